@@ -2,15 +2,58 @@
 
 // Registration tables of the creatures' classes, listed by the game's assembly.
 
+#include "Game/Creatures/BirdFlight.h"
+#include "Game/Creatures/CreatureGroup.h"
+#include "Game/Creatures/Flock.h"
 #include "Game/Creatures/FlockMember.h"
 #include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
-#include "Game/Creatures/PerchRegistry.h"
+#include "Game/Creatures/MeshPalette.h"
+#include "Game/Creatures/PerchingBird.h"
+#include "Game/Creatures/Perches.h"
 #include "Game/Creatures/ViewBounds.h"
+#include "Game/Util/GameTexts.h"
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/Attributes.h"
 
 namespace Game::creature_tables
 {
+using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
+inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
+
+template<const char* Menu, const char* File, int32_t Order>
+orrery::Object* AssetMenu()
+{
+    auto* attribute = orrery::New<FenraEngine::AssetMenuAttribute>();
+    attribute->set_menuName(orrery::String::New(Menu));
+    attribute->set_fileName(orrery::String::New(File));
+    attribute->set_order(Order);
+    return attribute;
+}
+
+template<const char* Title>
+orrery::Object* Header()
+{
+    auto* attribute = orrery::New<FenraEngine::HeaderAttribute>();
+    attribute->Construct(orrery::String::New(Title));
+    return attribute;
+}
+
+template<const char* Title>
+inline constexpr orrery::AttributeDefinition kHeader[] = {{&orrery::ClassOf<FenraEngine::HeaderAttribute>, &Header<Title>}};
+
+inline constexpr char kBirdMenu[] = "Bird", kBirdFile[] = "New Bird Type";
+inline constexpr char kPaletteMenu[] = "Bird Palette", kPaletteFile[] = "New Bird Palette";
+inline constexpr char kPerch[] = "Perch", kWake[] = "Wake", kFollow[] = "Follow", kEscape[] = "Escape",
+                      kMovement[] = "Movement", kParticles[] = "Particles", kAnimation[] = "Animation", kVisuals[] = "Visuals";
+inline constexpr orrery::AttributeDefinition kBirdTypeAttributes[] = {
+    {&orrery::ClassOf<FenraEngine::AssetMenuAttribute>, &AssetMenu<kBirdMenu, kBirdFile, 6>}};
+inline constexpr orrery::AttributeDefinition kBirdPaletteAttributes[] = {
+    {&orrery::ClassOf<FenraEngine::AssetMenuAttribute>, &AssetMenu<kPaletteMenu, kPaletteFile, 7>}};
+
 inline constexpr orrery::FieldDefinition kFlockMemberFields[] = {
     ORRERY_FIELD(FlockMember, stateFlag), ORRERY_FIELD(FlockMember, markerScale), ORRERY_FIELD(FlockMember, tint),
     ORRERY_FIELD(FlockMember, secondFlag),
@@ -18,31 +61,243 @@ inline constexpr orrery::FieldDefinition kFlockMemberFields[] = {
 inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
     ORRERY_CONSTRUCTOR(FlockMember, Construct), ORRERY_METHOD(FlockMember, GetTargetPosition),
     ORRERY_METHOD(FlockMember, Awake),          ORRERY_METHOD(FlockMember, OnEnable),
-    ORRERY_METHOD(FlockMember, OnDisable),      ORRERY_METHOD(FlockMember, OnDrawGizmos)};
+    ORRERY_METHOD(FlockMember, OnDisable),      ORRERY_METHOD(FlockMember, OnDrawGizmos),
+    ORRERY_METHOD(FlockMember, GetRotation),    ORRERY_METHOD(FlockMember, Claim)};
 inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
     ORRERY_FIELD(LemurSpawner, nextSpawnX), ORRERY_FIELD(LemurSpawner, firstSpawnOffset),
     ORRERY_FIELD(LemurSpawner, deliveryX), ORRERY_FIELD(LemurSpawner, escortSequences)};
 inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {ORRERY_METHOD(LemurSpawner, AllowsSequence)};
+
+// Palettes.
+inline constexpr orrery::FieldDefinition kBirdPaletteEntryFields[] = {ORRERY_FIELD(BirdPaletteEntry, key),
+                                                                      ORRERY_FIELD(BirdPaletteEntry, color)};
+inline constexpr orrery::FieldDefinition kBirdPaletteFields[] = {
+    ORRERY_FIELD(BirdPalette, defaultColor), ORRERY_FIELD(BirdPalette, trailGradient), ORRERY_FIELD(BirdPalette, entries)};
+inline constexpr orrery::MethodDefinition kBirdPaletteMethods[] = {ORRERY_METHOD(BirdPalette, GetBrightestColor),
+                                                                   ORRERY_METHOD(BirdPalette, MapColor)};
+inline constexpr orrery::FieldDefinition kMeshPaletteEntryFields[] = {
+    ORRERY_FIELD(MeshPaletteEntry, name), ORRERY_FIELD(MeshPaletteEntry, sourceMesh),
+    ORRERY_FIELD(MeshPaletteEntry, instance, kRuntime), ORRERY_FIELD(MeshPaletteEntry, meshFilter),
+    ORRERY_FIELD(MeshPaletteEntry, skinnedRenderer)};
+inline constexpr orrery::FieldDefinition kMeshPaletteFields[] = {
+    ORRERY_FIELD(MeshPalette, entries), ORRERY_FIELD(MeshPalette, tolerance), ORRERY_FIELD(MeshPalette, applied, kRuntime)};
+inline constexpr orrery::MethodDefinition kMeshPaletteMethods[] = {
+    ORRERY_CONSTRUCTOR(MeshPalette, Construct), ORRERY_METHOD(MeshPalette, Apply), ORRERY_METHOD(MeshPalette, SetSource),
+    ORRERY_METHOD(MeshPalette, Reset)};
+
+// Birds.
+inline constexpr orrery::FieldDefinition kBirdTypeFields[] = {
+    ORRERY_FIELD(BirdType, followOffset, kFieldPublic, kHeader<kPerch>), ORRERY_FIELD(BirdType, wakeDistance, kFieldPublic, kHeader<kWake>),
+    ORRERY_FIELD(BirdType, takeOffDuration), ORRERY_FIELD(BirdType, takeOffCurveX), ORRERY_FIELD(BirdType, takeOffCurveY),
+    ORRERY_FIELD(BirdType, followDuration, kFieldPublic, kHeader<kFollow>), ORRERY_FIELD(BirdType, wobbleX),
+    ORRERY_FIELD(BirdType, wobbleY), ORRERY_FIELD(BirdType, leaveDuration, kFieldPublic, kHeader<kEscape>),
+    ORRERY_FIELD(BirdType, speed, kFieldPublic, kHeader<kMovement>), ORRERY_FIELD(BirdType, speedCurve),
+    ORRERY_FIELD(BirdType, turnFactor), ORRERY_FIELD(BirdType, lowTurnFactor), ORRERY_FIELD(BirdType, turnRate),
+    ORRERY_FIELD(BirdType, lowFlightHeight), ORRERY_FIELD(BirdType, sprayHeight, kFieldPublic, kHeader<kParticles>),
+    ORRERY_FIELD(BirdType, sprayRate), ORRERY_FIELD(BirdType, sprayRateScale), ORRERY_FIELD(BirdType, spraySize),
+    ORRERY_FIELD(BirdType, sprayLifetime), ORRERY_FIELD(BirdType, spraySpeed), ORRERY_FIELD(BirdType, sprayGravity),
+    ORRERY_FIELD(BirdType, sprayEmissionMode), ORRERY_FIELD(BirdType, trailWidth),
+    ORRERY_FIELD(BirdType, animatorSpeed, kFieldPublic, kHeader<kAnimation>), ORRERY_FIELD(BirdType, flapCurve),
+    ORRERY_FIELD(BirdType, palettes, kFieldPublic, kHeader<kVisuals>), ORRERY_FIELD(BirdType, useScaleRange),
+    ORRERY_FIELD(BirdType, scale), ORRERY_FIELD(BirdType, scaleVector), ORRERY_FIELD(BirdType, lineWidth)};
+inline constexpr orrery::MethodDefinition kBirdTypeMethods[] = {ORRERY_CONSTRUCTOR(BirdType, Construct)};
+inline constexpr orrery::FieldDefinition kBirdSprayFields[] = {
+    ORRERY_FIELD(BirdSpray, playing), ORRERY_FIELD(BirdSpray, mode), ORRERY_FIELD(BirdSpray, rate),
+    ORRERY_FIELD(BirdSpray, factor), ORRERY_FIELD(BirdSpray, sizeMultiplier), ORRERY_FIELD(BirdSpray, lifetimeMultiplier),
+    ORRERY_FIELD(BirdSpray, speedMultiplier), ORRERY_FIELD(BirdSpray, gravityMultiplier)};
+inline constexpr orrery::FieldDefinition kBirdFlightStaticFields[] = {
+    ORRERY_STATIC_FIELD(BirdFlight::Statics, nextId, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(BirdFlight::Statics, catchSize, kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::FieldDefinition kBirdFlightFields[] = {
+    ORRERY_FIELD(BirdFlight, type), ORRERY_FIELD(BirdFlight, palette), ORRERY_FIELD(BirdFlight, types),
+    ORRERY_FIELD(BirdFlight, state), ORRERY_FIELD(BirdFlight, perchOffset), ORRERY_FIELD(BirdFlight, takeOffTime),
+    ORRERY_FIELD(BirdFlight, scaredCounter), ORRERY_FIELD(BirdFlight, followTime), ORRERY_FIELD(BirdFlight, followDuration),
+    ORRERY_FIELD(BirdFlight, graceTime), ORRERY_FIELD(BirdFlight, graceDuration), ORRERY_FIELD(BirdFlight, wobblePhase),
+    ORRERY_FIELD(BirdFlight, wobbleY), ORRERY_FIELD(BirdFlight, wobbleX), ORRERY_FIELD(BirdFlight, leaveTime),
+    ORRERY_FIELD(BirdFlight, leaveDuration), ORRERY_FIELD(BirdFlight, targetOffset), ORRERY_FIELD(BirdFlight, followOffset),
+    ORRERY_FIELD(BirdFlight, useFixedOffset), ORRERY_FIELD(BirdFlight, fixedOffset),
+    ORRERY_FIELD(BirdFlight, groundHit, kRuntime), ORRERY_FIELD(BirdFlight, turnFactor), ORRERY_FIELD(BirdFlight, speed),
+    ORRERY_FIELD(BirdFlight, heightScale), ORRERY_FIELD(BirdFlight, surfaceMarker), ORRERY_FIELD(BirdFlight, spray, kRuntime),
+    ORRERY_FIELD(BirdFlight, trail), ORRERY_FIELD(BirdFlight, trailWidthNow), ORRERY_FIELD(BirdFlight, line),
+    ORRERY_FIELD(BirdFlight, lineWidth), ORRERY_FIELD(BirdFlight, animator), ORRERY_FIELD(BirdFlight, smoothedClimb),
+    ORRERY_FIELD(BirdFlight, wakeMode), ORRERY_FIELD(BirdFlight, body), ORRERY_FIELD(BirdFlight, model),
+    ORRERY_FIELD(BirdFlight, mirroredModel), ORRERY_FIELD(BirdFlight, meshPalette), ORRERY_FIELD(BirdFlight, flyingLineWidth),
+    ORRERY_FIELD(BirdFlight, scale), ORRERY_FIELD(BirdFlight, scaleVector), ORRERY_FIELD(BirdFlight, position),
+    ORRERY_FIELD(BirdFlight, lastPosition), ORRERY_FIELD(BirdFlight, frameMotion), ORRERY_FIELD(BirdFlight, followSpot),
+    ORRERY_FIELD(BirdFlight, frameCounter), ORRERY_FIELD(BirdFlight, id), ORRERY_FIELD(BirdFlight, perchAnchor),
+    ORRERY_FIELD(BirdFlight, perchAnchorLocal), ORRERY_FIELD(BirdFlight, railItem), ORRERY_FIELD(BirdFlight, probeChance),
+    ORRERY_FIELD(BirdFlight, rotators), ORRERY_FIELD(BirdFlight, trigger, kRuntime), ORRERY_FIELD(BirdFlight, player, kRuntime),
+    ORRERY_FIELD(BirdFlight, playerTransform, kRuntime), ORRERY_FIELD(BirdFlight, cachedTransform, kRuntime),
+    ORRERY_FIELD(BirdFlight, perch, kRuntime), ORRERY_FIELD(BirdFlight, enabledOnce, kRuntime),
+    ORRERY_FIELD(BirdFlight, randomizeOnEnable), ORRERY_FIELD(BirdFlight, settleOnEnable)};
+inline constexpr orrery::MethodDefinition kBirdFlightMethods[] = {
+    ORRERY_CONSTRUCTOR(BirdFlight, Construct), ORRERY_METHOD(BirdFlight, Awake), ORRERY_METHOD(BirdFlight, OnEnable),
+    ORRERY_METHOD(BirdFlight, OnDisable), ORRERY_METHOD(BirdFlight, Update), ORRERY_METHOD(BirdFlight, Settle),
+    ORRERY_METHOD(BirdFlight, ClaimFollowSpot), ORRERY_METHOD(BirdFlight, PickType), ORRERY_METHOD(BirdFlight, Randomize),
+    ORRERY_METHOD(BirdFlight, CacheReferences), ORRERY_METHOD(BirdFlight, UpdateFlight),
+    ORRERY_METHOD(BirdFlight, GetTargetPosition), ORRERY_METHOD(BirdFlight, ComputeSpeed),
+    ORRERY_METHOD(BirdFlight, UpdateAnimator), ORRERY_METHOD(BirdFlight, SetState), ORRERY_METHOD(BirdFlight, UpdateSpray),
+    ORRERY_METHOD(BirdFlight, ResetTimers), ORRERY_METHOD(BirdFlight, OnDrawGizmos)};
+
+// Perches and perching creatures.
+inline constexpr orrery::FieldDefinition kBirdPerchFields[] = {
+    ORRERY_FIELD(BirdPerch, kind), ORRERY_FIELD(BirdPerch, occupant, kRuntime), ORRERY_FIELD(BirdPerch, cachedObject, kRuntime),
+    ORRERY_FIELD(BirdPerch, cachedTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kBirdPerchMethods[] = {
+    ORRERY_METHOD(BirdPerch, Awake), ORRERY_METHOD(BirdPerch, GetPosition), ORRERY_METHOD(BirdPerch, GetBounds),
+    ORRERY_METHOD(BirdPerch, IsOccupied), ORRERY_METHOD(BirdPerch, Release), ORRERY_METHOD(BirdPerch, CanHold),
+    ORRERY_METHOD(BirdPerch, CanHoldKind)};
+inline constexpr orrery::FieldDefinition kPerchRegistryStaticFields[] = {
+    ORRERY_STATIC_FIELD(PerchRegistry::Statics, flyingCount, kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::FieldDefinition kPerchRegistryFields[] = {
+    ORRERY_FIELD(PerchRegistry, birds, kRuntime), ORRERY_FIELD(PerchRegistry, perches, kRuntime),
+    ORRERY_FIELD(PerchRegistry, perchSize), ORRERY_FIELD(PerchRegistry, lastFlyingCount, kRuntime)};
+inline constexpr orrery::MethodDefinition kPerchRegistryMethods[] = {
+    ORRERY_CONSTRUCTOR(PerchRegistry, Construct), ORRERY_METHOD(PerchRegistry, Register),
+    ORRERY_METHOD(PerchRegistry, RegisterBird), ORRERY_METHOD(PerchRegistry, FindFreePerch),
+    ORRERY_METHOD(PerchRegistry, FindFreePerchOfKind), ORRERY_METHOD(PerchRegistry, Start),
+    ORRERY_METHOD(PerchRegistry, UpdateFlockSound)};
+inline constexpr orrery::FieldDefinition kPerchingBirdFields[] = {
+    ORRERY_FIELD(PerchingBird, state), ORRERY_FIELD(PerchingBird, settleOnEnable), ORRERY_FIELD(PerchingBird, randomizeOnEnable),
+    ORRERY_FIELD(PerchingBird, escapeSpeed), ORRERY_FIELD(PerchingBird, startleDelay), ORRERY_FIELD(PerchingBird, animatorSpeed),
+    ORRERY_FIELD(PerchingBird, returnDelay), ORRERY_FIELD(PerchingBird, returnDuration),
+    ORRERY_FIELD(PerchingBird, escapeVelocity), ORRERY_FIELD(PerchingBird, facingRight),
+    ORRERY_FIELD(PerchingBird, escapeSpeedRange), ORRERY_FIELD(PerchingBird, startleDelayRange),
+    ORRERY_FIELD(PerchingBird, animatorSpeedRange), ORRERY_FIELD(PerchingBird, returnDelayRange),
+    ORRERY_FIELD(PerchingBird, returnDurationRange), ORRERY_FIELD(PerchingBird, escapeVelocityRange),
+    ORRERY_FIELD(PerchingBird, startOffset), ORRERY_FIELD(PerchingBird, flapOnRange), ORRERY_FIELD(PerchingBird, flapOffRange),
+    ORRERY_FIELD(PerchingBird, probeChance), ORRERY_FIELD(PerchingBird, escapeCounter), ORRERY_FIELD(PerchingBird, perchAnchor),
+    ORRERY_FIELD(PerchingBird, railItem), ORRERY_FIELD(PerchingBird, onPerch, kRuntime), ORRERY_FIELD(PerchingBird, animator),
+    ORRERY_FIELD(PerchingBird, spriteRenderer), ORRERY_FIELD(PerchingBird, flapping, kRuntime),
+    ORRERY_FIELD(PerchingBird, flapTimer, kRuntime), ORRERY_FIELD(PerchingBird, lastPosition, kRuntime),
+    ORRERY_FIELD(PerchingBird, cachedObject, kRuntime), ORRERY_FIELD(PerchingBird, cachedTransform, kRuntime),
+    ORRERY_FIELD(PerchingBird, seen, kRuntime), ORRERY_FIELD(PerchingBird, perch, kRuntime),
+    ORRERY_FIELD(PerchingBird, perchAnchorLocal, kRuntime)};
+inline constexpr orrery::MethodDefinition kPerchingBirdMethods[] = {
+    ORRERY_CONSTRUCTOR(PerchingBird, Construct), ORRERY_METHOD(PerchingBird, Awake), ORRERY_METHOD(PerchingBird, OnEnable),
+    ORRERY_METHOD(PerchingBird, OnDisable), ORRERY_METHOD(PerchingBird, Update), ORRERY_METHOD(PerchingBird, SetFacing),
+    ORRERY_METHOD(PerchingBird, SetState), ORRERY_METHOD(PerchingBird, Randomize), ORRERY_METHOD(PerchingBird, Settle),
+    ORRERY_METHOD(PerchingBird, Startle), ORRERY_METHOD(PerchingBird, Escape), ORRERY_METHOD(PerchingBird, ScheduleReturn),
+    ORRERY_METHOD(PerchingBird, Return), ORRERY_METHOD(PerchingBird, OnTriggerEnter2D),
+    ORRERY_METHOD(PerchingBird, OnCollisionEnter2D), ORRERY_METHOD(PerchingBird, OnBecameInvisible)};
+// Creature groups.
+inline constexpr orrery::FieldDefinition kGroupVariantFields[] = {
+    ORRERY_FIELD(GroupVariant, dayQuarter), ORRERY_FIELD(GroupVariant, speedFactor), ORRERY_FIELD(GroupVariant, turnFactor),
+    ORRERY_FIELD(GroupVariant, animatorFactor), ORRERY_FIELD(GroupVariant, landedFactor), ORRERY_FIELD(GroupVariant, roamFactor)};
+inline constexpr orrery::FieldDefinition kGroupMemberSettingsFields[] = {
+    ORRERY_FIELD(GroupMemberSettings, variants), ORRERY_FIELD(GroupMemberSettings, variant),
+    ORRERY_FIELD(GroupMemberSettings, color), ORRERY_FIELD(GroupMemberSettings, speed),
+    ORRERY_FIELD(GroupMemberSettings, turnRate), ORRERY_FIELD(GroupMemberSettings, animatorSpeed),
+    ORRERY_FIELD(GroupMemberSettings, landedTime), ORRERY_FIELD(GroupMemberSettings, roamInterval),
+    ORRERY_FIELD(GroupMemberSettings, travelTime), ORRERY_FIELD(GroupMemberSettings, landedTimer),
+    ORRERY_FIELD(GroupMemberSettings, roamTimer)};
+inline constexpr orrery::MethodDefinition kGroupMemberSettingsMethods[] = {
+    ORRERY_METHOD(GroupMemberSettings, GetSpeed), ORRERY_METHOD(GroupMemberSettings, GetTurnRate),
+    ORRERY_METHOD(GroupMemberSettings, GetAnimatorSpeed), ORRERY_METHOD(GroupMemberSettings, GetLandedTime),
+    ORRERY_METHOD(GroupMemberSettings, GetRoamInterval), ORRERY_METHOD(GroupMemberSettings, CopyValuesFrom),
+    ORRERY_METHOD(GroupMemberSettings, SelectVariant)};
+inline constexpr orrery::FieldDefinition kGroupMemberFields[] = {
+    ORRERY_FIELD(GroupMember, settings), ORRERY_FIELD(GroupMember, state), ORRERY_FIELD(GroupMember, targetPerch),
+    ORRERY_FIELD(GroupMember, target), ORRERY_FIELD(GroupMember, meshFilters), ORRERY_FIELD(GroupMember, mesh),
+    ORRERY_FIELD(GroupMember, animator), ORRERY_FIELD(GroupMember, group), ORRERY_FIELD(GroupMember, cachedTransform)};
+inline constexpr orrery::MethodDefinition kGroupMemberMethods[] = {
+    ORRERY_METHOD(GroupMember, Init), ORRERY_METHOD(GroupMember, ApplyVariant), ORRERY_METHOD(GroupMember, Reset),
+    ORRERY_METHOD(GroupMember, Stop), ORRERY_METHOD(GroupMember, ApplyColor), ORRERY_METHOD(GroupMember, ChooseTarget),
+    ORRERY_METHOD(GroupMember, SetState), ORRERY_METHOD(GroupMember, Update), ORRERY_METHOD(GroupMember, OnDrawGizmos)};
+inline constexpr orrery::FieldDefinition kCreatureGroupFields[] = {
+    ORRERY_FIELD(CreatureGroup, colors), ORRERY_FIELD(CreatureGroup, speedRange), ORRERY_FIELD(CreatureGroup, turnRateRange),
+    ORRERY_FIELD(CreatureGroup, animatorSpeedRange), ORRERY_FIELD(CreatureGroup, landedTimeRange),
+    ORRERY_FIELD(CreatureGroup, roamIntervalRange), ORRERY_FIELD(CreatureGroup, radiusRange), ORRERY_FIELD(CreatureGroup, radius),
+    ORRERY_FIELD(CreatureGroup, countScale), ORRERY_FIELD(CreatureGroup, radiusScale), ORRERY_FIELD(CreatureGroup, activityCurve),
+    ORRERY_FIELD(CreatureGroup, count), ORRERY_FIELD(CreatureGroup, activeCount), ORRERY_FIELD(CreatureGroup, memberSettings),
+    ORRERY_FIELD(CreatureGroup, members), ORRERY_FIELD(CreatureGroup, memberPrefab), ORRERY_FIELD(CreatureGroup, countRange),
+    ORRERY_FIELD(CreatureGroup, centre), ORRERY_FIELD(CreatureGroup, perches), ORRERY_FIELD(CreatureGroup, showGizmos),
+    ORRERY_FIELD(CreatureGroup, created), ORRERY_FIELD(CreatureGroup, onPerchAdded, kRuntime),
+    ORRERY_FIELD(CreatureGroup, onPerchRemoved, kRuntime)};
+inline constexpr orrery::MethodDefinition kCreatureGroupMethods[] = {
+    ORRERY_CONSTRUCTOR(CreatureGroup, Construct), ORRERY_METHOD(CreatureGroup, GetActivity),
+    ORRERY_METHOD(CreatureGroup, GetActiveCount), ORRERY_METHOD(CreatureGroup, GetPoolSize),
+    ORRERY_METHOD(CreatureGroup, GetRandomPoint), ORRERY_METHOD(CreatureGroup, PickRandomPerch),
+    ORRERY_METHOD(CreatureGroup, OnPerchAdded), ORRERY_METHOD(CreatureGroup, OnPerchRemoved),
+    ORRERY_METHOD(CreatureGroup, CollectPerches), ORRERY_METHOD(CreatureGroup, OnEnable),
+    ORRERY_METHOD(CreatureGroup, OnDisable), ORRERY_METHOD(CreatureGroup, OnDrawGizmos)};
+
+// Fish flocks.
+inline constexpr orrery::FieldDefinition kFlockNeighboursFields[] = {
+    ORRERY_FIELD(FlockNeighbours, centre), ORRERY_FIELD(FlockNeighbours, avoid), ORRERY_FIELD(FlockNeighbours, count)};
+inline constexpr orrery::FieldDefinition kFlockFishFields[] = {
+    ORRERY_FIELD(FlockFish, scaleRange), ORRERY_FIELD(FlockFish, speedRange), ORRERY_FIELD(FlockFish, turnRate),
+    ORRERY_FIELD(FlockFish, neighbourDistance), ORRERY_FIELD(FlockFish, playerDistance), ORRERY_FIELD(FlockFish, speed),
+    ORRERY_FIELD(FlockFish, flock), ORRERY_FIELD(FlockFish, cachedTransform)};
+inline constexpr orrery::MethodDefinition kFlockFishMethods[] = {
+    ORRERY_CONSTRUCTOR(FlockFish, Construct), ORRERY_METHOD(FlockFish, SetFlock), ORRERY_METHOD(FlockFish, GatherNeighbours),
+    ORRERY_METHOD(FlockFish, Awake), ORRERY_METHOD(FlockFish, Update), ORRERY_METHOD(FlockFish, OnDrawGizmos)};
+inline constexpr orrery::FieldDefinition kFlockFields[] = {
+    ORRERY_FIELD(Flock, retargetTimer), ORRERY_FIELD(Flock, retargetTime), ORRERY_FIELD(Flock, retargetInterval),
+    ORRERY_FIELD(Flock, count), ORRERY_FIELD(Flock, memberPrefab), ORRERY_FIELD(Flock, size), ORRERY_FIELD(Flock, goal),
+    ORRERY_FIELD(Flock, members), ORRERY_FIELD(Flock, cachedTransform), ORRERY_FIELD(Flock, created)};
+inline constexpr orrery::MethodDefinition kFlockMethods[] = {
+    ORRERY_CONSTRUCTOR(Flock, Construct), ORRERY_METHOD(Flock, SpawnMember), ORRERY_METHOD(Flock, Contains),
+    ORRERY_METHOD(Flock, GetCentre), ORRERY_METHOD(Flock, Awake), ORRERY_METHOD(Flock, Update),
+    ORRERY_METHOD(Flock, OnDrawGizmos)};
+
+inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains),
+                                                                  ORRERY_METHOD(ViewBounds, IsInHorizontalView)};
 inline constexpr orrery::FieldDefinition kCoinThrowFields[] = {ORRERY_FIELD(LemurCoinThrow, active),
                                                                ORRERY_FIELD(LemurCoinThrow, companionValue)};
-inline constexpr orrery::FieldDefinition kPerchRegistryFields[] = {ORRERY_FIELD(PerchRegistry, flyingCount)};
-inline constexpr orrery::MethodDefinition kViewBoundsMethods[] = {ORRERY_METHOD(ViewBounds, Contains)};
 }
 
+#define GAME_CREATURES_ENUM(T)                                                                                       \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<orrery::Enum>,                     \
+     .typeAttributes = creature_tables::kSerializableValue, .fields = orrery::kEnumValueField<T>}
+
+#define GAME_CREATURES_BEHAVIOUR(T, Parent)                                                                          \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<Parent>,                           \
+     .fields = creature_tables::k##T##Fields, .methods = creature_tables::k##T##Methods}
+
 #define GAME_CREATURES_CLASSES                                                                                       \
-    {.namespaceName = "", .name = "FlockMember", ORRERY_CLASS(FlockMember),                                          \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = creature_tables::kFlockMemberFields,        \
-     .methods = creature_tables::kFlockMemberMethods},                                                               \
+    GAME_CREATURES_BEHAVIOUR(FlockMember, FenraEngine::ScriptBehaviour),                                             \
+        GAME_CREATURES_BEHAVIOUR(LemurSpawner, Singleton<LemurSpawner>),                                             \
         {.namespaceName = "", .name = "LemurCoinThrow", ORRERY_CLASS(LemurCoinThrow),                                \
          .parent = &orrery::ClassOf<Singleton<LemurCoinThrow>>, .fields = creature_tables::kCoinThrowFields},        \
+        {.namespaceName = "", .name = "BirdPaletteEntry", ORRERY_CLASS(BirdPaletteEntry),                            \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = creature_tables::kSerializableValue,       \
+         .fields = creature_tables::kBirdPaletteEntryFields},                                                        \
+        {.namespaceName = "", .name = "BirdPalette", ORRERY_CLASS(BirdPalette),                                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = creature_tables::kBirdPaletteFields,      \
+         .methods = creature_tables::kBirdPaletteMethods, .attributes = creature_tables::kBirdPaletteAttributes},     \
+        {.namespaceName = "", .name = "MeshPaletteEntry", ORRERY_CLASS(MeshPaletteEntry),                            \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = creature_tables::kSerializableClass,          \
+         .fields = creature_tables::kMeshPaletteEntryFields},                                                        \
+        {.namespaceName = "", .name = "PaletteKeyAttribute", ORRERY_CLASS(PaletteKeyAttribute),                      \
+         .parent = &orrery::ClassOf<FenraEngine::PropertyAttribute>},                                                \
+        GAME_CREATURES_BEHAVIOUR(MeshPalette, FenraEngine::ScriptBehaviour),                                         \
+        {.namespaceName = "", .name = "BirdType", ORRERY_CLASS(BirdType),                                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = creature_tables::kBirdTypeFields,         \
+         .methods = creature_tables::kBirdTypeMethods, .attributes = creature_tables::kBirdTypeAttributes},           \
+        GAME_CREATURES_ENUM(BirdState), GAME_CREATURES_ENUM(BirdWakeMode),                                           \
+        {.namespaceName = "", .name = "BirdSpray", ORRERY_CLASS(BirdSpray), .parent = &orrery::ClassOf<orrery::ValueType>, \
+         .typeAttributes = creature_tables::kSerializableValue, .fields = creature_tables::kBirdSprayFields},         \
+        {.namespaceName = "", .name = "BirdFlight", ORRERY_CLASS(BirdFlight),                                        \
+         .parent = &orrery::ClassOf<ResettableBehaviour>, .fields = creature_tables::kBirdFlightFields,             \
+         .methods = creature_tables::kBirdFlightMethods, .staticSize = sizeof(BirdFlight::Statics),                 \
+         .staticFields = creature_tables::kBirdFlightStaticFields},                                                  \
+        GAME_CREATURES_BEHAVIOUR(BirdPerch, FenraEngine::ScriptBehaviour),                                           \
         {.namespaceName = "", .name = "PerchRegistry", ORRERY_CLASS(PerchRegistry),                                  \
-         .parent = &orrery::ClassOf<Singleton<PerchRegistry>>, .fields = creature_tables::kPerchRegistryFields},     \
-    {                                                                                                                \
-        .namespaceName = "", .name = "LemurSpawner", ORRERY_CLASS(LemurSpawner),                                     \
-        .parent = &orrery::ClassOf<Singleton<LemurSpawner>>, .fields = creature_tables::kLemurSpawnerFields,         \
-        .methods = creature_tables::kLemurSpawnerMethods                                                             \
-    },                                                                                                               \
-    {                                                                                                                \
-        .namespaceName = "", .name = "ViewBounds", ORRERY_CLASS(ViewBounds),                                         \
-        .parent = &orrery::ClassOf<orrery::Object>, .methods = creature_tables::kViewBoundsMethods                   \
-    }
+         .parent = &orrery::ClassOf<Singleton<PerchRegistry>>, .fields = creature_tables::kPerchRegistryFields,     \
+         .methods = creature_tables::kPerchRegistryMethods, .staticSize = sizeof(PerchRegistry::Statics),           \
+         .staticFields = creature_tables::kPerchRegistryStaticFields},                                               \
+        GAME_CREATURES_ENUM(PerchingState), GAME_CREATURES_BEHAVIOUR(PerchingBird, ResettableBehaviour),             \
+        {.namespaceName = "", .name = "ViewBounds", ORRERY_CLASS(ViewBounds), .parent = &orrery::ClassOf<orrery::Object>, \
+         .methods = creature_tables::kViewBoundsMethods},                                                            \
+        {.namespaceName = "", .name = "GroupVariant", ORRERY_CLASS(GroupVariant), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = creature_tables::kSerializableClass, .fields = creature_tables::kGroupVariantFields},      \
+        {.namespaceName = "", .name = "GroupMemberSettings", ORRERY_CLASS(GroupMemberSettings),                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = creature_tables::kSerializableClass,          \
+         .fields = creature_tables::kGroupMemberSettingsFields, .methods = creature_tables::kGroupMemberSettingsMethods}, \
+        GAME_CREATURES_ENUM(GroupMemberState), GAME_CREATURES_BEHAVIOUR(GroupMember, ResettableBehaviour),           \
+        GAME_CREATURES_BEHAVIOUR(CreatureGroup, ResettableBehaviour),                                                \
+        {.namespaceName = "", .name = "FlockNeighbours", ORRERY_CLASS(FlockNeighbours),                              \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = creature_tables::kSerializableValue,       \
+         .fields = creature_tables::kFlockNeighboursFields},                                                         \
+        GAME_CREATURES_BEHAVIOUR(FlockFish, FenraEngine::ScriptBehaviour), GAME_CREATURES_BEHAVIOUR(Flock, ResettableBehaviour)

@@ -1,7 +1,9 @@
 #include "Game/Creatures/FlockMember.h"
 
 #include "Game/Util/FlockRegistry.h"
+#include "Game/World/PerchLine.h"
 #include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/Random.h"
 
 namespace Game
 {
@@ -10,7 +12,17 @@ using FenraEngine::Vector3;
 
 Vector3 FlockMember::GetTargetPosition()
 {
-    return get_transform()->get_position();
+    if (cachedTransform == nullptr)
+        cachedTransform = get_transform();
+    const Vector3 position = cachedTransform->get_position();
+    return secondFlag ? PerchLine::GetPointAt(position, tint.r, tint.a) : position;
+}
+
+void FlockMember::Claim()
+{
+    const Vector3 euler = cachedTransform->get_localEulerAngles();
+    cachedTransform->set_localEulerAngles(Vector3(euler.x, euler.y + FenraEngine::Random::Range(-180.0f, 180.0f), euler.z));
+    stateFlag = false;
 }
 
 void FlockMember::Awake()

@@ -1,7 +1,8 @@
 #pragma once
 
-// A creature that moves with a group: in the group registry from its enable
-// to its disable step, with an editor marker of its state.
+// A perch of the creature groups: in the group registry from its enable to
+// its disable step, free until a group member claims it, its target point
+// swaying with the wind when it sways, with an editor marker of its state.
 
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -12,15 +13,20 @@ namespace Game
 class FlockMember : public FenraEngine::ScriptBehaviour
 {
 public:
-    // Shown by the marker (green when set); set again on every enable.
+    // Free for a member to land on; green in the marker. Set again on every enable.
     bool stateFlag;
     // Length of the marker's arrow.
     float markerScale;
+    // Sway weights: slow in r, fast in a.
     FenraEngine::Color tint;
+    // Whether the target point sways.
     bool secondFlag;
     FenraEngine::Transform* cachedTransform;
 
     FenraEngine::Vector3 GetTargetPosition();
+    FenraEngine::Quaternion GetRotation() { return cachedTransform->get_rotation(); }
+    // Turns by a random angle about the local y axis and takes the perch.
+    void Claim();
 
     void Awake();
     void OnEnable();

@@ -4,27 +4,34 @@
 
 namespace Game
 {
-bool ViewBounds::Contains(bool, FenraEngine::Vector3 point, float margin)
+namespace
+{
+bool ViewBox(bool useItemDepth, FenraEngine::Bounds* box)
 {
     CameraController* camera = CameraController::get_Instance();
     if (!FenraEngine::Object::op_Implicit(camera))
         return false;
-    const FenraEngine::Bounds view = camera->GetViewBounds();
-    const FenraEngine::Vector3 min = view.get_min();
-    const FenraEngine::Vector3 max = view.get_max();
-    return min.x - margin <= point.x && point.x <= max.x + margin && min.y - margin <= point.y &&
-           point.y <= max.y + margin;
+    *box = useItemDepth ? camera->GetItemViewBounds() : camera->GetViewBounds();
+    return true;
+}
 }
 
-bool ViewBounds::IsPastLeftEdge(bool, bool leftTest, float x, float margin)
+bool ViewBounds::Contains(bool useItemDepth, FenraEngine::Vector3 point, float margin)
 {
-    CameraController* camera = CameraController::get_Instance();
-    if (!FenraEngine::Object::op_Implicit(camera))
+    FenraEngine::Bounds box;
+    if (!ViewBox(useItemDepth, &box))
         return false;
-    const FenraEngine::Bounds view = camera->GetViewBounds();
-    const float left = view.get_min().x;
-    if (leftTest)
-        return left + margin < x;
-    return left - margin < x && x < view.get_max().x + margin;
+    const FenraEngine::Vector3 min = box.get_min(), max = box.get_max();
+    return min.x - margin <= point.x && point.x <= max.x + margin && min.y - margin <= point.y && point.y <= max.y + margin;
+}
+
+bool ViewBounds::IsInHorizontalView(bool useItemDepth, bool leftEdgeOnly, float x, float margin)
+{
+    FenraEngine::Bounds box;
+    if (!ViewBox(useItemDepth, &box))
+        return false;
+    if (leftEdgeOnly)
+        return x > box.get_min().x + margin;
+    return box.get_min().x - margin < x && x < box.get_max().x + margin;
 }
 }

@@ -68,8 +68,28 @@ inline constexpr orrery::MethodDefinition kPresetBootstrapMethods[] = {
     ORRERY_METHOD(PresetStateBootstrap, OnDisable), ORRERY_METHOD(PresetStateBootstrap, ApplyLighting),
     ORRERY_METHOD(PresetStateBootstrap, OnSceneLoaded)};
 inline constexpr orrery::FieldDefinition kAchievementFields[] = {
-    ORRERY_FIELD(AchievementManager, reports, kFieldPrivate), ORRERY_FIELD(AchievementManager, authentications, kFieldPrivate),
-    ORRERY_FIELD(AchievementManager, promptDone, kFieldPrivate)};
+    ORRERY_FIELD(AchievementManager, checkInterval),      ORRERY_FIELD(AchievementManager, achievements),
+    ORRERY_FIELD(AchievementManager, promptDone),         ORRERY_FIELD(AchievementManager, ready),
+    ORRERY_FIELD(AchievementManager, loadedAchievements), ORRERY_FIELD(AchievementManager, promptTitleKey),
+    ORRERY_FIELD(AchievementManager, promptTextKey),      ORRERY_FIELD(AchievementManager, acceptKey),
+    ORRERY_FIELD(AchievementManager, declineKey),         ORRERY_FIELD(AchievementManager, declinedTextKey),
+    ORRERY_FIELD(AchievementManager, declinedButtonKey)};
+inline constexpr orrery::MethodDefinition kAchievementMethods[] = {
+    ORRERY_CONSTRUCTOR(AchievementManager, Construct),          ORRERY_METHOD(AchievementManager, IsAuthenticated),
+    ORRERY_METHOD(AchievementManager, IsSignInRequested),       ORRERY_METHOD(AchievementManager, Authenticate),
+    ORRERY_METHOD(AchievementManager, AuthenticateIfRequested), ORRERY_METHOD(AchievementManager, OnAuthenticated),
+    ORRERY_METHOD(AchievementManager, OnAchievementsLoaded),    ORRERY_METHOD(AchievementManager, CompleteCharacterAchievements),
+    ORRERY_METHOD(AchievementManager, CheckProgress),           ORRERY_METHOD(AchievementManager, ReportProgress),
+    ORRERY_METHOD(AchievementManager, ReportAll),               ORRERY_METHOD(AchievementManager, OnScoreEventAdded),
+    ORRERY_METHOD(AchievementManager, ResetProgress),           ORRERY_METHOD(AchievementManager, ShowAchievementsUI),
+    ORRERY_METHOD(AchievementManager, SignOut),                 ORRERY_METHOD(AchievementManager, OnPlatformResult),
+    ORRERY_METHOD(AchievementManager, MakeSignInPromptRoutine)};
+inline constexpr orrery::FieldDefinition kAchievementGoalFields[] = {
+    ORRERY_FIELD(AchievementGoal, achievementId), ORRERY_FIELD(AchievementGoal, platformLoaded),
+    ORRERY_FIELD(AchievementGoal, platformPercent), ORRERY_FIELD(AchievementGoal, reportedPercent)};
+inline constexpr orrery::MethodDefinition kAchievementGoalMethods[] = {
+    ORRERY_METHOD(AchievementGoal, Complete, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(AchievementGoal, ClearPlatformState)};
 #define GAME_PLAYER_DATA_FIELD(name, value) ORRERY_FIELD(PlayerData, name),
 inline constexpr orrery::FieldDefinition kPlayerDataFields[] = {GAME_PLAYER_DATA_FIELDS(GAME_PLAYER_DATA_FIELD)};
 #undef GAME_PLAYER_DATA_FIELD
@@ -332,7 +352,10 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
          .staticSize = sizeof(PresetStateBootstrap::Statics),                                                        \
          .staticFields = flow_tables::kPresetBootstrapStaticFields},                                                 \
         {.namespaceName = "", .name = "AchievementManager", ORRERY_CLASS(AchievementManager),                        \
-         .parent = &orrery::ClassOf<Singleton<AchievementManager>>, .fields = flow_tables::kAchievementFields},      \
+         .parent = &orrery::ClassOf<Singleton<AchievementManager>>, .fields = flow_tables::kAchievementFields,      \
+         .methods = flow_tables::kAchievementMethods},                                                               \
+        {.namespaceName = "", .name = "AchievementGoal", ORRERY_CLASS(AchievementGoal), .parent = &orrery::ClassOf<Goal>, \
+         .fields = flow_tables::kAchievementGoalFields, .methods = flow_tables::kAchievementGoalMethods},             \
         {.namespaceName = "", .name = "PlayerData", ORRERY_CLASS(PlayerData), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = flow_tables::kPlayerDataFields,      \
          .methods = flow_tables::kPlayerDataMethods},                                                                \

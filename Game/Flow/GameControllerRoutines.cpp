@@ -41,7 +41,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
         if (AchievementManager* achievements = AchievementManager::get_Instance(); LiveOrNull(achievements))
         {
             achievements->promptDone = false;
-            achievements->StartCoroutine(achievements->MakeSignInPromptRoutine());
+            achievements->StartCoroutine(AchievementManager::MakeSignInPromptRoutine(achievements));
             while (!achievements->promptDone)
                 co_yield nullptr;
         }

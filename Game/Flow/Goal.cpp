@@ -247,9 +247,4 @@ void Goal::StopWindows()
     timeWindowRoutine = nullptr;
     distanceWindowRoutine = nullptr;
 }
-
-orrery::String* Goal::GetTitle()
-{
-    return get_name();
-}
 }

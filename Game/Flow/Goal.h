@@ -13,6 +13,7 @@
 #include "Game/Flow/SequenceRequirement.h"
 #include "Game/Flow/StatCounter.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/Orrery/ClassLibrary/Xml.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 
 namespace Game
@@ -99,9 +100,23 @@ public:
     orrery::Enumerator GoalTimeWindowRoutine();
     orrery::Enumerator GoalDistanceWindowRoutine();
 
+    // The title (localized when the localization knows the key, else the
+    // asset's name), with the percent while the goal is under way.
+    orrery::String* ToString() override;
+    // What the goal asks, for developers: built from enum names, not localized.
+    orrery::String* FormatDescription();
+    // The text cut into words before each capital.
+    static orrery::String* SplitWords(orrery::String* text);
+
+    // The XML form (IXmlSerializable): written into the element the caller opened; goals are not read back.
+    orrery::XmlSchema* GetSchema() { return nullptr; }
+    void ReadXml(orrery::XmlReader*) {}
+    void WriteXml(orrery::XmlWriter* writer);
+    // Logs the message with the reader's line and position.
+    static void LogXmlError(orrery::XmlReader* reader, orrery::String* message);
+
 private:
     void StopWindows();
-    // The localized title when the localization knows the key, else the asset's name.
     orrery::String* GetTitle();
 };
 }

@@ -3,6 +3,7 @@
 // Registration tables of the goals' classes, listed by the game's assembly.
 
 #include "Game/Flow/CustomGoal.h"
+#include "Game/Flow/GoalListPanel.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/World/Biome.h"
 #include "Platform/Orrery/Registration.h"
@@ -11,6 +12,7 @@ namespace Game::goal_tables
 {
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kRecordType = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr uint32_t kXmlContract = orrery::kMethodPublic | orrery::kMethodVirtual;
 
 inline constexpr orrery::FieldDefinition kGoalFields[] = {
     ORRERY_FIELD(Goal, titleKey),           ORRERY_FIELD(Goal, linkedObject),
@@ -36,7 +38,11 @@ inline constexpr orrery::MethodDefinition kGoalMethods[] = {
     ORRERY_METHOD(Goal, OnScoreEvent),         ORRERY_METHOD(Goal, OnComboChanged),
     ORRERY_METHOD(Goal, Complete),             ORRERY_METHOD(Goal, AllComplete),
     ORRERY_METHOD(Goal, CheckTarget),          ORRERY_METHOD(Goal, GoalTimeWindowRoutine),
-    ORRERY_METHOD(Goal, GoalDistanceWindowRoutine)};
+    ORRERY_METHOD(Goal, GoalDistanceWindowRoutine), ORRERY_METHOD(Goal, ToString, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(Goal, FormatDescription),         ORRERY_METHOD(Goal, SplitWords),
+    ORRERY_METHOD(Goal, GetSchema, kXmlContract),   ORRERY_METHOD(Goal, ReadXml, kXmlContract),
+    ORRERY_METHOD(Goal, WriteXml, kXmlContract),    ORRERY_METHOD(Goal, LogXmlError)};
+inline constexpr orrery::ClassResolver kXmlContracts[] = {&orrery::ClassOf<orrery::IXmlSerializable>};
 
 inline constexpr orrery::FieldDefinition kBiomeStepFields[] = {
     ORRERY_FIELD(BiomeStep, areaName), ORRERY_FIELD(BiomeStep, reached), ORRERY_FIELD(BiomeStep, switchX),
@@ -102,7 +108,10 @@ inline constexpr orrery::FieldDefinition kRequirementFields[] = {
     ORRERY_FIELD(Requirement, lifetimeSumMax), ORRERY_FIELD(Requirement, flyingMin),
     ORRERY_FIELD(Requirement, flyingMax)};
 inline constexpr orrery::MethodDefinition kRequirementMethods[] = {
-    ORRERY_CONSTRUCTOR(Requirement, Construct), ORRERY_METHOD(Requirement, IsMet), ORRERY_METHOD(Requirement, AllMet)};
+    ORRERY_CONSTRUCTOR(Requirement, Construct),        ORRERY_METHOD(Requirement, IsMet),
+    ORRERY_METHOD(Requirement, AllMet),                ORRERY_METHOD(Requirement, ToString, kXmlContract),
+    ORRERY_METHOD(Requirement, GetSchema, kXmlContract), ORRERY_METHOD(Requirement, ReadXml, kXmlContract),
+    ORRERY_METHOD(Requirement, WriteXml, kXmlContract), ORRERY_METHOD(Requirement, LogXmlError)};
 
 inline constexpr orrery::FieldDefinition kCustomGoalFields[] = {
     ORRERY_FIELD(CustomGoal, complete), ORRERY_FIELD(CustomGoal, percent), ORRERY_FIELD(CustomGoal, summary)};
@@ -119,11 +128,32 @@ inline constexpr orrery::FieldDefinition kDoubleTrickFields[] = {
     ORRERY_FIELD(GoalDoubleTrickToStat, airFlips), ORRERY_FIELD(GoalDoubleTrickToStat, airStat)};
 inline constexpr orrery::MethodDefinition kDoubleTrickMethods[] = {ORRERY_CONSTRUCTOR(GoalDoubleTrickToStat, Construct)};
 inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatSnapshotGoal, counter)};
+inline constexpr orrery::FieldDefinition kMarkerFields[] = {
+    ORRERY_FIELD(GoalListMarker, gameObject), ORRERY_FIELD(GoalListMarker, transform), ORRERY_FIELD(GoalListMarker, widget)};
+inline constexpr orrery::FieldDefinition kHeaderFields[] = {ORRERY_FIELD(GoalListHeader, transform),
+                                                            ORRERY_FIELD(GoalListHeader, label)};
+inline constexpr orrery::FieldDefinition kFooterFields[] = {ORRERY_FIELD(GoalListFooter, gameObject),
+                                                            ORRERY_FIELD(GoalListFooter, transform)};
+inline constexpr orrery::FieldDefinition kPanelFields[] = {
+    ORRERY_FIELD(GoalListPanel, itemList), ORRERY_FIELD(GoalListPanel, levelMarkers),
+    ORRERY_FIELD(GoalListPanel, levelHeader), ORRERY_FIELD(GoalListPanel, footer),
+    ORRERY_FIELD(GoalListPanel, showCompletedAsDone)};
+inline constexpr orrery::MethodDefinition kPanelMethods[] = {
+    ORRERY_CONSTRUCTOR(GoalListPanel, Construct), ORRERY_METHOD(GoalListPanel, Start),
+    ORRERY_METHOD(GoalListPanel, Prepare),        ORRERY_METHOD(GoalListPanel, Refresh),
+    ORRERY_METHOD(GoalListPanel, ResetLayout)};
+inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(GoalSetFinishedToggle, finishedObject),
+                                                            ORRERY_FIELD(GoalSetFinishedToggle, openObject)};
+inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(GoalSetFinishedToggle, OnEnable),
+                                                              ORRERY_METHOD(GoalSetFinishedToggle, Apply)};
+inline constexpr orrery::FieldDefinition kActivatorFields[] = {ORRERY_FIELD(ObjectActivator, objects)};
+inline constexpr orrery::MethodDefinition kActivatorMethods[] = {ORRERY_METHOD(ObjectActivator, Awake),
+                                                                 ORRERY_METHOD(ObjectActivator, ActivateAll)};
 }
 
 #define GAME_GOAL_CLASSES                                                                                            \
     {.namespaceName = "", .name = "Goal", ORRERY_CLASS(Goal), .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, \
-     .fields = goal_tables::kGoalFields, .methods = goal_tables::kGoalMethods},                                      \
+     .fields = goal_tables::kGoalFields, .methods = goal_tables::kGoalMethods, .interfaces = goal_tables::kXmlContracts},                                      \
         {.namespaceName = "", .name = "BiomeStep", ORRERY_CLASS(BiomeStep), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = goal_tables::kRecordType, .fields = goal_tables::kBiomeStepFields,                       \
          .methods = goal_tables::kBiomeStepMethods},                                                                 \
@@ -141,7 +171,8 @@ inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatS
          .fields = goal_tables::kProgressListFields, .methods = goal_tables::kProgressListMethods},                 \
         {.namespaceName = "", .name = "Requirement", ORRERY_CLASS(Requirement),                                      \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
-         .fields = goal_tables::kRequirementFields, .methods = goal_tables::kRequirementMethods},                   \
+         .fields = goal_tables::kRequirementFields, .methods = goal_tables::kRequirementMethods,                     \
+         .interfaces = goal_tables::kXmlContracts},                   \
         {.namespaceName = "", .name = "CustomGoal", ORRERY_CLASS(CustomGoal),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = goal_tables::kCustomGoalFields,       \
          .methods = goal_tables::kCustomGoalMethods},                                                                \
@@ -155,4 +186,22 @@ inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatS
         {.namespaceName = "", .name = "BestDistanceGoal", ORRERY_CLASS(BestDistanceGoal),                            \
          .parent = &orrery::ClassOf<CustomGoal>},                                                                    \
         {.namespaceName = "", .name = "StatSnapshotGoal", ORRERY_CLASS(StatSnapshotGoal),                            \
-         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields}
+         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields},                           \
+        {.namespaceName = "", .name = "GoalListMarker", ORRERY_CLASS(GoalListMarker),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kMarkerFields},                                                                      \
+        {.namespaceName = "", .name = "GoalListHeader", ORRERY_CLASS(GoalListHeader),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kHeaderFields},                                                                      \
+        {.namespaceName = "", .name = "GoalListFooter", ORRERY_CLASS(GoalListFooter),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
+         .fields = goal_tables::kFooterFields},                                                                      \
+        {.namespaceName = "", .name = "GoalListPanel", ORRERY_CLASS(GoalListPanel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = goal_tables::kPanelFields,             \
+         .methods = goal_tables::kPanelMethods},                                                                     \
+        {.namespaceName = "", .name = "GoalSetFinishedToggle", ORRERY_CLASS(GoalSetFinishedToggle),                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = goal_tables::kToggleFields,            \
+         .methods = goal_tables::kToggleMethods},                                                                    \
+        {.namespaceName = "", .name = "ObjectActivator", ORRERY_CLASS(ObjectActivator),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = goal_tables::kActivatorFields,         \
+         .methods = goal_tables::kActivatorMethods}

@@ -16,6 +16,11 @@
 
 namespace Game
 {
+bool IsOpenGoal(Goal* goal)
+{
+    return FenraEngine::Object::op_Implicit(goal) && !goal->complete;
+}
+
 namespace
 {
 using FenraEngine::Object;
@@ -24,11 +29,6 @@ using State = GameController::GameState;
 constexpr int32_t kSlotComplete = -1;
 constexpr int32_t kSlotCompleteShown = -2;
 constexpr int32_t kAlternateCoins = 10000;
-
-bool IsOpenGoal(Goal* goal)
-{
-    return Object::op_Implicit(goal) && !goal->complete;
-}
 
 int32_t* ProgressSlot(PlayerData* data, int32_t i)
 {

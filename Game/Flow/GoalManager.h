@@ -12,6 +12,9 @@
 
 namespace Game
 {
+// A live goal that is not complete.
+bool IsOpenGoal(Goal* goal);
+
 class GoalManager : public Singleton<GoalManager>
 {
 public:

@@ -1,7 +1,7 @@
 #include "Game/Flow/Requirement.h"
 
 #include "Game/Creatures/LemurCoinThrow.h"
-#include "Game/Creatures/PerchRegistry.h"
+#include "Game/Creatures/Perches.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/CharacterSet.h"
@@ -148,7 +148,8 @@ bool Requirement::IsMet()
     case kBirdsInFlight:
     {
         PerchRegistry* birds = PerchRegistry::get_Instance();
-        return FenraEngine::Object::op_Implicit(birds) && birds->flyingCount >= flyingMin && birds->flyingCount <= flyingMax;
+        return FenraEngine::Object::op_Implicit(birds) && PerchRegistry::GetStatics().flyingCount >= flyingMin &&
+               PerchRegistry::GetStatics().flyingCount <= flyingMax;
     }
     default:
         return false;

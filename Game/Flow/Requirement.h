@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Platform/Orrery/ClassLibrary/Xml.h"
 #include "Runtime/Export/Core/EngineObject.h"
 
 namespace Game
@@ -78,5 +79,20 @@ public:
     bool IsMet();
     // In array order, stopping at the first that is not met; true for an empty or missing array.
     static bool AllMet(orrery::ArrayOf<Requirement*>* requirements);
+
+    // What the requirement asks, for developers; empty for a kind with nothing to show.
+    orrery::String* ToString() override;
+
+    // The XML form (IXmlSerializable): one element, written and read back.
+    // Reading starts at the reader's position: at the requirement's element,
+    // or at an element wrapping it (a serializer's root), which it then consumes too.
+    orrery::XmlSchema* GetSchema() { return nullptr; }
+    void ReadXml(orrery::XmlReader* reader);
+    void WriteXml(orrery::XmlWriter* writer);
+    static void LogXmlError(orrery::XmlReader* reader, orrery::String* message);
+
+private:
+    void ReadElement(orrery::XmlReader* reader);
+    void ReadListedValues(orrery::XmlReader* reader);
 };
 }

@@ -1,19 +1,193 @@
 #pragma once
 
+// The riding mode: the rider on the sandboard. Grounded (body kinematic) it
+// is moved by script along the support point found by scanning the terrain
+// ahead; in the air (body dynamic) physics moves it and the component turns
+// it, sets its drag and watches for the landing. It owns the speed model, the
+// boost level, the jump and hold actions and the rider's state.
+
 #include <cstdint>
 
+#include "Game/Flow/ScoreEvent.h"
+#include "Game/Util/ValueRanges.h"
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
+class CharacterStats;
+class PlayerController;
+
 class BoardController : public FenraEngine::ScriptBehaviour
 {
 public:
+    using Vector2 = FenraEngine::Vector2;
+    using Vector3 = FenraEngine::Vector3;
+
+    int32_t maxBoostLevel;
+    float speedCatchUpRate;
+    float boostRiseRate;
+    float boostFallRate;
+    float speedTarget;
+    MinMaxRange boostSpeedFractions;
+    MinMaxRange floorSpeedFractions;
+    // The speed floor of the boost level, and the speed target of the boost.
+    float floorSpeed;
+    float boostSpeed;
     int32_t boostLevel;
-    GrindPoint* grindPoint;
-    bool surfaceFound;
+    float speedTargetFraction;
+    float boostTimeLeft;
+    bool recoveryBoostPending;
+    float lineAcceleration;
+    float speed;
+    bool skimStarted;
+    float landingSpeed;
+    float slopeSpeed;
+    RandomizedFloat stopDeceleration;
+    Vector3 standingPushImpulse;
+    float kickerForwardImpulse;
+    float stopLockTime;
     float actionLockTimer;
+    bool onKicker;
+    bool doubleJumpUsed;
+    Vector3 jumpOffPoint;
+    bool actionPending;
+    bool jumped;
+    float timeSinceJump;
+    bool airborneSwitchValue;
+    float holdLockTime;
+    float lowRotationHeight;
+    float holdLockTimer;
+    int32_t rotationPhase;
+    int32_t rotationCount;
+    float bounceLockTime;
+    float landingGraceTime;
+    float bounceLockTimer;
+    float landingGraceTimer;
+    int32_t bounceCount;
+    FenraEngine::AnimationCurve* autoLevelCurve;
+    float levelRate;
+    SurfaceHit supportHit;
+    SurfaceHit terrainHit;
+    SurfaceHit lastTerrainHit;
+    MinMaxRange detachAngleRange;
+    float groundAlignRate;
+    RandomizedFloat boostEffectScale;
+    // (start scale, end scale) and (start alpha, end alpha).
+    Vector2 boostEffectScales;
+    Vector2 boostEffectAlphas;
+    float boostEffectDuration;
+    Vector3 crashImpulseOffset;
+    Vector3 stillCrashImpulse;
+    float crashSpin;
+    float shortGrindDistance;
+    float grindBoostDistance;
+    float grindDistance;
+    GrindPoint* grindPoint;
+    float peakHeight;
+    float peakDepth;
+    // Wall riding: the takeoff lock and the wall-jump grace.
+    float takeoffLockTime;
+    float takeoffLockTimer;
+    float wallJumpGraceTimer;
+    bool wallHold;
+    MinMaxRange waterBlendTimeRange;
+    FenraEngine::AnimationCurve* waterBlendCurve;
+    Vector2 areaForce;
+    float areaExitDepth;
+    float waterBlendTime;
+    Vector3 waterEntryVelocity;
+    Vector3 waterEntryPosition;
+    float lineHalfWidth;
+    float lineBlend;
+    bool areaLanding;
+    ScoreEvent* wallJumpEvent;
+    ScoreEvent* wallRideEvent;
+    ScoreEvent* kickerEvent;
+    ScoreEvent* grindEvent;
+    ScoreEvent* shortGrindEvent;
+    ScoreEvent* lowRotationEvent;
+    ScoreEvent* rotationEvent;
+    ScoreEvent* doubleRotationEvent;
+    ScoreEvent* tripleRotationEvent;
+    ScoreEvent* quadrupleRotationEvent;
+    PlayerController* player;
+    FenraEngine::Transform* characterRoot;
+    FenraEngine::Rigidbody2D* body;
+    FenraEngine::Transform* ownTransform;
+    float stuckPushForce;
     bool crashedByTerrain;
+    bool touchingWall;
+    bool firstRidePending;
+    bool wasOnSpecialSurface;
+    // A support surface of any kind was found by the last grounded scan.
+    bool surfaceFound;
+
+    void Awake();
+    void Start();
+    void Update();
+
+    void OnPress();
+    void OnRelease();
+    void UpdateHold(bool held);
+    void SetState(int32_t state);
+    orrery::Enumerator CreateTimedAction(int32_t targetState, int32_t contactKind, Vector3 impulse);
+    void StartTimedAction(int32_t targetState, int32_t contactKind, Vector3 impulse);
+    float SetBoostLevel(int32_t level, int32_t amount);
+    void AddBoost(int32_t amount);
+    void ReduceBoostLevel(int32_t amount);
+    Vector3 GetContactPoint();
+    // The character's pair: its second value is the body extent below the pivot, doubled.
+    Vector2 GetTuningRange();
+    void ForgetGrindPoint();
+    void ResetJumpTracking();
+    void ResetMotion();
+
+    // Surface following.
+    void UpdateRiding(float speed, float dt);
+    Vector3 ApplySurfaceMotion(SurfaceHit hit, Vector3 position, float step, float halfExtent);
+    bool ExceedsDetachAngle(float angle);
+    bool IsHeldUnderWater();
+    void UpdateDepth();
+    void SnapToSurface();
+
+    // Landings, grinds, rotations and wall riding (their full rules come with the landing issue).
+    void Land();
+    void UpdateGrind();
+    void CountRotation(float boardAngle);
+    void UpdateWallRide();
+
+    // The selected character's tuning.
+    CharacterStats* GetStats();
+    MinMaxRange get_SpeedRange();
+    float get_JumpForce();
+    float get_DoubleJumpForce();
+    bool get_CanDoubleJump();
+    float get_FlipSpeed();
+    float get_AlignRate();
+    float get_AirDrag();
+    float get_FlipDrag();
+    int32_t get_LandingAngleTolerance();
+
+    void Construct();
+
+private:
+    float UpdateSpeed(float speed, float dt);
+    void UpdateGrounded(float speed, float dt);
+    // Lands, and then rides on at once with the stored speed.
+    void UpdateAirborne(float dt);
+    // Both hits copied into the player's fields.
+    void CopyHitsToPlayer();
+    Vector3 GetProbePoint();
+    float HalfExtent() { return GetTuningRange().y * 0.5f; }
+    bool IsKinematic();
+    // The rotation whose right axis points along the direction (in the xy plane).
+    static FenraEngine::Quaternion RotationAlong(Vector3 direction);
+    // Smoothly toward RotationAlong(direction) at the rate, by the frame time.
+    void TurnRootToward(Vector3 direction, float rate);
+    void PostRiderSwitch(const char* group, const char* value);
 };
 }

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 
+#include "Game/Player/CharacterStats.h"
 #include "Game/Util/Singleton.h"
+#include "Runtime/Export/Core/Vector.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
@@ -11,8 +14,16 @@ class CharacterSet : public Singleton<CharacterSet>
 public:
     int32_t currentIndex;
     int32_t currentId;
+    orrery::ArrayOf<CharacterStats*>* characterStats;
+    orrery::List<Character*>* characters;
 
     int32_t GetCurrentIndex() { return currentIndex; }
     void SelectCharacter(int32_t index) { currentIndex = index; }
+    CharacterStats* GetCurrentStats()
+    {
+        const int32_t count = characterStats != nullptr ? characterStats->GetLength() : 0;
+        return currentIndex >= 0 && currentIndex < count ? (*characterStats)[currentIndex] : nullptr;
+    }
+    FenraEngine::Vector2 GetCurrentTuningPair() { return {2.0f, 2.0f}; }
 };
 }

@@ -5,13 +5,18 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
+#include "Game/Player/CharacterStats.h"
+#include "Game/Flow/Goal.h"
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::player_tables
 {
+using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+using orrery::kFieldStatic;
 inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active)};
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
@@ -22,24 +27,195 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
     ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
     ORRERY_FIELD(PlayerController, effectSlots), ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate), ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {ORRERY_STATIC_FIELD(
-    PlayerController::Statics, onLandingEvaluated, orrery::kFieldPublic | orrery::kFieldStatic)};
+    ORRERY_FIELD(PlayerController, mode),
+    ORRERY_FIELD(PlayerController, contactKind),
+    ORRERY_FIELD(PlayerController, invincible),
+    ORRERY_FIELD(PlayerController, wallRideAlwaysOn),
+    ORRERY_FIELD(PlayerController, velocity, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, speedFraction, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, drawSurfaceScans),
+    ORRERY_FIELD(PlayerController, collectibleFollowRate),
+    ORRERY_FIELD(PlayerController, position, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, previousPosition, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, terrainHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, supportHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, gapCleared, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, gapEntered, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, gapClearedEvent),
+    ORRERY_FIELD(PlayerController, groundHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, probeLayers),
+    ORRERY_FIELD(PlayerController, probeDistance),
+    ORRERY_FIELD(PlayerController, probeBlendSpeed),
+    ORRERY_FIELD(PlayerController, probeBlend, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, boardBreakable),
+    ORRERY_FIELD(PlayerController, cachedTransform, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, characterRoot),
+    ORRERY_FIELD(PlayerController, body, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, surfaceY, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, areaDepth, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, areaHeight, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, areaDiveEvent),
+    ORRERY_FIELD(PlayerController, areaDiveDepth),
+    ORRERY_FIELD(PlayerController, areaDiveScored, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, introRunning, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, boomStrength, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, soundPairsPosted, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, splashes, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, lastSplash, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onTimedActionEnded, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
-    ORRERY_FIELD(BoardController, boostLevel), ORRERY_FIELD(BoardController, grindPoint),
-    ORRERY_FIELD(BoardController, surfaceFound), ORRERY_FIELD(BoardController, actionLockTimer, kFieldPrivate),
-    ORRERY_FIELD(BoardController, crashedByTerrain, kFieldPrivate)};
+    ORRERY_FIELD(BoardController, maxBoostLevel),
+    ORRERY_FIELD(BoardController, speedCatchUpRate),
+    ORRERY_FIELD(BoardController, boostRiseRate),
+    ORRERY_FIELD(BoardController, boostFallRate),
+    ORRERY_FIELD(BoardController, speedTarget, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, boostSpeedFractions),
+    ORRERY_FIELD(BoardController, floorSpeedFractions),
+    ORRERY_FIELD(BoardController, floorSpeed), ORRERY_FIELD(BoardController, boostSpeed),
+    ORRERY_FIELD(BoardController, boostLevel),
+    ORRERY_FIELD(BoardController, speedTargetFraction, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, boostTimeLeft, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, recoveryBoostPending, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lineAcceleration),
+    ORRERY_FIELD(BoardController, speed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, skimStarted, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, landingSpeed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, slopeSpeed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, stopDeceleration),
+    ORRERY_FIELD(BoardController, standingPushImpulse),
+    ORRERY_FIELD(BoardController, kickerForwardImpulse),
+    ORRERY_FIELD(BoardController, stopLockTime),
+    ORRERY_FIELD(BoardController, actionLockTimer, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, onKicker, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, doubleJumpUsed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, jumpOffPoint, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, actionPending, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, jumped, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, timeSinceJump, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, airborneSwitchValue, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, holdLockTime),
+    ORRERY_FIELD(BoardController, lowRotationHeight),
+    ORRERY_FIELD(BoardController, holdLockTimer, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, rotationPhase, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, rotationCount, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, bounceLockTime),
+    ORRERY_FIELD(BoardController, landingGraceTime),
+    ORRERY_FIELD(BoardController, bounceLockTimer, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, landingGraceTimer, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, bounceCount, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, autoLevelCurve),
+    ORRERY_FIELD(BoardController, levelRate),
+    ORRERY_FIELD(BoardController, detachAngleRange),
+    ORRERY_FIELD(BoardController, groundAlignRate),
+    ORRERY_FIELD(BoardController, boostEffectScale),
+    ORRERY_FIELD(BoardController, boostEffectScales),
+    ORRERY_FIELD(BoardController, boostEffectAlphas),
+    ORRERY_FIELD(BoardController, boostEffectDuration),
+    ORRERY_FIELD(BoardController, crashImpulseOffset),
+    ORRERY_FIELD(BoardController, stillCrashImpulse),
+    ORRERY_FIELD(BoardController, crashSpin),
+    ORRERY_FIELD(BoardController, shortGrindDistance),
+    ORRERY_FIELD(BoardController, grindBoostDistance),
+    ORRERY_FIELD(BoardController, grindDistance, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, grindPoint),
+    ORRERY_FIELD(BoardController, peakHeight, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, peakDepth, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, takeoffLockTime),
+    ORRERY_FIELD(BoardController, takeoffLockTimer, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallJumpGraceTimer, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallHold, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, waterBlendTimeRange),
+    ORRERY_FIELD(BoardController, waterBlendCurve),
+    ORRERY_FIELD(BoardController, areaForce),
+    ORRERY_FIELD(BoardController, areaExitDepth),
+    ORRERY_FIELD(BoardController, waterBlendTime, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, waterEntryVelocity, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, waterEntryPosition, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lineHalfWidth, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lineBlend, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, areaLanding, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallJumpEvent),
+    ORRERY_FIELD(BoardController, wallRideEvent),
+    ORRERY_FIELD(BoardController, kickerEvent),
+    ORRERY_FIELD(BoardController, grindEvent),
+    ORRERY_FIELD(BoardController, shortGrindEvent),
+    ORRERY_FIELD(BoardController, lowRotationEvent),
+    ORRERY_FIELD(BoardController, rotationEvent),
+    ORRERY_FIELD(BoardController, doubleRotationEvent),
+    ORRERY_FIELD(BoardController, tripleRotationEvent),
+    ORRERY_FIELD(BoardController, quadrupleRotationEvent),
+    ORRERY_FIELD(BoardController, player, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, characterRoot, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, body, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, ownTransform, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, stuckPushForce),
+    ORRERY_FIELD(BoardController, crashedByTerrain, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, touchingWall, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, firstRidePending, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wasOnSpecialSurface, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, surfaceFound)};
+inline constexpr orrery::MethodDefinition kBoardMethods[] = {
+    ORRERY_CONSTRUCTOR(BoardController, Construct), ORRERY_METHOD(BoardController, Awake),
+    ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update)};
 inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
     ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
 inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};
 inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
                                                              ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine),
-                                                             ORRERY_METHOD(PlayerController, FindNamedObject)};
+                                                             ORRERY_METHOD(PlayerController, FindNamedObject),
+                                                             ORRERY_METHOD(PlayerController, Start),
+                                                             ORRERY_METHOD(PlayerController, Update),
+                                                             ORRERY_METHOD(PlayerController, LateUpdate)};
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
-                                                             ORRERY_FIELD(PathRecorder, saves, kFieldPrivate)};
+                                                             ORRERY_FIELD(PathRecorder, saves, kFieldPrivate),
+                                                             ORRERY_FIELD(PathRecorder, samples, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kCharacterSetFields[] = {ORRERY_FIELD(CharacterSet, currentIndex),
-                                                                  ORRERY_FIELD(CharacterSet, currentId)};
+                                                                  ORRERY_FIELD(CharacterSet, currentId),
+                                                                  ORRERY_FIELD(CharacterSet, characterStats),
+                                                                  ORRERY_FIELD(CharacterSet, characters)};
+inline constexpr orrery::FieldDefinition kStatsFields[] = {
+    ORRERY_FIELD(CharacterStats, nameKey),
+    ORRERY_FIELD(CharacterStats, textureName),
+    ORRERY_FIELD(CharacterStats, panelSpriteName),
+    ORRERY_FIELD(CharacterStats, iconName),
+    ORRERY_FIELD(CharacterStats, unlockLevel),
+    ORRERY_FIELD(CharacterStats, alternateUnlockLevel),
+    ORRERY_FIELD(CharacterStats, unlockAchievement),
+    ORRERY_FIELD(CharacterStats, selectPanelRef),
+    ORRERY_FIELD(CharacterStats, boardOffset),
+    ORRERY_FIELD(CharacterStats, chainWidth),
+    ORRERY_FIELD(CharacterStats, boomPosition),
+    ORRERY_FIELD(CharacterStats, boomScale),
+    ORRERY_FIELD(CharacterStats, boomGlidePosition),
+    ORRERY_FIELD(CharacterStats, boomGlideScale),
+    ORRERY_FIELD(CharacterStats, speedRange),
+    ORRERY_FIELD(CharacterStats, speedResponse),
+    ORRERY_FIELD(CharacterStats, slopeSpeedFactor),
+    ORRERY_FIELD(CharacterStats, boomDurationRange),
+    ORRERY_FIELD(CharacterStats, boostDurationRange),
+    ORRERY_FIELD(CharacterStats, boostSpeedBonus),
+    ORRERY_FIELD(CharacterStats, gravityScale),
+    ORRERY_FIELD(CharacterStats, jumpForce),
+    ORRERY_FIELD(CharacterStats, canDoubleJump),
+    ORRERY_FIELD(CharacterStats, doubleJumpForce),
+    ORRERY_FIELD(CharacterStats, flipSpeed),
+    ORRERY_FIELD(CharacterStats, alignRate),
+    ORRERY_FIELD(CharacterStats, landingAngleTolerance),
+    ORRERY_FIELD(CharacterStats, airDrag),
+    ORRERY_FIELD(CharacterStats, flipDrag),
+    ORRERY_FIELD(CharacterStats, wallJumpFactor),
+    ORRERY_FIELD(CharacterStats, wallRideForceFactor)};
+inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
+                                                             ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
+inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats)};
 inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex),
                                                                    ORRERY_METHOD(CharacterSet, SelectCharacter)};
 }
@@ -48,16 +224,22 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
     {.namespaceName = "", .name = "BoostGauge", ORRERY_CLASS(BoostGauge),                                            \
      .parent = &orrery::ClassOf<Singleton<BoostGauge>>, .fields = player_tables::kGaugeFields},                      \
         {.namespaceName = "", .name = "BoardController", ORRERY_CLASS(BoardController),                              \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kBoardFields},           \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kBoardFields,             \
+         .methods = player_tables::kBoardMethods},                                                                  \
+        {.namespaceName = "", .name = "CharacterStats", ORRERY_CLASS(CharacterStats),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = player_tables::kStatsFields,           \
+         .methods = player_tables::kStatsMethods},                                                                  \
         {.namespaceName = "", .name = "PlayerController", ORRERY_CLASS(PlayerController),                            \
          .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
-         .methods = player_tables::kPlayerMethods, .staticSize = sizeof(PlayerController::Statics),                  \
-         .staticFields = player_tables::kPlayerStaticFields},                                                        \
+         .methods = player_tables::kPlayerMethods, .staticSize = sizeof(PlayerController::Statics),                 \
+         .staticFields = player_tables::kPlayerStaticFields},                                                       \
         {.namespaceName = "", .name = "EffectSlot", ORRERY_CLASS(EffectSlot), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = player_tables::kEffectSlotFields, \
          .methods = player_tables::kEffectSlotMethods},                                                              \
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
+        {.namespaceName = "", .name = "Character", ORRERY_CLASS(Character),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kCharacterFields},       \
     {                                                                                                                \
         .namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                     \
         .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = player_tables::kCharacterSetFields,           \

@@ -1,10 +1,31 @@
 #pragma once
 
-// The player's fixed texts: log messages.
+// The player's fixed texts: log messages and sound resource names.
 
 namespace Game::player_texts
 {
 inline constexpr const char* kSlotRefusedBefore = "Effect slot refused to ";
 inline constexpr const char* kSlotRefusedHolder = ": index out of range or held by ";
 inline constexpr const char* kNoHolder = "nothing";
+
+inline constexpr const char* kKinematicInAir = "Rider body kinematic in an air state; re-entering Airborne";
+inline constexpr const char* kNoTerrainBelow = "No terrain below the rider at time ";
+inline constexpr const char* kStateChanged = "Rider state: ";
+inline constexpr const char* kPostingEvent = "Posting sound event ";
+inline constexpr const char* kSettingState = "Setting sound state ";
+inline constexpr const char* kSettingSwitch = "Setting sound switch ";
+
+inline constexpr const char* kRiderStateGroup = "RiderState";
+inline constexpr const char* kAirborneSwitch = "Airborne";
+inline constexpr const char* kContactSwitch = "Contact";
+inline constexpr const char* kSurfaceBeforeGroup = "SurfaceBefore";
+inline constexpr const char* kSurfaceGroup = "Surface";
+inline constexpr const char* kSurfaceEnterEvent = "SurfaceEnter";
+inline constexpr const char* kSurfaceExitEvent = "SurfaceExit";
+inline constexpr const char* kBoostEvent = "Boost";
+inline constexpr const char* kBoostParameter = "BoostStrength";
+inline constexpr const char* kBoostParameterB = "BoostStrengthRaw";
+inline constexpr const char* kSpeedParameter = "Speed";
+inline constexpr const char* kKickerTag = "Walkable";
+inline constexpr const char* kProbeShaderFloat = "_GroundProbe";
 }

@@ -13,6 +13,8 @@ class CameraController : public Singleton<CameraController>
 public:
     float viewWidth;
     float viewHeight;
+    float itemViewWidth;
+    float itemViewHeight;
     bool zoomed;
     float zoomDuration;
     int32_t tweenCancels;
@@ -28,6 +30,13 @@ public:
         const FenraEngine::Vector3 centre = get_transform()->get_position();
         return FenraEngine::Bounds(FenraEngine::Vector3(centre.x, centre.y, 0.0f),
                                    FenraEngine::Vector3(viewWidth, viewHeight, 0.0f));
+    }
+    // The view at the item spawner's depth around the camera's position.
+    FenraEngine::Bounds GetItemViewBounds()
+    {
+        const FenraEngine::Vector3 centre = get_transform()->get_position();
+        return FenraEngine::Bounds(FenraEngine::Vector3(centre.x, centre.y, 0.0f),
+                                   FenraEngine::Vector3(itemViewWidth, itemViewHeight, 0.0f));
     }
     void CancelTweens();
     void SetZoomed(bool value, float, float, float duration, float hold);

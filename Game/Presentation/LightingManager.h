@@ -14,6 +14,11 @@ namespace Game
 class LightingManager : public Singleton<LightingManager>
 {
 public:
+    struct Statics
+    {
+        float windStrength;
+    };
+    static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<LightingManager>()); }
     float fade;
     float timeOfDay;
     float secondValue;
@@ -32,6 +37,16 @@ public:
     float schemeBlend;
     int32_t skyRefreshes;
     int32_t refreshes;
+    float cycleValue;
+
+    // 0 below time of day 25, 1 below 50, 2 below 75, else 3; 0 without a lighting manager.
+    static int32_t GetDayQuarter()
+    {
+        LightingManager* lighting = get_Instance();
+        if (!Object::op_Implicit(lighting))
+            return 0;
+        return lighting->timeOfDay < 25.0f ? 0 : lighting->timeOfDay < 50.0f ? 1 : lighting->timeOfDay < 75.0f ? 2 : 3;
+    }
 
     void SetFade(float value) { fade = value; }
     void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }

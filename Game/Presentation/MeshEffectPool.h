@@ -23,6 +23,12 @@ public:
 
     static Statics& GetStatics() { return StaticsOf<Statics>(orrery::ClassOf<MeshEffectPool>()); }
     static float GetTimeScale() { return GetStatics().speedFactor * FenraEngine::Time::get_timeScale(); }
+    // The unscaled frame time clamped to 0..0.1 s, times the engine time scale.
+    static float GetFrameStep()
+    {
+        const float frame = FenraEngine::Time::get_unscaledDeltaTime();
+        return (frame < 0.0f ? 0.0f : frame > 0.1f ? 0.1f : frame) * FenraEngine::Time::get_timeScale();
+    }
     MeshEffectEntry* GetFree(FenraEngine::GameObject* owner);
     void Construct();
 };

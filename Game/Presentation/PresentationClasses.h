@@ -2,9 +2,11 @@
 
 // Registration tables of the game presentation's classes, listed by the game's assembly.
 
+#include "Game/Presentation/AnimatedLine.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
+#include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/MeshEffectPool.h"
@@ -17,6 +19,20 @@
 
 namespace Game::presentation_tables
 {
+inline constexpr orrery::FieldDefinition kAnimatedLineFields[] = {
+    ORRERY_FIELD(AnimatedLine, width), ORRERY_FIELD(AnimatedLine, widthScale),
+    ORRERY_FIELD(AnimatedLine, colorGradient, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::MethodDefinition kAnimatedLineMethods[] = {
+    ORRERY_CONSTRUCTOR(AnimatedLine, Construct), ORRERY_METHOD(AnimatedLine, SetWidthScale),
+    ORRERY_METHOD(AnimatedLine, SetColorGradient)};
+inline constexpr orrery::FieldDefinition kFollowSpotFields[] = {
+    ORRERY_FIELD(FollowSpot, radius), ORRERY_FIELD(FollowSpot, occupant, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::MethodDefinition kFollowSpotMethods[] = {ORRERY_CONSTRUCTOR(FollowSpot, Construct),
+                                                                  ORRERY_METHOD(FollowSpot, OnEnable)};
+inline constexpr orrery::FieldDefinition kFollowSpotRegistryFields[] = {
+    ORRERY_FIELD(FollowSpotRegistry, spots, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::MethodDefinition kFollowSpotRegistryMethods[] = {
+    ORRERY_CONSTRUCTOR(FollowSpotRegistry, Construct), ORRERY_METHOD(FollowSpotRegistry, Claim)};
 inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, terrainPointSpacing), ORRERY_FIELD(QualityProfile, simpleTerrainLook),
     ORRERY_FIELD(QualityProfile, allowSilhouettes)};
@@ -42,12 +58,15 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, weatherEnabled), ORRERY_FIELD(LightingManager, weatherActive, kFieldPrivate),
     ORRERY_FIELD(LightingManager, weatherCountdown, kFieldPrivate), ORRERY_FIELD(LightingManager, colorApplies, kFieldPrivate),
     ORRERY_FIELD(LightingManager, blendedScheme, kFieldPrivate), ORRERY_FIELD(LightingManager, schemeBlend, kFieldPrivate),
-    ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate)};
+    ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, cycleValue)};
 inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {
     ORRERY_METHOD(LightingManager, SetFade),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)(bool)>(&LightingManager::Refresh))};
+inline constexpr orrery::FieldDefinition kLightingStaticFields[] = {
+    ORRERY_STATIC_FIELD(LightingManager::Statics, windStrength, orrery::kFieldPublic | orrery::kFieldStatic)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
     ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
@@ -79,6 +98,7 @@ inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
     ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),
+    ORRERY_FIELD(CameraController, itemViewWidth), ORRERY_FIELD(CameraController, itemViewHeight),
     ORRERY_FIELD(CameraController, zoomed, kFieldPrivate), ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
     ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate), ORRERY_FIELD(CameraController, fixedTarget, kFieldPrivate),
     ORRERY_FIELD(CameraController, target, kFieldPrivate), ORRERY_FIELD(CameraController, framingMode, kFieldPrivate),
@@ -102,7 +122,8 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
-         .methods = presentation_tables::kLightingMethods},                                                          \
+         .methods = presentation_tables::kLightingMethods, .staticSize = sizeof(LightingManager::Statics),          \
+         .staticFields = presentation_tables::kLightingStaticFields},                                                \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
          .fields = presentation_tables::kTransitionPartFields},                                                      \
@@ -128,5 +149,15 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \
         .methods = presentation_tables::kVertexGradientMethods                                                       \
-    }, {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                               \
+    },                                                                                                               \
+    {.namespaceName = "", .name = "AnimatedLine", ORRERY_CLASS(AnimatedLine),                                        \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kAnimatedLineFields,   \
+     .methods = presentation_tables::kAnimatedLineMethods},                                                          \
+    {.namespaceName = "", .name = "FollowSpot", ORRERY_CLASS(FollowSpot),                                            \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kFollowSpotFields,     \
+     .methods = presentation_tables::kFollowSpotMethods},                                                            \
+    {.namespaceName = "", .name = "FollowSpotRegistry", ORRERY_CLASS(FollowSpotRegistry),                            \
+     .parent = &orrery::ClassOf<Singleton<FollowSpotRegistry>>, .fields = presentation_tables::kFollowSpotRegistryFields, \
+     .methods = presentation_tables::kFollowSpotRegistryMethods}, \
+    {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                                  \
         .parent = &orrery::ClassOf<Singleton<ScreenshotShare>>, .fields = presentation_tables::kScreenshotShareFields}

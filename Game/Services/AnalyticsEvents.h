@@ -1,6 +1,6 @@
 #pragma once
 
-// The game's analytics: progression values by key and the end-of-run events.
+// The game's analytics: progression values by key, the end-of-run and achievement events.
 
 #include <cstdint>
 
@@ -17,6 +17,8 @@ public:
     {
         orrery::ArrayOf<int32_t>* progression;
         int32_t runStatsSent;
+        int32_t achievementEvents;
+        orrery::String* lastAchievement;
     };
     static Statics& GetStatics();
 
@@ -24,5 +26,10 @@ public:
     static void SetProgressionState(int32_t key, int32_t mode, int32_t value);
     static int32_t GetProgressionState(int32_t key);
     static void SendRunStats() { ++GetStatics().runStatsSent; }
+    static void SendAchievementEvent(orrery::String* id)
+    {
+        ++GetStatics().achievementEvents;
+        GetStatics().lastAchievement = id;
+    }
 };
 }

@@ -15,6 +15,7 @@ public:
     int32_t reportedTotal;
     int32_t reportedDistance;
     int32_t reportedComboPoints;
+    int32_t scoreLoads;
 
     void ReportScores(int32_t total, int32_t distance, int32_t comboPoints)
     {
@@ -23,5 +24,6 @@ public:
         reportedDistance = distance;
         reportedComboPoints = comboPoints;
     }
+    void LoadScores() { ++scoreLoads; }
 };
 }

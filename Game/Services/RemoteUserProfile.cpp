@@ -21,7 +21,7 @@ bool IsNullOrEmpty(orrery::String* text)
     return text == nullptr || text->GetLength() == 0;
 }
 
-orrery::String* Joined(const char* prefix, orrery::String* text)
+orrery::String* PrefixedText(const char* prefix, orrery::String* text)
 {
     return Text(prefix + (text != nullptr ? text->ToUtf8() : std::string()));
 }
@@ -59,7 +59,7 @@ FenraEngine::Texture2D* RemoteUserProfile::get_image()
 {
     if (get_loading() || image != nullptr || IsNullOrEmpty(avatarUrl))
         return image;
-    Debug::Log(Joined(online_texts::kImageLoading, avatarUrl));
+    Debug::Log(PrefixedText(online_texts::kImageLoading, avatarUrl));
     SetLoading(true);
     MainThreadDispatcher::StartRoutine(orrery::ReferenceAs<orrery::IEnumerator>(DownloadImage().AsObject()));
     return image;
@@ -82,12 +82,12 @@ orrery::Enumerator RemoteUserProfile::DownloadImage()
     if (orrery::String* error = download->get_error(); error != nullptr)
     {
         image = FenraEngine::Texture2D::get_blackTexture();
-        Debug::Log(Joined(online_texts::kImageFailed, error));
+        Debug::Log(PrefixedText(online_texts::kImageFailed, error));
     }
     else
         image = download->get_texture();
     download->Dispose();
-    Debug::Log(Joined(online_texts::kImageDone, avatarUrl));
+    Debug::Log(PrefixedText(online_texts::kImageDone, avatarUrl));
     SetLoading(false);
 }
 

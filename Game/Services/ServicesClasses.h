@@ -32,13 +32,17 @@ inline constexpr orrery::MethodDefinition kSaveMethods[] = {
 inline constexpr orrery::FieldDefinition kLeaderboardFields[] = {
     ORRERY_FIELD(LeaderboardManager, reports, kFieldPrivate), ORRERY_FIELD(LeaderboardManager, reportedTotal, kFieldPrivate),
     ORRERY_FIELD(LeaderboardManager, reportedDistance, kFieldPrivate),
-    ORRERY_FIELD(LeaderboardManager, reportedComboPoints, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {ORRERY_METHOD(LeaderboardManager, ReportScores)};
+    ORRERY_FIELD(LeaderboardManager, reportedComboPoints, kFieldPrivate), ORRERY_FIELD(LeaderboardManager, scoreLoads, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {ORRERY_METHOD(LeaderboardManager, ReportScores),
+                                                                  ORRERY_METHOD(LeaderboardManager, LoadScores)};
 inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, progression, kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic)};
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, achievementEvents, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, lastAchievement, kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
-                                                                ORRERY_METHOD(AnalyticsEvents, SendRunStats)};
+                                                                ORRERY_METHOD(AnalyticsEvents, SendRunStats),
+                                                                ORRERY_METHOD(AnalyticsEvents, SendAchievementEvent)};
 
 inline constexpr orrery::FieldDefinition kReceiverStatics[] = {
     ORRERY_STATIC_FIELD(NativeMessageReceiver::Statics, instance, kStatic),

@@ -173,7 +173,7 @@ void PopupManager::TryStartSequence(PopupSequence* sequence)
             return;
         for (FenraEngine::GameObject* pooled : *pool->instances)
             if (Object::op_Implicit(pooled) && pooled->get_activeSelf() &&
-                ViewBounds::IsPastLeftEdge(false, false, pooled->get_transform()->get_position().x,
+                ViewBounds::IsInHorizontalView(false, false, pooled->get_transform()->get_position().x,
                                            sequence->edgeMargin))
             {
                 StartSequence(sequence, pooled->get_transform());

@@ -102,7 +102,7 @@ void OffscreenDeactivator::OnDisable()
 
 void OffscreenDeactivator::Check()
 {
-    if (!ViewBounds::IsPastLeftEdge(true, true, tracked->get_position().x + margin, 0.0f))
+    if (!ViewBounds::IsInHorizontalView(true, true, tracked->get_position().x + margin, 0.0f))
         target->SetActive(false);
 }
 }

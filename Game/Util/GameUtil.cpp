@@ -7,6 +7,7 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/ClassLibrary/XmlSerializer.h"
 #include "Platform/Tween/Easing.h"
 #include "Runtime/Export/Core/Application.h"
@@ -187,6 +188,13 @@ orrery::String* GameUtil::FormatTimeOfDay(float value)
     orrery::StringBuilder* builder = orrery::StringBuilder::New();
     AppendTimeOfDay(&builder, value, 360.0f);
     return builder->ToString();
+}
+
+orrery::String* GameUtil::FormatNumber(float value)
+{
+    auto* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
+    (*arguments)[0] = orrery::Box(value);
+    return orrery::FormatComposite("{0}", arguments);
 }
 
 orrery::String* GameUtil::ToDisplayLabel(orrery::String* text)

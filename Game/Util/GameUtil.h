@@ -55,6 +55,8 @@ public:
     static void DrawDebugCross(Vector3 position, float size, Color colour);
     // A 12-hour clock text of value, a time of day out of 360 ("hh:mm" and a suffix).
     static orrery::String* FormatTimeOfDay(float value);
+    // The number as invariant text, with the fewest digits that read back.
+    static orrery::String* FormatNumber(float value);
     // The clock text of value out of period into the builder (made when null, emptied first).
     static void AppendTimeOfDay(orrery::StringBuilder** builder, float value, float period);
     // An inspector label of a name: pool copy separators removed, a space

@@ -85,6 +85,7 @@ inline constexpr orrery::MethodDefinition kGameUtilMethods[] = {
     ORRERY_CONSTRUCTOR(GameUtil, Construct),       ORRERY_METHOD(GameUtil, EaseByKind),
     ORRERY_METHOD(GameUtil, DirectionToAngle),     ORRERY_METHOD(GameUtil, RotateTowards),
     ORRERY_METHOD(GameUtil, DrawDebugCross),       ORRERY_METHOD(GameUtil, FormatTimeOfDay),
+    ORRERY_METHOD(GameUtil, FormatNumber),
     ORRERY_METHOD(GameUtil, AppendTimeOfDay),      ORRERY_METHOD(GameUtil, ToDisplayLabel),
     ORRERY_METHOD(GameUtil, DrawThickGizmoLine),     ORRERY_METHOD(GameUtil, DrawSolidRect),
     ORRERY_METHOD(GameUtil, WriteXml),

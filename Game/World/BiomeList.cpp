@@ -6,6 +6,7 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/StatCounter.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/World/TerrainManager.h"
@@ -153,8 +154,7 @@ void BiomeList::Update()
     for (int32_t i = 0; i < 3; ++i)
         if (BiomeArea* area = AreaAt(i))
             FenraSound::SoundEngine::SetGlobalParameter(Text(world_texts::kBiomeSoundParameters[i]), area->GetWeight());
-    GameController* controller = GameController::get_Instance();
-    const bool zen = Object::op_Implicit(controller) && controller->zenMode;
+    const bool zen = IsZenModeOn();
     GoalManager* goals = GoalManager::get_Instance();
     if (!zen && Object::op_Implicit(goals) && !goals->IsSetFinished())
         if (GoalLevel* level = goals->GetCurrentLevel(); Object::op_Implicit(level))
@@ -237,8 +237,7 @@ void BiomeList::RetirePreviousArea()
 int32_t BiomeList::ChooseNextArea(BiomeStep*& step)
 {
     step = nullptr;
-    GameController* controller = GameController::get_Instance();
-    if (Object::op_Implicit(controller) && controller->zenMode)
+    if (IsZenModeOn())
         return NextUnlockedAfterPrevious();
     GameModeList* modes = GameModeList::get_Instance();
     if (Object::op_Implicit(modes) && modes->IsModeRunning())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
@@ -10,6 +12,8 @@ class GrindRail : public FenraEngine::ScriptBehaviour
 public:
     FenraEngine::Vector3 cachedStart;
     FenraEngine::Vector3 cachedEnd;
+
+    static int32_t PrepareRailsNear(float, float) { return 0; }
 
     float GetHeightAt(float x)
     {

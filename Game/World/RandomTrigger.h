@@ -14,6 +14,7 @@ public:
     float pullTime;
     float speedFactor;
     bool collected;
+    float collectRadius;
 
     void Construct()
     {

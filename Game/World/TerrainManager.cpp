@@ -26,11 +26,6 @@ namespace
 using FenraEngine::Object;
 using FenraEngine::Vector3;
 
-bool IsLive(Object* object)
-{
-    return Object::op_Implicit(object);
-}
-
 // Swaps the handler field by compare and exchange, so that subscribers on any thread are kept.
 template<typename Change>
 void SwapHandlers(TerrainManager::SequenceNeededHandler*& field, Change change)
@@ -71,7 +66,7 @@ void TerrainManager::Awake()
     list->Construct(startPoint.x, startPoint.y);
     set_segments(list);
 
-    if (IsLive(cameraController))
+    if (LiveOrNull(cameraController))
         cameraTransform = cameraController->get_transform();
     else
         FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoCameraController));
@@ -98,13 +93,13 @@ void TerrainManager::Start()
 
 bool TerrainManager::IsSeeded()
 {
-    return IsLive(seededSequence) && seededSequence->get_enabled();
+    return LiveOrNull(seededSequence) && seededSequence->get_enabled();
 }
 
 float TerrainManager::LastBuiltX()
 {
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    return IsLive(generator) ? generator->lastBuiltPoint.x : 0.0f;
+    return LiveOrNull(generator) ? generator->lastBuiltPoint.x : 0.0f;
 }
 
 void TerrainManager::ResetZoneMarkers(float x)
@@ -112,7 +107,7 @@ void TerrainManager::ResetZoneMarkers(float x)
     const float spacing = IsSeeded() ? seededSequence->NextPair().x : sequenceSpacing.Sample();
     nextSequenceX = spacing + x;
     zoneSwitchX = x;
-    if (LemurSpawner* lemurs = LemurSpawner::get_Instance(); IsLive(lemurs))
+    if (LemurSpawner* lemurs = LemurSpawner::get_Instance(); LiveOrNull(lemurs))
         lemurs->nextSpawnX = x + lemurs->firstSpawnOffset;
 }
 
@@ -120,14 +115,14 @@ void TerrainManager::Update()
 {
     if (!GameController::IsPlayingState())
         return;
-    const bool modePending = IsLive(gameModes) && gameModes->AnyQueuedRunMode();
+    const bool modePending = LiveOrNull(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending)
         gameModes->StartQueuedMode();
 
     Statics& statics = GetStatics();
     TerrainSegmentList* list = statics.segments;
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    if (list == nullptr || !IsLive(generator) || !IsLive(cameraController))
+    if (list == nullptr || !LiveOrNull(generator) || !LiveOrNull(cameraController))
         return;
     statics.hasChasm = std::any_of(list->segments->begin(), list->segments->end(),
                                    [](const TerrainSegment& slot) { return slot.gap; });
@@ -139,7 +134,7 @@ void TerrainManager::Update()
 
     const int32_t oldEnd = generatedEnd;
     const float target = generator->lastBuiltPoint.x + GetChunkLength();
-    const float limit = target + (IsLive(itemSpawner) ? itemSpawner->maxLead : 0.0f);
+    const float limit = target + (LiveOrNull(itemSpawner) ? itemSpawner->maxLead : 0.0f);
     AdvanceGeneratedEnd(limit, modePending);
     if (generatedEnd > oldEnd)
         BuildRange(oldEnd, generatedEnd);
@@ -173,8 +168,8 @@ float TerrainManager::GetChunkLength()
         return chunkLength;
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
     // One slot would divide by zero: the whole view is then one chunk.
-    const int32_t chunks = IsLive(generator) ? std::max(generator->slotCount - 1, 1) : 4;
-    chunkLength = (IsLive(cameraController) ? cameraController->viewWidth : 0.0f) / static_cast<float>(chunks);
+    const int32_t chunks = LiveOrNull(generator) ? std::max(generator->slotCount - 1, 1) : 4;
+    chunkLength = (LiveOrNull(cameraController) ? cameraController->viewWidth : 0.0f) / static_cast<float>(chunks);
     return chunkLength;
 }
 
@@ -182,7 +177,7 @@ void TerrainManager::TrimBehindPlayer()
 {
     PlayerController* player = PlayerController::get_Instance();
     TerrainSegmentList* list = get_segments();
-    if (!IsLive(player) || list == nullptr)
+    if (!LiveOrNull(player) || list == nullptr)
         return;
     const int32_t i = FindSegmentIndex(player->get_transform()->get_position().x);
     if (i == -1)
@@ -207,7 +202,7 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
     if (reset)
         ResetToGenerated();
     const int32_t oldEnd = generatedEnd;
-    const bool hasSpawner = IsLive(itemSpawner);
+    const bool hasSpawner = LiveOrNull(itemSpawner);
     if (presets != nullptr)
     {
         list->AppendSegments(presets);
@@ -222,7 +217,7 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
     if (!reset)
         return;
     generatedEnd = std::max(list->current, 0);
-    if (TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance(); IsLive(generator))
+    if (TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance(); LiveOrNull(generator))
         generator->BuildSegments(oldEnd, generatedEnd);
     if (!hasSpawner)
         return;
@@ -234,7 +229,7 @@ void TerrainManager::GenerateAhead(SegmentArray* presets, bool reset)
 void TerrainManager::BuildRange(int32_t from, int32_t to)
 {
     TerrainSegmentList* list = get_segments();
-    const bool hasSpawner = IsLive(itemSpawner);
+    const bool hasSpawner = LiveOrNull(itemSpawner);
     if (hasSpawner)
         itemSpawner->AddGapExclusions(list->segments, from, generatedEnd);
     PointList* mesh = BuildSegmentPoints(list->segments, from, to, false, true, false, 2.0f);
@@ -252,7 +247,7 @@ TerrainManager::PointList* TerrainManager::BuildSegmentPoints(SegmentArray* reco
     orrery::NullCheck(records);
     stripPoints->Clear();
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    const float spacing = IsLive(generator) ? static_cast<float>(generator->pointSpacing) : 2.0f;
+    const float spacing = LiveOrNull(generator) ? static_cast<float>(generator->pointSpacing) : 2.0f;
     const TerrainSegment* previous = &records->At(from);
     for (int32_t i = from + 1; i <= to; ++i)
     {
@@ -301,7 +296,7 @@ void TerrainManager::FlushMeshPoints(float x)
         }
     }
     TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
-    if (stripPoints->get_Count() == 0 || !IsLive(generator))
+    if (stripPoints->get_Count() == 0 || !LiveOrNull(generator))
         return;
     // The strip joins the last one at its last point, unless it already starts there.
     const Vector3 joint = generator->lastBuiltPoint;
@@ -314,7 +309,7 @@ void TerrainManager::FlushMeshPoints(float x)
 orrery::Enumerator TerrainManager::SpawnZoneItemsLater(float x)
 {
     co_yield nullptr;
-    if (IsLive(itemSpawner))
+    if (LiveOrNull(itemSpawner))
         itemSpawner->ReleaseQueued(x);
 }
 

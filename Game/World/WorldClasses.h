@@ -10,7 +10,10 @@
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/MeshAnimator.h"
+#include "Game/World/GrindRailAnchor.h"
 #include "Game/World/ItemClasses.h"
+#include "Game/World/PerchLine.h"
+#include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
 #include "Game/World/ProceduralMeshClasses.h"
@@ -19,6 +22,7 @@
 #include "Game/World/StringObject.h"
 #include "Game/World/SurfaceHit.h"
 #include "Game/World/SurfaceQuery.h"
+#include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Game/World/TerrainSnap.h"
@@ -195,11 +199,17 @@ inline constexpr orrery::MethodDefinition kProximityTriggerMethods[] = {
     ORRERY_METHOD(ProximityPropTrigger, OnSceneLoaded),  ORRERY_METHOD(ProximityPropTrigger, Update),
     ORRERY_METHOD(ProximityPropTrigger, Activate),       ORRERY_METHOD(ProximityPropTrigger, OnExpired)};
 
+inline constexpr orrery::MethodDefinition kPerchLineMethods[] = {ORRERY_METHOD(PerchLine, GetPointAt)};
+inline constexpr orrery::FieldDefinition kRailItemFields[] = {ORRERY_FIELD(RailItem, attached, kRuntime)};
+inline constexpr orrery::MethodDefinition kRailItemMethods[] = {ORRERY_METHOD(RailItem, SetAttached)};
+inline constexpr orrery::FieldDefinition kGrindRailAnchorFields[] = {ORRERY_FIELD(GrindRailAnchor, items, kRuntime)};
+inline constexpr orrery::MethodDefinition kGrindRailAnchorMethods[] = {ORRERY_METHOD(GrindRailAnchor, AddItem)};
 inline constexpr orrery::FieldDefinition kRandomTriggerFields[] = {
     ORRERY_FIELD(RandomTrigger, pullSpeed),             ORRERY_FIELD(RandomTrigger, pullVariance),
     ORRERY_FIELD(RandomTrigger, magnetic),              ORRERY_FIELD(RandomTrigger, timerRunning, kRuntime),
     ORRERY_FIELD(RandomTrigger, pullTime, kRuntime),    ORRERY_FIELD(RandomTrigger, speedFactor, kRuntime),
-    ORRERY_FIELD(RandomTrigger, collected, kRuntime)};
+    ORRERY_FIELD(RandomTrigger, collected, kRuntime),
+    ORRERY_FIELD(RandomTrigger, collectRadius)};
 inline constexpr orrery::MethodDefinition kRandomTriggerMethods[] = {
     ORRERY_CONSTRUCTOR(RandomTrigger, Construct), ORRERY_METHOD(RandomTrigger, Awake),
     ORRERY_METHOD(RandomTrigger, RestartTimer)};
@@ -429,6 +439,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
          .staticSize = sizeof(SurfaceQuery::Statics), .staticFields = world_tables::kSurfaceQueryStaticFields},     \
         {.namespaceName = "", .name = "SurfaceQueryHost", ORRERY_CLASS(SurfaceQueryHost),                            \
          .parent = &orrery::ClassOf<Singleton<SurfaceQueryHost>>},                                                   \
+        {.namespaceName = "", .name = "SurfaceRegistry", ORRERY_CLASS(SurfaceRegistry), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = world_tables::kStaticClass, .staticSize = sizeof(SurfaceRegistry::Statics)},              \
         {.namespaceName = "", .name = "StringEntry", ORRERY_CLASS(StringEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kStringEntryFields, \
          .methods = world_tables::kStringEntryMethods},                                                              \
@@ -472,4 +484,11 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
         .methods = world_tables::kEffectTableMethods, .staticSize = sizeof(EffectTable::Statics),                   \
         .staticFields = world_tables::kEffectTableStaticFields                                                       \
     },                                                                                                               \
+    {.namespaceName = "", .name = "PerchLine", ORRERY_CLASS(PerchLine),                                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = world_tables::kPerchLineMethods},         \
+    {.namespaceName = "", .name = "RailItem", ORRERY_CLASS(RailItem), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, \
+     .fields = world_tables::kRailItemFields, .methods = world_tables::kRailItemMethods},                           \
+    {.namespaceName = "", .name = "GrindRailAnchor", ORRERY_CLASS(GrindRailAnchor),                                  \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kGrindRailAnchorFields,       \
+     .methods = world_tables::kGrindRailAnchorMethods},                                                              \
     GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES

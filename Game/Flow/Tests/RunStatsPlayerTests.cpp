@@ -23,6 +23,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"

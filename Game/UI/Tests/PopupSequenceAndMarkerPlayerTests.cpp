@@ -51,7 +51,7 @@ protected:
         scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
 
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")});
+        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20, "itemViewWidth": 40, "itemViewHeight": 20)")});
         scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
         scene.AddGameObject("Ramp", {SceneDocument::Script(
                                         "DistanceRampedCount",

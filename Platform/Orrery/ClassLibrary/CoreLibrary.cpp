@@ -15,6 +15,7 @@
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 #include "Platform/Orrery/ClassLibrary/Queue.h"
 #include "Platform/Orrery/ClassLibrary/Threading.h"
+#include "Platform/Orrery/ClassLibrary/Xml.h"
 #include "Platform/Orrery/ClassLibrary/XmlSerializer.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -179,7 +180,50 @@ const MethodDefinition kStreamWriterMethods[] = {ORRERY_METHOD_NAMED(".ctor", &S
                                                  ORRERY_METHOD(StreamWriter, Close, kVirtual)};
 const FieldDefinition kXmlSerializerFields[] = {ORRERY_FIELD(XmlSerializer, m_Type, kFieldPrivate)};
 const MethodDefinition kXmlSerializerMethods[] = {ORRERY_METHOD_NAMED(".ctor", &XmlSerializer::Construct, kConstructor),
-                                                  ORRERY_METHOD(XmlSerializer, Serialize)};
+                                                  ORRERY_METHOD(XmlSerializer, Serialize),
+                                                  ORRERY_METHOD(XmlSerializer, Deserialize)};
+const FieldDefinition kXmlWriterFields[] = {
+    ORRERY_FIELD(XmlWriter, m_Output, kFieldPrivate), ORRERY_FIELD(XmlWriter, m_Open, kFieldPrivate),
+    ORRERY_FIELD(XmlWriter, m_State, kFieldPrivate), ORRERY_FIELD(XmlWriter, m_BaseDepth, kFieldPrivate)};
+const MethodDefinition kXmlWriterMethods[] = {
+    ORRERY_METHOD(XmlWriter, Create),           ORRERY_METHOD(XmlWriter, WriteStartElement),
+    ORRERY_METHOD(XmlWriter, WriteAttributeString), ORRERY_METHOD(XmlWriter, WriteString),
+    ORRERY_METHOD(XmlWriter, WriteElementString), ORRERY_METHOD(XmlWriter, WriteEndElement),
+    ORRERY_METHOD(XmlWriter, Flush)};
+const MethodDefinition kTextReaderMethods[] = {ORRERY_METHOD(TextReader, ReadToEnd, kVirtual)};
+const FieldDefinition kStringReaderFields[] = {ORRERY_FIELD(StringReader, m_Text, kFieldPrivate),
+                                               ORRERY_FIELD(StringReader, m_Position, kFieldPrivate)};
+const MethodDefinition kStringReaderMethods[] = {ORRERY_METHOD_NAMED(".ctor", &StringReader::Construct, kConstructor),
+                                                 ORRERY_METHOD(StringReader, ReadToEnd, kVirtual)};
+const MethodDefinition kLineInfoMethods[] = {InterfaceMethod<bool()>::Define("HasLineInfo"),
+                                             InterfaceMethod<int32_t()>::Define("get_LineNumber"),
+                                             InterfaceMethod<int32_t()>::Define("get_LinePosition")};
+const ClassResolver kXmlReaderInterfaces[] = {&ClassOf<IXmlLineInfo>};
+const FieldDefinition kXmlReaderFields[] = {
+    ORRERY_FIELD(XmlReader, m_Text, kFieldPrivate),           ORRERY_FIELD(XmlReader, m_Position, kFieldPrivate),
+    ORRERY_FIELD(XmlReader, m_Line, kFieldPrivate),           ORRERY_FIELD(XmlReader, m_LineStart, kFieldPrivate),
+    ORRERY_FIELD(XmlReader, m_NodeType, kFieldPrivate),       ORRERY_FIELD(XmlReader, m_Name, kFieldPrivate),
+    ORRERY_FIELD(XmlReader, m_Value, kFieldPrivate),          ORRERY_FIELD(XmlReader, m_IsEmpty, kFieldPrivate),
+    ORRERY_FIELD(XmlReader, m_EndOfFile, kFieldPrivate),      ORRERY_FIELD(XmlReader, m_Depth, kFieldPrivate),
+    ORRERY_FIELD(XmlReader, m_NodeLine, kFieldPrivate),       ORRERY_FIELD(XmlReader, m_NodeColumn, kFieldPrivate),
+    ORRERY_FIELD(XmlReader, m_AttributeNames, kFieldPrivate), ORRERY_FIELD(XmlReader, m_AttributeValues, kFieldPrivate),
+    ORRERY_FIELD(XmlReader, m_Open, kFieldPrivate)};
+const MethodDefinition kXmlReaderMethods[] = {
+    ORRERY_METHOD(XmlReader, Create),         ORRERY_METHOD(XmlReader, Read),
+    ORRERY_METHOD(XmlReader, get_NodeType),   ORRERY_METHOD(XmlReader, get_Name),
+    ORRERY_METHOD(XmlReader, get_LocalName),  ORRERY_METHOD(XmlReader, get_Value),
+    ORRERY_METHOD(XmlReader, get_IsEmptyElement), ORRERY_METHOD(XmlReader, get_Depth),
+    ORRERY_METHOD(XmlReader, get_EOF),        ORRERY_METHOD(XmlReader, GetAttribute),
+    ORRERY_METHOD(XmlReader, MoveToContent),
+    ORRERY_METHOD_NAMED("IsStartElement", static_cast<bool (XmlReader::*)()>(&XmlReader::IsStartElement)),
+    ORRERY_METHOD_NAMED("IsStartElement", static_cast<bool (XmlReader::*)(String*)>(&XmlReader::IsStartElement)),
+    ORRERY_METHOD(XmlReader, ReadStartElement), ORRERY_METHOD(XmlReader, ReadEndElement),
+    ORRERY_METHOD(XmlReader, ReadElementContentAsString), ORRERY_METHOD(XmlReader, Skip),
+    ORRERY_METHOD(XmlReader, HasLineInfo, kVirtual), ORRERY_METHOD(XmlReader, get_LineNumber, kVirtual),
+    ORRERY_METHOD(XmlReader, get_LinePosition, kVirtual)};
+const MethodDefinition kXmlSerializableMethods[] = {InterfaceMethod<XmlSchema*()>::Define("GetSchema"),
+                                                    InterfaceMethod<void(XmlReader*)>::Define("ReadXml"),
+                                                    InterfaceMethod<void(XmlWriter*)>::Define("WriteXml")};
 const MethodDefinition kTextWriterMethods[] = {
     ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(char16_t)>(&TextWriter::Write)), kVirtual),
     ORRERY_METHOD_NAMED("Write", (static_cast<void (TextWriter::*)(String*)>(&TextWriter::Write)), kVirtual),
@@ -329,6 +373,23 @@ const ClassDefinition kCoreClasses[] = {
     {.namespaceName = "System.Xml.Serialization", .name = "XmlSerializer", ORRERY_CLASS(XmlSerializer),
      .parent = &ClassOf<Object>, .typeAttributes = kTypePublic, .fields = kXmlSerializerFields,
      .methods = kXmlSerializerMethods},
+    ORRERY_EXCEPTION("System.Xml", XmlException, SystemException),
+    {.namespaceName = "System.Xml", .name = "XmlNodeType", ORRERY_CLASS(XmlNodeType), .parent = &ClassOf<Enum>,
+     .typeAttributes = kTypePublic | kTypeSealed, .fields = kEnumValueField<XmlNodeType>},
+    {.namespaceName = "System.Xml.Schema", .name = "XmlSchema", ORRERY_CLASS(XmlSchema), .parent = &ClassOf<Object>},
+    {.namespaceName = "System.Xml", .name = "XmlWriter", ORRERY_CLASS(XmlWriter), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .fields = kXmlWriterFields, .methods = kXmlWriterMethods},
+    {.namespaceName = "System.IO", .name = "TextReader", ORRERY_CLASS(TextReader), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .methods = kTextReaderMethods},
+    {.namespaceName = "System.IO", .name = "StringReader", ORRERY_CLASS(StringReader), .parent = &ClassOf<TextReader>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kStringReaderFields, .methods = kStringReaderMethods},
+    {.namespaceName = "System.Xml", .name = "IXmlLineInfo", ORRERY_CLASS(IXmlLineInfo), .typeAttributes = kInterfaceType,
+     .methods = kLineInfoMethods},
+    {.namespaceName = "System.Xml", .name = "XmlReader", ORRERY_CLASS(XmlReader), .parent = &ClassOf<Object>,
+     .typeAttributes = kAbstractType, .fields = kXmlReaderFields, .methods = kXmlReaderMethods,
+     .interfaces = kXmlReaderInterfaces},
+    {.namespaceName = "System.Xml.Serialization", .name = "IXmlSerializable", ORRERY_CLASS(IXmlSerializable),
+     .typeAttributes = kInterfaceType, .methods = kXmlSerializableMethods},
     {.namespaceName = "System.Globalization", .name = "CultureInfo", ORRERY_CLASS(CultureInfo), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kCultureFields, .methods = kCultureMethods,
      .staticSize = sizeof(CultureInfo::Statics), .staticFields = kCultureStaticFields},

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Xml.h"
 #include "Platform/Orrery/Metadata.h"
+#include "Platform/Orrery/Registration.h"
 
 namespace orrery
 {
@@ -63,10 +65,10 @@ std::string ElementName(const Class* klass)
     return name;
 }
 
-class XmlWriter
+class ObjectXmlWriter
 {
 public:
-    explicit XmlWriter(TextWriter* writer) : m_Writer(writer) {}
+    explicit ObjectXmlWriter(TextWriter* writer) : m_Writer(writer) {}
 
     void Element(const std::string& name, const Class* klass, const void* value, int depth)
     {
@@ -105,6 +107,16 @@ public:
                 ThrowNew<InvalidOperationException>(
                     ("A circular reference was detected while serializing an object of type " + klass->name + ".").c_str());
         m_Open.push_back(object);
+        if (ImplementsXmlContract(klass))
+        {
+            XmlWriter* xml = XmlWriter::Create(m_Writer);
+            xml->SetBaseDepth(depth);
+            xml->WriteStartElement(String::New(name.c_str()));
+            WriteXmlThroughContract(object, xml);
+            xml->WriteEndElement();
+            m_Open.pop_back();
+            return;
+        }
         Put(Indent(depth) + "<" + name + ">\n");
         if (klass->elementClass != nullptr)
             Items(static_cast<Array*>(object), static_cast<Array*>(object)->GetLength(), depth + 1);
@@ -211,7 +223,7 @@ void XmlSerializer::Serialize(TextWriter* writer, Object* value)
     Class* klass = m_Type->GetType()->klass;
     if (value != nullptr && value->GetClass() != klass)
         ThrowNew<InvalidOperationException>("The object is not of the type the serializer was made for.");
-    XmlWriter xml(writer);
+    ObjectXmlWriter xml(writer);
     xml.Put("<?xml version=\"1.0\"?>\n");
     const std::string root = ElementName(klass);
     if (value == nullptr)
@@ -220,5 +232,22 @@ void XmlSerializer::Serialize(TextWriter* writer, Object* value)
         xml.Element(root, klass, UnboxAddress(value), 0);
     else
         xml.Reference(root, value, 0);
+}
+
+Object* XmlSerializer::Deserialize(TextReader* reader)
+{
+    if (reader == nullptr)
+        Throw(MakeArgumentNullException("textReader"));
+    Class* klass = m_Type->GetType()->klass;
+    if (!ImplementsXmlContract(klass))
+        ThrowNew<NotSupportedException>("Only classes that read their own XML form (IXmlSerializable) can be read.");
+    XmlReader* xml = XmlReader::Create(reader);
+    if (xml->MoveToContent() != XmlNodeType::Element || !String::Equal(xml->get_Name(), String::New(ElementName(klass).c_str())))
+        ThrowNew<InvalidOperationException>(("The document's root element is not " + ElementName(klass) + ".").c_str());
+    Object* value = NewObject(klass);
+    if (const Method* constructor = FindMethodWithParameters(klass, ".ctor", {}))
+        constructor->invoker(constructor, value, nullptr);
+    ReadXmlThroughContract(value, xml);
+    return value;
 }
 }

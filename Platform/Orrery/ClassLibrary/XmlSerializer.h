@@ -8,12 +8,18 @@
 // enumerations as their numbers; arrays and lists hold one element per item,
 // named after the item's type; null fields are left out. A reference that
 // leads back to an object being written raises InvalidOperationException.
+// An object whose class implements IXmlSerializable (Xml.h) writes its own
+// content into its element; such classes are also the ones Deserialize
+// reads: the root element's name must be the class's, and the new object
+// (its parameterless constructor run) reads itself with ReadXml.
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 
 namespace orrery
 {
+class TextReader;
+
 class XmlSerializer : public Object
 {
 public:
@@ -21,6 +27,8 @@ public:
     void Construct(ReflectionType* type);
     // InvalidOperationException when the object is not of the serializer's type.
     void Serialize(TextWriter* writer, Object* value);
+    // NotSupportedException for a class without its own XML form; InvalidOperationException for another root.
+    Object* Deserialize(TextReader* reader);
 
     ReflectionType* m_Type;
 };

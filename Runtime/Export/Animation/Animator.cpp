@@ -10,4 +10,17 @@ void Animator::SetBool(orrery::String* name, bool value)
         "FenraEngine.Animator::SetBoolString(System.String,System.Boolean)");
     s_Call(this, name, value);
 }
+
+void Animator::SetFloat(orrery::String* name, float value)
+{
+    static orrery::InternalCall<void(Animator*, orrery::String*, float)> s_Call(
+        "FenraEngine.Animator::SetFloatString(System.String,System.Single)");
+    s_Call(this, name, value);
+}
+
+void Animator::set_speed(float value)
+{
+    static orrery::InternalCall<void(Animator*, float)> s_Call("FenraEngine.Animator::set_speed(System.Single)");
+    s_Call(this, value);
+}
 }

@@ -27,6 +27,9 @@ class Animator : public Behaviour
 public:
     // A missing parameter, or one of another type, leaves the animator unchanged.
     void SetBool(orrery::String* name, bool value);
+    void SetFloat(orrery::String* name, float value);
+    // Playback speed factor (1 = normal).
+    void set_speed(float value);
 };
 
 // A behaviour of an animator state: the animator calls it as its state is entered and left.

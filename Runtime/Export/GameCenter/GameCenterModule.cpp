@@ -143,7 +143,9 @@ const orrery::ClassResolver kServiceInterfaces[] = {&ClassOf<ISocialService>};
 const FieldDefinition kHolderStaticFields[] = {ORRERY_STATIC_FIELD(SocialPlatformHolder::Statics, s_Instance, kStatic)};
 const MethodDefinition kHolderMethods[] = {ORRERY_METHOD(SocialPlatformHolder, get_Instance),
                                            ORRERY_METHOD(SocialPlatformHolder, SelectPlatform)};
-const MethodDefinition kApiMethods[] = {ORRERY_METHOD(SocialApi, get_Active), ORRERY_METHOD(SocialApi, ReportProgress)};
+const MethodDefinition kApiMethods[] = {ORRERY_METHOD(SocialApi, get_Active), ORRERY_METHOD(SocialApi, ReportProgress),
+                                        ORRERY_METHOD(SocialApi, get_localUser), ORRERY_METHOD(SocialApi, LoadAchievements),
+                                        ORRERY_METHOD(SocialApi, ShowAchievementsUI)};
 
 const FieldDefinition kAchievementDataFields[] = {
     ORRERY_FIELD(GcAchievementData, m_Identifier), ORRERY_FIELD(GcAchievementData, m_PercentCompleted),

@@ -83,6 +83,26 @@ void SocialApi::ReportProgress(String* achievementID, double progress, BoolCallb
     CallService<void(String*, double, BoolCallback*)>(get_Active(), "ReportProgress", arguments);
 }
 
+SocialLocalPlayer* SocialApi::get_localUser()
+{
+    ISocialService* service = get_Active();
+    if (service == nullptr)
+        orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
+    return static_cast<SocialLocalPlayer*>(orrery::InvokeInterfaceMethod(
+        orrery::FindMethodOf<SocialLocalPlayer*()>(orrery::ClassOf<ISocialService>(), "get_localUser"), service, nullptr));
+}
+
+void SocialApi::LoadAchievements(AchievementsCallback* callback)
+{
+    void* arguments[] = {callback};
+    CallService<void(AchievementsCallback*)>(get_Active(), "LoadAchievements", arguments);
+}
+
+void SocialApi::ShowAchievementsUI()
+{
+    CallService<void()>(get_Active(), "ShowAchievementsUI", nullptr);
+}
+
 // Records -------------------------------------------------------------------------------------
 
 void SocialPlayerProfile::Construct()

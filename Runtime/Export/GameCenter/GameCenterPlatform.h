@@ -43,6 +43,9 @@ class SocialApi : public orrery::Object
 public:
     static ISocialService* get_Active() { return SocialPlatformHolder::get_Instance(); }
     static void ReportProgress(orrery::String* achievementID, double progress, BoolCallback* callback);
+    static SocialLocalPlayer* get_localUser();
+    static void LoadAchievements(AchievementsCallback* callback);
+    static void ShowAchievementsUI();
 };
 
 // Calls of ISocialService methods on a service.

@@ -1,5 +1,5 @@
 // Internal calls of FenraEngine.Animator. The animator module is not built:
-// no animator has parameters, so setting one changes nothing.
+// no animator has parameters or playback, so setting one changes nothing.
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
@@ -11,6 +11,18 @@ void Animator_SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr, bool)
 {
     ScriptingGetSelf<Object>(self);
 }
+
+void Animator_SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void Animator_set_speed(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
 }
 
 FENRA_INTERNAL_CALL(Animator, SetBoolString)
+FENRA_INTERNAL_CALL(Animator, SetFloatString)
+FENRA_INTERNAL_CALL(Animator, set_speed)

@@ -1,0 +1,34 @@
+#pragma once
+
+// Colour variants of the birds: vertex colours of a bird's meshes are keys
+// that a palette turns into final colours; the palette also colours the
+// bird's wing line.
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+
+namespace Game
+{
+struct BirdPaletteEntry
+{
+    FenraEngine::Color32 key;
+    FenraEngine::Color32 color;
+};
+
+class BirdPalette : public FenraEngine::ScriptableObject
+{
+public:
+    // Of every vertex whose colour matches no entry.
+    FenraEngine::Color32 defaultColor;
+    FenraEngine::Gradient* trailGradient;
+    orrery::List<BirdPaletteEntry>* entries;
+
+    // The colour of the entry whose key has the largest r + g + b (the first
+    // on ties, entry 0 when every sum is 0); black without entries.
+    FenraEngine::Color GetBrightestColor();
+    // The first entry whose key lies within tolerance of the colour in r, g
+    // and b (ends included, alpha ignored) gives its colour; else defaultColor.
+    FenraEngine::Color32 MapColor(FenraEngine::Color32 vertexColor, int32_t tolerance);
+};
+}

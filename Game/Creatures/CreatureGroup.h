@@ -1,0 +1,151 @@
+#pragma once
+
+// A cloud of small creatures that drift around a centre, now and then settle
+// on a nearby group perch (FlockMember) for a while and fly on. How many are
+// out and how far they roam follows an activity curve over the day cycle;
+// their speed, turning, tempo and resting follow per-quarter-of-day variants.
+
+#include <cstdint>
+
+#include "Game/Util/FlockRegistry.h"
+#include "Game/Util/ResettableBehaviour.h"
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+
+namespace Game
+{
+class CreatureGroup;
+class FlockMember;
+
+// The effective value of a base setting is base x (factor + 1).
+class GroupVariant : public orrery::Object
+{
+public:
+    int32_t dayQuarter;
+    float speedFactor;
+    float turnFactor;
+    float animatorFactor;
+    float landedFactor;
+    float roamFactor;
+};
+
+class GroupMemberSettings : public orrery::Object
+{
+public:
+    orrery::List<GroupVariant*>* variants;
+    GroupVariant* variant;
+    FenraEngine::Color color;
+    float speed;
+    float turnRate;
+    float animatorSpeed;
+    float landedTime;
+    float roamInterval;
+    float travelTime;
+    float landedTimer;
+    float roamTimer;
+
+    // Without a variant the factors count as 0.
+    float GetSpeed() { return speed * (Factor(&GroupVariant::speedFactor) + 1.0f); }
+    float GetTurnRate() { return turnRate * (Factor(&GroupVariant::turnFactor) + 1.0f); }
+    float GetAnimatorSpeed() { return animatorSpeed * (Factor(&GroupVariant::animatorFactor) + 1.0f); }
+    float GetLandedTime() { return landedTime * (Factor(&GroupVariant::landedFactor) + 1.0f); }
+    float GetRoamInterval() { return roamInterval * (Factor(&GroupVariant::roamFactor) + 1.0f); }
+    // The colour and the base values, not the variants or the timers.
+    void CopyValuesFrom(GroupMemberSettings* other);
+    // False while the variant is the current day quarter's; otherwise the
+    // quarter's first variant (when there is one) becomes current: true.
+    bool SelectVariant();
+
+private:
+    float Factor(float GroupVariant::*factor) { return variant != nullptr ? variant->*factor : 0.0f; }
+};
+
+enum class GroupMemberState : int32_t
+{
+    Idle = 0,
+    Landed = 1,
+    Approaching = 2,
+    Roaming = 3
+};
+
+class GroupMember : public ResettableBehaviour
+{
+public:
+    GroupMemberSettings* settings;
+    GroupMemberState state;
+    FlockMember* targetPerch;
+    FenraEngine::Vector3 target;
+    orrery::ArrayOf<FenraEngine::MeshFilter*>* meshFilters;
+    // The source mesh, replaced by its tinted copy.
+    FenraEngine::Mesh* mesh;
+    FenraEngine::Animator* animator;
+    CreatureGroup* group;
+    FenraEngine::Transform* cachedTransform;
+
+    void Init(CreatureGroup* owner, GroupMemberSettings* values);
+    void ApplyVariant();
+    // Roaming from a random point of the group's cloud.
+    void Reset();
+    void Stop();
+    void ApplyColor();
+    void ChooseTarget();
+    void SetState(GroupMemberState newState);
+    void Update();
+    void OnDrawGizmos();
+};
+
+class CreatureGroup : public ResettableBehaviour
+{
+public:
+    // Member tints, drawn at a random position.
+    FenraEngine::Gradient* colors;
+    MinMaxRange speedRange;
+    MinMaxRange turnRateRange;
+    MinMaxRange animatorSpeedRange;
+    MinMaxRange landedTimeRange;
+    MinMaxRange roamIntervalRange;
+    // Rolled on each enable.
+    MinMaxRange radiusRange;
+    float radius;
+    // Scales the member count by the activity.
+    float countScale;
+    // Scales the radius and the centre's lift by the activity.
+    float radiusScale;
+    // Over the lighting manager's cycle value.
+    FenraEngine::AnimationCurve* activityCurve;
+    int32_t count;
+    int32_t activeCount;
+    orrery::ArrayOf<GroupMemberSettings*>* memberSettings;
+    orrery::ArrayOf<GroupMember*>* members;
+    FenraEngine::GameObject* memberPrefab;
+    // Rolled with the upper bound excluded.
+    IntRange countRange;
+    FenraEngine::Transform* centre;
+    orrery::List<FlockMember*>* perches;
+    bool showGizmos;
+    bool created;
+    FlockRegistry::Notification* onPerchAdded;
+    FlockRegistry::Notification* onPerchRemoved;
+
+    float GetActivity();
+    int32_t GetActiveCount();
+    int32_t GetPoolSize();
+    FenraEngine::Vector3 GetRandomPoint();
+    FlockMember* PickRandomPerch();
+    void OnPerchAdded(FlockMember* perch);
+    void OnPerchRemoved(FlockMember* perch);
+    // The registry's perches within the current reach of the centre, in registry order.
+    void CollectPerches();
+    void OnEnable();
+    void OnDisable();
+    void OnDrawGizmos();
+    void Construct();
+
+private:
+    float GetReach() { return radius * (radiusScale * GetActivity() + 1.0f); }
+    bool IsWithinReach(FlockMember* perch);
+    void CreatePool();
+};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The creatures' fixed texts: sound events and parameters, animator
+// parameters, the names of their scheduled methods and their log lines.
+
+namespace Game::creature_texts
+{
+// Flock sound of the birds in the air.
+inline constexpr const char* kFlockStartEvent = "Birds_Flock_Start";
+inline constexpr const char* kFlockStopEvent = "Birds_Flock_Stop";
+inline constexpr const char* kFlyingCountParameter = "BirdsFlying";
+inline constexpr const char* kPostingSound = "Creatures: posting ";
+
+// Birds.
+inline constexpr const char* kSpeedParameter = "Speed";
+inline constexpr const char* kFlapParameter = "Flap";
+inline constexpr const char* kSettleMethod = "Settle";
+inline constexpr const char* kNoBirdTypes = "BirdFlight: no bird types to pick from; the type is kept.";
+inline constexpr const char* kNoBirdPalettes = "BirdFlight: the bird type has no palettes; the colours are kept.";
+
+// Perching creatures.
+inline constexpr const char* kFlappingParameter = "Flapping";
+inline constexpr const char* kEscapeEvent = "Creature_Escape";
+inline constexpr const char* kEscapeMethod = "Escape";
+inline constexpr const char* kReturnMethod = "Return";
+
+// Palettes.
+inline constexpr const char* kNoPaletteTarget = "MeshPalette: entry has neither a mesh filter nor a skinned mesh renderer: ";
+
+// Creature groups.
+inline constexpr const char* kFlyingParameter = "Flying";
+}

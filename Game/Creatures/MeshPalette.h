@@ -1,0 +1,46 @@
+#pragma once
+
+// Recolours copies of a model's meshes through a bird palette: each entry
+// names a source mesh with key colours and the mesh filter or skinned
+// renderer that shows the recoloured copy.
+
+#include "Game/Creatures/BirdPalette.h"
+#include "Runtime/Export/Core/Attributes.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+
+namespace Game
+{
+class MeshPaletteEntry : public orrery::Object
+{
+public:
+    orrery::String* name;
+    FenraEngine::Mesh* sourceMesh;
+    // The recoloured copy.
+    FenraEngine::Mesh* instance;
+    FenraEngine::MeshFilter* meshFilter;
+    FenraEngine::SkinnedMeshRenderer* skinnedRenderer;
+};
+
+// The inspector's colour-key picker for palette entries; no run-time effect.
+class PaletteKeyAttribute : public FenraEngine::PropertyAttribute
+{
+};
+
+class MeshPalette : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::List<MeshPaletteEntry*>* entries;
+    int32_t tolerance;
+    bool applied;
+
+    // While playing, only the first call recolours (later palettes are
+    // ignored); in the editor every call does.
+    void Apply(BirdPalette* palette);
+    void SetSource(orrery::String* name, FenraEngine::Mesh* mesh);
+    // The own mesh filter and skinned renderer into every entry.
+    void Reset();
+    void Construct() { tolerance = 10; }
+};
+}

@@ -1,0 +1,150 @@
+#include "Game/Flow/GoalListPanel.h"
+
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/GoalTexts.h"
+#include "Game/UI/Localization.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+namespace
+{
+namespace literals = goal_list_texts;
+using FenraEngine::Object;
+
+constexpr int32_t kPlaceholderItems = 3;
+constexpr float kDoneMarkerAlpha = 0.8f;
+constexpr float kOpenMarkerAlpha = 0.2f;
+
+void ResetPosition(FenraEngine::Transform* transform)
+{
+    if (Object::op_Implicit(transform))
+        transform->set_localPosition({0.0f, 0.0f, 0.0f});
+}
+}
+
+void GoalListPanel::Construct()
+{
+    levelMarkers = orrery::ArrayOf<GoalListMarker*>::New(0);
+    showCompletedAsDone = true;
+}
+
+void GoalListPanel::Prepare()
+{
+    if (!get_enabled() || !Object::op_Implicit(itemList))
+        return;
+    itemList->CollectChildren();
+    itemList->Clear();
+    itemList->ShowItem(true);
+    if (Object::op_Implicit(itemList->allDoneObject))
+        itemList->allDoneObject->SetActive(false);
+    for (int32_t i = 0; i < kPlaceholderItems; ++i)
+        itemList->AddItem(orrery::String::New(literals::kPlaceholder), 0);
+    itemList->HideUnused();
+}
+
+void GoalListPanel::Refresh()
+{
+    GoalManager* manager = GoalManager::get_Instance();
+    if (!Object::op_Implicit(manager))
+    {
+        FenraEngine::Debug::LogWarning(orrery::String::New(literals::kNoGoalManager));
+        return;
+    }
+    if (!Object::op_Implicit(itemList))
+        return;
+    if (itemList->items == nullptr)
+        itemList->CollectChildren();
+    FenraEngine::GameObject* allDone = itemList->allDoneObject;
+    if (manager->IsSetFinished())
+    {
+        itemList->ShowItem(false);
+        if (Object::op_Implicit(allDone))
+            allDone->SetActive(true);
+        return;
+    }
+    itemList->Clear();
+    itemList->ShowItem(true);
+    if (Object::op_Implicit(allDone))
+        allDone->SetActive(false);
+
+    orrery::ArrayOf<Goal*>* goals = manager->GetCurrentLevel()->goals;
+    const int32_t goalCount = goals == nullptr ? 0 : goals->GetLength();
+    int32_t done = 0;
+    // Slots beyond the level's goals stay unused (hidden below).
+    for (int32_t j = 0; j < itemList->items->get_Count() && j < goalCount; ++j)
+    {
+        Goal* goal = (*goals)[j];
+        if (!Object::op_Implicit(goal))
+            continue;
+        const bool isDone = goal->complete && (goal->completionShown || showCompletedAsDone);
+        itemList->AddItem(goal->ToString(), isDone ? 1 : 0);
+        if (UIItem* item = itemList->items->get_Item(j); Object::op_Implicit(item->entries))
+        {
+            if (NamedEntry* mark = NamedEntryList::Find(item->entries, orrery::String::New(literals::kDoneEntry)))
+                mark->floatValue = isDone ? 1.0f : 0.0f;
+            if (NamedEntry* offset = NamedEntryList::Find(item->entries, orrery::String::New(literals::kOffsetEntry)))
+                offset->vectorValue = {0.0f, 0.0f, 0.0f};
+        }
+        if (isDone)
+            ++done;
+    }
+    if (footer != nullptr && Object::op_Implicit(footer->gameObject))
+        footer->gameObject->SetActive(manager->currentLevel != 1);
+    if (levelHeader != nullptr && Object::op_Implicit(levelHeader->label))
+    {
+        auto* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
+        (*arguments)[0] = orrery::Box(manager->currentLevel + 1);
+        levelHeader->label->set_text(Localization::Format(orrery::String::New(literals::kLevelHeaderKey), arguments));
+    }
+    for (int32_t i = 0; levelMarkers != nullptr && i < levelMarkers->GetLength(); ++i)
+    {
+        GoalListMarker* marker = (*levelMarkers)[i];
+        if (marker == nullptr)
+            continue;
+        if (Object::op_Implicit(marker->gameObject))
+            marker->gameObject->SetActive(true);
+        if (Object::op_Implicit(marker->widget))
+        {
+            FenraEngine::Color colour = marker->widget->get_color();
+            colour.a = i < done ? kDoneMarkerAlpha : kOpenMarkerAlpha;
+            marker->widget->set_color(colour);
+        }
+    }
+    itemList->HideUnused();
+    itemList->Reposition();
+    itemList->RefreshAll();
+}
+
+void GoalListPanel::ResetLayout()
+{
+    if (Object::op_Implicit(itemList) && itemList->items != nullptr)
+        for (int32_t i = 0; i < itemList->items->get_Count(); ++i)
+            ResetPosition(itemList->items->get_Item(i)->get_transform());
+    if (footer != nullptr)
+        ResetPosition(footer->transform);
+    if (levelHeader != nullptr)
+        ResetPosition(levelHeader->transform);
+    for (int32_t i = 0; levelMarkers != nullptr && i < levelMarkers->GetLength(); ++i)
+        if (GoalListMarker* marker = (*levelMarkers)[i])
+            ResetPosition(marker->transform);
+}
+
+void GoalSetFinishedToggle::Apply()
+{
+    GoalManager* manager = GoalManager::get_Instance();
+    const bool finished = Object::op_Implicit(manager) && manager->IsSetFinished();
+    if (Object::op_Implicit(finishedObject))
+        finishedObject->SetActive(finished);
+    if (Object::op_Implicit(openObject))
+        openObject->SetActive(!finished);
+}
+
+void ObjectActivator::ActivateAll()
+{
+    for (int32_t i = 0; objects != nullptr && i < objects->get_Count(); ++i)
+        if (FenraEngine::GameObject* object = objects->get_Item(i); Object::op_Implicit(object))
+            object->SetActive(true);
+}
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The list of the current level's goals on the HUD and the goal pages: one
+// item per goal (its title with the percent, and a done mark), one marker
+// per done goal, a level header and a footer; the list's all-done object
+// once the goal set is finished. Beside it, a switch between two objects
+// by whether the goal set is finished, and a component that activates a
+// list of objects.
+
+#include "Game/UI/UIItemList.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Widget.h"
+
+namespace Game
+{
+class GoalListMarker : public orrery::Object
+{
+public:
+    FenraEngine::GameObject* gameObject;
+    FenraEngine::Transform* transform;
+    FenraUI::Widget* widget;
+};
+
+class GoalListHeader : public orrery::Object
+{
+public:
+    FenraEngine::Transform* transform;
+    FenraUI::Label* label;
+};
+
+class GoalListFooter : public orrery::Object
+{
+public:
+    FenraEngine::GameObject* gameObject;
+    FenraEngine::Transform* transform;
+};
+
+class GoalListPanel : public FenraEngine::ScriptBehaviour
+{
+public:
+    UIItemList* itemList;
+    orrery::ArrayOf<GoalListMarker*>* levelMarkers;
+    GoalListHeader* levelHeader;
+    GoalListFooter* footer;
+    // A complete goal whose completion has not been presented yet is already shown as done.
+    bool showCompletedAsDone;
+
+    void Construct();
+    void Start() { Prepare(); }
+    // Readies the list with three placeholder items (only while enabled).
+    void Prepare();
+    // Rebuilds the list from the goal manager.
+    void Refresh();
+    void ResetLayout();
+};
+
+class GoalSetFinishedToggle : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::GameObject* finishedObject;
+    FenraEngine::GameObject* openObject;
+
+    void OnEnable() { Apply(); }
+    void Apply();
+};
+
+class ObjectActivator : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::List<FenraEngine::GameObject*>* objects;
+
+    void Awake() { ActivateAll(); }
+    void ActivateAll();
+};
+}

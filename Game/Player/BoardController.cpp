@@ -1,0 +1,431 @@
+// The riding mode's frame, speed model, boosts, actions and states.
+#include "Game/Player/BoardController.h"
+
+#include <string>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/CharacterSet.h"
+#include "Game/Player/PathRecorder.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTexts.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Player/RiderSounds.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Mathf;
+using FenraEngine::Quaternion;
+using FenraEngine::Vector2;
+using FenraEngine::Vector3;
+
+constexpr float kDoubleJumpWindow = 1.0f;
+constexpr float kTumbleAlignRate = 100.0f;
+constexpr float kFlipDegreesPerSecond = 180.0f;
+constexpr float kSlopeSpeedAngle = 70.0f;
+
+bool IsStoppingGameState(int32_t state)
+{
+    return state == GameController::kCrashed || state == GameController::kGoalReview || state == GameController::kRunOver;
+}
+}
+
+void BoardController::Construct()
+{
+    maxBoostLevel = 12;
+    speedCatchUpRate = 10.0f;
+    boostRiseRate = 100.0f;
+    boostFallRate = 5.0f;
+    boostSpeedFractions = {0.4f, 1.0f};
+    floorSpeedFractions = {0.0f, 0.4f};
+    lineAcceleration = 1.4f;
+    stopDeceleration = RandomizedFloat(true, 4.0f, -2.0f);
+    standingPushImpulse = {20.0f, 5.0f, 0.0f};
+    kickerForwardImpulse = 5.0f;
+    stopLockTime = 1.5f;
+    holdLockTime = 0.1f;
+    lowRotationHeight = 7.0f;
+    bounceLockTime = 0.2f;
+    landingGraceTime = 0.08f;
+    levelRate = 15.0f;
+    detachAngleRange = {15.0f, 5.0f};
+    groundAlignRate = 20.0f;
+    boostEffectScale = RandomizedFloat(true, 0.3f, 0.7f);
+    boostEffectScales = {0.0f, 10.0f};
+    boostEffectAlphas = {1.0f, 0.0f};
+    boostEffectDuration = 0.3f;
+    crashImpulseOffset = {0.0f, 17.0f, 0.0f};
+    stillCrashImpulse = {5.0f, 20.0f, 0.0f};
+    crashSpin = -150.0f;
+    shortGrindDistance = 4.0f;
+    grindBoostDistance = 60.0f;
+    takeoffLockTime = 0.2f;
+    waterBlendTimeRange = {0.5f, 1.0f};
+    areaExitDepth = 5.0f;
+    stuckPushForce = 100.0f;
+    firstRidePending = true;
+}
+
+void BoardController::Awake()
+{
+    player = PlayerController::get_Instance();
+    if (Object::op_Implicit(player))
+        characterRoot = player->characterRoot;
+    body = GetComponent<FenraEngine::Rigidbody2D>();
+    ownTransform = get_transform();
+}
+
+void BoardController::Start()
+{
+    if (GetStats() == nullptr)
+        return;
+    speedTarget = get_SpeedRange().min;
+    floorSpeed = speedTarget;
+}
+
+CharacterStats* BoardController::GetStats()
+{
+    CharacterSet* characters = CharacterSet::get_Instance();
+    return Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+}
+
+MinMaxRange BoardController::get_SpeedRange() { return GetStats()->speedRange; }
+float BoardController::get_JumpForce() { return GetStats()->jumpForce; }
+float BoardController::get_DoubleJumpForce() { return GetStats()->doubleJumpForce; }
+bool BoardController::get_CanDoubleJump() { return GetStats()->canDoubleJump; }
+float BoardController::get_FlipSpeed() { return GetStats()->flipSpeed; }
+float BoardController::get_AlignRate() { return GetStats()->alignRate; }
+float BoardController::get_AirDrag() { return GetStats()->airDrag; }
+float BoardController::get_FlipDrag() { return GetStats()->flipDrag; }
+int32_t BoardController::get_LandingAngleTolerance() { return GetStats()->landingAngleTolerance; }
+
+Vector2 BoardController::GetTuningRange()
+{
+    return orrery::NullCheck(CharacterSet::get_Instance())->GetCurrentTuningPair();
+}
+
+Vector3 BoardController::GetContactPoint()
+{
+    return player->position - characterRoot->get_up() * HalfExtent();
+}
+
+bool BoardController::IsKinematic() { return body->get_isKinematic(); }
+
+Quaternion BoardController::RotationAlong(Vector3 direction)
+{
+    return Quaternion::Euler(0.0f, 0.0f, std::atan2(direction.y, direction.x) * Mathf::Rad2Deg);
+}
+
+void BoardController::TurnRootToward(Vector3 direction, float rate)
+{
+    if (direction.x == 0.0f && direction.y == 0.0f)
+        return;
+    characterRoot->set_rotation(Quaternion::Slerp(characterRoot->get_rotation(), RotationAlong(direction),
+                                                  FenraEngine::Time::get_deltaTime() * rate));
+}
+
+void BoardController::PostRiderSwitch(const char* group, const char* value)
+{
+    rider_sounds::SetSwitch(group, value, get_gameObject());
+}
+
+// The rider set-up this frame needs: the player, its body and root, and a selected character.
+void BoardController::Update()
+{
+    if (FenraEngine::Time::get_timeScale() <= 0.0f)
+        return;
+    if (!Object::op_Implicit(player) || !Object::op_Implicit(body) || !Object::op_Implicit(characterRoot) ||
+        GetStats() == nullptr)
+        return;
+    const float dt = FenraEngine::Time::get_deltaTime();
+    speed = UpdateSpeed(speed, dt);
+    if (player->state != BoardState::Rescued)
+        UpdateRiding(speed, dt);
+    UpdateGrind();
+    if (player->IsWallRideEnabled())
+        UpdateWallRide();
+    UpdateDepth();
+    CountRotation(player->boardAngle);
+
+    timeSinceJump += dt;
+    landingGraceTimer -= dt;
+    bounceLockTimer -= dt;
+    actionLockTimer -= dt;
+    holdLockTimer -= dt;
+    takeoffLockTimer -= dt;
+    wallJumpGraceTimer -= dt;
+
+    const int32_t state = player->state;
+    if ((IsStoppingGameState(GameController::GetStatics().state) || actionLockTimer > 0.0f) &&
+        (state == BoardState::Riding || state == BoardState::Grinding))
+        SetState(BoardState::Stopped);
+    if (IsKinematic() && BoardState::IsAir(player->state))
+    {
+        FenraEngine::Debug::LogWarning(Text(player_texts::kKinematicInAir));
+        player->state = BoardState::Riding;
+        SetState(BoardState::Airborne);
+    }
+    const bool airborne = BoardState::IsAir(player->state);
+    if (airborne != airborneSwitchValue)
+    {
+        PostRiderSwitch(player_texts::kAirborneSwitch, airborne ? "True" : "False");
+        airborneSwitchValue = airborne;
+    }
+}
+
+float BoardController::UpdateSpeed(float current, float dt)
+{
+    CharacterStats* stats = GetStats();
+    const int32_t state = player->state;
+    if (state != BoardState::Stopped && player->surfaceKind == SurfaceKind::OnLine)
+    {
+        if (!wasOnSpecialSurface)
+        {
+            const float strength = SetBoostLevel(boostLevel + 1, 1);
+            boostTimeLeft = stats->boostDurationRange.Lerp(strength);
+            player->RaiseBoostLevelChanged(1);
+        }
+        player->StartBoom(static_cast<float>(boostLevel / maxBoostLevel));
+        current += lineAcceleration * slopeSpeed * dt;
+    }
+    wasOnSpecialSurface = player->surfaceKind != SurfaceKind::None;
+
+    boostTimeLeft -= dt;
+    if (boostTimeLeft > 0.0f && speedTarget < boostSpeed)
+        speedTarget = Mathf::MoveTowards(speedTarget, boostSpeed, boostRiseRate * dt);
+    else if (speedTarget != floorSpeed)
+        speedTarget = Mathf::MoveTowards(speedTarget, floorSpeed, boostFallRate * dt);
+
+    float rate;
+    float goal;
+    if (state == BoardState::Stopped || state == BoardState::Rescued)
+    {
+        rate = stopDeceleration.Lerp(player->speedFraction);
+        goal = 0.0f;
+    }
+    else
+    {
+        const float angle = supportHit.slopeAngle;
+        if (angle > 0.0f && angle < 90.0f)
+            slopeSpeed = stats->speedRange.Lerp(angle / kSlopeSpeedAngle);
+        goal = std::max(landingSpeed, slopeSpeed * stats->slopeSpeedFactor);
+        rate = stats->speedResponse;
+        if (current < speedTarget)
+            current = Mathf::Lerp(current, speedTarget, speedCatchUpRate * dt);
+    }
+    if (landingSpeed > 0.0f)
+        landingSpeed = 0.0f;
+    return Mathf::Lerp(current, goal, rate * dt);
+}
+
+float BoardController::SetBoostLevel(int32_t level, int32_t amount)
+{
+    const int32_t old = boostLevel;
+    const float strength = Mathf::Clamp01(static_cast<float>(amount - 1) / 9.0f +
+                                          static_cast<float>(old) / static_cast<float>(maxBoostLevel) * 0.5f);
+    boostLevel = std::clamp(level, 0, maxBoostLevel);
+    const MinMaxRange range = get_SpeedRange();
+    floorSpeed =
+        range.Lerp(floorSpeedFractions.Lerp(static_cast<float>(boostLevel) / static_cast<float>(maxBoostLevel)));
+    boostSpeed = range.Lerp(boostSpeedFractions.Lerp(strength) + GetStats()->boostSpeedBonus);
+    return strength;
+}
+
+void BoardController::AddBoost(int32_t amount)
+{
+    player->RaiseBoostLevelChanged(amount);
+    const float strength = SetBoostLevel(boostLevel + amount, amount);
+    const float scale = boostEffectScale.Lerp(strength);
+    GameController* controller = GameController::get_Instance();
+    const bool zen = Object::op_Implicit(controller) && controller->zenMode;
+    rider_sounds::SetParameter(player_texts::kBoostParameter, zen ? strength * 0.5f : strength, get_gameObject());
+    rider_sounds::SetParameter(player_texts::kBoostParameterB, strength, get_gameObject());
+    rider_sounds::Post(player_texts::kBoostEvent, get_gameObject());
+    player->PlaySwitchEffect(boostEffectScales.x * scale, boostEffectScales.y * scale, boostEffectAlphas.x * scale,
+                             boostEffectAlphas.y * scale, boostEffectDuration);
+    player->StartBoom(strength);
+    boostTimeLeft = GetStats()->boostDurationRange.Lerp(strength);
+}
+
+void BoardController::ReduceBoostLevel(int32_t amount) { SetBoostLevel(boostLevel - amount, 0); }
+
+void BoardController::OnPress()
+{
+    if (player->state == BoardState::Rescued || actionPending || actionLockTimer > 0.0f)
+        return;
+    const int32_t state = player->state;
+    if (GameController::GetStatics().state == GameController::kPlaying && get_CanDoubleJump() && jumped &&
+        !touchingWall && timeSinceJump <= kDoubleJumpWindow && !doubleJumpUsed &&
+        (state == BoardState::Airborne || state == BoardState::Flipping) && !IsKinematic())
+    {
+        takeoffLockTimer = takeoffLockTime;
+        StartCoroutine(CreateTimedAction(BoardState::Airborne, ContactKind::TimedAction,
+                                         Vector3::get_up() * get_DoubleJumpForce()));
+        doubleJumpUsed = true;
+        return;
+    }
+    if (!IsKinematic())
+        return;
+    const Vector3 right = characterRoot->get_right();
+    const Vector3 up = characterRoot->get_up();
+    Vector3 impulse;
+    if (state == BoardState::Stopped)
+        impulse = right * standingPushImpulse.x + up * standingPushImpulse.y;
+    else if (onKicker)
+        impulse = right * kickerForwardImpulse + up * get_JumpForce();
+    else
+        impulse = up * get_JumpForce();
+    takeoffLockTimer = takeoffLockTime;
+    StartCoroutine(CreateTimedAction(BoardState::Airborne, ContactKind::TimedAction, impulse));
+    jumped = true;
+    timeSinceJump = 0.0f;
+}
+
+void BoardController::OnRelease() {}
+
+void BoardController::UpdateHold(bool held)
+{
+    const int32_t state = player->state;
+    wallHold = held && state != BoardState::Tumbling;
+    if (state == BoardState::Rescued || state == BoardState::Tumbling || IsKinematic() || holdLockTimer > 0.0f ||
+        FenraEngine::Time::get_timeScale() <= 0.0f)
+        return;
+    const float dt = FenraEngine::Time::get_deltaTime();
+    if (held && state != BoardState::WallRiding)
+    {
+        player->state = BoardState::Flipping;
+        body->set_drag(get_FlipDrag());
+        characterRoot->set_rotation(characterRoot->get_rotation() *
+                                    Quaternion::Euler(0.0f, 0.0f, kFlipDegreesPerSecond * dt * get_FlipSpeed()));
+    }
+    else if (held)
+    {
+        body->set_drag(0.0f);
+        TurnRootToward(player->velocity, get_AlignRate());
+    }
+    else
+    {
+        player->state = BoardState::Airborne;
+        body->set_drag(get_AirDrag());
+        TurnRootToward(player->velocity, get_AlignRate());
+    }
+}
+
+void BoardController::StartTimedAction(int32_t targetState, int32_t contactKind, Vector3 impulse)
+{
+    takeoffLockTimer = takeoffLockTime;
+    StartCoroutine(CreateTimedAction(targetState, contactKind, impulse));
+}
+
+orrery::Enumerator BoardController::CreateTimedAction(int32_t targetState, int32_t contactKind, Vector3 impulse)
+{
+    player->velocity = player->velocity + impulse;
+    body->set_velocity(Vector2(player->velocity.x, player->velocity.y));
+    actionPending = true;
+    co_yield orrery::New<FenraEngine::WaitForFixedUpdate>();
+    actionPending = false;
+    if (!firstRidePending)
+        player->RaiseTimedActionEnded(contactKind);
+    jumpOffPoint = ownTransform->get_position();
+    SetState(targetState);
+    bounceLockTimer = bounceLockTime;
+    if (RunStats* stats = RunStats::get_Instance(); Object::op_Implicit(stats) && stats->run != nullptr)
+        ++stats->run->stat11;
+    ++RunStats::GetData()->stat11;
+}
+
+void BoardController::SetState(int32_t state)
+{
+    const int32_t current = player->state;
+    if (state == current)
+        return;
+    if (current == BoardState::Stopped && !firstRidePending)
+        player->PostFirstSoundPair();
+    switch (state)
+    {
+    case BoardState::Stopped:
+        body->set_isKinematic(true);
+        SetBoostLevel(0, 0);
+        actionLockTimer = stopLockTime;
+        break;
+    case BoardState::Riding:
+        body->set_isKinematic(true);
+        if (firstRidePending)
+        {
+            firstRidePending = false;
+            player->RaiseRideResumed();
+        }
+        break;
+    case BoardState::Grinding:
+        body->set_isKinematic(true);
+        break;
+    case BoardState::Airborne:
+    case BoardState::Flipping:
+    case BoardState::WallRiding:
+        body->set_isKinematic(false);
+        if (FenraEngine::GameObject* board = player->boardBreakable; Object::op_Implicit(board))
+            board->SetActive(false);
+        holdLockTimer = holdLockTime;
+        if (state == BoardState::WallRiding)
+            PostRiderSwitch(player_texts::kContactSwitch, ContactKind::NameOf(ContactKind::WallRide));
+        break;
+    case BoardState::Tumbling:
+        body->set_isKinematic(false);
+        TurnRootToward(player->velocity, kTumbleAlignRate);
+        break;
+    default:
+        break;
+    }
+    LogFlowDebug(std::string(player_texts::kStateChanged) + BoardState::NameOf(state));
+    rider_sounds::SetState(player_texts::kRiderStateGroup, BoardState::NameOf(state));
+    if (PathRecorder* recorder = PathRecorder::get_Instance(); Object::op_Implicit(recorder) && recorder->recording)
+        recorder->AddSample();
+    player->state = state;
+}
+
+void BoardController::ForgetGrindPoint() { grindPoint = nullptr; }
+
+void BoardController::ResetJumpTracking()
+{
+    rotationPhase = 0;
+    rotationCount = 0;
+    jumpOffPoint = Vector3::get_zero();
+}
+
+void BoardController::ResetMotion()
+{
+    skimStarted = false;
+    boostTimeLeft = 0.0f;
+    floorSpeed = 0.0f;
+    boostSpeed = 0.0f;
+    speedTarget = 0.0f;
+    landingSpeed = 0.0f;
+    slopeSpeed = 0.0f;
+    rotationPhase = 0;
+    rotationCount = 0;
+    bounceLockTimer = 0.0f;
+    bounceCount = 0;
+}
+
+// The landing's least rule until its evaluation is built: onto the rail or the ground, the jump forgotten.
+void BoardController::Land()
+{
+    const bool onRail = Object::op_Implicit(supportHit.grindPoint);
+    grindPoint = onRail ? supportHit.grindPoint : nullptr;
+    SetState(onRail ? BoardState::Grinding : BoardState::Riding);
+    landingGraceTimer = landingGraceTime;
+    jumped = false;
+    doubleJumpUsed = false;
+    ResetJumpTracking();
+}
+
+void BoardController::UpdateGrind() {}
+void BoardController::CountRotation(float) {}
+void BoardController::UpdateWallRide() {}
+}

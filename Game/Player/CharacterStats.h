@@ -1,0 +1,64 @@
+#pragma once
+
+// A character's tuning: names, unlock levels, appearance and the values the
+// riding mode and the player controller read through the character set.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Vector.h"
+
+namespace Game
+{
+class Goal;
+
+class CharacterStats : public FenraEngine::ScriptableObject
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+
+    orrery::String* nameKey;
+    orrery::String* textureName;
+    orrery::String* panelSpriteName;
+    orrery::String* iconName;
+    int32_t unlockLevel;
+    int32_t alternateUnlockLevel;
+    Goal* unlockAchievement;
+    FenraEngine::Object* selectPanelRef;
+    float boardOffset;
+    float chainWidth;
+    Vector3 boomPosition;
+    Vector3 boomScale;
+    Vector3 boomGlidePosition;
+    Vector3 boomGlideScale;
+    MinMaxRange speedRange;
+    float speedResponse;
+    float slopeSpeedFactor;
+    MinMaxRange boomDurationRange;
+    MinMaxRange boostDurationRange;
+    float boostSpeedBonus;
+    float gravityScale;
+    float jumpForce;
+    bool canDoubleJump;
+    float doubleJumpForce;
+    float flipSpeed;
+    float alignRate;
+    int32_t landingAngleTolerance;
+    float airDrag;
+    float flipDrag;
+    float wallJumpFactor;
+    float wallRideForceFactor;
+
+    // The alternate level while the goal manager runs its alternate goal set.
+    int32_t GetUnlockLevel();
+    void Construct();
+};
+
+class Character : public FenraEngine::ScriptBehaviour
+{
+public:
+    CharacterStats* stats;
+};
+}

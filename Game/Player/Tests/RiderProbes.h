@@ -1,0 +1,27 @@
+#pragma once
+
+// The riding tests' stand-in for the game input router, in its own assembly
+// "RidingTests.dll": the keyboard's first action key reaches the player's
+// press, release and hold entry points.
+
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace riding_test
+{
+class RiderInputProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update();
+    // Counts the player's contact changes.
+    void OnContact() { ++ContactChanges(); }
+    static int& ContactChanges()
+    {
+        static int changes = 0;
+        return changes;
+    }
+};
+
+inline constexpr const char* kRidingProbeAssemblyFile = "RidingTests.dll";
+// Registers "RidingTests.dll", once per process.
+void RegisterRidingProbes();
+}

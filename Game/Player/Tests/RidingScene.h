@@ -1,0 +1,67 @@
+#pragma once
+
+// The riding scene of the tests and benchmarks: generated terrain from
+// (0, kTopY), flat for kFlatLength, then a linear 20-degree slope down over
+// kSlopeLength; a character set of one tuning asset (jump force kJumpForce);
+// the player (a 2D body, the player controller with its own transform as the
+// character root, the riding mode) at x 60 just above the slope; and the
+// keyboard stand-in of the input router.
+
+#include <cmath>
+#include <string>
+
+#include "Game/Player/Tests/RiderProbes.h"
+#include "Game/World/Tests/WorldScenes.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace riding_test
+{
+constexpr float kSlopeDegrees = 20.0f;
+constexpr float kTopY = 200.0f;
+constexpr float kFlatLength = 20.0f;
+constexpr float kSlopeLength = 600.0f;
+constexpr float kJumpForce = 12.0f;
+inline const float kSlopeTan = std::tan(kSlopeDegrees * 3.14159265f / 180.0f);
+
+inline float GroundAt(float x)
+{
+    return x <= kFlatLength ? kTopY : kTopY - (x - kFlatLength) * kSlopeTan;
+}
+
+// inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
+// logging: with the debug settings' logging on (a line before each sound call).
+inline std::string SlopeScene(bool inputProbe, bool logging)
+{
+    SceneDocument scene;
+    if (logging)
+        scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+    const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
+    scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
+        "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": )" + std::to_string(kTopY) +
+                                    R"(}, "zones": [)" + SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
+        "introSegments": [{"sizeX": )" + std::to_string(kFlatLength) + R"(, "sizeY": 0, "easeKind": 10},
+            {"sizeX": )" + std::to_string(kSlopeLength) + R"(, "sizeY": )" + std::to_string(-kSlopeLength * kSlopeTan) +
+                                    R"(, "easeKind": 10}]}})"});
+    scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")});
+    scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});
+    scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList")});
+    scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});
+    const int64_t stats = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "CharacterStats",
+        "jumpForce": )" + std::to_string(kJumpForce) + "}}");
+    const auto characters = scene.AddGameObject(
+        "Characters", {SceneDocument::Script("CharacterSet", R"("characterStats": [)" + SceneDocument::Reference(stats) + "]")});
+    // The player's own transform is its character root: its ids follow the last object's.
+    const int64_t playerTransform = characters.components.back() + 2;
+    const float x = 60.0f;
+    scene.AddGameObject("Player",
+                        {R"({"class": "Rigidbody2D", "fields": {}})",
+                         SceneDocument::Script("PlayerController", R"("characterRoot": )" + SceneDocument::Reference(playerTransform)),
+                         SceneDocument::Script("BoardController")},
+                        R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(GroundAt(x) + 1.5f) +
+                            R"(, "z": 0}})");
+    if (inputProbe)
+        scene.AddGameObject("Input", {SceneDocument::Script(std::string(kRidingProbeAssemblyFile) + ":RiderInputProbe")});
+    return scene.Text();
+}
+
+}

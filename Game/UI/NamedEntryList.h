@@ -1,0 +1,28 @@
+#pragma once
+
+// A holder of named sub-elements of a UI item: each entry carries a float
+// and a vector value that the item's display reads.
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Vector.h"
+
+namespace Game
+{
+class NamedEntry : public orrery::Object
+{
+public:
+    orrery::String* name;
+    float floatValue;
+    FenraEngine::Vector3 vectorValue;
+};
+
+class NamedEntryList : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::List<NamedEntry*>* entries;
+
+    // The first entry of the holder whose name equals the name (ordinal), or null.
+    static NamedEntry* Find(NamedEntryList* holder, orrery::String* name);
+};
+}
