@@ -6,11 +6,13 @@
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UiClock.h"
+#include "Platform/Host/GameControllers.h"
 #include "Platform/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/InputScript.h"
 
 namespace popup_page_test
 {
@@ -277,6 +279,27 @@ TEST_F(PopupPagePlayerTest, TheInterfaceClockRunsWhileTheGameIsStopped)
     Game::UiClock::set_useOverride(true);
     EXPECT_EQ(Game::UiClock::get_DeltaTime(), 0.25f);
     EXPECT_EQ(FenraUI::Clock::get_deltaTime(), 0.25f) << "the UI kit reads the same override";
+}
+
+TEST_F(PopupPagePlayerTest, APopupAskingForAHapticTapPlaysOneWhenItOpens)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("1 controller 0 a 0", error)) << error;
+    m_Game.RunFrames(1, script);
+    ASSERT_EQ(PlatformHost::GetGameControllers().size(), 1u);
+    auto requests = [] { return PlatformHost::GetGameControllers()[0].rumble.requests; };
+    for (const bool haptic : {false, true})
+    {
+        SCOPED_TRACE(haptic);
+        const int before = requests();
+        PopupData* data = Data(PopupData::kPlain);
+        data->hapticOnOpen = haptic;
+        m_Page->data = data;
+        m_Page->Open();
+        EXPECT_EQ(requests(), before + (haptic ? 1 : 0));
+        m_Page->Close(false);
+    }
 }
 }
 }
