@@ -1,5 +1,10 @@
 #include "Game/Flow/GameModeList.h"
 
+#include <string>
+
+#include "Game/Flow/RunStats.h"
+#include "Runtime/Export/Core/Debug.h"
+
 namespace Game
 {
 bool GameModeList::HasPendingMode()
@@ -93,4 +98,50 @@ void GameModeList::Construct()
     modes = orrery::List<GameMode*>::New();
     Singleton::Construct();
 }
+
+namespace
+{
+int32_t* UnlockFlagOf(int32_t kind)
+{
+    PlayerData* data = RunStats::GetData();
+    if (data == nullptr)
+        return nullptr;
+    switch (kind)
+    {
+    case 0: return &data->modeUnlocked0;
+    case 1: return &data->modeUnlocked1;
+    case 2: return &data->modeUnlocked2;
+    default: return nullptr;
+    }
+}
+}
+
+bool GameMode::IsUnlocked()
+{
+    const int32_t* flag = UnlockFlagOf(kind);
+    return flag != nullptr && *flag == 1;
+}
+
+void GameMode::SetUnlocked(int32_t value)
+{
+    if (int32_t* flag = UnlockFlagOf(kind))
+        *flag = value;
+}
+
+void GameMode::StartWithIntro(bool)
+{
+    queued = true;
+}
+
+GameMode* GameModeList::GetByKind(int32_t kind)
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->kind == kind)
+                return mode;
+    FenraEngine::Debug::LogError(orrery::String::New(("GameModeList: no game mode of kind " + std::to_string(kind)).c_str()));
+    return nullptr;
+}
+
+void GameModeList::FlagFirstMode() {}
 }

@@ -31,6 +31,9 @@ public:
     void StartRoutine();
     // levels[levelIndex]; none when the index lies outside the list.
     GameModeLevel* GetCurrentLevel();
+    bool IsUnlocked();
+    void SetUnlocked(int32_t value);
+    void StartWithIntro(bool keepBiome);
 };
 
 class GameModeList : public Singleton<GameModeList>
@@ -59,6 +62,8 @@ public:
     void StartQueuedMode();
     // Without a dialog: finishes the mode in progress.
     void Run(bool withDialog, GameMode* mode);
+    GameMode* GetByKind(int32_t kind);
+    void FlagFirstMode();
 
     void Construct();
 };

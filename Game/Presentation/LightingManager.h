@@ -29,6 +29,8 @@ public:
     orrery::List<FenraEngine::GameObject*>* timeWindowObjects;
     bool inTimeWindow;
     int32_t refreshes;
+    int32_t dayCountUpdates;
+    int32_t stateLoads;
     float cycleValue;
 
     // 0 below time of day 25, 1 below 50, 2 below 75, else 3; 0 without a lighting manager.
@@ -44,5 +46,7 @@ public:
     void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }
     void AdvanceWeather(bool) { ++weatherAdvances; }
     void Refresh() { ++refreshes; }
+    void UpdateDayCount() { ++dayCountUpdates; }
+    void LoadState(bool) { ++stateLoads; }
 };
 }

@@ -55,7 +55,8 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
     ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
     ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, cycleValue)};
+    ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, cycleValue),
+    ORRERY_FIELD(LightingManager, dayCountUpdates, kFieldPrivate), ORRERY_FIELD(LightingManager, stateLoads, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade),
                                                                ORRERY_METHOD(LightingManager, Refresh)};
