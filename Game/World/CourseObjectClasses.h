@@ -1,12 +1,16 @@
 #pragma once
 
 // Registration tables of the course objects: polygon mesh objects, terrain-
-// conforming meshes, breakables and obstacles, and the scatter placer.
+// conforming meshes, breakables and obstacles, the scatter placer, the tiled
+// grid with the scrolling backdrop, and the path placer and follower.
 
 #include "Game/World/BreakableObject.h"
 #include "Game/World/BreakableObstacle.h"
+#include "Game/World/GridLayoutData.h"
+#include "Game/World/PathFollowers.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Game/World/ScatterPlacer.h"
+#include "Game/World/ScrollingBackdrop.h"
 #include "Game/World/TerrainConformMesh.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -98,6 +102,35 @@ inline constexpr orrery::FieldDefinition kScatterFields[] = {
 inline constexpr orrery::MethodDefinition kScatterMethods[] = {
     ORRERY_METHOD(ScatterPlacer, Start), ORRERY_METHOD(ScatterPlacer, Place), ORRERY_METHOD(ScatterPlacer, Clear),
     ORRERY_METHOD(ScatterPlacer, OnDrawGizmos)};
+
+inline constexpr orrery::FieldDefinition kGridCellFields[] = {
+    ORRERY_FIELD(GridCell, gameObject), ORRERY_FIELD(GridCell, transform), ORRERY_FIELD(GridCell, bounds),
+    ORRERY_FIELD(GridCell, particles)};
+inline constexpr orrery::FieldDefinition kGridRowFields[] = {ORRERY_FIELD(GridRow, cells)};
+inline constexpr orrery::FieldDefinition kGridFields[] = {
+    ORRERY_FIELD(GridLayoutData, prefab), ORRERY_FIELD(GridLayoutData, rows), ORRERY_FIELD(GridLayoutData, columns),
+    ORRERY_FIELD(GridLayoutData, cellSize), ORRERY_FIELD(GridLayoutData, gridRows, kRuntime),
+    ORRERY_FIELD(GridLayoutData, gridBounds, kRuntime)};
+inline constexpr orrery::MethodDefinition kGridMethods[] = {
+    ORRERY_METHOD(GridLayoutData, Build),     ORRERY_METHOD(GridLayoutData, Recenter),
+    ORRERY_METHOD(GridLayoutData, ShiftRight), ORRERY_METHOD(GridLayoutData, ShiftLeft),
+    ORRERY_METHOD(GridLayoutData, ShiftDown),  ORRERY_METHOD(GridLayoutData, ShiftUp),
+    ORRERY_METHOD(GridLayoutData, get_CellCount), ORRERY_METHOD(GridLayoutData, GetCell)};
+inline constexpr orrery::FieldDefinition kBackdropFields[] = {
+    ORRERY_FIELD(ScrollingBackdrop, grid), ORRERY_FIELD(ScrollingBackdrop, viewBox, kRuntime),
+    ORRERY_FIELD(ScrollingBackdrop, halfSpan, kRuntime), ORRERY_FIELD(ScrollingBackdrop, ownTransform, kRuntime),
+    ORRERY_FIELD(ScrollingBackdrop, cameraTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kBackdropMethods[] = {ORRERY_METHOD(ScrollingBackdrop, Start),
+                                                                ORRERY_METHOD(ScrollingBackdrop, Update)};
+inline constexpr orrery::FieldDefinition kPlacerFields[] = {
+    ORRERY_FIELD(PathPrefabPlacer, path), ORRERY_FIELD(PathPrefabPlacer, repeatCount),
+    ORRERY_FIELD(PathPrefabPlacer, alignToPath), ORRERY_FIELD(PathPrefabPlacer, prefabs)};
+inline constexpr orrery::MethodDefinition kPlacerMethods[] = {ORRERY_METHOD(PathPrefabPlacer, Start)};
+inline constexpr orrery::FieldDefinition kFollowerFields[] = {
+    ORRERY_FIELD(PathFollower, path), ORRERY_FIELD(PathFollower, duration), ORRERY_FIELD(PathFollower, alignToPath),
+    ORRERY_FIELD(PathFollower, mode), ORRERY_FIELD(PathFollower, progress), ORRERY_FIELD(PathFollower, forward)};
+inline constexpr orrery::MethodDefinition kFollowerMethods[] = {ORRERY_CONSTRUCTOR(PathFollower, Construct),
+                                                                ORRERY_METHOD(PathFollower, Update)};
 }
 
 #define GAME_COURSE_OBJECT_CLASSES                                                                                   \
@@ -121,8 +154,28 @@ inline constexpr orrery::MethodDefinition kScatterMethods[] = {
          .methods = course_object_tables::kObstacleMethods},                                                         \
         {.namespaceName = "", .name = "ScatterSlot", ORRERY_CLASS(ScatterSlot), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kSlotFields},   \
+        {.namespaceName = "", .name = "ScatterPlacer", ORRERY_CLASS(ScatterPlacer),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kScatterFields,   \
+         .methods = course_object_tables::kScatterMethods},                                                          \
+        {.namespaceName = "", .name = "GridCell", ORRERY_CLASS(GridCell), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridCellFields}, \
+        {.namespaceName = "", .name = "GridRow", ORRERY_CLASS(GridRow), .parent = &orrery::ClassOf<orrery::Object>,  \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kGridRowFields}, \
+        {.namespaceName = "", .name = "GridLayoutData", ORRERY_CLASS(GridLayoutData),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = course_object_tables::kSerializableClass,     \
+         .fields = course_object_tables::kGridFields, .methods = course_object_tables::kGridMethods},                 \
+        {.namespaceName = "", .name = "ScrollingBackdrop", ORRERY_CLASS(ScrollingBackdrop),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kBackdropFields,  \
+         .methods = course_object_tables::kBackdropMethods},                                                         \
+        {.namespaceName = "", .name = "PathPrefabPlacer", ORRERY_CLASS(PathPrefabPlacer),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kPlacerFields,    \
+         .methods = course_object_tables::kPlacerMethods},                                                           \
+        {.namespaceName = "", .name = "PathFollowMode", ORRERY_CLASS(PathFollowMode),                                \
+         .parent = &orrery::ClassOf<orrery::Enum>,                                                                   \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                    \
+         .fields = orrery::kEnumValueField<PathFollowMode>},                                                          \
     {                                                                                                                \
-        .namespaceName = "", .name = "ScatterPlacer", ORRERY_CLASS(ScatterPlacer),                                   \
-        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kScatterFields,    \
-        .methods = course_object_tables::kScatterMethods                                                             \
+        .namespaceName = "", .name = "PathFollower", ORRERY_CLASS(PathFollower),                                     \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kFollowerFields,   \
+        .methods = course_object_tables::kFollowerMethods                                                            \
     }
