@@ -21,6 +21,7 @@ public:
         orrery::String* lastAchievement;
         int32_t resetEvents;
         int32_t designEvents;
+        int32_t resourceEvents;
     };
     static Statics& GetStatics();
 
@@ -30,6 +31,7 @@ public:
     static void SendRunStats() { ++GetStatics().runStatsSent; }
     static void SendResetEvent() { ++GetStatics().resetEvents; }
     static void CountDesignEvent(int32_t, int32_t) { ++GetStatics().designEvents; }
+    static void CountResourceEvent(int32_t, int32_t) { ++GetStatics().resourceEvents; }
     static void SendAchievementEvent(orrery::String* id)
     {
         ++GetStatics().achievementEvents;
