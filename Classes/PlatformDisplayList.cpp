@@ -4,7 +4,7 @@
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "Platform/GameKit/GameKit.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 
 struct GcUserProfileData
 {

@@ -8,10 +8,10 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 
 RegisteredEngineMessage kOnApplicationPauseMessage("OnApplicationPause", kMessageForScripts, &PlainType::Bool);
 RegisteredEngineMessage kOnApplicationFocusMessage("OnApplicationFocus", kMessageForScripts, &PlainType::Bool);

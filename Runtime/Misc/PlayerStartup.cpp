@@ -38,7 +38,7 @@
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"

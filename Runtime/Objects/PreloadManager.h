@@ -16,7 +16,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/AsyncOperation.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Platform/Host/PlatformSemaphore.h"
 
 class PreloadManagerOperation : public AsyncOperation

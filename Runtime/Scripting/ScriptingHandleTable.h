@@ -10,7 +10,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 
 namespace scripting_handles
 {

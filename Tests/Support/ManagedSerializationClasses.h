@@ -17,6 +17,8 @@
 #include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Math/AnimationCurve.h"
+// The script class cache that keeps a class's command lists, which the tests fill.
+#include "Runtime/Scripting/ScriptClassCache.h"
 
 class ScriptDomainManager;
 class StreamReadTransfer;

@@ -10,7 +10,7 @@
 #include "Runtime/Objects/PlainTypes.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 #include "Runtime/Objects/Modules/AnimationBinding.h"

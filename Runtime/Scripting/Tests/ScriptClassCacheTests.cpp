@@ -3,7 +3,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 #include "Runtime/Serialization/Hash128Transfer.h"

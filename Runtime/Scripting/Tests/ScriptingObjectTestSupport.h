@@ -19,7 +19,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 
 class WrapperTestBehaviour : public Behaviour

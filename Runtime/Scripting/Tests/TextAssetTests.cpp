@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"

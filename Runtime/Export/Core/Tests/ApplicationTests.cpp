@@ -24,8 +24,8 @@
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerPause.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace export_test

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Version.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/ProcessExit.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"

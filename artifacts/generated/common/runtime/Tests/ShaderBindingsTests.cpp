@@ -1,7 +1,7 @@
 // Internal calls of FenraEngine.Shader.
 #include <gtest/gtest.h>
 
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"

@@ -5,7 +5,7 @@
 // are no script behaviours: nothing is one, scriptable objects are not made
 // and messages find no receiver.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class Object;
 struct ClassTypeRecord;
