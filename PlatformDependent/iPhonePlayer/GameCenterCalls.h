@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "Platform/GameKit/GameKit.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 
 struct GcUserProfileData

@@ -6,13 +6,13 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/Backend/ScriptingThreads.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace

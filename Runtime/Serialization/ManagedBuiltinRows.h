@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/SerializationCommands.h"

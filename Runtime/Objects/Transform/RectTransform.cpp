@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
