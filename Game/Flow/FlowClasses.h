@@ -10,6 +10,7 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/SaveSuspendMarker.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/SmallRecords.h"
@@ -407,6 +408,8 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
          .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                    \
          .fields = flow_tables::kSceneDataEntryFields},                                                              \
+        {.namespaceName = "", .name = "SaveSuspendMarker", ORRERY_CLASS(SaveSuspendMarker),                          \
+         .parent = &orrery::ClassOf<Singleton<SaveSuspendMarker>>},                                                  \
         {.namespaceName = "", .name = "SceneDataRegistry", ORRERY_CLASS(SceneDataRegistry),                          \
          .parent = &orrery::ClassOf<Singleton<SceneDataRegistry>>, .fields = flow_tables::kSceneDataRegistryFields,  \
          .methods = flow_tables::kSceneDataRegistryMethods},                                                         \

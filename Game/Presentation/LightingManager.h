@@ -37,6 +37,8 @@ public:
     float schemeBlend;
     int32_t skyRefreshes;
     int32_t refreshes;
+    int32_t dayCountUpdates;
+    int32_t stateLoads;
     float cycleValue;
 
     // 0 below time of day 25, 1 below 50, 2 below 75, else 3; 0 without a lighting manager.
@@ -59,6 +61,8 @@ public:
     }
     void RefreshWeatherAndSky() { ++skyRefreshes; }
     void Refresh() { ++refreshes; }
+    void UpdateDayCount() { ++dayCountUpdates; }
+    void LoadState(bool) { ++stateLoads; }
     void Refresh(bool) { ++refreshes; }
 };
 }

@@ -59,7 +59,8 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, weatherCountdown, kFieldPrivate), ORRERY_FIELD(LightingManager, colorApplies, kFieldPrivate),
     ORRERY_FIELD(LightingManager, blendedScheme, kFieldPrivate), ORRERY_FIELD(LightingManager, schemeBlend, kFieldPrivate),
     ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate),
-    ORRERY_FIELD(LightingManager, cycleValue)};
+    ORRERY_FIELD(LightingManager, cycleValue),
+    ORRERY_FIELD(LightingManager, dayCountUpdates, kFieldPrivate), ORRERY_FIELD(LightingManager, stateLoads, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {
     ORRERY_METHOD(LightingManager, SetFade),

@@ -10,6 +10,8 @@
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
+#include "Game/UI/SettingsPage.h"
+#include "Game/UI/UICharacterList.h"
 #include "Game/UI/PopupClasses.h"
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
@@ -39,9 +41,14 @@ inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, newBestIndicator), ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate),
     ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
-                                                          ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
+                                                          ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
+                                                          ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kSettingsPageFields[] = {ORRERY_FIELD(SettingsPage, refreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kCharacterListFields[] = {ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
-                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate)};
+                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, rewardRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, cloudToggleOn)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
@@ -87,6 +94,10 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
          .fields = ui_tables::kHudFields},                                                                           \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
+        {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
+         .parent = &orrery::ClassOf<Singleton<SettingsPage>>, .fields = ui_tables::kSettingsPageFields},            \
+        {.namespaceName = "", .name = "UICharacterList", ORRERY_CLASS(UICharacterList),                              \
+         .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields},        \
         {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
          .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = ui_tables::kMenuPagesFields},                   \
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
