@@ -3,8 +3,8 @@
 #include "Classes/DisplayManager.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class ScriptingArguments;
 

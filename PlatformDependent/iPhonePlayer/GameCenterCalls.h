@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "Platform/GameKit/GameKit.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 
 struct GcUserProfileData
 {

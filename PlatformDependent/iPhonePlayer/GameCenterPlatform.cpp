@@ -4,14 +4,14 @@
 #include <mutex>
 
 #include "PlatformDependent/iPhonePlayer/GameCenterCalls.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace

@@ -8,9 +8,9 @@
 #include "PlatformDependent/iPhonePlayer/GameCenterCalls.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Misc/PlayerPause.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingMessages.h"
 
 void PluginMessageQueue::Queue(const char* objectName, const char* methodName, const char* message)

@@ -1,6 +1,5 @@
 #include "Runtime/Misc/PlayerPause.h"
 
-#include "Runtime/Objects/Modules/IAudio.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/EngineGraphicsCalls.h"
@@ -9,9 +8,10 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IAudio.h"
 #include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 
 RegisteredEngineMessage kOnApplicationPauseMessage("OnApplicationPause", kMessageForScripts, &PlainType::Bool);
 RegisteredEngineMessage kOnApplicationFocusMessage("OnApplicationFocus", kMessageForScripts, &PlainType::Bool);

@@ -12,6 +12,7 @@
 #include "Runtime/Core/Version.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ComponentRequirementTables.h"
@@ -37,14 +38,13 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
-#include "Runtime/Utilities/StringComparison.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/StringComparison.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Serialization/PPtr.h"
 
 struct ResourceContainerEntry

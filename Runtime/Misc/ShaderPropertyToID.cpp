@@ -1,7 +1,7 @@
 #include "Runtime/Misc/ShaderPropertyToID.h"
 
 #include "Runtime/Misc/EngineGraphicsCalls.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 
 int ShaderPropertyToID(ScriptingStringPtr name)
 {

@@ -11,12 +11,10 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectMessages.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingMessages.h"
-#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -27,6 +25,14 @@ constexpr const char kEnginePrefix[] = "FenraEngine.";
 constexpr size_t kEnginePrefixLength = sizeof(kEnginePrefix) - 1;
 
 using ClassList = dynamic_array<const ClassTypeRecord*>;
+
+// The managed ScriptBehaviour class; null without a scripting bridge.
+ScriptingClassPtr ManagedScriptBehaviourClass()
+{
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    const CoreScriptingClasses* core = bridge != nullptr ? bridge->coreClasses() : nullptr;
+    return core != nullptr ? core->scriptBehaviour : nullptr;
+}
 
 // One planned component: its class and, for a script behaviour, its script class.
 struct ComponentToAdd
@@ -122,10 +128,17 @@ core::string ConcreteClassNames(const ClassTypeRecord& abstractClass)
     return names;
 }
 
+// The managed class of an engine class; null without a scripting bridge.
+ScriptingClassPtr ManagedClassOfEngineClass(const ClassTypeRecord& type)
+{
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    return bridge != nullptr ? bridge->managedClassOfNativeType(type) : nullptr;
+}
+
 // The managed class a component or planned entry stands for: its script class, else its engine class's.
 ScriptingClassPtr ManagedClassOf(const ClassTypeRecord& type, ScriptingClassPtr scriptClass)
 {
-    return scriptClass != nullptr ? scriptClass : GetManagedClassOfNativeType(type);
+    return scriptClass != nullptr ? scriptClass : ManagedClassOfEngineClass(type);
 }
 
 ScriptingClassPtr ManagedClassOf(Component& component)
@@ -133,7 +146,7 @@ ScriptingClassPtr ManagedClassOf(Component& component)
     const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
     if (scripts != nullptr && IsScriptBehaviour(&component))
         return scripts->getScriptClass(component);
-    return GetManagedClassOfNativeType(*component.GetClassTypeRecord());
+    return ManagedClassOfEngineClass(*component.GetClassTypeRecord());
 }
 
 bool IsOrDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
@@ -155,7 +168,10 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
                                ComponentsToAdd& pending, core::string* errorOut)
 {
     const char* objectName = gameObject.GetName();
-    if (ScriptingClassPtr once = ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(scriptClass))
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    if (bridge == nullptr)
+        return true;
+    if (ScriptingClassPtr once = bridge->parentTypeDisallowingMultipleInclusion(scriptClass))
     {
         for (const ComponentPair& pair : gameObject.GetComponents())
         {
@@ -173,7 +189,7 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
             return false;
         }
     }
-    ScriptingArrayPtr required = ManagedAttributeManager::GetRequiredComponents(scriptClass);
+    ScriptingArrayPtr required = bridge->requiredComponents(scriptClass);
     const int32_t count = required != nullptr ? ScriptingArrayLength(required) : 0;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -199,7 +215,7 @@ bool CollectScriptRequirements(const GameObject& gameObject, ScriptingClassPtr s
         {
             // A script class stands for its script; any other type names nothing to add.
             const ScriptBehaviourCalls* scripts = GetScriptBehaviourCalls();
-            ScriptingClassPtr scriptBase = GetCoreScriptingClasses()->scriptBehaviour;
+            ScriptingClassPtr scriptBase = ManagedScriptBehaviourClass();
             if (scripts == nullptr || scriptBase == nullptr || !ScriptingClassHasAncestor(requiredClass, scriptBase))
                 continue;
             nativeClass = scripts->scriptBehaviourClass;
@@ -461,7 +477,7 @@ ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObject
         WarningString("AddComponent asking for invalid type");
         return nullptr;
     }
-    ScriptingClassPtr scriptBase = GetCoreScriptingClasses()->scriptBehaviour;
+    ScriptingClassPtr scriptBase = ManagedScriptBehaviourClass();
     if (klass == scriptBase)
     {
         ErrorString("AddComponent with ScriptBehaviour is not allowed. Create a class that derives from ScriptBehaviour "
@@ -482,7 +498,8 @@ ScriptingObjectPtr AddComponentForScript(GameObject& gameObject, ScriptingObject
     Component* component = AddComponentWithScriptClass(gameObject, *type, isScript ? klass : nullptr, &error);
     if (component == nullptr && !error.empty())
         ErrorStringWithInstanceID(error, gameObject.GetInstanceID());
-    return GetOrCreateScriptingObject(component);
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    return bridge != nullptr ? bridge->getOrCreateWrapper(component) : nullptr;
 }
 
 Component* AddComponentUnchecked(GameObject& gameObject, const ClassTypeRecord& type)

@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct ClassTypeRecord;
 class Component;

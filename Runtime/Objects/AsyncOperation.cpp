@@ -1,9 +1,9 @@
 #include "Runtime/Objects/AsyncOperation.h"
 
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 
 AsyncOperation::~AsyncOperation()
 {

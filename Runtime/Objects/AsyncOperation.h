@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Utilities/SharedObject.h"
 
 class Object;

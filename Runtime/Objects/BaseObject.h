@@ -31,7 +31,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/ClassTypeRecord.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 
 class StreamWriteTransfer;
 class StreamReadTransfer;

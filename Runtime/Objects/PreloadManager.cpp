@@ -8,8 +8,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Objects/ScenePlayerCalls.h"
 #include "Runtime/Objects/UnloadUnusedAssets.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 
 namespace

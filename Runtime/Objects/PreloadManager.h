@@ -11,13 +11,13 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Platform/Host/PlatformSemaphore.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/AsyncOperation.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
-#include "Platform/Host/PlatformSemaphore.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class PreloadManagerOperation : public AsyncOperation
 {

@@ -13,8 +13,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -8,10 +8,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/StringFormat.h"
 

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class AsyncOperation;
 class Object;

@@ -1,7 +1,7 @@
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingHandleTable.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {

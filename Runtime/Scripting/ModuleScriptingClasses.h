@@ -6,7 +6,7 @@
 // record when it releases its managed classes and rebuilds them at its next
 // set-up. A handle that could not be found is null: "not available".
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct TextRenderingScriptingClasses
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 // The managed PlayableHandle: the graph node and the version it was made for.
 struct PlayableHandle

@@ -4,9 +4,9 @@
 #include <type_traits>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialization/Hash128Transfer.h"
 #include "Runtime/Serialization/ObjectTransfers.h"

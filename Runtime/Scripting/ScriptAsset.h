@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/Hash128.h"
 

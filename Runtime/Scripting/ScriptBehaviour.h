@@ -20,8 +20,8 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 
 struct ScriptClassCache;
 class ScriptAsset;

@@ -2,25 +2,25 @@
 // serialized form with the managed fields of the script, the animation
 // binding of its enabled flag and the class's registration.
 
-#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMessages.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
+#include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
-#include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 // Script assignment ----------------------------------------------------------------------

@@ -12,7 +12,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class Object;
 struct SerializationCommandCache;

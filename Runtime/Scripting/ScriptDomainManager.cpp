@@ -4,17 +4,20 @@
 
 #include "Platform/Orrery/Object.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/Coroutine.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBridge.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -24,7 +27,6 @@
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 template<>
@@ -83,6 +85,11 @@ void RegisterClass_ScriptDomainManager(ClassTypeRegistry& registry)
 namespace
 {
 constexpr const char* kCoreLibraryAssemblyName = "mscorlib.dll";
+
+// The layers below reach the domain's lookups, class tables and wrappers
+// through the bridge's calls, there for as long as the runtime is set up.
+RegisterRuntimeInitializeAndCleanup s_ScriptingBridgeInstallation([](void*) { InstallScriptingBridge(); },
+                                                                  [](void*) { RemoveScriptingBridge(); });
 
 // The scene events of the managed SceneManager (a scene passes as its handle); an exception is logged.
 void InvokeSceneEvent(ScriptingMethodPtr method, int32_t first, int32_t second, bool hasSecond)

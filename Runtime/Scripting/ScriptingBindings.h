@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 

@@ -6,12 +6,13 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -177,4 +178,67 @@ void PostprocessStackTrace(const core::string& rawStackTrace, core::string& outp
         return;
     }
     output = ScriptingStringToCoreString(static_cast<ScriptingStringPtr>(processed));
+}
+
+void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info)
+{
+    // Before the assemblies are open there is no table to look the helper up in.
+    ScriptingMethodPtr extract = GetScriptingManagerPtr() != nullptr
+                                     ? GetCoreScriptingClasses()->stackTraceUtilityExtractStringFromExceptionInternal
+                                     : nullptr;
+    if (extract == nullptr)
+    {
+        // Without the managed helper the runtime's own text of the exception stands in.
+        info.message = ScriptingStringToCoreString(exception->ToString());
+        return;
+    }
+    ScriptingObjectPtr message = nullptr;
+    ScriptingObjectPtr stackTrace = nullptr;
+    ScriptingInvocation invocation(extract);
+    invocation.logException = false;
+    invocation.AddObject(exception);
+    invocation.AddOutArgument(&message);
+    invocation.AddOutArgument(&stackTrace);
+    ScriptingExceptionPtr raised = nullptr;
+    invocation.Invoke(&raised);
+    if (raised != nullptr)
+    {
+        ReportLogMessage(FormatString("Couldn't extract exception string from exception (another exception of class '%s' "
+                                      "was thrown while processing the stack trace)",
+                                      ScriptingClassGetName(ScriptingObjectGetClass(raised)))
+                             .c_str(),
+                         0, "", 0, kLogModeError, 0);
+        return;
+    }
+    if (message != nullptr)
+        info.message = ScriptingStringToCoreString(static_cast<ScriptingStringPtr>(message));
+    if (stackTrace != nullptr)
+        info.stackTrace = ScriptingStringToCoreString(static_cast<ScriptingStringPtr>(stackTrace));
+    PostprocessStackTrace(info.stackTrace, info.processedStackTrace);
+    info.errorNumber = 0;
+    info.file = "currently not available on orrery";
+    info.line = -1;
+}
+
+void LogScriptingExceptionWithManagedTrace(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix,
+                                           bool forwardToListeners)
+{
+    if (exception == nullptr)
+        return;
+    ScriptingExceptionInfo info;
+    ExtractExceptionInfo(exception, info);
+    if (prefix != nullptr)
+        info.message = core::string(prefix) + info.message;
+
+    LogEntry entry;
+    entry.message = info.message.c_str();
+    entry.processedStackTrace = info.processedStackTrace.c_str();
+    entry.stackTrace = info.stackTrace.c_str();
+    entry.errorNumber = info.errorNumber;
+    entry.file = info.file.c_str();
+    entry.line = info.line;
+    entry.mode = kLogModeScriptingException | kLogModeScriptingError;
+    entry.instanceID = instanceID;
+    entry.notifyListeners = forwardToListeners;
+    OutputLogEntry(entry);
 }

@@ -12,7 +12,7 @@
 #include <cstdarg>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 [[noreturn]] void ScriptingRaiseException(ScriptingExceptionPtr exception);
 [[noreturn]] void RaiseManagedException(const char* namespaceName, const char* className, const char* format, ...)
@@ -55,3 +55,23 @@ void LogStackTraceProvider(const core::string& message, core::string& processedS
 // The managed post-processing of a raw stack trace into output; on failure
 // the output stays as it was.
 void PostprocessStackTrace(const core::string& rawStackTrace, core::string& output);
+
+// What a managed exception says about itself.
+struct ScriptingExceptionInfo
+{
+    core::string message;
+    core::string processedStackTrace;
+    core::string stackTrace;
+    int32_t errorNumber = 0;
+    core::string file;
+    int32_t line = -1;
+};
+
+// The message and traces through the managed StackTraceUtility. Without it
+// the message is the exception's own text; when it throws (logged) the info
+// keeps empty texts.
+void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info);
+// LogScriptingException as the bridge installs it: the entry carries the
+// managed message and stack trace.
+void LogScriptingExceptionWithManagedTrace(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix,
+                                           bool forwardToListeners);

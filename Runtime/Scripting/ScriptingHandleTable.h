@@ -9,8 +9,8 @@
 #include <span>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 
 namespace scripting_handles
 {

@@ -12,49 +12,12 @@
 #include "Runtime/Core/Containers/StlAllocator.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingClassTables.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct ScriptClassCache;
 
-// Handles of the core library kept by the manager, in this order.
-struct CommonScriptingClasses
-{
-    // The engine's core module: the image of the managed engine Object class.
-    ScriptingImagePtr coreModuleImage;
-    ScriptingClassPtr enumClass;
-    ScriptingClassPtr iEnumerator;
-    ScriptingClassPtr systemObject;
-    ScriptingClassPtr systemType;
-    ScriptingClassPtr valueType;
-    ScriptingClassPtr attribute;
-    ScriptingClassPtr fixedBufferAttribute;
-    ScriptingClassPtr intPtr;
-    ScriptingClassPtr uInt16;
-    ScriptingClassPtr uInt32;
-    ScriptingClassPtr uInt64;
-    ScriptingClassPtr int16;
-    ScriptingClassPtr int32;
-    ScriptingClassPtr int64;
-    ScriptingClassPtr boolean;
-    ScriptingClassPtr multicastDelegate;
-    ScriptingClassPtr attributeUsageAttribute;
-    ScriptingClassPtr hashtable;
-    ScriptingClassPtr arrayList;
-    ScriptingClassPtr dateTime;
-    ScriptingClassPtr iDictionary;
-    ScriptingClassPtr iList;
-    ScriptingClassPtr sByte;
-    ScriptingClassPtr byte;
-    ScriptingClassPtr charClass;
-    ScriptingClassPtr string;
-    ScriptingClassPtr single;
-    ScriptingClassPtr singleArray;
-    ScriptingClassPtr doubleClass;
-    ScriptingMethodPtr iEnumeratorMoveNext;
-    ScriptingMethodPtr iEnumeratorGetCurrent;
-    ScriptingMethodPtr iDisposableDispose;
-};
 
 // Fills the handles: the core module image as given, the rest from the core
 // library image. A missing class logs "Unable to find corlib type %s.%s", a
@@ -163,7 +126,4 @@ ScriptingClassPtr FindManagedClassForNativeClass(const char* className, const ch
 const ClassTypeRecord* FindNativeClassOfScriptingClass(ScriptingClassPtr klass);
 // The tables of the current manager; null while there is none.
 ScriptingClassPtr GetManagedClassOfNativeType(const ClassTypeRecord& record);
-inline const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass)
-{
-    return klass != nullptr ? static_cast<const ClassTypeRecord*>(ScriptingClassGetHostData(klass)) : nullptr;
-}
+

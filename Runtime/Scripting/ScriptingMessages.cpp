@@ -9,11 +9,11 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
-#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 
 // Messages ------------------------------------------------------------------------
 

@@ -3,8 +3,8 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogOutput.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace

@@ -1,9 +1,9 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
+#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialization/ManagedSerializationCalls.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 // The native object's instance id; 0 for a null wrapper or a cut pointer.
 int32_t ScriptingWrapperGetInstanceID(ScriptingObjectPtr wrapper);

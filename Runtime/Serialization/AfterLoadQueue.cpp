@@ -4,7 +4,7 @@
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Scripting/ScriptingThreadLocalValue.h"
+#include "Runtime/Scripting/Backend/ScriptingThreadLocalValue.h"
 
 namespace
 {

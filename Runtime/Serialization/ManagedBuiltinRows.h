@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Objects/Modules/IMGUIModule.h"
+#include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/SerializationCommands.h"
 #include "Runtime/Serialization/TransferFlags.h"

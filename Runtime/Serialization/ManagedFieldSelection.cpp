@@ -5,9 +5,9 @@
 #include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingClassTables.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/ManagedSerializationCalls.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -209,10 +209,11 @@ bool IsWalkedBase(ScriptingClassPtr base, const CoreScriptingClasses* core)
 ManagedSerializationClasses GetManagedSerializationClasses()
 {
     ManagedSerializationClasses classes;
-    if (ScriptDomainManager* manager = GetScriptDomainManagerPtr())
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    if (const CommonScriptingClasses* common = bridge != nullptr ? bridge->commonClasses() : nullptr)
     {
-        classes.core = GetCoreScriptingClasses();
-        classes.common = &manager->GetCommonClasses();
+        classes.core = bridge->coreClasses();
+        classes.common = common;
     }
     return classes;
 }
@@ -395,8 +396,8 @@ bool IsSerializableManagedClass(ScriptingClassPtr klass)
     ScriptingImagePtr image = ScriptingClassGetImage(klass);
     if (image == nullptr || image == ScriptingCorlibImage())
         return false;
-    ScriptDomainManager* manager = GetScriptDomainManagerPtr();
-    return manager != nullptr && manager->GetAssemblyIndexFromImage(image) != ScriptDomainManager::kNoAssemblyIndex;
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    return bridge != nullptr && bridge->isDomainAssemblyImage(image);
 }
 
 core::string GetManagedFieldQualifiedName(const ManagedFieldInfo& info)

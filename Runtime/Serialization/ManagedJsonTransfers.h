@@ -7,7 +7,7 @@
 // absent keeps the field; a null list still becomes an empty list, a null
 // class record a new instance.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class JsonReadTransfer;
 class JsonWriteTransfer;

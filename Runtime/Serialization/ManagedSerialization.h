@@ -2,7 +2,7 @@
 
 // Serialization of the fields of managed script instances.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Serialization/SerializationCommands.h"
 
 class ConvertingReadTransfer;

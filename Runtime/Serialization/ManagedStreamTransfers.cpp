@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/Serialization/ManagedBuiltinRows.h"
-#include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/ManagedFieldAccess.h"
+#include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/ManagedStructuralTransfers.h"
 #include "Runtime/Utilities/StringFormat.h"
 

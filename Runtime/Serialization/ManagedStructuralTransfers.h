@@ -5,7 +5,7 @@
 // arrays of them, and references to engine objects (read as null when the
 // object is not of the field's class).
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct SerializationCommandProvider;
 struct SerializationCommandData;

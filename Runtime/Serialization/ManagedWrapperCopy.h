@@ -6,9 +6,9 @@
 
 #include <type_traits>
 
-#include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Serialization/GUIStyle.h"
 #include "Runtime/Serialization/ManagedFieldAccess.h"
 #include "Runtime/Serialization/ManagedValueForms.h"
 

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Scripting/ScriptingThreadLocalValue.h"
+#include "Runtime/Scripting/Backend/ScriptingThreadLocalValue.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"

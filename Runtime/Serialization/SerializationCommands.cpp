@@ -5,8 +5,8 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -157,14 +157,19 @@ bool AppendCommandListToCache(TransferKindId kind, ScriptingClassPtr klass, Seri
 const SerializationCommandList* GetCachedSerializationCommands(ScriptClassCache* scriptCache, TransferKindId kind,
                                                                uint8_t& depthReported)
 {
-    if (scriptCache == nullptr || scriptCache->klass == nullptr)
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    if (scriptCache == nullptr || bridge == nullptr)
         return nullptr;
-    SerializationCommandCache* cache = scriptCache->serializationCommands.load(std::memory_order_acquire);
+    ScriptingClassPtr klass = bridge->scriptCacheClass(scriptCache);
+    if (klass == nullptr)
+        return nullptr;
+    std::atomic<SerializationCommandCache*>& commands = *bridge->scriptCacheSerializationCommands(scriptCache);
+    SerializationCommandCache* cache = commands.load(std::memory_order_acquire);
     if (cache == nullptr)
     {
-        SerializationCommandCache* built = BuildCommandCache(scriptCache->klass, depthReported);
+        SerializationCommandCache* built = BuildCommandCache(klass, depthReported);
         SerializationCommandCache* expected = nullptr;
-        if (scriptCache->serializationCommands.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
+        if (commands.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
             cache = built;
         else
         {

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class TransferBase;
 struct ScriptClassCache;

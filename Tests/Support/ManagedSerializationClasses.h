@@ -10,13 +10,15 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
-#include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Serialization/GUIStyle.h"
-#include "Runtime/Objects/Modules/IMGUIModule.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Objects/Modules/IMGUIModule.h"
+#include "Runtime/Serialization/GUIStyle.h"
+// The script class cache that keeps a class's command lists, which the tests fill.
+#include "Runtime/Scripting/ScriptClassCache.h"
 
 class ScriptDomainManager;
 class StreamReadTransfer;

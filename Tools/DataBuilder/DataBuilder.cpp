@@ -13,14 +13,14 @@
 
 #include <rapidjson/error/en.h>
 
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
-#include "Runtime/Graphics/ImageDecoders.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/2D/SpriteFrame/Sprite.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/ImageDecoders.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -28,10 +28,10 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptAsset.h"
-#include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -44,8 +44,8 @@
 #include "Tools/DataBuilder/InterfaceSources.h"
 #include "Tools/DataBuilder/ManagedElementDefaults.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
-#include "Tools/DataBuilder/SoundBankWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/SoundBankWriter.h"
 
 namespace
 {

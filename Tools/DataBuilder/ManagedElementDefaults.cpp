@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Orrery/MetadataFlags.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 // The stream bytes of a new element of the array or list at the field path
 // ("m_Items", "m_Groups[2].m_Members") of the script class; false when the

@@ -20,7 +20,7 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/AsyncOperation.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 enum WebRequestState : int32_t
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 
 // Releases the wrapper bound before (calling the handler's unbound hook),
 // then binds this one strongly (calling its bound hook); null leaves none.

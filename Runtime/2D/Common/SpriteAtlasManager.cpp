@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "Runtime/2D/Common/SpriteAtlas.h"
+#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSlots.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Utilities/StringFormat.h"
 

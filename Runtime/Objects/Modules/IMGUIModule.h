@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct BehaviourListNode;
 struct ObjectGUIState;

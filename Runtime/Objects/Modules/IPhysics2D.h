@@ -8,7 +8,7 @@
 
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Objects/Modules/ParticleModuleLists.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 struct Ray;
 class Collider2D;

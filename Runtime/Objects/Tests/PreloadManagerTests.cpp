@@ -6,7 +6,7 @@
 
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Objects/PreloadManager.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 
 namespace
 {

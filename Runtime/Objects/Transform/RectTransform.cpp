@@ -2,22 +2,22 @@
 
 #include <cstring>
 
-#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Objects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformMessages.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Serialization/MathTransfers.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
-#include "Runtime/Scripting/Benchmarks/BenchmarkRuntime.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Benchmarks/BenchmarkRuntime.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace

@@ -9,7 +9,7 @@
 
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 
 namespace
 {

@@ -13,9 +13,9 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PlainTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 namespace scripting_test

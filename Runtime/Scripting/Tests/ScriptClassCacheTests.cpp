@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 #include "Runtime/Serialization/Hash128Transfer.h"
-#include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace scripting_test

@@ -5,23 +5,23 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Tests/Support/PlayerClasses.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PlayerClasses.h"
 
 namespace
 {

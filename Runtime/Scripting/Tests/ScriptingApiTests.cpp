@@ -5,12 +5,12 @@
 
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
-#include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
-#include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -5,11 +5,12 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/ScriptingBridge.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingMessages.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
@@ -62,6 +63,27 @@ TEST_F(ScriptingInvocationTest, AnExceptionIsLoggedOnceWithItsContextUnlessLoggi
         EXPECT_TRUE(log.HasMessage("Couldn't extract exception string from exception (another exception of class "
                                    "'InvalidOperationException' was thrown while processing the stack trace)"));
     }
+}
+
+TEST_F(ScriptingInvocationTest, WithoutTheBridgeLookupsFindNothingAndAnExceptionLogsTheRuntimesText)
+{
+    ScriptingMethodPtr fail = CalleeMethod("Fail");
+    ASSERT_NE(fail, nullptr);
+    RemoveScriptingBridge();
+    EXPECT_EQ(FindScriptingClass("Game.dll", "Game", "Callee"), nullptr);
+    {
+        LogCapture log("bad call");
+        ScriptingInvocation invocation(fail);
+        invocation.logContextInstanceID = 7;
+        EXPECT_EQ(invocation.Invoke(), nullptr);
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_NE(log.GetEntries()[0].message.find("bad call"), std::string::npos);
+        EXPECT_EQ(log.GetEntries()[0].processedStackTrace, "");
+        EXPECT_EQ(log.GetEntries()[0].instanceID, 7);
+        EXPECT_EQ(log.GetEntries()[0].mode, 0x20100);
+    }
+    InstallScriptingBridge();
+    EXPECT_NE(FindScriptingClass("Game.dll", "Game", "Callee"), nullptr);
 }
 
 TEST_F(ScriptingInvocationTest, ResultsAndParameterChecks)

@@ -5,11 +5,11 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 
 constinit ClassTypeRecord WrapperTestBehaviour::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,

@@ -18,8 +18,8 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
 
 class WrapperTestBehaviour : public Behaviour

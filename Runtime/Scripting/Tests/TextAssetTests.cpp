@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"

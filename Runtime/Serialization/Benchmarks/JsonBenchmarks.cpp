@@ -15,7 +15,7 @@
 #include <rapidjson/writer.h>
 
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Serialization/JsonUtility.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 

@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/SerializationCommands.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"

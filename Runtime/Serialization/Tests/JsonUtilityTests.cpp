@@ -5,9 +5,9 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Scripting/ScriptingApi.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/JsonTransfer.h"
 #include "Runtime/Serialization/JsonUtility.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"

@@ -7,8 +7,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
-#include "Runtime/Scripting/ScriptClassCache.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 
 class DownloadHandler
 {

@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 
 class UploadHandler
 {

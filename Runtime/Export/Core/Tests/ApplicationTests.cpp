@@ -23,9 +23,9 @@
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Misc/PlatformIdentity.h"
 #include "Runtime/Misc/PlayerPause.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace export_test

@@ -12,8 +12,8 @@
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
 #include "Runtime/Export/Core/Tests/SceneClasses.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace export_test

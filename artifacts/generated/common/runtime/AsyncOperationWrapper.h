@@ -2,7 +2,7 @@
 
 // Engine asynchronous operations handed to managed code.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class AsyncOperation;
 

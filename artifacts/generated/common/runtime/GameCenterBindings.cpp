@@ -6,7 +6,7 @@
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/EngineMessage.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 

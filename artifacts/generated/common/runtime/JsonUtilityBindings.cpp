@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Serialization/JsonUtility.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 

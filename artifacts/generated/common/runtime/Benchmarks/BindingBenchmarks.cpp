@@ -12,7 +12,7 @@
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Utilities/Random.h"
 

@@ -13,7 +13,7 @@
 #include "Runtime/Misc/KeyNames.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Objects/ManagerSlots.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"

@@ -1,12 +1,12 @@
 // Internal calls of FenraEngine.Shader.
 #include <gtest/gtest.h>
 
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestSupport.h"
-#include "Runtime/GfxDevice/PassApplyContext.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 
 namespace scripting_test
 {

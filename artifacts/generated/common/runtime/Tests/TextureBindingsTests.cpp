@@ -1,16 +1,16 @@
 // Internal calls of FenraEngine.Texture and FenraEngine.Texture2D.
 #include <gtest/gtest.h>
 
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/Tests/BindingTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/FakeGfxDevice.h"
 
 namespace scripting_test

@@ -5,7 +5,7 @@
 // A class name "Outer/Inner" is resolved level by level among nested classes.
 // The silent forms return null for what is missing; the OrLog forms also log an error.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 ScriptingClassPtr FindScriptingClass(const char* assemblyName, const char* namespaceName, const char* className);
 // Logs "Unable to find type [assembly]namespace.class" when missing.

@@ -1,10 +1,10 @@
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
 
 #include <pthread.h>
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
-#include "Runtime/Scripting/ScriptingThreadLocalValue.h"
+#include "Runtime/Scripting/Backend/ScriptingThreadLocalValue.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 // The kinds of arguments; copying a frame depends on them.
 enum ScriptingArgumentKind : int32_t
@@ -143,23 +143,10 @@ public:
     bool logException = true;
 };
 
-// What a managed exception says about itself.
-struct ScriptingExceptionInfo
-{
-    core::string message;
-    core::string processedStackTrace;
-    core::string stackTrace;
-    int32_t errorNumber = 0;
-    core::string file;
-    int32_t line = -1;
-};
-
-// The message and traces through the managed StackTraceUtility. Without it
-// the message is the exception's own text; when it throws (logged) the info
-// keeps empty texts.
-void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInfo& info);
 // One exception log entry (mode 0x20100) with the context instance id; the
 // prefix, when given, goes before the message. The log listeners see it when
-// forwardToListeners is set.
+// forwardToListeners is set. The scripting bridge adds the managed message
+// and stack trace; without it the entry holds the runtime's text of the
+// exception.
 void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix = nullptr,
                            bool forwardToListeners = true);

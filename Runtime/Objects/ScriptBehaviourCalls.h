@@ -1,11 +1,11 @@
 #pragma once
 
-// What the wrappers, object helpers and messages need of script behaviours:
-// the behaviour class installs this table when it starts. Until then there
-// are no script behaviours: nothing is one, scriptable objects are not made
-// and messages find no receiver.
+// What adding components, the wrappers, object helpers and messages need of
+// script behaviours: the behaviour class installs this table when it starts.
+// Until then there are no script behaviours: nothing is one, scriptable
+// objects are not made and messages find no receiver.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class Object;
 struct ClassTypeRecord;

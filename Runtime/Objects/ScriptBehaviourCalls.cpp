@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptBehaviourCalls.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
 
 #include "Runtime/Objects/BaseObject.h"
 

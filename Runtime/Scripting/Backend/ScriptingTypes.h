@@ -4,7 +4,7 @@
 // by the managed runtime, valid while the managed domain lives.
 
 #include "Platform/Orrery/OrreryApi.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"  // ScriptingObjectPtr
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"  // ScriptingObjectPtr
 
 using ScriptingClassPtr = OrreryClass*;
 using ScriptingMethodPtr = OrreryMethod*;

@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 
 namespace
 {

@@ -9,7 +9,9 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+
+struct ClassTypeRecord;
 
 // Classes ----------------------------------------------------------------
 
@@ -20,6 +22,11 @@ inline const void* ScriptingClassGetHostData(ScriptingClassPtr klass)
     return orrery_api_class_host_data(klass);
 }
 void ScriptingClassSetHostData(ScriptingClassPtr klass, const void* data);
+// The engine class a managed class stands for (its host data); null for null or none.
+inline const ClassTypeRecord* GetNativeTypeOfManagedClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? static_cast<const ClassTypeRecord*>(ScriptingClassGetHostData(klass)) : nullptr;
+}
 const char* ScriptingClassGetNamespace(ScriptingClassPtr klass);
 ScriptingClassPtr ScriptingClassGetParent(ScriptingClassPtr klass);
 ScriptingClassPtr ScriptingClassGetEnclosingClass(ScriptingClassPtr klass);

@@ -1,14 +1,20 @@
-#include "Runtime/Scripting/ScriptingLookup.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 
 #include <cstring>
 
 #include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Scripting/ScriptDomainManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBridgeCalls.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
+ScriptingClassPtr ClassInDomainAssembly(const char* assemblyName, const char* namespaceName, const char* className)
+{
+    const ScriptingBridgeCalls* bridge = GetScriptingBridgeCalls();
+    return bridge != nullptr ? bridge->findClassInAssembly(assemblyName, namespaceName, className) : nullptr;
+}
+
 ScriptingClassPtr FindNestedClass(ScriptingClassPtr outer, const char* name, size_t nameLength)
 {
     void* iterator = nullptr;
@@ -36,10 +42,10 @@ ScriptingClassPtr FindScriptingClass(const char* assemblyName, const char* names
 {
     const char* separator = std::strchr(className, '/');
     if (separator == nullptr)
-        return FindScriptingClassInAssembly(assemblyName, namespaceName, className);
+        return ClassInDomainAssembly(assemblyName, namespaceName, className);
 
     core::string outerName(className, static_cast<size_t>(separator - className), kMemString);
-    ScriptingClassPtr found = FindScriptingClassInAssembly(assemblyName, namespaceName, outerName.c_str());
+    ScriptingClassPtr found = ClassInDomainAssembly(assemblyName, namespaceName, outerName.c_str());
     while (found != nullptr && separator != nullptr)
     {
         const char* name = separator + 1;
@@ -67,7 +73,7 @@ ScriptingMethodPtr FindScriptingMethod(const char* assemblyName, const char* nam
 ScriptingMethodPtr FindScriptingMethodInAssembly(const char* assemblyName, const char* namespaceName,
                                                  const char* className, const char* methodName)
 {
-    return ScriptingClassGetMethodByName(FindScriptingClassInAssembly(assemblyName, namespaceName, className), methodName);
+    return ScriptingClassGetMethodByName(ClassInDomainAssembly(assemblyName, namespaceName, className), methodName);
 }
 
 ScriptingMethodPtr FindScriptingMethodOrLog(const char* assemblyName, const char* namespaceName, const char* className,

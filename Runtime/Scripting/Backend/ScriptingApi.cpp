@@ -1,10 +1,10 @@
-#include "Runtime/Scripting/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 
 #include <cstring>
 
 #include "Platform/Orrery/MetadataFlags.h"
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingInvocation.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 

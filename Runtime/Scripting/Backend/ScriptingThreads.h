@@ -4,7 +4,7 @@
 // managed code; the main thread is attached when the runtime starts. A thread
 // attached here stays attached until it ends: the runtime detaches it then.
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 ScriptingThreadPtr ScriptingThreadAttach(ScriptingDomainPtr domain);
 // The calling thread's own managed thread object.
