@@ -138,7 +138,8 @@ void RandomTrigger::PullBirdsOver()
     const Vector3 here = cachedTransform->get_position();
     for (BirdFlight* bird : *perches->birds)
     {
-        if (!Object::op_Implicit(bird) || bird->state != BirdState::Following)
+        // A pickup a bird carries is never pulled by its own bird.
+        if (!Object::op_Implicit(bird) || bird->state != BirdState::Following || bird->get_gameObject() == cachedObject)
             continue;
         const Vector3 at = bird->get_transform()->get_position();
         // Playing the shared pickup sparkle here waits for the particle system.
