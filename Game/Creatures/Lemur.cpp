@@ -64,16 +64,26 @@ void Lemur::Awake()
 {
     if (!FenraEngine::Application::get_isPlaying())
         return;
+    FindSiblingParts();
     cachedTransform = get_transform();
     if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
         playerTransform = player->get_transform();
     cameraController = CameraController::get_Instance();
 }
 
+void Lemur::FindSiblingParts()
+{
+    if (!Object::op_Implicit(movement))
+        movement = GetComponent<LemurMovement>();
+    if (!Object::op_Implicit(visuals))
+        visuals = GetComponent<LemurVisuals>();
+}
+
 void Lemur::OnEnable()
 {
     if (!FenraEngine::Application::get_isPlaying())
         return;
+    FindSiblingParts();
     SetState(LemurState::Waiting, true);
     LemurSpawner* spawner = LemurSpawner::get_Instance();
     if (Object::op_Implicit(spawner))
@@ -87,6 +97,8 @@ void Lemur::OnEnable()
         level = orrery::New<LemurLevel>();
         level->Construct();
     }
+    // The steps' jump hold timer starts from the level, which the movement's own enable may not have had yet.
+    movement->ResetSteps();
 }
 
 void Lemur::OnDisable()

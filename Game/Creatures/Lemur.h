@@ -92,6 +92,8 @@ public:
 private:
     void UpdateFollowing();
     void CollectPickups();
+    // A reference to a part on the lemur's object that the scene left unset is taken from the object.
+    void FindSiblingParts();
     void DeactivateContainer();
 };
 }

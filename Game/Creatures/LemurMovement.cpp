@@ -119,6 +119,10 @@ Vector3 LemurMovement::SeatPoint(Transform* target)
 
 void LemurMovement::Awake()
 {
+    if (!Object::op_Implicit(lemur))
+        lemur = GetComponent<Lemur>();
+    if (!Object::op_Implicit(visuals))
+        visuals = GetComponent<LemurVisuals>();
     cachedTransform = get_transform();
     player = PlayerController::get_Instance();
     if (Object::op_Implicit(player))

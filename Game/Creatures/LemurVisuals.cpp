@@ -66,6 +66,10 @@ LemurLevel* LemurVisuals::Level()
 
 void LemurVisuals::Awake()
 {
+    if (!Object::op_Implicit(lemur))
+        lemur = GetComponent<Lemur>();
+    if (!Object::op_Implicit(movement))
+        movement = GetComponent<LemurMovement>();
     if (FenraEngine::Application::get_isPlaying())
         cachedTransform = get_transform();
 }
