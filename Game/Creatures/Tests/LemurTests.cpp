@@ -403,7 +403,8 @@ TEST_F(LemurPlayerTest, TheFoundPopupShowsTheDistanceAtItsIntervalAndHidesWhenTh
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->bar->get_width(), 0);
     RunSeconds(m_Game, 1.0f);
-    EXPECT_NEAR(popup->bar->get_width(), 85, 3) << "the bar grows at 85 a second";
+    // The widget's width is whole units: each frame's step is rounded.
+    EXPECT_NEAR(popup->bar->get_width(), 85, 6) << "the bar grows at 85 a second";
     EXPECT_EQ(popup->data->titleKey->ToUtf8(), "lemur_found");
 
     // Mid-air, so that nothing moves the lemur while the rider rides away.
