@@ -28,8 +28,9 @@ inline std::string LemurLevelJson(float deliveryDistance, int maxCoins, int coin
            std::to_string(coinInterval) + R"(, "color": {"r": 1, "g": 0, "b": 0, "a": 1}})";
 }
 
-// spawnerFields: further fields of the spawner; goalLevel: with a goal manager at that level (3 goals a level).
-inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = -1)
+// spawnerFields: further fields of the spawner; goalLevel: with a goal manager at that level (3 goals a level);
+// chasm: false makes the chasm's segment plain ground.
+inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = -1, bool chasm = true)
 {
     SceneDocument scene;
     if (goalLevel >= 0)
@@ -40,7 +41,7 @@ inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = 
     scene.AddGameObject("Terrain", {SceneDocument::Script("TerrainManager", R"("startPoint": {"x": 0, "y": 10}, "zones": [)" +
                                                                             SceneDocument::Reference(zone) + R"(],
         "probeMask": {"m_Bits": 4294967295}, "introSegments": [{"sizeX": 300, "sizeY": 0, "easeKind": 10},
-            {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": 1}, {"sizeX": 200, "sizeY": 0, "easeKind": 10}])")});
+            {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": )" + std::string(chasm ? "1" : "0") + R"(}, {"sizeX": 200, "sizeY": 0, "easeKind": 10}])")});
     scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20,
         "itemViewWidth": 40, "itemViewHeight": 20)")});
     scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});

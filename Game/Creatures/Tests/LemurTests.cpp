@@ -54,9 +54,9 @@ protected:
     void SetUp() override { StartScene(R"("spawnEnabled": 0)"); }
     void TearDown() override { Game::GameController::GetStatics().state = 0; }
 
-    void StartScene(const std::string& spawnerFields, int goalLevel = -1)
+    void StartScene(const std::string& spawnerFields, int goalLevel = -1, bool chasm = true)
     {
-        ASSERT_TRUE(m_Game.Build(LemurScene(spawnerFields, goalLevel)));
+        ASSERT_TRUE(m_Game.Build(LemurScene(spawnerFields, goalLevel, chasm)));
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
         m_Player = PlayerController::get_Instance();
@@ -525,6 +525,28 @@ TEST_F(LemurSpawnerPlayerTest, WhileALemurIsEscortedOnlyEscortSequencesPass)
     EXPECT_TRUE(spawner->AllowsSequence(lemurSequence)) << "refused while escorted";
     EXPECT_FALSE(spawner->AllowsSequence(escort));
     EXPECT_FALSE(Game::TerrainManager::get_Instance()->CanPlaceSequence(lemurSequence));
+}
+class LemurEscortPlayerTest : public LemurPlayerTest
+{
+protected:
+    void SetUp() override { StartScene(R"("minGoals": 100, "checkInterval": 2)", -1, false); }
+};
+
+TEST_F(LemurEscortPlayerTest, PastTheDeliveryPointEveryCheckAddsAnEscortSequenceUntilAChasmComes)
+{
+    LemurSpawner* spawner = LemurSpawner::get_Instance();
+    Game::TerrainSegmentList* segments = Game::TerrainManager::get_segments();
+    spawner->lemurFound = true;
+    spawner->deliveryX = 40.0f;
+    PlaceRider(39.0f);
+    const float end = segments->lastEndX;
+    RunSeconds(m_Game, 2.1f);
+    EXPECT_FLOAT_EQ(segments->lastEndX, end) << "the rider is short of the delivery point";
+    PlaceRider(41.0f);
+    RunSeconds(m_Game, 2.0f);
+    EXPECT_FLOAT_EQ(segments->lastEndX, end + 30.0f) << "one escort sequence";
+    RunSeconds(m_Game, 2.0f);
+    EXPECT_FLOAT_EQ(segments->lastEndX, end + 60.0f) << "and another on the next check";
 }
 }
 }
