@@ -33,7 +33,6 @@ namespace
 constexpr float kBarWidth = 170.0f;
 constexpr float kBarGrowth = kBarWidth * 0.5f;
 constexpr float kProgressResponse = 5.0f;
-
 }
 
 const char* LemurStateName(LemurState state)

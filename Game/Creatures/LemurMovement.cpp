@@ -13,6 +13,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/World/Bezier.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
@@ -35,7 +36,6 @@ constexpr float kHopTurnSpeed = 50.0f;
 constexpr float kPlainHopTimeFactor = 0.8f;
 constexpr float kEndTriggerLead = 0.1f;
 constexpr float kLeavingResponse = 2.0f;
-
 
 Vector2 Flat(Vector3 v)
 {
@@ -406,8 +406,7 @@ Vector3 LemurMovement::MoveAlongCurve(bool arc, Vector3 a, Vector3 b, float heig
     }
     else
         control = Vector3(mid.x, std::max(a.y, b.y) + height, mid.z);
-    const float u = 1.0f - t;
-    const Vector3 base = a * (u * u) + control * (2.0f * u * t) + b * (t * t);
+    const Vector3 base = Bezier::GetPoint(a, control, b, t);
     const float dist = (b - a).get_magnitude();
     float w;
     Vector3 line;

@@ -30,7 +30,6 @@ namespace
 constexpr float kIndicatorFade = 1.5f;
 constexpr float kIndicatorShownAlpha = 0.8f;
 
-
 void FadeIndicator(bool shown)
 {
     LemurIndicator* holder = LemurIndicator::get_Instance();

@@ -12,6 +12,7 @@
 #include "Game/UI/HudIndicators.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ObjectPool.h"
+#include "Game/World/Bezier.h"
 #include "Game/World/ItemTrigger.h"
 #include "Game/World/KinematicProp.h"
 #include "Runtime/Export/Core/Application.h"
@@ -27,18 +28,10 @@ using FenraEngine::Time;
 
 namespace
 {
-
 // An unset curve reads as an empty one.
-float Evaluate(FenraEngine::AnimationCurve* curve, float time)
+float CurveValue(FenraEngine::AnimationCurve* curve, float time)
 {
     return curve != nullptr ? curve->Evaluate(time) : 0.0f;
-}
-
-LemurVisuals::Vector3 QuadraticBezier(LemurVisuals::Vector3 a, LemurVisuals::Vector3 control, LemurVisuals::Vector3 b,
-                                      float t)
-{
-    const float u = 1.0f - t;
-    return a * (u * u) + control * (2.0f * u * t) + b * (t * t);
 }
 }
 
@@ -155,13 +148,13 @@ void LemurVisuals::SetStateTrigger(LemurState newState, LemurState, bool fire)
 
 void LemurVisuals::PoseArms(float time)
 {
-    const float a = Evaluate(armCurveA, time);
-    const float b = Evaluate(armCurveB, time);
+    const float a = CurveValue(armCurveA, time);
+    const float b = CurveValue(armCurveB, time);
     auto pose = [&](FenraEngine::Transform* arm, Vector3 rest, float drive) {
         if (!Object::op_Implicit(arm))
             return;
-        arm->set_localPosition(rest + Vector3(armReach.x * Evaluate(armCurveX, drive),
-                                              armReach.y * Evaluate(armCurveY, drive), drive * armReach.z));
+        arm->set_localPosition(rest + Vector3(armReach.x * CurveValue(armCurveX, drive),
+                                              armReach.y * CurveValue(armCurveY, drive), drive * armReach.z));
         arm->set_localEulerAngles(Vector3(0.0f, 0.0f, armAngle.Lerp(drive)));
     };
     pose(armA, armRestA, a);
@@ -211,10 +204,10 @@ orrery::Enumerator LemurVisuals::CoinFlight(float delay)
         control = control + carry * dt;
         t = std::min(1.0f, t + dt / flightTime * 0.5f);
         const Vector3 before = coinTransform->get_position();
-        const Vector3 position = QuadraticBezier(start, control, end, t);
+        const Vector3 position = Bezier::GetPoint(start, control, end, t);
         coinTransform->set_position(position);
         FenraEngine::Debug::DrawLine(before, position, Color::get_yellow());
-        coinTransform->set_localScale(Vector3::get_one() * Mathf::Lerp(0.0f, 1.0f, Evaluate(coinScale, t)));
+        coinTransform->set_localScale(Vector3::get_one() * Mathf::Lerp(0.0f, 1.0f, CurveValue(coinScale, t)));
         co_yield nullptr;
     }
 }
