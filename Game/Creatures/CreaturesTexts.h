@@ -30,6 +30,14 @@ inline constexpr const char* kNoPaletteTarget = "MeshPalette: entry has neither 
 // Creature groups.
 inline constexpr const char* kFlyingParameter = "Flying";
 
+// Ground creatures.
+inline constexpr const char* kPlayerTag = "Player";
+inline constexpr const char* kHideMethod = "Hide";
+
+// Animator helpers: the state a random start plays and the layer a posed animator reads.
+inline constexpr const char* kCycleState = "Cycle";
+inline constexpr const char* kPosedLayer = "Base Layer";
+
 // The lemur companion.
 inline constexpr const char* kLemurFoundKey = "lemur_found";
 inline constexpr const char* kLemurDistanceSuffix = " m";
