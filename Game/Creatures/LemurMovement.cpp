@@ -81,7 +81,7 @@ void LemurMovement::Construct()
 
 LemurLevel* LemurMovement::Level()
 {
-    return lemur->level;
+    return Object::op_Implicit(lemur) ? lemur->level : nullptr;
 }
 
 Vector3 LemurMovement::Up()
@@ -147,7 +147,8 @@ void LemurMovement::OnDisable()
 
 void LemurMovement::ResetSteps()
 {
-    stepStart = stepTarget = cachedTransform->get_position();
+    // The lemur's enable may come before this component's wake.
+    stepStart = stepTarget = get_transform()->get_position();
     stepT = 1.0f;
     jumpHoldTimer = Level() != nullptr ? Level()->jumpDelay : 0.0f;
 }
