@@ -6,6 +6,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/StatCounter.h"
+#include "Game/Util/WrappingMath.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/ScreenshotShare.h"
@@ -168,5 +169,15 @@ int32_t RunRecord::ComputeTotal()
                            1000u * static_cast<uint32_t>(gapsCleared) +
                            2000u * (static_cast<uint32_t>(biomesVisited) + static_cast<uint32_t>(goalsCompleted)) + runPoints;
     return static_cast<int32_t>(total);
+}
+
+void RunStats::AddCollectedItem()
+{
+    if (IsZenModeOn())
+        return;
+    if (run != nullptr)
+        run->coins = WrappingAdd(run->coins, 1);
+    PlayerData* data = GetData();
+    data->coins = WrappingAdd(data->coins, 1);
 }
 }

@@ -45,6 +45,8 @@ public:
     static PlayerData* GetData();
 
     void Start() { Initialize(); }
+    // A collected coin: one more in the run's record and in the player's total.
+    void AddCollectedItem();
     void OnEnable();
     void OnDisable();
     void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);

@@ -20,6 +20,8 @@ public:
         int32_t achievementEvents;
         orrery::String* lastAchievement;
         int32_t resetEvents;
+        int32_t designEvents;
+        int32_t resourceEvents;
     };
     static Statics& GetStatics();
 
@@ -28,6 +30,8 @@ public:
     static int32_t GetProgressionState(int32_t key);
     static void SendRunStats() { ++GetStatics().runStatsSent; }
     static void SendResetEvent() { ++GetStatics().resetEvents; }
+    static void CountDesignEvent(int32_t, int32_t) { ++GetStatics().designEvents; }
+    static void CountResourceEvent(int32_t, int32_t) { ++GetStatics().resourceEvents; }
     static void SendAchievementEvent(orrery::String* id)
     {
         ++GetStatics().achievementEvents;

@@ -27,7 +27,9 @@ public:
     virtual void ResetToInitialPose();
     // Forgets the pose: the origin with the identity rotation.
     virtual void ClearInitialPose();
+    // The derived type's own reset step, and its clear step when the object is recycled.
     virtual void ExtraReset() {}
+    virtual void ClearState() {}
 
     void Construct() { resetEnabled = true; }
 };

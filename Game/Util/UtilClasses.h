@@ -177,7 +177,8 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
     ORRERY_METHOD(ResettableBehaviour, StoreInitialPose, kVirtual),
     ORRERY_METHOD(ResettableBehaviour, ResetToInitialPose, kVirtual),
     ORRERY_METHOD(ResettableBehaviour, ClearInitialPose, kVirtual),
-    ORRERY_METHOD(ResettableBehaviour, ExtraReset, kVirtual)};
+    ORRERY_METHOD(ResettableBehaviour, ExtraReset, kVirtual),
+    ORRERY_METHOD(ResettableBehaviour, ClearState, kVirtual)};
 }
 
 // A serializable value type T with its tables k<T>Fields and k<T>Methods.

@@ -1,9 +1,15 @@
 #pragma once
 
+// The pickups' scene service: the two class-wide registries of pickups (all
+// of them, and the magnetic ones the magnet reads), the named effects that
+// pickups play, and one spinning transform whose rotation every visible
+// pickup copies, so all coins turn in step for one rotation a frame.
+
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/RandomTrigger.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game
 {
@@ -18,9 +24,27 @@ public:
     };
     static Statics& GetStatics();
 
+    // The named effects: each plays through its effect player, named by its object.
     orrery::ArrayOf<EffectPlayer*>* effects;
+    // Degrees per second about x, y and z.
+    FenraEngine::Vector3 spinSpeed;
+    FenraEngine::Transform* ownTransform;
 
+    void Awake();
+    void Update();
+    void OnEnable();
+    void OnDisable();
     static void RegisterAll(FenraEngine::GameObject* gameObject);
     static void RegisterMagnetic(FenraEngine::GameObject* gameObject);
+    static void ClearRegistries();
+    // The scene-unloaded handler: entries of a scene never outlive it.
+    void OnSceneUnloaded(FenraEngine::SceneManagement::Scene scene) { ClearRegistries(); }
+    // The first effect of that name (ordinal), or null.
+    EffectPlayer* FindByName(orrery::String* name);
+    // Only while the game plays.
+    void PlayNamed(orrery::String* name);
+
+private:
+    FenraEngine::SceneManagement::SceneManager::UnloadedHandler* UnloadedHandler();
 };
 }

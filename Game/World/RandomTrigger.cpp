@@ -1,15 +1,109 @@
 #include "Game/World/RandomTrigger.h"
 
+#include <cmath>
+
+#include "Game/Creatures/BirdFlight.h"
+#include "Game/Creatures/Perches.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/EffectPlayer.h"
+#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Services/AnalyticsEvents.h"
+#include "Game/Services/PluginBridges.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/Util/ObjectPool.h"
+#include "Game/Util/Singleton.h"
 #include "Game/World/EffectTable.h"
+#include "Game/World/WorldTexts.h"
+#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Platform/Tween/Tween.h"
+#include "Platform/Tween/Tweens.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Random.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game
 {
+using FenraEngine::Vector3;
+
+namespace
+{
+constexpr float kLaunchRelease = 0.8f;
+}
+
+void RandomTrigger::Construct()
+{
+    collectAlways = true;
+    collectRadius = 1.5f;
+    pullSpeed = 10.0f;
+    pullAcceleration = 8.0f;
+    pullLimit = 100.0f;
+    pullVariance = 2.0f;
+    burstCount = 10;
+    burstDuration = 2.0f;
+    burstSpeed = 20.0f;
+    firstReset = true;
+    TerrainObject::Construct();
+}
+
 void RandomTrigger::Awake()
 {
+    cachedObject = get_gameObject();
+    cachedTransform = get_transform();
+    trigger = cachedObject->GetComponent<FenraEngine::Collider2D>();
+    player = LiveOrNull(PlayerController::get_Instance());
+    playerTransform = player != nullptr ? player->get_transform() : nullptr;
+    perches = LiveOrNull(PerchRegistry::get_Instance());
+    EffectTable* table = LiveOrNull(EffectTable::get_Instance());
+    tableTransform = table != nullptr ? table->get_transform() : nullptr;
+    spinRenderer = Object::op_Implicit(spinTarget) ? spinTarget->get_gameObject()->GetComponent<FenraEngine::Renderer>()
+                                                  : nullptr;
     if (magnetic)
-        EffectTable::RegisterMagnetic(get_gameObject());
-    EffectTable::RegisterAll(get_gameObject());
+        EffectTable::RegisterMagnetic(cachedObject);
+    EffectTable::RegisterAll(cachedObject);
+    if (Object::op_Implicit(collectEffect))
+    {
+        effectTransform = collectEffect->get_transform();
+        effectLocalPosition = effectTransform->get_localPosition();
+    }
+    initialMode = collectMode;
+    ApplyMode(collectMode);
+    birdsCatch = kind == kCoin;
+}
+
+void RandomTrigger::SetColliderEnabled(bool enabled)
+{
+    if (Object::op_Implicit(trigger))
+        trigger->set_enabled(enabled);
+}
+
+void RandomTrigger::SyncCollider()
+{
+    SetColliderEnabled(get_enabled());
+}
+
+void RandomTrigger::ApplyMode(int32_t mode)
+{
+    collectMode = mode;
+    if (mode == kRadiusMode)
+        SetColliderEnabled(false);
+    else if (mode == kContactMode)
+        SetColliderEnabled(true);
+}
+
+void RandomTrigger::SetModeQuiet(int32_t mode)
+{
+    collectMode = mode;
+    if (mode == kRadiusMode && Object::op_Implicit(trigger) && trigger->get_enabled())
+        trigger->set_enabled(false);
 }
 
 void RandomTrigger::RestartTimer()
@@ -17,6 +111,222 @@ void RandomTrigger::RestartTimer()
     timerRunning = true;
     pullTime = 0.0f;
     speedFactor = pullSpeed + FenraEngine::Random::Range(1.0f - pullVariance, 1.0f + pullVariance);
+}
+
+bool RandomTrigger::InAllowedState()
+{
+    if (allowedStates == nullptr)
+        return false;
+    const int32_t state = GameController::GetStatics().state;
+    for (int32_t allowed : *allowedStates)
+        if (allowed == state)
+            return true;
+    return false;
+}
+
+bool RandomTrigger::CollectAllowed()
+{
+    // Without collect-always, only while the player's boom runs.
+    return collectAlways || (player != nullptr && player->boomTimeLeft > 0.0f);
+}
+
+void RandomTrigger::PullBirdsOver()
+{
+    if (!birdsCatch || collected || timerRunning || perches == nullptr || perches->birds == nullptr)
+        return;
+    const float half = BirdFlight::GetStatics().catchSize;
+    const Vector3 here = cachedTransform->get_position();
+    for (BirdFlight* bird : *perches->birds)
+    {
+        if (!Object::op_Implicit(bird) || bird->state != BirdState::Following)
+            continue;
+        const Vector3 at = bird->get_transform()->get_position();
+        // Playing the shared pickup sparkle here waits for the particle system.
+        if (std::fabs(at.x - here.x) < half && std::fabs(at.y - here.y) < half)
+            RestartTimer();
+    }
+}
+
+void RandomTrigger::PullTowardsPlayer()
+{
+    if (!timerRunning || !Object::op_Implicit(playerTransform))
+        return;
+    if (pullTime < pullLimit)
+        pullTime += FenraEngine::Time::get_deltaTime() * pullAcceleration;
+    const Vector3 here = cachedTransform->get_position();
+    const Vector3 target = playerTransform->get_position();
+    cachedTransform->set_position(
+        Vector3::MoveTowards(here, target, pullTime * speedFactor * MeshEffectPool::GetFrameStep()));
+}
+
+void RandomTrigger::CollectInRadius()
+{
+    if (collectMode != kRadiusMode || collected || flying || !CollectAllowed() || !InAllowedState() ||
+        player == nullptr)
+        return;
+    FenraEngine::Transform* point =
+        Object::op_Implicit(player->body) ? player->body->get_transform() : player->get_transform();
+    const Vector3 a = cachedTransform->get_position();
+    const Vector3 b = point->get_position();
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    if (std::sqrt(dx * dx + dy * dy) < collectRadius)
+        Collect();
+}
+
+void RandomTrigger::Update()
+{
+    PullBirdsOver();
+    if (Object::op_Implicit(spinTarget) && Object::op_Implicit(spinRenderer) && Object::op_Implicit(tableTransform) &&
+        spinRenderer->get_isVisible())
+        spinTarget->set_localRotation(tableTransform->get_localRotation());
+    PullTowardsPlayer();
+    CollectInRadius();
+}
+
+void RandomTrigger::OnTriggerEnter2D(FenraEngine::Collider2D* other)
+{
+    if (collected || !Object::op_Implicit(other) || !other->CompareTag(Text(world_texts::kPlayerTag)))
+        return;
+    if (CollectAllowed() && InAllowedState())
+        Collect();
+}
+
+int32_t RandomTrigger::AnalyticsCode()
+{
+    switch (kind)
+    {
+    case 0:
+        return 0;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    case 4:
+        return 1;
+    case 6:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+void RandomTrigger::Collect()
+{
+    collected = true;
+    timerRunning = false;
+    SetColliderEnabled(false);
+    // The collect particles wait for the particle system.
+    if (Object::op_Implicit(collectEffect))
+        collectEffect->Play();
+    if (hideOnCollect != nullptr)
+        for (FenraEngine::GameObject* hidden : *hideOnCollect)
+            if (Object::op_Implicit(hidden))
+                hidden->SetActive(false);
+    if (collectSounds != nullptr)
+        for (orrery::String* sound : *collectSounds)
+            FenraSound::SoundEngine::PostEvent(sound, cachedObject);
+    if (effectName != nullptr && effectName->GetLength() > 0)
+        if (EffectTable* table = LiveOrNull(EffectTable::get_Instance()))
+            table->PlayNamed(effectName);
+    FenraUI::EventCallbacks::Execute(onCollect);
+    if (hapticKind != 0)
+        HapticPluginBridge::Play(hapticKind);
+    if (collectStat == nullptr)
+        return;
+    collectStat->Add(1);
+    if (kind == kCoin)
+    {
+        if (RunStats* stats = LiveOrNull(RunStats::get_Instance()))
+            stats->AddCollectedItem();
+        if (captured && capturedStat != nullptr)
+            capturedStat->Add(1);
+    }
+    else if (kind == kBurst && Object::op_Implicit(burstPrefab))
+    {
+        SpawnBurst(burstPrefab, burstCount, cachedTransform->get_position(), burstDuration, burstSpeed);
+    }
+    if (const int32_t code = AnalyticsCode(); code >= 0)
+        AnalyticsEvents::CountResourceEvent(code, 1);
+}
+
+void RandomTrigger::SpawnBurst(FenraEngine::GameObject* prefab, int32_t count, Vector3 position, float duration,
+                               float speed)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        FenraEngine::GameObject* piece =
+            ObjectPool::Spawn(prefab, false, true, nullptr, position,
+                              FenraEngine::Quaternion::LookRotation(Vector3::get_right()), Vector3::get_one());
+        if (!Object::op_Implicit(piece))
+            continue;
+        RandomTrigger* pickup = piece->GetComponent<RandomTrigger>();
+        if (!Object::op_Implicit(pickup))
+        {
+            FenraEngine::Debug::LogWarning(Text(world_texts::kBurstWithoutPickup + prefab->get_name()->ToUtf8()));
+            continue;
+        }
+        const int32_t angle = ((i - count / 2) * 360) / count;
+        pickup->Launch(static_cast<float>(angle), duration);
+        pickup->launchSpeed = speed;
+    }
+}
+
+void RandomTrigger::Launch(float angle, float duration)
+{
+    flying = true;
+    launchDirection = FenraEngine::Quaternion::AngleAxis(angle, Vector3(0.0f, 0.0f, 1.0f)) * Vector3::get_up();
+    SetColliderEnabled(false);
+    FenraTween::Tweens::Value(cachedObject, MethodDelegate<FenraEngine::Events::FenraAction<float>>(this, "LaunchStep", 1),
+                              1.0f, 0.0f, duration);
+    RestartTimer();
+}
+
+void RandomTrigger::LaunchStep(float x)
+{
+    cachedTransform->set_position(cachedTransform->get_position() +
+                                  launchDirection * (launchSpeed * FenraEngine::Time::get_deltaTime() * x));
+    if (x > kLaunchRelease)
+        return;
+    if (collectMode == kRadiusMode)
+        flying = false;
+    else if (collectMode == kContactMode && Object::op_Implicit(trigger) && !trigger->get_enabled())
+        trigger->set_enabled(true);
+}
+
+void RandomTrigger::ExtraReset()
+{
+    collected = timerRunning = flying = false;
+    if (initialMode == kContactMode && collectMode != kContactMode)
+        collectMode = kContactMode;
+    SetColliderEnabled(true);
+    if (Object::op_Implicit(effectTransform))
+        effectTransform->set_localPosition(effectLocalPosition);
+    if (firstReset)
+    {
+        firstReset = false;
+        return;
+    }
+    if (const int32_t code = AnalyticsCode(); code >= 0)
+        AnalyticsEvents::CountResourceEvent(code, 0);
+}
+
+void RandomTrigger::ClearState()
+{
+    FenraTween::Tweens::Cancel(cachedObject);
+    // Stopping and clearing the collect particles waits for the particle system.
+    if (hideOnCollect != nullptr)
+        for (FenraEngine::GameObject* hidden : *hideOnCollect)
+            if (Object::op_Implicit(hidden))
+                hidden->SetActive(true);
+    cachedTransform->set_localScale(Vector3::get_one());
+    captured = false;
+}
+
+void RandomTrigger::OnDrawGizmos()
+{
+    if (collectMode == kRadiusMode)
+        FenraEngine::Gizmos::DrawWireSphere(get_transform()->get_position(), collectRadius);
 }
 
 namespace
@@ -50,5 +360,54 @@ void EffectTable::RegisterAll(FenraEngine::GameObject* gameObject)
 void EffectTable::RegisterMagnetic(FenraEngine::GameObject* gameObject)
 {
     Append(GetStatics().magneticRegistry, gameObject);
+}
+
+void EffectTable::ClearRegistries()
+{
+    GetStatics().registry->Clear();
+    GetStatics().magneticRegistry->Clear();
+}
+
+void EffectTable::Awake()
+{
+    ownTransform = get_transform();
+}
+
+void EffectTable::Update()
+{
+    ownTransform->set_eulerAngles(ownTransform->get_eulerAngles() + spinSpeed * FenraEngine::Time::get_deltaTime());
+}
+
+FenraEngine::SceneManagement::SceneManager::UnloadedHandler* EffectTable::UnloadedHandler()
+{
+    return MethodDelegate<FenraEngine::SceneManagement::SceneManager::UnloadedHandler>(this, "OnSceneUnloaded", 1);
+}
+
+void EffectTable::OnEnable()
+{
+    FenraEngine::SceneManagement::SceneManager::add_sceneUnloaded(UnloadedHandler());
+}
+
+void EffectTable::OnDisable()
+{
+    FenraEngine::SceneManagement::SceneManager::remove_sceneUnloaded(UnloadedHandler());
+}
+
+EffectPlayer* EffectTable::FindByName(orrery::String* name)
+{
+    if (effects == nullptr)
+        return nullptr;
+    for (EffectPlayer* effect : *effects)
+        if (Object::op_Implicit(effect) && orrery::String::Equal(effect->get_name(), name))
+            return effect;
+    return nullptr;
+}
+
+void EffectTable::PlayNamed(orrery::String* name)
+{
+    if (GameController::GetStatics().state != GameController::kPlaying)
+        return;
+    if (EffectPlayer* effect = FindByName(name))
+        effect->Play();
 }
 }

@@ -1,28 +1,113 @@
 #pragma once
 
-#include "Runtime/Export/Core/ScriptBehaviour.h"
+// A collectible world item (coins and the other pickups): collected when the
+// player's body touches it or its collect point comes within a radius, in the
+// game states it allows. Collecting plays its effects, sounds and haptic,
+// counts stats and analytics and, for one kind, bursts out a ring of further
+// pickups. A pickup can be pulled to the player (by the magnet, a following
+// bird or after a burst) and captured by a flyer; a run restart puts it back.
+
+#include <cstdint>
+
+#include "Game/World/TerrainObject.h"
+#include "Platform/UIKit/Events.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
-class RandomTrigger : public FenraEngine::ScriptBehaviour
+class EffectPlayer;
+class PlayerController;
+class PerchRegistry;
+class StatCounter;
+
+class RandomTrigger : public TerrainObject
 {
 public:
+    using Vector3 = FenraEngine::Vector3;
+
+    // The kinds the collection steps know.
+    static constexpr int32_t kCoin = 0;
+    static constexpr int32_t kBurst = 4;
+    static constexpr int32_t kContactMode = 0;
+    static constexpr int32_t kRadiusMode = 1;
+
+    int32_t kind;
+    orrery::ArrayOf<FenraEngine::GameObject*>* hideOnCollect;
+    orrery::ArrayOf<int32_t>* allowedStates;
+    bool collectAlways;
+    orrery::String* effectName;
+    bool captured;
+    int32_t collectMode;
+    float collectRadius;
+    FenraEngine::Transform* spinTarget;
+    EffectPlayer* collectEffect;
+    orrery::ArrayOf<orrery::String*>* collectSounds;
+    FenraUI::EventCallbackList* onCollect;
+    StatCounter* collectStat;
+    StatCounter* capturedStat;
+    int32_t hapticKind;
     float pullSpeed;
+    float pullAcceleration;
+    float pullLimit;
     float pullVariance;
     bool magnetic;
+    FenraEngine::GameObject* burstPrefab;
+    int32_t burstCount;
+    float burstDuration;
+    float burstSpeed;
+
+    // The pull towards the player runs (the pickup is roused).
     bool timerRunning;
     float pullTime;
     float speedFactor;
     bool collected;
-    float collectRadius;
+    // Launched by a burst.
+    bool flying;
+    float launchSpeed;
+    Vector3 launchDirection;
+    int32_t initialMode;
+    bool firstReset;
+    bool birdsCatch;
+    FenraEngine::GameObject* cachedObject;
+    FenraEngine::Transform* cachedTransform;
+    FenraEngine::Collider2D* trigger;
+    PlayerController* player;
+    FenraEngine::Transform* playerTransform;
+    PerchRegistry* perches;
+    FenraEngine::Transform* tableTransform;
+    FenraEngine::Renderer* spinRenderer;
+    FenraEngine::Transform* effectTransform;
+    Vector3 effectLocalPosition;
 
-    void Construct()
-    {
-        pullSpeed = 10.0f;
-        pullVariance = 2.0f;
-    }
+    void Construct();
     void Awake();
+    void Update();
+    void OnEnable() { SyncCollider(); }
+    void OnDisable() { SyncCollider(); }
+    void OnTriggerEnter2D(FenraEngine::Collider2D* other);
+    void OnDrawGizmos();
+    void ExtraReset() override;
+    void ClearState() override;
+
+    void ApplyMode(int32_t mode);
+    void SetModeQuiet(int32_t mode);
     void RestartTimer();
+    void Collect();
+    static void SpawnBurst(FenraEngine::GameObject* prefab, int32_t count, Vector3 position, float duration, float speed);
+    void Launch(float angle, float duration);
+    void LaunchStep(float x);
+    void SyncCollider();
+
+private:
+    bool InAllowedState();
+    bool CollectAllowed();
+    void PullBirdsOver();
+    void PullTowardsPlayer();
+    void CollectInRadius();
+    void SetColliderEnabled(bool enabled);
+    // The analytics code of the kind, or -1 for kinds without one.
+    int32_t AnalyticsCode();
 };
 
 class RandomTriggerEntry : public orrery::Object

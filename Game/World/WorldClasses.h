@@ -39,6 +39,7 @@ using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 using orrery::kFieldStatic;
+inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
 inline constexpr uint32_t kSerializableValue = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable;
 
@@ -206,15 +207,43 @@ inline constexpr orrery::FieldDefinition kRailItemFields[] = {ORRERY_FIELD(RailI
 inline constexpr orrery::MethodDefinition kRailItemMethods[] = {ORRERY_METHOD(RailItem, SetAttached)};
 inline constexpr orrery::FieldDefinition kGrindRailAnchorFields[] = {ORRERY_FIELD(GrindRailAnchor, items, kRuntime)};
 inline constexpr orrery::MethodDefinition kGrindRailAnchorMethods[] = {ORRERY_METHOD(GrindRailAnchor, AddItem)};
+inline constexpr orrery::FieldDefinition kTerrainObjectFields[] = {
+    ORRERY_FIELD(TerrainObject, capturable), ORRERY_FIELD(TerrainObject, trailStartColor),
+    ORRERY_FIELD(TerrainObject, trailEndColor), ORRERY_FIELD(TerrainObject, trailGradient)};
+inline constexpr orrery::MethodDefinition kTerrainObjectMethods[] = {ORRERY_CONSTRUCTOR(TerrainObject, Construct)};
 inline constexpr orrery::FieldDefinition kRandomTriggerFields[] = {
-    ORRERY_FIELD(RandomTrigger, pullSpeed),             ORRERY_FIELD(RandomTrigger, pullVariance),
-    ORRERY_FIELD(RandomTrigger, magnetic),              ORRERY_FIELD(RandomTrigger, timerRunning, kRuntime),
-    ORRERY_FIELD(RandomTrigger, pullTime, kRuntime),    ORRERY_FIELD(RandomTrigger, speedFactor, kRuntime),
-    ORRERY_FIELD(RandomTrigger, collected, kRuntime),
-    ORRERY_FIELD(RandomTrigger, collectRadius)};
+    ORRERY_FIELD(RandomTrigger, kind), ORRERY_FIELD(RandomTrigger, hideOnCollect),
+    ORRERY_FIELD(RandomTrigger, allowedStates), ORRERY_FIELD(RandomTrigger, collectAlways),
+    ORRERY_FIELD(RandomTrigger, effectName), ORRERY_FIELD(RandomTrigger, captured),
+    ORRERY_FIELD(RandomTrigger, collectMode), ORRERY_FIELD(RandomTrigger, collectRadius),
+    ORRERY_FIELD(RandomTrigger, spinTarget), ORRERY_FIELD(RandomTrigger, collectEffect),
+    ORRERY_FIELD(RandomTrigger, collectSounds), ORRERY_FIELD(RandomTrigger, onCollect),
+    ORRERY_FIELD(RandomTrigger, collectStat), ORRERY_FIELD(RandomTrigger, capturedStat),
+    ORRERY_FIELD(RandomTrigger, hapticKind), ORRERY_FIELD(RandomTrigger, pullSpeed),
+    ORRERY_FIELD(RandomTrigger, pullAcceleration), ORRERY_FIELD(RandomTrigger, pullLimit),
+    ORRERY_FIELD(RandomTrigger, pullVariance), ORRERY_FIELD(RandomTrigger, magnetic),
+    ORRERY_FIELD(RandomTrigger, burstPrefab), ORRERY_FIELD(RandomTrigger, burstCount),
+    ORRERY_FIELD(RandomTrigger, burstDuration), ORRERY_FIELD(RandomTrigger, burstSpeed),
+    ORRERY_FIELD(RandomTrigger, timerRunning, kRuntime), ORRERY_FIELD(RandomTrigger, pullTime, kRuntime),
+    ORRERY_FIELD(RandomTrigger, speedFactor, kRuntime), ORRERY_FIELD(RandomTrigger, collected, kRuntime),
+    ORRERY_FIELD(RandomTrigger, flying, kRuntime), ORRERY_FIELD(RandomTrigger, launchSpeed, kRuntime),
+    ORRERY_FIELD(RandomTrigger, launchDirection, kRuntime), ORRERY_FIELD(RandomTrigger, initialMode, kRuntime),
+    ORRERY_FIELD(RandomTrigger, firstReset, kRuntime), ORRERY_FIELD(RandomTrigger, birdsCatch, kRuntime),
+    ORRERY_FIELD(RandomTrigger, cachedObject, kRuntime), ORRERY_FIELD(RandomTrigger, cachedTransform, kRuntime),
+    ORRERY_FIELD(RandomTrigger, trigger, kRuntime), ORRERY_FIELD(RandomTrigger, player, kRuntime),
+    ORRERY_FIELD(RandomTrigger, playerTransform, kRuntime), ORRERY_FIELD(RandomTrigger, perches, kRuntime),
+    ORRERY_FIELD(RandomTrigger, tableTransform, kRuntime), ORRERY_FIELD(RandomTrigger, spinRenderer, kRuntime),
+    ORRERY_FIELD(RandomTrigger, effectTransform, kRuntime), ORRERY_FIELD(RandomTrigger, effectLocalPosition, kRuntime)};
 inline constexpr orrery::MethodDefinition kRandomTriggerMethods[] = {
     ORRERY_CONSTRUCTOR(RandomTrigger, Construct), ORRERY_METHOD(RandomTrigger, Awake),
-    ORRERY_METHOD(RandomTrigger, RestartTimer)};
+    ORRERY_METHOD(RandomTrigger, Update),         ORRERY_METHOD(RandomTrigger, OnEnable),
+    ORRERY_METHOD(RandomTrigger, OnDisable),      ORRERY_METHOD(RandomTrigger, OnTriggerEnter2D),
+    ORRERY_METHOD(RandomTrigger, OnDrawGizmos),   ORRERY_METHOD(RandomTrigger, ExtraReset, kVirtual),
+    ORRERY_METHOD(RandomTrigger, ClearState, kVirtual), ORRERY_METHOD(RandomTrigger, ApplyMode),
+    ORRERY_METHOD(RandomTrigger, SetModeQuiet),   ORRERY_METHOD(RandomTrigger, RestartTimer),
+    ORRERY_METHOD(RandomTrigger, Collect),        ORRERY_METHOD(RandomTrigger, SpawnBurst),
+    ORRERY_METHOD(RandomTrigger, Launch),         ORRERY_METHOD(RandomTrigger, LaunchStep),
+    ORRERY_METHOD(RandomTrigger, SyncCollider)};
 inline constexpr orrery::FieldDefinition kRandomTriggerEntryFields[] = {
     ORRERY_FIELD(RandomTriggerEntry, gameObject), ORRERY_FIELD(RandomTriggerEntry, transform),
     ORRERY_FIELD(RandomTriggerEntry, trigger)};
@@ -387,12 +416,18 @@ inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(M
                                                                   ORRERY_FIELD(MeshAnimator, origin),
                                                                   ORRERY_FIELD(MeshAnimator, timing)};
 inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {ORRERY_METHOD(MeshAnimator, Play)};
-inline constexpr orrery::FieldDefinition kEffectTableFields[] = {ORRERY_FIELD(EffectTable, effects)};
+inline constexpr orrery::FieldDefinition kEffectTableFields[] = {
+    ORRERY_FIELD(EffectTable, effects), ORRERY_FIELD(EffectTable, spinSpeed),
+    ORRERY_FIELD(EffectTable, ownTransform, kRuntime)};
 inline constexpr orrery::FieldDefinition kEffectTableStaticFields[] = {
     ORRERY_STATIC_FIELD(EffectTable::Statics, registry, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(EffectTable::Statics, magneticRegistry, kFieldPrivate | kFieldStatic)};
-inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD(EffectTable, RegisterAll),
-                                                                  ORRERY_METHOD(EffectTable, RegisterMagnetic)};
+inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {
+    ORRERY_METHOD(EffectTable, Awake),           ORRERY_METHOD(EffectTable, Update),
+    ORRERY_METHOD(EffectTable, OnEnable),        ORRERY_METHOD(EffectTable, OnDisable),
+    ORRERY_METHOD(EffectTable, RegisterAll),     ORRERY_METHOD(EffectTable, RegisterMagnetic),
+    ORRERY_METHOD(EffectTable, ClearRegistries), ORRERY_METHOD(EffectTable, OnSceneUnloaded),
+    ORRERY_METHOD(EffectTable, FindByName),      ORRERY_METHOD(EffectTable, PlayNamed)};
 }
 
 #define GAME_WORLD_CLASS(T, base, fieldTable, methodTable)                                                           \
@@ -465,7 +500,8 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
          .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = world_tables::kWorldTriggerFields, \
          .methods = world_tables::kWorldTriggerMethods},                                                             \
         GAME_WORLD_CLASS(ProximityPropTrigger, WorldTrigger, kProximityTriggerFields, kProximityTriggerMethods),     \
-        GAME_WORLD_CLASS(RandomTrigger, FenraEngine::ScriptBehaviour, kRandomTriggerFields, kRandomTriggerMethods),  \
+        GAME_WORLD_CLASS(TerrainObject, ResettableBehaviour, kTerrainObjectFields, kTerrainObjectMethods),           \
+        GAME_WORLD_CLASS(RandomTrigger, TerrainObject, kRandomTriggerFields, kRandomTriggerMethods),                 \
         {.namespaceName = "", .name = "RandomTriggerEntry", ORRERY_CLASS(RandomTriggerEntry),                        \
          .parent = &orrery::ClassOf<orrery::Object>, .fields = world_tables::kRandomTriggerEntryFields},            \
         {.namespaceName = "", .name = "SurfaceHit", ORRERY_CLASS(SurfaceHit),                                        \

@@ -200,7 +200,7 @@ TEST_F(WorldTriggerPlayerTest, WhileActiveItRousesEachMagneticPickupOnceWhenTheP
     beyond->pullTime = 3.0f;
     m_Game.RunFrames(3);
     EXPECT_EQ(beyond->speedFactor, factor);
-    EXPECT_EQ(beyond->pullTime, 3.0f) << "not restarted";
+    EXPECT_GT(beyond->pullTime, 3.0f) << "not restarted: its pull goes on";
 }
 }
 }

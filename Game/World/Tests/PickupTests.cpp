@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/EffectPlayer.h"
+#include "Game/Services/AnalyticsEvents.h"
+#include "Game/World/EffectTable.h"
+#include "Game/World/RandomTrigger.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace pickup_test
+{
+namespace
+{
+using FenraEngine::GameObject;
+using FenraEngine::Vector3;
+using Game::GameController;
+using Game::RandomTrigger;
+
+GameObject* Named(const char* name)
+{
+    return GameObject::Find(orrery::String::New(name));
+}
+
+RandomTrigger* PickupOf(const char* name)
+{
+    return Named(name)->GetComponent<RandomTrigger>();
+}
+
+// The player at the origin, the effect table with one named effect, the object
+// pool, a radius pickup and a contact pickup with a trigger collider; collecting is allowed while playing (state 5).
+class PickupPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneDocument scene;
+        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
+        const auto sparkle = scene.AddGameObject("Sparkle", {SceneDocument::Script("EffectPlayer")});
+        scene.AddGameObject("Effects", {SceneDocument::Script("EffectTable", R"("effects": [)" +
+                                                                                 SceneDocument::Reference(sparkle.components[0]) +
+                                                                                 R"(], "spinSpeed": {"x": 0, "y": 90, "z": 0})")});
+        scene.AddGameObject("Pool", {SceneDocument::Script("ObjectPool")});
+        const std::string allowed = R"("allowedStates": [5])";
+        scene.AddGameObject("Near", {SceneDocument::Script("RandomTrigger", allowed + R"(, "collectMode": 1, "effectName": "Sparkle")")},
+                            R"({"m_LocalPosition": {"x": 20, "y": 0, "z": 0}})");
+        scene.AddGameObject("Touched",
+                            {R"({"class": "BoxCollider2D", "fields": {"m_IsTrigger": true}})",
+                             SceneDocument::Script("RandomTrigger", allowed)},
+                            R"({"m_LocalPosition": {"x": 40, "y": 0, "z": 0}})");
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        GameController::GetStatics().state = GameController::kPlaying;
+    }
+
+    GameTestScene m_Game;
+};
+
+TEST_F(PickupPlayerTest, ARadiusPickupIsCollectedStrictlyInsideItsRadiusInAnAllowedState)
+{
+    RandomTrigger* near = PickupOf("Near");
+    FenraEngine::Transform* player = Game::PlayerController::get_Instance()->get_transform();
+    ASSERT_EQ(near->collectMode, RandomTrigger::kRadiusMode);
+    player->set_position({20.0f - 1.5f, 0.0f, 0.0f});
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(near->collected) << "exactly at the radius";
+    GameController::GetStatics().state = GameController::kMenu;
+    player->set_position({20.0f - 1.49f, 0.0f, 0.0f});
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(near->collected) << "not in an allowed state";
+    GameController::GetStatics().state = GameController::kPlaying;
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(near->collected);
+    EXPECT_TRUE(Named("Sparkle")->GetComponent<Game::EffectPlayer>()->playing) << "its named effect played";
+}
+
+TEST_F(PickupPlayerTest, ThePullSpeedsUpTowardsThePlayerWithinItsLimits)
+{
+    GameController::GetStatics().state = GameController::kMenu;
+    RandomTrigger* near = PickupOf("Near");
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        near->RestartTimer();
+        EXPECT_GE(near->speedFactor, 9.0f);
+        EXPECT_LE(near->speedFactor, 13.0f);
+    }
+    const float startX = near->get_transform()->get_position().x;
+    const float start = FenraEngine::Time::get_time();
+    m_Game.RunFrames(30);
+    const float elapsed = FenraEngine::Time::get_time() - start;
+    EXPECT_NEAR(near->pullTime, 8.0f * elapsed, 0.2f) << "8 a second";
+    EXPECT_LT(near->get_transform()->get_position().x, startX) << "drawn towards the player";
+    near->pullTime = 99.99f;
+    m_Game.RunFrames(5);
+    EXPECT_LE(near->pullTime, 100.0f + 8.0f * 0.05f) << "it stops growing at the limit";
+    const float capped = near->pullTime;
+    m_Game.RunFrames(5);
+    EXPECT_EQ(near->pullTime, capped);
+}
+
+TEST_F(PickupPlayerTest, ABurstOfFourFliesOutAtItsQuarterAngles)
+{
+    GameObject* prefab = Named("Near");
+    RandomTrigger::SpawnBurst(prefab, 4, {0.0f, 10.0f, 0.0f}, 2.0f, 20.0f);
+    std::vector<RandomTrigger*> pieces;
+    for (Game::RandomTriggerEntry* entry : *Game::EffectTable::GetStatics().registry)
+        if (entry->trigger->flying)
+            pieces.push_back(entry->trigger);
+    ASSERT_EQ(pieces.size(), 4u) << "four pooled pieces launched";
+    const Vector3 expected[] = {{0, -1, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        RandomTrigger* piece = pieces[i];
+        EXPECT_TRUE(piece->flying);
+        EXPECT_TRUE(piece->timerRunning) << "drawn to the player at once";
+        EXPECT_EQ(piece->launchSpeed, 20.0f);
+        EXPECT_NEAR(piece->launchDirection.x, expected[i].x, 1e-4f);
+        EXPECT_NEAR(piece->launchDirection.y, expected[i].y, 1e-4f);
+    }
+}
+
+TEST_F(PickupPlayerTest, AResetPutsAContactPickupBackInContactModeWithItsColliderOn)
+{
+    RandomTrigger* touched = PickupOf("Touched");
+    ASSERT_EQ(touched->collectMode, RandomTrigger::kContactMode);
+    touched->SetModeQuiet(RandomTrigger::kRadiusMode);
+    EXPECT_FALSE(touched->trigger->get_enabled()) << "a rail took it";
+    touched->Collect();
+    const int32_t resources = Game::AnalyticsEvents::GetStatics().resourceEvents;
+    touched->ExtraReset();
+    EXPECT_EQ(touched->collectMode, RandomTrigger::kContactMode);
+    EXPECT_TRUE(touched->trigger->get_enabled());
+    EXPECT_FALSE(touched->collected);
+    EXPECT_EQ(Game::AnalyticsEvents::GetStatics().resourceEvents, resources) << "the first reset counts nothing";
+    touched->ExtraReset();
+    EXPECT_EQ(Game::AnalyticsEvents::GetStatics().resourceEvents, resources + 1) << "a placement of a kind-0 pickup";
+}
+
+TEST_F(PickupPlayerTest, NamedEffectsPlayOnlyWhileTheGamePlaysAndTheTableSpins)
+{
+    Game::EffectTable* table = Game::EffectTable::get_Instance();
+    Game::EffectPlayer* sparkle = Named("Sparkle")->GetComponent<Game::EffectPlayer>();
+    GameController::GetStatics().state = GameController::kMenu;
+    table->PlayNamed(orrery::String::New("Sparkle"));
+    EXPECT_FALSE(sparkle->playing);
+    GameController::GetStatics().state = GameController::kPlaying;
+    table->PlayNamed(orrery::String::New("Missing"));
+    EXPECT_FALSE(sparkle->playing);
+    table->PlayNamed(orrery::String::New("Sparkle"));
+    EXPECT_TRUE(sparkle->playing);
+    const float before = table->get_transform()->get_eulerAngles().y;
+    m_Game.RunFrames(10);
+    EXPECT_GT(table->get_transform()->get_eulerAngles().y, before) << "the shared spin turns";
+}
+}
+}
