@@ -7,7 +7,6 @@
 #include "Game/Creatures/Flock.h"
 #include "Game/Creatures/FlockMember.h"
 #include "Game/Creatures/LemurCoinThrow.h"
-#include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/MeshPalette.h"
 #include "Game/Creatures/PerchingBird.h"
 #include "Game/Creatures/Perches.h"
@@ -63,10 +62,6 @@ inline constexpr orrery::MethodDefinition kFlockMemberMethods[] = {
     ORRERY_METHOD(FlockMember, Awake),          ORRERY_METHOD(FlockMember, OnEnable),
     ORRERY_METHOD(FlockMember, OnDisable),      ORRERY_METHOD(FlockMember, OnDrawGizmos),
     ORRERY_METHOD(FlockMember, GetRotation),    ORRERY_METHOD(FlockMember, Claim)};
-inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
-    ORRERY_FIELD(LemurSpawner, nextSpawnX), ORRERY_FIELD(LemurSpawner, firstSpawnOffset),
-    ORRERY_FIELD(LemurSpawner, deliveryX), ORRERY_FIELD(LemurSpawner, escortSequences)};
-inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {ORRERY_METHOD(LemurSpawner, AllowsSequence)};
 
 // Palettes.
 inline constexpr orrery::FieldDefinition kBirdPaletteEntryFields[] = {ORRERY_FIELD(BirdPaletteEntry, key),
@@ -257,7 +252,6 @@ inline constexpr orrery::FieldDefinition kCoinThrowFields[] = {ORRERY_FIELD(Lemu
 
 #define GAME_CREATURES_CLASSES                                                                                       \
     GAME_CREATURES_BEHAVIOUR(FlockMember, FenraEngine::ScriptBehaviour),                                             \
-        GAME_CREATURES_BEHAVIOUR(LemurSpawner, Singleton<LemurSpawner>),                                             \
         {.namespaceName = "", .name = "LemurCoinThrow", ORRERY_CLASS(LemurCoinThrow),                                \
          .parent = &orrery::ClassOf<Singleton<LemurCoinThrow>>, .fields = creature_tables::kCoinThrowFields},        \
         {.namespaceName = "", .name = "BirdPaletteEntry", ORRERY_CLASS(BirdPaletteEntry),                            \

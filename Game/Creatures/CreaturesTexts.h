@@ -37,4 +37,28 @@ inline constexpr const char* kHideMethod = "Hide";
 // Animator helpers: the state a random start plays and the layer a posed animator reads.
 inline constexpr const char* kCycleState = "Cycle";
 inline constexpr const char* kPosedLayer = "Base Layer";
+
+// The lemur companion.
+inline constexpr const char* kLemurFoundKey = "lemur_found";
+inline constexpr const char* kLemurDistanceSuffix = " m";
+inline constexpr const char* kLemurChatterEvent = "Lemur_Chatter";
+inline constexpr const char* kLemurBounceEvent = "Lemur_Bounce";
+inline constexpr const char* kLemurBounceLabel = "lemur_bounce";
+inline constexpr const char* kLemurFoundEvent = "Lemur_Found";
+inline constexpr const char* kLemurLostEvent = "Lemur_Lost";
+inline constexpr const char* kLemurRunSpeedParameter = "RunSpeed";
+inline constexpr const char* kLemurAttachedParameter = "Attached";
+inline constexpr const char* kLemurAttachTrigger = "Attach";
+inline constexpr const char* kLemurLevelColor = "_Color";
+inline constexpr const char* kLemurAppliedColor = "_TintColor";
+inline constexpr const char* kLemurCheckMethod = "CheckSpawn";
+inline constexpr const char* kLemurChatterLog = "Lemur: chatter ";
+inline constexpr const char* kLemurBounceLog = "Lemur: bounce ";
+inline constexpr const char* kLemurFoundLog = "Lemur: found, posting ";
+inline constexpr const char* kLemurLostLog = "Lemur: lost, posting ";
+inline constexpr const char* kLemurLevelLog = "Lemur: level {1} at {0}";
+inline constexpr const char* kLemurNoGround = "LemurMovement: no ground under the next step; stepping straight on.";
+inline constexpr const char* kLemurBehindHit = "LemurMovement: a surface under the look-ahead point lies behind the lemur; ignored.";
+inline constexpr const char* kLemurNoLevels = "LemurSpawner: no levels; the lemur takes the default level.";
+inline constexpr const char* kLemurNoSequences = "LemurSpawner: no sequences to place.";
 }

@@ -1,18 +1,208 @@
 #include "Game/Creatures/LemurSpawner.h"
 
+#include <algorithm>
+
+#include "Game/Creatures/CreaturesTexts.h"
+#include "Game/Creatures/Lemur.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/UI/HudIndicators.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/World/TerrainManager.h"
+#include "Game/World/TerrainSegmentList.h"
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Platform/UIKit/Tweens.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Random.h"
+#include "Runtime/Export/Core/Time.h"
 
 namespace Game
 {
+namespace
+{
+constexpr float kIndicatorFade = 1.5f;
+constexpr float kIndicatorShownAlpha = 0.8f;
+
+void FadeIndicator(bool shown)
+{
+    LemurIndicator* holder = LemurIndicator::get_Instance();
+    if (!Object::op_Implicit(holder) || !Object::op_Implicit(holder->indicator))
+        return;
+    if (shown)
+        holder->indicator->SetActive(true);
+    FenraUI::AlphaTween::Begin(holder->indicator, kIndicatorFade, shown ? kIndicatorShownAlpha : 0.0f);
+}
+}
+
+void LemurSpawner::Construct()
+{
+    spawnEnabled = true;
+    escortSequences = orrery::List<CustomSequence*>::New();
+    minGoals = 6;
+    checkInterval = 2.0f;
+    Singleton::Construct();
+}
+
+void LemurSpawner::CountStat(StatKind kind)
+{
+    auto* counter = orrery::New<StatCounter>();
+    counter->Construct();
+    counter->kind = kind;
+    counter->scope = kStatScopeRun;
+    counter->Add(1);
+}
+
+void LemurSpawner::Start()
+{
+    levelIndex = 0;
+    InvokeRepeating(Text(creature_texts::kLemurCheckMethod), checkInterval, checkInterval);
+}
+
+FenraEngine::Transform* LemurSpawner::CameraTransform()
+{
+    if (!Object::op_Implicit(cameraTransform))
+        if (FenraEngine::Camera* camera = FenraEngine::Camera::get_main(); Object::op_Implicit(camera))
+            cameraTransform = camera->get_transform();
+    if (!Object::op_Implicit(cameraTransform))
+        if (CameraController* controller = CameraController::get_Instance(); Object::op_Implicit(controller))
+            cameraTransform = controller->get_transform();
+    return cameraTransform;
+}
+
+float LemurSpawner::CameraX()
+{
+    FenraEngine::Transform* camera = CameraTransform();
+    return Object::op_Implicit(camera) ? camera->get_position().x : 0.0f;
+}
+
+float LemurSpawner::TerrainEndX()
+{
+    TerrainSegmentList* segments = TerrainManager::get_segments();
+    return segments != nullptr ? segments->lastEndX : 0.0f;
+}
+
+LemurLevel* LemurSpawner::LevelAt(int32_t index)
+{
+    const int32_t count = levels != nullptr ? levels->GetLength() : 0;
+    if (count == 0)
+        return nullptr;
+    return (*levels)[std::min(index, count - 1)];
+}
+
+void LemurSpawner::CheckSpawn()
+{
+    if (!spawnEnabled)
+        return;
+    GameController* controller = GameController::get_Instance();
+    if (Object::op_Implicit(controller) && controller->zenMode)
+        return;
+    GameModeList* modes = GameModeList::get_Instance();
+    GoalManager* goals = GoalManager::get_Instance();
+    if (!sequencePlaced && !(Object::op_Implicit(modes) && modes->AnyQueuedRunMode()) &&
+        GameController::GetStatics().state == GameController::kPlaying && CameraX() >= nextSpawnX &&
+        Object::op_Implicit(goals) && goals->GetOverallProgress() >= minGoals)
+        SpawnLemurSequence();
+    PlayerController* player = PlayerController::get_Instance();
+    if (lemurFound && Object::op_Implicit(player) && player->get_transform()->get_position().x >= deliveryX &&
+        !TerrainManager::HasChasm())
+        SpawnEscortSequence();
+}
+
+LemurLevel* LemurSpawner::NextLevel()
+{
+    const int32_t count = levels != nullptr ? levels->GetLength() : 0;
+    if (count == 0)
+    {
+        FenraEngine::Debug::LogWarning(Text(creature_texts::kLemurNoLevels));
+        return nullptr;
+    }
+    const int32_t index = std::min(levelIndex, count - 1);
+    LemurLevel* level = (*levels)[index];
+    if (Object::op_Implicit(lemurMaterial))
+        lemurMaterial->SetColor(Text(creature_texts::kLemurLevelColor), level->color);
+    levelIndex = index + 1;
+    auto* arguments = orrery::ArrayOf<orrery::Object*>::New(2);
+    arguments->Data()[0] = orrery::Box(FenraEngine::Time::get_time());
+    arguments->Data()[1] = orrery::Box(index);
+    LogFlowDebug(orrery::FormatComposite(creature_texts::kLemurLevelLog, arguments)->ToUtf8());
+    return level;
+}
+
+void LemurSpawner::ApplyCurrentLevel()
+{
+    LemurLevel* level = LevelAt(levelIndex);
+    if (level == nullptr)
+        return;
+    if (Object::op_Implicit(currentLemur))
+        currentLemur->level = level;
+    if (Object::op_Implicit(lemurMaterial))
+        lemurMaterial->SetColor(Text(creature_texts::kLemurAppliedColor), level->color);
+}
+
+void LemurSpawner::SpawnLemurSequence()
+{
+    const int32_t count = lemurSequences != nullptr ? lemurSequences->GetLength() : 0;
+    TerrainManager* terrain = TerrainManager::get_Instance();
+    if (count == 0 || !Object::op_Implicit(terrain))
+    {
+        FenraEngine::Debug::LogWarning(Text(creature_texts::kLemurNoSequences));
+        return;
+    }
+    currentLevel = NextLevel();
+    sequencePlaced = true;
+    terrain->PlaceCustomSequence((*lemurSequences)[FenraEngine::Random::Range(0, count)]);
+    LemurLevel* delivery = LevelAt(levelIndex);
+    deliveryX = TerrainEndX() + (delivery != nullptr ? delivery->deliveryDistance : 0.0f);
+}
+
+void LemurSpawner::SpawnEscortSequence()
+{
+    const int32_t count = escortSequences != nullptr ? escortSequences->get_Count() : 0;
+    TerrainManager* terrain = TerrainManager::get_Instance();
+    if (count == 0 || !Object::op_Implicit(terrain))
+    {
+        FenraEngine::Debug::LogWarning(Text(creature_texts::kLemurNoSequences));
+        return;
+    }
+    terrain->PlaceCustomSequence(escortSequences->get_Item(FenraEngine::Random::Range(0, count)));
+}
+
 bool LemurSpawner::AllowsSequence(CustomSequence* sequence)
 {
-    CameraController* camera = CameraController::get_Instance();
-    if (Object::op_Equality(camera, nullptr) || camera->get_transform()->get_position().x > deliveryX)
+    FenraEngine::Transform* camera = CameraTransform();
+    if (!Object::op_Implicit(camera) || camera->get_position().x > deliveryX)
         return false;
-    if (escortSequences != nullptr)
-        for (CustomSequence* escort : *escortSequences)
-            if (escort == sequence)
-                return false;
-    return true;
+    return escortSequences == nullptr || !escortSequences->Contains(sequence);
+}
+
+void LemurSpawner::OnLemurFound()
+{
+    lemurFound = true;
+    FadeIndicator(true);
+    PostLemurSound(creature_texts::kLemurFoundLog, creature_texts::kLemurFoundEvent, get_gameObject());
+    if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+        scores->AddScoreEvent(foundScore, false);
+}
+
+void LemurSpawner::OnLemurLost()
+{
+    sequencePlaced = false;
+    lemurFound = false;
+    FadeIndicator(false);
+    nextSpawnX = TerrainEndX() + spawnSpacing.Sample();
+    deliveryX = 0.0f;
+    if (GameController::GetStatics().state != GameController::kPlaying)
+        return;
+    PostLemurSound(creature_texts::kLemurLostLog, creature_texts::kLemurLostEvent, get_gameObject());
+    CountStat(kLostStat);
+    if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+        scores->AddScoreEvent(lostScore, false);
 }
 }

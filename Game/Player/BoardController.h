@@ -125,6 +125,7 @@ public:
     bool wasOnSpecialSurface;
     // A support surface of any kind was found by the last grounded scan.
     bool surfaceFound;
+    Vector3 landingPush;
 
     void Awake();
     void Start();
@@ -156,6 +157,12 @@ public:
 
     // Landings, grinds, rotations and wall riding (their full rules come with the landing issue).
     void Land();
+    // An impact with a push (the lemur's bounce): the push is kept for the landing's full rules, then the landing.
+    void Land(bool, bool, Vector3 push)
+    {
+        landingPush = push;
+        Land();
+    }
     void UpdateGrind();
     void CountRotation(float boardAngle);
     void UpdateWallRide();

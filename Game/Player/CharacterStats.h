@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Game/Player/CharacterAttachPoints.h"
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
@@ -60,5 +61,11 @@ class Character : public FenraEngine::ScriptBehaviour
 {
 public:
     CharacterStats* stats;
+    CharacterAttachPoints* attachPoints;
+
+    FenraEngine::Transform* GetAttachPoint(int32_t kind)
+    {
+        return Object::op_Implicit(attachPoints) ? attachPoints->GetPoint(kind) : nullptr;
+    }
 };
 }

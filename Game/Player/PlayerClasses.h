@@ -24,6 +24,7 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, state),
     ORRERY_FIELD(PlayerController, surfaceKind), ORRERY_FIELD(PlayerController, board),
     ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, overGap),
+    ORRERY_FIELD(PlayerController, companionBlocked),
     ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
     ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
     ORRERY_FIELD(PlayerController, effectSlots), ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate),
@@ -161,7 +162,7 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, touchingWall, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, firstRidePending, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, wasOnSpecialSurface, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(BoardController, surfaceFound)};
+    ORRERY_FIELD(BoardController, surfaceFound), ORRERY_FIELD(BoardController, landingPush, kFieldPublic | kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_CONSTRUCTOR(BoardController, Construct), ORRERY_METHOD(BoardController, Awake),
     ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update)};
@@ -216,7 +217,10 @@ inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, wallRideForceFactor)};
 inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
                                                              ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
-inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats)};
+inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats), ORRERY_FIELD(Character, attachPoints)};
+inline constexpr orrery::MethodDefinition kCharacterMethods[] = {ORRERY_METHOD(Character, GetAttachPoint)};
+inline constexpr orrery::FieldDefinition kCharacterAttachPointsFields[] = {ORRERY_FIELD(CharacterAttachPoints, points)};
+inline constexpr orrery::MethodDefinition kCharacterAttachPointsMethods[] = {ORRERY_METHOD(CharacterAttachPoints, GetPoint)};
 inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex),
                                                                    ORRERY_METHOD(CharacterSet, SelectCharacter)};
 }
@@ -240,7 +244,11 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
         {.namespaceName = "", .name = "Character", ORRERY_CLASS(Character),                                          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kCharacterFields},       \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kCharacterFields,        \
+         .methods = player_tables::kCharacterMethods},                                                               \
+        {.namespaceName = "", .name = "CharacterAttachPoints", ORRERY_CLASS(CharacterAttachPoints),                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,                                                   \
+         .fields = player_tables::kCharacterAttachPointsFields, .methods = player_tables::kCharacterAttachPointsMethods}, \
     {                                                                                                                \
         .namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                     \
         .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = player_tables::kCharacterSetFields,           \

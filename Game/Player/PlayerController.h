@@ -95,6 +95,8 @@ public:
     BoardController* board;
     float speed;
     bool overGap;
+    // The lemur companion never jumps onto the rider while it is set.
+    uint8_t companionBlocked;
     float heightAboveGround;
     float boardAngle;
     float boomTimeLeft;

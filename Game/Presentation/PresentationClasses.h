@@ -14,6 +14,7 @@
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/ScreenshotShare.h"
+#include "Game/Presentation/TransformParticlePair.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -107,7 +108,14 @@ inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
 inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_METHOD(CameraController, GetViewBounds)};
 }
 
+namespace Game::presentation_tables
+{
+inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHOD(TransformParticlePair, Place)};
+}
+
 #define GAME_PRESENTATION_CLASSES                                                                                    \
+    {.namespaceName = "", .name = "TransformParticlePair", ORRERY_CLASS(TransformParticlePair),                      \
+     .parent = &orrery::ClassOf<Singleton<TransformParticlePair>>, .methods = presentation_tables::kParticlePairMethods}, \
     {.namespaceName = "", .name = "QualityProfile", ORRERY_CLASS(QualityProfile),                                    \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
      .fields = presentation_tables::kQualityProfileFields},                                                          \

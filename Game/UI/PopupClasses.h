@@ -48,12 +48,14 @@ inline constexpr orrery::FieldDefinition kPopupPageFields[] = {
     ORRERY_FIELD(PopupPage, pageTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundTransform, kFieldPrivate),
     ORRERY_FIELD(PopupPage, titleTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, tailTransform, kFieldPrivate),
     ORRERY_FIELD(PopupPage, bodyTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, bodyObject, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate)};
+    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate), ORRERY_FIELD(PopupPage, bar),
+    ORRERY_FIELD(PopupPage, progress, kFieldPrivate), ORRERY_FIELD(PopupPage, autoHide)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {
     ORRERY_CONSTRUCTOR(PopupPage, Construct), ORRERY_METHOD(PopupPage, Awake), ORRERY_METHOD(PopupPage, Update),
     ORRERY_METHOD(PopupPage, Open), ORRERY_METHOD(PopupPage, CloseAnimated), ORRERY_METHOD(PopupPage, OnFirstButton),
     ORRERY_METHOD(PopupPage, OnSecondButton), ORRERY_METHOD(PopupPage, OnOpenTweenComplete),
-    ORRERY_METHOD(PopupPage, OnCloseTweenComplete)};
+    ORRERY_METHOD(PopupPage, OnCloseTweenComplete), ORRERY_METHOD(PopupPage, get_Progress),
+    ORRERY_METHOD(PopupPage, SetProgress), ORRERY_METHOD(PopupPage, SetVisible)};
 
 inline constexpr orrery::FieldDefinition kPopupSequenceFields[] = {
     ORRERY_FIELD(PopupSequence, started), ORRERY_FIELD(PopupSequence, nextIndex),

@@ -78,6 +78,10 @@ public:
     FenraEngine::Transform* bodyTransform;
     FenraEngine::GameObject* bodyObject;
     FenraEngine::GameObject* iconObject;
+    // Progress pages: the bar widget, its value and whether the page hides by itself.
+    FenraUI::Widget* bar;
+    float progress;
+    uint8_t autoHide;
 
     void Construct();
     void Awake();
@@ -95,6 +99,16 @@ public:
     void set_EdgeFade(float value);
     float get_EdgeFade() { return edgeFade; }
     bool IsOpen();
+    float get_Progress() { return progress; }
+    void SetProgress(float value) { progress = value; }
+    // True dismisses the page (animated), false opens it.
+    void SetVisible(bool dismiss)
+    {
+        if (dismiss)
+            Close(true);
+        else
+            Open();
+    }
     FenraEngine::Vector2 GetInset();
     FenraEngine::Vector2 GetMargin();
     FenraEngine::Camera* GetCamera();

@@ -51,6 +51,10 @@ inline constexpr orrery::FieldDefinition kVector3RangeFields[] = {ORRERY_FIELD(V
 inline constexpr orrery::MethodDefinition kVector3RangeMethods[] = {
     ORRERY_CONSTRUCTOR(Vector3Range, Construct), ORRERY_METHOD(Vector3Range, get_Delta),
     ORRERY_METHOD(Vector3Range, RandomInBox), ORRERY_METHOD(Vector3Range, Random), ORRERY_METHOD(Vector3Range, Lerp)};
+inline constexpr orrery::FieldDefinition kFloatQuadFields[] = {ORRERY_FIELD(FloatQuad, xMin), ORRERY_FIELD(FloatQuad, yMin),
+                                                             ORRERY_FIELD(FloatQuad, xMax), ORRERY_FIELD(FloatQuad, yMax)};
+inline constexpr orrery::MethodDefinition kFloatQuadMethods[] = {ORRERY_CONSTRUCTOR(FloatQuad, Construct),
+                                                                 ORRERY_METHOD(FloatQuad, Contains)};
 inline constexpr orrery::FieldDefinition kRandomizedFloatFields[] = {
     ORRERY_FIELD(RandomizedFloat, randomize), ORRERY_FIELD(RandomizedFloat, value), ORRERY_FIELD(RandomizedFloat, length)};
 inline constexpr orrery::MethodDefinition kRandomizedFloatMethods[] = {
@@ -240,7 +244,7 @@ inline constexpr orrery::MethodDefinition kResettableMethods[] = {
         GAME_UTIL_VALUE_CLASS(MinMaxRange), GAME_UTIL_VALUE_CLASS(IntRange), GAME_UTIL_VALUE_CLASS(Vector2Range),    \
         GAME_UTIL_VALUE_CLASS(Vector3Range), GAME_UTIL_VALUE_CLASS(RandomizedFloat),                                 \
         GAME_UTIL_VALUE_CLASS(RandomizedInt), GAME_UTIL_VALUE_CLASS(RandomizedVector2),                              \
-        GAME_UTIL_VALUE_CLASS(RandomizedVector3),                                                                    \
+        GAME_UTIL_VALUE_CLASS(RandomizedVector3), GAME_UTIL_VALUE_CLASS(FloatQuad),                                  \
         {.namespaceName = "", .name = "JsonToken", ORRERY_CLASS(JsonToken), .parent = &orrery::ClassOf<orrery::Enum>, \
          .typeAttributes = util_tables::kSerializableValue, .fields = orrery::kEnumValueField<JsonToken>},            \
         {.namespaceName = "", .name = "Easing", ORRERY_CLASS(Easing), .parent = &orrery::ClassOf<orrery::Object>,    \

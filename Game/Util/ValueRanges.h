@@ -78,6 +78,21 @@ struct Vector2Range
     bool Contains(float x, float y) const;
 };
 
+// A rectangle of four bounds, edges included.
+struct FloatQuad
+{
+    float xMin = 0.0f;
+    float yMin = 0.0f;
+    float xMax = 0.0f;
+    float yMax = 0.0f;
+
+    FloatQuad() = default;
+    FloatQuad(float xMin_, float yMin_, float xMax_, float yMax_) : xMin(xMin_), yMin(yMin_), xMax(xMax_), yMax(yMax_) {}
+    void Construct(float xMin_, float yMin_, float xMax_, float yMax_) { *this = FloatQuad(xMin_, yMin_, xMax_, yMax_); }
+
+    bool Contains(float x, float y) const { return x >= xMin && x <= xMax && y >= yMin && y <= yMax; }
+};
+
 // A box, or the segment from min to max.
 struct Vector3Range
 {

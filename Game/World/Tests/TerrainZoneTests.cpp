@@ -101,7 +101,7 @@ protected:
         scene.AddGameObject("Stats", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "RunStats"}})"});
         if (setup.withLemurs)
             scene.AddGameObject("Lemurs", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-                "m_Script": "LemurSpawner", "firstSpawnOffset": 40, "deliveryX": 100, "escortSequences": )" +
+                "m_Script": "LemurSpawner", "firstSpawnOffset": 40, "escortSequences": )" +
                                            References({m_Sequences[2]}) + "}}"});
         if (setup.seeded)
             scene.AddGameObject("Seeded", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
@@ -109,6 +109,8 @@ protected:
                 "entries": [{"item": )" + SceneDocument::Reference(zones[2]) + R"(, "length": 90}]}})"});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
+        if (setup.withLemurs)
+            Game::LemurSpawner::get_Instance()->deliveryX = 100.0f;
         m_Game.RunFrames(1);
         m_Manager = TerrainManager::get_Instance();
         ASSERT_NE(m_Manager, nullptr);

@@ -18,6 +18,20 @@ void Animator::SetFloat(orrery::String* name, float value)
     s_Call(this, name, value);
 }
 
+void Animator::SetTrigger(orrery::String* name)
+{
+    static orrery::InternalCall<void(Animator*, orrery::String*)> s_Call(
+        "FenraEngine.Animator::SetTriggerString(System.String)");
+    s_Call(this, name);
+}
+
+void Animator::ResetTrigger(orrery::String* name)
+{
+    static orrery::InternalCall<void(Animator*, orrery::String*)> s_Call(
+        "FenraEngine.Animator::ResetTriggerString(System.String)");
+    s_Call(this, name);
+}
+
 void Animator::set_speed(float value)
 {
     static orrery::InternalCall<void(Animator*, float)> s_Call("FenraEngine.Animator::set_speed(System.Single)");

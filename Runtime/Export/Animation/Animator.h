@@ -28,6 +28,8 @@ public:
     // A missing parameter, or one of another type, leaves the animator unchanged.
     void SetBool(orrery::String* name, bool value);
     void SetFloat(orrery::String* name, float value);
+    void SetTrigger(orrery::String* name);
+    void ResetTrigger(orrery::String* name);
     // Playback speed factor (1 = normal).
     void set_speed(float value);
     // The hash by which states, layers and parameters are named.

@@ -20,6 +20,16 @@ void Animator_SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr, float)
     ScriptingGetSelf<Object>(self);
 }
 
+void Animator_SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void Animator_ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
 void Animator_set_speed(ScriptingObjectPtr self, float)
 {
     ScriptingGetSelf<Object>(self);
@@ -64,6 +74,8 @@ void Animator_Update(ScriptingObjectPtr self, float)
 
 FENRA_INTERNAL_CALL(Animator, SetBoolString)
 FENRA_INTERNAL_CALL(Animator, SetFloatString)
+FENRA_INTERNAL_CALL(Animator, SetTriggerString)
+FENRA_INTERNAL_CALL(Animator, ResetTriggerString)
 FENRA_INTERNAL_CALL(Animator, set_speed)
 FENRA_INTERNAL_CALL(Animator, StringToHash)
 FENRA_INTERNAL_CALL(Animator, Play)

@@ -1,0 +1,244 @@
+#include "Game/Creatures/LemurVisuals.h"
+
+#include <algorithm>
+
+#include "Game/Creatures/CreaturesTexts.h"
+#include "Game/Creatures/LemurLevel.h"
+#include "Game/Creatures/LemurMovement.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/UI/HudIndicators.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/Util/ObjectPool.h"
+#include "Game/World/Bezier.h"
+#include "Game/World/ItemTrigger.h"
+#include "Game/World/KinematicProp.h"
+#include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Time.h"
+
+namespace Game
+{
+using FenraEngine::Color;
+using FenraEngine::Mathf;
+using FenraEngine::Quaternion;
+using FenraEngine::Time;
+
+namespace
+{
+// An unset curve reads as an empty one.
+float CurveValue(FenraEngine::AnimationCurve* curve, float time)
+{
+    return curve != nullptr ? curve->Evaluate(time) : 0.0f;
+}
+}
+
+void LemurVisuals::Construct()
+{
+    runSpeedReference = 30.0f;
+    runSpeedBlend = 0.5f;
+    jumpTrailWidth = 0.5f;
+    trailResponse = 10.0f;
+    tailBlendSpeed = 1.0f;
+    tailAngle = 45.0f;
+    attachDelay = 0.2f;
+    coinDistance = 15.0f;
+    coinArcHeight = MinMaxRange(15.0f, 16.0f);
+    armRestA = Vector3(0.76f, 1.02f, 0.01f);
+    armRestB = Vector3(0.73f, 1.33f, 0.0f);
+    armReach = Vector3(-2.0f, 3.0f, 0.0f);
+    tailRotation = Quaternion::get_identity();
+    }
+
+LemurLevel* LemurVisuals::Level()
+{
+    return lemur->level;
+}
+
+void LemurVisuals::Awake()
+{
+    if (!Object::op_Implicit(lemur))
+        lemur = GetComponent<Lemur>();
+    if (!Object::op_Implicit(movement))
+        movement = GetComponent<LemurMovement>();
+    if (FenraEngine::Application::get_isPlaying())
+        cachedTransform = get_transform();
+}
+
+void LemurVisuals::Update()
+{
+    const float dt = Time::get_deltaTime();
+    const LemurState state = lemur->state;
+    switch (state)
+    {
+    case LemurState::Following:
+        runValue = Mathf::Lerp(movement->speed, runSpeedReference, runSpeedBlend);
+        break;
+    case LemurState::Leaving:
+        runValue = movement->speed;
+        break;
+    case LemurState::Gone:
+        runValue = 0.0f;
+        break;
+    case LemurState::Riding:
+        Bounce();
+        break;
+    default:
+        break;
+    }
+    if ((state == LemurState::Following || state == LemurState::Leaving) && Object::op_Implicit(animator))
+        animator->SetFloat(Text(creature_texts::kLemurRunSpeedParameter), runValue * kRunParameterScale);
+    if (Object::op_Implicit(trail))
+    {
+        const float target = lemur->state == LemurState::Jumping ? jumpTrailWidth : 0.0f;
+        trail->set_widthMultiplier(Mathf::Lerp(trail->get_widthMultiplier(), target, dt * trailResponse));
+    }
+    LightingManager* lighting = LightingManager::get_Instance();
+    if (Object::op_Implicit(eye) && eyeColors != nullptr && Object::op_Implicit(lighting))
+        eye->set_color(eyeColors->Evaluate(lighting->timeOfDay / 100.0f));
+}
+
+void LemurVisuals::Bounce()
+{
+    movement->JumpDown();
+    PlayerController* player = PlayerController::get_Instance();
+    if (Object::op_Implicit(player) && Object::op_Implicit(player->board))
+        player->board->Land(false, true, Vector3::get_up() * kBounceStrength);
+    PostLemurSound(creature_texts::kLemurBounceLog, creature_texts::kLemurBounceEvent, get_gameObject());
+    if (UILabelSetter* labels = UILabelSetter::get_Instance(); Object::op_Implicit(labels))
+        labels->SetText(Text(creature_texts::kLemurBounceLabel));
+}
+
+void LemurVisuals::UpdateTail()
+{
+    if (!Object::op_Implicit(tail))
+        return;
+    const float dt = Time::get_deltaTime();
+    FenraEngine::Transform* tailTransform = tail->get_transform();
+    if (lemur->state == LemurState::Following && movement->near)
+    {
+        if (tailWeight < 1.0f)
+            tailWeight = std::min(1.0f, tailWeight + tailBlendSpeed * dt);
+        tailRotation = Quaternion::Lerp(tailRotation, Quaternion::Euler(0.0f, 0.0f, tailAngle), tailWeight);
+        tailFirst = Mathf::Lerp(tailFirst, tailValueA, tailWeight);
+        tailSecond = Mathf::Lerp(tailSecond, tailValueB, tailWeight);
+    }
+    else
+    {
+        if (tailWeight > 0.0f)
+            tailWeight = std::max(0.0f, tailWeight - tailBlendSpeed * dt);
+        tailRotation = Quaternion::Lerp(tailTransform->get_localRotation(), tailRotation, tailWeight);
+        tailFirst = Mathf::Lerp(tail->firstSetting, tailFirst, tailWeight);
+        tailSecond = Mathf::Lerp(tail->secondSetting, tailSecond, tailWeight);
+    }
+    if (tailWeight <= 0.0f)
+        return;
+    tailTransform->set_localRotation(tailRotation);
+    tail->firstSetting = tailFirst;
+    tail->secondSetting = tailSecond;
+}
+
+void LemurVisuals::SetStateTrigger(LemurState newState, LemurState, bool fire)
+{
+    if (fire && Object::op_Implicit(animator))
+        animator->SetTrigger(Text(LemurStateName(newState)));
+}
+
+void LemurVisuals::PoseArms(float time)
+{
+    const float a = CurveValue(armCurveA, time);
+    const float b = CurveValue(armCurveB, time);
+    auto pose = [&](FenraEngine::Transform* arm, Vector3 rest, float drive) {
+        if (!Object::op_Implicit(arm))
+            return;
+        arm->set_localPosition(rest + Vector3(armReach.x * CurveValue(armCurveX, drive),
+                                              armReach.y * CurveValue(armCurveY, drive), drive * armReach.z));
+        arm->set_localEulerAngles(Vector3(0.0f, 0.0f, armAngle.Lerp(drive)));
+    };
+    pose(armA, armRestA, a);
+    pose(armB, armRestB, b);
+}
+
+void LemurVisuals::ThrowCoins()
+{
+    RunStats* stats = RunStats::get_Instance();
+    if (!Object::op_Implicit(stats) || stats->run == nullptr)
+        return;
+    LemurLevel* level = Level();
+    const int32_t taken = std::min(stats->run->coins, level->maxCoins);
+    const int32_t thrown = std::min(level->coinCount, taken);
+    stats->run->coins -= taken;
+    for (int32_t i = 0; i < thrown; ++i)
+        StartCoroutine(CoinFlight(level->coinInterval * static_cast<float>(i)));
+}
+
+orrery::Enumerator LemurVisuals::CoinFlight(float delay)
+{
+    const float startTime = Time::get_timeSinceLevelLoad();
+    if (delay > 0.0f)
+        while (Time::get_timeSinceLevelLoad() < startTime + delay)
+            co_yield nullptr;
+    FenraEngine::GameObject* coin =
+        ObjectPool::Spawn(coinPrefab, false, true, nullptr, cachedTransform->get_position() + Vector3::get_up() * kCoinSpawnHeight,
+                          Quaternion::get_identity(), Vector3::get_one());
+    co_yield nullptr;
+    if (!Object::op_Implicit(coin))
+        co_return;
+    if (ItemTrigger* trigger = coin->GetComponent<ItemTrigger>(); Object::op_Implicit(trigger))
+        trigger->spent = true;
+    FenraEngine::Transform* coinTransform = coin->get_transform();
+    Vector3 start = cachedTransform->get_position() + coinOffset;
+    Vector3 end = start - Vector3::get_right() * coinDistance;
+    Vector3 control = Vector3::Lerp(start, end, 0.5f) + Vector3::get_up() * coinArcHeight.Random();
+    PlayerController* player = PlayerController::get_Instance();
+    const Vector3 carry = Object::op_Implicit(player) ? player->get_Velocity() : Vector3::get_zero();
+    const float flightTime = Level()->coinFlightTime;
+    float t = 0.0f;
+    while (t < 1.0f)
+    {
+        const float dt = Time::get_deltaTime();
+        start = start + carry * dt;
+        end = end + carry * dt;
+        control = control + carry * dt;
+        t = std::min(1.0f, t + dt / flightTime * 0.5f);
+        const Vector3 before = coinTransform->get_position();
+        const Vector3 position = Bezier::GetPoint(start, control, end, t);
+        coinTransform->set_position(position);
+        FenraEngine::Debug::DrawLine(before, position, Color::get_yellow());
+        coinTransform->set_localScale(Vector3::get_one() * Mathf::Lerp(0.0f, 1.0f, CurveValue(coinScale, t)));
+        co_yield nullptr;
+    }
+}
+
+orrery::Enumerator LemurVisuals::SetAttached(bool on)
+{
+    if (!on)
+    {
+        if (Object::op_Implicit(attachRoot))
+            attachRoot->set_localPosition(Vector3::get_zero());
+        if (Object::op_Implicit(armA))
+            armA->set_localPosition(armRestA);
+        if (Object::op_Implicit(armB))
+            armB->set_localPosition(armRestB);
+    }
+    else
+    {
+        const float startTime = Time::get_timeSinceLevelLoad();
+        while (Time::get_timeSinceLevelLoad() < startTime + attachDelay)
+            co_yield nullptr;
+    }
+    if (Object::op_Implicit(animator))
+        animator->SetBool(Text(creature_texts::kLemurAttachedParameter), on);
+    co_yield nullptr;
+    if (Object::op_Implicit(ragdoll))
+        ragdoll->SetKinematic(on);
+    if (Object::op_Implicit(animator))
+        animator->ResetTrigger(Text(creature_texts::kLemurAttachTrigger));
+    if (attachBehaviours != nullptr)
+        for (FenraEngine::Behaviour* behaviour : *attachBehaviours)
+            if (Object::op_Implicit(behaviour))
+                behaviour->set_enabled(on);
+}
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class UILabelSetter : public Singleton<UILabelSetter>
+{
+public:
+    orrery::String* shownLabel;
+
+    void SetText(orrery::String* labelKey) { shownLabel = labelKey; }
+};
+
+// The HUD's lemur indicator.
+class LemurIndicator : public Singleton<LemurIndicator>
+{
+public:
+    FenraEngine::GameObject* indicator;
+};
+}
