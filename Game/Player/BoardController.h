@@ -158,6 +158,10 @@ public:
     void UpdateGrind();
     void CountRotation(float boardAngle);
     void UpdateWallRide();
+    // Physical contacts of the rider's body, new and continuing: while the body is dynamic.
+    void OnCollisionEnter2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
+    void OnCollisionStay2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
+    void HandleCollisionContact(FenraEngine::Collision2D* collision);
 
     // The selected character's tuning.
     CharacterStats* GetStats();

@@ -56,9 +56,16 @@ public:
     void Construct();
 };
 
+class PlayerChain;
+
 class Character : public FenraEngine::ScriptBehaviour
 {
 public:
     CharacterStats* stats;
+    FenraEngine::Transform* wingsuitTransform;
+    orrery::ArrayOf<PlayerChain*>* wingsuitParts;
+    bool hasWingsuitSounds;
+    orrery::String* wingsuitOpenEvent;
+    orrery::String* wingsuitCloseEvent;
 };
 }

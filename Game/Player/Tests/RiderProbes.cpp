@@ -27,6 +27,10 @@ void RiderInputProbe::Update()
     if (action->WasReleased())
         player->OnRelease();
     player->UpdateHold(action->IsPressed());
+    FenraInput::Control* toggle =
+        orrery::NullCheck(FenraInput::Devices::get_keyboard())->GetControl(FenraInput::ControlType::Action2);
+    if (toggle->WasPressed() && player->wingsuitUnlocked && player->wingsuitCharged)
+        player->ToggleWingsuit();
 }
 
 void RegisterRidingProbes()

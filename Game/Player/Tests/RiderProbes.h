@@ -2,7 +2,8 @@
 
 // The riding tests' stand-in for the game input router, in its own assembly
 // "RidingTests.dll": the keyboard's first action key reaches the player's
-// press, release and hold entry points.
+// press, release and hold entry points; its second toggles the wingsuit
+// while it is unlocked and charged.
 
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
