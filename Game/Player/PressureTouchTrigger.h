@@ -24,6 +24,8 @@ public:
 
     // The option from the preferences: its key present with the value 1.
     void RefreshOption();
+    // The option is read again whenever the trigger is enabled.
+    void OnEnable() { RefreshOption(); }
     void Update();
     // A pressure event of the platform: true toggles the wingsuit while playing.
     static void OnPressureEvent(bool value);

@@ -55,6 +55,7 @@ inline constexpr orrery::FieldDefinition kPressureFields[] = {
     ORRERY_FIELD(PressureTouchTrigger, triggered),         ORRERY_FIELD(PressureTouchTrigger, optionEnabled)};
 inline constexpr orrery::MethodDefinition kPressureMethods[] = {
     ORRERY_CONSTRUCTOR(PressureTouchTrigger, Construct), ORRERY_METHOD(PressureTouchTrigger, RefreshOption),
+    ORRERY_METHOD(PressureTouchTrigger, OnEnable),
     ORRERY_METHOD(PressureTouchTrigger, Update), ORRERY_METHOD(PressureTouchTrigger, OnPressureEvent)};
 inline constexpr orrery::FieldDefinition kChainFields[] = {ORRERY_FIELD(PlayerChain, segmentLength),
                                                            ORRERY_FIELD(PlayerChain, lengthScale)};

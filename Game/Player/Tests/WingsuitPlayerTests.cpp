@@ -256,13 +256,17 @@ TEST_F(WingsuitPlayerTest, TheToggleClosesOnlyWhileMovingRightAndNothingHappensA
     EXPECT_EQ(m_Player->mode, 0);
 }
 
-TEST_F(WingsuitPlayerTest, WithoutBoardDropTheBoardStaysButTheBoardModeIsDisabled)
+TEST_F(WingsuitPlayerTest, WithoutBoardDropTheBoardStaysAndASuppressedDeployScoresNothing)
 {
     m_Player->dropBoardOnDeploy = false;
+    m_Player->deployScoreSuppressed = true;
     const Vector3 boardPosition = m_Player->boardBreakable->get_transform()->get_position();
     OpenWhileRiding();
     EXPECT_EQ(m_Player->boardBreakable->get_transform()->get_position(), boardPosition);
-    EXPECT_FALSE(m_Board->get_enabled());
+    EXPECT_FALSE(m_Board->get_enabled()) << "the board mode is disabled all the same";
+    EXPECT_FALSE(m_Player->deployScored);
+    m_Player->StartModeSwitch(0);
+    EXPECT_FALSE(m_Player->deployScoreSuppressed) << "cleared on the way back to the board";
 }
 
 TEST_F(WingsuitPlayerTest, TheGlideAcceleratesForwardAndPushesOffTheGroundByDistanceAndSpeed)
@@ -634,7 +638,9 @@ TEST_F(PressureTouchPlayerTest, ALightTouchTheOptionOffOrNoChargeKeepTheTriggerR
     m_Trigger->RefreshOption();
     EXPECT_FALSE(m_Trigger->optionEnabled) << "a missing key";
     FenraEngine::PlayerPrefs::SetInt(Game::Text(Game::player_texts::kPressureTouchOptionKey), 1);
-    m_Trigger->RefreshOption();
+    m_Trigger->set_enabled(false);
+    m_Trigger->set_enabled(true);
+    EXPECT_TRUE(m_Trigger->optionEnabled) << "read again when enabled";
     m_Player->wingsuitUnlocked = false;
     m_Game.RunFrames(1);
     InputScript uncharged = FirmTouch(40, 6.0f);
