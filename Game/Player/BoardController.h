@@ -124,6 +124,8 @@ public:
     bool wasOnSpecialSurface;
     // A support surface of any kind was found by the last grounded scan.
     bool surfaceFound;
+    // The wall-ride object being ridden.
+    FenraEngine::Object* currentWall;
 
     void Awake();
     void Start();

@@ -92,7 +92,8 @@ inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTimedActionEnded, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic)};
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onMovementEvent, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, maxBoostLevel),
     ORRERY_FIELD(BoardController, speedCatchUpRate),
@@ -183,7 +184,8 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, touchingWall, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, firstRidePending, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, wasOnSpecialSurface, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(BoardController, surfaceFound)};
+    ORRERY_FIELD(BoardController, surfaceFound),
+    ORRERY_FIELD(BoardController, currentWall, kFieldPublic | kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_CONSTRUCTOR(BoardController, Construct), ORRERY_METHOD(BoardController, Awake),
     ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update),

@@ -97,6 +97,8 @@ void PlayerController::add_onTimedActionEnded(IntEvent* handler) { FenraEngine::
 void PlayerController::remove_onTimedActionEnded(IntEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onTimedActionEnded, handler); }
 void PlayerController::add_onBoostLevelChanged(IntEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onBoostLevelChanged, handler); }
 void PlayerController::remove_onBoostLevelChanged(IntEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onBoostLevelChanged, handler); }
+void PlayerController::add_onMovementEvent(MovementEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onMovementEvent, handler); }
+void PlayerController::remove_onMovementEvent(MovementEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onMovementEvent, handler); }
 
 void PlayerController::RaiseRideResumed()
 {
@@ -117,6 +119,11 @@ void PlayerController::RaiseBoostLevelChanged(int32_t levels)
 {
     if (IntEvent* handlers = GetPlayerStatics().onBoostLevelChanged)
         handlers->Invoke(levels);
+}
+void PlayerController::RaiseMovementEvent(FenraEngine::Object* surface, bool entering, float offset)
+{
+    if (MovementEvent* handlers = GetPlayerStatics().onMovementEvent)
+        handlers->Invoke(surface, entering, offset);
 }
 
 void PlayerController::Start()

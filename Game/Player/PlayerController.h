@@ -39,6 +39,8 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using IntEvent = FenraEngine::Events::FenraAction<int32_t>;
     using PlainEvent = FenraEngine::Events::FenraAction<>;
+    // The wall-ride object or none, entering or leaving, the offset.
+    using MovementEvent = FenraEngine::Events::FenraAction<FenraEngine::Object*, bool, float>;
 
     // Class-wide events: listeners run in the order added.
     struct Statics
@@ -47,6 +49,7 @@ public:
         PlainEvent* onContactChanged;
         IntEvent* onTimedActionEnded;
         IntEvent* onBoostLevelChanged;
+        MovementEvent* onMovementEvent;
     };
 
     int32_t mode;
@@ -139,10 +142,13 @@ public:
     static void remove_onTimedActionEnded(IntEvent* handler);
     static void add_onBoostLevelChanged(IntEvent* handler);
     static void remove_onBoostLevelChanged(IntEvent* handler);
+    static void add_onMovementEvent(MovementEvent* handler);
+    static void remove_onMovementEvent(MovementEvent* handler);
     void RaiseRideResumed();
     void RaiseContactChanged();
     void RaiseTimedActionEnded(int32_t contact);
     void RaiseBoostLevelChanged(int32_t levels);
+    void RaiseMovementEvent(FenraEngine::Object* surface, bool entering, float offset);
 
     void Start();
     void Update();

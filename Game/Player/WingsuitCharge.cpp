@@ -34,38 +34,24 @@ bool IsChargingGameState(int32_t state)
     return state == GameController::kPlaying || state == GameController::kPaused || state == GameController::kZenPaused;
 }
 
-CharacterStats* CurrentStatsOrNull()
+// The selected character's value, or the fallback without a selected character.
+template<class T>
+T CurrentStat(T CharacterStats::*field, T fallback)
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    return FenraEngine::Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+    CharacterStats* stats = FenraEngine::Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+    return stats != nullptr ? stats->*field : fallback;
 }
 }
 
-MinMaxRange PlayerController::GetBoomDurationRange()
-{
-    CharacterStats* stats = CurrentStatsOrNull();
-    return stats != nullptr ? stats->boomDurationRange : MinMaxRange();
-}
-Vector3 PlayerController::GetBoomPosition()
-{
-    CharacterStats* stats = CurrentStatsOrNull();
-    return stats != nullptr ? stats->boomPosition : Vector3::get_zero();
-}
-Vector3 PlayerController::GetBoomScale()
-{
-    CharacterStats* stats = CurrentStatsOrNull();
-    return stats != nullptr ? stats->boomScale : Vector3::get_one();
-}
+MinMaxRange PlayerController::GetBoomDurationRange() { return CurrentStat(&CharacterStats::boomDurationRange, MinMaxRange()); }
+Vector3 PlayerController::GetBoomPosition() { return CurrentStat(&CharacterStats::boomPosition, Vector3::get_zero()); }
+Vector3 PlayerController::GetBoomScale() { return CurrentStat(&CharacterStats::boomScale, Vector3::get_one()); }
 Vector3 PlayerController::GetBoomGlidePosition()
 {
-    CharacterStats* stats = CurrentStatsOrNull();
-    return stats != nullptr ? stats->boomGlidePosition : Vector3::get_zero();
+    return CurrentStat(&CharacterStats::boomGlidePosition, Vector3::get_zero());
 }
-Vector3 PlayerController::GetBoomGlideScale()
-{
-    CharacterStats* stats = CurrentStatsOrNull();
-    return stats != nullptr ? stats->boomGlideScale : Vector3::get_one();
-}
+Vector3 PlayerController::GetBoomGlideScale() { return CurrentStat(&CharacterStats::boomGlideScale, Vector3::get_one()); }
 
 float PlayerController::GetChargeOffLevel()
 {

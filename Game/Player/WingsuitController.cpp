@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Flow/ScoreManager.h"
+#include "Game/Player/BoardController.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerChain.h"
 #include "Game/Player/PlayerController.h"
@@ -28,6 +29,7 @@ using FenraEngine::Vector3;
 constexpr float kSuitGrowSeconds = 2.0f;
 constexpr float kRootTurnRate = 10.0f;
 constexpr float kRootLevelRate = 2.0f;
+constexpr float kWallEventOffset = 0.15f;
 
 Character* CurrentCharacter()
 {
@@ -72,6 +74,9 @@ void WingsuitController::OnEnable()
         return;
     body->set_isKinematic(false);
     body->set_drag(glideDrag);
+    if (Object::op_Implicit(player) && Object::op_Implicit(player->board) &&
+        Object::op_Implicit(player->board->currentWall))
+        player->RaiseMovementEvent(player->board->currentWall, false, kWallEventOffset);
     Character* character = CurrentCharacter();
     if (character == nullptr || character->wingsuitParts == nullptr)
         return;

@@ -9,7 +9,8 @@ namespace riding_test
 namespace
 {
 const orrery::MethodDefinition kRiderProbeMethods[] = {ORRERY_METHOD(RiderInputProbe, Update),
-                                                        ORRERY_METHOD(RiderInputProbe, OnContact)};
+                                                        ORRERY_METHOD(RiderInputProbe, OnContact),
+                                                        ORRERY_METHOD(RiderInputProbe, OnMovement)};
 const orrery::ClassDefinition kRiderProbeClasses[] = {
     {.namespaceName = "", .name = "RiderInputProbe", ORRERY_CLASS(RiderInputProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kRiderProbeMethods},

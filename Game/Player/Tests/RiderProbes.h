@@ -15,6 +15,23 @@ public:
     void Update();
     // Counts the player's contact changes.
     void OnContact() { ++ContactChanges(); }
+    // Keeps the player's last movement event.
+    void OnMovement(FenraEngine::Object* surface, bool entering, float offset)
+    {
+        LastMovement() = {surface, entering, offset, LastMovement().count + 1};
+    }
+    struct Movement
+    {
+        FenraEngine::Object* surface;
+        bool entering;
+        float offset;
+        int count;
+    };
+    static Movement& LastMovement()
+    {
+        static Movement movement{};
+        return movement;
+    }
     static int& ContactChanges()
     {
         static int changes = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Player/BoardController.h"
@@ -239,6 +240,25 @@ TEST_F(WingsuitPlayerTest, OpeningWhileRidingJumpsFirstThenGlidesWithTheSuitGrow
     EXPECT_LT(m_Scores->comboPoints + m_Scores->runPoints - before, 100) << "no second deploy score in the same air";
     m_Game.RunFrames(130);
     EXPECT_FLOAT_EQ(chain->lengthScale, 1.0f) << "grown over 2 s";
+}
+
+TEST_F(WingsuitPlayerTest, OpeningDuringAWallRideRaisesTheLeavingMovementEvent)
+{
+    auto* probe = FenraEngine::Object::FindObjectOfType<riding_test::RiderInputProbe>();
+    auto* listener = Game::MethodDelegate<PlayerController::MovementEvent>(probe, "OnMovement", 3);
+    PlayerController::add_onMovementEvent(listener);
+    riding_test::RiderInputProbe::LastMovement() = {};
+    BoardHigh();
+    m_Board->currentWall = NewObject("Wall");
+    m_Player->StartModeSwitch(1);
+    m_Game.RunFrames(1);
+    ASSERT_EQ(m_Player->mode, 1);
+    const riding_test::RiderInputProbe::Movement movement = riding_test::RiderInputProbe::LastMovement();
+    EXPECT_EQ(movement.count, 1);
+    EXPECT_EQ(movement.surface, m_Board->currentWall);
+    EXPECT_FALSE(movement.entering);
+    EXPECT_FLOAT_EQ(movement.offset, 0.15f);
+    PlayerController::remove_onMovementEvent(listener);
 }
 
 TEST_F(WingsuitPlayerTest, TheToggleClosesOnlyWhileMovingRightAndNothingHappensAtTimeScaleZero)
