@@ -87,13 +87,16 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitDeployEvent),
     ORRERY_FIELD(PlayerController, switchEffect),
     ORRERY_FIELD(PlayerController, glowSprite),
-    ORRERY_FIELD(PlayerController, glowTransform)};
+    ORRERY_FIELD(PlayerController, glowTransform),
+    ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTimedActionEnded, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(PlayerController::Statics, onMovementEvent, kFieldPrivate | kFieldStatic)};
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onMovementEvent, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, maxBoostLevel),
     ORRERY_FIELD(BoardController, speedCatchUpRate),
@@ -252,7 +255,8 @@ inline constexpr orrery::FieldDefinition kCharacterFields[] = {
     ORRERY_FIELD(Character, stats),           ORRERY_FIELD(Character, wingsuitTransform),
     ORRERY_FIELD(Character, wingsuitParts),   ORRERY_FIELD(Character, hasWingsuitSounds),
     ORRERY_FIELD(Character, wingsuitOpenEvent), ORRERY_FIELD(Character, wingsuitCloseEvent)};
-inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
+inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex),
+                                                                   ORRERY_METHOD(CharacterSet, SelectCharacter)};
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \

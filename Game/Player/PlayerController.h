@@ -7,6 +7,7 @@
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
+#include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -41,6 +42,7 @@ public:
     using PlainEvent = FenraEngine::Events::FenraAction<>;
     // The wall-ride object or none, entering or leaving, the offset.
     using MovementEvent = FenraEngine::Events::FenraAction<FenraEngine::Object*, bool, float>;
+    using LandingHandler = FenraEngine::Events::FenraAction<bool>;
 
     // Class-wide events: listeners run in the order added.
     struct Statics
@@ -50,6 +52,7 @@ public:
         IntEvent* onTimedActionEnded;
         IntEvent* onBoostLevelChanged;
         MovementEvent* onMovementEvent;
+        LandingHandler* onLandingEvaluated;
     };
 
     int32_t mode;
@@ -132,6 +135,8 @@ public:
     EffectPlayer* switchEffect;
     MeshSprite* glowSprite;
     FenraEngine::Transform* glowTransform;
+    FenraEngine::Vector3 respawnPoint;
+    int32_t respawns;
 
     static Statics& GetPlayerStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerController>()); }
     static void add_onRideResumed(PlainEvent* handler);
@@ -201,6 +206,14 @@ public:
     // Steps of the frame: the boom glow, and the wingsuit charge with its indicator.
     void UpdateBoomGlow();
     void UpdateWingsuitCharge();
+    void StartRespawn(FenraEngine::Vector3 point)
+    {
+        respawnPoint = point;
+        ++respawns;
+    }
+    static void add_onLandingEvaluated(LandingHandler* handler);
+    static void remove_onLandingEvaluated(LandingHandler* handler);
+    static void RaiseLandingEvaluated(bool clean);
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds
