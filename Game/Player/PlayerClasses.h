@@ -89,7 +89,8 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, glowSprite),
     ORRERY_FIELD(PlayerController, glowTransform),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
+    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),

@@ -137,6 +137,7 @@ public:
     FenraEngine::Transform* glowTransform;
     FenraEngine::Vector3 respawnPoint;
     int32_t respawns;
+    bool boostReady;
 
     static Statics& GetPlayerStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerController>()); }
     static void add_onRideResumed(PlainEvent* handler);
@@ -206,6 +207,7 @@ public:
     // Steps of the frame: the boom glow, and the wingsuit charge with its indicator.
     void UpdateBoomGlow();
     void UpdateWingsuitCharge();
+    bool IsBoostReady() { return boostReady; }
     void StartRespawn(FenraEngine::Vector3 point)
     {
         respawnPoint = point;

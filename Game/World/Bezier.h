@@ -114,6 +114,11 @@ public:
     void SyncHandles();
     orrery::ArrayOf<Vector3>* get_RibbonPoints();
     orrery::ArrayOf<int32_t>* get_RibbonIndices();
+    // The path is its spline: cubic segments, t over the whole path clamped to 0..1, world points.
+    int32_t get_SegmentCount() { return spline->get_CurveCount(); }
+    Vector3 GetPoint(float t) { return spline->GetPoint(t); }
+    Vector3 GetDirection(float t) { return spline->GetDirection(t); }
+    bool get_IsClosed() { return spline->get_Loop(); }
 
 private:
     int32_t SampleCount() { return spline->get_CurveCount() * resolution + 1; }

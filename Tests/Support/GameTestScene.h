@@ -65,6 +65,14 @@ public:
     // An enabled script component of the class ("Assembly.dll:Class" for a probe) with further fields as JSON members.
     static std::string Script(const std::string& className, const std::string& fields = "");
     std::string Text() const;
+    // The scene's text with the object named "Main Camera" tagged as the main camera (the document writes no tags).
+    static std::string WithMainCameraTag(std::string text)
+    {
+        const std::string name = R"("m_Name": "Main Camera", )";
+        if (const size_t at = text.find(name); at != std::string::npos)
+            text.replace(at, name.size(), name + R"("m_Tag": 5, )");
+        return text;
+    }
 
 private:
     std::vector<std::string> m_Objects;

@@ -332,12 +332,6 @@ TEST_F(PlatformQueriesPlayerTest, TheDormantFacadeIsOneInstanceAndJoinsPairsWith
 }
 
 // The main camera's game object gets its tag here: the scene document writes none.
-std::string WithMainCameraTag(std::string text)
-{
-    const std::string name = R"("m_Name": "Main Camera", )";
-    text.replace(text.find(name), name.size(), name + R"("m_Tag": 5, )");
-    return text;
-}
 
 class TouchViewsPlayerTest : public ServicesPlayerTest
 {
@@ -353,7 +347,7 @@ protected:
         const auto marker = scene.AddGameObject("Marker", {SceneDocument::Script("TouchMarker")}, "{}", false);
         scene.AddGameObject("Visualizer", {SceneDocument::Script("TouchVisualizer",
                                                                  R"("markerPrefab": )" + SceneDocument::Reference(marker.gameObject))});
-        ASSERT_TRUE(m_Game.Build(WithMainCameraTag(scene.Text())) && m_Game.Start());
+        ASSERT_TRUE(m_Game.Build(SceneDocument::WithMainCameraTag(scene.Text())) && m_Game.Start());
     }
     void Run(const char* lines)
     {

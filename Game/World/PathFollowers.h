@@ -1,0 +1,47 @@
+#pragma once
+
+// Objects on a Bezier path: copies of prefabs placed along it once, evenly by
+// path parameter, and an object moving along it over a set time.
+
+#include <cstdint>
+
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+class BezierPath;
+
+class PathPrefabPlacer : public FenraEngine::ScriptBehaviour
+{
+public:
+    BezierPath* path;
+    int32_t repeatCount;
+    bool alignToPath;
+    orrery::ArrayOf<FenraEngine::Transform*>* prefabs;
+
+    void Start();
+};
+
+enum class PathFollowMode : int32_t
+{
+    Once = 0,
+    Loop = 1,
+    // Any other value turns back at each end too.
+    PingPong = 2
+};
+
+class PathFollower : public FenraEngine::ScriptBehaviour
+{
+public:
+    BezierPath* path;
+    // Seconds of one pass from the start to the end.
+    float duration;
+    bool alignToPath;
+    PathFollowMode mode;
+    float progress;
+    bool forward;
+
+    void Update();
+    void Construct() { forward = true; }
+};
+}
