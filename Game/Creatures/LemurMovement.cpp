@@ -102,7 +102,7 @@ Vector3 LemurMovement::GetFeet()
 Transform* LemurMovement::FindSeat()
 {
     CharacterSet* characters = CharacterSet::get_Instance();
-    Character* character = Object::op_Implicit(characters) ? characters->GetCurrentCharacter() : nullptr;
+    Character* character = Object::op_Implicit(characters) ? characters->GetCurrent() : nullptr;
     return Object::op_Implicit(character) ? character->GetAttachPoint(kSeatAttachPoint) : nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
+#include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -424,6 +425,17 @@ void BoardController::Land()
     jumped = false;
     doubleJumpUsed = false;
     ResetJumpTracking();
+}
+
+// A touch while gliding hands the rider back to the board, over the terrain point below.
+void BoardController::HandleCollisionContact(FenraEngine::Collision2D*)
+{
+    if (!Object::op_Implicit(body) || IsKinematic() || !Object::op_Implicit(player) || player->mode != 1)
+        return;
+    player->StartModeSwitch(0);
+    const Vector3 position = ownTransform->get_position();
+    player->terrainHit = TerrainManager::GetSurfacePoint(position.x, position.y);
+    player->supportHit = player->terrainHit;
 }
 
 void BoardController::UpdateGrind() {}

@@ -126,6 +126,8 @@ public:
     // A support surface of any kind was found by the last grounded scan.
     bool surfaceFound;
     Vector3 landingPush;
+    // The wall-ride object being ridden.
+    FenraEngine::Object* currentWall;
 
     void Awake();
     void Start();
@@ -166,6 +168,10 @@ public:
     void UpdateGrind();
     void CountRotation(float boardAngle);
     void UpdateWallRide();
+    // Physical contacts of the rider's body, new and continuing: while the body is dynamic.
+    void OnCollisionEnter2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
+    void OnCollisionStay2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
+    void HandleCollisionContact(FenraEngine::Collision2D* collision);
 
     // The selected character's tuning.
     CharacterStats* GetStats();

@@ -8,5 +8,6 @@ class BoostGauge : public Singleton<BoostGauge>
 {
 public:
     bool active;
+    float fill;
 };
 }

@@ -19,7 +19,8 @@ public:
 
     int32_t GetCurrentIndex() { return currentIndex; }
     void SelectCharacter(int32_t index) { currentIndex = index; }
-    Character* GetCurrentCharacter()
+    // Null when the index lies outside the list.
+    Character* GetCurrent()
     {
         const int32_t count = characters != nullptr ? characters->get_Count() : 0;
         return currentIndex >= 0 && currentIndex < count ? characters->get_Item(currentIndex) : nullptr;

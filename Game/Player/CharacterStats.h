@@ -57,6 +57,8 @@ public:
     void Construct();
 };
 
+class PlayerChain;
+
 class Character : public FenraEngine::ScriptBehaviour
 {
 public:
@@ -67,5 +69,10 @@ public:
     {
         return Object::op_Implicit(attachPoints) ? attachPoints->GetPoint(kind) : nullptr;
     }
+    FenraEngine::Transform* wingsuitTransform;
+    orrery::ArrayOf<PlayerChain*>* wingsuitParts;
+    bool hasWingsuitSounds;
+    orrery::String* wingsuitOpenEvent;
+    orrery::String* wingsuitCloseEvent;
 };
 }

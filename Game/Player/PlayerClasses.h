@@ -17,7 +17,7 @@ using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 using orrery::kFieldStatic;
-inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active)};
+inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active), ORRERY_FIELD(BoostGauge, fill)};
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
     ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
@@ -27,7 +27,7 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, companionBlocked),
     ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
     ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
-    ORRERY_FIELD(PlayerController, effectSlots), ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, effectSlots),
     ORRERY_FIELD(PlayerController, mode),
     ORRERY_FIELD(PlayerController, contactKind),
     ORRERY_FIELD(PlayerController, invincible),
@@ -59,10 +59,36 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, areaDiveDepth),
     ORRERY_FIELD(PlayerController, areaDiveScored, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, introRunning, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(PlayerController, boomStrength, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, soundPairsPosted, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, splashes, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, lastSplash, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, wingsuit),
+    ORRERY_FIELD(PlayerController, chargeOnLevel),
+    ORRERY_FIELD(PlayerController, chargeOffRange),
+    ORRERY_FIELD(PlayerController, pulseMargin),
+    ORRERY_FIELD(PlayerController, indicatorLevel),
+    ORRERY_FIELD(PlayerController, pulsePeriod),
+    ORRERY_FIELD(PlayerController, dropBoardOnDeploy),
+    ORRERY_FIELD(PlayerController, wingsuitCharged, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, deployScoreSuppressed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, pulseTime),
+    ORRERY_FIELD(PlayerController, deployScored, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, chargeIndicator, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, effectGrowOnly),
+    ORRERY_FIELD(PlayerController, boomIntensityRange),
+    ORRERY_FIELD(PlayerController, glowColor),
+    ORRERY_FIELD(PlayerController, boomIntensity, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, glowVisible, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, jitterAmplitude),
+    ORRERY_FIELD(PlayerController, jitterInterval),
+    ORRERY_FIELD(PlayerController, jitterSpeed),
+    ORRERY_FIELD(PlayerController, jitterTimer, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, jitter, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, jitterTarget, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, wingsuitDeployEvent),
+    ORRERY_FIELD(PlayerController, switchEffect),
+    ORRERY_FIELD(PlayerController, glowSprite),
+    ORRERY_FIELD(PlayerController, glowTransform),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
     ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
     ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate)};
@@ -71,6 +97,7 @@ inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTimedActionEnded, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onMovementEvent, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, maxBoostLevel),
@@ -162,10 +189,13 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, touchingWall, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, firstRidePending, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, wasOnSpecialSurface, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(BoardController, surfaceFound), ORRERY_FIELD(BoardController, landingPush, kFieldPublic | kFieldNotSerialized)};
+    ORRERY_FIELD(BoardController, surfaceFound),
+    ORRERY_FIELD(BoardController, landingPush, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, currentWall, kFieldPublic | kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_CONSTRUCTOR(BoardController, Construct), ORRERY_METHOD(BoardController, Awake),
-    ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update)};
+    ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update),
+    ORRERY_METHOD(BoardController, OnCollisionEnter2D), ORRERY_METHOD(BoardController, OnCollisionStay2D)};
 inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
     ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
 inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};
@@ -174,7 +204,14 @@ inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR
                                                              ORRERY_METHOD(PlayerController, FindNamedObject),
                                                              ORRERY_METHOD(PlayerController, Start),
                                                              ORRERY_METHOD(PlayerController, Update),
-                                                             ORRERY_METHOD(PlayerController, LateUpdate)};
+                                                             ORRERY_METHOD(PlayerController, LateUpdate),
+                                                             ORRERY_METHOD(PlayerController, ToggleWingsuit),
+                                                             ORRERY_METHOD(PlayerController, StartModeSwitch),
+                                                             ORRERY_METHOD(PlayerController, MakeModeSwitchRoutine),
+                                                             ORRERY_METHOD(PlayerController, StartBoom),
+                                                             ORRERY_METHOD(PlayerController, SetBoom),
+                                                             ORRERY_METHOD(PlayerController, GetChargeOffLevel),
+                                                             ORRERY_METHOD(PlayerController, PlaySwitchEffect)};
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate),
@@ -217,7 +254,11 @@ inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, wallRideForceFactor)};
 inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
                                                              ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
-inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats), ORRERY_FIELD(Character, attachPoints)};
+inline constexpr orrery::FieldDefinition kCharacterFields[] = {
+    ORRERY_FIELD(Character, stats),           ORRERY_FIELD(Character, attachPoints),
+    ORRERY_FIELD(Character, wingsuitTransform), ORRERY_FIELD(Character, wingsuitParts),
+    ORRERY_FIELD(Character, hasWingsuitSounds), ORRERY_FIELD(Character, wingsuitOpenEvent),
+    ORRERY_FIELD(Character, wingsuitCloseEvent)};
 inline constexpr orrery::MethodDefinition kCharacterMethods[] = {ORRERY_METHOD(Character, GetAttachPoint)};
 inline constexpr orrery::FieldDefinition kCharacterAttachPointsFields[] = {ORRERY_FIELD(CharacterAttachPoints, points)};
 inline constexpr orrery::MethodDefinition kCharacterAttachPointsMethods[] = {ORRERY_METHOD(CharacterAttachPoints, GetPoint)};

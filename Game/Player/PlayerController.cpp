@@ -9,6 +9,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
+#include "Game/Player/WingsuitController.h"
 #include "Runtime/Export/Core/DelegateField.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -68,6 +69,18 @@ void PlayerController::Construct()
     areaDiveDepth = 3.0f;
     introPressDelay = 1.12f;
     introHoldTime = 0.6f;
+    chargeOnLevel = 0.8f;
+    chargeOffRange = {0.5f, 0.05f};
+    pulseMargin = 0.1f;
+    indicatorLevel = 1.0f;
+    pulsePeriod = 0.5f;
+    dropBoardOnDeploy = true;
+    pulseTime = 1.0f;
+    boomIntensityRange = {0.5f, 0.8f};
+    glowColor = FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    jitterAmplitude = 0.15f;
+    jitterInterval = 0.02f;
+    jitterSpeed = 100.0f;
     Singleton::Construct();
 }
 }
@@ -93,6 +106,8 @@ void PlayerController::add_onTimedActionEnded(IntEvent* handler) { FenraEngine::
 void PlayerController::remove_onTimedActionEnded(IntEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onTimedActionEnded, handler); }
 void PlayerController::add_onBoostLevelChanged(IntEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onBoostLevelChanged, handler); }
 void PlayerController::remove_onBoostLevelChanged(IntEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onBoostLevelChanged, handler); }
+void PlayerController::add_onMovementEvent(MovementEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onMovementEvent, handler); }
+void PlayerController::remove_onMovementEvent(MovementEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onMovementEvent, handler); }
 
 void PlayerController::RaiseRideResumed()
 {
@@ -113,6 +128,11 @@ void PlayerController::RaiseBoostLevelChanged(int32_t levels)
 {
     if (IntEvent* handlers = GetPlayerStatics().onBoostLevelChanged)
         handlers->Invoke(levels);
+}
+void PlayerController::RaiseMovementEvent(FenraEngine::Object* surface, bool entering, float offset)
+{
+    if (MovementEvent* handlers = GetPlayerStatics().onMovementEvent)
+        handlers->Invoke(surface, entering, offset);
 }
 
 void PlayerController::Start()
@@ -139,18 +159,24 @@ void PlayerController::OnPress()
 {
     if (mode == 0 && Object::op_Implicit(board))
         board->OnPress();
+    else if (mode == 1 && Object::op_Implicit(wingsuit))
+        wingsuit->OnPress();
 }
 
 void PlayerController::OnRelease()
 {
     if (mode == 0 && Object::op_Implicit(board))
         board->OnRelease();
+    else if (mode == 1 && Object::op_Implicit(wingsuit))
+        wingsuit->OnRelease();
 }
 
 void PlayerController::UpdateHold(bool held)
 {
     if (mode == 0 && Object::op_Implicit(board))
         board->UpdateHold(held);
+    else if (mode == 1 && Object::op_Implicit(wingsuit))
+        wingsuit->UpdateHold(held);
 }
 
 // A player without its body is a set-up fault: the measuring steps stop.
@@ -159,11 +185,15 @@ void PlayerController::Update()
     if (FenraEngine::Time::get_timeScale() <= 0.0f || !HasBody(this))
         return;
     UpdateGroundProbe();
+    UpdateBoomGlow();
     UpdateGapTracking();
+    UpdateWingsuitCharge();
     surfaceKind = UpdateSurfaceKind();
     contactKind = UpdateGroundContact();
     if (!body->get_isKinematic() && surfaceKind == SurfaceKind::InArea && Object::op_Implicit(board))
         body->set_velocity(body->get_velocity() + board->areaForce * FenraEngine::Time::get_deltaTime());
+    if (deployScored && (state == BoardState::Riding || state == BoardState::Grinding || state == BoardState::WallRiding))
+        deployScored = false;
 }
 
 void PlayerController::LateUpdate()

@@ -13,6 +13,10 @@
 namespace Game
 {
 class BoardController;
+class EffectPlayer;
+class MeshSprite;
+class TintLayer;
+class WingsuitController;
 
 // One of the player's effect lights: whoever owns it sets its colour and intensity.
 class EffectSlot : public orrery::Object
@@ -36,6 +40,8 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using IntEvent = FenraEngine::Events::FenraAction<int32_t>;
     using PlainEvent = FenraEngine::Events::FenraAction<>;
+    // The wall-ride object or none, entering or leaving, the offset.
+    using MovementEvent = FenraEngine::Events::FenraAction<FenraEngine::Object*, bool, float>;
     using LandingHandler = FenraEngine::Events::FenraAction<bool>;
 
     // Class-wide events: listeners run in the order added.
@@ -45,6 +51,7 @@ public:
         PlainEvent* onContactChanged;
         IntEvent* onTimedActionEnded;
         IntEvent* onBoostLevelChanged;
+        MovementEvent* onMovementEvent;
         LandingHandler* onLandingEvaluated;
     };
 
@@ -80,8 +87,7 @@ public:
     float areaDiveDepth;
     bool areaDiveScored;
     bool introRunning;
-    // The strength of the last boom started, and the first sound pairs posted.
-    float boomStrength;
+    // The first sound pairs posted.
     int32_t soundPairsPosted;
     int32_t splashes;
     Vector3 lastSplash;
@@ -102,7 +108,35 @@ public:
     float boomTimeLeft;
     bool wallJumped;
     orrery::ArrayOf<EffectSlot*>* effectSlots;
-    int32_t switchEffects;
+
+    // The wingsuit mode, its charge and indicator, the deploy score, the boom glow and the switch effect.
+    WingsuitController* wingsuit;
+    float chargeOnLevel;
+    MinMaxRange chargeOffRange;
+    float pulseMargin;
+    float indicatorLevel;
+    float pulsePeriod;
+    bool dropBoardOnDeploy;
+    bool wingsuitCharged;
+    bool deployScoreSuppressed;
+    float pulseTime;
+    bool deployScored;
+    TintLayer* chargeIndicator;
+    bool effectGrowOnly;
+    MinMaxRange boomIntensityRange;
+    FenraEngine::Color glowColor;
+    float boomIntensity;
+    bool glowVisible;
+    float jitterAmplitude;
+    float jitterInterval;
+    float jitterSpeed;
+    float jitterTimer;
+    float jitter;
+    float jitterTarget;
+    ScoreEvent* wingsuitDeployEvent;
+    EffectPlayer* switchEffect;
+    MeshSprite* glowSprite;
+    FenraEngine::Transform* glowTransform;
     FenraEngine::Vector3 respawnPoint;
     int32_t respawns;
     bool boostReady;
@@ -116,10 +150,13 @@ public:
     static void remove_onTimedActionEnded(IntEvent* handler);
     static void add_onBoostLevelChanged(IntEvent* handler);
     static void remove_onBoostLevelChanged(IntEvent* handler);
+    static void add_onMovementEvent(MovementEvent* handler);
+    static void remove_onMovementEvent(MovementEvent* handler);
     void RaiseRideResumed();
     void RaiseContactChanged();
     void RaiseTimedActionEnded(int32_t contact);
     void RaiseBoostLevelChanged(int32_t levels);
+    void RaiseMovementEvent(FenraEngine::Object* surface, bool entering, float offset);
 
     void Start();
     void Update();
@@ -135,7 +172,20 @@ public:
     void SetVelocity(Vector3 value) { velocity = value; }
     MinMaxRange GetSpeedRange();
     bool IsWallRideEnabled();
-    void StartBoom(float strength) { boomStrength = strength; }
+    // The boom glow for the strength (0..1): its time from the character's range, its intensity from boomIntensityRange.
+    void StartBoom(float strength);
+    void SetBoom(float intensity, float duration)
+    {
+        boomIntensity = intensity;
+        boomTimeLeft = duration;
+    }
+    // chargeOffRange by the player's progress: entry031 over entry022.
+    float GetChargeOffLevel();
+    MinMaxRange GetBoomDurationRange();
+    Vector3 GetBoomPosition();
+    Vector3 GetBoomScale();
+    Vector3 GetBoomGlidePosition();
+    Vector3 GetBoomGlideScale();
     void PostFirstSoundPair() { ++soundPairsPosted; }
 
     // Where the rider is and how it touches the ground.
@@ -147,6 +197,18 @@ public:
     void PlaySplash(float x, float height);
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
+    // The switch effect scaled and faded over the duration; a shrinking one is skipped while effectGrowOnly is set.
+    void PlaySwitchEffect(float startScale, float endScale, float startAlpha, float endAlpha, float duration);
+    // Opens the wingsuit, or closes it while the rider moves right; nothing while time stands still.
+    void ToggleWingsuit();
+    void StartModeSwitch(int32_t target);
+    // Movement mode 0 riding, 1 wingsuit; the caller starts the routine on the player.
+    orrery::Enumerator MakeModeSwitchRoutine(int32_t target);
+    // The board breaks off at the character root plus the offset; inherit adds 0.7 x the rider's velocity.
+    void BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset);
+    // Steps of the frame: the boom glow, and the wingsuit charge with its indicator.
+    void UpdateBoomGlow();
+    void UpdateWingsuitCharge();
     bool IsBoostReady() { return boostReady; }
     void StartRespawn(FenraEngine::Vector3 point)
     {
@@ -156,7 +218,6 @@ public:
     static void add_onLandingEvaluated(LandingHandler* handler);
     static void remove_onLandingEvaluated(LandingHandler* handler);
     static void RaiseLandingEvaluated(bool clean);
-    void PlaySwitchEffect(float, float, float, float, float) { ++switchEffects; }
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds

@@ -28,4 +28,10 @@ inline constexpr const char* kBoostParameterB = "BoostStrengthRaw";
 inline constexpr const char* kSpeedParameter = "Speed";
 inline constexpr const char* kKickerTag = "Walkable";
 inline constexpr const char* kProbeShaderFloat = "_GroundProbe";
+
+inline constexpr const char* kCollectibleTag = "Collectible";
+inline constexpr const char* kWingsuitPressEvent = "Play_WingsuitPress";
+inline constexpr const char* kWingsuitReleaseEvent = "Play_WingsuitRelease";
+inline constexpr const char* kWingsuitDeployEvent = "Play_WingsuitDeploy";
+inline constexpr const char* kPressureTouchOptionKey = "PressureTouchWingsuit";
 }

@@ -4,6 +4,7 @@
 
 #include "Game/Flow/GameSounds.h"
 #include "Game/Player/PlayerTexts.h"
+#include "Game/Util/GameTexts.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
 
 namespace Game::rider_sounds

@@ -89,8 +89,15 @@ inline constexpr orrery::MethodDefinition kEffectPoolMethods[] = {ORRERY_CONSTRU
 inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVolumeSettings, musicVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, soundVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, muted)};
-inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {ORRERY_FIELD(EffectPlayer, playing)};
+inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
+    ORRERY_FIELD(EffectPlayer, playing),
+    ORRERY_FIELD(EffectPlayer, startScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(EffectPlayer, endScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(EffectPlayer, startAlpha, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(EffectPlayer, endAlpha, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(EffectPlayer, duration, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHOD(EffectPlayer, Play),
+                                                                   ORRERY_METHOD(EffectPlayer, PlayScaled),
                                                                    ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};

@@ -12,6 +12,7 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ScoreProbes.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/EffectPlayer.h"
 #include "Game/UI/ScorePopups.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/SceneManager.h"
@@ -54,7 +55,10 @@ SceneDocument ScoreScene()
                                                                              SceneDocument::Reference(coin) + ", " +
                                                                              SceneDocument::Reference(odd) + "]"),
                                    SceneDocument::Script("RunStats")});
-    const auto player = scene.AddGameObject("Player", {SceneDocument::Script("PlayerController", R"("state": 3)")});
+    const auto effect = scene.AddGameObject("SwitchEffect", {SceneDocument::Script("EffectPlayer")});
+    const auto player = scene.AddGameObject(
+        "Player", {SceneDocument::Script("PlayerController", R"("state": 3, "switchEffect": )" +
+                                                                 SceneDocument::Reference(effect.components[0]))});
     // Each entry's display object is its own game object (numbered next), so a shown entry is in use.
     int64_t nextGameObject = player.components.back() + 1;
     std::string entries;
@@ -143,7 +147,8 @@ TEST_F(ScoreManagerPlayerTest, ACommittedComboBanksItsPointsTimesTheEventCountWi
     EXPECT_EQ(RunStats::get_Instance()->run->bestComboMultiplier, 3);
     EXPECT_EQ(RunStats::GetData()->bestComboPoints, 900);
     EXPECT_EQ(RunStats::GetData()->bestComboMultiplier, 3);
-    EXPECT_EQ(m_Player->switchEffects, 6) << "every combo event with the effect flag";
+    EXPECT_TRUE(m_Player->switchEffect->playing) << "combo events with the effect flag";
+    EXPECT_FLOAT_EQ(m_Player->switchEffect->startScale.x, 5.0f);
 }
 
 TEST_F(ScoreManagerPlayerTest, ARiderOnTheGroundBanksComboEventsUnlessTheComboIsForced)
@@ -158,10 +163,10 @@ TEST_F(ScoreManagerPlayerTest, ARiderOnTheGroundBanksComboEventsUnlessTheComboIs
     EXPECT_EQ(m_Scores->comboPoints, 100);
     EXPECT_EQ(m_Scores->comboCount, 1);
 
-    const int32_t effects = m_Player->switchEffects;
+    m_Player->switchEffect->playing = false;
     m_Scores->AddScoreEvent(Event("Coin"), false);
     EXPECT_EQ(m_Scores->runPoints, 110) << "a direct event banks at once";
-    EXPECT_EQ(m_Player->switchEffects, effects) << "direct events never play the switch effect";
+    EXPECT_FALSE(m_Player->switchEffect->playing) << "direct events never play the switch effect";
     m_Scores->AddScoreEvent(Event("Odd"), false);
     EXPECT_EQ(m_Scores->runPoints, 110) << "another mode counts no points";
     EXPECT_EQ(m_Scores->comboPoints, 100);

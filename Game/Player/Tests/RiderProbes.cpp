@@ -9,7 +9,8 @@ namespace riding_test
 namespace
 {
 const orrery::MethodDefinition kRiderProbeMethods[] = {ORRERY_METHOD(RiderInputProbe, Update),
-                                                        ORRERY_METHOD(RiderInputProbe, OnContact)};
+                                                        ORRERY_METHOD(RiderInputProbe, OnContact),
+                                                        ORRERY_METHOD(RiderInputProbe, OnMovement)};
 const orrery::ClassDefinition kRiderProbeClasses[] = {
     {.namespaceName = "", .name = "RiderInputProbe", ORRERY_CLASS(RiderInputProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kRiderProbeMethods},
@@ -27,6 +28,10 @@ void RiderInputProbe::Update()
     if (action->WasReleased())
         player->OnRelease();
     player->UpdateHold(action->IsPressed());
+    FenraInput::Control* toggle =
+        orrery::NullCheck(FenraInput::Devices::get_keyboard())->GetControl(FenraInput::ControlType::Action2);
+    if (toggle->WasPressed() && player->wingsuitUnlocked && player->wingsuitCharged)
+        player->ToggleWingsuit();
 }
 
 void RegisterRidingProbes()

@@ -362,7 +362,7 @@ TEST_F(RidingPlayerTest, ASurfaceLineGivesABoostLevelOnceAndItsSounds)
     EXPECT_EQ(m_Player->surfaceKind, SurfaceKind::OnLine);
     EXPECT_EQ(m_Player->contactKind, ContactKind::Line);
     EXPECT_EQ(m_Board->boostLevel, level + 1) << "one level on the first frame only";
-    EXPECT_FLOAT_EQ(m_Player->boomStrength, 0.0f) << "below the highest level";
+    EXPECT_FLOAT_EQ(m_Player->boomIntensity, m_Player->boomIntensityRange.min) << "below the highest level";
     EXPECT_GT(m_Board->lineBlend, 0.0f);
     EXPECT_EQ(Count(log, "Posting sound event SurfaceEnter"), 1);
     EXPECT_EQ(Count(log, "Setting sound state Surface OnLine"), 1);

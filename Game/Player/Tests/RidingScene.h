@@ -28,13 +28,9 @@ inline float GroundAt(float x)
     return x <= kFlatLength ? kTopY : kTopY - (x - kFlatLength) * kSlopeTan;
 }
 
-// inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
-// logging: with the debug settings' logging on (a line before each sound call).
-inline std::string SlopeScene(bool inputProbe, bool logging)
+// The terrain of flat and slope, its camera, items, biomes and strip meshes.
+inline void AddSlopeTerrain(SceneDocument& scene)
 {
-    SceneDocument scene;
-    if (logging)
-        scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
     scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": )" + std::to_string(kTopY) +
@@ -46,6 +42,16 @@ inline std::string SlopeScene(bool inputProbe, bool logging)
     scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});
     scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList")});
     scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});
+}
+
+// inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
+// logging: with the debug settings' logging on (a line before each sound call).
+inline std::string SlopeScene(bool inputProbe, bool logging)
+{
+    SceneDocument scene;
+    if (logging)
+        scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+    AddSlopeTerrain(scene);
     const int64_t stats = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "CharacterStats",
         "jumpForce": )" + std::to_string(kJumpForce) + "}}");
     const auto characters = scene.AddGameObject(

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+class PlayerChain : public FenraEngine::ScriptBehaviour
+{
+public:
+    float segmentLength;
+    float lengthScale;
+
+    void SetLengthScale(float value) { lengthScale = value; }
+    void TweenLengthScale(float from, float to, float seconds);
+};
+}

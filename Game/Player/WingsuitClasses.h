@@ -1,0 +1,91 @@
+#pragma once
+
+// Registration tables of the wingsuit mode, the pressure-touch trigger and
+// the player classes they call, listed by the game's assembly.
+
+#include "Game/Player/GameInputRouter.h"
+#include "Game/Player/PlayerChain.h"
+#include "Game/Player/PlayerTint.h"
+#include "Game/Player/PlayerVisuals.h"
+#include "Game/Player/PressureTouchTrigger.h"
+#include "Game/Player/WingsuitController.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::wingsuit_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPublic;
+inline constexpr orrery::FieldDefinition kWingsuitFields[] = {
+    ORRERY_FIELD(WingsuitController, glideDrag),
+    ORRERY_FIELD(WingsuitController, forwardAcceleration),
+    ORRERY_FIELD(WingsuitController, maxTurnRate),
+    ORRERY_FIELD(WingsuitController, turnRamp),
+    ORRERY_FIELD(WingsuitController, suitScaleGain),
+    ORRERY_FIELD(WingsuitController, suitScaleBlend),
+    ORRERY_FIELD(WingsuitController, lowFlyHeight),
+    ORRERY_FIELD(WingsuitController, scoreStep),
+    ORRERY_FIELD(WingsuitController, rotationEvent),
+    ORRERY_FIELD(WingsuitController, collectEvent),
+    ORRERY_FIELD(WingsuitController, turnRate, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, turnedVelocity, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, nextScoreX, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, suitSoundOpen, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, rotationCounter),
+    ORRERY_FIELD(WingsuitController, distanceCounter),
+    ORRERY_FIELD(WingsuitController, lowFlyCounter),
+    ORRERY_FIELD(WingsuitController, collectCounter),
+    ORRERY_FIELD(WingsuitController, rotationPhase, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, ownTransform, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, characterRoot, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, body, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, player, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, pressed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(WingsuitController, lowFlyEvent),
+    ORRERY_FIELD(WingsuitController, groundPush),
+    ORRERY_FIELD(WingsuitController, groundPushRange)};
+inline constexpr orrery::MethodDefinition kWingsuitMethods[] = {
+    ORRERY_CONSTRUCTOR(WingsuitController, Construct), ORRERY_METHOD(WingsuitController, Awake),
+    ORRERY_METHOD(WingsuitController, OnEnable),       ORRERY_METHOD(WingsuitController, OnDisable),
+    ORRERY_METHOD(WingsuitController, Update),         ORRERY_METHOD(WingsuitController, OnPress),
+    ORRERY_METHOD(WingsuitController, OnRelease),      ORRERY_METHOD(WingsuitController, UpdateHold),
+    ORRERY_METHOD(WingsuitController, OnTriggerEnter2D)};
+inline constexpr orrery::FieldDefinition kPressureFields[] = {
+    ORRERY_FIELD(PressureTouchTrigger, pressureThreshold), ORRERY_FIELD(PressureTouchTrigger, holdTime),
+    ORRERY_FIELD(PressureTouchTrigger, simulatePressure),  ORRERY_FIELD(PressureTouchTrigger, firmTime),
+    ORRERY_FIELD(PressureTouchTrigger, triggered),         ORRERY_FIELD(PressureTouchTrigger, optionEnabled)};
+inline constexpr orrery::MethodDefinition kPressureMethods[] = {
+    ORRERY_CONSTRUCTOR(PressureTouchTrigger, Construct), ORRERY_METHOD(PressureTouchTrigger, RefreshOption),
+    ORRERY_METHOD(PressureTouchTrigger, OnEnable),
+    ORRERY_METHOD(PressureTouchTrigger, Update), ORRERY_METHOD(PressureTouchTrigger, OnPressureEvent)};
+inline constexpr orrery::FieldDefinition kChainFields[] = {ORRERY_FIELD(PlayerChain, segmentLength),
+                                                           ORRERY_FIELD(PlayerChain, lengthScale)};
+inline constexpr orrery::MethodDefinition kChainMethods[] = {ORRERY_METHOD(PlayerChain, SetLengthScale),
+                                                             ORRERY_METHOD(PlayerChain, TweenLengthScale)};
+inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
+    ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
+inline constexpr orrery::FieldDefinition kTintFields[] = {ORRERY_FIELD(PlayerTint, intensity)};
+inline constexpr orrery::FieldDefinition kRouterFields[] = {ORRERY_FIELD(GameInputRouter, pressInjected)};
+inline constexpr orrery::MethodDefinition kRouterMethods[] = {ORRERY_METHOD(GameInputRouter, IsPressHeld)};
+}
+
+#define GAME_WINGSUIT_CLASSES                                                                                        \
+    {.namespaceName = "", .name = "WingsuitController", ORRERY_CLASS(WingsuitController),                            \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = wingsuit_tables::kWingsuitFields,            \
+     .methods = wingsuit_tables::kWingsuitMethods},                                                                  \
+        {.namespaceName = "", .name = "PressureTouchTrigger", ORRERY_CLASS(PressureTouchTrigger),                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = wingsuit_tables::kPressureFields,        \
+         .methods = wingsuit_tables::kPressureMethods},                                                              \
+        {.namespaceName = "", .name = "PlayerChain", ORRERY_CLASS(PlayerChain),                                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = wingsuit_tables::kChainFields,           \
+         .methods = wingsuit_tables::kChainMethods},                                                                 \
+        {.namespaceName = "", .name = "TintLayer", ORRERY_CLASS(TintLayer), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = wingsuit_tables::kTintLayerFields}, \
+        {.namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                        \
+         .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields},                 \
+        {.namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                  \
+         .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>},                                                      \
+    {                                                                                                                \
+        .namespaceName = "", .name = "GameInputRouter", ORRERY_CLASS(GameInputRouter),                               \
+        .parent = &orrery::ClassOf<Singleton<GameInputRouter>>, .fields = wingsuit_tables::kRouterFields,            \
+        .methods = wingsuit_tables::kRouterMethods                                                                   \
+    }
