@@ -63,7 +63,8 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, splashes, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, lastSplash, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
+    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),

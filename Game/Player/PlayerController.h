@@ -103,6 +103,7 @@ public:
     int32_t switchEffects;
     FenraEngine::Vector3 respawnPoint;
     int32_t respawns;
+    bool boostReady;
 
     static Statics& GetPlayerStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerController>()); }
     static void add_onRideResumed(PlainEvent* handler);
@@ -144,6 +145,7 @@ public:
     void PlaySplash(float x, float height);
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
+    bool IsBoostReady() { return boostReady; }
     void StartRespawn(FenraEngine::Vector3 point)
     {
         respawnPoint = point;

@@ -20,6 +20,7 @@ public:
         int32_t achievementEvents;
         orrery::String* lastAchievement;
         int32_t resetEvents;
+        int32_t designEvents;
     };
     static Statics& GetStatics();
 
@@ -28,6 +29,7 @@ public:
     static int32_t GetProgressionState(int32_t key);
     static void SendRunStats() { ++GetStatics().runStatsSent; }
     static void SendResetEvent() { ++GetStatics().resetEvents; }
+    static void CountDesignEvent(int32_t, int32_t) { ++GetStatics().designEvents; }
     static void SendAchievementEvent(orrery::String* id)
     {
         ++GetStatics().achievementEvents;

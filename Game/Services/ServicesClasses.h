@@ -120,7 +120,8 @@ inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, achievementEvents, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, lastAchievement, kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resetEvents, kFieldPrivate | orrery::kFieldStatic)};
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resetEvents, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designEvents, kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
                                                                 ORRERY_METHOD(AnalyticsEvents, SendRunStats),
                                                                 ORRERY_METHOD(AnalyticsEvents, SendAchievementEvent)};
