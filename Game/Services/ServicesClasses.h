@@ -9,6 +9,7 @@
 #include "Game/Services/OnlineServicesClasses.h"
 #include "Game/Services/PlatformQueries.h"
 #include "Game/Services/PlatformServiceFacade.h"
+#include "Game/Services/PlayerPrefsExtensions.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/QuickActions.h"
@@ -40,6 +41,64 @@ inline constexpr orrery::MethodDefinition kSaveMethods[] = {
     ORRERY_METHOD(SaveManager, ApplyLoadedData), ORRERY_METHOD(SaveManager, SubscribeCloudEvents),
     ORRERY_METHOD(SaveManager, OnCloudChanged), ORRERY_METHOD(SaveManager, OnCloudAccountChanged),
     ORRERY_METHOD(SaveManager, OnCloudSynced), ORRERY_METHOD(SaveManager, MakeResetRoutine)};
+#define GAME_PREFS_METHOD(name, signature) \
+    ORRERY_METHOD_NAMED(#name, static_cast<signature>(&PlayerPrefsExtensions::name))
+#define GAME_PREFS_ARRAY_METHODS(Name, T)                                                                          \
+    ORRERY_METHOD(PlayerPrefsExtensions, Set##Name##Array),                                                         \
+        GAME_PREFS_METHOD(Get##Name##Array, orrery::ArrayOf<T>* (*)(orrery::String*)),                              \
+        GAME_PREFS_METHOD(Get##Name##Array, orrery::ArrayOf<T>* (*)(orrery::String*, T, int32_t))
+inline constexpr orrery::FieldDefinition kPrefsStatics[] = {
+    ORRERY_STATIC_FIELD(PlayerPrefsExtensions::Statics, byteOrderOffset1, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerPrefsExtensions::Statics, byteOrderOffset2, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerPrefsExtensions::Statics, scratch, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerPrefsExtensions::Statics, index, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kPrefsMethods[] = {
+    ORRERY_METHOD(PlayerPrefsExtensions, SetBool),
+    GAME_PREFS_METHOD(GetBool, bool (*)(orrery::String*)),
+    GAME_PREFS_METHOD(GetBool, bool (*)(orrery::String*, bool)),
+    ORRERY_METHOD(PlayerPrefsExtensions, SetVector2),
+    GAME_PREFS_METHOD(GetVector2, FenraEngine::Vector2 (*)(orrery::String*)),
+    GAME_PREFS_METHOD(GetVector2, FenraEngine::Vector2 (*)(orrery::String*, FenraEngine::Vector2)),
+    ORRERY_METHOD(PlayerPrefsExtensions, SetVector3),
+    GAME_PREFS_METHOD(GetVector3, FenraEngine::Vector3 (*)(orrery::String*)),
+    GAME_PREFS_METHOD(GetVector3, FenraEngine::Vector3 (*)(orrery::String*, FenraEngine::Vector3)),
+    ORRERY_METHOD(PlayerPrefsExtensions, SetQuaternion),
+    GAME_PREFS_METHOD(GetQuaternion, FenraEngine::Quaternion (*)(orrery::String*)),
+    GAME_PREFS_METHOD(GetQuaternion, FenraEngine::Quaternion (*)(orrery::String*, FenraEngine::Quaternion)),
+    ORRERY_METHOD(PlayerPrefsExtensions, SetColor),
+    GAME_PREFS_METHOD(GetColor, FenraEngine::Color (*)(orrery::String*)),
+    GAME_PREFS_METHOD(GetColor, FenraEngine::Color (*)(orrery::String*, FenraEngine::Color)),
+    GAME_PREFS_ARRAY_METHODS(Int, int32_t),
+    GAME_PREFS_ARRAY_METHODS(Float, float),
+    GAME_PREFS_ARRAY_METHODS(Vector2, FenraEngine::Vector2),
+    GAME_PREFS_ARRAY_METHODS(Vector3, FenraEngine::Vector3),
+    GAME_PREFS_ARRAY_METHODS(Quaternion, FenraEngine::Quaternion),
+    GAME_PREFS_ARRAY_METHODS(Color, FenraEngine::Color),
+    GAME_PREFS_ARRAY_METHODS(Bool, bool),
+    GAME_PREFS_ARRAY_METHODS(String, orrery::String*),
+    ORRERY_METHOD(PlayerPrefsExtensions, ShowArrayType),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFromInt),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFromFloat),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFromVector2),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFromVector3),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFromQuaternion),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFromColor),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertToInt),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertToFloat),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertToVector2),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertToVector3),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertToQuaternion),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertToColor),
+    ORRERY_METHOD(PlayerPrefsExtensions, Initialize),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertInt32ToBytes),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFloatToBytes),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertBytesToInt32),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertBytesToFloat),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertTo4Bytes),
+    ORRERY_METHOD(PlayerPrefsExtensions, ConvertFrom4Bytes),
+    ORRERY_METHOD(PlayerPrefsExtensions, SaveBytes)};
+#undef GAME_PREFS_ARRAY_METHODS
+#undef GAME_PREFS_METHOD
 inline constexpr orrery::FieldDefinition kLeaderboardStatics[] = {
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoard, kStatic),
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoard, kStatic),
@@ -314,6 +373,9 @@ inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
         {.namespaceName = "", .name = "LeaderboardManager", ORRERY_CLASS(LeaderboardManager),                        \
          .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .methods = services_tables::kLeaderboardMethods,  \
          .staticSize = sizeof(LeaderboardManager::Statics), .staticFields = services_tables::kLeaderboardStatics},                                                           \
+        GAME_SERVICES_OBJECT(PlayerPrefsExtensions, .methods = services_tables::kPrefsMethods,                       \
+                             .staticSize = sizeof(PlayerPrefsExtensions::Statics),                                \
+                             .staticFields = services_tables::kPrefsStatics),                                     \
         {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kAnalyticsMethods,                  \
          .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}, \

@@ -2,8 +2,8 @@
 // start-up's choice between the local and the cloud copy by the comparison's
 // table, a change made on another device adopted while playing, progress on
 // disk the moment it is saved, a damaged preferences file kept aside while
-// the cloud copy restores the progress, the suspend marker, and the cloud
-// switch without an account.
+// the cloud copy restores the progress, the suspend marker, the cloud
+// switch without an account, and the two-step reset of all progress.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/Services/SaveTexts.h"
+#include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
 #include "Platform/CloudStore/KeyValueStore.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -42,6 +43,31 @@ SceneDocument SaveScene(bool suspended = false)
                                      SceneDocument::Script("MenuPages")});
     if (suspended)
         scene.AddGameObject("NoSaving", {SceneDocument::Script("SaveSuspendMarker")});
+    return scene;
+}
+
+// The save scene with the dialog box the reset asks through: its page, its
+// answer buttons and the four buttons of the code entry.
+SceneDocument ResetScene()
+{
+    SceneDocument scene = SaveScene();
+    std::string codeButtons;
+    for (const char* name : {"Code 0", "Code 1", "Code 2", "Code 3"})
+    {
+        const auto placed = scene.AddGameObject(name, {});
+        codeButtons += (codeButtons.empty() ? "" : ", ") + SceneDocument::Reference(placed.gameObject);
+    }
+    const auto single = scene.AddGameObject("Single Button", {});
+    const auto pairA = scene.AddGameObject("Pair A", {});
+    const auto pairB = scene.AddGameObject("Pair B", {});
+    const auto page = scene.AddGameObject("Dialog Page", {SceneDocument::Script("StatePage")});
+    scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
+    scene.AddGameObject("Dialog", {SceneDocument::Script(
+                                      "DialogBox", R"("page": )" + SceneDocument::Reference(page.components[0]) +
+                                                       R"(, "singleButton": )" + SceneDocument::Reference(single.gameObject) +
+                                                       R"(, "pairButtonA": )" + SceneDocument::Reference(pairA.gameObject) +
+                                                       R"(, "pairButtonB": )" + SceneDocument::Reference(pairB.gameObject) +
+                                                       R"(, "codeButtons": [)" + codeButtons + "]")});
     return scene;
 }
 
@@ -247,6 +273,99 @@ TEST_F(SaveManagerPlayerTest, WithoutACloudAccountTurningCloudSavingOnLeavesItOf
     save->SetCloudEnabled(true);
     EXPECT_TRUE(save->cloudEnabled);
     EXPECT_EQ(FenraEngine::PlayerPrefs::GetInt(Text(SaveManager::kCloudEnabledKey)), 1);
+}
+
+// Plays the reset scene with a saved record (coins 321, in the cloud too) and
+// an unrelated preference, then starts the reset routine.
+class SaveResetPlayerTest : public SaveManagerPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        SaveManagerPlayerTest::SetUp();
+        Play(ResetScene());
+        RunStats::GetData()->coins = 321;
+        RunStats::GetData()->goalSetIndex = 4;
+        SaveManager::get_Instance()->Save();
+        ::PlayerPrefs::SetInt("Other.setting", 9);
+        m_Dialog = DialogBox::get_Instance();
+        ASSERT_NE(m_Dialog, nullptr);
+        PlayerData fresh;
+        fresh.Construct();
+        m_DefaultCoins = fresh.coins;
+        ASSERT_NE(m_DefaultCoins, 321);
+    }
+    // Answers the dialog the routine shows, then lets the routine go on.
+    void AnswerDialog(int32_t expectedKind, bool confirm)
+    {
+        m_Game.RunFrames(2);
+        ASSERT_TRUE(m_Dialog->visible);
+        ASSERT_EQ(m_Dialog->kind, expectedKind);
+        if (!confirm)
+            m_Dialog->Decline();
+        else if (expectedKind == DialogBox::kCodeEntry)
+            for (int32_t step = 0; step < DialogBox::kCodeLength; ++step)
+                m_Dialog->PressCodeButton((*m_Dialog->codeButtons)[(*m_Dialog->expectedOrder)[step]]);
+        else
+            m_Dialog->Confirm();
+        m_Game.RunFrames(2);
+    }
+    void ExpectProgressKept()
+    {
+        EXPECT_EQ(RunStats::GetData()->coins, 321);
+        EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", 0), 321);
+        EXPECT_EQ(::PlayerPrefs::GetInt("Other.setting", 0), 9);
+        EXPECT_EQ(CloudStore::KeyValueStore(CloudStore::kThisDevice).GetInteger("PlayerData.coins"), 321);
+        EXPECT_FALSE(m_Dialog->visible) << "the routine hides the dialog box when it ends";
+    }
+
+    DialogBox* m_Dialog = nullptr;
+    int32_t m_DefaultCoins = 0;
+};
+
+TEST_F(SaveResetPlayerTest, DecliningEitherQuestionChangesNothing)
+{
+    SaveManager::get_Instance()->StartResetRoutine();
+    AnswerDialog(DialogBox::kQuestion, false);
+    ExpectProgressKept();
+
+    SaveManager::get_Instance()->StartResetRoutine();
+    AnswerDialog(DialogBox::kQuestion, true);
+    AnswerDialog(DialogBox::kCodeEntry, false);
+    ExpectProgressKept();
+}
+
+TEST_F(SaveResetPlayerTest, WithCloudSavingOffTheResetWritesTheDefaultsLocallyAndLeavesTheCloudAlone)
+{
+    SaveManager* save = SaveManager::get_Instance();
+    save->cloudEnabled = false;
+    save->StartResetRoutine();
+    AnswerDialog(DialogBox::kQuestion, true);
+    AnswerDialog(DialogBox::kCodeEntry, true);
+
+    EXPECT_EQ(RunStats::GetData()->coins, m_DefaultCoins) << "a fresh record is the current one";
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", -1), m_DefaultCoins);
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.goalSetIndex", -1), RunStats::GetData()->goalSetIndex);
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData", 0), 1) << "the marker is written again";
+    EXPECT_FALSE(::PlayerPrefs::HasKey("Other.setting")) << "every preference was deleted first";
+    EXPECT_EQ(CloudStore::KeyValueStore(CloudStore::kThisDevice).GetInteger("PlayerData.coins"), 321);
+
+    ASSERT_TRUE(m_Dialog->visible);
+    EXPECT_EQ(m_Dialog->kind, DialogBox::kOneButton) << "the routine tells the player the reset is done";
+    m_Dialog->Confirm();
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(m_Dialog->visible);
+}
+
+TEST_F(SaveResetPlayerTest, WithCloudSavingOnTheCloudIsClearedAndGetsTheDefaults)
+{
+    SaveManager::get_Instance()->StartResetRoutine();
+    AnswerDialog(DialogBox::kQuestion, true);
+    AnswerDialog(DialogBox::kCodeEntry, true);
+    CloudStore::KeyValueStore cloud(CloudStore::kThisDevice);
+    EXPECT_EQ(cloud.GetInteger("PlayerData.coins"), m_DefaultCoins);
+    EXPECT_EQ(cloud.GetInteger("PlayerData"), 1);
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", -1), m_DefaultCoins);
 }
 }
 }

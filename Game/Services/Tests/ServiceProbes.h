@@ -24,6 +24,15 @@ public:
     void OnAnswer(bool answer);
 };
 
+// Stores a flag, a position, colours, switches and names with the
+// preferences extension when the scene starts.
+class PrefsWriterProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    bool storedAll;
+    void Start();
+};
+
 void RegisterServiceProbes();
 
 // A game played on the real player with the probes' assembly; its data and

@@ -1,6 +1,7 @@
 // The core library "mscorlib": the registration tables of the managed class
 // library's types that the bridge, the managed engine API and the game use.
 #include "Platform/Orrery/ClassLibrary/AppDomain.h"
+#include "Platform/Orrery/ClassLibrary/Convert.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
@@ -169,6 +170,7 @@ const MethodDefinition kStringBuilderMethods[] = {
     ORRERY_METHOD(StringBuilder, Clear),
     ORRERY_METHOD(StringBuilder, ToString, kVirtual),
 };
+const MethodDefinition kConvertMethods[] = {ORRERY_METHOD(Convert, ToBase64String), ORRERY_METHOD(Convert, FromBase64String)};
 const MethodDefinition kDirectoryMethods[] = {ORRERY_METHOD(Directory, Exists), ORRERY_METHOD(Directory, CreateDirectory)};
 const FieldDefinition kStringWriterFields[] = {ORRERY_FIELD(StringWriter, m_Builder, kFieldPrivate)};
 const MethodDefinition kStringWriterMethods[] = {ORRERY_METHOD_NAMED(".ctor", &StringWriter::Construct, kConstructor),
@@ -362,6 +364,8 @@ const ClassDefinition kCoreClasses[] = {
      .staticFields = kEncodingStaticFields},
     {.namespaceName = "System.Text", .name = "UTF8Encoding", ORRERY_CLASS(UTF8Encoding), .parent = &ClassOf<Encoding>,
      .typeAttributes = kTypePublic | kTypeSerializable},
+    {.namespaceName = "System", .name = "Convert", ORRERY_CLASS(Convert), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kConvertMethods},
     ORRERY_EXCEPTION("System.IO", IOException, SystemException),
     {.namespaceName = "System.IO", .name = "Directory", ORRERY_CLASS(Directory), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kDirectoryMethods},
