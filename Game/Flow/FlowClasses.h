@@ -262,7 +262,7 @@ inline constexpr orrery::MethodDefinition kScoreManagerMethods[] = {
     ORRERY_CONSTRUCTOR(ScoreManager, Construct),         ORRERY_METHOD(ScoreManager, add_ScoreEventAdded),
     ORRERY_METHOD(ScoreManager, remove_ScoreEventAdded), ORRERY_METHOD(ScoreManager, add_ComboChanged),
     ORRERY_METHOD(ScoreManager, remove_ComboChanged),    ORRERY_METHOD(ScoreManager, add_ScoresCleared),
-    ORRERY_METHOD(ScoreManager, remove_ScoresCleared),   ORRERY_METHOD(ScoreManager, AddScoreEvent),
+    ORRERY_METHOD(ScoreManager, remove_ScoresCleared),   ORRERY_METHOD(ScoreManager, AddScoreEvent), ORRERY_METHOD(ScoreManager, AddScorePoints),
     ORRERY_METHOD(ScoreManager, AddComboBonus),          ORRERY_METHOD(ScoreManager, CommitCombo),
     ORRERY_METHOD(ScoreManager, ResetCombo),             ORRERY_METHOD(ScoreManager, AddPoints),
     ORRERY_METHOD(ScoreManager, GetScoreEvent),          ORRERY_METHOD(ScoreManager, IsFeedbackEnabled),

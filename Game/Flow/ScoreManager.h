@@ -68,6 +68,8 @@ public:
     static void remove_ScoresCleared(ScoresClearedCallback* handler);
 
     ScoreEvent* AddScoreEvent(ScoreEvent* event, bool forceCombo);
+    // A repeat of a lasting trick: the event's points banked once more, without combo, sound or popup.
+    void AddScorePoints(ScoreEvent* event);
     void AddComboBonus(ScoreEvent* event);
     int32_t CommitCombo();
     void ResetCombo();

@@ -2,7 +2,6 @@
 // gaps, the surface point of the generated curve and the downward probes.
 #include <cmath>
 
-#include "Game/Util/Easing.h"
 #include "Game/Util/GameUtil.h"
 #include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
@@ -83,9 +82,7 @@ float TerrainManager::GetHeightAndSegmentAt(float x, TerrainSegment* segment)
     const TerrainSegment record = GetSegmentAt(x);
     if (segment != nullptr)
         *segment = record;
-    if (record.sizeX == 0.0f)
-        return 0.0f;
-    return Easing::Evaluate(record.easeKind, record.get_StartY(), record.sizeY, x - record.get_StartX(), record.sizeX);
+    return record.HeightAt(x);
 }
 
 bool TerrainManager::SegmentContains(TerrainSegment segment, float x)

@@ -82,4 +82,9 @@ inline constexpr const char* kPolygonMeshName = "Polygon";
 inline constexpr const char* kTooFewStripNodes = "The curve strip needs two nodes or more; it has ";
 inline constexpr const char* kStripWithoutFilter = "The curve strip has no mesh filter; the object's is taken.";
 inline constexpr const char* kStripNoFilterFound = "The curve strip's object has no mesh filter; no strip is built.";
+
+// Water.
+inline constexpr const char* kNoSegmentAheadOfStream = "No terrain segment ends beyond the stream's start; no water at x ";
+inline constexpr const char* kNoFreeStreamLine = "Every stream line is in use; the stream is not drawn.";
+inline constexpr const char* kNoFreeFallLine = "Every fall line is in use; the falling water is not drawn.";
 }
