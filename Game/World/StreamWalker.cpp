@@ -114,13 +114,16 @@ orrery::Enumerator SurfaceLine::BuildRoutine(bool overflow, int32_t fromSide, Ve
                                                   : Pending(segmentIndex).endX - point.x;
         const int32_t steps = static_cast<int32_t>(span / pointSpacing);
         const TerrainSegment current = Pending(segmentIndex);
+        const float step = span / static_cast<float>(steps);
+        // The fade over the segment so far, from the strength on entering it,
+        // so that rounding does not carry the walk a step past its fade distance.
+        const float entering = strength;
         for (int32_t i = 0; i < steps; ++i)
         {
-            const float step = span / static_cast<float>(steps);
             point.x += direction == kWalkLeft ? -step : step;
             point.y = current.HeightAt(point.x);
             points->Add(point + lineOffset);
-            strength += step * (-1.0f / fadeDistance);
+            strength = entering - static_cast<float>(i + 1) * step / fadeDistance;
             if (strength <= 0.0f)
             {
                 walking = false;
