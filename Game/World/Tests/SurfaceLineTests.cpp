@@ -275,6 +275,42 @@ TEST_F(SurfaceLinePlayerTest, EachSegmentGetsAsManyPointsAsWholeSpacingsFitInIts
     }
 }
 
+TEST_F(SurfaceLinePlayerTest, AnOverflowWalkBeginsBackOverItsRimAndDrawsNoFallLine)
+{
+    Play({{120, R"("fadeDistance": 100)"}});
+    InstallTerrain(Dip());
+    SurfaceLine* water = StartWater(0);
+    ASSERT_EQ(Active(water->fallLines).size(), 1u) << "the component's own stream on the flat";
+    water->StartCoroutine(water->BuildRoutine(true, 2, Vector3(30, FlankY(30), 0), 0.5f));
+    m_Game.RunFrames(2);
+    EXPECT_EQ(Active(water->fallLines).size(), 1u) << "no fall line of its own";
+    LineRenderer* overflow = nullptr;
+    for (LineRenderer* line : Active(water->streamLines))
+        if (line->GetPosition(0).x < 100.0f)
+            overflow = line;
+    ASSERT_NE(overflow, nullptr);
+    ExpectNear(overflow->GetPosition(0), Vector3(28, FlankY(30), kLineZ), "2 back against the walk");
+    ExpectNear(overflow->GetPosition(overflow->get_positionCount() - 1), Vector3(60, 80, kLineZ), "down to the dip");
+}
+
+TEST_F(SurfaceLinePlayerTest, WithoutAFreeFallLineTheFallIsNotDrawnButTheEdgeItemIsPlaced)
+{
+    Play({{120, ""}});
+    InstallTerrain(Dip());
+    SurfaceLine* water = StartWater(0);
+    water->StartCoroutine(water->ShapeRoutine(false, Vector3(130, 100, 0), 1.0f));
+    m_Game.RunFrames(2);
+    ASSERT_EQ(Active(water->fallLines).size(), 2u);
+    FenraEngine::Transform* edge = (*water->edgeItems)[0];
+    edge->get_gameObject()->SetActive(false);
+    LogCapture log;
+    water->StartCoroutine(water->ShapeRoutine(false, Vector3(135, 100, 0), 1.0f));
+    m_Game.RunFrames(2);
+    EXPECT_TRUE(log.HasMessage(Game::world_texts::kNoFreeFallLine));
+    EXPECT_TRUE(edge->get_gameObject()->get_activeSelf());
+    ExpectNear(edge->get_position(), Vector3(135, 98, -0.1f), "placed below the landing all the same");
+}
+
 TEST_F(SurfaceLinePlayerTest, AWalkThatCatchesUpWithTheTerrainDrawsALineAtEachCatchUpUntilNoLineIsFree)
 {
     Play({{30, R"("fadeDistance": 1000)"}});
