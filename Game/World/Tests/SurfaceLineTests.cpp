@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Flow/ScoreManager.h"
@@ -41,14 +42,7 @@ constexpr int kStreamLines = 3;
 // The terrain list from (0, 100) with the records appended, made the terrain manager's.
 TerrainSegmentList* InstallTerrain(std::vector<TerrainSegment> records)
 {
-    auto* list = orrery::New<TerrainSegmentList>();
-    list->Construct(0.0f, 100.0f);
-    list->SetCurrent(0);
-    for (TerrainSegment& record : records)
-        list->AppendSegment(&record);
-    Game::TerrainManager::set_segments(list);
-    Game::TerrainManager::GetStatics().hasChasm = Game::TerrainManager::HasChasm();
-    return list;
+    return InstallList(0.0f, 100.0f, std::move(records));
 }
 
 // Flat to x 20, down 20 to x 60, up 20 to x 100, flat to x 150.
