@@ -1,5 +1,7 @@
 #include "Game/World/SurfaceRegistry.h"
 
+#include <limits>
+
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/StatCounter.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -28,19 +30,20 @@ Entry* NewestCovering(orrery::List<Entry*>* list, float x, Span span)
             continue;
         float from = 0.0f, to = 0.0f;
         span(entry, from, to);
-        if (x >= from && x <= to)
+        if (x >= FenraEngine::Mathf::Min(from, to) && x <= FenraEngine::Mathf::Max(from, to))
             return entry;
     }
     return nullptr;
 }
 
+// From the first point's x to the last one's, either way round; a line without points spans nothing.
 void LineSpan(FenraEngine::LineRenderer* line, float& from, float& to)
 {
     const int32_t count = line->get_positionCount();
     if (count == 0)
     {
-        from = 1.0f;
-        to = 0.0f;
+        from = std::numeric_limits<float>::quiet_NaN();
+        to = from;
         return;
     }
     from = line->GetPosition(0).x;
@@ -84,7 +87,9 @@ float SurfaceRegistry::GetLineWidthAt(float x)
         return 0.0f;
     float from = 0.0f, to = 0.0f;
     LineSpan(line, from, to);
-    return FenraEngine::Mathf::Lerp(line->get_startWidth(), line->get_endWidth(), (x - from) / (to - from));
+    // A line of one point (or of points at one x) has its start width.
+    const float along = to != from ? (x - from) / (to - from) : 0.0f;
+    return FenraEngine::Mathf::Lerp(line->get_startWidth(), line->get_endWidth(), along);
 }
 
 float SurfaceRegistry::GetAreaHeightAt(float x)

@@ -222,6 +222,26 @@ TEST_F(SurfaceLinePlayerTest, AStreamRunsDownTheSlopeIntoTheDipWithAFallLineAndA
     EXPECT_NEAR(SurfaceRegistry::GetLineWidthAt(45.0f), 1.5f, 1e-4f);
 }
 
+TEST_F(SurfaceLinePlayerTest, WaterOnARisingSlopeRunsLeftDownIntoTheDip)
+{
+    Play({{80, R"("fadeDistance": 100)"}});
+    InstallTerrain(Dip());
+    SurfaceLine* water = StartWater(0);
+    const std::vector<LineRenderer*> streams = Active(water->streamLines);
+    ASSERT_EQ(streams.size(), 1u);
+    const std::vector<Vector3> points = PositionsOf(streams[0]);
+    ASSERT_EQ(points.size(), 11u) << "the start and ten steps of 2 down to the dip's bottom";
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const float x = 80.0f - 2.0f * static_cast<float>(i);
+        ExpectNear(points[i], Vector3(x, 80.0f + 20.0f * (x - 60.0f) / 40.0f, kLineZ), "point " + std::to_string(i));
+    }
+    EXPECT_TRUE(SurfaceRegistry::FindLineAt(60)) << "a line drawn leftward spans from its last x to its first";
+    EXPECT_TRUE(SurfaceRegistry::FindLineAt(80));
+    EXPECT_FALSE(SurfaceRegistry::FindLineAt(80.01f));
+    EXPECT_NEAR(SurfaceRegistry::GetLineWidthAt(70), 1.5f, 1e-4f);
+}
+
 TEST_F(SurfaceLinePlayerTest, AStreamFadesOutAfterItsFadeDistanceOfTravel)
 {
     Play({{30, ""}});
@@ -383,6 +403,7 @@ TEST_F(SurfaceLinePlayerTest, WaterLandingOverAChasmFallsToTheTerrainDepthWithou
     for (int i = 0; i < water->edgeItems->GetLength(); ++i)
         EXPECT_FALSE((*water->edgeItems)[i]->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Active(water->streamLines).size(), 1u) << "the walk stops at once; its one point is drawn";
+    EXPECT_FLOAT_EQ(SurfaceRegistry::GetLineWidthAt(45), 3.0f) << "a one-point line has its start width";
 }
 
 TEST_F(SurfaceLinePlayerTest, WaterStartingOverExistingWaterDrawsNothing)
