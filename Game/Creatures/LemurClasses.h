@@ -11,7 +11,7 @@
 
 namespace Game::lemur_tables
 {
-using creature_tables::kHeader;
+using Game::kHeader;
 using creature_tables::kRuntime;
 using orrery::kFieldPublic;
 

@@ -203,6 +203,12 @@ void ScoreManager::ResetCombo()
     RaiseComboChanged(false, 0, 0);
 }
 
+void ScoreManager::AddScorePoints(ScoreEvent* event)
+{
+    if (Object::op_Implicit(event))
+        AddPoints(event->points);
+}
+
 void ScoreManager::AddPoints(int32_t points)
 {
     if (!IsZenModeOn())

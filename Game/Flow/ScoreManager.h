@@ -68,16 +68,12 @@ public:
     static void remove_ScoresCleared(ScoresClearedCallback* handler);
 
     ScoreEvent* AddScoreEvent(ScoreEvent* event, bool forceCombo);
+    // A repeat of a lasting trick: the event's points banked once more, without combo, sound or popup.
+    void AddScorePoints(ScoreEvent* event);
     void AddComboBonus(ScoreEvent* event);
     int32_t CommitCombo();
     void ResetCombo();
     void AddPoints(int32_t points);
-    // The event's points added once more, without combo, sound or popup; a null event adds nothing.
-    void AddScorePoints(ScoreEvent* event)
-    {
-        if (event != nullptr)
-            AddPoints(event->points);
-    }
     ScoreEvent* GetScoreEvent(orrery::String* name);
     bool IsFeedbackEnabled();
     void SetFeedbackEnabled(bool enabled) { feedbackEnabled = enabled; }

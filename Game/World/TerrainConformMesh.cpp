@@ -81,7 +81,7 @@ bool TerrainConformMesh::IsStale()
 float TerrainConformMesh::RelativeHeight(const TerrainSegment& segment, float x, float objectY)
 {
     const TerrainSegment& at = segmentPerVertex ? TerrainManager::GetSegmentAt(x) : segment;
-    return TerrainManager::GetHeightOnSegment(at, x) - objectY;
+    return at.HeightAt(x) - objectY;
 }
 
 float TerrainConformMesh::DepthDrop(float z)
@@ -102,7 +102,7 @@ void TerrainConformMesh::Conform()
     const TerrainSegment segment = TerrainManager::GetSegmentAt(position.x);
     if (segment.sizeX == 0.0f)
         return;
-    const float objectY = TerrainManager::GetHeightOnSegment(segment, position.x);
+    const float objectY = segment.HeightAt(position.x);
     if (std::isnan(objectY))
         return;
     position.y = objectY;

@@ -2,7 +2,6 @@
 // gaps, the surface point of the generated curve and the downward probes.
 #include <cmath>
 
-#include "Game/Util/Easing.h"
 #include "Game/Util/GameUtil.h"
 #include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
@@ -83,14 +82,7 @@ float TerrainManager::GetHeightAndSegmentAt(float x, TerrainSegment* segment)
     const TerrainSegment record = GetSegmentAt(x);
     if (segment != nullptr)
         *segment = record;
-    return GetHeightOnSegment(record, x);
-}
-
-float TerrainManager::GetHeightOnSegment(const TerrainSegment& segment, float x)
-{
-    if (segment.sizeX == 0.0f)
-        return 0.0f;
-    return Easing::Evaluate(segment.easeKind, segment.get_StartY(), segment.sizeY, x - segment.get_StartX(), segment.sizeX);
+    return record.HeightAt(x);
 }
 
 bool TerrainManager::SegmentContains(TerrainSegment segment, float x)

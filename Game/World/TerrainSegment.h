@@ -57,6 +57,8 @@ struct TerrainSegment
         endX = x;
         endY = y;
     }
+    // The eased ground height at x (0 for an empty record).
+    float HeightAt(float x) const;
     // Centre at the end minus half the size, depth 1.
     FenraEngine::Bounds GetBounds() const;
 };

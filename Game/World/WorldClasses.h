@@ -22,11 +22,11 @@
 #include "Game/World/StringObject.h"
 #include "Game/World/SurfaceHit.h"
 #include "Game/World/SurfaceQuery.h"
-#include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Game/World/TerrainSnap.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Game/World/WaterClasses.h"
 #include "Game/World/WorldTrigger.h"
 #include "Game/World/ItemTrigger.h"
 #include "Game/World/KinematicProp.h"
@@ -488,8 +488,6 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
          .staticSize = sizeof(SurfaceQuery::Statics), .staticFields = world_tables::kSurfaceQueryStaticFields},     \
         {.namespaceName = "", .name = "SurfaceQueryHost", ORRERY_CLASS(SurfaceQueryHost),                            \
          .parent = &orrery::ClassOf<Singleton<SurfaceQueryHost>>},                                                   \
-        {.namespaceName = "", .name = "SurfaceRegistry", ORRERY_CLASS(SurfaceRegistry), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = world_tables::kStaticClass, .staticSize = sizeof(SurfaceRegistry::Statics)},              \
         {.namespaceName = "", .name = "StringEntry", ORRERY_CLASS(StringEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = world_tables::kStringEntryFields, \
          .methods = world_tables::kStringEntryMethods},                                                              \
@@ -541,4 +539,4 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
     {.namespaceName = "", .name = "GrindRailAnchor", ORRERY_CLASS(GrindRailAnchor),                                  \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kGrindRailAnchorFields,       \
      .methods = world_tables::kGrindRailAnchorMethods},                                                              \
-    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES
+    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES, GAME_WORLD_WATER_CLASSES

@@ -98,4 +98,9 @@ inline constexpr const char* kPostingObstacleSound = "BreakableObstacle: posting
 // Pickups.
 inline constexpr const char* kPlayerTag = "Player";
 inline constexpr const char* kBurstWithoutPickup = "RandomTrigger: the burst prefab has no pickup to launch: ";
+
+// Water.
+inline constexpr const char* kNoSegmentAheadOfStream = "No terrain segment ends beyond the stream's start; no water at x ";
+inline constexpr const char* kNoFreeStreamLine = "Every stream line is in use; the stream is not drawn.";
+inline constexpr const char* kNoFreeFallLine = "Every fall line is in use; the falling water is not drawn.";
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Game/Flow/GameController.h"
@@ -16,6 +17,7 @@
 #include "Game/Player/Tests/RiderProbes.h"
 #include "Game/Player/Tests/RidingScene.h"
 #include "Game/World/SurfaceRegistry.h"
+#include "Game/World/Tests/WaterStandIns.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Time.h"
@@ -45,6 +47,7 @@ protected:
         ASSERT_TRUE(m_Game.Build(SlopeScene(true, true)));
         ASSERT_TRUE(m_Game.Start());
         SurfaceRegistry::GetStatics() = {};
+        m_Water = std::make_unique<water_test::WaterStandIns>();
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
         m_Player = PlayerController::get_Instance();
         ASSERT_NE(m_Player, nullptr);
@@ -103,6 +106,7 @@ protected:
     GameTestScene m_Game{{kRidingProbeAssemblyFile}};
     PlayerController* m_Player = nullptr;
     BoardController* m_Board = nullptr;
+    std::unique_ptr<water_test::WaterStandIns> m_Water;
 };
 
 TEST_F(RidingPlayerTest, ThePushLeavesStoppedThroughTheTimedActionAndTheRiderLandsOnTheSlope)
@@ -213,13 +217,15 @@ TEST_F(RidingPlayerTest, TheSurfaceKindFollowsTheAreaTheLineAndTheState)
     const float x = m_Player->get_transform()->get_position().x;
     for (const Case& c : cases)
     {
-        SurfaceRegistry::Statics& registry = SurfaceRegistry::GetStatics();
         const float y = m_Player->get_transform()->get_position().y;
-        registry.area = {c.area, x - 5, x + 5};
-        registry.areaHeight = y - c.yOverArea;
-        registry.areaSurfaceHeight = registry.areaHeight;
-        registry.line = {c.line, x - 5, x + 5};
-        registry.lineWidth = 1.0f;
+        if (c.area)
+            m_Water->ShowArea(x - 5, x + 5, y - c.yOverArea, 1.0f);
+        else
+            m_Water->HideArea();
+        if (c.line)
+            m_Water->ShowLine(x - 5, x + 5, 1.0f, 1.0f);
+        else
+            m_Water->HideLine();
         m_Player->state = c.state;
         m_Board->onKicker = c.kicker;
         EXPECT_EQ(m_Player->UpdateSurfaceKind(), c.expected) << c.name;
@@ -229,13 +235,12 @@ TEST_F(RidingPlayerTest, TheSurfaceKindFollowsTheAreaTheLineAndTheState)
 TEST_F(RidingPlayerTest, SplashesAndTheDiveEventMarkTheWaterCrossings)
 {
     const Vector3 at = m_Player->get_transform()->get_position();
-    SurfaceRegistry::GetStatics().area = {true, at.x - 5, at.x + 5};
-    SurfaceRegistry::GetStatics().areaHeight = at.y - 1.0f;
+    m_Water->ShowArea(at.x - 5, at.x + 5, at.y - 1.0f, 1.0f);
     m_Player->state = BoardState::Airborne;
     m_Player->surfaceKind = m_Player->UpdateSurfaceKind();
     ASSERT_EQ(m_Player->surfaceKind, SurfaceKind::OverArea);
     const int32_t before = m_Player->splashes;
-    SurfaceRegistry::GetStatics().areaHeight = at.y + 4.0f;
+    m_Water->ShowArea(at.x - 5, at.x + 5, at.y + 4.0f, 1.0f);
     m_Player->surfaceKind = m_Player->UpdateSurfaceKind();
     EXPECT_EQ(m_Player->surfaceKind, SurfaceKind::InArea);
     EXPECT_EQ(m_Player->splashes, before + 1) << "entering from above";
@@ -243,7 +248,7 @@ TEST_F(RidingPlayerTest, SplashesAndTheDiveEventMarkTheWaterCrossings)
     m_Player->surfaceKind = m_Player->UpdateSurfaceKind();
     EXPECT_TRUE(m_Player->areaDiveScored) << "4 below the surface is deeper than 3";
     EXPECT_EQ(m_Player->splashes, before + 1) << "staying below splashes no more";
-    SurfaceRegistry::GetStatics().areaHeight = at.y - 1.0f;
+    m_Water->ShowArea(at.x - 5, at.x + 5, at.y - 1.0f, 1.0f);
     m_Player->surfaceKind = m_Player->UpdateSurfaceKind();
     EXPECT_EQ(m_Player->splashes, before + 2) << "leaving upward";
 }
@@ -354,9 +359,7 @@ TEST_F(RidingPlayerTest, ASurfaceLineGivesABoostLevelOnceAndItsSounds)
     m_Game.RunFrames(20);
     LogCapture log;
     const float x = m_Player->get_transform()->get_position().x;
-    SurfaceRegistry::Statics& registry = SurfaceRegistry::GetStatics();
-    registry.line = {true, x - 1.0f, x + 1000.0f};
-    registry.lineWidth = 0.5f;
+    m_Water->ShowLine(x - 1.0f, x + 1000.0f, 0.5f, 0.5f);
     const int32_t level = m_Board->boostLevel;
     m_Game.RunFrames(10);
     EXPECT_EQ(m_Player->surfaceKind, SurfaceKind::OnLine);
@@ -367,7 +370,7 @@ TEST_F(RidingPlayerTest, ASurfaceLineGivesABoostLevelOnceAndItsSounds)
     EXPECT_EQ(Count(log, "Posting sound event SurfaceEnter"), 1);
     EXPECT_EQ(Count(log, "Setting sound state Surface OnLine"), 1);
     EXPECT_EQ(Count(log, "Setting sound switch Contact Line"), 1);
-    registry.line.active = false;
+    m_Water->HideLine();
     m_Game.RunFrames(2);
     EXPECT_EQ(m_Player->surfaceKind, SurfaceKind::None);
     EXPECT_EQ(Count(log, "Posting sound event SurfaceExit"), 1);

@@ -27,19 +27,6 @@ using Game::TerrainMeshGenerator;
 using Game::TerrainSegment;
 using Game::TerrainSegmentList;
 
-// A fresh list from the start point with the records appended, made the manager's.
-TerrainSegmentList* InstallList(float startX, float startY, std::vector<TerrainSegment> records)
-{
-    auto* list = orrery::New<TerrainSegmentList>();
-    list->Construct(startX, startY);
-    list->SetCurrent(0);
-    for (TerrainSegment& record : records)
-        list->AppendSegment(&record);
-    TerrainManager::set_segments(list);
-    TerrainManager::GetStatics().hasChasm = TerrainManager::HasChasm();
-    return list;
-}
-
 std::vector<Vector3> Copy(orrery::List<Vector3>* points)
 {
     return std::vector<Vector3>(points->m_Items->Data(), points->m_Items->Data() + points->get_Count());

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegment.h"
+#include "Game/World/TerrainSegmentList.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace world_test
@@ -21,6 +23,19 @@ inline Game::TerrainSegment Segment(float sizeX, float sizeY, int easeKind = 10,
     segment.easeKind = easeKind;
     segment.gap = gap;
     return segment;
+}
+
+// A fresh list from the start point with the records appended, made the manager's.
+inline Game::TerrainSegmentList* InstallList(float startX, float startY, std::vector<Game::TerrainSegment> records)
+{
+    auto* list = orrery::New<Game::TerrainSegmentList>();
+    list->Construct(startX, startY);
+    list->SetCurrent(0);
+    for (Game::TerrainSegment& record : records)
+        list->AppendSegment(&record);
+    Game::TerrainManager::set_segments(list);
+    Game::TerrainManager::GetStatics().hasChasm = Game::TerrainManager::HasChasm();
+    return list;
 }
 
 // A template of a fixed size (no randomising), linear ease.

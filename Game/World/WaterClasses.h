@@ -1,0 +1,130 @@
+#pragma once
+
+// Registration tables of the water features and their surface registry, listed in GAME_WORLD_CLASSES.
+
+#include "Game/Creatures/Flock.h"
+#include "Game/Flow/ScoreEvent.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Util/InspectorActions.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/World/ItemPattern.h"
+#include "Game/World/SurfaceLine.h"
+#include "Game/World/SurfaceRegistry.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::water_tables
+{
+using orrery::kFieldPrivate;
+using orrery::kFieldStatic;
+
+inline constexpr char kComponentInstances[] = "Component Instances", kEdgeItems[] = "Edge Items",
+                      kPoolMeshes[] = "Pool Meshes", kWaterParameters[] = "Water Parameters",
+                      kPositionOffsets[] = "Position Offsets", kTricks[] = "Tricks", kStats[] = "Stats",
+                      kFish[] = "Fiiesh", kSetFadeDistance[] = "Set Fade Distance", kFadeDistance[] = "Fade Distance";
+
+inline orrery::Object* UnitRange()
+{
+    auto* attribute = orrery::New<FenraEngine::RangeAttribute>();
+    attribute->Construct(0.0f, 1.0f);
+    return attribute;
+}
+inline constexpr orrery::AttributeDefinition kUnitRange[] = {{&orrery::ClassOf<FenraEngine::RangeAttribute>, &UnitRange}};
+
+inline orrery::Object* FadeDistanceAction()
+{
+    auto* attribute = orrery::New<InspectorActionAttribute>();
+    attribute->Construct(orrery::String::New(kSetFadeDistance), kArgFloat, orrery::String::New(kFadeDistance));
+    return attribute;
+}
+inline constexpr orrery::AttributeDefinition kFadeDistanceAction[] = {
+    {&orrery::ClassOf<InspectorActionAttribute>, &FadeDistanceAction}};
+
+constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
+                                                  std::span<const orrery::AttributeDefinition> attributes)
+{
+    method.attributes = attributes;
+    return method;
+}
+
+inline constexpr orrery::FieldDefinition kSurfaceLineFields[] = {
+    ORRERY_FIELD(SurfaceLine, keepAll),
+    ORRERY_FIELD(SurfaceLine, fallLines, orrery::kFieldPublic, kHeader<kComponentInstances>),
+    ORRERY_FIELD(SurfaceLine, chasmFallLine),
+    ORRERY_FIELD(SurfaceLine, streamLines),
+    ORRERY_FIELD(SurfaceLine, poolAreas),
+    ORRERY_FIELD(SurfaceLine, poolFlocks),
+    ORRERY_FIELD(SurfaceLine, poolMeshFilters),
+    ORRERY_FIELD(SurfaceLine, edgeItems),
+    ORRERY_FIELD(SurfaceLine, bottomItems),
+    ORRERY_FIELD(SurfaceLine, edgePattern, orrery::kFieldPublic, kHeader<kEdgeItems>),
+    ORRERY_FIELD(SurfaceLine, edgePatternChance, orrery::kFieldPublic, kUnitRange),
+    ORRERY_FIELD(SurfaceLine, edgePatternOffset),
+    ORRERY_FIELD(SurfaceLine, poolMeshFromLeft, orrery::kFieldPublic, kHeader<kPoolMeshes>),
+    ORRERY_FIELD(SurfaceLine, poolMeshFromRight),
+    ORRERY_FIELD(SurfaceLine, poolMeshInside),
+    ORRERY_FIELD(SurfaceLine, pointSpacing, orrery::kFieldPublic, kHeader<kWaterParameters>),
+    ORRERY_FIELD(SurfaceLine, lineWidth),
+    ORRERY_FIELD(SurfaceLine, fadeDistance),
+    ORRERY_FIELD(SurfaceLine, fullPoolFade),
+    ORRERY_FIELD(SurfaceLine, fallHeight),
+    ORRERY_FIELD(SurfaceLine, poolEndWidthCurve),
+    ORRERY_FIELD(SurfaceLine, poolOffset, orrery::kFieldPublic, kHeader<kPositionOffsets>),
+    ORRERY_FIELD(SurfaceLine, lineOffset),
+    ORRERY_FIELD(SurfaceLine, edgeItemOffset),
+    ORRERY_FIELD(SurfaceLine, bottomItemOffset),
+    ORRERY_FIELD(SurfaceLine, streamTrickEvent, orrery::kFieldPublic, kHeader<kTricks>),
+    ORRERY_FIELD(SurfaceLine, poolTrickEvent),
+    ORRERY_FIELD(SurfaceLine, poolTrickStat, orrery::kFieldPublic, kHeader<kStats>),
+    ORRERY_FIELD(SurfaceLine, minFishHalfDepth, orrery::kFieldPublic, kHeader<kFish>),
+    ORRERY_FIELD(SurfaceLine, cachedTransform, kFieldPrivate),
+    ORRERY_FIELD(SurfaceLine, lastPosition, kFieldPrivate),
+    ORRERY_FIELD(SurfaceLine, pendingSegments, kFieldPrivate),
+    ORRERY_FIELD(SurfaceLine, lastSegmentId, kFieldPrivate),
+    ORRERY_FIELD(SurfaceLine, started, kFieldPrivate),
+    ORRERY_FIELD(SurfaceLine, fadeSaved, kFieldPrivate),
+    ORRERY_FIELD(SurfaceLine, savedFadeDistance, kFieldPrivate),
+    ORRERY_FIELD(SurfaceLine, enabledOnce, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kSurfaceLineMethods[] = {
+    ORRERY_CONSTRUCTOR(SurfaceLine, Construct),
+    ORRERY_METHOD(SurfaceLine, Awake),
+    ORRERY_METHOD(SurfaceLine, OnEnable),
+    ORRERY_METHOD(SurfaceLine, Update),
+    WithAttributes(ORRERY_METHOD(SurfaceLine, SetFadeDistance), kFadeDistanceAction),
+    ORRERY_METHOD(SurfaceLine, SaveFadeDistance),
+    ORRERY_METHOD(SurfaceLine, RestoreFadeDistance),
+    ORRERY_METHOD(SurfaceLine, TakeFreeLine),
+    ORRERY_METHOD(SurfaceLine, TakeFreeObject),
+    ORRERY_METHOD(SurfaceLine, Restart),
+    ORRERY_METHOD(SurfaceLine, BuildRoutine),
+    ORRERY_METHOD(SurfaceLine, ShapeRoutine),
+    ORRERY_METHOD(SurfaceLine, FinishLine),
+    ORRERY_METHOD(SurfaceLine, PlaceRoutine)};
+
+inline constexpr orrery::FieldDefinition kSurfaceRegistryStaticFields[] = {
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, lines, orrery::kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, areas, orrery::kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, streamTrickInterval, orrery::kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, streamTrickNextX, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, streamTrickEvent, orrery::kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, streamTrickActive, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, poolTrickInterval, orrery::kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, poolTrickNextX, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, poolTrickEvent, orrery::kFieldPublic | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, poolTrickActive, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(SurfaceRegistry::Statics, poolTrickStat, orrery::kFieldPublic | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kSurfaceRegistryMethods[] = {
+    ORRERY_METHOD(SurfaceRegistry, FindLineAt),      ORRERY_METHOD(SurfaceRegistry, GetLineWidthAt),
+    ORRERY_METHOD(SurfaceRegistry, AnyAreaAt),       ORRERY_METHOD(SurfaceRegistry, GetAreaHeightAt),
+    ORRERY_METHOD(SurfaceRegistry, GetHeightAt),     ORRERY_METHOD(SurfaceRegistry, ScoreEvent)};
+}
+
+#define GAME_WORLD_WATER_CLASSES                                                                                     \
+    {.namespaceName = "", .name = "SurfaceLine", ORRERY_CLASS(SurfaceLine),                                          \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = water_tables::kSurfaceLineFields,           \
+     .methods = water_tables::kSurfaceLineMethods},                                                                  \
+        {.namespaceName = "", .name = "SurfaceRegistry", ORRERY_CLASS(SurfaceRegistry),                              \
+         .parent = &orrery::ClassOf<orrery::Object>,                                                                 \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                        \
+         .methods = water_tables::kSurfaceRegistryMethods, .staticSize = sizeof(SurfaceRegistry::Statics),          \
+         .staticFields = water_tables::kSurfaceRegistryStaticFields}
