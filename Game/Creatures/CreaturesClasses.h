@@ -13,6 +13,7 @@
 #include "Game/Creatures/Perches.h"
 #include "Game/Creatures/ViewBounds.h"
 #include "Game/Util/GameTexts.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/Attributes.h"
 
@@ -33,17 +34,6 @@ orrery::Object* AssetMenu()
     attribute->set_order(Order);
     return attribute;
 }
-
-template<const char* Title>
-orrery::Object* Header()
-{
-    auto* attribute = orrery::New<FenraEngine::HeaderAttribute>();
-    attribute->Construct(orrery::String::New(Title));
-    return attribute;
-}
-
-template<const char* Title>
-inline constexpr orrery::AttributeDefinition kHeader[] = {{&orrery::ClassOf<FenraEngine::HeaderAttribute>, &Header<Title>}};
 
 inline constexpr char kBirdMenu[] = "Bird", kBirdFile[] = "New Bird Type";
 inline constexpr char kPaletteMenu[] = "Bird Palette", kPaletteFile[] = "New Bird Palette";

@@ -265,6 +265,7 @@ inline constexpr orrery::MethodDefinition kScoreManagerMethods[] = {
     ORRERY_METHOD(ScoreManager, remove_ScoresCleared),   ORRERY_METHOD(ScoreManager, AddScoreEvent),
     ORRERY_METHOD(ScoreManager, AddComboBonus),          ORRERY_METHOD(ScoreManager, CommitCombo),
     ORRERY_METHOD(ScoreManager, ResetCombo),             ORRERY_METHOD(ScoreManager, AddPoints),
+    ORRERY_METHOD(ScoreManager, AddScorePoints),
     ORRERY_METHOD(ScoreManager, GetScoreEvent),          ORRERY_METHOD(ScoreManager, IsFeedbackEnabled),
     ORRERY_METHOD(ScoreManager, SetFeedbackEnabled),     ORRERY_METHOD(ScoreManager, ClearScores),
     ORRERY_METHOD(ScoreManager, ResetScores),            ORRERY_METHOD(ScoreManager, LogScoreEvents),

@@ -72,6 +72,8 @@ public:
     int32_t CommitCombo();
     void ResetCombo();
     void AddPoints(int32_t points);
+    // The event's points once more, without combo, sound or popup; nothing for a missing event.
+    void AddScorePoints(ScoreEvent* event);
     ScoreEvent* GetScoreEvent(orrery::String* name);
     bool IsFeedbackEnabled();
     void SetFeedbackEnabled(bool enabled) { feedbackEnabled = enabled; }

@@ -12,6 +12,7 @@ class AnalyticsEvents : public orrery::Object
 {
 public:
     static constexpr int32_t kProgressionKeys = 8;
+    static constexpr int32_t kDesignKinds = 3;
 
     struct Statics
     {
@@ -19,12 +20,17 @@ public:
         int32_t runStatsSent;
         int32_t achievementEvents;
         orrery::String* lastAchievement;
+        orrery::ArrayOf<int32_t>* designShown;
+        orrery::ArrayOf<int32_t>* designUsed;
     };
     static Statics& GetStatics();
 
     // Mode 0 sets the key's value, mode 1 adds it (1 when the value is 0); keys outside the table are ignored.
     static void SetProgressionState(int32_t key, int32_t mode, int32_t value);
     static int32_t GetProgressionState(int32_t key);
+    // Action 0 counts the object kind as shown, action 1 as used; other kinds and actions are ignored.
+    static void CountDesignEvent(int32_t kind, int32_t action);
+    static int32_t GetDesignCount(int32_t kind, int32_t action);
     static void SendRunStats() { ++GetStatics().runStatsSent; }
     static void SendAchievementEvent(orrery::String* id)
     {

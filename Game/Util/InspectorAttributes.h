@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/Attributes.h"
 
 namespace Game
@@ -70,4 +71,16 @@ class PlainPropertyAttribute : public FenraEngine::PropertyAttribute
 public:
     void Construct() { order = 0; }
 };
+
+// The inspector's section title above a field: kHeader<Title> in a field's attribute list.
+template<const char* Title>
+orrery::Object* Header()
+{
+    auto* attribute = orrery::New<FenraEngine::HeaderAttribute>();
+    attribute->Construct(orrery::String::New(Title));
+    return attribute;
+}
+
+template<const char* Title>
+inline constexpr orrery::AttributeDefinition kHeader[] = {{&orrery::ClassOf<FenraEngine::HeaderAttribute>, &Header<Title>}};
 }
