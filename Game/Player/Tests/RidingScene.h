@@ -8,6 +8,7 @@
 // keyboard stand-in of the input router.
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "Game/Player/Tests/RiderProbes.h"
@@ -29,8 +30,9 @@ inline float GroundAt(float x)
 }
 
 // inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
-// logging: with the debug settings' logging on (a line before each sound call).
-inline std::string SlopeScene(bool inputProbe, bool logging)
+// logging: with the debug settings' logging on (a line before each sound call);
+// more: adds further objects after the player.
+inline std::string SlopeScene(bool inputProbe, bool logging, const std::function<void(SceneDocument&)>& more = {})
 {
     SceneDocument scene;
     if (logging)
@@ -61,6 +63,8 @@ inline std::string SlopeScene(bool inputProbe, bool logging)
                             R"(, "z": 0}})");
     if (inputProbe)
         scene.AddGameObject("Input", {SceneDocument::Script(std::string(kRidingProbeAssemblyFile) + ":RiderInputProbe")});
+    if (more)
+        more(scene);
     return scene.Text();
 }
 

@@ -223,6 +223,20 @@ TEST_F(GrindRailPlayerTest, AnchorsTooFarApartOrOutOfOrderMakeNoRail)
     }
 }
 
+TEST_F(GrindRailPlayerTest, ARailWithoutSpanOrPointsStaysFinite)
+{
+    const std::string rails = R"([{"affectedByWind": 0, "pointCount": -5}])";
+    Play({{"A", 0, 10, 3, rails}, {"B", 0, 20, 3, rails}});
+    Enable("A");
+    Enable("B");
+    GrindRail* rail = RailOf("B");
+    ASSERT_TRUE(rail->active) << "a span of 0 is within the maximum length";
+    EXPECT_EQ(rail->positions->GetLength(), 2) << "its start and its end";
+    ExpectNear((*rail->positions)[1], Vector3(0, 20, 0));
+    for (const float x : {-1.0f, 0.0f, 1.0f})
+        EXPECT_FLOAT_EQ(rail->GetHeightAt(x), 10.0f) << "the start's height at x " << x;
+}
+
 TEST_F(GrindRailPlayerTest, OnlyTheSameIdJoinsAndTheNearestEarlierAnchorWins)
 {
     Play({{"A", 0, 10}, {"Other", 10, 10, 4}, {"B", 20, 10}, {"C", 40, 10}});
