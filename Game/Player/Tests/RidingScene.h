@@ -11,7 +11,11 @@
 #include <functional>
 #include <string>
 
+#include "Game/Flow/GameController.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/Player/Tests/RiderProbes.h"
+#include "Game/World/SurfaceRegistry.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -68,4 +72,31 @@ inline std::string SlopeScene(bool inputProbe, bool logging, const std::function
     return scene.Text();
 }
 
+// The started riding scene's rider made ready: the game playing, no water, the
+// player's board set and its body kinematic. Null members when the scene has no rider.
+struct ReadyRider
+{
+    Game::PlayerController* player = nullptr;
+    Game::BoardController* board = nullptr;
+};
+inline ReadyRider MakeRiderReady()
+{
+    Game::SurfaceRegistry::GetStatics() = {};
+    Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+    ReadyRider rider{Game::PlayerController::get_Instance(), FenraEngine::Object::FindObjectOfType<Game::BoardController>()};
+    if (rider.player == nullptr || rider.board == nullptr)
+        return {};
+    rider.player->board = rider.board;
+    rider.player->body->set_isKinematic(true);
+    return rider;
+}
+
+// Space down in the frame after `frame` and up in the one after it.
+inline InputScript TapAfter(int frame)
+{
+    InputScript script;
+    std::string error;
+    script.Parse(std::to_string(frame + 1) + " key down space\n" + std::to_string(frame + 2) + " key up space\n", error);
+    return script;
+}
 }

@@ -62,14 +62,10 @@ protected:
             scene.AddGameObject("RailEnd", {SceneDocument::Script("GrindRailAnchor", rails)}, AnchorAt(kRailEndX));
         })));
         ASSERT_TRUE(m_Game->Start());
-        Game::SurfaceRegistry::GetStatics() = {};
-        Game::GameController::GetStatics().state = Game::GameController::kPlaying;
-        m_Player = PlayerController::get_Instance();
+        const riding_test::ReadyRider rider = riding_test::MakeRiderReady();
+        m_Player = rider.player;
+        m_Board = rider.board;
         ASSERT_NE(m_Player, nullptr);
-        m_Board = FenraEngine::Object::FindObjectOfType<BoardController>();
-        ASSERT_NE(m_Board, nullptr);
-        m_Player->board = m_Board;
-        m_Player->body->set_isKinematic(true);
         // Registered again left to right, whatever order the scene's load enabled them in.
         GrindRailAnchor* start = Anchor("RailStart");
         GrindRailAnchor* end = Anchor("RailEnd");
@@ -97,16 +93,7 @@ protected:
         SoundMixer::SoundSystem::Get().Shutdown();
         SoundMixer::SoundSystem::SetManualMixing(false);
     }
-    InputScript Tap()
-    {
-        const int next = m_Game->FrameCount() + 1;
-        InputScript script;
-        std::string error;
-        EXPECT_TRUE(script.Parse(std::to_string(next) + " key down space\n" + std::to_string(next + 1) + " key up space\n",
-                                 error))
-            << error;
-        return script;
-    }
+    InputScript Tap() { return riding_test::TapAfter(m_Game->FrameCount()); }
     void JumpOntoTheRail();
     float HeldHeight();
     bool RunUntil(int32_t state, int limit = 200)
