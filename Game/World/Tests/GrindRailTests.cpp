@@ -16,6 +16,7 @@
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRailAnchor.h"
+#include "Game/World/RailItem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -301,6 +302,29 @@ TEST_F(GrindRailPlayerTest, OriginAndHangingItemsFollowTheRailsOnEitherSide)
     EXPECT_NE(log.GetEntries()[0].message.find("item 0 of rail anchor B"), std::string::npos);
     Enable("C");
     EXPECT_FALSE(Find("Hanging")->get_activeSelf()) << "hidden between two rails";
+}
+
+TEST_F(GrindRailPlayerTest, SwitchingAnAnchorOffDropsItsRidersAndItsSurfaceCountsAsShownAgain)
+{
+    Play({{"A", 0, 10}, {"B", 40, 10}},
+         [](SceneDocument& scene) { scene.AddGameObject("Rider", {SceneDocument::Script("RailItem")}); });
+    Enable("A");
+    Enable("B");
+    auto* item = Component<Game::RailItem>("Rider");
+    EXPECT_TRUE(item->attached) << "made attached";
+    Anchor("B")->AddItem(item, true);
+    GrindRail* rail = RailOf("B");
+    ASSERT_EQ(rail->items->get_Count(), 1);
+    EXPECT_TRUE(item->align);
+
+    const int32_t shown = Game::AnalyticsEvents::GetDesignCount(2, 0);
+    Find("B")->SetActive(false);
+    EXPECT_FALSE(Find("Rider")->get_activeSelf()) << "riders drop off a rail that switches off";
+    EXPECT_EQ(rail->items->get_Count(), 0);
+    EXPECT_FALSE(GrindRail::ActiveRails()->Contains(rail));
+    Enable("B");
+    EXPECT_TRUE(rail->active) << "reconnected";
+    EXPECT_EQ(Game::AnalyticsEvents::GetDesignCount(2, 0), shown + 1) << "a rail surface with a previous rail shown again";
 }
 
 TEST_F(GrindRailPlayerTest, AChangedRailIdIsRestoredWhenTheAnchorIsSwitchedOff)
