@@ -209,12 +209,6 @@ void ScoreManager::AddPoints(int32_t points)
         runPoints = WrappingAdd(runPoints, points);
 }
 
-void ScoreManager::AddScorePoints(ScoreEvent* event)
-{
-    if (Object::op_Implicit(event))
-        AddPoints(event->points);
-}
-
 ScoreEvent* ScoreManager::GetScoreEvent(orrery::String* name)
 {
     if (scoreEvents != nullptr)

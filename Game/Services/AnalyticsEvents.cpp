@@ -31,6 +31,7 @@ int32_t AnalyticsEvents::GetProgressionState(int32_t key)
 
 void AnalyticsEvents::CountDesignEvent(int32_t kind, int32_t action)
 {
+    ++GetStatics().designEvents;
     if (kind < 0 || kind >= kDesignKinds || action < 0 || action > 1)
         return;
     orrery::ArrayOf<int32_t>*& counts = action == 0 ? GetStatics().designShown : GetStatics().designUsed;
