@@ -260,7 +260,7 @@ orrery::String* Requirement::ToString()
         BoardController* board = hasPlayer ? player->board : nullptr;
         if (!FenraEngine::Object::op_Implicit(board) || !board->surfaceFound)
             return Text("");
-        const int32_t point = FenraEngine::Object::op_Implicit(board->grindPoint) ? board->grindPoint->kind : 0;
+        const int32_t point = FenraEngine::Object::op_Implicit(board->grindPoint) ? board->grindPoint->materialKind : 0;
         return Text(Format(literals::kGrindPointFormat, NameOf(kGrindPointKindNames, point)));
     }
     case kActiveBiome:

@@ -130,7 +130,7 @@ bool Requirement::IsMet()
     case kOnSurface:
         if (!FenraEngine::Object::op_Implicit(board) || !board->surfaceFound)
             return false;
-        return pointKind == 0 || (FenraEngine::Object::op_Implicit(board->grindPoint) && board->grindPoint->kind == pointKind);
+        return pointKind == 0 || (FenraEngine::Object::op_Implicit(board->grindPoint) && board->grindPoint->materialKind == pointKind);
     case kActiveBiome:
     {
         BiomeList* biomes = BiomeList::get_Instance();

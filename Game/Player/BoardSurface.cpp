@@ -58,7 +58,7 @@ void BoardController::CopyHitsToPlayer()
 
 void BoardController::UpdateRiding(float currentSpeed, float dt)
 {
-    GrindRail::PrepareRailsNear(player->position.x, kRailPrepareRange);
+    GrindRail::RefreshCollidersNear(player->position.x, kRailPrepareRange);
     if (IsKinematic())
         UpdateGrounded(currentSpeed, dt);
     else
@@ -235,7 +235,7 @@ void BoardController::UpdateDepth()
         peakDepth = characterRoot->get_localPosition().z;
     }
     float depth = 0.0f;
-    if (Object::op_Implicit(grindPoint) && Object::op_Implicit(grindPoint->rail))
+    if (Object::op_Implicit(grindPoint) && grindPoint->rail != nullptr)
     {
         const GrindRail* rail = grindPoint->rail;
         const float length = rail->cachedEnd.x - rail->cachedStart.x;

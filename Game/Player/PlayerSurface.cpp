@@ -145,7 +145,7 @@ int32_t PlayerController::UpdateGroundContact()
         else if (state == BoardState::Grinding)
         {
             GrindPoint* point = Object::op_Implicit(board) ? board->grindPoint : nullptr;
-            kind = Object::op_Implicit(point) ? point->kind : ContactKind::None;
+            kind = Object::op_Implicit(point) ? point->materialKind : ContactKind::None;
         }
         else
             kind = state == BoardState::Riding ? ContactKind::Ground : ContactKind::None;

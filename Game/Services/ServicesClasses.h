@@ -122,8 +122,11 @@ inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, lastAchievement, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resetEvents, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designEvents, kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resourceEvents, kFieldPrivate | orrery::kFieldStatic)};
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resourceEvents, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designShown, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designUsed, kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
+                                                                ORRERY_METHOD(AnalyticsEvents, CountDesignEvent),
                                                                 ORRERY_METHOD(AnalyticsEvents, SendRunStats),
                                                                 ORRERY_METHOD(AnalyticsEvents, SendAchievementEvent)};
 

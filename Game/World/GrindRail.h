@@ -1,25 +1,168 @@
 #pragma once
 
+// One rail of an anchor: a sagging line from rail `index` of the previous
+// anchor to this anchor, sampled on a quadratic Bezier curve whose middle
+// hangs down by the sag, the rider's weight and the wind. A grindable rail
+// carries an edge collider along the line's top and a grind surface. Rails
+// are plain records in their anchor's list; the active ones are listed
+// class-wide in the order they were activated.
+
 #include <cstdint>
 
-#include "Runtime/Export/Core/Mathf.h"
-#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
-class GrindRail : public FenraEngine::ScriptBehaviour
+class EffectPlayer;
+class GrindPoint;
+class GrindRailAnchor;
+class RailItem;
+class RailItemGroup;
+class RailPiece;
+class ScoreEvent;
+class StatCounter;
+
+// A line renderer's positions, copied out when the counts match.
+class LinePositionCache : public orrery::Object
 {
 public:
-    FenraEngine::Vector3 cachedStart;
-    FenraEngine::Vector3 cachedEnd;
+    FenraEngine::LineRenderer* lineRenderer;
+    orrery::ArrayOf<Vector3>* positions;
 
-    static int32_t PrepareRailsNear(float, float) { return 0; }
+    // The array sized to the renderer's position count.
+    static LinePositionCache* New(FenraEngine::LineRenderer* renderer);
+    void Refresh();
+};
 
-    float GetHeightAt(float x)
+class GrindRail : public orrery::Object
+{
+public:
+    struct Statics
     {
-        const float span = cachedEnd.x - cachedStart.x;
-        const float t = span != 0.0f ? (x - cachedStart.x) / span : 0.0f;
-        return FenraEngine::Mathf::Lerp(cachedStart.y, cachedEnd.y, t);
-    }
+        orrery::List<GrindRail*>* activeRails;
+    };
+    static Statics& GetStatics();
+    static orrery::List<GrindRail*>* ActiveRails();
+
+    orrery::String* name;
+    int32_t index;
+    Vector3 endOffset;
+    Vector3 baseOffset;
+    MinMaxRange heightJitter;
+    float endHeight;
+    FenraEngine::Material* material;
+    FenraEngine::Color color;
+    float widthMultiplier;
+    int32_t pointCount;
+    float sag;
+    Vector3 originItemOffset;
+    bool useWeightOfRail;
+    int32_t weightRailIndex;
+    bool weightEnabled;
+    float weightAmount;
+    FenraEngine::AnimationCurve* weightCurve;
+    float currentWeight;
+    bool useWindOfRail;
+    int32_t windRailIndex;
+    bool affectedByWind;
+    float windAmount;
+    float windSpeed;
+    float windPhase;
+    orrery::ArrayOf<RailItemGroup*>* itemGroups;
+    orrery::List<RailItem*>* items;
+    bool grindable;
+    int32_t materialKind;
+    ScoreEvent* scoreEvent;
+    float pointInterval;
+    orrery::String* breakSound;
+    orrery::String* creakSound;
+    float creakDelay;
+    bool breakable;
+    float breakTime;
+    bool breakOnLeave;
+    bool breakAtPlayer;
+    float breakPoint;
+    MinMaxRange breakDelay;
+    float breakDuration;
+    float breakSpeed;
+    bool breakAllRails;
+    FenraEngine::Transform* breakMarker;
+    EffectPlayer* breakEffect;
+    float rideTime;
+    FenraEngine::AnimationCurve* fallCurve;
+    FenraEngine::AnimationCurve* delayCurve;
+    FenraEngine::AnimationCurve* spreadCurve;
+    FenraEngine::LineRenderer* lineRenderer;
+    LinePositionCache* lineCache;
+    FenraEngine::EdgeCollider2D* edgeCollider;
+    StatCounter* grindCountStat;
+    StatCounter* grindDistanceStat;
+    GrindPoint* grindPoint;
+    GrindRailAnchor* anchor;
+    FenraEngine::Transform* lineTransform;
+    orrery::ArrayOf<Vector3>* positions;
+    orrery::ArrayOf<Vector2>* colliderPoints;
+    bool active;
+    bool broken;
+    RailPiece* startPiece;
+    RailPiece* endPiece;
+    Vector3 startOffset;
+    float startHeight;
+    bool built;
+    bool wasRidden;
+    bool creakPlayed;
+    Vector3 cachedStart;
+    Vector3 cachedControl;
+    Vector3 cachedEnd;
+    bool colliderRefreshed;
+    bool colliderDirty;
+    orrery::List<FenraEngine::GameObject*>* createdObjects;
+
+    // Creates the line object (renderer, collider, grind surface) and the two break pieces under parent.
+    void BuildLine(FenraEngine::Transform* parent, int32_t index);
+    void SetActive(bool value);
+    void Tick(bool moved);
+    void UpdatePoints();
+    void UpdateRiders();
+    void UpdateCollider();
+    Vector3 GetStartPoint();
+    Vector3 GetEndPoint();
+    Vector3 GetControlPoint();
+    float GetWindOffset();
+    float GetLength();
+    bool HasNextRail();
+    bool HasPreviousRail();
+    // The y of the curve as last sampled; the start's y left of it, the end's right of it.
+    float GetHeightAt(float x);
+
+    // Rebuilds the dirty colliders of the active rails whose x span overlaps [x - radius, x + radius].
+    static void RefreshCollidersNear(float x, float radius);
+    static Vector3 EvaluateCurve(bool drawDebug, Vector3 start, Vector3 end, Vector3 control, float t);
+    static Vector3 GetCurvePoint(int32_t i, int32_t count, bool drawDebug, Vector3 start, Vector3 end, Vector3 control);
+
+    // Riding items and breaking.
+    void SpawnItemsAlong();
+    void Break(float x);
+    void AddItem(RailItem* item, bool align);
+
+    // The player grinds this rail's surface now.
+    bool IsRiddenByPlayer();
+
+    void Construct();
+
+private:
+    // Rail i of the own anchor, or null when there is none.
+    GrindRail* SiblingRail(int32_t i);
+    // Fraction of the rail's x span at x; 0 for a rail without span.
+    float SpanFraction(float x, float startX);
+    void DrawEndOffset();
+    void BreakAtRideEnd();
 };
 }

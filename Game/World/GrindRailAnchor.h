@@ -1,21 +1,72 @@
 #pragma once
 
-#include "Game/World/RailItem.h"
+// A world object that grind rails join: each anchor connects to the most
+// recently registered earlier anchor of the same rail id within
+// maxRailLength, and rail i of its list then spans from rail i of that
+// anchor to itself. The anchors are listed class-wide in registration order.
+
+#include <cstdint>
+
+#include "Game/Util/ResettableBehaviour.h"
+#include "Game/World/GrindRail.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
-class GrindRailAnchor : public FenraEngine::ScriptBehaviour
+class CameraController;
+class RailItem;
+class StatCounter;
+
+class GrindRailAnchor : public ResettableBehaviour
 {
 public:
-    orrery::List<RailItem*>* items;
-
-    void AddItem(RailItem* item, bool)
+    struct Statics
     {
-        if (items == nullptr)
-            items = orrery::List<RailItem*>::New();
-        if (!items->Contains(item))
-            items->Add(item);
-    }
+        orrery::List<GrindRailAnchor*>* registry;
+    };
+    static Statics& GetStatics();
+    static orrery::List<GrindRailAnchor*>* Registry();
+
+    int32_t railId;
+    float maxRailLength;
+    orrery::ArrayOf<GrindRail*>* rails;
+    FenraEngine::GameObject* hangingItem;
+    bool hideHangingItemBetweenRails;
+    orrery::ArrayOf<FenraEngine::GameObject*>* originItems;
+    float railLength;
+    FenraEngine::Vector3 previousPosition;
+    FenraEngine::Vector3 position;
+    bool hasNextRail;
+    bool hasPreviousRail;
+    FenraEngine::Transform* ownTransform;
+    GrindRailAnchor* previousAnchor;
+    StatCounter* railsBrokenStat;
+    bool initialized;
+    FenraEngine::GameObject* hideTarget;
+    CameraController* cameraController;
+    FenraEngine::Transform* cameraTransform;
+    int32_t registryIndex;
+    bool originalIdSaved;
+    int32_t originalRailId;
+
+    void Init();
+    void SaveOriginalRailId();
+    void SetRailId(int32_t value);
+    void Register();
+    void Unregister();
+    void Connect();
+    void PlaceOriginItems();
+    void AddItem(RailItem* item, bool align);
+    // Rail i of the list, or null when there is none.
+    GrindRail* GetRail(int32_t i);
+    int32_t RailCount() { return rails == nullptr ? 0 : rails->GetLength(); }
+
+    void Awake();
+    void Start();
+    void OnEnable();
+    void OnDisable();
+    void Update();
+
+    void Construct();
 };
 }

@@ -4,11 +4,18 @@
 
 namespace Game
 {
+class RandomTrigger;
+
 class RailItem : public FenraEngine::ScriptBehaviour
 {
 public:
+    bool align;
     bool attached;
+    RandomTrigger* prop;
 
     void SetAttached(bool value) { attached = value; }
+    void FollowRail() {}
+
+    void Construct() { attached = true; }
 };
 }

@@ -258,7 +258,7 @@ SurfaceHit SurfaceQuery::UpdateGrindPointSides(SurfaceHitList* list)
 
 bool SurfaceHit::IsOnRail()
 {
-    return FenraEngine::Object::op_Implicit(grindPoint) && FenraEngine::Object::op_Implicit(grindPoint->rail);
+    return FenraEngine::Object::op_Implicit(grindPoint) && grindPoint->rail != nullptr;
 }
 
 SurfaceHit::Vector3 SurfaceHit::GetSnappedPoint()

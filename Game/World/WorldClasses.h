@@ -7,13 +7,10 @@
 #include "Game/World/BiomeList.h"
 #include "Game/World/TimeWindowObject.h"
 #include "Game/World/EffectTable.h"
-#include "Game/World/GrindPoint.h"
-#include "Game/World/GrindRail.h"
+#include "Game/World/GrindClasses.h"
 #include "Game/World/MeshAnimator.h"
-#include "Game/World/GrindRailAnchor.h"
 #include "Game/World/ItemClasses.h"
 #include "Game/World/PerchLine.h"
-#include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
 #include "Game/World/ProceduralMeshClasses.h"
@@ -153,14 +150,6 @@ inline constexpr orrery::MethodDefinition kSurfaceQueryMethods[] = {
     ORRERY_METHOD(SurfaceQuery, FirstGroundHit),       ORRERY_METHOD(SurfaceQuery, AnyNonGroundHit),
     ORRERY_METHOD(SurfaceQuery, FirstNonGroundHitNotBelow), ORRERY_METHOD(SurfaceQuery, LastNonGroundHitBelow),
     ORRERY_METHOD(SurfaceQuery, FirstHitPast),         ORRERY_METHOD(SurfaceQuery, UpdateGrindPointSides)};
-inline constexpr orrery::FieldDefinition kGrindPointFields[] = {
-    ORRERY_FIELD(GrindPoint, root, kRuntime), ORRERY_FIELD(GrindPoint, merged, kRuntime),
-    ORRERY_FIELD(GrindPoint, wasAbove, kRuntime), ORRERY_FIELD(GrindPoint, rail, kRuntime),
-    ORRERY_FIELD(GrindPoint, kind)};
-inline constexpr orrery::MethodDefinition kGrindPointMethods[] = {ORRERY_METHOD(GrindPoint, GetTarget)};
-inline constexpr orrery::FieldDefinition kGrindRailFields[] = {ORRERY_FIELD(GrindRail, cachedStart, kRuntime),
-                                                               ORRERY_FIELD(GrindRail, cachedEnd, kRuntime)};
-inline constexpr orrery::MethodDefinition kGrindRailMethods[] = {ORRERY_METHOD(GrindRail, GetHeightAt)};
 
 inline constexpr orrery::FieldDefinition kStringEntryFields[] = {
     ORRERY_FIELD(StringEntry, text),        ORRERY_FIELD(StringEntry, localize), ORRERY_FIELD(StringEntry, prefix),
@@ -203,10 +192,6 @@ inline constexpr orrery::MethodDefinition kProximityTriggerMethods[] = {
     ORRERY_METHOD(ProximityPropTrigger, Activate),       ORRERY_METHOD(ProximityPropTrigger, OnExpired)};
 
 inline constexpr orrery::MethodDefinition kPerchLineMethods[] = {ORRERY_METHOD(PerchLine, GetPointAt)};
-inline constexpr orrery::FieldDefinition kRailItemFields[] = {ORRERY_FIELD(RailItem, attached, kRuntime)};
-inline constexpr orrery::MethodDefinition kRailItemMethods[] = {ORRERY_METHOD(RailItem, SetAttached)};
-inline constexpr orrery::FieldDefinition kGrindRailAnchorFields[] = {ORRERY_FIELD(GrindRailAnchor, items, kRuntime)};
-inline constexpr orrery::MethodDefinition kGrindRailAnchorMethods[] = {ORRERY_METHOD(GrindRailAnchor, AddItem)};
 inline constexpr orrery::FieldDefinition kTerrainObjectFields[] = {
     ORRERY_FIELD(TerrainObject, capturable), ORRERY_FIELD(TerrainObject, trailStartColor),
     ORRERY_FIELD(TerrainObject, trailEndColor), ORRERY_FIELD(TerrainObject, trailGradient)};
@@ -481,8 +466,6 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
         {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
          .methods = world_tables::kMeshAnimatorMethods},                                                             \
-        GAME_WORLD_CLASS(GrindPoint, FenraEngine::ScriptBehaviour, kGrindPointFields, kGrindPointMethods),           \
-        GAME_WORLD_CLASS(GrindRail, FenraEngine::ScriptBehaviour, kGrindRailFields, kGrindRailMethods),              \
         {.namespaceName = "", .name = "SurfaceQuery", ORRERY_CLASS(SurfaceQuery), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = world_tables::kStaticClass, .methods = world_tables::kSurfaceQueryMethods,               \
          .staticSize = sizeof(SurfaceQuery::Statics), .staticFields = world_tables::kSurfaceQueryStaticFields},     \
@@ -534,9 +517,4 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
     },                                                                                                               \
     {.namespaceName = "", .name = "PerchLine", ORRERY_CLASS(PerchLine),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = world_tables::kPerchLineMethods},         \
-    {.namespaceName = "", .name = "RailItem", ORRERY_CLASS(RailItem), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, \
-     .fields = world_tables::kRailItemFields, .methods = world_tables::kRailItemMethods},                           \
-    {.namespaceName = "", .name = "GrindRailAnchor", ORRERY_CLASS(GrindRailAnchor),                                  \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kGrindRailAnchorFields,       \
-     .methods = world_tables::kGrindRailAnchorMethods},                                                              \
-    GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES, GAME_WORLD_WATER_CLASSES
+    GAME_WORLD_GRIND_CLASSES, GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES, GAME_WORLD_WATER_CLASSES

@@ -11,8 +11,8 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Presentation/CameraController.h"
-#include "Game/World/GrindRail.h"
 #include "Game/World/GrindRailAnchor.h"
+#include "Game/World/RailItem.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -74,7 +74,7 @@ protected:
                             At(15, 12));
         scene.AddGameObject("Grounded", {SceneDocument::Script("PerchingBird", creature)}, At(20, 14));
         // A rail (its top at y 14.5 over x 38 .. 42) under an anchor, and a creature above it.
-        const auto rail = scene.AddGameObject("Rail", {SceneDocument::Script("GrindRailAnchor"), SceneDocument::Script("GrindRail")},
+        const auto rail = scene.AddGameObject("Rail", {SceneDocument::Script("GrindRailAnchor", R"("rails": [{"grindable": 0}])")},
                                               At(40, 0));
         scene.AddGameObject("RailBody",
                             {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 4, "y": 1}}})",
@@ -145,13 +145,12 @@ TEST_F(PerchesPlayerTest, ACreatureSettlesOnAPerchOnTheGroundOrSwitchesItselfOff
     EXPECT_EQ(Named("Lost"), nullptr) << "nothing below the gap: switched off";
 
     // The rail's grind surface belongs to its rail from now on; the creature settles again.
-    ComponentOf<Game::GrindPoint>("RailBody")->rail = ComponentOf<Game::GrindRail>("Rail");
+    Game::GrindRailAnchor* anchor = ComponentOf<Game::GrindRailAnchor>("Rail");
+    ComponentOf<Game::GrindPoint>("RailBody")->rail = anchor->GetRail(0);
     PerchingBird* railer = ComponentOf<PerchingBird>("Railer");
     railer->Settle();
     EXPECT_NEAR(railer->get_transform()->get_position().y, 14.5f, 1e-4f) << "on the rail's top";
-    Game::GrindRailAnchor* anchor = ComponentOf<Game::GrindRailAnchor>("Rail");
-    ASSERT_NE(anchor->items, nullptr);
-    EXPECT_TRUE(anchor->items->Contains(railer->railItem)) << "it rides the rail";
+    EXPECT_TRUE(anchor->GetRail(0)->items->Contains(railer->railItem)) << "it rides the rail";
     EXPECT_TRUE(railer->railItem->attached);
     railer->Escape();
     EXPECT_FALSE(railer->railItem->attached) << "detached as it escapes";

@@ -46,15 +46,11 @@ protected:
         SoundMixer::SoundSystem::SetManualMixing(true);
         ASSERT_TRUE(m_Game.Build(SlopeScene(true, true)));
         ASSERT_TRUE(m_Game.Start());
-        SurfaceRegistry::GetStatics() = {};
+        const ReadyRider rider = MakeRiderReady();
         m_Water = std::make_unique<water_test::WaterStandIns>();
-        Game::GameController::GetStatics().state = Game::GameController::kPlaying;
-        m_Player = PlayerController::get_Instance();
+        m_Player = rider.player;
+        m_Board = rider.board;
         ASSERT_NE(m_Player, nullptr);
-        m_Board = FenraEngine::Object::FindObjectOfType<BoardController>();
-        ASSERT_NE(m_Board, nullptr);
-        m_Player->board = m_Board;
-        m_Player->body->set_isKinematic(true);
         m_Game.RunFrames(2);
     }
     void TearDown() override
@@ -68,16 +64,7 @@ protected:
     // The board's contact point over the ground under it.
     float ContactHeight() { return m_Board->GetContactPoint().y - GroundAt(m_Board->GetContactPoint().x); }
     // Space down in the next frame and up in the one after it.
-    InputScript Tap()
-    {
-        const int next = m_Game.FrameCount() + 1;
-        InputScript script;
-        std::string error;
-        EXPECT_TRUE(script.Parse(std::to_string(next) + " key down space\n" + std::to_string(next + 1) + " key up space\n",
-                                 error))
-            << error;
-        return script;
-    }
+    InputScript Tap() { return TapAfter(m_Game.FrameCount()); }
     // A tap, then frames until the rider rides.
     void PushOffAndLand()
     {

@@ -8,11 +8,17 @@
 // keyboard stand-in of the input router.
 
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "Game/Flow/GameController.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/Player/Tests/RiderProbes.h"
+#include "Game/World/SurfaceRegistry.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/InputScript.h"
 
 namespace riding_test
 {
@@ -45,8 +51,9 @@ inline void AddSlopeTerrain(SceneDocument& scene)
 }
 
 // inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
-// logging: with the debug settings' logging on (a line before each sound call).
-inline std::string SlopeScene(bool inputProbe, bool logging)
+// logging: with the debug settings' logging on (a line before each sound call);
+// more: adds further objects after the player.
+inline std::string SlopeScene(bool inputProbe, bool logging, const std::function<void(SceneDocument&)>& more = {})
 {
     SceneDocument scene;
     if (logging)
@@ -67,7 +74,37 @@ inline std::string SlopeScene(bool inputProbe, bool logging)
                             R"(, "z": 0}})");
     if (inputProbe)
         scene.AddGameObject("Input", {SceneDocument::Script(std::string(kRidingProbeAssemblyFile) + ":RiderInputProbe")});
+    if (more)
+        more(scene);
     return scene.Text();
+}
+
+// The started riding scene's rider made ready: the game playing, no water, the
+// player's board set and its body kinematic. Null members when the scene has no rider.
+struct ReadyRider
+{
+    Game::PlayerController* player = nullptr;
+    Game::BoardController* board = nullptr;
+};
+inline ReadyRider MakeRiderReady()
+{
+    Game::SurfaceRegistry::GetStatics() = {};
+    Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+    ReadyRider rider{Game::PlayerController::get_Instance(), FenraEngine::Object::FindObjectOfType<Game::BoardController>()};
+    if (rider.player == nullptr || rider.board == nullptr)
+        return {};
+    rider.player->board = rider.board;
+    rider.player->body->set_isKinematic(true);
+    return rider;
+}
+
+// Space down in the frame after `frame` and up in the one after it.
+inline InputScript TapAfter(int frame)
+{
+    InputScript script;
+    std::string error;
+    script.Parse(std::to_string(frame + 1) + " key down space\n" + std::to_string(frame + 2) + " key up space\n", error);
+    return script;
 }
 
 }

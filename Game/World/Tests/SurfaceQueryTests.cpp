@@ -8,7 +8,7 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Util/GameUtil.h"
-#include "Game/World/GrindRail.h"
+#include "Game/World/GrindRailAnchor.h"
 #include "Game/World/SurfaceQuery.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/Tests/WorldScenes.h"
@@ -249,9 +249,14 @@ TEST_F(SurfaceQueryPlayerTest, OnlyARailSurfaceSnapsThePointOntoItsCurve)
     EXPECT_EQ(hit.GetSnappedPoint(), Vector3(40, 14.5f, 0)) << "a surface without a rail keeps its point";
     EXPECT_EQ(hit.GetOffsetPoint(2), Vector2(40, 15.5f)) << "half the distance along the normal";
 
-    auto* rail = Named("Rail")->AddComponent<Game::GrindRail>();
+    // A straight rail from (38, 14) to (42, 16) over an anchor span of 4.
+    auto* anchor = Named("Probe")->AddComponent<Game::GrindRailAnchor>();
+    anchor->railLength = 4;
+    auto* rail = orrery::New<Game::GrindRail>();
+    rail->anchor = anchor;
     rail->cachedStart = Vector3(38, 14, 0);
     rail->cachedEnd = Vector3(42, 16, 0);
+    rail->cachedControl = Vector3(40, 15, 0);
     RailSurface()->rail = rail;
     EXPECT_TRUE(hit.IsOnRail());
     EXPECT_NEAR(hit.GetSnappedPoint().y, 15.0f, 1e-4f);

@@ -1,0 +1,230 @@
+// The rider on a grind rail in the played riding scene: the rider pushes off
+// onto a rail that runs above the slope, grinds along it on the rail's curve
+// and leaves it at its end or with a jump; a breakable rail gains weight
+// while ridden and breaks after its break time, or when left after it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Player/Tests/RiderProbes.h"
+#include "Game/Player/Tests/RidingScene.h"
+#include "Game/World/GrindPoint.h"
+#include "Game/World/GrindRailAnchor.h"
+#include "Game/World/SurfaceRegistry.h"
+#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace grind_riding_test
+{
+namespace
+{
+using FenraEngine::Vector3;
+using Game::BoardController;
+using Game::GrindRail;
+using Game::GrindRailAnchor;
+using Game::PlayerController;
+namespace BoardState = Game::BoardState;
+using riding_test::GroundAt;
+
+// A level rail that leaves the slope at x 108 and ends 17 above it.
+constexpr float kRailStartX = 108.0f;
+constexpr float kRailEndX = 150.0f;
+constexpr float kRailY = 168.0f;
+
+std::string AnchorAt(float x)
+{
+    return R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(kRailY) + R"(, "z": 0}})";
+}
+
+class GrindRidingPlayerTest : public testing::Test
+{
+protected:
+    void Play(const std::string& railFields)
+    {
+        riding_test::RegisterRidingProbes();
+        SoundMixer::SoundSystem::SetManualMixing(true);
+        // A thin line: the held rider's contact (the line's centre) stays within the board's tolerance of its top.
+        const std::string rails = R"("rails": [{"sag": 0, "widthMultiplier": 0.5)" + railFields + "}]";
+        m_Game.reset();
+        m_Game = std::make_unique<GameTestScene>(std::vector<std::string>{riding_test::kRidingProbeAssemblyFile});
+        ASSERT_TRUE(m_Game->Build(riding_test::SlopeScene(true, true, [&](SceneDocument& scene) {
+            scene.AddGameObject("RailStart", {SceneDocument::Script("GrindRailAnchor", rails)}, AnchorAt(kRailStartX));
+            scene.AddGameObject("RailEnd", {SceneDocument::Script("GrindRailAnchor", rails)}, AnchorAt(kRailEndX));
+        })));
+        ASSERT_TRUE(m_Game->Start());
+        const riding_test::ReadyRider rider = riding_test::MakeRiderReady();
+        m_Player = rider.player;
+        m_Board = rider.board;
+        ASSERT_NE(m_Player, nullptr);
+        // Registered again left to right, whatever order the scene's load enabled them in.
+        GrindRailAnchor* start = Anchor("RailStart");
+        GrindRailAnchor* end = Anchor("RailEnd");
+        end->get_gameObject()->SetActive(false);
+        start->get_gameObject()->SetActive(false);
+        start->get_gameObject()->SetActive(true);
+        end->get_gameObject()->SetActive(true);
+        ASSERT_EQ(end->previousAnchor, start);
+        m_Rail = end->GetRail(0);
+        ASSERT_TRUE(m_Rail->active);
+        m_Game->RunFrames(2);
+    }
+    static GrindRailAnchor* Anchor(const char* name)
+    {
+        return FenraEngine::GameObject::Find(orrery::String::New(name))->GetComponent<GrindRailAnchor>();
+    }
+    void TearDown() override { Stop(); }
+    void Stop()
+    {
+        if (!m_Game)
+            return;
+        Game::SurfaceRegistry::GetStatics() = {};
+        m_Game->Stop();
+        m_Game.reset();
+        SoundMixer::SoundSystem::Get().Shutdown();
+        SoundMixer::SoundSystem::SetManualMixing(false);
+    }
+    InputScript Tap() { return riding_test::TapAfter(m_Game->FrameCount()); }
+    void JumpOntoTheRail();
+    float HeldHeight();
+    bool RunUntil(int32_t state, int limit = 200)
+    {
+        for (int i = 0; i < limit && m_Player->state != state; ++i)
+            m_Game->RunFrames(1);
+        return m_Player->state == state;
+    }
+
+    std::unique_ptr<GameTestScene> m_Game;
+    PlayerController* m_Player = nullptr;
+    BoardController* m_Board = nullptr;
+    GrindRail* m_Rail = nullptr;
+};
+
+// A ride onto the rail: pushed off, landed on the slope, then a jump at x 100 that comes down on the rail.
+void GrindRidingPlayerTest::JumpOntoTheRail()
+{
+    InputScript push = Tap();
+    m_Game->RunFrames(3, push);
+    ASSERT_TRUE(RunUntil(BoardState::Riding));
+    while (m_Player->get_transform()->get_position().x < 100)
+        m_Game->RunFrames(1);
+    InputScript jump = Tap();
+    m_Game->RunFrames(2, jump);
+    ASSERT_TRUE(RunUntil(BoardState::Grinding, 100));
+}
+
+// Where the rail keeps the rider: half its body extent above the curve, along the body's up.
+float GrindRidingPlayerTest::HeldHeight()
+{
+    const Vector3 offset = m_Player->characterRoot->get_up() * (m_Board->GetTuningRange().y / 2.0f);
+    return m_Rail->GetHeightAt(m_Player->get_transform()->get_position().x - offset.x) + offset.y;
+}
+
+TEST_F(GrindRidingPlayerTest, TheRiderJumpsOntoTheRailGrindsAlongItAndLeavesAtItsEnd)
+{
+    Play("");
+    JumpOntoTheRail();
+    EXPECT_EQ(m_Board->grindPoint, m_Rail->grindPoint) << "the board grinds the rail's surface";
+    EXPECT_TRUE(m_Rail->IsRiddenByPlayer());
+    EXPECT_EQ(m_Rail->edgeCollider->get_points()->GetLength(), 17) << "built near the rider";
+    float previousX = m_Player->get_transform()->get_position().x;
+    int frames = 0;
+    while (m_Player->state == BoardState::Grinding && frames++ < 200)
+    {
+        EXPECT_NEAR(m_Player->get_transform()->get_position().y, HeldHeight(), 1e-3f) << "frame " << frames;
+        m_Game->RunFrames(1);
+        const float x = m_Player->get_transform()->get_position().x;
+        if (m_Player->state == BoardState::Grinding)
+            EXPECT_GT(x, previousX) << "frame " << frames;
+        previousX = x;
+    }
+    EXPECT_EQ(m_Player->state, BoardState::Airborne);
+    EXPECT_GT(previousX, kRailEndX) << "left at the rail's end";
+    EXPECT_LT(previousX, kRailEndX + 3.0f);
+    EXPECT_FALSE(m_Rail->IsRiddenByPlayer());
+    EXPECT_TRUE(RunUntil(BoardState::Riding)) << "down on the slope again";
+}
+
+TEST_F(GrindRidingPlayerTest, AJumpLeavesTheRail)
+{
+    Play("");
+    JumpOntoTheRail();
+    m_Game->RunFrames(5);
+    ASSERT_EQ(m_Player->state, BoardState::Grinding);
+    InputScript jump = Tap();
+    m_Game->RunFrames(3, jump);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne);
+    const float x = m_Player->get_transform()->get_position().x;
+    EXPECT_LT(x, kRailEndX);
+    m_Game->RunFrames(5);
+    EXPECT_GT(m_Player->get_transform()->get_position().y, kRailY + 1.5f) << "rising off the rail";
+}
+
+TEST_F(GrindRidingPlayerTest, ABreakableRailSagsUnderTheRiderAndBreaksAfterItsBreakTime)
+{
+    Play(R"(, "breakable": 1, "weightEnabled": 1, "weightAmount": 2, "breakTime": 0.4)");
+    JumpOntoTheRail();
+    const float dt = FenraEngine::Time::get_deltaTime();
+    while (!m_Rail->broken && m_Player->state == BoardState::Grinding)
+    {
+        // The weight of the frame follows the ride time before the frame's step.
+        EXPECT_NEAR(m_Rail->currentWeight, 2.0f * (m_Rail->rideTime - dt) / 0.4f, 1e-3f);
+        EXPECT_NEAR(m_Player->get_transform()->get_position().y, HeldHeight(), 1e-3f) << "on the sagging line";
+        m_Game->RunFrames(1);
+    }
+    ASSERT_TRUE(m_Rail->broken) << "broken while ridden; ride time " << m_Rail->rideTime << " state " << m_Player->state
+                                << " x " << m_Player->get_transform()->get_position().x << " dt " << dt;
+    EXPECT_GE(m_Rail->rideTime, 0.4f);
+    EXPECT_LT(m_Rail->rideTime, 0.4f + dt * 1.5f) << "in the frame the ride time reached the break time";
+    EXPECT_NEAR(m_Rail->currentWeight, 2.0f * (m_Rail->rideTime - dt) / 0.4f, 1e-3f);
+    EXPECT_LT(m_Rail->cachedControl.y, kRailY - 1.0f) << "the weight lowers the curve's middle";
+}
+
+TEST_F(GrindRidingPlayerTest, ARailThatBreaksOnLeaveBreaksOnlyWhenLeftAfterItsBreakTime)
+{
+    struct Case
+    {
+        float breakTime;
+        bool broken;
+    };
+    for (const Case& c : {Case{0.2f, true}, Case{10.0f, false}})
+    {
+        SCOPED_TRACE(c.breakTime);
+        Play(R"(, "breakable": 1, "breakOnLeave": 1, "breakTime": )" + std::to_string(c.breakTime));
+        JumpOntoTheRail();
+        while (m_Player->state == BoardState::Grinding)
+        {
+            EXPECT_FALSE(m_Rail->broken) << "not while ridden";
+            m_Game->RunFrames(1);
+        }
+        m_Game->RunFrames(1);
+        EXPECT_EQ(m_Rail->broken, c.broken);
+        EXPECT_FALSE(m_Rail->wasRidden);
+        Stop();
+    }
+}
+
+TEST_F(GrindRidingPlayerTest, TheCreakSoundIsPostedOnceInARide)
+{
+    Play(R"(, "breakable": 1, "breakTime": 10, "creakSound": "Play_RailCreak", "creakDelay": 0.1)");
+    LogCapture log("Grind rail sound: Play_RailCreak");
+    JumpOntoTheRail();
+    while (m_Player->state == BoardState::Grinding)
+        m_Game->RunFrames(1);
+    EXPECT_GT(m_Rail->rideTime, 0.2f);
+    EXPECT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_TRUE(m_Rail->creakPlayed);
+    m_Rail->SetActive(false);
+    EXPECT_FALSE(m_Rail->creakPlayed) << "the next activation may creak again";
+}
+}
+}
