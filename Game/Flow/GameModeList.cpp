@@ -1,5 +1,7 @@
 #include "Game/Flow/GameModeList.h"
 
+#include "Game/Flow/RunStats.h"
+
 namespace Game
 {
 bool GameModeList::HasPendingMode()
@@ -28,6 +30,31 @@ GameMode* GameModeList::GetInProgress()
             if (Object::op_Implicit(mode) && mode->inProgress)
                 return mode;
     return nullptr;
+}
+
+GameMode* GameModeList::GetByKind(int32_t kind)
+{
+    if (modes != nullptr)
+        for (GameMode* mode : *modes)
+            if (Object::op_Implicit(mode) && mode->kind == kind)
+                return mode;
+    return nullptr;
+}
+
+bool GameMode::IsUnlocked()
+{
+    const PlayerData* data = RunStats::GetData();
+    switch (kind)
+    {
+    case 0:
+        return data->modeUnlocked0 == 1;
+    case 1:
+        return data->modeUnlocked1 == 1;
+    case 2:
+        return data->modeUnlocked2 == 1;
+    default:
+        return false;
+    }
 }
 
 GameModeLevel* GameMode::GetCurrentLevel()

@@ -29,6 +29,7 @@ public:
     orrery::List<GameModeLevel*>* levels;
 
     void StartRoutine();
+    bool IsUnlocked();
     // levels[levelIndex]; none when the index lies outside the list.
     GameModeLevel* GetCurrentLevel();
 };
@@ -50,6 +51,7 @@ public:
     bool IsModeRunning();
     // The first mode in progress, or none.
     GameMode* GetInProgress();
+    GameMode* GetByKind(int32_t kind);
     // A mode of category 0 waits to start.
     bool AnyQueuedRunMode();
     bool AnyQueued();

@@ -12,6 +12,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
+#include "Game/World/BreakableObstacle.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -369,7 +370,7 @@ void BoardController::SetState(int32_t state)
     case BoardState::Flipping:
     case BoardState::WallRiding:
         body->set_isKinematic(false);
-        if (FenraEngine::GameObject* board = player->boardBreakable; Object::op_Implicit(board))
+        if (BreakableObstacle* board = player->boardBreakable; Object::op_Implicit(board))
             board->SetActive(false);
         holdLockTimer = holdLockTime;
         if (state == BoardState::WallRiding)

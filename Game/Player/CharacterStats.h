@@ -9,6 +9,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game
 {
@@ -60,5 +61,12 @@ class Character : public FenraEngine::ScriptBehaviour
 {
 public:
     CharacterStats* stats;
+    FenraEngine::Renderer* renderer;
+
+    void SetRenderersEnabled(bool enabled)
+    {
+        if (FenraEngine::Object::op_Implicit(renderer))
+            renderer->set_enabled(enabled);
+    }
 };
 }

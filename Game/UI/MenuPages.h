@@ -11,8 +11,11 @@ class MenuPages : public Singleton<MenuPages>
 public:
     int32_t characterRefreshes;
     int32_t itemRefreshes;
+    int32_t pageTurns;
 
     void RefreshCharacters() { ++characterRefreshes; }
+    void NextPage() { ++pageTurns; }
+    void PreviousPage() { --pageTurns; }
     void RefreshItems() { ++itemRefreshes; }
 };
 }

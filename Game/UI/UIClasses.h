@@ -39,12 +39,14 @@ inline constexpr orrery::FieldDefinition kHudFields[] = {
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
-                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate)};
+                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, pageTurns, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
-                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
+                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate),
+                                                                   ORRERY_FIELD(UIWindowStack, navigableWidgets)};
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};

@@ -5,6 +5,8 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
+#include "Game/World/BreakableObstacle.h"
+#include "Game/World/CollectibleFlyer.h"
 #include "Game/World/TimeWindowObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/GrindPoint.h"
@@ -391,6 +393,11 @@ inline constexpr orrery::FieldDefinition kEffectTableStaticFields[] = {
     ORRERY_STATIC_FIELD(EffectTable::Statics, magneticRegistry, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD(EffectTable, RegisterAll),
                                                                   ORRERY_METHOD(EffectTable, RegisterMagnetic)};
+inline constexpr orrery::FieldDefinition kBreakableObstacleFields[] = {ORRERY_FIELD(BreakableObstacle, broken),
+                                                                       ORRERY_FIELD(BreakableObstacle, breakVelocity),
+                                                                       ORRERY_FIELD(BreakableObstacle, breakSpin)};
+inline constexpr orrery::FieldDefinition kCollectibleFlyerFields[] = {ORRERY_FIELD(CollectibleFlyer, effectShown),
+                                                                      ORRERY_FIELD(CollectibleFlyer, collected)};
 }
 
 #define GAME_WORLD_CLASS(T, base, fieldTable, methodTable)                                                           \
@@ -491,4 +498,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {ORRERY_METHOD
     {.namespaceName = "", .name = "GrindRailAnchor", ORRERY_CLASS(GrindRailAnchor),                                  \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kGrindRailAnchorFields,       \
      .methods = world_tables::kGrindRailAnchorMethods},                                                              \
+    {.namespaceName = "", .name = "BreakableObstacle", ORRERY_CLASS(BreakableObstacle),                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kBreakableObstacleFields},    \
+    {.namespaceName = "", .name = "CollectibleFlyer", ORRERY_CLASS(CollectibleFlyer),                                \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kCollectibleFlyerFields},     \
     GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES

@@ -10,9 +10,15 @@ namespace
 {
 const orrery::MethodDefinition kRiderProbeMethods[] = {ORRERY_METHOD(RiderInputProbe, Update),
                                                         ORRERY_METHOD(RiderInputProbe, OnContact)};
+const orrery::MethodDefinition kEventProbeMethods[] = {
+    ORRERY_METHOD(PlayerEventProbe, OnBool), ORRERY_METHOD(PlayerEventProbe, OnPlain),
+    ORRERY_METHOD(PlayerEventProbe, OnInt), ORRERY_METHOD(PlayerEventProbe, OnMovement),
+    ORRERY_METHOD(PlayerEventProbe, OnVector)};
 const orrery::ClassDefinition kRiderProbeClasses[] = {
     {.namespaceName = "", .name = "RiderInputProbe", ORRERY_CLASS(RiderInputProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kRiderProbeMethods},
+    {.namespaceName = "", .name = "PlayerEventProbe", ORRERY_CLASS(PlayerEventProbe),
+     .parent = &orrery::ClassOf<orrery::Object>, .methods = kEventProbeMethods},
 };
 const orrery::AssemblyDefinition kRiderProbeAssembly{"RidingTests", kRiderProbeClasses};
 }

@@ -4,6 +4,9 @@
 // "RidingTests.dll": the keyboard's first action key reaches the player's
 // press, release and hold entry points.
 
+#include <string>
+#include <vector>
+
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace riding_test
@@ -18,6 +21,35 @@ public:
     {
         static int changes = 0;
         return changes;
+    }
+};
+
+// A listener of the player's events: each call appends "<id>:<event>(<arguments>)" to one log.
+class PlayerEventProbe : public orrery::Object
+{
+public:
+    int32_t id;
+
+    void OnBool(bool value) { Calls().push_back(Line("bool", value ? "1" : "0")); }
+    void OnPlain() { Calls().push_back(Line("plain", "")); }
+    void OnInt(int32_t value) { Calls().push_back(Line("int", std::to_string(value))); }
+    void OnMovement(orrery::Object* wall, bool entering, float blend)
+    {
+        Calls().push_back(Line("movement", std::string(wall != nullptr ? "wall" : "none") + "," +
+                                               (entering ? "1" : "0") + "," + std::to_string(blend)));
+    }
+    void OnVector(FenraEngine::Vector3 value) { Calls().push_back(Line("vector", std::to_string(value.x))); }
+
+    static std::vector<std::string>& Calls()
+    {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+
+private:
+    std::string Line(const char* event, const std::string& arguments)
+    {
+        return std::to_string(id) + ":" + event + "(" + arguments + ")";
     }
 };
 

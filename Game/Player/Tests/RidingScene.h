@@ -4,8 +4,8 @@
 // (0, kTopY), flat for kFlatLength, then a linear 20-degree slope down over
 // kSlopeLength; a character set of one tuning asset (jump force kJumpForce);
 // the player (a 2D body, the player controller with its own transform as the
-// character root, the riding mode) at x 60 just above the slope; and the
-// keyboard stand-in of the input router.
+// character root, the riding mode) at x 60 just above the slope; and, for
+// the riding tests, a keyboard stand-in of the input router.
 
 #include <cmath>
 #include <string>
@@ -30,9 +30,8 @@ inline float GroundAt(float x)
 
 // inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
 // logging: with the debug settings' logging on (a line before each sound call).
-inline std::string SlopeScene(bool inputProbe, bool logging)
+inline void AddSlope(SceneDocument& scene, bool inputProbe, bool logging)
 {
-    SceneDocument scene;
     if (logging)
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
@@ -61,6 +60,12 @@ inline std::string SlopeScene(bool inputProbe, bool logging)
                             R"(, "z": 0}})");
     if (inputProbe)
         scene.AddGameObject("Input", {SceneDocument::Script(std::string(kRidingProbeAssemblyFile) + ":RiderInputProbe")});
+}
+
+inline std::string SlopeScene(bool inputProbe, bool logging)
+{
+    SceneDocument scene;
+    AddSlope(scene, inputProbe, logging);
     return scene.Text();
 }
 
