@@ -22,9 +22,11 @@
 #include "Game/Player/Tests/RidingScene.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/UI/UIWindowStack.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
@@ -64,6 +66,14 @@ protected:
         scene.AddGameObject("Dialog", {SceneDocument::Script("DialogBox", R"("root": )" +
                                                                               SceneDocument::Reference(dialogRoot.gameObject))});
         scene.AddGameObject("Router", {SceneDocument::Script("GameInputRouter")});
+        scene.AddGameObject("UI Camera",
+                            {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true,
+                                 "orthographic size": 10}})",
+                             SceneDocument::Script("FenraUI.dll:FenraUI.EventCamera")},
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+        const int64_t firstMode = scene.AddObject(SceneDocument::Script("GameMode", R"("kind": 0)"));
+        scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" +
+                                                                                SceneDocument::Reference(firstMode) + "]")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         Game::SurfaceRegistry::GetStatics() = {};
@@ -142,8 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InputRouterPlayerTest, TheControllerBecomesTheActiveDeviceAndTurnsOnTheControllerScheme)
 {
+    using FenraUI::EventCamera;
+    EventCamera* camera = EventCamera::get_eventHandler();
+    ASSERT_NE(camera, nullptr);
     EXPECT_EQ(m_Router->inputScheme, GameInputRouter::kTouchScheme) << "the scheme at start";
     EXPECT_EQ(GameInputRouter::get_ActiveDevice(), GameInputRouter::GetStatics().defaultDevice);
+    EXPECT_EQ(EventCamera::get_currentScheme(), static_cast<int32_t>(FenraUI::ControlScheme::Touch));
+    EXPECT_EQ(EventCamera::get_onCustomInput(), nullptr);
+    EXPECT_FALSE(camera->useMouse);
+    EXPECT_FALSE(camera->useKeyboard);
+    EXPECT_TRUE(camera->useTouch);
+    EXPECT_TRUE(camera->useController);
     LogCapture log("Input device");
     InputScript script = At({{1, "controller 0 a 1"}, {2, "controller 0 a 0"}});
     m_Game.RunFrames(3, script);
@@ -152,6 +171,64 @@ TEST_F(InputRouterPlayerTest, TheControllerBecomesTheActiveDeviceAndTurnsOnTheCo
     EXPECT_EQ(device->get_kind(), FenraInput::DeviceKind::Gamepad);
     EXPECT_TRUE(log.HasMessage("Input device attached: "));
     EXPECT_TRUE(log.HasMessage("Input device active: " + device->get_name()->ToUtf8()));
+    EXPECT_EQ(m_Router->inputScheme, GameInputRouter::kControllerScheme);
+    EXPECT_EQ(EventCamera::get_currentScheme(), static_cast<int32_t>(FenraUI::ControlScheme::Controller));
+    EXPECT_EQ(EventCamera::get_onCustomInput(), GameInputRouter::GetStatics().customInput);
+    EXPECT_NE(EventCamera::get_onCustomInput(), nullptr) << "the controller drives the menus";
+    EXPECT_FALSE(camera->useMouse);
+    EXPECT_FALSE(camera->useKeyboard);
+}
+
+TEST_F(InputRouterPlayerTest, WithTheControllerSchemeTheDPadSendsTheSelectedMenuItemItsKeys)
+{
+    using FenraUI::EventCamera;
+    auto* item = Game::NewCarrier("Menu item");
+    MenuKeyProbe* probe = item->AddComponent<MenuKeyProbe>();
+    InputScript activate = At({{1, "key down space"}, {2, "key up space"}});
+    m_Game.RunFrames(3, activate);
+    ASSERT_EQ(m_Router->inputScheme, GameInputRouter::kControllerScheme) << "the keyboard is a controller to the kit";
+    EventCamera::SetSelection(item);
+    struct Case
+    {
+        const char* key;
+        int32_t code;
+        float pan;
+    };
+    const Case cases[] = {{"up", 273, 0.0f}, {"down", 274, 0.0f}, {"right", 275, 0.0666f}, {"left", 276, -0.0666f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const int32_t keys = probe->keys;
+        probe->lastPan = 0.0f;
+        InputScript script = At({{1, std::string("key down ") + c.key}, {2, std::string("key up ") + c.key}});
+        m_Game.RunFrames(2, script);
+        EXPECT_EQ(probe->keys, keys + 1);
+        EXPECT_EQ(probe->lastKey, c.code);
+        EXPECT_FLOAT_EQ(probe->lastPan, c.pan);
+    }
+    Game::UIWindowStack::get_Instance()->openWindows = 1;
+    const int32_t keys = probe->keys;
+    InputScript blocked = At({{1, "key down up"}, {2, "key up up"}});
+    m_Game.RunFrames(2, blocked);
+    EXPECT_EQ(probe->keys, keys) << "an open window keeps the controller from the menus";
+    Game::UIWindowStack::get_Instance()->openWindows = 0;
+}
+
+TEST_F(InputRouterPlayerTest, ATouchOnTheInterfaceNeverPressesButTwoTouchesHeldCountAsHeld)
+{
+    auto* button = Game::NewCarrier("Button");
+    FenraUI::HitBox* box = button->AddComponent<FenraUI::HitBox>();
+    box->size = Vector3(1000.0f, 1000.0f, 1.0f);
+    InputScript one = At({{1, "touch began 0 100 200"}, {2, "touch stationary 0 100 200"}, {3, "touch stationary 0 100 200"}});
+    m_Game.RunFrames(3, one);
+    ASSERT_TRUE(FenraUI::EventCamera::get_isOverUI());
+    EXPECT_FALSE(m_Board->jumped) << "no press from the interface";
+    EXPECT_FALSE(m_Board->wallHold) << "one touch on the interface is no hold";
+    InputScript two = At({{1, "touch began 1 120 200"}, {1, "touch stationary 0 100 200"},
+                          {2, "touch stationary 0 100 200"}, {2, "touch stationary 1 120 200"}});
+    m_Game.RunFrames(2, two);
+    EXPECT_TRUE(m_Board->wallHold) << "two touches held";
+    EXPECT_FALSE(m_Board->jumped);
 }
 
 TEST_F(InputRouterPlayerTest, ASimulatedPressCountsAsHeldUntilTheNextRelease)
@@ -182,7 +259,7 @@ TEST_F(InputRouterPlayerTest, WhilePausedOrOutsidePlayTheHoldIsFalseButAReleaseS
     EXPECT_FALSE(m_Router->pressInjected) << "the release reached the router and the rider";
 }
 
-TEST_F(InputRouterPlayerTest, AFlaggedModeLevelOrTheRunIntroKeepsPressesFromTheRider)
+TEST_F(InputRouterPlayerTest, TheRunIntroKeepsPressesFromTheRider)
 {
     m_Game.RunFrames(1);
     GameController* controller = GameController::get_Instance();
@@ -378,23 +455,34 @@ TEST_F(InputRouterPlayerTest, TheAccelerationAverageTakesTheLastSixSamples)
 TEST_F(InputRouterPlayerTest, TheLookOptionsFollowThePlayerDataAndTheFirstModesUnlock)
 {
     Game::PlayerData* data = Game::RunStats::GetData();
+    m_Player->characterObject = Game::NewCarrier("Special look");
+    m_Player->extraObject = Game::NewCarrier("Extra");
     struct Case
     {
         bool enabled;
-        int32_t stat56, stat57;
+        int32_t unlocked, stat56, stat57;
         bool special, extra;
     };
-    // No mode list in the scene: the first mode is never unlocked.
-    const Case cases[] = {{true, 1, 1, false, false}, {false, 1, 1, false, false}};
+    const Case cases[] = {
+        {true, 1, 1, 1, true, true},    {true, 1, 1, 0, true, false}, {true, 1, 0, 2, false, true},
+        {true, 0, 1, 1, false, false},  {false, 1, 1, 1, false, false},
+    };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.enabled << c.unlocked << c.stat56 << c.stat57);
+        data->modeUnlocked0 = c.unlocked;
         data->stat56 = c.stat56;
         data->stat57 = c.stat57;
         m_Player->ApplyLookOptions(c.enabled);
         EXPECT_EQ(m_Player->specialLookShown, c.special);
         EXPECT_EQ(m_Player->extraObjectShown, c.extra);
+        EXPECT_EQ(m_Player->characterObject->get_activeSelf(), c.special);
+        EXPECT_EQ(m_Player->extraObject->get_activeSelf(), c.extra);
     }
-    data->stat56 = data->stat57 = 0;
+    m_Player->HideAll();
+    EXPECT_FALSE(m_Player->characterObject->get_activeSelf());
+    EXPECT_FALSE(m_Player->extraObject->get_activeSelf());
+    data->modeUnlocked0 = data->stat56 = data->stat57 = 0;
 }
 
 TEST_F(InputRouterPlayerTest, TheBoardBreaksOffAtTheCharacterRootWithSevenTenthsOfTheRidersVelocity)

@@ -14,7 +14,11 @@ const orrery::MethodDefinition kEventProbeMethods[] = {
     ORRERY_METHOD(PlayerEventProbe, OnBool), ORRERY_METHOD(PlayerEventProbe, OnPlain),
     ORRERY_METHOD(PlayerEventProbe, OnInt), ORRERY_METHOD(PlayerEventProbe, OnMovement),
     ORRERY_METHOD(PlayerEventProbe, OnVector)};
+const orrery::MethodDefinition kMenuKeyProbeMethods[] = {ORRERY_METHOD(MenuKeyProbe, OnKey),
+                                                          ORRERY_METHOD(MenuKeyProbe, OnPan)};
 const orrery::ClassDefinition kRiderProbeClasses[] = {
+    {.namespaceName = "", .name = "MenuKeyProbe", ORRERY_CLASS(MenuKeyProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kMenuKeyProbeMethods},
     {.namespaceName = "", .name = "RiderInputProbe", ORRERY_CLASS(RiderInputProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kRiderProbeMethods},
     {.namespaceName = "", .name = "PlayerEventProbe", ORRERY_CLASS(PlayerEventProbe),

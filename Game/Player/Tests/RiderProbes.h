@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace riding_test
@@ -22,6 +23,22 @@ public:
         static int changes = 0;
         return changes;
     }
+};
+
+// A menu item for the controller's navigation: counts the key messages it gets and keeps the last key.
+class MenuKeyProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t keys;
+    int32_t lastKey;
+    float lastPan;
+
+    void OnKey(FenraEngine::KeyCode key)
+    {
+        ++keys;
+        lastKey = static_cast<int32_t>(key);
+    }
+    void OnPan(FenraEngine::Vector2 delta) { lastPan = delta.x; }
 };
 
 // A listener of the player's events: each call appends "<id>:<event>(<arguments>)" to one log.
