@@ -132,9 +132,11 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, lastSplash, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate),
     ORRERY_FIELD(PlayerController, effectSlots),
-    ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate)};
+    ORRERY_FIELD(PlayerController, switchEffects, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
-    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTimedActionEnded, kFieldPrivate | kFieldStatic),
@@ -324,7 +326,8 @@ inline constexpr orrery::FieldDefinition kStatsFields[] = {
 inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
                                                              ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
 inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats), ORRERY_FIELD(Character, renderer)};
-inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
+inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex),
+                                                                   ORRERY_METHOD(CharacterSet, SelectCharacter)};
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \

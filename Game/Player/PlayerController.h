@@ -10,6 +10,7 @@
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -48,6 +49,7 @@ public:
     // The wall-ride object (or none), entering (true) or leaving, and a blend time.
     using MovementEvent = FenraEngine::Events::FenraAction<orrery::Object*, bool, float>;
     using VectorEvent = FenraEngine::Events::FenraAction<Vector3>;
+    using LandingHandler = BoolEvent;
 
     // Class-wide events: listeners run in the order added; raising without one does nothing.
     struct Statics
@@ -188,6 +190,8 @@ public:
     int32_t introFlights;
     orrery::ArrayOf<EffectSlot*>* effectSlots;
     int32_t switchEffects;
+    FenraEngine::Vector3 respawnPoint;
+    int32_t respawns;
 
     static Statics& GetPlayerStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerController>()); }
     static void add_onLandingEvaluated(BoolEvent* handler);
@@ -206,7 +210,7 @@ public:
     static void remove_onMovementEvent(MovementEvent* handler);
     static void add_onReleaseVector(VectorEvent* handler);
     static void remove_onReleaseVector(VectorEvent* handler);
-    void RaiseLandingEvaluated(bool good);
+    static void RaiseLandingEvaluated(bool good);
     void RaiseRideResumed();
     void RaiseContactChanged();
     void RaiseTimedActionEnded(int32_t contact);
@@ -261,6 +265,11 @@ public:
     void ToggleWingsuit() {}
     void UpdateBoomGlow() {}
     void UpdateWingsuitCharge() {}
+    void StartRespawn(FenraEngine::Vector3 point)
+    {
+        respawnPoint = point;
+        ++respawns;
+    }
     void PlaySwitchEffect(float, float, float, float, float) { ++switchEffects; }
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when

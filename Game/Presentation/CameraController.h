@@ -18,6 +18,11 @@ public:
     bool zoomed;
     float zoomDuration;
     int32_t tweenCancels;
+    // Framing: 1 holds the fixed target, 4 follows the rider.
+    bool fixedTarget;
+    FenraEngine::Vector3 target;
+    int32_t framingMode;
+    float zoomValue;
 
     // The view at depth 0 around the camera's position.
     FenraEngine::Bounds GetViewBounds()

@@ -55,10 +55,16 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
     ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
     ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, cycleValue)};
+    ORRERY_FIELD(LightingManager, weatherEnabled), ORRERY_FIELD(LightingManager, weatherActive, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, weatherCountdown, kFieldPrivate), ORRERY_FIELD(LightingManager, colorApplies, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, blendedScheme, kFieldPrivate), ORRERY_FIELD(LightingManager, schemeBlend, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, cycleValue)};
 inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
-inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade),
-                                                               ORRERY_METHOD(LightingManager, Refresh)};
+inline constexpr orrery::MethodDefinition kLightingMethods[] = {
+    ORRERY_METHOD(LightingManager, SetFade),
+    ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
+    ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)(bool)>(&LightingManager::Refresh))};
 inline constexpr orrery::FieldDefinition kLightingStaticFields[] = {
     ORRERY_STATIC_FIELD(LightingManager::Statics, windStrength, orrery::kFieldPublic | orrery::kFieldStatic)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
@@ -87,13 +93,16 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHO
 inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
     ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
-                                                                    ORRERY_FIELD(VertexGradient, workingMesh)};
+                                                                    ORRERY_FIELD(VertexGradient, workingMesh),
+                                                                    ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
 inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
     ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),
     ORRERY_FIELD(CameraController, itemViewWidth), ORRERY_FIELD(CameraController, itemViewHeight),
     ORRERY_FIELD(CameraController, zoomed, kFieldPrivate), ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
-    ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate)};
+    ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate), ORRERY_FIELD(CameraController, fixedTarget, kFieldPrivate),
+    ORRERY_FIELD(CameraController, target, kFieldPrivate), ORRERY_FIELD(CameraController, framingMode, kFieldPrivate),
+    ORRERY_FIELD(CameraController, zoomValue, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_METHOD(CameraController, GetViewBounds)};
 }
 
@@ -109,12 +118,12 @@ inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_M
          .fields = presentation_tables::kSilhouetteSettingsFields},                                                  \
         {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
+        {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
          .methods = presentation_tables::kLightingMethods, .staticSize = sizeof(LightingManager::Statics),          \
          .staticFields = presentation_tables::kLightingStaticFields},                                                \
-        {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
          .fields = presentation_tables::kTransitionPartFields},                                                      \

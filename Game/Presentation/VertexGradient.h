@@ -13,6 +13,12 @@ class VertexGradient : public FenraEngine::ScriptBehaviour
 public:
     orrery::ArrayOf<FenraEngine::Color>* colors;
     FenraEngine::Mesh* workingMesh;
+    float blend;
     void Apply() {}
+    void SetBlend(float value)
+    {
+        blend = value;
+        Apply();
+    }
 };
 }

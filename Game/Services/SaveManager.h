@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Game/Flow/GameModeList.h"
 #include "Game/Util/Singleton.h"
 
 namespace Game
@@ -35,7 +36,12 @@ public:
     void ResetData();
 
     void SyncOnStart() { ++startupSyncs; }
-    void ApplyLoadedData() { ++dataApplied; }
+    void ApplyLoadedData()
+    {
+        ++dataApplied;
+        if (GameModeList* modes = GameModeList::get_Instance(); Object::op_Implicit(modes))
+            modes->FlagFirstMode();
+    }
     void Construct()
     {
         saving = true;

@@ -5,10 +5,11 @@
 #include "Game/UI/DistanceSpacingScaler.h"
 #include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
+#include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
-#include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/PopupClasses.h"
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
@@ -35,7 +36,8 @@ inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(
 inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
     ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
-    ORRERY_FIELD(GameHUD, newBestIndicator)};
+    ORRERY_FIELD(GameHUD, newBestIndicator), ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate),
+    ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
@@ -47,6 +49,9 @@ inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UI
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, navigableWidgets)};
+inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
+    ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
+    ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
@@ -90,6 +95,8 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
+        {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \

@@ -26,6 +26,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
