@@ -71,9 +71,11 @@ bool AnyWindowOpen()
     return Object::op_Implicit(windows) && windows->AnyOpen();
 }
 
+// A scene without the game controller or the player is a set-up fault: the steps that need them stop.
 void SetGameState(int32_t state)
 {
-    orrery::NullCheck(LiveOrNull(GameController::get_Instance()))->SetState(state, kDefaultPageDuration);
+    if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+        controller->SetState(state, kDefaultPageDuration);
 }
 
 void LogLine(const std::string& line) { FenraEngine::Debug::Log(Text(line)); }
@@ -121,8 +123,8 @@ bool GameInputRouter::IsPressHeld()
     if (pressInjected)
         return true;
     GameModeList* modes = GameModeList::get_Instance();
-    PlayerController* player = orrery::NullCheck(LiveOrNull(PlayerController::get_Instance()));
-    if (Object::op_Implicit(modes) && modes->flagged && player->state != BoardState::Stopped)
+    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    if (player == nullptr || (Object::op_Implicit(modes) && modes->flagged && player->state != BoardState::Stopped))
         return false;
     if (PopupManager* popups = PopupManager::get_Instance(); Object::op_Implicit(popups) && popups->IsPopupOpen())
         return false;
@@ -136,7 +138,8 @@ bool GameInputRouter::IsPressHeld()
 
 void GameInputRouter::SimulatePress()
 {
-    orrery::NullCheck(LiveOrNull(PlayerController::get_Instance()))->OnPress();
+    if (PlayerController* player = LiveOrNull(PlayerController::get_Instance()))
+        player->OnPress();
     pressInjected = true;
 }
 
@@ -266,10 +269,8 @@ void GameInputRouter::Update()
 {
     if (AnyInputPressed() && GameState() == GameController::kTitle &&
         RunStats::GetData()->totalDistance > kTitleSkipDistance)
-    {
-        GameController* controller = orrery::NullCheck(LiveOrNull(GameController::get_Instance()));
-        controller->StartCoroutine(controller->MakeSkipTitleRoutine());
-    }
+        if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+            controller->StartCoroutine(controller->MakeSkipTitleRoutine());
     HandlePause();
     HandlePages();
     HandleWingsuit();
@@ -295,7 +296,9 @@ void GameInputRouter::HandlePages()
     const int32_t state = GameState();
     if (state != GameController::kPaused && state != GameController::kPagedMenu)
         return;
-    MenuPages* pages = orrery::NullCheck(LiveOrNull(MenuPages::get_Instance()));
+    MenuPages* pages = LiveOrNull(MenuPages::get_Instance());
+    if (pages == nullptr)
+        return;
     if (ControlPressed(ControlType::LeftTrigger) || ControlPressed(ControlType::LeftBumper))
         pages->PreviousPage();
     if (ControlPressed(ControlType::RightTrigger) || ControlPressed(ControlType::RightBumper))
@@ -306,8 +309,8 @@ void GameInputRouter::HandleWingsuit()
 {
     if (!ControlPressed(ControlType::Action2) || GameState() != GameController::kPlaying)
         return;
-    PlayerController* player = orrery::NullCheck(LiveOrNull(PlayerController::get_Instance()));
-    if (player->wingsuitUnlocked && player->wingsuitCharged)
+    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    if (player != nullptr && player->wingsuitUnlocked && player->wingsuitCharged)
         player->ToggleWingsuit();
 }
 
@@ -339,7 +342,9 @@ void GameInputRouter::HandleRiderInput()
     GameController* controller = GameController::get_Instance();
     if (Object::op_Implicit(controller) && controller->respawning)
         return;
-    PlayerController* player = orrery::NullCheck(LiveOrNull(PlayerController::get_Instance()));
+    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    if (player == nullptr)
+        return;
     const bool held = IsPressHeld();
     if (held && WasPressedThisFrame())
         player->OnPress();
