@@ -13,6 +13,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
+#include "Game/World/BreakableObstacle.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -371,8 +372,8 @@ void BoardController::SetState(int32_t state)
     case BoardState::Flipping:
     case BoardState::WallRiding:
         body->set_isKinematic(false);
-        if (FenraEngine::GameObject* board = player->boardBreakable; Object::op_Implicit(board))
-            board->SetActive(false);
+        if (BreakableObstacle* board = player->boardBreakable; Object::op_Implicit(board))
+            board->SetActive();
         holdLockTimer = holdLockTime;
         if (state == BoardState::WallRiding)
             PostRiderSwitch(player_texts::kContactSwitch, ContactKind::NameOf(ContactKind::WallRide));

@@ -10,6 +10,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game
 {
@@ -74,5 +75,12 @@ public:
     bool hasWingsuitSounds;
     orrery::String* wingsuitOpenEvent;
     orrery::String* wingsuitCloseEvent;
+    FenraEngine::Renderer* renderer;
+
+    void SetRenderersEnabled(bool enabled)
+    {
+        if (FenraEngine::Object::op_Implicit(renderer))
+            renderer->set_enabled(enabled);
+    }
 };
 }

@@ -87,19 +87,4 @@ orrery::Enumerator PlayerController::MakeModeSwitchRoutine(int32_t target)
     mode = target;
 }
 
-void PlayerController::BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset)
-{
-    if (!Object::op_Implicit(boardBreakable) || !Object::op_Implicit(characterRoot))
-        return;
-    if (inherit)
-        launchVelocity = launchVelocity + velocity * kBoardInheritFactor;
-    FenraEngine::Transform* boardTransform = boardBreakable->get_transform();
-    boardTransform->set_position(characterRoot->get_position() + offset);
-    boardTransform->set_rotation(characterRoot->get_rotation());
-    if (auto* boardBody = boardBreakable->GetComponent<FenraEngine::Rigidbody2D>(); Object::op_Implicit(boardBody))
-    {
-        boardBody->set_velocity(FenraEngine::Vector2(launchVelocity.x, launchVelocity.y));
-        boardBody->set_angularVelocity(spin);
-    }
-}
 }

@@ -6,9 +6,11 @@
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/CharacterStats.h"
+#include "Game/Player/GameInputRouter.h"
 #include "Game/Flow/Goal.h"
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/WingsuitController.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::player_tables
@@ -19,38 +21,93 @@ using orrery::kFieldPublic;
 using orrery::kFieldStatic;
 inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active), ORRERY_FIELD(BoostGauge, fill)};
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
-    ORRERY_FIELD(PlayerController, wingsuitUnlocked), ORRERY_FIELD(PlayerController, lookOptions, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, introPressDelay), ORRERY_FIELD(PlayerController, introHoldTime),
-    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate), ORRERY_FIELD(PlayerController, state),
-    ORRERY_FIELD(PlayerController, surfaceKind), ORRERY_FIELD(PlayerController, board),
-    ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, overGap),
     ORRERY_FIELD(PlayerController, companionBlocked),
-    ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
-    ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
-    ORRERY_FIELD(PlayerController, effectSlots),
     ORRERY_FIELD(PlayerController, mode),
+    ORRERY_FIELD(PlayerController, state),
     ORRERY_FIELD(PlayerController, contactKind),
+    ORRERY_FIELD(PlayerController, surfaceKind),
     ORRERY_FIELD(PlayerController, invincible),
+    ORRERY_FIELD(PlayerController, board),
+    ORRERY_FIELD(PlayerController, wingsuit),
     ORRERY_FIELD(PlayerController, wallRideAlwaysOn),
+    ORRERY_FIELD(PlayerController, chargeOnLevel),
+    ORRERY_FIELD(PlayerController, chargeOffRange),
+    ORRERY_FIELD(PlayerController, pulseMargin),
+    ORRERY_FIELD(PlayerController, chargeIndicatorColor),
+    ORRERY_FIELD(PlayerController, rescueIndicatorColor),
+    ORRERY_FIELD(PlayerController, indicatorLevel),
+    ORRERY_FIELD(PlayerController, pulsePeriod),
+    ORRERY_FIELD(PlayerController, dropBoardOnDeploy),
+    ORRERY_FIELD(PlayerController, wingsuitUnlocked),
+    ORRERY_FIELD(PlayerController, wingsuitCharged),
+    ORRERY_FIELD(PlayerController, deployScoreSuppressed),
+    ORRERY_FIELD(PlayerController, pulseTime),
+    ORRERY_FIELD(PlayerController, deployScored),
+    ORRERY_FIELD(PlayerController, chargeIndicator, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, rescueIndicator, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, velocity, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, speed),
     ORRERY_FIELD(PlayerController, speedFraction, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, effectGrowOnly),
     ORRERY_FIELD(PlayerController, drawSurfaceScans),
+    ORRERY_FIELD(PlayerController, boomIntensityRange),
+    ORRERY_FIELD(PlayerController, glowColor),
+    ORRERY_FIELD(PlayerController, boomIntensity),
+    ORRERY_FIELD(PlayerController, glowVisible),
+    ORRERY_FIELD(PlayerController, boomTimeLeft),
+    ORRERY_FIELD(PlayerController, jitterAmplitude),
+    ORRERY_FIELD(PlayerController, jitterInterval),
+    ORRERY_FIELD(PlayerController, jitterSpeed),
+    ORRERY_FIELD(PlayerController, jitterTimer),
+    ORRERY_FIELD(PlayerController, jitter),
+    ORRERY_FIELD(PlayerController, jitterTarget),
+    ORRERY_FIELD(PlayerController, lastCollectible, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, collectibleFollowRate),
     ORRERY_FIELD(PlayerController, position, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, previousPosition, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, terrainHit, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, supportHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, overGap),
     ORRERY_FIELD(PlayerController, gapCleared, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, gapEntered, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, heightAboveGround),
+    ORRERY_FIELD(PlayerController, boardAngle),
+    ORRERY_FIELD(PlayerController, accelSampleCount, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, accelAverage, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, accelSmoothed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, accelSamples),
+    ORRERY_FIELD(PlayerController, accelWindow),
+    ORRERY_FIELD(PlayerController, verticalAccel, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, lastVerticalSpeed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, accelSmoothing),
+    ORRERY_FIELD(PlayerController, lastValidVelocity, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, rescueEase),
+    ORRERY_FIELD(PlayerController, respawning, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, specialLookShown, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, heldItem),
+    ORRERY_FIELD(PlayerController, characterObject),
+    ORRERY_FIELD(PlayerController, crashObject),
+    ORRERY_FIELD(PlayerController, extraObjectShown, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, extraObject),
+    ORRERY_FIELD(PlayerController, rescueProp),
+    ORRERY_FIELD(PlayerController, rescuePropBroken, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, wallJumped),
     ORRERY_FIELD(PlayerController, gapClearedEvent),
+    ORRERY_FIELD(PlayerController, wingsuitDeployEvent),
     ORRERY_FIELD(PlayerController, groundHit, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, probeLayers),
     ORRERY_FIELD(PlayerController, probeDistance),
     ORRERY_FIELD(PlayerController, probeBlendSpeed),
     ORRERY_FIELD(PlayerController, probeBlend, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, switchEffect),
     ORRERY_FIELD(PlayerController, boardBreakable),
+    ORRERY_FIELD(PlayerController, glowSprite),
+    ORRERY_FIELD(PlayerController, glowTransform),
     ORRERY_FIELD(PlayerController, cachedTransform, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, characterRoot),
+    ORRERY_FIELD(PlayerController, popupAnchor),
+    ORRERY_FIELD(PlayerController, trailMaterial),
+    ORRERY_FIELD(PlayerController, characterCollider),
     ORRERY_FIELD(PlayerController, body, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, surfaceY, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, areaDepth, kFieldPublic | kFieldNotSerialized),
@@ -58,6 +115,17 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, areaDiveEvent),
     ORRERY_FIELD(PlayerController, areaDiveDepth),
     ORRERY_FIELD(PlayerController, areaDiveScored, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, playIntroFromCurves),
+    ORRERY_FIELD(PlayerController, introLaunchVelocity),
+    ORRERY_FIELD(PlayerController, introPressDelay),
+    ORRERY_FIELD(PlayerController, introHoldTime),
+    ORRERY_FIELD(PlayerController, introCurveX),
+    ORRERY_FIELD(PlayerController, introCurveY),
+    ORRERY_FIELD(PlayerController, introStart),
+    ORRERY_FIELD(PlayerController, introEnd),
+    ORRERY_FIELD(PlayerController, introGizmoSteps),
+    ORRERY_FIELD(PlayerController, recordingIntro),
+    ORRERY_FIELD(PlayerController, introSamples, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, introRunning, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, soundPairsPosted, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, splashes, kFieldPublic | kFieldNotSerialized),
@@ -89,16 +157,22 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, switchEffect),
     ORRERY_FIELD(PlayerController, glowSprite),
     ORRERY_FIELD(PlayerController, glowTransform),
+    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, effectSlots),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
     ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
     ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTimedActionEnded, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onTricksEvaluated, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onMovementEvent, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic)};
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic),
+
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onReleaseVector, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, maxBoostLevel),
     ORRERY_FIELD(BoardController, speedCatchUpRate),
@@ -211,7 +285,44 @@ inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR
                                                              ORRERY_METHOD(PlayerController, StartBoom),
                                                              ORRERY_METHOD(PlayerController, SetBoom),
                                                              ORRERY_METHOD(PlayerController, GetChargeOffLevel),
-                                                             ORRERY_METHOD(PlayerController, PlaySwitchEffect)};
+                                                             ORRERY_METHOD(PlayerController, PlaySwitchEffect),
+
+                                                             ORRERY_METHOD(PlayerController, FixedUpdate),
+                                                             ORRERY_METHOD(PlayerController, OnTriggerEnter2D),
+                                                             ORRERY_METHOD(PlayerController, OnTriggerExit2D),
+                                                             ORRERY_METHOD(PlayerController, OnPress),
+                                                             ORRERY_METHOD(PlayerController, OnRelease),
+                                                             ORRERY_METHOD(PlayerController, UpdateHold),
+                                                             ORRERY_METHOD(PlayerController, ApplyLookOptions),
+                                                             ORRERY_METHOD(PlayerController, HideAll),
+                                                             ORRERY_METHOD(PlayerController, ResetTrailMaterial)};
+inline constexpr orrery::FieldDefinition kRouterFields[] = {
+    ORRERY_FIELD(GameInputRouter, debugLogInput), ORRERY_FIELD(GameInputRouter, inputScheme),
+    ORRERY_FIELD(GameInputRouter, pressInjected),
+    ORRERY_FIELD(GameInputRouter, attachedHandler, kFieldPrivate),
+    ORRERY_FIELD(GameInputRouter, detachedHandler, kFieldPrivate),
+    ORRERY_FIELD(GameInputRouter, activeChangedHandler, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kRouterStaticFields[] = {
+    ORRERY_STATIC_FIELD(GameInputRouter::Statics, defaultDevice, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GameInputRouter::Statics, overrideDevice, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GameInputRouter::Statics, customInput, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kRouterMethods[] = {
+    ORRERY_METHOD(GameInputRouter, OnEnable),
+    ORRERY_METHOD(GameInputRouter, OnDisable),
+    ORRERY_METHOD(GameInputRouter, Start),
+    ORRERY_METHOD(GameInputRouter, Update),
+    ORRERY_METHOD(GameInputRouter, OnDeviceAttached),
+    ORRERY_METHOD(GameInputRouter, OnDeviceDetached),
+    ORRERY_METHOD(GameInputRouter, OnActiveDeviceChanged),
+    ORRERY_METHOD(GameInputRouter, MakeSchemeRoutine),
+    ORRERY_METHOD(GameInputRouter, SimulatePress),
+    ORRERY_METHOD(GameInputRouter, IsPressHeld),
+    ORRERY_METHOD(GameInputRouter, get_ActiveDevice),
+    ORRERY_METHOD(GameInputRouter, SetOverrideDevice),
+    ORRERY_METHOD(GameInputRouter, AnyInputPressed),
+    ORRERY_METHOD(GameInputRouter, WasPressedThisFrame),
+    ORRERY_METHOD(GameInputRouter, WasReleasedThisFrame),
+    ORRERY_METHOD(GameInputRouter, UpdateMenuNavigation)};
 inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate),
@@ -258,7 +369,7 @@ inline constexpr orrery::FieldDefinition kCharacterFields[] = {
     ORRERY_FIELD(Character, stats),           ORRERY_FIELD(Character, attachPoints),
     ORRERY_FIELD(Character, wingsuitTransform), ORRERY_FIELD(Character, wingsuitParts),
     ORRERY_FIELD(Character, hasWingsuitSounds), ORRERY_FIELD(Character, wingsuitOpenEvent),
-    ORRERY_FIELD(Character, wingsuitCloseEvent)};
+    ORRERY_FIELD(Character, wingsuitCloseEvent), ORRERY_FIELD(Character, renderer)};
 inline constexpr orrery::MethodDefinition kCharacterMethods[] = {ORRERY_METHOD(Character, GetAttachPoint)};
 inline constexpr orrery::FieldDefinition kCharacterAttachPointsFields[] = {ORRERY_FIELD(CharacterAttachPoints, points)};
 inline constexpr orrery::MethodDefinition kCharacterAttachPointsMethods[] = {ORRERY_METHOD(CharacterAttachPoints, GetPoint)};
@@ -282,6 +393,10 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "EffectSlot", ORRERY_CLASS(EffectSlot), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = player_tables::kEffectSlotFields, \
          .methods = player_tables::kEffectSlotMethods},                                                              \
+        {.namespaceName = "", .name = "GameInputRouter", ORRERY_CLASS(GameInputRouter),                              \
+         .parent = &orrery::ClassOf<Singleton<GameInputRouter>>, .fields = player_tables::kRouterFields,             \
+         .methods = player_tables::kRouterMethods, .staticSize = sizeof(GameInputRouter::Statics),                  \
+         .staticFields = player_tables::kRouterStaticFields},                                                        \
         {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
          .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
         {.namespaceName = "", .name = "Character", ORRERY_CLASS(Character),                                          \

@@ -1,7 +1,9 @@
 #include "Game/Player/PlayerController.h"
 
+#include <cmath>
 #include <string>
 
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/BoostGauge.h"
@@ -10,6 +12,9 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
 #include "Game/Player/WingsuitController.h"
+#include "Game/World/BreakableObstacle.h"
+#include "Game/World/CollectibleFlyer.h"
+#include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/DelegateField.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -22,15 +27,6 @@ orrery::Enumerator PlayerController::MakeIntroFlightRoutine()
     if (BoostGauge* gauge = BoostGauge::get_Instance(); Object::op_Implicit(gauge))
         gauge->active = false;
     co_return;
-}
-
-void PlayerController::add_onLandingEvaluated(LandingHandler* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onLandingEvaluated, handler); }
-void PlayerController::remove_onLandingEvaluated(LandingHandler* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onLandingEvaluated, handler); }
-
-void PlayerController::RaiseLandingEvaluated(bool clean)
-{
-    if (LandingHandler* handlers = GetPlayerStatics().onLandingEvaluated)
-        handlers->Invoke(clean);
 }
 
 void EffectSlot::Release()
@@ -63,6 +59,26 @@ EffectSlot* PlayerController::FindNamedObject(FenraEngine::GameObject* owner, in
 
 void PlayerController::Construct()
 {
+    chargeOnLevel = 0.8f;
+    chargeOffRange = MinMaxRange(0.5f, 0.05f);
+    pulseMargin = 0.1f;
+    indicatorLevel = 1.0f;
+    pulsePeriod = 0.5f;
+    dropBoardOnDeploy = true;
+    pulseTime = 1.0f;
+    boomIntensityRange = MinMaxRange(0.5f, 0.8f);
+    glowColor = FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    jitterAmplitude = 0.15f;
+    jitterInterval = 0.02f;
+    jitterSpeed = 100.0f;
+    accelSamples = orrery::ArrayOf<float>::New(kAccelSampleSlots);
+    accelWindow = kAccelSampleSlots - 1;
+    accelSmoothing = 8.0f;
+    playIntroFromCurves = true;
+    introLaunchVelocity = Vector3(20.0f, 10.0f, 0.0f);
+    introStart = Vector3(-20.0f, 35.0f, 0.0f);
+    introEnd = Vector3(0.0f, 3.0f, 0.0f);
+    introGizmoSteps = 20;
     collectibleFollowRate = 10.0f;
     probeDistance = 5.0f;
     probeBlendSpeed = 10.0f;
@@ -98,55 +114,75 @@ bool HasBody(PlayerController* player)
 }
 }
 
+void PlayerController::add_onLandingEvaluated(BoolEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onLandingEvaluated, handler); }
+void PlayerController::remove_onLandingEvaluated(BoolEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onLandingEvaluated, handler); }
 void PlayerController::add_onRideResumed(PlainEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onRideResumed, handler); }
 void PlayerController::remove_onRideResumed(PlainEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onRideResumed, handler); }
 void PlayerController::add_onContactChanged(PlainEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onContactChanged, handler); }
 void PlayerController::remove_onContactChanged(PlainEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onContactChanged, handler); }
 void PlayerController::add_onTimedActionEnded(IntEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onTimedActionEnded, handler); }
 void PlayerController::remove_onTimedActionEnded(IntEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onTimedActionEnded, handler); }
+void PlayerController::add_onTricksEvaluated(PlainEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onTricksEvaluated, handler); }
+void PlayerController::remove_onTricksEvaluated(PlainEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onTricksEvaluated, handler); }
 void PlayerController::add_onBoostLevelChanged(IntEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onBoostLevelChanged, handler); }
 void PlayerController::remove_onBoostLevelChanged(IntEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onBoostLevelChanged, handler); }
 void PlayerController::add_onMovementEvent(MovementEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onMovementEvent, handler); }
 void PlayerController::remove_onMovementEvent(MovementEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onMovementEvent, handler); }
+void PlayerController::add_onReleaseVector(VectorEvent* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onReleaseVector, handler); }
+void PlayerController::remove_onReleaseVector(VectorEvent* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onReleaseVector, handler); }
 
-void PlayerController::RaiseRideResumed()
+namespace
 {
-    if (PlainEvent* handlers = GetPlayerStatics().onRideResumed)
-        handlers->Invoke();
-}
-void PlayerController::RaiseContactChanged()
+// Calls the event's listeners, in the order they were added; nothing without one.
+template<class Event, class... Arguments>
+void RaisePlayerEvent(Event* handlers, Arguments... arguments)
 {
-    if (PlainEvent* handlers = GetPlayerStatics().onContactChanged)
-        handlers->Invoke();
+    if (handlers != nullptr)
+        handlers->Invoke(arguments...);
 }
-void PlayerController::RaiseTimedActionEnded(int32_t contact)
+}
+
+void PlayerController::RaiseLandingEvaluated(bool good) { RaisePlayerEvent(GetPlayerStatics().onLandingEvaluated, good); }
+void PlayerController::RaiseRideResumed() { RaisePlayerEvent(GetPlayerStatics().onRideResumed); }
+void PlayerController::RaiseContactChanged() { RaisePlayerEvent(GetPlayerStatics().onContactChanged); }
+void PlayerController::RaiseTimedActionEnded(int32_t contact) { RaisePlayerEvent(GetPlayerStatics().onTimedActionEnded, contact); }
+void PlayerController::RaiseTricksEvaluated() { RaisePlayerEvent(GetPlayerStatics().onTricksEvaluated); }
+void PlayerController::RaiseBoostLevelChanged(int32_t levels) { RaisePlayerEvent(GetPlayerStatics().onBoostLevelChanged, levels); }
+void PlayerController::RaiseMovementEvent(orrery::Object* wall, bool entering, float blendTime)
 {
-    if (IntEvent* handlers = GetPlayerStatics().onTimedActionEnded)
-        handlers->Invoke(contact);
+    RaisePlayerEvent(GetPlayerStatics().onMovementEvent, wall, entering, blendTime);
 }
-void PlayerController::RaiseBoostLevelChanged(int32_t levels)
-{
-    if (IntEvent* handlers = GetPlayerStatics().onBoostLevelChanged)
-        handlers->Invoke(levels);
-}
-void PlayerController::RaiseMovementEvent(FenraEngine::Object* surface, bool entering, float offset)
-{
-    if (MovementEvent* handlers = GetPlayerStatics().onMovementEvent)
-        handlers->Invoke(surface, entering, offset);
-}
+void PlayerController::RaiseReleaseVector(Vector3 wallPosition) { RaisePlayerEvent(GetPlayerStatics().onReleaseVector, wallPosition); }
 
 void PlayerController::Start()
 {
     cachedTransform = get_transform();
     body = GetComponent<FenraEngine::Rigidbody2D>();
+    if (Object::op_Implicit(characterRoot))
+        if (auto* collider = characterRoot->GetComponent<FenraEngine::Collider2D>(); Object::op_Implicit(collider))
+            characterCollider = collider;
     position = cachedTransform->get_position();
     previousPosition = position;
+    // The indicator slots of the player's tint, when the player has tint slots.
+    if (effectSlots == nullptr || effectSlots->GetLength() == 0)
+        return;
+    if ((chargeIndicator = FindNamedObject(get_gameObject(), kChargeIndicatorSlot)) != nullptr)
+        chargeIndicator->color = chargeIndicatorColor;
+    if (Object::op_Implicit(characterRoot) &&
+        (rescueIndicator = FindNamedObject(characterRoot->get_gameObject(), kRescueIndicatorSlot)) != nullptr)
+        rescueIndicator->color = rescueIndicatorColor;
 }
+CharacterStats* PlayerController::CurrentStatsOrNull()
+{
+    CharacterSet* characters = CharacterSet::get_Instance();
+    return Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+}
+
+CharacterStats* PlayerController::CurrentStats() { return orrery::NullCheck(CurrentStatsOrNull()); }
 
 MinMaxRange PlayerController::GetSpeedRange()
 {
-    CharacterSet* characters = CharacterSet::get_Instance();
-    CharacterStats* stats = Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
+    CharacterStats* stats = CurrentStatsOrNull();
     return stats != nullptr ? stats->speedRange : MinMaxRange();
 }
 
@@ -157,26 +193,72 @@ bool PlayerController::IsWallRideEnabled()
 
 void PlayerController::OnPress()
 {
-    if (mode == 0 && Object::op_Implicit(board))
+    if (mode == kRiding && Object::op_Implicit(board))
         board->OnPress();
-    else if (mode == 1 && Object::op_Implicit(wingsuit))
+    else if (mode == kWingsuit && Object::op_Implicit(wingsuit))
         wingsuit->OnPress();
 }
 
 void PlayerController::OnRelease()
 {
-    if (mode == 0 && Object::op_Implicit(board))
+    if (mode == kRiding && Object::op_Implicit(board))
         board->OnRelease();
-    else if (mode == 1 && Object::op_Implicit(wingsuit))
+    else if (mode == kWingsuit && Object::op_Implicit(wingsuit))
         wingsuit->OnRelease();
 }
 
 void PlayerController::UpdateHold(bool held)
 {
-    if (mode == 0 && Object::op_Implicit(board))
+    if (mode == kRiding && Object::op_Implicit(board))
         board->UpdateHold(held);
-    else if (mode == 1 && Object::op_Implicit(wingsuit))
+    else if (mode == kWingsuit && Object::op_Implicit(wingsuit))
         wingsuit->UpdateHold(held);
+}
+
+
+void PlayerController::BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset)
+{
+    if (!Object::op_Implicit(boardBreakable))
+        return;
+    if (inherit)
+        launchVelocity = launchVelocity + velocity * kInheritedBoardVelocity;
+    boardBreakable->Break(characterRoot, launchVelocity, spin, offset);
+}
+
+void PlayerController::ApplyLookOptions(bool enabled)
+{
+    specialLookShown = false;
+    extraObjectShown = false;
+    if (enabled)
+    {
+        GameModeList* modes = GameModeList::get_Instance();
+        GameMode* firstMode = Object::op_Implicit(modes) ? modes->GetByKind(0) : nullptr;
+        const bool unlocked = firstMode != nullptr && firstMode->IsUnlocked();
+        const PlayerData* data = RunStats::GetData();
+        specialLookShown = data->stat56 >= 1 && unlocked;
+        extraObjectShown = data->stat57 >= 1 && unlocked;
+    }
+    SetLooks(specialLookShown, extraObjectShown);
+}
+
+void PlayerController::HideAll() { SetLooks(false, false); }
+
+void PlayerController::SetLooks(bool special, bool extra)
+{
+    if (Object::op_Implicit(characterObject))
+        characterObject->SetActive(special);
+    if (CharacterSet* characters = CharacterSet::get_Instance(); Object::op_Implicit(characters) && characters->characters != nullptr)
+        for (Character* character : *characters->characters)
+            if (Object::op_Implicit(character))
+                character->SetRenderersEnabled(!special);
+    if (Object::op_Implicit(extraObject))
+        extraObject->SetActive(extra);
+}
+
+void PlayerController::ResetTrailMaterial()
+{
+    if (Object::op_Implicit(trailMaterial))
+        trailMaterial->SetFloat(Text(player_texts::kTrailPositionFloat), kTrailResetPosition);
 }
 
 // A player without its body is a set-up fault: the measuring steps stop.
@@ -194,6 +276,8 @@ void PlayerController::Update()
         body->set_velocity(body->get_velocity() + board->areaForce * FenraEngine::Time::get_deltaTime());
     if (deployScored && (state == BoardState::Riding || state == BoardState::Grinding || state == BoardState::WallRiding))
         deployScored = false;
+    if (Object::op_Implicit(trailMaterial))
+        trailMaterial->SetFloat(Text(player_texts::kTrailPositionFloat), cachedTransform->get_position().x);
 }
 
 void PlayerController::LateUpdate()
@@ -201,12 +285,28 @@ void PlayerController::LateUpdate()
     if (!HasBody(this))
         return;
     position = cachedTransform->get_position();
+    FenraEngine::Shader::SetGlobalVector(Text(player_texts::kPositionShaderVector),
+                                         FenraEngine::Vector4(position.x, position.y, 0.0f, 0.0f));
+    FenraEngine::Shader::SetGlobalFloat(Text(player_texts::kInvincibleShaderFloat), invincible ? 1.0f : 0.0f);
     const float dt = FenraEngine::Time::get_deltaTime();
     if (FenraEngine::Time::get_timeScale() > 0.0f && position != previousPosition && dt > 0.0f)
     {
         velocity = body->get_isKinematic() ? (position - previousPosition) / dt
                                            : Vector3(body->get_velocity().x, body->get_velocity().y, 0.0f);
         speed = velocity.get_magnitude();
+        if (std::isnan(speed))
+        {
+            velocity = lastValidVelocity;
+            speed = velocity.get_magnitude();
+        }
+        else
+        {
+            verticalAccel = (velocity.y - lastVerticalSpeed) / dt;
+            lastVerticalSpeed = velocity.y;
+            lastValidVelocity = velocity;
+        }
+        const float rate = accelAverage > accelSmoothed ? accelSmoothing : accelSmoothing * 0.5f;
+        accelSmoothed = FenraEngine::Mathf::Lerp(accelSmoothed, accelAverage, dt * rate);
         rider_sounds::SetParameter(player_texts::kSpeedParameter, speed, get_gameObject());
         const MinMaxRange range = GetSpeedRange();
         speedFraction = range.InverseLerp(speed);
@@ -214,7 +314,89 @@ void PlayerController::LateUpdate()
             board->speedTargetFraction = range.InverseLerp(board->speedTarget);
     }
     previousPosition = position;
+    UpdateBoardAngle();
+}
+
+void PlayerController::FixedUpdate()
+{
+    UpdateBoardAngle();
+    // A window needs an array one longer: entry 0 is never written.
+    const int32_t next = accelSampleCount + 1;
+    if (accelSamples == nullptr || next >= accelSamples->GetLength())
+    {
+        FenraEngine::Debug::LogWarning(Text(player_texts::kAccelWindowTooLong));
+        accelSampleCount = 0;
+    }
+    else
+    {
+        accelSampleCount = next;
+        (*accelSamples)[accelSampleCount] = verticalAccel;
+        if (accelSampleCount >= accelWindow)
+        {
+            float sum = 0.0f;
+            for (float sample : *accelSamples)
+                sum += sample;
+            accelAverage = FenraEngine::Mathf::Clamp(sum / static_cast<float>(accelWindow) + 1.0f, -kAccelLimit, kAccelLimit) /
+                           (2.0f * kAccelLimit);
+            accelSampleCount = 0;
+        }
+    }
+    if (recordingIntro && introSamples != nullptr && Object::op_Implicit(cachedTransform))
+        introSamples->Add(cachedTransform->get_position());
+}
+
+void PlayerController::UpdateBoardAngle()
+{
     if (Object::op_Implicit(characterRoot))
         boardAngle = 360.0f - characterRoot->get_localEulerAngles().z;
+}
+
+namespace
+{
+// The flyer on the parent of a collider with the collectible tag, else null.
+CollectibleFlyer* FlyerOf(FenraEngine::Collider2D* other, FenraEngine::Transform* parent)
+{
+    if (!other->CompareTag(Text(player_texts::kCollectibleTag)))
+        return nullptr;
+    CollectibleFlyer* flyer = parent->GetComponent<CollectibleFlyer>();
+    return Object::op_Implicit(flyer) ? flyer : nullptr;
+}
+
+FenraEngine::Transform* LiveParent(FenraEngine::Collider2D* other)
+{
+    FenraEngine::Transform* parent = Object::op_Implicit(other) ? other->get_transform()->get_parent() : nullptr;
+    return Object::op_Implicit(parent) ? parent : nullptr;
+}
+}
+
+void PlayerController::OnTriggerEnter2D(FenraEngine::Collider2D* other)
+{
+    FenraEngine::Transform* parent = LiveParent(other);
+    if (parent == nullptr || Object::op_Implicit(lastCollectible) || state == BoardState::Tumbling || !HasBody(this))
+        return;
+    if (CollectibleFlyer* flyer = FlyerOf(other, parent))
+    {
+        lastCollectible = flyer;
+        if (!body->get_isKinematic())
+        {
+            flyer->PlayCollectEffect();
+            body->set_gravityScale(0.0f);
+        }
+    }
+}
+
+void PlayerController::OnTriggerExit2D(FenraEngine::Collider2D* other)
+{
+    FenraEngine::Transform* parent = LiveParent(other);
+    if (parent == nullptr || !Object::op_Implicit(lastCollectible) || !HasBody(this))
+        return;
+    if (CollectibleFlyer* flyer = FlyerOf(other, parent))
+    {
+        if (!body->get_isKinematic())
+            flyer->Collect();
+        if (CharacterStats* stats = CurrentStatsOrNull())
+            body->set_gravityScale(stats->gravityScale);
+        lastCollectible = nullptr;
+    }
 }
 }

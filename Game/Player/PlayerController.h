@@ -5,14 +5,20 @@
 #include "Game/Flow/ScoreEvent.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/SurfaceHit.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
+#include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
 class BoardController;
+class BreakableObstacle;
+class CharacterStats;
+class CollectibleFlyer;
 class EffectPlayer;
 class MeshSprite;
 class TintLayer;
@@ -40,45 +46,126 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using IntEvent = FenraEngine::Events::FenraAction<int32_t>;
     using PlainEvent = FenraEngine::Events::FenraAction<>;
-    // The wall-ride object or none, entering or leaving, the offset.
-    using MovementEvent = FenraEngine::Events::FenraAction<FenraEngine::Object*, bool, float>;
-    using LandingHandler = FenraEngine::Events::FenraAction<bool>;
+    using BoolEvent = FenraEngine::Events::FenraAction<bool>;
+    // The wall-ride object (or none), entering (true) or leaving, and a blend time.
+    using MovementEvent = FenraEngine::Events::FenraAction<orrery::Object*, bool, float>;
+    using VectorEvent = FenraEngine::Events::FenraAction<Vector3>;
+    using LandingHandler = BoolEvent;
 
-    // Class-wide events: listeners run in the order added.
+    // Class-wide events: listeners run in the order added; raising without one does nothing.
     struct Statics
     {
+        BoolEvent* onLandingEvaluated;
         PlainEvent* onRideResumed;
         PlainEvent* onContactChanged;
         IntEvent* onTimedActionEnded;
+        PlainEvent* onTricksEvaluated;
         IntEvent* onBoostLevelChanged;
         MovementEvent* onMovementEvent;
-        LandingHandler* onLandingEvaluated;
+        VectorEvent* onReleaseVector;
     };
 
+    // Movement modes.
+    static constexpr int32_t kRiding = 0;
+    static constexpr int32_t kWingsuit = 1;
+    // The tint slots of the charge indicator (the player) and the rescue indicator (the character root).
+    static constexpr int32_t kChargeIndicatorSlot = 4;
+    static constexpr int32_t kRescueIndicatorSlot = 5;
+    // Acceleration samples: a window of six in an array of seven (entry 0 unused), averaged within +-40 over 80.
+    static constexpr int32_t kAccelSampleSlots = 7;
+    static constexpr float kAccelLimit = 40.0f;
+    static constexpr float kInheritedBoardVelocity = 0.7f;
+    static constexpr float kTrailResetPosition = -1000.0f;
+
     int32_t mode;
+    int32_t state;
     int32_t contactKind;
+    int32_t surfaceKind;
     bool invincible;
+    BoardController* board;
+    WingsuitController* wingsuit;
     bool wallRideAlwaysOn;
+    float chargeOnLevel;
+    MinMaxRange chargeOffRange;
+    float pulseMargin;
+    FenraEngine::Color chargeIndicatorColor;
+    FenraEngine::Color rescueIndicatorColor;
+    float indicatorLevel;
+    float pulsePeriod;
+    bool dropBoardOnDeploy;
+    bool wingsuitUnlocked;
+    bool wingsuitCharged;
+    bool deployScoreSuppressed;
+    float pulseTime;
+    bool deployScored;
+    EffectSlot* chargeIndicator;
+    EffectSlot* rescueIndicator;
     Vector3 velocity;
+    float speed;
     float speedFraction;
+    bool effectGrowOnly;
     bool drawSurfaceScans;
+    MinMaxRange boomIntensityRange;
+    FenraEngine::Color glowColor;
+    float boomIntensity;
+    bool glowVisible;
+    float boomTimeLeft;
+    float jitterAmplitude;
+    float jitterInterval;
+    float jitterSpeed;
+    float jitterTimer;
+    float jitter;
+    float jitterTarget;
+    CollectibleFlyer* lastCollectible;
     float collectibleFollowRate;
     Vector3 position;
     Vector3 previousPosition;
     SurfaceHit terrainHit;
     SurfaceHit supportHit;
+    bool overGap;
+    // The lemur companion never jumps onto the rider while it is set.
+    uint8_t companionBlocked;
     bool gapCleared;
     bool gapEntered;
+    float heightAboveGround;
+    float boardAngle;
+    int32_t accelSampleCount;
+    float accelAverage;
+    float accelSmoothed;
+    orrery::ArrayOf<float>* accelSamples;
+    int32_t accelWindow;
+    float verticalAccel;
+    float lastVerticalSpeed;
+    float accelSmoothing;
+    Vector3 lastValidVelocity;
+    FenraEngine::AnimationCurve* rescueEase;
+    bool respawning;
+    bool specialLookShown;
+    FenraEngine::Object* heldItem;
+    FenraEngine::GameObject* characterObject;
+    BreakableObstacle* crashObject;
+    bool extraObjectShown;
+    FenraEngine::GameObject* extraObject;
+    BreakableObstacle* rescueProp;
+    bool rescuePropBroken;
+    bool wallJumped;
     ScoreEvent* gapClearedEvent;
+    ScoreEvent* wingsuitDeployEvent;
     // The collider of probeLayers at the player's position, else null.
     FenraEngine::Collider2D* groundHit;
     FenraEngine::LayerMask probeLayers;
     float probeDistance;
     float probeBlendSpeed;
     float probeBlend;
-    FenraEngine::GameObject* boardBreakable;
+    EffectPlayer* switchEffect;
+    BreakableObstacle* boardBreakable;
+    MeshSprite* glowSprite;
+    FenraEngine::Transform* glowTransform;
     FenraEngine::Transform* cachedTransform;
     FenraEngine::Transform* characterRoot;
+    FenraEngine::Object* popupAnchor;
+    FenraEngine::Material* trailMaterial;
+    FenraEngine::Behaviour* characterCollider;
     FenraEngine::Rigidbody2D* body;
     float surfaceY;
     float areaDepth;
@@ -86,84 +173,66 @@ public:
     ScoreEvent* areaDiveEvent;
     float areaDiveDepth;
     bool areaDiveScored;
+    bool playIntroFromCurves;
+    Vector3 introLaunchVelocity;
+    float introPressDelay;
+    float introHoldTime;
+    FenraEngine::AnimationCurve* introCurveX;
+    FenraEngine::AnimationCurve* introCurveY;
+    Vector3 introStart;
+    Vector3 introEnd;
+    int32_t introGizmoSteps;
+    bool recordingIntro;
+    orrery::List<Vector3>* introSamples;
     bool introRunning;
     // The first sound pairs posted.
     int32_t soundPairsPosted;
     int32_t splashes;
     Vector3 lastSplash;
-    bool wingsuitUnlocked;
-    bool lookOptions;
-    float introPressDelay;
-    float introHoldTime;
     int32_t introFlights;
-    int32_t state;
-    int32_t surfaceKind;
-    BoardController* board;
-    float speed;
-    bool overGap;
-    // The lemur companion never jumps onto the rider while it is set.
-    uint8_t companionBlocked;
-    float heightAboveGround;
-    float boardAngle;
-    float boomTimeLeft;
-    bool wallJumped;
     orrery::ArrayOf<EffectSlot*>* effectSlots;
 
     // The wingsuit mode, its charge and indicator, the deploy score, the boom glow and the switch effect.
-    WingsuitController* wingsuit;
-    float chargeOnLevel;
-    MinMaxRange chargeOffRange;
-    float pulseMargin;
-    float indicatorLevel;
-    float pulsePeriod;
-    bool dropBoardOnDeploy;
-    bool wingsuitCharged;
-    bool deployScoreSuppressed;
-    float pulseTime;
-    bool deployScored;
-    TintLayer* chargeIndicator;
-    bool effectGrowOnly;
-    MinMaxRange boomIntensityRange;
-    FenraEngine::Color glowColor;
-    float boomIntensity;
-    bool glowVisible;
-    float jitterAmplitude;
-    float jitterInterval;
-    float jitterSpeed;
-    float jitterTimer;
-    float jitter;
-    float jitterTarget;
-    ScoreEvent* wingsuitDeployEvent;
-    EffectPlayer* switchEffect;
-    MeshSprite* glowSprite;
-    FenraEngine::Transform* glowTransform;
     FenraEngine::Vector3 respawnPoint;
     int32_t respawns;
     bool boostReady;
 
     static Statics& GetPlayerStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerController>()); }
+    static void add_onLandingEvaluated(BoolEvent* handler);
+    static void remove_onLandingEvaluated(BoolEvent* handler);
     static void add_onRideResumed(PlainEvent* handler);
     static void remove_onRideResumed(PlainEvent* handler);
     static void add_onContactChanged(PlainEvent* handler);
     static void remove_onContactChanged(PlainEvent* handler);
     static void add_onTimedActionEnded(IntEvent* handler);
     static void remove_onTimedActionEnded(IntEvent* handler);
+    static void add_onTricksEvaluated(PlainEvent* handler);
+    static void remove_onTricksEvaluated(PlainEvent* handler);
     static void add_onBoostLevelChanged(IntEvent* handler);
     static void remove_onBoostLevelChanged(IntEvent* handler);
     static void add_onMovementEvent(MovementEvent* handler);
     static void remove_onMovementEvent(MovementEvent* handler);
+    static void add_onReleaseVector(VectorEvent* handler);
+    static void remove_onReleaseVector(VectorEvent* handler);
+    static void RaiseLandingEvaluated(bool good);
     void RaiseRideResumed();
     void RaiseContactChanged();
     void RaiseTimedActionEnded(int32_t contact);
+    void RaiseTricksEvaluated();
     void RaiseBoostLevelChanged(int32_t levels);
-    void RaiseMovementEvent(FenraEngine::Object* surface, bool entering, float offset);
+    void RaiseMovementEvent(orrery::Object* wall, bool entering, float blendTime);
+    void RaiseReleaseVector(Vector3 wallPosition);
 
     void Start();
     void Update();
     // The motion step: position, velocity, speed and the speed fractions.
     void LateUpdate();
+    void FixedUpdate();
+    // Entering and leaving a collectible flyer.
+    void OnTriggerEnter2D(FenraEngine::Collider2D* other);
+    void OnTriggerExit2D(FenraEngine::Collider2D* other);
 
-    // Input entry points, forwarded to the riding mode while mode is 0.
+    // Input entry points, forwarded to the active movement mode (none for another mode).
     void OnPress();
     void OnRelease();
     void UpdateHold(bool held);
@@ -186,6 +255,8 @@ public:
     Vector3 GetBoomScale();
     Vector3 GetBoomGlidePosition();
     Vector3 GetBoomGlideScale();
+    // Breaks the board off at the character root (offset), with the launch velocity, plus 0.7 of the rider's when inherit.
+    void BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset);
     void PostFirstSoundPair() { ++soundPairsPosted; }
 
     // Where the rider is and how it touches the ground.
@@ -196,7 +267,13 @@ public:
     // The visuals' splash effect at (x, height) along world up, with strength speedFraction.
     void PlaySplash(float x, float height);
 
-    void ApplyLookOptions(bool value) { lookOptions = value; }
+    // The game-mode looks: the special character object in place of the
+    // characters' renderers and the extra object, each when the player data
+    // and the mode of kind 0 allow it and `enabled` is set.
+    void ApplyLookOptions(bool enabled);
+    // The normal look: no character object, every character drawn, no extra object.
+    void HideAll();
+    void ResetTrailMaterial();
     // The switch effect scaled and faded over the duration; a shrinking one is skipped while effectGrowOnly is set.
     void PlaySwitchEffect(float startScale, float endScale, float startAlpha, float endAlpha, float duration);
     // Opens the wingsuit, or closes it while the rider moves right; nothing while time stands still.
@@ -204,8 +281,6 @@ public:
     void StartModeSwitch(int32_t target);
     // Movement mode 0 riding, 1 wingsuit; the caller starts the routine on the player.
     orrery::Enumerator MakeModeSwitchRoutine(int32_t target);
-    // The board breaks off at the character root plus the offset; inherit adds 0.7 x the rider's velocity.
-    void BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset);
     // Steps of the frame: the boom glow, and the wingsuit charge with its indicator.
     void UpdateBoomGlow();
     void UpdateWingsuitCharge();
@@ -215,9 +290,6 @@ public:
         respawnPoint = point;
         ++respawns;
     }
-    static void add_onLandingEvaluated(LandingHandler* handler);
-    static void remove_onLandingEvaluated(LandingHandler* handler);
-    static void RaiseLandingEvaluated(bool clean);
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds
@@ -225,6 +297,13 @@ public:
     EffectSlot* FindNamedObject(FenraEngine::GameObject* owner, int32_t index);
     orrery::Enumerator MakeIntroFlightRoutine();
     void Construct();
+
+private:
+    void SetLooks(bool special, bool extra);
+    void UpdateBoardAngle();
+    // The selected character's stats; none without a character set.
+    static CharacterStats* CurrentStatsOrNull();
+    static CharacterStats* CurrentStats();
 };
 
 }

@@ -34,4 +34,16 @@ inline constexpr const char* kWingsuitPressEvent = "Play_WingsuitPress";
 inline constexpr const char* kWingsuitReleaseEvent = "Play_WingsuitRelease";
 inline constexpr const char* kWingsuitDeployEvent = "Play_WingsuitDeploy";
 inline constexpr const char* kPressureTouchOptionKey = "PressureTouchWingsuit";
+inline constexpr const char* kPositionShaderVector = "_PlayerPosition";
+inline constexpr const char* kInvincibleShaderFloat = "_PlayerInvincible";
+inline constexpr const char* kTrailPositionFloat = "_PlayerX";
+inline constexpr const char* kDefaultDeviceName = "No controller";
+inline constexpr const char* kDeviceAttached = "Input device attached: ";
+inline constexpr const char* kDeviceDetached = "Input device detached: ";
+inline constexpr const char* kDeviceActive = "Input device active: ";
+inline constexpr const char* kJoystickKeyBefore = "joystick ";
+inline constexpr const char* kJoystickKeyButton = " button ";
+inline constexpr const char* kKeyDown = "Key down: ";
+inline constexpr const char* kControlPressed = "Control pressed: ";
+inline constexpr const char* kAccelWindowTooLong = "Acceleration window longer than its sample array; samples restart";
 }

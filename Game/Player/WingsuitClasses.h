@@ -3,7 +3,6 @@
 // Registration tables of the wingsuit mode, the pressure-touch trigger and
 // the player classes they call, listed by the game's assembly.
 
-#include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerChain.h"
 #include "Game/Player/PlayerTint.h"
 #include "Game/Player/PlayerVisuals.h"
@@ -64,8 +63,6 @@ inline constexpr orrery::MethodDefinition kChainMethods[] = {ORRERY_METHOD(Playe
 inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
     ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
 inline constexpr orrery::FieldDefinition kTintFields[] = {ORRERY_FIELD(PlayerTint, intensity)};
-inline constexpr orrery::FieldDefinition kRouterFields[] = {ORRERY_FIELD(GameInputRouter, pressInjected)};
-inline constexpr orrery::MethodDefinition kRouterMethods[] = {ORRERY_METHOD(GameInputRouter, IsPressHeld)};
 }
 
 #define GAME_WINGSUIT_CLASSES                                                                                        \
@@ -82,10 +79,7 @@ inline constexpr orrery::MethodDefinition kRouterMethods[] = {ORRERY_METHOD(Game
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = wingsuit_tables::kTintLayerFields}, \
         {.namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                        \
          .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields},                 \
-        {.namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                  \
-         .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>},                                                      \
     {                                                                                                                \
-        .namespaceName = "", .name = "GameInputRouter", ORRERY_CLASS(GameInputRouter),                               \
-        .parent = &orrery::ClassOf<Singleton<GameInputRouter>>, .fields = wingsuit_tables::kRouterFields,            \
-        .methods = wingsuit_tables::kRouterMethods                                                                   \
+        .namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                   \
+        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>                                                         \
     }

@@ -13,8 +13,11 @@ public:
     int32_t itemRefreshes;
     int32_t rewardRefreshes;
     bool cloudToggleOn;
+    int32_t pageTurns;
 
     void RefreshCharacters() { ++characterRefreshes; }
+    void NextPage() { ++pageTurns; }
+    void PreviousPage() { --pageTurns; }
     void RefreshItems() { ++itemRefreshes; }
     void RefreshRewards() { ++rewardRefreshes; }
 };

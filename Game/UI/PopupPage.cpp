@@ -2,6 +2,7 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/MethodDelegate.h"
+#include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/UI/Localization.h"
@@ -205,8 +206,12 @@ void PopupPage::Close(bool animate)
         isOpen = false;
         ResetState();
     }
-    // Handing a press to the input router (kSimulatePress) waits for the game's input router.
-    if (closeAction == kContinueSequence && sequence != nullptr)
+    if (closeAction == kSimulatePress)
+    {
+        if (GameInputRouter* router = GameInputRouter::get_Instance(); Object::op_Implicit(router))
+            router->SimulatePress();
+    }
+    else if (closeAction == kContinueSequence && sequence != nullptr)
         sequence->Continue(sequenceIndex);
     if (data != nullptr)
     {

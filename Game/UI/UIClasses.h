@@ -49,12 +49,14 @@ inline constexpr orrery::FieldDefinition kCharacterListFields[] = {ORRERY_FIELD(
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
                                                                 ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate),
                                                                 ORRERY_FIELD(MenuPages, rewardRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, pageTurns, kFieldPrivate),
                                                                 ORRERY_FIELD(MenuPages, cloudToggleOn)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
-                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
+                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate),
+                                                                   ORRERY_FIELD(UIWindowStack, navigableWidgets)};
 inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
     ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
     ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};

@@ -4,6 +4,7 @@
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/UIKit/Controls.h"
 
 namespace Game
 {
@@ -13,6 +14,7 @@ public:
     int32_t openWindows;
     int32_t notices;
     orrery::String* lastNotice;
+    orrery::ArrayOf<FenraUI::KeyNavigation*>* navigableWidgets;
 
     bool AnyOpen() { return openWindows > 0; }
     static orrery::Enumerator MakeOpenRoutine(UIWindowStack* owner, orrery::String* text);

@@ -288,13 +288,16 @@ TEST_F(GameModePlayerTest, CompletedLevelsAdvanceAndTheLastFinishesTheMode)
     second->endPoint.x = 1.0e6f;
     m_Game.RunFrames(3);
     EXPECT_TRUE(running->inProgress) << "the end is not in view yet";
+    // The special look shows once the finished mode is unlocked.
+    RunStats::GetData()->stat56 = 1;
     second->endPoint.x = 0.0f;
     m_Game.RunFrames(1);
     EXPECT_FALSE(running->inProgress);
     EXPECT_EQ(RunStats::GetData()->modeUnlocked0, 1);
     EXPECT_FALSE(List()->flagged);
     EXPECT_EQ(Statics().state, State::kPlaying) << "finishing without the menu keeps the run";
-    EXPECT_TRUE(Player()->lookOptions);
+    EXPECT_TRUE(Player()->specialLookShown) << "the looks are applied";
+    RunStats::GetData()->stat56 = 0;
     EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherCountdown, 42.0f);
     EXPECT_TRUE(LightingManager::get_Instance()->weatherEnabled);
     EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "Sound "),

@@ -51,11 +51,9 @@ inline void AddSlopeTerrain(SceneDocument& scene)
 }
 
 // inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);
-// logging: with the debug settings' logging on (a line before each sound call);
-// more: adds further objects after the player.
-inline std::string SlopeScene(bool inputProbe, bool logging, const std::function<void(SceneDocument&)>& more = {})
+// logging: with the debug settings' logging on (a line before each sound call).
+inline void AddSlope(SceneDocument& scene, bool inputProbe, bool logging)
 {
-    SceneDocument scene;
     if (logging)
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     AddSlopeTerrain(scene);
@@ -74,6 +72,13 @@ inline std::string SlopeScene(bool inputProbe, bool logging, const std::function
                             R"(, "z": 0}})");
     if (inputProbe)
         scene.AddGameObject("Input", {SceneDocument::Script(std::string(kRidingProbeAssemblyFile) + ":RiderInputProbe")});
+}
+
+// The slope scene; more adds further objects after the player.
+inline std::string SlopeScene(bool inputProbe, bool logging, const std::function<void(SceneDocument&)>& more = {})
+{
+    SceneDocument scene;
+    AddSlope(scene, inputProbe, logging);
     if (more)
         more(scene);
     return scene.Text();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "Game/World/BreakableObstacle.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
@@ -177,7 +178,7 @@ TEST_F(WingsuitPlayerTest, TheChargeFollowsTheGaugeOnlyWhileUnlockedAndInThePlay
         {false, 0.9f, GameController::kPlaying, false}, {true, 0.9f, GameController::kPaused, true},
         {true, 0.9f, GameController::kZenPaused, true}, {true, 0.9f, GameController::kMenu, false},
     };
-    m_Player->chargeIndicator = orrery::New<Game::TintLayer>();
+    m_Player->chargeIndicator = orrery::New<Game::EffectSlot>();
     for (const Case& entry : cases)
     {
         m_Player->wingsuitCharged = false;
@@ -186,7 +187,7 @@ TEST_F(WingsuitPlayerTest, TheChargeFollowsTheGaugeOnlyWhileUnlockedAndInThePlay
         GameController::GetStatics().state = entry.gameState;
         m_Game.RunFrames(1);
         EXPECT_EQ(m_Player->wingsuitCharged, entry.charged) << entry.fill << " state " << entry.gameState;
-        EXPECT_FLOAT_EQ(m_Player->chargeIndicator->level, entry.charged ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(m_Player->chargeIndicator->intensity, entry.charged ? 1.0f : 0.0f);
         EXPECT_FLOAT_EQ(Game::PlayerTint::get_Instance()->intensity, m_Player->indicatorLevel);
     }
     GameController::GetStatics().state = GameController::kPlaying;
@@ -663,7 +664,9 @@ TEST_F(PressureTouchPlayerTest, ALightTouchTheOptionOffOrNoChargeKeepTheTriggerR
     m_Trigger->set_enabled(false);
     m_Trigger->set_enabled(true);
     EXPECT_TRUE(m_Trigger->optionEnabled) << "read again when enabled";
+    // Locked and uncharged: the charge stays off.
     m_Player->wingsuitUnlocked = false;
+    m_Player->wingsuitCharged = false;
     m_Game.RunFrames(1);
     InputScript uncharged = FirmTouch(40, 6.0f);
     m_Game.RunFrames(40, uncharged);

@@ -69,7 +69,8 @@ inline std::string WingsuitScene()
     scene.AddGameObject("Characters", {SceneDocument::Script("CharacterSet", R"("characterStats": [)" +
                                                                                  SceneDocument::Reference(stats) + R"(], "characters": [)" +
                                                                                  SceneDocument::Reference(character.components[0]) + "]")});
-    const auto board = scene.AddGameObject("Board", {R"({"class": "Rigidbody2D", "fields": {"m_GravityScale": 0}})"});
+    const auto board = scene.AddGameObject("Board", {R"({"class": "Rigidbody2D", "fields": {"m_GravityScale": 0}})",
+                                                     SceneDocument::Script("BreakableObstacle")});
     // The player's ids: its game object, transform, then its components in order. The data builder
     // resolves a reference to a script component written before the referring one.
     const int64_t player = scene.NextID();
@@ -93,7 +94,7 @@ inline std::string WingsuitScene()
                                                        R"(, "wingsuitUnlocked": 1, "wingsuitDeployEvent": )" +
                                                        SceneDocument::Reference(deploy) + R"(, "switchEffect": )" +
                                                        SceneDocument::Reference(effect.components[0]) +
-                                                       R"(, "boardBreakable": )" + SceneDocument::Reference(board.gameObject))},
+                                                       R"(, "boardBreakable": )" + SceneDocument::Reference(board.components[1]))},
         R"({"m_LocalPosition": {"x": )" + std::to_string(kStartX) + R"(, "y": )" + std::to_string(GroundAt(kStartX) + 1.5f) +
             R"(, "z": 0}})");
     scene.AddGameObject("Input", {SceneDocument::Script(std::string(riding_test::kRidingProbeAssemblyFile) + ":RiderInputProbe"),

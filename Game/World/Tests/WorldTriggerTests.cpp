@@ -54,7 +54,7 @@ protected:
         scene.AddGameObject("Collected", {Pickup(true)}, PickupAt(6, 0));
         scene.AddGameObject("NotMagnetic", {Pickup(false)}, PickupAt(7, 0));
         ASSERT_TRUE(m_Game.Build(scene.Text()));
-        LogCapture log("Effect slot refused");
+        LogCapture log("Effect slot refused to SecondMagnet");
         ASSERT_TRUE(m_Game.Start());
         m_SlotRefusals = static_cast<int>(log.GetEntries().size());
         m_Game.RunFrames(1);
