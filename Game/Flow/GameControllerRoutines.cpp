@@ -10,7 +10,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/SaveManager.h"
@@ -35,8 +35,8 @@ bool IsPresent(T* object)
 
 void SetPoolHold(bool hold)
 {
-    if (MeshEffectPool* pool = MeshEffectPool::get_Instance(); IsPresent(pool))
-        pool->hold = hold;
+    if (TimeScaleController* pool = TimeScaleController::get_Instance(); IsPresent(pool))
+        pool->SetHoldDelta(hold);
 }
 }
 
@@ -193,7 +193,7 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
     while (Time::get_time() < end)
         co_yield nullptr;
     if (CameraController* camera = CameraController::get_Instance(); IsPresent(camera))
-        camera->SetZoomed(true, 0.0f, 0.0f, zoomDuration, 0.0f);
+        camera->SetZoomed(true, zoomDuration, 0.0f);
     if (BoostGauge* gauge = BoostGauge::get_Instance(); IsPresent(gauge))
         gauge->active = true;
     respawning = false;

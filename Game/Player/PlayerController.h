@@ -93,6 +93,8 @@ public:
     float speed;
     bool overGap;
     float heightAboveGround;
+    // Added to the height in the camera's field-of-view term.
+    float fieldOfViewHeightBias;
     float boardAngle;
     float boomTimeLeft;
     bool wallJumped;

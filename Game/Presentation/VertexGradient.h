@@ -13,6 +13,13 @@ class VertexGradient : public FenraEngine::ScriptBehaviour
 public:
     orrery::ArrayOf<FenraEngine::Color>* colors;
     FenraEngine::Mesh* workingMesh;
+    float alphaMultiplier;
     void Apply() {}
+    void SetAlphaMultiplier(float value)
+    {
+        alphaMultiplier = value;
+        Apply();
+    }
+    float get_AlphaMultiplier() { return alphaMultiplier; }
 };
 }

@@ -51,9 +51,10 @@ public:
         int64_t transform = 0;
         std::vector<int64_t> components;
     };
-    // transformFields: the Transform's own fields ({"m_LocalPosition": ...}, {"m_Father": ...}).
+    // transformFields: the Transform's own fields ({"m_LocalPosition": ...}, {"m_Father": ...});
+    // tag: the game object's tag number (5 the main camera's).
     Placed AddGameObject(const std::string& name, const std::vector<std::string>& components,
-                         const std::string& transformFields = "{}", bool active = true);
+                         const std::string& transformFields = "{}", bool active = true, int tag = 0);
     // An object of its own (a data asset, a prefab's part); its id.
     int64_t AddObject(const std::string& object);
     // Another file of the data folder that the level refers to ("Library/fenra default resources"); its file id.
