@@ -255,6 +255,11 @@ Bounds CameraController::GetWidestBounds(float extraDepth)
     return ComputeViewBounds(maxPullBack - baseDepth + extraDepth, Mathf::Max(fittedChasmFieldOfView, fittedSpeedFieldOfView.max));
 }
 
+Bounds CameraController::GetViewPoint(float depth)
+{
+    return ComputeViewBounds(depth - OwnTransform()->get_position().z, orrery::NullCheck(GetMainCamera())->get_fieldOfView());
+}
+
 float CameraController::GetViewEdge(bool far, float x)
 {
     CameraController* camera = orrery::NullCheck(get_Instance());

@@ -107,6 +107,8 @@ public:
     // What the camera sees at depth 0, and at the item spawner's depth.
     Bounds GetViewBounds() { return nearBounds; }
     Bounds GetItemViewBounds() { return farBounds; }
+    // What the camera sees now at world depth z, measured when asked.
+    Bounds GetViewPoint(float depth);
 
     void Start() { Setup(); }
     // After the player has moved in the frame.
