@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Tests/Support/GameTestScene.h"
 
@@ -33,6 +34,8 @@ struct RigOptions
     // Further members of the main camera's and the controller's fields.
     std::string cameraFields;
     std::string controllerFields;
+    // Further components of the main camera's object.
+    std::vector<std::string> cameraComponents;
 };
 
 struct Rig
@@ -64,11 +67,12 @@ inline Rig AddCameraRig(SceneDocument& scene, const RigOptions& options = {})
                       SceneDocument::Reference(options.playerTransform);
     if (!options.controllerFields.empty())
         controller += ", " + options.controllerFields;
-    rig.camera = scene.AddGameObject(
-        "Main Camera",
-        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2)" + (options.cameraFields.empty() ? "" : ", " + options.cameraFields) + "}}",
-         SceneDocument::Script("CameraController", controller)},
-        R"({"m_LocalPosition": )" + Vector(options.x, options.y, options.z) + "}", true, kMainCameraTag);
+    std::vector<std::string> components = {
+        R"({"class": "Camera", "fields": {"m_ClearFlags": 2)" + (options.cameraFields.empty() ? "" : ", " + options.cameraFields) + "}}",
+        SceneDocument::Script("CameraController", controller)};
+    components.insert(components.end(), options.cameraComponents.begin(), options.cameraComponents.end());
+    rig.camera = scene.AddGameObject("Main Camera", components,
+                                     R"({"m_LocalPosition": )" + Vector(options.x, options.y, options.z) + "}", true, kMainCameraTag);
     return rig;
 }
 }
