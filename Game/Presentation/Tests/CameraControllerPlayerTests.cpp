@@ -1,7 +1,7 @@
 // The camera controller in the played scene: field-of-view fitting, the
 // chasm weights and slow motion over flagged terrain segments, the switch
 // between menu framing and following, the view edges, the pause push and
-// the shake; then the framing of the rider on the slope.
+// the shake; then the framing of the rider on the slope, in captured frames too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,11 +20,18 @@
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Classes/FrameCapture.h"
+#include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/InputScript.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PNGFile.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -362,13 +369,52 @@ protected:
         EXPECT_TRUE(m_Camera->nearBounds.Contains(Vector3(rider.x, rider.y, 0.0f))) << where << ": inside the view at depth 0";
     }
 
+    // A red quad 2 wide carried by the rider, its centre kQuadLift above the rider's point.
+    void DressRider()
+    {
+        auto* quad = orrery::New<FenraEngine::GameObject>();
+        quad->Construct(orrery::String::New("Rider Quad"));
+        FenraEngine::Transform* transform = quad->get_transform();
+        transform->set_parent(m_Camera->playerTransform);
+        transform->set_localPosition(Vector3(0.0f, kQuadLift, 0.0f));
+        transform->set_localScale(Vector3(2.0f, 2.0f, 1.0f));
+        quad->AddComponent<FenraEngine::MeshFilter>()->set_sharedMesh(
+            FenraEngine::Resources::GetBuiltinResource<FenraEngine::Mesh>(orrery::String::New("Quad.fbx")));
+        auto* material = orrery::New<FenraEngine::Material>();
+        material->Construct(FenraEngine::Shader::Find(orrery::String::New("Unlit/Color")));
+        material->SetColor(orrery::String::New("_Color"), FenraEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+        quad->AddComponent<FenraEngine::MeshRenderer>()->set_material(material);
+    }
+    // One presented frame captured: the pixel where the camera shows the middle of the rider's quad is red.
+    void ExpectRiderInCapturedFrame(const char* where)
+    {
+        const std::string folder = m_Frames / std::to_string(++m_Captures);
+        StartFrameCapture(folder);
+        m_Game.RunFrames(1);
+        StopFrameCapture();
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadPNGFile(folder + "/frame-0001.png", rgba, width, height)) << where;
+        const Vector3 rider = m_Camera->playerTransform->get_position() + Vector3(0.0f, kQuadLift, 0.0f);
+        const Vector3 screen = m_Camera->GetMainCamera()->WorldToScreenPoint(rider);
+        const int x = static_cast<int>(screen.x), y = height - 1 - static_cast<int>(screen.y);
+        ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height) << where << ": " << x << ", " << y;
+        const uint8_t* pixel = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        EXPECT_TRUE(pixel[0] > 200 && pixel[1] < 50 && pixel[2] < 50)
+            << where << ": " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]) << " at " << x << ", " << y;
+    }
+
+    static constexpr float kQuadLift = 1.5f;
     GameTestScene m_Game{{kRidingProbeAssemblyFile}};
     PlayerController* m_Player = nullptr;
     CameraController* m_Camera = nullptr;
+    TemporaryFolder m_Frames;
+    int m_Captures = 0;
 };
 
 TEST_F(CameraFramingPlayerTest, TheCameraHoldsTheRiderAtItsScreenFractionOnTheSlopeAndOverAJump)
 {
+    DressRider();
     InputScript push = Tap();
     m_Game.RunFrames(3, push);
     m_Camera->SetZoomed(true, 0.5f, 0.0f);
@@ -378,6 +424,7 @@ TEST_F(CameraFramingPlayerTest, TheCameraHoldsTheRiderAtItsScreenFractionOnTheSl
     EXPECT_NEAR(RiderOnScreen().x, m_Camera->playerViewportX, 0.05f) << "held at its fraction of the screen width";
     EXPECT_GT(m_Camera->pullBack, 0.0f) << "pulled back with speed";
     EXPECT_LT(m_Camera->get_transform()->get_position().z, m_Camera->baseDepth);
+    ExpectRiderInCapturedFrame("riding");
     const float groundFieldOfView = m_Camera->targetFieldOfView;
     EXPECT_GE(groundFieldOfView, m_Camera->GetSpeedFovMin() - 1e-3f);
     EXPECT_LE(groundFieldOfView, m_Camera->GetSpeedFovMax() + 1e-3f);
@@ -394,7 +441,10 @@ TEST_F(CameraFramingPlayerTest, TheCameraHoldsTheRiderAtItsScreenFractionOnTheSl
         ExpectFramed("in the air");
         if (HasFailure())
             break;
+        if (i == 20)
+            ExpectRiderInCapturedFrame("in the air");
     }
+    EXPECT_EQ(m_Captures, 2) << "a frame captured in the air";
     EXPECT_GT(highest, 0.5f);
     EXPECT_GT(mostDrop, 0.0f) << "the camera drops below a rider high above the ground";
     EXPECT_LE(mostDrop, m_Camera->maxHeightOffset);
