@@ -9,7 +9,7 @@ inline constexpr const char* kNoFreeTimeScaleSlot = "TimeScaleController: every 
 inline constexpr const char* kShaderTimeProperty = "_GameShaderTime";
 inline constexpr const char* kTimeScaleParameter = "TimeScale";
 inline constexpr const char* kSlowMotionLogLine = "CameraController: slow motion ";
-inline constexpr const char* kSlowMotionEnterEvent = "SlowMotion_Enter";
-inline constexpr const char* kSlowMotionExitEvent = "SlowMotion_Exit";
+inline constexpr const char* kSlowMotionEnterEvent = "Play_SlowMotion";
+inline constexpr const char* kSlowMotionExitEvent = "Stop_SlowMotion";
 inline constexpr const char* kGrabTextureProperty = "_GrabTexture";
 }
