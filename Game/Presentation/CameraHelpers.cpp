@@ -99,9 +99,9 @@ void WorldTargetUiFollower::Update()
 
 Vector3 WorldTargetUiFollower::GetUiPosition(FenraEngine::Transform* followed)
 {
-    if (!Object::op_Implicit(followed))
+    UIPages* pages = UIPages::get_Instance();
+    if (!Object::op_Implicit(followed) || !Object::op_Implicit(pages))
         return Vector3(0.0f, 0.0f, 0.0f);
-    UIPages* pages = orrery::NullCheck(UIPages::get_Instance());
     const Vector3 screen = orrery::NullCheck(GetCamera())->WorldToScreenPoint(followed->get_position());
     Vector3 v = screen * pages->uiScale -
                 Vector3(static_cast<float>(pages->virtualWidth) / 2.0f, static_cast<float>(pages->virtualHeight) / 2.0f, 0.0f) +

@@ -69,7 +69,7 @@ public:
 
     void Start();
     void Update();
-    // The element's local position for the target: (0, 0, 0), the centre, without one.
+    // The element's local position for the target: (0, 0, 0), the centre, without one (or without the page manager's metrics).
     FenraEngine::Vector3 GetUiPosition(FenraEngine::Transform* followed);
     FenraEngine::Camera* GetCamera();
     void Construct();
