@@ -2,6 +2,7 @@
 #include "Game/GameAssembly.h"
 
 #include "Game/Creatures/CreaturesClasses.h"
+#include "Game/Creatures/GroundCreatureClasses.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Flow/GoalClasses.h"
 #include "Game/Player/PlayerClasses.h"
@@ -12,6 +13,7 @@
 #include "Game/UI/LayoutClasses.h"
 #include "Game/UI/UIClasses.h"
 #include "Game/Util/UtilClasses.h"
+#include "Game/World/CourseObjectClasses.h"
 #include "Game/World/WorldClasses.h"
 #include "Platform/InputKit/InputKit.h"
 #include "Platform/SoundEngine/Kit/SoundKit.h"
@@ -25,8 +27,8 @@ namespace
 const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES,     GAME_FLOW_CLASSES,      GAME_PLAYER_CLASSES,
                                             GAME_WORLD_CLASSES,    GAME_CREATURES_CLASSES, GAME_PRESENTATION_CLASSES,
                                             GAME_UI_CLASSES,       GAME_SERVICES_CLASSES,  GAME_GOAL_CLASSES,
-                                            GAME_ITEM_LIST_CLASSES,
-                                            GAME_CAMERA_CLASSES,   GAME_UI_LAYOUT_CLASSES};
+                                            GAME_ITEM_LIST_CLASSES, GAME_GROUND_CREATURE_CLASSES, GAME_COURSE_OBJECT_CLASSES,
+                                            GAME_CAMERA_CLASSES,    GAME_UI_LAYOUT_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.

@@ -29,4 +29,12 @@ inline constexpr const char* kNoPaletteTarget = "MeshPalette: entry has neither 
 
 // Creature groups.
 inline constexpr const char* kFlyingParameter = "Flying";
+
+// Ground creatures.
+inline constexpr const char* kPlayerTag = "Player";
+inline constexpr const char* kHideMethod = "Hide";
+
+// Animator helpers: the state a random start plays and the layer a posed animator reads.
+inline constexpr const char* kCycleState = "Cycle";
+inline constexpr const char* kPosedLayer = "Base Layer";
 }

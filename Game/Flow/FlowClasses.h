@@ -5,10 +5,12 @@
 #include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/CustomSequence.h"
+#include "Game/Flow/FormPost.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/SaveSuspendMarker.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/SmallRecords.h"
@@ -17,6 +19,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Flow/StatsRecord.h"
 #include "Game/Flow/VectorHelpers.h"
+#include "Game/Flow/ZoneLightingSwitch.h"
 #include "Game/Flow/ZoneSettings.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
@@ -121,12 +124,61 @@ inline constexpr orrery::MethodDefinition kLoaderMethods[] = {
     ORRERY_METHOD(StartupLoader, Start), ORRERY_METHOD(StartupLoader, CrossFade), ORRERY_METHOD(StartupLoader, Fade),
     ORRERY_METHOD(StartupLoader, Hide), ORRERY_METHOD(StartupLoader, MakeLoadRoutine)};
 inline constexpr orrery::FieldDefinition kGameModeFields[] = {
-    ORRERY_FIELD(GameMode, category), ORRERY_FIELD(GameMode, kind), ORRERY_FIELD(GameMode, queued),
-    ORRERY_FIELD(GameMode, inProgress), ORRERY_FIELD(GameMode, levelIndex), ORRERY_FIELD(GameMode, levels)};
-inline constexpr orrery::FieldDefinition kGameModeLevelFields[] = {ORRERY_FIELD(GameModeLevel, itemZone)};
+    ORRERY_FIELD(GameMode, category),   ORRERY_FIELD(GameMode, kind),       ORRERY_FIELD(GameMode, queued),
+    ORRERY_FIELD(GameMode, inProgress), ORRERY_FIELD(GameMode, resetWeather), ORRERY_FIELD(GameMode, timeOfDay),
+    ORRERY_FIELD(GameMode, biome),      ORRERY_FIELD(GameMode, savedBiome), ORRERY_FIELD(GameMode, titleKey),
+    ORRERY_FIELD(GameMode, levelIndex), ORRERY_FIELD(GameMode, levels),     ORRERY_FIELD(GameMode, startPopup),
+    ORRERY_FIELD(GameMode, fallPopup)};
+inline constexpr orrery::MethodDefinition kGameModeMethods[] = {
+    ORRERY_CONSTRUCTOR(GameMode, Construct), ORRERY_METHOD(GameMode, IsUnlocked),
+    ORRERY_METHOD(GameMode, SetUnlocked),    ORRERY_METHOD(GameMode, GetCurrentLevel),
+    ORRERY_METHOD(GameMode, ResetLevels),    ORRERY_METHOD(GameMode, StartWithIntro),
+    ORRERY_METHOD(GameMode, BeginLevels),    ORRERY_METHOD(GameMode, CheckProgress),
+    ORRERY_METHOD(GameMode, Finish),         ORRERY_METHOD(GameMode, OnTrickResult),
+    ORRERY_METHOD(GameMode, OnScoreEvent)};
+inline constexpr orrery::FieldDefinition kGameModeItemFields[] = {
+    ORRERY_FIELD(GameModeItem, shown),     ORRERY_FIELD(GameModeItem, counter),
+    ORRERY_FIELD(GameModeItem, kind),      ORRERY_FIELD(GameModeItem, linkLevel),
+    ORRERY_FIELD(GameModeItem, level, kFieldPrivate), ORRERY_FIELD(GameModeItem, goal)};
+inline constexpr orrery::FieldDefinition kGameModeLevelFields[] = {
+    ORRERY_FIELD(GameModeLevel, startPoint),   ORRERY_FIELD(GameModeLevel, endPoint),
+    ORRERY_FIELD(GameModeLevel, queueFlag),    ORRERY_FIELD(GameModeLevel, advanceKind),
+    ORRERY_FIELD(GameModeLevel, attempts),     ORRERY_FIELD(GameModeLevel, repeatEnabled),
+    ORRERY_FIELD(GameModeLevel, repeatEvery),  ORRERY_FIELD(GameModeLevel, resetGoalsOnPlace),
+    ORRERY_FIELD(GameModeLevel, items),        ORRERY_FIELD(GameModeLevel, goals),
+    ORRERY_FIELD(GameModeLevel, zones),        ORRERY_FIELD(GameModeLevel, itemZone)};
+inline constexpr orrery::MethodDefinition kGameModeLevelMethods[] = {
+    ORRERY_CONSTRUCTOR(GameModeLevel, Construct), ORRERY_METHOD(GameModeLevel, ResetItems),
+    ORRERY_METHOD(GameModeLevel, ResetGoals), ORRERY_METHOD(GameModeLevel, Place)};
 inline constexpr orrery::FieldDefinition kModeListFields[] = {
-    ORRERY_FIELD(GameModeList, modes), ORRERY_FIELD(GameModeList, flagged), ORRERY_FIELD(GameModeList, modeExcludes),
+    ORRERY_FIELD(GameModeList, modes),          ORRERY_FIELD(GameModeList, flagged),
+    ORRERY_FIELD(GameModeList, pagedTextKey),   ORRERY_FIELD(GameModeList, pagedSecondKey),
+    ORRERY_FIELD(GameModeList, otherTextKey),   ORRERY_FIELD(GameModeList, otherSecondKey),
+    ORRERY_FIELD(GameModeList, lastKey),        ORRERY_FIELD(GameModeList, monitorRunning, kFieldPrivate),
+    ORRERY_FIELD(GameModeList, currentPopup, kFieldPrivate), ORRERY_FIELD(GameModeList, firstModeFlagged, kFieldPrivate),
+    ORRERY_FIELD(GameModeList, modeExcludes),
     ORRERY_FIELD(GameModeList, modeExcludeMask, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::MethodDefinition kUnlockPopupTriggerMethods[] = {ORRERY_METHOD(UnlockPopupTrigger, Trigger)};
+inline constexpr orrery::FieldDefinition kZoneSwitchFields[] = {
+    ORRERY_FIELD(ZoneLightingSwitch, zenShownObject),        ORRERY_FIELD(ZoneLightingSwitch, normalOnlyObject),
+    ORRERY_FIELD(ZoneLightingSwitch, cameraAnchor),          ORRERY_FIELD(ZoneLightingSwitch, zenObjects),
+    ORRERY_FIELD(ZoneLightingSwitch, normalRenderedObjects), ORRERY_FIELD(ZoneLightingSwitch, normalObjects),
+    ORRERY_FIELD(ZoneLightingSwitch, scenery),               ORRERY_FIELD(ZoneLightingSwitch, tintTarget),
+    ORRERY_FIELD(ZoneLightingSwitch, tintCurve),             ORRERY_FIELD(ZoneLightingSwitch, threshold),
+    ORRERY_FIELD(ZoneLightingSwitch, sceneryPath),           ORRERY_FIELD(ZoneLightingSwitch, sceneryTurn),
+    ORRERY_FIELD(ZoneLightingSwitch, schemeCurve),           ORRERY_FIELD(ZoneLightingSwitch, scheme),
+    ORRERY_FIELD(ZoneLightingSwitch, hasSavedLighting, kFieldPrivate),
+    ORRERY_FIELD(ZoneLightingSwitch, savedLightingValue, kFieldPrivate),
+    ORRERY_FIELD(ZoneLightingSwitch, gradient),              ORRERY_FIELD(ZoneLightingSwitch, gradientCurve),
+    ORRERY_FIELD(ZoneLightingSwitch, cameraCurve),           ORRERY_FIELD(ZoneLightingSwitch, lightAnchor, kFieldPrivate),
+    ORRERY_FIELD(ZoneLightingSwitch, savedAnchorPosition, kFieldPrivate),
+    ORRERY_FIELD(ZoneLightingSwitch, zenApplied, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kZoneSwitchMethods[] = {
+    ORRERY_CONSTRUCTOR(ZoneLightingSwitch, Construct), ORRERY_METHOD(ZoneLightingSwitch, Start),
+    ORRERY_METHOD(ZoneLightingSwitch, SetAmount),      ORRERY_METHOD(ZoneLightingSwitch, SetZoneActive),
+    ORRERY_METHOD(ZoneLightingSwitch, ApplyZenLook),   ORRERY_METHOD(ZoneLightingSwitch, EnableMenuBehaviour)};
+inline constexpr orrery::FieldDefinition kFormPostFields[] = {ORRERY_FIELD(FormPost, url)};
+inline constexpr orrery::MethodDefinition kFormPostMethods[] = {ORRERY_METHOD(FormPost, MakePostRoutine)};
 inline constexpr orrery::FieldDefinition kSceneDataEntryFields[] = {ORRERY_FIELD(SceneDataEntry, holder)};
 inline constexpr orrery::FieldDefinition kSceneDataRegistryFields[] = {ORRERY_FIELD(SceneDataRegistry, entries)};
 inline constexpr orrery::MethodDefinition kSceneDataRegistryMethods[] = {ORRERY_CONSTRUCTOR(SceneDataRegistry, Construct)};
@@ -181,11 +233,21 @@ inline constexpr orrery::MethodDefinition kStatsRecordMethods[] = {
     GAME_STATS_ACCESSORS(GAME_STATS_RECORD_ACCESSORS)};
 #undef GAME_STATS_RECORD_ACCESSORS
 inline constexpr orrery::MethodDefinition kModeListMethods[] = {
-    ORRERY_CONSTRUCTOR(GameModeList, Construct), ORRERY_METHOD(GameModeList, HasPendingMode),
-    ORRERY_METHOD(GameModeList, AnyQueuedRunMode), ORRERY_METHOD(GameModeList, StartPendingModes),
-    ORRERY_METHOD(GameModeList, GetInProgress)};
-inline constexpr orrery::MethodDefinition kGameModeMethods[] = {ORRERY_METHOD(GameMode, StartRoutine),
-                                                                ORRERY_METHOD(GameMode, GetCurrentLevel)};
+    ORRERY_CONSTRUCTOR(GameModeList, Construct),         ORRERY_METHOD(GameModeList, OnEnable),
+    ORRERY_METHOD(GameModeList, OnDisable),              ORRERY_METHOD(GameModeList, OnSceneLoaded),
+    ORRERY_METHOD(GameModeList, Update),                 ORRERY_METHOD(GameModeList, GetByKind),
+    ORRERY_METHOD(GameModeList, IsAvailable),            ORRERY_METHOD(GameModeList, IsModeRunning),
+    ORRERY_METHOD(GameModeList, AnyQueuedRunMode),       ORRERY_METHOD(GameModeList, AnyQueued),
+    ORRERY_METHOD(GameModeList, AnyInProgress),          ORRERY_METHOD(GameModeList, GetInProgress),
+    ORRERY_METHOD(GameModeList, AnySideModeInProgress),  ORRERY_METHOD(GameModeList, HasPendingMode),
+    ORRERY_METHOD(GameModeList, StartQueuedMode),        ORRERY_METHOD(GameModeList, FlagFirstMode),
+    ORRERY_METHOD(GameModeList, ResetAll),               ORRERY_METHOD(GameModeList, ResetLocked),
+    ORRERY_METHOD(GameModeList, StopAll),                ORRERY_METHOD(GameModeList, ShowSideModeRewards),
+    ORRERY_METHOD(GameModeList, ShowCurrentPopup),       ORRERY_METHOD(GameModeList, FinishInProgress),
+    ORRERY_METHOD(GameModeList, QueueUnlockPopups),      ORRERY_METHOD(GameModeList, Run),
+    ORRERY_METHOD(GameModeList, MakeRestartModeRoutine), ORRERY_METHOD(GameModeList, MakeSideModeStartRoutine),
+    ORRERY_METHOD(GameModeList, MakeFallbackMonitorRoutine), ORRERY_METHOD(GameModeList, PlayGoalTween),
+    ORRERY_METHOD(GameModeList, RestartDistance),        ORRERY_METHOD(GameModeList, CanRespawnHere)};
 inline constexpr orrery::FieldDefinition kCustomSequenceFields[] = {
     ORRERY_FIELD(CustomSequence, probability),        ORRERY_FIELD(CustomSequence, boosted),
     ORRERY_FIELD(CustomSequence, boostMultiplier),    ORRERY_FIELD(CustomSequence, useSpawnerMask),
@@ -264,7 +326,7 @@ inline constexpr orrery::MethodDefinition kScoreManagerMethods[] = {
     ORRERY_METHOD(ScoreManager, remove_ComboChanged),    ORRERY_METHOD(ScoreManager, add_ScoresCleared),
     ORRERY_METHOD(ScoreManager, remove_ScoresCleared),   ORRERY_METHOD(ScoreManager, AddScoreEvent),
     ORRERY_METHOD(ScoreManager, AddComboBonus),          ORRERY_METHOD(ScoreManager, CommitCombo),
-    ORRERY_METHOD(ScoreManager, ResetCombo),             ORRERY_METHOD(ScoreManager, AddPoints),
+    ORRERY_METHOD(ScoreManager, ResetCombo),             ORRERY_METHOD(ScoreManager, AddPoints), ORRERY_METHOD(ScoreManager, AddScorePoints),
     ORRERY_METHOD(ScoreManager, GetScoreEvent),          ORRERY_METHOD(ScoreManager, IsFeedbackEnabled),
     ORRERY_METHOD(ScoreManager, SetFeedbackEnabled),     ORRERY_METHOD(ScoreManager, ClearScores),
     ORRERY_METHOD(ScoreManager, ResetScores),            ORRERY_METHOD(ScoreManager, LogScoreEvents),
@@ -312,8 +374,6 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
         {.namespaceName = "", .name = "StartupLoader", ORRERY_CLASS(StartupLoader),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = flow_tables::kLoaderFields,             \
          .methods = flow_tables::kLoaderMethods},                                                                    \
-        {.namespaceName = "", .name = "GameModeLevel", ORRERY_CLASS(GameModeLevel),                                  \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeLevelFields},    \
         {.namespaceName = "", .name = "GameMode", ORRERY_CLASS(GameMode),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeFields,          \
          .methods = flow_tables::kGameModeMethods},                                                                  \
@@ -330,10 +390,26 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
         {.namespaceName = "", .name = "GameModeList", ORRERY_CLASS(GameModeList),                                    \
          .parent = &orrery::ClassOf<Singleton<GameModeList>>, .fields = flow_tables::kModeListFields,                \
          .methods = flow_tables::kModeListMethods},                                                                  \
+        {.namespaceName = "", .name = "GameModeItem", ORRERY_CLASS(GameModeItem),                                    \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = flow_tables::kGameModeItemFields},                                                                \
+        {.namespaceName = "", .name = "GameModeLevel", ORRERY_CLASS(GameModeLevel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = flow_tables::kGameModeLevelFields,     \
+         .methods = flow_tables::kGameModeLevelMethods},                                                             \
+        {.namespaceName = "", .name = "UnlockPopupTrigger", ORRERY_CLASS(UnlockPopupTrigger),                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = flow_tables::kUnlockPopupTriggerMethods}, \
+        {.namespaceName = "", .name = "ZoneLightingSwitch", ORRERY_CLASS(ZoneLightingSwitch),                        \
+         .parent = &orrery::ClassOf<Singleton<ZoneLightingSwitch>>, .fields = flow_tables::kZoneSwitchFields,        \
+         .methods = flow_tables::kZoneSwitchMethods},                                                                \
+        {.namespaceName = "", .name = "FormPost", ORRERY_CLASS(FormPost),                                            \
+         .parent = &orrery::ClassOf<Singleton<FormPost>>, .fields = flow_tables::kFormPostFields,                    \
+         .methods = flow_tables::kFormPostMethods},                                                                  \
         {.namespaceName = "", .name = "SceneDataEntry", ORRERY_CLASS(SceneDataEntry),                                \
          .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                    \
          .fields = flow_tables::kSceneDataEntryFields},                                                              \
+        {.namespaceName = "", .name = "SaveSuspendMarker", ORRERY_CLASS(SaveSuspendMarker),                          \
+         .parent = &orrery::ClassOf<Singleton<SaveSuspendMarker>>},                                                  \
         {.namespaceName = "", .name = "SceneDataRegistry", ORRERY_CLASS(SceneDataRegistry),                          \
          .parent = &orrery::ClassOf<Singleton<SceneDataRegistry>>, .fields = flow_tables::kSceneDataRegistryFields,  \
          .methods = flow_tables::kSceneDataRegistryMethods},                                                         \

@@ -35,6 +35,24 @@ inline constexpr const char* kStateRunOver = "RunOver";
 inline constexpr const char* kStatePagedMenu = "PagedMenu";
 inline constexpr const char* kStateZenPaused = "ZenPaused";
 
+// Game modes, their dialogs and the zen zone switch.
+inline constexpr const char* kStateModePlaying = "ModePlaying";
+inline constexpr const char* kStateModeFinished = "ModeFinished";
+inline constexpr const char* kEventModeFinished = "Play_ModeFinished";
+inline constexpr const char* kEventZenOn = "Play_ZenOn";
+inline constexpr const char* kEventZenOff = "Play_ZenOff";
+inline constexpr const char* kModeBiomeMismatch = "GameMode: the saved biome differs from the current one (saved / current): ";
+inline constexpr const char* kModeItemGoal = "GameMode: landing judged for the item goal ";
+inline constexpr const char* kNoModeOfKind = "GameModeList: no game mode of kind ";
+inline constexpr const char* kLightAnchorObject = "LightAnchor";
+inline constexpr const char* kFormNoAddress = "FormPost: the form address is not an http or https address; nothing is sent.";
+inline constexpr const char* kFormTextField = "text";
+inline constexpr const char* kFormSecondField = "contact";
+inline constexpr const char* kFormErrorTitleKey = "FormPostErrorTitle";
+inline constexpr const char* kFormErrorTextKey = "FormPostErrorText";
+inline constexpr const char* kDialogButtonKey = "DialogOk";
+inline constexpr const char* kDialogThirdText = "";
+
 inline constexpr const char* kScreenTransitionObject = "ScreenTransition";
 inline constexpr const char* kZenIntroObject = "ZenIntro";
 inline constexpr const char* kReparentFirstObject = "Pools";

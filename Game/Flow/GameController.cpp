@@ -436,7 +436,7 @@ void GameController::Start()
     if (TimeScaleController* pool = TimeScaleController::get_Instance(); Exists(pool))
         speedSlot = pool->GetRequest(get_gameObject());
     ResetSceneState();
-    if (SaveManager* save = SaveManager::get_Instance(); Exists(save) && !save->skipStartupSync)
+    if (SaveManager* save = SaveManager::get_Instance(); Exists(save) && !save->started)
         save->SyncOnStart();
     if (AchievementManager* achievements = AchievementManager::get_Instance(); Exists(achievements))
         achievements->AuthenticateIfRequested();

@@ -27,15 +27,9 @@ namespace
 {
 using FenraEngine::Time;
 
-template<class T>
-bool IsPresent(T* object)
-{
-    return Object::op_Implicit(object);
-}
-
 void SetPoolHold(bool hold)
 {
-    if (TimeScaleController* pool = TimeScaleController::get_Instance(); IsPresent(pool))
+    if (TimeScaleController* pool = TimeScaleController::get_Instance(); LiveOrNull(pool))
         pool->SetHoldDelta(hold);
 }
 }
@@ -44,7 +38,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
                                                          bool advanceWeather, float fadeDuration, float timeOfDay)
 {
     if (GetStatics().state == kRunOver && RunStats::GetData()->signInState == 0)
-        if (AchievementManager* achievements = AchievementManager::get_Instance(); IsPresent(achievements))
+        if (AchievementManager* achievements = AchievementManager::get_Instance(); LiveOrNull(achievements))
         {
             achievements->promptDone = false;
             achievements->StartCoroutine(AchievementManager::MakeSignInPromptRoutine(achievements));
@@ -55,12 +49,12 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
         co_return;
     transitionRunning = true;
     UIPages* pages = UIPages::get_Instance();
-    if (IsPresent(pages))
+    if (LiveOrNull(pages))
         pages->inputBlockers->Add(get_gameObject());
     StopCoroutine(Text("MakeRunIntroRoutine"));
 
     FadeLighting(0.0f, fadeDuration);
-    if (IsPresent(pages))
+    if (LiveOrNull(pages))
         pages->ShowPage(true, fadeDuration, 0.0f);
     const float fadeEnd = Time::get_realtimeSinceStartup() + fadeDuration;
     while (Time::get_realtimeSinceStartup() < fadeEnd)
@@ -78,7 +72,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
         co_yield nullptr;
 
     LightingManager* lighting = LightingManager::get_Instance();
-    if (IsPresent(lighting))
+    if (LiveOrNull(lighting))
     {
         if (timeOfDay != 0.0f)
         {
@@ -106,7 +100,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
         SetState(targetState, 0.0f);
     }
     pages = UIPages::get_Instance();
-    if (IsPresent(pages))
+    if (LiveOrNull(pages))
         pages->ShowPage(false, 1.0f, 0.8f);
     FadeLighting(1.0f, fadeDuration);
     RemoveInputBlocker();
@@ -122,8 +116,8 @@ orrery::Enumerator GameController::MakeStartRunRoutine(bool withTransition, bool
         while (transitionRunning)
             co_yield nullptr;
         if (zen)
-            if (GameObject* intro = GameObject::Find(Text(flow_texts::kZenIntroObject)); IsPresent(intro))
-                if (ZenIntro* component = intro->GetComponentInChildren<ZenIntro>(); IsPresent(component))
+            if (GameObject* intro = GameObject::Find(Text(flow_texts::kZenIntroObject)); LiveOrNull(intro))
+                if (ZenIntro* component = intro->GetComponentInChildren<ZenIntro>(); LiveOrNull(component))
                     component->Play(FenraEngine::Vector3{});
         co_return;
     }
@@ -157,18 +151,18 @@ orrery::Enumerator GameController::MakeSkipTitleRoutine()
     titleSkipped = true;
     PostGameSound(flow_texts::kEventTitleSkip, get_gameObject());
     UIPages* pages = UIPages::get_Instance();
-    if (IsPresent(pages))
+    if (LiveOrNull(pages))
         pages->ShowPage(true, 2.0f * 0.5f, 0.0f);
     const float end = Time::get_time() + 1.0f;
     while (Time::get_time() < end)
         co_yield nullptr;
-    if (IsPresent(screenTransition))
+    if (LiveOrNull(screenTransition))
     {
         screenTransition->End();
         screenTransition->SetProgress(0.0f);
     }
     pages = UIPages::get_Instance();
-    if (IsPresent(pages))
+    if (LiveOrNull(pages))
         pages->ShowPage(false, 1.0f, 0.0f);
 }
 
@@ -183,7 +177,7 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
     PlayerController* player = PlayerController::get_Instance();
     float pressDelay = 0.0f;
     float holdTime = 0.0f;
-    if (IsPresent(player))
+    if (LiveOrNull(player))
     {
         player->StartCoroutine(player->MakeIntroFlightRoutine());
         pressDelay = player->introPressDelay;
@@ -192,9 +186,9 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
     const float end = Time::get_time() + 0.2f + pressDelay + holdTime;
     while (Time::get_time() < end)
         co_yield nullptr;
-    if (CameraController* camera = CameraController::get_Instance(); IsPresent(camera))
+    if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
         camera->SetZoomed(true, zoomDuration, 0.0f);
-    if (BoostGauge* gauge = BoostGauge::get_Instance(); IsPresent(gauge))
+    if (BoostGauge* gauge = BoostGauge::get_Instance(); LiveOrNull(gauge))
         gauge->active = true;
     respawning = false;
 }
@@ -202,14 +196,14 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
 void StateChangeButton::OnClick()
 {
     GameController* controller = GameController::get_Instance();
-    if (!IsPresent(controller) || controller->introRunning)
+    if (!LiveOrNull(controller) || controller->introRunning)
         return;
     const GameController::Statics& statics = GameController::GetStatics();
     if (toPreviousState)
         targetState = statics.previousState;
     if (requiredState != 0 && requiredState != statics.state)
         return;
-    if (UIWindowStack* windows = UIWindowStack::get_Instance(); IsPresent(windows) && windows->AnyOpen())
+    if (UIWindowStack* windows = UIWindowStack::get_Instance(); LiveOrNull(windows) && windows->AnyOpen())
         return;
     if (!withTransition)
     {
@@ -217,7 +211,7 @@ void StateChangeButton::OnClick()
         return;
     }
     GameModeList* modes = GameModeList::get_Instance();
-    if (IsPresent(modes) && modes->IsModeRunning())
+    if (LiveOrNull(modes) && modes->IsModeRunning())
         modes->Run(false, nullptr);
     else
         controller->StartCoroutine(

@@ -1,96 +1,230 @@
 #include "Game/Flow/GameModeList.h"
 
+#include <string>
+
+#include "Game/Flow/FlowTexts.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/UI/PopupManager.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/Time.h"
+
 namespace Game
 {
-bool GameModeList::HasPendingMode()
+namespace
 {
-    if (!flagged || modes == nullptr)
-        return false;
-    for (GameMode* mode : *modes)
-        if (Object::op_Implicit(mode) && mode->inProgress)
-            return true;
-    return false;
-}
-
-bool GameModeList::IsModeRunning()
+template<class Predicate>
+GameMode* FirstMode(orrery::List<GameMode*>* modes, Predicate predicate)
 {
     if (modes != nullptr)
         for (GameMode* mode : *modes)
-            if (Object::op_Implicit(mode) && mode->category == 0 && mode->inProgress)
-                return true;
-    return false;
-}
-
-GameMode* GameModeList::GetInProgress()
-{
-    if (modes != nullptr)
-        for (GameMode* mode : *modes)
-            if (Object::op_Implicit(mode) && mode->inProgress)
+            if (LiveOrNull(mode) && predicate(mode))
                 return mode;
     return nullptr;
 }
 
-GameModeLevel* GameMode::GetCurrentLevel()
+FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler(GameModeList* list)
 {
-    if (levels == nullptr || levelIndex < 0 || levelIndex >= levels->get_Count())
-        return nullptr;
-    return levels->get_Item(levelIndex);
+    return MethodDelegate<FenraEngine::SceneManagement::SceneManager::LoadedHandler>(list, "OnSceneLoaded", 2);
 }
-
-bool GameModeList::AnyQueuedRunMode()
-{
-    if (modes != nullptr)
-        for (GameMode* mode : *modes)
-            if (Object::op_Implicit(mode) && mode->category == 0 && mode->queued)
-                return true;
-    return false;
-}
-
-bool GameModeList::AnyQueued()
-{
-    if (modes != nullptr)
-        for (GameMode* mode : *modes)
-            if (Object::op_Implicit(mode) && mode->queued)
-                return true;
-    return false;
-}
-
-void GameModeList::StartPendingModes()
-{
-    if (modes != nullptr)
-        for (GameMode* mode : *modes)
-            if (Object::op_Implicit(mode) && mode->queued)
-                mode->StartRoutine();
-}
-
-void GameModeList::StartQueuedMode()
-{
-    if (modes != nullptr)
-        for (GameMode* mode : *modes)
-            if (Object::op_Implicit(mode) && mode->queued)
-            {
-                mode->StartRoutine();
-                return;
-            }
-}
-
-void GameModeList::Run(bool, GameMode*)
-{
-    if (modes != nullptr)
-        for (GameMode* mode : *modes)
-            if (Object::op_Implicit(mode))
-                mode->inProgress = false;
-}
-
-void GameMode::StartRoutine()
-{
-    queued = false;
-    inProgress = true;
 }
 
 void GameModeList::Construct()
 {
     modes = orrery::List<GameMode*>::New();
     Singleton::Construct();
+}
+
+void GameModeList::OnEnable()
+{
+    FenraEngine::SceneManagement::SceneManager::add_sceneLoaded(SceneLoadedHandler(this));
+    QueueWingsuitMode();
+}
+
+void GameModeList::OnDisable()
+{
+    FenraEngine::SceneManagement::SceneManager::remove_sceneLoaded(SceneLoadedHandler(this));
+}
+
+// The scene's popups and the rider went with the old scene: so did the monitor that watched them.
+void GameModeList::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
+{
+    StopAllCoroutines();
+    monitorRunning = false;
+    currentPopup = nullptr;
+}
+
+GameMode* GameModeList::GetByKind(int32_t kind)
+{
+    GameMode* mode = FirstMode(modes, [kind](GameMode* m) { return m->kind == kind; });
+    if (mode == nullptr)
+        FenraEngine::Debug::LogError(Text(flow_texts::kNoModeOfKind + std::to_string(kind)));
+    return mode;
+}
+
+bool GameModeList::IsAvailable(int32_t kind)
+{
+    GameMode* mode = FirstMode(modes, [kind](GameMode* m) { return m->kind == kind; });
+    return mode != nullptr && mode->IsUnlocked();
+}
+
+bool GameModeList::IsModeRunning()
+{
+    return FirstMode(modes, [](GameMode* m) { return m->category == GameMode::kRunCategory && m->inProgress; }) != nullptr;
+}
+
+bool GameModeList::AnyQueuedRunMode()
+{
+    return FirstMode(modes, [](GameMode* m) { return m->category == GameMode::kRunCategory && m->queued; }) != nullptr;
+}
+
+bool GameModeList::AnyQueued()
+{
+    return FirstMode(modes, [](GameMode* m) { return m->queued; }) != nullptr;
+}
+
+bool GameModeList::AnyInProgress()
+{
+    return GetInProgress() != nullptr;
+}
+
+GameMode* GameModeList::GetInProgress()
+{
+    return FirstMode(modes, [](GameMode* m) { return m->inProgress; });
+}
+
+bool GameModeList::AnySideModeInProgress()
+{
+    return FirstMode(modes, [](GameMode* m) { return m->category == GameMode::kSideCategory && m->inProgress; }) != nullptr;
+}
+
+bool GameModeList::HasPendingMode()
+{
+    return flagged && AnyInProgress();
+}
+
+void GameModeList::StartQueuedMode()
+{
+    if (GameMode* mode = FirstMode(modes, [](GameMode* m) { return m->queued; }))
+        mode->BeginLevels();
+}
+
+void GameModeList::FlagFirstMode()
+{
+    if (firstModeFlagged)
+        return;
+    firstModeFlagged = true;
+    ResetAll();
+    if (GameMode* first = GetByKind(0); first != nullptr && !first->IsUnlocked())
+        first->queued = true;
+    if (get_isActiveAndEnabled())
+        QueueWingsuitMode();
+}
+
+void GameModeList::QueueWingsuitMode()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    if (!LiveOrNull(player) || !player->wingsuitUnlocked)
+        return;
+    if (GameMode* wingsuit = GetByKind(2); wingsuit != nullptr && !wingsuit->IsUnlocked())
+        wingsuit->queued = true;
+}
+
+void GameModeList::ResetAll()
+{
+    for (GameMode* mode : *modes)
+        if (LiveOrNull(mode))
+            mode->ResetLevels();
+}
+
+void GameModeList::ResetLocked()
+{
+    for (GameMode* mode : *modes)
+        if (LiveOrNull(mode) && !mode->IsUnlocked())
+            mode->ResetLevels();
+}
+
+void GameModeList::StopAll()
+{
+    for (GameMode* mode : *modes)
+        if (LiveOrNull(mode))
+            mode->Unsubscribe();
+    StopAllCoroutines();
+    monitorRunning = false;
+    flagged = false;
+}
+
+void GameModeList::ShowSideModeRewards()
+{
+    PopupManager* popups = PopupManager::get_Instance();
+    if (!LiveOrNull(popups))
+        return;
+    for (GameMode* mode : *modes)
+        if (LiveOrNull(mode) && mode->category == GameMode::kSideCategory && mode->inProgress)
+            for (GameModeLevel* level : *mode->levels)
+                if (LiveOrNull(level))
+                    for (GameModeItem* item : *level->items)
+                        popups->ShowRewardPopup(item);
+}
+
+void GameModeList::ShowCurrentPopup()
+{
+    GameMode* mode = GetInProgress();
+    PopupManager* popups = PopupManager::get_Instance();
+    if (mode != nullptr && LiveOrNull(popups))
+        currentPopup = popups->Show(mode->startPopup, false);
+}
+
+void GameModeList::FinishInProgress()
+{
+    if (GameMode* mode = GetInProgress())
+    {
+        mode->Finish(false);
+        SetGameSoundState(flow_texts::kStateModeFinished);
+    }
+}
+
+void GameModeList::QueueUnlockPopups()
+{
+    PopupManager* popups = PopupManager::get_Instance();
+    if (!LiveOrNull(popups))
+        return;
+    for (GameMode* mode : *modes)
+    {
+        GameModeLevel* level = LiveOrNull(mode) && mode->inProgress ? mode->FindCurrentLevel() : nullptr;
+        if (!LiveOrNull(level))
+            continue;
+        for (GameModeItem* item : *level->items)
+            if (item != nullptr && !item->shown && item->kind == GameModeItem::kUnlockPopupItem)
+            {
+                popups->Enqueue(item);
+                break;
+            }
+    }
+}
+
+void GameModeList::Run(bool withDialog, GameMode* mode)
+{
+    if (withDialog)
+        StartCoroutine(MakeRestartModeRoutine(mode));
+    else if (GameMode* running = GetInProgress())
+        running->Finish(true);
+}
+
+void GameModeList::Update()
+{
+    if (FenraEngine::Time::get_timeScale() <= 0.0f || GameController::GetStatics().state != GameController::kPlaying)
+        return;
+    for (GameMode* mode : *modes)
+        if (LiveOrNull(mode) && mode->inProgress && LiveOrNull(mode->FindCurrentLevel()))
+            mode->CheckProgress();
+}
+
+void UnlockPopupTrigger::Trigger()
+{
+    if (GameModeList* list = GameModeList::get_Instance(); LiveOrNull(list))
+        list->QueueUnlockPopups();
 }
 }

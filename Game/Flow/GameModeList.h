@@ -1,51 +1,52 @@
 #pragma once
 
-// The game modes as the utilities ask about them: each mode a data asset
-// holding its progress, and the scene's list of them with its flag.
+// The scene's list of game modes: the questions the controller, the terrain
+// and the menus ask (is a mode running, queued, in progress), the start of a
+// queued mode with the run, and the interactive routines of the modes: the
+// confirmation dialogs, the side mode's start and the fall-back monitor that
+// helps a stalled or falling rider inside a mode.
 
 #include <cstdint>
 
-#include "Game/Flow/GameModeLevel.h"
+#include "Game/Flow/GameMode.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game
 {
 class ItemExcludeType;
-
-class GameMode : public FenraEngine::ScriptableObject
-{
-public:
-    // 0 takes over the run; any other value runs alongside it.
-    int32_t category;
-    // 0, 1 or 2.
-    int32_t kind;
-    // To start with the next run.
-    bool queued;
-    // Its levels are running.
-    bool inProgress;
-    int32_t levelIndex;
-    orrery::List<GameModeLevel*>* levels;
-
-    void StartRoutine();
-    // levels[levelIndex]; none when the index lies outside the list.
-    GameModeLevel* GetCurrentLevel();
-};
+class PopupPage;
 
 class GameModeList : public Singleton<GameModeList>
 {
 public:
+    static constexpr const char* kMonitorRoutine = "MakeFallbackMonitorRoutine";
+
     orrery::List<GameMode*>* modes;
     // Set from the placed level's queue flag, cleared when a mode finishes.
     bool flagged;
+    // The restart dialog's texts: two used in the paged menu, two in other states, the last one.
+    orrery::String* pagedTextKey;
+    orrery::String* pagedSecondKey;
+    orrery::String* otherTextKey;
+    orrery::String* otherSecondKey;
+    orrery::String* lastKey;
+    bool monitorRunning;
+    PopupPage* currentPopup;
+    bool firstModeFlagged;
     // Item types never placed while a mode holds the run, and the OR of their bits (set by the item spawner).
     orrery::ArrayOf<ItemExcludeType*>* modeExcludes;
     int32_t modeExcludeMask;
 
-    // A mode in progress while the list is flagged: the pending entry that
-    // makes the object pool spawn its placements at once.
-    bool HasPendingMode();
+    void Construct();
+    void OnEnable();
+    void OnDisable();
+    void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);
+
+    // The first mode of the kind; null, after an error line, when none has it.
+    GameMode* GetByKind(int32_t kind);
+    bool IsAvailable(int32_t kind);
     // A mode of category 0 in progress holds the run.
     bool IsModeRunning();
     // The first mode in progress, or none.
@@ -53,13 +54,43 @@ public:
     // A mode of category 0 waits to start.
     bool AnyQueuedRunMode();
     bool AnyQueued();
-    // Every queued mode begins its levels.
-    void StartPendingModes();
-    // Only the first queued mode begins its levels.
+    bool AnyInProgress();
+    bool AnySideModeInProgress();
+    // A mode in progress while the list is flagged.
+    bool HasPendingMode();
+    // The first queued mode begins its levels.
     void StartQueuedMode();
-    // Without a dialog: finishes the mode in progress.
+    // After loading the player data (once): every mode reset, the first mode queued while locked.
+    void FlagFirstMode();
+    void ResetAll();
+    void ResetLocked();
+    void StopAll();
+    void ShowSideModeRewards();
+    void ShowCurrentPopup();
+    void FinishInProgress();
+    void QueueUnlockPopups();
+    // With the dialog: asks before restarting the mode; without: finishes the mode in progress.
     void Run(bool withDialog, GameMode* mode);
+    // The modes in progress check their levels; a running mode's fall-back monitor starts here.
+    void Update();
 
-    void Construct();
+    orrery::Enumerator MakeRestartModeRoutine(GameMode* mode);
+    orrery::Enumerator MakeSideModeStartRoutine();
+    orrery::Enumerator MakeFallbackMonitorRoutine();
+
+    static void PlayGoalTween();
+    static void RestartDistance();
+    static bool CanRespawnHere();
+
+private:
+    // The kind-2 mode is queued once the wingsuit is unlocked, unless it is unlocked itself.
+    void QueueWingsuitMode();
+};
+
+// Queues the unlock popups of the mode in progress.
+class UnlockPopupTrigger : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Trigger();
 };
 }

@@ -29,7 +29,6 @@ using State = GameController::GameState;
 constexpr int32_t kSlotComplete = -1;
 constexpr int32_t kSlotCompleteShown = -2;
 constexpr int32_t kAlternateCoins = 10000;
-constexpr int32_t kQuestionDialog = 2;
 
 int32_t* ProgressSlot(PlayerData* data, int32_t i)
 {
@@ -231,13 +230,13 @@ orrery::Enumerator GoalManager::OfferNormalSetRoutine()
     DialogBox* dialog = DialogBox::get_Instance();
     if (!Object::op_Implicit(dialog))
         co_return;
-    dialog->Show(kQuestionDialog, orrery::String::New(goal_texts::kOfferTitle), orrery::String::New(goal_texts::kOfferText),
-                 orrery::String::New(goal_texts::kOfferAccept), orrery::String::New(goal_texts::kOfferDecline), 0, 0);
+    dialog->Show(DialogBox::kQuestion, orrery::String::New(goal_texts::kOfferTitle), orrery::String::New(goal_texts::kOfferText),
+                 orrery::String::New(goal_texts::kOfferAccept), orrery::String::New(goal_texts::kOfferDecline), false);
     while (Object::op_Implicit(dialog) && !dialog->answered)
         co_yield nullptr;
     if (!Object::op_Implicit(dialog))
         co_return;
-    if (dialog->firstChosen)
+    if (dialog->confirmed)
     {
         setMode = 0;
         currentLevel = 0;

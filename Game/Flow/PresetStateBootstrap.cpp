@@ -65,7 +65,7 @@ void PresetStateBootstrap::Awake()
     AppendTransitionPart();
     SaveManager* save = SaveManager::get_Instance();
     if (Object::op_Implicit(save))
-        save->saving = false;
+        save->syncEnabled = false;
     RunStats::GetStatics().data = NewPresetData();
     if (Object::op_Implicit(save))
         save->ApplyLoadedData();

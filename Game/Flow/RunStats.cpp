@@ -152,7 +152,7 @@ void RunStats::FinishRun()
         data->bestTotal = total;
     if (LeaderboardManager* leaderboards = LiveOrNull(LeaderboardManager::get_Instance()))
         leaderboards->ReportScores(total, run->distance, run->bestComboPoints);
-    if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()); save != nullptr && save->cloudSync)
+    if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()); save != nullptr && save->syncEnabled)
         save->Save();
     AnalyticsEvents::SendRunStats();
 }

@@ -72,6 +72,12 @@ public:
     int32_t CommitCombo();
     void ResetCombo();
     void AddPoints(int32_t points);
+    // The event's points added once more, without combo, sound or popup; a null event adds nothing.
+    void AddScorePoints(ScoreEvent* event)
+    {
+        if (event != nullptr)
+            AddPoints(event->points);
+    }
     ScoreEvent* GetScoreEvent(orrery::String* name);
     bool IsFeedbackEnabled();
     void SetFeedbackEnabled(bool enabled) { feedbackEnabled = enabled; }

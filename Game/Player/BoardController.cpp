@@ -1,6 +1,7 @@
 // The riding mode's frame, speed model, boosts, actions and states.
 #include "Game/Player/BoardController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Game/Flow/GameController.h"

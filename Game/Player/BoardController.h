@@ -11,6 +11,7 @@
 #include "Game/Flow/ScoreEvent.h"
 #include "Game/Util/ValueRanges.h"
 #include "Game/World/SurfaceHit.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"

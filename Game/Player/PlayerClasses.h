@@ -61,12 +61,16 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, boomStrength, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, soundPairsPosted, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, splashes, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(PlayerController, lastSplash, kFieldPublic | kFieldNotSerialized)};
+    ORRERY_FIELD(PlayerController, lastSplash, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onContactChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTimedActionEnded, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic)};
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, maxBoostLevel),
     ORRERY_FIELD(BoardController, speedCatchUpRate),
@@ -213,7 +217,8 @@ inline constexpr orrery::FieldDefinition kStatsFields[] = {
 inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
                                                              ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
 inline constexpr orrery::FieldDefinition kCharacterFields[] = {ORRERY_FIELD(Character, stats)};
-inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex)};
+inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex),
+                                                                   ORRERY_METHOD(CharacterSet, SelectCharacter)};
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \

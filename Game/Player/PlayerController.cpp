@@ -23,6 +23,15 @@ orrery::Enumerator PlayerController::MakeIntroFlightRoutine()
     co_return;
 }
 
+void PlayerController::add_onLandingEvaluated(LandingHandler* handler) { FenraEngine::AddToDelegateField(GetPlayerStatics().onLandingEvaluated, handler); }
+void PlayerController::remove_onLandingEvaluated(LandingHandler* handler) { FenraEngine::RemoveFromDelegateField(GetPlayerStatics().onLandingEvaluated, handler); }
+
+void PlayerController::RaiseLandingEvaluated(bool clean)
+{
+    if (LandingHandler* handlers = GetPlayerStatics().onLandingEvaluated)
+        handlers->Invoke(clean);
+}
+
 void EffectSlot::Release()
 {
     owner = nullptr;

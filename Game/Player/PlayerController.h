@@ -7,6 +7,7 @@
 #include "Game/World/SurfaceHit.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
+#include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -35,6 +36,7 @@ public:
     using Vector3 = FenraEngine::Vector3;
     using IntEvent = FenraEngine::Events::FenraAction<int32_t>;
     using PlainEvent = FenraEngine::Events::FenraAction<>;
+    using LandingHandler = FenraEngine::Events::FenraAction<bool>;
 
     // Class-wide events: listeners run in the order added.
     struct Statics
@@ -43,6 +45,7 @@ public:
         PlainEvent* onContactChanged;
         IntEvent* onTimedActionEnded;
         IntEvent* onBoostLevelChanged;
+        LandingHandler* onLandingEvaluated;
     };
 
     int32_t mode;
@@ -100,6 +103,9 @@ public:
     bool wallJumped;
     orrery::ArrayOf<EffectSlot*>* effectSlots;
     int32_t switchEffects;
+    FenraEngine::Vector3 respawnPoint;
+    int32_t respawns;
+    bool boostReady;
 
     static Statics& GetPlayerStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerController>()); }
     static void add_onRideResumed(PlainEvent* handler);
@@ -141,6 +147,15 @@ public:
     void PlaySplash(float x, float height);
 
     void ApplyLookOptions(bool value) { lookOptions = value; }
+    bool IsBoostReady() { return boostReady; }
+    void StartRespawn(FenraEngine::Vector3 point)
+    {
+        respawnPoint = point;
+        ++respawns;
+    }
+    static void add_onLandingEvaluated(LandingHandler* handler);
+    static void remove_onLandingEvaluated(LandingHandler* handler);
+    static void RaiseLandingEvaluated(bool clean);
     void PlaySwitchEffect(float, float, float, float, float) { ++switchEffects; }
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/WeatherEntry.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
@@ -28,7 +29,16 @@ public:
     FenraEngine::Behaviour* runBehaviour;
     orrery::List<FenraEngine::GameObject*>* timeWindowObjects;
     bool inTimeWindow;
+    bool weatherEnabled;
+    bool weatherActive;
+    float weatherCountdown;
+    int32_t colorApplies;
+    LightingScheme* blendedScheme;
+    float schemeBlend;
+    int32_t skyRefreshes;
     int32_t refreshes;
+    int32_t dayCountUpdates;
+    int32_t stateLoads;
     float cycleValue;
 
     // 0 below time of day 25, 1 below 50, 2 below 75, else 3; 0 without a lighting manager.
@@ -43,6 +53,16 @@ public:
     void SetFade(float value) { fade = value; }
     void AddTime(float amount) { timeOfDay = std::fmod(timeOfDay + amount, 100.0f); }
     void AdvanceWeather(bool) { ++weatherAdvances; }
+    void ApplyColors() { ++colorApplies; }
+    void ApplySchemeBlend(LightingScheme* scheme, float blend)
+    {
+        blendedScheme = scheme;
+        schemeBlend = blend;
+    }
+    void RefreshWeatherAndSky() { ++skyRefreshes; }
     void Refresh() { ++refreshes; }
+    void UpdateDayCount() { ++dayCountUpdates; }
+    void LoadState(bool) { ++stateLoads; }
+    void Refresh(bool) { ++refreshes; }
 };
 }

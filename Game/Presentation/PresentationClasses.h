@@ -53,10 +53,17 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
     ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
     ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, cycleValue)};
+    ORRERY_FIELD(LightingManager, weatherEnabled), ORRERY_FIELD(LightingManager, weatherActive, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, weatherCountdown, kFieldPrivate), ORRERY_FIELD(LightingManager, colorApplies, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, blendedScheme, kFieldPrivate), ORRERY_FIELD(LightingManager, schemeBlend, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate),
+    ORRERY_FIELD(LightingManager, cycleValue),
+    ORRERY_FIELD(LightingManager, dayCountUpdates, kFieldPrivate), ORRERY_FIELD(LightingManager, stateLoads, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
-inline constexpr orrery::MethodDefinition kLightingMethods[] = {ORRERY_METHOD(LightingManager, SetFade),
-                                                               ORRERY_METHOD(LightingManager, Refresh)};
+inline constexpr orrery::MethodDefinition kLightingMethods[] = {
+    ORRERY_METHOD(LightingManager, SetFade),
+    ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
+    ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)(bool)>(&LightingManager::Refresh))};
 inline constexpr orrery::FieldDefinition kLightingStaticFields[] = {
     ORRERY_STATIC_FIELD(LightingManager::Statics, windStrength, orrery::kFieldPublic | orrery::kFieldStatic)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
@@ -77,7 +84,8 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHO
                                                                    ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
                                                                     ORRERY_FIELD(VertexGradient, workingMesh),
-                                                                    ORRERY_FIELD(VertexGradient, alphaMultiplier)};
+                                                                    ORRERY_FIELD(VertexGradient, alphaMultiplier),
+                                                                    ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply),
                                                                       ORRERY_METHOD(VertexGradient, SetAlphaMultiplier)};
 }
@@ -94,12 +102,12 @@ inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_MET
          .fields = presentation_tables::kSilhouetteSettingsFields},                                                  \
         {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
+        {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
          .methods = presentation_tables::kLightingMethods, .staticSize = sizeof(LightingManager::Statics),          \
          .staticFields = presentation_tables::kLightingStaticFields},                                                \
-        {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
          .fields = presentation_tables::kTransitionPartFields},                                                      \

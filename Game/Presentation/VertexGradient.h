@@ -14,6 +14,7 @@ public:
     orrery::ArrayOf<FenraEngine::Color>* colors;
     FenraEngine::Mesh* workingMesh;
     float alphaMultiplier;
+    float blend;
     void Apply() {}
     void SetAlphaMultiplier(float value)
     {
@@ -21,5 +22,10 @@ public:
         Apply();
     }
     float get_AlphaMultiplier() { return alphaMultiplier; }
+    void SetBlend(float value)
+    {
+        blend = value;
+        Apply();
+    }
 };
 }

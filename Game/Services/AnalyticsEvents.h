@@ -19,6 +19,8 @@ public:
         int32_t runStatsSent;
         int32_t achievementEvents;
         orrery::String* lastAchievement;
+        int32_t resetEvents;
+        int32_t designEvents;
     };
     static Statics& GetStatics();
 
@@ -26,6 +28,8 @@ public:
     static void SetProgressionState(int32_t key, int32_t mode, int32_t value);
     static int32_t GetProgressionState(int32_t key);
     static void SendRunStats() { ++GetStatics().runStatsSent; }
+    static void SendResetEvent() { ++GetStatics().resetEvents; }
+    static void CountDesignEvent(int32_t, int32_t) { ++GetStatics().designEvents; }
     static void SendAchievementEvent(orrery::String* id)
     {
         ++GetStatics().achievementEvents;

@@ -1,29 +1,50 @@
 #pragma once
 
-// The game's three leaderboards (total, distance, combo points).
+// The game's three leaderboards (the run's total score, its distance and its
+// combo points): the end-of-run report, the top entries of the first two
+// loaded after sign-in, the profiles of their first five players kept for
+// the character menu and the mode-unlock popups, and the platform's own
+// leaderboard view. All state but the behaviour itself is static.
 
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 
 namespace Game
 {
 class LeaderboardManager : public Singleton<LeaderboardManager>
 {
 public:
-    int32_t reports;
-    int32_t reportedTotal;
-    int32_t reportedDistance;
-    int32_t reportedComboPoints;
-    int32_t scoreLoads;
+    static constexpr int32_t kProfilesLoaded = 5;
 
-    void ReportScores(int32_t total, int32_t distance, int32_t comboPoints)
+    struct Statics
     {
-        ++reports;
-        reportedTotal = total;
-        reportedDistance = distance;
-        reportedComboPoints = comboPoints;
-    }
-    void LoadScores() { ++scoreLoads; }
+        FenraEngine::SocialPlatforms::SocialBoard* scoreBoard;
+        FenraEngine::SocialPlatforms::SocialBoard* distanceBoard;
+        orrery::List<FenraEngine::SocialPlatforms::SocialPlayerProfile*>* profiles;
+        orrery::String* scoreBoardId;
+        orrery::String* distanceBoardId;
+        orrery::String* thirdBoardId;
+        FenraEngine::SocialPlatforms::BoolCallback* scoreBoardLoaded;
+        FenraEngine::SocialPlatforms::BoolCallback* distanceBoardLoaded;
+        FenraEngine::SocialPlatforms::BoolCallback* scoreReported;
+    };
+    // Made with the board identifiers and an empty cache on first use.
+    static Statics& GetStatics();
+
+    static void LoadScores();
+    void ReportScores(int32_t score, int32_t distance, int32_t third);
+    void ShowLeaderboardUI();
+    // The cached profile of the user id (ordinal comparison), or none.
+    static FenraEngine::SocialPlatforms::SocialPlayerProfile* FindEntry(orrery::String* userId);
+
+    static void ReportScore(orrery::String* boardId, int32_t value);
+    static void OnScoreBoardLoaded(bool success);
+    static void OnDistanceBoardLoaded(bool success);
+    static void LoadProfiles(orrery::ArrayOf<FenraEngine::SocialPlatforms::SocialScore*>* scores);
+    static void OnProfilesLoaded(orrery::ArrayOf<FenraEngine::SocialPlatforms::SocialPlayerProfile*>* profiles);
+    static void OnScoreReported(bool success);
 };
 }

@@ -1,8 +1,27 @@
 #include "Game/Services/SaveManager.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/SaveSuspendMarker.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Services/AnalyticsEvents.h"
+#include "Game/Services/SaveTexts.h"
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/ModeUnlockPopups.h"
+#include "Game/UI/SettingsPage.h"
+#include "Game/UI/UICharacterList.h"
+#include "Platform/CloudStore/CloudStorage.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
 namespace Game
@@ -11,49 +30,410 @@ namespace
 {
 using FenraEngine::PlayerPrefs;
 
-bool IsStored(const PlayerData::Field& field)
+bool IsSaved(const PlayerData::Field& field)
 {
     return std::strstr(field.name, SaveManager::kUnsavedMarker) == nullptr;
 }
+
+std::string SaveUtf8(orrery::String* text)
+{
+    return text != nullptr ? text->ToUtf8() : std::string();
+}
+
+orrery::String* Localized(const char* key)
+{
+    return Localization::Get(Text(key), true);
+}
+
+// The sum of the completed goals' marks (-1 or -2 each); goals in progress add nothing.
+int32_t CompletionScore(const PlayerData* record)
+{
+    int32_t score = 0;
+    for (int32_t state : {record->goalProgress0, record->goalProgress1, record->goalProgress2})
+        if (state < 0)
+            score += -state;
+    return score;
+}
+
+std::string KeyValues(const char* which, const PlayerData* record)
+{
+    return std::string(which) + ": goal set " + std::to_string(record->goalSetIndex) + ", goals " +
+           std::to_string(record->goalProgress0) + " " + std::to_string(record->goalProgress1) + " " +
+           std::to_string(record->goalProgress2) + ", distance " + std::to_string(record->totalDistance) + ", coins " +
+           std::to_string(record->coins);
+}
+
+PlayerData* NewRecord()
+{
+    auto* record = orrery::New<PlayerData>();
+    record->Construct();
+    return record;
+}
+
+bool IsControllerScheme()
+{
+    return FenraUI::EventCamera::get_currentScheme() == static_cast<int32_t>(FenraUI::ControlScheme::Controller);
+}
+}
+
+void SaveManager::Construct()
+{
+    savePrefix = Text(kDefaultPrefix);
+    syncEnabled = true;
+    Singleton::Construct();
 }
 
 std::string SaveManager::KeyOf(const char* fieldName)
 {
-    return std::string(kKeyPrefix) + "." + fieldName;
+    return std::string(kDefaultPrefix) + "." + fieldName;
+}
+
+std::string SaveManager::KeyFor(const char* fieldName)
+{
+    return SaveUtf8(savePrefix) + "." + fieldName;
 }
 
 bool SaveManager::HasSavedData()
 {
-    return PlayerPrefs::HasKey(Text(kKeyPrefix));
+    return PlayerPrefs::HasKey(Text(kDefaultPrefix));
+}
+
+bool SaveManager::IsCloudAvailable()
+{
+    return !CloudStore::GetIdentityToken().empty();
+}
+
+bool SaveManager::IsSuspended()
+{
+    return Object::op_Implicit(SaveSuspendMarker::get_Instance());
+}
+
+void SaveManager::Awake()
+{
+    orrery::String* key = Text(kCloudEnabledKey);
+    if (!PlayerPrefs::HasKey(key))
+        PlayerPrefs::SetInt(key, 1);
+    cloudEnabled = PlayerPrefs::GetInt(key, 0) == 1;
+    log = orrery::StringBuilder::New();
+}
+
+void SaveManager::OnEnable()
+{
+    SubscribeCloudEvents(true);
+}
+
+void SaveManager::OnDisable()
+{
+    SubscribeCloudEvents(false);
+}
+
+void SaveManager::OnApplicationPause(bool paused)
+{
+    if (paused && started && syncEnabled)
+        Save();
+}
+
+void SaveManager::OnApplicationQuit()
+{
+    if (started && syncEnabled)
+        Save();
+}
+
+void SaveManager::SubscribeCloudEvents(bool subscribe)
+{
+    if (!subscribe)
+        return CloudStore::Unsubscribe();
+    CloudStore::Subscribe(CloudStore::Subscriber{SaveUtf8(get_gameObject()->get_name()), save_texts::kCloudChangedMethod,
+                                                 save_texts::kCloudAccountMethod, save_texts::kCloudSyncedMethod});
+}
+
+void SaveManager::SyncOnStart()
+{
+    if (started)
+        return;
+    AddLogLine(std::string("iCloud available: ") + (IsCloudAvailable() ? "yes" : "no"));
+    AddLogLine(std::string("Cloud saving: ") + (cloudEnabled ? "on" : "off"));
+    if (syncEnabled)
+        Sync();
+    started = true;
+}
+
+void SaveManager::Sync()
+{
+    if (IsSuspended())
+        return;
+    PlayerData* record = nullptr;
+    if (PlayerPrefs::HasKey(savePrefix))
+        record = LoadRecord(true);
+    else
+    {
+        AddLogLine(save_texts::kLocalMissing);
+        record = NewRecord();
+    }
+    if (!cloudEnabled)
+        AddLogLine(save_texts::kCloudOff);
+    else if (!CloudStore::HasKey(SaveUtf8(savePrefix)))
+        AddLogLine(save_texts::kCloudEmpty);
+    else
+    {
+        PlayerData* cloud = LoadRecord(false);
+        if (!CompareRecords(record, cloud))
+            record = cloud;
+    }
+    RunStats::GetStatics().data = record;
+    loaded = true;
+    ApplyLoadedData();
+}
+
+PlayerData* SaveManager::LoadRecord(bool fromPreferences)
+{
+    PlayerData* record = NewRecord();
+    for (const PlayerData::Field& field : PlayerData::kFields)
+    {
+        if (!IsSaved(field))
+            continue;
+        const std::string key = KeyFor(field.name);
+        if (fromPreferences)
+        {
+            orrery::String* text = Text(key);
+            if (PlayerPrefs::HasKey(text))
+                record->*field.member = PlayerPrefs::GetInt(text, record->*field.member);
+        }
+        else if (CloudStore::HasKey(key))
+            record->*field.member = static_cast<int32_t>(CloudStore::GetInteger(key));
+    }
+    AddLogLine(std::string("Loaded the record from ") + (fromPreferences ? "the preferences" : "the cloud") + ", coins " +
+               std::to_string(record->coins));
+    return record;
 }
 
 void SaveManager::Save()
 {
-    PlayerData* data = RunStats::GetData();
-    for (const PlayerData::Field& field : PlayerData::kFields)
-        if (IsStored(field))
-            PlayerPrefs::SetInt(Text(KeyOf(field.name)), data->*field.member);
-    PlayerPrefs::SetInt(Text(kKeyPrefix), 1);
-    PlayerPrefs::Save();
+    if (IsSuspended())
+        return AddLogLine(save_texts::kSuspended);
+    if (!loaded)
+        return AddLogLine(save_texts::kNotLoaded);
+    WriteRecord(CollectLocalData());
 }
 
-void SaveManager::LoadData()
+void SaveManager::WriteRecord(PlayerData* record)
 {
-    auto* data = orrery::New<PlayerData>();
-    data->Construct();
+    AddLogLine("Writing the record: coins " + std::to_string(record->coins) + ", cloud " + (cloudEnabled ? "on" : "off"));
     for (const PlayerData::Field& field : PlayerData::kFields)
     {
-        orrery::String* key = Text(KeyOf(field.name));
-        if (IsStored(field) && PlayerPrefs::HasKey(key))
-            data->*field.member = PlayerPrefs::GetInt(key, data->*field.member);
+        if (!IsSaved(field))
+            continue;
+        const std::string key = KeyFor(field.name);
+        PlayerPrefs::SetInt(Text(key), record->*field.member);
+        if (cloudEnabled)
+            CloudStore::SetInteger(key, record->*field.member);
     }
-    RunStats::GetStatics().data = data;
+    PlayerPrefs::SetInt(savePrefix, 1);
+    if (cloudEnabled)
+        CloudStore::SetInteger(SaveUtf8(savePrefix), 1);
+    // Written through at once: progress must survive the process being killed.
+    PlayerPrefs::Save();
+    if (cloudEnabled)
+        CloudStore::Synchronize();
 }
 
-void SaveManager::ResetData()
+bool SaveManager::CompareRecords(PlayerData* first, PlayerData* second)
 {
-    auto* data = orrery::New<PlayerData>();
-    data->Construct();
-    RunStats::GetStatics().data = data;
+    AddLogLine(KeyValues("first", first));
+    AddLogLine(KeyValues("second", second));
+    const auto decide = [this](bool firstWins) {
+        AddLogLine(firstWins ? save_texts::kFirstWins : save_texts::kSecondWins);
+        return firstWins;
+    };
+    if (first->goalSetIndex != second->goalSetIndex)
+        return decide(first->goalSetIndex > second->goalSetIndex);
+    if (CompletionScore(first) != CompletionScore(second))
+        return decide(CompletionScore(first) > CompletionScore(second));
+    if (first->totalDistance != second->totalDistance)
+        return decide(first->totalDistance > second->totalDistance);
+    if (first->coins != second->coins)
+        return decide(first->coins < second->coins);
+    AddLogLine(save_texts::kEqualFirstWins);
+    return true;
+}
+
+PlayerData* SaveManager::PickPreferred(PlayerData* first, PlayerData* second)
+{
+    return CompareRecords(first, second) ? first : second;
+}
+
+PlayerData* SaveManager::CollectLocalData()
+{
+    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+        goals->SaveProgress();
+    if (LightingManager* lighting = LiveOrNull(LightingManager::get_Instance()))
+        lighting->UpdateDayCount();
+    return RunStats::GetData();
+}
+
+void SaveManager::ApplyLoadedData()
+{
+    PlayerData* record = RunStats::GetData();
+    if (PlayerController* player = LiveOrNull(PlayerController::get_Instance()))
+        player->wingsuitUnlocked = record->wingsuitUnlocked == 1;
+    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    if (modes != nullptr)
+        for (const auto& [kind, flag] : {std::pair{0, record->modeUnlocked0}, std::pair{1, record->modeUnlocked1},
+                                         std::pair{2, record->modeUnlocked2}})
+            if (GameMode* mode = modes->GetByKind(kind))
+                mode->SetUnlocked(flag == 1 ? 1 : 0);
+    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+        goals->LoadProgress();
+    GameController* controller = LiveOrNull(GameController::get_Instance());
+    ModeUnlockPopups* popups = LiveOrNull(ModeUnlockPopups::get_Instance());
+    if (popups != nullptr && (controller == nullptr || !controller->zenMode) && (modes == nullptr || !modes->HasPendingMode()))
+        popups->ShowModeUnlock();
+    switch (GameController::GetStatics().state)
+    {
+    case 6:
+    case 12:
+        if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
+        {
+            pages->RefreshItems();
+            pages->RefreshRewards();
+        }
+        break;
+    case 3:
+    case 13:
+        if (SettingsPage* settings = LiveOrNull(SettingsPage::get_Instance()))
+            settings->Refresh();
+        break;
+    case 4:
+    case 14:
+        if (UICharacterList* characters = LiveOrNull(UICharacterList::get_Instance()))
+            characters->Refresh();
+        break;
+    default:
+        break;
+    }
+    if (LightingManager* lighting = LiveOrNull(LightingManager::get_Instance()))
+        lighting->LoadState(false);
+    if (modes != nullptr)
+        modes->FlagFirstMode();
+}
+
+void SaveManager::OnCloudChanged(orrery::String*)
+{
+    if (!cloudEnabled || !CloudStore::HasKey(SaveUtf8(savePrefix)))
+        return;
+    PlayerData* cloud = LoadRecord(false);
+    if (!CompareRecords(cloud, CollectLocalData()))
+        return AddLogLine(save_texts::kCloudNotAhead);
+    AddLogLine(save_texts::kCloudAdopted);
+    RunStats::GetStatics().data = cloud;
+    loaded = true;
+    ApplyLoadedData();
+}
+
+void SaveManager::OnCloudAccountChanged(orrery::String*)
+{
+    AddLogLine(save_texts::kCloudAccountChanged);
+}
+
+void SaveManager::OnCloudSynced(orrery::String*)
+{
+    AddLogLine(save_texts::kCloudSynced);
+}
+
+void SaveManager::SetCloudEnabled(bool on)
+{
+    if (IsCloudAvailable())
+    {
+        cloudEnabled = on;
+        PlayerPrefs::SetInt(Text(kCloudEnabledKey), on ? 1 : 0);
+        AddLogLine(on ? save_texts::kCloudTurnedOn : save_texts::kCloudTurnedOff);
+        if (on)
+            Sync();
+        return;
+    }
+    if (!on)
+        return;
+    if (DialogBox* dialog = LiveOrNull(DialogBox::get_Instance()))
+        dialog->Show(DialogBox::kOneButton, Localization::Get(unavailableTitleKey, true),
+                     Localization::Get(unavailableTextKey, true), Localization::Get(unavailableButtonKey, true), nullptr,
+                     false);
+    if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
+        pages->cloudToggleOn = false;
+}
+
+void SaveManager::StartResetRoutine()
+{
+    StartCoroutine(MakeResetRoutine());
+}
+
+orrery::Enumerator SaveManager::MakeResetRoutine()
+{
+    DialogBox* dialog = DialogBox::get_Instance();
+    if (!Object::op_Implicit(dialog))
+        co_return;
+    dialog->Show(DialogBox::kQuestion, Localized(save_texts::kResetTitle), Localized(save_texts::kResetText),
+                 Localized(save_texts::kResetConfirm), Localized(save_texts::kCancel), false);
+    if (IsControllerScheme())
+        FenraUI::EventCamera::SetSelection(dialog->pairButtonA);
+    while (Object::op_Implicit(dialog) && !dialog->answered)
+        co_yield nullptr;
+    if (Object::op_Implicit(dialog) && dialog->confirmed)
+    {
+        dialog->Show(DialogBox::kCodeEntry, Localized(save_texts::kResetSecondTitle), Localized(save_texts::kResetSecondText), nullptr,
+                     Localized(save_texts::kCancel), false);
+        if (IsControllerScheme() && dialog->codeButtons != nullptr && dialog->codeButtons->GetLength() > 0)
+            FenraUI::EventCamera::SetSelection((*dialog->codeButtons)[0]);
+        while (Object::op_Implicit(dialog) && !dialog->answered)
+            co_yield nullptr;
+        if (Object::op_Implicit(dialog) && dialog->confirmed)
+        {
+            AnalyticsEvents::SendResetEvent();
+            PlayerData* fresh = NewRecord();
+            RunStats::GetStatics().data = fresh;
+            if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+                goals->ResetAllLevels();
+            if (AchievementManager* achievements = LiveOrNull(AchievementManager::get_Instance()))
+                achievements->ResetProgress();
+            PlayerPrefs::DeleteAll();
+            if (IsCloudAvailable() && cloudEnabled)
+                CloudStore::RemoveAllKeys();
+            WriteRecord(fresh);
+            ApplyLoadedData();
+            dialog->Show(DialogBox::kOneButton, Localized(save_texts::kResetDoneTitle), Localized(save_texts::kResetDoneText),
+                         Localized(save_texts::kOk), nullptr, false);
+            while (Object::op_Implicit(dialog) && !dialog->answered)
+                co_yield nullptr;
+            if (GameModeList* modes = LiveOrNull(GameModeList::get_Instance()))
+                if (GameMode* mode = modes->GetByKind(0))
+                    mode->StartWithIntro(true);
+        }
+    }
+    if (Object::op_Implicit(dialog))
+        dialog->SetVisible(false);
+}
+
+void SaveManager::Resync()
+{
+    RunStats::GetStatics().data = NewRecord();
+    started = false;
+    loaded = false;
+    SyncOnStart();
+}
+
+orrery::String* SaveManager::GetLog()
+{
+    return log != nullptr ? log->ToString() : orrery::String::New("");
+}
+
+void SaveManager::AddLog(orrery::String* text)
+{
+    if (log == nullptr)
+        log = orrery::StringBuilder::New();
+    log->Append(text);
+}
+
+void SaveManager::AddLogLine(const std::string& line)
+{
+    AddLog(Text(line + "\n"));
 }
 }

@@ -1,46 +1,83 @@
 #pragma once
 
-// The save manager: it creates, loads, saves and resets the player data,
-// field by field in the player preferences under keys made from the field
-// names; the key of the prefix alone tells that saved data exists.
+// The player's progress: every saved field of the player data under its own
+// key in the player preferences and, while cloud saving is on, under the same
+// key in the cloud key-value store. At start-up the local and the cloud
+// copies are compared and the one further ahead is adopted; after a run and
+// after a settings change the record is written back (and the preferences
+// flushed to their file); a change of the cloud copy made on another device
+// is adopted when it is ahead. Also the cloud-saving switch of the settings
+// menu and the dialog sequence that resets all progress.
 
 #include <cstdint>
 #include <string>
 
+#include "Game/Flow/PlayerData.h"
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 
 namespace Game
 {
 class SaveManager : public Singleton<SaveManager>
 {
 public:
-    static constexpr const char* kKeyPrefix = "PlayerData";
+    static constexpr const char* kDefaultPrefix = "PlayerData";
     // Fields whose name holds this text are not stored.
     static constexpr const char* kUnsavedMarker = "Unsaved";
+    static constexpr const char* kCloudEnabledKey = "CloudSaveEnabled";
 
-    bool cloudSync;
-    bool saving;
-    bool skipStartupSync;
-    int32_t startupSyncs;
-    int32_t dataApplied;
+    // Prefix of every progress key; the key equal to the prefix marks that a save exists.
+    orrery::String* savePrefix;
+    // When off, the start-up skips the sync and nobody saves automatically.
+    bool syncEnabled;
+    // The player's choice to mirror the progress in the cloud.
+    bool cloudEnabled;
+    bool started;
+    // A record has been adopted; saving writes nothing before.
+    bool loaded;
+    orrery::String* unavailableTitleKey;
+    orrery::String* unavailableTextKey;
+    orrery::String* unavailableButtonKey;
+    orrery::StringBuilder* log;
 
-    // "<prefix>.<field name>"
+    void Construct();
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
+
+    // "<prefix>.<field name>" under the default prefix.
     static std::string KeyOf(const char* fieldName);
     static bool HasSavedData();
-    // Writes every stored field, then 1 under the prefix.
+    static bool IsCloudAvailable();
+
+    void SyncOnStart();
+    void Sync();
     void Save();
-    // A new record with the defaults that takes every field stored; missing keys keep their defaults.
-    void LoadData();
-    // A new record with the defaults.
-    void ResetData();
+    void SetCloudEnabled(bool on);
+    void StartResetRoutine();
+    void Resync();
+    PlayerData* PickPreferred(PlayerData* first, PlayerData* second);
+    orrery::String* GetLog();
+    void AddLog(orrery::String* text);
 
-    void SyncOnStart() { ++startupSyncs; }
-    void ApplyLoadedData() { ++dataApplied; }
-    void Construct()
-    {
-        saving = true;
-        Singleton::Construct();
-    }
+    PlayerData* LoadRecord(bool fromPreferences);
+    void WriteRecord(PlayerData* record);
+    bool CompareRecords(PlayerData* first, PlayerData* second);
+    PlayerData* CollectLocalData();
+    void ApplyLoadedData();
+    void SubscribeCloudEvents(bool subscribe);
+    // The cloud store's notifications: the changed keys (ignored), an account change, the first synchronisation.
+    void OnCloudChanged(orrery::String* changedKeys);
+    void OnCloudAccountChanged(orrery::String* unused);
+    void OnCloudSynced(orrery::String* unused);
+
+    orrery::Enumerator MakeResetRoutine();
+
+private:
+    std::string KeyFor(const char* fieldName);
+    void AddLogLine(const std::string& line);
+    static bool IsSuspended();
 };
-
 }

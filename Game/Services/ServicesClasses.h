@@ -24,22 +24,45 @@ inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kStatic = kFieldPublic | orrery::kFieldStatic;
 
 inline constexpr orrery::FieldDefinition kSaveFields[] = {
-    ORRERY_FIELD(SaveManager, cloudSync), ORRERY_FIELD(SaveManager, saving), ORRERY_FIELD(SaveManager, skipStartupSync),
-    ORRERY_FIELD(SaveManager, startupSyncs, kFieldPrivate), ORRERY_FIELD(SaveManager, dataApplied, kFieldPrivate)};
+    ORRERY_FIELD(SaveManager, savePrefix), ORRERY_FIELD(SaveManager, syncEnabled), ORRERY_FIELD(SaveManager, cloudEnabled, kRuntime),
+    ORRERY_FIELD(SaveManager, started, kRuntime), ORRERY_FIELD(SaveManager, loaded, kRuntime),
+    ORRERY_FIELD(SaveManager, unavailableTitleKey), ORRERY_FIELD(SaveManager, unavailableTextKey),
+    ORRERY_FIELD(SaveManager, unavailableButtonKey), ORRERY_FIELD(SaveManager, log, kRuntime)};
 inline constexpr orrery::MethodDefinition kSaveMethods[] = {
-    ORRERY_CONSTRUCTOR(SaveManager, Construct), ORRERY_METHOD(SaveManager, HasSavedData), ORRERY_METHOD(SaveManager, Save),
-    ORRERY_METHOD(SaveManager, LoadData), ORRERY_METHOD(SaveManager, ResetData)};
-inline constexpr orrery::FieldDefinition kLeaderboardFields[] = {
-    ORRERY_FIELD(LeaderboardManager, reports, kFieldPrivate), ORRERY_FIELD(LeaderboardManager, reportedTotal, kFieldPrivate),
-    ORRERY_FIELD(LeaderboardManager, reportedDistance, kFieldPrivate),
-    ORRERY_FIELD(LeaderboardManager, reportedComboPoints, kFieldPrivate), ORRERY_FIELD(LeaderboardManager, scoreLoads, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {ORRERY_METHOD(LeaderboardManager, ReportScores),
-                                                                  ORRERY_METHOD(LeaderboardManager, LoadScores)};
+    ORRERY_CONSTRUCTOR(SaveManager, Construct), ORRERY_METHOD(SaveManager, Awake), ORRERY_METHOD(SaveManager, OnEnable),
+    ORRERY_METHOD(SaveManager, OnDisable), ORRERY_METHOD(SaveManager, OnApplicationPause),
+    ORRERY_METHOD(SaveManager, OnApplicationQuit), ORRERY_METHOD(SaveManager, HasSavedData),
+    ORRERY_METHOD(SaveManager, IsCloudAvailable), ORRERY_METHOD(SaveManager, SyncOnStart), ORRERY_METHOD(SaveManager, Sync),
+    ORRERY_METHOD(SaveManager, Save), ORRERY_METHOD(SaveManager, SetCloudEnabled), ORRERY_METHOD(SaveManager, StartResetRoutine),
+    ORRERY_METHOD(SaveManager, Resync), ORRERY_METHOD(SaveManager, PickPreferred), ORRERY_METHOD(SaveManager, GetLog),
+    ORRERY_METHOD(SaveManager, AddLog), ORRERY_METHOD(SaveManager, LoadRecord), ORRERY_METHOD(SaveManager, WriteRecord),
+    ORRERY_METHOD(SaveManager, CompareRecords), ORRERY_METHOD(SaveManager, CollectLocalData),
+    ORRERY_METHOD(SaveManager, ApplyLoadedData), ORRERY_METHOD(SaveManager, SubscribeCloudEvents),
+    ORRERY_METHOD(SaveManager, OnCloudChanged), ORRERY_METHOD(SaveManager, OnCloudAccountChanged),
+    ORRERY_METHOD(SaveManager, OnCloudSynced), ORRERY_METHOD(SaveManager, MakeResetRoutine)};
+inline constexpr orrery::FieldDefinition kLeaderboardStatics[] = {
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoard, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoard, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, profiles, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoardId, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoardId, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, thirdBoardId, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoardLoaded, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoardLoaded, kStatic),
+    ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreReported, kStatic)};
+inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {
+    ORRERY_METHOD(LeaderboardManager, LoadScores), ORRERY_METHOD(LeaderboardManager, ReportScores),
+    ORRERY_METHOD(LeaderboardManager, ShowLeaderboardUI), ORRERY_METHOD(LeaderboardManager, FindEntry),
+    ORRERY_METHOD(LeaderboardManager, ReportScore), ORRERY_METHOD(LeaderboardManager, OnScoreBoardLoaded),
+    ORRERY_METHOD(LeaderboardManager, OnDistanceBoardLoaded), ORRERY_METHOD(LeaderboardManager, LoadProfiles),
+    ORRERY_METHOD(LeaderboardManager, OnProfilesLoaded), ORRERY_METHOD(LeaderboardManager, OnScoreReported)};
 inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, progression, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, achievementEvents, kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, lastAchievement, kFieldPrivate | orrery::kFieldStatic)};
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, lastAchievement, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resetEvents, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designEvents, kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
                                                                 ORRERY_METHOD(AnalyticsEvents, SendRunStats),
                                                                 ORRERY_METHOD(AnalyticsEvents, SendAchievementEvent)};
@@ -288,8 +311,8 @@ inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
      .parent = &orrery::ClassOf<Singleton<SaveManager>>, .fields = services_tables::kSaveFields,                     \
      .methods = services_tables::kSaveMethods},                                                                      \
         {.namespaceName = "", .name = "LeaderboardManager", ORRERY_CLASS(LeaderboardManager),                        \
-         .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .fields = services_tables::kLeaderboardFields,   \
-         .methods = services_tables::kLeaderboardMethods},                                                           \
+         .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .methods = services_tables::kLeaderboardMethods,  \
+         .staticSize = sizeof(LeaderboardManager::Statics), .staticFields = services_tables::kLeaderboardStatics},                                                           \
         {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kAnalyticsMethods,                  \
          .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}, \

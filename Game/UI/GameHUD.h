@@ -16,8 +16,12 @@ public:
     int32_t routineStops;
     orrery::String* messageText;
     UIToggleObject* newBestIndicator;
+    bool goalPanelShown;
+    int32_t goalTweens;
 
     void SetPauseShown(int32_t kind, float delay);
+    void SetGoalPanelShown(bool shown) { goalPanelShown = shown; }
+    void PlayGoalTween() { ++goalTweens; }
     void StopHudRoutine() { ++routineStops; }
 };
 }

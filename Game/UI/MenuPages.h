@@ -11,8 +11,11 @@ class MenuPages : public Singleton<MenuPages>
 public:
     int32_t characterRefreshes;
     int32_t itemRefreshes;
+    int32_t rewardRefreshes;
+    bool cloudToggleOn;
 
     void RefreshCharacters() { ++characterRefreshes; }
     void RefreshItems() { ++itemRefreshes; }
+    void RefreshRewards() { ++rewardRefreshes; }
 };
 }

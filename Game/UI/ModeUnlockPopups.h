@@ -11,8 +11,10 @@ class ModeUnlockPopups : public Singleton<ModeUnlockPopups>
 public:
     int32_t flushes;
     int32_t shows;
+    int32_t nextShows;
 
     void Flush() { ++flushes; }
     void ShowModeUnlock() { ++shows; }
+    void ShowNext() { ++nextShows; }
 };
 }

@@ -66,7 +66,8 @@ inline constexpr orrery::FieldDefinition kPopupSequenceFields[] = {
 inline constexpr orrery::FieldDefinition kPopupManagerFields[] = {
     ORRERY_FIELD(PopupManager, prefab), ORRERY_FIELD(PopupManager, parent), ORRERY_FIELD(PopupManager, prewarmCount),
     ORRERY_FIELD(PopupManager, panel, kFieldPrivate), ORRERY_FIELD(PopupManager, pages, kFieldPrivate),
-    ORRERY_FIELD(PopupManager, createdCount, kFieldPrivate)};
+    ORRERY_FIELD(PopupManager, createdCount, kFieldPrivate), ORRERY_FIELD(PopupManager, queuedItems, kFieldPrivate),
+    ORRERY_FIELD(PopupManager, rewardPopups, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kPopupManagerMethods[] = {
     ORRERY_CONSTRUCTOR(PopupManager, Construct), ORRERY_METHOD(PopupManager, Awake),
     ORRERY_METHOD(PopupManager, Update), ORRERY_METHOD(PopupManager, HideAll), ORRERY_METHOD(PopupManager, Prewarm),

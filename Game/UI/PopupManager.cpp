@@ -21,6 +21,7 @@ namespace Game
 void PopupManager::Construct()
 {
     pages = orrery::List<PopupPage*>::New();
+    queuedItems = orrery::List<GameModeItem*>::New();
     Singleton::Construct();
 }
 
@@ -83,6 +84,7 @@ PopupPage* PopupManager::CreatePopup(orrery::String* titleKey, orrery::String* b
                                      int32_t tailSide, int32_t anchorMode, int32_t screenAnchor, bool deferOpen)
 {
     PopupData* data = orrery::New<PopupData>();
+    data->Construct();
     data->titleKey = titleKey;
     data->bodyKey = bodyKey;
     data->target = target;

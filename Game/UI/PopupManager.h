@@ -19,6 +19,8 @@
 
 namespace Game
 {
+class GameModeItem;
+
 class PopupSequence : public orrery::Object
 {
 public:
@@ -53,6 +55,9 @@ public:
     FenraUI::Panel* panel;
     orrery::List<PopupPage*>* pages;
     int32_t createdCount;
+    // The game modes' unlock items waiting for their popups, and the reward popups asked for.
+    orrery::List<GameModeItem*>* queuedItems;
+    int32_t rewardPopups;
 
     PopupPage* Show(PopupData* data, bool deferOpen);
     PopupPage* CreatePopup(orrery::String* titleKey, orrery::String* bodyKey, FenraEngine::Transform* target,
@@ -67,6 +72,8 @@ public:
     // goals complete (no target).
     void TryStartSequence(PopupSequence* sequence);
     void StartSequence(PopupSequence* sequence, FenraEngine::Transform* target);
+    void Enqueue(GameModeItem* item) { queuedItems->Add(item); }
+    void ShowRewardPopup(GameModeItem*) { ++rewardPopups; }
 
     void Construct();
     void Awake();

@@ -3,6 +3,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Services/PluginBridges.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupTexts.h"
@@ -20,6 +21,8 @@ namespace Game
 {
 namespace
 {
+constexpr int32_t kOpenHaptic = 4;
+
 bool IsPlaying()
 {
     return GameController::GetStatics().state == GameController::kPlaying;
@@ -73,8 +76,9 @@ void PopupPage::Open()
     isOpen = true;
     if (data->playSounds)
         PostSound(ui_texts::kPopupOpenLine, ui_texts::kPopupOpenSound, get_gameObject());
-    // The haptic tap (hapticOnOpen) and the slow-motion request (slowMotion) wait
-    // for the haptics bridge and the game's time-scale controller.
+    if (data->hapticOnOpen)
+        HapticPluginBridge::Play(kOpenHaptic);
+    // The slow-motion request (slowMotion) waits for the game's time-scale controller.
     UIPages* pages = UIPages::get_Instance();
     if (Object::op_Implicit(pages))
     {

@@ -5,10 +5,13 @@
 #include "Game/UI/DistanceSpacingScaler.h"
 #include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
+#include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
-#include "Game/UI/LocalizationClasses.h"
+#include "Game/UI/SettingsPage.h"
+#include "Game/UI/UICharacterList.h"
 #include "Game/UI/PopupClasses.h"
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
@@ -35,16 +38,25 @@ inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(
 inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
     ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
-    ORRERY_FIELD(GameHUD, newBestIndicator)};
+    ORRERY_FIELD(GameHUD, newBestIndicator), ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate),
+    ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
-                                                          ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate)};
+                                                          ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
+                                                          ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kSettingsPageFields[] = {ORRERY_FIELD(SettingsPage, refreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kCharacterListFields[] = {ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
-                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate)};
+                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, rewardRefreshes, kFieldPrivate),
+                                                                ORRERY_FIELD(MenuPages, cloudToggleOn)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
                                                                    ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
                                                                    ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
+    ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
+    ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
@@ -82,12 +94,18 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
          .fields = ui_tables::kHudFields},                                                                           \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
+        {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
+         .parent = &orrery::ClassOf<Singleton<SettingsPage>>, .fields = ui_tables::kSettingsPageFields},            \
+        {.namespaceName = "", .name = "UICharacterList", ORRERY_CLASS(UICharacterList),                              \
+         .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields},        \
         {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
          .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = ui_tables::kMenuPagesFields},                   \
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
+        {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
     {                                                                                                                \
         .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
         .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \

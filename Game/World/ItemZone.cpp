@@ -113,8 +113,8 @@ ItemZone* ItemZoneManager::GetZoneAt(float x)
 {
     if (GameModeList* modes = gameModes; Object::op_Implicit(modes) && modes->IsModeRunning())
         if (GameMode* mode = modes->GetInProgress(); Object::op_Implicit(mode))
-            if (GameModeLevel* level = mode->GetCurrentLevel(); Object::op_Implicit(level) &&
-                                                                  Object::op_Implicit(level->itemZone))
+            if (GameModeLevel* level = mode->FindCurrentLevel(); Object::op_Implicit(level) &&
+                                                                   Object::op_Implicit(level->itemZone))
                 return level->itemZone;
     if (BiomeList* biomes = biomeList; Object::op_Implicit(biomes) && biomes->IsBetweenAreas(x))
         return GetTransitionZone();

@@ -6,6 +6,7 @@
 #include "Game/World/PolygonUtil.h"
 #include "Game/World/WorldTexts.h"
 #include "Runtime/Export/Core/Application.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"
 
 namespace Game

@@ -117,7 +117,7 @@ void TerrainManager::Update()
         return;
     const bool modePending = LiveOrNull(gameModes) && gameModes->AnyQueuedRunMode();
     if (modePending)
-        gameModes->StartPendingModes();
+        gameModes->StartQueuedMode();
 
     Statics& statics = GetStatics();
     TerrainSegmentList* list = statics.segments;

@@ -131,6 +131,8 @@ public:
     static bool AnyFlaggedSegmentBetween(float x, float margin);
     static float GetHeightAt(float x);
     static float GetHeightAndSegmentAt(float x, TerrainSegment* segment);
+    // The segment's eased height at x (0 for an empty record).
+    static float GetHeightOnSegment(const TerrainSegment& segment, float x);
     static int32_t FindSegmentIndex(float x);
     static bool SegmentContains(TerrainSegment segment, float x);
     static bool SegmentIndexContains(int32_t index, float x);

@@ -83,9 +83,14 @@ float TerrainManager::GetHeightAndSegmentAt(float x, TerrainSegment* segment)
     const TerrainSegment record = GetSegmentAt(x);
     if (segment != nullptr)
         *segment = record;
-    if (record.sizeX == 0.0f)
+    return GetHeightOnSegment(record, x);
+}
+
+float TerrainManager::GetHeightOnSegment(const TerrainSegment& segment, float x)
+{
+    if (segment.sizeX == 0.0f)
         return 0.0f;
-    return Easing::Evaluate(record.easeKind, record.get_StartY(), record.sizeY, x - record.get_StartX(), record.sizeX);
+    return Easing::Evaluate(segment.easeKind, segment.get_StartY(), segment.sizeY, x - segment.get_StartX(), segment.sizeX);
 }
 
 bool TerrainManager::SegmentContains(TerrainSegment segment, float x)

@@ -82,4 +82,16 @@ inline constexpr const char* kPolygonMeshName = "Polygon";
 inline constexpr const char* kTooFewStripNodes = "The curve strip needs two nodes or more; it has ";
 inline constexpr const char* kStripWithoutFilter = "The curve strip has no mesh filter; the object's is taken.";
 inline constexpr const char* kStripNoFilterFound = "The curve strip's object has no mesh filter; no strip is built.";
+
+// Course objects: polygon meshes, conforming meshes, breakables.
+inline constexpr const char* kPolygonMeshMissingParts = "PolygonMeshObject: a mesh filter and a polygon collider are needed: ";
+inline constexpr const char* kConformedMeshSuffix = " (conformed)";
+inline constexpr const char* kSmashKey = "f5";
+inline constexpr const char* kReassembleKey = "f6";
+inline constexpr const char* kSmashMethod = "Smash";
+inline constexpr const char* kObstacleNeverWoke = "BreakableObstacle: broken before it woke: ";
+inline constexpr const char* kObstacleHitWithoutContact = "BreakableObstacle: a hard hit without a contact point from ";
+inline constexpr const char* kObstacleLandSwitch = "Obstacle";
+inline constexpr const char* kObstacleLandSound = "Obstacle_Land";
+inline constexpr const char* kPostingObstacleSound = "BreakableObstacle: posting ";
 }

@@ -1,7 +1,5 @@
 #include "Platform/GameKit/GameKitStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Platform/Host/DurableFiles.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
@@ -118,62 +117,6 @@ bool ReadList(const JsonValue& root, const char* name, std::vector<Record>& out,
             return false;
         }
         out.push_back(std::move(record));
-    }
-    return true;
-}
-
-void MakeFolders(const std::string& filePath)
-{
-    for (size_t i = 1; i < filePath.size(); ++i)
-        if (filePath[i] == '/')
-            ::mkdir(filePath.substr(0, i).c_str(), 0700);
-}
-
-// The first free name of "<file>.corrupt", "<file>.corrupt.1", ...; linking never replaces a kept copy.
-std::string MoveAside(const std::string& path)
-{
-    for (int number = 0; number < 1000; ++number)
-    {
-        const std::string aside = path + ".corrupt" + (number == 0 ? "" : "." + std::to_string(number));
-        if (::link(path.c_str(), aside.c_str()) == 0)
-        {
-            ::unlink(path.c_str());
-            return aside;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return std::string();
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".tmp";
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-        return false;
-    size_t done = 0;
-    bool written = true;
-    while (done < text.size())
-    {
-        const ssize_t count = ::write(descriptor, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-        {
-            written = false;
-            break;
-        }
-        done += size_t(count);
-    }
-    written = written && ::fsync(descriptor) == 0;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        const int reason = errno;
-        ::unlink(temporary.c_str());
-        errno = reason;
-        return false;
     }
     return true;
 }
@@ -309,7 +252,7 @@ StoreData& LoadedStore()
     std::string error;
     if (ReadStoreText(text.str(), state.data, error))
         return state.data;
-    const std::string aside = MoveAside(path);
+    const std::string aside = PlatformHost::MoveFileAside(path);
     state.damagedFileKept = aside.empty();
     ErrorString(("GameKit: the store " + path + " is damaged (" + error + "); " +
                  (aside.empty() ? "it could not be moved aside and is left as it is" : "it was moved to " + aside))
@@ -331,8 +274,8 @@ bool SaveStore()
         ErrorString(("GameKit: the store " + path + " is damaged and kept; nothing is written over it").c_str());
         return false;
     }
-    MakeFolders(path);
-    if (WriteWholeFile(path, WriteStoreText(data)))
+    PlatformHost::MakeParentFolders(path);
+    if (PlatformHost::WriteFileAtomically(path, WriteStoreText(data)))
         return true;
     ErrorString(("GameKit: cannot write the store " + path + ": " + std::strerror(errno)).c_str());
     return false;

@@ -102,7 +102,7 @@ TEST_F(AchievementPlayerTest, TheLoadAfterSignInBringsEachEntryInStepWithThePlat
     EXPECT_EQ(RunStats::GetData()->signInState, 1);
     ASSERT_TRUE(AchievementManager::IsAuthenticated());
     ASSERT_TRUE(m_Achievements->ready);
-    EXPECT_EQ(LeaderboardManager::get_Instance()->scoreLoads, 1);
+    EXPECT_NE(LeaderboardManager::GetStatics().scoreBoard, nullptr) << "the leaderboards load their scores after sign-in";
     EXPECT_TRUE(Entry(0)->platformLoaded);
     EXPECT_EQ(Entry(0)->platformPercent, 40);
     EXPECT_EQ(Entry(1)->progress, 4) << "a lifetime sequence resumes at 35 % of 10, rounded up";

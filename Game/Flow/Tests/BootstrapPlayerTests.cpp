@@ -88,8 +88,8 @@ TEST_F(BootstrapPlayerTest, ThePresetStateReplacesThePlayerDataStopsSavingAndApp
     EXPECT_EQ(data->entry019, 0);
     EXPECT_EQ(data->previousBiome, -1) << "a field not named keeps its default";
     const SaveManager* save = SaveManager::get_Instance();
-    EXPECT_FALSE(save->saving);
-    EXPECT_EQ(save->dataApplied, 1);
+    EXPECT_FALSE(save->syncEnabled);
+    EXPECT_GE(LightingManager::get_Instance()->stateLoads, 1) << "the save manager applied the preset record";
 
     const ScreenTransition* transition = Object::FindObjectOfType<ScreenTransition>();
     ASSERT_EQ(transition->parts->GetLength(), 2);
@@ -221,8 +221,7 @@ TEST_F(BootstrapPlayerTest, ASecondSceneWithEitherBootstrapDestroysItsCopyAndThe
     const auto* bootstraps = Object::FindObjectsOfType<ControllerBootstrap>();
     ASSERT_EQ(bootstraps->GetLength(), 1);
     EXPECT_EQ((*bootstraps)[0], bootstrap);
-    EXPECT_TRUE(SaveManager::get_Instance()->saving) << "the second scene's save manager is not preset";
-    EXPECT_EQ(SaveManager::get_Instance()->dataApplied, 0);
+    EXPECT_TRUE(SaveManager::get_Instance()->syncEnabled) << "the second scene's save manager is not preset";
     EXPECT_FLOAT_EQ(LightingManager::get_Instance()->secondValue, 30.0f) << "the lighting is re-applied after the load";
 }
 

@@ -147,9 +147,9 @@ TEST_F(ControllerRoutinePlayerTest, AStateButtonActsByItsRequiredStateAndIgnores
     windows->openWindows = 0;
 }
 
-TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionFinishesARunningModeInsteadOrStartsTheRestartTransition)
+TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionFinishesARunningModeInsteadOfItsOwnTransition)
 {
-    ASSERT_TRUE(Play(RoutineScene("", {{"Restart", R"("targetState": 2, "withTransition": 1, "fadeDuration": 0.5)"}})));
+    ASSERT_TRUE(Play(RoutineScene("", {{"Restart", R"("targetState": 2, "withTransition": 1, "fadeDuration": 0.25)"}})));
     GameController* controller = Controller();
     GameMode* mode = GameModeList::get_Instance()->modes->get_Item(0);
     Statics().state = State::kPlaying;
@@ -157,14 +157,19 @@ TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionFinishesARunningMo
     Named("Restart")->SendMessage(orrery::String::New("OnClick"));
     m_Game.RunFrames(2);
     EXPECT_FALSE(mode->inProgress) << "the mode in progress is finished";
-    EXPECT_FALSE(controller->transitionRunning) << "and no transition starts";
-    EXPECT_EQ(Statics().state, State::kPlaying);
+    EXPECT_TRUE(controller->transitionRunning) << "the finished mode returns to the menu";
+    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 0.5f) << "the mode's fade, not the button's";
+}
 
+TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionStartsTheRestartTransitionWithoutARunningMode)
+{
+    ASSERT_TRUE(Play(RoutineScene("", {{"Restart", R"("targetState": 2, "withTransition": 1, "fadeDuration": 0.25)"}})));
+    Statics().state = State::kPlaying;
     Named("Restart")->SendMessage(orrery::String::New("OnClick"));
     m_Game.RunFrames(2);
-    EXPECT_TRUE(controller->transitionRunning);
+    EXPECT_TRUE(Controller()->transitionRunning);
     EXPECT_TRUE(UIPages::get_Instance()->transitionShown) << "the transition page covers the fade";
-    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 0.5f) << "the button's fade duration";
+    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 0.25f) << "the button's fade duration";
 }
 
 TEST_F(ControllerRoutinePlayerTest, EachStateChangeHidesThePageOfTheStateLeftAndShowsThePageOfTheStateEntered)

@@ -12,6 +12,7 @@
 #include "Game/Flow/GoalManager.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/Tests/LogLines.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
@@ -55,14 +56,6 @@ protected:
     }
     static GameController* Controller() { return Object::FindObjectOfType<GameController>(); }
     static GameController::Statics& Statics() { return GameController::GetStatics(); }
-    static std::vector<std::string> Lines(const LogCapture& log, LogType type, const std::string& prefix)
-    {
-        std::vector<std::string> lines;
-        for (const LogCapture::Entry& entry : log.GetEntries())
-            if (entry.logType == type && entry.message.rfind(prefix, 0) == 0)
-                lines.push_back(entry.message);
-        return lines;
-    }
 };
 
 TEST_F(GameControllerPlayerTest, EveryRowOfTheStateTableThroughSetState)
@@ -131,7 +124,7 @@ TEST_F(GameControllerPlayerTest, EveryRowOfTheStateTableThroughSetState)
         EXPECT_EQ(Statics().state, entry.expected);
         const bool changed = entry.expected != entry.from;
         EXPECT_EQ(Statics().previousState, changed ? entry.from : State::kNone);
-        EXPECT_EQ(Lines(log, kLogTypeWarning, "GameController").size(), size_t(entry.warnings));
+        EXPECT_EQ(LogLinesStartingWith(log, kLogTypeWarning, "GameController").size(), size_t(entry.warnings));
     }
 }
 
@@ -157,8 +150,8 @@ TEST_F(GameControllerPlayerTest, EachStepsSoundCallsReachTheSoundEngineInOrder)
         "Sound state GameState Playing",  "Sound state GameState Crashed", "Sound event Play_Crash",
         "Sound event Play_RunOver",       "Sound state GameState RunOver", "Sound event Play_Menu",
         "Sound state GameState Menu"};
-    EXPECT_EQ(Lines(log, kLogTypeLog, "Sound "), expected);
-    EXPECT_TRUE(Lines(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has every event";
+    EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "Sound "), expected);
+    EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has every event";
     EXPECT_EQ(RunStats::get_Instance()->finishedRuns, 1);
     EXPECT_EQ(PathRecorder::get_Instance()->saves, 1);
     EXPECT_TRUE(UIPages::get_Instance()->inputBlockers->get_Count() == 0);
@@ -230,13 +223,13 @@ TEST_F(GameControllerPlayerTest, UnusedAssetsAreReleasedEveryIntervalOfPlayOnly)
     Statics().state = State::kMenu;
     LogCapture log;
     m_Game.RunFrames(60);
-    EXPECT_TRUE(Lines(log, kLogTypeLog, "GameController: releasing").empty()) << "not in the menu";
+    EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeLog, "GameController: releasing").empty()) << "not in the menu";
     controller->SetState(State::kPlaying, -1.0f);
     const float start = FenraEngine::Time::get_time();
     m_Game.RunFrames(60);
     const float played = FenraEngine::Time::get_time() - start;
     // A release about each interval of game time (the frame of a release is not counted down).
-    const size_t released = Lines(log, kLogTypeLog, "GameController: releasing").size();
+    const size_t released = LogLinesStartingWith(log, kLogTypeLog, "GameController: releasing").size();
     EXPECT_NEAR(double(released), played / 0.25f, 2.0) << played << " s played";
     EXPECT_GE(released, 2u);
 }

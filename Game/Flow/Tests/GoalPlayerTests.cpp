@@ -217,7 +217,7 @@ TEST_F(GoalManagerPlayerTest, AcceptingTheOfferMovesThePlayerToTheFirstNormalLev
         EXPECT_EQ(dialog->kind, 2) << "a two-button question";
         EXPECT_EQ(m_Manager->setMode, 1) << "waiting for the answer";
         dialog->answered = true;
-        dialog->firstChosen = accept;
+        dialog->confirmed = accept;
         m_Game.RunFrames(2);
         EXPECT_FALSE(dialog->visible);
         EXPECT_EQ(m_Manager->setMode, accept ? 0 : 1);

@@ -14,6 +14,7 @@
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/Tests/DialogScene.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/World/BiomeList.h"
@@ -64,7 +65,8 @@ protected:
                                                                              (managerFields.empty() ? "" : ", " + managerFields)),
                                       SceneDocument::Script("RunStats"), SceneDocument::Script("UIWindowStack"),
                                       SceneDocument::Script("LightingManager"), SceneDocument::Script("CharacterSet"),
-                                      SceneDocument::Script("DialogBox"), SceneDocument::Script("MenuPages")});
+                                      SceneDocument::Script("UIPages"), SceneDocument::Script("MenuPages")});
+        flow_test::AddDialog(scene);
         scene.AddGameObject("Player", {SceneDocument::Script("PlayerController"), SceneDocument::Script("BoardController")});
         std::string areas;
         for (int i = 0; i < 3; ++i)

@@ -18,7 +18,6 @@
 #include "Game/Presentation/WeatherEntry.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Services/AnalyticsEvents.h"
-#include "Game/Services/LeaderboardManager.h"
 #include "Game/Services/SaveManager.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -26,6 +25,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
@@ -152,23 +152,20 @@ TEST_F(RunStatsPlayerTest, APlayedRunIsSampledEveryFifthOfASecondAndFoldedIntoTh
     EXPECT_EQ(ScoreManager::get_Instance()->lastRunTotal, total);
     EXPECT_TRUE(NewBestShown());
     EXPECT_TRUE(ScreenshotShare::get_Instance()->newBest);
-    LeaderboardManager* leaderboards = LeaderboardManager::get_Instance();
-    EXPECT_EQ(leaderboards->reports, 1);
-    EXPECT_EQ(leaderboards->reportedTotal, total);
-    EXPECT_EQ(leaderboards->reportedDistance, 37);
     EXPECT_EQ(AnalyticsEvents::GetProgressionState(0), total);
     EXPECT_EQ(AnalyticsEvents::GetProgressionState(2), data->totalTime);
     EXPECT_GE(AnalyticsEvents::GetStatics().runStatsSent, 1);
-    EXPECT_FALSE(SaveManager::HasSavedData()) << "saved only with cloud synchronisation on";
+    EXPECT_TRUE(SaveManager::HasSavedData()) << "the start-up's record is saved at the end of the run";
 
-    // A run that equals the best is not a new best.
-    SaveManager::get_Instance()->cloudSync = true;
+    // A run that equals the best is not a new best; with the sync switch off nothing is saved.
+    SaveManager::get_Instance()->syncEnabled = false;
+    FenraEngine::PlayerPrefs::DeleteAll();
     stats->FinishRun();
     EXPECT_EQ(data->totalDistance, 74);
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_FALSE(NewBestShown());
     EXPECT_FALSE(ScreenshotShare::get_Instance()->newBest);
-    EXPECT_TRUE(SaveManager::HasSavedData());
+    EXPECT_FALSE(SaveManager::HasSavedData());
 }
 
 TEST_F(RunStatsPlayerTest, TheRunTotalWeighsCoinsGapsBiomesGoalsAndBankedPoints)
@@ -202,7 +199,6 @@ TEST_F(RunStatsPlayerTest, ZenModeCountsNothingButReadsStillWork)
     stats->FinishRun();
     EXPECT_EQ(RunStats::GetData()->totalDistance, 0);
     EXPECT_EQ(RunStats::GetData()->bestTotal, 0);
-    EXPECT_EQ(LeaderboardManager::get_Instance()->reports, 0);
 }
 
 TEST_F(RunStatsPlayerTest, EachStatKindReadsAndWritesItsFieldsInBothScopes)
@@ -329,22 +325,19 @@ TEST_F(RunStatsPlayerTest, ThePlayerDataRoundTripsThroughTheSaveManagersKeys)
     EXPECT_TRUE(SaveManager::HasSavedData());
     EXPECT_EQ(FenraEngine::PlayerPrefs::GetInt(orrery::String::New("PlayerData.coins")), 1234);
 
-    save->ResetData();
-    EXPECT_NE(RunStats::GetData(), data);
-    EXPECT_EQ(RunStats::GetData()->coins, 0);
-    save->LoadData();
-    PlayerData* loaded = RunStats::GetData();
+    PlayerData* loaded = save->LoadRecord(true);
+    EXPECT_NE(loaded, data);
     for (const PlayerData::Field& field : PlayerData::kFields)
         EXPECT_EQ(loaded->*field.member, data->*field.member) << field.name;
 
     // A saved set missing some keys keeps the defaults for those fields only.
     FenraEngine::PlayerPrefs::DeleteKey(orrery::String::New("PlayerData.dayCount"));
     FenraEngine::PlayerPrefs::DeleteKey(orrery::String::New("PlayerData.entry009"));
-    save->LoadData();
-    EXPECT_EQ(RunStats::GetData()->dayCount, -1);
-    EXPECT_EQ(RunStats::GetData()->entry009, 1);
-    EXPECT_EQ(RunStats::GetData()->coins, 1234);
-    EXPECT_EQ(RunStats::GetData()->stat95, -3);
+    loaded = save->LoadRecord(true);
+    EXPECT_EQ(loaded->dayCount, -1);
+    EXPECT_EQ(loaded->entry009, 1);
+    EXPECT_EQ(loaded->coins, 1234);
+    EXPECT_EQ(loaded->stat95, -3);
 }
 }
 }

@@ -119,6 +119,9 @@ TEST_F(DialogAndPopupPlayerTest, TwoPopupsAtOnceUseTwoPagesThatLaterRequestsReus
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
+    EXPECT_TRUE(first->data->followTarget && first->data->roundToPixels && first->data->fadeAtViewEdge)
+        << "a created popup starts from the record's defaults";
+    EXPECT_EQ(first->data->minDisplayTime, 0.5f);
     EXPECT_EQ(m_Popups->pages->get_Count(), 2);
     m_Game.RunFrames(2);
     m_Popups->HideAll();

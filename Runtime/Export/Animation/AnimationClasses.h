@@ -17,7 +17,12 @@ inline constexpr orrery::FieldDefinition kStateInfoFields[] = {
 inline constexpr orrery::MethodDefinition kStateInfoMethods[] = {ORRERY_METHOD(AnimatorStateInfo, get_fullPathHash),
                                                                  ORRERY_METHOD(AnimatorStateInfo, get_normalizedTime)};
 inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {ORRERY_METHOD(Animator, SetBool), ORRERY_METHOD(Animator, SetFloat),
-                                                                ORRERY_METHOD(Animator, set_speed)};
+                                                                ORRERY_METHOD(Animator, set_speed),
+                                                                ORRERY_METHOD(Animator, StringToHash),
+                                                                ORRERY_METHOD(Animator, Play),
+                                                                ORRERY_METHOD(Animator, GetLayerIndex),
+                                                                ORRERY_METHOD(Animator, GetCurrentAnimatorStateInfo),
+                                                                ORRERY_METHOD(Animator, Update)};
 inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
     ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual), ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual)};
 }

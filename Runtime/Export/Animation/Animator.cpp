@@ -23,4 +23,39 @@ void Animator::set_speed(float value)
     static orrery::InternalCall<void(Animator*, float)> s_Call("FenraEngine.Animator::set_speed(System.Single)");
     s_Call(this, value);
 }
+
+int32_t Animator::StringToHash(orrery::String* name)
+{
+    static orrery::InternalCall<int32_t(orrery::String*)> s_Call("FenraEngine.Animator::StringToHash(System.String)");
+    return s_Call(name);
+}
+
+void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime)
+{
+    static orrery::InternalCall<void(Animator*, int32_t, int32_t, float)> s_Call(
+        "FenraEngine.Animator::Play(System.Int32,System.Int32,System.Single)");
+    s_Call(this, stateHash, layer, normalizedTime);
+}
+
+int32_t Animator::GetLayerIndex(orrery::String* layerName)
+{
+    static orrery::InternalCall<int32_t(Animator*, orrery::String*)> s_Call(
+        "FenraEngine.Animator::GetLayerIndex(System.String)");
+    return s_Call(this, layerName);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layer)
+{
+    static orrery::InternalCall<void(Animator*, int32_t, AnimatorStateInfo*)> s_Call(
+        "FenraEngine.Animator::INTERNAL_GetCurrentAnimatorStateInfo(System.Int32,FenraEngine.AnimatorStateInfo&)");
+    AnimatorStateInfo info{};
+    s_Call(this, layer, &info);
+    return info;
+}
+
+void Animator::Update(float deltaTime)
+{
+    static orrery::InternalCall<void(Animator*, float)> s_Call("FenraEngine.Animator::Update(System.Single)");
+    s_Call(this, deltaTime);
+}
 }

@@ -30,6 +30,15 @@ public:
     void SetFloat(orrery::String* name, float value);
     // Playback speed factor (1 = normal).
     void set_speed(float value);
+    // The hash by which states, layers and parameters are named.
+    static int32_t StringToHash(orrery::String* name);
+    // Plays the state of that full-path hash on the layer (-1: every layer) from the normalized time.
+    void Play(int32_t stateHash, int32_t layer, float normalizedTime);
+    // -1 for a name no layer has.
+    int32_t GetLayerIndex(orrery::String* layerName);
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layer);
+    // Advances the animator by the time at once.
+    void Update(float deltaTime);
 };
 
 // A behaviour of an animator state: the animator calls it as its state is entered and left.

@@ -50,6 +50,16 @@ void CallService(ISocialService* service, const char* name, void** arguments)
         orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
     orrery::InvokeInterfaceMethod(orrery::FindMethodOf<Signature>(orrery::ClassOf<ISocialService>(), name), service, arguments);
 }
+
+// The answer of the service's argument-less method of that name.
+template<class Result>
+Result* AskService(ISocialService* service, const char* name)
+{
+    if (service == nullptr)
+        orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
+    return static_cast<Result*>(orrery::InvokeInterfaceMethod(
+        orrery::FindMethodOf<Result*()>(orrery::ClassOf<ISocialService>(), name), service, nullptr));
+}
 }
 
 void AuthenticateThroughService(ISocialService* service, SocialLocalPlayer* user, BoolCallback* callback)
@@ -85,11 +95,7 @@ void SocialApi::ReportProgress(String* achievementID, double progress, BoolCallb
 
 SocialLocalPlayer* SocialApi::get_localUser()
 {
-    ISocialService* service = get_Active();
-    if (service == nullptr)
-        orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
-    return static_cast<SocialLocalPlayer*>(orrery::InvokeInterfaceMethod(
-        orrery::FindMethodOf<SocialLocalPlayer*()>(orrery::ClassOf<ISocialService>(), "get_localUser"), service, nullptr));
+    return AskService<SocialLocalPlayer>(get_Active(), "get_localUser");
 }
 
 void SocialApi::LoadAchievements(AchievementsCallback* callback)
@@ -101,6 +107,28 @@ void SocialApi::LoadAchievements(AchievementsCallback* callback)
 void SocialApi::ShowAchievementsUI()
 {
     CallService<void()>(get_Active(), "ShowAchievementsUI", nullptr);
+}
+
+SocialBoard* SocialApi::CreateLeaderboard()
+{
+    return AskService<SocialBoard>(get_Active(), "CreateLeaderboard");
+}
+
+void SocialApi::LoadUsers(orrery::ArrayOf<String*>* userIDs, ProfilesCallback* callback)
+{
+    void* arguments[] = {userIDs, callback};
+    CallService<void(orrery::ArrayOf<String*>*, ProfilesCallback*)>(get_Active(), "LoadUsers", arguments);
+}
+
+void SocialApi::ReportScore(int64_t score, String* board, BoolCallback* callback)
+{
+    void* arguments[] = {&score, board, callback};
+    CallService<void(int64_t, String*, BoolCallback*)>(get_Active(), "ReportScore", arguments);
+}
+
+void SocialApi::ShowLeaderboardUI()
+{
+    CallService<void()>(get_Active(), "ShowLeaderboardUI", nullptr);
 }
 
 // Records -------------------------------------------------------------------------------------

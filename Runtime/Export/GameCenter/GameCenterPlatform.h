@@ -46,6 +46,10 @@ public:
     static SocialLocalPlayer* get_localUser();
     static void LoadAchievements(AchievementsCallback* callback);
     static void ShowAchievementsUI();
+    static SocialBoard* CreateLeaderboard();
+    static void LoadUsers(orrery::ArrayOf<orrery::String*>* userIDs, ProfilesCallback* callback);
+    static void ReportScore(int64_t score, orrery::String* board, BoolCallback* callback);
+    static void ShowLeaderboardUI();
 };
 
 // Calls of ISocialService methods on a service.

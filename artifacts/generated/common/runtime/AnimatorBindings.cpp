@@ -1,8 +1,11 @@
 // Internal calls of FenraEngine.Animator. The animator module is not built:
-// no animator has parameters or playback, so setting one changes nothing.
+// no animator has parameters, layers, states or playback, so setting one
+// changes nothing, playing a state poses nothing and the current state reads
+// as zeros. State and parameter names hash as the module will hash them.
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
@@ -21,8 +24,49 @@ void Animator_set_speed(ScriptingObjectPtr self, float)
 {
     ScriptingGetSelf<Object>(self);
 }
+
+int32_t Animator_StringToHash(ScriptingStringPtr name)
+{
+    return static_cast<int32_t>(CRC32OfManagedString(name));
+}
+
+void Animator_Play(ScriptingObjectPtr self, int32_t, int32_t, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+int32_t Animator_GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr)
+{
+    ScriptingGetSelf<Object>(self);
+    return -1;
+}
+
+// The three hashes and the normalized time, in the managed record's field order.
+struct AnimatorStateInfoRecord
+{
+    int32_t name;
+    int32_t path;
+    int32_t fullPath;
+    float normalizedTime;
+};
+
+void Animator_INTERNAL_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t, AnimatorStateInfoRecord* info)
+{
+    ScriptingGetSelf<Object>(self);
+    *info = AnimatorStateInfoRecord{};
+}
+
+void Animator_Update(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
 }
 
 FENRA_INTERNAL_CALL(Animator, SetBoolString)
 FENRA_INTERNAL_CALL(Animator, SetFloatString)
 FENRA_INTERNAL_CALL(Animator, set_speed)
+FENRA_INTERNAL_CALL(Animator, StringToHash)
+FENRA_INTERNAL_CALL(Animator, Play)
+FENRA_INTERNAL_CALL(Animator, GetLayerIndex)
+FENRA_INTERNAL_CALL(Animator, INTERNAL_GetCurrentAnimatorStateInfo)
+FENRA_INTERNAL_CALL(Animator, Update)

@@ -1,0 +1,113 @@
+#pragma once
+
+// A game mode: an authored sequence of levels that takes over a run (category
+// 0: its own biome, crashes refused, its own pause) or runs alongside one.
+// The mode is a data asset that also holds its progress; each level places its
+// terrain zones at the end of the terrain and holds goals to complete before
+// the next level is placed.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Vector.h"
+
+namespace Game
+{
+class Goal;
+class GameModeLevel;
+class ItemZone;
+class PopupData;
+class ScoreEvent;
+class ZoneSettings;
+
+// One item of a level: a goal to show, or a popup to queue when the mode unlocks something.
+class GameModeItem : public orrery::Object
+{
+public:
+    static constexpr int32_t kGoalItem = 3;
+    static constexpr int32_t kUnlockPopupItem = 4;
+
+    bool shown;
+    int32_t counter;
+    int32_t kind;
+    // Links the item to the level that holds it instead of resetting its goal.
+    bool linkLevel;
+    GameModeLevel* level;
+    Goal* goal;
+};
+
+class GameModeLevel : public FenraEngine::ScriptableObject
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+    // What an unmet level does at its end.
+    static constexpr int32_t kAdvancePlaceAgain = 1;
+    static constexpr int32_t kAdvanceRespawn = 0;
+
+    Vector3 startPoint;
+    Vector3 endPoint;
+    bool queueFlag;
+    int32_t advanceKind;
+    int32_t attempts;
+    bool repeatEnabled;
+    int32_t repeatEvery;
+    bool resetGoalsOnPlace;
+    orrery::List<GameModeItem*>* items;
+    orrery::ArrayOf<Goal*>* goals;
+    orrery::List<ZoneSettings*>* zones;
+    // Imposes its item zone on the whole run while the mode runs; none leaves the biomes' zones.
+    ItemZone* itemZone;
+
+    void Construct();
+    void ResetItems();
+    void ResetGoals();
+    // Lays the level's zones at the end of the terrain generated so far.
+    void Place();
+    bool AllGoalsComplete();
+};
+
+class GameMode : public FenraEngine::ScriptableObject
+{
+public:
+    static constexpr int32_t kRunCategory = 0;
+    static constexpr int32_t kSideCategory = 1;
+    static constexpr int32_t kNoSavedBiome = -1;
+
+    int32_t category;
+    int32_t kind;
+    bool queued;
+    bool inProgress;
+    bool resetWeather;
+    float timeOfDay;
+    int32_t biome;
+    int32_t savedBiome;
+    orrery::String* titleKey;
+    int32_t levelIndex;
+    orrery::List<GameModeLevel*>* levels;
+    PopupData* startPopup;
+    PopupData* fallPopup;
+
+    void Construct();
+    // The persistent unlock flag of the kind equals 1; false for a kind other than 0, 1 and 2.
+    bool IsUnlocked();
+    // Writes the kind's flag; nothing without the statistics service or for another kind.
+    void SetUnlocked(int32_t value);
+    GameModeLevel* GetCurrentLevel();
+    // The current level; null when the mode has none at its index.
+    GameModeLevel* FindCurrentLevel();
+    void ResetLevels();
+    // Prepares and queues the mode, then restarts into the menu.
+    void StartWithIntro(bool keepBiome);
+    // At the start of a run: the levels start with the first.
+    void BeginLevels();
+    void CheckProgress();
+    void Finish(bool toMenu);
+    void Subscribe();
+    void Unsubscribe();
+    // A landing judged good or bad.
+    void OnTrickResult(bool result);
+    // A score event of the score manager.
+    void OnScoreEvent(ScoreEvent* scoreEvent);
+};
+}

@@ -1,0 +1,172 @@
+// The game mode list's coroutines (the restart dialog, the side mode's start,
+// the fall-back monitor) and its static helpers for menus, the HUD and respawns.
+#include "Game/Flow/FlowTexts.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupPage.h"
+#include "Game/World/TerrainManager.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Vector3;
+
+constexpr float kInputLocked = 100.0f;
+constexpr float kStallTime = 0.5f;
+constexpr float kMovingRearm = 0.7f;
+constexpr float kStallSpeed = 6.0f;
+constexpr float kRespawnAhead = 5.0f;
+constexpr float kGapMargin = 10.0f;
+
+orrery::String* Localized(orrery::String* key)
+{
+    return Localization::Get(key, true);
+}
+
+void SetActionLock(PlayerController* player, float value)
+{
+    if (LiveOrNull(player) && LiveOrNull(player->board))
+        player->board->actionLockTimer = value;
+}
+
+int32_t CurrentState()
+{
+    return GameController::GetStatics().state;
+}
+}
+
+orrery::Enumerator GameModeList::MakeRestartModeRoutine(GameMode* mode)
+{
+    if (mode == nullptr)
+        mode = GetInProgress();
+    DialogBox* dialog = DialogBox::get_Instance();
+    if (mode == nullptr || !LiveOrNull(dialog))
+        co_return;
+    const bool paged = CurrentState() == GameController::kPagedMenu;
+    if (mode->kind != 2)
+        dialog->Show(DialogBox::kQuestion, Localized(mode->titleKey), Localized(paged ? pagedTextKey : otherTextKey),
+                     Localized(paged ? pagedSecondKey : otherSecondKey), Localized(lastKey), false);
+    else
+        dialog->Show(DialogBox::kQuestion, Localized(mode->titleKey), Localized(pagedTextKey), Localized(pagedSecondKey),
+                     Localized(lastKey), false);
+    while (!dialog->answered)
+        co_yield nullptr;
+    if (dialog->confirmed)
+    {
+        if (mode->kind != 2)
+            mode->StartWithIntro(false);
+        else
+        {
+            mode->ResetLevels();
+            GameController* controller = GameController::get_Instance();
+            if (CurrentState() == GameController::kPaused && LiveOrNull(controller))
+            {
+                controller->SetState(GameController::kPlaying, -1.0f);
+                mode->inProgress = true;
+            }
+            else if (CurrentState() == GameController::kPagedMenu && LiveOrNull(controller))
+            {
+                controller->SetState(GameController::kMenu, -1.0f);
+                mode->queued = true;
+            }
+        }
+    }
+    dialog->SetVisible(false);
+}
+
+orrery::Enumerator GameModeList::MakeSideModeStartRoutine()
+{
+    DialogBox* dialog = DialogBox::get_Instance();
+    while (LiveOrNull(dialog) && !dialog->answered)
+        co_yield nullptr;
+    if (GameMode* side = GetByKind(1))
+        side->StartWithIntro(false);
+}
+
+orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    if (!LiveOrNull(player))
+        co_return;
+    monitorRunning = true;
+    SetActionLock(player, kInputLocked);
+    float timer = kStallTime;
+    while (true)
+    {
+        if (CanRespawnHere() || timer <= 0.0f)
+        {
+            if (player->overGap)
+            {
+                const float x = player->get_transform()->get_position().x;
+                const int32_t index = TerrainManager::FindSegmentIndex(x);
+                TerrainSegmentList* segments = TerrainManager::get_segments();
+                if (index != -1 && segments != nullptr)
+                {
+                    const TerrainSegment segment = segments->GetSegment(index);
+                    player->StartRespawn(Vector3(segment.endX + kRespawnAhead, segment.endY, 0.0f));
+                }
+            }
+            else if (GameMode* mode = GetInProgress(); mode != nullptr)
+                if (PopupManager* popups = PopupManager::get_Instance(); LiveOrNull(popups))
+                {
+                    currentPopup = popups->Show(mode->fallPopup, false);
+                    if (LiveOrNull(currentPopup))
+                        currentPopup->isOpen = true;
+                }
+            break;
+        }
+        BoardController* board = player->board;
+        if ((LiveOrNull(board) && board->crashedByTerrain) || (player->state == 0 && player->speed < kStallSpeed))
+            timer -= FenraEngine::Time::get_unscaledDeltaTime();
+        else
+            timer = kMovingRearm;
+        co_yield nullptr;
+    }
+    while (!LiveOrNull(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3())
+        co_yield nullptr;
+    SetActionLock(player, 0.0f);
+    while (player->state != 1)
+        co_yield nullptr;
+    monitorRunning = false;
+}
+
+void GameModeList::PlayGoalTween()
+{
+    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
+        hud->PlayGoalTween();
+}
+
+void GameModeList::RestartDistance()
+{
+    if (CurrentState() != GameController::kPlaying)
+        return;
+    PlayerController* player = PlayerController::get_Instance();
+    TerrainManager* terrain = TerrainManager::get_Instance();
+    if (LiveOrNull(player) && LiveOrNull(terrain))
+    {
+        terrain->runStartX = player->get_transform()->get_position().x;
+        terrain->ResetZoneMarkers(terrain->runStartX);
+    }
+    if (RunStats* stats = RunStats::get_Instance(); LiveOrNull(stats) && stats->run != nullptr)
+        stats->run->distance = 0;
+    if (GameHUD* hud = GameHUD::get_Instance(); LiveOrNull(hud))
+        hud->SetGoalPanelShown(true);
+}
+
+bool GameModeList::CanRespawnHere()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    return LiveOrNull(player) && player->state == 0 &&
+           !TerrainManager::IsNearChasm(player->get_transform()->get_position().x, kGapMargin);
+}
+}

@@ -1,0 +1,252 @@
+// The save manager in scenes played by the real player: the first launch, the
+// start-up's choice between the local and the cloud copy by the comparison's
+// table, a change made on another device adopted while playing, progress on
+// disk the moment it is saved, a damaged preferences file kept aside while
+// the cloud copy restores the progress, the suspend marker, and the cloud
+// switch without an account.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Services/SaveManager.h"
+#include "Game/Services/SaveTexts.h"
+#include "Game/UI/MenuPages.h"
+#include "Platform/CloudStore/KeyValueStore.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Object;
+
+struct KeyValues
+{
+    int32_t goalSet, goal0, goal1, goal2, distance, coins;
+};
+
+SceneDocument SaveScene(bool suspended = false)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Bootstrap", {SceneDocument::Script("GameController")});
+    scene.AddGameObject("Save", {SceneDocument::Script("SaveManager")});
+    scene.AddGameObject("Managers", {SceneDocument::Script("RunStats"), SceneDocument::Script("LightingManager"),
+                                     SceneDocument::Script("MenuPages")});
+    if (suspended)
+        scene.AddGameObject("NoSaving", {SceneDocument::Script("SaveSuspendMarker")});
+    return scene;
+}
+
+class SaveManagerPlayerTest : public ManualMixingPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        ManualMixingPlayerTest::SetUp();
+        UsePlayerPrefsFile(PrefsPath().c_str());
+    }
+    void TearDown() override
+    {
+        ManualMixingPlayerTest::TearDown();
+        UsePlayerPrefsFile((m_Prefs / "unused").c_str());
+        unsetenv(CloudStore::kSignedOutVariable);
+    }
+    std::string PrefsPath() const { return m_Prefs / "PlayerPrefs"; }
+    void Play(const SceneDocument& scene)
+    {
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+    }
+    // A whole saved record in the store of the other device (a cloud copy written elsewhere).
+    static void WriteOtherDevice(const KeyValues& values)
+    {
+        CloudStore::KeyValueStore other("OtherDevice");
+        PlayerData record;
+        record.Construct();
+        Fill(&record, values);
+        for (const PlayerData::Field& field : PlayerData::kFields)
+            other.SetInteger(SaveManager::KeyOf(field.name), record.*field.member);
+        other.SetInteger(SaveManager::kDefaultPrefix, 1);
+        ASSERT_TRUE(other.Flush());
+    }
+    static void WriteLocal(const KeyValues& values)
+    {
+        PlayerData record;
+        record.Construct();
+        Fill(&record, values);
+        for (const PlayerData::Field& field : PlayerData::kFields)
+            ::PlayerPrefs::SetInt(SaveManager::KeyOf(field.name).c_str(), record.*field.member);
+        ::PlayerPrefs::SetInt(SaveManager::kDefaultPrefix, 1);
+        PlayerPrefsSync();
+    }
+    static void Fill(PlayerData* record, const KeyValues& values)
+    {
+        record->goalSetIndex = values.goalSet;
+        record->goalProgress0 = values.goal0;
+        record->goalProgress1 = values.goal1;
+        record->goalProgress2 = values.goal2;
+        record->totalDistance = values.distance;
+        record->coins = values.coins;
+    }
+    static PlayerData* Record(const KeyValues& values)
+    {
+        auto* record = orrery::New<PlayerData>();
+        record->Construct();
+        Fill(record, values);
+        return record;
+    }
+    static std::string Log() { return SaveManager::get_Instance()->GetLog()->ToUtf8(); }
+
+    TemporaryFolder m_Prefs;
+};
+
+TEST_F(SaveManagerPlayerTest, TheFirstLaunchAdoptsTheDefaultsAndWritesNothingUntilTheFirstSave)
+{
+    Play(SaveScene());
+    SaveManager* save = SaveManager::get_Instance();
+    EXPECT_TRUE(save->started);
+    EXPECT_TRUE(save->loaded);
+    EXPECT_TRUE(save->cloudEnabled) << "cloud saving starts switched on";
+    EXPECT_EQ(FenraEngine::PlayerPrefs::GetInt(Text(SaveManager::kCloudEnabledKey)), 1);
+    EXPECT_EQ(RunStats::GetData()->dayCount, -1) << "the constructor's defaults";
+    EXPECT_FALSE(SaveManager::HasSavedData());
+    EXPECT_FALSE(CloudStore::KeyValueStore::ThisDevice().HasKey(SaveManager::kDefaultPrefix));
+    EXPECT_NE(Log().find(save_texts::kLocalMissing), std::string::npos);
+    EXPECT_NE(Log().find(save_texts::kCloudEmpty), std::string::npos);
+}
+
+TEST_F(SaveManagerPlayerTest, ASavedRecordIsOnDiskAtOnceInThePreferencesAndTheCloud)
+{
+    Play(SaveScene());
+    RunStats::GetData()->coins = 321;
+    RunStats::GetData()->totalDistance = 4500;
+    SaveManager::get_Instance()->Save();
+    EXPECT_GE(LightingManager::get_Instance()->dayCountUpdates, 1) << "the day counter is collected first";
+
+    // What a process killed right now would leave: the files as they are.
+    const std::string copy = m_Prefs / "PlayerPrefs.copy";
+    std::filesystem::copy_file(PrefsPath(), copy);
+    CloudStore::KeyValueStore cloud(CloudStore::kThisDevice);
+    EXPECT_EQ(cloud.GetInteger("PlayerData.coins"), 321);
+    EXPECT_EQ(cloud.GetInteger("PlayerData"), 1);
+    UsePlayerPrefsFile(copy.c_str());
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", 0), 321);
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.totalDistance", 0), 4500);
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData", 0), 1);
+    UsePlayerPrefsFile(PrefsPath().c_str());
+}
+
+TEST_F(SaveManagerPlayerTest, TheComparisonTakesGoalSetThenCompletedGoalsThenDistanceThenTheSmallerBalance)
+{
+    Play(SaveScene());
+    SaveManager* save = SaveManager::get_Instance();
+    const struct
+    {
+        const char* what;
+        KeyValues first, second;
+        bool firstWins;
+    } cases[] = {
+        {"a larger goal set wins over a larger distance", {5, 0, 0, 0, 9000, 0}, {6, 0, 0, 0, 10, 0}, false},
+        {"completed goals 3 against 2", {2, 40, -1, -2, 0, 0}, {2, -1, -1, 0, 0, 0}, true},
+        {"the larger lifetime distance", {2, 0, 0, 0, 700, 5}, {2, 0, 0, 0, 800, 5}, false},
+        {"the smaller balance wins", {2, 0, 0, 0, 700, 100}, {2, 0, 0, 0, 700, 90}, false},
+        {"equal records keep the first", {2, 1, 2, 3, 700, 90}, {2, 1, 2, 3, 700, 90}, true},
+    };
+    for (const auto& c : cases)
+    {
+        PlayerData* first = Record(c.first);
+        PlayerData* second = Record(c.second);
+        EXPECT_EQ(save->CompareRecords(first, second), c.firstWins) << c.what;
+        EXPECT_EQ(save->PickPreferred(first, second), c.firstWins ? first : second) << c.what;
+    }
+}
+
+TEST_F(SaveManagerPlayerTest, AtStartUpACloudCopyFurtherAheadIsAdoptedAndATieKeepsTheLocalOne)
+{
+    WriteLocal({5, 0, 0, 0, 9000, 100});
+    WriteOtherDevice({6, 0, 0, 0, 10, 40});
+    Play(SaveScene());
+    EXPECT_EQ(RunStats::GetData()->goalSetIndex, 6);
+    EXPECT_EQ(RunStats::GetData()->coins, 40);
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", 0), 100) << "the adopted copy is written at the next save only";
+    SaveManager::get_Instance()->Save();
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", 0), 40);
+}
+
+TEST_F(SaveManagerPlayerTest, ACopyWrittenOnAnotherDeviceWhilePlayingIsAdoptedWhenItIsAhead)
+{
+    WriteLocal({3, 0, 0, 0, 100, 10});
+    Play(SaveScene());
+    ASSERT_EQ(RunStats::GetData()->goalSetIndex, 3);
+
+    WriteOtherDevice({2, 0, 0, 0, 5000, 0});
+    m_Game.RunFrames(90);
+    EXPECT_EQ(RunStats::GetData()->goalSetIndex, 3) << "a copy behind is not adopted";
+    EXPECT_NE(Log().find(save_texts::kCloudNotAhead), std::string::npos);
+
+    WriteOtherDevice({4, -1, 0, 0, 200, 7});
+    m_Game.RunFrames(90);
+    EXPECT_EQ(RunStats::GetData()->goalSetIndex, 4);
+    EXPECT_EQ(RunStats::GetData()->goalProgress0, -1);
+    EXPECT_NE(Log().find(save_texts::kCloudAdopted), std::string::npos);
+    EXPECT_NE(Log().find(save_texts::kCloudSynced), std::string::npos);
+}
+
+TEST_F(SaveManagerPlayerTest, ADamagedPreferencesFileIsKeptAsideAndTheCloudCopyRestoresTheProgress)
+{
+    WriteOtherDevice({7, 0, 0, 0, 1200, 55});
+    UsePlayerPrefsFile((m_Prefs / "other").c_str());
+    m_Prefs.WriteFile("PlayerPrefs", "\x01garbage that is no preferences file");
+    LogCapture log("PlayerPrefs");
+    UsePlayerPrefsFile(PrefsPath().c_str());
+    Play(SaveScene());
+    EXPECT_TRUE(log.HasMessage("is damaged"));
+    EXPECT_TRUE(std::filesystem::exists(PrefsPath() + ".corrupt"));
+    EXPECT_EQ(RunStats::GetData()->goalSetIndex, 7);
+    EXPECT_EQ(RunStats::GetData()->coins, 55);
+}
+
+TEST_F(SaveManagerPlayerTest, TheSuspendMarkerStopsSyncAndSave)
+{
+    WriteLocal({3, 0, 0, 0, 100, 10});
+    Play(SaveScene(true));
+    SaveManager* save = SaveManager::get_Instance();
+    EXPECT_FALSE(save->loaded);
+    RunStats::GetData()->coins = 999;
+    save->Save();
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", 0), 10);
+    EXPECT_NE(Log().find(save_texts::kSuspended), std::string::npos);
+}
+
+TEST_F(SaveManagerPlayerTest, WithoutACloudAccountTurningCloudSavingOnLeavesItOff)
+{
+    setenv(CloudStore::kSignedOutVariable, "1", 1);
+    Play(SaveScene());
+    SaveManager* save = SaveManager::get_Instance();
+    EXPECT_FALSE(SaveManager::IsCloudAvailable());
+    save->cloudEnabled = false;
+    FenraEngine::PlayerPrefs::SetInt(Text(SaveManager::kCloudEnabledKey), 0);
+    MenuPages::get_Instance()->cloudToggleOn = true;
+    save->SetCloudEnabled(true);
+    EXPECT_FALSE(save->cloudEnabled);
+    EXPECT_EQ(FenraEngine::PlayerPrefs::GetInt(Text(SaveManager::kCloudEnabledKey)), 0);
+    EXPECT_FALSE(MenuPages::get_Instance()->cloudToggleOn) << "the menu's toggle is set back to off";
+
+    unsetenv(CloudStore::kSignedOutVariable);
+    save->SetCloudEnabled(false);
+    EXPECT_EQ(FenraEngine::PlayerPrefs::GetInt(Text(SaveManager::kCloudEnabledKey)), 0);
+    save->SetCloudEnabled(true);
+    EXPECT_TRUE(save->cloudEnabled);
+    EXPECT_EQ(FenraEngine::PlayerPrefs::GetInt(Text(SaveManager::kCloudEnabledKey)), 1);
+}
+}
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// An intact model that swaps for prepared physics pieces thrown apart on
+// Shatter, and is put back together by Break. A group of pieces may be built
+// at wake-up by cloning one template piece.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
+
+namespace Game
+{
+class EffectPlayer;
+
+class BreakGroup : public orrery::Object
+{
+public:
+    FenraEngine::Transform* root;
+    bool cloneTemplate;
+    FenraEngine::GameObject* templatePiece;
+    int32_t count;
+    // Per-piece random impulse factors; x and y are used.
+    Vector3Range impulseBox;
+    MinMaxRange torqueRange;
+    orrery::ArrayOf<FenraEngine::GameObject*>* pieces;
+    orrery::ArrayOf<FenraEngine::Rigidbody2D*>* bodies;
+};
+
+class BreakableObject : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::ArrayOf<EffectPlayer*>* effects;
+    orrery::ArrayOf<BreakGroup*>* groups;
+    orrery::ArrayOf<FenraEngine::GameObject*>* intactObjects;
+
+    void Awake();
+    void Update();
+    // Throws the pieces along the direction (normalized), hiding the intact model.
+    void Shatter(FenraEngine::Vector2 direction);
+    void Smash() { Shatter({1.0f, 1.0f}); }
+    // Back together: the intact model shown, the pieces hidden and at rest.
+    void Break();
+
+private:
+    static void BuildGroup(BreakGroup* group);
+};
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// A kinematic obstacle that the player knocks loose with a velocity and a
+// spin. Loose, it flies as a physics body; a hard landing the right way up
+// freezes it in place again, counts a stat and posts a sound, and hard hits
+// count as impacts.
+
+#include <cstdint>
+
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
+
+namespace Game
+{
+class FollowAnchor;
+class StatCounter;
+class TerrainSnap;
+
+class BreakableObstacle : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+
+    bool checkLanding;
+    float maxLandingAngle;
+    float minImpactSqr;
+    StatCounter* landStat;
+    orrery::String* soundSwitch;
+    orrery::String* landSound;
+    bool detachOnBreak;
+    bool scaleOnBreak;
+    float scaleTime;
+    FenraEngine::AnimationCurve* scaleCurve;
+    FenraEngine::Behaviour* enableOnBreak;
+    bool repeatHitEffect;
+
+    FenraEngine::GameObject* cachedObject;
+    FenraEngine::Transform* cachedTransform;
+    FenraEngine::Rigidbody2D* body2D;
+    FenraEngine::Transform* restParent;
+    Vector3 restLocalPosition;
+    FenraEngine::Quaternion restLocalRotation;
+    // Kept on the ground until knocked loose, and tied to an anchor until then.
+    TerrainSnap* disabledOnBreak;
+    FollowAnchor* destroyedOnBreak;
+    bool broken;
+    bool hitEffectShown;
+
+    void Awake();
+    void OnEnable() { ResetObstacle(); }
+    void ResetObstacle();
+    // With an anchor, the obstacle starts from the anchor's place and turn, moved by offset.
+    void Break(FenraEngine::Transform* anchor, Vector3 velocity, float spin, Vector3 offset);
+    void SetActive() { get_gameObject()->SetActive(false); }
+    void OnCollisionEnter2D(FenraEngine::Collision2D* collision);
+    // The step of the scale tween after breaking.
+    void SetBreakScale(float progress);
+    // The obstacle's up direction within maxLandingAngle degrees of the contact normal.
+    bool LandsUpright(FenraEngine::Vector2 normal);
+    void Construct();
+};
+}

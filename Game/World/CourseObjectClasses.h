@@ -1,0 +1,128 @@
+#pragma once
+
+// Registration tables of the course objects: polygon mesh objects, terrain-
+// conforming meshes, breakables and obstacles, and the scatter placer.
+
+#include "Game/World/BreakableObject.h"
+#include "Game/World/BreakableObstacle.h"
+#include "Game/World/PolygonMeshObject.h"
+#include "Game/World/ScatterPlacer.h"
+#include "Game/World/TerrainConformMesh.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::course_object_tables
+{
+using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
+
+inline constexpr orrery::FieldDefinition kPolygonFields[] = {
+    ORRERY_FIELD(PolygonMeshObject, linkable), ORRERY_FIELD(PolygonMeshObject, autoHide),
+    ORRERY_FIELD(PolygonMeshObject, linkDistance), ORRERY_FIELD(PolygonMeshObject, scoreEvent),
+    ORRERY_FIELD(PolygonMeshObject, stepDistance), ORRERY_FIELD(PolygonMeshObject, finishStat),
+    ORRERY_FIELD(PolygonMeshObject, distanceStat), ORRERY_FIELD(PolygonMeshObject, entered, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, rightEdge, kRuntime), ORRERY_FIELD(PolygonMeshObject, leftEdge, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, width, kRuntime), ORRERY_FIELD(PolygonMeshObject, linked, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, root, kRuntime), ORRERY_FIELD(PolygonMeshObject, cachedObject, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, polygonCollider, kRuntime), ORRERY_FIELD(PolygonMeshObject, meshFilter, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, meshRenderer, kRuntime), ORRERY_FIELD(PolygonMeshObject, cachedTransform, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, mesh, kRuntime), ORRERY_FIELD(PolygonMeshObject, finished, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, marked, kRuntime), ORRERY_FIELD(PolygonMeshObject, enabledOnce, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, nextScoreX, kRuntime), ORRERY_FIELD(PolygonMeshObject, scoreEntry, kRuntime)};
+inline constexpr orrery::FieldDefinition kPolygonStaticFields[] = {
+    ORRERY_STATIC_FIELD(PolygonMeshObject::Statics, registered, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kPolygonMethods[] = {
+    ORRERY_CONSTRUCTOR(PolygonMeshObject, Construct), ORRERY_METHOD(PolygonMeshObject, Awake),
+    ORRERY_METHOD(PolygonMeshObject, OnEnable),       ORRERY_METHOD(PolygonMeshObject, Update),
+    ORRERY_METHOD(PolygonMeshObject, OnValidate),     ORRERY_METHOD(PolygonMeshObject, Enter),
+    ORRERY_METHOD(PolygonMeshObject, Exit),           ORRERY_METHOD(PolygonMeshObject, MarkOnce),
+    ORRERY_METHOD(PolygonMeshObject, GetPosition),    ORRERY_METHOD(PolygonMeshObject, GetRoot),
+    ORRERY_METHOD(PolygonMeshObject, BuildMesh)};
+
+inline constexpr orrery::FieldDefinition kVertexGroupFields[] = {ORRERY_FIELD(ConformVertexGroup, anchor),
+                                                                 ORRERY_FIELD(ConformVertexGroup, indices)};
+inline constexpr orrery::MethodDefinition kVertexGroupMethods[] = {ORRERY_CONSTRUCTOR(ConformVertexGroup, Construct)};
+inline constexpr orrery::FieldDefinition kConformFields[] = {
+    ORRERY_FIELD(TerrainConformMesh, sourceMesh), ORRERY_FIELD(TerrainConformMesh, applyDepthProfile),
+    ORRERY_FIELD(TerrainConformMesh, followSlope), ORRERY_FIELD(TerrainConformMesh, updateCollider),
+    ORRERY_FIELD(TerrainConformMesh, conformOnEnable), ORRERY_FIELD(TerrainConformMesh, conformEveryFrame),
+    ORRERY_FIELD(TerrainConformMesh, segmentPerVertex), ORRERY_FIELD(TerrainConformMesh, vertexOffset),
+    ORRERY_FIELD(TerrainConformMesh, useVertexGroups), ORRERY_FIELD(TerrainConformMesh, vertexGroups),
+    ORRERY_FIELD(TerrainConformMesh, cachedObject, kRuntime), ORRERY_FIELD(TerrainConformMesh, cachedTransform, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, targetMesh, kRuntime), ORRERY_FIELD(TerrainConformMesh, sourceVertices, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, workVertices, kRuntime), ORRERY_FIELD(TerrainConformMesh, edgeCollider, kRuntime),
+    ORRERY_FIELD(TerrainConformMesh, sourcePoints, kRuntime), ORRERY_FIELD(TerrainConformMesh, workPoints, kRuntime)};
+inline constexpr orrery::MethodDefinition kConformMethods[] = {
+    ORRERY_METHOD(TerrainConformMesh, Start), ORRERY_METHOD(TerrainConformMesh, OnEnable),
+    ORRERY_METHOD(TerrainConformMesh, Update), ORRERY_METHOD(TerrainConformMesh, Init),
+    ORRERY_METHOD(TerrainConformMesh, Conform), ORRERY_METHOD(TerrainConformMesh, FlattenColliderToTop)};
+
+inline constexpr orrery::FieldDefinition kBreakGroupFields[] = {
+    ORRERY_FIELD(BreakGroup, root), ORRERY_FIELD(BreakGroup, cloneTemplate), ORRERY_FIELD(BreakGroup, templatePiece),
+    ORRERY_FIELD(BreakGroup, count), ORRERY_FIELD(BreakGroup, impulseBox), ORRERY_FIELD(BreakGroup, torqueRange),
+    ORRERY_FIELD(BreakGroup, pieces), ORRERY_FIELD(BreakGroup, bodies)};
+inline constexpr orrery::FieldDefinition kBreakableFields[] = {ORRERY_FIELD(BreakableObject, effects),
+                                                               ORRERY_FIELD(BreakableObject, groups),
+                                                               ORRERY_FIELD(BreakableObject, intactObjects)};
+inline constexpr orrery::MethodDefinition kBreakableMethods[] = {
+    ORRERY_METHOD(BreakableObject, Awake), ORRERY_METHOD(BreakableObject, Update),
+    ORRERY_METHOD(BreakableObject, Shatter), ORRERY_METHOD(BreakableObject, Smash), ORRERY_METHOD(BreakableObject, Break)};
+
+inline constexpr orrery::FieldDefinition kObstacleFields[] = {
+    ORRERY_FIELD(BreakableObstacle, checkLanding), ORRERY_FIELD(BreakableObstacle, maxLandingAngle),
+    ORRERY_FIELD(BreakableObstacle, minImpactSqr), ORRERY_FIELD(BreakableObstacle, landStat),
+    ORRERY_FIELD(BreakableObstacle, soundSwitch), ORRERY_FIELD(BreakableObstacle, landSound),
+    ORRERY_FIELD(BreakableObstacle, detachOnBreak), ORRERY_FIELD(BreakableObstacle, scaleOnBreak),
+    ORRERY_FIELD(BreakableObstacle, scaleTime), ORRERY_FIELD(BreakableObstacle, scaleCurve),
+    ORRERY_FIELD(BreakableObstacle, enableOnBreak), ORRERY_FIELD(BreakableObstacle, repeatHitEffect),
+    ORRERY_FIELD(BreakableObstacle, cachedObject, kRuntime), ORRERY_FIELD(BreakableObstacle, cachedTransform, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, body2D, kRuntime), ORRERY_FIELD(BreakableObstacle, restParent, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, restLocalPosition, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, restLocalRotation, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, disabledOnBreak, kRuntime), ORRERY_FIELD(BreakableObstacle, destroyedOnBreak, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, broken, kRuntime), ORRERY_FIELD(BreakableObstacle, hitEffectShown, kRuntime)};
+inline constexpr orrery::MethodDefinition kObstacleMethods[] = {
+    ORRERY_CONSTRUCTOR(BreakableObstacle, Construct), ORRERY_METHOD(BreakableObstacle, Awake),
+    ORRERY_METHOD(BreakableObstacle, OnEnable), ORRERY_METHOD(BreakableObstacle, ResetObstacle),
+    ORRERY_METHOD(BreakableObstacle, Break), ORRERY_METHOD(BreakableObstacle, SetActive),
+    ORRERY_METHOD(BreakableObstacle, OnCollisionEnter2D), ORRERY_METHOD(BreakableObstacle, SetBreakScale),
+    ORRERY_METHOD(BreakableObstacle, LandsUpright)};
+
+inline constexpr orrery::FieldDefinition kSlotFields[] = {ORRERY_FIELD(ScatterSlot, position), ORRERY_FIELD(ScatterSlot, angle)};
+inline constexpr orrery::FieldDefinition kScatterFields[] = {
+    ORRERY_FIELD(ScatterPlacer, minCountA), ORRERY_FIELD(ScatterPlacer, minCountB),
+    ORRERY_FIELD(ScatterPlacer, firstListOnly), ORRERY_FIELD(ScatterPlacer, slotsA), ORRERY_FIELD(ScatterPlacer, slotsB),
+    ORRERY_FIELD(ScatterPlacer, prefabsA), ORRERY_FIELD(ScatterPlacer, prefabsB),
+    ORRERY_FIELD(ScatterPlacer, placedA, kRuntime), ORRERY_FIELD(ScatterPlacer, placedB, kRuntime)};
+inline constexpr orrery::MethodDefinition kScatterMethods[] = {
+    ORRERY_METHOD(ScatterPlacer, Start), ORRERY_METHOD(ScatterPlacer, Place), ORRERY_METHOD(ScatterPlacer, Clear),
+    ORRERY_METHOD(ScatterPlacer, OnDrawGizmos)};
+}
+
+#define GAME_COURSE_OBJECT_CLASSES                                                                                   \
+    {.namespaceName = "", .name = "PolygonMeshObject", ORRERY_CLASS(PolygonMeshObject),                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kPolygonFields,       \
+     .methods = course_object_tables::kPolygonMethods, .staticSize = sizeof(PolygonMeshObject::Statics),            \
+     .staticFields = course_object_tables::kPolygonStaticFields},                                                    \
+        {.namespaceName = "", .name = "ConformVertexGroup", ORRERY_CLASS(ConformVertexGroup),                        \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = course_object_tables::kSerializableClass,     \
+         .fields = course_object_tables::kVertexGroupFields, .methods = course_object_tables::kVertexGroupMethods},   \
+        {.namespaceName = "", .name = "TerrainConformMesh", ORRERY_CLASS(TerrainConformMesh),                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kConformFields,   \
+         .methods = course_object_tables::kConformMethods},                                                          \
+        {.namespaceName = "", .name = "BreakGroup", ORRERY_CLASS(BreakGroup), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kBreakGroupFields}, \
+        {.namespaceName = "", .name = "BreakableObject", ORRERY_CLASS(BreakableObject),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kBreakableFields, \
+         .methods = course_object_tables::kBreakableMethods},                                                        \
+        {.namespaceName = "", .name = "BreakableObstacle", ORRERY_CLASS(BreakableObstacle),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kObstacleFields,  \
+         .methods = course_object_tables::kObstacleMethods},                                                         \
+        {.namespaceName = "", .name = "ScatterSlot", ORRERY_CLASS(ScatterSlot), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = course_object_tables::kSerializableClass, .fields = course_object_tables::kSlotFields},   \
+    {                                                                                                                \
+        .namespaceName = "", .name = "ScatterPlacer", ORRERY_CLASS(ScatterPlacer),                                   \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = course_object_tables::kScatterFields,    \
+        .methods = course_object_tables::kScatterMethods                                                             \
+    }

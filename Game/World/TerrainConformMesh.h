@@ -1,0 +1,68 @@
+#pragma once
+
+// Bends a copy of a source mesh (and optionally the points of the object's
+// edge collider) so that the object follows the generated terrain under it.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
+
+namespace Game
+{
+struct TerrainSegment;
+
+// Vertices that move together, taking the terrain height at one local anchor.
+class ConformVertexGroup : public orrery::Object
+{
+public:
+    FenraEngine::Vector3 anchor;
+    orrery::List<int32_t>* indices;
+
+    void Construct() { indices = orrery::List<int32_t>::New(); }
+};
+
+class TerrainConformMesh : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Vector2 = FenraEngine::Vector2;
+    using Vector3 = FenraEngine::Vector3;
+
+    FenraEngine::Mesh* sourceMesh;
+    bool applyDepthProfile;
+    bool followSlope;
+    bool updateCollider;
+    bool conformOnEnable;
+    bool conformEveryFrame;
+    bool segmentPerVertex;
+    Vector3 vertexOffset;
+    bool useVertexGroups;
+    orrery::ArrayOf<ConformVertexGroup*>* vertexGroups;
+
+    FenraEngine::GameObject* cachedObject;
+    FenraEngine::Transform* cachedTransform;
+    FenraEngine::Mesh* targetMesh;
+    orrery::ArrayOf<Vector3>* sourceVertices;
+    orrery::ArrayOf<Vector3>* workVertices;
+    FenraEngine::EdgeCollider2D* edgeCollider;
+    orrery::ArrayOf<Vector2>* sourcePoints;
+    orrery::ArrayOf<Vector2>* workPoints;
+
+    void Start();
+    void OnEnable();
+    void Update();
+    void Init();
+    void Conform();
+    // Every source point of the collider at the top of the bent mesh's bounds.
+    void FlattenColliderToTop();
+
+private:
+    bool IsStale();
+    // The terrain height at world x above the object's height y, on the segment (or the one at x).
+    float RelativeHeight(const TerrainSegment& segment, float x, float objectY);
+    // The depth profile of the terrain's lip at the vertex's z.
+    float DepthDrop(float z);
+};
+}
