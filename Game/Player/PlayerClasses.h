@@ -25,7 +25,7 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, surfaceKind), ORRERY_FIELD(PlayerController, board),
     ORRERY_FIELD(PlayerController, speed), ORRERY_FIELD(PlayerController, overGap),
     ORRERY_FIELD(PlayerController, companionBlocked),
-    ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, boardAngle),
+    ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, fieldOfViewHeightBias), ORRERY_FIELD(PlayerController, boardAngle),
     ORRERY_FIELD(PlayerController, boomTimeLeft), ORRERY_FIELD(PlayerController, wallJumped),
     ORRERY_FIELD(PlayerController, effectSlots),
     ORRERY_FIELD(PlayerController, mode),

@@ -104,6 +104,8 @@ public:
     // The lemur companion never jumps onto the rider while it is set.
     uint8_t companionBlocked;
     float heightAboveGround;
+    // Added to the height in the camera's field-of-view term.
+    float fieldOfViewHeightBias;
     float boardAngle;
     float boomTimeLeft;
     bool wallJumped;

@@ -4,6 +4,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace Game
 {

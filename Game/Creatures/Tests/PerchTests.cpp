@@ -89,8 +89,12 @@ protected:
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
-        Camera()->itemViewWidth = 60;
-        Camera()->itemViewHeight = 30;
+        // A perspective measure at a reference field of view of 60: the items' view (depth 50) is five times
+        // the view at depth 0 (depth 10), about 20.5 and 103 wide around the camera's x.
+        Camera()->measuringCamera->set_orthographic(false);
+        Camera()->menuFieldOfView = 60.0f;
+        Camera()->RefitFieldOfViews();
+        Camera()->targetFieldOfView = Camera()->fittedMenuFieldOfView;
         RunSeconds(m_Game, 0.3f);
     }
 
@@ -163,7 +167,7 @@ TEST_F(PerchesPlayerTest, ACreatureSettlesOnAPerchOnTheGroundOrSwitchesItselfOff
 TEST_F(PerchesPlayerTest, AStartledCreatureEscapesGlidesBackAndPerchesAgain)
 {
     PerchingBird* crow = Crow();
-    // The crow (x 30) outside the view at depth 0 (x -15 .. 25), inside the items' (x -25 .. 35).
+    // The crow (x 30) outside the view at depth 0 (x about -5 .. 15), inside the items' (x about -46 .. 56).
     Camera()->get_transform()->set_position(Vector3(5, 0, -10));
     Game::GameController::GetStatics().state = 3;
     crow->Startle();
@@ -227,7 +231,10 @@ TEST_F(PerchesPlayerTest, APerchedCreatureInViewFlapsOnAndOff)
 
 TEST_F(PerchesPlayerTest, TheViewBoundsTestTheCameraBoxesGrownByTheMargin)
 {
-    // The camera at the origin: 40 x 20 at depth 0, 60 x 30 at the items' depth.
+    // The camera at the origin; points relative to the corners of its two boxes.
+    const FenraEngine::Bounds nearBox = Camera()->nearBounds, farBox = Camera()->farBounds;
+    const Vector3 n = nearBox.get_max(), f = farBox.get_max();
+    ASSERT_GT(f.x, n.x * 4.0f) << "the items' view is the wider";
     struct Case
     {
         bool itemDepth;
@@ -235,9 +242,11 @@ TEST_F(PerchesPlayerTest, TheViewBoundsTestTheCameraBoxesGrownByTheMargin)
         float margin;
         bool inside;
     };
-    const Case contains[] = {{false, Vector3(20, 10, 99), 0, true},  {false, Vector3(20.01f, 0, 0), 0, false},
-                             {false, Vector3(20.5f, -10.5f, 0), 1, true}, {true, Vector3(29, 14, 0), 0, true},
-                             {true, Vector3(0, 15.5f, 0), 0, false}};
+    const Case contains[] = {{false, Vector3(n.x, n.y, 99), 0, true},
+                             {false, Vector3(n.x + 0.01f, 0, 0), 0, false},
+                             {false, Vector3(n.x + 0.5f, -n.y - 0.5f, 0), 1, true},
+                             {true, Vector3(f.x - 1, f.y - 1, 0), 0, true},
+                             {true, Vector3(0, f.y + 0.5f, 0), 0, false}};
     for (const Case& c : contains)
         EXPECT_EQ(ViewBounds::Contains(c.itemDepth, c.point, c.margin), c.inside)
             << c.point.x << ", " << c.point.y << " margin " << c.margin << " item depth " << c.itemDepth;
@@ -248,8 +257,8 @@ TEST_F(PerchesPlayerTest, TheViewBoundsTestTheCameraBoxesGrownByTheMargin)
         float margin;
         bool inside;
     };
-    const HorizontalCase horizontal[] = {{false, 20, 0, false}, {false, 19.9f, 0, true}, {false, 20.5f, 1, true},
-                                         {true, 100000, 0, true}, {true, -20, 0, false},  {true, -19, 2, false}};
+    const HorizontalCase horizontal[] = {{false, n.x, 0, false},      {false, n.x - 0.1f, 0, true}, {false, n.x + 0.5f, 1, true},
+                                         {true, 100000, 0, true},     {true, -n.x, 0, false},       {true, 1 - n.x, 2, false}};
     for (const HorizontalCase& c : horizontal)
         EXPECT_EQ(ViewBounds::IsInHorizontalView(false, c.leftEdgeOnly, c.x, c.margin), c.inside)
             << c.x << " margin " << c.margin << " left edge only " << c.leftEdgeOnly;

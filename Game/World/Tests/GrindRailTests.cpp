@@ -20,6 +20,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -94,8 +95,9 @@ protected:
         m_Game = std::make_unique<GameTestScene>();
         SceneDocument scene;
         // The view reaches x -80 at most: no anchor of the tests is in it until a test moves the camera.
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")},
-                            At(-100, 0));
+        camera_test::RigOptions camera;
+        camera.x = -100.0f;
+        camera_test::AddCameraRig(scene, camera);
         if (more)
             more(scene);
         for (const AnchorSpec& anchor : anchors)
@@ -349,8 +351,7 @@ protected:
     void Play(const std::vector<Vector2>& positions, bool autoDeactivate = false)
     {
         SceneDocument scene;
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")},
-                            At(0, 0));
+        camera_test::AddCameraRig(scene);
         scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager")});
         m_Event = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ScoreEvent",
             "eventName": "Grind", "mode": 1, "points": 10}})");

@@ -2,6 +2,7 @@
 // life cycle and recycling, the stream walker's walks (into a dip, fading
 // out, over short segments, catching up with the terrain, into a chasm), the
 // fall lines, the surface registry's queries and the water tricks' scoring.
+#include "Game/Presentation/Tests/CameraRig.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,8 +119,9 @@ protected:
     void Play(const std::vector<std::pair<float, std::string>>& waters)
     {
         SceneDocument scene;
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 400, "viewHeight": 200)")},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+        camera_test::RigOptions camera;
+        camera.fixedViewHeight = 400.0f * 9.0f / 16.0f;
+        camera_test::AddCameraRig(scene, camera);
         scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator", R"("depth": 30)")});
         scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager"), SceneDocument::Script("RunStats")});
         const auto holder = scene.AddGameObject("Waters", {});
