@@ -73,9 +73,10 @@ protected:
                                                                        SceneDocument::Reference(drifterAnchor.transform))},
                             At(15, 12));
         scene.AddGameObject("Grounded", {SceneDocument::Script("PerchingBird", creature)}, At(20, 14));
-        // A rail (its top at y 14.5 over x 38 .. 42) under an anchor, and a creature above it.
+        // A rail (its top at y 34.5 over x 88 .. 92, above the rise) under an anchor, and a creature above it.
+        // A lone anchor hides once within half the items' view right of the camera: x 90 stays beyond it.
         const auto rail = scene.AddGameObject("Rail", {SceneDocument::Script("GrindRailAnchor", R"("rails": [{"grindable": 0}])")},
-                                              At(40, 0));
+                                              At(90, 20));
         scene.AddGameObject("RailBody",
                             {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 4, "y": 1}}})",
                              SceneDocument::Script("GrindPoint")},
@@ -85,7 +86,7 @@ protected:
         scene.AddGameObject("Railer",
                             {SceneDocument::Script("PerchingBird", creature + R"(, "railItem": )" +
                                                                        SceneDocument::Reference(railItem.components[0]))},
-                            At(40, 18));
+                            At(90, 38));
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
@@ -153,7 +154,7 @@ TEST_F(PerchesPlayerTest, ACreatureSettlesOnAPerchOnTheGroundOrSwitchesItselfOff
     ComponentOf<Game::GrindPoint>("RailBody")->rail = anchor->GetRail(0);
     PerchingBird* railer = ComponentOf<PerchingBird>("Railer");
     railer->Settle();
-    EXPECT_NEAR(railer->get_transform()->get_position().y, 14.5f, 1e-4f) << "on the rail's top";
+    EXPECT_NEAR(railer->get_transform()->get_position().y, 34.5f, 1e-4f) << "on the rail's top";
     EXPECT_TRUE(anchor->GetRail(0)->items->Contains(railer->railItem)) << "it rides the rail";
     EXPECT_TRUE(railer->railItem->attached);
     railer->Escape();

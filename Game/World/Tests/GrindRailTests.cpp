@@ -65,6 +65,15 @@ void ExpectNear(Vector3 actual, Vector3 expected)
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
+// A reference to the object added by a test's scene right after the camera rig,
+// or `offset` ids past it (each object without components takes two ids).
+std::string AfterRig(int64_t offset = 0)
+{
+    SceneDocument scene;
+    camera_test::AddCameraRig(scene);
+    return R"({"fileID": 0, "pathID": )" + std::to_string(scene.NextID() + offset) + "}";
+}
+
 // A rail that does not sway: the only rail of each anchor unless said otherwise.
 constexpr const char* kStillRail = R"({"affectedByWind": 0})";
 
@@ -124,10 +133,9 @@ protected:
 
 TEST_F(GrindRailPlayerTest, TwoAnchorsOfOneIdJoinAndTheRailHangsBetweenThem)
 {
-    Play({{"A", 0, 10, 3, "[{\"affectedByWind\": 0}]", R"(, "originItems": [{"fileID": 0, "pathID": 4}])"},
-          {"B", 40, 20, 3, "[{\"affectedByWind\": 0}]", R"(, "originItems": [{"fileID": 0, "pathID": 6}])"}},
+    Play({{"A", 0, 10, 3, "[{\"affectedByWind\": 0}]", ", \"originItems\": [" + AfterRig() + "]"},
+          {"B", 40, 20, 3, "[{\"affectedByWind\": 0}]", ", \"originItems\": [" + AfterRig(2) + "]"}},
          [](SceneDocument& scene) {
-             // Ids 4 and 6: the first objects after the camera (ids 1 .. 3).
              scene.AddGameObject("ItemA", {}, "{}", false);
              scene.AddGameObject("ItemB", {}, "{}", false);
          });
@@ -287,7 +295,7 @@ TEST_F(GrindRailPlayerTest, OriginAndHangingItemsFollowTheRailsOnEitherSide)
     const std::string twoRails = std::string("[") + kStillRail + ", " + kStillRail + "]";
     Play({{"A", 0, 10, 3, twoRails},
           {"B", 30, 10, 3, twoRails,
-           R"(, "hangingItem": {"fileID": 0, "pathID": 4}, "originItems": [{"fileID": 0, "pathID": 0}, {"fileID": 0, "pathID": 6}])"},
+           ", \"hangingItem\": " + AfterRig() + R"(, "originItems": [{"fileID": 0, "pathID": 0}, )" + AfterRig(2) + "]"},
           {"C", 60, 10, 3, twoRails}},
          [](SceneDocument& scene) {
              scene.AddGameObject("Hanging", {}, "{}", false);

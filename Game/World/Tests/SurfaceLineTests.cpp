@@ -432,8 +432,9 @@ TEST_F(SurfaceLinePlayerTest, WaterLeftBehindTheViewIsRecycledAndStartsAgainWhen
     ASSERT_EQ(Active(water->streamLines).size(), 1u);
     ASSERT_EQ(Active(kept->streamLines).size(), 1u) << "a flat walk drawn up to the terrain's end";
     FenraEngine::Transform* camera = Game::CameraController::get_Instance()->get_transform();
+    // The view is measured at the end of a frame: the water sees it moved on the next.
     camera->set_position(Vector3(400, 0, -10));
-    m_Game.RunFrames(1);
+    m_Game.RunFrames(2);
     EXPECT_TRUE(Active(water->streamLines).empty());
     EXPECT_TRUE(Active(water->fallLines).empty());
     EXPECT_FALSE(water->get_gameObject()->get_activeSelf()) << "nothing left: the water switched itself off";
@@ -441,6 +442,7 @@ TEST_F(SurfaceLinePlayerTest, WaterLeftBehindTheViewIsRecycledAndStartsAgainWhen
     EXPECT_TRUE(kept->get_gameObject()->get_activeSelf());
 
     camera->set_position(Vector3(0, 0, -10));
+    m_Game.RunFrames(1);
     StartWater(0);
     EXPECT_EQ(Active(water->streamLines).size(), 1u) << "enabled again at the same place: restarted";
     TerrainSegmentList* terrain = Game::TerrainManager::get_segments();
