@@ -9,7 +9,7 @@
 #include "Game/Presentation/AnimatedLine.h"
 #include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/GeometryUtil.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/TransformComponents.h"
@@ -251,7 +251,7 @@ void BirdFlight::UpdateFlight()
         cachedTransform->set_rotation(Quaternion::Slerp(cachedTransform->get_rotation(), Quaternion::LookRotation(target - position),
                                                         dt * type->turnRate * turnFactor));
         SetLineWidth(Mathf::Lerp(lineWidth * scale, flyingLineWidth, t));
-        const float step = MeshEffectPool::GetFrameStep();
+        const float step = TimeScaleController::GetFrameStep();
         if (takeOffTime < type->takeOffDuration)
         {
             const Vector3 curve(EvaluateCurve(type->takeOffCurveX, t), EvaluateCurve(type->takeOffCurveY, t), 0.0f);
@@ -306,7 +306,7 @@ void BirdFlight::UpdateFlight()
 
 void BirdFlight::FlightStep()
 {
-    const float step = MeshEffectPool::GetFrameStep();
+    const float step = TimeScaleController::GetFrameStep();
     const Vector3 target = GetTargetPosition();
     cachedTransform->set_rotation(Quaternion::Slerp(cachedTransform->get_rotation(), Quaternion::LookRotation(target - position),
                                                     step * type->turnRate * turnFactor));
@@ -361,7 +361,7 @@ Vector3 BirdFlight::GetTargetPosition()
         else
             turnFactor = Mathf::Lerp(turnFactor, type->turnFactor, dt * 10.0f);
     }
-    const float w = Mathf::Sin(0.25f * (MeshEffectPool::GetFrameStep() + wobblePhase));
+    const float w = Mathf::Sin(0.25f * (TimeScaleController::GetFrameStep() + wobblePhase));
     Vector3 target(base.x + w * wobbleX, h + w * wobbleY, base.z);
     if (state == BirdState::Leaving)
         target = target + Vector3(0.5f, 0.35f, 0.15f) * Mathf::Lerp(0.0f, type->speed.max, leaveTime / leaveDuration);

@@ -6,7 +6,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/CameraController.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Util/GameUtil.h"
 #include "Game/Util/Singleton.h"
 #include "Game/World/TerrainManager.h"
@@ -178,7 +178,7 @@ void PacerCreature::Update()
 
 void PacerCreature::StepAlongGround()
 {
-    const float frameStep = MeshEffectPool::GetFrameStep();
+    const float frameStep = TimeScaleController::GetFrameStep();
     stepProgress += frameStep / stepTime;
     if (stepProgress >= 1.0f)
     {

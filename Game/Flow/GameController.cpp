@@ -14,7 +14,7 @@
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/GameHUD.h"
@@ -433,8 +433,8 @@ void GameController::ResetSceneState()
 
 void GameController::Start()
 {
-    if (MeshEffectPool* pool = MeshEffectPool::get_Instance(); Exists(pool))
-        speedSlot = pool->GetFree(get_gameObject());
+    if (TimeScaleController* pool = TimeScaleController::get_Instance(); Exists(pool))
+        speedSlot = pool->GetRequest(get_gameObject());
     ResetSceneState();
     if (SaveManager* save = SaveManager::get_Instance(); Exists(save) && !save->started)
         save->SyncOnStart();

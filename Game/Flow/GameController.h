@@ -13,7 +13,7 @@
 
 namespace Game
 {
-class MeshEffectEntry;
+class TimeScaleRequest;
 class ScreenTransition;
 class StatePage;
 
@@ -73,7 +73,7 @@ public:
     bool sceneReloaded;
     bool started;
     bool menuEntered;
-    MeshEffectEntry* speedSlot;
+    TimeScaleRequest* speedSlot;
     bool startEventSent;
 
     static Statics& GetStatics();

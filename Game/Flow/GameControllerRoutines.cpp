@@ -10,7 +10,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/SaveManager.h"
@@ -29,8 +29,8 @@ using FenraEngine::Time;
 
 void SetPoolHold(bool hold)
 {
-    if (MeshEffectPool* pool = MeshEffectPool::get_Instance(); LiveOrNull(pool))
-        pool->hold = hold;
+    if (TimeScaleController* pool = TimeScaleController::get_Instance(); LiveOrNull(pool))
+        pool->SetHoldDelta(hold);
 }
 }
 
@@ -187,7 +187,7 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
     while (Time::get_time() < end)
         co_yield nullptr;
     if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
-        camera->SetZoomed(true, 0.0f, 0.0f, zoomDuration, 0.0f);
+        camera->SetZoomed(true, zoomDuration, 0.0f);
     if (BoostGauge* gauge = BoostGauge::get_Instance(); LiveOrNull(gauge))
         gauge->active = true;
     respawning = false;

@@ -75,10 +75,10 @@ void ZoneLightingSwitch::SetAmount(float amount)
     {
         if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
         {
-            camera->fixedTarget = true;
-            camera->target = Vector3(LiveOrNull(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
-            camera->framingMode = kFixedFraming;
-            camera->zoomValue = 2.0f * Sample(cameraCurve, amount * 0.5f);
+            camera->useAlternatePauseOffset = true;
+            camera->alternatePauseOffset = Vector3(LiveOrNull(cameraAnchor) ? cameraAnchor->get_position().x : 0.0f, 0.0f, 0.0f);
+            camera->pauseEaseKind = kFixedFraming;
+            camera->pauseAmount = 2.0f * Sample(cameraCurve, amount * 0.5f);
         }
         if (LiveOrNull(scenery))
         {
@@ -151,9 +151,9 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         lightAnchor->get_transform()->set_position(savedAnchorPosition);
     if (CameraController* camera = CameraController::get_Instance(); LiveOrNull(camera))
     {
-        camera->zoomValue = 0.0f;
-        camera->framingMode = kNormalFraming;
-        camera->fixedTarget = false;
+        camera->pauseAmount = 0.0f;
+        camera->pauseEaseKind = kNormalFraming;
+        camera->useAlternatePauseOffset = false;
     }
 }
 

@@ -70,7 +70,7 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, overGap),
     ORRERY_FIELD(PlayerController, gapCleared, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, gapEntered, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(PlayerController, heightAboveGround),
+    ORRERY_FIELD(PlayerController, heightAboveGround), ORRERY_FIELD(PlayerController, fieldOfViewHeightBias),
     ORRERY_FIELD(PlayerController, boardAngle),
     ORRERY_FIELD(PlayerController, accelSampleCount, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(PlayerController, accelAverage, kFieldPublic | kFieldNotSerialized),

@@ -128,6 +128,8 @@ public:
     bool gapCleared;
     bool gapEntered;
     float heightAboveGround;
+    // Added to the height in the camera's field-of-view term.
+    float fieldOfViewHeightBias;
     float boardAngle;
     int32_t accelSampleCount;
     float accelAverage;

@@ -4,12 +4,10 @@
 
 #include "Game/Presentation/AnimatedLine.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
-#include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightingScheme.h"
-#include "Game/Presentation/MeshEffectPool.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
@@ -79,13 +77,6 @@ inline constexpr orrery::FieldDefinition kTransitionFields[] = {
     ORRERY_FIELD(ScreenTransition, onComplete, kFieldPrivate), ORRERY_FIELD(ScreenTransition, parts),
     ORRERY_FIELD(ScreenTransition, running, kFieldPrivate), ORRERY_FIELD(ScreenTransition, progress, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_METHOD(ScreenTransition, Update)};
-inline constexpr orrery::FieldDefinition kEffectEntryFields[] = {ORRERY_FIELD(MeshEffectEntry, owner),
-                                                                ORRERY_FIELD(MeshEffectEntry, value),
-                                                                ORRERY_FIELD(MeshEffectEntry, fading)};
-inline constexpr orrery::FieldDefinition kEffectPoolFields[] = {ORRERY_FIELD(MeshEffectPool, entries, kFieldPrivate),
-                                                               ORRERY_FIELD(MeshEffectPool, hold, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kEffectPoolMethods[] = {ORRERY_CONSTRUCTOR(MeshEffectPool, Construct),
-                                                                   ORRERY_METHOD(MeshEffectPool, GetTimeScale)};
 inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVolumeSettings, musicVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, soundVolume),
                                                           ORRERY_FIELD(AudioVolumeSettings, muted)};
@@ -99,20 +90,12 @@ inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
 inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHOD(EffectPlayer, Play),
                                                                    ORRERY_METHOD(EffectPlayer, PlayScaled),
                                                                    ORRERY_METHOD(EffectPlayer, PlayOnce)};
-inline constexpr orrery::FieldDefinition kMeshEffectPoolStatics[] = {
-    ORRERY_STATIC_FIELD(MeshEffectPool::Statics, speedFactor)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
                                                                     ORRERY_FIELD(VertexGradient, workingMesh),
+                                                                    ORRERY_FIELD(VertexGradient, alphaMultiplier),
                                                                     ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply)};
-inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
-    ORRERY_FIELD(CameraController, viewWidth), ORRERY_FIELD(CameraController, viewHeight),
-    ORRERY_FIELD(CameraController, itemViewWidth), ORRERY_FIELD(CameraController, itemViewHeight),
-    ORRERY_FIELD(CameraController, zoomed, kFieldPrivate), ORRERY_FIELD(CameraController, zoomDuration, kFieldPrivate),
-    ORRERY_FIELD(CameraController, tweenCancels, kFieldPrivate), ORRERY_FIELD(CameraController, fixedTarget, kFieldPrivate),
-    ORRERY_FIELD(CameraController, target, kFieldPrivate), ORRERY_FIELD(CameraController, framingMode, kFieldPrivate),
-    ORRERY_FIELD(CameraController, zoomValue, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {ORRERY_METHOD(CameraController, GetViewBounds)};
+inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply),
+                                                                      ORRERY_METHOD(VertexGradient, SetAlphaMultiplier)};
 }
 
 namespace Game::presentation_tables
@@ -146,16 +129,6 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "ScreenTransition", ORRERY_CLASS(ScreenTransition),                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kTransitionFields, \
          .methods = presentation_tables::kTransitionMethods},                                                        \
-        {.namespaceName = "", .name = "MeshEffectEntry", ORRERY_CLASS(MeshEffectEntry),                              \
-         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
-         .fields = presentation_tables::kEffectEntryFields},                                                         \
-        {.namespaceName = "", .name = "MeshEffectPool", ORRERY_CLASS(MeshEffectPool),                                \
-         .parent = &orrery::ClassOf<Singleton<MeshEffectPool>>, .fields = presentation_tables::kEffectPoolFields,    \
-         .methods = presentation_tables::kEffectPoolMethods, .staticSize = sizeof(MeshEffectPool::Statics),          \
-         .staticFields = presentation_tables::kMeshEffectPoolStatics},                                               \
-        {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                            \
-         .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = presentation_tables::kCameraControllerFields, \
-         .methods = presentation_tables::kCameraControllerMethods},                                                  \
         {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
          .parent = &orrery::ClassOf<Singleton<AudioVolumeSettings>>, .fields = presentation_tables::kAudioFields},   \
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \

@@ -13,8 +13,15 @@ class VertexGradient : public FenraEngine::ScriptBehaviour
 public:
     orrery::ArrayOf<FenraEngine::Color>* colors;
     FenraEngine::Mesh* workingMesh;
+    float alphaMultiplier;
     float blend;
     void Apply() {}
+    void SetAlphaMultiplier(float value)
+    {
+        alphaMultiplier = value;
+        Apply();
+    }
+    float get_AlphaMultiplier() { return alphaMultiplier; }
     void SetBlend(float value)
     {
         blend = value;

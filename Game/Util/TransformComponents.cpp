@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Game/Flow/RunStats.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -212,7 +212,7 @@ void SmoothedFollower2D::Update()
     const Vector2 v = (p - lastTarget) / Time::get_deltaTime();
     if (std::isnan(v.get_magnitude()))
         return;
-    const float f = MeshEffectPool::GetTimeScale();
+    const float f = TimeScaleController::GetFrameStep();
     Vector2 q = ownPosition + v * f;
     const float d = Vector2::Distance(q, p);
     if (d > snapRange.min)

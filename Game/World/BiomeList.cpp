@@ -84,7 +84,7 @@ void BiomeList::Awake()
         (*weights)[i] = BiomeWeight::New(BiomeOf(i), 0.0f);
     CameraController* camera = CameraController::get_Instance();
     if (Object::op_Implicit(camera))
-        viewWidth = camera->GetViewBounds().get_size().x;
+        viewWidth = camera->GetViewPoint(sceneryDepth).get_size().x;
     for (int32_t i = 0; i < count; ++i)
         orrery::NullCheck(AreaAt(i))->SetUpTiles();
     if (Object::op_Implicit(camera))

@@ -10,7 +10,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/EffectPlayer.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/Util/GameTexts.h"
@@ -157,7 +157,7 @@ void RandomTrigger::PullTowardsPlayer()
     const Vector3 here = cachedTransform->get_position();
     const Vector3 target = playerTransform->get_position();
     cachedTransform->set_position(
-        Vector3::MoveTowards(here, target, pullTime * speedFactor * MeshEffectPool::GetFrameStep()));
+        Vector3::MoveTowards(here, target, pullTime * speedFactor * TimeScaleController::GetFrameStep()));
 }
 
 void RandomTrigger::CollectInRadius()

@@ -43,7 +43,7 @@ void ScrollingBackdrop::Start()
     grid->cellSize = size.get_size();
     grid->cellSize.y = 10000.0f;
     CameraController* controller = LiveOrNull(CameraController::get_Instance());
-    const Bounds view = controller != nullptr ? controller->GetViewBounds() : Bounds();
+    const Bounds view = controller != nullptr ? controller->GetViewPoint(size.get_max().z) : Bounds();
     viewBox.set_center(Vector3(view.get_center().x, view.get_center().y, size.get_center().z));
     viewBox.set_extents(Vector3(view.get_extents().x, 20000.0f, size.get_extents().z));
     grid->columns = static_cast<int32_t>(std::ceil(viewBox.get_size().x / size.get_size().x)) + 1;

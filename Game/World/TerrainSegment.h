@@ -40,7 +40,7 @@ struct TerrainSegment
     float kindItemBackOffset;
     // A gap gets the edge start item.
     bool startItem;
-    // Carried and copied whole; no code reads them yet.
+    // spareFlagA marks a slow-motion segment for the camera; spareFlagB is carried and copied whole.
     bool spareFlagA;
     bool spareFlagB;
     // Cleared when the list adds a segment.

@@ -104,7 +104,7 @@ bool WriteDocument(const std::string& folder, const char* name, const std::strin
 }
 
 SceneDocument::Placed SceneDocument::AddGameObject(const std::string& name, const std::vector<std::string>& components,
-                                                   const std::string& transformFields, bool active)
+                                                   const std::string& transformFields, bool active, int tag)
 {
     Placed placed;
     placed.gameObject = m_NextID++;
@@ -149,6 +149,7 @@ SceneDocument::Placed SceneDocument::AddGameObject(const std::string& name, cons
     quotedName.SetString(name.c_str(), quotedName.GetAllocator());
     m_Objects.push_back("{\"class\": \"GameObject\", \"id\": " + std::to_string(placed.gameObject) +
                         ", \"fields\": {\"m_Name\": " + Printed(quotedName) +
+                        (tag != 0 ? ", \"m_Tag\": " + std::to_string(tag) : std::string()) +
                         ", \"m_IsActive\": " + (active ? "true" : "false") + ", \"m_Component\": " + list + "}}");
     return placed;
 }

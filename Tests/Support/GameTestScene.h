@@ -51,9 +51,10 @@ public:
         int64_t transform = 0;
         std::vector<int64_t> components;
     };
-    // transformFields: the Transform's own fields ({"m_LocalPosition": ...}, {"m_Father": ...}).
+    // transformFields: the Transform's own fields ({"m_LocalPosition": ...}, {"m_Father": ...});
+    // tag: the game object's tag number (5 the main camera's).
     Placed AddGameObject(const std::string& name, const std::vector<std::string>& components,
-                         const std::string& transformFields = "{}", bool active = true);
+                         const std::string& transformFields = "{}", bool active = true, int tag = 0);
     // An object of its own (a data asset, a prefab's part); its id.
     int64_t AddObject(const std::string& object);
     // Another file of the data folder that the level refers to ("Library/fenra default resources"); its file id.
@@ -65,14 +66,6 @@ public:
     // An enabled script component of the class ("Assembly.dll:Class" for a probe) with further fields as JSON members.
     static std::string Script(const std::string& className, const std::string& fields = "");
     std::string Text() const;
-    // The scene's text with the object named "Main Camera" tagged as the main camera (the document writes no tags).
-    static std::string WithMainCameraTag(std::string text)
-    {
-        const std::string name = R"("m_Name": "Main Camera", )";
-        if (const size_t at = text.find(name); at != std::string::npos)
-            text.replace(at, name.size(), name + R"("m_Tag": 5, )");
-        return text;
-    }
 
 private:
     std::vector<std::string> m_Objects;

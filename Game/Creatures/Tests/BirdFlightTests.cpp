@@ -41,6 +41,8 @@ protected:
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         scene.AddGameObject("Post", {SceneDocument::Script("BirdPerch")}, At(30, 14));
         scene.AddGameObject("Spots", {SceneDocument::Script("FollowSpotRegistry")});
+        // The game's time: the birds fly by its frame step.
+        scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
         scene.AddGameObject("Spot", {SceneDocument::Script("FollowSpot")}, At(12, 12));
         auto bird = [&](const char* name, float x, float y, int wakeMode) {
             scene.AddGameObject(name,

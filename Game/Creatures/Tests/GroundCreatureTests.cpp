@@ -201,6 +201,8 @@ protected:
         SceneDocument scene;
         AddChasmWorld(scene, 10.0f);
         scene.AddGameObject("Pacer", {SceneDocument::Script("PacerCreature")}, creature_test::At(20.0f, 10.5f));
+        // The game's time: the pacer moves by its frame step.
+        scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Pacer = ComponentOf<PacerCreature>("Pacer");

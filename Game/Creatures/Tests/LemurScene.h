@@ -8,6 +8,7 @@
 // indicator; the spawner with three levels; and a lemur in its container at
 // x 30.
 
+#include "Game/Presentation/Tests/CameraRig.h"
 #include <string>
 
 #include "Game/Creatures/Tests/CreatureScenes.h"
@@ -42,8 +43,7 @@ inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = 
                                                                             SceneDocument::Reference(zone) + R"(],
         "probeMask": {"m_Bits": 4294967295}, "introSegments": [{"sizeX": 300, "sizeY": 0, "easeKind": 10},
             {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": )" + std::string(chasm ? "1" : "0") + R"(}, {"sizeX": 200, "sizeY": 0, "easeKind": 10}])")});
-    scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20,
-        "itemViewWidth": 40, "itemViewHeight": 20)")});
+    camera_test::AddCameraRig(scene);
     scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});
     scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList")});
     scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});

@@ -236,6 +236,8 @@ TEST_F(LemurPlayerTest, TheCatchUpTermFollowsTheGapAndTheView)
         float expected;
     };
     PlaceRider(100.0f);
+    // The view (x 80 .. 120) is measured at the end of the frame.
+    m_Game.RunFrames(1);
     const float behindView = 1.0f / 9.0f * 8.0f;
     const Case cases[] = {
         {"3 behind, on screen", 97.0f, 3.0f, behindView},

@@ -73,9 +73,10 @@ protected:
                                                                        SceneDocument::Reference(drifterAnchor.transform))},
                             At(15, 12));
         scene.AddGameObject("Grounded", {SceneDocument::Script("PerchingBird", creature)}, At(20, 14));
-        // A rail (its top at y 14.5 over x 38 .. 42) under an anchor, and a creature above it.
+        // A rail (its top at y 34.5 over x 88 .. 92, above the rise) under an anchor, and a creature above it.
+        // A lone anchor hides once within half the items' view right of the camera: x 90 stays beyond it.
         const auto rail = scene.AddGameObject("Rail", {SceneDocument::Script("GrindRailAnchor", R"("rails": [{"grindable": 0}])")},
-                                              At(40, 0));
+                                              At(90, 20));
         scene.AddGameObject("RailBody",
                             {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 4, "y": 1}}})",
                              SceneDocument::Script("GrindPoint")},
@@ -85,12 +86,16 @@ protected:
         scene.AddGameObject("Railer",
                             {SceneDocument::Script("PerchingBird", creature + R"(, "railItem": )" +
                                                                        SceneDocument::Reference(railItem.components[0]))},
-                            At(40, 18));
+                            At(90, 38));
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
-        Camera()->itemViewWidth = 60;
-        Camera()->itemViewHeight = 30;
+        // A perspective measure at a reference field of view of 60: the items' view (depth 50) is five times
+        // the view at depth 0 (depth 10), about 20.5 and 103 wide around the camera's x.
+        Camera()->measuringCamera->set_orthographic(false);
+        Camera()->menuFieldOfView = 60.0f;
+        Camera()->RefitFieldOfViews();
+        Camera()->targetFieldOfView = Camera()->fittedMenuFieldOfView;
         RunSeconds(m_Game, 0.3f);
     }
 
@@ -149,7 +154,7 @@ TEST_F(PerchesPlayerTest, ACreatureSettlesOnAPerchOnTheGroundOrSwitchesItselfOff
     ComponentOf<Game::GrindPoint>("RailBody")->rail = anchor->GetRail(0);
     PerchingBird* railer = ComponentOf<PerchingBird>("Railer");
     railer->Settle();
-    EXPECT_NEAR(railer->get_transform()->get_position().y, 14.5f, 1e-4f) << "on the rail's top";
+    EXPECT_NEAR(railer->get_transform()->get_position().y, 34.5f, 1e-4f) << "on the rail's top";
     EXPECT_TRUE(anchor->GetRail(0)->items->Contains(railer->railItem)) << "it rides the rail";
     EXPECT_TRUE(railer->railItem->attached);
     railer->Escape();
@@ -163,7 +168,7 @@ TEST_F(PerchesPlayerTest, ACreatureSettlesOnAPerchOnTheGroundOrSwitchesItselfOff
 TEST_F(PerchesPlayerTest, AStartledCreatureEscapesGlidesBackAndPerchesAgain)
 {
     PerchingBird* crow = Crow();
-    // The crow (x 30) outside the view at depth 0 (x -15 .. 25), inside the items' (x -25 .. 35).
+    // The crow (x 30) outside the view at depth 0 (x about -5 .. 15), inside the items' (x about -46 .. 56).
     Camera()->get_transform()->set_position(Vector3(5, 0, -10));
     Game::GameController::GetStatics().state = 3;
     crow->Startle();
@@ -227,7 +232,10 @@ TEST_F(PerchesPlayerTest, APerchedCreatureInViewFlapsOnAndOff)
 
 TEST_F(PerchesPlayerTest, TheViewBoundsTestTheCameraBoxesGrownByTheMargin)
 {
-    // The camera at the origin: 40 x 20 at depth 0, 60 x 30 at the items' depth.
+    // The camera at the origin; points relative to the corners of its two boxes.
+    const FenraEngine::Bounds nearBox = Camera()->nearBounds, farBox = Camera()->farBounds;
+    const Vector3 n = nearBox.get_max(), f = farBox.get_max();
+    ASSERT_GT(f.x, n.x * 4.0f) << "the items' view is the wider";
     struct Case
     {
         bool itemDepth;
@@ -235,9 +243,11 @@ TEST_F(PerchesPlayerTest, TheViewBoundsTestTheCameraBoxesGrownByTheMargin)
         float margin;
         bool inside;
     };
-    const Case contains[] = {{false, Vector3(20, 10, 99), 0, true},  {false, Vector3(20.01f, 0, 0), 0, false},
-                             {false, Vector3(20.5f, -10.5f, 0), 1, true}, {true, Vector3(29, 14, 0), 0, true},
-                             {true, Vector3(0, 15.5f, 0), 0, false}};
+    const Case contains[] = {{false, Vector3(n.x, n.y, 99), 0, true},
+                             {false, Vector3(n.x + 0.01f, 0, 0), 0, false},
+                             {false, Vector3(n.x + 0.5f, -n.y - 0.5f, 0), 1, true},
+                             {true, Vector3(f.x - 1, f.y - 1, 0), 0, true},
+                             {true, Vector3(0, f.y + 0.5f, 0), 0, false}};
     for (const Case& c : contains)
         EXPECT_EQ(ViewBounds::Contains(c.itemDepth, c.point, c.margin), c.inside)
             << c.point.x << ", " << c.point.y << " margin " << c.margin << " item depth " << c.itemDepth;
@@ -248,8 +258,8 @@ TEST_F(PerchesPlayerTest, TheViewBoundsTestTheCameraBoxesGrownByTheMargin)
         float margin;
         bool inside;
     };
-    const HorizontalCase horizontal[] = {{false, 20, 0, false}, {false, 19.9f, 0, true}, {false, 20.5f, 1, true},
-                                         {true, 100000, 0, true}, {true, -20, 0, false},  {true, -19, 2, false}};
+    const HorizontalCase horizontal[] = {{false, n.x, 0, false},      {false, n.x - 0.1f, 0, true}, {false, n.x + 0.5f, 1, true},
+                                         {true, 100000, 0, true},     {true, -n.x, 0, false},       {true, 1 - n.x, 2, false}};
     for (const HorizontalCase& c : horizontal)
         EXPECT_EQ(ViewBounds::IsInHorizontalView(false, c.leftEdgeOnly, c.x, c.margin), c.inside)
             << c.x << " margin " << c.margin << " left edge only " << c.leftEdgeOnly;

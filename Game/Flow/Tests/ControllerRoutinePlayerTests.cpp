@@ -10,13 +10,14 @@
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
-#include "Game/Presentation/MeshEffectEntry.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/StatePage.h"
@@ -58,9 +59,14 @@ SceneDocument RoutineScene(const std::string& controllerFields,
     scene.AddGameObject(flow_texts::kScreenTransitionObject,
                         {SceneDocument::Script("ScreenTransition", R"("parts": [{"name": "Title", "kind": 1, "enabled": 1,
                             "startTime": 0, "endTime": 100, "ease": 0, "from": 0, "to": 1}])")});
-    scene.AddGameObject("Managers", {SceneDocument::Script("RunStats"), SceneDocument::Script("LightingManager", lightingFields),
-                                     SceneDocument::Script("CameraController"), SceneDocument::Script("BoostGauge"),
-                                     SceneDocument::Script("PlayerController"), SceneDocument::Script("UIWindowStack")});
+    const auto managers = scene.AddGameObject(
+        "Managers", {SceneDocument::Script("RunStats"), SceneDocument::Script("LightingManager", lightingFields),
+                     SceneDocument::Script("BoostGauge"), SceneDocument::Script("PlayerController"),
+                     SceneDocument::Script("UIWindowStack")});
+    camera_test::RigOptions camera;
+    camera.playerComponent = managers.components[3];
+    camera.playerTransform = managers.transform;
+    camera_test::AddCameraRig(scene, camera);
     scene.AddGameObject("TransitionPage", {});
     scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
     scene.AddGameObject("MenuPage", {SceneDocument::Script("StatePage", R"("stateId": 2, "pageDelay": 0.5)")});
@@ -287,12 +293,14 @@ TEST_F(ControllerRoutinePlayerTest, TheRunIntroWaitsForTheLaunchDelayThenFliesIn
     EXPECT_EQ(player->introFlights, 1);
     EXPECT_FALSE(gauge->active) << "the intro flight holds the boost gauge";
     EXPECT_TRUE(controller->respawning);
-    EXPECT_FALSE(camera->zoomed);
+    EXPECT_FALSE(camera->following);
 
     ASSERT_TRUE(RunUntil([&] { return !controller->respawning; }, 400));
     EXPECT_NEAR(Time::get_time() - launched, 0.2f + 1.12f + 0.6f, 0.05f);
-    EXPECT_TRUE(camera->zoomed);
-    EXPECT_FLOAT_EQ(camera->zoomDuration, 0.75f);
+    EXPECT_TRUE(camera->following);
+    const float zoomed = Time::get_time();
+    ASSERT_TRUE(RunUntil([&] { return camera->tracking >= 1.0f; }, 200));
+    EXPECT_NEAR(Time::get_time() - zoomed, 0.75f, 0.05f) << "the switch blends over the zoom duration";
     EXPECT_TRUE(gauge->active);
     Named("Pause")->SendMessage(orrery::String::New("OnClick"));
     EXPECT_EQ(Statics().state, State::kPaused);
@@ -350,7 +358,7 @@ TEST_F(ControllerRoutinePlayerTest, AStateFromAnObjectTakesABoxedIntAndRefusesAn
 TEST_F(ControllerRoutinePlayerTest, AQuickActionRefreshesTheCharactersAndFreezesOnlyARunningGame)
 {
     SceneDocument scene = RoutineScene("");
-    scene.AddGameObject("Menus", {SceneDocument::Script("MenuPages"), SceneDocument::Script("MeshEffectPool")});
+    scene.AddGameObject("Menus", {SceneDocument::Script("MenuPages"), SceneDocument::Script("TimeScaleController")});
     ASSERT_TRUE(Play(scene));
     GameController* controller = Controller();
     MenuPages* menu = MenuPages::get_Instance();

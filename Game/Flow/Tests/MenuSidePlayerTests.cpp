@@ -13,6 +13,7 @@
 #include "Game/Flow/Tests/LogLines.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Flow/ZoneLightingSwitch.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/VertexGradient.h"
@@ -140,7 +141,7 @@ protected:
         scene.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap"), SceneDocument::Script("GameController")});
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
         scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("secondValue": 0.8)")});
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")});
+        camera_test::AddCameraRig(scene);
         scene.AddGameObject("Menu", {SceneDocument::Script("MenuPages")});
         scene.AddGameObject("LightAnchor", {}, R"({"m_LocalPosition": {"x": 1, "y": 2, "z": 3}})");
         const auto anchor = scene.AddGameObject("CameraAnchor", {}, R"({"m_LocalPosition": {"x": 7, "y": 4, "z": 0}})");
@@ -210,10 +211,10 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
         EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has the events";
         if (step.amount > 0.0f)
         {
-            EXPECT_TRUE(camera->fixedTarget) << at;
-            EXPECT_EQ(camera->framingMode, 1);
-            EXPECT_FLOAT_EQ(camera->target.x, 7.0f);
-            EXPECT_FLOAT_EQ(camera->zoomValue, step.amount) << "twice the curve at half the amount";
+            EXPECT_TRUE(camera->useAlternatePauseOffset) << at;
+            EXPECT_EQ(camera->pauseEaseKind, 1);
+            EXPECT_FLOAT_EQ(camera->alternatePauseOffset.x, 7.0f);
+            EXPECT_FLOAT_EQ(camera->pauseAmount, step.amount) << "twice the curve at half the amount";
             EXPECT_FLOAT_EQ(lighting->schemeBlend, step.amount);
             EXPECT_NEAR(VertexGradient::FindObjectOfType<VertexGradient>()->blend, 2.0f * step.amount, 1e-5f);
             GameObject* scenery = m_Switch->scenery;
@@ -221,9 +222,9 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
             EXPECT_NEAR(scenery->get_transform()->get_localEulerAngles().y, 90.0f * step.amount, 1e-2f) << at;
         }
     }
-    EXPECT_FALSE(camera->fixedTarget) << "the normal framing is back";
-    EXPECT_EQ(camera->framingMode, 4);
-    EXPECT_FLOAT_EQ(camera->zoomValue, 0.0f);
+    EXPECT_FALSE(camera->useAlternatePauseOffset) << "the normal framing is back";
+    EXPECT_EQ(camera->pauseEaseKind, 4);
+    EXPECT_FLOAT_EQ(camera->pauseAmount, 0.0f);
     EXPECT_EQ(lighting->refreshes, 1);
     EXPECT_TRUE(lighting->weatherEnabled);
 }

@@ -5,7 +5,8 @@
 // kSlopeLength; a character set of one tuning asset (jump force kJumpForce);
 // the player (a 2D body, the player controller with its own transform as the
 // character root, the riding mode) at x 60 just above the slope; and the
-// keyboard stand-in of the input router.
+// keyboard stand-in of the input router; the camera rig, framing itself until a
+// switch to following the player.
 
 #include <cmath>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/Tests/RiderProbes.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
@@ -44,7 +46,6 @@ inline void AddSlopeTerrain(SceneDocument& scene)
         "introSegments": [{"sizeX": )" + std::to_string(kFlatLength) + R"(, "sizeY": 0, "easeKind": 10},
             {"sizeX": )" + std::to_string(kSlopeLength) + R"(, "sizeY": )" + std::to_string(-kSlopeLength * kSlopeTan) +
                                     R"(, "easeKind": 10}]}})"});
-    scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")});
     scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});
     scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList")});
     scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});
@@ -64,12 +65,16 @@ inline void AddSlope(SceneDocument& scene, bool inputProbe, bool logging)
     // The player's own transform is its character root: its ids follow the last object's.
     const int64_t playerTransform = characters.components.back() + 2;
     const float x = 60.0f;
-    scene.AddGameObject("Player",
+    const auto player = scene.AddGameObject("Player",
                         {R"({"class": "Rigidbody2D", "fields": {}})",
                          SceneDocument::Script("PlayerController", R"("characterRoot": )" + SceneDocument::Reference(playerTransform)),
                          SceneDocument::Script("BoardController")},
                         R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(GroundAt(x) + 1.5f) +
                             R"(, "z": 0}})");
+    camera_test::RigOptions camera;
+    camera.playerComponent = player.components[1];
+    camera.playerTransform = player.transform;
+    camera_test::AddCameraRig(scene, camera);
     if (inputProbe)
         scene.AddGameObject("Input", {SceneDocument::Script(std::string(kRidingProbeAssemblyFile) + ":RiderInputProbe")});
 }

@@ -333,6 +333,8 @@ TEST_F(PlatformQueriesPlayerTest, TheDormantFacadeIsOneInstanceAndJoinsPairsWith
 
 // The main camera's game object gets its tag here: the scene document writes none.
 
+constexpr int kMainCameraTag = 5;
+
 class TouchViewsPlayerTest : public ServicesPlayerTest
 {
 protected:
@@ -341,13 +343,13 @@ protected:
         ServicesPlayerTest::SetUp();
         SceneDocument scene;
         scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"orthographic": true, "orthographic size": 5}})"},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, kMainCameraTag);
         scene.AddGameObject("TouchInput", {SceneDocument::Script("AlternativeInputBridge"),
                                            SceneDocument::Script("TouchDebugOverlay")});
         const auto marker = scene.AddGameObject("Marker", {SceneDocument::Script("TouchMarker")}, "{}", false);
         scene.AddGameObject("Visualizer", {SceneDocument::Script("TouchVisualizer",
                                                                  R"("markerPrefab": )" + SceneDocument::Reference(marker.gameObject))});
-        ASSERT_TRUE(m_Game.Build(SceneDocument::WithMainCameraTag(scene.Text())) && m_Game.Start());
+        ASSERT_TRUE(m_Game.Build(scene.Text()) && m_Game.Start());
     }
     void Run(const char* lines)
     {

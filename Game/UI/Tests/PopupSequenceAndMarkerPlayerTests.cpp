@@ -3,6 +3,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/SmallComponents.h"
@@ -51,7 +52,7 @@ protected:
         scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
 
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20, "itemViewWidth": 40, "itemViewHeight": 20)")});
+        camera_test::AddCameraRig(scene);
         scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
         scene.AddGameObject("Ramp", {SceneDocument::Script(
                                         "DistanceRampedCount",

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Game/Flow/RunStats.h"
-#include "Game/Presentation/MeshEffectPool.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/Util/Tests/ComponentProbes.h"
 #include "Game/Util/TransformComponents.h"
@@ -67,12 +67,12 @@ protected:
         scene.AddGameObject("Stats", {Script("RunStats")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
-        Game::MeshEffectPool::GetStatics().speedFactor = 1.0f;
+        Game::TimeScaleController::GetStatics().gameDelta = 1.0f;
     }
     void TearDown() override
     {
         Time::set_timeScale(1.0f);
-        Game::MeshEffectPool::GetStatics().speedFactor = 0.0f;
+        Game::TimeScaleController::GetStatics().gameDelta = 0.0f;
     }
 
     GameTestScene m_Game;

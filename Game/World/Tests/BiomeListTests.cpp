@@ -36,7 +36,6 @@ constexpr float kTransitionWidth = 20.0f;
 constexpr float kBlend = 30.0f;
 constexpr float kViewWidth = 40.0f;
 
-
 class BiomeListPlayerTest : public testing::Test
 {
 protected:
@@ -45,10 +44,9 @@ protected:
     void Play(bool withTransitionInto2 = true)
     {
         SceneDocument scene;
-        scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
-            "orthographic": true, "orthographic size": 5}})",
-                                            SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+        camera_test::RigOptions camera;
+        camera.cameraFields = R"("orthographic": true, "orthographic size": 5)";
+        camera_test::AddCameraRig(scene, camera);
         std::vector<std::string> biomes;
         std::vector<int64_t> tiles, transitions;
         for (int i = 0; i < 3; ++i)
@@ -84,7 +82,7 @@ protected:
                                                                               SceneDocument::Reference(areas[2]) + "]")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("timeOfDay": 20)")});
-        std::string text = SceneDocument::WithMainCameraTag(scene.Text());
+        std::string text = scene.Text();
         for (int i = 0; i < 3; ++i)
             for (size_t at; (at = text.find("\"@AREA" + std::to_string(i) + "@\"")) != std::string::npos;)
                 text.replace(at, 9, SceneDocument::Reference(areas[i]));
@@ -354,7 +352,7 @@ protected:
         SceneDocument scene;
         scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
             "orthographic": true, "orthographic size": 5}})"},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, camera_test::kMainCameraTag);
         std::string pieces;
         for (int i = 0; i < 3; ++i)
             pieces += (i == 0 ? "" : ", ") +
@@ -364,7 +362,7 @@ protected:
         scene.AddGameObject("Section", {SceneDocument::Script("ScenerySection", R"("pieces": [)" + pieces + "]")});
         scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager")});
         scene.AddGameObject("Window", {SceneDocument::Script("TimeWindowObject")});
-        ASSERT_TRUE(m_Game.Build(SceneDocument::WithMainCameraTag(scene.Text())));
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
         m_Section = FenraEngine::Object::FindObjectOfType<Game::ScenerySection>();

@@ -9,6 +9,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace grid_path_test
@@ -41,10 +42,9 @@ protected:
                      .gameObject;
         scene.AddGameObject("Backdrop", {SceneDocument::Script("ScrollingBackdrop", R"("grid": {"prefab": )" +
                                                                                          SceneDocument::Reference(m_Tile) + "}")});
-        scene.AddGameObject("Main Camera",
-                            {R"({"class": "Camera", "fields": {"orthographic": true, "orthographic size": 5}})",
-                             SceneDocument::Script("CameraController", R"("viewWidth": 100, "viewHeight": 40)")},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+        camera_test::RigOptions camera;
+        camera.fixedViewHeight = 100.0f * 9.0f / 16.0f;
+        camera_test::AddCameraRig(scene, camera);
         const auto spline = scene.AddGameObject(
             "Spline", {SceneDocument::Script("BezierSpline", R"("points": [{"x": 0, "y": 0, "z": 0}, {"x": 3, "y": 0, "z": 0},
                 {"x": 7, "y": 0, "z": 0}, {"x": 10, "y": 0, "z": 0}], "modes": [0, 0])")});
@@ -52,7 +52,7 @@ protected:
         m_Path = scene.AddGameObject("Path", {SceneDocument::Script(
                                                  "BezierPath", R"("spline": )" + SceneDocument::Reference(spline.components[0]))})
                      .components[0];
-        ASSERT_TRUE(m_Game.Build(SceneDocument::WithMainCameraTag(scene.Text())));
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
     }
 

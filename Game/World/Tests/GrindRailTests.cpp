@@ -20,6 +20,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -64,6 +65,15 @@ void ExpectNear(Vector3 actual, Vector3 expected)
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
+// A reference to the object added by a test's scene right after the camera rig,
+// or `offset` ids past it (each object without components takes two ids).
+std::string AfterRig(int64_t offset = 0)
+{
+    SceneDocument scene;
+    camera_test::AddCameraRig(scene);
+    return R"({"fileID": 0, "pathID": )" + std::to_string(scene.NextID() + offset) + "}";
+}
+
 // A rail that does not sway: the only rail of each anchor unless said otherwise.
 constexpr const char* kStillRail = R"({"affectedByWind": 0})";
 
@@ -94,8 +104,9 @@ protected:
         m_Game = std::make_unique<GameTestScene>();
         SceneDocument scene;
         // The view reaches x -80 at most: no anchor of the tests is in it until a test moves the camera.
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")},
-                            At(-100, 0));
+        camera_test::RigOptions camera;
+        camera.x = -100.0f;
+        camera_test::AddCameraRig(scene, camera);
         if (more)
             more(scene);
         for (const AnchorSpec& anchor : anchors)
@@ -122,10 +133,9 @@ protected:
 
 TEST_F(GrindRailPlayerTest, TwoAnchorsOfOneIdJoinAndTheRailHangsBetweenThem)
 {
-    Play({{"A", 0, 10, 3, "[{\"affectedByWind\": 0}]", R"(, "originItems": [{"fileID": 0, "pathID": 4}])"},
-          {"B", 40, 20, 3, "[{\"affectedByWind\": 0}]", R"(, "originItems": [{"fileID": 0, "pathID": 6}])"}},
+    Play({{"A", 0, 10, 3, "[{\"affectedByWind\": 0}]", ", \"originItems\": [" + AfterRig() + "]"},
+          {"B", 40, 20, 3, "[{\"affectedByWind\": 0}]", ", \"originItems\": [" + AfterRig(2) + "]"}},
          [](SceneDocument& scene) {
-             // Ids 4 and 6: the first objects after the camera (ids 1 .. 3).
              scene.AddGameObject("ItemA", {}, "{}", false);
              scene.AddGameObject("ItemB", {}, "{}", false);
          });
@@ -285,7 +295,7 @@ TEST_F(GrindRailPlayerTest, OriginAndHangingItemsFollowTheRailsOnEitherSide)
     const std::string twoRails = std::string("[") + kStillRail + ", " + kStillRail + "]";
     Play({{"A", 0, 10, 3, twoRails},
           {"B", 30, 10, 3, twoRails,
-           R"(, "hangingItem": {"fileID": 0, "pathID": 4}, "originItems": [{"fileID": 0, "pathID": 0}, {"fileID": 0, "pathID": 6}])"},
+           ", \"hangingItem\": " + AfterRig() + R"(, "originItems": [{"fileID": 0, "pathID": 0}, )" + AfterRig(2) + "]"},
           {"C", 60, 10, 3, twoRails}},
          [](SceneDocument& scene) {
              scene.AddGameObject("Hanging", {}, "{}", false);
@@ -349,8 +359,7 @@ protected:
     void Play(const std::vector<Vector2>& positions, bool autoDeactivate = false)
     {
         SceneDocument scene;
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 40, "viewHeight": 20)")},
-                            At(0, 0));
+        camera_test::AddCameraRig(scene);
         scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager")});
         m_Event = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ScoreEvent",
             "eventName": "Grind", "mode": 1, "points": 10}})");

@@ -31,8 +31,7 @@ struct ItemWorld
 inline ItemWorld AddItemWorld(SceneDocument& scene, const std::string& spawnerFields = "")
 {
     AddTerrainManager(scene, {AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false)});
-    scene.AddGameObject("Camera", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-        "m_Script": "CameraController", "viewWidth": 40, "viewHeight": 20}})"});
+    camera_test::AddCameraRig(scene);
     scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
     scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});
     scene.AddGameObject("Pool", {SceneDocument::Script("ObjectPool")});

@@ -114,8 +114,9 @@ TEST_F(ItemSpawnerPlayerTest, ARunGetsItsItemsShortlyBeforeTheCameraAndLosesThem
     for (float x = 0.0f; x <= 400.0f; x += 4.0f)
     {
         MoveCameraAndPlayer(x);
+        // The spawner reads the view the camera measured at the end of the frame before.
+        const float leftEdge = Game::CameraController::get_Instance()->GetViewBounds().get_min().x;
         m_Game.RunFrames(1);
-        const float leftEdge = x - 20.0f;
         const float horizon = generator->lastBuiltPoint.x;
         const std::vector<FenraEngine::GameObject*> coins = ActiveCopies(m_Coin);
         const std::vector<FenraEngine::GameObject*> rocks = ActiveCopies(m_Rock);

@@ -48,6 +48,7 @@ protected:
                                                                                  SceneDocument::Reference(sparkle.components[0]) +
                                                                                  R"(], "spinSpeed": {"x": 0, "y": 90, "z": 0})")});
         scene.AddGameObject("Pool", {SceneDocument::Script("ObjectPool")});
+        scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
         const std::string allowed = R"("allowedStates": [5])";
         scene.AddGameObject("Near", {SceneDocument::Script("RandomTrigger", allowed + R"(, "collectMode": 1, "effectName": "Sparkle")")},
                             R"({"m_LocalPosition": {"x": 20, "y": 0, "z": 0}})");

@@ -2,6 +2,7 @@
 // life cycle and recycling, the stream walker's walks (into a dip, fading
 // out, over short segments, catching up with the terrain, into a chasm), the
 // fall lines, the surface registry's queries and the water tricks' scoring.
+#include "Game/Presentation/Tests/CameraRig.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -118,8 +119,9 @@ protected:
     void Play(const std::vector<std::pair<float, std::string>>& waters)
     {
         SceneDocument scene;
-        scene.AddGameObject("Camera", {SceneDocument::Script("CameraController", R"("viewWidth": 400, "viewHeight": 200)")},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+        camera_test::RigOptions camera;
+        camera.fixedViewHeight = 400.0f * 9.0f / 16.0f;
+        camera_test::AddCameraRig(scene, camera);
         scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator", R"("depth": 30)")});
         scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager"), SceneDocument::Script("RunStats")});
         const auto holder = scene.AddGameObject("Waters", {});
@@ -430,8 +432,9 @@ TEST_F(SurfaceLinePlayerTest, WaterLeftBehindTheViewIsRecycledAndStartsAgainWhen
     ASSERT_EQ(Active(water->streamLines).size(), 1u);
     ASSERT_EQ(Active(kept->streamLines).size(), 1u) << "a flat walk drawn up to the terrain's end";
     FenraEngine::Transform* camera = Game::CameraController::get_Instance()->get_transform();
+    // The view is measured at the end of a frame: the water sees it moved on the next.
     camera->set_position(Vector3(400, 0, -10));
-    m_Game.RunFrames(1);
+    m_Game.RunFrames(2);
     EXPECT_TRUE(Active(water->streamLines).empty());
     EXPECT_TRUE(Active(water->fallLines).empty());
     EXPECT_FALSE(water->get_gameObject()->get_activeSelf()) << "nothing left: the water switched itself off";
@@ -439,6 +442,7 @@ TEST_F(SurfaceLinePlayerTest, WaterLeftBehindTheViewIsRecycledAndStartsAgainWhen
     EXPECT_TRUE(kept->get_gameObject()->get_activeSelf());
 
     camera->set_position(Vector3(0, 0, -10));
+    m_Game.RunFrames(1);
     StartWater(0);
     EXPECT_EQ(Active(water->streamLines).size(), 1u) << "enabled again at the same place: restarted";
     TerrainSegmentList* terrain = Game::TerrainManager::get_segments();

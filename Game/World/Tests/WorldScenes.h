@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegment.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -79,8 +80,7 @@ inline void AddTerrainManager(SceneDocument& scene, const std::vector<int64_t>& 
 // spacing 5), the biome list (with biomeFields) and the strip mesh generator.
 inline void AddWorldServices(SceneDocument& scene, const std::string& biomeFields = "")
 {
-    scene.AddGameObject("Camera", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-        "m_Script": "CameraController", "viewWidth": 40, "viewHeight": 20}})"});
+    camera_test::AddCameraRig(scene);
     scene.AddGameObject("Player", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
         "m_Script": "PlayerController"}})"});
     scene.AddGameObject("Items", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,

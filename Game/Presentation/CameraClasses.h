@@ -1,0 +1,146 @@
+#pragma once
+
+// Registration tables of the camera rig, its helpers and the game's time scale, listed by the game's assembly.
+
+#include "Game/Presentation/BlurEffect.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/CameraHelpers.h"
+#include "Game/Presentation/TimeScaleController.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::camera_tables
+{
+inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr orrery::FieldDefinition kCameraControllerFields[] = {
+    ORRERY_FIELD(CameraController, playerViewportX), ORRERY_FIELD(CameraController, followerDepth),
+    ORRERY_FIELD(CameraController, heightFieldOfView), ORRERY_FIELD(CameraController, heightOffsetScale),
+    ORRERY_FIELD(CameraController, maxHeightOffset), ORRERY_FIELD(CameraController, timeScaleSpeed),
+    ORRERY_FIELD(CameraController, fieldOfViewSpeed), ORRERY_FIELD(CameraController, anchorSpeed),
+    ORRERY_FIELD(CameraController, heightOffsetSpeed), ORRERY_FIELD(CameraController, pullBackSpeed),
+    ORRERY_FIELD(CameraController, heightOffsetDropFactor), ORRERY_FIELD(CameraController, chasmRampIn),
+    ORRERY_FIELD(CameraController, chasmRampOut), ORRERY_FIELD(CameraController, chasmAnchor),
+    ORRERY_FIELD(CameraController, slowMotionStart), ORRERY_FIELD(CameraController, slowMotionEnd),
+    ORRERY_FIELD(CameraController, slowMotionRange), ORRERY_FIELD(CameraController, relaxAnchorOverChasm),
+    ORRERY_FIELD(CameraController, flattenOverChasm), ORRERY_FIELD(CameraController, lockFieldOfView),
+    ORRERY_FIELD(CameraController, speedFieldOfView), ORRERY_FIELD(CameraController, menuFieldOfView),
+    ORRERY_FIELD(CameraController, pauseFieldOfView), ORRERY_FIELD(CameraController, chasmFieldOfView),
+    ORRERY_FIELD(CameraController, maxPullBack), ORRERY_FIELD(CameraController, trackingEase),
+    ORRERY_FIELD(CameraController, tracking), ORRERY_FIELD(CameraController, pauseEaseKind),
+    ORRERY_FIELD(CameraController, pauseCurve), ORRERY_FIELD(CameraController, pauseAmount),
+    ORRERY_FIELD(CameraController, pauseOffset), ORRERY_FIELD(CameraController, useAlternatePauseOffset),
+    ORRERY_FIELD(CameraController, alternatePauseOffset), ORRERY_FIELD(CameraController, menuTarget),
+    ORRERY_FIELD(CameraController, follower), ORRERY_FIELD(CameraController, player),
+    ORRERY_FIELD(CameraController, playerTransform), ORRERY_FIELD(CameraController, measuringCamera),
+    ORRERY_FIELD(CameraController, blurEffect),
+    ORRERY_FIELD(CameraController, chasmWeight, kRuntime), ORRERY_FIELD(CameraController, fittedSpeedFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, fittedMenuFieldOfView, kRuntime), ORRERY_FIELD(CameraController, fittedPauseFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, fittedChasmFieldOfView, kRuntime), ORRERY_FIELD(CameraController, slowMotion, kRuntime),
+    ORRERY_FIELD(CameraController, wasSlowMotion, kRuntime), ORRERY_FIELD(CameraController, startFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, startPosition, kRuntime), ORRERY_FIELD(CameraController, followerStartPosition, kRuntime),
+    ORRERY_FIELD(CameraController, following, kRuntime), ORRERY_FIELD(CameraController, targetFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, targetPosition, kRuntime), ORRERY_FIELD(CameraController, followerTargetPosition, kRuntime),
+    ORRERY_FIELD(CameraController, baseDepth, kRuntime), ORRERY_FIELD(CameraController, slowMotionFactor, kRuntime),
+    ORRERY_FIELD(CameraController, timeScaleSlot, kRuntime), ORRERY_FIELD(CameraController, anchor, kRuntime),
+    ORRERY_FIELD(CameraController, heightOffset, kRuntime), ORRERY_FIELD(CameraController, pullBack, kRuntime),
+    ORRERY_FIELD(CameraController, shakeTweenIds, kRuntime), ORRERY_FIELD(CameraController, viewWidth, kRuntime),
+    ORRERY_FIELD(CameraController, maxViewWidth, kRuntime), ORRERY_FIELD(CameraController, nearBounds, kRuntime),
+    ORRERY_FIELD(CameraController, farBounds, kRuntime), ORRERY_FIELD(CameraController, currentFieldOfView, kRuntime),
+    ORRERY_FIELD(CameraController, cachedGameObject, kRuntime), ORRERY_FIELD(CameraController, cachedTransform, kRuntime),
+    ORRERY_FIELD(CameraController, mainCamera, kRuntime)};
+inline constexpr orrery::MethodDefinition kCameraControllerMethods[] = {
+    ORRERY_CONSTRUCTOR(CameraController, Construct), ORRERY_METHOD(CameraController, Start),
+    ORRERY_METHOD(CameraController, LateUpdate), ORRERY_METHOD(CameraController, SetTracking),
+    ORRERY_METHOD(CameraController, GetViewBounds), ORRERY_METHOD(CameraController, GetViewEdge),
+    ORRERY_METHOD(CameraController, FitFieldOfView), ORRERY_METHOD(CameraController, SetZoomed),
+    ORRERY_METHOD(CameraController, Shake), ORRERY_METHOD(CameraController, CancelTweens)};
+
+inline constexpr orrery::FieldDefinition kTimeScaleRequestFields[] = {
+    ORRERY_FIELD(TimeScaleRequest, owner), ORRERY_FIELD(TimeScaleRequest, value), ORRERY_FIELD(TimeScaleRequest, active),
+    ORRERY_FIELD(TimeScaleRequest, speed), ORRERY_FIELD(TimeScaleRequest, target)};
+inline constexpr orrery::MethodDefinition kTimeScaleRequestMethods[] = {ORRERY_CONSTRUCTOR(TimeScaleRequest, Construct),
+                                                                         ORRERY_METHOD(TimeScaleRequest, Start),
+                                                                         ORRERY_METHOD(TimeScaleRequest, IsInUse)};
+inline constexpr orrery::FieldDefinition kTimeScaleControllerFields[] = {
+    ORRERY_FIELD(TimeScaleController, slots), ORRERY_FIELD(TimeScaleController, holdDelta),
+    ORRERY_FIELD(TimeScaleController, smoothDelta), ORRERY_FIELD(TimeScaleController, smoothingFactor),
+    ORRERY_FIELD(TimeScaleController, baseFixedStep, kRuntime)};
+inline constexpr orrery::FieldDefinition kTimeScaleStatics[] = {
+    ORRERY_STATIC_FIELD(TimeScaleController::Statics, gameDelta, orrery::kFieldPublic | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(TimeScaleController::Statics, shaderTime, orrery::kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kTimeScaleControllerMethods[] = {
+    ORRERY_CONSTRUCTOR(TimeScaleController, Construct), ORRERY_METHOD(TimeScaleController, Start),
+    ORRERY_METHOD(TimeScaleController, OnEnable),       ORRERY_METHOD(TimeScaleController, OnDisable),
+    ORRERY_METHOD(TimeScaleController, OnSceneLoaded),  ORRERY_METHOD(TimeScaleController, Update),
+    ORRERY_METHOD(TimeScaleController, LateUpdate),     ORRERY_METHOD(TimeScaleController, GetRequest),
+    ORRERY_METHOD(TimeScaleController, GetFrameStep),   ORRERY_METHOD(TimeScaleController, SetHoldDelta),
+    ORRERY_METHOD(TimeScaleController, ResetSlots),     ORRERY_METHOD(TimeScaleController, Init)};
+
+inline constexpr orrery::FieldDefinition kAspectWatcherFields[] = {ORRERY_FIELD(CameraAspectWatcher, lastAspect),
+                                                                   ORRERY_FIELD(CameraAspectWatcher, watchedCamera)};
+inline constexpr orrery::MethodDefinition kAspectWatcherMethods[] = {
+    ORRERY_METHOD(CameraAspectWatcher, Start), ORRERY_METHOD(CameraAspectWatcher, Update), ORRERY_METHOD(CameraAspectWatcher, Refit)};
+inline constexpr orrery::FieldDefinition kPositionFollowerFields[] = {
+    ORRERY_FIELD(PositionFollower, followMainCamera), ORRERY_FIELD(PositionFollower, targetObject),
+    ORRERY_FIELD(PositionFollower, followX),          ORRERY_FIELD(PositionFollower, followY),
+    ORRERY_FIELD(PositionFollower, followZ),          ORRERY_FIELD(PositionFollower, offset),
+    ORRERY_FIELD(PositionFollower, mainCamera),       ORRERY_FIELD(PositionFollower, target),
+    ORRERY_FIELD(PositionFollower, ownTransform),     ORRERY_FIELD(PositionFollower, targetPosition, kRuntime),
+    ORRERY_FIELD(PositionFollower, ownPosition, kRuntime), ORRERY_FIELD(PositionFollower, result, kRuntime)};
+inline constexpr orrery::MethodDefinition kPositionFollowerMethods[] = {
+    ORRERY_CONSTRUCTOR(PositionFollower, Construct), ORRERY_METHOD(PositionFollower, Start), ORRERY_METHOD(PositionFollower, Update)};
+inline constexpr orrery::FieldDefinition kUiFollowerFields[] = {
+    ORRERY_FIELD(WorldTargetUiFollower, followPlayer),      ORRERY_FIELD(WorldTargetUiFollower, target),
+    ORRERY_FIELD(WorldTargetUiFollower, targetName),        ORRERY_FIELD(WorldTargetUiFollower, offset),
+    ORRERY_FIELD(WorldTargetUiFollower, roundToWholeUnits), ORRERY_FIELD(WorldTargetUiFollower, visibilityRect),
+    ORRERY_FIELD(WorldTargetUiFollower, cachedCamera),      ORRERY_FIELD(WorldTargetUiFollower, ownTransform)};
+inline constexpr orrery::MethodDefinition kUiFollowerMethods[] = {
+    ORRERY_CONSTRUCTOR(WorldTargetUiFollower, Construct), ORRERY_METHOD(WorldTargetUiFollower, Start),
+    ORRERY_METHOD(WorldTargetUiFollower, Update), ORRERY_METHOD(WorldTargetUiFollower, GetUiPosition),
+    ORRERY_METHOD(WorldTargetUiFollower, GetCamera)};
+inline constexpr orrery::FieldDefinition kOcclusionFaderFields[] = {
+    ORRERY_FIELD(OcclusionFader, heightRange),    ORRERY_FIELD(OcclusionFader, scaleRange),
+    ORRERY_FIELD(OcclusionFader, positionRange),  ORRERY_FIELD(OcclusionFader, reference),
+    ORRERY_FIELD(OcclusionFader, target),         ORRERY_FIELD(OcclusionFader, gradient),
+    ORRERY_FIELD(OcclusionFader, fadeWithHeight), ORRERY_FIELD(OcclusionFader, occlusionTest),
+    ORRERY_FIELD(OcclusionFader, rayCount),       ORRERY_FIELD(OcclusionFader, sampleRadius),
+    ORRERY_FIELD(OcclusionFader, occluderLayers), ORRERY_FIELD(OcclusionFader, smoothingTime),
+    ORRERY_FIELD(OcclusionFader, testInterval),   ORRERY_FIELD(OcclusionFader, visibilityCurve),
+    ORRERY_FIELD(OcclusionFader, visibility),     ORRERY_FIELD(OcclusionFader, testTimer),
+    ORRERY_FIELD(OcclusionFader, hitCount),       ORRERY_FIELD(OcclusionFader, cachedCamera)};
+inline constexpr orrery::MethodDefinition kOcclusionFaderMethods[] = {
+    ORRERY_CONSTRUCTOR(OcclusionFader, Construct), ORRERY_METHOD(OcclusionFader, Update),
+    ORRERY_METHOD(OcclusionFader, OnDrawGizmos), ORRERY_METHOD(OcclusionFader, GetCamera)};
+inline constexpr orrery::FieldDefinition kMirroredCameraFields[] = {ORRERY_FIELD(MirroredCamera, targetCamera)};
+inline constexpr orrery::MethodDefinition kMirroredCameraMethods[] = {
+    ORRERY_METHOD(MirroredCamera, Awake), ORRERY_METHOD(MirroredCamera, OnPreCull), ORRERY_METHOD(MirroredCamera, OnPreRender),
+    ORRERY_METHOD(MirroredCamera, OnPostRender)};
+inline constexpr orrery::FieldDefinition kTextureGrabFields[] = {ORRERY_FIELD(GlobalTextureGrab, globalTextureName),
+                                                                 ORRERY_FIELD(GlobalTextureGrab, downsample),
+                                                                 ORRERY_FIELD(GlobalTextureGrab, grabTexture, kRuntime)};
+inline constexpr orrery::MethodDefinition kTextureGrabMethods[] = {ORRERY_CONSTRUCTOR(GlobalTextureGrab, Construct),
+                                                                   ORRERY_METHOD(GlobalTextureGrab, Grab)};
+}
+
+#define GAME_CAMERA_BEHAVIOUR(Type, fieldTable, methodTable)                                                          \
+    {.namespaceName = "", .name = #Type, ORRERY_CLASS(Type), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, \
+     .fields = camera_tables::fieldTable, .methods = camera_tables::methodTable}
+
+#define GAME_CAMERA_CLASSES                                                                                          \
+    {.namespaceName = "", .name = "CameraController", ORRERY_CLASS(CameraController),                                \
+     .parent = &orrery::ClassOf<Singleton<CameraController>>, .fields = camera_tables::kCameraControllerFields,       \
+     .methods = camera_tables::kCameraControllerMethods},                                                            \
+        {.namespaceName = "", .name = "TimeScaleRequest", ORRERY_CLASS(TimeScaleRequest),                            \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = camera_tables::kTimeScaleRequestFields, .methods = camera_tables::kTimeScaleRequestMethods},      \
+        {.namespaceName = "", .name = "TimeScaleController", ORRERY_CLASS(TimeScaleController),                      \
+         .parent = &orrery::ClassOf<Singleton<TimeScaleController>>, .fields = camera_tables::kTimeScaleControllerFields, \
+         .methods = camera_tables::kTimeScaleControllerMethods, .staticSize = sizeof(TimeScaleController::Statics),  \
+         .staticFields = camera_tables::kTimeScaleStatics},                                                          \
+        {.namespaceName = "", .name = "BlurEffect", ORRERY_CLASS(BlurEffect),                                        \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>},                                                  \
+        GAME_CAMERA_BEHAVIOUR(CameraAspectWatcher, kAspectWatcherFields, kAspectWatcherMethods),                     \
+        GAME_CAMERA_BEHAVIOUR(PositionFollower, kPositionFollowerFields, kPositionFollowerMethods),                  \
+        GAME_CAMERA_BEHAVIOUR(WorldTargetUiFollower, kUiFollowerFields, kUiFollowerMethods),                         \
+        GAME_CAMERA_BEHAVIOUR(OcclusionFader, kOcclusionFaderFields, kOcclusionFaderMethods),                        \
+        GAME_CAMERA_BEHAVIOUR(MirroredCamera, kMirroredCameraFields, kMirroredCameraMethods),                        \
+        GAME_CAMERA_BEHAVIOUR(GlobalTextureGrab, kTextureGrabFields, kTextureGrabMethods)

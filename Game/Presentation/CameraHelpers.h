@@ -1,0 +1,137 @@
+#pragma once
+
+// Small behaviours around cameras: an aspect watcher that refits the camera
+// controller, a position follower, an interface element kept over a world
+// object, a fader driven by height and by how much of a ring around its
+// target lies behind 2D colliders, a mirrored camera and a downsampled
+// global texture grab.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Platform/UIKit/Element.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Texture.h"
+
+namespace Game
+{
+class VertexGradient;
+
+// Refits the camera controller's fields of view whenever its camera's aspect changes.
+class CameraAspectWatcher : public FenraEngine::ScriptBehaviour
+{
+public:
+    float lastAspect;
+    FenraEngine::Camera* watchedCamera;
+
+    void Start();
+    void Update();
+    static void Refit();
+};
+
+// Copies the chosen axes of a target's world position, plus an offset, onto its own object.
+class PositionFollower : public FenraEngine::ScriptBehaviour
+{
+public:
+    bool followMainCamera;
+    FenraEngine::GameObject* targetObject;
+    bool followX;
+    bool followY;
+    bool followZ;
+    FenraEngine::Vector3 offset;
+    FenraEngine::Camera* mainCamera;
+    FenraEngine::Transform* target;
+    FenraEngine::Transform* ownTransform;
+    FenraEngine::Vector3 targetPosition;
+    FenraEngine::Vector3 ownPosition;
+    FenraEngine::Vector3 result;
+
+    void Start();
+    void Update();
+    void Construct();
+};
+
+// Keeps an interface element over a world object, in the UI root's virtual units.
+class WorldTargetUiFollower : public FenraEngine::ScriptBehaviour
+{
+public:
+    bool followPlayer;
+    FenraEngine::Transform* target;
+    orrery::String* targetName;
+    FenraEngine::Vector3 offset;
+    bool roundToWholeUnits;
+    FenraUI::Element* visibilityRect;
+    FenraEngine::Camera* cachedCamera;
+    FenraEngine::Transform* ownTransform;
+
+    void Start();
+    void Update();
+    // The element's local position for the target: (0, 0, 0), the centre, without one (or without the page manager's metrics).
+    FenraEngine::Vector3 GetUiPosition(FenraEngine::Transform* followed);
+    FenraEngine::Camera* GetCamera();
+    void Construct();
+};
+
+// Scales and shifts its target by the target's parent's height above a
+// reference, and fades a vertex gradient by that height and by the hidden
+// share of a ring of points around the target.
+class OcclusionFader : public FenraEngine::ScriptBehaviour
+{
+public:
+    MinMaxRange heightRange;
+    Vector3Range scaleRange;
+    Vector3Range positionRange;
+    FenraEngine::Transform* reference;
+    FenraEngine::Transform* target;
+    VertexGradient* gradient;
+    bool fadeWithHeight;
+    bool occlusionTest;
+    int32_t rayCount;
+    float sampleRadius;
+    FenraEngine::LayerMask occluderLayers;
+    float smoothingTime;
+    float testInterval;
+    FenraEngine::AnimationCurve* visibilityCurve;
+    float visibility;
+    float testTimer;
+    int32_t hitCount;
+    FenraEngine::Camera* cachedCamera;
+
+    void Update();
+    void OnDrawGizmos();
+    FenraEngine::Camera* GetCamera();
+    // The ring point at index, around centre.
+    FenraEngine::Vector3 RingPoint(FenraEngine::Vector3 centre, int32_t index);
+    // Where the camera sees the point at z = 0.
+    FenraEngine::Vector3 ProjectToPlane(FenraEngine::Vector3 point);
+    void RunRingTest();
+    void Construct();
+};
+
+// Renders its camera mirrored left to right.
+class MirroredCamera : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::Camera* targetCamera;
+
+    void Awake();
+    void OnPreCull();
+    void OnPreRender();
+    void OnPostRender();
+};
+
+// Copies a render texture into a smaller temporary one and publishes it as a global shader texture.
+class GlobalTextureGrab : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::String* globalTextureName;
+    int32_t downsample;
+    FenraEngine::RenderTexture* grabTexture;
+
+    void Grab(FenraEngine::RenderTexture* source);
+    void Construct();
+};
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class SafeAreaLayout : public Singleton<SafeAreaLayout>
+{
+public:
+    float GetHorizontalInsetFactor();
+};
+}
