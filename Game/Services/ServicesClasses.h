@@ -4,6 +4,7 @@
 
 #include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Services/AnalyticsEvents.h"
+#include "Game/Services/EventParameterBuilder.h"
 #include "Game/Services/LeaderboardManager.h"
 #include "Game/Services/NativeMessageReceiver.h"
 #include "Game/Services/OnlineServicesClasses.h"
@@ -115,6 +116,14 @@ inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {
     ORRERY_METHOD(LeaderboardManager, ReportScore), ORRERY_METHOD(LeaderboardManager, OnScoreBoardLoaded),
     ORRERY_METHOD(LeaderboardManager, OnDistanceBoardLoaded), ORRERY_METHOD(LeaderboardManager, LoadProfiles),
     ORRERY_METHOD(LeaderboardManager, OnProfilesLoaded), ORRERY_METHOD(LeaderboardManager, OnScoreReported)};
+inline constexpr orrery::FieldDefinition kParameterBuilderStatics[] = {
+    ORRERY_STATIC_FIELD(EventParameterBuilder::Statics, started, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kParameterBuilderMethods[] = {
+    ORRERY_METHOD(EventParameterBuilder, BuildA), ORRERY_METHOD(EventParameterBuilder, BuildB),
+    ORRERY_METHOD(EventParameterBuilder, BuildC), ORRERY_METHOD(EventParameterBuilder, BuildD),
+    ORRERY_METHOD(EventParameterBuilder, BuildE), ORRERY_METHOD(EventParameterBuilder, BuildF),
+    ORRERY_METHOD(EventParameterBuilder, BuildG), ORRERY_METHOD(EventParameterBuilder, EnsureStarted)};
+inline constexpr orrery::MethodDefinition kLogNoteMethods[] = {ORRERY_METHOD(ServiceLogNote, Note)};
 inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, progression, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic),
@@ -382,6 +391,13 @@ inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
         {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                              \
          .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kAnalyticsMethods,                  \
          .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}, \
+        {.namespaceName = "", .name = "EventParameterBuilder", ORRERY_CLASS(EventParameterBuilder),                  \
+         .parent = &orrery::ClassOf<PersistentSingleton<EventParameterBuilder>>,                                     \
+         .methods = services_tables::kParameterBuilderMethods, .staticSize = sizeof(EventParameterBuilder::Statics), \
+         .staticFields = services_tables::kParameterBuilderStatics},                                                 \
+        {.namespaceName = "", .name = "ServiceManagerA", ORRERY_CLASS(ServiceManagerA),                              \
+         .parent = &orrery::ClassOf<PersistentSingleton<ServiceManagerA>>},                                          \
+        GAME_SERVICES_BEHAVIOUR(ServiceLogNote, .methods = services_tables::kLogNoteMethods),                        \
         GAME_ONLINE_SERVICES_CLASSES,                                                                                \
         GAME_SERVICES_BEHAVIOUR(NativeMessageReceiver, .methods = services_tables::kReceiverMethods,                 \
                                 .staticSize = sizeof(NativeMessageReceiver::Statics),                                \
