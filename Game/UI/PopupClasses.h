@@ -37,7 +37,7 @@ inline constexpr orrery::FieldDefinition kPopupPageFields[] = {
     ORRERY_FIELD(PopupPage, title), ORRERY_FIELD(PopupPage, tail), ORRERY_FIELD(PopupPage, body),
     ORRERY_FIELD(PopupPage, icon), ORRERY_FIELD(PopupPage, iconTransform), ORRERY_FIELD(PopupPage, button),
     ORRERY_FIELD(PopupPage, backgroundOpacity), ORRERY_FIELD(PopupPage, isOpen, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, data, kFieldPrivate), ORRERY_FIELD(PopupPage, sequence, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, data, kFieldPrivate), ORRERY_FIELD(PopupPage, timeRequest, kFieldPrivate), ORRERY_FIELD(PopupPage, sequence, kFieldPrivate),
     ORRERY_FIELD(PopupPage, sequenceIndex, kFieldPrivate), ORRERY_FIELD(PopupPage, closeAction, kFieldPrivate),
     ORRERY_FIELD(PopupPage, layoutDirty, kFieldPrivate), ORRERY_FIELD(PopupPage, positionDirty, kFieldPrivate),
     ORRERY_FIELD(PopupPage, alpha, kFieldPrivate), ORRERY_FIELD(PopupPage, edgeFade, kFieldPrivate),

@@ -4,6 +4,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
@@ -23,6 +24,9 @@ namespace Game
 namespace
 {
 constexpr int32_t kOpenHaptic = 4;
+// Rates of the slow-motion request: into slow motion on open, back to full speed on close.
+constexpr float kSlowMotionInRate = 5.0f;
+constexpr float kSlowMotionOutRate = 10.0f;
 
 bool IsPlaying()
 {
@@ -79,7 +83,10 @@ void PopupPage::Open()
         PostSound(ui_texts::kPopupOpenLine, ui_texts::kPopupOpenSound, get_gameObject());
     if (data->hapticOnOpen)
         HapticPluginBridge::Play(kOpenHaptic);
-    // The slow-motion request (slowMotion) waits for the game's time-scale controller.
+    if (data->slowMotion)
+        if (TimeScaleController* time = TimeScaleController::get_Instance(); Object::op_Implicit(time))
+            if ((timeRequest = time->GetRequest(root)) != nullptr)
+                timeRequest->Start(FenraEngine::Time::get_timeScale(), slowMotionScale, kSlowMotionInRate);
     UIPages* pages = UIPages::get_Instance();
     if (Object::op_Implicit(pages))
     {
@@ -189,7 +196,12 @@ void PopupPage::Close(bool animate)
     if (data != nullptr && data->playSounds)
         PostSound(ui_texts::kPopupCloseLine, ui_texts::kPopupCloseSound, get_gameObject());
     isAnimating = true;
-    // Releasing the slow-motion request waits for the game's time-scale controller.
+    if (data != nullptr && data->slowMotion && timeRequest != nullptr)
+    {
+        timeRequest->Start(timeRequest->value, 1.0f, kSlowMotionOutRate);
+        timeRequest->owner = nullptr;
+        timeRequest = nullptr;
+    }
     if (IsPlaying() && animate && Object::op_Implicit(root))
     {
         FenraTween::Tweens::Scale(root, FenraEngine::Vector3::get_zero(), tweenDuration)

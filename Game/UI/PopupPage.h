@@ -18,6 +18,7 @@
 namespace Game
 {
 class PopupSequence;
+class TimeScaleRequest;
 
 class PopupPage : public FenraEngine::ScriptBehaviour
 {
@@ -56,6 +57,7 @@ public:
 
     bool isOpen;
     PopupData* data;
+    TimeScaleRequest* timeRequest;
     PopupSequence* sequence;
     int32_t sequenceIndex;
     int32_t closeAction;
@@ -97,6 +99,8 @@ public:
     void SetOpacity(float value);
     float get_Opacity() { return alpha; }
     void set_EdgeFade(float value);
+    // 1 inside the camera's near view, falling to 0 one terrain zone length outside it.
+    void UpdateEdgeFade(float targetX);
     float get_EdgeFade() { return edgeFade; }
     bool IsOpen();
     float get_Progress() { return progress; }
