@@ -48,7 +48,7 @@ inline constexpr orrery::FieldDefinition kPopupPageFields[] = {
     ORRERY_FIELD(PopupPage, pageTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundTransform, kFieldPrivate),
     ORRERY_FIELD(PopupPage, titleTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, tailTransform, kFieldPrivate),
     ORRERY_FIELD(PopupPage, bodyTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, bodyObject, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate), ORRERY_FIELD(PopupPage, bar),
+    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundCollider, kFieldPrivate), ORRERY_FIELD(PopupPage, bar),
     ORRERY_FIELD(PopupPage, progress, kFieldPrivate), ORRERY_FIELD(PopupPage, autoHide)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {
     ORRERY_CONSTRUCTOR(PopupPage, Construct), ORRERY_METHOD(PopupPage, Awake), ORRERY_METHOD(PopupPage, Update),

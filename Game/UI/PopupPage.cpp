@@ -71,7 +71,7 @@ void PopupPage::Awake()
     bodyTransform = Object::op_Implicit(body) ? body->get_transform() : nullptr;
     bodyObject = Object::op_Implicit(body) ? body->get_gameObject() : nullptr;
     iconObject = Object::op_Implicit(icon) ? icon->get_gameObject() : nullptr;
-    // The background's box collider waits for 3D colliders in the managed API.
+    backgroundCollider = Object::op_Implicit(background) ? background->GetComponent<FenraUI::HitBox>() : nullptr;
 }
 
 void PopupPage::Open()
@@ -96,6 +96,8 @@ void PopupPage::Open()
     }
     SetLocalizedText(data->titleKey);
     SetLocalizedBody(data->bodyKey);
+    if (data->kind >= PopupData::kPlain && data->kind <= PopupData::kWithButton && Object::op_Implicit(backgroundCollider))
+        backgroundCollider->set_enabled(data->kind == PopupData::kModal);
     switch (data->kind)
     {
     case PopupData::kPlain:

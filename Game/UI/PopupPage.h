@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/UI/PopupData.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Platform/UIKit/Label.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -80,6 +81,8 @@ public:
     FenraEngine::Transform* bodyTransform;
     FenraEngine::GameObject* bodyObject;
     FenraEngine::GameObject* iconObject;
+    // The kit's hit box on the background: a modal's full-screen touch catcher.
+    FenraUI::HitBox* backgroundCollider;
     // Progress pages: the bar widget, its value and whether the page hides by itself.
     FenraUI::Widget* bar;
     float progress;

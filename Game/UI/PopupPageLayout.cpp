@@ -268,7 +268,11 @@ void PopupPage::Place(FenraEngine::Vector3 anchor)
 
 void PopupPage::UpdateCollider()
 {
-    // The modal's full-screen box collider waits for 3D colliders in the managed API; the modal still
-    // holds the game's input through the page manager's open-window list.
+    if (!Object::op_Implicit(backgroundCollider) || !Object::op_Implicit(backgroundTransform))
+        return;
+    // The whole screen with 5% to spare on each side, around the screen centre.
+    const Vector3 offset = backgroundTransform->get_localPosition() + pageTransform->get_localPosition();
+    backgroundCollider->center = {-offset.x, -offset.y, 0.0f};
+    backgroundCollider->size = {halfScreen.x * 2.1f, halfScreen.y * 2.1f, 0.0f};
 }
 }

@@ -41,7 +41,8 @@ protected:
     {
         SceneDocument scene;
         scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
-        const auto background = scene.AddGameObject("Background", {SceneDocument::Script("FenraUI.dll:FenraUI.Widget")});
+        const auto background = scene.AddGameObject("Background", {SceneDocument::Script("FenraUI.dll:FenraUI.Widget"),
+                                                                 SceneDocument::Script("FenraUI.dll:FenraUI.HitBox")});
         const auto title = scene.AddGameObject(
             "Title", {SceneDocument::Script("FenraUI.dll:FenraUI.Label", "\"height\": " + std::to_string(kTitleHeight))});
         const auto tail = scene.AddGameObject(
@@ -240,6 +241,13 @@ TEST_F(PopupPagePlayerTest, AModalRefusesToCloseForItsMinimumTimeOnUnscaledTime)
     ASSERT_FALSE(m_Page->isAnimating);
     EXPECT_EQ(m_Page->minDisplayTimer, 0.5f) << "the minimum time starts when the open animation ends";
     EXPECT_FALSE(pages->openWindows->Contains(m_Page->root));
+    // The background's hit box covers the whole screen with 5% to spare, around the screen centre.
+    FenraUI::HitBox* collider = m_Page->backgroundCollider;
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->get_enabled());
+    const Vector3 offset = m_Page->backgroundTransform->get_localPosition() + m_Page->pageTransform->get_localPosition();
+    ExpectNear(collider->center, {-offset.x, -offset.y, 0.0f});
+    ExpectNear(collider->size, {1280.0f * 1.05f, 720.0f * 1.05f, 0.0f});
     // Slow motion: the minimum time still counts in real time.
     FenraEngine::Time::set_timeScale(0.01f);
     m_Game.RunFrames(10);
@@ -252,6 +260,9 @@ TEST_F(PopupPagePlayerTest, AModalRefusesToCloseForItsMinimumTimeOnUnscaledTime)
     EXPECT_LE(m_Page->minDisplayTimer, 0.0f);
     m_Page->Close(true);
     EXPECT_TRUE(m_Page->isAnimating) << "closing once the minimum time is over";
+    m_Game.RunFrames(30);
+    OpenAtRest(Data(PopupData::kPlain));
+    EXPECT_FALSE(collider->get_enabled()) << "only a modal catches touches";
 }
 
 TEST_F(PopupPagePlayerTest, ATimedPopupCountsTheFixedStepOncePerUpdate)
