@@ -13,6 +13,7 @@
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSnap.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Platform/UIKit/TextureWidget.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -57,7 +58,11 @@ void DistanceMarkerEntry::Construct(orrery::String* label_, int32_t distance_, F
     page->data->kind = 0;
     page->hideAtViewEdge = false;
     if (icon != nullptr)
+    {
         page->data->showIcon = true;
+        if (auto* picture = dynamic_cast<FenraUI::TextureWidget*>(page->icon))
+            picture->set_mainTexture(icon);
+    }
     if (snap != nullptr && !snap->snapped)
         snap->popup = page;
     else

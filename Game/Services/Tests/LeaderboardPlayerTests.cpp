@@ -12,6 +12,7 @@
 #include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupPage.h"
+#include "Platform/UIKit/TextureWidget.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/GameKit/GameKitStore.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -144,8 +145,14 @@ class LeaderboardMarkerPlayerTest : public LeaderboardPlayerTest
 protected:
     void AddToScene(SceneDocument& scene) override
     {
+        // The icon is a child of the page prefab, written first: its page's ids follow its own three.
+        const int64_t iconId = scene.NextID();
+        const auto icon = scene.AddGameObject("Icon", {SceneDocument::Script("FenraUI.dll:FenraUI.TextureWidget")},
+                                              R"({"m_Father": )" + SceneDocument::Reference(iconId + 4) + "}");
         const std::string self = SceneDocument::Reference(scene.NextID());
-        const auto prefab = scene.AddGameObject("Page Prefab", {SceneDocument::Script("PopupPage", R"("root": )" + self)});
+        const auto prefab = scene.AddGameObject(
+            "Page Prefab", {SceneDocument::Script("PopupPage", R"("root": )" + self + R"(, "icon": )" +
+                                                                   SceneDocument::Reference(icon.components[0]))});
         scene.AddGameObject("Popups", {SceneDocument::Script("PopupManager", R"("prefab": )" +
                                                                                  SceneDocument::Reference(prefab.gameObject) +
                                                                                  R"(, "prewarmCount": 1)")});
@@ -218,6 +225,9 @@ TEST_F(LeaderboardMarkerPlayerTest, TheTopDistancesStandAsMarkersNamedByTheirPla
         EXPECT_EQ(entry->icon, expected[i].ownPicture ? annsPicture : LeaderboardManager::GetDefaultPicture());
         ASSERT_NE(entry->page, nullptr);
         EXPECT_TRUE(entry->page->data->showIcon);
+        auto* shown = dynamic_cast<FenraUI::TextureWidget*>(entry->page->icon);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->get_mainTexture(), entry->icon);
     }
 
     markers->ClearMarkers();
