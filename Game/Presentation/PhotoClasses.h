@@ -1,0 +1,94 @@
+#pragma once
+
+// Registration tables of the photo mode (its camera and the two-finger tracker) and the screenshot share,
+// listed by the game's assembly.
+
+#include "Game/Presentation/PhotoModeCamera.h"
+#include "Game/Presentation/TwoFingerTracker.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/Attributes.h"
+
+namespace Game::photo_tables
+{
+inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr char kViewportCaging[] = "Viewport caging";
+inline constexpr char kPanVelocity[] = "Pan velocity";
+inline constexpr char kPanSpringback[] = "Pan springback";
+inline constexpr char kZoomSpringback[] = "Zoom springback";
+
+// The photo camera sits on the main camera's object.
+inline orrery::Object* RequireCamera()
+{
+    auto* attribute = orrery::New<FenraEngine::RequireComponent>();
+    attribute->Construct(FenraEngine::SystemTypeOf<FenraEngine::Camera>());
+    return attribute;
+}
+inline const orrery::AttributeDefinition kPhotoCameraAttributes[] = {
+    {&orrery::ClassOf<FenraEngine::RequireComponent>, &RequireCamera}};
+
+inline constexpr orrery::FieldDefinition kTrackedTouchFields[] = {
+    ORRERY_FIELD(TrackedTouch, active), ORRERY_FIELD(TrackedTouch, startPosition),
+    ORRERY_FIELD(TrackedTouch, previousPosition)};
+inline constexpr orrery::FieldDefinition kTrackerStatics[] = {
+    ORRERY_STATIC_FIELD(TwoFingerTracker::Statics, fingerIds, orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(TwoFingerTracker::Statics, startPositions, orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(TwoFingerTracker::Statics, lastPositions, orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kTrackerMethods[] = {
+    ORRERY_METHOD(TwoFingerTracker, Update), ORRERY_METHOD(TwoFingerTracker, ScreenToFieldOfView),
+    ORRERY_METHOD(TwoFingerTracker, AngleFromSize), ORRERY_METHOD(TwoFingerTracker, GetHorizontalFieldOfView)};
+
+inline constexpr orrery::FieldDefinition kPhotoCameraFields[] = {
+    ORRERY_FIELD(PhotoModeCamera, active),
+    ORRERY_FIELD(PhotoModeCamera, horizontalCage, orrery::kFieldPublic, kHeader<kViewportCaging>),
+    ORRERY_FIELD(PhotoModeCamera, verticalCage), ORRERY_FIELD(PhotoModeCamera, terrainMargin),
+    ORRERY_FIELD(PhotoModeCamera, zoomOutFactor), ORRERY_FIELD(PhotoModeCamera, zoomInFactor),
+    ORRERY_FIELD(PhotoModeCamera, minGlideSpeed, orrery::kFieldPublic, kHeader<kPanVelocity>),
+    ORRERY_FIELD(PhotoModeCamera, minGlideSpeedAfterPinch), ORRERY_FIELD(PhotoModeCamera, pinchCooldown),
+    ORRERY_FIELD(PhotoModeCamera, glideFriction), ORRERY_FIELD(PhotoModeCamera, velocitySampleCount),
+    ORRERY_FIELD(PhotoModeCamera, springMargin, orrery::kFieldPublic, kHeader<kPanSpringback>),
+    ORRERY_FIELD(PhotoModeCamera, panSpringDivisor),
+    ORRERY_FIELD(PhotoModeCamera, softZoomOutFactor, orrery::kFieldPublic, kHeader<kZoomSpringback>),
+    ORRERY_FIELD(PhotoModeCamera, softZoomInFactor), ORRERY_FIELD(PhotoModeCamera, zoomSpringDivisor),
+    ORRERY_FIELD(PhotoModeCamera, zoomInPitch), ORRERY_FIELD(PhotoModeCamera, zoomOutPitch),
+    ORRERY_FIELD(PhotoModeCamera, targetCamera, kRuntime), ORRERY_FIELD(PhotoModeCamera, cameraController, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, initialised, kRuntime), ORRERY_FIELD(PhotoModeCamera, touching, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, gliding, kRuntime), ORRERY_FIELD(PhotoModeCamera, zoomSpringback, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pan, kRuntime), ORRERY_FIELD(PhotoModeCamera, springTarget, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, displayOffset, kRuntime), ORRERY_FIELD(PhotoModeCamera, cageMinX, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, cageMaxX, kRuntime), ORRERY_FIELD(PhotoModeCamera, terrainBounds, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, startLocalPosition, kRuntime), ORRERY_FIELD(PhotoModeCamera, startFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, exitPosition, kRuntime), ORRERY_FIELD(PhotoModeCamera, exitFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, maxFieldOfView, kRuntime), ORRERY_FIELD(PhotoModeCamera, minFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchStartPositions, kRuntime), ORRERY_FIELD(PhotoModeCamera, pinchLastPositions, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchStartFieldOfView, kRuntime), ORRERY_FIELD(PhotoModeCamera, pinchStartPan, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pinchStartViewSize, kRuntime), ORRERY_FIELD(PhotoModeCamera, velocity, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, velocitySamples, kRuntime), ORRERY_FIELD(PhotoModeCamera, pinchCooldownTimer, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, stepAccumulator, kRuntime), ORRERY_FIELD(PhotoModeCamera, lastFieldOfView, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, pitch, kRuntime), ORRERY_FIELD(PhotoModeCamera, zoomSoundHold, kRuntime),
+    ORRERY_FIELD(PhotoModeCamera, zoomSoundPlaying, kRuntime)};
+inline constexpr orrery::FieldDefinition kPhotoCameraStatics[] = {
+    ORRERY_STATIC_FIELD(PhotoModeCamera::Statics, instance, orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kPhotoCameraMethods[] = {
+    ORRERY_CONSTRUCTOR(PhotoModeCamera, Construct), ORRERY_METHOD(PhotoModeCamera, Awake),
+    ORRERY_METHOD(PhotoModeCamera, Update),         ORRERY_METHOD(PhotoModeCamera, OnDisable),
+    ORRERY_METHOD(PhotoModeCamera, Setup),          ORRERY_METHOD(PhotoModeCamera, StepFrame),
+    ORRERY_METHOD(PhotoModeCamera, Exit),           ORRERY_METHOD(PhotoModeCamera, SetReturnBlend),
+    ORRERY_METHOD(PhotoModeCamera, OnReturnComplete), ORRERY_METHOD(PhotoModeCamera, FitToScreen),
+    ORRERY_METHOD(PhotoModeCamera, StepPhysics),    ORRERY_METHOD(PhotoModeCamera, AddVelocitySample),
+    ORRERY_METHOD(PhotoModeCamera, ClearVelocitySamples), ORRERY_METHOD(PhotoModeCamera, UpdateZoomSound),
+    ORRERY_METHOD(PhotoModeCamera, SoftLimit)};
+}
+
+#define GAME_PHOTO_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "TrackedTouch", ORRERY_CLASS(TrackedTouch), .parent = &orrery::ClassOf<orrery::Object>, \
+     .fields = photo_tables::kTrackedTouchFields},                                                                    \
+        {.namespaceName = "", .name = "TwoFingerTracker", ORRERY_CLASS(TwoFingerTracker),                             \
+         .parent = &orrery::ClassOf<orrery::Object>, .methods = photo_tables::kTrackerMethods,                        \
+         .staticSize = sizeof(TwoFingerTracker::Statics), .staticFields = photo_tables::kTrackerStatics},             \
+    {                                                                                                                 \
+        .namespaceName = "", .name = "PhotoModeCamera", ORRERY_CLASS(PhotoModeCamera),                                \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = photo_tables::kPhotoCameraFields,         \
+        .methods = photo_tables::kPhotoCameraMethods, .attributes = photo_tables::kPhotoCameraAttributes,             \
+        .staticSize = sizeof(PhotoModeCamera::Statics), .staticFields = photo_tables::kPhotoCameraStatics             \
+    }
