@@ -4,6 +4,7 @@
 // listed by the game's assembly.
 
 #include "Game/Presentation/PhotoModeCamera.h"
+#include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Presentation/TwoFingerTracker.h"
 #include "Game/Util/InspectorAttributes.h"
 #include "Platform/Orrery/Registration.h"
@@ -26,6 +27,30 @@ inline orrery::Object* RequireCamera()
 }
 inline const orrery::AttributeDefinition kPhotoCameraAttributes[] = {
     {&orrery::ClassOf<FenraEngine::RequireComponent>, &RequireCamera}};
+
+inline constexpr orrery::FieldDefinition kConditionalTextFields[] = {ORRERY_FIELD(ConditionalText, key),
+                                                                   ORRERY_FIELD(ConditionalText, requirements)};
+inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {
+    ORRERY_FIELD(ScreenshotShare, resultTextKey),     ORRERY_FIELD(ScreenshotShare, alternateResultTextKey),
+    ORRERY_FIELD(ScreenshotShare, pictureTextKey),    ORRERY_FIELD(ScreenshotShare, photoTextKey),
+    ORRERY_FIELD(ScreenshotShare, linkText),          ORRERY_FIELD(ScreenshotShare, resultFileName),
+    ORRERY_FIELD(ScreenshotShare, pictureFileName),   ORRERY_FIELD(ScreenshotShare, photoFileName),
+    ORRERY_FIELD(ScreenshotShare, captured, kRuntime), ORRERY_FIELD(ScreenshotShare, capturedTexture, kRuntime),
+    ORRERY_FIELD(ScreenshotShare, resultText, kRuntime), ORRERY_FIELD(ScreenshotShare, useAlternateResultText),
+    ORRERY_FIELD(ScreenshotShare, photoTexts),        ORRERY_FIELD(ScreenshotShare, newBest, kRuntime)};
+inline constexpr orrery::MethodDefinition kScreenshotShareMethods[] = {
+    ORRERY_CONSTRUCTOR(ScreenshotShare, Construct),           ORRERY_METHOD(ScreenshotShare, OnEnable),
+    ORRERY_METHOD(ScreenshotShare, OnDisable),                ORRERY_METHOD(ScreenshotShare, OnSceneLoaded),
+    ORRERY_METHOD(ScreenshotShare, MakeCaptureRoutine),       ORRERY_METHOD(ScreenshotShare, MakeAfterRunCaptureRoutine),
+    ORRERY_METHOD(ScreenshotShare, MakeShareRoutine),         ORRERY_METHOD(ScreenshotShare, MakeSaveToPhotosRoutine),
+    ORRERY_METHOD(ScreenshotShare, WaitForFile),              ORRERY_METHOD(ScreenshotShare, GetFileName),
+    ORRERY_METHOD(ScreenshotShare, GetPath),                  ORRERY_METHOD(ScreenshotShare, GetResultPath),
+    ORRERY_METHOD(ScreenshotShare, GetPicturePath),           ORRERY_METHOD(ScreenshotShare, GetPhotoPath),
+    ORRERY_METHOD(ScreenshotShare, GetMessage),               ORRERY_METHOD(ScreenshotShare, GetShareText),
+    ORRERY_METHOD(ScreenshotShare, LoadPicture),              ORRERY_METHOD(ScreenshotShare, SavePng),
+    ORRERY_METHOD(ScreenshotShare, IsFileUnavailable),        ORRERY_METHOD(ScreenshotShare, SaveToPhotos),
+    ORRERY_METHOD(ScreenshotShare, ShareImage),               ORRERY_METHOD(ScreenshotShare, IsSupported),
+    ORRERY_METHOD(ScreenshotShare, Subscribe),                ORRERY_METHOD(ScreenshotShare, Unsubscribe)};
 
 inline constexpr orrery::FieldDefinition kTrackedTouchFields[] = {
     ORRERY_FIELD(TrackedTouch, active), ORRERY_FIELD(TrackedTouch, startPosition),
@@ -81,6 +106,12 @@ inline constexpr orrery::MethodDefinition kPhotoCameraMethods[] = {
 }
 
 #define GAME_PHOTO_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "ConditionalText", ORRERY_CLASS(ConditionalText),                                   \
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,   \
+     .fields = photo_tables::kConditionalTextFields},                                                                 \
+        {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                               \
+         .parent = &orrery::ClassOf<Singleton<ScreenshotShare>>, .fields = photo_tables::kScreenshotShareFields,      \
+         .methods = photo_tables::kScreenshotShareMethods},                                                           \
     {.namespaceName = "", .name = "TrackedTouch", ORRERY_CLASS(TrackedTouch), .parent = &orrery::ClassOf<orrery::Object>, \
      .fields = photo_tables::kTrackedTouchFields},                                                                    \
         {.namespaceName = "", .name = "TwoFingerTracker", ORRERY_CLASS(TwoFingerTracker),                             \

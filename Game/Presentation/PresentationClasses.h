@@ -11,7 +11,6 @@
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
-#include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Presentation/TransformParticlePair.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
@@ -60,7 +59,6 @@ inline constexpr orrery::FieldDefinition kLightingFields[] = {
     ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate),
     ORRERY_FIELD(LightingManager, cycleValue),
     ORRERY_FIELD(LightingManager, dayCountUpdates, kFieldPrivate), ORRERY_FIELD(LightingManager, stateLoads, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kScreenshotShareFields[] = {ORRERY_FIELD(ScreenshotShare, newBest)};
 inline constexpr orrery::MethodDefinition kLightingMethods[] = {
     ORRERY_METHOD(LightingManager, SetFade),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
@@ -147,6 +145,4 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
      .methods = presentation_tables::kFollowSpotMethods},                                                            \
     {.namespaceName = "", .name = "FollowSpotRegistry", ORRERY_CLASS(FollowSpotRegistry),                            \
      .parent = &orrery::ClassOf<Singleton<FollowSpotRegistry>>, .fields = presentation_tables::kFollowSpotRegistryFields, \
-     .methods = presentation_tables::kFollowSpotRegistryMethods}, \
-    {.namespaceName = "", .name = "ScreenshotShare", ORRERY_CLASS(ScreenshotShare),                                  \
-        .parent = &orrery::ClassOf<Singleton<ScreenshotShare>>, .fields = presentation_tables::kScreenshotShareFields}
+     .methods = presentation_tables::kFollowSpotRegistryMethods}

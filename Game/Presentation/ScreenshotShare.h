@@ -1,14 +1,88 @@
 #pragma once
 
-// The screenshot share: its new-best flag chooses the share text.
+// The picture sharing: the last captured picture (every camera rendered into
+// an off-screen texture), PNG files per share kind under the persistent data
+// folder, the localized share messages, and the hand-over to the native
+// sharing bridge. After a run it captures the result screen by itself once the
+// player has come to rest. Share kinds: 0 run result, 1 fixed picture, 2 photo.
 
+#include <cstdint>
+
+#include "Game/Flow/Requirement.h"
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/Export/Graphics/Texture.h"
 
 namespace Game
 {
+// A photo message that may be chosen while all its requirements are met.
+class ConditionalText : public orrery::Object
+{
+public:
+    orrery::String* key;
+    orrery::ArrayOf<Requirement*>* requirements;
+};
+
 class ScreenshotShare : public Singleton<ScreenshotShare>
 {
 public:
+    static constexpr int32_t kResultShare = 0;
+    static constexpr int32_t kPictureShare = 1;
+    static constexpr int32_t kPhotoShare = 2;
+    static constexpr float kFileWaitSeconds = 3.0f;
+
+    orrery::String* resultTextKey;
+    orrery::String* alternateResultTextKey;
+    orrery::String* pictureTextKey;
+    orrery::String* photoTextKey;
+    orrery::String* linkText;
+    orrery::String* resultFileName;
+    orrery::String* pictureFileName;
+    orrery::String* photoFileName;
+    bool captured;
+    FenraEngine::Texture2D* capturedTexture;
+    orrery::String* resultText;
+    bool useAlternateResultText;
+    orrery::List<ConditionalText*>* photoTexts;
+    // The run just ended with a new best total (set by the run statistics).
     bool newBest;
+
+    static orrery::Enumerator MakeCaptureRoutine(ScreenshotShare* share);
+    static orrery::Enumerator MakeAfterRunCaptureRoutine(ScreenshotShare* share);
+    // x and y: the share button's place in screen fractions, the share sheet's anchor.
+    static orrery::Enumerator MakeShareRoutine(ScreenshotShare* share, int32_t kind, float x, float y);
+    static orrery::Enumerator MakeSaveToPhotosRoutine(ScreenshotShare* share, int32_t kind);
+    // Ends once the file can be opened, or after three seconds with an alert.
+    static orrery::Enumerator WaitForFile(orrery::String* path);
+
+    orrery::String* GetFileName(int32_t kind);
+    orrery::String* GetPath(int32_t kind);
+    orrery::String* GetResultPath() { return GetPath(kResultShare); }
+    orrery::String* GetPicturePath() { return GetPath(kPictureShare); }
+    orrery::String* GetPhotoPath() { return GetPath(kPhotoShare); }
+    orrery::String* GetMessage(int32_t kind);
+    // A random eligible photo text, localized; the photo key when none is eligible.
+    orrery::String* GetShareText();
+    // The resource picture while its file does not exist yet; none once it does.
+    FenraEngine::Texture2D* LoadPicture();
+
+    // False, with a logged error, when there is no texture or the file cannot be written.
+    static bool SavePng(FenraEngine::Texture2D* texture, orrery::String* path);
+    static bool IsFileUnavailable(orrery::String* path);
+    static void SaveToPhotos(orrery::String* path);
+    static void ShareImage(orrery::String* message, orrery::String* path, orrery::String* link, float x, float y);
+    static bool IsSupported() { return true; }
+
+    void Subscribe();
+    void Unsubscribe();
+    void OnEnable() { Subscribe(); }
+    void OnDisable() { Unsubscribe(); }
+    void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);
+
+    void Construct();
+
+private:
+    FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();
 };
 }

@@ -9,6 +9,7 @@
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
+#include "Platform/Orrery/ClassLibrary/GC.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/ClassLibrary/Stream.h"
 #include "Platform/Orrery/ClassLibrary/Globalization.h"
@@ -172,6 +173,14 @@ const MethodDefinition kStringBuilderMethods[] = {
 };
 const MethodDefinition kConvertMethods[] = {ORRERY_METHOD(Convert, ToBase64String), ORRERY_METHOD(Convert, FromBase64String)};
 const MethodDefinition kDirectoryMethods[] = {ORRERY_METHOD(Directory, Exists), ORRERY_METHOD(Directory, CreateDirectory)};
+const MethodDefinition kGCMethods[] = {ORRERY_METHOD(GC, Collect)};
+const MethodDefinition kFileMethods[] = {ORRERY_METHOD(File, Exists), ORRERY_METHOD(File, Delete)};
+const FieldDefinition kFileStreamFields[] = {ORRERY_FIELD(FileStream, m_Descriptor, kFieldPrivate)};
+const MethodDefinition kFileStreamMethods[] = {
+    ORRERY_METHOD_NAMED(".ctor", (static_cast<void (FileStream::*)(String*, FileMode, FileAccess, FileShare)>(&FileStream::Construct)),
+                        kConstructor),
+    ORRERY_METHOD_NAMED(".ctor", (static_cast<void (FileStream::*)(String*, FileMode)>(&FileStream::Construct)), kConstructor),
+    ORRERY_METHOD(FileStream, Write), ORRERY_METHOD(FileStream, Close), ORRERY_METHOD(FileStream, Dispose)};
 const FieldDefinition kStringWriterFields[] = {ORRERY_FIELD(StringWriter, m_Builder, kFieldPrivate)};
 const MethodDefinition kStringWriterMethods[] = {ORRERY_METHOD_NAMED(".ctor", &StringWriter::Construct, kConstructor),
                                                  ORRERY_METHOD(StringWriter, ToString, kVirtual)};
@@ -369,6 +378,18 @@ const ClassDefinition kCoreClasses[] = {
     ORRERY_EXCEPTION("System.IO", IOException, SystemException),
     {.namespaceName = "System.IO", .name = "Directory", ORRERY_CLASS(Directory), .parent = &ClassOf<Object>,
      .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kDirectoryMethods},
+    {.namespaceName = "System", .name = "GC", ORRERY_CLASS(GC), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kGCMethods},
+    {.namespaceName = "System.IO", .name = "File", ORRERY_CLASS(File), .parent = &ClassOf<Object>,
+     .typeAttributes = kTypePublic | kTypeAbstract | kTypeSealed, .methods = kFileMethods},
+    {.namespaceName = "System.IO", .name = "FileMode", ORRERY_CLASS(FileMode), .parent = &ClassOf<Enum>,
+     .typeAttributes = kTypePublic | kTypeSealed, .fields = kEnumValueField<FileMode>},
+    {.namespaceName = "System.IO", .name = "FileAccess", ORRERY_CLASS(FileAccess), .parent = &ClassOf<Enum>,
+     .typeAttributes = kTypePublic | kTypeSealed, .fields = kEnumValueField<FileAccess>},
+    {.namespaceName = "System.IO", .name = "FileShare", ORRERY_CLASS(FileShare), .parent = &ClassOf<Enum>,
+     .typeAttributes = kTypePublic | kTypeSealed, .fields = kEnumValueField<FileShare>},
+    {.namespaceName = "System.IO", .name = "FileStream", ORRERY_CLASS(FileStream), .parent = &ClassOf<Stream>,
+     .flags = kClassHasFinalizer, .fields = kFileStreamFields, .methods = kFileStreamMethods},
     {.namespaceName = "System.IO", .name = "StringWriter", ORRERY_CLASS(StringWriter), .parent = &ClassOf<TextWriter>,
      .typeAttributes = kTypePublic | kTypeSerializable, .fields = kStringWriterFields, .methods = kStringWriterMethods},
     {.namespaceName = "System.IO", .name = "StreamWriter", ORRERY_CLASS(StreamWriter), .parent = &ClassOf<TextWriter>,

@@ -1,5 +1,11 @@
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -39,6 +45,83 @@ void Directory::CreateDirectory(String* path)
     std::filesystem::create_directories(text, error);
     if (error && !std::filesystem::is_directory(text))
         ThrowIO("Could not create the folder \"" + text + "\": " + error.message());
+}
+
+bool File::Exists(String* path)
+{
+    if (path == nullptr || path->GetLength() == 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path->ToUtf8(), error);
+}
+
+void File::Delete(String* path)
+{
+    const std::string text = PathText(path);
+    std::error_code error;
+    if (!std::filesystem::remove(text, error) && error)
+        ThrowIO("Could not delete the file \"" + text + "\": " + error.message());
+}
+
+void FileStream::Construct(String* path, FileMode mode, FileAccess access, FileShare share)
+{
+    m_Descriptor = -1;
+    const std::string text = PathText(path);
+    int flags = access == FileAccess::Read ? O_RDONLY : access == FileAccess::Write ? O_WRONLY : O_RDWR;
+    switch (mode)
+    {
+    case FileMode::CreateNew: flags |= O_CREAT | O_EXCL; break;
+    case FileMode::Create: flags |= O_CREAT | O_TRUNC; break;
+    case FileMode::OpenOrCreate: flags |= O_CREAT; break;
+    case FileMode::Truncate: flags |= O_TRUNC; break;
+    case FileMode::Append: flags |= O_CREAT | O_APPEND; break;
+    case FileMode::Open: break;
+    default: ThrowNew<ArgumentOutOfRangeException>("The file mode is not one of FileMode's.");
+    }
+    const int descriptor = ::open(text.c_str(), flags | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        ThrowIO("Could not open the file \"" + text + "\": " + std::strerror(errno));
+    const int lock = share == FileShare::None ? LOCK_EX : LOCK_SH;
+    if (::flock(descriptor, lock | LOCK_NB) != 0)
+    {
+        ::close(descriptor);
+        ThrowIO("The file \"" + text + "\" is in use by another stream.");
+    }
+    m_Descriptor = descriptor;
+}
+
+void FileStream::Write(ArrayOf<uint8_t>* bytes, int32_t offset, int32_t count)
+{
+    if (bytes == nullptr)
+        Throw(MakeArgumentNullException("bytes"));
+    if (offset < 0 || count < 0 || offset > bytes->GetLength() - count)
+        ThrowNew<ArgumentOutOfRangeException>("The range lies outside the bytes.");
+    if (m_Descriptor < 0)
+        ThrowNew<InvalidOperationException>("The file is closed.");
+    const uint8_t* at = bytes->Data() + offset;
+    while (count > 0)
+    {
+        const ssize_t written = ::write(m_Descriptor, at, size_t(count));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            ThrowIO(std::string("Could not write the file: ") + std::strerror(errno));
+        at += written;
+        count -= int32_t(written);
+    }
+}
+
+void FileStream::Close()
+{
+    if (m_Descriptor < 0)
+        return;
+    ::close(m_Descriptor);
+    m_Descriptor = -1;
+}
+
+void FileStream::Finalize()
+{
+    Close();
 }
 
 void StreamWriter::Construct(String* path, bool append, Encoding* encoding, int32_t bufferSize)

@@ -1,12 +1,14 @@
 #pragma once
 
-// System.IO's text writers over a string and over a file, the directory
-// queries, and IOException: what managed code uses to write a text file.
+// System.IO's text writers over a string and over a file, the file and
+// directory queries, a byte stream over a file, and IOException: what managed
+// code uses to write files.
 
 #include <cstdint>
 #include <cstdio>
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Stream.h"
 #include "Platform/Orrery/ClassLibrary/StringBuilder.h"
 #include "Platform/Orrery/ClassLibrary/TextIO.h"
 
@@ -22,6 +24,58 @@ public:
     static bool Exists(String* path);
     // Makes the folder and any missing parents; IOException when it cannot.
     static void CreateDirectory(String* path);
+};
+
+class File : public Object
+{
+public:
+    static bool Exists(String* path);
+    // Nothing when the file does not exist; IOException when it cannot be removed.
+    static void Delete(String* path);
+};
+
+enum class FileMode : int32_t
+{
+    CreateNew = 1,
+    Create = 2,
+    Open = 3,
+    OpenOrCreate = 4,
+    Truncate = 5,
+    Append = 6,
+};
+
+enum class FileAccess : int32_t
+{
+    Read = 1,
+    Write = 2,
+    ReadWrite = 3,
+};
+
+enum class FileShare : int32_t
+{
+    None = 0,
+    Read = 1,
+    Write = 2,
+    ReadWrite = 3,
+};
+
+// Bytes written to a file opened by mode and access (reading and seeking are
+// the base stream's: not supported); with FileShare.None no other stream holds
+// the file at the same time (an advisory lock).
+class FileStream : public Stream
+{
+public:
+    // IOException when the file cannot be opened or is held by another stream.
+    void Construct(String* path, FileMode mode, FileAccess access, FileShare share);
+    void Construct(String* path, FileMode mode) { Construct(path, mode, FileAccess::ReadWrite, FileShare::Read); }
+    // IOException when the bytes cannot be written.
+    void Write(ArrayOf<uint8_t>* bytes, int32_t offset, int32_t count);
+    void Close();
+    void Dispose() { Close(); }
+    void Finalize() override;
+
+    // The open file's descriptor, or -1 once closed.
+    int32_t m_Descriptor;
 };
 
 // Writes into a string builder; its text is ToString.
