@@ -162,8 +162,10 @@ void RemapArrayField(const SerializationCommandData& command, CommandExecutionSt
     if (!accessor.Bind(command, state))
         return;
     state.arraySlot = accessor.Slot();
-    // No array: the element operation sees a new empty one, stored only with write back.
-    if (state.arraySlot.array == nullptr && !PrepareArrayForRead(command, state, 0))
+    // No array: with write back it becomes a new empty one. A read-only remap has nothing
+    // to visit and allocates nothing: the unused-asset scan reads with the managed world
+    // stopped, where an allocation would deadlock.
+    if (state.arraySlot.array == nullptr && (!Remap(state).IsWritingBack() || !PrepareArrayForRead(command, state, 0)))
         return;
     command.innerArrayOperation(command, state);
     if (Remap(state).IsWritingBack() && state.arraySlot.array != nullptr)
