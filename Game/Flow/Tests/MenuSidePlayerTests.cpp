@@ -140,7 +140,7 @@ protected:
         SceneDocument scene;
         scene.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap"), SceneDocument::Script("GameController")});
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
-        scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("secondValue": 0.8)")});
+        scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("timeSpeed": 0.8)")});
         camera_test::AddCameraRig(scene);
         scene.AddGameObject("Menu", {SceneDocument::Script("MenuPages")});
         scene.AddGameObject("LightAnchor", {}, R"({"m_LocalPosition": {"x": 1, "y": 2, "z": 3}})");
@@ -198,7 +198,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
         const std::string at = "amount " + std::to_string(step.amount);
         EXPECT_EQ(m_Switch->hasSavedLighting, step.zoneActive) << at;
         EXPECT_EQ(lighting->get_enabled(), !step.zoneActive) << at;
-        EXPECT_FLOAT_EQ(lighting->secondValue, step.zoneActive ? 0.0f : 0.8f) << at;
+        EXPECT_FLOAT_EQ(lighting->timeSpeed, step.zoneActive ? 0.0f : 0.8f) << at;
         EXPECT_FLOAT_EQ(m_Switch->lightAnchor->get_transform()->get_position().y, step.zoneActive ? 302.0f : 2.0f) << at;
         EXPECT_EQ(Named("Scenery") != nullptr, step.zoneActive) << "shown while the zone is active: " << at;
         EXPECT_EQ(m_Switch->zenApplied, step.zen) << at;

@@ -237,8 +237,9 @@ TEST_F(PluginEventPlayerTest, RequestsLogTheirLinesAndSetTheFlags)
     EXPECT_TRUE(PluginEventHandler::GetStatics().flagB);
     PluginEventHandler::RequestCall02();
     EXPECT_FALSE(PluginEventHandler::GetStatics().flagB) << "Call09 is false: the request goes on";
+    const int32_t refreshesBefore = Game::LightingManager::get_Instance()->refreshes;
     PluginEventHandler::RequestCall06();
-    EXPECT_EQ(Game::LightingManager::get_Instance()->refreshes, 2) << "refused: the lighting is refreshed again";
+    EXPECT_EQ(Game::LightingManager::get_Instance()->refreshes - refreshesBefore, 2) << "refused: the lighting is refreshed again";
     PluginEventHandler::RequestCall03();
     PluginEventHandler::RequestCall04();
     PluginEventHandler::RequestCall05();
