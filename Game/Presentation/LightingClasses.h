@@ -165,7 +165,7 @@ inline constexpr orrery::FieldDefinition kManagerFields[] = {
     ORRERY_FIELD(LightingManager, windMaterials),
     ORRERY_FIELD(LightingManager, mainCamera),
     ORRERY_FIELD(LightingManager, tintedMeshes),
-    ORRERY_FIELD(LightingManager, nightObjects, kRuntime),
+    ORRERY_FIELD(LightingManager, nightObjects),
     ORRERY_FIELD(LightingManager, nightMeshesA),
     ORRERY_FIELD(LightingManager, nightMeshesB),
     ORRERY_FIELD(LightingManager, nightMaterials),

@@ -31,7 +31,6 @@ using namespace lighting_texts;
 
 namespace
 {
-constexpr int32_t kPlayingState = 5;
 constexpr float kSunrise = 25.0f;
 constexpr float kFixedSunHeight = -700.0f;
 constexpr int32_t kInOutCubicEase = 7;
@@ -151,7 +150,7 @@ void LightingManager::UpdateWeather()
         Refresh(false);
         lastRefreshTime = timeOfDay;
     }
-    if (GameController::GetStatics().state == kPlayingState)
+    if (GameController::GetStatics().state == GameController::kPlaying)
         CountSunrise();
 }
 
