@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightingTexts.h"
@@ -54,6 +55,8 @@ std::string LinearCurve(float from, float to)
            slope + R"(}, {"time": 1, "value": )" + std::to_string(to) + R"(, "inSlope": )" + slope + R"(, "outSlope": )" + slope +
            "}]}";
 }
+
+std::string FlatCurve(float value) { return LinearCurve(value, value); }
 
 // Degrees between two rotations.
 float AngleBetween(FenraEngine::Quaternion a, FenraEngine::Quaternion b)
@@ -140,6 +143,7 @@ protected:
             SceneDocument::Reference(scene.AddGameObject("Stars", {}).gameObject) + ", " +
             SceneDocument::Reference(scene.AddGameObject("Lantern", {}).gameObject) + "]";
         scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", fields)});
+        scene.AddGameObject("Corona", {R"({"class": "MeshRenderer", "fields": {"m_Enabled": true}})"});
         (void)rig;
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
@@ -172,7 +176,7 @@ void ExpectColor(Color actual, Color expected, const std::string& where, float t
 
 TEST_F(LightingPlayerTest, EachBlendModeMixesTheColourChannelsByItsRule)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     const Color c(0.4f, 0.2f, 0.8f, 1.0f);
     const Color o(0.5f, 0.5f, 0.25f, 0.5f);
     const struct
@@ -205,7 +209,7 @@ TEST_F(LightingPlayerTest, EachBlendModeMixesTheColourChannelsByItsRule)
 
 TEST_F(LightingPlayerTest, ScalarsBlendOnlyWhenTheOtherRecordAsksAndFogFollowsTheTwelfthPower)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     auto* self = orrery::New<LightingValues>();
     auto* other = orrery::New<LightingValues>();
     FenraEngine::AnimationCurve* identity = FenraEngine::AnimationCurve::Linear(0, 0, 1, 1);
@@ -231,7 +235,7 @@ TEST_F(LightingPlayerTest, ScalarsBlendOnlyWhenTheOtherRecordAsksAndFogFollowsTh
 
 TEST_F(LightingPlayerTest, ASchemeWithoutItsSunBottomGradientUsesTheTopOne)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     LightingScheme* scheme = m_Lighting->baseScheme;
     scheme->sunTopGradient = orrery::New<FenraEngine::Gradient>();
     scheme->sunTopGradient->Construct();
@@ -244,7 +248,7 @@ TEST_F(LightingPlayerTest, ASchemeWithoutItsSunBottomGradientUsesTheTopOne)
 
 TEST_F(LightingPlayerTest, TheClockAndTheCalendarWrapOncePerCall)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     m_Lighting->timeOfDay = 99.9f;
     m_Lighting->phase1 = 0.0f;
     m_Lighting->AddTime(0.3f);
@@ -287,7 +291,7 @@ TEST_F(LightingPlayerTest, TheClockAndTheCalendarWrapOncePerCall)
 
 TEST_F(LightingPlayerTest, TheSavedDaySetsTheCalendarOncePerProcess)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     LightingManager::GetStatics().dayLoaded = false;
     Game::RunStats::GetData()->dayCount = 7;
     m_Lighting->LoadState(false);
@@ -308,7 +312,7 @@ TEST_F(LightingPlayerTest, TheSavedDaySetsTheCalendarOncePerProcess)
 
 TEST_F(LightingPlayerTest, TweeningTheTimeTakesTheShorterWayRoundTheClock)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     m_Lighting->SetTime(10.0f);
     m_Lighting->TweenTimeTo(90.0f, 0.5f);
     bool crossedMidday = false;
@@ -327,7 +331,7 @@ TEST_F(LightingPlayerTest, TweeningTheTimeTakesTheShorterWayRoundTheClock)
 
 TEST_F(LightingPlayerTest, ARefreshPaintsTheSkyTheCameraAndTheSceneFromTheBlendedValues)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     m_Lighting->Refresh(true);
     ExpectColor(Mesh("Tinted")->color, kBaseTint, "tinted mesh");
     ExpectColor(Mesh("Sky")->overrides->get_Item(0)->color, kBaseSky, "sky top band");
@@ -358,7 +362,7 @@ TEST_F(LightingPlayerTest, ARefreshPaintsTheSkyTheCameraAndTheSceneFromTheBlende
 
 TEST_F(LightingPlayerTest, NightComesAfterItsStartAndLastsUpToItsEnd)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     const struct
     {
         float time;
@@ -382,7 +386,7 @@ TEST_F(LightingPlayerTest, NightComesAfterItsStartAndLastsUpToItsEnd)
 
 TEST_F(LightingPlayerTest, AMissingSceneReferenceLogsOneErrorPerRefreshAndChangesNoColour)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     m_Lighting->Refresh(true);
     m_Lighting->horizon = nullptr;
     Mesh("Tinted")->color = Color::get_green();
@@ -395,7 +399,7 @@ TEST_F(LightingPlayerTest, AMissingSceneReferenceLogsOneErrorPerRefreshAndChange
 
 TEST_F(LightingPlayerTest, TheClockRunsInTheFrameAndTheSkyUpdateIsThrottled)
 {
-    Play(R"("timeOfDay": 30)");
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeOfDay": 30)"));
     const float start = m_Lighting->timeOfDay;
     m_Game.RunFrames(60);
     const float expected = 200.0f * LightingManager::kTimeUnitsPerGameSecond * 60.0f * FenraEngine::Time::get_deltaTime();
@@ -412,7 +416,7 @@ TEST_F(LightingPlayerTest, TheClockRunsInTheFrameAndTheSkyUpdateIsThrottled)
 
 TEST_F(LightingPlayerTest, TheMoonCirclesWithThePhasesAndFacesTheSun)
 {
-    Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "moonScaleCurve": )" + LinearCurve(2, 4));
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "moonScaleCurve": )" + LinearCurve(2, 4)));
     m_Lighting->phase1 = 0.25f;
     m_Lighting->Refresh(true);
     EXPECT_NEAR(m_Lighting->moonPivot->get_localEulerAngles().z, 270.0f, 1e-3f) << "-90 degrees about z";
@@ -428,7 +432,7 @@ TEST_F(LightingPlayerTest, TheMoonCirclesWithThePhasesAndFacesTheSun)
 
 TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextBlendsTheBackgroundAndTintInCapturedFrames)
 {
-    Play();
+    ASSERT_NO_FATAL_FAILURE(Play());
     TemporaryFolder frames;
     const struct
     {
@@ -457,5 +461,83 @@ TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextBlendsTheBackgroundAndTint
         EXPECT_NEAR(pixel[1], sky.g * 255.0f, 2.0f) << where;
         EXPECT_NEAR(pixel[2], sky.b * 255.0f, 2.0f) << where;
     }
+}
+}
+
+namespace
+{
+TEST_F(LightingPlayerTest, TheSavedStateCarriesTheClockCalendarAndWeatherAndAResetSetsFixedValues)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    ASSERT_NE(LightingManager::GetStatics().savedState, nullptr) << "made at start";
+    m_Lighting->timeOfDay = 33.0f;
+    m_Lighting->phase2 = 0.5f;
+    m_Lighting->weatherTimer = 12.0f;
+    m_Lighting->currentWeather = 2;
+    m_Lighting->SaveState();
+    m_Lighting->timeOfDay = 70.0f;
+    m_Lighting->phase2 = 0.0f;
+    m_Lighting->weatherTimer = 0.0f;
+    m_Lighting->currentWeather = 0;
+    m_Lighting->RestoreState();
+    EXPECT_FLOAT_EQ(m_Lighting->timeOfDay, 33.0f);
+    EXPECT_FLOAT_EQ(m_Lighting->phase2, 0.5f);
+    EXPECT_FLOAT_EQ(m_Lighting->weatherTimer, 12.0f);
+    EXPECT_EQ(m_Lighting->currentWeather, 2);
+
+    m_Lighting->ResetState();
+    EXPECT_FLOAT_EQ(m_Lighting->timeOfDay, 25.0f);
+    EXPECT_FLOAT_EQ(m_Lighting->timeSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(m_Lighting->phase1, 0.15f);
+    EXPECT_EQ(m_Lighting->previousWeather, 1);
+    EXPECT_EQ(m_Lighting->extraSchemes->GetLength(), 0);
+}
+
+TEST_F(LightingPlayerTest, ASunriseCountsOncePerPassageFromNightWhilePlaying)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    auto& state = Game::GameController::GetStatics().state;
+    const struct
+    {
+        int32_t state;
+        float time;
+        bool counted;
+    } steps[] = {
+        {Game::GameController::kPlaying, 30.0f, true},   // starts counted: the first morning needs a night first
+        {Game::GameController::kPlaying, 24.0f, false},
+        {Game::GameController::kPlaying, 25.0f, true},
+        {Game::GameController::kPlaying, 26.0f, true},
+        {2, 24.0f, true},  // outside play nothing is counted or reset
+    };
+    for (const auto& step : steps)
+    {
+        state = step.state;
+        m_Lighting->timeOfDay = step.time;
+        m_Lighting->UpdateWeather();
+        EXPECT_EQ(m_Lighting->sunriseCounted, step.counted) << step.state << " at " << step.time;
+    }
+}
+
+TEST_F(LightingPlayerTest, AnEclipseBlendsItsSchemeBrightensTheHaloAndShowsTheCorona)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "eclipseCurve": )" + FlatCurve(1) +
+         R"(, "eclipseTimeCurve": )" + FlatCurve(1) + R"(, "coronaCurve": )" + FlatCurve(1) +
+         R"(, "coronaDistanceRange": {"min": 10, "max": 0}, "coronaScale": {"min": )" + LightingVec(1, 1, 1) +
+         R"(, "max": )" + LightingVec(3, 3, 3) + "}"));
+    auto* corona = FenraEngine::GameObject::Find(orrery::String::New("Corona"));
+    m_Lighting->eclipseScheme = Area(1)->lightingScheme;
+    m_Lighting->corona = corona->GetComponent<FenraEngine::Renderer>();
+    corona->SetActive(false);
+    m_Lighting->Refresh(true);
+    EXPECT_FLOAT_EQ(m_Lighting->eclipseAmount, 1.0f) << "the moon on the sun";
+    ExpectColor(Mesh("Tinted")->color, kSnowTint, "the eclipse scheme at full weight");
+    ExpectColor(Mesh("Halo")->overrides->get_Item(1)->color, Color(0.7f, 0.35f, 0.175f, 1.75f), "halo 75 % brighter");
+    EXPECT_TRUE(corona->get_activeSelf());
+    EXPECT_FLOAT_EQ(corona->get_transform()->get_localScale().x, 3.0f);
+
+    m_Lighting->celestialEnabled = false;
+    m_Lighting->eclipseAmount = 0.0f;
+    m_Lighting->Refresh(true);
+    ExpectColor(Mesh("Tinted")->color, kBaseTint, "no eclipse while switched off");
 }
 }
