@@ -191,6 +191,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
         {0.6f, true, true, "Sound event Play_ZenOn"}, {0.7f, true, true, nullptr}, {0.5f, true, true, nullptr},
         {0.4f, true, false, "Sound event Play_ZenOff"}, {0.0f, false, false, nullptr},
     };
+    const int32_t refreshesBefore = lighting->refreshes;
     for (const auto& step : steps)
     {
         LogCapture log;
@@ -225,7 +226,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
     EXPECT_FALSE(camera->useAlternatePauseOffset) << "the normal framing is back";
     EXPECT_EQ(camera->pauseEaseKind, 4);
     EXPECT_FLOAT_EQ(camera->pauseAmount, 0.0f);
-    EXPECT_EQ(lighting->refreshes, 1);
+    EXPECT_EQ(lighting->refreshes - refreshesBefore, 1) << "leaving the zone refreshes the lighting";
     EXPECT_TRUE(lighting->weatherEnabled);
 }
 
