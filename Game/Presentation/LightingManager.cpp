@@ -62,6 +62,22 @@ void SetOverride(VertexGradient* mesh, int32_t group, Color color)
 }
 
 int32_t ColorCount(VertexGradient* mesh) { return mesh->colors != nullptr ? mesh->colors->GetLength() : 0; }
+
+// The calendar and weather fields that the manager and its saved state share by name.
+template<class From, class To>
+void CopyCarriedState(const From& from, To& to)
+{
+    to.phase1 = from.phase1;
+    to.phase2 = from.phase2;
+    to.phase3 = from.phase3;
+    to.weatherTimer = from.weatherTimer;
+    to.currentWeather = from.currentWeather;
+    to.previousWeather = from.previousWeather;
+    to.weatherCursor = from.weatherCursor;
+    to.weatherTarget = from.weatherTarget;
+    to.weatherEnabled = from.weatherEnabled;
+    to.weatherActive = from.weatherActive;
+}
 }
 
 void LightingManager::Construct()
@@ -263,16 +279,7 @@ void LightingManager::SaveState()
     for (int32_t i = 1; i < count; ++i)
         (*saved->weights)[i] = (*weathers)[i] != nullptr ? (*weathers)[i]->weight : 0.0f;
     saved->valid = true;
-    saved->phase1 = phase1;
-    saved->phase2 = phase2;
-    saved->phase3 = phase3;
-    saved->weatherTimer = weatherTimer;
-    saved->currentWeather = currentWeather;
-    saved->previousWeather = previousWeather;
-    saved->weatherCursor = weatherCursor;
-    saved->weatherTarget = weatherTarget;
-    saved->weatherEnabled = weatherEnabled;
-    saved->weatherActive = weatherActive;
+    CopyCarriedState(*this, *saved);
     UpdateDayCount();
 }
 
@@ -292,16 +299,7 @@ void LightingManager::RestoreState()
     for (int32_t i = 1; i < count; ++i)
         if ((*weathers)[i] != nullptr)
             (*weathers)[i]->weight = (*saved->weights)[i];
-    phase1 = saved->phase1;
-    phase2 = saved->phase2;
-    phase3 = saved->phase3;
-    weatherTimer = saved->weatherTimer;
-    currentWeather = saved->currentWeather;
-    previousWeather = saved->previousWeather;
-    weatherCursor = saved->weatherCursor;
-    weatherTarget = saved->weatherTarget;
-    weatherEnabled = saved->weatherEnabled;
-    weatherActive = saved->weatherActive;
+    CopyCarriedState(*saved, *this);
 }
 
 void LightingManager::ResetState()

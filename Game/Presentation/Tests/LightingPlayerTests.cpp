@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/FrameCapture.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/LightingManager.h"
@@ -22,7 +21,6 @@
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -449,14 +447,9 @@ TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextBlendsTheBackgroundAndTint
         m_Lighting->Refresh(true);
         const std::string where = "desert " + std::to_string(step.desert) + ", snow " + std::to_string(step.snow);
         ExpectColor(Mesh("Tinted")->color, tint, where + ": tint");
-        const std::string folder = frames / std::to_string(++capture);
-        StartFrameCapture(folder);
-        m_Game.RunFrames(1);
-        StopFrameCapture();
-        std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_TRUE(ReadPNGFile(folder + "/frame-0001.png", rgba, width, height)) << where;
-        const uint8_t* pixel = &rgba[(static_cast<size_t>(height / 2) * width + width / 2) * 4];
+        camera_test::CapturedFrame frame;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames / std::to_string(++capture), frame)) << where;
+        const uint8_t* pixel = frame.At(frame.width / 2, frame.height / 2);
         EXPECT_NEAR(pixel[0], sky.r * 255.0f, 2.0f) << where;
         EXPECT_NEAR(pixel[1], sky.g * 255.0f, 2.0f) << where;
         EXPECT_NEAR(pixel[2], sky.b * 255.0f, 2.0f) << where;
