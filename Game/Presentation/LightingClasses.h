@@ -180,10 +180,7 @@ inline constexpr orrery::FieldDefinition kManagerFields[] = {
     ORRERY_FIELD(LightingManager, cycleValue),
     ORRERY_FIELD(LightingManager, weatherAdvances, orrery::kFieldPrivate),
     ORRERY_FIELD(LightingManager, blendedScheme, orrery::kFieldPrivate),
-    ORRERY_FIELD(LightingManager, schemeBlend, orrery::kFieldPrivate),
-    ORRERY_FIELD(LightingManager, refreshes, orrery::kFieldPrivate),
-    ORRERY_FIELD(LightingManager, dayCountUpdates, orrery::kFieldPrivate),
-    ORRERY_FIELD(LightingManager, stateLoads, orrery::kFieldPrivate)};
+    ORRERY_FIELD(LightingManager, schemeBlend, orrery::kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kManagerStatics[] = {
     ORRERY_STATIC_FIELD(LightingManager::Statics, savedState, orrery::kFieldPublic | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(LightingManager::Statics, windStrength, orrery::kFieldPublic | orrery::kFieldStatic),

@@ -239,7 +239,6 @@ orrery::String* LightingManager::GetClockText()
 
 void LightingManager::UpdateDayCount()
 {
-    ++dayCountUpdates;
     dayIndex = static_cast<int32_t>(phase3 * static_cast<float>(GetCalendarLength()));
     if (Object::op_Implicit(RunStats::get_Instance()))
         RunStats::GetData()->dayCount = dayIndex;
@@ -247,7 +246,6 @@ void LightingManager::UpdateDayCount()
 
 void LightingManager::LoadState(bool)
 {
-    ++stateLoads;
     Statics& statics = GetStatics();
     if (statics.dayLoaded || !FenraEngine::Application::get_isPlaying())
         return;
@@ -334,7 +332,6 @@ bool LightingManager::HasSceneReferences()
 
 void LightingManager::Refresh(bool force)
 {
-    ++refreshes;
     if (!HasSceneReferences())
     {
         FenraEngine::Debug::LogError(Text(kMissingReference));

@@ -170,9 +170,6 @@ public:
     int32_t weatherAdvances;
     LightingScheme* blendedScheme;
     float schemeBlend;
-    int32_t refreshes;
-    int32_t dayCountUpdates;
-    int32_t stateLoads;
 
     void Construct();
     void OnEnable();

@@ -89,7 +89,7 @@ TEST_F(BootstrapPlayerTest, ThePresetStateReplacesThePlayerDataStopsSavingAndApp
     EXPECT_EQ(data->previousBiome, -1) << "a field not named keeps its default";
     const SaveManager* save = SaveManager::get_Instance();
     EXPECT_FALSE(save->syncEnabled);
-    EXPECT_GE(LightingManager::get_Instance()->stateLoads, 1) << "the save manager applied the preset record";
+    EXPECT_TRUE(LightingManager::GetStatics().dayLoaded) << "the save manager applied the preset record";
 
     const ScreenTransition* transition = Object::FindObjectOfType<ScreenTransition>();
     ASSERT_EQ(transition->parts->GetLength(), 2);

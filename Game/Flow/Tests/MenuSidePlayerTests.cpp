@@ -16,6 +16,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightingTexts.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/FeedbackPanel.h"
@@ -191,7 +192,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
         {0.6f, true, true, "Sound event Play_ZenOn"}, {0.7f, true, true, nullptr}, {0.5f, true, true, nullptr},
         {0.4f, true, false, "Sound event Play_ZenOff"}, {0.0f, false, false, nullptr},
     };
-    const int32_t refreshesBefore = lighting->refreshes;
+    LogCapture refreshes(Game::lighting_texts::kMissingReference);  // each refresh of the bare manager says so
     for (const auto& step : steps)
     {
         LogCapture log;
@@ -226,7 +227,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
     EXPECT_FALSE(camera->useAlternatePauseOffset) << "the normal framing is back";
     EXPECT_EQ(camera->pauseEaseKind, 4);
     EXPECT_FLOAT_EQ(camera->pauseAmount, 0.0f);
-    EXPECT_EQ(lighting->refreshes - refreshesBefore, 1) << "leaving the zone refreshes the lighting";
+    EXPECT_EQ(refreshes.GetEntries().size(), 1u) << "leaving the zone refreshes the lighting";
     EXPECT_TRUE(lighting->weatherEnabled);
 }
 
