@@ -49,13 +49,13 @@ float WrapOnce(float value, float period)
     return value;
 }
 
-void SetTint(VertexGradient* mesh, Color color)
+void TintMesh(VertexGradient* mesh, Color color)
 {
     if (Object::op_Implicit(mesh))
         mesh->SetColors(color.r, color.g, color.b, color.a);
 }
 
-void SetOverride(VertexGradient* mesh, int32_t group, Color color)
+void SetOverrideGroup(VertexGradient* mesh, int32_t group, Color color)
 {
     if (mesh->overrides != nullptr && group < mesh->overrides->get_Count() && mesh->overrides->get_Item(group) != nullptr)
         mesh->overrides->get_Item(group)->color = color;
@@ -537,9 +537,9 @@ void LightingManager::UpdateSkyObjects()
     LightingValues& v = *values;
     if (ColorCount(skyMesh) == 0)
         skyMesh->CopySharedMesh();
-    SetOverride(skyMesh, 0, v.skyTop);
-    SetOverride(skyMesh, 1, v.skyMiddle);
-    SetOverride(skyMesh, 2, v.skyBottom);
+    SetOverrideGroup(skyMesh, 0, v.skyTop);
+    SetOverrideGroup(skyMesh, 1, v.skyMiddle);
+    SetOverrideGroup(skyMesh, 2, v.skyBottom);
     skyMesh->Apply();
     mainCamera->set_backgroundColor(v.skyTop);
     sunMesh->topColor = v.sunTop;
@@ -549,12 +549,12 @@ void LightingManager::UpdateSkyObjects()
         for (int32_t k = 0; k < sunGlowMesh->colors->GetLength(); ++k)
             (*sunGlowMesh->colors)[k] = Color(v.sunGlow.r, v.sunGlow.g, v.sunGlow.b, k == 1 ? v.sunGlow.a : 0.0f);
     sunGlowMesh->Apply();
-    SetOverride(sunHaloMesh, 0, v.sunHalo);
-    SetOverride(sunHaloMesh, 1, v.sunHalo);
+    SetOverrideGroup(sunHaloMesh, 0, v.sunHalo);
+    SetOverrideGroup(sunHaloMesh, 1, v.sunHalo);
     if (sunHaloMesh->overrides != nullptr && sunHaloMesh->overrides->get_Count() > 0 && sunHaloMesh->overrides->get_Item(0) != nullptr)
         sunHaloMesh->overrides->get_Item(0)->color.a = 0.0f;
     sunHaloMesh->Apply();
-    SetTint(moonMesh, v.moonColor);
+    TintMesh(moonMesh, v.moonColor);
     Shader::SetGlobalColor(Text(kHorizonColorGlobal), Color::Lerp(v.skyBottom, v.moonColor, 0.5f));
     Shader::SetGlobalColor(Text(kSkyColorGlobal), v.skyTop);
     if (Object::op_Implicit(cloudMaterial))
@@ -567,11 +567,11 @@ void LightingManager::UpdateSkyObjects()
         const float brightness = SampleCurve(cloudCoverCurve, cover) * v.cloudFactor;
         cloudMaterial->SetColor(Text(kColorProperty), Color::get_white() * brightness);
     }
-    SetTint(nightSkyMesh, v.nightSky);
-    SetTint(nightSkyFadeMesh, Color(v.nightSky.r, v.nightSky.g, v.nightSky.b, v.nightSky.a * v.nightSkyAlpha));
-    SetTint(nightGlowMesh, v.nightGlow);
+    TintMesh(nightSkyMesh, v.nightSky);
+    TintMesh(nightSkyFadeMesh, Color(v.nightSky.r, v.nightSky.g, v.nightSky.b, v.nightSky.a * v.nightSkyAlpha));
+    TintMesh(nightGlowMesh, v.nightGlow);
     for (VertexGradient* mesh : *tintedMeshes)
-        SetTint(mesh, v.tintColor);
+        TintMesh(mesh, v.tintColor);
 
     isNight = IsNightAt(timeOfDay);
     if (nightObjects != nullptr)
@@ -582,10 +582,10 @@ void LightingManager::UpdateSkyObjects()
     {
         if (nightMeshesA != nullptr)
             for (VertexGradient* mesh : *nightMeshesA)
-                SetTint(mesh, v.nightGlowColor);
+                TintMesh(mesh, v.nightGlowColor);
         if (nightMeshesB != nullptr)
             for (VertexGradient* mesh : *nightMeshesB)
-                SetTint(mesh, v.nightLightColor);
+                TintMesh(mesh, v.nightLightColor);
     }
     if (nightMaterials != nullptr)
         for (Material* material : *nightMaterials)

@@ -31,22 +31,22 @@ using Game::LightingManager;
 using Game::LightingScheme;
 using Game::LightingValues;
 
-std::string ColorJson(Color c)
+std::string SchemeColorJson(Color c)
 {
     return R"({"r": )" + std::to_string(c.r) + R"(, "g": )" + std::to_string(c.g) + R"(, "b": )" + std::to_string(c.b) +
            R"(, "a": )" + std::to_string(c.a) + "}";
 }
 
 // A gradient from a (t = 0) to b (t = 1), alpha included.
-std::string GradientJson(Color a, Color b)
+std::string SchemeGradientJson(Color a, Color b)
 {
-    return R"({"key0": )" + ColorJson(a) + R"(, "key1": )" + ColorJson(b) +
+    return R"({"key0": )" + SchemeColorJson(a) + R"(, "key1": )" + SchemeColorJson(b) +
            R"(, "ctime0": 0, "ctime1": 65535, "atime0": 0, "atime1": 65535, "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2})";
 }
 
-std::string FlatGradient(Color c) { return GradientJson(c, c); }
+std::string FlatSchemeGradient(Color c) { return SchemeGradientJson(c, c); }
 
-std::string LinearCurve(float from, float to)
+std::string LinearLightingCurve(float from, float to)
 {
     const std::string slope = std::to_string(to - from);
     return R"({"m_Curve": [{"time": 0, "value": )" + std::to_string(from) + R"(, "inSlope": )" + slope + R"(, "outSlope": )" +
@@ -54,10 +54,10 @@ std::string LinearCurve(float from, float to)
            "}]}";
 }
 
-std::string FlatCurve(float value) { return LinearCurve(value, value); }
+std::string FlatLightingCurve(float value) { return LinearLightingCurve(value, value); }
 
 // Degrees between two rotations.
-float AngleBetween(FenraEngine::Quaternion a, FenraEngine::Quaternion b)
+float DegreesBetweenRotations(FenraEngine::Quaternion a, FenraEngine::Quaternion b)
 {
     return 2.0f * std::acos(std::min(1.0f, std::fabs(FenraEngine::Quaternion::Dot(a, b)))) * 57.29578f;
 }
@@ -69,21 +69,21 @@ std::string PlacedAt(float x, float y, float z) { return R"({"m_LocalPosition": 
 // A lerp scheme of flat colours: sky top and tint carry the scheme's colour.
 // The scenes have no render settings (they read zero), so a base scheme with
 // zero ambient and fog colours lets the scene pass see nothing changed.
-int64_t AddScheme(SceneDocument& scene, Color sky, Color tint, Color ambientAndFog)
+int64_t AddLightingScheme(SceneDocument& scene, Color sky, Color tint, Color ambientAndFog)
 {
     return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "LightingScheme", "blendMode": 0, "blendCurve": )" +
-                           LinearCurve(0, 1) + R"(, "skyTopGradient": )" + FlatGradient(sky) + R"(, "tintGradient": )" +
-                           FlatGradient(tint) + R"(, "ambientGradient": )" + FlatGradient(ambientAndFog) +
-                           R"(, "fogGradient": )" + FlatGradient(ambientAndFog) + R"(, "skyBottomGradient": )" +
-                           FlatGradient(Color::get_white()) + R"(, "sunGlowGradient": )" +
-                           FlatGradient(Color(0.9f, 0.8f, 0.7f, 0.6f)) + R"(, "sunHaloGradient": )" +
-                           FlatGradient(Color(0.4f, 0.2f, 0.1f, 1)) + R"(, "fogShaderGradient": )" +
-                           FlatGradient(Color(0.1f, 0.1f, 0.1f, 1)) +
+                           LinearLightingCurve(0, 1) + R"(, "skyTopGradient": )" + FlatSchemeGradient(sky) + R"(, "tintGradient": )" +
+                           FlatSchemeGradient(tint) + R"(, "ambientGradient": )" + FlatSchemeGradient(ambientAndFog) +
+                           R"(, "fogGradient": )" + FlatSchemeGradient(ambientAndFog) + R"(, "skyBottomGradient": )" +
+                           FlatSchemeGradient(Color::get_white()) + R"(, "sunGlowGradient": )" +
+                           FlatSchemeGradient(Color(0.9f, 0.8f, 0.7f, 0.6f)) + R"(, "sunHaloGradient": )" +
+                           FlatSchemeGradient(Color(0.4f, 0.2f, 0.1f, 1)) + R"(, "fogShaderGradient": )" +
+                           FlatSchemeGradient(Color(0.1f, 0.1f, 0.1f, 1)) +
                            R"(, "nightLightColor": {"r": 1, "g": 1, "b": 0, "a": 1}, "nightStart": 80, "nightEnd": 20}})");
 }
 
-const Color kBaseSky(0.1f, 0.2f, 0.6f, 1.0f);
-const Color kBaseTint(0.5f, 0.5f, 0.5f, 1.0f);
+const Color kLightingBaseSky(0.1f, 0.2f, 0.6f, 1.0f);
+const Color kLightingBaseTint(0.5f, 0.5f, 0.5f, 1.0f);
 const Color kDesertSky(0.9f, 0.6f, 0.2f, 1.0f);
 const Color kDesertTint(1.0f, 0.8f, 0.4f, 1.0f);
 const Color kSnowSky(0.8f, 0.9f, 1.0f, 1.0f);
@@ -97,9 +97,9 @@ protected:
     {
         SceneDocument scene;
         const auto rig = camera_test::AddCameraRig(scene);
-        const int64_t base = AddScheme(scene, kBaseSky, kBaseTint, Color());
-        const int64_t desert = AddScheme(scene, kDesertSky, kDesertTint, kBiomeAmbient);
-        const int64_t snow = AddScheme(scene, kSnowSky, kSnowTint, kBiomeAmbient);
+        const int64_t base = AddLightingScheme(scene, kLightingBaseSky, kLightingBaseTint, Color());
+        const int64_t desert = AddLightingScheme(scene, kDesertSky, kDesertTint, kBiomeAmbient);
+        const int64_t snow = AddLightingScheme(scene, kSnowSky, kSnowTint, kBiomeAmbient);
         const int64_t desertBiome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome"}})");
         const int64_t snowBiome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome"}})");
         const auto desertArea = scene.AddGameObject(
@@ -164,7 +164,7 @@ protected:
     LightingManager* m_Lighting = nullptr;
 };
 
-void ExpectColor(Color actual, Color expected, const std::string& where, float tolerance = 1e-4f)
+void ExpectLightingColor(Color actual, Color expected, const std::string& where, float tolerance = 1e-4f)
 {
     EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
     EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
@@ -197,12 +197,12 @@ TEST_F(LightingPlayerTest, EachBlendModeMixesTheColourChannelsByItsRule)
         {-1, 1.0f, c},
     };
     for (const auto& row : rows)
-        ExpectColor(LightingValues::BlendColor(c, o, row.mode, row.f), row.expected,
+        ExpectLightingColor(LightingValues::BlendColor(c, o, row.mode, row.f), row.expected,
                     "mode " + std::to_string(row.mode) + " at " + std::to_string(row.f));
 
     // Hue: the other's hue at this colour's saturation and value, alpha 1.
     const Color red(0.8f, 0.2f, 0.2f, 0.3f);
-    ExpectColor(LightingValues::BlendColor(red, Color(0.0f, 0.1f, 0.0f, 1.0f), 6, 1.0f), Color(0.2f, 0.8f, 0.2f, 1.0f), "hue");
+    ExpectLightingColor(LightingValues::BlendColor(red, Color(0.0f, 0.1f, 0.0f, 1.0f), 6, 1.0f), Color(0.2f, 0.8f, 0.2f, 1.0f), "hue");
 }
 
 TEST_F(LightingPlayerTest, ScalarsBlendOnlyWhenTheOtherRecordAsksAndFogFollowsTheTwelfthPower)
@@ -239,8 +239,8 @@ TEST_F(LightingPlayerTest, ASchemeWithoutItsSunBottomGradientUsesTheTopOne)
     scheme->sunTopGradient->Construct();
     LightingValues* values = scheme->Evaluate(0.5f);
     EXPECT_EQ(values, scheme->result) << "the scheme fills its own record";
-    ExpectColor(values->sunBottom, values->sunTop, "sun bottom");
-    ExpectColor(values->skyTop, kBaseSky, "sky top");
+    ExpectLightingColor(values->sunBottom, values->sunTop, "sun bottom");
+    ExpectLightingColor(values->skyTop, kLightingBaseSky, "sky top");
     EXPECT_FLOAT_EQ(values->nightStart, 80.0f);
 }
 
@@ -331,17 +331,17 @@ TEST_F(LightingPlayerTest, ARefreshPaintsTheSkyTheCameraAndTheSceneFromTheBlende
 {
     ASSERT_NO_FATAL_FAILURE(Play());
     m_Lighting->Refresh(true);
-    ExpectColor(Mesh("Tinted")->color, kBaseTint, "tinted mesh");
-    ExpectColor(Mesh("Sky")->overrides->get_Item(0)->color, kBaseSky, "sky top band");
-    ExpectColor(Mesh("Sky")->overrides->get_Item(2)->color, Color::get_white(), "sky bottom band");
+    ExpectLightingColor(Mesh("Tinted")->color, kLightingBaseTint, "tinted mesh");
+    ExpectLightingColor(Mesh("Sky")->overrides->get_Item(0)->color, kLightingBaseSky, "sky top band");
+    ExpectLightingColor(Mesh("Sky")->overrides->get_Item(2)->color, Color::get_white(), "sky bottom band");
     const auto* glow = Mesh("Glow")->colors;
-    ExpectColor((*glow)[0], Color(0.9f, 0.8f, 0.7f, 0.0f), "glow, first vertex");
-    ExpectColor((*glow)[1], Color(0.9f, 0.8f, 0.7f, 0.6f), "glow, second vertex carries the alpha");
+    ExpectLightingColor((*glow)[0], Color(0.9f, 0.8f, 0.7f, 0.0f), "glow, first vertex");
+    ExpectLightingColor((*glow)[1], Color(0.9f, 0.8f, 0.7f, 0.6f), "glow, second vertex carries the alpha");
     EXPECT_EQ(Mesh("Halo")->overrides->get_Item(0)->color.a, 0.0f);
     EXPECT_EQ(Mesh("Halo")->overrides->get_Item(1)->color.a, 1.0f);
     const float height = m_Lighting->cameraTransform->get_position().y;
     EXPECT_NEAR(Game::SilhouetteSettings::get_Instance()->lengthFactor, (1.0f - (440.0f - height) / 900.0f) * 0.3f + 0.6f, 1e-5f);
-    EXPECT_LT(AngleBetween(m_Lighting->sunPivot->get_rotation(), FenraEngine::Quaternion::AngleAxis(-360.0f, Vector3(0, 0, 1))),
+    EXPECT_LT(DegreesBetweenRotations(m_Lighting->sunPivot->get_rotation(), FenraEngine::Quaternion::AngleAxis(-360.0f, Vector3(0, 0, 1))),
               1e-2f)
         << "noon turns the sun pivot by -360 degrees";
     EXPECT_FLOAT_EQ(m_Lighting->sunPivot->get_localPosition().y, 0.0f) << "the height curve is missing: 0";
@@ -350,11 +350,11 @@ TEST_F(LightingPlayerTest, ARefreshPaintsTheSkyTheCameraAndTheSceneFromTheBlende
     using Game::lighting_texts::kFogShaderColorGlobal;
     FenraEngine::Shader::SetGlobalColor(orrery::String::New(kFogShaderColorGlobal), Color::get_magenta());
     m_Lighting->Refresh(true);
-    ExpectColor(FenraEngine::Shader::GetGlobalColor(orrery::String::New(kFogShaderColorGlobal)), Color::get_magenta(), "skipped");
+    ExpectLightingColor(FenraEngine::Shader::GetGlobalColor(orrery::String::New(kFogShaderColorGlobal)), Color::get_magenta(), "skipped");
     m_Lighting->overlayScheme = Area(0)->lightingScheme;
     m_Lighting->overlayWeight = 1.0f;
     m_Lighting->Refresh(true);
-    ExpectColor(FenraEngine::Shader::GetGlobalColor(orrery::String::New(kFogShaderColorGlobal)), Color(0.1f, 0.1f, 0.1f, 1),
+    ExpectLightingColor(FenraEngine::Shader::GetGlobalColor(orrery::String::New(kFogShaderColorGlobal)), Color(0.1f, 0.1f, 0.1f, 1),
                 "rewritten");
 }
 
@@ -376,7 +376,7 @@ TEST_F(LightingPlayerTest, NightComesAfterItsStartAndLastsUpToItsEnd)
     m_Lighting->SetTime(90.0f);
     EXPECT_TRUE(m_Lighting->isNight);
     EXPECT_TRUE(stars->get_activeSelf()) << "a destroyed night object is skipped";
-    ExpectColor(Mesh("NightLamp")->color, Color(1, 1, 0, 1), "night light colour");
+    ExpectLightingColor(Mesh("NightLamp")->color, Color(1, 1, 0, 1), "night light colour");
     m_Lighting->SetTime(50.0f);
     EXPECT_FALSE(m_Lighting->isNight);
     EXPECT_FALSE(stars->get_activeSelf());
@@ -392,7 +392,7 @@ TEST_F(LightingPlayerTest, AMissingSceneReferenceLogsOneErrorPerRefreshAndChange
     m_Lighting->Refresh(true);
     m_Lighting->Refresh(false);
     EXPECT_EQ(log.GetEntries().size(), 2u);
-    ExpectColor(Mesh("Tinted")->color, Color::get_green(), "untouched");
+    ExpectLightingColor(Mesh("Tinted")->color, Color::get_green(), "untouched");
 }
 
 TEST_F(LightingPlayerTest, TheClockRunsInTheFrameAndTheSkyUpdateIsThrottled)
@@ -407,19 +407,19 @@ TEST_F(LightingPlayerTest, TheClockRunsInTheFrameAndTheSkyUpdateIsThrottled)
     tinted->color = Color::get_green();
     m_Game.RunFrames(1);
     if (m_Lighting->secondsSinceSkyRefresh > 0.0f)
-        ExpectColor(tinted->color, Color::get_green(), "throttled frames leave the sky");
+        ExpectLightingColor(tinted->color, Color::get_green(), "throttled frames leave the sky");
     m_Game.RunFrames(30);
-    ExpectColor(tinted->color, kBaseTint, "the full sky update came back within 0.4 s");
+    ExpectLightingColor(tinted->color, kLightingBaseTint, "the full sky update came back within 0.4 s");
 }
 
 TEST_F(LightingPlayerTest, TheMoonCirclesWithThePhasesAndFacesTheSun)
 {
-    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "moonScaleCurve": )" + LinearCurve(2, 4)));
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "moonScaleCurve": )" + LinearLightingCurve(2, 4)));
     m_Lighting->phase1 = 0.25f;
     m_Lighting->Refresh(true);
     EXPECT_NEAR(m_Lighting->moonPivot->get_localEulerAngles().z, 270.0f, 1e-3f) << "-90 degrees about z";
     EXPECT_FLOAT_EQ(m_Lighting->moon->get_localScale().x, 2.0f) << "moon on the sun: the scale curve at 0";
-    EXPECT_LT(AngleBetween(m_Lighting->moon->get_rotation(), FenraEngine::Quaternion::Euler(90, 0, 90)), 0.1f);
+    EXPECT_LT(DegreesBetweenRotations(m_Lighting->moon->get_rotation(), FenraEngine::Quaternion::Euler(90, 0, 90)), 0.1f);
     EXPECT_EQ(m_Lighting->eclipseAmount, 0.0f) << "no eclipse curve";
 
     m_Lighting->celestialEnabled = false;
@@ -442,11 +442,11 @@ TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextBlendsTheBackgroundAndTint
         Area(0)->SetWeight(step.desert);
         Area(1)->SetWeight(step.snow);
         // Base, then each biome by its weight times its lighting strength (the snow's is 0.5).
-        const Color sky = Color::Lerp(Color::Lerp(kBaseSky, kDesertSky, step.desert), kSnowSky, step.snow * 0.5f);
-        const Color tint = Color::Lerp(Color::Lerp(kBaseTint, kDesertTint, step.desert), kSnowTint, step.snow * 0.5f);
+        const Color sky = Color::Lerp(Color::Lerp(kLightingBaseSky, kDesertSky, step.desert), kSnowSky, step.snow * 0.5f);
+        const Color tint = Color::Lerp(Color::Lerp(kLightingBaseTint, kDesertTint, step.desert), kSnowTint, step.snow * 0.5f);
         m_Lighting->Refresh(true);
         const std::string where = "desert " + std::to_string(step.desert) + ", snow " + std::to_string(step.snow);
-        ExpectColor(Mesh("Tinted")->color, tint, where + ": tint");
+        ExpectLightingColor(Mesh("Tinted")->color, tint, where + ": tint");
         camera_test::CapturedFrame frame;
         ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames / std::to_string(++capture), frame)) << where;
         const uint8_t* pixel = frame.At(frame.width / 2, frame.height / 2);
@@ -513,8 +513,8 @@ TEST_F(LightingPlayerTest, ASunriseCountsOncePerPassageFromNightWhilePlaying)
 
 TEST_F(LightingPlayerTest, AnEclipseBlendsItsSchemeBrightensTheHaloAndShowsTheCorona)
 {
-    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "eclipseCurve": )" + FlatCurve(1) +
-         R"(, "eclipseTimeCurve": )" + FlatCurve(1) + R"(, "coronaCurve": )" + FlatCurve(1) +
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "eclipseCurve": )" + FlatLightingCurve(1) +
+         R"(, "eclipseTimeCurve": )" + FlatLightingCurve(1) + R"(, "coronaCurve": )" + FlatLightingCurve(1) +
          R"(, "coronaDistanceRange": {"min": 10, "max": 0}, "coronaScale": {"min": )" + LightingVec(1, 1, 1) +
          R"(, "max": )" + LightingVec(3, 3, 3) + "}"));
     auto* corona = FenraEngine::GameObject::Find(orrery::String::New("Corona"));
@@ -523,14 +523,14 @@ TEST_F(LightingPlayerTest, AnEclipseBlendsItsSchemeBrightensTheHaloAndShowsTheCo
     corona->SetActive(false);
     m_Lighting->Refresh(true);
     EXPECT_FLOAT_EQ(m_Lighting->eclipseAmount, 1.0f) << "the moon on the sun";
-    ExpectColor(Mesh("Tinted")->color, kSnowTint, "the eclipse scheme at full weight");
-    ExpectColor(Mesh("Halo")->overrides->get_Item(1)->color, Color(0.7f, 0.35f, 0.175f, 1.75f), "halo 75 % brighter");
+    ExpectLightingColor(Mesh("Tinted")->color, kSnowTint, "the eclipse scheme at full weight");
+    ExpectLightingColor(Mesh("Halo")->overrides->get_Item(1)->color, Color(0.7f, 0.35f, 0.175f, 1.75f), "halo 75 % brighter");
     EXPECT_TRUE(corona->get_activeSelf());
     EXPECT_FLOAT_EQ(corona->get_transform()->get_localScale().x, 3.0f);
 
     m_Lighting->celestialEnabled = false;
     m_Lighting->eclipseAmount = 0.0f;
     m_Lighting->Refresh(true);
-    ExpectColor(Mesh("Tinted")->color, kBaseTint, "no eclipse while switched off");
+    ExpectLightingColor(Mesh("Tinted")->color, kLightingBaseTint, "no eclipse while switched off");
 }
 }
