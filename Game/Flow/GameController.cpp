@@ -269,8 +269,8 @@ void GameController::EnterPlaying()
 {
     GameObject* self = get_gameObject();
     LightingManager* lighting = LightingManager::get_Instance();
-    if (Exists(lighting) && Exists(lighting->runBehaviour))
-        lighting->runBehaviour->set_enabled(true);
+    if (Exists(lighting) && Exists(lighting->playBehaviour))
+        lighting->playBehaviour->set_enabled(true);
     const int32_t previous = GetStatics().previousState;
     PlayerController* player = PlayerController::get_Instance();
     if (previous == kMenu)

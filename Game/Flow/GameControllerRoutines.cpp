@@ -81,8 +81,8 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
                 difference += 100.0f;
             lighting->AddTime(difference);
         }
-        if (resetWeatherTimers && lighting->weather != nullptr)
-            for (WeatherEntry* entry : *lighting->weather)
+        if (resetWeatherTimers && lighting->weathers != nullptr)
+            for (WeatherType* entry : *lighting->weathers)
                 if (entry != nullptr)
                     entry->timer = 0.0f;
         if (advanceWeather)

@@ -205,7 +205,7 @@ void GameMode::StartWithIntro(bool keepBiome)
         if (LiveOrNull(lighting))
         {
             lighting->weatherEnabled = false;
-            lighting->weatherCountdown = kWeatherHeld;
+            lighting->weatherTimer = kWeatherHeld;
         }
         StartTransition(true, timeOfDay);
     }
@@ -222,7 +222,7 @@ void GameMode::BeginLevels()
         {
             lighting->weatherEnabled = false;
             lighting->weatherActive = false;
-            lighting->weatherCountdown = kWeatherHeld;
+            lighting->weatherTimer = kWeatherHeld;
         }
     if (ModeUnlockPopups* popups = ModeUnlockPopups::get_Instance(); LiveOrNull(popups))
         popups->Flush();
@@ -284,7 +284,7 @@ void GameMode::Finish(bool toMenu)
     if (LightingManager* lighting = LightingManager::get_Instance(); LiveOrNull(lighting))
     {
         lighting->weatherEnabled = true;
-        lighting->weatherCountdown = lighting->weatherInterval.Sample();
+        lighting->weatherTimer = lighting->weatherDuration.Sample();
     }
     SetUnlocked(1);
     inProgress = false;

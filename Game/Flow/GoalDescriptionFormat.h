@@ -8,7 +8,7 @@
 
 #include "Game/Player/CharacterStats.h"
 #include "Game/Presentation/EffectPlayer.h"
-#include "Game/Presentation/WeatherEntry.h"
+#include "Game/Presentation/WeatherType.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 
@@ -21,7 +21,7 @@ std::string ObjectName(FenraEngine::Object* object);
 const char* Word(bool value);
 std::string Number(float value);
 // The lighting manager's weather entry and the effect table's entry at the index, or null.
-WeatherEntry* WeatherAt(int32_t index);
+WeatherType* WeatherAt(int32_t index);
 EffectPlayer* EffectAt(int32_t index);
 // The character set's characters, or null.
 orrery::List<Character*>* Characters();

@@ -46,12 +46,12 @@ std::string Number(float value)
     return Utf8(GameUtil::FormatNumber(value));
 }
 
-WeatherEntry* WeatherAt(int32_t index)
+WeatherType* WeatherAt(int32_t index)
 {
     LightingManager* lighting = LightingManager::get_Instance();
-    if (!FenraEngine::Object::op_Implicit(lighting) || lighting->weather == nullptr || index < 0 || index >= lighting->weather->GetLength())
+    if (!FenraEngine::Object::op_Implicit(lighting) || lighting->weathers == nullptr || index < 0 || index >= lighting->weathers->GetLength())
         return nullptr;
-    return (*lighting->weather)[index];
+    return (*lighting->weathers)[index];
 }
 
 EffectPlayer* EffectAt(int32_t index)
@@ -113,7 +113,7 @@ std::string StatText(Goal* goal)
                               Number(static_cast<float>(goal->requiredAmount)));
     if (kind == 29)
     {
-        WeatherEntry* entry = WeatherAt(counter->index1);
+        WeatherType* entry = WeatherAt(counter->index1);
         text += literals::kStatLinkSeparator + Utf8(Goal::SplitWords(Text(entry != nullptr ? Utf8(entry->name) : "")));
     }
     else if (kind == 31)
@@ -252,7 +252,7 @@ orrery::String* Requirement::ToString()
     case kTimeOfDay: return Text(Format(literals::kTimeOfDayFormat, Number(timeFrom), Number(timeTo)));
     case kWeather:
     {
-        WeatherEntry* entry = WeatherAt(weatherIndex);
+        WeatherType* entry = WeatherAt(weatherIndex);
         return Text(Format(literals::kWeatherFormat, entry != nullptr ? Utf8(entry->name) : std::string()));
     }
     case kOnSurface:

@@ -142,7 +142,7 @@ void Goal::WriteXml(orrery::XmlWriter* writer)
         writer->WriteEndElement();
         if (statKind == 29)
         {
-            WeatherEntry* entry = WeatherAt(stat->index1);
+            WeatherType* entry = WeatherAt(stat->index1);
             NamedElement(writer, literals::kWeatherElement, entry != nullptr ? Utf8(entry->name) : std::string());
         }
         else if (statKind == 31)
@@ -225,7 +225,7 @@ void Requirement::WriteXml(orrery::XmlWriter* writer)
         break;
     case kWeather:
     {
-        WeatherEntry* entry = WeatherAt(weatherIndex);
+        WeatherType* entry = WeatherAt(weatherIndex);
         Attribute(writer, literals::kWeatherAttribute, entry != nullptr ? Utf8(entry->name) : std::string());
         break;
     }
@@ -352,10 +352,10 @@ void Requirement::ReadElement(orrery::XmlReader* reader)
     {
         const std::optional<std::string> name = ReadAttribute(reader, literals::kWeatherAttribute);
         LightingManager* lighting = LightingManager::get_Instance();
-        const int32_t count = FenraEngine::Object::op_Implicit(lighting) && lighting->weather != nullptr ? lighting->weather->GetLength() : 0;
+        const int32_t count = FenraEngine::Object::op_Implicit(lighting) && lighting->weathers != nullptr ? lighting->weathers->GetLength() : 0;
         int32_t found = -1;
         for (int32_t i = 0; name && i < count && found < 0; ++i)
-            if (WeatherEntry* entry = (*lighting->weather)[i]; entry != nullptr && Utf8(entry->name) == *name)
+            if (WeatherType* entry = (*lighting->weathers)[i]; entry != nullptr && Utf8(entry->name) == *name)
                 found = i;
         if (name && found < 0)
             LogError(reader, literals::kUnknownWeather + *name);

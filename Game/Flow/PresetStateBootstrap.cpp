@@ -132,8 +132,8 @@ void PresetStateBootstrap::ApplyLighting()
     LightingManager* lighting = LightingManager::get_Instance();
     if (!Object::op_Implicit(lighting))
         return;
-    lighting->weatherInterval = RandomizedFloat(true, 50.0f, 30.0f);
-    lighting->secondValue = 30.0f;
+    lighting->weatherDuration = RandomizedFloat(true, 50.0f, 30.0f);
+    lighting->weatherFadeTime = 30.0f;
 }
 
 SceneManager::LoadedHandler* PresetStateBootstrap::SceneLoadedHandler()

@@ -122,10 +122,10 @@ bool Requirement::IsMet()
     case kWeather:
     {
         LightingManager* lighting = LightingManager::get_Instance();
-        if (!FenraEngine::Object::op_Implicit(lighting) || !InTable(lighting->weather, weatherIndex))
+        if (!FenraEngine::Object::op_Implicit(lighting) || !InTable(lighting->weathers, weatherIndex))
             return false;
-        const WeatherEntry* entry = (*lighting->weather)[weatherIndex];
-        return entry != nullptr && entry->intensity >= 0.2f;
+        const WeatherType* entry = (*lighting->weathers)[weatherIndex];
+        return entry != nullptr && entry->weight >= 0.2f;
     }
     case kOnSurface:
         if (!FenraEngine::Object::op_Implicit(board) || !board->surfaceFound)

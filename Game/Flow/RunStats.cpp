@@ -82,7 +82,7 @@ void RunStats::Initialize()
         goals->PrepareCurrentLevel();
     LightingManager* lighting = LiveOrNull(LightingManager::get_Instance());
     EffectTable* effects = LiveOrNull(EffectTable::get_Instance());
-    run->weatherCounts = orrery::ArrayOf<int32_t>::New(lighting != nullptr ? LengthOrZero(lighting->weather) : 0);
+    run->weatherCounts = orrery::ArrayOf<int32_t>::New(lighting != nullptr ? LengthOrZero(lighting->weathers) : 0);
     run->effectCounts = orrery::ArrayOf<int32_t>::New(effects != nullptr ? LengthOrZero(effects->effects) : 0);
     StopSampling();
 }

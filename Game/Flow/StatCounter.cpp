@@ -246,10 +246,10 @@ int32_t StatCounter::Snapshot()
     return lastValue;
 }
 
-WeatherEntry* StatCounter::GetLinkedEntry()
+WeatherType* StatCounter::GetLinkedEntry()
 {
     LightingManager* lighting = orrery::NullCheck(LightingManager::get_Instance());
-    return orrery::NullCheck(lighting->weather)->At(index1);
+    return orrery::NullCheck(lighting->weathers)->At(index1);
 }
 
 EffectPlayer* StatCounter::GetLinkedAsset()

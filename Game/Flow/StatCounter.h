@@ -12,7 +12,7 @@
 namespace Game
 {
 class EffectPlayer;
-class WeatherEntry;
+class WeatherType;
 
 using StatKind = int32_t;
 
@@ -44,7 +44,7 @@ public:
     bool HasChanged();
     int32_t TakeDelta();
     int32_t Snapshot();
-    WeatherEntry* GetLinkedEntry();
+    WeatherType* GetLinkedEntry();
     EffectPlayer* GetLinkedAsset();
 
     void Construct() { lastValue = -1; }

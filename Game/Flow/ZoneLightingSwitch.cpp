@@ -121,8 +121,8 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
         if (LiveOrNull(lighting))
         {
             lighting->set_enabled(false);
-            savedLightingValue = lighting->secondValue;
-            lighting->secondValue = 0.0f;
+            savedLightingValue = lighting->timeSpeed;
+            lighting->timeSpeed = 0.0f;
             lighting->weatherEnabled = false;
         }
         hasSavedLighting = true;
@@ -139,7 +139,7 @@ void ZoneLightingSwitch::SetZoneActive(bool active)
     }
     if (LiveOrNull(lighting))
     {
-        lighting->secondValue = savedLightingValue;
+        lighting->timeSpeed = savedLightingValue;
         lighting->weatherEnabled = true;
         lighting->set_enabled(true);
         lighting->Refresh(true);

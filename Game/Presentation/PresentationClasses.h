@@ -6,8 +6,7 @@
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/FollowSpot.h"
-#include "Game/Presentation/LightingManager.h"
-#include "Game/Presentation/LightingScheme.h"
+#include "Game/Presentation/WeatherType.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
@@ -45,26 +44,9 @@ inline constexpr orrery::FieldDefinition kSilhouetteSettingsFields[] = {ORRERY_F
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kWeatherFields[] = {
-    ORRERY_FIELD(WeatherEntry, name), ORRERY_FIELD(WeatherEntry, intensity), ORRERY_FIELD(WeatherEntry, timer)};
-inline constexpr orrery::FieldDefinition kLightingFields[] = {
-    ORRERY_FIELD(LightingManager, fade), ORRERY_FIELD(LightingManager, timeOfDay),
-    ORRERY_FIELD(LightingManager, secondValue), ORRERY_FIELD(LightingManager, setting),
-    ORRERY_FIELD(LightingManager, weatherAdvances, kFieldPrivate), ORRERY_FIELD(LightingManager, weatherInterval),
-    ORRERY_FIELD(LightingManager, weather), ORRERY_FIELD(LightingManager, runBehaviour),
-    ORRERY_FIELD(LightingManager, timeWindowObjects, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(LightingManager, inTimeWindow, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(LightingManager, weatherEnabled), ORRERY_FIELD(LightingManager, weatherActive, kFieldPrivate),
-    ORRERY_FIELD(LightingManager, weatherCountdown, kFieldPrivate), ORRERY_FIELD(LightingManager, colorApplies, kFieldPrivate),
-    ORRERY_FIELD(LightingManager, blendedScheme, kFieldPrivate), ORRERY_FIELD(LightingManager, schemeBlend, kFieldPrivate),
-    ORRERY_FIELD(LightingManager, skyRefreshes, kFieldPrivate), ORRERY_FIELD(LightingManager, refreshes, kFieldPrivate),
-    ORRERY_FIELD(LightingManager, cycleValue),
-    ORRERY_FIELD(LightingManager, dayCountUpdates, kFieldPrivate), ORRERY_FIELD(LightingManager, stateLoads, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kLightingMethods[] = {
-    ORRERY_METHOD(LightingManager, SetFade),
-    ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
-    ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)(bool)>(&LightingManager::Refresh))};
-inline constexpr orrery::FieldDefinition kLightingStaticFields[] = {
-    ORRERY_STATIC_FIELD(LightingManager::Statics, windStrength, orrery::kFieldPublic | orrery::kFieldStatic)};
+    ORRERY_FIELD(WeatherType, name),        ORRERY_FIELD(WeatherType, weight),      ORRERY_FIELD(WeatherType, scheme),
+    ORRERY_FIELD(WeatherType, hasEvents),   ORRERY_FIELD(WeatherType, eventScheme), ORRERY_FIELD(WeatherType, eventAmount),
+    ORRERY_FIELD(WeatherType, eventStrength), ORRERY_FIELD(WeatherType, coversSky), ORRERY_FIELD(WeatherType, timer)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
     ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
@@ -88,12 +70,19 @@ inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
 inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHOD(EffectPlayer, Play),
                                                                    ORRERY_METHOD(EffectPlayer, PlayScaled),
                                                                    ORRERY_METHOD(EffectPlayer, PlayOnce)};
-inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
+inline constexpr orrery::FieldDefinition kColorOverrideFields[] = {ORRERY_FIELD(VertexColorOverride, color),
+                                                                   ORRERY_FIELD(VertexColorOverride, vertexIndices)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, color),
+                                                                    ORRERY_FIELD(VertexGradient, topColor),
+                                                                    ORRERY_FIELD(VertexGradient, bottomColor),
+                                                                    ORRERY_FIELD(VertexGradient, colors),
+                                                                    ORRERY_FIELD(VertexGradient, overrides),
                                                                     ORRERY_FIELD(VertexGradient, workingMesh),
                                                                     ORRERY_FIELD(VertexGradient, alphaMultiplier),
                                                                     ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply),
-                                                                      ORRERY_METHOD(VertexGradient, SetAlphaMultiplier)};
+                                                                      ORRERY_METHOD(VertexGradient, SetAlphaMultiplier),
+                                                                      ORRERY_METHOD(VertexGradient, SetColors)};
 }
 
 namespace Game::presentation_tables
@@ -113,14 +102,8 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "SilhouetteSettings", ORRERY_CLASS(SilhouetteSettings),                        \
          .parent = &orrery::ClassOf<Singleton<SilhouetteSettings>>,                                                  \
          .fields = presentation_tables::kSilhouetteSettingsFields},                                                  \
-        {.namespaceName = "", .name = "WeatherEntry", ORRERY_CLASS(WeatherEntry), .parent = &orrery::ClassOf<orrery::Object>, \
+        {.namespaceName = "", .name = "WeatherType", ORRERY_CLASS(WeatherType), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
-        {.namespaceName = "", .name = "LightingScheme", ORRERY_CLASS(LightingScheme),                                \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>},                                                 \
-        {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
-         .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = presentation_tables::kLightingFields,     \
-         .methods = presentation_tables::kLightingMethods, .staticSize = sizeof(LightingManager::Statics),          \
-         .staticFields = presentation_tables::kLightingStaticFields},                                                \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
          .fields = presentation_tables::kTransitionPartFields},                                                      \
@@ -132,6 +115,9 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields, \
          .methods = presentation_tables::kEffectPlayerMethods},                                                      \
+    {.namespaceName = "", .name = "VertexColorOverride", ORRERY_CLASS(VertexColorOverride),                          \
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,          \
+     .fields = presentation_tables::kColorOverrideFields},                                                           \
     {                                                                                                                \
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \

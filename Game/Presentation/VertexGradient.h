@@ -1,21 +1,40 @@
 #pragma once
 
-// The vertex-colour gradient as the game utilities write it: its colour list.
+// The vertex-colour gradient as the game utilities and the lighting write it:
+// its tint, gradient ends, override groups and colour list.
 
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
+class VertexColorOverride : public orrery::Object
+{
+public:
+    FenraEngine::Color color;
+    orrery::ArrayOf<int32_t>* vertexIndices;
+};
+
 class VertexGradient : public FenraEngine::ScriptBehaviour
 {
 public:
+    FenraEngine::Color color;
+    FenraEngine::Color topColor;
+    FenraEngine::Color bottomColor;
     orrery::ArrayOf<FenraEngine::Color>* colors;
+    orrery::List<VertexColorOverride*>* overrides;
     FenraEngine::Mesh* workingMesh;
     float alphaMultiplier;
     float blend;
     void Apply() {}
+    void CopySharedMesh() {}
+    void SetColors(float r, float g, float b, float a)
+    {
+        color = FenraEngine::Color(r, g, b, a);
+        Apply();
+    }
     void SetAlphaMultiplier(float value)
     {
         alphaMultiplier = value;

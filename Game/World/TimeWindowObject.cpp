@@ -10,12 +10,12 @@ void TimeWindowObject::Start()
     LightingManager* lighting = LightingManager::get_Instance();
     if (!FenraEngine::Object::op_Implicit(lighting))
         return;
-    if (lighting->timeWindowObjects == nullptr)
-        lighting->timeWindowObjects = orrery::List<FenraEngine::GameObject*>::New();
+    if (lighting->nightObjects == nullptr)
+        lighting->nightObjects = orrery::List<FenraEngine::GameObject*>::New();
     FenraEngine::GameObject* own = get_gameObject();
-    if (!lighting->timeWindowObjects->Contains(own))
-        lighting->timeWindowObjects->Add(own);
-    if (!lighting->inTimeWindow)
+    if (!lighting->nightObjects->Contains(own))
+        lighting->nightObjects->Add(own);
+    if (!lighting->isNight)
         own->SetActive(false);
 }
 }

@@ -50,7 +50,7 @@ SceneDocument PresetScene(int goalCount)
     }
     scene.AddGameObject("Managers", {SceneDocument::Script("SaveManager"), SceneDocument::Script("RunStats"),
                                      SceneDocument::Script("GoalManager", R"("levels": [)" + goals + "]"),
-                                     SceneDocument::Script("LightingManager", R"("setting": 7, "secondValue": 1)")});
+                                     SceneDocument::Script("LightingManager", R"("setting": 7, "weatherFadeTime": 1)")});
     return scene;
 }
 
@@ -89,7 +89,7 @@ TEST_F(BootstrapPlayerTest, ThePresetStateReplacesThePlayerDataStopsSavingAndApp
     EXPECT_EQ(data->previousBiome, -1) << "a field not named keeps its default";
     const SaveManager* save = SaveManager::get_Instance();
     EXPECT_FALSE(save->syncEnabled);
-    EXPECT_GE(LightingManager::get_Instance()->stateLoads, 1) << "the save manager applied the preset record";
+    EXPECT_TRUE(LightingManager::GetStatics().dayLoaded) << "the save manager applied the preset record";
 
     const ScreenTransition* transition = Object::FindObjectOfType<ScreenTransition>();
     ASSERT_EQ(transition->parts->GetLength(), 2);
@@ -168,10 +168,10 @@ TEST_F(BootstrapPlayerTest, TheLevelArrayRotatesBy28ModItsLengthAndAWholeTurnSki
         EXPECT_EQ(GoalNames(), c.order);
         const LightingManager* lighting = LightingManager::get_Instance();
         EXPECT_EQ(lighting->setting, c.lit ? 2 : 7);
-        EXPECT_FLOAT_EQ(lighting->secondValue, 30.0f);
-        EXPECT_TRUE(lighting->weatherInterval.randomize);
-        EXPECT_FLOAT_EQ(lighting->weatherInterval.value, 50.0f);
-        EXPECT_FLOAT_EQ(lighting->weatherInterval.length, 30.0f);
+        EXPECT_FLOAT_EQ(lighting->weatherFadeTime, 30.0f);
+        EXPECT_TRUE(lighting->weatherDuration.randomize);
+        EXPECT_FLOAT_EQ(lighting->weatherDuration.value, 50.0f);
+        EXPECT_FLOAT_EQ(lighting->weatherDuration.length, 30.0f);
         game.Stop();
     }
 }
@@ -222,7 +222,7 @@ TEST_F(BootstrapPlayerTest, ASecondSceneWithEitherBootstrapDestroysItsCopyAndThe
     ASSERT_EQ(bootstraps->GetLength(), 1);
     EXPECT_EQ((*bootstraps)[0], bootstrap);
     EXPECT_TRUE(SaveManager::get_Instance()->syncEnabled) << "the second scene's save manager is not preset";
-    EXPECT_FLOAT_EQ(LightingManager::get_Instance()->secondValue, 30.0f) << "the lighting is re-applied after the load";
+    EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherFadeTime, 30.0f) << "the lighting is re-applied after the load";
 }
 
 bool FullShadersEnabled()

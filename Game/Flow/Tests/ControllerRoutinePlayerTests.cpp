@@ -308,7 +308,7 @@ TEST_F(ControllerRoutinePlayerTest, TheRunIntroWaitsForTheLaunchDelayThenFliesIn
 
 TEST_F(ControllerRoutinePlayerTest, ARestartToAnEarlierTimeOfDayWrapsThroughTheEndOfTheDayAndEntersTheMenuOnce)
 {
-    const std::string lighting = R"("timeOfDay": 70, "weather": [{"name": "Rain", "intensity": 1, "timer": 12}])";
+    const std::string lighting = R"("timeOfDay": 70, "timeSpeed": 0, "weathers": [{"name": "Rain", "weight": 1, "timer": 12}])";
     SceneDocument first = RoutineScene("", {}, lighting);
     SceneDocument second = RoutineScene("", {}, lighting);
     ASSERT_TRUE(PlayTwoScenes(first, second));
@@ -323,7 +323,7 @@ TEST_F(ControllerRoutinePlayerTest, ARestartToAnEarlierTimeOfDayWrapsThroughTheE
     m_Game.RunFrames(3);
     const LightingManager* reloaded = LightingManager::get_Instance();
     EXPECT_FLOAT_EQ(reloaded->timeOfDay, 20.0f) << "70 + (20 - 70 + 100), through the end of the day";
-    EXPECT_FLOAT_EQ((*reloaded->weather)[0]->timer, 0.0f);
+    EXPECT_FLOAT_EQ((*reloaded->weathers)[0]->timer, 0.0f);
     EXPECT_EQ(reloaded->weatherAdvances, 1);
     EXPECT_EQ(Statics().state, State::kMenu);
     EXPECT_EQ(CountLines(log, std::string(flow_texts::kPostingEvent) + flow_texts::kEventMenu), 1u) << "one SetState";

@@ -123,7 +123,7 @@ SceneDocument ModeScene(const std::vector<ModeForm>& modes, const std::string& l
     scene.AddGameObject("Popups", {SceneDocument::Script("PopupManager", R"("prefab": )" +
                                                          SceneDocument::Reference(page.gameObject) + R"(, "prewarmCount": 1)")});
     scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager",
-        R"("weatherInterval": {"randomize": 0, "value": 42, "length": 0})")});
+        R"("weatherDuration": {"randomize": 0, "value": 42, "length": 0})")});
     const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
     scene.AddGameObject("Terrain", {SceneDocument::Script("TerrainManager", R"("zones": [)" + SceneDocument::Reference(zone) +
         R"(], "sequenceSpacing": {"randomize": 0, "value": 30, "length": 0},
@@ -185,7 +185,7 @@ TEST_F(GameModePlayerTest, AQueuedModeStartsWithTheRunPlacesItsLevelAndHoldsTheR
     EXPECT_FALSE(GameHUD::get_Instance()->goalPanelShown);
     LightingManager* lighting = LightingManager::get_Instance();
     EXPECT_FALSE(lighting->weatherEnabled);
-    EXPECT_FLOAT_EQ(lighting->weatherCountdown, 10000.0f);
+    EXPECT_FLOAT_EQ(lighting->weatherTimer, 10000.0f);
     EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "Sound state GameState Mode"), std::vector<std::string>{"Sound state GameState ModePlaying"});
 
     // The mode holds the run: a pause becomes the mode's pause and a crash is refused.
@@ -298,7 +298,7 @@ TEST_F(GameModePlayerTest, CompletedLevelsAdvanceAndTheLastFinishesTheMode)
     EXPECT_EQ(Statics().state, State::kPlaying) << "finishing without the menu keeps the run";
     EXPECT_TRUE(Player()->specialLookShown) << "the looks are applied";
     RunStats::GetData()->stat56 = 0;
-    EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherCountdown, 42.0f);
+    EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherTimer, 42.0f);
     EXPECT_TRUE(LightingManager::get_Instance()->weatherEnabled);
     EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "Sound "),
               (std::vector<std::string>{"Sound state GameState ModeFinished", "Sound event Play_ModeFinished"}));
@@ -388,7 +388,7 @@ TEST_F(GameModePlayerTest, StartingWithTheIntroSavesTheBiomeAndRestartsIntoTheMe
         EXPECT_EQ(RunStats::GetData()->currentBiome, c.currentBiome) << "the mode's biome";
         EXPECT_FALSE(Controller()->zenMode);
         EXPECT_TRUE(Controller()->transitionRunning);
-        EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherCountdown, 10000.0f);
+        EXPECT_FLOAT_EQ(LightingManager::get_Instance()->weatherTimer, 10000.0f);
     }
 }
 

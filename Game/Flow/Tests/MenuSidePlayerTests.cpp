@@ -16,6 +16,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightingTexts.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/FeedbackPanel.h"
@@ -140,7 +141,7 @@ protected:
         SceneDocument scene;
         scene.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap"), SceneDocument::Script("GameController")});
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
-        scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("secondValue": 0.8)")});
+        scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("timeSpeed": 0.8)")});
         camera_test::AddCameraRig(scene);
         scene.AddGameObject("Menu", {SceneDocument::Script("MenuPages")});
         scene.AddGameObject("LightAnchor", {}, R"({"m_LocalPosition": {"x": 1, "y": 2, "z": 3}})");
@@ -191,6 +192,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
         {0.6f, true, true, "Sound event Play_ZenOn"}, {0.7f, true, true, nullptr}, {0.5f, true, true, nullptr},
         {0.4f, true, false, "Sound event Play_ZenOff"}, {0.0f, false, false, nullptr},
     };
+    LogCapture refreshes(Game::lighting_texts::kMissingReference);  // each refresh of the bare manager says so
     for (const auto& step : steps)
     {
         LogCapture log;
@@ -198,7 +200,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
         const std::string at = "amount " + std::to_string(step.amount);
         EXPECT_EQ(m_Switch->hasSavedLighting, step.zoneActive) << at;
         EXPECT_EQ(lighting->get_enabled(), !step.zoneActive) << at;
-        EXPECT_FLOAT_EQ(lighting->secondValue, step.zoneActive ? 0.0f : 0.8f) << at;
+        EXPECT_FLOAT_EQ(lighting->timeSpeed, step.zoneActive ? 0.0f : 0.8f) << at;
         EXPECT_FLOAT_EQ(m_Switch->lightAnchor->get_transform()->get_position().y, step.zoneActive ? 302.0f : 2.0f) << at;
         EXPECT_EQ(Named("Scenery") != nullptr, step.zoneActive) << "shown while the zone is active: " << at;
         EXPECT_EQ(m_Switch->zenApplied, step.zen) << at;
@@ -225,7 +227,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
     EXPECT_FALSE(camera->useAlternatePauseOffset) << "the normal framing is back";
     EXPECT_EQ(camera->pauseEaseKind, 4);
     EXPECT_FLOAT_EQ(camera->pauseAmount, 0.0f);
-    EXPECT_EQ(lighting->refreshes, 1);
+    EXPECT_EQ(refreshes.GetEntries().size(), 1u) << "leaving the zone refreshes the lighting";
     EXPECT_TRUE(lighting->weatherEnabled);
 }
 

@@ -15,7 +15,7 @@
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/EffectPlayer.h"
-#include "Game/Presentation/WeatherEntry.h"
+#include "Game/Presentation/WeatherType.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Services/SaveManager.h"
@@ -52,7 +52,7 @@ SceneDocument StatsScene(bool withStats = true)
     scene.AddGameObject("Hud", {Script::Script("GameHUD", R"("newBestIndicator": )" + Script::Reference(toggle.components[0]))});
     const auto effectA = scene.AddGameObject("EffectA", {Script::Script("EffectPlayer")});
     const auto effectB = scene.AddGameObject("EffectB", {Script::Script("EffectPlayer")});
-    scene.AddGameObject("Lighting", {Script::Script("LightingManager", R"("weather": [{"name": "Rain"}, {"name": "Snow"}, {"name": "Fog"}])")});
+    scene.AddGameObject("Lighting", {Script::Script("LightingManager", R"("weathers": [{"name": "Rain"}, {"name": "Snow"}, {"name": "Fog"}])")});
     scene.AddGameObject("Effects", {Script::Script("EffectTable", R"("effects": [)" + Script::Reference(effectA.components[0]) +
                                                                       ", " + Script::Reference(effectB.components[0]) + "]")});
     return scene;

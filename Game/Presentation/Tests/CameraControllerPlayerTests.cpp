@@ -20,7 +20,6 @@
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
-#include "Classes/FrameCapture.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -30,7 +29,6 @@
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/InputScript.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -388,18 +386,13 @@ protected:
     // One presented frame captured: the pixel where the camera shows the middle of the rider's quad is red.
     void ExpectRiderInCapturedFrame(const char* where)
     {
-        const std::string folder = m_Frames / std::to_string(++m_Captures);
-        StartFrameCapture(folder);
-        m_Game.RunFrames(1);
-        StopFrameCapture();
-        std::vector<uint8_t> rgba;
-        int width = 0, height = 0;
-        ASSERT_TRUE(ReadPNGFile(folder + "/frame-0001.png", rgba, width, height)) << where;
+        camera_test::CapturedFrame frame;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, m_Frames / std::to_string(++m_Captures), frame)) << where;
         const Vector3 rider = m_Camera->playerTransform->get_position() + Vector3(0.0f, kQuadLift, 0.0f);
         const Vector3 screen = m_Camera->GetMainCamera()->WorldToScreenPoint(rider);
-        const int x = static_cast<int>(screen.x), y = height - 1 - static_cast<int>(screen.y);
-        ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height) << where << ": " << x << ", " << y;
-        const uint8_t* pixel = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        const int x = static_cast<int>(screen.x), y = frame.height - 1 - static_cast<int>(screen.y);
+        ASSERT_TRUE(x >= 0 && x < frame.width && y >= 0 && y < frame.height) << where << ": " << x << ", " << y;
+        const uint8_t* pixel = frame.At(x, y);
         EXPECT_TRUE(pixel[0] > 200 && pixel[1] < 50 && pixel[2] < 50)
             << where << ": " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]) << " at " << x << ", " << y;
     }

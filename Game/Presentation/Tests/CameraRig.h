@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Classes/FrameCapture.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/PNGFile.h"
 
 namespace camera_test
 {
@@ -74,5 +76,20 @@ inline Rig AddCameraRig(SceneDocument& scene, const RigOptions& options = {})
     rig.camera = scene.AddGameObject("Main Camera", components,
                                      R"({"m_LocalPosition": )" + Vector(options.x, options.y, options.z) + "}", true, kMainCameraTag);
     return rig;
+}
+
+// One frame of the game captured into the folder and read back; false when no frame was written.
+struct CapturedFrame
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+inline bool CaptureOneFrame(GameTestScene& game, const std::string& folder, CapturedFrame& frame)
+{
+    StartFrameCapture(folder);
+    game.RunFrames(1);
+    StopFrameCapture();
+    return ReadPNGFile(folder + "/frame-0001.png", frame.rgba, frame.width, frame.height);
 }
 }

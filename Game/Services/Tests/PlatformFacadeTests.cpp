@@ -13,6 +13,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Plugins/Linux/NativeAlerts.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightingTexts.h"
 #include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Services/PlatformQueries.h"
 #include "Game/Services/PlatformServiceFacade.h"
@@ -237,8 +238,11 @@ TEST_F(PluginEventPlayerTest, RequestsLogTheirLinesAndSetTheFlags)
     EXPECT_TRUE(PluginEventHandler::GetStatics().flagB);
     PluginEventHandler::RequestCall02();
     EXPECT_FALSE(PluginEventHandler::GetStatics().flagB) << "Call09 is false: the request goes on";
-    PluginEventHandler::RequestCall06();
-    EXPECT_EQ(Game::LightingManager::get_Instance()->refreshes, 2) << "refused: the lighting is refreshed again";
+    {
+        LogCapture refreshes(Game::lighting_texts::kMissingReference);  // each refresh of the bare manager says so
+        PluginEventHandler::RequestCall06();
+        EXPECT_EQ(refreshes.GetEntries().size(), 2u) << "refused: the lighting is refreshed again";
+    }
     PluginEventHandler::RequestCall03();
     PluginEventHandler::RequestCall04();
     PluginEventHandler::RequestCall05();

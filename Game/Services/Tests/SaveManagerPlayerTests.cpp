@@ -155,8 +155,9 @@ TEST_F(SaveManagerPlayerTest, ASavedRecordIsOnDiskAtOnceInThePreferencesAndTheCl
     Play(SaveScene());
     RunStats::GetData()->coins = 321;
     RunStats::GetData()->totalDistance = 4500;
+    LightingManager::get_Instance()->phase3 = 0.5f;
     SaveManager::get_Instance()->Save();
-    EXPECT_GE(LightingManager::get_Instance()->dayCountUpdates, 1) << "the day counter is collected first";
+    EXPECT_EQ(RunStats::GetData()->dayCount, 60) << "the day counter is collected first";
 
     // What a process killed right now would leave: the files as they are.
     const std::string copy = m_Prefs / "PlayerPrefs.copy";

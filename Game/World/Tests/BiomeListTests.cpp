@@ -407,14 +407,14 @@ TEST_F(SceneryCullingPlayerTest, PiecesAreShownOnlyWhileTheyOverlapTheView)
 TEST_F(SceneryCullingPlayerTest, ATimeWindowObjectJoinsTheLightingManagersListAndHidesOutsideTheWindow)
 {
     Game::LightingManager* lighting = Game::LightingManager::get_Instance();
-    ASSERT_NE(lighting->timeWindowObjects, nullptr);
-    ASSERT_EQ(lighting->timeWindowObjects->get_Count(), 1);
-    FenraEngine::GameObject* window = lighting->timeWindowObjects->get_Item(0);
+    ASSERT_NE(lighting->nightObjects, nullptr);
+    ASSERT_EQ(lighting->nightObjects->get_Count(), 1);
+    FenraEngine::GameObject* window = lighting->nightObjects->get_Item(0);
     EXPECT_FALSE(window->get_activeSelf()) << "the window flag is clear";
-    lighting->inTimeWindow = true;
+    lighting->isNight = true;
     window->SetActive(true);
     FenraEngine::Object::FindObjectOfType<Game::TimeWindowObject>()->Start();
-    EXPECT_EQ(lighting->timeWindowObjects->get_Count(), 1) << "listed once";
+    EXPECT_EQ(lighting->nightObjects->get_Count(), 1) << "listed once";
     EXPECT_TRUE(window->get_activeSelf());
 }
 }

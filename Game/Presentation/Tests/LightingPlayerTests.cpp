@@ -1,0 +1,536 @@
+// The lighting on a test scene: the blend modes of the lighting values, the
+// clock and calendar, the scene and sky passes, the sun and moon, and the
+// biome blend seen in the camera background of captured frames.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightingTexts.h"
+#include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/World/BiomeList.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+using FenraEngine::Color;
+using FenraEngine::Vector3;
+using Game::LightingManager;
+using Game::LightingScheme;
+using Game::LightingValues;
+
+std::string SchemeColorJson(Color c)
+{
+    return R"({"r": )" + std::to_string(c.r) + R"(, "g": )" + std::to_string(c.g) + R"(, "b": )" + std::to_string(c.b) +
+           R"(, "a": )" + std::to_string(c.a) + "}";
+}
+
+// A gradient from a (t = 0) to b (t = 1), alpha included.
+std::string SchemeGradientJson(Color a, Color b)
+{
+    return R"({"key0": )" + SchemeColorJson(a) + R"(, "key1": )" + SchemeColorJson(b) +
+           R"(, "ctime0": 0, "ctime1": 65535, "atime0": 0, "atime1": 65535, "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2})";
+}
+
+std::string FlatSchemeGradient(Color c) { return SchemeGradientJson(c, c); }
+
+std::string LinearLightingCurve(float from, float to)
+{
+    const std::string slope = std::to_string(to - from);
+    return R"({"m_Curve": [{"time": 0, "value": )" + std::to_string(from) + R"(, "inSlope": )" + slope + R"(, "outSlope": )" +
+           slope + R"(}, {"time": 1, "value": )" + std::to_string(to) + R"(, "inSlope": )" + slope + R"(, "outSlope": )" + slope +
+           "}]}";
+}
+
+std::string FlatLightingCurve(float value) { return LinearLightingCurve(value, value); }
+
+// Degrees between two rotations.
+float DegreesBetweenRotations(FenraEngine::Quaternion a, FenraEngine::Quaternion b)
+{
+    return 2.0f * std::acos(std::min(1.0f, std::fabs(FenraEngine::Quaternion::Dot(a, b)))) * 57.29578f;
+}
+
+std::string LightingVec(float x, float y, float z) { return camera_test::Vector(x, y, z); }
+
+std::string PlacedAt(float x, float y, float z) { return R"({"m_LocalPosition": )" + LightingVec(x, y, z) + "}"; }
+
+// A lerp scheme of flat colours: sky top and tint carry the scheme's colour.
+// The scenes have no render settings (they read zero), so a base scheme with
+// zero ambient and fog colours lets the scene pass see nothing changed.
+int64_t AddLightingScheme(SceneDocument& scene, Color sky, Color tint, Color ambientAndFog)
+{
+    return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "LightingScheme", "blendMode": 0, "blendCurve": )" +
+                           LinearLightingCurve(0, 1) + R"(, "skyTopGradient": )" + FlatSchemeGradient(sky) + R"(, "tintGradient": )" +
+                           FlatSchemeGradient(tint) + R"(, "ambientGradient": )" + FlatSchemeGradient(ambientAndFog) +
+                           R"(, "fogGradient": )" + FlatSchemeGradient(ambientAndFog) + R"(, "skyBottomGradient": )" +
+                           FlatSchemeGradient(Color::get_white()) + R"(, "sunGlowGradient": )" +
+                           FlatSchemeGradient(Color(0.9f, 0.8f, 0.7f, 0.6f)) + R"(, "sunHaloGradient": )" +
+                           FlatSchemeGradient(Color(0.4f, 0.2f, 0.1f, 1)) + R"(, "fogShaderGradient": )" +
+                           FlatSchemeGradient(Color(0.1f, 0.1f, 0.1f, 1)) +
+                           R"(, "nightLightColor": {"r": 1, "g": 1, "b": 0, "a": 1}, "nightStart": 80, "nightEnd": 20}})");
+}
+
+const Color kLightingBaseSky(0.1f, 0.2f, 0.6f, 1.0f);
+const Color kLightingBaseTint(0.5f, 0.5f, 0.5f, 1.0f);
+const Color kDesertSky(0.9f, 0.6f, 0.2f, 1.0f);
+const Color kDesertTint(1.0f, 0.8f, 0.4f, 1.0f);
+const Color kSnowSky(0.8f, 0.9f, 1.0f, 1.0f);
+const Color kSnowTint(0.2f, 0.4f, 0.9f, 1.0f);
+const Color kBiomeAmbient(0.2f, 0.3f, 0.4f, 1.0f);
+
+class LightingPlayerTest : public testing::Test
+{
+protected:
+    void Play(const std::string& managerFields = R"("timeSpeed": 0, "timeOfDay": 50)")
+    {
+        SceneDocument scene;
+        const auto rig = camera_test::AddCameraRig(scene);
+        const int64_t base = AddLightingScheme(scene, kLightingBaseSky, kLightingBaseTint, Color());
+        const int64_t desert = AddLightingScheme(scene, kDesertSky, kDesertTint, kBiomeAmbient);
+        const int64_t snow = AddLightingScheme(scene, kSnowSky, kSnowTint, kBiomeAmbient);
+        const int64_t desertBiome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome"}})");
+        const int64_t snowBiome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome"}})");
+        const auto desertArea = scene.AddGameObject(
+            "DesertArea", {SceneDocument::Script("BiomeArea", R"("biome": )" + SceneDocument::Reference(desertBiome) +
+                                                                  R"(, "lightingScheme": )" + SceneDocument::Reference(desert) +
+                                                                  R"(, "lightingStrength": 1)")});
+        const auto snowArea = scene.AddGameObject(
+            "SnowArea", {SceneDocument::Script("BiomeArea", R"("biome": )" + SceneDocument::Reference(snowBiome) +
+                                                                R"(, "lightingScheme": )" + SceneDocument::Reference(snow) +
+                                                                R"(, "lightingStrength": 0.5)")});
+        scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 0, "m_Script": "BiomeList", "areas": [)" +
+                                       SceneDocument::Reference(desertArea.components[0]) + ", " +
+                                       SceneDocument::Reference(snowArea.components[0]) + "]}}"});
+        scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
+        scene.AddGameObject("Silhouette", {SceneDocument::Script("SilhouetteSettings")});
+        const int32_t resources = scene.AddExternal("Library/fenra default resources");
+        const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Sky", "m_Shader": {"fileID": )" +
+                                                 std::to_string(resources) + R"(, "pathID": 10758}}})");
+        const std::string override = R"({"color": {"r": 0, "g": 0, "b": 0, "a": 0}, "vertexIndices": []})";
+        const auto mesh = [&](const char* name, const std::string& fields = "") {
+            return SceneDocument::Reference(scene.AddGameObject(name, {SceneDocument::Script("VertexGradient", fields)}).components[0]);
+        };
+        const std::string sky = mesh("Sky", R"("overrides": [)" + override + ", " + override + ", " + override + "]");
+        const std::string halo = mesh("Halo", R"("overrides": [)" + override + ", " + override + "]");
+        const std::string glow = mesh("Glow", R"("colors": [{"r": 0, "g": 0, "b": 0, "a": 0}, {"r": 0, "g": 0, "b": 0, "a": 0}])");
+        const std::string fields = managerFields + R"(, "baseScheme": )" + SceneDocument::Reference(base) +
+            R"(, "sunPivot": )" + SceneDocument::Reference(scene.AddGameObject("SunPivot", {}).transform) +
+            R"(, "sun": )" + SceneDocument::Reference(scene.AddGameObject("Sun", {}, PlacedAt(0, 100, 0)).transform) +
+            R"(, "moon": )" + SceneDocument::Reference(scene.AddGameObject("Moon", {}, PlacedAt(0, 100, 0)).transform) +
+            R"(, "moonPivot": )" + SceneDocument::Reference(scene.AddGameObject("MoonPivot", {}).transform) +
+            R"(, "horizon": )" + SceneDocument::Reference(scene.AddGameObject("Horizon", {}, PlacedAt(0, 5, 0)).transform) +
+            R"(, "silhouetteReference": )" +
+            SceneDocument::Reference(scene.AddGameObject("SilhouetteReference", {}, PlacedAt(0, 440, 0)).transform) +
+            R"(, "skyMesh": )" + sky + R"(, "sunMesh": )" + mesh("SunDisc") + R"(, "moonMesh": )" + mesh("MoonDisc") +
+            R"(, "sunGlowMesh": )" + glow + R"(, "sunHaloMesh": )" + halo + R"(, "nightSkyMesh": )" + mesh("NightSky") +
+            R"(, "nightSkyFadeMesh": )" + mesh("NightSkyFade") + R"(, "nightGlowMesh": )" + mesh("NightGlow") +
+            R"(, "skyHeightMaterial": )" + SceneDocument::Reference(material) + R"(, "tintedMeshes": [)" + mesh("Tinted") +
+            R"(], "nightMeshesB": [)" + mesh("NightLamp") + R"(], "nightObjects": [)" +
+            SceneDocument::Reference(scene.AddGameObject("Stars", {}).gameObject) + ", " +
+            SceneDocument::Reference(scene.AddGameObject("Lantern", {}).gameObject) + "]";
+        scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", fields)});
+        scene.AddGameObject("Corona", {R"({"class": "MeshRenderer", "fields": {"m_Enabled": true}})"});
+        (void)rig;
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+        m_Lighting = LightingManager::get_Instance();
+        ASSERT_NE(m_Lighting, nullptr);
+        ASSERT_TRUE(m_Lighting->baseScheme != nullptr);
+        Area(0)->SetWeight(0.0f);
+        Area(1)->SetWeight(0.0f);
+        m_Lighting->Refresh(true);
+    }
+
+    Game::VertexGradient* Mesh(const char* name)
+    {
+        return FenraEngine::GameObject::Find(orrery::String::New(name))->GetComponent<Game::VertexGradient>();
+    }
+    Game::BiomeArea* Area(int i) { return Game::BiomeList::get_Instance()->areas->get_Item(i); }
+
+    GameTestScene m_Game;
+    LightingManager* m_Lighting = nullptr;
+};
+
+void ExpectLightingColor(Color actual, Color expected, const std::string& where, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+    EXPECT_NEAR(actual.a, expected.a, tolerance) << where;
+}
+
+TEST_F(LightingPlayerTest, EachBlendModeMixesTheColourChannelsByItsRule)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    const Color c(0.4f, 0.2f, 0.8f, 1.0f);
+    const Color o(0.5f, 0.5f, 0.25f, 0.5f);
+    const struct
+    {
+        int32_t mode;
+        float f;
+        Color expected;
+    } rows[] = {
+        {0, 0.0f, c},
+        {0, 1.0f, o},
+        {0, 2.0f, o},  // the lerp clamps its factor
+        {1, 1.0f, c},
+        {2, 0.0f, c},  // times white
+        {2, 1.0f, Color(0.2f, 0.1f, 0.2f, 0.5f)},
+        {3, 0.0f, c},  // divided by 1
+        {3, 1.0f, Color(0.8f, 0.4f, 3.2f, 2.0f)},
+        {4, 2.0f, Color(1.4f, 1.2f, 1.3f, 2.0f)},  // add and subtract do not clamp
+        {5, 1.0f, Color(-0.1f, -0.3f, 0.55f, 0.5f)},
+        {7, 1.0f, c},
+        {-1, 1.0f, c},
+    };
+    for (const auto& row : rows)
+        ExpectLightingColor(LightingValues::BlendColor(c, o, row.mode, row.f), row.expected,
+                    "mode " + std::to_string(row.mode) + " at " + std::to_string(row.f));
+
+    // Hue: the other's hue at this colour's saturation and value, alpha 1.
+    const Color red(0.8f, 0.2f, 0.2f, 0.3f);
+    ExpectLightingColor(LightingValues::BlendColor(red, Color(0.0f, 0.1f, 0.0f, 1.0f), 6, 1.0f), Color(0.2f, 0.8f, 0.2f, 1.0f), "hue");
+}
+
+TEST_F(LightingPlayerTest, ScalarsBlendOnlyWhenTheOtherRecordAsksAndFogFollowsTheTwelfthPower)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    auto* self = orrery::New<LightingValues>();
+    auto* other = orrery::New<LightingValues>();
+    FenraEngine::AnimationCurve* identity = FenraEngine::AnimationCurve::Linear(0, 0, 1, 1);
+    self->fogDensity = 0.01f;
+    other->fogDensity = 0.02f;
+    self->cloudFactor = 1.0f;
+    other->cloudFactor = 3.0f;
+    other->skyTop = Color::get_white();
+
+    other->blendScalars = false;
+    self->Blend(other, 1, identity, 0.5f);
+    EXPECT_FLOAT_EQ(self->cloudFactor, 1.0f) << "no scalar moves without the other's flag";
+    EXPECT_EQ(self->skyTop, Color()) << "mode 1 keeps the colours";
+
+    other->blendScalars = true;
+    self->Blend(other, 1, identity, 0.5f);
+    EXPECT_FLOAT_EQ(self->cloudFactor, 2.0f) << "mode 1 still blends the scalars";
+    EXPECT_NEAR(self->fogDensity, 0.0100024f, 1e-7f);
+
+    self->Blend(other, 0, nullptr, 1.0f);
+    EXPECT_FLOAT_EQ(self->cloudFactor, 2.0f) << "a missing blend curve blends nothing";
+}
+
+TEST_F(LightingPlayerTest, ASchemeWithoutItsSunBottomGradientUsesTheTopOne)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    LightingScheme* scheme = m_Lighting->baseScheme;
+    scheme->sunTopGradient = orrery::New<FenraEngine::Gradient>();
+    scheme->sunTopGradient->Construct();
+    LightingValues* values = scheme->Evaluate(0.5f);
+    EXPECT_EQ(values, scheme->result) << "the scheme fills its own record";
+    ExpectLightingColor(values->sunBottom, values->sunTop, "sun bottom");
+    ExpectLightingColor(values->skyTop, kLightingBaseSky, "sky top");
+    EXPECT_FLOAT_EQ(values->nightStart, 80.0f);
+}
+
+TEST_F(LightingPlayerTest, TheClockAndTheCalendarWrapOncePerCall)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    m_Lighting->timeOfDay = 99.9f;
+    m_Lighting->phase1 = 0.0f;
+    m_Lighting->AddTime(0.3f);
+    EXPECT_NEAR(m_Lighting->timeOfDay, 0.2f, 1e-4f);
+    EXPECT_NEAR(m_Lighting->phase1, 0.3f / 500.0f, 1e-7f);
+
+    m_Lighting->timeOfDay = 0.0f;
+    m_Lighting->AddTime(250.0f);
+    EXPECT_FLOAT_EQ(m_Lighting->timeOfDay, 150.0f) << "one wrap per call";
+    const struct
+    {
+        float set, shown;
+    } times[] = {{250.0f, 150.0f}, {-10.0f, 90.0f}, {40.0f, 40.0f}};
+    for (const auto& row : times)
+    {
+        m_Lighting->SetTime(row.set);
+        EXPECT_FLOAT_EQ(m_Lighting->timeOfDay, row.shown) << row.set;
+    }
+
+    const struct
+    {
+        float time;
+        const char* text;
+        int32_t period;
+    } clocks[] = {{0.0f, "00:00 AM", 0}, {25.0f, "06:00 AM", 1}, {50.0f, "12:00 PM", 2},
+                  {54.2f, "01:00 PM", 2}, {75.0f, "06:00 PM", 3}, {99.99f, "11:59 PM", 3}};
+    for (const auto& row : clocks)
+    {
+        m_Lighting->timeOfDay = row.time;
+        EXPECT_EQ(m_Lighting->GetClockText()->ToUtf8(), row.text) << row.time;
+        m_Lighting->UpdateTimePeriod();
+        EXPECT_EQ(LightingManager::GetStatics().timePeriod, row.period) << row.time;
+    }
+
+    m_Lighting->phase3 = 0.999f;
+    m_Lighting->UpdateDayCount();
+    EXPECT_EQ(m_Lighting->dayIndex, 119);
+    EXPECT_EQ(Game::RunStats::GetData()->dayCount, 119) << "stored in the progress data";
+}
+
+TEST_F(LightingPlayerTest, TheSavedDaySetsTheCalendarOncePerProcess)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    LightingManager::GetStatics().dayLoaded = false;
+    Game::RunStats::GetData()->dayCount = 7;
+    m_Lighting->LoadState(false);
+    EXPECT_FLOAT_EQ(m_Lighting->timeOfDay, 25.0f);
+    EXPECT_NEAR(m_Lighting->phase1, 0.4f - 0.076f, 1e-6f);
+    EXPECT_NEAR(m_Lighting->phase2, 7.0f / 60.0f - 0.38f / 60.0f, 1e-6f);
+    EXPECT_NEAR(m_Lighting->phase3, 7.0f / 120.0f - 0.38f / 120.0f, 1e-6f);
+    m_Lighting->UpdateDayCount();
+    EXPECT_EQ(m_Lighting->dayIndex, 6) << "the phases lag until the clock reaches the start time";
+    m_Lighting->AddTime(38.1f);
+    m_Lighting->UpdateDayCount();
+    EXPECT_EQ(m_Lighting->dayIndex, 7);
+
+    Game::RunStats::GetData()->dayCount = 30;
+    m_Lighting->LoadState(false);
+    EXPECT_EQ(m_Lighting->dayIndex, 7) << "a second load changes nothing";
+}
+
+TEST_F(LightingPlayerTest, TweeningTheTimeTakesTheShorterWayRoundTheClock)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    m_Lighting->SetTime(10.0f);
+    m_Lighting->TweenTimeTo(90.0f, 0.5f);
+    bool crossedMidday = false;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        m_Game.RunFrames(1);
+        crossedMidday |= m_Lighting->timeOfDay > 10.5f && m_Lighting->timeOfDay < 89.5f;
+    }
+    EXPECT_FALSE(crossedMidday) << "10 to 90 runs down through midnight";
+    EXPECT_NEAR(m_Lighting->timeOfDay, 90.0f, 1e-3f);
+
+    m_Lighting->TweenTimeTo(40.0f, 0.5f);
+    m_Game.RunFrames(40);
+    EXPECT_NEAR(m_Lighting->timeOfDay, 40.0f, 1e-3f);
+}
+
+TEST_F(LightingPlayerTest, ARefreshPaintsTheSkyTheCameraAndTheSceneFromTheBlendedValues)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    m_Lighting->Refresh(true);
+    ExpectLightingColor(Mesh("Tinted")->color, kLightingBaseTint, "tinted mesh");
+    ExpectLightingColor(Mesh("Sky")->overrides->get_Item(0)->color, kLightingBaseSky, "sky top band");
+    ExpectLightingColor(Mesh("Sky")->overrides->get_Item(2)->color, Color::get_white(), "sky bottom band");
+    const auto* glow = Mesh("Glow")->colors;
+    ExpectLightingColor((*glow)[0], Color(0.9f, 0.8f, 0.7f, 0.0f), "glow, first vertex");
+    ExpectLightingColor((*glow)[1], Color(0.9f, 0.8f, 0.7f, 0.6f), "glow, second vertex carries the alpha");
+    EXPECT_EQ(Mesh("Halo")->overrides->get_Item(0)->color.a, 0.0f);
+    EXPECT_EQ(Mesh("Halo")->overrides->get_Item(1)->color.a, 1.0f);
+    const float height = m_Lighting->cameraTransform->get_position().y;
+    EXPECT_NEAR(Game::SilhouetteSettings::get_Instance()->lengthFactor, (1.0f - (440.0f - height) / 900.0f) * 0.3f + 0.6f, 1e-5f);
+    EXPECT_LT(DegreesBetweenRotations(m_Lighting->sunPivot->get_rotation(), FenraEngine::Quaternion::AngleAxis(-360.0f, Vector3(0, 0, 1))),
+              1e-2f)
+        << "noon turns the sun pivot by -360 degrees";
+    EXPECT_FLOAT_EQ(m_Lighting->sunPivot->get_localPosition().y, 0.0f) << "the height curve is missing: 0";
+
+    // Unchanged values write no fog value again; a new ambient colour (the desert's, as overlay) rewrites them.
+    using Game::lighting_texts::kFogShaderColorGlobal;
+    FenraEngine::Shader::SetGlobalColor(orrery::String::New(kFogShaderColorGlobal), Color::get_magenta());
+    m_Lighting->Refresh(true);
+    ExpectLightingColor(FenraEngine::Shader::GetGlobalColor(orrery::String::New(kFogShaderColorGlobal)), Color::get_magenta(), "skipped");
+    m_Lighting->overlayScheme = Area(0)->lightingScheme;
+    m_Lighting->overlayWeight = 1.0f;
+    m_Lighting->Refresh(true);
+    ExpectLightingColor(FenraEngine::Shader::GetGlobalColor(orrery::String::New(kFogShaderColorGlobal)), Color(0.1f, 0.1f, 0.1f, 1),
+                "rewritten");
+}
+
+TEST_F(LightingPlayerTest, NightComesAfterItsStartAndLastsUpToItsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    const struct
+    {
+        float time;
+        bool night;
+    } rows[] = {{80.0f, false}, {80.01f, true}, {20.0f, true}, {20.01f, false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(m_Lighting->IsNightAt(row.time), row.night) << row.time;
+
+    FenraEngine::GameObject* stars = m_Lighting->nightObjects->get_Item(0);
+    FenraEngine::GameObject* lantern = m_Lighting->nightObjects->get_Item(1);
+    EXPECT_FALSE(lantern->get_activeSelf()) << "noon: the night objects are off";
+    FenraEngine::Object::DestroyImmediate(lantern);
+    m_Lighting->SetTime(90.0f);
+    EXPECT_TRUE(m_Lighting->isNight);
+    EXPECT_TRUE(stars->get_activeSelf()) << "a destroyed night object is skipped";
+    ExpectLightingColor(Mesh("NightLamp")->color, Color(1, 1, 0, 1), "night light colour");
+    m_Lighting->SetTime(50.0f);
+    EXPECT_FALSE(m_Lighting->isNight);
+    EXPECT_FALSE(stars->get_activeSelf());
+}
+
+TEST_F(LightingPlayerTest, AMissingSceneReferenceLogsOneErrorPerRefreshAndChangesNoColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    m_Lighting->Refresh(true);
+    m_Lighting->horizon = nullptr;
+    Mesh("Tinted")->color = Color::get_green();
+    LogCapture log(Game::lighting_texts::kMissingReference);
+    m_Lighting->Refresh(true);
+    m_Lighting->Refresh(false);
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+    ExpectLightingColor(Mesh("Tinted")->color, Color::get_green(), "untouched");
+}
+
+TEST_F(LightingPlayerTest, TheClockRunsInTheFrameAndTheSkyUpdateIsThrottled)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeOfDay": 30)"));
+    const float start = m_Lighting->timeOfDay;
+    m_Game.RunFrames(60);
+    const float expected = 200.0f * LightingManager::kTimeUnitsPerGameSecond * 60.0f * FenraEngine::Time::get_deltaTime();
+    EXPECT_NEAR(m_Lighting->timeOfDay - start, expected, 1e-3f) << "200 / 864 units per second";
+    EXPECT_LE(m_Lighting->secondsSinceSkyRefresh, 0.4f + FenraEngine::Time::get_deltaTime());
+    Game::VertexGradient* tinted = Mesh("Tinted");
+    tinted->color = Color::get_green();
+    m_Game.RunFrames(1);
+    if (m_Lighting->secondsSinceSkyRefresh > 0.0f)
+        ExpectLightingColor(tinted->color, Color::get_green(), "throttled frames leave the sky");
+    m_Game.RunFrames(30);
+    ExpectLightingColor(tinted->color, kLightingBaseTint, "the full sky update came back within 0.4 s");
+}
+
+TEST_F(LightingPlayerTest, TheMoonCirclesWithThePhasesAndFacesTheSun)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "moonScaleCurve": )" + LinearLightingCurve(2, 4)));
+    m_Lighting->phase1 = 0.25f;
+    m_Lighting->Refresh(true);
+    EXPECT_NEAR(m_Lighting->moonPivot->get_localEulerAngles().z, 270.0f, 1e-3f) << "-90 degrees about z";
+    EXPECT_FLOAT_EQ(m_Lighting->moon->get_localScale().x, 2.0f) << "moon on the sun: the scale curve at 0";
+    EXPECT_LT(DegreesBetweenRotations(m_Lighting->moon->get_rotation(), FenraEngine::Quaternion::Euler(90, 0, 90)), 0.1f);
+    EXPECT_EQ(m_Lighting->eclipseAmount, 0.0f) << "no eclipse curve";
+
+    m_Lighting->celestialEnabled = false;
+    m_Lighting->phase1 = 0.5f;
+    m_Lighting->Refresh(true);
+    EXPECT_NEAR(m_Lighting->moonPivot->get_localEulerAngles().z, 270.0f, 1e-3f) << "untouched while switched off";
+}
+
+TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextBlendsTheBackgroundAndTintInCapturedFrames)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    TemporaryFolder frames;
+    const struct
+    {
+        float desert, snow;
+    } steps[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}};
+    int capture = 0;
+    for (const auto& step : steps)
+    {
+        Area(0)->SetWeight(step.desert);
+        Area(1)->SetWeight(step.snow);
+        // Base, then each biome by its weight times its lighting strength (the snow's is 0.5).
+        const Color sky = Color::Lerp(Color::Lerp(kLightingBaseSky, kDesertSky, step.desert), kSnowSky, step.snow * 0.5f);
+        const Color tint = Color::Lerp(Color::Lerp(kLightingBaseTint, kDesertTint, step.desert), kSnowTint, step.snow * 0.5f);
+        m_Lighting->Refresh(true);
+        const std::string where = "desert " + std::to_string(step.desert) + ", snow " + std::to_string(step.snow);
+        ExpectLightingColor(Mesh("Tinted")->color, tint, where + ": tint");
+        camera_test::CapturedFrame frame;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames / std::to_string(++capture), frame)) << where;
+        const uint8_t* pixel = frame.At(frame.width / 2, frame.height / 2);
+        EXPECT_NEAR(pixel[0], sky.r * 255.0f, 2.0f) << where;
+        EXPECT_NEAR(pixel[1], sky.g * 255.0f, 2.0f) << where;
+        EXPECT_NEAR(pixel[2], sky.b * 255.0f, 2.0f) << where;
+    }
+}
+}
+
+namespace
+{
+TEST_F(LightingPlayerTest, TheSavedStateCarriesTheClockCalendarAndWeatherAndAResetSetsFixedValues)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    ASSERT_NE(LightingManager::GetStatics().savedState, nullptr) << "made at start";
+    m_Lighting->timeOfDay = 33.0f;
+    m_Lighting->phase2 = 0.5f;
+    m_Lighting->weatherTimer = 12.0f;
+    m_Lighting->currentWeather = 2;
+    m_Lighting->SaveState();
+    m_Lighting->timeOfDay = 70.0f;
+    m_Lighting->phase2 = 0.0f;
+    m_Lighting->weatherTimer = 0.0f;
+    m_Lighting->currentWeather = 0;
+    m_Lighting->RestoreState();
+    EXPECT_FLOAT_EQ(m_Lighting->timeOfDay, 33.0f);
+    EXPECT_FLOAT_EQ(m_Lighting->phase2, 0.5f);
+    EXPECT_FLOAT_EQ(m_Lighting->weatherTimer, 12.0f);
+    EXPECT_EQ(m_Lighting->currentWeather, 2);
+
+    m_Lighting->ResetState();
+    EXPECT_FLOAT_EQ(m_Lighting->timeOfDay, 25.0f);
+    EXPECT_FLOAT_EQ(m_Lighting->timeSpeed, 200.0f);
+    EXPECT_FLOAT_EQ(m_Lighting->phase1, 0.15f);
+    EXPECT_EQ(m_Lighting->previousWeather, 1);
+    EXPECT_EQ(m_Lighting->extraSchemes->GetLength(), 0);
+}
+
+TEST_F(LightingPlayerTest, ASunriseCountsOncePerPassageFromNightWhilePlaying)
+{
+    ASSERT_NO_FATAL_FAILURE(Play());
+    auto& state = Game::GameController::GetStatics().state;
+    const struct
+    {
+        int32_t state;
+        float time;
+        bool counted;
+    } steps[] = {
+        {Game::GameController::kPlaying, 30.0f, true},   // starts counted: the first morning needs a night first
+        {Game::GameController::kPlaying, 24.0f, false},
+        {Game::GameController::kPlaying, 25.0f, true},
+        {Game::GameController::kPlaying, 26.0f, true},
+        {2, 24.0f, true},  // outside play nothing is counted or reset
+    };
+    for (const auto& step : steps)
+    {
+        state = step.state;
+        m_Lighting->timeOfDay = step.time;
+        m_Lighting->UpdateWeather();
+        EXPECT_EQ(m_Lighting->sunriseCounted, step.counted) << step.state << " at " << step.time;
+    }
+}
+
+TEST_F(LightingPlayerTest, AnEclipseBlendsItsSchemeBrightensTheHaloAndShowsTheCorona)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50, "celestialEnabled": 1, "eclipseCurve": )" + FlatLightingCurve(1) +
+         R"(, "eclipseTimeCurve": )" + FlatLightingCurve(1) + R"(, "coronaCurve": )" + FlatLightingCurve(1) +
+         R"(, "coronaDistanceRange": {"min": 10, "max": 0}, "coronaScale": {"min": )" + LightingVec(1, 1, 1) +
+         R"(, "max": )" + LightingVec(3, 3, 3) + "}"));
+    auto* corona = FenraEngine::GameObject::Find(orrery::String::New("Corona"));
+    m_Lighting->eclipseScheme = Area(1)->lightingScheme;
+    m_Lighting->corona = corona->GetComponent<FenraEngine::Renderer>();
+    corona->SetActive(false);
+    m_Lighting->Refresh(true);
+    EXPECT_FLOAT_EQ(m_Lighting->eclipseAmount, 1.0f) << "the moon on the sun";
+    ExpectLightingColor(Mesh("Tinted")->color, kSnowTint, "the eclipse scheme at full weight");
+    ExpectLightingColor(Mesh("Halo")->overrides->get_Item(1)->color, Color(0.7f, 0.35f, 0.175f, 1.75f), "halo 75 % brighter");
+    EXPECT_TRUE(corona->get_activeSelf());
+    EXPECT_FLOAT_EQ(corona->get_transform()->get_localScale().x, 3.0f);
+
+    m_Lighting->celestialEnabled = false;
+    m_Lighting->eclipseAmount = 0.0f;
+    m_Lighting->Refresh(true);
+    ExpectLightingColor(Mesh("Tinted")->color, kLightingBaseTint, "no eclipse while switched off");
+}
+}
