@@ -366,7 +366,9 @@ void BoardController::SetState(int32_t state)
         }
         break;
     case BoardState::Grinding:
+        // A first ride that begins on a rail is a ride too: the grounded detach needs the flag clear.
         body->set_isKinematic(true);
+        firstRidePending = false;
         break;
     case BoardState::Airborne:
     case BoardState::Flipping:
@@ -416,18 +418,6 @@ void BoardController::ResetMotion()
     bounceCount = 0;
 }
 
-// The landing's least rule until its evaluation is built: onto the rail or the ground, the jump forgotten.
-void BoardController::Land()
-{
-    const bool onRail = Object::op_Implicit(supportHit.grindPoint);
-    grindPoint = onRail ? supportHit.grindPoint : nullptr;
-    SetState(onRail ? BoardState::Grinding : BoardState::Riding);
-    landingGraceTimer = landingGraceTime;
-    jumped = false;
-    doubleJumpUsed = false;
-    ResetJumpTracking();
-}
-
 // A touch while gliding hands the rider back to the board, over the terrain point below.
 void BoardController::HandleCollisionContact(FenraEngine::Collision2D*)
 {
@@ -439,7 +429,5 @@ void BoardController::HandleCollisionContact(FenraEngine::Collision2D*)
     player->supportHit = player->terrainHit;
 }
 
-void BoardController::UpdateGrind() {}
-void BoardController::CountRotation(float) {}
 void BoardController::UpdateWallRide() {}
 }

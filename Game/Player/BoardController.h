@@ -157,8 +157,10 @@ public:
     void UpdateDepth();
     void SnapToSurface();
 
-    // Landings, grinds, rotations and wall riding (their full rules come with the landing issue).
+    // Landings, crashes, grinds and rotations.
     void Land();
+    bool IsLandingAngleOk(float angle);
+    void Crash(bool fatal, bool shake, Vector3 impulse);
     // An impact with a push (the lemur's bounce): the push is kept for the landing's full rules, then the landing.
     void Land(bool, bool, Vector3 push)
     {

@@ -1,0 +1,268 @@
+// The riding mode's judgement in the played slope scene: rotations counted
+// through the board-angle windows and scored by their count, the landing-angle
+// test, clean and bad landings with their counters, boosts and events, and the
+// crash into the game's Crashed state.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Player/Tests/RiderProbes.h"
+#include "Game/Player/Tests/RidingScene.h"
+#include "Game/World/SurfaceRegistry.h"
+#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace riding_test
+{
+namespace
+{
+using FenraEngine::Quaternion;
+using FenraEngine::Vector3;
+using Game::BoardController;
+using Game::PlayerController;
+using Game::RunStats;
+using Game::ScoreManager;
+namespace BoardState = Game::BoardState;
+
+// Direct events whose points tell them apart.
+const char* const kRotationEventNames[] = {"Low", "Single", "Double", "Triple", "Quad"};
+
+std::string DirectEvent(const char* name, int points)
+{
+    return std::string(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ScoreEvent", "id": ")") + name +
+           R"(", "eventName": ")" + name + R"(", "mode": 1, "points": )" + std::to_string(points) + "}}";
+}
+
+void AddScoring(SceneDocument& scene)
+{
+    std::string events;
+    int points = 1;
+    for (const char* name : kRotationEventNames)
+    {
+        events += (events.empty() ? "" : ", ") + SceneDocument::Reference(scene.AddObject(DirectEvent(name, points)));
+        points *= 10;
+    }
+    scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager", R"("scoreEvents": [)" + events + "]"),
+                                   SceneDocument::Script("RunStats")});
+}
+
+class LandingPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterRidingProbes();
+        SoundMixer::SoundSystem::SetManualMixing(true);
+        ASSERT_TRUE(m_Game.Build(SlopeScene(true, false, AddScoring)));
+        ASSERT_TRUE(m_Game.Start());
+        const ReadyRider rider = MakeRiderReady();
+        m_Player = rider.player;
+        m_Board = rider.board;
+        ASSERT_NE(m_Player, nullptr);
+        m_Scores = ScoreManager::get_Instance();
+        ASSERT_NE(m_Scores, nullptr);
+        RunStats::GetStatics().data = nullptr;
+        auto event = [this](const char* name) { return m_Scores->GetScoreEvent(orrery::String::New(name)); };
+        m_Board->lowRotationEvent = event("Low");
+        m_Board->rotationEvent = event("Single");
+        m_Board->doubleRotationEvent = event("Double");
+        m_Board->tripleRotationEvent = event("Triple");
+        m_Board->quadrupleRotationEvent = event("Quad");
+        m_Probe = orrery::New<PlayerEventProbe>();
+        PlayerController::add_onLandingEvaluated(Game::MethodDelegate<PlayerController::BoolEvent>(m_Probe, "OnBool", 1));
+        PlayerEventProbe::Calls().clear();
+        m_Game.RunFrames(2);
+    }
+    void TearDown() override
+    {
+        PlayerController::GetPlayerStatics() = {};
+        Game::SurfaceRegistry::GetStatics() = {};
+        m_Game.Stop();
+        SoundMixer::SoundSystem::Get().Shutdown();
+        SoundMixer::SoundSystem::SetManualMixing(false);
+    }
+    bool RunUntil(int32_t state, int limit = 200)
+    {
+        for (int i = 0; i < limit && m_Player->state != state; ++i)
+            m_Game.RunFrames(1);
+        return m_Player->state == state;
+    }
+    void PushOffAndLand()
+    {
+        InputScript push = TapAfter(m_Game.FrameCount());
+        m_Game.RunFrames(3, push);
+        ASSERT_TRUE(RunUntil(BoardState::Riding));
+    }
+    // A jump from the slope; the board is held nose up at the angle until it touches down.
+    void JumpAndTouchDownAt(float rootAngle)
+    {
+        InputScript jump = TapAfter(m_Game.FrameCount());
+        m_Game.RunFrames(3, jump);
+        ASSERT_TRUE(BoardState::IsAir(m_Player->state));
+        for (int i = 0; i < 200 && BoardState::IsAir(m_Player->state); ++i)
+        {
+            m_Player->characterRoot->set_rotation(Quaternion::Euler(0.0f, 0.0f, rootAngle));
+            m_Game.RunFrames(1);
+        }
+        ASSERT_FALSE(BoardState::IsAir(m_Player->state));
+    }
+    Game::RunRecord* Run() { return RunStats::get_Instance()->run; }
+
+    GameTestScene m_Game{{kRidingProbeAssemblyFile}};
+    PlayerController* m_Player = nullptr;
+    BoardController* m_Board = nullptr;
+    ScoreManager* m_Scores = nullptr;
+    PlayerEventProbe* m_Probe = nullptr;
+};
+
+TEST_F(LandingPlayerTest, ARotationCountsWhenTheAnglePassesFromTheArmingWindowIntoTheCountingOne)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> angles;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"arm then count", {190, 170}, 1},
+        {"counting window alone", {170}, 0},
+        {"outside both windows in between", {190, 200, 170}, 1},
+        {"no re-arm between", {190, 170, 190, 170}, 1},
+        {"re-armed by 70..90", {190, 170, 80, 190, 170}, 2},
+        {"bounds are strict", {180, 160, 200, 180}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Board->rotationPhase = 0;
+        m_Board->rotationCount = 0;
+        const int32_t flips = Run()->flips;
+        for (float angle : c.angles)
+            m_Board->CountRotation(angle);
+        EXPECT_EQ(m_Board->rotationCount, c.expected);
+        EXPECT_EQ(Run()->flips - flips, c.expected);
+    }
+}
+
+TEST_F(LandingPlayerTest, EachRotationScoresTheEventOfItsCount)
+{
+    struct Case
+    {
+        float heightAbove;
+        std::vector<int32_t> points;
+    };
+    // A first rotation at most 7.0 over the terrain is a low one; the fifth scores as a single.
+    const Case cases[] = {{7.0f, {1, 100, 1000, 10000, 10}}, {7.01f, {10, 100, 1000, 10000, 10}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.heightAbove);
+        m_Board->rotationPhase = 0;
+        m_Board->rotationCount = 0;
+        m_Player->terrainHit.heightAbove = c.heightAbove;
+        for (int32_t expected : c.points)
+        {
+            const int32_t before = m_Scores->runPoints;
+            for (float angle : {190.0f, 170.0f, 80.0f})
+                m_Board->CountRotation(angle);
+            EXPECT_EQ(m_Scores->runPoints - before, expected) << "rotation " << m_Board->rotationCount;
+        }
+    }
+}
+
+TEST_F(LandingPlayerTest, TheLandingAngleMustBeWithinTheToleranceOfTheBoardAngle)
+{
+    ASSERT_EQ(m_Board->get_LandingAngleTolerance(), 50);
+    struct Case
+    {
+        float boardAngle;
+        float angle;
+        bool ok;
+    };
+    const Case cases[] = {{20, 20, true}, {0, 49.9f, true}, {0, 50, false}, {350, 20, true},
+                          {340, 30, false}, {10, 321, true}, {10, 320, false}, {0, 180, false}};
+    for (const Case& c : cases)
+    {
+        m_Player->boardAngle = c.boardAngle;
+        EXPECT_EQ(m_Board->IsLandingAngleOk(c.angle), c.ok) << c.boardAngle << " / " << c.angle;
+    }
+}
+
+TEST_F(LandingPlayerTest, ACleanLandingRidesOnWithItsPendingRecoveryBoostOnce)
+{
+    m_Board->recoveryBoostPending = true;
+    PushOffAndLand();
+    EXPECT_EQ(PlayerEventProbe::Calls(), std::vector<std::string>{"0:bool(1)"});
+    EXPECT_EQ(m_Board->boostLevel, 2) << "no combo: the pending recovery adds two levels";
+    EXPECT_FALSE(m_Board->recoveryBoostPending);
+
+    m_Board->rotationCount = 2;
+    m_Player->gapCleared = true;
+    JumpAndTouchDownAt(-20.0f);
+    EXPECT_EQ(m_Player->state, BoardState::Riding);
+    EXPECT_EQ(m_Board->boostLevel, 2) << "no combo and nothing pending: no boost";
+    EXPECT_EQ(Run()->stat10, 2);
+    EXPECT_EQ(RunStats::GetData()->stat10, 1);
+    EXPECT_EQ(RunStats::get_Instance()->chainCount, 2);
+    EXPECT_EQ(Run()->gapsCleared, 1);
+    EXPECT_FALSE(m_Player->gapCleared);
+    EXPECT_EQ(m_Board->rotationCount, 0);
+    EXPECT_GT(RunStats::GetData()->longestJump, 0);
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kPlaying);
+}
+
+TEST_F(LandingPlayerTest, ALandingBeyondTheToleranceCrashesIntoTheCrashedState)
+{
+    PushOffAndLand();
+    PlayerEventProbe::Calls().clear();
+    m_Scores->comboCount = 4;
+    JumpAndTouchDownAt(100.0f);
+    EXPECT_EQ(PlayerEventProbe::Calls(), std::vector<std::string>{"0:bool(0)"});
+    EXPECT_EQ(m_Player->state, BoardState::Stopped);
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kCrashed);
+    EXPECT_EQ(Run()->badLandings, 1);
+    EXPECT_EQ(RunStats::GetData()->badLandings, 1);
+    EXPECT_EQ(m_Scores->comboCount, 1);
+    EXPECT_TRUE(m_Board->recoveryBoostPending);
+    EXPECT_EQ(m_Board->speed, m_Board->get_SpeedRange().min);
+    EXPECT_EQ(RunStats::get_Instance()->chainCount, 0);
+}
+
+TEST_F(LandingPlayerTest, AnInvincibleRiderRidesOnFromABadLandingButLosesTheCombo)
+{
+    PushOffAndLand();
+    m_Player->invincible = true;
+    m_Scores->comboCount = 4;
+    JumpAndTouchDownAt(100.0f);
+    EXPECT_EQ(m_Player->state, BoardState::Riding);
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kPlaying);
+    EXPECT_EQ(m_Scores->comboCount, 1);
+    EXPECT_EQ(Run()->badLandings, 0);
+}
+
+TEST_F(LandingPlayerTest, ACrashWithAnImpulseThrowsTheRiderIntoTumbling)
+{
+    PushOffAndLand();
+    m_Board->Crash(false, true, Vector3(0.0f, 10.0f, 0.0f));
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kCrashed);
+    ASSERT_TRUE(RunUntil(BoardState::Tumbling, 5));
+    EXPECT_FALSE(m_Player->body->get_isKinematic());
+}
+
+TEST_F(LandingPlayerTest, AFirstRideThatBeginsOnARailEndsTheFirstRideWait)
+{
+    ASSERT_TRUE(m_Board->firstRidePending);
+    m_Board->SetState(BoardState::Grinding);
+    EXPECT_FALSE(m_Board->firstRidePending) << "a rail ride detaches at the rail's end";
+}
+}
+}
