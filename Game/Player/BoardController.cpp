@@ -68,7 +68,15 @@ void BoardController::Construct()
     crashSpin = -150.0f;
     shortGrindDistance = 4.0f;
     grindBoostDistance = 60.0f;
+    wallJumpImpulse = {5.0f, 10.0f};
+    wallJumpFullDistance = 15.0f;
+    wallRidePush = 37.0f;
+    wallRidePushDistance = 27.0f;
+    wallRideFadeDistance = 100.0f;
+    wallRideMinFallSpeed = -3.0f;
+    wallRideScoreDistance = 30.0f;
     takeoffLockTime = 0.2f;
+    wallJumpGraceTime = 0.15f;
     waterBlendTimeRange = {0.5f, 1.0f};
     areaExitDepth = 5.0f;
     stuckPushForce = 100.0f;
@@ -290,12 +298,11 @@ void BoardController::OnPress()
     timeSinceJump = 0.0f;
 }
 
-void BoardController::OnRelease() {}
 
 void BoardController::UpdateHold(bool held)
 {
     const int32_t state = player->state;
-    wallHold = held && state != BoardState::Tumbling;
+    wallHoldAllowed = held && state != BoardState::Tumbling;
     if (state == BoardState::Rescued || state == BoardState::Tumbling || IsKinematic() || holdLockTimer > 0.0f ||
         FenraEngine::Time::get_timeScale() <= 0.0f)
         return;
@@ -429,5 +436,4 @@ void BoardController::HandleCollisionContact(FenraEngine::Collision2D*)
     player->supportHit = player->terrainHit;
 }
 
-void BoardController::UpdateWallRide() {}
 }

@@ -20,6 +20,7 @@ namespace Game
 {
 class CharacterStats;
 class PlayerController;
+class PolygonMeshObject;
 
 class BoardController : public FenraEngine::ScriptBehaviour
 {
@@ -89,11 +90,28 @@ public:
     GrindPoint* grindPoint;
     float peakHeight;
     float peakDepth;
-    // Wall riding: the takeoff lock and the wall-jump grace.
+    // Wall riding (a null curve reads as 1).
+    Vector2 wallJumpImpulse;
+    float wallJumpFullDistance;
+    FenraEngine::AnimationCurve* wallJumpCurve;
+    float wallRidePush;
+    float wallRidePushDistance;
+    float wallRideFadeDistance;
+    FenraEngine::AnimationCurve* wallRidePushCurve;
+    FenraEngine::AnimationCurve* wallRideFadeCurve;
+    float wallRideMinFallSpeed;
+    float wallRideScoreDistance;
     float takeoffLockTime;
+    float wallJumpGraceTime;
     float takeoffLockTimer;
     float wallJumpGraceTimer;
-    bool wallHold;
+    float wallFadeDistance;
+    PolygonMeshObject* lastWall;
+    Vector3 lastWallPosition;
+    bool wallHoldAllowed;
+    bool wallScoreGiven;
+    float wallRideDistance;
+    float wallSlowTime;
     MinMaxRange waterBlendTimeRange;
     FenraEngine::AnimationCurve* waterBlendCurve;
     Vector2 areaForce;
@@ -127,7 +145,7 @@ public:
     bool surfaceFound;
     Vector3 landingPush;
     // The wall-ride object being ridden.
-    FenraEngine::Object* currentWall;
+    PolygonMeshObject* currentWall;
 
     void Awake();
     void Start();
@@ -170,6 +188,7 @@ public:
     void UpdateGrind();
     void CountRotation(float boardAngle);
     void UpdateWallRide();
+    PolygonMeshObject* GetWall();
     // Physical contacts of the rider's body, new and continuing: while the body is dynamic.
     void OnCollisionEnter2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
     void OnCollisionStay2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
@@ -204,5 +223,6 @@ private:
     // Smoothly toward RotationAlong(direction) at the rate, by the frame time.
     void TurnRootToward(Vector3 direction, float rate);
     void PostRiderSwitch(const char* group, const char* value);
+    void LeaveWall();
 };
 }

@@ -11,6 +11,7 @@
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/WingsuitController.h"
+#include "Game/World/PolygonMeshObject.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::player_tables
@@ -230,10 +231,27 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, grindPoint),
     ORRERY_FIELD(BoardController, peakHeight, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, peakDepth, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallJumpImpulse),
+    ORRERY_FIELD(BoardController, wallJumpFullDistance),
+    ORRERY_FIELD(BoardController, wallJumpCurve),
+    ORRERY_FIELD(BoardController, wallRidePush),
+    ORRERY_FIELD(BoardController, wallRidePushDistance),
+    ORRERY_FIELD(BoardController, wallRideFadeDistance),
+    ORRERY_FIELD(BoardController, wallRidePushCurve),
+    ORRERY_FIELD(BoardController, wallRideFadeCurve),
+    ORRERY_FIELD(BoardController, wallRideMinFallSpeed),
+    ORRERY_FIELD(BoardController, wallRideScoreDistance),
     ORRERY_FIELD(BoardController, takeoffLockTime),
+    ORRERY_FIELD(BoardController, wallJumpGraceTime),
     ORRERY_FIELD(BoardController, takeoffLockTimer, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, wallJumpGraceTimer, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(BoardController, wallHold, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallFadeDistance, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lastWall, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lastWallPosition, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallHoldAllowed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallScoreGiven, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallRideDistance, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallSlowTime, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, waterBlendTimeRange),
     ORRERY_FIELD(BoardController, waterBlendCurve),
     ORRERY_FIELD(BoardController, areaForce),
