@@ -4,6 +4,7 @@
 // crash into the game's Crashed state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ void AddScoring(SceneDocument& scene)
     }
     scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager", R"("scoreEvents": [)" + events + "]"),
                                    SceneDocument::Script("RunStats")});
+    // A wall-ride surface over the slope from x 240 on: a trigger the player's probe finds.
+    scene.AddGameObject("Wall",
+                        {R"({"class": "BoxCollider2D", "fields": {"m_IsTrigger": true, "m_Size": {"x": 80, "y": 60}}})",
+                         SceneDocument::Script("PolygonMeshObject")},
+                        R"({"m_LocalPosition": {"x": 280, "y": )" + std::to_string(GroundAt(280) + 10) + R"(, "z": 0}})");
 }
 
 class LandingPlayerTest : public testing::Test
@@ -117,6 +123,17 @@ protected:
         ASSERT_FALSE(BoardState::IsAir(m_Player->state));
     }
     Game::RunRecord* Run() { return RunStats::get_Instance()->run; }
+    // Rides to x 242, then presses and holds the action: the jump, then the hold in the air.
+    void RideToTheWallAndHold(InputScript& script)
+    {
+        m_Player->wallRideAlwaysOn = true;
+        m_Player->probeLayers.m_Mask = 1;
+        PushOffAndLand();
+        while (m_Player->get_transform()->get_position().x < 242.0f)
+            m_Game.RunFrames(1);
+        std::string error;
+        script.Parse(std::to_string(m_Game.FrameCount() + 1) + " key down space\n", error);
+    }
 
     GameTestScene m_Game{{kRidingProbeAssemblyFile}};
     PlayerController* m_Player = nullptr;
@@ -256,6 +273,60 @@ TEST_F(LandingPlayerTest, ACrashWithAnImpulseThrowsTheRiderIntoTumbling)
     EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kCrashed);
     ASSERT_TRUE(RunUntil(BoardState::Tumbling, 5));
     EXPECT_FALSE(m_Player->body->get_isKinematic());
+}
+
+TEST_F(LandingPlayerTest, AHeldRiderClingsToTheWallAfterTheTakeoffLockAndJumpsOffOnRelease)
+{
+    PlayerController::add_onMovementEvent(Game::MethodDelegate<PlayerController::MovementEvent>(m_Probe, "OnMovement", 3));
+    PlayerController::add_onReleaseVector(Game::MethodDelegate<PlayerController::VectorEvent>(m_Probe, "OnVector", 1));
+    InputScript hold;
+    RideToTheWallAndHold(hold);
+    m_Game.RunFrames(3, hold);
+    ASSERT_TRUE(BoardState::IsAir(m_Player->state));
+    EXPECT_TRUE(m_Board->touchingWall);
+    EXPECT_NE(m_Player->state, BoardState::WallRiding) << "no attachment within the takeoff lock";
+    ASSERT_TRUE(RunUntil(BoardState::WallRiding, 30));
+    EXPECT_GT(m_Board->takeoffLockTimer, -0.1f) << "attached within frames of the lock's end";
+    EXPECT_NE(m_Board->currentWall, nullptr);
+    EXPECT_EQ(PlayerEventProbe::Calls().back(), "0:movement(wall,1,0.150000)");
+    m_Game.RunFrames(20, hold);
+    ASSERT_EQ(m_Player->state, BoardState::WallRiding);
+    EXPECT_GT(m_Board->wallRideDistance, 2.0f);
+    ASSERT_LT(m_Player->velocity.y, -3.0f);
+    EXPECT_GT(m_Board->wallSlowTime, 0.0f) << "a fall faster than the least fall speed is braked";
+
+    PlayerEventProbe::Calls().clear();
+    InputScript release;
+    std::string error;
+    release.Parse(std::to_string(m_Game.FrameCount() + 1) + " key up space\n", error);
+    m_Game.RunFrames(3, release);
+    EXPECT_TRUE(m_Player->wallJumped);
+    EXPECT_EQ(m_Board->wallRideDistance, 0.0f);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne);
+    const std::vector<std::string>& calls = PlayerEventProbe::Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "0:vector(" + std::to_string(m_Board->lastWallPosition.x) + ")"),
+              calls.end())
+        << "a jump straight from the wall raises the release vector";
+}
+
+TEST_F(LandingPlayerTest, AReleaseAfterAShortWallRideDoesNotJumpAndClearsTheDistance)
+{
+    InputScript hold;
+    RideToTheWallAndHold(hold);
+    m_Game.RunFrames(3, hold);
+    ASSERT_TRUE(RunUntil(BoardState::WallRiding, 30));
+    m_Board->wallRideDistance = 1.5f;
+    InputScript release;
+    std::string error;
+    release.Parse(std::to_string(m_Game.FrameCount() + 1) + " key up space\n", error);
+    m_Game.RunFrames(1, release);
+    EXPECT_FALSE(m_Player->wallJumped);
+    // Cleared by the release; what the rider rides until the slide-off takes effect counts anew.
+    EXPECT_LT(m_Board->wallRideDistance, 1.5f);
+    m_Game.RunFrames(3);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne) << "no longer held: the rider slides off the wall";
+    EXPECT_EQ(m_Board->currentWall, nullptr);
+    EXPECT_NE(m_Board->GetWall(), nullptr) << "the wall left last";
 }
 
 TEST_F(LandingPlayerTest, AFirstRideThatBeginsOnARailEndsTheFirstRideWait)
