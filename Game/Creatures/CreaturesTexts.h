@@ -31,7 +31,6 @@ inline constexpr const char* kNoPaletteTarget = "MeshPalette: entry has neither 
 inline constexpr const char* kFlyingParameter = "Flying";
 
 // Ground creatures.
-inline constexpr const char* kPlayerTag = "Player";
 inline constexpr const char* kHideMethod = "Hide";
 
 // Animator helpers: the state a random start plays and the layer a posed animator reads.

@@ -290,7 +290,7 @@ void WanderingCreature::HideIfOverChasm()
 
 void WanderingCreature::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
-    if (Object::op_Implicit(other) && other->CompareTag(Text(creature_texts::kPlayerTag)))
+    if (Object::op_Implicit(other) && other->CompareTag(Text(texts::kPlayerTag)))
         Invoke(Text(creature_texts::kHideMethod), kHideDelay);
 }
 

@@ -1,47 +1,172 @@
 #pragma once
 
-// The game's analytics: progression values by key, the end-of-run and achievement events.
+// The game's layer over the usage-analytics client: facts of the run and
+// counted occurrences collect in four keyed tables and leave as one design
+// event per value at the end of each run; goal sets, goals, achievements,
+// resets, settings, purchases and the chosen character are sent at once.
+// Event ids are built from fixed parts, the names of the key enums and the
+// current goal-set label. The static entry points the game calls skip the
+// sending when no AnalyticsEvents object is in the scene.
 
 #include <cstdint>
+#include <string>
 
-#include "Platform/Orrery/Object.h"
+#include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/Dictionary.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 
 namespace Game
 {
-class AnalyticsEvents : public orrery::Object
+class Goal;
+
+enum class AnalyticsSummaryKey : int32_t
+{
+    Coins,
+    PlayTime,
+    Count
+};
+enum class AnalyticsRunKey : int32_t
+{
+    Score,
+    Distance,
+    Time,
+    Tricks,
+    AirMoves,
+    LastContact,
+    Count
+};
+enum class AnalyticsUsageKey : int32_t
+{
+    Coins,
+    Magnets,
+    Boosts,
+    Shields,
+    Count
+};
+enum class AnalyticsWorldKey : int32_t
+{
+    Flyers,
+    MeshObjects,
+    GrindPoints,
+    Count
+};
+enum class AnalyticsRoot : int32_t
+{
+    Game,
+    Test
+};
+
+class AnalyticsValueEntry : public orrery::Object
 {
 public:
-    static constexpr int32_t kProgressionKeys = 8;
-    static constexpr int32_t kDesignKinds = 3;
+    int32_t state;
+    int32_t number;
+    orrery::Object* object;
+};
 
+class AnalyticsCounterEntry : public orrery::Object
+{
+public:
+    int32_t countA;
+    int32_t countB;
+};
+
+class AnalyticsEvents : public Singleton<AnalyticsEvents>
+{
+public:
+    using ValueTable = orrery::Dictionary<int32_t, AnalyticsValueEntry*>;
+    using CounterTable = orrery::Dictionary<int32_t, AnalyticsCounterEntry*>;
+
+    // Counts of the entry points' calls, kept whether or not the object is in the scene.
     struct Statics
     {
-        orrery::ArrayOf<int32_t>* progression;
         int32_t runStatsSent;
         int32_t achievementEvents;
         orrery::String* lastAchievement;
         int32_t resetEvents;
         int32_t designEvents;
         int32_t resourceEvents;
-        orrery::ArrayOf<int32_t>* designShown;
-        orrery::ArrayOf<int32_t>* designUsed;
     };
     static Statics& GetStatics();
 
-    // Mode 0 sets the key's value, mode 1 adds it (1 when the value is 0); keys outside the table are ignored.
+    ValueTable* summaryValues;
+    ValueTable* runValues;
+    CounterTable* usageCounters;
+    CounterTable* worldCounters;
+    orrery::List<orrery::Object*>* registeredItems;
+    bool sendingOff;
+    int32_t idRoot;
+    int32_t minRunSeconds;
+    bool debugLog;
+    bool logSends;
+    bool logSummary;
+    bool logRun;
+    bool logUsage;
+    bool logWorld;
+    bool logCalls;
+
+    void Construct();
+    void Awake();
+    void BuildEventTables();
+
+    void SetSummaryValue(int32_t key, int32_t state, int32_t value);
+    void SetSummaryObject(int32_t key, int32_t state, orrery::Object* object);
+    void SetRunValue(int32_t key, int32_t mode, int32_t value);
+    void SetRunObject(int32_t key, int32_t mode, orrery::Object* object);
+    void CountUsage(int32_t key, int32_t which);
+    void CountWorldEvent(int32_t key, int32_t which);
+    void AddRegistered(orrery::Object* item);
+
+    // optionName and value: the changed setting and its current value.
+    void SendSettingsEvent(orrery::String* optionName, int32_t value);
+    // offer: the object whose name stands in the id; progress: the current goal set's progress sum.
+    void SendPurchaseEvent(orrery::Object* offer);
+    void SendLevelEvent();
+    void SendGoalCompletedEvent(Goal* goal);
+    void SendOnceEvent(orrery::String* key);
+    void SendPairEvent(orrery::String* text);
+    void SendCharacterEvent(int32_t index);
+
+    // The entry points the game calls: each counts, then acts on the scene's object when there is one.
+    // A run value: mode 0 sets it, mode 1 adds the value (1 when it is 0).
     static void SetProgressionState(int32_t key, int32_t mode, int32_t value);
     static int32_t GetProgressionState(int32_t key);
-    // One more design event sent; action 0 counts the object kind as shown, action 1 as used (other kinds and
-    // actions count only as sent).
+    // A world object's occurrence: action 0 counts A (shown), 1 counts B (used).
     static void CountDesignEvent(int32_t kind, int32_t action);
     static int32_t GetDesignCount(int32_t kind, int32_t action);
-    static void SendRunStats() { ++GetStatics().runStatsSent; }
-    static void SendResetEvent() { ++GetStatics().resetEvents; }
-    static void CountResourceEvent(int32_t, int32_t) { ++GetStatics().resourceEvents; }
-    static void SendAchievementEvent(orrery::String* id)
-    {
-        ++GetStatics().achievementEvents;
-        GetStatics().lastAchievement = id;
-    }
+    // A usage occurrence (a pickup kind's code): which 0 counts A, 1 counts B.
+    static void CountResourceEvent(int32_t key, int32_t which);
+    static void SendRunStats();
+    static void SendResetEvent();
+    static void SendAchievementEvent(orrery::String* text);
+
+    static orrery::String* BuildFourPartId(orrery::String* text);
+    static orrery::String* SanitizeId(orrery::String* text);
+    static orrery::String* KeyFromName(orrery::String* name);
+
+private:
+    void FlushRunStats();
+    void FlushResetEvents();
+    void FlushAchievement(orrery::String* text);
+    std::string Root() const;
+    void Send(const std::string& id, const float* value);
+    void Debug(const std::string& line) const;
+};
+
+class AnalyticsOnceTrigger : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::List<orrery::String*>* idParts;
+    bool remember;
+    bool alreadySent;
+    orrery::String* key;
+
+    void Construct();
+    void Start() { Prepare(); }
+    void Prepare();
+    orrery::String* BuildKey();
+    void Fire();
+    // The trigger notification; its argument is ignored.
+    void OnTrigger(orrery::Object* argument);
 };
 }

@@ -4,6 +4,7 @@
 
 #include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Services/AnalyticsEvents.h"
+#include "Game/Services/EventParameterBuilder.h"
 #include "Game/Services/LeaderboardManager.h"
 #include "Game/Services/NativeMessageReceiver.h"
 #include "Game/Services/OnlineServicesClasses.h"
@@ -115,20 +116,56 @@ inline constexpr orrery::MethodDefinition kLeaderboardMethods[] = {
     ORRERY_METHOD(LeaderboardManager, ReportScore), ORRERY_METHOD(LeaderboardManager, OnScoreBoardLoaded),
     ORRERY_METHOD(LeaderboardManager, OnDistanceBoardLoaded), ORRERY_METHOD(LeaderboardManager, LoadProfiles),
     ORRERY_METHOD(LeaderboardManager, OnProfilesLoaded), ORRERY_METHOD(LeaderboardManager, OnScoreReported)};
+inline constexpr orrery::FieldDefinition kParameterBuilderStatics[] = {
+    ORRERY_STATIC_FIELD(EventParameterBuilder::Statics, started, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kParameterBuilderMethods[] = {
+    ORRERY_METHOD(EventParameterBuilder, BuildA), ORRERY_METHOD(EventParameterBuilder, BuildB),
+    ORRERY_METHOD(EventParameterBuilder, BuildC), ORRERY_METHOD(EventParameterBuilder, BuildD),
+    ORRERY_METHOD(EventParameterBuilder, BuildE), ORRERY_METHOD(EventParameterBuilder, BuildF),
+    ORRERY_METHOD(EventParameterBuilder, BuildG), ORRERY_METHOD(EventParameterBuilder, EnsureStarted)};
+inline constexpr orrery::MethodDefinition kLogNoteMethods[] = {ORRERY_METHOD(ServiceLogNote, Note)};
 inline constexpr orrery::FieldDefinition kAnalyticsStaticFields[] = {
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, progression, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, runStatsSent, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, achievementEvents, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, lastAchievement, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resetEvents, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designEvents, kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resourceEvents, kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designShown, kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, designUsed, kFieldPrivate | orrery::kFieldStatic)};
-inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
-                                                                ORRERY_METHOD(AnalyticsEvents, CountDesignEvent),
-                                                                ORRERY_METHOD(AnalyticsEvents, SendRunStats),
-                                                                ORRERY_METHOD(AnalyticsEvents, SendAchievementEvent)};
+    ORRERY_STATIC_FIELD(AnalyticsEvents::Statics, resourceEvents, kFieldPrivate | orrery::kFieldStatic)};
+inline constexpr orrery::FieldDefinition kAnalyticsFields[] = {
+    ORRERY_FIELD(AnalyticsEvents, summaryValues, kRuntime), ORRERY_FIELD(AnalyticsEvents, runValues, kRuntime),
+    ORRERY_FIELD(AnalyticsEvents, usageCounters, kRuntime), ORRERY_FIELD(AnalyticsEvents, worldCounters, kRuntime),
+    ORRERY_FIELD(AnalyticsEvents, registeredItems, kRuntime), ORRERY_FIELD(AnalyticsEvents, sendingOff),
+    ORRERY_FIELD(AnalyticsEvents, idRoot), ORRERY_FIELD(AnalyticsEvents, minRunSeconds),
+    ORRERY_FIELD(AnalyticsEvents, debugLog), ORRERY_FIELD(AnalyticsEvents, logSends),
+    ORRERY_FIELD(AnalyticsEvents, logSummary), ORRERY_FIELD(AnalyticsEvents, logRun),
+    ORRERY_FIELD(AnalyticsEvents, logUsage), ORRERY_FIELD(AnalyticsEvents, logWorld),
+    ORRERY_FIELD(AnalyticsEvents, logCalls)};
+inline constexpr orrery::MethodDefinition kAnalyticsMethods[] = {
+    ORRERY_CONSTRUCTOR(AnalyticsEvents, Construct), ORRERY_METHOD(AnalyticsEvents, Awake),
+    ORRERY_METHOD(AnalyticsEvents, BuildEventTables), ORRERY_METHOD(AnalyticsEvents, SetSummaryValue),
+    ORRERY_METHOD(AnalyticsEvents, SetSummaryObject), ORRERY_METHOD(AnalyticsEvents, SetRunValue),
+    ORRERY_METHOD(AnalyticsEvents, SetRunObject), ORRERY_METHOD(AnalyticsEvents, CountUsage),
+    ORRERY_METHOD(AnalyticsEvents, CountWorldEvent), ORRERY_METHOD(AnalyticsEvents, AddRegistered),
+    ORRERY_METHOD(AnalyticsEvents, SendSettingsEvent), ORRERY_METHOD(AnalyticsEvents, SendPurchaseEvent),
+    ORRERY_METHOD(AnalyticsEvents, SendLevelEvent), ORRERY_METHOD(AnalyticsEvents, SendGoalCompletedEvent),
+    ORRERY_METHOD(AnalyticsEvents, SendOnceEvent), ORRERY_METHOD(AnalyticsEvents, SendPairEvent),
+    ORRERY_METHOD(AnalyticsEvents, SendCharacterEvent), ORRERY_METHOD(AnalyticsEvents, SetProgressionState),
+    ORRERY_METHOD(AnalyticsEvents, CountDesignEvent), ORRERY_METHOD(AnalyticsEvents, CountResourceEvent),
+    ORRERY_METHOD(AnalyticsEvents, SendRunStats), ORRERY_METHOD(AnalyticsEvents, SendResetEvent),
+    ORRERY_METHOD(AnalyticsEvents, SendAchievementEvent), ORRERY_METHOD(AnalyticsEvents, BuildFourPartId),
+    ORRERY_METHOD(AnalyticsEvents, SanitizeId), ORRERY_METHOD(AnalyticsEvents, KeyFromName)};
+inline constexpr orrery::FieldDefinition kValueEntryFields[] = {
+    ORRERY_FIELD(AnalyticsValueEntry, state), ORRERY_FIELD(AnalyticsValueEntry, number),
+    ORRERY_FIELD(AnalyticsValueEntry, object)};
+inline constexpr orrery::FieldDefinition kCounterEntryFields[] = {
+    ORRERY_FIELD(AnalyticsCounterEntry, countA), ORRERY_FIELD(AnalyticsCounterEntry, countB)};
+inline constexpr orrery::FieldDefinition kOnceTriggerFields[] = {
+    ORRERY_FIELD(AnalyticsOnceTrigger, idParts), ORRERY_FIELD(AnalyticsOnceTrigger, remember),
+    ORRERY_FIELD(AnalyticsOnceTrigger, alreadySent, kRuntime), ORRERY_FIELD(AnalyticsOnceTrigger, key)};
+inline constexpr orrery::MethodDefinition kOnceTriggerMethods[] = {
+    ORRERY_CONSTRUCTOR(AnalyticsOnceTrigger, Construct), ORRERY_METHOD(AnalyticsOnceTrigger, Start),
+    ORRERY_METHOD(AnalyticsOnceTrigger, Prepare), ORRERY_METHOD(AnalyticsOnceTrigger, BuildKey),
+    ORRERY_METHOD(AnalyticsOnceTrigger, Fire), ORRERY_METHOD(AnalyticsOnceTrigger, OnTrigger)};
 
 inline constexpr orrery::FieldDefinition kReceiverStatics[] = {
     ORRERY_STATIC_FIELD(NativeMessageReceiver::Statics, instance, kStatic),
@@ -380,8 +417,20 @@ inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
                              .staticSize = sizeof(PlayerPrefsExtensions::Statics),                                \
                              .staticFields = services_tables::kPrefsStatics),                                     \
         {.namespaceName = "", .name = "AnalyticsEvents", ORRERY_CLASS(AnalyticsEvents),                              \
-         .parent = &orrery::ClassOf<orrery::Object>, .methods = services_tables::kAnalyticsMethods,                  \
-         .staticSize = sizeof(AnalyticsEvents::Statics), .staticFields = services_tables::kAnalyticsStaticFields}, \
+         .parent = &orrery::ClassOf<Singleton<AnalyticsEvents>>, .fields = services_tables::kAnalyticsFields,        \
+         .methods = services_tables::kAnalyticsMethods, .staticSize = sizeof(AnalyticsEvents::Statics),             \
+         .staticFields = services_tables::kAnalyticsStaticFields},                                                   \
+        GAME_SERVICES_OBJECT(AnalyticsValueEntry, .fields = services_tables::kValueEntryFields),                     \
+        GAME_SERVICES_OBJECT(AnalyticsCounterEntry, .fields = services_tables::kCounterEntryFields),                 \
+        GAME_SERVICES_BEHAVIOUR(AnalyticsOnceTrigger, .fields = services_tables::kOnceTriggerFields,                 \
+                                .methods = services_tables::kOnceTriggerMethods),                                    \
+        {.namespaceName = "", .name = "EventParameterBuilder", ORRERY_CLASS(EventParameterBuilder),                  \
+         .parent = &orrery::ClassOf<PersistentSingleton<EventParameterBuilder>>,                                     \
+         .methods = services_tables::kParameterBuilderMethods, .staticSize = sizeof(EventParameterBuilder::Statics), \
+         .staticFields = services_tables::kParameterBuilderStatics},                                                 \
+        {.namespaceName = "", .name = "ServiceManagerA", ORRERY_CLASS(ServiceManagerA),                              \
+         .parent = &orrery::ClassOf<PersistentSingleton<ServiceManagerA>>},                                          \
+        GAME_SERVICES_BEHAVIOUR(ServiceLogNote, .methods = services_tables::kLogNoteMethods),                        \
         GAME_ONLINE_SERVICES_CLASSES,                                                                                \
         GAME_SERVICES_BEHAVIOUR(NativeMessageReceiver, .methods = services_tables::kReceiverMethods,                 \
                                 .staticSize = sizeof(NativeMessageReceiver::Statics),                                \

@@ -47,8 +47,8 @@ inline constexpr const char* kActionNoArgumentBefore = "The action request has n
 inline constexpr const char* kActionNoArgumentAfter = "; its arguments: ";
 inline constexpr const char* kActionInstallerNoTarget = "The action installer has no target game object: ";
 
-// Transform components.
-inline constexpr const char* kFollowedTag = "Player";
+// The player's tag: followed by the tagged follower, collecting pickups, scaring creatures.
+inline constexpr const char* kPlayerTag = "Player";
 
 // Message relays: the messages the child relay broadcasts.
 inline constexpr const char* kRelayGamePaused = "OnGamePaused";

@@ -77,7 +77,7 @@ void TaggedTransformFollower::Awake()
 
 void TaggedTransformFollower::FindFollowed()
 {
-    FenraEngine::GameObject* tagged = FenraEngine::GameObject::FindGameObjectWithTag(Text(texts::kFollowedTag));
+    FenraEngine::GameObject* tagged = FenraEngine::GameObject::FindGameObjectWithTag(Text(texts::kPlayerTag));
     if (!Object::op_Implicit(tagged))
         return;
     FollowAnchor* anchor = tagged->GetComponent<FollowAnchor>();

@@ -187,7 +187,7 @@ void RandomTrigger::Update()
 
 void RandomTrigger::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 {
-    if (collected || !Object::op_Implicit(other) || !other->CompareTag(Text(world_texts::kPlayerTag)))
+    if (collected || !Object::op_Implicit(other) || !other->CompareTag(Text(texts::kPlayerTag)))
         return;
     if (CollectAllowed() && InAllowedState())
         Collect();

@@ -96,7 +96,6 @@ inline constexpr const char* kObstacleLandSound = "Obstacle_Land";
 inline constexpr const char* kPostingObstacleSound = "BreakableObstacle: posting ";
 
 // Pickups.
-inline constexpr const char* kPlayerTag = "Player";
 inline constexpr const char* kBurstWithoutPickup = "RandomTrigger: the burst prefab has no pickup to launch: ";
 
 // Water.

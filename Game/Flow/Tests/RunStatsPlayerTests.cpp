@@ -43,7 +43,8 @@ SceneDocument StatsScene(bool withStats = true)
     scene.AddGameObject("Bootstrap", {Script::Script("ControllerBootstrap"), Script::Script("GameController")});
     if (withStats)
         scene.AddGameObject("Stats", {Script::Script("RunStats"), Script::Script("ScoreManager"), Script::Script("SaveManager"),
-                                      Script::Script("LeaderboardManager"), Script::Script("ScreenshotShare")});
+                                      Script::Script("LeaderboardManager"), Script::Script("ScreenshotShare"),
+                                      Script::Script("AnalyticsEvents")});
     scene.AddGameObject("Player", {Script::Script("PlayerController", R"("speed": 14.7, "heightAboveGround": 3.9)")},
                         R"({"m_LocalPosition": {"x": 37.6, "y": 12.2, "z": 0}})");
     const auto mark = scene.AddGameObject("NewBestMark", {}, "{}", false);

@@ -116,6 +116,7 @@ protected:
             scene.AddGameObject(anchor.name, {SceneDocument::Script("GrindRailAnchor", fields)}, At(anchor.x, anchor.y),
                                 false);
         }
+        scene.AddGameObject("Analytics", {SceneDocument::Script("AnalyticsEvents")});
         ASSERT_TRUE(m_Game->Build(scene.Text()));
         ASSERT_TRUE(m_Game->Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
@@ -360,7 +361,7 @@ protected:
     {
         SceneDocument scene;
         camera_test::AddCameraRig(scene);
-        scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager")});
+        scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager"), SceneDocument::Script("AnalyticsEvents")});
         m_Event = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ScoreEvent",
             "eventName": "Grind", "mode": 1, "points": 10}})");
         for (size_t i = 0; i < positions.size(); ++i)
