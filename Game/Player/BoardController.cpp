@@ -424,16 +424,4 @@ void BoardController::ResetMotion()
     bounceLockTimer = 0.0f;
     bounceCount = 0;
 }
-
-// A touch while gliding hands the rider back to the board, over the terrain point below.
-void BoardController::HandleCollisionContact(FenraEngine::Collision2D*)
-{
-    if (!Object::op_Implicit(body) || IsKinematic() || !Object::op_Implicit(player) || player->mode != 1)
-        return;
-    player->StartModeSwitch(0);
-    const Vector3 position = ownTransform->get_position();
-    player->terrainHit = TerrainManager::GetSurfacePoint(position.x, position.y);
-    player->supportHit = player->terrainHit;
-}
-
 }

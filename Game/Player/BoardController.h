@@ -21,6 +21,7 @@ namespace Game
 class CharacterStats;
 class PlayerController;
 class PolygonMeshObject;
+class RunRecord;
 
 class BoardController : public FenraEngine::ScriptBehaviour
 {
@@ -179,16 +180,18 @@ public:
     void Land();
     bool IsLandingAngleOk(float angle);
     void Crash(bool fatal, bool shake, Vector3 impulse);
-    // An impact with a push (the lemur's bounce): the push is kept for the landing's full rules, then the landing.
-    void Land(bool, bool, Vector3 push)
-    {
-        landingPush = push;
-        Land();
-    }
+    // An impact that pushes the rider (the lemur jumping off it): a fatal one crashes with the push; otherwise
+    // the camera shakes when asked, a rider in the air takes the push, and the landing runs.
+    void Land(bool fatal, bool shake, Vector3 push);
     void UpdateGrind();
     void CountRotation(float boardAngle);
     void UpdateWallRide();
     PolygonMeshObject* GetWall();
+    // Trigger objects met: obstacles, gap bottoms and hazards, while the game is playing; a new contact with
+    // an impact-tagged collider also places the impact effect.
+    void OnTriggerEnter2D(FenraEngine::Collider2D* other);
+    void OnTriggerStay2D(FenraEngine::Collider2D* other);
+    void HandleTriggerContact(FenraEngine::GameObject* other);
     // Physical contacts of the rider's body, new and continuing: while the body is dynamic.
     void OnCollisionEnter2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
     void OnCollisionStay2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
@@ -224,5 +227,12 @@ private:
     void TurnRootToward(Vector3 direction, float rate);
     void PostRiderSwitch(const char* group, const char* value);
     void LeaveWall();
+    // The bounce, break or deadly hit of an obstacle's effect group; none, nothing.
+    void HitObstacle(FenraEngine::GameObject* obstacle);
+    void PlaceImpactEffect();
+    // The game controller's Crashed state, with no page time.
+    static void EnterCrashedState();
+    static void ShowHudMessage(const char* key);
+    static RunRecord* CurrentRun();
 };
 }

@@ -5,6 +5,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Player/BoardController.h"
+#include "Game/Player/CharacterSet.h"
 #include "Game/Player/CharacterStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
@@ -24,6 +25,7 @@ namespace
 {
 using FenraEngine::Mathf;
 using FenraEngine::Quaternion;
+using FenraEngine::Vector2;
 using FenraEngine::Vector3;
 
 constexpr float kAccelRestartValue = 0.3f;
@@ -47,25 +49,33 @@ void Score(ScoreEvent* event)
         scores->AddScoreEvent(event, false);
 }
 
-RunRecord* CurrentRun()
-{
-    RunStats* stats = RunStats::get_Instance();
-    return FenraEngine::Object::op_Implicit(stats) ? stats->run : nullptr;
-}
-
 void AddToChain(int32_t amount, bool reset)
 {
     if (RunStats* stats = RunStats::get_Instance(); FenraEngine::Object::op_Implicit(stats))
         stats->chainCount = reset ? 0 : stats->chainCount + amount;
 }
 
-void ShowHudMessage(const char* key)
+bool IsZero(Vector3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+}
+
+RunRecord* BoardController::CurrentRun()
 {
-    if (GameHUD* hud = GameHUD::get_Instance(); FenraEngine::Object::op_Implicit(hud))
+    RunStats* stats = RunStats::get_Instance();
+    return Object::op_Implicit(stats) ? stats->run : nullptr;
+}
+
+void BoardController::ShowHudMessage(const char* key)
+{
+    if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
         hud->ShowMessage(orrery::String::New(key));
 }
 
-bool IsZero(Vector3 v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+void BoardController::EnterCrashedState()
+{
+    if (GameController* controller = GameController::get_Instance(); Object::op_Implicit(controller))
+        controller->SetState(GameController::kCrashed, -1.0f);
+    else
+        GameController::GetStatics().state = GameController::kCrashed;
 }
 
 bool BoardController::IsLandingAngleOk(float angle)
@@ -209,6 +219,26 @@ void BoardController::Land()
     crashedByTerrain = false;
 }
 
+void BoardController::Land(bool fatal, bool shake, Vector3 push)
+{
+    landingPush = push;
+    if (fatal)
+    {
+        Crash(true, shake, push);
+        return;
+    }
+    if (shake)
+        if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
+            camera->Shake(kCrashShakeAmplitude, kCrashShakeDuration);
+    if (!IsKinematic())
+    {
+        const Vector2 velocity = body->get_velocity() + Vector2(push.x, push.y);
+        body->set_velocity(velocity);
+        player->velocity = Vector3(velocity.x, velocity.y, 0.0f);
+    }
+    Land();
+}
+
 void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
 {
     recoveryBoostPending = true;
@@ -216,14 +246,7 @@ void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
     const bool impulseZero = IsZero(impulse);
     if (GameController::GetStatics().state == GameController::kPlaying && (!player->overGap || !fatal))
     {
-        GameController* controller = GameController::get_Instance();
-        const auto enterCrashed = [controller]() {
-            if (Object::op_Implicit(controller))
-                controller->SetState(GameController::kCrashed, -1.0f);
-            else
-                GameController::GetStatics().state = GameController::kCrashed;
-        };
-        enterCrashed();
+        EnterCrashedState();
         if (player->specialLookShown && !player->overGap)
         {
             if (BreakableObstacle* crashObject = player->crashObject; Object::op_Implicit(crashObject))
@@ -231,6 +254,9 @@ void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
                                    impulseZero ? kCrashObjectDefaultVelocity
                                                : kCrashObjectLift + impulse + player->velocity,
                                    kCrashObjectSpin, Vector3::get_zero());
+            if (CharacterSet* characters = CharacterSet::get_Instance(); Object::op_Implicit(characters))
+                if (Character* character = characters->GetCurrent(); Object::op_Implicit(character))
+                    character->SetRenderersEnabled(true);
             rider_sounds::Post(player_texts::kCrashEvent, get_gameObject());
         }
     }

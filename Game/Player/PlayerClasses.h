@@ -287,7 +287,8 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
 inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_CONSTRUCTOR(BoardController, Construct), ORRERY_METHOD(BoardController, Awake),
     ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update),
-    ORRERY_METHOD(BoardController, OnCollisionEnter2D), ORRERY_METHOD(BoardController, OnCollisionStay2D)};
+    ORRERY_METHOD(BoardController, OnCollisionEnter2D), ORRERY_METHOD(BoardController, OnCollisionStay2D),
+    ORRERY_METHOD(BoardController, OnTriggerEnter2D), ORRERY_METHOD(BoardController, OnTriggerStay2D)};
 inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
     ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
 inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};
