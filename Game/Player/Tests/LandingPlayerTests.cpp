@@ -14,7 +14,11 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/EffectGroup.h"
+#include "Game/Util/DebugSettings.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/Player/Tests/RiderProbes.h"
 #include "Game/Player/Tests/RidingScene.h"
 #include "Game/World/SurfaceRegistry.h"
@@ -53,6 +57,7 @@ void AddScoring(SceneDocument& scene)
         events += (events.empty() ? "" : ", ") + SceneDocument::Reference(scene.AddObject(DirectEvent(name, points)));
         points *= 10;
     }
+    scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings")});
     scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager", R"("scoreEvents": [)" + events + "]"),
                                    SceneDocument::Script("RunStats")});
     // A wall-ride surface over the slope from x 240 on: a trigger the player's probe finds.
@@ -123,6 +128,21 @@ protected:
         ASSERT_FALSE(BoardState::IsAir(m_Player->state));
     }
     Game::RunRecord* Run() { return RunStats::get_Instance()->run; }
+    static FenraEngine::GameObject* TaggedObject(const char* tag)
+    {
+        auto* object = orrery::New<FenraEngine::GameObject>();
+        object->Construct(orrery::String::New(tag));
+        object->set_tag(Game::Text(tag));
+        return object;
+    }
+    // The rider in the air state with the velocity, on a dynamic body.
+    void PutInTheAir(int32_t state, Vector3 velocity)
+    {
+        m_Board->SetState(BoardState::Airborne);
+        m_Player->state = state;
+        m_Player->velocity = velocity;
+        m_Player->body->set_velocity(FenraEngine::Vector2(velocity.x, velocity.y));
+    }
     // Rides to x 242, then presses and holds the action: the jump, then the hold in the air.
     void RideToTheWallAndHold(InputScript& script)
     {
@@ -334,6 +354,118 @@ TEST_F(LandingPlayerTest, AFirstRideThatBeginsOnARailEndsTheFirstRideWait)
     ASSERT_TRUE(m_Board->firstRidePending);
     m_Board->SetState(BoardState::Grinding);
     EXPECT_FALSE(m_Board->firstRidePending) << "a rail ride detaches at the rail's end";
+}
+TEST_F(LandingPlayerTest, AnObstacleBouncesARiderFallingOntoItElseBreaksOrCrashesIt)
+{
+    enum Outcome
+    {
+        kUntouched,
+        kBounced,
+        kBroken,
+        kDeadly
+    };
+    struct Case
+    {
+        const char* name;
+        float velocityY;
+        bool bounce, breakable, deadly;
+        bool glow, invincible, lockRunning, recoveryPending;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"falling onto a bouncer", -10, true, false, false, false, false, false, false, kBounced},
+        {"rising into every reaction", 10, true, true, true, true, false, false, false, kUntouched},
+        {"breakable bouncer while invincible breaks", -10, true, true, false, false, true, false, false, kBroken},
+        {"glowing rider breaks a breakable", -10, false, true, true, true, false, false, false, kBroken},
+        {"breakable without glow or invincibility", -10, false, true, false, false, false, false, false, kUntouched},
+        {"deadly while a recovery is pending", -10, false, false, true, false, false, false, true, kUntouched},
+        {"deadly while invincible", -10, false, false, true, false, true, false, false, kUntouched},
+        {"bounce lock running: the deadly hit", -10, true, false, true, false, false, true, false, kDeadly},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+        PutInTheAir(BoardState::Airborne, Vector3(5.0f, c.velocityY, 0.0f));
+        m_Board->bounceCount = 0;
+        m_Board->bounceLockTimer = c.lockRunning ? 0.1f : 0.0f;
+        m_Board->recoveryBoostPending = c.recoveryPending;
+        m_Player->glowVisible = c.glow;
+        m_Player->invincible = c.invincible;
+        FenraEngine::GameObject* obstacle = TaggedObject(Game::player_texts::kObstacleTag);
+        auto* group = obstacle->AddComponent<Game::EffectGroup>();
+        group->crashReactionEnabled = c.bounce;
+        group->landingReactionEnabled = c.breakable;
+        group->grindReactionEnabled = c.deadly;
+        group->bounceExtraSpeed = 2.0f;
+
+        m_Board->HandleTriggerContact(obstacle);
+        const bool crashed = Game::GameController::GetStatics().state == Game::GameController::kCrashed;
+        const Outcome outcome = m_Board->bounceCount == 1 ? kBounced
+                                : crashed                 ? kDeadly
+                                : !group->armed           ? kBroken
+                                                          : kUntouched;
+        EXPECT_EQ(outcome, c.outcome);
+        if (c.outcome == kBounced)
+        {
+            // Reflected off world up, then the jump's share: x 5 + 12 x 0.5 + 2, y 10 + 12 / 3.
+            EXPECT_EQ(m_Player->body->get_velocity().x, 13.0f);
+            EXPECT_EQ(m_Player->body->get_velocity().y, 14.0f);
+            EXPECT_EQ(m_Board->bounceLockTimer, m_Board->bounceLockTime);
+        }
+    }
+    ASSERT_TRUE(RunUntil(BoardState::Tumbling, 5)) << "the deadly hit throws the rider";
+}
+
+TEST_F(LandingPlayerTest, AnObstacleUnderARailRiderLaunchesItIntoTheAir)
+{
+    PushOffAndLand();
+    m_Board->SetState(BoardState::Grinding);
+    m_Player->velocity = Vector3(5.0f, -2.0f, 0.0f);
+    FenraEngine::GameObject* obstacle = TaggedObject(Game::player_texts::kObstacleTag);
+    obstacle->AddComponent<Game::EffectGroup>()->crashReactionEnabled = true;
+    m_Board->bounceLockTimer = 0.0f;
+    m_Board->HandleTriggerContact(obstacle);
+    EXPECT_EQ(m_Board->bounceCount, 1);
+    EXPECT_GT(m_Board->takeoffLockTimer, 0.0f);
+    ASSERT_TRUE(RunUntil(BoardState::Airborne, 3));
+    EXPECT_GT(m_Player->body->get_velocity().y, 0.0f);
+}
+
+TEST_F(LandingPlayerTest, AGapBottomEndsTheRunUnlessCrashesAreOffAndAHazardCrashesTheRider)
+{
+    PushOffAndLand();
+    FenraEngine::GameObject* gap = TaggedObject(Game::player_texts::kGapTag);
+    auto* debug = Game::DebugSettings::get_Instance();
+    ASSERT_NE(debug, nullptr);
+    debug->noCrash = true;
+    m_Board->HandleTriggerContact(gap);
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kPlaying) << "no crash: rides on";
+    EXPECT_EQ(Run()->stat50, 1);
+    debug->noCrash = false;
+    m_Board->HandleTriggerContact(gap);
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kCrashed);
+    EXPECT_EQ(Run()->stat50, 2);
+    EXPECT_EQ(RunStats::GetData()->stat50, 2);
+    m_Board->HandleTriggerContact(gap);
+    EXPECT_EQ(Run()->stat50, 2) << "only while playing";
+
+    Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+    m_Board->HandleTriggerContact(TaggedObject(Game::player_texts::kHazardTag));
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kCrashed);
+    EXPECT_TRUE(m_Board->recoveryBoostPending);
+    EXPECT_TRUE(RunUntil(BoardState::Tumbling, 5));
+}
+
+TEST_F(LandingPlayerTest, TheLemursPushOffTheRiderShakesAndLandsWithoutACrash)
+{
+    PushOffAndLand();
+    PlayerEventProbe::Calls().clear();
+    m_Board->Land(false, true, Vector3(0.0f, 10.0f, 0.0f));
+    EXPECT_EQ(m_Board->landingPush.y, 10.0f);
+    EXPECT_EQ(m_Player->state, BoardState::Riding) << "a grounded rider rides on";
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kPlaying);
+    EXPECT_TRUE(PlayerEventProbe::Calls().empty()) << "no landing is judged on the ground";
 }
 }
 }
