@@ -21,9 +21,11 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/Player/Tests/RiderProbes.h"
 #include "Game/Player/Tests/RidingScene.h"
+#include "Game/World/PolygonMeshObject.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Quaternion.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -466,6 +468,115 @@ TEST_F(LandingPlayerTest, TheLemursPushOffTheRiderShakesAndLandsWithoutACrash)
     EXPECT_EQ(m_Player->state, BoardState::Riding) << "a grounded rider rides on";
     EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kPlaying);
     EXPECT_TRUE(PlayerEventProbe::Calls().empty()) << "no landing is judged on the ground";
+}
+}
+
+namespace
+{
+// The collider of the scene's wall-ride surface, which the player's probe reports.
+FenraEngine::Collider2D* WallCollider()
+{
+    auto* wall = FenraEngine::Object::FindObjectOfType<Game::PolygonMeshObject>();
+    return wall != nullptr ? wall->GetComponent<FenraEngine::Collider2D>() : nullptr;
+}
+
+TEST_F(LandingPlayerTest, AWallHoldsARiderOnlyWithTheBoardNearUprightTheActionHeldAndTheLockOver)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t state;
+        float boardAngle;
+        bool held;
+        float lock;
+        bool attaches;
+    };
+    const Case cases[] = {
+        {"airborne and held", BoardState::Airborne, 0, true, 0, true},
+        {"flipping within the tolerance", BoardState::Flipping, 40, true, 0, true},
+        {"flipping beyond the tolerance", BoardState::Flipping, 60, true, 0, false},
+        {"not held", BoardState::Airborne, 0, false, 0, false},
+        {"within the takeoff lock", BoardState::Airborne, 0, true, 0.1f, false},
+        {"tumbling", BoardState::Tumbling, 0, true, 0, false},
+    };
+    PushOffAndLand();
+    FenraEngine::Collider2D* wall = WallCollider();
+    ASSERT_NE(wall, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Board->currentWall = nullptr;
+        PutInTheAir(c.state, Vector3(5.0f, -2.0f, 0.0f));
+        m_Player->boardAngle = c.boardAngle;
+        m_Player->groundHit = wall;
+        m_Board->wallHoldAllowed = c.held;
+        m_Board->takeoffLockTimer = c.lock;
+        m_Board->UpdateWallRide();
+        EXPECT_TRUE(m_Board->touchingWall);
+        EXPECT_EQ(m_Player->state == BoardState::WallRiding, c.attaches);
+        EXPECT_EQ(m_Board->currentWall != nullptr, c.attaches);
+    }
+}
+
+TEST_F(LandingPlayerTest, TheWallRideEventScoresOncePerWallRidingPhase)
+{
+    PushOffAndLand();
+    m_Board->wallRideEvent = m_Scores->GetScoreEvent(orrery::String::New("Double"));
+    PutInTheAir(BoardState::Airborne, Vector3(5.0f, -2.0f, 0.0f));
+    m_Player->groundHit = WallCollider();
+    m_Board->wallHoldAllowed = true;
+    m_Board->takeoffLockTimer = 0.0f;
+    m_Board->wallRideDistance = 29.0f;
+    m_Player->speed = 1.0f / FenraEngine::Time::get_deltaTime();
+    const int32_t before = m_Scores->runPoints;
+    const int32_t boost = m_Board->boostLevel;
+    m_Board->UpdateWallRide();
+    ASSERT_EQ(m_Player->state, BoardState::WallRiding);
+    EXPECT_EQ(m_Scores->runPoints, before) << "30 is not passed yet";
+    m_Board->UpdateWallRide();
+    m_Board->UpdateWallRide();
+    EXPECT_EQ(m_Scores->runPoints, before + 100) << "once, when 30 is passed";
+    EXPECT_EQ(m_Board->boostLevel, boost + 1);
+
+    m_Board->SetState(BoardState::Airborne);
+    m_Board->UpdateWallRide();
+    EXPECT_FALSE(m_Board->wallScoreGiven) << "leaving the state re-arms it";
+}
+
+TEST_F(LandingPlayerTest, AReleaseSoonAfterSlidingOffStillJumpsAndOnlyALateOneRaisesTheReleaseVector)
+{
+    PlayerController::add_onReleaseVector(Game::MethodDelegate<PlayerController::VectorEvent>(m_Probe, "OnVector", 1));
+    struct Case
+    {
+        const char* name;
+        float graceLeft;
+        bool jumps;
+        bool vector;
+    };
+    const Case cases[] = {
+        {"just after leaving", 0.1f, true, false},
+        {"late in the grace time", 0.05f, true, true},
+        {"after the grace time", 0.0f, false, false},
+    };
+    PushOffAndLand();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PutInTheAir(BoardState::Airborne, Vector3(5.0f, -2.0f, 0.0f));
+        m_Board->actionPending = false;
+        m_Board->actionLockTimer = 0.0f;
+        m_Player->wallJumped = false;
+        m_Board->wallJumpGraceTimer = c.graceLeft;
+        m_Board->wallRideDistance = 5.0f;
+        PlayerEventProbe::Calls().clear();
+        m_Board->OnRelease();
+        EXPECT_EQ(m_Player->wallJumped, c.jumps);
+        EXPECT_EQ(!PlayerEventProbe::Calls().empty(), c.vector);
+        EXPECT_EQ(m_Board->wallRideDistance, c.jumps ? 0.0f : 5.0f);
+        if (c.jumps)
+            EXPECT_GT(m_Board->takeoffLockTimer, 0.0f) << "no new wall for the takeoff lock";
+        m_Game.RunFrames(1);
+    }
 }
 }
 }
