@@ -171,8 +171,6 @@ inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTricksEvaluated, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onMovementEvent, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic),
-
     ORRERY_STATIC_FIELD(PlayerController::Statics, onReleaseVector, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, maxBoostLevel),
@@ -216,6 +214,9 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, bounceCount, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, autoLevelCurve),
     ORRERY_FIELD(BoardController, levelRate),
+    ORRERY_FIELD(BoardController, supportHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, terrainHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lastTerrainHit, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, detachAngleRange),
     ORRERY_FIELD(BoardController, groundAlignRate),
     ORRERY_FIELD(BoardController, boostEffectScale),
