@@ -579,4 +579,67 @@ TEST_F(LandingPlayerTest, AReleaseSoonAfterSlidingOffStillJumpsAndOnlyALateOneRa
     }
 }
 }
+
+// A contact record of the engine's form with the object's collider (no body of its own).
+FenraEngine::Collision2D* ContactWith(FenraEngine::GameObject* object)
+{
+    auto* collision = orrery::New<FenraEngine::Collision2D>();
+    collision->m_Collider = object->AddComponent<FenraEngine::BoxCollider2D>()->GetInstanceID();
+    return collision;
+}
+
+TEST_F(LandingPlayerTest, TheBodyTouchingTerrainLandsOrOverAGapCrashesIntoIt)
+{
+    PushOffAndLand();
+    FenraEngine::Collision2D* terrain = ContactWith(TaggedObject("Terrain"));
+
+    m_Board->HandleCollisionContact(terrain);
+    EXPECT_EQ(m_Player->state, BoardState::Riding) << "a kinematic body ignores contacts";
+
+    PutInTheAir(BoardState::Airborne, Vector3(5.0f, -5.0f, 0.0f));
+    m_Board->bounceLockTimer = 0.1f;
+    m_Board->HandleCollisionContact(terrain);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne) << "nothing within the bounce lock";
+
+    m_Board->bounceLockTimer = 0.0f;
+    m_Player->boardAngle = m_Player->supportHit.slopeAngle;
+    PlayerEventProbe::Calls().clear();
+    m_Board->HandleCollisionContact(terrain);
+    EXPECT_EQ(m_Player->state, BoardState::Riding) << "a clean landing";
+    EXPECT_EQ(PlayerEventProbe::Calls(), std::vector<std::string>{"0:bool(1)"});
+
+    PutInTheAir(BoardState::Airborne, Vector3(5.0f, -5.0f, 0.0f));
+    m_Player->overGap = true;
+    m_Board->HandleCollisionContact(terrain);
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kCrashed) << "fell into the gap";
+    EXPECT_TRUE(m_Board->crashedByTerrain);
+    ASSERT_TRUE(RunUntil(BoardState::Tumbling, 5));
+}
+
+TEST_F(LandingPlayerTest, ATumblingRiderStuckInAGapIsPushedBack)
+{
+    PushOffAndLand();
+    FenraEngine::Collision2D* floor = ContactWith(TaggedObject("Terrain"));
+    struct Case
+    {
+        float heightAboveGround;
+        bool pushed;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{-2.0f, false}})
+    {
+        SCOPED_TRACE(c.heightAboveGround);
+        PutInTheAir(BoardState::Tumbling, Vector3(5.0f, 0.0f, 0.0f));
+        m_Board->bounceLockTimer = 0.0f;
+        m_Player->overGap = true;
+        m_Player->heightAboveGround = c.heightAboveGround;
+        m_Board->HandleCollisionContact(floor);
+        EXPECT_EQ(m_Player->state, BoardState::Tumbling);
+        m_Game.RunFrames(2);
+        const float speedX = m_Player->body->get_velocity().x;
+        if (c.pushed)
+            EXPECT_LT(speedX, 3.0f) << "pushed left by the stuck push";
+        else
+            EXPECT_GT(speedX, 4.0f);
+    }
+}
 }
