@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -641,5 +642,73 @@ TEST_F(LandingPlayerTest, ATumblingRiderStuckInAGapIsPushedBack)
         else
             EXPECT_GT(speedX, 4.0f);
     }
+}
+
+TEST_F(LandingPlayerTest, TurningOneWayCountsWithinHalfATurnAndTheOtherWayAfterAlmostAFullOne)
+{
+    struct Case
+    {
+        const char* name;
+        float step;
+        float untilFirstCount;
+        int32_t countsInTwoTurns;
+    };
+    // From upright in steps of a degree: falling, armed at 199 and counted at 179, 181 degrees in; rising,
+    // armed at 181 and counted only at 161 of the next turn, 521 degrees in.
+    const Case cases[] = {{"angle falling", -1.0f, 181.0f, 2}, {"angle rising", 1.0f, 521.0f, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Board->rotationPhase = 0;
+        m_Board->rotationCount = 0;
+        float turned = 0.0f;
+        float firstCount = -1.0f;
+        for (float angle = 360.0f; turned < 720.0f; turned += 1.0f)
+        {
+            angle = std::fmod(angle + c.step + 360.0f, 360.0f);
+            m_Board->CountRotation(angle);
+            if (m_Board->rotationCount == 1 && firstCount < 0.0f)
+                firstCount = turned + 1.0f;
+        }
+        EXPECT_EQ(firstCount, c.untilFirstCount);
+        EXPECT_EQ(m_Board->rotationCount, c.countsInTwoTurns);
+    }
+}
+
+TEST_F(LandingPlayerTest, AFlipHeldThroughTheJumpCountsAndScoresItsRotation)
+{
+    PushOffAndLand();
+    InputScript hold;
+    std::string error;
+    hold.Parse(std::to_string(m_Game.FrameCount() + 1) + " key down space\n", error);
+    const int32_t flips = Run()->flips;
+    const int32_t points = m_Scores->runPoints;
+    m_Game.RunFrames(3, hold);
+    ASSERT_TRUE(BoardState::IsAir(m_Player->state));
+    for (int i = 0; i < 300 && m_Board->rotationCount == 0 && BoardState::IsAir(m_Player->state); ++i)
+        m_Game.RunFrames(1, hold);
+    EXPECT_EQ(m_Board->rotationCount, 1) << "counted in the air";
+    EXPECT_EQ(Run()->flips, flips + 1);
+    EXPECT_GT(m_Scores->runPoints, points);
+}
+
+TEST_F(LandingPlayerTest, AHazardTheJumpingRiderPassesThroughCrashesIt)
+{
+    PushOffAndLand();
+    m_Player->get_gameObject()->AddComponent<FenraEngine::BoxCollider2D>();
+    const float x = m_Player->get_transform()->get_position().x + 10.0f;
+    FenraEngine::GameObject* hazard = TaggedObject(Game::player_texts::kHazardTag);
+    hazard->get_transform()->set_position(Vector3(x, GroundAt(x), 0.0f));
+    auto* trigger = hazard->AddComponent<FenraEngine::BoxCollider2D>();
+    trigger->set_isTrigger(true);
+    trigger->set_size(FenraEngine::Vector2(4.0f, 200.0f));
+    InputScript jump = TapAfter(m_Game.FrameCount());
+    m_Game.RunFrames(3, jump);
+    ASSERT_TRUE(BoardState::IsAir(m_Player->state));
+    for (int i = 0; i < 200 && Game::GameController::GetStatics().state == Game::GameController::kPlaying; ++i)
+        m_Game.RunFrames(1);
+    EXPECT_EQ(Game::GameController::GetStatics().state, Game::GameController::kCrashed);
+    EXPECT_TRUE(m_Board->recoveryBoostPending);
+    EXPECT_GE(m_Player->get_transform()->get_position().x, x - 3.0f) << "crashed at the hazard";
 }
 }
