@@ -711,4 +711,23 @@ TEST_F(LandingPlayerTest, AHazardTheJumpingRiderPassesThroughCrashesIt)
     EXPECT_TRUE(m_Board->recoveryBoostPending);
     EXPECT_GE(m_Player->get_transform()->get_position().x, x - 3.0f) << "crashed at the hazard";
 }
+
+TEST_F(LandingPlayerTest, ACleanLandingBanksTheComboAndBoostsByItsMultiplierABadOneLosesIt)
+{
+    PushOffAndLand();
+    const int32_t boost = m_Board->boostLevel;
+    const int32_t points = m_Scores->runPoints;
+    m_Scores->comboPoints = 50;
+    m_Scores->comboCount = 2;
+    JumpAndTouchDownAt(-20.0f);
+    EXPECT_EQ(m_Player->state, BoardState::Riding);
+    EXPECT_EQ(m_Scores->runPoints, points + 100);
+    EXPECT_EQ(m_Board->boostLevel, boost + 2);
+
+    m_Scores->comboPoints = 50;
+    m_Scores->comboCount = 2;
+    JumpAndTouchDownAt(100.0f);
+    EXPECT_EQ(m_Scores->runPoints, points + 100) << "a bad landing banks nothing";
+    EXPECT_EQ(m_Scores->comboPoints, 0);
+}
 }
