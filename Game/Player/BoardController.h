@@ -132,7 +132,7 @@ public:
     ScoreEvent* rotationEvent;
     ScoreEvent* doubleRotationEvent;
     ScoreEvent* tripleRotationEvent;
-    ScoreEvent* quadrupleRotationEvent;
+    ScoreEvent* quadRotationEvent;
     PlayerController* player;
     FenraEngine::Transform* characterRoot;
     FenraEngine::Rigidbody2D* body;

@@ -104,7 +104,7 @@ void BoardController::CountRotation(float boardAngle)
         Score(tripleRotationEvent);
         break;
     case 4:
-        Score(quadrupleRotationEvent);
+        Score(quadRotationEvent);
         break;
     default:
         Score(rotationEvent);

@@ -272,7 +272,7 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, rotationEvent),
     ORRERY_FIELD(BoardController, doubleRotationEvent),
     ORRERY_FIELD(BoardController, tripleRotationEvent),
-    ORRERY_FIELD(BoardController, quadrupleRotationEvent),
+    ORRERY_FIELD(BoardController, quadRotationEvent),
     ORRERY_FIELD(BoardController, player, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, characterRoot, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, body, kFieldPublic | kFieldNotSerialized),

@@ -91,7 +91,7 @@ protected:
         m_Board->rotationEvent = event("Single");
         m_Board->doubleRotationEvent = event("Double");
         m_Board->tripleRotationEvent = event("Triple");
-        m_Board->quadrupleRotationEvent = event("Quad");
+        m_Board->quadRotationEvent = event("Quad");
         m_Probe = orrery::New<PlayerEventProbe>();
         PlayerController::add_onLandingEvaluated(Game::MethodDelegate<PlayerController::BoolEvent>(m_Probe, "OnBool", 1));
         PlayerEventProbe::Calls().clear();
