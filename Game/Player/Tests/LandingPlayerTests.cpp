@@ -385,6 +385,10 @@ TEST_F(LandingPlayerTest, AnObstacleBouncesARiderFallingOntoItElseBreaksOrCrashe
         {"deadly while invincible", -10, false, false, true, false, true, false, false, kUntouched},
         {"bounce lock running: the deadly hit", -10, true, false, true, false, false, true, false, kDeadly},
     };
+    PutInTheAir(BoardState::Airborne, Vector3(5.0f, -10.0f, 0.0f));
+    m_Board->HandleTriggerContact(TaggedObject(Game::player_texts::kObstacleTag));
+    EXPECT_EQ(m_Board->bounceCount, 0) << "an obstacle without its effect group is ignored";
+    EXPECT_EQ(m_Player->state, BoardState::Airborne);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
