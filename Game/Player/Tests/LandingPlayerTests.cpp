@@ -16,6 +16,7 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
+#include "Game/Player/PlayerVisuals.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/EffectGroup.h"
 #include "Game/Util/DebugSettings.h"
@@ -733,5 +734,21 @@ TEST_F(LandingPlayerTest, ACleanLandingBanksTheComboAndBoostsByItsMultiplierABad
     JumpAndTouchDownAt(100.0f);
     EXPECT_EQ(m_Scores->runPoints, points + 100) << "a bad landing banks nothing";
     EXPECT_EQ(m_Scores->comboPoints, 0);
+}
+
+TEST_F(LandingPlayerTest, ANewContactWithAnImpactColliderPlacesTheVisualsEffectAtTheRider)
+{
+    PushOffAndLand();
+    auto* visuals = TaggedObject("Visuals")->AddComponent<Game::PlayerVisuals>();
+    visuals->placedEffect = TaggedObject("Effect")->get_transform();
+    ASSERT_EQ(Game::PlayerVisuals::FindInstance(), visuals);
+    PutInTheAir(BoardState::Airborne, Vector3(5.0f, -1.0f, 0.0f));
+    FenraEngine::GameObject* impact = TaggedObject(Game::player_texts::kImpactTag);
+    auto* collider = impact->AddComponent<FenraEngine::BoxCollider2D>();
+    m_Board->OnTriggerStay2D(collider);
+    EXPECT_EQ(visuals->placedEffect->get_position().x, 0.0f) << "a continuing contact places nothing";
+    m_Board->OnTriggerEnter2D(collider);
+    EXPECT_EQ(visuals->placedEffect->get_position().x, m_Player->get_transform()->get_position().x);
+    EXPECT_EQ(m_Player->state, BoardState::Airborne) << "an impact alone is no hit";
 }
 }
