@@ -68,7 +68,15 @@ void BoardController::Construct()
     crashSpin = -150.0f;
     shortGrindDistance = 4.0f;
     grindBoostDistance = 60.0f;
+    wallJumpImpulse = {5.0f, 10.0f};
+    wallJumpFullDistance = 15.0f;
+    wallRidePush = 37.0f;
+    wallRidePushDistance = 27.0f;
+    wallRideFadeDistance = 100.0f;
+    wallRideMinFallSpeed = -3.0f;
+    wallRideScoreDistance = 30.0f;
     takeoffLockTime = 0.2f;
+    wallJumpGraceTime = 0.15f;
     waterBlendTimeRange = {0.5f, 1.0f};
     areaExitDepth = 5.0f;
     stuckPushForce = 100.0f;
@@ -290,12 +298,11 @@ void BoardController::OnPress()
     timeSinceJump = 0.0f;
 }
 
-void BoardController::OnRelease() {}
 
 void BoardController::UpdateHold(bool held)
 {
     const int32_t state = player->state;
-    wallHold = held && state != BoardState::Tumbling;
+    wallHoldAllowed = held && state != BoardState::Tumbling;
     if (state == BoardState::Rescued || state == BoardState::Tumbling || IsKinematic() || holdLockTimer > 0.0f ||
         FenraEngine::Time::get_timeScale() <= 0.0f)
         return;
@@ -366,7 +373,9 @@ void BoardController::SetState(int32_t state)
         }
         break;
     case BoardState::Grinding:
+        // A first ride that begins on a rail is a ride too: the grounded detach needs the flag clear.
         body->set_isKinematic(true);
+        firstRidePending = false;
         break;
     case BoardState::Airborne:
     case BoardState::Flipping:
@@ -415,31 +424,4 @@ void BoardController::ResetMotion()
     bounceLockTimer = 0.0f;
     bounceCount = 0;
 }
-
-// The landing's least rule until its evaluation is built: onto the rail or the ground, the jump forgotten.
-void BoardController::Land()
-{
-    const bool onRail = Object::op_Implicit(supportHit.grindPoint);
-    grindPoint = onRail ? supportHit.grindPoint : nullptr;
-    SetState(onRail ? BoardState::Grinding : BoardState::Riding);
-    landingGraceTimer = landingGraceTime;
-    jumped = false;
-    doubleJumpUsed = false;
-    ResetJumpTracking();
-}
-
-// A touch while gliding hands the rider back to the board, over the terrain point below.
-void BoardController::HandleCollisionContact(FenraEngine::Collision2D*)
-{
-    if (!Object::op_Implicit(body) || IsKinematic() || !Object::op_Implicit(player) || player->mode != 1)
-        return;
-    player->StartModeSwitch(0);
-    const Vector3 position = ownTransform->get_position();
-    player->terrainHit = TerrainManager::GetSurfacePoint(position.x, position.y);
-    player->supportHit = player->terrainHit;
-}
-
-void BoardController::UpdateGrind() {}
-void BoardController::CountRotation(float) {}
-void BoardController::UpdateWallRide() {}
 }

@@ -20,6 +20,8 @@ namespace Game
 {
 class CharacterStats;
 class PlayerController;
+class PolygonMeshObject;
+class RunRecord;
 
 class BoardController : public FenraEngine::ScriptBehaviour
 {
@@ -89,11 +91,28 @@ public:
     GrindPoint* grindPoint;
     float peakHeight;
     float peakDepth;
-    // Wall riding: the takeoff lock and the wall-jump grace.
+    // Wall riding (a null curve reads as 1).
+    Vector2 wallJumpImpulse;
+    float wallJumpFullDistance;
+    FenraEngine::AnimationCurve* wallJumpCurve;
+    float wallRidePush;
+    float wallRidePushDistance;
+    float wallRideFadeDistance;
+    FenraEngine::AnimationCurve* wallRidePushCurve;
+    FenraEngine::AnimationCurve* wallRideFadeCurve;
+    float wallRideMinFallSpeed;
+    float wallRideScoreDistance;
     float takeoffLockTime;
+    float wallJumpGraceTime;
     float takeoffLockTimer;
     float wallJumpGraceTimer;
-    bool wallHold;
+    float wallFadeDistance;
+    PolygonMeshObject* lastWall;
+    Vector3 lastWallPosition;
+    bool wallHoldAllowed;
+    bool wallScoreGiven;
+    float wallRideDistance;
+    float wallSlowTime;
     MinMaxRange waterBlendTimeRange;
     FenraEngine::AnimationCurve* waterBlendCurve;
     Vector2 areaForce;
@@ -113,7 +132,7 @@ public:
     ScoreEvent* rotationEvent;
     ScoreEvent* doubleRotationEvent;
     ScoreEvent* tripleRotationEvent;
-    ScoreEvent* quadrupleRotationEvent;
+    ScoreEvent* quadRotationEvent;
     PlayerController* player;
     FenraEngine::Transform* characterRoot;
     FenraEngine::Rigidbody2D* body;
@@ -127,7 +146,7 @@ public:
     bool surfaceFound;
     Vector3 landingPush;
     // The wall-ride object being ridden.
-    FenraEngine::Object* currentWall;
+    PolygonMeshObject* currentWall;
 
     void Awake();
     void Start();
@@ -157,17 +176,22 @@ public:
     void UpdateDepth();
     void SnapToSurface();
 
-    // Landings, grinds, rotations and wall riding (their full rules come with the landing issue).
+    // Landings, crashes, grinds and rotations.
     void Land();
-    // An impact with a push (the lemur's bounce): the push is kept for the landing's full rules, then the landing.
-    void Land(bool, bool, Vector3 push)
-    {
-        landingPush = push;
-        Land();
-    }
+    bool IsLandingAngleOk(float angle);
+    void Crash(bool fatal, bool shake, Vector3 impulse);
+    // An impact that pushes the rider (the lemur jumping off it): a fatal one crashes with the push; otherwise
+    // the camera shakes when asked, a rider in the air takes the push, and the landing runs.
+    void Land(bool fatal, bool shake, Vector3 push);
     void UpdateGrind();
     void CountRotation(float boardAngle);
     void UpdateWallRide();
+    PolygonMeshObject* GetWall();
+    // Trigger objects met: obstacles, gap bottoms and hazards, while the game is playing; a new contact with
+    // an impact-tagged collider also places the impact effect.
+    void OnTriggerEnter2D(FenraEngine::Collider2D* other);
+    void OnTriggerStay2D(FenraEngine::Collider2D* other);
+    void HandleTriggerContact(FenraEngine::GameObject* other);
     // Physical contacts of the rider's body, new and continuing: while the body is dynamic.
     void OnCollisionEnter2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
     void OnCollisionStay2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
@@ -202,5 +226,13 @@ private:
     // Smoothly toward RotationAlong(direction) at the rate, by the frame time.
     void TurnRootToward(Vector3 direction, float rate);
     void PostRiderSwitch(const char* group, const char* value);
+    void LeaveWall();
+    // The bounce, break or deadly hit of an obstacle's effect group; none, nothing.
+    void HitObstacle(FenraEngine::GameObject* obstacle);
+    void PlaceImpactEffect();
+    // The game controller's Crashed state, with no page time.
+    static void EnterCrashedState();
+    static void ShowHudMessage(const char* key);
+    static RunRecord* CurrentRun();
 };
 }

@@ -168,10 +168,9 @@ void BoardController::UpdateAirborne(float dt)
         if (best.hit)
         {
             supportHit = best;
-            const float turn = std::abs(Mathf::DeltaAngle(best.slopeAngle, 360.0f - player->boardAngle));
             blocked = terrainHit.heightAbove < best.heightAbove || player->state == BoardState::Tumbling ||
                       player->state == BoardState::WallRiding || player->surfaceKind == SurfaceKind::InArea ||
-                      turn >= static_cast<float>(get_LandingAngleTolerance());
+                      !IsLandingAngleOk(best.slopeAngle);
         }
     }
     if (supportHit.heightAbove <= 0.0f && bounceLockTimer <= 0.0f && !blocked && !(clearBelow && player->overGap) &&

@@ -11,6 +11,7 @@
 #include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/WingsuitController.h"
+#include "Game/World/PolygonMeshObject.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::player_tables
@@ -170,8 +171,6 @@ inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onTricksEvaluated, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onBoostLevelChanged, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onMovementEvent, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic),
-
     ORRERY_STATIC_FIELD(PlayerController::Statics, onReleaseVector, kFieldPrivate | kFieldStatic)};
 inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, maxBoostLevel),
@@ -215,6 +214,9 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, bounceCount, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, autoLevelCurve),
     ORRERY_FIELD(BoardController, levelRate),
+    ORRERY_FIELD(BoardController, supportHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, terrainHit, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lastTerrainHit, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, detachAngleRange),
     ORRERY_FIELD(BoardController, groundAlignRate),
     ORRERY_FIELD(BoardController, boostEffectScale),
@@ -230,10 +232,27 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, grindPoint),
     ORRERY_FIELD(BoardController, peakHeight, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, peakDepth, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallJumpImpulse),
+    ORRERY_FIELD(BoardController, wallJumpFullDistance),
+    ORRERY_FIELD(BoardController, wallJumpCurve),
+    ORRERY_FIELD(BoardController, wallRidePush),
+    ORRERY_FIELD(BoardController, wallRidePushDistance),
+    ORRERY_FIELD(BoardController, wallRideFadeDistance),
+    ORRERY_FIELD(BoardController, wallRidePushCurve),
+    ORRERY_FIELD(BoardController, wallRideFadeCurve),
+    ORRERY_FIELD(BoardController, wallRideMinFallSpeed),
+    ORRERY_FIELD(BoardController, wallRideScoreDistance),
     ORRERY_FIELD(BoardController, takeoffLockTime),
+    ORRERY_FIELD(BoardController, wallJumpGraceTime),
     ORRERY_FIELD(BoardController, takeoffLockTimer, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, wallJumpGraceTimer, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(BoardController, wallHold, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallFadeDistance, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lastWall, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, lastWallPosition, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallHoldAllowed, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallScoreGiven, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallRideDistance, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, wallSlowTime, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, waterBlendTimeRange),
     ORRERY_FIELD(BoardController, waterBlendCurve),
     ORRERY_FIELD(BoardController, areaForce),
@@ -253,7 +272,7 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, rotationEvent),
     ORRERY_FIELD(BoardController, doubleRotationEvent),
     ORRERY_FIELD(BoardController, tripleRotationEvent),
-    ORRERY_FIELD(BoardController, quadrupleRotationEvent),
+    ORRERY_FIELD(BoardController, quadRotationEvent),
     ORRERY_FIELD(BoardController, player, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, characterRoot, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, body, kFieldPublic | kFieldNotSerialized),
@@ -269,7 +288,8 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
 inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_CONSTRUCTOR(BoardController, Construct), ORRERY_METHOD(BoardController, Awake),
     ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update),
-    ORRERY_METHOD(BoardController, OnCollisionEnter2D), ORRERY_METHOD(BoardController, OnCollisionStay2D)};
+    ORRERY_METHOD(BoardController, OnCollisionEnter2D), ORRERY_METHOD(BoardController, OnCollisionStay2D),
+    ORRERY_METHOD(BoardController, OnTriggerEnter2D), ORRERY_METHOD(BoardController, OnTriggerStay2D)};
 inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
     ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
 inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};

@@ -45,5 +45,20 @@ inline constexpr const char* kJoystickKeyBefore = "joystick ";
 inline constexpr const char* kJoystickKeyButton = " button ";
 inline constexpr const char* kKeyDown = "Key down: ";
 inline constexpr const char* kControlPressed = "Control pressed: ";
+inline constexpr const char* kCrashEvent = "Play_Crash";
+inline constexpr const char* kWallJumpEvent = "Play_WallJump";
+inline constexpr const char* kBadLandingMessage = "HUD_BadLanding";
+inline constexpr const char* kGapMessage = "HUD_Gap";
+inline constexpr const char* kHazardMessage = "HUD_Hazard";
+inline constexpr const char* kFallMessage = "HUD_Fall";
+
+inline constexpr const char* kObstacleTag = "Obstacle";
+inline constexpr const char* kGapTag = "Gap";
+inline constexpr const char* kHazardTag = "Hazard";
+inline constexpr const char* kImpactTag = "Impact";
+inline constexpr const char* kImpactEvent = "Play_Impact";
+inline constexpr const char* kCrashKindSwitch = "CrashKind";
+inline constexpr const char* kCrashCauseSwitch = "CrashCause";
+inline constexpr const char* kCrashCauseEvent = "Play_CrashCause";
 inline constexpr const char* kAccelWindowTooLong = "Acceleration window longer than its sample array; samples restart";
 }

@@ -27,6 +27,18 @@ const char* ContactKind::NameOf(int32_t kind)
     return NameAt(kNames, kind);
 }
 
+const char* CrashKind::NameOf(int32_t kind)
+{
+    static constexpr const char* kNames[] = {nullptr, "Landing", "Obstacle", "World"};
+    return NameAt(kNames, kind);
+}
+
+const char* CrashCause::NameOf(int32_t cause)
+{
+    static constexpr const char* kNames[] = {nullptr, "BadLanding", "Gap", "DeepGap", "Obstacle", "Hazard"};
+    return NameAt(kNames, cause);
+}
+
 const char* SurfaceKind::NameOf(int32_t kind)
 {
     static constexpr const char* kNames[] = {"None", "OverLine", "OnLine", "OverArea", "OnArea", "InArea"};

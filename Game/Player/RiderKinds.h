@@ -39,6 +39,25 @@ inline constexpr int32_t TimedAction = 9;
 const char* NameOf(int32_t kind);
 }
 
+// What a crash met, and why it happened: the values of the crash-kind and crash-cause sound switches.
+namespace CrashKind
+{
+inline constexpr int32_t Landing = 1;
+inline constexpr int32_t Obstacle = 2;
+inline constexpr int32_t World = 3;
+const char* NameOf(int32_t kind);
+}
+
+namespace CrashCause
+{
+inline constexpr int32_t BadLanding = 1;
+inline constexpr int32_t Gap = 2;
+inline constexpr int32_t DeepGap = 3;
+inline constexpr int32_t Obstacle = 4;
+inline constexpr int32_t Hazard = 5;
+const char* NameOf(int32_t cause);
+}
+
 namespace SurfaceKind
 {
 inline constexpr int32_t None = 0;

@@ -63,6 +63,7 @@ inline constexpr orrery::MethodDefinition kChainMethods[] = {ORRERY_METHOD(Playe
 inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
     ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
 inline constexpr orrery::FieldDefinition kTintFields[] = {ORRERY_FIELD(PlayerTint, intensity)};
+inline constexpr orrery::FieldDefinition kVisualsFields[] = {ORRERY_FIELD(PlayerVisuals, placedEffect)};
 }
 
 #define GAME_WINGSUIT_CLASSES                                                                                        \
@@ -81,5 +82,5 @@ inline constexpr orrery::FieldDefinition kTintFields[] = {ORRERY_FIELD(PlayerTin
          .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields},                 \
     {                                                                                                                \
         .namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                   \
-        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>                                                         \
+        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>, .fields = wingsuit_tables::kVisualsFields              \
     }

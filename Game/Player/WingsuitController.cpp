@@ -13,6 +13,7 @@
 #include "Game/Player/RiderSounds.h"
 #include "Game/Player/RotationWindows.h"
 #include "Game/Util/GameUtil.h"
+#include "Game/World/PolygonMeshObject.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"

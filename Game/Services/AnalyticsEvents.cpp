@@ -453,6 +453,19 @@ int32_t AnalyticsEvents::GetProgressionState(int32_t key)
     return entry != nullptr ? entry->number : 0;
 }
 
+void AnalyticsEvents::SetProgressionStateWithValue(int32_t key, int32_t mode, orrery::String* text)
+{
+    if (AnalyticsEvents* events = LiveEvents())
+        events->SetRunObject(key, mode, text);
+}
+
+orrery::Object* AnalyticsEvents::GetProgressionObject(int32_t key)
+{
+    AnalyticsEvents* events = LiveEvents();
+    AnalyticsValueEntry* entry = events != nullptr ? EntryAt(events->runValues, key) : nullptr;
+    return entry != nullptr ? entry->object : nullptr;
+}
+
 void AnalyticsEvents::CountDesignEvent(int32_t kind, int32_t action)
 {
     ++GetStatics().designEvents;

@@ -131,6 +131,9 @@ public:
     // A run value: mode 0 sets it, mode 1 adds the value (1 when it is 0).
     static void SetProgressionState(int32_t key, int32_t mode, int32_t value);
     static int32_t GetProgressionState(int32_t key);
+    // A run value given as a text (mode 2 stores it).
+    static void SetProgressionStateWithValue(int32_t key, int32_t mode, orrery::String* text);
+    static orrery::Object* GetProgressionObject(int32_t key);
     // A world object's occurrence: action 0 counts A (shown), 1 counts B (used).
     static void CountDesignEvent(int32_t kind, int32_t action);
     static int32_t GetDesignCount(int32_t kind, int32_t action);

@@ -22,6 +22,8 @@ public:
     void SetPauseShown(int32_t kind, float delay);
     void SetGoalPanelShown(bool shown) { goalPanelShown = shown; }
     void PlayGoalTween() { ++goalTweens; }
+    // The message line shows the text of the key.
+    void ShowMessage(orrery::String* key) { messageText = key; }
     void StopHudRoutine() { ++routineStops; }
 };
 }

@@ -137,9 +137,9 @@ TEST_P(PressInputPlayerTest, PressesHoldsAndReleasesTheRider)
     m_Game.RunFrames(1, script);
     EXPECT_TRUE(m_Board->jumped) << "pressed in the frame it went down";
     m_Game.RunFrames(4, script);
-    EXPECT_TRUE(m_Board->wallHold) << "held while down";
+    EXPECT_TRUE(m_Board->wallHoldAllowed) << "held while down";
     m_Game.RunFrames(2, script);
-    EXPECT_FALSE(m_Board->wallHold) << "released";
+    EXPECT_FALSE(m_Board->wallHoldAllowed) << "released";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,11 +223,11 @@ TEST_F(InputRouterPlayerTest, ATouchOnTheInterfaceNeverPressesButTwoTouchesHeldC
     m_Game.RunFrames(3, one);
     ASSERT_TRUE(FenraUI::EventCamera::get_isOverUI());
     EXPECT_FALSE(m_Board->jumped) << "no press from the interface";
-    EXPECT_FALSE(m_Board->wallHold) << "one touch on the interface is no hold";
+    EXPECT_FALSE(m_Board->wallHoldAllowed) << "one touch on the interface is no hold";
     InputScript two = At({{1, "touch began 1 120 200"}, {1, "touch stationary 0 100 200"},
                           {2, "touch stationary 0 100 200"}, {2, "touch stationary 1 120 200"}});
     m_Game.RunFrames(2, two);
-    EXPECT_TRUE(m_Board->wallHold) << "two touches held";
+    EXPECT_TRUE(m_Board->wallHoldAllowed) << "two touches held";
     EXPECT_FALSE(m_Board->jumped);
 }
 
@@ -238,7 +238,7 @@ TEST_F(InputRouterPlayerTest, ASimulatedPressCountsAsHeldUntilTheNextRelease)
     EXPECT_TRUE(m_Router->pressInjected);
     m_Game.RunFrames(3);
     EXPECT_TRUE(m_Router->IsPressHeld()) << "without any touch";
-    EXPECT_TRUE(m_Board->wallHold);
+    EXPECT_TRUE(m_Board->wallHoldAllowed);
     InputScript script = At({{1, "key down space"}, {2, "key up space"}});
     m_Game.RunFrames(2, script);
     EXPECT_FALSE(m_Router->pressInjected) << "the release clears it";
@@ -398,7 +398,7 @@ TEST_F(InputRouterPlayerTest, AnotherModeTakesNoInputAndTheWingsuitModeKeepsItFr
         InputScript script = At({{1, "key down space"}, {3, "key up space"}});
         m_Game.RunFrames(3, script);
         EXPECT_FALSE(m_Board->jumped);
-        EXPECT_FALSE(m_Board->wallHold);
+        EXPECT_FALSE(m_Board->wallHoldAllowed);
     }
 }
 

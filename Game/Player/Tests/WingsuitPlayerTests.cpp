@@ -27,6 +27,7 @@
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/World/MeshSprite.h"
+#include "Game/World/PolygonMeshObject.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/Host/HostScreen.h"
@@ -252,7 +253,7 @@ TEST_F(WingsuitPlayerTest, OpeningDuringAWallRideRaisesTheLeavingMovementEvent)
     PlayerController::add_onMovementEvent(listener);
     riding_test::RiderInputProbe::LastMovement() = {};
     BoardHigh();
-    m_Board->currentWall = NewObject("Wall");
+    m_Board->currentWall = NewObject("Wall")->AddComponent<Game::PolygonMeshObject>();
     m_Player->StartModeSwitch(1);
     m_Game.RunFrames(1);
     ASSERT_EQ(m_Player->mode, 1);

@@ -154,6 +154,34 @@ TEST_F(GrindRidingPlayerTest, TheRiderJumpsOntoTheRailGrindsAlongItAndLeavesAtIt
     EXPECT_TRUE(RunUntil(BoardState::Riding)) << "down on the slope again";
 }
 
+TEST_F(GrindRidingPlayerTest, AGrindScoresOnTheRailAndGivesABoostPastItsBoostDistance)
+{
+    Play("");
+    JumpOntoTheRail();
+    m_Game->RunFrames(1);
+    ASSERT_EQ(m_Player->state, BoardState::Grinding);
+    EXPECT_TRUE(m_Board->grindPoint->scored) << "the rail's surface scores its first contact";
+    float previous = m_Board->grindDistance;
+    m_Game->RunFrames(1);
+    // The player measures its speed after the board's update: this frame's step is near the next one.
+    EXPECT_GT(m_Board->grindDistance, previous);
+    EXPECT_NEAR(m_Board->grindDistance - previous, m_Player->speed * FenraEngine::Time::get_deltaTime(), 0.1f);
+
+    const int32_t level = m_Board->boostLevel;
+    m_Board->grindDistance = m_Board->grindBoostDistance - 1.0f;
+    while (m_Board->grindDistance > 0.0f && m_Player->state == BoardState::Grinding)
+    {
+        EXPECT_EQ(m_Board->boostLevel, level) << "no boost at or below the boost distance";
+        m_Game->RunFrames(1);
+    }
+    ASSERT_EQ(m_Player->state, BoardState::Grinding);
+    EXPECT_EQ(m_Board->grindDistance, 0.0f) << "the count restarts";
+    EXPECT_EQ(m_Board->boostLevel, level + 1);
+    EXPECT_TRUE(RunUntil(BoardState::Airborne));
+    m_Game->RunFrames(2);
+    EXPECT_EQ(m_Board->grindDistance, 0.0f) << "off the rail nothing is counted";
+}
+
 TEST_F(GrindRidingPlayerTest, AJumpLeavesTheRail)
 {
     Play("");
