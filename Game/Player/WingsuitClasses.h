@@ -5,7 +5,6 @@
 
 #include "Game/Player/PlayerChain.h"
 #include "Game/Player/PlayerTint.h"
-#include "Game/Player/PlayerVisuals.h"
 #include "Game/Player/PressureTouchTrigger.h"
 #include "Game/Player/WingsuitController.h"
 #include "Platform/Orrery/Registration.h"
@@ -77,9 +76,7 @@ inline constexpr orrery::FieldDefinition kTintFields[] = {ORRERY_FIELD(PlayerTin
          .methods = wingsuit_tables::kChainMethods},                                                                 \
         {.namespaceName = "", .name = "TintLayer", ORRERY_CLASS(TintLayer), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = wingsuit_tables::kTintLayerFields}, \
-        {.namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                        \
-         .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields},                 \
     {                                                                                                                \
-        .namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                   \
-        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>                                                         \
+        .namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                         \
+        .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields                    \
     }

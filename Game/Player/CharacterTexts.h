@@ -1,0 +1,22 @@
+#pragma once
+
+// The character set's data literals: outfit texture paths, quality suffixes,
+// the outfit texture property, the animator's start state and parameters.
+
+namespace Game::character_texts
+{
+inline constexpr const char* kPrimaryTexturePathFormat = "Characters/{0}_Outfit{1}";
+inline constexpr const char* kSecondaryTexturePathFormat = "Characters/{0}_Board{1}";
+// Tier 1 (small screens) takes the first suffix.
+inline constexpr const char* kLowQualitySuffix = "_Low";
+inline constexpr const char* kHighQualitySuffix = "";
+inline constexpr const char* kOutfitTextureProperty = "_OutfitTex";
+inline constexpr const char* kStartState = "Idle";
+inline constexpr const char* kNoAnimator = ": the character has no animator";
+inline constexpr const char* kNoCharacterAt = "No character at index ";
+
+// Animator parameters by slot (see CharacterSet::ApplyAnimatorParameters).
+inline constexpr const char* kParameterNames[] = {"Airborne", "Flipping",       "Gliding",    "Grinding",     "Tumbling",
+                                                  "Stopped",  "WallHoldLocked", "WallRiding", "Acceleration", "PoseVariant"};
+inline constexpr const char* kIdleVariantParameter = "IdleVariant";
+}
