@@ -210,9 +210,8 @@ void CharacterSet::ActivateOnly(int32_t index)
             character->animator->CrossFade(Text(character_texts::kStartState), 0.0f);
             character->animator->Update(0.0f);
         }
-        auto* renderers = character->GetComponentsInChildren(FenraEngine::SystemTypeOf<FenraEngine::Renderer>(), true);
-        for (int32_t r = 0; renderers != nullptr && r < renderers->GetLength(); ++r)
-            static_cast<FenraEngine::Renderer*>((*renderers)[r])->set_enabled(selected);
+        for (FenraEngine::Renderer* renderer : *character->GetComponentsInChildren<FenraEngine::Renderer>(true))
+            renderer->set_enabled(selected);
     }
 }
 

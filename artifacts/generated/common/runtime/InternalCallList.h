@@ -70,7 +70,7 @@
     X(Physics2D_GetColliderFromInstanceID) X(Physics2D_get_gravity_Injected) X(Physics2D_set_gravity_Injected) \
     X(Physics2D_get_queriesHitTriggers) \
     X(Rigidbody2D_get_velocity_Injected) X(Rigidbody2D_set_velocity_Injected) X(Rigidbody2D_set_angularVelocity) \
-    X(Rigidbody2D_set_drag) X(Rigidbody2D_set_gravityScale) X(Rigidbody2D_get_bodyType) X(Rigidbody2D_set_bodyType) \
+    X(Rigidbody2D_set_drag) X(Rigidbody2D_get_gravityScale) X(Rigidbody2D_set_gravityScale) X(Rigidbody2D_get_bodyType) X(Rigidbody2D_set_bodyType) \
     X(Rigidbody2D_set_simulated) X(Rigidbody2D_set_interpolation) X(Rigidbody2D_AddForce_Injected) \
     X(Rigidbody2D_AddTorque) \
     X(Collider2D_set_isTrigger) X(Collider2D_set_offset_Injected) X(Collider2D_get_attachedRigidbody) \
