@@ -78,6 +78,63 @@ inline constexpr orrery::FieldDefinition kSelectButtonFields[] = {ORRERY_FIELD(C
 inline constexpr orrery::MethodDefinition kSelectButtonMethods[] = {ORRERY_METHOD(CharacterSelectButton, OnEnable),
                                                                     ORRERY_METHOD(CharacterSelectButton, RefreshUnlocked),
                                                                     ORRERY_METHOD(CharacterSelectButton, OnClick)};
+inline constexpr orrery::FieldDefinition kEffectFields[] = {
+    ORRERY_FIELD(PlayerEffect, contactKind),        ORRERY_FIELD(PlayerEffect, requirements),
+    ORRERY_FIELD(PlayerEffect, particles),          ORRERY_FIELD(PlayerEffect, emissionKind),
+    ORRERY_FIELD(PlayerEffect, rate),               ORRERY_FIELD(PlayerEffect, sizeMultiplier),
+    ORRERY_FIELD(PlayerEffect, lifetimeMultiplier), ORRERY_FIELD(PlayerEffect, speedMultiplier),
+    ORRERY_FIELD(PlayerEffect, gravityMultiplier),  ORRERY_FIELD(PlayerEffect, hasSound),
+    ORRERY_FIELD(PlayerEffect, startSoundEvent),    ORRERY_FIELD(PlayerEffect, stopSoundEvent),
+    ORRERY_FIELD(PlayerEffect, soundPlaying, kRuntime), ORRERY_FIELD(PlayerEffect, restartDelay, kRuntime)};
+inline constexpr orrery::MethodDefinition kEffectMethods[] = {ORRERY_METHOD(PlayerEffect, RequirementsMet)};
+inline constexpr orrery::FieldDefinition kVisualsFields[] = {
+    ORRERY_FIELD(PlayerVisuals, emissionScale),
+    ORRERY_FIELD(PlayerVisuals, effects),
+    ORRERY_FIELD(PlayerVisuals, landingBurst),
+    ORRERY_FIELD(PlayerVisuals, landingBurstRate),
+    ORRERY_FIELD(PlayerVisuals, effectRoot),
+    ORRERY_FIELD(PlayerVisuals, velocityFollower),
+    ORRERY_FIELD(PlayerVisuals, trailPrefab),
+    ORRERY_FIELD(PlayerVisuals, trailCount),
+    ORRERY_FIELD(PlayerVisuals, trailParent),
+    ORRERY_FIELD(PlayerVisuals, surfaceParticlesA),
+    ORRERY_FIELD(PlayerVisuals, surfaceParticlesB),
+    ORRERY_FIELD(PlayerVisuals, trails, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, placedEffect),
+    ORRERY_FIELD(PlayerVisuals, placedParticles),
+    ORRERY_FIELD(PlayerVisuals, placedSpeedRange),
+    ORRERY_FIELD(PlayerVisuals, areaMarker),
+    ORRERY_FIELD(PlayerVisuals, areaMarkerScaleRange),
+    ORRERY_FIELD(PlayerVisuals, depthCurve),
+    ORRERY_FIELD(PlayerVisuals, areaMarkerScale, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, areaBlend, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, exitParticles),
+    ORRERY_FIELD(PlayerVisuals, exitDuration),
+    ORRERY_FIELD(PlayerVisuals, exitRateRange),
+    ORRERY_FIELD(PlayerVisuals, exitTimer, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, wasInsideArea, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, groundParticles),
+    ORRERY_FIELD(PlayerVisuals, player, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, playerTransform, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, landingFlag, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, effectRootMoved, kRuntime)};
+inline constexpr orrery::MethodDefinition kVisualsMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerVisuals, Construct),
+    ORRERY_METHOD(PlayerVisuals, Start),
+    ORRERY_METHOD(PlayerVisuals, OnEnable),
+    ORRERY_METHOD(PlayerVisuals, OnDisable),
+    ORRERY_METHOD(PlayerVisuals, Update),
+    ORRERY_METHOD(PlayerVisuals, Initialise),
+    ORRERY_METHOD(PlayerVisuals, SubscribeEvents),
+    ORRERY_METHOD(PlayerVisuals, UnsubscribeEvents),
+    ORRERY_METHOD(PlayerVisuals, PostSoundPair),
+    ORRERY_METHOD(PlayerVisuals, PlaceEffect),
+    ORRERY_METHOD(PlayerVisuals, OnRideResumed),
+    ORRERY_METHOD(PlayerVisuals, OnLandingEvaluated),
+    ORRERY_METHOD(PlayerVisuals, OnTricksEvaluated),
+    ORRERY_METHOD(PlayerVisuals, OnTimedActionEnded),
+    ORRERY_METHOD(PlayerVisuals, OnMovementEvent),
+    ORRERY_METHOD(PlayerVisuals, OnReleaseVector)};
 }
 
 #define GAME_CHARACTER_CLASSES                                                                                       \
@@ -93,7 +150,11 @@ inline constexpr orrery::MethodDefinition kSelectButtonMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "CharacterSelectButton", ORRERY_CLASS(CharacterSelectButton),                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = character_tables::kSelectButtonFields,  \
          .methods = character_tables::kSelectButtonMethods},                                                         \
+        {.namespaceName = "", .name = "PlayerEffect", ORRERY_CLASS(PlayerEffect), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = character_tables::kEffectFields, \
+         .methods = character_tables::kEffectMethods},                                                               \
     {                                                                                                                \
         .namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                   \
-        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>                                                         \
+        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>, .fields = character_tables::kVisualsFields,            \
+        .methods = character_tables::kVisualsMethods                                                                 \
     }

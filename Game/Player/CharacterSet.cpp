@@ -239,6 +239,9 @@ void CharacterSet::AlignToSharedPoint(Transform* anchor, int32_t kind)
 
 void CharacterSet::RestoreSelection()
 {
+    // A set without characters keeps its index as written.
+    if (characters == nullptr || characters->get_Count() == 0)
+        return;
     PlayerData* data = RunStats::GetData();
     SelectCharacter(data->selectedCharacter);
     GoalManager* goals = GoalManager::get_Instance();

@@ -20,3 +20,16 @@ inline constexpr const char* kParameterNames[] = {"Airborne", "Flipping",       
                                                   "Stopped",  "WallHoldLocked", "WallRiding", "Acceleration", "PoseVariant"};
 inline constexpr const char* kIdleVariantParameter = "IdleVariant";
 }
+
+// The player visuals' sound names.
+namespace Game::visuals_texts
+{
+inline constexpr const char* kSoundPairOn[] = {"RideLoopStart", "WindLoopStart"};
+inline constexpr const char* kSoundPairOff[] = {"RideLoopStop", "WindLoopStop"};
+inline constexpr const char* kAccelerationParameter = "RiderAcceleration";
+inline constexpr const char* kSpeedParameter = "RiderSpeedFraction";
+inline constexpr const char* kLandingEvent = "Land";
+inline constexpr const char* kFailedLandingEvent = "LandFailed";
+inline constexpr const char* kTimedActionEvent = "TimedActionEnd";
+inline constexpr const char* kWallRideSwitch = "WallRide";
+}
