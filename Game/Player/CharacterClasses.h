@@ -19,6 +19,7 @@ inline constexpr orrery::FieldDefinition kCharacterFields[] = {
     ORRERY_FIELD(Character, stats),
     ORRERY_FIELD(Character, tuningPair, kRuntime),
     ORRERY_FIELD(Character, renderer),
+    ORRERY_FIELD(Character, wingsuitParticles),
     ORRERY_FIELD(Character, wingsuitTransform),
     ORRERY_FIELD(Character, wingsuitParts),
     ORRERY_FIELD(Character, hasWingsuitSounds),

@@ -12,6 +12,7 @@
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 
 namespace Game
 {
@@ -72,6 +73,7 @@ public:
     FenraEngine::Vector2 tuningPair;
     FenraEngine::Renderer* renderer;
     // Used by the wingsuit mode.
+    FenraEngine::ParticleSystem* wingsuitParticles;
     FenraEngine::Transform* wingsuitTransform;
     orrery::ArrayOf<PlayerChain*>* wingsuitParts;
     bool hasWingsuitSounds;

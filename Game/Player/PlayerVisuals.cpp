@@ -41,12 +41,6 @@ using BoolEvent = PlayerController::BoolEvent;
 using IntEvent = PlayerController::IntEvent;
 using MovementEvent = PlayerController::MovementEvent;
 using VectorEvent = PlayerController::VectorEvent;
-
-void SetEmissionIfAny(ParticleSystem* particles, int32_t kind, float rate)
-{
-    if (Object::op_Implicit(particles))
-        ParticleHelpers::SetEmission(particles, kind, rate);
-}
 }
 
 bool PlayerEffect::RequirementsMet()
