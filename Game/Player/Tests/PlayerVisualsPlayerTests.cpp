@@ -96,6 +96,8 @@ std::string VisualsScene()
     const auto trail = scene.AddGameObject("Trail", {R"({"class": "TrailRenderer", "fields": {}})"});
     const auto trailParent = scene.AddGameObject("TrailParent", {}, R"({"m_LocalPosition": {"x": 4, "y": 5, "z": 0}})");
     const auto marker = scene.AddGameObject("AreaMarker", {});
+    const auto effectRoot = scene.AddGameObject("EffectRoot", {});
+    const auto follower = scene.AddGameObject("Follower", {R"({"class": "Rigidbody2D", "fields": {"m_GravityScale": 0}})"});
     scene.AddGameObject("Wall", {SceneDocument::Script("PolygonMeshObject", R"("color": {"r": 0.25, "g": 0.5, "b": 1, "a": 1})")},
                                           R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 3}})");
     scene.AddGameObject(
@@ -104,7 +106,8 @@ std::string VisualsScene()
             "PlayerVisuals",
             R"("emissionScale": 2, "landingBurstRate": 7, "trailCount": 2, "trailPrefab": )" + SceneDocument::Reference(trail.gameObject) +
                 R"(, "trailParent": )" + SceneDocument::Reference(trailParent.transform) + R"(, "areaMarker": )" +
-                SceneDocument::Reference(marker.transform) + R"(, "areaMarkerScaleRange": {"min": 1, "max": 3},
+                SceneDocument::Reference(marker.transform) + R"(, "effectRoot": )" + SceneDocument::Reference(effectRoot.transform) +
+                R"(, "velocityFollower": )" + SceneDocument::Reference(follower.components[0]) + R"(, "areaMarkerScaleRange": {"min": 1, "max": 3},
                 "placedSpeedRange": {"min": 2, "max": 6},
                 "effects": [{"contactKind": 1, "emissionKind": 0, "rate": 10, "hasSound": 1, "startSoundEvent": "DustStart",
                              "stopSoundEvent": "DustStop"},
@@ -319,6 +322,37 @@ TEST_F(PlayerVisualsPlayerTest, TheAreaMarkerShowsOnlyOverOrOnAnAreaAndGrowsBack
     m_Game.RunFrames(1);
     EXPECT_GT(m_Visuals->areaMarkerScale, 0.0f);
     EXPECT_LT(m_Visuals->areaMarkerScale, 1.0f) << "grows back over time";
+}
+
+TEST_F(PlayerVisualsPlayerTest, GlidingCarriesTheGroundEffectsUnderTheRiderAndTheStoppedRiderOnALineRaisesDust)
+{
+    m_Visuals->groundParticles = NewSystem();
+    m_Player->cachedTransform = m_Player->get_transform();
+    m_Player->get_transform()->set_position(Vector3(30, 12, 0));
+    m_Player->terrainHit.heightAbove = 2.0f;
+    m_Player->velocity = Vector3(6, -1, 0);
+    m_Player->state = Game::BoardState::Gliding;
+    m_Game.RunFrames(1);
+    const Vector3 root = m_Visuals->effectRoot->get_position();
+    EXPECT_FLOAT_EQ(root.x, 30.0f);
+    EXPECT_NEAR(root.y, 12.0f - 2.1f, 1e-5f) << "height + 0.1 below the rider";
+    EXPECT_TRUE(m_Visuals->effectRootMoved);
+    EXPECT_EQ(m_Visuals->velocityFollower->get_velocity(), FenraEngine::Vector2(6, -1));
+
+    g_ParticleCalls.clear();
+    m_Player->state = Game::BoardState::Stopped;
+    m_Player->surfaceKind = Game::SurfaceKind::OverLine;
+    m_Game.RunFrames(1);
+    EXPECT_EQ(m_Visuals->effectRoot->get_localPosition(), Vector3(0, 0, 0)) << "back in place after the glide";
+    EXPECT_FALSE(m_Visuals->effectRootMoved);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Effect(i)->restartDelay, PlayerVisuals::kRestartDelay) << "effect " << i;
+    EXPECT_EQ(CallsOf(m_Visuals->groundParticles, "Play").size(), 1u);
+    m_Game.RunFrames(1);
+    EXPECT_EQ(CallsOf(m_Visuals->groundParticles, "Play").size(), 1u) << "already playing";
+    m_Player->state = Game::BoardState::Riding;
+    m_Game.RunFrames(1);
+    EXPECT_EQ(CallsOf(m_Visuals->groundParticles, "Stop").size(), 1u);
 }
 }
 }
