@@ -334,8 +334,9 @@ TEST_F(PlayerVisualsPlayerTest, GlidingCarriesTheGroundEffectsUnderTheRiderAndTh
     m_Player->state = Game::BoardState::Gliding;
     m_Game.RunFrames(1);
     const Vector3 root = m_Visuals->effectRoot->get_position();
-    EXPECT_FLOAT_EQ(root.x, 30.0f);
-    EXPECT_NEAR(root.y, 12.0f - 2.1f, 1e-5f) << "height + 0.1 below the rider";
+    const Vector3 rider = m_Player->cachedTransform->get_position();
+    EXPECT_FLOAT_EQ(root.x, rider.x);
+    EXPECT_NEAR(root.y, rider.y - 2.1f, 1e-5f) << "height + 0.1 below the rider";
     EXPECT_TRUE(m_Visuals->effectRootMoved);
     EXPECT_EQ(m_Visuals->velocityFollower->get_velocity(), FenraEngine::Vector2(6, -1));
 
