@@ -15,6 +15,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/PlayerVisuals.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
@@ -90,6 +91,8 @@ std::string VisualsScene()
 {
     SceneDocument scene;
     scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+    // A view from x = -20 to 20.
+    camera_test::AddCameraRig(scene);
     const int64_t boardMode = scene.NextID() + 3;
     scene.AddGameObject("Player", {R"({"class": "Rigidbody2D", "fields": {}})", SceneDocument::Script("BoardController"),
                                    SceneDocument::Script("PlayerController", R"("board": )" + SceneDocument::Reference(boardMode))});
@@ -248,7 +251,7 @@ TEST_F(PlayerVisualsPlayerTest, ATimedActionEndSetsTheContactSwitchAroundItsSoun
     EXPECT_EQ(log.GetEntries()[1].message, group + Game::ContactKind::NameOf(Game::ContactKind::Ground));
 }
 
-TEST_F(PlayerVisualsPlayerTest, EnteringAWallStartsOneTrailAtTheWallDepthAndLeavingDetachesIt)
+TEST_F(PlayerVisualsPlayerTest, EnteringAWallStartsOneTrailAtTheWallDepthLeavingDetachesItAndTheViewRecyclesIt)
 {
     ASSERT_EQ(m_Visuals->trails->GetLength(), 2);
     for (FenraEngine::TrailRenderer* trail : *m_Visuals->trails)
@@ -272,6 +275,12 @@ TEST_F(PlayerVisualsPlayerTest, EnteringAWallStartsOneTrailAtTheWallDepthAndLeav
 
     m_Player->RaiseMovementEvent(wall, false, 0.15f);
     EXPECT_EQ(first->get_transform()->get_parent(), nullptr) << "left in the world to fade";
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf()) << "still in view";
+    first->get_transform()->set_position(Vector3(-21, 0, 0));
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf()) << "recycled once left of the view";
+    EXPECT_EQ(first->get_transform()->get_parent(), m_Visuals->trailParent);
     m_Player->RaiseMovementEvent(wall, true, 0.15f);
     m_Player->RaiseMovementEvent(wall, true, 0.15f);
     EXPECT_TRUE((*m_Visuals->trails)[1]->get_gameObject()->get_activeSelf());
