@@ -113,7 +113,7 @@ std::string VisualsScene()
                 R"(, "velocityFollower": )" + SceneDocument::Reference(follower.components[0]) + R"(, "areaMarkerScaleRange": {"min": 1, "max": 3},
                 "placedSpeedRange": {"min": 2, "max": 6},
                 "effects": [{"contactKind": 1, "emissionKind": 0, "rate": 10, "hasSound": 1, "startSoundEvent": "DustStart",
-                             "stopSoundEvent": "DustStop"},
+                             "stopSoundEvent": "DustStop", "sizeMultiplier": {"randomize": 1, "value": 1, "length": 2}},
                             {"contactKind": 1, "emissionKind": 1, "rate": 20},
                             {"contactKind": 5, "emissionKind": 0, "rate": 3}])")});
     return scene.Text();
@@ -195,8 +195,12 @@ TEST_F(PlayerVisualsPlayerTest, OnlyTheFirstEffectOfTheContactEmitsAndASwitchedO
 {
     LogCapture log(Game::player_texts::kPostingEvent);
     m_Player->contactKind = Game::ContactKind::Ground;
+    // Half the low-fly height (5 without a wingsuit mode) at half speed: the multipliers at 0.5 x 0.5.
+    m_Player->terrainHit.heightAbove = 2.5f;
+    m_Player->speedFraction = 0.5f;
     m_Game.RunFrames(1);
     EXPECT_FLOAT_EQ(LastValue(Effect(0)->particles, kRateOverTime), 20.0f) << "rate x emission scale";
+    EXPECT_FLOAT_EQ(LastValue(Effect(0)->particles, kSizeMultiplier), 1.5f) << "1 + 2 x 0.25";
     EXPECT_FLOAT_EQ(LastValue(Effect(1)->particles, kRateOverDistance), 0.0f) << "a later match is held at 0";
     EXPECT_FLOAT_EQ(LastValue(Effect(2)->particles, kRateOverTime), 0.0f);
     EXPECT_EQ(Posts(log, "DustStart"), 1);
