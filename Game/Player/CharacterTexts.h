@@ -10,7 +10,8 @@ inline constexpr const char* kSecondaryTexturePathFormat = "Characters/{0}_Board
 // Tier 1 (small screens) takes the first suffix.
 inline constexpr const char* kLowQualitySuffix = "_Low";
 inline constexpr const char* kHighQualitySuffix = "";
-inline constexpr const char* kOutfitTextureProperty = "_OutfitTex";
+// The texture the game's sprite shaders draw.
+inline constexpr const char* kOutfitTextureProperty = "_MainTex";
 inline constexpr const char* kStartState = "Idle";
 inline constexpr const char* kNoAnimator = ": the character has no animator";
 inline constexpr const char* kNoCharacterAt = "No character at index ";

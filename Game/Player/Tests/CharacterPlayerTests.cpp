@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,15 @@
 #include "Game/Player/CharacterTexts.h"
 #include "Game/Player/PlayerChain.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/QualityTier.h"
 #include "Game/UI/UICharacterList.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/UIKit/Controls.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -69,10 +74,31 @@ void RecordUpdate(Animator* self, float seconds)
     g_AnimatorCalls.push_back({"Update", self, 0, seconds, {}});
 }
 
+// The outfit textures by resource path; other paths load as the engine loads them.
+std::map<std::string, FenraEngine::Texture*> g_Outfits;
+std::vector<FenraEngine::Object*> g_Unloaded;
+using LoadFunction = FenraEngine::Object* (*)(orrery::String*, orrery::ReflectionType*);
+
+FenraEngine::Object* LoadOutfit(orrery::String* path, orrery::ReflectionType* type)
+{
+    const auto found = g_Outfits.find(Game::Utf8Of(path));
+    if (found != g_Outfits.end())
+        return found->second;
+    // The engine registers its own calls as the player starts.
+    const auto engineLoad = reinterpret_cast<LoadFunction>(const_cast<void*>(orrery::LookupInternalCall("FenraEngine.Resources::Load")));
+    return engineLoad != nullptr ? engineLoad(path, type) : nullptr;
+}
+void RecordUnload(FenraEngine::Object* asset)
+{
+    g_Unloaded.push_back(asset);
+}
+
 // The animator module is not built: the scene's animators are managed ones
-// whose calls these recorders receive.
+// whose calls these recorders receive. Outfit loads and unloads are recorded too.
 void RecordAnimatorCalls()
 {
+    orrery::RegisterInternalCall("FenraEngine.Resources::Load(System.String,System.Type)", reinterpret_cast<const void*>(&LoadOutfit));
+    orrery::RegisterInternalCall("FenraEngine.Resources::UnloadAsset(FenraEngine.Object)", reinterpret_cast<const void*>(&RecordUnload));
     orrery::RegisterInternalCall("FenraEngine.Animator::SetBoolID(System.Int32,System.Boolean)",
                                  reinterpret_cast<const void*>(&RecordSetBool));
     orrery::RegisterInternalCall("FenraEngine.Animator::SetFloatID(System.Int32,System.Single)",
@@ -172,6 +198,7 @@ protected:
     }
     void TearDown() override
     {
+        g_Outfits.clear();
         for (Animator* animator : m_Animators)
             animator->m_CachedPtr = nullptr;
         m_Game.Stop();
@@ -239,6 +266,53 @@ TEST_F(CharacterPlayerTest, StartUpSelectsTheSavedCharacterAndSelectingAppliesIt
     EXPECT_EQ(m_Set->get_Pose(), 9);
     EXPECT_EQ(m_Set->get_PoseVariant(), 0);
     EXPECT_FLOAT_EQ(m_Set->body->get_gravityScale(), 0.5f);
+}
+
+TEST_F(CharacterPlayerTest, SelectingSwapsTheOutfitTexturesAndUnloadsOnlyTheReplacedOnes)
+{
+    const auto newMaterial = [] {
+        auto* material = orrery::New<FenraEngine::Material>();
+        material->Construct(FenraEngine::Shader::Find(Game::Text("Standard")));
+        return material;
+    };
+    const auto newTexture = [](const std::string& path) {
+        auto* texture = orrery::New<FenraEngine::Texture2D>();
+        texture->Construct(2, 2);
+        g_Outfits[path] = texture;
+        return texture;
+    };
+    m_Set->primaryMaterial = newMaterial();
+    m_Set->secondaryMaterial = newMaterial();
+    FenraEngine::Texture* outfitA = newTexture("Characters/A_Outfit");
+    FenraEngine::Texture* boardA = newTexture("Characters/A_Board");
+    FenraEngine::Texture* outfitB = newTexture("Characters/B_Outfit");
+    FenraEngine::Texture* boardB = newTexture("Characters/B_Board");
+    orrery::String* property = Game::Text(Game::character_texts::kOutfitTextureProperty);
+    g_Unloaded.clear();
+
+    m_Set->SelectCharacter(0);
+    EXPECT_EQ(m_Set->primaryMaterial->GetTexture(property), outfitA);
+    EXPECT_EQ(m_Set->secondaryMaterial->get_mainTexture(), boardA);
+    m_Set->Reselect();
+    EXPECT_TRUE(g_Unloaded.empty()) << "the same textures again: nothing unloaded";
+
+    m_Set->SelectCharacter(1);
+    EXPECT_EQ(m_Set->primaryMaterial->GetTexture(property), outfitB);
+    EXPECT_EQ(m_Set->secondaryMaterial->get_mainTexture(), boardB);
+    EXPECT_EQ(g_Unloaded, (std::vector<FenraEngine::Object*>{outfitA, boardA}));
+
+    g_Outfits.clear();
+    g_Unloaded.clear();
+    m_Set->SelectCharacter(0);
+    EXPECT_EQ(m_Set->primaryMaterial->GetTexture(property), nullptr) << "a path that loads nothing sets no texture";
+    EXPECT_EQ(m_Set->secondaryMaterial->get_mainTexture(), nullptr);
+    EXPECT_EQ(g_Unloaded, (std::vector<FenraEngine::Object*>{outfitB, boardB}));
+
+    auto* quality = Game::NewCarrier("Quality")->AddComponent<Game::QualityTier>();
+    quality->tier = 1;
+    FenraEngine::Texture* smallOutfit = newTexture("Characters/A_Outfit_Low");
+    m_Set->Reselect();
+    EXPECT_EQ(m_Set->primaryMaterial->GetTexture(property), smallOutfit) << "tier 1 takes the small screens' suffix";
 }
 
 TEST_F(CharacterPlayerTest, SelectingCrossFadesTheNewAnimatorToItsStartAndPosesItAtOnce)
