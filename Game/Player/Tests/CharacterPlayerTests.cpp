@@ -50,6 +50,8 @@ struct AnimatorCall
     int32_t id;
     float value;
     std::string name;
+    // Game time of the call.
+    float time = 0.0f;
 };
 std::vector<AnimatorCall> g_AnimatorCalls;
 
@@ -63,7 +65,7 @@ void RecordSetFloat(Animator* self, int32_t id, float value)
 }
 void RecordSetFloatByName(Animator* self, orrery::String* name, float value)
 {
-    g_AnimatorCalls.push_back({"SetFloatByName", self, 0, value, Game::Utf8Of(name)});
+    g_AnimatorCalls.push_back({"SetFloatByName", self, 0, value, Game::Utf8Of(name), FenraEngine::Time::get_time()});
 }
 void RecordCrossFade(Animator* self, orrery::String* state, float seconds)
 {
@@ -492,16 +494,23 @@ TEST_F(CharacterAnimationPlayerTest, TheIdleVariantIsSetAfterEachWaitOfOneToThre
                 idle.push_back(call);
         return idle;
     };
-    m_Game.RunFrames(20);
-    EXPECT_TRUE(idleCalls().empty()) << "nothing before the first wait has passed";
-    m_Game.RunFrames(400);
+    const float start = FenraEngine::Time::get_time();
+    for (int frame = 0; frame < 2000 && idleCalls().size() < 4; ++frame)
+        m_Game.RunFrames(1);
     const std::vector<AnimatorCall> idle = idleCalls();
-    ASSERT_GE(idle.size(), 2u);
-    EXPECT_LE(idle.size(), 7u);
-    for (const AnimatorCall& call : idle)
+    ASSERT_EQ(idle.size(), 4u);
+    EXPECT_GT(idle[0].time - start, 0.0f);
+    // Waits of 1 to 3 s, each ending on the first frame after it: a frame's slack above.
+    constexpr float kFrameSlack = 0.1f;
+    for (size_t i = 0; i < idle.size(); ++i)
     {
-        EXPECT_EQ(call.name, Game::character_texts::kIdleVariantParameter);
-        EXPECT_TRUE(call.value == 0.0f || call.value == 1.0f || call.value == 2.0f) << call.value;
+        EXPECT_EQ(idle[i].name, Game::character_texts::kIdleVariantParameter);
+        EXPECT_TRUE(idle[i].value == 0.0f || idle[i].value == 1.0f || idle[i].value == 2.0f) << idle[i].value;
+        if (i > 0)
+        {
+            EXPECT_GE(idle[i].time - idle[i - 1].time, 1.0f - kFrameSlack) << "wait " << i;
+            EXPECT_LE(idle[i].time - idle[i - 1].time, 3.0f + kFrameSlack) << "wait " << i;
+        }
     }
 }
 }

@@ -5,6 +5,7 @@
 // managed particle systems' calls; sound calls on the debug lines before them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,8 +308,14 @@ TEST_F(PlayerVisualsPlayerTest, LeavingAnAreaOrAMarkedPlacedEffectStartsTheExitS
     EXPECT_LT(m_Visuals->exitTimer, 2.0f);
     for (const ParticleCall& call : CallsOf(m_Visuals->exitParticles, kRateOverDistance))
         EXPECT_LE(call.value, 2.0f);
-    m_Game.RunFrames(130);
+    for (int frame = 0; frame < 1000 && m_Visuals->exitTimer > 0.0f; ++frame)
+    {
+        m_Game.RunFrames(1);
+        // A random rate of the range (0, 2), scaled by the time left of the 2 s.
+        EXPECT_LE(LastValue(m_Visuals->exitParticles, kRateOverDistance), 2.0f * std::max(m_Visuals->exitTimer, 0.0f) / 2.0f + 1e-5f);
+    }
     EXPECT_LE(m_Visuals->exitTimer, 0.0f);
+    m_Game.RunFrames(1);
     EXPECT_EQ(CallsOf(m_Visuals->exitParticles, "Stop").size(), 1u) << "stopped once the spray has run out";
 
     g_ParticleCalls.clear();
