@@ -1,35 +1,88 @@
 #pragma once
 
+// The selectable characters of the player: which one is selected, applying a
+// selection (outfit textures, physics and board values, anchors) and, each
+// frame, the current character's animator parameters and anchors.
+
 #include <cstdint>
 
 #include "Game/Player/CharacterStats.h"
 #include "Game/Util/Singleton.h"
-#include "Runtime/Export/Core/Vector.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
+class PlayerChain;
+class PlayerController;
+
 class CharacterSet : public Singleton<CharacterSet>
 {
 public:
+    static constexpr int32_t kParameterCount = 10;
+
+    // Argument 0: the stats' textureName; argument 1: the quality suffix.
+    orrery::String* primaryTexturePathFormat;
+    orrery::String* secondaryTexturePathFormat;
     int32_t currentIndex;
-    int32_t currentId;
-    orrery::ArrayOf<CharacterStats*>* characterStats;
+    int32_t poseVariant;
+    int32_t pose;
     orrery::List<Character*>* characters;
+    FenraEngine::Transform* bodyAnchor;
+    FenraEngine::Transform* boardAnchor;
+    PlayerController* player;
+    FenraEngine::Material* primaryMaterial;
+    FenraEngine::Material* secondaryMaterial;
+    PlayerChain* chain;
+    FenraEngine::Transform* boardHolder;
+    FenraEngine::Rigidbody2D* body;
+    orrery::ArrayOf<int32_t>* animatorParameterHashes;
+    // The id of the selected character that custom sequences exclude.
+    int32_t currentId;
+
+    void Construct();
+    void Awake();
+    void Start();
+    // After the player's state for the frame is known.
+    void LateUpdate();
 
     int32_t GetCurrentIndex() { return currentIndex; }
-    void SelectCharacter(int32_t index) { currentIndex = index; }
     // Null when the index lies outside the list.
-    Character* GetCurrent()
-    {
-        const int32_t count = characters != nullptr ? characters->get_Count() : 0;
-        return currentIndex >= 0 && currentIndex < count ? characters->get_Item(currentIndex) : nullptr;
-    }
-    CharacterStats* GetCurrentStats()
-    {
-        const int32_t count = characterStats != nullptr ? characterStats->GetLength() : 0;
-        return currentIndex >= 0 && currentIndex < count ? (*characterStats)[currentIndex] : nullptr;
-    }
-    FenraEngine::Vector2 GetCurrentTuningPair() { return {2.0f, 2.0f}; }
+    Character* GetCurrent();
+    // Null without a current character.
+    CharacterStats* GetCurrentStats();
+    FenraEngine::Animator* GetCurrentAnimator();
+    FenraEngine::Vector2 GetCurrentTuningPair();
+    int32_t get_Pose() { return pose; }
+    void set_Pose(int32_t value) { pose = value; }
+    int32_t get_PoseVariant() { return poseVariant; }
+    void set_PoseVariant(int32_t value) { poseVariant = value; }
+
+    // An index without a character is kept (GetCurrent answers null) and, unless the set is empty, logged as an error.
+    void SelectCharacter(int32_t index);
+    void Reselect() { SelectCharacter(currentIndex); }
+    void ResetToDefault();
+    void AlignBodyAnchor() { AlignToSharedPoint(bodyAnchor, CharacterAttachPoints::kBodyPoint); }
+    void AlignBoardAnchor() { AlignToSharedPoint(boardAnchor, CharacterAttachPoints::kBoardPoint); }
+    void RestoreSelection();
+    // Unlocked: the character's unlock level is at most the goal manager's level + 1.
+    bool IsUnlocked(int32_t index);
+
+    void Initialise();
+    void UpdateAnimation();
+    void ApplyAnimatorParameters(FenraEngine::Animator* animator);
+    orrery::Enumerator IdleVariantRoutine();
+
+private:
+    void AlignToSharedPoint(FenraEngine::Transform* anchor, int32_t kind);
+    void ApplyOutfitTextures(CharacterStats* stats);
+    void ActivateOnly(int32_t index);
+    void ApplyStats(CharacterStats* stats);
+    void PoseFromPlayer();
+    void FollowAttachPoints(Character* character);
 };
 }

@@ -1,6 +1,10 @@
 #include "Game/Player/CharacterStats.h"
 
 #include "Game/Flow/GoalManager.h"
+#include "Game/Player/CharacterTexts.h"
+#include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace Game
 {
@@ -30,5 +34,12 @@ void CharacterStats::Construct()
     wallJumpFactor = 1.0f;
     wallRideForceFactor = 1.0f;
     ScriptableObject::Construct();
+}
+
+void Character::Setup()
+{
+    tuningPair = kDefaultTuningPair;
+    if (!Object::op_Implicit(animator))
+        FenraEngine::Debug::LogWarning(Text(Utf8Of(get_gameObject()->get_name()) + character_texts::kNoAnimator));
 }
 }

@@ -7,10 +7,12 @@
 
 #include "Game/Player/CharacterAttachPoints.h"
 #include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 #include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 
 namespace Game
 {
@@ -60,23 +62,33 @@ public:
 
 class PlayerChain;
 
+// One selectable character, a child object of the player.
 class Character : public FenraEngine::ScriptBehaviour
 {
 public:
-    CharacterStats* stats;
-    CharacterAttachPoints* attachPoints;
+    static constexpr FenraEngine::Vector2 kDefaultTuningPair{2.0f, 2.0f};
 
-    FenraEngine::Transform* GetAttachPoint(int32_t kind)
-    {
-        return Object::op_Implicit(attachPoints) ? attachPoints->GetPoint(kind) : nullptr;
-    }
+    CharacterStats* stats;
+    // Read by the riding mode; set by Setup.
+    FenraEngine::Vector2 tuningPair;
+    FenraEngine::Renderer* renderer;
+    // Used by the wingsuit mode.
+    FenraEngine::ParticleSystem* wingsuitParticles;
     FenraEngine::Transform* wingsuitTransform;
     orrery::ArrayOf<PlayerChain*>* wingsuitParts;
     bool hasWingsuitSounds;
     orrery::String* wingsuitOpenEvent;
     orrery::String* wingsuitCloseEvent;
-    FenraEngine::Renderer* renderer;
+    FenraEngine::Animator* animator;
+    CharacterAttachPoints* attachPoints;
 
+    // Null without attach points or for a kind outside 0 to 8.
+    FenraEngine::Transform* GetAttachPoint(int32_t kind)
+    {
+        return Object::op_Implicit(attachPoints) ? attachPoints->GetAttachPoint(kind) : nullptr;
+    }
+    // The tuning pair (2, 2); a warning when the character has no animator.
+    void Setup();
     void SetRenderersEnabled(bool enabled)
     {
         if (FenraEngine::Object::op_Implicit(renderer))

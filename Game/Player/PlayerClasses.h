@@ -4,7 +4,6 @@
 
 #include "Game/Player/BoardController.h"
 #include "Game/Player/BoostGauge.h"
-#include "Game/Player/CharacterSet.h"
 #include "Game/Player/CharacterStats.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Flow/Goal.h"
@@ -347,10 +346,6 @@ inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathR
                                                              ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, saves, kFieldPrivate),
                                                              ORRERY_FIELD(PathRecorder, samples, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kCharacterSetFields[] = {ORRERY_FIELD(CharacterSet, currentIndex),
-                                                                  ORRERY_FIELD(CharacterSet, currentId),
-                                                                  ORRERY_FIELD(CharacterSet, characterStats),
-                                                                  ORRERY_FIELD(CharacterSet, characters)};
 inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, nameKey),
     ORRERY_FIELD(CharacterStats, textureName),
@@ -385,16 +380,6 @@ inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, wallRideForceFactor)};
 inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
                                                              ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
-inline constexpr orrery::FieldDefinition kCharacterFields[] = {
-    ORRERY_FIELD(Character, stats),           ORRERY_FIELD(Character, attachPoints),
-    ORRERY_FIELD(Character, wingsuitTransform), ORRERY_FIELD(Character, wingsuitParts),
-    ORRERY_FIELD(Character, hasWingsuitSounds), ORRERY_FIELD(Character, wingsuitOpenEvent),
-    ORRERY_FIELD(Character, wingsuitCloseEvent), ORRERY_FIELD(Character, renderer)};
-inline constexpr orrery::MethodDefinition kCharacterMethods[] = {ORRERY_METHOD(Character, GetAttachPoint)};
-inline constexpr orrery::FieldDefinition kCharacterAttachPointsFields[] = {ORRERY_FIELD(CharacterAttachPoints, points)};
-inline constexpr orrery::MethodDefinition kCharacterAttachPointsMethods[] = {ORRERY_METHOD(CharacterAttachPoints, GetPoint)};
-inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHOD(CharacterSet, GetCurrentIndex),
-                                                                   ORRERY_METHOD(CharacterSet, SelectCharacter)};
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \
@@ -417,16 +402,7 @@ inline constexpr orrery::MethodDefinition kCharacterSetMethods[] = {ORRERY_METHO
          .parent = &orrery::ClassOf<Singleton<GameInputRouter>>, .fields = player_tables::kRouterFields,             \
          .methods = player_tables::kRouterMethods, .staticSize = sizeof(GameInputRouter::Statics),                  \
          .staticFields = player_tables::kRouterStaticFields},                                                        \
-        {.namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                    \
-         .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields},             \
-        {.namespaceName = "", .name = "Character", ORRERY_CLASS(Character),                                          \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kCharacterFields,        \
-         .methods = player_tables::kCharacterMethods},                                                               \
-        {.namespaceName = "", .name = "CharacterAttachPoints", ORRERY_CLASS(CharacterAttachPoints),                  \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,                                                   \
-         .fields = player_tables::kCharacterAttachPointsFields, .methods = player_tables::kCharacterAttachPointsMethods}, \
     {                                                                                                                \
-        .namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                     \
-        .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = player_tables::kCharacterSetFields,           \
-        .methods = player_tables::kCharacterSetMethods                                                               \
+        .namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                     \
+        .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields                \
     }

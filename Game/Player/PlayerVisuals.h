@@ -1,22 +1,115 @@
 #pragma once
 
+// The player's particles, trails, area marker and sounds, driven by the
+// player's state each frame and by six of its events. Its object is also the
+// emitter of the player's effect sounds.
+
+#include <cstdint>
+
 #include "Game/Util/Singleton.h"
-#include "Runtime/Export/Core/Quaternion.h"
-#include "Runtime/Export/Core/Transform.h"
+#include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
+class PlayerController;
+class Requirement;
+
+// One ground effect, active for its contact kind while its requirements are met.
+class PlayerEffect : public orrery::Object
+{
+public:
+    int32_t contactKind;
+    orrery::List<Requirement*>* requirements;
+    FenraEngine::ParticleSystem* particles;
+    // 0 rate over time, 1 rate over distance.
+    int32_t emissionKind;
+    float rate;
+    RandomizedFloat sizeMultiplier;
+    RandomizedFloat lifetimeMultiplier;
+    RandomizedFloat speedMultiplier;
+    RandomizedFloat gravityMultiplier;
+    bool hasSound;
+    orrery::String* startSoundEvent;
+    orrery::String* stopSoundEvent;
+    bool soundPlaying;
+    // Seconds before the entry emits again after it was switched off.
+    float restartDelay;
+
+    bool RequirementsMet();
+};
+
 class PlayerVisuals : public Singleton<PlayerVisuals>
 {
 public:
-    FenraEngine::Transform* placedEffect;
+    static constexpr float kRestartDelay = 0.05f;
 
-    void PlaceEffect(bool, FenraEngine::Vector3 position, FenraEngine::Vector3 direction, float)
-    {
-        if (!Object::op_Implicit(placedEffect))
-            return;
-        placedEffect->set_position(position);
-        placedEffect->set_rotation(FenraEngine::Quaternion::LookRotation(direction));
-    }
+    float emissionScale;
+    orrery::List<PlayerEffect*>* effects;
+    FenraEngine::ParticleSystem* landingBurst;
+    float landingBurstRate;
+    FenraEngine::Transform* effectRoot;
+    FenraEngine::Rigidbody2D* velocityFollower;
+    FenraEngine::GameObject* trailPrefab;
+    int32_t trailCount;
+    FenraEngine::Transform* trailParent;
+    FenraEngine::ParticleSystem* surfaceParticlesA;
+    FenraEngine::ParticleSystem* surfaceParticlesB;
+    orrery::ArrayOf<FenraEngine::TrailRenderer*>* trails;
+    FenraEngine::Transform* placedEffect;
+    FenraEngine::ParticleSystem* placedParticles;
+    MinMaxRange placedSpeedRange;
+    FenraEngine::Transform* areaMarker;
+    MinMaxRange areaMarkerScaleRange;
+    FenraEngine::AnimationCurve* depthCurve;
+    float areaMarkerScale;
+    float areaBlend;
+    FenraEngine::ParticleSystem* exitParticles;
+    float exitDuration;
+    MinMaxRange exitRateRange;
+    float exitTimer;
+    bool wasInsideArea;
+    FenraEngine::ParticleSystem* groundParticles;
+    PlayerController* player;
+    FenraEngine::Transform* playerTransform;
+    bool landingFlag;
+    bool effectRootMoved;
+
+    void Construct();
+    void Start() { Initialise(); }
+    void OnEnable() { SubscribeEvents(); }
+    void OnDisable() { UnsubscribeEvents(); }
+    void Initialise();
+    void SubscribeEvents();
+    void UnsubscribeEvents();
+    void Update();
+
+    // The first pair of sounds when on, the second when off, on the player.
+    void PostSoundPair(bool on);
+    void PlaceEffect(bool markExit, FenraEngine::Vector3 position, FenraEngine::Vector3 direction, float t);
+
+    void OnRideResumed() { PostSoundPair(true); }
+    void OnLandingEvaluated(bool scored);
+    void OnTricksEvaluated();
+    void OnTimedActionEnded(int32_t kind);
+    void OnMovementEvent(orrery::Object* surface, bool entering, float offset);
+    void OnReleaseVector(FenraEngine::Vector3 position);
+
+private:
+    float HeightFactor();
+    void UpdateGlidingRoot();
+    void UpdateEffects(float heightFactor);
+    void ApplyActiveEffect(PlayerEffect* effect, float t);
+    void SwitchOffEffect(PlayerEffect* effect);
+    void RecycleTrails();
+    void UpdateAreaMarker();
+    void UpdateExitSpray();
+    void UpdateGroundParticles();
+    FenraEngine::GameObject* PlayerObject();
 };
 }

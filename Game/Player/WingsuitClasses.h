@@ -5,7 +5,6 @@
 
 #include "Game/Player/PlayerChain.h"
 #include "Game/Player/PlayerTint.h"
-#include "Game/Player/PlayerVisuals.h"
 #include "Game/Player/PressureTouchTrigger.h"
 #include "Game/Player/WingsuitController.h"
 #include "Platform/Orrery/Registration.h"
@@ -63,7 +62,6 @@ inline constexpr orrery::MethodDefinition kChainMethods[] = {ORRERY_METHOD(Playe
 inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
     ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
 inline constexpr orrery::FieldDefinition kTintFields[] = {ORRERY_FIELD(PlayerTint, intensity)};
-inline constexpr orrery::FieldDefinition kVisualsFields[] = {ORRERY_FIELD(PlayerVisuals, placedEffect)};
 }
 
 #define GAME_WINGSUIT_CLASSES                                                                                        \
@@ -78,9 +76,7 @@ inline constexpr orrery::FieldDefinition kVisualsFields[] = {ORRERY_FIELD(Player
          .methods = wingsuit_tables::kChainMethods},                                                                 \
         {.namespaceName = "", .name = "TintLayer", ORRERY_CLASS(TintLayer), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = wingsuit_tables::kTintLayerFields}, \
-        {.namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                        \
-         .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields},                 \
     {                                                                                                                \
-        .namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                   \
-        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>, .fields = wingsuit_tables::kVisualsFields              \
+        .namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                         \
+        .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields                    \
     }

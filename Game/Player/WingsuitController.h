@@ -10,6 +10,7 @@
 #include "Game/Flow/ScoreEvent.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game

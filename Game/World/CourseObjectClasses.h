@@ -33,7 +33,8 @@ inline constexpr orrery::FieldDefinition kPolygonFields[] = {
     ORRERY_FIELD(PolygonMeshObject, meshRenderer, kRuntime), ORRERY_FIELD(PolygonMeshObject, cachedTransform, kRuntime),
     ORRERY_FIELD(PolygonMeshObject, mesh, kRuntime), ORRERY_FIELD(PolygonMeshObject, finished, kRuntime),
     ORRERY_FIELD(PolygonMeshObject, marked, kRuntime), ORRERY_FIELD(PolygonMeshObject, enabledOnce, kRuntime),
-    ORRERY_FIELD(PolygonMeshObject, nextScoreX, kRuntime), ORRERY_FIELD(PolygonMeshObject, scoreEntry, kRuntime)};
+    ORRERY_FIELD(PolygonMeshObject, nextScoreX, kRuntime), ORRERY_FIELD(PolygonMeshObject, scoreEntry, kRuntime),
+    ORRERY_FIELD(PolygonMeshObject, color)};
 inline constexpr orrery::FieldDefinition kPolygonStaticFields[] = {
     ORRERY_STATIC_FIELD(PolygonMeshObject::Statics, registered, kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr orrery::MethodDefinition kPolygonMethods[] = {

@@ -12,6 +12,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -57,6 +58,8 @@ public:
     bool enabledOnce;
     float nextScoreX;
     ScoreEvent* scoreEntry;
+    // The surface's colour, taken by the rider's wall-ride particles.
+    FenraEngine::Color color;
 
     // Every linkable object that has woken, made on first use; entries are never removed.
     static orrery::List<PolygonMeshObject*>* Registered();

@@ -60,8 +60,9 @@ inline void AddSlope(SceneDocument& scene, bool inputProbe, bool logging)
     AddSlopeTerrain(scene);
     const int64_t stats = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "CharacterStats",
         "jumpForce": )" + std::to_string(kJumpForce) + "}}");
+    const auto character = scene.AddGameObject("Character", {SceneDocument::Script("Character", R"("stats": )" + SceneDocument::Reference(stats))});
     const auto characters = scene.AddGameObject(
-        "Characters", {SceneDocument::Script("CharacterSet", R"("characterStats": [)" + SceneDocument::Reference(stats) + "]")});
+        "Characters", {SceneDocument::Script("CharacterSet", R"("characters": [)" + SceneDocument::Reference(character.components[0]) + "]")});
     // The player's own transform is its character root: its ids follow the last object's.
     const int64_t playerTransform = characters.components.back() + 2;
     const float x = 60.0f;

@@ -66,8 +66,7 @@ inline std::string WingsuitScene()
                                                              R"(, "wingsuitParts": [)" + SceneDocument::Reference(chain.components[0]) +
                                                              R"(], "hasWingsuitSounds": 1, "wingsuitOpenEvent": "Play_SuitOpen",
             "wingsuitCloseEvent": "Play_SuitClose")")});
-    scene.AddGameObject("Characters", {SceneDocument::Script("CharacterSet", R"("characterStats": [)" +
-                                                                                 SceneDocument::Reference(stats) + R"(], "characters": [)" +
+    scene.AddGameObject("Characters", {SceneDocument::Script("CharacterSet", R"("characters": [)" +
                                                                                  SceneDocument::Reference(character.components[0]) + "]")});
     const auto board = scene.AddGameObject("Board", {R"({"class": "Rigidbody2D", "fields": {"m_GravityScale": 0}})",
                                                      SceneDocument::Script("BreakableObstacle")});

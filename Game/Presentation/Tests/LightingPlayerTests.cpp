@@ -19,6 +19,7 @@
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"

@@ -17,7 +17,11 @@ inline constexpr orrery::FieldDefinition kStateInfoFields[] = {
 inline constexpr orrery::MethodDefinition kStateInfoMethods[] = {ORRERY_METHOD(AnimatorStateInfo, get_fullPathHash),
                                                                  ORRERY_METHOD(AnimatorStateInfo, get_normalizedTime)};
 inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {
-    ORRERY_METHOD(Animator, SetBool),       ORRERY_METHOD(Animator, SetFloat),
+    ORRERY_METHOD_NAMED("SetBool", static_cast<void (Animator::*)(orrery::String*, bool)>(&Animator::SetBool)),
+    ORRERY_METHOD_NAMED("SetBool", static_cast<void (Animator::*)(int32_t, bool)>(&Animator::SetBool)),
+    ORRERY_METHOD_NAMED("SetFloat", static_cast<void (Animator::*)(orrery::String*, float)>(&Animator::SetFloat)),
+    ORRERY_METHOD_NAMED("SetFloat", static_cast<void (Animator::*)(int32_t, float)>(&Animator::SetFloat)),
+    ORRERY_METHOD(Animator, CrossFade),
     ORRERY_METHOD(Animator, SetTrigger),    ORRERY_METHOD(Animator, ResetTrigger),
     ORRERY_METHOD(Animator, set_speed),     ORRERY_METHOD(Animator, StringToHash),
     ORRERY_METHOD(Animator, Play),          ORRERY_METHOD(Animator, GetLayerIndex),

@@ -18,6 +18,20 @@ void Animator::SetFloat(orrery::String* name, float value)
     s_Call(this, name, value);
 }
 
+void Animator::SetBool(int32_t id, bool value)
+{
+    static orrery::InternalCall<void(Animator*, int32_t, bool)> s_Call(
+        "FenraEngine.Animator::SetBoolID(System.Int32,System.Boolean)");
+    s_Call(this, id, value);
+}
+
+void Animator::SetFloat(int32_t id, float value)
+{
+    static orrery::InternalCall<void(Animator*, int32_t, float)> s_Call(
+        "FenraEngine.Animator::SetFloatID(System.Int32,System.Single)");
+    s_Call(this, id, value);
+}
+
 void Animator::SetTrigger(orrery::String* name)
 {
     static orrery::InternalCall<void(Animator*, orrery::String*)> s_Call(
@@ -49,6 +63,13 @@ void Animator::Play(int32_t stateHash, int32_t layer, float normalizedTime)
     static orrery::InternalCall<void(Animator*, int32_t, int32_t, float)> s_Call(
         "FenraEngine.Animator::Play(System.Int32,System.Int32,System.Single)");
     s_Call(this, stateHash, layer, normalizedTime);
+}
+
+void Animator::CrossFade(orrery::String* stateName, float transitionDuration)
+{
+    static orrery::InternalCall<void(Animator*, orrery::String*, float)> s_Call(
+        "FenraEngine.Animator::CrossFade(System.String,System.Single)");
+    s_Call(this, stateName, transitionDuration);
 }
 
 int32_t Animator::GetLayerIndex(orrery::String* layerName)

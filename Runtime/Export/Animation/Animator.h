@@ -28,6 +28,9 @@ public:
     // A missing parameter, or one of another type, leaves the animator unchanged.
     void SetBool(orrery::String* name, bool value);
     void SetFloat(orrery::String* name, float value);
+    // The same by the parameter's id (StringToHash of its name).
+    void SetBool(int32_t id, bool value);
+    void SetFloat(int32_t id, float value);
     void SetTrigger(orrery::String* name);
     void ResetTrigger(orrery::String* name);
     // Playback speed factor (1 = normal).
@@ -36,6 +39,8 @@ public:
     static int32_t StringToHash(orrery::String* name);
     // Plays the state of that full-path hash on the layer (-1: every layer) from the normalized time.
     void Play(int32_t stateHash, int32_t layer, float normalizedTime);
+    // Blends from the current state into the named one on the default layer over the seconds.
+    void CrossFade(orrery::String* stateName, float transitionDuration);
     // -1 for a name no layer has.
     int32_t GetLayerIndex(orrery::String* layerName);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layer);

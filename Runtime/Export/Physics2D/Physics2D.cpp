@@ -144,6 +144,12 @@ void Rigidbody2D::set_drag(float drag)
     s_Call(this, drag);
 }
 
+float Rigidbody2D::get_gravityScale()
+{
+    static InternalCall<float(Rigidbody2D*)> s_Call("FenraEngine.Rigidbody2D::get_gravityScale()");
+    return s_Call(this);
+}
+
 void Rigidbody2D::set_gravityScale(float scale)
 {
     static InternalCall<void(Rigidbody2D*, float)> s_Call("FenraEngine.Rigidbody2D::set_gravityScale(System.Single)");

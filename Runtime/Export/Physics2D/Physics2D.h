@@ -119,6 +119,7 @@ public:
     // Degrees per second.
     void set_angularVelocity(float degreesPerSecond);
     void set_drag(float drag);
+    float get_gravityScale();
     void set_gravityScale(float scale);
     RigidbodyType2D get_bodyType();
     void set_bodyType(RigidbodyType2D type);

@@ -77,6 +77,7 @@ const MethodDefinition kRigidbodyMethods[] = {
     ORRERY_METHOD(Rigidbody2D, set_velocity),
     ORRERY_METHOD(Rigidbody2D, set_angularVelocity),
     ORRERY_METHOD(Rigidbody2D, set_drag),
+    ORRERY_METHOD(Rigidbody2D, get_gravityScale),
     ORRERY_METHOD(Rigidbody2D, set_gravityScale),
     ORRERY_METHOD(Rigidbody2D, get_bodyType),
     ORRERY_METHOD(Rigidbody2D, set_bodyType),

@@ -2,6 +2,7 @@
 #include "Runtime/Export/WebRequest/WebRequestModule.h"
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/WebRequest/FenraWebRequest.h"
 #include "Runtime/Export/WebRequest/WebDownload.h"
 #include "Runtime/Export/WebRequest/WebForm.h"

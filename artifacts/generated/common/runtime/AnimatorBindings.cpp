@@ -20,6 +20,16 @@ void Animator_SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr, float)
     ScriptingGetSelf<Object>(self);
 }
 
+void Animator_SetBoolID(ScriptingObjectPtr self, int32_t, bool)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void Animator_SetFloatID(ScriptingObjectPtr self, int32_t, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
 void Animator_SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr)
 {
     ScriptingGetSelf<Object>(self);
@@ -41,6 +51,11 @@ int32_t Animator_StringToHash(ScriptingStringPtr name)
 }
 
 void Animator_Play(ScriptingObjectPtr self, int32_t, int32_t, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void Animator_CrossFade(ScriptingObjectPtr self, ScriptingStringPtr, float)
 {
     ScriptingGetSelf<Object>(self);
 }
@@ -74,11 +89,14 @@ void Animator_Update(ScriptingObjectPtr self, float)
 
 FENRA_INTERNAL_CALL(Animator, SetBoolString)
 FENRA_INTERNAL_CALL(Animator, SetFloatString)
+FENRA_INTERNAL_CALL(Animator, SetBoolID)
+FENRA_INTERNAL_CALL(Animator, SetFloatID)
 FENRA_INTERNAL_CALL(Animator, SetTriggerString)
 FENRA_INTERNAL_CALL(Animator, ResetTriggerString)
 FENRA_INTERNAL_CALL(Animator, set_speed)
 FENRA_INTERNAL_CALL(Animator, StringToHash)
 FENRA_INTERNAL_CALL(Animator, Play)
+FENRA_INTERNAL_CALL(Animator, CrossFade)
 FENRA_INTERNAL_CALL(Animator, GetLayerIndex)
 FENRA_INTERNAL_CALL(Animator, INTERNAL_GetCurrentAnimatorStateInfo)
 FENRA_INTERNAL_CALL(Animator, Update)

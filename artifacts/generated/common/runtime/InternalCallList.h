@@ -7,9 +7,10 @@
 #define FENRA_BUILD_INTERNAL_CALLS(X) \
     X(AnimationCurve_Init) X(AnimationCurve_Cleanup) X(AnimationCurve_Evaluate) \
     X(AnimationCurve_INTERNAL_CALL_AddKey_Internal) X(AnimationCurve_GetKeys) \
-    X(Animator_SetBoolString) X(Animator_SetFloatString) X(Animator_SetTriggerString) X(Animator_ResetTriggerString) \
+    X(Animator_SetBoolString) X(Animator_SetFloatString) X(Animator_SetBoolID) X(Animator_SetFloatID) X(Animator_SetTriggerString) X(Animator_ResetTriggerString) \
     X(Animator_set_speed) X(Animator_StringToHash) \
-    X(Animator_Play) X(Animator_GetLayerIndex) X(Animator_INTERNAL_GetCurrentAnimatorStateInfo) X(Animator_Update) \
+    X(ParticleSystem_Play) X(ParticleSystem_Stop) X(ParticleSystem_get_isPlaying) X(ParticleSystem_INTERNAL_set_startColor) X(ParticleSystem_set_startSpeed) X(ParticleSystem_set_startSizeMultiplier) X(ParticleSystem_set_startLifetimeMultiplier) X(ParticleSystem_set_startSpeedMultiplier) X(ParticleSystem_set_gravityModifierMultiplier) X(ParticleSystem_set_rateOverTime) X(ParticleSystem_set_rateOverDistance) \
+    X(Animator_Play) X(Animator_CrossFade) X(Animator_GetLayerIndex) X(Animator_INTERNAL_GetCurrentAnimatorStateInfo) X(Animator_Update) \
     X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
@@ -70,7 +71,7 @@
     X(Physics2D_GetColliderFromInstanceID) X(Physics2D_get_gravity_Injected) X(Physics2D_set_gravity_Injected) \
     X(Physics2D_get_queriesHitTriggers) \
     X(Rigidbody2D_get_velocity_Injected) X(Rigidbody2D_set_velocity_Injected) X(Rigidbody2D_set_angularVelocity) \
-    X(Rigidbody2D_set_drag) X(Rigidbody2D_set_gravityScale) X(Rigidbody2D_get_bodyType) X(Rigidbody2D_set_bodyType) \
+    X(Rigidbody2D_set_drag) X(Rigidbody2D_get_gravityScale) X(Rigidbody2D_set_gravityScale) X(Rigidbody2D_get_bodyType) X(Rigidbody2D_set_bodyType) \
     X(Rigidbody2D_set_simulated) X(Rigidbody2D_set_interpolation) X(Rigidbody2D_AddForce_Injected) \
     X(Rigidbody2D_AddTorque) \
     X(Collider2D_set_isTrigger) X(Collider2D_set_offset_Injected) X(Collider2D_get_attachedRigidbody) \

@@ -203,6 +203,11 @@ void Rigidbody2D_set_drag(ScriptingObjectPtr self, float drag)
     Body(self).SetDrag(drag);
 }
 
+float Rigidbody2D_get_gravityScale(ScriptingObjectPtr self)
+{
+    return Body(self).m_GravityScale;
+}
+
 void Rigidbody2D_set_gravityScale(ScriptingObjectPtr self, float scale)
 {
     Body(self).SetGravityScale(scale);
@@ -350,6 +355,7 @@ FENRA_INTERNAL_CALL(Rigidbody2D, get_velocity_Injected)
 FENRA_INTERNAL_CALL(Rigidbody2D, set_velocity_Injected)
 FENRA_INTERNAL_CALL(Rigidbody2D, set_angularVelocity)
 FENRA_INTERNAL_CALL(Rigidbody2D, set_drag)
+FENRA_INTERNAL_CALL(Rigidbody2D, get_gravityScale)
 FENRA_INTERNAL_CALL(Rigidbody2D, set_gravityScale)
 FENRA_INTERNAL_CALL(Rigidbody2D, get_bodyType)
 FENRA_INTERNAL_CALL(Rigidbody2D, set_bodyType)

@@ -1,0 +1,161 @@
+#pragma once
+
+// Registration tables of the characters, the character set and the player's
+// visuals, listed by the game's assembly.
+
+#include "Game/Player/CharacterAttachPoints.h"
+#include "Game/Player/CharacterSelectButton.h"
+#include "Game/Player/CharacterSet.h"
+#include "Game/Player/CharacterStats.h"
+#include "Game/Player/PlayerVisuals.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::character_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+inline constexpr orrery::FieldDefinition kCharacterFields[] = {
+    ORRERY_FIELD(Character, stats),
+    ORRERY_FIELD(Character, tuningPair, kRuntime),
+    ORRERY_FIELD(Character, renderer),
+    ORRERY_FIELD(Character, wingsuitParticles),
+    ORRERY_FIELD(Character, wingsuitTransform),
+    ORRERY_FIELD(Character, wingsuitParts),
+    ORRERY_FIELD(Character, hasWingsuitSounds),
+    ORRERY_FIELD(Character, wingsuitOpenEvent),
+    ORRERY_FIELD(Character, wingsuitCloseEvent),
+    ORRERY_FIELD(Character, animator),
+    ORRERY_FIELD(Character, attachPoints)};
+inline constexpr orrery::MethodDefinition kCharacterMethods[] = {
+    ORRERY_METHOD(Character, GetAttachPoint), ORRERY_METHOD(Character, Setup), ORRERY_METHOD(Character, SetRenderersEnabled)};
+inline constexpr orrery::FieldDefinition kAttachPointsFields[] = {ORRERY_FIELD(CharacterAttachPoints, points),
+                                                                  ORRERY_FIELD(CharacterAttachPoints, drawGizmos),
+                                                                  ORRERY_FIELD(CharacterAttachPoints, gizmoRadius)};
+inline constexpr orrery::MethodDefinition kAttachPointsMethods[] = {ORRERY_CONSTRUCTOR(CharacterAttachPoints, Construct),
+                                                                    ORRERY_METHOD(CharacterAttachPoints, GetAttachPoint)};
+inline constexpr orrery::FieldDefinition kSetFields[] = {
+    ORRERY_FIELD(CharacterSet, primaryTexturePathFormat),
+    ORRERY_FIELD(CharacterSet, secondaryTexturePathFormat),
+    ORRERY_FIELD(CharacterSet, currentIndex),
+    ORRERY_FIELD(CharacterSet, poseVariant),
+    ORRERY_FIELD(CharacterSet, pose),
+    ORRERY_FIELD(CharacterSet, characters),
+    ORRERY_FIELD(CharacterSet, bodyAnchor),
+    ORRERY_FIELD(CharacterSet, boardAnchor),
+    ORRERY_FIELD(CharacterSet, player),
+    ORRERY_FIELD(CharacterSet, primaryMaterial),
+    ORRERY_FIELD(CharacterSet, secondaryMaterial),
+    ORRERY_FIELD(CharacterSet, chain),
+    ORRERY_FIELD(CharacterSet, boardHolder),
+    ORRERY_FIELD(CharacterSet, body),
+    ORRERY_FIELD(CharacterSet, animatorParameterHashes, kRuntime),
+    ORRERY_FIELD(CharacterSet, currentId)};
+inline constexpr orrery::MethodDefinition kSetMethods[] = {
+    ORRERY_CONSTRUCTOR(CharacterSet, Construct),
+    ORRERY_METHOD(CharacterSet, Awake),
+    ORRERY_METHOD(CharacterSet, Start),
+    ORRERY_METHOD(CharacterSet, LateUpdate),
+    ORRERY_METHOD(CharacterSet, GetCurrentIndex),
+    ORRERY_METHOD(CharacterSet, GetCurrent),
+    ORRERY_METHOD(CharacterSet, GetCurrentStats),
+    ORRERY_METHOD(CharacterSet, GetCurrentAnimator),
+    ORRERY_METHOD(CharacterSet, get_Pose),
+    ORRERY_METHOD(CharacterSet, set_Pose),
+    ORRERY_METHOD(CharacterSet, get_PoseVariant),
+    ORRERY_METHOD(CharacterSet, set_PoseVariant),
+    ORRERY_METHOD(CharacterSet, SelectCharacter),
+    ORRERY_METHOD(CharacterSet, Reselect),
+    ORRERY_METHOD(CharacterSet, ResetToDefault),
+    ORRERY_METHOD(CharacterSet, AlignBodyAnchor),
+    ORRERY_METHOD(CharacterSet, AlignBoardAnchor),
+    ORRERY_METHOD(CharacterSet, RestoreSelection),
+    ORRERY_METHOD(CharacterSet, Initialise),
+    ORRERY_METHOD(CharacterSet, UpdateAnimation),
+    ORRERY_METHOD(CharacterSet, ApplyAnimatorParameters),
+    ORRERY_METHOD(CharacterSet, IdleVariantRoutine)};
+inline constexpr orrery::FieldDefinition kSelectButtonFields[] = {ORRERY_FIELD(CharacterSelectButton, characterIndex),
+                                                                  ORRERY_FIELD(CharacterSelectButton, button)};
+inline constexpr orrery::MethodDefinition kSelectButtonMethods[] = {ORRERY_METHOD(CharacterSelectButton, OnEnable),
+                                                                    ORRERY_METHOD(CharacterSelectButton, RefreshUnlocked),
+                                                                    ORRERY_METHOD(CharacterSelectButton, OnClick)};
+inline constexpr orrery::FieldDefinition kEffectFields[] = {
+    ORRERY_FIELD(PlayerEffect, contactKind),        ORRERY_FIELD(PlayerEffect, requirements),
+    ORRERY_FIELD(PlayerEffect, particles),          ORRERY_FIELD(PlayerEffect, emissionKind),
+    ORRERY_FIELD(PlayerEffect, rate),               ORRERY_FIELD(PlayerEffect, sizeMultiplier),
+    ORRERY_FIELD(PlayerEffect, lifetimeMultiplier), ORRERY_FIELD(PlayerEffect, speedMultiplier),
+    ORRERY_FIELD(PlayerEffect, gravityMultiplier),  ORRERY_FIELD(PlayerEffect, hasSound),
+    ORRERY_FIELD(PlayerEffect, startSoundEvent),    ORRERY_FIELD(PlayerEffect, stopSoundEvent),
+    ORRERY_FIELD(PlayerEffect, soundPlaying, kRuntime), ORRERY_FIELD(PlayerEffect, restartDelay, kRuntime)};
+inline constexpr orrery::MethodDefinition kEffectMethods[] = {ORRERY_METHOD(PlayerEffect, RequirementsMet)};
+inline constexpr orrery::FieldDefinition kVisualsFields[] = {
+    ORRERY_FIELD(PlayerVisuals, emissionScale),
+    ORRERY_FIELD(PlayerVisuals, effects),
+    ORRERY_FIELD(PlayerVisuals, landingBurst),
+    ORRERY_FIELD(PlayerVisuals, landingBurstRate),
+    ORRERY_FIELD(PlayerVisuals, effectRoot),
+    ORRERY_FIELD(PlayerVisuals, velocityFollower),
+    ORRERY_FIELD(PlayerVisuals, trailPrefab),
+    ORRERY_FIELD(PlayerVisuals, trailCount),
+    ORRERY_FIELD(PlayerVisuals, trailParent),
+    ORRERY_FIELD(PlayerVisuals, surfaceParticlesA),
+    ORRERY_FIELD(PlayerVisuals, surfaceParticlesB),
+    ORRERY_FIELD(PlayerVisuals, trails, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, placedEffect),
+    ORRERY_FIELD(PlayerVisuals, placedParticles),
+    ORRERY_FIELD(PlayerVisuals, placedSpeedRange),
+    ORRERY_FIELD(PlayerVisuals, areaMarker),
+    ORRERY_FIELD(PlayerVisuals, areaMarkerScaleRange),
+    ORRERY_FIELD(PlayerVisuals, depthCurve),
+    ORRERY_FIELD(PlayerVisuals, areaMarkerScale, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, areaBlend, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, exitParticles),
+    ORRERY_FIELD(PlayerVisuals, exitDuration),
+    ORRERY_FIELD(PlayerVisuals, exitRateRange),
+    ORRERY_FIELD(PlayerVisuals, exitTimer, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, wasInsideArea, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, groundParticles),
+    ORRERY_FIELD(PlayerVisuals, player, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, playerTransform, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, landingFlag, kRuntime),
+    ORRERY_FIELD(PlayerVisuals, effectRootMoved, kRuntime)};
+inline constexpr orrery::MethodDefinition kVisualsMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerVisuals, Construct),
+    ORRERY_METHOD(PlayerVisuals, Start),
+    ORRERY_METHOD(PlayerVisuals, OnEnable),
+    ORRERY_METHOD(PlayerVisuals, OnDisable),
+    ORRERY_METHOD(PlayerVisuals, Update),
+    ORRERY_METHOD(PlayerVisuals, Initialise),
+    ORRERY_METHOD(PlayerVisuals, SubscribeEvents),
+    ORRERY_METHOD(PlayerVisuals, UnsubscribeEvents),
+    ORRERY_METHOD(PlayerVisuals, PostSoundPair),
+    ORRERY_METHOD(PlayerVisuals, PlaceEffect),
+    ORRERY_METHOD(PlayerVisuals, OnRideResumed),
+    ORRERY_METHOD(PlayerVisuals, OnLandingEvaluated),
+    ORRERY_METHOD(PlayerVisuals, OnTricksEvaluated),
+    ORRERY_METHOD(PlayerVisuals, OnTimedActionEnded),
+    ORRERY_METHOD(PlayerVisuals, OnMovementEvent),
+    ORRERY_METHOD(PlayerVisuals, OnReleaseVector)};
+}
+
+#define GAME_CHARACTER_CLASSES                                                                                       \
+    {.namespaceName = "", .name = "Character", ORRERY_CLASS(Character),                                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = character_tables::kCharacterFields,          \
+     .methods = character_tables::kCharacterMethods},                                                                \
+        {.namespaceName = "", .name = "CharacterAttachPoints", ORRERY_CLASS(CharacterAttachPoints),                  \
+         .parent = &orrery::ClassOf<Singleton<CharacterAttachPoints>>, .fields = character_tables::kAttachPointsFields, \
+         .methods = character_tables::kAttachPointsMethods},                                                         \
+        {.namespaceName = "", .name = "CharacterSet", ORRERY_CLASS(CharacterSet),                                    \
+         .parent = &orrery::ClassOf<Singleton<CharacterSet>>, .fields = character_tables::kSetFields,                \
+         .methods = character_tables::kSetMethods},                                                                  \
+        {.namespaceName = "", .name = "CharacterSelectButton", ORRERY_CLASS(CharacterSelectButton),                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = character_tables::kSelectButtonFields,  \
+         .methods = character_tables::kSelectButtonMethods},                                                         \
+        {.namespaceName = "", .name = "PlayerEffect", ORRERY_CLASS(PlayerEffect), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = character_tables::kEffectFields, \
+         .methods = character_tables::kEffectMethods},                                                               \
+    {                                                                                                                \
+        .namespaceName = "", .name = "PlayerVisuals", ORRERY_CLASS(PlayerVisuals),                                   \
+        .parent = &orrery::ClassOf<Singleton<PlayerVisuals>>, .fields = character_tables::kVisualsFields,            \
+        .methods = character_tables::kVisualsMethods                                                                 \
+    }

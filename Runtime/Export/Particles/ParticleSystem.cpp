@@ -1,0 +1,73 @@
+#include "Runtime/Export/Particles/ParticleSystem.h"
+
+#include "Platform/Orrery/InternalCall.h"
+
+namespace FenraEngine
+{
+void ParticleSystem::Play()
+{
+    static orrery::InternalCall<void(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::Play()");
+    s_Call(this);
+}
+
+void ParticleSystem::Stop()
+{
+    static orrery::InternalCall<void(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::Stop()");
+    s_Call(this);
+}
+
+bool ParticleSystem::get_isPlaying()
+{
+    static orrery::InternalCall<bool(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_isPlaying()");
+    return s_Call(this);
+}
+
+void ParticleSystem::set_startColor(Color value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, Color*)> s_Call("FenraEngine.ParticleSystem::INTERNAL_set_startColor(FenraEngine.Color&)");
+    s_Call(this, &value);
+}
+
+void ParticleSystem::set_startSpeed(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startSpeed(System.Single)");
+    s_Call(this, value);
+}
+
+void ParticleSystem::set_startSizeMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startSizeMultiplier(System.Single)");
+    s_Call(this, value);
+}
+
+void ParticleSystem::set_startLifetimeMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startLifetimeMultiplier(System.Single)");
+    s_Call(this, value);
+}
+
+void ParticleSystem::set_startSpeedMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startSpeedMultiplier(System.Single)");
+    s_Call(this, value);
+}
+
+void ParticleSystem::set_gravityModifierMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_gravityModifierMultiplier(System.Single)");
+    s_Call(this, value);
+}
+
+void ParticleSystem::set_rateOverTime(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_rateOverTime(System.Single)");
+    s_Call(this, value);
+}
+
+void ParticleSystem::set_rateOverDistance(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_rateOverDistance(System.Single)");
+    s_Call(this, value);
+}
+
+}

@@ -1,0 +1,85 @@
+// Internal calls of FenraEngine.ParticleSystem. The particle module is not
+// built: no system plays, so playing, stopping and the module settings change
+// nothing and a system never reads as playing.
+
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/ScriptingBindings.h"
+#include "artifacts/generated/common/runtime/BindingRegistration.h"
+
+namespace
+{
+// The colour as the managed record lays it out.
+struct ParticleColorRecord
+{
+    float r, g, b, a;
+};
+
+void ParticleSystem_Play(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_Stop(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+bool ParticleSystem_get_isPlaying(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Object>(self);
+    return false;
+}
+
+void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, ParticleColorRecord*)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_set_startSpeed(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_set_startSizeMultiplier(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_set_startLifetimeMultiplier(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_set_startSpeedMultiplier(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_set_gravityModifierMultiplier(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_set_rateOverTime(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_set_rateOverDistance(ScriptingObjectPtr self, float)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+}
+
+FENRA_INTERNAL_CALL(ParticleSystem, Play)
+FENRA_INTERNAL_CALL(ParticleSystem, Stop)
+FENRA_INTERNAL_CALL(ParticleSystem, get_isPlaying)
+FENRA_INTERNAL_CALL(ParticleSystem, INTERNAL_set_startColor)
+FENRA_INTERNAL_CALL(ParticleSystem, set_startSpeed)
+FENRA_INTERNAL_CALL(ParticleSystem, set_startSizeMultiplier)
+FENRA_INTERNAL_CALL(ParticleSystem, set_startLifetimeMultiplier)
+FENRA_INTERNAL_CALL(ParticleSystem, set_startSpeedMultiplier)
+FENRA_INTERNAL_CALL(ParticleSystem, set_gravityModifierMultiplier)
+FENRA_INTERNAL_CALL(ParticleSystem, set_rateOverTime)
+FENRA_INTERNAL_CALL(ParticleSystem, set_rateOverDistance)
