@@ -13,6 +13,7 @@
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Presentation/TransformParticlePair.h"
+#include "Game/Presentation/TrailEffect.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -93,9 +94,18 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHO
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, colors),
                                                                     ORRERY_FIELD(VertexGradient, workingMesh),
                                                                     ORRERY_FIELD(VertexGradient, alphaMultiplier),
-                                                                    ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
+                                                                    ORRERY_FIELD(VertexGradient, blend, kFieldPrivate),
+                                                                    ORRERY_FIELD(VertexGradient, color, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply),
-                                                                      ORRERY_METHOD(VertexGradient, SetAlphaMultiplier)};
+                                                                      ORRERY_METHOD(VertexGradient, SetAlphaMultiplier),
+                                                                      ORRERY_METHOD(VertexGradient, SetBlend),
+                                                                      ORRERY_METHOD(VertexGradient, SetColors)};
+inline constexpr orrery::FieldDefinition kTrailEffectFields[] = {ORRERY_FIELD(TrailEffect, time, kFieldPrivate),
+                                                                 ORRERY_FIELD(TrailEffect, width, kFieldPrivate),
+                                                                 ORRERY_FIELD(TrailEffect, emission, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kTrailEffectMethods[] = {ORRERY_METHOD(TrailEffect, SetTime),
+                                                                   ORRERY_METHOD(TrailEffect, SetWidth),
+                                                                   ORRERY_METHOD(TrailEffect, SetEmission)};
 }
 
 namespace Game::presentation_tables
@@ -134,6 +144,9 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields, \
          .methods = presentation_tables::kEffectPlayerMethods},                                                      \
+        {.namespaceName = "", .name = "TrailEffect", ORRERY_CLASS(TrailEffect),                                      \
+         .parent = &orrery::ClassOf<EffectPlayer>, .fields = presentation_tables::kTrailEffectFields,                 \
+         .methods = presentation_tables::kTrailEffectMethods},                                                       \
     {                                                                                                                \
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \

@@ -1,6 +1,7 @@
 #pragma once
 
-// The vertex-colour gradient as the game utilities write it: its colour list.
+// The vertex-colour gradient as the game utilities write it: its colour list,
+// the colour it is tinted with and its blend.
 
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -15,7 +16,13 @@ public:
     FenraEngine::Mesh* workingMesh;
     float alphaMultiplier;
     float blend;
+    FenraEngine::Color color;
     void Apply() {}
+    void SetColors(FenraEngine::Color value)
+    {
+        color = value;
+        Apply();
+    }
     void SetAlphaMultiplier(float value)
     {
         alphaMultiplier = value;
