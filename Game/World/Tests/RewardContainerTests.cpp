@@ -22,6 +22,8 @@
 #include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -255,6 +257,37 @@ TEST_F(RewardContainerPlayerTest, OverWaterAPlacedContainerSinksInAndADroppedOne
     m_Crate->get_gameObject()->SetActive(false);
     EXPECT_EQ(body->get_bodyType(), FenraEngine::RigidbodyType2D::Kinematic) << "the recycle's reset";
     Game::SurfaceRegistry::GetStatics() = {};
+}
+
+TEST_F(RewardContainerPlayerTest, ThePlacedContainerShowsTheFirstColourSetAndADroppedOneTheSecond)
+{
+    auto* look = orrery::New<GameObject>();
+    look->Construct(orrery::String::New("Look"));
+    look->get_transform()->set_parent(m_Crate->get_transform());
+    look->AddComponent<FenraEngine::MeshRenderer>();
+    m_Crate->GetMeshRenderers();
+    ASSERT_EQ(m_Crate->renderers->GetLength(), 1);
+    FenraEngine::Renderer* renderer = (*m_Crate->renderers)[0];
+    auto* base = orrery::New<FenraEngine::Material>();
+    base->Construct(FenraEngine::Shader::Find(orrery::String::New("Unlit/Color")));
+    m_Crate->baseMaterial = base;
+    m_Crate->colours = orrery::ArrayOf<FenraEngine::Color>::New(2);
+    (*m_Crate->colours)[0] = FenraEngine::Color(1.0f, 0.0f, 0.0f, 1.0f);
+    (*m_Crate->colours)[1] = FenraEngine::Color(0.0f, 0.0f, 1.0f, 1.0f);
+    m_Crate->GenerateMaterials();
+    orrery::ArrayOf<FenraEngine::Material*>* shared = RewardContainer::GetStatics().sharedMaterials;
+    ASSERT_EQ(shared->GetLength(), 2);
+    orrery::String* colour = orrery::String::New("_Color");
+    EXPECT_EQ((*shared)[0]->GetColor(colour).r, 1.0f);
+    EXPECT_EQ((*shared)[1]->GetColor(colour).b, 1.0f);
+
+    Replace();
+    EXPECT_EQ(renderer->get_sharedMaterial(), (*shared)[0]);
+    m_Crate->dropped = true;
+    Replace();
+    EXPECT_EQ(renderer->get_sharedMaterial(), (*shared)[1]);
+    EXPECT_EQ(RewardContainer::GetStatics().sharedMaterials, shared) << "made once, shared while playing";
+    FenraEngine::Object::Destroy(look);
 }
 }
 }
