@@ -27,27 +27,6 @@ inline constexpr char kSetRandomContainer[] = "Set Random Container", kSetReward
                       kContainerReward[] = "Container Reward", kDisablePlant[] = "Disable Plant On Terrain",
                       kGetMeshRenderers[] = "Get Mesh Renderers", kGenerateMaterials[] = "Generate Materials";
 
-template<const char* Text>
-orrery::Object* Tooltip()
-{
-    auto* attribute = orrery::New<FenraEngine::TooltipAttribute>();
-    attribute->Construct(orrery::String::New(Text));
-    return attribute;
-}
-template<const char* Text>
-inline constexpr orrery::AttributeDefinition kTooltip[] = {{&orrery::ClassOf<FenraEngine::TooltipAttribute>, &Tooltip<Text>}};
-
-// An inspector command without an argument.
-template<const char* Text>
-orrery::Object* Command()
-{
-    auto* attribute = orrery::New<InspectorActionAttribute>();
-    attribute->Construct(orrery::String::New(Text), kArgNone);
-    return attribute;
-}
-template<const char* Text>
-inline constexpr orrery::AttributeDefinition kCommand[] = {{&orrery::ClassOf<InspectorActionAttribute>, &Command<Text>}};
-
 inline orrery::Object* RewardTypeCommand()
 {
     auto* attribute = orrery::New<InspectorActionAttribute>();
@@ -56,13 +35,6 @@ inline orrery::Object* RewardTypeCommand()
 }
 inline constexpr orrery::AttributeDefinition kRewardTypeCommand[] = {
     {&orrery::ClassOf<InspectorActionAttribute>, &RewardTypeCommand}};
-
-constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
-                                                  std::span<const orrery::AttributeDefinition> attributes)
-{
-    method.attributes = attributes;
-    return method;
-}
 
 inline constexpr orrery::FieldDefinition kRewardEntryFields[] = {
     ORRERY_FIELD(RewardEntry, group), ORRERY_FIELD(RewardEntry, reward), ORRERY_FIELD(RewardEntry, weight),
@@ -121,12 +93,12 @@ inline constexpr orrery::MethodDefinition kRewardContainerMethods[] = {
     ORRERY_METHOD(RewardContainer, SetReward),
     WithAttributes(ORRERY_METHOD(RewardContainer, SetRewardType), kRewardTypeCommand),
     ORRERY_METHOD(RewardContainer, SelectContainer),
-    WithAttributes(ORRERY_METHOD(RewardContainer, SelectRandomContainer), kCommand<kSetRandomContainer>),
+    WithAttributes(ORRERY_METHOD(RewardContainer, SelectRandomContainer), kInspectorCommand<kSetRandomContainer>),
     ORRERY_METHOD(RewardContainer, MakeDynamic),
     ORRERY_METHOD(RewardContainer, SavePlantState),
-    WithAttributes(ORRERY_METHOD(RewardContainer, DisablePlantOnTerrain), kCommand<kDisablePlant>),
-    WithAttributes(ORRERY_METHOD(RewardContainer, GetMeshRenderers), kCommand<kGetMeshRenderers>),
-    WithAttributes(ORRERY_METHOD(RewardContainer, GenerateMaterials), kCommand<kGenerateMaterials>),
+    WithAttributes(ORRERY_METHOD(RewardContainer, DisablePlantOnTerrain), kInspectorCommand<kDisablePlant>),
+    WithAttributes(ORRERY_METHOD(RewardContainer, GetMeshRenderers), kInspectorCommand<kGetMeshRenderers>),
+    WithAttributes(ORRERY_METHOD(RewardContainer, GenerateMaterials), kInspectorCommand<kGenerateMaterials>),
     ORRERY_METHOD(RewardContainer, FlareStep)};
 
 inline constexpr orrery::FieldDefinition kSwingingFollowerFields[] = {
@@ -165,8 +137,8 @@ inline constexpr orrery::FieldDefinition kRewardDropFields[] = {
     ORRERY_FIELD(RewardDropTrigger, runningDrops, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kRewardDropMethods[] = {
     ORRERY_CONSTRUCTOR(RewardDropTrigger, Construct), ORRERY_METHOD(RewardDropTrigger, GetLevel),
-    ORRERY_METHOD(RewardDropTrigger, Start),          ORRERY_METHOD(RewardDropTrigger, OnEnable),
-    ORRERY_METHOD(RewardDropTrigger, OnDisable),      ORRERY_METHOD(RewardDropTrigger, Activate),
+    ORRERY_METHOD(RewardDropTrigger, Start),          ORRERY_METHOD(RewardDropTrigger, OnDisable),
+    ORRERY_METHOD(RewardDropTrigger, Activate),
     ORRERY_METHOD(RewardDropTrigger, OnExpired),      ORRERY_METHOD(RewardDropTrigger, Setup),
     ORRERY_METHOD(RewardDropTrigger, Fire),           ORRERY_METHOD(RewardDropTrigger, ResetTint),
     ORRERY_METHOD(RewardDropTrigger, GetDropCount),   ORRERY_METHOD(RewardDropTrigger, SpawnDrops),

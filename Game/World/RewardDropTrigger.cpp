@@ -106,11 +106,6 @@ void RewardDropTrigger::Setup()
     effectObject->SetActive(false);
 }
 
-void RewardDropTrigger::OnEnable()
-{
-    WorldTrigger::OnEnable();
-}
-
 void RewardDropTrigger::OnDisable()
 {
     WorldTrigger::OnDisable();

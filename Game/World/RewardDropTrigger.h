@@ -80,7 +80,7 @@ public:
     // Lifetime statistic 61.
     int32_t GetLevel() override;
     void Start();
-    void OnEnable();
+    // Also stops every drop in flight.
     void OnDisable();
     // The trigger's own activation: its timing does not apply.
     void Activate() override { Fire(); }
