@@ -216,6 +216,15 @@ TEST_F(RewardContainerPlayerTest, ATouchOutsideItsStatesByAnotherObjectOrWithout
 
 TEST_F(RewardContainerPlayerTest, AFixedRewardStaysUntilTheNextReset)
 {
+    // A behaviour stands in for the component that keeps the container on the terrain.
+    FenraEngine::Behaviour* plant = m_Crate->get_gameObject()->AddComponent<FenraEngine::BoxCollider2D>();
+    m_Crate->plantOnTerrain = plant;
+    m_Crate->DisablePlantOnTerrain();
+    EXPECT_FALSE(plant->get_enabled());
+    Replace();
+    EXPECT_TRUE(plant->get_enabled()) << "the reset restores its saved state";
+    EXPECT_FALSE(m_Crate->plantDisabled);
+
     m_Crate->SetRewardType(Gem());
     EXPECT_TRUE(m_Crate->rewardChosen);
     EXPECT_TRUE(m_Crate->plantStateSaved);
@@ -239,6 +248,8 @@ TEST_F(RewardContainerPlayerTest, OverWaterAPlacedContainerSinksInAndADroppedOne
     water_test::WaterStandIns water;
     water.ShowArea(10.0f, 30.0f, 5.0f, 10.0f);
     FenraEngine::Rigidbody2D* body = m_Crate->GetComponent<FenraEngine::Rigidbody2D>();
+    FenraEngine::Behaviour* plant = m_Crate->get_gameObject()->AddComponent<FenraEngine::BoxCollider2D>();
+    m_Crate->plantOnTerrain = plant;
 
     m_Crate->dropped = true;
     m_Crate->SelectContainer(1);
@@ -254,6 +265,7 @@ TEST_F(RewardContainerPlayerTest, OverWaterAPlacedContainerSinksInAndADroppedOne
     EXPECT_EQ(sunk.y, 4.0f) << "one below the surface";
     EXPECT_FLOAT_EQ(sunk.z, 0.1f);
     EXPECT_EQ(body->get_bodyType(), FenraEngine::RigidbodyType2D::Dynamic);
+    EXPECT_FALSE(plant->get_enabled()) << "nothing keeps it on the terrain in water";
     m_Crate->get_gameObject()->SetActive(false);
     EXPECT_EQ(body->get_bodyType(), FenraEngine::RigidbodyType2D::Kinematic) << "the recycle's reset";
     Game::SurfaceRegistry::GetStatics() = {};
