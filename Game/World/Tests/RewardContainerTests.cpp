@@ -241,6 +241,13 @@ TEST_F(RewardContainerPlayerTest, AFixedRewardStaysUntilTheNextReset)
     EXPECT_EQ(m_Crate->chosenReward->reward, Gem());
     m_Crate->OnTriggerEnter2D(m_PlayerCollider);
     EXPECT_EQ(ActiveCopies(Gem()).size(), 2u) << "the pick kept in advance is thrown out";
+
+    Replace();
+    LogCapture warnings("The effect table has no pooled effect named Flare");
+    m_Crate->SetRewardType(Named("Flare"));
+    m_Crate->OnTriggerEnter2D(m_PlayerCollider);
+    EXPECT_TRUE(m_Crate->opened);
+    EXPECT_EQ(warnings.GetEntries().size(), 1u) << "a reward without a pooled effect is only reported";
 }
 
 TEST_F(RewardContainerPlayerTest, OverWaterAPlacedContainerSinksInAndADroppedOneWaitsForItsDrop)
