@@ -29,7 +29,7 @@ using FenraEngine::Vector3;
 
 namespace
 {
-float EvaluateOr(FenraEngine::AnimationCurve* curve, float t, float fallback)
+float EvaluateCurveOr(FenraEngine::AnimationCurve* curve, float t, float fallback)
 {
     return curve != nullptr ? curve->Evaluate(t) : fallback;
 }
@@ -187,7 +187,7 @@ void RewardContainer::Activate()
     ApplyColourSet(dropped ? 1 : 0);
     opened = false;
     if (Object::op_Implicit(flareTransform))
-        flareTransform->set_localScale(Vector3::get_one() * EvaluateOr(flareScaleCurve, 0.0f, 1.0f));
+        flareTransform->set_localScale(Vector3::get_one() * EvaluateCurveOr(flareScaleCurve, 0.0f, 1.0f));
 }
 
 void RewardContainer::ApplyColourSet(int32_t set)
@@ -265,9 +265,9 @@ void RewardContainer::Open()
 void RewardContainer::FlareStep(float t)
 {
     if (Object::op_Implicit(flareTransform))
-        flareTransform->set_localScale(Vector3::get_one() * EvaluateOr(flareScaleCurve, t, 1.0f));
+        flareTransform->set_localScale(Vector3::get_one() * EvaluateCurveOr(flareScaleCurve, t, 1.0f));
     if (Object::op_Implicit(gradient))
-        gradient->SetBlend(EvaluateOr(flareBlendCurve, t, t));
+        gradient->SetBlend(EvaluateCurveOr(flareBlendCurve, t, t));
 }
 
 void RewardContainer::ResetContainer()

@@ -29,7 +29,7 @@ using FenraEngine::Vector3;
 
 namespace
 {
-const Vector3 kViewAxis(0.0f, 0.0f, 1.0f);
+const Vector3 kDropTiltAxis(0.0f, 0.0f, 1.0f);
 }
 
 void SwingingFollower::Construct()
@@ -55,8 +55,8 @@ void SwingingFollower::Update()
     if (Object::op_Implicit(swingTransform))
     {
         const float blend = swingCurve != nullptr ? swingCurve->Evaluate(swingTime) : swingTime;
-        swingTransform->set_rotation(Quaternion::Slerp(Quaternion::AngleAxis(-swingAngle - swingTilt, kViewAxis),
-                                                       Quaternion::AngleAxis(swingAngle - swingTilt, kViewAxis), blend));
+        swingTransform->set_rotation(Quaternion::Slerp(Quaternion::AngleAxis(-swingAngle - swingTilt, kDropTiltAxis),
+                                                       Quaternion::AngleAxis(swingAngle - swingTilt, kDropTiltAxis), blend));
     }
     swingTime = Mathf::PingPong(FenraEngine::Time::get_time() + phase * phaseRate, 1.0f);
 }
@@ -237,7 +237,7 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
     if (!Object::op_Implicit(container))
         co_return;
     container->SetActive(false);
-    const Quaternion startRotation = Quaternion::AngleAxis(tiltRange.Random(), kViewAxis);
+    const Quaternion startRotation = Quaternion::AngleAxis(tiltRange.Random(), kDropTiltAxis);
     RewardContainer* reward = LiveOrNull(container->GetComponent<RewardContainer>());
     if (reward != nullptr)
     {
