@@ -52,7 +52,7 @@ float WrapOnce(float value, float period)
 void TintMesh(VertexGradient* mesh, Color color)
 {
     if (Object::op_Implicit(mesh))
-        mesh->SetColors(color.r, color.g, color.b, color.a);
+        mesh->SetColors(color);
 }
 
 void SetOverrideGroup(VertexGradient* mesh, int32_t group, Color color)

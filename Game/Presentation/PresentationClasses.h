@@ -11,6 +11,7 @@
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/TransformParticlePair.h"
+#include "Game/Presentation/TrailEffect.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -82,7 +83,14 @@ inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD
                                                                     ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply),
                                                                       ORRERY_METHOD(VertexGradient, SetAlphaMultiplier),
+                                                                      ORRERY_METHOD(VertexGradient, SetBlend),
                                                                       ORRERY_METHOD(VertexGradient, SetColors)};
+inline constexpr orrery::FieldDefinition kTrailEffectFields[] = {ORRERY_FIELD(TrailEffect, time, kFieldPrivate),
+                                                                 ORRERY_FIELD(TrailEffect, width, kFieldPrivate),
+                                                                 ORRERY_FIELD(TrailEffect, emission, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kTrailEffectMethods[] = {ORRERY_METHOD(TrailEffect, SetTime),
+                                                                   ORRERY_METHOD(TrailEffect, SetWidth),
+                                                                   ORRERY_METHOD(TrailEffect, SetEmission)};
 }
 
 namespace Game::presentation_tables
@@ -118,6 +126,9 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
     {.namespaceName = "", .name = "VertexColorOverride", ORRERY_CLASS(VertexColorOverride),                          \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,          \
      .fields = presentation_tables::kColorOverrideFields},                                                           \
+        {.namespaceName = "", .name = "TrailEffect", ORRERY_CLASS(TrailEffect),                                      \
+         .parent = &orrery::ClassOf<EffectPlayer>, .fields = presentation_tables::kTrailEffectFields,                 \
+         .methods = presentation_tables::kTrailEffectMethods},                                                       \
     {                                                                                                                \
         .namespaceName = "", .name = "VertexGradient", ORRERY_CLASS(VertexGradient),                                 \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kVertexGradientFields, \

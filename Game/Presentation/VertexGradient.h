@@ -1,7 +1,8 @@
 #pragma once
 
-// The vertex-colour gradient as the game utilities and the lighting write it:
-// its tint, gradient ends, override groups and colour list.
+// The vertex-colour gradient as the game utilities, the lighting and the
+// reward containers write it: its tint, gradient ends, override groups, colour
+// list and blend.
 
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -30,9 +31,9 @@ public:
     float blend;
     void Apply() {}
     void CopySharedMesh() {}
-    void SetColors(float r, float g, float b, float a)
+    void SetColors(FenraEngine::Color value)
     {
-        color = FenraEngine::Color(r, g, b, a);
+        color = value;
         Apply();
     }
     void SetAlphaMultiplier(float value)

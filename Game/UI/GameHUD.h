@@ -6,6 +6,7 @@
 
 namespace Game
 {
+class UITweenButton;
 class UIToggleObject;
 
 class GameHUD : public Singleton<GameHUD>
@@ -18,6 +19,7 @@ public:
     UIToggleObject* newBestIndicator;
     bool goalPanelShown;
     int32_t goalTweens;
+    UITweenButton* dropButton;
 
     void SetPauseShown(int32_t kind, float delay);
     void SetGoalPanelShown(bool shown) { goalPanelShown = shown; }

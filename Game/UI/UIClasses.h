@@ -7,6 +7,7 @@
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/UI/UITweenButton.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/MenuPages.h"
@@ -40,7 +41,9 @@ inline constexpr orrery::FieldDefinition kHudFields[] = {
     ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
     ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
     ORRERY_FIELD(GameHUD, newBestIndicator), ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
+    ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate), ORRERY_FIELD(GameHUD, dropButton)};
+inline constexpr orrery::FieldDefinition kTweenButtonFields[] = {ORRERY_FIELD(UITweenButton, plays, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kTweenButtonMethods[] = {ORRERY_METHOD(UITweenButton, PlayAll)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
@@ -103,6 +106,9 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
          .fields = ui_tables::kPagesFields, .methods = ui_tables::kPagesMethods},                                    \
         {.namespaceName = "", .name = "GameHUD", ORRERY_CLASS(GameHUD), .parent = &orrery::ClassOf<Singleton<GameHUD>>, \
          .fields = ui_tables::kHudFields},                                                                           \
+        {.namespaceName = "", .name = "UITweenButton", ORRERY_CLASS(UITweenButton),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kTweenButtonFields,          \
+         .methods = ui_tables::kTweenButtonMethods},                                                                 \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
         {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \

@@ -47,6 +47,19 @@ public:
     bool HasKinds() { return kinds != nullptr; }
 };
 
+// An action without an argument, for a registration table: kInspectorCommand<kLabel>.
+template<const char* Label>
+orrery::Object* InspectorCommand()
+{
+    auto* attribute = orrery::New<InspectorActionAttribute>();
+    attribute->Construct(orrery::String::New(Label), kArgNone);
+    return attribute;
+}
+
+template<const char* Label>
+inline constexpr orrery::AttributeDefinition kInspectorCommand[] = {
+    {&orrery::ClassOf<InspectorActionAttribute>, &InspectorCommand<Label>}};
+
 // One argument's value: every kind's field at once.
 class InvokerArgument : public orrery::Object
 {

@@ -5,6 +5,7 @@
 // label, a marker and three property attributes. They carry data only.
 
 #include <cstdint>
+#include <span>
 
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/Registration.h"
@@ -83,4 +84,24 @@ orrery::Object* Header()
 
 template<const char* Title>
 inline constexpr orrery::AttributeDefinition kHeader[] = {{&orrery::ClassOf<FenraEngine::HeaderAttribute>, &Header<Title>}};
+
+// A field's inspector tooltip, for a registration table: kTooltip<kText>.
+template<const char* Text>
+orrery::Object* Tooltip()
+{
+    auto* attribute = orrery::New<FenraEngine::TooltipAttribute>();
+    attribute->Construct(orrery::String::New(Text));
+    return attribute;
+}
+
+template<const char* Text>
+inline constexpr orrery::AttributeDefinition kTooltip[] = {{&orrery::ClassOf<FenraEngine::TooltipAttribute>, &Tooltip<Text>}};
+
+// A registration table's method entry carrying attributes.
+constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
+                                                  std::span<const orrery::AttributeDefinition> attributes)
+{
+    method.attributes = attributes;
+    return method;
+}
 }

@@ -26,6 +26,8 @@ public:
 
     // The named effects: each plays through its effect player, named by its object.
     orrery::ArrayOf<EffectPlayer*>* effects;
+    // The pooled effects (rewards): prefabs spawned through the object pool, named by their object.
+    orrery::ArrayOf<FenraEngine::GameObject*>* pooledEffects;
     // Degrees per second about x, y and z.
     FenraEngine::Vector3 spinSpeed;
     FenraEngine::Transform* ownTransform;
@@ -43,6 +45,11 @@ public:
     EffectPlayer* FindByName(orrery::String* name);
     // Only while the game plays.
     void PlayNamed(orrery::String* name);
+    // Count copies of the pooled effect named as the object, thrown out at the
+    // position as a burst lasting duration at speed; a warning when no pooled
+    // effect has that name.
+    void SpawnNamed(FenraEngine::GameObject* named, int32_t count, FenraEngine::Vector3 position, float duration,
+                    float speed);
 
 private:
     FenraEngine::SceneManagement::SceneManager::UnloadedHandler* UnloadedHandler();

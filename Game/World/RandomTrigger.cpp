@@ -411,4 +411,19 @@ void EffectTable::PlayNamed(orrery::String* name)
     if (EffectPlayer* effect = FindByName(name))
         effect->Play();
 }
+
+void EffectTable::SpawnNamed(FenraEngine::GameObject* named, int32_t count, Vector3 position, float duration, float speed)
+{
+    if (!Object::op_Implicit(named))
+        return;
+    orrery::String* name = named->get_name();
+    if (pooledEffects != nullptr)
+        for (FenraEngine::GameObject* prefab : *pooledEffects)
+            if (Object::op_Implicit(prefab) && orrery::String::Equal(prefab->get_name(), name))
+            {
+                RandomTrigger::SpawnBurst(prefab, count, position, duration, speed);
+                return;
+            }
+    FenraEngine::Debug::LogWarning(Text(world_texts::kNoPooledEffect + name->ToUtf8()));
+}
 }

@@ -40,13 +40,6 @@ inline orrery::Object* FadeDistanceAction()
 inline constexpr orrery::AttributeDefinition kFadeDistanceAction[] = {
     {&orrery::ClassOf<InspectorActionAttribute>, &FadeDistanceAction}};
 
-constexpr orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method,
-                                                  std::span<const orrery::AttributeDefinition> attributes)
-{
-    method.attributes = attributes;
-    return method;
-}
-
 inline constexpr orrery::FieldDefinition kSurfaceLineFields[] = {
     ORRERY_FIELD(SurfaceLine, keepAll),
     ORRERY_FIELD(SurfaceLine, fallLines, orrery::kFieldPublic, kHeader<kComponentInstances>),

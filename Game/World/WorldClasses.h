@@ -404,7 +404,7 @@ inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(M
                                                                   ORRERY_FIELD(MeshAnimator, timing)};
 inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {ORRERY_METHOD(MeshAnimator, Play)};
 inline constexpr orrery::FieldDefinition kEffectTableFields[] = {
-    ORRERY_FIELD(EffectTable, effects), ORRERY_FIELD(EffectTable, spinSpeed),
+    ORRERY_FIELD(EffectTable, effects), ORRERY_FIELD(EffectTable, pooledEffects), ORRERY_FIELD(EffectTable, spinSpeed),
     ORRERY_FIELD(EffectTable, ownTransform, kRuntime)};
 inline constexpr orrery::FieldDefinition kEffectTableStaticFields[] = {
     ORRERY_STATIC_FIELD(EffectTable::Statics, registry, kFieldPrivate | kFieldStatic),
@@ -414,7 +414,8 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {
     ORRERY_METHOD(EffectTable, OnEnable),        ORRERY_METHOD(EffectTable, OnDisable),
     ORRERY_METHOD(EffectTable, RegisterAll),     ORRERY_METHOD(EffectTable, RegisterMagnetic),
     ORRERY_METHOD(EffectTable, ClearRegistries), ORRERY_METHOD(EffectTable, OnSceneUnloaded),
-    ORRERY_METHOD(EffectTable, FindByName),      ORRERY_METHOD(EffectTable, PlayNamed)};
+    ORRERY_METHOD(EffectTable, FindByName),      ORRERY_METHOD(EffectTable, PlayNamed),
+    ORRERY_METHOD(EffectTable, SpawnNamed)};
 inline constexpr orrery::FieldDefinition kCollectibleFlyerFields[] = {ORRERY_FIELD(CollectibleFlyer, effectShown),
                                                                       ORRERY_FIELD(CollectibleFlyer, collected)};
 }

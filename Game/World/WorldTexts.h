@@ -97,6 +97,7 @@ inline constexpr const char* kPostingObstacleSound = "BreakableObstacle: posting
 
 // Pickups.
 inline constexpr const char* kBurstWithoutPickup = "RandomTrigger: the burst prefab has no pickup to launch: ";
+inline constexpr const char* kNoPooledEffect = "The effect table has no pooled effect named ";
 
 // Water.
 inline constexpr const char* kNoSegmentAheadOfStream = "No terrain segment ends beyond the stream's start; no water at x ";

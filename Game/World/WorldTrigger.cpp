@@ -53,6 +53,11 @@ void WorldTrigger::OnDisable()
 
 void WorldTrigger::OnSceneLoaded(Scene, LoadSceneMode)
 {
+    Start();
+}
+
+void WorldTrigger::Start()
+{
     ClaimSlot();
     active = false;
     remaining = 0.0f;

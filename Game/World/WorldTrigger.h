@@ -46,6 +46,8 @@ public:
     virtual int32_t GetLevel() { return 0; }
     virtual void Awake();
     virtual void OnSceneLoaded(Scene scene, LoadSceneMode mode);
+    // Claims the slot again and clears the countdown (a subclass's start message calls it first).
+    void Start();
     virtual void Update();
     // Starts, or restarts at the full duration.
     virtual void Activate();

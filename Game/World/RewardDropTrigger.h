@@ -1,0 +1,96 @@
+#pragma once
+
+// The reward drop: a power-up whose firing lets a number of reward containers
+// fall from above the view onto the terrain ahead of the player, each on an
+// eased path from a random height, turning into the slope as it lands, with a
+// swinging follower (a parachute) hanging above it that drifts away and sinks
+// once it has landed. The number of drops grows with a lifetime statistic.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Game/World/WorldTrigger.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+
+namespace Game
+{
+class EffectPlayer;
+
+// Hangs above a falling object and swings between two tilts about the view axis.
+class SwingingFollower : public FenraEngine::ScriptBehaviour
+{
+public:
+    float phaseRate;
+    float swingAngle;
+    float swingTilt;
+    FenraEngine::AnimationCurve* swingCurve;
+    FenraEngine::Transform* swingTransform;
+    float swingTime;
+    bool swinging;
+    float phase;
+
+    void Construct();
+    // The fall speed sets the phase rate (a fifth of it).
+    void Begin(float fallSpeed, float tilt);
+    void Resume() { swinging = true; }
+    void Stop() { swinging = false; }
+    void Update();
+};
+
+class RewardDropTrigger : public WorldTrigger
+{
+public:
+    using Coroutines = orrery::List<FenraEngine::Coroutine*>;
+    // Gaps this near a drop position push it further on.
+    static constexpr float kGapClearance = 30.0f;
+    static constexpr float kGroundWaitSeconds = 20.0f;
+    // Below this distance to the landing the impact particles move there (over ground)...
+    static constexpr float kImpactDistance = 5.0f;
+    // ...or the container becomes a body (over water).
+    static constexpr float kWaterBodyDistance = 3.0f;
+    // The follower sinks this far below the surface before it is put away.
+    static constexpr float kFollowerSinkDepth = 10.0f;
+
+    FenraEngine::GameObject* containerPrefab;
+    FenraEngine::GameObject* followerPrefab;
+    float spawnDelay;
+    orrery::String* effectObjectName;
+    int32_t dropCountBase;
+    int32_t dropCountPerLevel;
+    IntRange groupOneDropsRange;
+    int32_t groupOneDropsLeft;
+    int32_t followerPoolSize;
+    float followerDriftSpeed;
+    FenraEngine::Vector3 followerOffset;
+    float followerSwingTilt;
+    FenraEngine::AnimationCurve* fallCurve;
+    float tintResetDelay;
+    float spawnHeight;
+    MinMaxRange fallHeightRange;
+    MinMaxRange dropSpacingRange;
+    MinMaxRange fallDurationRange;
+    float landingBlendDistance;
+    MinMaxRange tiltRange;
+    FenraEngine::GameObject* effectObject;
+    EffectPlayer* effectPlayer;
+    Coroutines* runningDrops;
+
+    void Construct();
+    // Lifetime statistic 61.
+    int32_t GetLevel() override;
+    void Start();
+    // Also stops every drop in flight.
+    void OnDisable();
+    // The trigger's own activation: its timing does not apply.
+    void Activate() override { Fire(); }
+    void OnExpired() override { ResetTint(); }
+
+    void Setup();
+    void Fire();
+    void ResetTint();
+    int32_t GetDropCount();
+    void SpawnDrops();
+    orrery::Enumerator DropRoutine(FenraEngine::Vector3 position);
+};
+}
