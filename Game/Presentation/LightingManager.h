@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 
 #include "Game/Presentation/LightingScheme.h"
@@ -64,5 +65,12 @@ public:
     void UpdateDayCount() { ++dayCountUpdates; }
     void LoadState(bool) { ++stateLoads; }
     void Refresh(bool) { ++refreshes; }
+    orrery::String* GetClockText()
+    {
+        const int32_t minutes = static_cast<int32_t>(timeOfDay / 100.0f * 24.0f * 60.0f);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 24, minutes % 60);
+        return orrery::String::New(text);
+    }
 };
 }

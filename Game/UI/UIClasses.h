@@ -6,7 +6,6 @@
 #include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/FeedbackPanel.h"
-#include "Game/UI/GameHUD.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/MenuPages.h"
@@ -18,7 +17,6 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UIToggleObject.h"
-#include "Game/UI/UIWindowStack.h"
 #include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -34,13 +32,10 @@ inline constexpr orrery::FieldDefinition kPagesFields[] = {
     ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, transitionShown, kFieldPrivate),
     ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate), ORRERY_FIELD(UIPages, virtualWidth),
     ORRERY_FIELD(UIPages, virtualHeight), ORRERY_FIELD(UIPages, uiScale), ORRERY_FIELD(UIPages, uiCamera),
-    ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct)};
-inline constexpr orrery::FieldDefinition kHudFields[] = {
-    ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
-    ORRERY_FIELD(GameHUD, newBestIndicator), ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate)};
+    ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate),
+    ORRERY_FIELD(UIPages, navigableWidgets)};
+inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct),
+                                                             ORRERY_METHOD(UIPages, AnyOpen)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
@@ -53,10 +48,6 @@ inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(Menu
                                                                 ORRERY_FIELD(MenuPages, cloudToggleOn)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
-inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
-                                                                   ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
-                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate),
-                                                                   ORRERY_FIELD(UIWindowStack, navigableWidgets)};
 inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
     ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
     ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
@@ -101,8 +92,6 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
      .methods = ui_tables::kStatePageMethods},                                                                       \
         {.namespaceName = "", .name = "UIPages", ORRERY_CLASS(UIPages), .parent = &orrery::ClassOf<Singleton<UIPages>>, \
          .fields = ui_tables::kPagesFields, .methods = ui_tables::kPagesMethods},                                    \
-        {.namespaceName = "", .name = "GameHUD", ORRERY_CLASS(GameHUD), .parent = &orrery::ClassOf<Singleton<GameHUD>>, \
-         .fields = ui_tables::kHudFields},                                                                           \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
         {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
@@ -117,10 +106,7 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
         {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
-    {                                                                                                                \
-        .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
-        .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
-    }, {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                 \
+    {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                    \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
         .methods = ui_tables::kToggleMethods},                                                                       \
         {.namespaceName = "", .name = "ScorePopupEntry", ORRERY_CLASS(ScorePopupEntry),                              \

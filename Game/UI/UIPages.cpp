@@ -1,6 +1,7 @@
 #include "Game/UI/UIPages.h"
 
 #include "Game/UI/StatePage.h"
+#include "Game/UI/UITweenButton.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -19,6 +20,15 @@ void UIPages::StartPageRoutine(StatePage* page, bool show, float duration, float
         return;
     page->shown = show;
     page->lastDuration = duration;
+    // A page whose object carries a tween button is its panel: shown by pressing it, hidden by reversing it.
+    if (UITweenButton* panel = page->GetComponent<UITweenButton>(); Object::op_Implicit(panel))
+        show ? panel->Press() : panel->PressReverse();
+}
+
+bool UIPages::AnyOpen()
+{
+    UIPages* pages = get_Instance();
+    return Object::op_Implicit(pages) && pages->openWindows->get_Count() > 0;
 }
 
 void UIPages::Construct()
