@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 
 #include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/WeatherEntry.h"
+#include "Game/Util/GameUtil.h"
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -67,10 +67,9 @@ public:
     void Refresh(bool) { ++refreshes; }
     orrery::String* GetClockText()
     {
-        const int32_t minutes = static_cast<int32_t>(timeOfDay / 100.0f * 24.0f * 60.0f);
-        char text[8];
-        std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 24, minutes % 60);
-        return orrery::String::New(text);
+        orrery::StringBuilder* builder = nullptr;
+        GameUtil::AppendTimeOfDay(&builder, timeOfDay, 100.0f);
+        return builder->ToString();
     }
 };
 }

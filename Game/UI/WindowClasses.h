@@ -1,9 +1,11 @@
 #pragma once
 
-// Registration tables of the window stack's writers (tween buttons), the HUD and the controller key bindings.
+// Registration tables of the window stack's writers (tween buttons), the HUD with its statistic texts and the
+// controller key bindings.
 
 #include "Game/UI/ControllerKeyBinding.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/UI/ModeProgressText.h"
 #include "Game/UI/UITweenButton.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -81,6 +83,16 @@ inline constexpr orrery::MethodDefinition kHudMethods[] = {
     ORRERY_METHOD(GameHUD, ResetBanner),          ORRERY_METHOD(GameHUD, FadeOutGoalList),
     ORRERY_METHOD(GameHUD, UpdateGoalMeters),     ORRERY_METHOD(GameHUD, MakeMessageRoutine),
     ORRERY_METHOD(GameHUD, MakeCountdownRoutine)};
+inline constexpr orrery::FieldDefinition kProgressTextFields[] = {
+    ORRERY_FIELD(ModeProgressText, counter),         ORRERY_FIELD(ModeProgressText, labels),
+    ORRERY_FIELD(ModeProgressText, prefixKey),       ORRERY_FIELD(ModeProgressText, suffixKey),
+    ORRERY_FIELD(ModeProgressText, useNumberFormat), ORRERY_FIELD(ModeProgressText, asTime),
+    ORRERY_FIELD(ModeProgressText, updateMode),      ORRERY_FIELD(ModeProgressText, pollInterval),
+    ORRERY_FIELD(ModeProgressText, pollTimer, kFieldPrivate), ORRERY_FIELD(ModeProgressText, fraction)};
+inline constexpr orrery::MethodDefinition kProgressTextMethods[] = {
+    ORRERY_CONSTRUCTOR(ModeProgressText, Construct), ORRERY_METHOD(ModeProgressText, Update),
+    ORRERY_METHOD(ModeProgressText, GetText),        ORRERY_METHOD(ModeProgressText, Refresh),
+    ORRERY_METHOD(ModeProgressText, UpdateOnChange), ORRERY_METHOD(ModeProgressText, UpdatePolled)};
 inline constexpr orrery::FieldDefinition kBindingFields[] = {
     ORRERY_FIELD(ControllerKeyBinding, worksWithDialog), ORRERY_FIELD(ControllerKeyBinding, control),
     ORRERY_FIELD(ControllerKeyBinding, modifier),        ORRERY_FIELD(ControllerKeyBinding, action),
@@ -107,6 +119,9 @@ inline constexpr orrery::MethodDefinition kBindingMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = window_tables::kBannerFields},          \
         {.namespaceName = "", .name = "GameHUD", ORRERY_CLASS(GameHUD), .parent = &orrery::ClassOf<Singleton<GameHUD>>, \
          .fields = window_tables::kHudFields, .methods = window_tables::kHudMethods},                                \
+        {.namespaceName = "", .name = "ModeProgressText", ORRERY_CLASS(ModeProgressText),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = window_tables::kProgressTextFields,     \
+         .methods = window_tables::kProgressTextMethods},                                                            \
     {                                                                                                                \
         .namespaceName = "", .name = "ControllerKeyBinding", ORRERY_CLASS(ControllerKeyBinding),                     \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = window_tables::kBindingFields,           \

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/UI/ModeProgressText.h"
 #include "Game/UI/ControllerKeyBinding.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/Tests/WindowHudScene.h"
@@ -275,6 +278,53 @@ TEST_F(WindowHudPlayerTest, TwoMessagesShowOneAfterTheOtherOnRealTimeAlsoWhilePa
     EXPECT_FALSE(hud->bannerBusy);
     EXPECT_EQ(m_Scene.LitInBand(kBannerY), 0) << "hidden again";
     Time::set_timeScale(1.0f);
+}
+
+TEST_F(WindowHudPlayerTest, TheHudShowsTheRunsScoreAndDistanceAndRefreshesThemWhenTheyChange)
+{
+    ASSERT_TRUE(Play());
+    ASSERT_GT(m_Scene.FrameHeight(), 2 * (kScoreY + kHalfBand));
+    Game::ScoreManager::get_Instance()->runPoints = 4321;
+    Game::RunStats::get_Instance()->run->distance = 1234;
+    m_Scene.RunFrames(2);
+    auto* score = GameObject::Find(orrery::String::New("Score"))->GetComponent<FenraUI::Label>();
+    auto* distance = GameObject::Find(orrery::String::New("Distance"))->GetComponent<FenraUI::Label>();
+    EXPECT_EQ(Utf8(score->text), "SCORE 4321") << "a prefix that is no localization key is shown unchanged";
+    EXPECT_EQ(Utf8(distance->text), "1234 M");
+    EXPECT_GT(m_Scene.LitInBand(kScoreY), 100) << "the score is drawn at the top";
+    EXPECT_GT(m_Scene.LitInBand(kDistanceY), 50) << "the distance at the bottom";
+    EXPECT_EQ(m_Scene.LitElsewhere(), 0);
+
+    Game::RunStats::get_Instance()->run->distance = 1240;
+    m_Scene.RunFrames(2);
+    EXPECT_EQ(Utf8(distance->text), "1240 M") << "a change refreshes the label";
+}
+
+TEST_F(WindowHudPlayerTest, AStatisticTextScalesTruncatesAndShowsMinutesAndSeconds)
+{
+    ASSERT_TRUE(Play());
+    auto* text = GameObject::Find(orrery::String::New("Distance Text"))->GetComponent<Game::ModeProgressText>();
+    text->suffixKey = nullptr;
+    const struct
+    {
+        int32_t value;
+        float fraction;
+        bool asTime;
+        const char* expected;
+    } cases[] = {
+        {7, 0.5f, false, "3"},
+        {3725, 1.0f, true, "2:05"},
+        {59, 1.0f, true, "0:59"},
+        {-7, 0.5f, false, "-3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        Game::RunStats::get_Instance()->run->distance = c.value;
+        text->fraction = c.fraction;
+        text->asTime = c.asTime;
+        EXPECT_EQ(Utf8(text->GetText()), c.expected);
+    }
 }
 
 class KeyBindingPlayerTest : public WindowHudPlayerTest

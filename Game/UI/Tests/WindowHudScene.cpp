@@ -73,7 +73,8 @@ bool WindowHudScene::Start(const std::string& hudFields)
                                                              R"("scalingStyle": 0, "minimumHeight": 2, "maximumHeight": 100000)")})
             .transform;
     scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
-    scene.AddGameObject("Flow", {SceneDocument::Script("GameController"), SceneDocument::Script("RunStats")});
+    scene.AddGameObject("Flow", {SceneDocument::Script("GameController"), SceneDocument::Script("RunStats"),
+                                 SceneDocument::Script("ScoreManager")});
     scene.AddGameObject("Router", {SceneDocument::Script("GameInputRouter")});
     scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
 
@@ -99,6 +100,17 @@ bool WindowHudScene::Start(const std::string& hudFields)
                                                                     R"(, "banner": )" + HudRef(owner.components[0]) +
                                                                     R"(, "goTextKey": "GO")" +
                                                                     (hudFields.empty() ? "" : ", " + hudFields))});
+    // The run's statistics: kind 2 the score, kind 1 the distance.
+    const auto stat = [&](const char* name, float y, int kind, const char* prefix, const char* suffix) {
+        const auto placed = scene.AddGameObject(name, {PanelScript(1.0f), LabelScript(font, "")}, Placement(root, y));
+        scene.AddGameObject(std::string(name) + " Text",
+                            {SceneDocument::Script("ModeProgressText",
+                                                   R"("counter": {"scope": 0, "kind": )" + std::to_string(kind) +
+                                                       R"(, "lastValue": -1}, "labels": [)" + HudRef(placed.components[1]) +
+                                                       R"(], "prefixKey": ")" + prefix + R"(", "suffixKey": ")" + suffix + "\"")});
+    };
+    stat("Score", kScoreY, 2, "SCORE ", "");
+    stat("Distance", kDistanceY, 1, "", " M");
     if (!m_Game.Build(scene.Text()))
     {
         m_Error = "the scene does not build";
@@ -176,8 +188,10 @@ int WindowHudScene::LitElsewhere() const
     for (int row = 0; row < m_Height; ++row)
     {
         const float rowY = m_Height * 0.5f - (row + 0.5f);
-        if (std::fabs(rowY - kCountdownY) <= kHalfBand || std::fabs(rowY) <= kHalfBand ||
-            std::fabs(rowY - kBannerY) <= kHalfBand)
+        bool inBand = false;
+        for (float band : {kScoreY, kCountdownY, 0.0f, kBannerY, kDistanceY})
+            inBand = inBand || std::fabs(rowY - band) <= kHalfBand;
+        if (inBand)
             continue;
         for (int column = 0; column < m_Width; ++column)
             lit += IsLit(row, column);

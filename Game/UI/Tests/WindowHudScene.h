@@ -5,7 +5,8 @@
 // the game controller with its time-scale slot and the input router, the
 // page manager with the pause page (a window-flagged tween button fading its
 // panel's "PAUSED" label in), and the HUD with its countdown label above the
-// centre and its banner below it. Frames as presented are read back.
+// centre and its banner below it, and the run's score (top) and distance
+// (bottom) as statistic texts. Frames as presented are read back.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +20,8 @@ namespace window_hud_test
 {
 constexpr float kCountdownY = 150.0f;
 constexpr float kBannerY = -150.0f;
+constexpr float kScoreY = 280.0f;
+constexpr float kDistanceY = -280.0f;
 constexpr float kHalfBand = 40.0f;
 
 class WindowHudScene
@@ -39,9 +42,10 @@ public:
     InputScript At(const std::vector<std::pair<int, std::string>>& events) const;
 
     Game::GameHUD* Hud() const { return m_Hud; }
+    int FrameHeight() const { return m_Height; }
     FenraEngine::GameObject* PausePanel() const { return m_PausePanel; }
     // Lit pixels of the last presented frame in the horizontal band centred at y (interface units), and outside
-    // the three bands (countdown, pause panel, banner).
+    // every band the scene places text in.
     int LitInBand(float y) const;
     int LitElsewhere() const;
 
