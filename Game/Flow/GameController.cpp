@@ -505,6 +505,6 @@ void GameController::HideCurrentPage()
 void GameController::RemoveInputBlocker()
 {
     if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
-        pages->inputBlockers->Remove(get_gameObject());
+        pages->openWindows->Remove(get_gameObject());
 }
 }

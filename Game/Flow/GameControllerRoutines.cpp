@@ -49,7 +49,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
     transitionRunning = true;
     UIPages* pages = UIPages::get_Instance();
     if (LiveOrNull(pages))
-        pages->inputBlockers->Add(get_gameObject());
+        pages->openWindows->Add(get_gameObject());
     StopCoroutine(Text("MakeRunIntroRoutine"));
 
     FadeLighting(0.0f, fadeDuration);

@@ -28,7 +28,7 @@ inline constexpr orrery::FieldDefinition kStatePageFields[] = {
     ORRERY_FIELD(StatePage, lastDuration, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_METHOD(StatePage, Start)};
 inline constexpr orrery::FieldDefinition kPagesFields[] = {
-    ORRERY_FIELD(UIPages, transitionPage), ORRERY_FIELD(UIPages, inputBlockers, kFieldPrivate),
+    ORRERY_FIELD(UIPages, transitionPage),
     ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, transitionShown, kFieldPrivate),
     ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate), ORRERY_FIELD(UIPages, virtualWidth),
     ORRERY_FIELD(UIPages, virtualHeight), ORRERY_FIELD(UIPages, uiScale), ORRERY_FIELD(UIPages, uiCamera),

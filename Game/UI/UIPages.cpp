@@ -33,7 +33,6 @@ bool UIPages::AnyOpen()
 
 void UIPages::Construct()
 {
-    inputBlockers = orrery::List<FenraEngine::GameObject*>::New();
     openWindows = orrery::List<FenraEngine::GameObject*>::New();
     virtualWidth = 1280;
     virtualHeight = 720;

@@ -13,7 +13,6 @@ class UIPages : public Singleton<UIPages>
 {
 public:
     FenraEngine::GameObject* transitionPage;
-    orrery::List<FenraEngine::GameObject*>* inputBlockers;
     bool multiTouch;
     bool transitionShown;
     float transitionDuration;

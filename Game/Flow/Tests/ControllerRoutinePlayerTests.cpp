@@ -390,7 +390,7 @@ TEST_F(ControllerRoutinePlayerTest, AStartWithoutTransitionEntersMenuThenPlaying
     ASSERT_TRUE(sequence->waiting);
     UIPages* pages = UIPages::get_Instance();
     Statics().state = State::kPaused;
-    pages->inputBlockers->Add(controller->get_gameObject());
+    pages->openWindows->Add(controller->get_gameObject());
     controller->StartCoroutine(controller->MakeStartRunRoutine(false, true, 0.5f));
     EXPECT_TRUE(controller->runStarted);
     EXPECT_TRUE(controller->zenMode);
@@ -398,14 +398,14 @@ TEST_F(ControllerRoutinePlayerTest, AStartWithoutTransitionEntersMenuThenPlaying
     EXPECT_EQ(Statics().previousState, State::kNone) << "0 is written before entering the menu";
     EXPECT_FALSE(Page("PausedPage")->shown);
     EXPECT_TRUE(Page("MenuPage")->shown);
-    EXPECT_EQ(pages->inputBlockers->get_Count(), 1);
+    EXPECT_EQ(pages->openWindows->get_Count(), 1);
 
     m_Game.RunFrames(1);
     EXPECT_EQ(Statics().state, State::kPlaying);
     EXPECT_EQ(Statics().previousState, State::kMenu) << "a run from the menu";
     EXPECT_TRUE(controller->respawning) << "the run intro started";
     EXPECT_FALSE(sequence->waiting) << "the seeded terrain's automated sequence starts with the run";
-    EXPECT_EQ(pages->inputBlockers->get_Count(), 0);
+    EXPECT_EQ(pages->openWindows->get_Count(), 0);
     LightingManager* lighting = LightingManager::get_Instance();
     const float fadeStart = lighting->fade;
     m_Game.RunFrames(40);
@@ -437,7 +437,7 @@ TEST_F(ControllerRoutinePlayerTest, AZenRunRequestGoesThroughTheRestartTransitio
     EXPECT_EQ(intro->plays, 1) << "the zen intro under the reloaded scene's object";
     m_Game.RunFrames(1);
     EXPECT_FALSE(controller->transitionRunning);
-    EXPECT_EQ(UIPages::get_Instance()->inputBlockers->get_Count(), 0);
+    EXPECT_EQ(UIPages::get_Instance()->openWindows->get_Count(), 0);
     EXPECT_EQ(intro->plays, 1);
 }
 }
