@@ -33,9 +33,9 @@ inline constexpr orrery::FieldDefinition kPagesFields[] = {
     ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate), ORRERY_FIELD(UIPages, virtualWidth),
     ORRERY_FIELD(UIPages, virtualHeight), ORRERY_FIELD(UIPages, uiScale), ORRERY_FIELD(UIPages, uiCamera),
     ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate),
-    ORRERY_FIELD(UIPages, navigableWidgets)};
+    ORRERY_FIELD(UIPages, navigableWidgets), ORRERY_FIELD(UIPages, gameplayInput)};
 inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct),
-                                                             ORRERY_METHOD(UIPages, AnyOpen)};
+                                                             ORRERY_METHOD(UIPages, AnyOpen), ORRERY_METHOD(UIPages, Update)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};

@@ -2,6 +2,7 @@
 
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UITweenButton.h"
+#include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -23,6 +24,12 @@ void UIPages::StartPageRoutine(StatePage* page, bool show, float duration, float
     // A page whose object carries a tween button is its panel: shown by pressing it, hidden by reversing it.
     if (UITweenButton* panel = page->GetComponent<UITweenButton>(); Object::op_Implicit(panel))
         show ? panel->Press() : panel->PressReverse();
+}
+
+void UIPages::Update()
+{
+    if (FenraEngine::Application::get_isPlaying() && Object::op_Implicit(gameplayInput))
+        gameplayInput->set_enabled(!AnyOpen());
 }
 
 bool UIPages::AnyOpen()

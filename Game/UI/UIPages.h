@@ -25,6 +25,8 @@ public:
     // than once; each removal takes out one occurrence.
     orrery::List<FenraEngine::GameObject*>* openWindows;
     orrery::ArrayOf<FenraUI::KeyNavigation*>* navigableWidgets;
+    // Switched off while a window is open, re-applied every frame.
+    FenraEngine::Behaviour* gameplayInput;
 
     // The one test whether a window is open: some entry stands in the page manager's list (a destroyed or
     // inactive object that was never removed still counts).
@@ -32,6 +34,7 @@ public:
 
     bool IsWholeMultipleHeight() { return uiScale == float(int32_t(uiScale)); }
 
+    void Update();
     void ShowPage(bool show, float duration, float delay);
     void StartPageRoutine(StatePage* page, bool show, float duration, float delay);
     void Construct();

@@ -11,6 +11,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
+#include "Game/Player/GameInputRouter.h"
 #include "Game/UI/ModeProgressText.h"
 #include "Game/UI/ControllerKeyBinding.h"
 #include "Game/UI/DialogBox.h"
@@ -103,11 +104,17 @@ TEST_F(WindowHudPlayerTest, AWindowIsOpenWhileTheListHoldsAnEntryAndTweenButtons
 {
     ASSERT_TRUE(Play());
     EXPECT_FALSE(UIPages::AnyOpen());
+    Game::GameInputRouter* router = Game::GameInputRouter::get_Instance();
+    UIPages::get_Instance()->gameplayInput = router;
     GameObject* covered = Game::NewCarrier("Covered");
     Windows()->Add(covered);
     covered->SetActive(false);
+    m_Scene.RunFrames(1);
     EXPECT_TRUE(UIPages::AnyOpen()) << "an inactive entry still counts";
+    EXPECT_FALSE(router->get_enabled()) << "gameplay input is off while a window is open";
     Windows()->Remove(covered);
+    m_Scene.RunFrames(1);
+    EXPECT_TRUE(router->get_enabled());
     Windows()->Remove(covered);
     EXPECT_FALSE(UIPages::AnyOpen()) << "removing an absent entry does nothing";
 
