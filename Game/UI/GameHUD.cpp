@@ -85,10 +85,8 @@ FenraEngine::GameObject* ObjectOf(FenraEngine::Component* component)
 orrery::ArrayOf<Goal*>* CurrentGoals()
 {
     GoalManager* goals = GoalManager::get_Instance();
-    if (!Object::op_Implicit(goals))
-        return nullptr;
-    GoalLevel* level = goals->GetCurrentLevel();
-    return level != nullptr ? level->goals : nullptr;
+    GoalLevel* level = Object::op_Implicit(goals) ? goals->GetCurrentLevel() : nullptr;
+    return Object::op_Implicit(level) ? level->goals : nullptr;
 }
 
 float GoalFraction(orrery::ArrayOf<Goal*>* goals, int32_t index)

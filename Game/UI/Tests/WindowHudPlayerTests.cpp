@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Presentation/LightingManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Player/GameInputRouter.h"
@@ -332,6 +334,88 @@ TEST_F(WindowHudPlayerTest, AStatisticTextScalesTruncatesAndShowsMinutesAndSecon
         text->asTime = c.asTime;
         EXPECT_EQ(Utf8(text->GetText()), c.expected);
     }
+}
+
+// Three goal meters in a group, the clock with its hands and label, and the objects the play view hides.
+std::string AddGoalMetersAndClock(SceneDocument& scene, int64_t root, int64_t font)
+{
+    std::string goals;
+    for (int g = 0; g < 3; ++g)
+        goals += (g == 0 ? "" : ", ") +
+                 SceneDocument::Reference(scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Goal",
+                     "kind": 1, "requiredAmount": 10}})"));
+    const int64_t level = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GoalLevel", "goals": [)" +
+                                          goals + "]}}");
+    scene.AddGameObject("Goals", {SceneDocument::Script("GoalManager", R"("levels": [)" + SceneDocument::Reference(level) + "]"),
+                                  SceneDocument::Script("LightingManager")});
+    const auto group = scene.AddGameObject("GoalMeters", {PanelScript(1.0f)}, Placement(root, 300.0f));
+    std::string meters;
+    for (int m = 0; m < 3; ++m)
+        meters += R"(, "goalMeter)" + std::to_string(m) + R"(": )" +
+                  SceneDocument::Reference(
+                      scene.AddGameObject("Meter" + std::to_string(m), {LabelScript(font, "")},
+                                          R"({"m_Father": )" + SceneDocument::Reference(group.transform) + "}")
+                          .components[0]);
+    const auto clock = scene.AddGameObject("Clock", {});
+    const auto hour = scene.AddGameObject("HourHand", {});
+    const auto minute = scene.AddGameObject("MinuteHand", {});
+    const auto clockLabel = scene.AddGameObject("ClockLabel", {LabelScript(font, "")}, Placement(root, -300.0f));
+    const auto service = scene.AddGameObject("ServiceA", {});
+    const auto fallback = scene.AddGameObject("Fallback", {});
+    const auto persistent = scene.AddGameObject("Persistent", {}, "{}", false);
+    return R"("goalMetersGroup": )" + SceneDocument::Reference(group.gameObject) + meters +
+           R"(, "goalMetersFadeTime": 0.2, "goalMetersShowTime": 1.0, "clockObject": )" +
+           SceneDocument::Reference(clock.gameObject) + R"(, "hourHand": )" + SceneDocument::Reference(hour.transform) +
+           R"(, "minuteHand": )" + SceneDocument::Reference(minute.transform) + R"(, "clockLabel": )" +
+           SceneDocument::Reference(clockLabel.components[0]) + R"(, "serviceObjectA": )" +
+           SceneDocument::Reference(service.gameObject) + R"(, "serviceFallbackObject": )" +
+           SceneDocument::Reference(fallback.gameObject) + R"(, "persistentObject": )" +
+           SceneDocument::Reference(persistent.gameObject);
+}
+
+TEST_F(WindowHudPlayerTest, AGoalProgressChangeShowsTheMetersForTheirShowTimeOfGameTime)
+{
+    ASSERT_TRUE(m_Scene.Start("", AddGoalMetersAndClock)) << m_Scene.Error();
+    m_Scene.RunFrames(2);
+    Game::GameHUD* hud = m_Scene.Hud();
+    auto* group = hud->goalMetersGroup->GetComponent<FenraUI::Panel>();
+    EXPECT_FLOAT_EQ(group->get_alpha(), 0.0f) << "transparent at start";
+    EXPECT_FALSE(hud->goalMetersVisible);
+
+    Game::Goal* first = (*Game::GoalManager::get_Instance()->GetCurrentLevel()->goals)[0];
+    first->progress = 5;
+    const float changed = Time::get_time();
+    m_Scene.RunFrames(1);
+    EXPECT_TRUE(hud->goalMetersVisible);
+    while (Time::get_time() < changed + 0.5f)
+        m_Scene.RunFrames(1);
+    EXPECT_FLOAT_EQ(group->get_alpha(), 1.0f) << "faded in";
+    EXPECT_NEAR(hud->goalMeter0->get_alpha(), 0.5f, 1e-4f) << "the meter reached its goal's progress";
+    EXPECT_FLOAT_EQ(hud->goalMeter1->get_alpha(), 0.0f);
+    while (hud->goalMetersVisible && Time::get_time() < changed + 3.0f)
+        m_Scene.RunFrames(1);
+    EXPECT_NEAR(Time::get_time() - changed, 1.0f, 0.1f) << "hidden once the show time has passed (within a few frames)";
+}
+
+TEST_F(WindowHudPlayerTest, TheClockFollowsTheTimeOfDayAndThePlayViewHidesTheClockTextAndServices)
+{
+    ASSERT_TRUE(m_Scene.Start("", AddGoalMetersAndClock)) << m_Scene.Error();
+    Game::LightingManager* lighting = Game::LightingManager::get_Instance();
+    lighting->timeOfDay = 25.0f;
+    m_Scene.RunFrames(2);
+    Game::GameHUD* hud = m_Scene.Hud();
+    EXPECT_NEAR(hud->hourHand->get_eulerAngles().z, 50.0f, 1e-3f);
+    EXPECT_NEAR(hud->minuteHand->get_eulerAngles().z, 240.0f, 1e-3f) << "24 x 25 degrees, less a whole turn";
+    EXPECT_EQ(Utf8(hud->clockLabel->text), Utf8(lighting->GetClockText()));
+    EXPECT_TRUE(hud->clockLabel->get_enabled());
+    EXPECT_TRUE(hud->serviceObjectA->get_activeSelf());
+    EXPECT_FALSE(hud->serviceFallbackObject->get_activeSelf()) << "no platform service answers";
+    EXPECT_TRUE(hud->persistentObject->get_activeSelf());
+
+    GameController::get_Instance()->playView = true;
+    m_Scene.RunFrames(1);
+    EXPECT_FALSE(hud->clockLabel->get_enabled());
+    EXPECT_FALSE(hud->serviceObjectA->get_activeSelf());
 }
 
 class KeyBindingPlayerTest : public WindowHudPlayerTest

@@ -36,6 +36,7 @@ int64_t AddDefaultFont(SceneDocument& scene, int32_t resources)
                                 HudRef(material) + "}}"})
         .components[0];
 }
+}
 
 std::string PanelScript(float alpha)
 {
@@ -50,14 +51,12 @@ std::string LabelScript(int64_t font, const std::string& text)
                                      "color": {"r": 1, "g": 1, "b": 1, "a": 1})");
 }
 
-// Under the root, y interface units above the centre.
 std::string Placement(int64_t root, float y)
 {
     return R"({"m_Father": )" + HudRef(root) + R"(, "m_LocalPosition": {"x": 0, "y": )" + std::to_string(y) + R"(, "z": 0}})";
 }
-}
 
-bool WindowHudScene::Start(const std::string& hudFields)
+bool WindowHudScene::Start(const std::string& hudFields, const PartsAdder& addParts)
 {
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
@@ -93,13 +92,19 @@ bool WindowHudScene::Start(const std::string& hudFields)
         Placement(root, kBannerY));
     const auto banner = scene.AddGameObject(
         "Banner", {SceneDocument::Script("UITweenButtonSet", R"("buttons": [)" + HudRef(bannerShow.components[2]) + "]")});
+    std::string fields = hudFields;
+    if (addParts)
+    {
+        const std::string more = addParts(scene, root, font);
+        fields += (fields.empty() || more.empty() ? "" : ", ") + more;
+    }
     const auto owner = scene.AddGameObject("Banner Owner",
                         {SceneDocument::Script("HudBanner", R"("label": )" + HudRef(bannerShow.components[1]) +
                                                                 R"(, "buttons": )" + HudRef(banner.components[0]))});
     scene.AddGameObject("HUD", {SceneDocument::Script("GameHUD", R"("countdownLabel": )" + HudRef(countdown.components[1]) +
                                                                     R"(, "banner": )" + HudRef(owner.components[0]) +
                                                                     R"(, "goTextKey": "GO")" +
-                                                                    (hudFields.empty() ? "" : ", " + hudFields))});
+                                                                    (fields.empty() ? "" : ", " + fields))});
     // The run's statistics: kind 2 the score, kind 1 the distance.
     const auto stat = [&](const char* name, float y, int kind, const char* prefix, const char* suffix) {
         const auto placed = scene.AddGameObject(name, {PanelScript(1.0f), LabelScript(font, "")}, Placement(root, y));

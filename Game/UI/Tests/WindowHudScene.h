@@ -9,6 +9,7 @@
 // (bottom) as statistic texts. Frames as presented are read back.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,7 +31,9 @@ public:
     // False, with the reason (Error), when the scene does not build or start.
     // testAssemblies: the registered assemblies ("Probes.dll") of the scripts the test adds.
     explicit WindowHudScene(std::vector<std::string> testAssemblies = {}) : m_Game(std::move(testAssemblies)) {}
-    bool Start(const std::string& hudFields = "");
+    // addParts adds further objects (under the root, with the font) and returns further HUD fields.
+    using PartsAdder = std::function<std::string(SceneDocument& scene, int64_t root, int64_t font)>;
+    bool Start(const std::string& hudFields = "", const PartsAdder& addParts = nullptr);
     ~WindowHudScene();
     const std::string& Error() const { return m_Error; }
     GameTestScene& Game() { return m_Game; }
@@ -63,4 +66,9 @@ private:
 };
 
 std::string Utf8(orrery::String* text);
+// A UI kit panel of the alpha, and a white label of the text and font, for scene parts.
+std::string PanelScript(float alpha);
+std::string LabelScript(int64_t font, const std::string& text);
+// A transform under the root, y interface units above the centre.
+std::string Placement(int64_t root, float y);
 }
