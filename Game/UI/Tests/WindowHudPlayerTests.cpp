@@ -13,6 +13,7 @@
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
+#include "Game/Player/BoostGauge.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/UI/ModeProgressText.h"
 #include "Game/UI/ControllerKeyBinding.h"
@@ -363,6 +364,9 @@ std::string AddGoalMetersAndClock(SceneDocument& scene, int64_t root, int64_t fo
     const auto service = scene.AddGameObject("ServiceA", {});
     const auto fallback = scene.AddGameObject("Fallback", {});
     const auto persistent = scene.AddGameObject("Persistent", {}, "{}", false);
+    scene.AddGameObject("Boost", {SceneDocument::Script("BoostGauge", R"("speedThreshold": 2)")});
+    const auto meter = scene.AddGameObject("BoostMeter", {PanelScript(0.0f)});
+    const auto boostButton = scene.AddGameObject("BoostButton", {SceneDocument::Script("FenraUI.dll:FenraUI.HitBox")});
     return R"("goalMetersGroup": )" + SceneDocument::Reference(group.gameObject) + meters +
            R"(, "goalMetersFadeTime": 0.2, "goalMetersShowTime": 1.0, "clockObject": )" +
            SceneDocument::Reference(clock.gameObject) + R"(, "hourHand": )" + SceneDocument::Reference(hour.transform) +
@@ -370,7 +374,9 @@ std::string AddGoalMetersAndClock(SceneDocument& scene, int64_t root, int64_t fo
            SceneDocument::Reference(clockLabel.components[0]) + R"(, "serviceObjectA": )" +
            SceneDocument::Reference(service.gameObject) + R"(, "serviceFallbackObject": )" +
            SceneDocument::Reference(fallback.gameObject) + R"(, "persistentObject": )" +
-           SceneDocument::Reference(persistent.gameObject);
+           SceneDocument::Reference(persistent.gameObject) + R"(, "boostMeter": )" +
+           SceneDocument::Reference(meter.components[0]) + R"(, "boostButtonCollider": )" +
+           SceneDocument::Reference(boostButton.components[0]);
 }
 
 TEST_F(WindowHudPlayerTest, AGoalProgressChangeShowsTheMetersForTheirShowTimeOfGameTime)
@@ -395,6 +401,24 @@ TEST_F(WindowHudPlayerTest, AGoalProgressChangeShowsTheMetersForTheirShowTimeOfG
     while (hud->goalMetersVisible && Time::get_time() < changed + 3.0f)
         m_Scene.RunFrames(1);
     EXPECT_NEAR(Time::get_time() - changed, 1.0f, 0.1f) << "hidden once the show time has passed (within a few frames)";
+}
+
+TEST_F(WindowHudPlayerTest, TheBoostMeterFollowsTheChargeWhileTheBoostIsShown)
+{
+    ASSERT_TRUE(m_Scene.Start("", AddGoalMetersAndClock)) << m_Scene.Error();
+    m_Scene.RunFrames(2);
+    Game::GameHUD* hud = m_Scene.Hud();
+    EXPECT_FALSE(hud->boostButtonCollider->get_enabled()) << "no boost shown";
+    auto* boost = Game::BoostGauge::get_Instance();
+    boost->active = true;
+    boost->fill = 0.6f;
+    m_Scene.RunForReal(1.0f);
+    EXPECT_TRUE(hud->boostButtonCollider->get_enabled());
+    EXPECT_NEAR(hud->boostMeter->get_alpha(), 0.6f, 1e-3f) << "the meter's scale times the charge";
+    boost->active = false;
+    m_Scene.RunForReal(1.0f);
+    EXPECT_NEAR(hud->boostMeter->get_alpha(), 0.0f, 1e-3f);
+    EXPECT_FALSE(hud->boostButtonCollider->get_enabled());
 }
 
 TEST_F(WindowHudPlayerTest, TheClockFollowsTheTimeOfDayAndThePlayViewHidesTheClockTextAndServices)
