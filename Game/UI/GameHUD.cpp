@@ -21,7 +21,6 @@
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
 #include "Platform/UIKit/Tweens.h"
 #include "Platform/UIKit/Widget.h"
-#include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
 
@@ -96,13 +95,6 @@ float GoalFraction(orrery::ArrayOf<Goal*>* goals, int32_t index)
 }
 
 bool PlatformServiceShown() { return PluginEventHandler::ForwardCall09() || PluginEventHandler::ForwardCall19(); }
-
-orrery::ArrayOf<orrery::Object*>* MessageArguments(orrery::String* message)
-{
-    orrery::ArrayOf<orrery::Object*>* arguments = orrery::ArrayOf<orrery::Object*>::New(1);
-    (*arguments)[0] = message;
-    return arguments;
-}
 
 float RealNow() { return Time::get_realtimeSinceStartup(); }
 }
@@ -300,7 +292,7 @@ orrery::Enumerator GameHUD::MakeMessageRoutine(orrery::String* message)
     if (Object::op_Implicit(banner))
     {
         if (Object::op_Implicit(banner->label))
-            banner->label->set_text(orrery::FormatComposite(kBannerFormat, MessageArguments(message)));
+            banner->label->set_text(FormatText(kBannerFormat, {message}));
         if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Object::op_Implicit(first))
             first->SetDuration(bannerTweenDuration);
         UITweenButtonSet::PlayAll(banner->buttons, false);

@@ -1,7 +1,7 @@
 #include "Game/UI/ModeProgressText.h"
 
 #include "Game/UI/Localization.h"
-#include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/Time.h"
 
 namespace Game
@@ -18,15 +18,6 @@ orrery::String* KeyOrText(orrery::String* text)
         return orrery::String::New("");
     return Localization::Exists(text) ? Localization::Get(text, true) : text;
 }
-
-orrery::String* FormatStat(const char* format, std::initializer_list<orrery::Object*> values)
-{
-    auto* arguments = orrery::ArrayOf<orrery::Object*>::New(static_cast<int32_t>(values.size()));
-    int32_t i = 0;
-    for (orrery::Object* value : values)
-        (*arguments)[i++] = value;
-    return orrery::FormatComposite(format, arguments);
-}
 }
 
 void ModeProgressText::Construct()
@@ -41,11 +32,11 @@ orrery::String* ModeProgressText::GetText()
     if (asTime)
     {
         const int32_t minutes = value / 60 - value / 3600 * 60;
-        return FormatStat(kStatTimeFormat, {orrery::Box(minutes), orrery::Box(value % 60)});
+        return FormatText(kStatTimeFormat, {orrery::Box(minutes), orrery::Box(value % 60)});
     }
     // The runtime formats numbers in the invariant culture, so the number format and plain digits agree.
-    orrery::String* number = FormatStat("{0}", {orrery::Box(value)});
-    return FormatStat(kStatTextFormat, {KeyOrText(prefixKey), number, KeyOrText(suffixKey)});
+    orrery::String* number = FormatText("{0}", {orrery::Box(value)});
+    return FormatText(kStatTextFormat, {KeyOrText(prefixKey), number, KeyOrText(suffixKey)});
 }
 
 void ModeProgressText::Refresh()

@@ -6,35 +6,15 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
+#include "Tests/Support/InterfaceAssets.h"
 
 namespace window_hud_test
 {
 namespace
 {
-constexpr int64_t kHudSpriteShader = 10761;
-
 std::string HudRef(int64_t id)
 {
     return SceneDocument::Reference(id);
-}
-
-// The default font's texture and material, and the font component carrying them; the component's id.
-int64_t AddDefaultFont(SceneDocument& scene, int32_t resources)
-{
-    const std::string source = R"("font": "UI/DefaultFont.json")";
-    const int64_t texture = scene.AddObject(R"({"class": "Texture2D", )" + source +
-                                            R"(, "fields": {"m_Name": "UI", "m_TextureSettings": {"m_FilterMode": 0,
-                                                 "m_WrapU": 1, "m_WrapV": 1}}})");
-    const int64_t material = scene.AddObject(
-        R"({"class": "Material", "fields": {"m_Name": "UI", "m_Shader": {"fileID": )" + std::to_string(resources) +
-        R"(, "pathID": )" + std::to_string(kHudSpriteShader) +
-        R"(}, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" + HudRef(texture) +
-        R"(}}], "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
-    return scene
-        .AddGameObject("Font", {R"({"class": "ScriptBehaviour", )" + source +
-                                R"(, "fields": {"m_Enabled": 1, "m_Script": "FenraUI.dll:FenraUI.BitmapFont", "material": )" +
-                                HudRef(material) + "}}"})
-        .components[0];
 }
 }
 
@@ -60,7 +40,7 @@ bool WindowHudScene::Start(const std::string& hudFields, const PartsAdder& addPa
 {
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
-    const int64_t font = AddDefaultFont(scene, resources);
+    const int64_t font = test_support::AddInterfaceAsset(scene, resources, "font", "UI/DefaultFont.json", "BitmapFont");
     scene.AddGameObject("UI Camera",
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0,
                              "b": 0, "a": 1}, "orthographic": true, "orthographic size": 1}})",
