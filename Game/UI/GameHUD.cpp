@@ -35,6 +35,7 @@ constexpr const char* kGoalListName = "GoalList";
 constexpr const char* kBannerFormat = "{0}";
 constexpr const char* kGoalPanelShowButton = "Show";
 constexpr const char* kHudRoutineName = "HudRoutine";
+constexpr const char* kBannerRoutineName = "BannerRoutine";
 constexpr const char* kCountdownGroup = "Countdown";
 constexpr const char* kCountdownState = "Counting";
 constexpr const char* kCountdownPlayState = "Playing";
@@ -278,6 +279,7 @@ void GameHUD::ShowBiomeTitle(Biome* biome)
 
 void GameHUD::ResetBanner()
 {
+    StopCoroutine(Text(kBannerRoutineName));
     bannerBusy = false;
     if (Object::op_Implicit(banner))
         if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Object::op_Implicit(first))
