@@ -24,6 +24,8 @@
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Events.h"
+#include "Platform/UIKit/TextInput.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
@@ -532,6 +534,29 @@ TEST_F(KeyBindingPlayerTest, AReleaseWithoutItsPressNeitherClicksNorSelectsAndTh
     PressAndRelease();
     EXPECT_EQ(m_Probe->clicks, 1) << "a binding that works with the dialog";
     EXPECT_EQ(FenraUI::EventCamera::get_selectedObject(), m_Probe->get_gameObject()) << "action 2 also selects";
+}
+
+TEST_F(KeyBindingPlayerTest, OnAnInputFieldASubmittedReleaseDoesNotSelectTheFieldAgain)
+{
+    GameObject* field = Game::NewCarrier("Field");
+    auto* input = field->AddComponent<FenraUI::TextInput>();
+    auto* binding = field->AddComponent<Game::ControllerKeyBinding>();
+    binding->control = kAction1;
+    binding->action = Game::ControllerKeyBinding::kSelect;
+    m_Binding->set_enabled(false);
+    m_Scene.RunFrames(1);
+    ASSERT_TRUE(binding->isInput);
+
+    FenraUI::EventCamera::SetSelection(nullptr);
+    PressAndRelease();
+    EXPECT_EQ(FenraUI::EventCamera::get_selectedObject(), field) << "the release selects the field";
+
+    FenraUI::EventCamera::SetSelection(nullptr);
+    FenraUI::EventCallbacks::Execute(input->onSubmit);
+    EXPECT_TRUE(binding->ignoreUp);
+    PressAndRelease();
+    EXPECT_NE(FenraUI::EventCamera::get_selectedObject(), field) << "the release after a submit is ignored";
+    EXPECT_FALSE(binding->ignoreUp) << "once";
 }
 }
 }
