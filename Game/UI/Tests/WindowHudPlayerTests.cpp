@@ -14,7 +14,9 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Player/BoostGauge.h"
+#include "Game/Player/BoardController.h"
 #include "Game/Player/GameInputRouter.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/UI/ModeProgressText.h"
 #include "Game/UI/ControllerKeyBinding.h"
 #include "Game/UI/DialogBox.h"
@@ -234,6 +236,29 @@ TEST_F(WindowHudPlayerTest, TheCountdownSpansItsLengthAndWaitsForWindowsOnlyWith
     m_Scene.RunFrames(2);
     EXPECT_EQ(CountdownText(), "3") << "without a pre-delay open windows are not looked at";
     Windows()->Clear();
+}
+
+TEST_F(WindowHudPlayerTest, ALockingCountdownHoldsTheBoardsPressesUntilTheGoText)
+{
+    ASSERT_TRUE(m_Scene.Start("", [](SceneDocument& scene, int64_t, int64_t) {
+        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController"), SceneDocument::Script("BoardController")});
+        return std::string();
+    })) << m_Scene.Error();
+    m_Scene.RunFrames(2);
+    Game::PlayerController* player = Game::PlayerController::get_Instance();
+    player->board = player->GetComponent<Game::BoardController>();
+    player->state = 3;
+    Game::GameHUD* hud = m_Scene.Hud();
+    EXPECT_TRUE(hud->skipLockRelease);
+    State() = GameController::kPlaying;
+    hud->SetPauseShown(true, 0.0f);
+    m_Scene.RunFrames(2);
+    EXPECT_EQ(CountdownText(), "3");
+    EXPECT_FLOAT_EQ(player->board->actionLockTimer, 100.0f) << "presses wait while the count runs";
+    EXPECT_FALSE(hud->skipLockRelease) << "a locking countdown clears it for the HUD's life";
+    while (CountdownText() != "GO" && !CountdownText().empty())
+        m_Scene.RunFrames(1);
+    EXPECT_FLOAT_EQ(player->board->actionLockTimer, 0.0f) << "released with the go text";
 }
 
 TEST_F(WindowHudPlayerTest, AResumeOutsidePlayOrWithTheSkipFlagShowsNoCountdown)
