@@ -122,7 +122,7 @@ void GameHUD::Start()
         SetPauseShown(true, 0.0f);
     }
     LemurSpawner* companion = LemurSpawner::get_Instance();
-    ShowHudObject(companionIndicator, Object::op_Implicit(companion) && companion->spawnEnabled);
+    ShowHudObject(companionIndicator, Object::op_Implicit(companion) && companion->lemurFound);
 
     goalListObject = FenraEngine::GameObject::Find(Text(kGoalListName));
     if (Object::op_Implicit(goalListObject))

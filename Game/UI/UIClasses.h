@@ -74,7 +74,6 @@ inline constexpr orrery::FieldDefinition kSpacingScalerFields[] = {
     ORRERY_FIELD(DistanceSpacingScaler, distance)};
 inline constexpr orrery::FieldDefinition kLabelSetterFields[] = {ORRERY_FIELD(UILabelSetter, shownLabel, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kLabelSetterMethods[] = {ORRERY_METHOD(UILabelSetter, SetText)};
-inline constexpr orrery::FieldDefinition kLemurIndicatorFields[] = {ORRERY_FIELD(LemurIndicator, indicator)};
 inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METHOD(DistanceSpacingScaler, GetSpacingAt)};
 }
 
@@ -82,8 +81,6 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
     {.namespaceName = "", .name = "UILabelSetter", ORRERY_CLASS(UILabelSetter),                                      \
      .parent = &orrery::ClassOf<Singleton<UILabelSetter>>, .fields = ui_tables::kLabelSetterFields,                  \
      .methods = ui_tables::kLabelSetterMethods},                                                                     \
-    {.namespaceName = "", .name = "LemurIndicator", ORRERY_CLASS(LemurIndicator),                                    \
-     .parent = &orrery::ClassOf<Singleton<LemurIndicator>>, .fields = ui_tables::kLemurIndicatorFields},             \
     {.namespaceName = "", .name = "DistanceSpacingScaler", ORRERY_CLASS(DistanceSpacingScaler),                      \
      .parent = &orrery::ClassOf<Singleton<DistanceSpacingScaler>>, .fields = ui_tables::kSpacingScalerFields,        \
      .methods = ui_tables::kSpacingScalerMethods},                                                                   \
