@@ -12,7 +12,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
-#include "Game/UI/HudIndicators.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
@@ -32,12 +32,12 @@ constexpr float kIndicatorShownAlpha = 0.8f;
 
 void FadeIndicator(bool shown)
 {
-    LemurIndicator* holder = LemurIndicator::get_Instance();
-    if (!Object::op_Implicit(holder) || !Object::op_Implicit(holder->indicator))
+    GameHUD* hud = GameHUD::get_Instance();
+    if (!Object::op_Implicit(hud) || !Object::op_Implicit(hud->companionIndicator))
         return;
     if (shown)
-        holder->indicator->SetActive(true);
-    FenraUI::AlphaTween::Begin(holder->indicator, kIndicatorFade, shown ? kIndicatorShownAlpha : 0.0f);
+        hud->companionIndicator->SetActive(true);
+    FenraUI::AlphaTween::Begin(hud->companionIndicator, kIndicatorFade, shown ? kIndicatorShownAlpha : 0.0f);
 }
 }
 

@@ -326,7 +326,7 @@ void GameController::EnterPlaying()
     else if (previous == kPaused || previous == kZenPaused || previous == kOverlay || previous == kModePaused)
     {
         if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
-            hud->SetPauseShown(0, 0.0f);
+            hud->SetPauseShown(false, 0.0f);
         else
             SetPaused(false);
         PostGameSound(kEventResume, self);
@@ -403,7 +403,7 @@ void GameController::HandleQuickAction(bool alreadyHandled)
     if (speedSlot != nullptr)
         speedSlot->value = 0.0f;
     if (GameHUD* hud = GameHUD::get_Instance(); Exists(hud))
-        hud->SetPauseShown(0, 0.0f);
+        hud->SetPauseShown(false, 0.0f);
 }
 
 void GameController::RegisterUnique(StatePage* page)
@@ -505,6 +505,6 @@ void GameController::HideCurrentPage()
 void GameController::RemoveInputBlocker()
 {
     if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
-        pages->inputBlockers->Remove(get_gameObject());
+        pages->openWindows->Remove(get_gameObject());
 }
 }

@@ -62,6 +62,7 @@ public:
     float launchDelay;
     bool runStarted;
     bool introRunning;
+    bool playView;
     float titleFadeDuration;
     ScreenTransition* screenTransition;
     float zoomDuration;

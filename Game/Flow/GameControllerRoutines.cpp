@@ -15,7 +15,6 @@
 #include "Game/Services/PluginEventHandler.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/UIPages.h"
-#include "Game/UI/UIWindowStack.h"
 #include "Game/UI/ZenIntro.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -50,7 +49,7 @@ orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bo
     transitionRunning = true;
     UIPages* pages = UIPages::get_Instance();
     if (LiveOrNull(pages))
-        pages->inputBlockers->Add(get_gameObject());
+        pages->openWindows->Add(get_gameObject());
     StopCoroutine(Text("MakeRunIntroRoutine"));
 
     FadeLighting(0.0f, fadeDuration);
@@ -203,7 +202,7 @@ void StateChangeButton::OnClick()
         targetState = statics.previousState;
     if (requiredState != 0 && requiredState != statics.state)
         return;
-    if (UIWindowStack* windows = UIWindowStack::get_Instance(); LiveOrNull(windows) && windows->AnyOpen())
+    if (UIPages::AnyOpen())
         return;
     if (!withTransition)
     {

@@ -6,7 +6,7 @@
 #include "Game/Flow/GoalTexts.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
-#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -202,10 +202,10 @@ void Goal::Complete()
     {
         complete = true;
         StopWindows();
-        UIWindowStack* windows = UIWindowStack::get_Instance();
-        if (announce && Object::op_Implicit(windows))
+        GameHUD* hud = GameHUD::get_Instance();
+        if (announce && Object::op_Implicit(hud))
         {
-            windows->StartCoroutine(UIWindowStack::MakeOpenRoutine(windows, GetTitle()));
+            hud->StartCoroutine(hud->MakeMessageRoutine(GetTitle()));
             RunStats* stats = RunStats::get_Instance();
             if (countInRun && Object::op_Implicit(stats))
                 ++stats->run->goalsCompleted;

@@ -9,5 +9,6 @@ class BoostGauge : public Singleton<BoostGauge>
 public:
     bool active;
     float fill;
+    float speedThreshold;
 };
 }

@@ -12,7 +12,7 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
-#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/UIPages.h"
 #include "Platform/UIKit/Controls.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Input.h"
@@ -65,11 +65,7 @@ constexpr BackStep kBackSteps[] = {
 
 int32_t GameState() { return GameController::GetStatics().state; }
 
-bool AnyWindowOpen()
-{
-    UIWindowStack* windows = UIWindowStack::get_Instance();
-    return Object::op_Implicit(windows) && windows->AnyOpen();
-}
+bool AnyWindowOpen() { return UIPages::AnyOpen(); }
 
 // A scene without the game controller or the player is a set-up fault: the steps that need them stop.
 void SetGameState(int32_t state)
@@ -213,12 +209,12 @@ orrery::Enumerator GameInputRouter::MakeSchemeRoutine(int32_t scheme)
         EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Touch));
     }
     EventCamera::get_controller()->current = nullptr;
-    UIWindowStack* windows = UIWindowStack::get_Instance();
-    if (!Object::op_Implicit(windows) || windows->navigableWidgets == nullptr)
+    UIPages* pages = UIPages::get_Instance();
+    if (!Object::op_Implicit(pages) || pages->navigableWidgets == nullptr)
         co_return;
     const bool controller =
         EventCamera::ControlSchemeFromKey() == static_cast<int32_t>(FenraUI::ControlScheme::Controller);
-    for (FenraUI::KeyNavigation* widget : *windows->navigableWidgets)
+    for (FenraUI::KeyNavigation* widget : *pages->navigableWidgets)
         if (Object::op_Implicit(widget))
             widget->mode = controller ? 1 : 2;
 }

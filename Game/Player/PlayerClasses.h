@@ -19,7 +19,8 @@ using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 using orrery::kFieldStatic;
-inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active), ORRERY_FIELD(BoostGauge, fill)};
+inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active), ORRERY_FIELD(BoostGauge, fill),
+                                                            ORRERY_FIELD(BoostGauge, speedThreshold)};
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, companionBlocked),
     ORRERY_FIELD(PlayerController, mode),

@@ -7,7 +7,6 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/TwoFingerTracker.h"
 #include "Game/UI/UIPages.h"
-#include "Game/UI/UIWindowStack.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Platform/Tween/Tween.h"
 #include "Platform/Tween/Tweens.h"
@@ -94,7 +93,7 @@ void PhotoModeCamera::Setup()
 
 void PhotoModeCamera::StepFrame()
 {
-    if (UIWindowStack* windows = LiveOrNull(UIWindowStack::get_Instance()); windows != nullptr && windows->AnyOpen())
+    if (UIPages::AnyOpen())
         return;
     if (!Object::op_Implicit(targetCamera))
         Setup();

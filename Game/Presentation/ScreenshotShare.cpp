@@ -9,7 +9,7 @@
 #include "Game/Presentation/PresentationTexts.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/UI/Localization.h"
-#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/UIPages.h"
 #include "Game/Util/GameUtil.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
@@ -40,12 +40,6 @@ orrery::String* Text(const char* text)
 orrery::String* Concat(const char* head, orrery::String* tail)
 {
     return orrery::String::New((std::string(head) + (tail != nullptr ? tail->ToUtf8() : std::string())).c_str());
-}
-
-bool AnyWindowOpen()
-{
-    UIWindowStack* windows = LiveOrNull(UIWindowStack::get_Instance());
-    return windows != nullptr && windows->AnyOpen();
 }
 
 // The player still moves: the result screen is not at rest yet.
@@ -217,7 +211,7 @@ orrery::Enumerator ScreenshotShare::MakeAfterRunCaptureRoutine(ScreenshotShare* 
     orrery::String* key = share->useAlternateResultText ? share->alternateResultTextKey : share->resultTextKey;
     share->resultText = orrery::FormatComposite(Localization::Get(key, true), arguments);
     co_yield nullptr;
-    while (AnyWindowOpen() || PlayerMoving())
+    while (UIPages::AnyOpen() || PlayerMoving())
         co_yield nullptr;
     share->StartCoroutine(MakeCaptureRoutine(share));
     share->captured = true;

@@ -7,7 +7,7 @@
 #include "Game/Services/ServicesTexts.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
-#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/Application.h"
 
@@ -349,13 +349,8 @@ orrery::Enumerator PluginEventHandler::MakeConfirmationRoutine()
 
 orrery::Enumerator PluginEventHandler::MakeWaitRoutine()
 {
-    for (;;)
-    {
-        UIWindowStack* windows = UIWindowStack::get_Instance();
-        if (!Exists(windows) || !windows->AnyOpen())
-            break;
+    while (UIPages::AnyOpen())
         co_yield nullptr;
-    }
     RequestCall16();
 }
 

@@ -167,7 +167,7 @@ void QuickActionHandler::OnApplicationPause(bool paused)
         return;
     }
     if (GameHUD* hud = GameHUD::get_Instance(); FenraEngine::Object::op_Inequality(hud, nullptr))
-        hud->skipPause = true;
+        hud->skipNextResume = true;
     StartLoadRoutine(kResumeSceneKind, secondMode);
     QuickActionsBridge::ClearShortcut();
 }

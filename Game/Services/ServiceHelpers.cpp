@@ -37,11 +37,7 @@ orrery::String* LocalTimeText()
 
 orrery::String* FormatOnlineText(const char* format, std::initializer_list<orrery::Object*> arguments)
 {
-    auto* array = orrery::ArrayOf<orrery::Object*>::New(static_cast<int32_t>(arguments.size()));
-    int32_t i = 0;
-    for (orrery::Object* argument : arguments)
-        (*array)[i++] = argument;
-    return orrery::FormatComposite(format, array);
+    return FormatText(format, arguments);
 }
 
 ServiceLogger::Statics& ServiceLogger::GetStatics()

@@ -1,20 +1,400 @@
 #include "Game/UI/GameHUD.h"
 
+#include <cmath>
+#include <string>
+
+#include "Game/Creatures/LemurSpawner.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/GoalListPanel.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/BoostGauge.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Services/PluginEventHandler.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/UIPages.h"
+#include "Game/Util/GameTexts.h"
+#include "Game/World/Biome.h"
+#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Platform/UIKit/Tweens.h"
+#include "Platform/UIKit/Widget.h"
+#include "Runtime/Export/Core/Mathf.h"
+#include "Runtime/Export/Core/Time.h"
 
 namespace Game
 {
-void GameHUD::SetPauseShown(int32_t, float)
+using FenraEngine::Mathf;
+using FenraEngine::Time;
+
+namespace
 {
-    if (skipPause)
+constexpr const char* kGoalListName = "GoalList";
+constexpr const char* kBannerFormat = "{0}";
+constexpr const char* kGoalPanelShowButton = "Show";
+constexpr const char* kHudRoutineName = "HudRoutine";
+constexpr const char* kBannerRoutineName = "BannerRoutine";
+constexpr const char* kCountdownGroup = "Countdown";
+constexpr const char* kCountdownState = "Counting";
+constexpr const char* kCountdownPlayState = "Playing";
+constexpr const char* kCountdownTickEvent = "CountdownTick";
+constexpr const char* kCountdownGoEvent = "CountdownGo";
+constexpr float kCountdownSpan = 1.333f;
+constexpr float kCountdownTail = 0.333f;
+constexpr float kGoTextHold = 0.7f;
+constexpr float kGoalPanelBackdropAlpha = 0.4f;
+constexpr float kGoalListFade = 0.5f;
+constexpr float kPressLockSeconds = 100.0f;
+
+void SetCountdownSoundState(const char* state)
+{
+    LogFlowDebug(std::string("Sound state ") + kCountdownGroup + " " + state);
+    FenraSound::SoundEngine::SetGroupState(Text(kCountdownGroup), Text(state));
+}
+
+void SetHudAlpha(FenraEngine::GameObject* gameObject, float alpha)
+{
+    if (!Object::op_Implicit(gameObject))
+        return;
+    if (FenraUI::Element* element = gameObject->GetComponent<FenraUI::Element>(); Object::op_Implicit(element))
+        element->set_alpha(alpha);
+}
+
+void SetHudAlpha(FenraUI::Element* element, float alpha)
+{
+    if (Object::op_Implicit(element))
+        element->set_alpha(alpha);
+}
+
+float HudAlpha(FenraUI::Element* element) { return Object::op_Implicit(element) ? element->get_alpha() : 0.0f; }
+
+void ShowHudObject(FenraEngine::GameObject* gameObject, bool active)
+{
+    if (Object::op_Implicit(gameObject))
+        gameObject->SetActive(active);
+}
+
+FenraEngine::GameObject* ObjectOf(FenraEngine::Component* component)
+{
+    return Object::op_Implicit(component) ? component->get_gameObject() : nullptr;
+}
+
+// The goals of the current level; fewer than three is a data error the meters cannot show.
+orrery::ArrayOf<Goal*>* CurrentGoals()
+{
+    GoalManager* goals = GoalManager::get_Instance();
+    GoalLevel* level = Object::op_Implicit(goals) ? goals->GetCurrentLevel() : nullptr;
+    return Object::op_Implicit(level) ? level->goals : nullptr;
+}
+
+float GoalFraction(orrery::ArrayOf<Goal*>* goals, int32_t index)
+{
+    Goal* goal = (*goals)[index];
+    return goal != nullptr ? goal->GetProgressPercent() / 100.0f : 0.0f;
+}
+
+bool PlatformServiceShown() { return PluginEventHandler::ForwardCall09() || PluginEventHandler::ForwardCall19(); }
+
+float RealNow() { return Time::get_realtimeSinceStartup(); }
+}
+
+void GameHUD::Construct()
+{
+    boostMeterScale = 1.0f;
+    boostMeterScaleState7 = 0.6f;
+    countdownDuration = 1.5f;
+    skipLockRelease = true;
+    bannerTweenDuration = 0.5f;
+    bannerHoldTime = 1.0f;
+    Singleton::Construct();
+}
+
+void GameHUD::Start()
+{
+    if (PluginEventHandler::GetStatics().flagA && !PlatformServiceShown())
+        PluginEventHandler::RequestCall02();
+    ResetBanner();
+    if (resumeOnStart)
     {
-        skipPause = false;
+        resumeOnStart = false;
+        SetPauseShown(true, 0.0f);
+    }
+    LemurSpawner* companion = LemurSpawner::get_Instance();
+    ShowHudObject(companionIndicator, Object::op_Implicit(companion) && companion->lemurFound);
+
+    goalListObject = FenraEngine::GameObject::Find(Text(kGoalListName));
+    if (Object::op_Implicit(goalListObject))
+    {
+        GameModeList* modes = GameModeList::get_Instance();
+        if (Object::op_Implicit(modes) && (modes->IsModeRunning() || modes->AnyQueued()))
+            goalListObject->SetActive(false);
+        else
+        {
+            PlayGoalTween();
+            SetGoalPanelShown(true);
+            goalListObject->SetActive(true);
+            GoalListPanel* list = goalListObject->GetComponentInChildren<GoalListPanel>();
+            if (Object::op_Implicit(list))
+                list->Refresh();
+        }
+    }
+
+    if (Object::op_Implicit(goalMetersGroup) && goalMetersGroup->get_activeSelf())
+    {
+        FenraUI::AlphaTween::Begin(goalMetersGroup, 0.0f, 0.0f);
+        orrery::ArrayOf<Goal*>* goals = CurrentGoals();
+        if (goals == nullptr || goals->GetLength() < 3)
+            return;
+        SetHudAlpha(goalMeter0, GoalFraction(goals, 0));
+        SetHudAlpha(goalMeter1, GoalFraction(goals, 1));
+        SetHudAlpha(goalMeter2, GoalFraction(goals, 2));
+    }
+}
+
+void GameHUD::Update()
+{
+    LightingManager* lighting = LightingManager::get_Instance();
+    if (Object::op_Implicit(clockObject) && clockObject->get_activeInHierarchy() && Object::op_Implicit(lighting))
+    {
+        if (Object::op_Implicit(hourHand))
+            hourHand->set_eulerAngles(FenraEngine::Vector3(0.0f, 0.0f, 2.0f * lighting->timeOfDay));
+        if (Object::op_Implicit(minuteHand))
+            minuteHand->set_eulerAngles(FenraEngine::Vector3(0.0f, 0.0f, 24.0f * lighting->timeOfDay));
+        if (Object::op_Implicit(clockLabel))
+            clockLabel->set_text(lighting->GetClockText());
+    }
+
+    PlayerController* player = PlayerController::get_Instance();
+    BoostGauge* boost = BoostGauge::get_Instance();
+    const bool boostShown = Object::op_Implicit(boost) && boost->active;
+    float scale = 0.0f;
+    if (boostShown)
+    {
+        const bool state7 = Object::op_Implicit(player) && player->state == 7;
+        scale = state7 ? boostMeterScaleState7 : boostMeterScale;
+        const float speedFactor = Object::op_Implicit(player) ? player->speedFraction : 0.0f;
+        const float speed = Object::op_Implicit(player) ? player->speed : 0.0f;
+        const float range = boost->speedThreshold - speedFactor;
+        if (speedLines != nullptr)
+            for (FenraUI::Widget* line : *speedLines)
+                SetHudAlpha(line, (speed - speedFactor) / range);
+    }
+    if (Object::op_Implicit(boostButtonCollider))
+        boostButtonCollider->set_enabled(boostShown);
+    const float charge = boostShown ? boost->fill : 0.0f;
+    SetHudAlpha(boostMeter, Mathf::Lerp(HudAlpha(boostMeter), scale * charge, Time::get_deltaTime() * 20.0f));
+
+    if (Object::op_Implicit(goalMetersGroup) && goalMetersGroup->get_activeSelf())
+        UpdateGoalMeters();
+
+    GameController* controller = GameController::get_Instance();
+    const bool playView = Object::op_Implicit(controller) && controller->playView;
+    if (Object::op_Implicit(clockLabel))
+        clockLabel->set_enabled(!playView);
+    ShowHudObject(ObjectOf(goalPanel), !playView);
+    ShowHudObject(ObjectOf(goalTweens), !playView);
+    ShowHudObject(serviceObjectA, !playView);
+    ShowHudObject(serviceObjectB, !playView);
+    ShowHudObject(persistentObject, true);
+    if (PlatformServiceShown())
+    {
+        ShowHudObject(serviceObjectA, false);
+        ShowHudObject(serviceObjectB, false);
+    }
+    else
+        ShowHudObject(serviceFallbackObject, false);
+}
+
+void GameHUD::UpdateGoalMeters()
+{
+    orrery::ArrayOf<Goal*>* goals = CurrentGoals();
+    float sum = 0.0f;
+    if (goals != nullptr)
+        for (Goal* goal : *goals)
+            if (goal != nullptr)
+                sum += goal->GetProgressPercent();
+    if (sum != lastGoalProgressSum)
+        goalMetersTimeLeft = goalMetersShowTime;
+    if (!goalMetersVisible && goalMetersTimeLeft > 0.0f)
+    {
+        goalMetersVisible = true;
+        FadeGoalMeters(1.0f, goalMetersFadeTime);
+    }
+    else if (goalMetersVisible && goalMetersTimeLeft <= 0.0f)
+    {
+        goalMetersVisible = false;
+        FadeGoalMeters(0.0f, goalMetersFadeTime);
+    }
+    const float now = Time::get_time();
+    if (goalMetersVisible)
+    {
+        const float step = 2.0f * Time::get_deltaTime();
+        FenraUI::Widget* meters[] = {goalMeter0, goalMeter1, goalMeter2};
+        for (int32_t i = 0; i < 3; ++i)
+            if (goals != nullptr && i < goals->GetLength())
+                SetHudAlpha(meters[i], Mathf::MoveTowards(HudAlpha(meters[i]), GoalFraction(goals, i), step));
+        goalMetersTimeLeft -= now - lastGoalMetersTime;
+    }
+    lastGoalProgressSum = sum;
+    lastGoalMetersTime = now;
+}
+
+void GameHUD::FadeGoalMeters(float alpha, float duration)
+{
+    FenraUI::AlphaTween::Begin(goalMetersGroup, duration, alpha);
+}
+
+void GameHUD::SetGoalPanelShown(bool shown)
+{
+    if (shown)
+    {
+        ShowHudObject(ObjectOf(goalPanel), true);
+        UITweenButtonSet::PlayByName(goalPanel, Text(kGoalPanelShowButton));
+        SetHudAlpha(goalPanelBackdrop, kGoalPanelBackdropAlpha);
+        return;
+    }
+    if (UITweenButton* button = UITweenButtonSet::FindButton(goalPanel, Text(kGoalPanelShowButton));
+        Object::op_Implicit(button))
+        button->SetValue(0.0f);
+    SetHudAlpha(goalPanelBackdrop, 0.0f);
+    ShowHudObject(ObjectOf(goalPanel), false);
+}
+
+void GameHUD::FadeOutGoalList()
+{
+    if (Object::op_Implicit(goalListObject))
+        FenraUI::AlphaTween::Begin(goalListObject, kGoalListFade, 0.0f);
+}
+
+void GameHUD::ShowBiomeTitle(Biome* biome)
+{
+    if (biome == nullptr)
+        return;
+    if (Object::op_Implicit(biomeTitleLabel))
+        biomeTitleLabel->set_text(Localization::Get(biome->nameKey, true));
+    UITweenButtonSet::PlaySequence(biomeTitleButtons);
+}
+
+void GameHUD::ResetBanner()
+{
+    StopCoroutine(Text(kBannerRoutineName));
+    bannerBusy = false;
+    if (Object::op_Implicit(banner))
+        if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Object::op_Implicit(first))
+            first->SetValue(0.0f);
+}
+
+void GameHUD::ShowMessage(orrery::String* key)
+{
+    messageText = key;
+    StartCoroutine(MakeMessageRoutine(Localization::Get(key, true)));
+}
+
+orrery::Enumerator GameHUD::MakeMessageRoutine(orrery::String* message)
+{
+    while (bannerBusy)
+        co_yield nullptr;
+    bannerBusy = true;
+    if (Object::op_Implicit(banner))
+    {
+        if (Object::op_Implicit(banner->label))
+            banner->label->set_text(FormatText(kBannerFormat, {message}));
+        if (UITweenButton* first = UITweenButtonSet::First(banner->buttons); Object::op_Implicit(first))
+            first->SetDuration(bannerTweenDuration);
+        UITweenButtonSet::PlayAll(banner->buttons, false);
+    }
+    const float shown = Time::get_unscaledTime() + bannerTweenDuration + bannerHoldTime;
+    while (Time::get_unscaledTime() <= shown)
+        co_yield nullptr;
+    if (Object::op_Implicit(banner))
+        UITweenButtonSet::PlayAll(banner->buttons, true);
+    const float hidden = Time::get_unscaledTime() + bannerTweenDuration;
+    while (Time::get_unscaledTime() <= hidden)
+        co_yield nullptr;
+    bannerBusy = false;
+}
+
+void GameHUD::SetPauseShown(bool lockInput, float preDelay)
+{
+    if (skipNextResume)
+    {
+        skipNextResume = false;
         return;
     }
     StopHudRoutine();
-    if (GameController::GetStatics().state == GameController::kPlaying && get_isActiveAndEnabled())
-        ++resumeRuns;
-    if (GameController* controller = GameController::get_Instance(); Object::op_Implicit(controller))
+    if (GameController::GetStatics().state == GameController::kPlaying && get_gameObject()->get_activeInHierarchy())
+        StartCoroutine(MakeCountdownRoutine(lockInput, countdownDuration, preDelay));
+    else if (GameController* controller = GameController::get_Instance(); Object::op_Implicit(controller))
         controller->SetPaused(false);
+}
+
+// Stops a routine started under the HUD's routine name; a countdown started from its routine object runs on (the
+// countdown itself pauses the game, which calls this).
+void GameHUD::StopHudRoutine()
+{
+    StopCoroutine(Text(kHudRoutineName));
+    SetCountdownSoundState(kCountdownPlayState);
+}
+
+void GameHUD::SetCountdownText(orrery::String* text)
+{
+    if (Object::op_Implicit(countdownLabel))
+        countdownLabel->set_text(text);
+}
+
+orrery::Enumerator GameHUD::MakeCountdownRoutine(bool lockInput, float length, float preDelay)
+{
+    SetCountdownSoundState(kCountdownState);
+    PlayerController* player = PlayerController::get_Instance();
+    BoardController* board = Object::op_Implicit(player) ? player->board : nullptr;
+    if (Object::op_Implicit(board))
+    {
+        if (lockInput)
+        {
+            board->actionLockTimer = kPressLockSeconds;
+            skipLockRelease = false;
+        }
+        else
+            board->actionLockTimer = 0.0f;
+    }
+    if (preDelay > 0.0f)
+    {
+        countdownDeadline = RealNow() + preDelay;
+        while (UIPages::AnyOpen() || RealNow() < countdownDeadline)
+            co_yield nullptr;
+    }
+    GameController* controller = GameController::get_Instance();
+    if (Object::op_Implicit(controller))
+        controller->SetPaused(true);
+    countdownDeadline = RealNow() + length * kCountdownSpan;
+    while (RealNow() < countdownDeadline - length * kCountdownTail)
+    {
+        const float n = std::ceil((countdownDeadline - RealNow()) / (countdownDuration * kCountdownSpan) * 4.0f - 1.0f);
+        if (n != lastCountdownNumber && n > 0.0f)
+        {
+            PostGameSound(kCountdownTickEvent, get_gameObject());
+            lastCountdownNumber = n;
+        }
+        SetCountdownText(Text(std::to_string(static_cast<int32_t>(n))));
+        co_yield nullptr;
+    }
+    PostGameSound(kCountdownGoEvent, get_gameObject());
+    SetCountdownText(Localization::Get(goTextKey, true));
+    if (GameController::GetStatics().state == GameController::kPlaying && Object::op_Implicit(controller))
+        controller->SetPaused(false);
+    SetCountdownSoundState(kCountdownPlayState);
+    if (!skipLockRelease)
+    {
+        if (Object::op_Implicit(board))
+            board->actionLockTimer = 0.0f;
+        if (Object::op_Implicit(player) && player->state == 0)
+            player->OnPress();
+    }
+    countdownDeadline = RealNow() + kGoTextHold;
+    while (RealNow() < countdownDeadline)
+        co_yield nullptr;
+    SetCountdownText(orrery::String::New(""));
 }
 }

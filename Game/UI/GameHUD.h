@@ -1,31 +1,103 @@
 #pragma once
 
+// The heads-up display of a run: the clock, the boost meter and speed lines,
+// the goal meters and goal panel, a banner showing one message at a time,
+// the biome title, and the 3-2-1 countdown that resumes play after a pause
+// or a respawn. Banner and countdown run on real time, as the countdown runs
+// while the game's time factor is 0.
+
 #include <cstdint>
 
+#include "Game/UI/UITweenButton.h"
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/UIKit/Label.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace Game
 {
 class UITweenButton;
+class Biome;
 class UIToggleObject;
+
+// The banner: its label and the tweens that show and hide it.
+class HudBanner : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraUI::Label* label;
+    UITweenButtonSet* buttons;
+};
 
 class GameHUD : public Singleton<GameHUD>
 {
 public:
-    bool skipPause;
-    int32_t resumeRuns;
-    int32_t routineStops;
-    orrery::String* messageText;
+    FenraUI::Label* biomeTitleLabel;
+    UITweenButtonSet* biomeTitleButtons;
+    FenraEngine::GameObject* clockObject;
+    FenraEngine::Transform* hourHand;
+    FenraEngine::Transform* minuteHand;
+    FenraEngine::GameObject* companionIndicator;
+    FenraEngine::Behaviour* boostButtonCollider;
+    FenraUI::Element* boostMeter;
+    orrery::ArrayOf<FenraUI::Widget*>* speedLines;
+    float boostMeterScale;
+    float boostMeterScaleState7;
+    FenraUI::Label* countdownLabel;
+    FenraUI::Label* clockLabel;
+    float countdownDuration;
+    float countdownDeadline;
+    orrery::String* goTextKey;
+    FenraEngine::GameObject* goalMetersGroup;
+    FenraUI::Widget* goalMeter0;
+    FenraUI::Widget* goalMeter1;
+    FenraUI::Widget* goalMeter2;
+    float goalMetersFadeTime;
+    float goalMetersShowTime;
+    float goalMetersTimeLeft;
+    bool goalMetersVisible;
+    float lastGoalProgressSum;
+    float lastGoalMetersTime;
+    UITweenButtonSet* goalPanel;
+    UITweenButtonSet* goalTweens;
+    FenraEngine::GameObject* goalPanelBackdrop;
+    FenraEngine::GameObject* serviceFallbackObject;
+    FenraEngine::GameObject* serviceObjectA;
+    FenraEngine::GameObject* serviceObjectB;
+    FenraEngine::GameObject* persistentObject;
+    bool skipNextResume;
+    UITweenButtonSet* itemCollectTweens;
+    float lastCountdownNumber;
+    bool skipLockRelease;
+    FenraEngine::GameObject* goalListObject;
+    bool resumeOnStart;
+    float bannerTweenDuration;
+    float bannerHoldTime;
+    HudBanner* banner;
+    bool bannerBusy;
+    // The run-end screen's new-best indicator and the run's message text.
     UIToggleObject* newBestIndicator;
-    bool goalPanelShown;
-    int32_t goalTweens;
+    orrery::String* messageText;
     UITweenButton* dropButton;
 
-    void SetPauseShown(int32_t kind, float delay);
-    void SetGoalPanelShown(bool shown) { goalPanelShown = shown; }
-    void PlayGoalTween() { ++goalTweens; }
-    // The message line shows the text of the key.
-    void ShowMessage(orrery::String* key) { messageText = key; }
-    void StopHudRoutine() { ++routineStops; }
+    void Construct();
+    void Start();
+    void Update();
+
+    void SetPauseShown(bool lockInput, float preDelay);
+    void StopHudRoutine();
+    void PlayGoalTween() { UITweenButtonSet::PlayAll(goalTweens, false); }
+    void SetGoalPanelShown(bool shown);
+    void ShowBiomeTitle(Biome* biome);
+    void ResetBanner();
+    void FadeOutGoalList();
+    void UpdateGoalMeters();
+    orrery::Enumerator MakeMessageRoutine(orrery::String* message);
+    // The banner shows the localized text of the key (queued behind a message on show).
+    void ShowMessage(orrery::String* key);
+    orrery::Enumerator MakeCountdownRoutine(bool lockInput, float length, float preDelay);
+
+private:
+    void FadeGoalMeters(float alpha, float duration);
+    void SetCountdownText(orrery::String* text);
 };
 }

@@ -11,11 +11,4 @@ public:
 
     void SetText(orrery::String* labelKey) { shownLabel = labelKey; }
 };
-
-// The HUD's lemur indicator.
-class LemurIndicator : public Singleton<LemurIndicator>
-{
-public:
-    FenraEngine::GameObject* indicator;
-};
 }

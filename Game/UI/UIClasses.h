@@ -6,8 +6,6 @@
 #include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
 #include "Game/UI/FeedbackPanel.h"
-#include "Game/UI/GameHUD.h"
-#include "Game/UI/UITweenButton.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/MenuPages.h"
@@ -19,7 +17,6 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UIToggleObject.h"
-#include "Game/UI/UIWindowStack.h"
 #include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -31,19 +28,14 @@ inline constexpr orrery::FieldDefinition kStatePageFields[] = {
     ORRERY_FIELD(StatePage, lastDuration, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_METHOD(StatePage, Start)};
 inline constexpr orrery::FieldDefinition kPagesFields[] = {
-    ORRERY_FIELD(UIPages, transitionPage), ORRERY_FIELD(UIPages, inputBlockers, kFieldPrivate),
+    ORRERY_FIELD(UIPages, transitionPage),
     ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, transitionShown, kFieldPrivate),
     ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate), ORRERY_FIELD(UIPages, virtualWidth),
     ORRERY_FIELD(UIPages, virtualHeight), ORRERY_FIELD(UIPages, uiScale), ORRERY_FIELD(UIPages, uiCamera),
-    ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct)};
-inline constexpr orrery::FieldDefinition kHudFields[] = {
-    ORRERY_FIELD(GameHUD, skipPause), ORRERY_FIELD(GameHUD, resumeRuns, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, routineStops, kFieldPrivate), ORRERY_FIELD(GameHUD, messageText),
-    ORRERY_FIELD(GameHUD, newBestIndicator), ORRERY_FIELD(GameHUD, goalPanelShown, kFieldPrivate),
-    ORRERY_FIELD(GameHUD, goalTweens, kFieldPrivate), ORRERY_FIELD(GameHUD, dropButton)};
-inline constexpr orrery::FieldDefinition kTweenButtonFields[] = {ORRERY_FIELD(UITweenButton, plays, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kTweenButtonMethods[] = {ORRERY_METHOD(UITweenButton, PlayAll)};
+    ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate),
+    ORRERY_FIELD(UIPages, navigableWidgets), ORRERY_FIELD(UIPages, gameplayInput)};
+inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct),
+                                                             ORRERY_METHOD(UIPages, AnyOpen), ORRERY_METHOD(UIPages, Update)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
@@ -56,10 +48,6 @@ inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(Menu
                                                                 ORRERY_FIELD(MenuPages, cloudToggleOn)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
-inline constexpr orrery::FieldDefinition kWindowStackFields[] = {ORRERY_FIELD(UIWindowStack, openWindows),
-                                                                   ORRERY_FIELD(UIWindowStack, notices, kFieldPrivate),
-                                                                   ORRERY_FIELD(UIWindowStack, lastNotice, kFieldPrivate),
-                                                                   ORRERY_FIELD(UIWindowStack, navigableWidgets)};
 inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
     ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
     ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
@@ -86,7 +74,6 @@ inline constexpr orrery::FieldDefinition kSpacingScalerFields[] = {
     ORRERY_FIELD(DistanceSpacingScaler, distance)};
 inline constexpr orrery::FieldDefinition kLabelSetterFields[] = {ORRERY_FIELD(UILabelSetter, shownLabel, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kLabelSetterMethods[] = {ORRERY_METHOD(UILabelSetter, SetText)};
-inline constexpr orrery::FieldDefinition kLemurIndicatorFields[] = {ORRERY_FIELD(LemurIndicator, indicator)};
 inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METHOD(DistanceSpacingScaler, GetSpacingAt)};
 }
 
@@ -94,8 +81,6 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
     {.namespaceName = "", .name = "UILabelSetter", ORRERY_CLASS(UILabelSetter),                                      \
      .parent = &orrery::ClassOf<Singleton<UILabelSetter>>, .fields = ui_tables::kLabelSetterFields,                  \
      .methods = ui_tables::kLabelSetterMethods},                                                                     \
-    {.namespaceName = "", .name = "LemurIndicator", ORRERY_CLASS(LemurIndicator),                                    \
-     .parent = &orrery::ClassOf<Singleton<LemurIndicator>>, .fields = ui_tables::kLemurIndicatorFields},             \
     {.namespaceName = "", .name = "DistanceSpacingScaler", ORRERY_CLASS(DistanceSpacingScaler),                      \
      .parent = &orrery::ClassOf<Singleton<DistanceSpacingScaler>>, .fields = ui_tables::kSpacingScalerFields,        \
      .methods = ui_tables::kSpacingScalerMethods},                                                                   \
@@ -104,11 +89,6 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
      .methods = ui_tables::kStatePageMethods},                                                                       \
         {.namespaceName = "", .name = "UIPages", ORRERY_CLASS(UIPages), .parent = &orrery::ClassOf<Singleton<UIPages>>, \
          .fields = ui_tables::kPagesFields, .methods = ui_tables::kPagesMethods},                                    \
-        {.namespaceName = "", .name = "GameHUD", ORRERY_CLASS(GameHUD), .parent = &orrery::ClassOf<Singleton<GameHUD>>, \
-         .fields = ui_tables::kHudFields},                                                                           \
-        {.namespaceName = "", .name = "UITweenButton", ORRERY_CLASS(UITweenButton),                                  \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kTweenButtonFields,          \
-         .methods = ui_tables::kTweenButtonMethods},                                                                 \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
         {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
@@ -123,10 +103,7 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
         {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
-    {                                                                                                                \
-        .namespaceName = "", .name = "UIWindowStack", ORRERY_CLASS(UIWindowStack),                                   \
-        .parent = &orrery::ClassOf<Singleton<UIWindowStack>>, .fields = ui_tables::kWindowStackFields                \
-    }, {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                 \
+    {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                    \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
         .methods = ui_tables::kToggleMethods},                                                                       \
         {.namespaceName = "", .name = "ScorePopupEntry", ORRERY_CLASS(ScorePopupEntry),                              \

@@ -3,8 +3,10 @@
 // The game utilities' fixed texts (log messages and the names of objects they
 // make), and the managed string of a text and back.
 
+#include <initializer_list>
 #include <string>
 
+#include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/Object.h"
 
 namespace Game
@@ -12,6 +14,15 @@ namespace Game
 inline orrery::String* Text(const std::string& text)
 {
     return orrery::String::New(text.c_str(), text.size());
+}
+// The composite format ("{0}", "{1:D2}", ...) of the arguments.
+inline orrery::String* FormatText(const char* format, std::initializer_list<orrery::Object*> arguments)
+{
+    auto* array = orrery::ArrayOf<orrery::Object*>::New(static_cast<int32_t>(arguments.size()));
+    int32_t i = 0;
+    for (orrery::Object* argument : arguments)
+        (*array)[i++] = argument;
+    return orrery::FormatComposite(format, array);
 }
 // The UTF-8 text of a managed string; empty for null.
 inline std::string Utf8Of(const orrery::String* text)

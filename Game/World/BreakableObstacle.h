@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"

@@ -124,7 +124,7 @@ void RewardDropTrigger::Fire()
         effectPlayer->Play();
     if (GameHUD* hud = LiveOrNull(GameHUD::get_Instance()))
         if (Object::op_Implicit(hud->dropButton))
-            hud->dropButton->PlayAll();
+            hud->dropButton->Press();
     if (slot != nullptr)
     {
         slot->color = effectColor;

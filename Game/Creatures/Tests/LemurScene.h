@@ -74,8 +74,8 @@ inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = 
                                                                              R"(, "prewarmCount": 1)")});
     scene.AddGameObject("Labels", {SceneDocument::Script("UILabelSetter")});
     const auto indicator = scene.AddGameObject("Indicator", {}, "{}", false);
-    scene.AddGameObject("Indicator Holder", {SceneDocument::Script("LemurIndicator", R"("indicator": )" +
-                                                                                         SceneDocument::Reference(indicator.gameObject))});
+    scene.AddGameObject("HUD", {SceneDocument::Script("GameHUD", R"("companionIndicator": )" +
+                                                                     SceneDocument::Reference(indicator.gameObject))});
     const int64_t lemurSequence = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "CustomSequence",
         "probability": 1, "segments": [{"sizeX": 50, "sizeY": 0, "easeKind": 10}]}})");
     const int64_t escortSequence = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "CustomSequence",

@@ -24,6 +24,7 @@
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/PopupData.h"
 #include "Game/UI/PopupPage.h"
@@ -112,7 +113,7 @@ TEST_F(LemurPlayerTest, AScriptedRunTakesTheLemurThroughItsStatesInTheOrderOfIts
     m_Lemur->OnTriggerEnter2D(m_Player->GetComponent<FenraEngine::Collider2D>());
     EXPECT_EQ(m_Lemur->state, LemurState::Found);
     EXPECT_TRUE(LemurSpawner::get_Instance()->lemurFound);
-    EXPECT_TRUE(Game::LemurIndicator::get_Instance()->indicator->get_activeSelf()) << "the HUD's indicator is shown";
+    EXPECT_TRUE(Game::GameHUD::get_Instance()->companionIndicator->get_activeSelf()) << "the HUD's indicator is shown";
     ASSERT_NE(m_Lemur->popup, nullptr);
     EXPECT_EQ(m_Lemur->popup->autoHide, 0);
 

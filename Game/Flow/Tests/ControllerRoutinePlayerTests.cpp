@@ -22,7 +22,6 @@
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
-#include "Game/UI/UIWindowStack.h"
 #include "Game/UI/ZenIntro.h"
 #include "Game/World/SeededSequence.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -61,8 +60,7 @@ SceneDocument RoutineScene(const std::string& controllerFields,
                             "startTime": 0, "endTime": 100, "ease": 0, "from": 0, "to": 1}])")});
     const auto managers = scene.AddGameObject(
         "Managers", {SceneDocument::Script("RunStats"), SceneDocument::Script("LightingManager", lightingFields),
-                     SceneDocument::Script("BoostGauge"), SceneDocument::Script("PlayerController"),
-                     SceneDocument::Script("UIWindowStack")});
+                     SceneDocument::Script("BoostGauge"), SceneDocument::Script("PlayerController")});
     camera_test::RigOptions camera;
     camera.playerComponent = managers.components[3];
     camera.playerTransform = managers.transform;
@@ -114,24 +112,24 @@ TEST_F(ControllerRoutinePlayerTest, AStateButtonActsByItsRequiredStateAndIgnores
                                        {"MenuToSide", R"("requiredState": 2, "targetState": 3)"},
                                        {"Back", R"("requiredState": 0, "toPreviousState": 1, "targetState": 9)"}})));
     GameController* controller = Controller();
-    UIWindowStack* windows = UIWindowStack::get_Instance();
+    orrery::List<GameObject*>* windows = UIPages::get_Instance()->openWindows;
     const struct
     {
         const char* what;
         const char* button;
         int32_t from, previous;
         bool introRunning;
-        int32_t openWindows;
+        bool windowOpen;
         int32_t expected;
     } cases[] = {
-        {"state 0 required acts in Playing", "AnyToPaused", State::kPlaying, State::kMenu, false, 0, State::kPaused},
-        {"state 0 required acts in SideMenu", "AnyToPaused", State::kSideMenu, State::kMenu, false, 0, State::kPaused},
-        {"the required state holds", "MenuToSide", State::kMenu, State::kTitle, false, 0, State::kSideMenu},
-        {"another state than the required one", "MenuToSide", State::kPlaying, State::kMenu, false, 0, State::kPlaying},
-        {"back to the state before", "Back", State::kSideMenu, State::kMenu, false, 0, State::kMenu},
-        {"back to another state before", "Back", State::kPaused, State::kPlaying, false, 0, State::kPlaying},
-        {"while the run intro waits", "AnyToPaused", State::kPlaying, State::kMenu, true, 0, State::kPlaying},
-        {"while a window is open", "AnyToPaused", State::kPlaying, State::kMenu, false, 1, State::kPlaying},
+        {"state 0 required acts in Playing", "AnyToPaused", State::kPlaying, State::kMenu, false, false, State::kPaused},
+        {"state 0 required acts in SideMenu", "AnyToPaused", State::kSideMenu, State::kMenu, false, false, State::kPaused},
+        {"the required state holds", "MenuToSide", State::kMenu, State::kTitle, false, false, State::kSideMenu},
+        {"another state than the required one", "MenuToSide", State::kPlaying, State::kMenu, false, false, State::kPlaying},
+        {"back to the state before", "Back", State::kSideMenu, State::kMenu, false, false, State::kMenu},
+        {"back to another state before", "Back", State::kPaused, State::kPlaying, false, false, State::kPlaying},
+        {"while the run intro waits", "AnyToPaused", State::kPlaying, State::kMenu, true, false, State::kPlaying},
+        {"while a window is open", "AnyToPaused", State::kPlaying, State::kMenu, false, true, State::kPlaying},
     };
     for (const auto& entry : cases)
     {
@@ -139,12 +137,14 @@ TEST_F(ControllerRoutinePlayerTest, AStateButtonActsByItsRequiredStateAndIgnores
         Statics().state = entry.from;
         Statics().previousState = entry.previous;
         controller->introRunning = entry.introRunning;
-        windows->openWindows = entry.openWindows;
+        windows->Clear();
+        if (entry.windowOpen)
+            windows->Add(controller->get_gameObject());
         Named(entry.button)->SendMessage(orrery::String::New("OnClick"));
         EXPECT_EQ(Statics().state, entry.expected);
     }
     controller->introRunning = false;
-    windows->openWindows = 0;
+    windows->Clear();
 }
 
 TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionFinishesARunningModeInsteadOfItsOwnTransition)
@@ -390,7 +390,7 @@ TEST_F(ControllerRoutinePlayerTest, AStartWithoutTransitionEntersMenuThenPlaying
     ASSERT_TRUE(sequence->waiting);
     UIPages* pages = UIPages::get_Instance();
     Statics().state = State::kPaused;
-    pages->inputBlockers->Add(controller->get_gameObject());
+    pages->openWindows->Add(controller->get_gameObject());
     controller->StartCoroutine(controller->MakeStartRunRoutine(false, true, 0.5f));
     EXPECT_TRUE(controller->runStarted);
     EXPECT_TRUE(controller->zenMode);
@@ -398,14 +398,14 @@ TEST_F(ControllerRoutinePlayerTest, AStartWithoutTransitionEntersMenuThenPlaying
     EXPECT_EQ(Statics().previousState, State::kNone) << "0 is written before entering the menu";
     EXPECT_FALSE(Page("PausedPage")->shown);
     EXPECT_TRUE(Page("MenuPage")->shown);
-    EXPECT_EQ(pages->inputBlockers->get_Count(), 1);
+    EXPECT_EQ(pages->openWindows->get_Count(), 1);
 
     m_Game.RunFrames(1);
     EXPECT_EQ(Statics().state, State::kPlaying);
     EXPECT_EQ(Statics().previousState, State::kMenu) << "a run from the menu";
     EXPECT_TRUE(controller->respawning) << "the run intro started";
     EXPECT_FALSE(sequence->waiting) << "the seeded terrain's automated sequence starts with the run";
-    EXPECT_EQ(pages->inputBlockers->get_Count(), 0);
+    EXPECT_EQ(pages->openWindows->get_Count(), 0);
     LightingManager* lighting = LightingManager::get_Instance();
     const float fadeStart = lighting->fade;
     m_Game.RunFrames(40);
@@ -437,7 +437,7 @@ TEST_F(ControllerRoutinePlayerTest, AZenRunRequestGoesThroughTheRestartTransitio
     EXPECT_EQ(intro->plays, 1) << "the zen intro under the reloaded scene's object";
     m_Game.RunFrames(1);
     EXPECT_FALSE(controller->transitionRunning);
-    EXPECT_EQ(UIPages::get_Instance()->inputBlockers->get_Count(), 0);
+    EXPECT_EQ(UIPages::get_Instance()->openWindows->get_Count(), 0);
     EXPECT_EQ(intro->plays, 1);
 }
 }

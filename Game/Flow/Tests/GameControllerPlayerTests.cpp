@@ -154,7 +154,7 @@ TEST_F(GameControllerPlayerTest, EachStepsSoundCallsReachTheSoundEngineInOrder)
     EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has every event";
     EXPECT_EQ(RunStats::get_Instance()->finishedRuns, 1);
     EXPECT_EQ(PathRecorder::get_Instance()->saves, 1);
-    EXPECT_TRUE(UIPages::get_Instance()->inputBlockers->get_Count() == 0);
+    EXPECT_TRUE(UIPages::get_Instance()->openWindows->get_Count() == 0);
 }
 
 // A controller, one game mode (queued or not), a terrain manager whose run

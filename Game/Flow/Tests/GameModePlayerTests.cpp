@@ -94,6 +94,13 @@ struct ModeForm
 // The controller, the mode list over the modes, the statistics, the HUD's and
 // menus' least forms, the lighting and a terrain manager whose run start is one
 // segment, with the world's services (the player among them).
+// The goal panel's show button is running to 1 (shown) rather than set back to 0 (hidden).
+bool GoalPanelShowing()
+{
+    UITweenButton* show = (*GameHUD::get_Instance()->goalPanel->buttons)[0];
+    return show->tweenId >= 0 && !show->reversed;
+}
+
 SceneDocument ModeScene(const std::vector<ModeForm>& modes, const std::string& listFields = "")
 {
     SceneDocument scene;
@@ -116,7 +123,15 @@ SceneDocument ModeScene(const std::vector<ModeForm>& modes, const std::string& l
         "otherSecondKey": "OtherSecond", "lastKey": "Last")" + (listFields.empty() ? "" : ", " + listFields))});
     scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
-    scene.AddGameObject("Ui", {SceneDocument::Script("UIPages"), SceneDocument::Script("GameHUD"),
+    const auto showButton = scene.AddGameObject("Show", {SceneDocument::Script("UITweenButton")});
+    const auto goalPanel = scene.AddGameObject(
+        "GoalPanel", {SceneDocument::Script("UITweenButtonSet", R"("buttons": [)" + SceneDocument::Reference(showButton.components[0]) + "]")});
+    const auto goalTween = scene.AddGameObject("GoalTween", {SceneDocument::Script("UITweenButton")});
+    const auto goalTweens = scene.AddGameObject(
+        "GoalTweens", {SceneDocument::Script("UITweenButtonSet", R"("buttons": [)" + SceneDocument::Reference(goalTween.components[0]) + "]")});
+    scene.AddGameObject("Ui", {SceneDocument::Script("UIPages"),
+                               SceneDocument::Script("GameHUD", R"("goalPanel": )" + SceneDocument::Reference(goalPanel.components[0]) +
+                                                                    R"(, "goalTweens": )" + SceneDocument::Reference(goalTweens.components[0])),
                                SceneDocument::Script("ModeUnlockPopups")});
     flow_test::AddDialog(scene);
     const auto page = scene.AddGameObject("Page", {SceneDocument::Script("PopupPage")}, "{}", false);
@@ -182,7 +197,7 @@ TEST_F(GameModePlayerTest, AQueuedModeStartsWithTheRunPlacesItsLevelAndHoldsTheR
     EXPECT_FALSE(level->items->get_Item(0)->shown) << "placing resets the goals; starting the levels the items";
     EXPECT_EQ(level->items->get_Item(0)->counter, 0);
     EXPECT_EQ(ModeUnlockPopups::get_Instance()->flushes, 1);
-    EXPECT_FALSE(GameHUD::get_Instance()->goalPanelShown);
+    EXPECT_FALSE(GoalPanelShowing()) << "placing a level hides the goal panel";
     LightingManager* lighting = LightingManager::get_Instance();
     EXPECT_FALSE(lighting->weatherEnabled);
     EXPECT_FLOAT_EQ(lighting->weatherTimer, 10000.0f);
@@ -656,9 +671,10 @@ TEST_F(GameModeRoutinesPlayerTest, PopupHelpersOfTheModeInProgress)
     GameModeList::RestartDistance();
     EXPECT_FLOAT_EQ(TerrainManager::get_Instance()->runStartX, 33.0f);
     EXPECT_EQ(RunStats::get_Instance()->run->distance, 0);
-    EXPECT_TRUE(GameHUD::get_Instance()->goalPanelShown);
+    EXPECT_TRUE(GoalPanelShowing());
     GameModeList::PlayGoalTween();
-    EXPECT_EQ(GameHUD::get_Instance()->goalTweens, 1);
+    UITweenButton* goalTween = (*GameHUD::get_Instance()->goalTweens->buttons)[0];
+    EXPECT_TRUE(goalTween->tweenId >= 0 && !goalTween->reversed) << "the goal tweens play forward";
 
     List()->StopAll();
     EXPECT_FALSE(List()->flagged);

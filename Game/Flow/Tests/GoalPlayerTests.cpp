@@ -9,7 +9,7 @@
 #include "Game/Player/CharacterSet.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
-#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/GameHUD.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game
@@ -58,8 +58,9 @@ TEST_F(GoalManagerPlayerTest, AScriptedRunCompletesTheLevelsGoalsAtTheTickAndInS
     EXPECT_TRUE(combo->complete);
 
     EXPECT_EQ(Run()->goalsCompleted, 3);
-    EXPECT_EQ(UIWindowStack::get_Instance()->notices, 3);
-    EXPECT_EQ(UIWindowStack::get_Instance()->lastNotice->ToUtf8(), "L0G2") << "the title falls back to the name";
+    RunFor(2.0f * 3.0f + 0.5f);
+    EXPECT_EQ(GameHUD::get_Instance()->banner->label->text->ToUtf8(), "L0G2")
+        << "each completion is announced on the HUD's banner in turn; the title falls back to the name";
     EXPECT_TRUE(m_Manager->HasCompletionToShow());
     EXPECT_EQ(m_Manager->GetOverallProgress(), 3);
 

@@ -61,9 +61,13 @@ protected:
                                                   "}}");
             levelList += (l == 0 ? "" : ", ") + SceneDocument::Reference(level);
         }
+        const auto bannerLabel = scene.AddGameObject("BannerLabel", {SceneDocument::Script("FenraUI.dll:FenraUI.Label")});
+        const auto banner = scene.AddGameObject(
+            "Banner", {SceneDocument::Script("HudBanner", R"("label": )" + SceneDocument::Reference(bannerLabel.components[0]))});
+        scene.AddGameObject("Hud", {SceneDocument::Script("GameHUD", R"("banner": )" + SceneDocument::Reference(banner.components[0]))});
         scene.AddGameObject("Goals", {SceneDocument::Script("GoalManager", R"("levels": [)" + levelList + "]" +
                                                                              (managerFields.empty() ? "" : ", " + managerFields)),
-                                      SceneDocument::Script("RunStats"), SceneDocument::Script("UIWindowStack"),
+                                      SceneDocument::Script("RunStats"),
                                       SceneDocument::Script("LightingManager"), SceneDocument::Script("CharacterSet"),
                                       SceneDocument::Script("UIPages"), SceneDocument::Script("MenuPages")});
         flow_test::AddDialog(scene);

@@ -68,7 +68,7 @@ protected:
         scene.AddGameObject(
             "Goals", {SceneDocument::Script("GoalManager", R"("levels": [)" + SceneDocument::Reference(level) + "]" +
                                                                (managerFields.empty() ? "" : ", " + managerFields)),
-                      SceneDocument::Script("RunStats"), SceneDocument::Script("UIWindowStack"),
+                      SceneDocument::Script("RunStats"),
                       SceneDocument::Script("LightingManager",
                                             R"("weathers": [{"name": "Rain", "weight": 0, "timer": 0},
                                                            {"name": "HeavyFog", "weight": 0, "timer": 0}])"),

@@ -22,7 +22,7 @@
 #include "Game/Player/Tests/RidingScene.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
-#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/UIPages.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
@@ -61,7 +61,7 @@ protected:
         SceneDocument scene;
         AddSlope(scene, false, false);
         scene.AddGameObject("Flow", {SceneDocument::Script("GameController"), SceneDocument::Script("RunStats")});
-        scene.AddGameObject("Menus", {SceneDocument::Script("MenuPages"), SceneDocument::Script("UIWindowStack")});
+        scene.AddGameObject("Menus", {SceneDocument::Script("MenuPages"), SceneDocument::Script("UIPages")});
         const auto dialogRoot = scene.AddGameObject("DialogRoot", {}, "{}", false);
         scene.AddGameObject("Dialog", {SceneDocument::Script("DialogBox", R"("root": )" +
                                                                               SceneDocument::Reference(dialogRoot.gameObject))});
@@ -206,12 +206,12 @@ TEST_F(InputRouterPlayerTest, WithTheControllerSchemeTheDPadSendsTheSelectedMenu
         EXPECT_EQ(probe->lastKey, c.code);
         EXPECT_FLOAT_EQ(probe->lastPan, c.pan);
     }
-    Game::UIWindowStack::get_Instance()->openWindows = 1;
+    Game::UIPages::get_Instance()->openWindows->Add(Game::UIPages::get_Instance()->get_gameObject());
     const int32_t keys = probe->keys;
     InputScript blocked = At({{1, "key down up"}, {2, "key up up"}});
     m_Game.RunFrames(2, blocked);
     EXPECT_EQ(probe->keys, keys) << "an open window keeps the controller from the menus";
-    Game::UIWindowStack::get_Instance()->openWindows = 0;
+    Game::UIPages::get_Instance()->openWindows->Clear();
 }
 
 TEST_F(InputRouterPlayerTest, ATouchOnTheInterfaceNeverPressesButTwoTouchesHeldCountAsHeld)

@@ -21,7 +21,7 @@
 #include "Game/Services/ServicesTexts.h"
 #include "Game/Services/Tests/ServiceProbes.h"
 #include "Game/Services/TouchDebugOverlay.h"
-#include "Game/UI/UIWindowStack.h"
+#include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/Host/HostScreen.h"
@@ -173,7 +173,7 @@ protected:
         SceneDocument scene;
         scene.AddGameObject("Controller", {SceneDocument::Script("GameController")});
         scene.AddGameObject("Services", {SceneDocument::Script("PluginEventHandler"), SceneDocument::Script("LightingManager"),
-                                         SceneDocument::Script("UIWindowStack"), SceneDocument::Script("MenuPages")});
+                                         SceneDocument::Script("UIPages"), SceneDocument::Script("MenuPages")});
         const auto probe = scene.AddGameObject(
             "Probe", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 0, "m_Script": "GameServicesTests.dll:AnswerProbe"}})"});
         scene.AddGameObject("Enabler", {SceneDocument::Script("ComponentEnabler",
@@ -253,12 +253,12 @@ TEST_F(PluginEventPlayerTest, RequestsLogTheirLinesAndSetTheFlags)
                          texts::kPluginLogRequest05 + "\n" + texts::kPluginLogRequest18 + "\n");
 
     // The wait routine requests once no window is open.
-    Game::UIWindowStack::get_Instance()->openWindows = 1;
+    Game::UIPages::get_Instance()->openWindows->Add(Game::UIPages::get_Instance()->get_gameObject());
     PluginEventHandler::GetStatics().flagB = true;
     m_Handler->StartRequestRoutine();
     m_Game.RunFrames(2);
     EXPECT_TRUE(PluginEventHandler::GetStatics().flagB) << "a window is open";
-    Game::UIWindowStack::get_Instance()->openWindows = 0;
+    Game::UIPages::get_Instance()->openWindows->Clear();
     m_Game.RunFrames(1);
     EXPECT_FALSE(PluginEventHandler::GetStatics().flagB);
     EXPECT_NE(Log().find(texts::kPluginLogRequest16), std::string::npos);

@@ -254,14 +254,14 @@ TEST_F(QuickActionsPlayerTest, TheHandlerInstallsBothActionsAndConsumesTheLaunch
     m_Game.RunFrames(1);
     handler->OnApplicationPause(false);
     EXPECT_NE(QuickActionsBridge::GetLaunchShortcut(), nullptr);
-    EXPECT_FALSE(Game::GameHUD::get_Instance()->skipPause);
+    EXPECT_FALSE(Game::GameHUD::get_Instance()->skipNextResume);
 
     m_Game.RunFrames(70);
     handler->OnApplicationPause(true);
     EXPECT_NE(QuickActionsBridge::GetLaunchShortcut(), nullptr) << "pausing changes nothing";
     handler->OnApplicationPause(false);
     EXPECT_EQ(QuickActionsBridge::GetLaunchShortcut(), nullptr) << "a resume after a second takes the shortcut";
-    EXPECT_TRUE(Game::GameHUD::get_Instance()->skipPause) << "the HUD's quick-action resume flag";
+    EXPECT_TRUE(Game::GameHUD::get_Instance()->skipNextResume) << "the HUD's quick-action resume flag";
 }
 }
 }

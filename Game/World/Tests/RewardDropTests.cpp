@@ -122,7 +122,9 @@ TEST_F(RewardDropPlayerTest, FiringLightsTheSlotAndTheButtonThenResetsTheTintAnd
     world_test::InstallList(0.0f, 10.0f, {world_test::Segment(1000.0f, 0.0f)});
     m_Drop->Activate();
     EXPECT_TRUE(m_Drop->effectPlayer->playing);
-    EXPECT_EQ(Named("DropButton")->GetComponent<Game::UITweenButton>()->plays, 1);
+    Game::UITweenButton* button = Named("DropButton")->GetComponent<Game::UITweenButton>();
+    EXPECT_GE(button->tweenId, 0) << "the drop button is pressed";
+    EXPECT_FALSE(button->reversed);
     EXPECT_EQ(m_Drop->slot->intensity, 1.0f);
     EXPECT_EQ(m_Drop->slot->color.r, 1.0f);
     EXPECT_FALSE(m_Drop->active) << "the base's timing does not apply";

@@ -6,6 +6,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
+#include "Tests/Support/InterfaceAssets.h"
 
 namespace uikit_test
 {
@@ -14,32 +15,9 @@ using FenraEngine::Vector3;
 
 namespace
 {
-constexpr int64_t kSpriteShader = 10761;
-
 std::string Ref(int64_t id)
 {
     return SceneDocument::Reference(id);
-}
-
-// The texture and material of one atlas or font source, and the component that
-// carries them, on a game object of its own; the component's id.
-int64_t AddInterfaceAsset(SceneDocument& scene, int32_t resources, const char* key, const char* source,
-                          const char* assetClass)
-{
-    const std::string sourceKey = std::string("\"") + key + "\": \"" + source + "\"";
-    const int64_t texture = scene.AddObject(R"({"class": "Texture2D", )" + sourceKey +
-                                            R"(, "fields": {"m_Name": "UI", "m_TextureSettings": {"m_FilterMode": 0,
-                                                 "m_WrapU": 1, "m_WrapV": 1}}})");
-    const int64_t material = scene.AddObject(
-        R"({"class": "Material", "fields": {"m_Name": "UI", "m_Shader": {"fileID": )" + std::to_string(resources) +
-        R"(, "pathID": )" + std::to_string(kSpriteShader) +
-        R"(}, "m_SavedProperties": {"m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": )" + Ref(texture) +
-        R"(}}], "m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
-    return scene
-        .AddGameObject(assetClass, {R"({"class": "ScriptBehaviour", )" + sourceKey +
-                                    R"(, "fields": {"m_Enabled": 1, "m_Script": "FenraUI.dll:FenraUI.)" + assetClass +
-                                    R"(", "material": )" + Ref(material) + "}}"})
-        .components[0];
 }
 }
 
@@ -47,8 +25,8 @@ bool InterfaceScene::Start()
 {
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
-    const int64_t font = AddInterfaceAsset(scene, resources, "font", "UI/DefaultFont.json", "BitmapFont");
-    const int64_t atlas = AddInterfaceAsset(scene, resources, "atlas", "UI/DefaultAtlas.json", "Atlas");
+    const int64_t font = test_support::AddInterfaceAsset(scene, resources, "font", "UI/DefaultFont.json", "BitmapFont");
+    const int64_t atlas = test_support::AddInterfaceAsset(scene, resources, "atlas", "UI/DefaultAtlas.json", "Atlas");
     scene.AddGameObject("UI Camera",
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0,
                              "b": 0, "a": 1}, "orthographic": true, "orthographic size": 1}})"},
