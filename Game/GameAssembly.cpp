@@ -8,6 +8,7 @@
 #include "Game/Flow/GoalClasses.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/WingsuitClasses.h"
+#include "Game/Presentation/AudioClasses.h"
 #include "Game/Presentation/CameraClasses.h"
 #include "Game/Presentation/PresentationClasses.h"
 #include "Game/Services/ServicesClasses.h"
@@ -31,7 +32,8 @@ const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES,     GAME_FLOW_CLA
                                             GAME_UI_CLASSES,       GAME_SERVICES_CLASSES,  GAME_GOAL_CLASSES,
                                             GAME_ITEM_LIST_CLASSES, GAME_GROUND_CREATURE_CLASSES, GAME_COURSE_OBJECT_CLASSES,
                                             GAME_LEMUR_CLASSES, GAME_WINGSUIT_CLASSES, GAME_CAMERA_CLASSES,
-                                            GAME_UI_LAYOUT_CLASSES};
+                                            GAME_UI_LAYOUT_CLASSES,
+                                            GAME_AUDIO_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.

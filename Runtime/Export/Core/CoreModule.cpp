@@ -44,6 +44,7 @@
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Animation/AnimationClasses.h"
+#include "Runtime/Export/Audio/AudioClasses.h"
 #include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
 #include "Runtime/Export/Graphics/MeshRendererClasses.h"
@@ -1216,6 +1217,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_CAMERA_CLASSES,
     // Animator flags and the behaviours of animator states.
     FENRA_ANIMATION_CLASSES,
+    // Audio sources and the low-pass filter.
+    FENRA_AUDIO_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};
