@@ -114,7 +114,8 @@ inline constexpr orrery::MethodDefinition kFaderMethods[] = {
     ORRERY_METHOD(AudioSourceFader, Update), ORRERY_METHOD(AudioSourceFader, StopAll)};
 inline constexpr orrery::FieldDefinition kLowPassFields[] = {ORRERY_FIELD(LowPassByTimeScale, cutoffRange),
                                                              ORRERY_FIELD(LowPassByTimeScale, filter)};
-inline constexpr orrery::MethodDefinition kLowPassMethods[] = {ORRERY_METHOD(LowPassByTimeScale, Update)};
+inline constexpr orrery::MethodDefinition kLowPassMethods[] = {ORRERY_METHOD(LowPassByTimeScale, IsFiltering),
+                                                               ORRERY_METHOD(LowPassByTimeScale, Update)};
 }
 
 #define GAME_AUDIO_CLASSES                                                                                           \

@@ -14,13 +14,6 @@ namespace
 using FenraEngine::Mathf;
 using FenraEngine::Time;
 
-// The player's sound-effects volume; 0 without volume settings.
-float SecondaryVolume()
-{
-    AudioVolumeSettings* settings = AudioVolumeSettings::get_Instance();
-    return Object::op_Implicit(settings) ? settings->get_SecondaryVolume() : 0.0f;
-}
-
 // 1 at the group's own step of the cross-fade, falling by 1 per step away (negative beyond one step).
 float CrossfadeWeight(int32_t count, int32_t i, float crossfade)
 {
@@ -87,7 +80,9 @@ void AudioSourceFader::SetBlend(float crossfade_, float intensity_)
 {
     crossfade = Mathf::Clamp01(crossfade_);
     intensity = Mathf::Clamp01(intensity_);
-    if (groups == nullptr)
+    // The groups follow the player's sound-effects volume: without the settings they wait.
+    AudioVolumeSettings* settings = AudioVolumeSettings::get_Instance();
+    if (groups == nullptr || !Object::op_Implicit(settings))
         return;
     const int32_t count = groups->GetLength();
     for (int32_t i = 0; i < count; ++i)
@@ -95,7 +90,7 @@ void AudioSourceFader::SetBlend(float crossfade_, float intensity_)
         AudioSourceGroup* group = (*groups)[i];
         if (group == nullptr)
             continue;
-        const float volume = SecondaryVolume();
+        const float volume = settings->get_SecondaryVolume();
         if (!active || !(volume > 0.0f))
             group->targetVolume = 0.0f;
         else
@@ -130,12 +125,17 @@ void AudioSourceFader::StopAll()
             group->StopAll();
 }
 
+bool LowPassByTimeScale::IsFiltering(float timeScale, int32_t gameState)
+{
+    return !(timeScale > 0.98f) && gameState == GameController::kPlaying;
+}
+
 void LowPassByTimeScale::Update()
 {
     if (!Object::op_Implicit(filter))
         return;
     const float scale = Time::get_timeScale();
-    if (!(scale > 0.98f) && GameController::GetStatics().state == GameController::kPlaying)
+    if (IsFiltering(scale, GameController::GetStatics().state))
     {
         filter->set_enabled(true);
         filter->set_cutoffFrequency(cutoffRange.Lerp(scale));

@@ -64,6 +64,8 @@ public:
     MinMaxRange cutoffRange;
     FenraEngine::AudioLowPassFilter* filter;
 
+    // Filtered while a run plays (state 5) at a time scale up to 0.98.
+    static bool IsFiltering(float timeScale, int32_t gameState);
     void Update();
 };
 }
