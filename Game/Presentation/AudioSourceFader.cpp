@@ -36,6 +36,9 @@ void AudioSourceGroup::Apply()
 {
     currentVolume = smooth ? Mathf::Lerp(currentVolume, targetVolume, fadeSpeed * Time::get_unscaledDeltaTime())
                            : targetVolume;
+    // The approach never arrives by itself; within an inaudible distance it lands, so a fade to 0 stops the sources.
+    if (Mathf::Abs(targetVolume - currentVolume) < kLandingDistance)
+        currentVolume = targetVolume;
     if (sources == nullptr)
         return;
     for (FenraEngine::AudioSource* source : *sources)

@@ -17,6 +17,9 @@ namespace Game
 class AudioSourceGroup : public orrery::Object
 {
 public:
+    // A smooth approach this close to its target (-80 dB) takes the target.
+    static constexpr float kLandingDistance = 0.0001f;
+
     float baseVolume;
     bool setPitch;
     RandomizedFloat pitchByIntensity;

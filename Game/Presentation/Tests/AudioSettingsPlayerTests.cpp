@@ -23,12 +23,6 @@ using FenraSound::SoundEngine;
 using Game::AudioVolumeSettings;
 namespace texts = Game::audio_texts;
 
-void ClearVolumeKeys()
-{
-    for (const char* key : {texts::kMusicVolumeKey, texts::kLegacyMusicKey, texts::kSoundVolumeKey, texts::kLegacySoundKey})
-        PlayerPrefs::DeleteKey(Text(key));
-}
-
 GameObject* Find(const char* name)
 {
     return GameObject::Find(Text(name));
@@ -51,20 +45,6 @@ SceneDocument SettingsScene(bool volumeLogging = false)
 class AudioSettingsPlayerTest : public AudioPlayerTest
 {
 protected:
-    // The preferences are reachable while the player runs.
-    bool PlayWithoutVolumeKeys(const SceneDocument& scene)
-    {
-        if (!Play(scene))
-            return false;
-        ClearVolumeKeys();
-        return true;
-    }
-    void TearDown() override
-    {
-        if (m_Game->FrameCount() > 0)
-            ClearVolumeKeys();
-        AudioPlayerTest::TearDown();
-    }
 
     // Enables the settings, whose start message runs in the next frame.
     AudioVolumeSettings* StartSettings()
@@ -112,7 +92,7 @@ TEST_F(AudioSettingsPlayerTest, LoadingTakesTheFloatKeyElseTheLegacyIntegerElseO
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(PlayWithoutVolumeKeys(SettingsScene()));
+        ASSERT_TRUE(Play(SettingsScene()));
         if (c.musicFloat)
             PlayerPrefs::SetFloat(Text(texts::kMusicVolumeKey), *c.musicFloat);
         if (c.musicLegacy)
@@ -137,7 +117,7 @@ TEST_F(AudioSettingsPlayerTest, LoadingTakesTheFloatKeyElseTheLegacyIntegerElseO
 
 TEST_F(AudioSettingsPlayerTest, ASliderStoresAndSendsANewValueAndIgnoresItsLastValueNaNAndAFirstZero)
 {
-    ASSERT_TRUE(PlayWithoutVolumeKeys(SettingsScene(true)));
+    ASSERT_TRUE(Play(SettingsScene(true)));
     AudioVolumeSettings* settings = StartSettings();
     ASSERT_NE(settings, nullptr);
     orrery::String* soundKey = Text(texts::kSoundVolumeKey);
@@ -172,7 +152,7 @@ TEST_F(AudioSettingsPlayerTest, ASliderStoresAndSendsANewValueAndIgnoresItsLastV
 
 TEST_F(AudioSettingsPlayerTest, AnInterfaceSoundGoesToTheLiveSourceElseTheLiveTargetElseTheDefaultEmitter)
 {
-    ASSERT_TRUE(PlayWithoutVolumeKeys(SettingsScene()));
+    ASSERT_TRUE(Play(SettingsScene()));
     AudioVolumeSettings* settings = StartSettings();
     ASSERT_NE(settings, nullptr);
     GameObject* button = Find("Button");

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "Game/Presentation/AudioTexts.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/WaveFileWriter.h"
@@ -41,6 +43,14 @@ inline orrery::String* Text(const std::string& text)
     return orrery::String::New(text.c_str());
 }
 
+// The preferences of the two volumes, kept across runs: reachable while the player runs.
+inline void ClearVolumeKeys()
+{
+    namespace texts = Game::audio_texts;
+    for (const char* key : {texts::kMusicVolumeKey, texts::kLegacyMusicKey, texts::kSoundVolumeKey, texts::kLegacySoundKey})
+        FenraEngine::PlayerPrefs::DeleteKey(Text(key));
+}
+
 class AudioPlayerTest : public testing::Test
 {
 protected:
@@ -52,12 +62,14 @@ protected:
     }
     void StopGame()
     {
+        if (m_Game->FrameCount() > 0)
+            ClearVolumeKeys();
         m_Game->Stop();
         SoundMixer::SoundSystem::Get().Shutdown();
     }
 
     // Builds the scene, writes the probe bank into its data, starts the player
-    // and loads the bank. A second call plays in a fresh player.
+    // without stored volumes and loads the bank. A second call plays in a fresh player.
     bool Play(const SceneDocument& scene)
     {
         if (m_Game->FrameCount() > 0)
@@ -73,6 +85,7 @@ protected:
         std::ofstream(sounds + "audio-probe-tone.wav", std::ios::binary) << WaveFileBytes(Tone());
         if (!m_Game->Start())
             return false;
+        ClearVolumeKeys();
         m_Game->RunFrames(1);
         return FenraSound::SoundEngine::LoadBank(Text("AudioProbe"), 0, 0) != 0;
     }
