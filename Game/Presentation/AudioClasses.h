@@ -16,18 +16,7 @@ namespace Game::audio_tables
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 
-template<const char* Text>
-orrery::Object* Tooltip()
-{
-    auto* attribute = orrery::New<FenraEngine::TooltipAttribute>();
-    attribute->Construct(orrery::String::New(Text));
-    return attribute;
-}
-template<const char* Text>
-inline constexpr orrery::AttributeDefinition kTooltip[] = {{&orrery::ClassOf<FenraEngine::TooltipAttribute>, &Tooltip<Text>}};
-inline constexpr char kIntervalTip[] = "How many frames between updates", kMarginTip[] = "Distance off screen to include";
-
-inline constexpr char kAmbientMenu[] = "Wwise", kAmbientFile[] = "New Ambient Sound";
+inline constexpr char kAmbientMenu[] = "Sound", kAmbientFile[] = "New Ambient Sound";
 inline orrery::Object* AmbientSoundMenu()
 {
     auto* attribute = orrery::New<FenraEngine::AssetMenuAttribute>();
@@ -78,9 +67,9 @@ inline constexpr orrery::MethodDefinition kAmbientSoundMethods[] = {ORRERY_CONST
 
 inline constexpr orrery::FieldDefinition kEmitterFields[] = {
     ORRERY_FIELD(AmbientSoundEmitter, state),
-    ORRERY_FIELD(AmbientSoundEmitter, updateInterval, orrery::kFieldPublic, kTooltip<kIntervalTip>),
+    ORRERY_FIELD(AmbientSoundEmitter, updateInterval),
     ORRERY_FIELD(AmbientSoundEmitter, frameCounter, kFieldPrivate),
-    ORRERY_FIELD(AmbientSoundEmitter, margin, orrery::kFieldPublic, kTooltip<kMarginTip>),
+    ORRERY_FIELD(AmbientSoundEmitter, margin),
     ORRERY_FIELD(AmbientSoundEmitter, sound),
     ORRERY_FIELD(AmbientSoundEmitter, screenPosition, kFieldPrivate),
     ORRERY_FIELD(AmbientSoundEmitter, initialised, kFieldPrivate),
