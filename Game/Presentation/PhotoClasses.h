@@ -75,6 +75,7 @@ inline constexpr orrery::FieldDefinition kPhotoCameraFields[] = {
     ORRERY_FIELD(PhotoModeCamera, panSpringDivisor),
     ORRERY_FIELD(PhotoModeCamera, softZoomOutFactor, orrery::kFieldPublic, kHeader<kZoomSpringback>),
     ORRERY_FIELD(PhotoModeCamera, softZoomInFactor), ORRERY_FIELD(PhotoModeCamera, zoomSpringDivisor),
+    ORRERY_FIELD(PhotoModeCamera, zoomSound),
     ORRERY_FIELD(PhotoModeCamera, zoomInPitch), ORRERY_FIELD(PhotoModeCamera, zoomOutPitch),
     ORRERY_FIELD(PhotoModeCamera, targetCamera, kRuntime), ORRERY_FIELD(PhotoModeCamera, cameraController, kRuntime),
     ORRERY_FIELD(PhotoModeCamera, initialised, kRuntime), ORRERY_FIELD(PhotoModeCamera, touching, kRuntime),

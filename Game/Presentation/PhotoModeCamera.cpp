@@ -386,5 +386,17 @@ bool PhotoModeCamera::IsZoomSoundPlaying()
 void PhotoModeCamera::SetZoomSoundPlaying(bool playing)
 {
     zoomSoundPlaying = playing;
+    if (!Object::op_Implicit(zoomSound))
+        return;
+    if (playing)
+        zoomSound->Play();
+    else
+        zoomSound->Stop();
+}
+
+void PhotoModeCamera::SetZoomSoundPitch(float value)
+{
+    if (Object::op_Implicit(zoomSound))
+        zoomSound->set_pitch(value);
 }
 }

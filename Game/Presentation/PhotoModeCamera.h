@@ -10,6 +10,7 @@
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Audio/AudioSource.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Rect.h"
 
@@ -44,6 +45,7 @@ public:
     float softZoomOutFactor;
     float softZoomInFactor;
     float zoomSpringDivisor;
+    FenraEngine::AudioSource* zoomSound;
     float zoomInPitch;
     float zoomOutPitch;
 
@@ -106,6 +108,6 @@ private:
     void Cage(FenraEngine::Vector2 view);
     bool IsZoomSoundPlaying();
     void SetZoomSoundPlaying(bool playing);
-    void SetZoomSoundPitch(float value) { (void)value; }
+    void SetZoomSoundPitch(float value);
 };
 }

@@ -3,7 +3,6 @@
 // Registration tables of the game presentation's classes, listed by the game's assembly.
 
 #include "Game/Presentation/AnimatedLine.h"
-#include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/WeatherType.h"
@@ -58,9 +57,6 @@ inline constexpr orrery::FieldDefinition kTransitionFields[] = {
     ORRERY_FIELD(ScreenTransition, onComplete, kFieldPrivate), ORRERY_FIELD(ScreenTransition, parts),
     ORRERY_FIELD(ScreenTransition, running, kFieldPrivate), ORRERY_FIELD(ScreenTransition, progress, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_METHOD(ScreenTransition, Update)};
-inline constexpr orrery::FieldDefinition kAudioFields[] = {ORRERY_FIELD(AudioVolumeSettings, musicVolume),
-                                                          ORRERY_FIELD(AudioVolumeSettings, soundVolume),
-                                                          ORRERY_FIELD(AudioVolumeSettings, muted)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
     ORRERY_FIELD(EffectPlayer, playing),
     ORRERY_FIELD(EffectPlayer, startScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
@@ -118,8 +114,6 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "ScreenTransition", ORRERY_CLASS(ScreenTransition),                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kTransitionFields, \
          .methods = presentation_tables::kTransitionMethods},                                                        \
-        {.namespaceName = "", .name = "AudioVolumeSettings", ORRERY_CLASS(AudioVolumeSettings),                      \
-         .parent = &orrery::ClassOf<Singleton<AudioVolumeSettings>>, .fields = presentation_tables::kAudioFields},   \
         {.namespaceName = "", .name = "EffectPlayer", ORRERY_CLASS(EffectPlayer),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kEffectPlayerFields, \
          .methods = presentation_tables::kEffectPlayerMethods},                                                      \

@@ -9,11 +9,25 @@ class DebugSettings : public Singleton<DebugSettings>
 public:
     bool loggingEnabled;
     bool noCrash;
+    // The ambient emitters' parameter values.
+    bool soundParameterLogging;
+    // The volume settings' changes.
+    bool volumeLogging;
 
     static bool IsLogging()
     {
         DebugSettings* settings = get_Instance();
         return Object::op_Implicit(settings) && settings->loggingEnabled;
+    }
+    static bool IsLoggingSoundParameters()
+    {
+        DebugSettings* settings = get_Instance();
+        return Object::op_Implicit(settings) && settings->soundParameterLogging;
+    }
+    static bool IsLoggingVolumes()
+    {
+        DebugSettings* settings = get_Instance();
+        return Object::op_Implicit(settings) && settings->volumeLogging;
     }
 };
 }

@@ -20,8 +20,9 @@
 
 namespace Game::util_tables
 {
-inline constexpr orrery::FieldDefinition kDebugSettingsFields[] = {ORRERY_FIELD(DebugSettings, loggingEnabled),
-                                                                  ORRERY_FIELD(DebugSettings, noCrash)};
+inline constexpr orrery::FieldDefinition kDebugSettingsFields[] = {
+    ORRERY_FIELD(DebugSettings, loggingEnabled), ORRERY_FIELD(DebugSettings, noCrash),
+    ORRERY_FIELD(DebugSettings, soundParameterLogging), ORRERY_FIELD(DebugSettings, volumeLogging)};
 using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;

@@ -44,6 +44,7 @@
 #include "Runtime/Export/Core/SetupCoroutine.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Animation/AnimationClasses.h"
+#include "Runtime/Export/Audio/AudioClasses.h"
 #include "Runtime/Export/Particles/ParticleClasses.h"
 #include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
@@ -1219,6 +1220,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_ANIMATION_CLASSES,
     // Particle systems as effects drive them.
     FENRA_PARTICLE_CLASSES,
+    // Audio sources and the low-pass filter.
+    FENRA_AUDIO_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

@@ -37,6 +37,11 @@ void ImmediateGui::DrawBoxWithContent(Rect, orrery::String*) {}
 
 void ImmediateGui::DrawTextureInRect(Rect, Texture*) {}
 
+bool GUILayout::Button(orrery::String*)
+{
+    return false;
+}
+
 Matrix4x4 ImmediateGui::get_matrix()
 {
     const Matrix4x4& matrix = GetStatics().s_Matrix;

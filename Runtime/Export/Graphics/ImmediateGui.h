@@ -59,4 +59,13 @@ public:
 private:
     static Statics& GetStatics();
 };
+
+// FenraEngine.GUILayout: automatically laid out controls. Without a GUI pass
+// no button is ever pressed.
+class GUILayout : public orrery::Object
+{
+public:
+    // True in the GUI pass in which the button with this label is pressed.
+    static bool Button(orrery::String* text);
+};
 }

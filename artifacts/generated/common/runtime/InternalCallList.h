@@ -13,6 +13,9 @@
     X(Animator_Play) X(Animator_CrossFade) X(Animator_GetLayerIndex) X(Animator_INTERNAL_GetCurrentAnimatorStateInfo) X(Animator_Update) \
     X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
+    X(AudioSource_get_isPlaying) X(AudioSource_Play) X(AudioSource_Stop) X(AudioSource_get_volume) \
+    X(AudioSource_set_volume) X(AudioSource_get_pitch) X(AudioSource_set_pitch) \
+    X(AudioLowPassFilter_get_cutoffFrequency) X(AudioLowPassFilter_set_cutoffFrequency) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
     X(Bounds_INTERNAL_CALL_Internal_Contains) \
     X(Component_get_transform) X(Component_get_gameObject) X(Component_GetComponentFastPath) \

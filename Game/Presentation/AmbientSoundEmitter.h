@@ -1,0 +1,69 @@
+#pragma once
+
+// Looping ambience of objects of the scrolling world. An emitter starts its
+// asset's loop when its object scrolls into view from the right, feeds the
+// sound engine the object's horizontal screen position (0 at the left edge,
+// 1 at the right, widened by the margin) while it is on screen, and stops
+// the loop once it has left on the left. It looks only every few frames.
+// The first enable only initialises; every later enable arms it.
+
+#include <cstdint>
+
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+// The sound names an emitter uses, shared by many.
+class AmbientSound : public FenraEngine::ScriptableObject
+{
+public:
+    orrery::String* startEvent;
+    orrery::String* parameterName;
+    orrery::String* stopEvent;
+    bool sendParameter;
+
+    void Construct() { sendParameter = true; }
+};
+
+class AmbientSoundEmitter : public FenraEngine::ScriptBehaviour
+{
+public:
+    enum State : int32_t
+    {
+        kIdle = 0,
+        kLeaving = 1,
+        kPlaying = 2,
+        kArmed = 3,
+    };
+
+    int32_t state;
+    int32_t updateInterval;
+    int32_t frameCounter;
+    float margin;
+    AmbientSound* sound;
+    float screenPosition;
+    bool initialised;
+    FenraEngine::GameObject* target;
+    FenraEngine::Transform* cachedTransform;
+    FenraEngine::Camera* viewCamera;
+    float screenSpan;
+    bool enabledBefore;
+
+    void Construct();
+    void Initialise();
+    // The position's place across the screen, clamped to 0..1.
+    float GetScreenPosition(FenraEngine::Vector3 position);
+
+    void Awake();
+    void OnEnable();
+    void Update();
+    void OnDisable();
+    void OnDrawGizmos();
+
+private:
+    void Evaluate();
+    void PostStop();
+};
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// Sounds played by the engine's own audio sources. AudioSourceFader
+// cross-fades groups of sources from a blend (crossfade across the groups in
+// array order, intensity) that the weather hands it, scaled by the player's
+// sound-effects volume and optionally by the time scale; each group fades in
+// unscaled time, stopping its sources at zero and starting them when they
+// become audible. LowPassByTimeScale drives a low-pass filter's cutoff from
+// the time scale while a run is playing.
+
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Audio/AudioSource.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+class AudioSourceGroup : public orrery::Object
+{
+public:
+    // A smooth approach this close to its target (-80 dB) takes the target.
+    static constexpr float kLandingDistance = 0.0001f;
+
+    float baseVolume;
+    bool setPitch;
+    RandomizedFloat pitchByIntensity;
+    bool scaleByIntensity;
+    bool smooth;
+    // Per unscaled second.
+    float fadeSpeed;
+    float currentVolume;
+    float pitch;
+    float targetVolume;
+    orrery::ArrayOf<FenraEngine::AudioSource*>* sources;
+
+    void Construct();
+    // Moves the current volume toward the target and drives the sources.
+    void Apply();
+    // Silences the group: playing sources stop at volume 0, the others are left alone.
+    void StopAll();
+};
+
+class AudioSourceFader : public FenraEngine::ScriptBehaviour
+{
+public:
+    bool drivenExternally;
+    float crossfade;
+    float intensity;
+    bool active;
+    bool pitchFollowsTimeScale;
+    bool volumeFollowsTimeScale;
+    // Volume factor over time scale 0..1.
+    MinMaxRange timeScaleVolume;
+    orrery::ArrayOf<AudioSourceGroup*>* groups;
+
+    void Construct();
+    // Stores the blend clamped to 0..1 and recomputes every group.
+    void SetBlend(float crossfade, float intensity);
+    // Re-applies the stored blend unless something else drives it.
+    void Update();
+    void StopAll();
+};
+
+class LowPassByTimeScale : public FenraEngine::ScriptBehaviour
+{
+public:
+    // Cutoff in hertz at time scale 0 and 1.
+    MinMaxRange cutoffRange;
+    FenraEngine::AudioLowPassFilter* filter;
+
+    // Filtered while a run plays (state 5) at a time scale up to 0.98.
+    static bool IsFiltering(float timeScale, int32_t gameState);
+    void Update();
+};
+}
