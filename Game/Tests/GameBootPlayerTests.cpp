@@ -1,0 +1,79 @@
+// The game's own data folder, as the build writes it beside the player, booted
+// by the real start-up on the virtual clock: the bootstrap scene loads the
+// game scene, whose title runs its transition and then enters the menu.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Game/Flow/ControllerBootstrap.h"
+#include "Game/Flow/FlowTexts.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Presentation/ScreenTransition.h"
+#include "Platform/UIKit/Label.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::GameObject;
+using State = GameController::GameState;
+
+GameObject* NamedObject(const char* name)
+{
+    return GameObject::Find(orrery::String::New(name));
+}
+
+class GameBootPlayerTest : public ManualMixingPlayerTest
+{
+};
+
+TEST_F(GameBootPlayerTest, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    LogCapture log;
+    ASSERT_TRUE(m_Game.Start());
+
+    // The states in the order entered, and the game time the title began and ended.
+    std::vector<int32_t> states = {GameController::GetStatics().state};
+    float titleStart = -1.0f, menuStart = -1.0f;
+    bool transitionRanInTitle = false;
+    for (int frame = 0; frame < 900 && states.back() != State::kMenu; ++frame)
+    {
+        m_Game.RunFrames(1);
+        const int32_t state = GameController::GetStatics().state;
+        if (state == State::kTitle)
+            if (GameObject* holder = NamedObject(flow_texts::kScreenTransitionObject); holder != nullptr)
+                transitionRanInTitle |= holder->GetComponent<ScreenTransition>()->running;
+        if (state == states.back())
+            continue;
+        states.push_back(state);
+        (state == State::kTitle ? titleStart : menuStart) = FenraEngine::Time::get_time();
+    }
+    ASSERT_EQ(states, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu}));
+    EXPECT_TRUE(transitionRanInTitle);
+    EXPECT_NEAR(menuStart - titleStart, 3.0f, 0.1f) << "the menu follows the title transition's end";
+    EXPECT_EQ(GameController::GetStatics().previousState, State::kTitle);
+    EXPECT_FALSE(NamedObject(flow_texts::kScreenTransitionObject)->GetComponent<ScreenTransition>()->running);
+
+    // The bootstrap scene's kept objects live on beside the game scene.
+    EXPECT_NE(FenraEngine::Object::FindObjectOfType<ControllerBootstrap>(), nullptr);
+    // The title is drawn in a baked bitmap font that the labels' reference font points at.
+    GameObject* title = NamedObject("Title");
+    ASSERT_NE(title, nullptr);
+    FenraUI::BitmapFont* font = title->GetComponent<FenraUI::Label>()->font;
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->Resolve(), font);
+    EXPECT_GT(font->Resolve()->glyphs->get_Count(), 0);
+
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&
+                    entry.logType != kLogTypeAssert)
+            << entry.message;
+}
+}
+}
