@@ -39,21 +39,29 @@ int RunDataBuilder(const std::string& content, const std::string& out, std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The text of every member named "...Key" in the value, however deep.
-void CollectKeys(const rapidjson::Value& value, std::set<std::string>& keys)
+// The text of every member whose name ends with the suffix, in the value however deep.
+void CollectTexts(const rapidjson::Value& value, const std::string& suffix, std::set<std::string>& texts)
 {
     if (value.IsArray())
         for (const rapidjson::Value& element : value.GetArray())
-            CollectKeys(element, keys);
+            CollectTexts(element, suffix, texts);
     if (!value.IsObject())
         return;
     for (const auto& member : value.GetObject())
     {
         const std::string name = member.name.GetString();
-        if (member.value.IsString() && name.size() > 3 && name.compare(name.size() - 3, 3, "Key") == 0)
-            keys.insert(member.value.GetString());
-        CollectKeys(member.value, keys);
+        if (member.value.IsString() && name.size() >= suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            texts.insert(member.value.GetString());
+        CollectTexts(member.value, suffix, texts);
     }
+}
+
+rapidjson::Document ReadContentDocument(const char* file)
+{
+    rapidjson::Document document;
+    document.Parse(ReadWhole(std::filesystem::path(FENRA_CONTENT_DIR) / file).c_str());
+    return document;
 }
 
 struct BrokenReference
@@ -106,20 +114,28 @@ TEST(GameContentBuildTest, ABrokenReferenceInACopyOfTheGameContentFailsTheBuildN
     }
 }
 
-// The localization keys that the game scene's objects name are rows of the main table.
-TEST(GameContentBuildTest, EveryLocalizationKeyOfTheGameSceneIsARowOfTheMainTable)
+// The localization keys and the sound events that the game scene's objects
+// name are rows of the main table and events of the game's sound bank.
+TEST(GameContentBuildTest, EveryLocalizationKeyAndSoundEventOfTheGameSceneIsInItsTableOrBank)
 {
-    rapidjson::Document scene;
-    scene.Parse(ReadWhole(std::filesystem::path(FENRA_CONTENT_DIR) / "Game/level1.json").c_str());
+    const rapidjson::Document scene = ReadContentDocument("Game/level1.json");
     ASSERT_FALSE(scene.HasParseError());
-    std::set<std::string> keys;
-    CollectKeys(scene["objects"], keys);
+    std::set<std::string> keys, events;
+    CollectTexts(scene["objects"], "Key", keys);
+    CollectTexts(scene["objects"], "eventName", events);
     ASSERT_GE(keys.size(), 10u);
+    ASSERT_GE(events.size(), 5u);
+
     std::set<std::string> rows;
     std::istringstream table(ReadWhole(std::filesystem::path(FENRA_CONTENT_DIR) / "Game/Localization/Localization.csv"));
     for (std::string line; std::getline(table, line);)
         rows.insert(line.substr(0, line.find(',')));
     for (const std::string& key : keys)
-        EXPECT_EQ(rows.count(key), 1u) << key;
+        EXPECT_EQ(rows.count(key), 1u) << "no localization row " << key;
+
+    const rapidjson::Document bank = ReadContentDocument("Game/Sounds/Game.bank.json");
+    ASSERT_TRUE(bank.IsObject() && bank.HasMember("events"));
+    for (const std::string& event : events)
+        EXPECT_TRUE(bank["events"].HasMember(event.c_str())) << "no sound event " << event;
 }
 }

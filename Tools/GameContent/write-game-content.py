@@ -24,6 +24,7 @@ OUT = os.path.join(CONTENT, "Game")
 SCRIPT_ASSETS = "globalgamemanagers.assets"
 DEFAULT_RESOURCES = "Library/fenra default resources"
 SPRITE_MATERIAL = 10762   # the default resources' sprite material
+SPRITE_SHADER = 10761     # and its shader
 UI_LAYER = 5
 MAIN_CAMERA_TAG = 5
 KIT_ASSEMBLIES = {"FenraUI": "FenraUI.dll"}
@@ -84,13 +85,14 @@ class Document:
 
     def game_object(self, name, components=(), position=(0, 0, 0), scale=(1, 1, 1), parent=None, layer=0,
                     tag=0, active=True):
-        """The components as (class, fields) pairs, a script as ("Script:<Class>", fields); the ids written."""
+        """The components as (class, fields) pairs, a script as ("Script:<Class>", fields), with a third member
+        of further keys of the object (a content source: {"atlas": ...}); the ids written."""
         owner = self.next_id
         transform = owner + 1
         self.next_id += 2
         ids = {"gameObject": owner, "transform": transform, "components": []}
         written = []
-        for class_name, fields in components:
+        for class_name, fields, *keys in components:
             fields = dict(fields or {})
             if class_name.startswith("Script:"):
                 fields = self.script_fields(class_name[len("Script:"):], dict({"m_Enabled": 1}, **fields))
@@ -99,7 +101,7 @@ class Document:
             ident = self.next_id
             self.next_id += 1
             ids["components"].append(ident)
-            written.append({"class": class_name, "id": ident, "fields": fields})
+            written.append(dict({"class": class_name, "id": ident}, **(keys[0] if keys else {}), fields=fields))
         transform_fields = {"m_GameObject": ref(owner), "m_LocalPosition": vec(*position), "m_LocalScale": vec(*scale)}
         if parent is not None:
             transform_fields["m_Father"] = ref(parent)
@@ -334,7 +336,9 @@ def write_level1(scripts):
         ("Script:ScoreManager", {"scoreEvents": [asset_ref(e) for e in events]}),
         ("Script:GoalManager", {"levels": [asset_ref(l) for l in levels]}),
         ("Script:LightingManager", {}), ("Script:UIWindowStack", {}), ("Script:ObjectPool", {"defaultPoolSize": 8})])
-    controller = scene.game_object("GameController", [("Script:GameController", {"titleFadeDuration": 1.5})])
+    scene.game_object("GameController", [("Script:GameController", {"titleFadeDuration": 1.5})])
+    # Input: the title skip for a returning player, pause, pages and the rider's controls.
+    scene.game_object("Input", [("Script:GameInputRouter", {})])
 
     # Backdrop and the first terrain, the rider on it.
     scene.game_object("Sky", [sprite("backdrop-sky", -30)], position=(0, 6, 20), scale=(3, 1.2, 1))
@@ -395,9 +399,21 @@ def write_level1(scripts):
         "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
         "languageFonts": [{"fontName": "Latin", "languages": ["English", "French", "German", "Spanish", "Russian"]},
                           {"fontName": "Arabic", "languages": ["Arabic"]}]})])
+    # The game's interface atlas, packed by the data builder from its pieces (Content/UI/GameAtlas.json).
+    atlas_texture = scene.add("Texture2D", {"m_Name": "GameAtlas", "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas="UI/GameAtlas.json")
+    atlas_material = scene.add("Material", {"m_Name": "GameAtlas", "m_Shader": ref(SPRITE_SHADER, resources),
+                                            "m_SavedProperties": {
+                                                "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(atlas_texture)}}],
+                                                "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+    atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
+                                              {"atlas": "UI/GameAtlas.json"})], layer=UI_LAYER)["components"][0]
     scene.game_object("Pages", [("Script:UIPages", {})], parent=root["transform"], layer=UI_LAYER)
     title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})], parent=root["transform"],
                               layer=UI_LAYER)
+    scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "TitlePeaks", "width": 192, "height": 96, "pivot": 4,
+        "color": colour(1, 1, 1)})], position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
     scene.game_object("Title", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "FENRA RIDE", "width": 900, "height": 120, "pivot": 4, "alignment": 2,
         "color": colour(1, 0.96, 0.82)})], position=(0, 200, 0), parent=title["transform"], layer=UI_LAYER)
