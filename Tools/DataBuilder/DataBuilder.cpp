@@ -308,7 +308,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0) &&
             (std::strcmp(name, "text") != 0 || std::strcmp(className, "TextAsset") != 0) &&
             ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
-             (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0)))
+             (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0 &&
+              (std::strcmp(name, "atlas") != 0 || std::strcmp(className, "Sprite") != 0))) &&
+            (std::strcmp(name, "sprite") != 0 || std::strcmp(className, "Sprite") != 0))
         {
             ReportBuildError(FormatString("%s: unknown key \"%s\"", where.c_str(), name));
             return nullptr;
@@ -358,7 +360,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     }
 
     // An atlas or font source: the texture's pixels, or the asset's generated fields beside its own.
-    const bool isAtlas = description.HasMember("atlas");
+    // A sprite of an atlas takes its rectangle from the packed atlas (below); the atlas's texture carries it.
+    const bool isAtlasSprite = isSprite && (description.HasMember("atlas") || description.HasMember("sprite"));
+    const bool isAtlas = description.HasMember("atlas") && !isAtlasSprite;
     const rapidjson::Value* interfaceSource = isAtlas ? &description["atlas"]
                                               : description.HasMember("font") ? &description["font"]
                                                                               : nullptr;
@@ -419,8 +423,29 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             return nullptr;
         }
     }
+    if (isAtlasSprite)
+    {
+        const rapidjson::Value* atlas = description.HasMember("atlas") ? &description["atlas"] : nullptr;
+        const rapidjson::Value* spriteName = description.HasMember("sprite") ? &description["sprite"] : nullptr;
+        const bool named = atlas != nullptr && atlas->IsString() && spriteName != nullptr && spriteName->IsString();
+        if (description.HasMember("fields"))
+            withGenerated.CopyFrom(description["fields"], withGenerated.GetAllocator());
+        if (!withGenerated.IsObject())
+            withGenerated.SetObject();
+        if (!named || contentFolder == nullptr ||
+            !AddAtlasSpriteRectangle(contentFolder, atlas->GetString(), spriteName->GetString(), withGenerated, error))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !named
+                                              ? "a sprite of an atlas names the atlas's source and its \"sprite\""
+                                          : contentFolder == nullptr ? "an atlas is built only from a content folder"
+                                                                     : error.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
     const rapidjson::Value empty(rapidjson::kObjectType);
-    const rapidjson::Value& fields = interfaceSource != nullptr || textSource != nullptr ? withGenerated
+    const rapidjson::Value& fields = interfaceSource != nullptr || textSource != nullptr || isAtlasSprite ? withGenerated
                                      : description.HasMember("fields") ? description["fields"]
                                                                        : empty;
     const bool isScript = IsScriptBehaviourClass(*type);

@@ -36,6 +36,12 @@
 //
 //     {"class": "Sprite", "id": 5, "generate": "rectangle", "fields": {"m_Rect": ..., "m_PixelsToUnits": 8}}
 //
+// A sprite of an atlas takes its rectangle from where the atlas packed its
+// picture (InterfaceSources.h); the texture built from the same source holds it:
+//
+//     {"class": "Sprite", "id": 6, "atlas": "UI/GameSprites.json", "sprite": "rider", "generate": "rectangle",
+//      "fields": {"m_PixelsToUnits": 16, "m_RD": {"texture": {"fileID": 0, "pathID": 5}}}}
+//
 // A text asset may take its text from a file of the content folder:
 //
 //     {"class": "TextAsset", "id": 4, "text": "Game/Localization/Main.csv", "fields": {"m_Name": "Localization"}}

@@ -138,20 +138,21 @@ def rng(randomize, value, length):
 
 
 class Art:
-    """Textures and their whole-picture sprites in one document, by picture name."""
+    """The game's sprites in one document: one texture packed by the data builder from the pictures
+    (Content/UI/GameSprites.json), each sprite a picture's rectangle in it, by picture name."""
+
+    SOURCE = "UI/GameSprites.json"
 
     def __init__(self, document):
         self.document = document
         self.sprites = {}
+        self.texture = document.add("Texture2D", {"m_Name": "GameSprites", "m_TextureSettings": {
+            "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas=self.SOURCE)
 
-    def sprite(self, picture, width, height, pixels_per_unit=16, pivot=(0.5, 0.5)):
-        texture = self.document.add("Texture2D", {"m_Name": picture, "m_TextureSettings": {
-            "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, png="Game/Textures/" + picture + ".png")
-        rect = {"x": 0, "y": 0, "width": width, "height": height}
+    def sprite(self, picture, pixels_per_unit=16, pivot=(0.5, 0.5)):
         self.sprites[picture] = self.document.add("Sprite", {
-            "m_Name": picture, "m_Rect": rect, "m_Pivot": {"x": pivot[0], "y": pivot[1]},
-            "m_PixelsToUnits": pixels_per_unit, "m_RD": {"texture": ref(texture), "textureRect": rect}},
-            generate="rectangle")
+            "m_Name": picture, "m_Pivot": {"x": pivot[0], "y": pivot[1]}, "m_PixelsToUnits": pixels_per_unit,
+            "m_RD": {"texture": ref(self.texture)}}, atlas=self.SOURCE, sprite=picture, generate="rectangle")
         return self.sprites[picture]
 
 
@@ -166,11 +167,11 @@ def write_level0(scripts):
     shared = Document(scripts, [DEFAULT_RESOURCES])
     shared.add("PreloadData")
     art = Art(shared)
-    sky = art.sprite("backdrop-sky", 64, 128, 12.8)
-    far = art.sprite("backdrop-mountains-far", 256, 128, 16, (0.5, 0))
-    near = art.sprite("backdrop-mountains-near", 256, 128, 20, (0.5, 0))
-    snow = art.sprite("terrain-snow", 64, 64, 16, (0.5, 1))
-    rider = art.sprite("rider", 32, 64, 16, (0.5, 0))
+    sky = art.sprite("backdrop-sky", 12.8)
+    far = art.sprite("backdrop-mountains-far", 16, (0.5, 0))
+    near = art.sprite("backdrop-mountains-near", 20, (0.5, 0))
+    snow = art.sprite("terrain-snow", 16, (0.5, 1))
+    rider = art.sprite("rider", 16, (0.5, 0))
     shared.write("sharedassets0.assets.json")
 
     scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
@@ -239,15 +240,13 @@ def write_level1(scripts):
     shared = Document(scripts, [DEFAULT_RESOURCES])
     shared.add("PreloadData")
     art = Art(shared)
-    for picture, size, ppu, pivot in [
-            ("backdrop-sky", (64, 128), 2, (0.5, 0.5)), ("backdrop-mountains-far", (256, 128), 8, (0.5, 0)),
-            ("backdrop-mountains-near", (256, 128), 10, (0.5, 0)), ("rider", (32, 64), 16, (0.5, 0)),
-            ("board", (64, 8), 16, (0.5, 0.5)), ("item-coin", (16, 16), 16, (0.5, 0.5)),
-            ("item-gem", (16, 16), 16, (0.5, 0.5)), ("item-boost", (16, 16), 16, (0.5, 0.5)),
-            ("rail", (64, 8), 16, (0.5, 0.5)), ("scenery-tree", (32, 64), 12, (0.5, 0)),
-            ("scenery-rock", (32, 32), 12, (0.5, 0)), ("terrain-snow", (64, 64), 4, (0.5, 1)),
-            ("terrain-desert", (64, 64), 4, (0.5, 1)), ("terrain-forest", (64, 64), 4, (0.5, 1))]:
-        art.sprite(picture, *size, ppu, pivot)
+    for picture, ppu, pivot in [
+            ("backdrop-sky", 2, (0.5, 0.5)), ("backdrop-mountains-far", 8, (0.5, 0)),
+            ("backdrop-mountains-near", 10, (0.5, 0)), ("rider", 16, (0.5, 0)), ("board", 16, (0.5, 0.5)),
+            ("item-coin", 16, (0.5, 0.5)), ("item-gem", 16, (0.5, 0.5)), ("item-boost", 16, (0.5, 0.5)),
+            ("rail", 16, (0.5, 0.5)), ("scenery-tree", 12, (0.5, 0)), ("scenery-rock", 12, (0.5, 0)),
+            ("terrain-snow", 4, (0.5, 1)), ("terrain-desert", 4, (0.5, 1)), ("terrain-forest", 4, (0.5, 1))]:
+        art.sprite(picture, ppu, pivot)
     shared.write("sharedassets1.assets.json")
 
     # The data assets come first in the scene: a script's reference names an object read before it.
