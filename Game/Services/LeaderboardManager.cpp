@@ -5,6 +5,7 @@
 #include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/Util/ManagedGenerics.h"
@@ -92,6 +93,8 @@ void LeaderboardManager::OnDistanceBoardLoaded(bool success)
     if (!success)
         return FenraEngine::Debug::LogWarning(orrery::String::New(kDistanceBoardFailed));
     LoadProfiles(GetStatics().distanceBoard->get_scores());
+    if (DistanceMarkers* markers = LiveOrNull(DistanceMarkers::get_Instance()))
+        markers->ShowLeaderboardMarkers();
 }
 
 void LeaderboardManager::LoadProfiles(orrery::ArrayOf<SocialScore*>* scores)
@@ -140,6 +143,12 @@ SocialPlayerProfile* LeaderboardManager::FindEntry(orrery::String* userId)
         if (orrery::String::Equal(profile->get_id(), userId))
             return profile;
     return nullptr;
+}
+
+FenraEngine::Texture2D* LeaderboardManager::GetDefaultPicture()
+{
+    LeaderboardManager* manager = LiveOrNull(get_Instance());
+    return manager != nullptr ? manager->defaultPicture : nullptr;
 }
 
 void LeaderboardManager::ReportScores(int32_t score, int32_t distance, int32_t third)

@@ -34,11 +34,16 @@ public:
     // Made with the board identifiers and an empty cache on first use.
     static Statics& GetStatics();
 
+    // Shown for a player without a picture of their own.
+    FenraEngine::Texture2D* defaultPicture;
+
     static void LoadScores();
     void ReportScores(int32_t score, int32_t distance, int32_t third);
     void ShowLeaderboardUI();
     // The cached profile of the user id (ordinal comparison), or none.
     static FenraEngine::SocialPlatforms::SocialPlayerProfile* FindEntry(orrery::String* userId);
+    // The scene's manager's default picture, or none without a manager.
+    static FenraEngine::Texture2D* GetDefaultPicture();
 
     static void ReportScore(orrery::String* boardId, int32_t value);
     static void OnScoreBoardLoaded(bool success);

@@ -100,6 +100,7 @@ inline constexpr orrery::MethodDefinition kPrefsMethods[] = {
     ORRERY_METHOD(PlayerPrefsExtensions, SaveBytes)};
 #undef GAME_PREFS_ARRAY_METHODS
 #undef GAME_PREFS_METHOD
+inline constexpr orrery::FieldDefinition kLeaderboardFields[] = {ORRERY_FIELD(LeaderboardManager, defaultPicture)};
 inline constexpr orrery::FieldDefinition kLeaderboardStatics[] = {
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, scoreBoard, kStatic),
     ORRERY_STATIC_FIELD(LeaderboardManager::Statics, distanceBoard, kStatic),
@@ -411,7 +412,8 @@ inline constexpr orrery::MethodDefinition kServiceArgsMethods[] = {
      .parent = &orrery::ClassOf<Singleton<SaveManager>>, .fields = services_tables::kSaveFields,                     \
      .methods = services_tables::kSaveMethods},                                                                      \
         {.namespaceName = "", .name = "LeaderboardManager", ORRERY_CLASS(LeaderboardManager),                        \
-         .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .methods = services_tables::kLeaderboardMethods,  \
+         .parent = &orrery::ClassOf<Singleton<LeaderboardManager>>, .fields = services_tables::kLeaderboardFields, \
+         .methods = services_tables::kLeaderboardMethods,                                                           \
          .staticSize = sizeof(LeaderboardManager::Statics), .staticFields = services_tables::kLeaderboardStatics},                                                           \
         GAME_SERVICES_OBJECT(PlayerPrefsExtensions, .methods = services_tables::kPrefsMethods,                       \
                              .staticSize = sizeof(PlayerPrefsExtensions::Statics),                                \

@@ -1,8 +1,11 @@
 #include "Game/UI/DistanceMarkers.h"
 
+#include <algorithm>
+
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Services/LeaderboardManager.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupTexts.h"
@@ -10,6 +13,7 @@
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSnap.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
+#include "Platform/UIKit/TextureWidget.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game
@@ -54,7 +58,11 @@ void DistanceMarkerEntry::Construct(orrery::String* label_, int32_t distance_, F
     page->data->kind = 0;
     page->hideAtViewEdge = false;
     if (icon != nullptr)
+    {
         page->data->showIcon = true;
+        if (auto* picture = dynamic_cast<FenraUI::TextureWidget*>(page->icon))
+            picture->set_mainTexture(icon);
+    }
     if (snap != nullptr && !snap->snapped)
         snap->popup = page;
     else
@@ -102,6 +110,27 @@ void DistanceMarkers::ShowLeaderboardMarkers()
     if (!InPlayingState())
         return;
     RemoveLeaderboardMarkers();
+    using namespace FenraEngine::SocialPlatforms;
+    SocialBoard* board = LeaderboardManager::GetStatics().distanceBoard;
+    orrery::ArrayOf<SocialScore*>* scores = board != nullptr ? board->get_scores() : nullptr;
+    if (scores == nullptr)
+        return;
+    orrery::String* localId = SocialApi::get_localUser()->get_id();
+    const int32_t count = std::min(scores->GetLength(), kMostLeaderboardMarkers);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SocialScore* score = (*scores)[i];
+        if (score == nullptr || orrery::String::Equal(score->get_userID(), localId))
+            continue;
+        SocialPlayerProfile* profile = LeaderboardManager::FindEntry(score->get_userID());
+        orrery::String* name = profile != nullptr ? profile->get_userName() : score->get_userID();
+        FenraEngine::Texture* picture = profile != nullptr && Object::op_Implicit(profile->get_image())
+                                            ? profile->get_image()
+                                            : LeaderboardManager::GetDefaultPicture();
+        auto* entry = orrery::New<DistanceMarkerEntry>();
+        entry->Construct(name, int32_t(score->get_value()), picture);
+        leaderboardMarkers->Add(entry);
+    }
 }
 
 void DistanceMarkers::ClearMarkers()
@@ -121,7 +150,8 @@ void DistanceMarkers::ShowTestMarkers()
         orrery::ArrayOf<orrery::Object*>* number = orrery::ArrayOf<orrery::Object*>::New(1);
         (*number)[0] = orrery::Box(i);
         auto* entry = orrery::New<DistanceMarkerEntry>();
-        entry->Construct(orrery::FormatComposite(ui_texts::kTestMarkerLabelFormat, number), 200 * (i + 1), nullptr);
+        entry->Construct(orrery::FormatComposite(ui_texts::kTestMarkerLabelFormat, number), 200 * (i + 1),
+                         LeaderboardManager::GetDefaultPicture());
         leaderboardMarkers->Add(entry);
     }
 }

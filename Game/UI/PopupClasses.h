@@ -37,7 +37,7 @@ inline constexpr orrery::FieldDefinition kPopupPageFields[] = {
     ORRERY_FIELD(PopupPage, title), ORRERY_FIELD(PopupPage, tail), ORRERY_FIELD(PopupPage, body),
     ORRERY_FIELD(PopupPage, icon), ORRERY_FIELD(PopupPage, iconTransform), ORRERY_FIELD(PopupPage, button),
     ORRERY_FIELD(PopupPage, backgroundOpacity), ORRERY_FIELD(PopupPage, isOpen, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, data, kFieldPrivate), ORRERY_FIELD(PopupPage, sequence, kFieldPrivate),
+    ORRERY_FIELD(PopupPage, data, kFieldPrivate), ORRERY_FIELD(PopupPage, timeRequest, kFieldPrivate), ORRERY_FIELD(PopupPage, sequence, kFieldPrivate),
     ORRERY_FIELD(PopupPage, sequenceIndex, kFieldPrivate), ORRERY_FIELD(PopupPage, closeAction, kFieldPrivate),
     ORRERY_FIELD(PopupPage, layoutDirty, kFieldPrivate), ORRERY_FIELD(PopupPage, positionDirty, kFieldPrivate),
     ORRERY_FIELD(PopupPage, alpha, kFieldPrivate), ORRERY_FIELD(PopupPage, edgeFade, kFieldPrivate),
@@ -48,7 +48,7 @@ inline constexpr orrery::FieldDefinition kPopupPageFields[] = {
     ORRERY_FIELD(PopupPage, pageTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundTransform, kFieldPrivate),
     ORRERY_FIELD(PopupPage, titleTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, tailTransform, kFieldPrivate),
     ORRERY_FIELD(PopupPage, bodyTransform, kFieldPrivate), ORRERY_FIELD(PopupPage, bodyObject, kFieldPrivate),
-    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate), ORRERY_FIELD(PopupPage, bar),
+    ORRERY_FIELD(PopupPage, iconObject, kFieldPrivate), ORRERY_FIELD(PopupPage, backgroundCollider, kFieldPrivate), ORRERY_FIELD(PopupPage, bar),
     ORRERY_FIELD(PopupPage, progress, kFieldPrivate), ORRERY_FIELD(PopupPage, autoHide)};
 inline constexpr orrery::MethodDefinition kPopupPageMethods[] = {
     ORRERY_CONSTRUCTOR(PopupPage, Construct), ORRERY_METHOD(PopupPage, Awake), ORRERY_METHOD(PopupPage, Update),

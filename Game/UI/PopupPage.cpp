@@ -4,6 +4,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/PopupManager.h"
@@ -23,6 +24,9 @@ namespace Game
 namespace
 {
 constexpr int32_t kOpenHaptic = 4;
+// Rates of the slow-motion request: into slow motion on open, back to full speed on close.
+constexpr float kSlowMotionInRate = 5.0f;
+constexpr float kSlowMotionOutRate = 10.0f;
 
 bool IsPlaying()
 {
@@ -67,7 +71,7 @@ void PopupPage::Awake()
     bodyTransform = Object::op_Implicit(body) ? body->get_transform() : nullptr;
     bodyObject = Object::op_Implicit(body) ? body->get_gameObject() : nullptr;
     iconObject = Object::op_Implicit(icon) ? icon->get_gameObject() : nullptr;
-    // The background's box collider waits for 3D colliders in the managed API.
+    backgroundCollider = Object::op_Implicit(background) ? background->GetComponent<FenraUI::HitBox>() : nullptr;
 }
 
 void PopupPage::Open()
@@ -79,7 +83,10 @@ void PopupPage::Open()
         PostSound(ui_texts::kPopupOpenLine, ui_texts::kPopupOpenSound, get_gameObject());
     if (data->hapticOnOpen)
         HapticPluginBridge::Play(kOpenHaptic);
-    // The slow-motion request (slowMotion) waits for the game's time-scale controller.
+    if (data->slowMotion)
+        if (TimeScaleController* time = TimeScaleController::get_Instance(); Object::op_Implicit(time))
+            if ((timeRequest = time->GetRequest(root)) != nullptr)
+                timeRequest->Start(FenraEngine::Time::get_timeScale(), slowMotionScale, kSlowMotionInRate);
     UIPages* pages = UIPages::get_Instance();
     if (Object::op_Implicit(pages))
     {
@@ -89,6 +96,8 @@ void PopupPage::Open()
     }
     SetLocalizedText(data->titleKey);
     SetLocalizedBody(data->bodyKey);
+    if (data->kind >= PopupData::kPlain && data->kind <= PopupData::kWithButton && Object::op_Implicit(backgroundCollider))
+        backgroundCollider->set_enabled(data->kind == PopupData::kModal);
     switch (data->kind)
     {
     case PopupData::kPlain:
@@ -189,7 +198,12 @@ void PopupPage::Close(bool animate)
     if (data != nullptr && data->playSounds)
         PostSound(ui_texts::kPopupCloseLine, ui_texts::kPopupCloseSound, get_gameObject());
     isAnimating = true;
-    // Releasing the slow-motion request waits for the game's time-scale controller.
+    if (data != nullptr && data->slowMotion && timeRequest != nullptr)
+    {
+        timeRequest->Start(timeRequest->value, 1.0f, kSlowMotionOutRate);
+        timeRequest->owner = nullptr;
+        timeRequest = nullptr;
+    }
     if (IsPlaying() && animate && Object::op_Implicit(root))
     {
         FenraTween::Tweens::Scale(root, FenraEngine::Vector3::get_zero(), tweenDuration)

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/UI/PopupData.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Platform/UIKit/Label.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -18,6 +19,7 @@
 namespace Game
 {
 class PopupSequence;
+class TimeScaleRequest;
 
 class PopupPage : public FenraEngine::ScriptBehaviour
 {
@@ -56,6 +58,7 @@ public:
 
     bool isOpen;
     PopupData* data;
+    TimeScaleRequest* timeRequest;
     PopupSequence* sequence;
     int32_t sequenceIndex;
     int32_t closeAction;
@@ -78,6 +81,8 @@ public:
     FenraEngine::Transform* bodyTransform;
     FenraEngine::GameObject* bodyObject;
     FenraEngine::GameObject* iconObject;
+    // The kit's hit box on the background: a modal's full-screen touch catcher.
+    FenraUI::HitBox* backgroundCollider;
     // Progress pages: the bar widget, its value and whether the page hides by itself.
     FenraUI::Widget* bar;
     float progress;
@@ -97,6 +102,8 @@ public:
     void SetOpacity(float value);
     float get_Opacity() { return alpha; }
     void set_EdgeFade(float value);
+    // 1 inside the camera's near view, falling to 0 one terrain zone length outside it.
+    void UpdateEdgeFade(float targetX);
     float get_EdgeFade() { return edgeFade; }
     bool IsOpen();
     float get_Progress() { return progress; }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Game/Flow/GameController.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/UIPages.h"
+#include "Game/World/TerrainManager.h"
 #include "Platform/UIKit/Widget.h"
 #include "Runtime/Export/Core/GameObject.h"
 
@@ -92,6 +95,25 @@ void PopupPage::ResizeBox()
     layoutDirty = false;
 }
 
+void PopupPage::UpdateEdgeFade(float targetX)
+{
+    UIPages* pages = UIPages::get_Instance();
+    const bool onUiCamera = Object::op_Implicit(pages) && targetCamera == pages->uiCamera;
+    CameraController* camera = CameraController::get_Instance();
+    TerrainManager* terrain = TerrainManager::get_Instance();
+    const float zoneLength = Object::op_Implicit(terrain) ? terrain->GetZoneLength() : 0.0f;
+    // Without a camera or a zone length there is no edge to fade over.
+    if (!data->fadeAtViewEdge || onUiCamera || GameController::GetStatics().state != GameController::kPlaying ||
+        !Object::op_Implicit(camera) || zoneLength <= 0.0f)
+    {
+        set_EdgeFade(1.0f);
+        return;
+    }
+    set_EdgeFade(1.0f - CameraController::GetViewEdge(false, targetX) / zoneLength);
+    if (edgeFade <= 0.0f && hideAtViewEdge && Object::op_Implicit(root))
+        root->SetActive(false);
+}
+
 FenraEngine::Vector3 PopupPage::GetAnchorPoint()
 {
     const float hx = halfScreen.x;
@@ -116,9 +138,7 @@ FenraEngine::Vector3 PopupPage::GetAnchorPoint()
             anchor = Vector3{screen.x * scale - hx, screen.y * scale - hy, 0.0f} + data->screenOffset;
             // On the UI camera the anchor is divided by the safe-area factor, 1 until the safe-area layout exists.
         }
-        // The edge fade by the target's distance outside the camera view waits for the camera's view edge
-        // and the terrain's zone length; until then the fade stays 1.
-        set_EdgeFade(1.0f);
+        UpdateEdgeFade(world.x);
     }
     if (data != nullptr && data->roundToPixels)
         anchor = Truncated(anchor);
@@ -248,7 +268,11 @@ void PopupPage::Place(FenraEngine::Vector3 anchor)
 
 void PopupPage::UpdateCollider()
 {
-    // The modal's full-screen box collider waits for 3D colliders in the managed API; the modal still
-    // holds the game's input through the page manager's open-window list.
+    if (!Object::op_Implicit(backgroundCollider) || !Object::op_Implicit(backgroundTransform))
+        return;
+    // The whole screen with 5% to spare on each side, around the screen centre.
+    const Vector3 offset = backgroundTransform->get_localPosition() + pageTransform->get_localPosition();
+    backgroundCollider->center = {-offset.x, -offset.y, 0.0f};
+    backgroundCollider->size = {halfScreen.x * 2.1f, halfScreen.y * 2.1f, 0.0f};
 }
 }

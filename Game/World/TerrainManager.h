@@ -109,6 +109,8 @@ public:
     void ChooseNextZone();
     void SetZone(int32_t index);
     TerrainZone* GetCurrentZone();
+    // The current zone's base length in world units; 0 without a zone.
+    float GetZoneLength();
     void PlaceZoneForDistance(TerrainZone* zone, float distance);
     // A zone-settings asset's segments appended ahead.
     void PlaceZone(ZoneSettings* zone);

@@ -176,6 +176,12 @@ TerrainZone* TerrainManager::GetCurrentZone()
     return (*zones)[zoneIndex];
 }
 
+float TerrainManager::GetZoneLength()
+{
+    TerrainZone* zone = GetCurrentZone();
+    return Object::op_Implicit(zone) ? zone->length.value : 0.0f;
+}
+
 float TerrainManager::EndXAt(int32_t index)
 {
     return get_segments()->GetSegment(index).endX;

@@ -109,7 +109,7 @@ inline constexpr orrery::MethodDefinition kTerrainManagerMethods[] = {
     ORRERY_METHOD(TerrainManager, SpawnZoneItemsLater),      ORRERY_METHOD(TerrainManager, CheckZones),
     ORRERY_METHOD(TerrainManager, PlaceRandomCustomSequence), ORRERY_METHOD(TerrainManager, CanPlaceSequence),
     ORRERY_METHOD(TerrainManager, PlaceCustomSequence),      ORRERY_METHOD(TerrainManager, ChooseNextZone),
-    ORRERY_METHOD(TerrainManager, SetZone),                  ORRERY_METHOD(TerrainManager, GetCurrentZone),
+    ORRERY_METHOD(TerrainManager, SetZone),                  ORRERY_METHOD(TerrainManager, GetCurrentZone), ORRERY_METHOD(TerrainManager, GetZoneLength),
     ORRERY_METHOD(TerrainManager, PlaceZoneForDistance),     ORRERY_METHOD(TerrainManager, PlaceZone),
     ORRERY_METHOD(TerrainManager, AppendSegmentFromTemplate), ORRERY_METHOD(TerrainManager, RememberSequence),
     ORRERY_METHOD(TerrainManager, IsRecentSequence),         ORRERY_METHOD(TerrainManager, ApplyGoalSequenceBoosts),

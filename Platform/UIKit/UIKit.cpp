@@ -16,6 +16,7 @@
 #include "Platform/UIKit/Root.h"
 #include "Platform/UIKit/ScrollView.h"
 #include "Platform/UIKit/TextInput.h"
+#include "Platform/UIKit/TextureWidget.h"
 #include "Platform/UIKit/Tweens.h"
 
 namespace FenraUI
@@ -97,6 +98,12 @@ const orrery::FieldDefinition kSpriteFields[] = {
     ORRERY_FIELD(AtlasSprite, fillDirection), ORRERY_FIELD(AtlasSprite, fillAmount), ORRERY_FIELD(AtlasSprite, invert),
     ORRERY_FIELD(AtlasSprite, fillCenter),
 };
+const orrery::FieldDefinition kTextureWidgetFields[] = {
+    ORRERY_FIELD(TextureWidget, material), ORRERY_FIELD(TextureWidget, mainTexture),
+    ORRERY_FIELD(TextureWidget, m_Drawn, kRuntimeField)};
+const orrery::MethodDefinition kTextureWidgetMethods[] = {ORRERY_METHOD(TextureWidget, get_mainTexture),
+                                                          ORRERY_METHOD(TextureWidget, set_mainTexture),
+                                                          ORRERY_METHOD(TextureWidget, get_material)};
 const orrery::MethodDefinition kSpriteMethods[] = {
     ORRERY_CONSTRUCTOR(AtlasSprite, Construct),     ORRERY_METHOD(AtlasSprite, get_atlas),
     ORRERY_METHOD(AtlasSprite, set_atlas),          ORRERY_METHOD(AtlasSprite, get_spriteName),
@@ -417,6 +424,8 @@ const orrery::ClassDefinition kClasses[] = {
      .fields = kWidgetFields, .methods = kWidgetMethods},
     {.namespaceName = kNamespace, .name = "AtlasSprite", ORRERY_CLASS(AtlasSprite), .parent = &ClassOf<Widget>,
      .fields = kSpriteFields, .methods = kSpriteMethods},
+    {.namespaceName = kNamespace, .name = "TextureWidget", ORRERY_CLASS(TextureWidget), .parent = &ClassOf<Widget>,
+     .fields = kTextureWidgetFields, .methods = kTextureWidgetMethods},
     {.namespaceName = kNamespace, .name = "Label", ORRERY_CLASS(Label), .parent = &ClassOf<Widget>,
      .fields = kLabelFields, .methods = kLabelMethods},
     {.namespaceName = kNamespace, .name = "DrawBatch", ORRERY_CLASS(DrawBatch), .parent = &ClassOf<orrery::Object>,

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Presentation/TimeScaleController.h"
+#include "Game/World/Tests/WorldScenes.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UiClock.h"
@@ -37,7 +41,8 @@ protected:
     {
         SceneDocument scene;
         scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
-        const auto background = scene.AddGameObject("Background", {SceneDocument::Script("FenraUI.dll:FenraUI.Widget")});
+        const auto background = scene.AddGameObject("Background", {SceneDocument::Script("FenraUI.dll:FenraUI.Widget"),
+                                                                 SceneDocument::Script("FenraUI.dll:FenraUI.HitBox")});
         const auto title = scene.AddGameObject(
             "Title", {SceneDocument::Script("FenraUI.dll:FenraUI.Label", "\"height\": " + std::to_string(kTitleHeight))});
         const auto tail = scene.AddGameObject(
@@ -58,12 +63,15 @@ protected:
                                          SceneDocument::Reference(icon.components[0]) + R"(, "iconTransform": )" +
                                          SceneDocument::Reference(icon.transform) + R"(, "button": )" +
                                          SceneDocument::Reference(button.gameObject))});
+        AddToScene(scene);
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Page = FenraEngine::GameObject::Find(orrery::String::New("Page"))->GetComponent<PopupPage>();
         ASSERT_NE(m_Page, nullptr);
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
     }
+
+    virtual void AddToScene(SceneDocument&) {}
 
     void TearDown() override
     {
@@ -233,6 +241,13 @@ TEST_F(PopupPagePlayerTest, AModalRefusesToCloseForItsMinimumTimeOnUnscaledTime)
     ASSERT_FALSE(m_Page->isAnimating);
     EXPECT_EQ(m_Page->minDisplayTimer, 0.5f) << "the minimum time starts when the open animation ends";
     EXPECT_FALSE(pages->openWindows->Contains(m_Page->root));
+    // The background's hit box covers the whole screen with 5% to spare, around the screen centre.
+    FenraUI::HitBox* collider = m_Page->backgroundCollider;
+    ASSERT_NE(collider, nullptr);
+    EXPECT_TRUE(collider->get_enabled());
+    const Vector3 offset = m_Page->backgroundTransform->get_localPosition() + m_Page->pageTransform->get_localPosition();
+    ExpectNear(collider->center, {-offset.x, -offset.y, 0.0f});
+    ExpectNear(collider->size, {1280.0f * 1.05f, 720.0f * 1.05f, 0.0f});
     // Slow motion: the minimum time still counts in real time.
     FenraEngine::Time::set_timeScale(0.01f);
     m_Game.RunFrames(10);
@@ -245,6 +260,9 @@ TEST_F(PopupPagePlayerTest, AModalRefusesToCloseForItsMinimumTimeOnUnscaledTime)
     EXPECT_LE(m_Page->minDisplayTimer, 0.0f);
     m_Page->Close(true);
     EXPECT_TRUE(m_Page->isAnimating) << "closing once the minimum time is over";
+    m_Game.RunFrames(30);
+    OpenAtRest(Data(PopupData::kPlain));
+    EXPECT_FALSE(collider->get_enabled()) << "only a modal catches touches";
 }
 
 TEST_F(PopupPagePlayerTest, ATimedPopupCountsTheFixedStepOncePerUpdate)
@@ -300,6 +318,95 @@ TEST_F(PopupPagePlayerTest, APopupAskingForAHapticTapPlaysOneWhenItOpens)
         EXPECT_EQ(requests(), before + (haptic ? 1 : 0));
         m_Page->Close(false);
     }
+}
+}
+}
+
+namespace popup_page_test
+{
+namespace
+{
+constexpr float kZoneLength = 20.0f;
+
+// The page with the world around it: the camera rig (a view 40 wide around the
+// origin), the time-scale controller, a terrain manager in a zone 20 long and
+// a world target.
+class PopupPageWorldPlayerTest : public PopupPagePlayerTest
+{
+protected:
+    void AddToScene(SceneDocument& scene) override
+    {
+        camera_test::AddCameraRig(scene);
+        scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
+        world_test::AddTerrainManager(scene, {world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false,
+                                                                  kZoneLength)});
+        scene.AddGameObject("Target", {});
+    }
+
+    FenraEngine::Transform* Target()
+    {
+        return FenraEngine::GameObject::Find(orrery::String::New("Target"))->get_transform();
+    }
+};
+
+TEST_F(PopupPageWorldPlayerTest, AWorldPopupFadesOverOneZoneLengthOutsideTheViewAndHidesAtItsEnd)
+{
+    m_Game.RunFrames(2);
+    const float viewEdge = Game::CameraController::get_Instance()->GetViewBounds().get_max().x;
+    struct Case
+    {
+        float beyondEdge;
+        bool fadeAtViewEdge;
+        bool hideAtViewEdge;
+        float fade;
+        bool shown;
+    };
+    const Case cases[] = {
+        {-5.0f, true, true, 1.0f, true},           // inside the view
+        {0.5f * kZoneLength, true, true, 0.5f, true},
+        {kZoneLength, true, true, 0.0f, false},    // one zone length out: hidden
+        {kZoneLength, true, false, 0.0f, true},    // faded out but kept
+        {kZoneLength, false, true, 1.0f, true},    // no fade asked
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.beyondEdge);
+        Target()->set_position({viewEdge + c.beyondEdge, 0.0f, 0.0f});
+        PopupData* data = Data(PopupData::kPlain);
+        data->anchorMode = PopupData::kWorldAnchor;
+        data->target = Target();
+        data->fadeAtViewEdge = c.fadeAtViewEdge;
+        m_Page->hideAtViewEdge = c.hideAtViewEdge;
+        OpenAtRest(data);
+        EXPECT_NEAR(m_Page->get_EdgeFade(), c.fade, 1e-3f);
+        EXPECT_EQ(m_Page->root->get_activeSelf(), c.shown);
+        m_Page->root->SetActive(true);
+        m_Page->Close(false);
+    }
+}
+
+TEST_F(PopupPageWorldPlayerTest, ASlowMotionPopupSlowsTheGameWhileOpenAndRestoresItOnClose)
+{
+    PopupData* data = Data(PopupData::kPlain);
+    data->slowMotion = true;
+    OpenAtRest(data);
+    ASSERT_NE(m_Page->timeRequest, nullptr);
+    EXPECT_EQ(m_Page->timeRequest->owner, m_Page->root);
+    m_Game.RunFrames(60);
+    EXPECT_NEAR(FenraEngine::Time::get_timeScale(), m_Page->slowMotionScale, 0.01f);
+
+    Game::TimeScaleRequest* request = m_Page->timeRequest;
+    m_Page->Close(true);
+    EXPECT_EQ(m_Page->timeRequest, nullptr);
+    EXPECT_EQ(request->owner, nullptr) << "released";
+    EXPECT_EQ(request->target, 1.0f);
+    m_Game.RunFrames(60);
+    EXPECT_NEAR(FenraEngine::Time::get_timeScale(), 1.0f, 0.01f);
+
+    // A popup without slow motion leaves the time scale alone.
+    OpenAtRest(Data(PopupData::kPlain));
+    EXPECT_EQ(m_Page->timeRequest, nullptr);
+    EXPECT_NEAR(FenraEngine::Time::get_timeScale(), 1.0f, 0.01f);
 }
 }
 }

@@ -7,6 +7,7 @@
 
 #include "Platform/UIKit/InterfaceTools.h"
 #include "Platform/UIKit/Layouts.h"
+#include "Platform/UIKit/TextureWidget.h"
 #include "Platform/UIKit/Tests/InterfaceScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -45,6 +46,29 @@ protected:
     InterfaceScene m_Scene;
     Panel* m_Panel = nullptr;
 };
+
+// A 2 x 1 texture, red then blue, stretched over a 40 x 20 widget drawn with the atlas's material.
+TEST_F(WidgetPlayerTest, ATextureWidgetStretchesItsWholeTextureAndDrawsNothingWithoutOne)
+{
+    auto* picture = InterfaceScene::Add<FenraUI::TextureWidget>("Picture", m_Panel->get_transform());
+    picture->material = m_Scene.GetAtlas()->get_spriteMaterial();
+    picture->SetDimensions(40, 20);
+    m_Scene.RunFrames(1);
+    EXPECT_FALSE(Lit(m_Scene.At(0.0f, 0.0f))) << "no texture yet";
+
+    auto* texture = orrery::New<FenraEngine::Texture2D>();
+    texture->Construct(2, 1, FenraEngine::TextureFormat::RGBA32, false);
+    texture->set_filterMode(FenraEngine::FilterMode::Point);
+    texture->SetPixel(0, 0, Color(1, 0, 0, 1));
+    texture->SetPixel(1, 0, Color(0, 0, 1, 1));
+    texture->Apply();
+    picture->set_mainTexture(texture);
+    m_Scene.RunFrames(1);
+    EXPECT_TRUE(IsRed(m_Scene.At(-15.0f, 0.0f)));
+    EXPECT_TRUE(IsBlue(m_Scene.At(15.0f, 0.0f)));
+    EXPECT_FALSE(Lit(m_Scene.At(25.0f, 0.0f)));
+    EXPECT_NE(m_Scene.GetAtlas()->get_spriteMaterial()->get_mainTexture(), texture) << "the borrowed material is kept";
+}
 
 TEST_F(WidgetPlayerTest, ATiledSpriteRepeatsAtItsOwnSizeAndCutsTheLastTiles)
 {
