@@ -347,10 +347,14 @@ def write_level1(scripts):
     player = scene.game_object("Player", [("Script:BoostGauge", {}), ("Script:PlayerController", {})],
                                position=(0, -3, 0))
     scene.game_object("Board", [sprite("board", 3)], position=(0, 0.15, 0), parent=player["transform"])
-    rider = scene.game_object("Rider", [sprite("rider", 4), ("Script:Character", {"stats": asset_ref(stats[0])})],
-                              position=(0, 0.25, 0), parent=player["transform"])
+    # The characters on the board: the first shown, the second (tinted) waiting to be chosen.
+    characters = []
+    for i, tint in enumerate([(1, 1, 1, 1), (0.55, 0.8, 1, 1)]):
+        characters.append(scene.game_object(CHARACTERS[i][0].split(" ")[1], [
+            sprite("rider", 4, tint), ("Script:Character", {"stats": asset_ref(stats[i])})],
+            position=(0, 0.25, 0), parent=player["transform"], active=i == 0)["components"][1])
     scene.game_object("Characters", [("Script:CharacterSet", {"characterStats": [asset_ref(s) for s in stats],
-                                                              "characters": [ref(rider["components"][1])]})])
+                                                              "characters": [ref(c) for c in characters]})])
 
     # Cameras: the game camera with its controller, and the interface camera.
     measuring = scene.game_object("Measuring Camera", [("Camera", {"m_Enabled": 0, "orthographic": True,
