@@ -210,6 +210,12 @@ BIOMES = [
     ("Desert", "Biome Desert", "terrain-desert", [["Coins"], ["Gems", "Boosts"]], 0.8),
     ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts"]], 0.6),
 ]
+# Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
+TERRAIN_SHAPES = [
+    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
+    [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
+    [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
+]
 # Scenery of each biome's tile: (x, picture).
 SCENERY = [
     [(-9, "scenery-tree"), (-6.5, "scenery-rock"), (8, "scenery-tree"), (11, "scenery-tree")],
@@ -284,16 +290,24 @@ def write_level1(scripts):
     scene.asset("ItemPatternPresetCategory", "Coin Patterns", {"presets": [ref(arc), ref(line)]})
 
     # Biomes: their item zones, lighting schemes and terrain zones.
-    biomes, schemes, terrain_zones = [], [], []
-    for name, key, picture, zone_groups, weight in BIOMES:
+    biomes, schemes, terrain_zones, separators = [], [], [], []
+    for i, (name, key, picture, zone_groups, weight) in enumerate(BIOMES):
         zones = [scene.asset("ItemZone", name + " Zone " + str(i + 1), {
             "buildMode": 0, "length": {"min": 100, "max": 250}, "groups": [ref(items[g]) for g in groups]})
             for i, groups in enumerate(zone_groups)]
+        separator = scene.asset("ItemZone", name + " Start", {"buildMode": 0, "length": {"min": 40, "max": 60},
+                                                             "groups": [ref(items["Coins"])]})
+        separators.append(separator)
         schemes.append(scene.asset("LightingScheme", name + " Lighting"))
-        terrain = scene.asset("TerrainZone", name + " Terrain", {"enabled": 1, "length": rng(True, 200, 150),
-                                                                  "inOrder": 0})
+        terrain = scene.asset("TerrainZone", name + " Terrain", {
+            "enabled": 1, "length": rng(True, 200, 150), "inOrder": 0, "templates": [
+                {"name": name + " " + shape, "size": {"randomize": 1, "value": {"x": width, "y": drop},
+                                                      "length": {"x": width * 0.5, "y": drop * 0.5}},
+                 "scale": rng(True, 1, 0.3), "easeKind": ease, "pointSpacingScale": 1}
+                for shape, width, drop, ease in TERRAIN_SHAPES[i]]})
         terrain_zones.append(terrain)
-        biomes.append(scene.asset("Biome", name, {"weight": weight, "itemZones": [ref(z) for z in zones],
+        biomes.append(scene.asset("Biome", name, {"weight": weight, "separatorItemZone": ref(separator),
+                                                   "itemZones": [ref(z) for z in zones],
                                                    "terrainZones": [],
                                                    "nameKey": key, "titleKey": key,
                                                    "unlockLevel": len(biomes)}))
@@ -371,7 +385,9 @@ def write_level1(scripts):
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
     # The world's systems: generation settings, terrain, biomes, items.
-    scene.game_object("Generation Settings", [("Script:SeededSequence", {"seed": 1})])
+    scene.game_object("Generation Settings", [("Script:SeededSequence", {
+        "seed": 1, "loopSequence": 1, "randomArrayQuantity": 64,
+        "entries": [{"item": asset_ref(zone), "length": length} for zone, length in zip(terrain_zones, (300, 200, 250))]})])
     terrain = scene.game_object("Terrain", [("Script:TerrainManager", {
         "startPoint": {"x": -20, "y": -3}, "zones": [asset_ref(z) for z in terrain_zones],
         "probeMask": {"m_Bits": (1 << 11) | (1 << 12)}})])
@@ -386,6 +402,8 @@ def write_level1(scripts):
             "biome": asset_ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": asset_ref(schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
     scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
+    scene.game_object("Item Zones", [("Script:ItemZoneManager", {"transitions": [
+        {"biomes": [asset_ref(b) for b in biomes], "zone": asset_ref(separators[0])}]})])
     scene.game_object("Items", [("Script:ItemSpawner", {
         "excludeTypes": [asset_ref(e) for e in exclude.values()], "pointSpacing": 1.5, "viewMargin": 4,
         "itemDepth": 0})])
