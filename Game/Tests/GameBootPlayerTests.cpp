@@ -1,6 +1,7 @@
 // The game's own data folder, as the build writes it beside the player, booted
 // by the real start-up on the virtual clock: the bootstrap scene loads the
-// game scene, whose title runs its transition and then enters the menu.
+// game scene, whose title (its text in the baked bitmap font, its hint
+// localized) runs its transition and then enters the menu.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -69,6 +70,12 @@ TEST_F(GameBootPlayerTest, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMen
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->Resolve(), font);
     EXPECT_GT(font->Resolve()->glyphs->get_Count(), 0);
+    // The hint's text is the localization table's for the input in use.
+    GameObject* hint = NamedObject("Title Hint");
+    ASSERT_NE(hint, nullptr);
+    orrery::String* hintText = hint->GetComponent<FenraUI::Label>()->text;
+    ASSERT_NE(hintText, nullptr);
+    EXPECT_EQ(hintText->ToUtf8(), "Tap to continue");
 
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&

@@ -439,8 +439,9 @@ def write_level1(scripts):
         "font": ref(font["components"][0]), "text": "FENRA RIDE", "width": 900, "height": 120, "pivot": 4, "alignment": 2,
         "color": colour(1, 0.96, 0.82)})], position=(0, 200, 0), parent=title["transform"], layer=UI_LAYER)
     scene.game_object("Title Hint", [("Script:FenraUI.Label", {
-        "font": ref(font["components"][0]), "text": "Press to continue", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
-        "color": colour(0.9, 0.94, 1)})], position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
+        "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
+        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"})],
+        position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
     for name, state in [("Menu Page", 2), ("Playing Page", 5), ("Paused Page", 6)]:
         scene.game_object(name, [("Script:StatePage", {"stateId": state, "pageDelay": 0.5})],
                           parent=root["transform"], layer=UI_LAYER)
