@@ -11,6 +11,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Presentation/ScreenTransition.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Platform/UIKit/Label.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -31,6 +32,16 @@ GameObject* NamedObject(const char* name)
 
 class GameBootPlayerTest : public ManualMixingPlayerTest
 {
+protected:
+    // Boots the game's data until its title shows; false when it never does.
+    bool BootToTitle()
+    {
+        if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
+            return false;
+        for (int frame = 0; frame < 120 && GameController::GetStatics().state != State::kTitle; ++frame)
+            m_Game.RunFrames(1);
+        return GameController::GetStatics().state == State::kTitle;
+    }
 };
 
 TEST_F(GameBootPlayerTest, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
@@ -82,5 +93,40 @@ TEST_F(GameBootPlayerTest, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMen
                     entry.logType != kLogTypeAssert)
             << entry.message;
 }
+}
+
+// The languages the content offers: each choice gives the title's hint its
+// column of the table and the font that covers the language's script.
+TEST_F(GameBootPlayerTest, EachOfferedLanguageGivesTheTitleHintItsTextAndTheFontOfItsScript)
+{
+    ASSERT_TRUE(BootToTitle());
+    LanguageSelector* languages = LanguageSelector::get_Instance();
+    ASSERT_NE(languages, nullptr);
+    FenraUI::Label* hint = NamedObject("Title Hint")->GetComponent<FenraUI::Label>();
+    struct Case
+    {
+        int32_t entry;
+        const char* text;  // empty: shaped, so only its presence is checked
+        const char* font;
+    };
+    const Case cases[] = {
+        {4, "\u041a\u043e\u0441\u043d\u0438\u0442\u0435\u0441\u044c, \u0447\u0442\u043e\u0431\u044b "
+            "\u043f\u0440\u043e\u0434\u043e\u043b\u0436\u0438\u0442\u044c", "Latin_2"},
+        {5, "", "Arabic_2"},
+        {0, "Tap to continue", "Latin_2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.entry);
+        languages->SelectLanguage(c.entry, false);
+        m_Game.RunFrames(2);
+        ASSERT_NE(hint->text, nullptr);
+        if (*c.text != '\0')
+            EXPECT_EQ(hint->text->ToUtf8(), c.text);
+        else
+            EXPECT_GT(hint->text->GetLength(), 0);
+        FenraUI::BitmapFont* font = hint->font->Resolve();
+        EXPECT_EQ(font->get_gameObject()->get_name()->ToUtf8(), c.font);
+    }
 }
 }

@@ -210,6 +210,11 @@ BIOMES = [
     ("Desert", "Biome Desert", "terrain-desert", [["Coins"], ["Gems", "Boosts"]], 0.8),
     ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts"]], 0.6),
 ]
+# The languages of the localization tables: column, own name, device language number, culture.
+LANGUAGES = [
+    ("English", "English", 10, "en-US"), ("French", "Français", 14, "fr-FR"), ("German", "Deutsch", 15, "de-DE"),
+    ("Spanish", "Español", 34, "es-ES"), ("Russian", "Русский", 30, "ru-RU"), ("Arabic", "العربية", 1, "ar-SA"),
+]
 # Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
 TERRAIN_SHAPES = [
     [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
@@ -416,6 +421,10 @@ def write_level1(scripts):
                                                                   "maximumHeight": 100000})], layer=UI_LAYER)
     # The labels' reference font, pointed at the current language's font of the screen's font set.
     font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], layer=UI_LAYER)
+    # The languages the tables offer: id, own name, device language, column, number culture.
+    scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
+        {"id": column.lower(), "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
+        for column, own, system, culture in LANGUAGES]})])
     scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
         "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
         "languageFonts": [{"fontName": "Latin", "languages": ["English", "French", "German", "Spanish", "Russian"]},
