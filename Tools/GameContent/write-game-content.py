@@ -413,7 +413,8 @@ def write_level1(scripts):
         "excludeTypes": [asset_ref(e) for e in exclude.values()], "pointSpacing": 1.5, "viewMargin": 4,
         "itemDepth": 0})])
 
-    # The interface: its camera, the root and the pages of the states built so far.
+    # The interface: its camera, the root and the pages of the states built so far (the title's hint is the
+    # title state's page).
     scene.game_object("UI Camera", [("Camera", {"m_ClearFlags": 3, "m_Depth": 1, "orthographic": True,
                                                 "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}})],
                       position=(0, 0, -10), layer=UI_LAYER)
@@ -449,7 +450,8 @@ def write_level1(scripts):
         "color": colour(1, 0.96, 0.82)})], position=(0, 200, 0), parent=title["transform"], layer=UI_LAYER)
     scene.game_object("Title Hint", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
-        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"})],
+        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"}),
+        ("Script:StatePage", {"stateId": 1})],
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
     for name, state in [("Menu Page", 2), ("Playing Page", 5), ("Paused Page", 6)]:
         scene.game_object(name, [("Script:StatePage", {"stateId": state, "pageDelay": 0.5})],
