@@ -30,7 +30,7 @@ GameObject* NamedObject(const char* name)
     return GameObject::Find(orrery::String::New(name));
 }
 
-class GameBootPlayerTest : public ManualMixingPlayerTest
+class GameBootThroughTheDevice : public ManualMixingPlayerTest
 {
 protected:
     // Boots the game's data until its title shows; false when it never does.
@@ -44,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(GameBootPlayerTest, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
+TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
@@ -97,7 +97,7 @@ TEST_F(GameBootPlayerTest, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMen
 
 // The languages the content offers: each choice gives the title's hint its
 // column of the table and the font that covers the language's script.
-TEST_F(GameBootPlayerTest, EachOfferedLanguageGivesTheTitleHintItsTextAndTheFontOfItsScript)
+TEST_F(GameBootThroughTheDevice, EachOfferedLanguageGivesTheTitleHintItsTextAndTheFontOfItsScript)
 {
     ASSERT_TRUE(BootToTitle());
     LanguageSelector* languages = LanguageSelector::get_Instance();
