@@ -16,6 +16,7 @@
 #include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/ImageDecoders.h"
@@ -259,10 +260,17 @@ bool LoadPngTexture(const char* contentFolder, const char* pngSource, Texture2D&
         return false;
     }
     ImageReference view;
-    if (png.HasError() ||
-        !texture.InitTexture(int(png.GetWidth()), int(png.GetHeight()), kTexFormatRGBA32,
-                             Texture2D::kMipMaps | Texture2D::kDontFillPixels, 1, -1, 0, kTexDim2D) ||
-        !texture.GetUnsharedImageData()->GetImageReference(view, 0, 0))
+    // The mip chain follows the player's devices (OpenGL ES 3 and Metal), which take textures of any side:
+    // without a device of its own the build would count the chain of the sides rounded up to powers of two,
+    // which the player refuses for a side that is not one.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t buildNPOTSupport = caps.npotSupport;
+    caps.npotSupport = 2;
+    const bool made = !png.HasError() &&
+                      texture.InitTexture(int(png.GetWidth()), int(png.GetHeight()), kTexFormatRGBA32,
+                                          Texture2D::kMipMaps | Texture2D::kDontFillPixels, 1, -1, 0, kTexDim2D);
+    caps.npotSupport = buildNPOTSupport;
+    if (!made || !texture.GetUnsharedImageData()->GetImageReference(view, 0, 0))
     {
         error = FormatString("%s: not a PNG image", pngSource);
         return false;
