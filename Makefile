@@ -2,8 +2,9 @@
 #   make test           build and run every test (CTEST_FLAGS=... adds ctest options)
 #   make test SAN=1     the same with address and undefined-behaviour sanitizers
 #   make test TSAN=1    the same with the thread sanitizer
-#   make run            build the player and its data only and run it on them, writing the
-#                       three frames it shows into build/default/frames
+#   make run            build the player and the game's data only and run the game on them,
+#                       writing the frames it shows (the loading screen, then the title) into
+#                       build/default/frames
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
@@ -56,7 +57,7 @@ test: build
 # benchmarks are left to `make test`.
 run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target FenraPlayer
-	@$(BUILD_DIR)/Classes/FenraPlayer -frames 4 -capture-frames $(BUILD_DIR)/frames
+	@$(BUILD_DIR)/Classes/FenraPlayer -frames 40 -capture-frames $(BUILD_DIR)/frames
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench

@@ -119,7 +119,7 @@ private:
     ForwardFrameScene()
     {
         InitializeRuntime();
-        const std::filesystem::path data = FENRA_PLAYER_DATA_FOLDER;
+        const std::filesystem::path data = FENRA_TEST_DATA_FOLDER;
         if (!PlayerInitEngineNoGraphics(core::string(data.string().c_str()),
                                         core::string(data.parent_path().string().c_str())))
             return;

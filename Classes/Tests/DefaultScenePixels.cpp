@@ -134,8 +134,8 @@ bool ComputeDefaultScenePixels(const std::string& contentFolder, int width, int 
                                std::string& error)
 {
     ContentDocument scene, shared;
-    if (!scene.Load(contentFolder + "/level0.json", error) ||
-        !shared.Load(contentFolder + "/sharedassets0.assets.json", error))
+    if (!scene.Load(contentFolder + "/DefaultScene/level0.json", error) ||
+        !shared.Load(contentFolder + "/DefaultScene/sharedassets0.assets.json", error))
         return false;
     const rapidjson::Value* camera = scene.FirstOfClass("Camera");
     const rapidjson::Value* quad = scene.FirstOfClass("MeshRenderer");

@@ -59,7 +59,7 @@ protected:
         fs::create_hard_link(built, Player(), linkError);
         if (linkError)
             fs::copy_file(built, Player());
-        fs::copy(built.parent_path() / "Data", DataFolder(), fs::copy_options::recursive);
+        fs::copy(FENRA_TEST_DATA_FOLDER, DataFolder(), fs::copy_options::recursive);
     }
 
     std::string Player() const { return m_Bundle / "FenraPlayer"; }

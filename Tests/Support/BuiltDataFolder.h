@@ -6,7 +6,7 @@
 // once per test process (building it again would check every shader with
 // glslangValidator and need the game's and the kits' classes).
 // The test target defines FENRA_CONTENT_DIR (the sources) and
-// FENRA_PLAYER_DATA_FOLDER (the player's data folder) and depends on the
+// FENRA_TEST_DATA_FOLDER (the player's data folder) and depends on the
 // player's data.
 
 #include <filesystem>
@@ -20,14 +20,14 @@
 // cannot be built (logged by the first caller) or copied.
 inline bool CopyBuiltDataFolder(const std::string& destination, bool packArchive)
 {
-    std::string source = FENRA_PLAYER_DATA_FOLDER;
+    std::string source = FENRA_TEST_DATA_FOLDER;
     if (packArchive)
     {
         // The player's data packed as the build packs it (its script behaviours were built with the game's classes).
         static TemporaryFolder packed;
         static const bool built = [] {
             std::error_code error;
-            std::filesystem::copy(FENRA_PLAYER_DATA_FOLDER, packed / "Data", std::filesystem::copy_options::recursive,
+            std::filesystem::copy(FENRA_TEST_DATA_FOLDER, packed / "Data", std::filesystem::copy_options::recursive,
                                   error);
             return !error && PackDataFolder((packed / "Data").c_str());
         }();

@@ -291,9 +291,16 @@ bool GameTestScene::Build(const std::string& level, const std::string& secondLev
             for (const std::string& assembly : m_TestAssemblies)
                 object["fields"]["m_AssemblyNames"].PushBack(
                     rapidjson::Value(assembly.c_str(), managers.GetAllocator()), managers.GetAllocator());
-        else if (!secondLevel.empty() && std::strcmp(object["class"].GetString(), "BuildSettings") == 0)
-            object["fields"]["scenes"].PushBack(rapidjson::Value("Assets/Scenes/Second.fenra", managers.GetAllocator()),
-                                                managers.GetAllocator());
+        else if (std::strcmp(object["class"].GetString(), "BuildSettings") == 0)
+        {
+            // The build settings list the test's levels only.
+            rapidjson::Value& scenes = object["fields"]["scenes"];
+            scenes.SetArray().PushBack(rapidjson::Value("Assets/Scenes/Start.fenra", managers.GetAllocator()),
+                                       managers.GetAllocator());
+            if (!secondLevel.empty())
+                scenes.PushBack(rapidjson::Value("Assets/Scenes/Second.fenra", managers.GetAllocator()),
+                                managers.GetAllocator());
+        }
 
     std::vector<std::string> levels = {level};
     if (!secondLevel.empty())
@@ -316,6 +323,14 @@ bool GameTestScene::Build(const std::string& level, const std::string& secondLev
     DestroyAndFreeObject(domain);
     ScriptingRuntimeCleanup();
     return built;
+}
+
+bool GameTestScene::UseDataFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(m_Data).parent_path(), error);
+    std::filesystem::copy(folder, m_Data, std::filesystem::copy_options::recursive, error);
+    return !error;
 }
 
 bool GameTestScene::Start()

@@ -87,6 +87,8 @@ public:
     bool Build(const std::string& level);
     // Two scenes: `level` as "level0" and `secondLevel` as "level1", both in the build settings.
     bool Build(const std::string& level, const std::string& secondLevel);
+    // A data folder built elsewhere (the game's own), copied in place of a built level; false when it cannot be.
+    bool UseDataFolder(const std::string& folder);
     // The real start-up: launch, activation, graphics, the first scene and
     // the start-up's own frame. False when it failed (its line is printed).
     bool Start();

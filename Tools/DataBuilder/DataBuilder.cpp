@@ -16,6 +16,7 @@
 #include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/ImageDecoders.h"
@@ -28,6 +29,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
@@ -64,6 +66,7 @@ public:
     EncodedObject(const EncodedObject&) = delete;
     EncodedObject& operator=(const EncodedObject&) = delete;
 
+    Object& GetObject() const { return m_Object; }
     int32_t GetPersistentClassID() const override { return WritableObject(m_Object).GetPersistentClassID(); }
     void TransferTypeTree(TypeTreeBuildTransfer& transfer) override { WritableObject(m_Object).TransferTypeTree(transfer); }
     void TransferStreamWrite(StreamWriteTransfer& transfer) override
@@ -131,12 +134,27 @@ std::map<ScriptKey, BuiltScript>& BuiltScripts()
     return s_Scripts;
 }
 
-// The output file a source writes: its name without ".json".
+// The scene folder a document sits in at its top ("Game/level0.json"), or empty.
+std::string SceneFolderOf(const std::string& relative)
+{
+    for (const char* folder : {kGameSceneFolder, kDefaultSceneFolder})
+    {
+        const std::string prefix = std::string(folder) + "/";
+        if (relative.size() > prefix.size() && relative.compare(0, prefix.size(), prefix) == 0 &&
+            relative.find('/', prefix.size()) == std::string::npos)
+            return folder;
+    }
+    return std::string();
+}
+
+// The output file a source writes: its name without ".json", and a scene folder's document at the data root.
 std::string OutputNameOf(const char* sourceName)
 {
     std::string name(sourceName);
     if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0)
         name.resize(name.size() - 5);
+    if (const std::string folder = SceneFolderOf(sourceName); !folder.empty())
+        name.erase(0, folder.size() + 1);
     return name;
 }
 
@@ -242,10 +260,17 @@ bool LoadPngTexture(const char* contentFolder, const char* pngSource, Texture2D&
         return false;
     }
     ImageReference view;
-    if (png.HasError() ||
-        !texture.InitTexture(int(png.GetWidth()), int(png.GetHeight()), kTexFormatRGBA32,
-                             Texture2D::kMipMaps | Texture2D::kDontFillPixels, 1, -1, 0, kTexDim2D) ||
-        !texture.GetUnsharedImageData()->GetImageReference(view, 0, 0))
+    // The mip chain follows the player's devices (OpenGL ES 3 and Metal), which take textures of any side:
+    // without a device of its own the build would count the chain of the sides rounded up to powers of two,
+    // which the player refuses for a side that is not one.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int32_t buildNPOTSupport = caps.npotSupport;
+    caps.npotSupport = 2;
+    const bool made = !png.HasError() &&
+                      texture.InitTexture(int(png.GetWidth()), int(png.GetHeight()), kTexFormatRGBA32,
+                                          Texture2D::kMipMaps | Texture2D::kDontFillPixels, 1, -1, 0, kTexDim2D);
+    caps.npotSupport = buildNPOTSupport;
+    if (!made || !texture.GetUnsharedImageData()->GetImageReference(view, 0, 0))
     {
         error = FormatString("%s: not a PNG image", pngSource);
         return false;
@@ -291,7 +316,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0) &&
             (std::strcmp(name, "text") != 0 || std::strcmp(className, "TextAsset") != 0) &&
             ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
-             (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0)))
+             (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0 &&
+              (std::strcmp(name, "atlas") != 0 || std::strcmp(className, "Sprite") != 0))) &&
+            (std::strcmp(name, "sprite") != 0 || std::strcmp(className, "Sprite") != 0))
         {
             ReportBuildError(FormatString("%s: unknown key \"%s\"", where.c_str(), name));
             return nullptr;
@@ -341,7 +368,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     }
 
     // An atlas or font source: the texture's pixels, or the asset's generated fields beside its own.
-    const bool isAtlas = description.HasMember("atlas");
+    // A sprite of an atlas takes its rectangle from the packed atlas (below); the atlas's texture carries it.
+    const bool isAtlasSprite = isSprite && (description.HasMember("atlas") || description.HasMember("sprite"));
+    const bool isAtlas = description.HasMember("atlas") && !isAtlasSprite;
     const rapidjson::Value* interfaceSource = isAtlas ? &description["atlas"]
                                               : description.HasMember("font") ? &description["font"]
                                                                               : nullptr;
@@ -402,8 +431,29 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             return nullptr;
         }
     }
+    if (isAtlasSprite)
+    {
+        const rapidjson::Value* atlas = description.HasMember("atlas") ? &description["atlas"] : nullptr;
+        const rapidjson::Value* spriteName = description.HasMember("sprite") ? &description["sprite"] : nullptr;
+        const bool named = atlas != nullptr && atlas->IsString() && spriteName != nullptr && spriteName->IsString();
+        if (description.HasMember("fields"))
+            withGenerated.CopyFrom(description["fields"], withGenerated.GetAllocator());
+        if (!withGenerated.IsObject())
+            withGenerated.SetObject();
+        if (!named || contentFolder == nullptr ||
+            !AddAtlasSpriteRectangle(contentFolder, atlas->GetString(), spriteName->GetString(), withGenerated, error))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !named
+                                              ? "a sprite of an atlas names the atlas's source and its \"sprite\""
+                                          : contentFolder == nullptr ? "an atlas is built only from a content folder"
+                                                                     : error.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
     const rapidjson::Value empty(rapidjson::kObjectType);
-    const rapidjson::Value& fields = interfaceSource != nullptr || textSource != nullptr ? withGenerated
+    const rapidjson::Value& fields = interfaceSource != nullptr || textSource != nullptr || isAtlasSprite ? withGenerated
                                      : description.HasMember("fields") ? description["fields"]
                                                                        : empty;
     const bool isScript = IsScriptBehaviourClass(*type);
@@ -532,7 +582,13 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
     return static_cast<bool>(out);
 }
 // The objects of a built file by local identifier, with their classes.
-using ObjectClasses = std::map<int64_t, const ClassTypeRecord*>;
+// An object's class, and its script's class when it is a script behaviour with one.
+struct ObjectClass
+{
+    const ClassTypeRecord* type = nullptr;
+    ScriptingClassPtr script = nullptr;
+};
+using ObjectClasses = std::map<int64_t, ObjectClass>;
 
 // A reference into another file of the folder, checked once every file is built.
 struct CrossFileReference
@@ -575,15 +631,31 @@ bool CheckReference(const core::string& where, const ContentReference& reference
                                       file.c_str(), static_cast<long long>(reference.pathID)));
         return false;
     }
-    const ClassTypeRecord* expected = GetClassTypeRegistry().FindByName(reference.className.c_str());
-    if (expected != nullptr && found->second != nullptr && !found->second->IsDerivedFrom(*expected))
+    // A script's field names its class after a "$" ("PPtr<$Biome>"); an engine class is the native one.
+    const bool scriptField = !reference.className.empty() && reference.className[0] == '$';
+    const core::string expectedName = scriptField ? reference.className.substr(1) : reference.className;
+    const ObjectClass& target = found->second;
+    const ClassTypeRecord* expected = GetClassTypeRegistry().FindByName(expectedName.c_str());
+    if (expected != nullptr && target.type != nullptr && !target.type->IsDerivedFrom(*expected))
     {
         ReportBuildError(FormatString("%s: field \"%s\": object %lld of %s is a %s, not a %s", where.c_str(),
                                       reference.path.c_str(), static_cast<long long>(reference.pathID), file.c_str(),
-                                      found->second->className, expected->className));
+                                      target.type->className, expected->className));
         return false;
     }
-    return true;
+    if (expected != nullptr || !scriptField || expectedName.empty())
+        return true;
+    // A script class: the object's script is that class or derives from it.
+    for (ScriptingClassPtr klass = target.script; klass != nullptr; klass = ScriptingClassGetParent(klass))
+        if (expectedName == ScriptingClassGetName(klass))
+            return true;
+    const char* actual = target.script != nullptr ? ScriptingClassGetName(target.script)
+                         : target.type != nullptr ? target.type->className
+                                                  : "object of no known class";
+    ReportBuildError(FormatString("%s: field \"%s\": object %lld of %s is a %s, not a %s", where.c_str(),
+                                  reference.path.c_str(), static_cast<long long>(reference.pathID), file.c_str(), actual,
+                                  expectedName.c_str()));
+    return false;
 }
 
 // False (logged) when a Transform of the document is its own ancestor through "m_Father" references of the file.
@@ -710,7 +782,10 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
             objects[i] = BuildObject(sourceName, descriptions[i], externalFiles, contentFolder, checks, references[i]);
             if (objects[i] == nullptr)
                 return false;
-            classes[descriptions[i]["id"].GetInt64()] = type;
+            ObjectClass& built = classes[descriptions[i]["id"].GetInt64()];
+            built.type = type;
+            if (type != nullptr && IsScriptBehaviourClass(*type))
+                built.script = static_cast<ScriptBehaviour&>(objects[i]->GetObject()).GetScriptClass();
         }
     }
     for (rapidjson::SizeType i = 0; i < descriptions.Size(); ++i)
@@ -794,23 +869,35 @@ bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::str
     return true;
 }
 
-bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive)
+bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive, const char* sceneFolder)
 {
     namespace fs = std::filesystem;
     std::error_code failure;
-    std::vector<fs::path> sources;
+    // By output name: a document of the scene folder takes the place of the root's of the same name.
+    std::map<std::string, fs::path> chosen;
+    std::vector<fs::path> sceneSources;
     for (fs::recursive_directory_iterator it(contentFolder, failure), end; !failure && it != end; it.increment(failure))
     {
         const std::string relative = fs::relative(it->path(), contentFolder).generic_string();
-        if (it->is_regular_file() && it->path().extension() == ".json" && relative.rfind(kShaderSourceFolder, 0) != 0 &&
-            relative.rfind(kInterfaceSourceFolder, 0) != 0)
-            sources.push_back(it->path());
+        if (!it->is_regular_file() || it->path().extension() != ".json" || relative.rfind(kShaderSourceFolder, 0) == 0 ||
+            relative.rfind(kInterfaceSourceFolder, 0) == 0)
+            continue;
+        const std::string folder = SceneFolderOf(relative);
+        if (folder.empty())
+            chosen.emplace(OutputNameOf(relative.c_str()), it->path());
+        else if (folder == sceneFolder)
+            sceneSources.push_back(it->path());
     }
     if (failure)
     {
         ReportBuildError(FormatString("%s: the content folder cannot be read", contentFolder));
         return false;
     }
+    for (const fs::path& source : sceneSources)
+        chosen[OutputNameOf(fs::relative(source, contentFolder).generic_string().c_str())] = source;
+    std::vector<fs::path> sources;
+    for (const auto& [output, source] : chosen)
+        sources.push_back(source);
     std::sort(sources.begin(), sources.end());
 
     // The shaders of every file are checked together once all are built, and so are the references between files.
@@ -821,7 +908,7 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
     for (const fs::path& source : sources)
     {
         const std::string relative = fs::relative(source, contentFolder).generic_string();
-        const std::string output = relative.substr(0, relative.size() - 5);
+        const std::string output = OutputNameOf(relative.c_str());
         std::string json;
         if (!ReadText(source, json))
         {

@@ -36,6 +36,12 @@
 //
 //     {"class": "Sprite", "id": 5, "generate": "rectangle", "fields": {"m_Rect": ..., "m_PixelsToUnits": 8}}
 //
+// A sprite of an atlas takes its rectangle from where the atlas packed its
+// picture (InterfaceSources.h); the texture built from the same source holds it:
+//
+//     {"class": "Sprite", "id": 6, "atlas": "UI/GameSprites.json", "sprite": "rider", "generate": "rectangle",
+//      "fields": {"m_PixelsToUnits": 16, "m_RD": {"texture": {"fileID": 0, "pathID": 5}}}}
+//
 // A text asset may take its text from a file of the content folder:
 //
 //     {"class": "TextAsset", "id": 4, "text": "Game/Localization/Main.csv", "fields": {"m_Name": "Localization"}}
@@ -81,8 +87,18 @@ bool BuildSerializedFileFromJson(const char* sourceName, const char* json, dynam
 bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::string& text);
 // An atlas or a bitmap font of the UI kit is built from its source under "UI/"
 // (InterfaceSources.h): {"class": "Texture2D", "id": N, "font": "UI/DefaultFont.json"}.
-// Every source of the content folder (but the shader sources under "Shaders/" and the UI kit's under "UI/") into the output folder; with packArchive
-// the written files are also packed into "data.fenra3d" there.
-bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive);
+// The scene folders of the content folder: each holds the scenes of one data
+// folder with their documents ("level0.json", "sharedassets0.assets.json",
+// the script assets of "globalgamemanagers.assets.json"), written at the data
+// root in place of the root's documents of the same name. A build takes one:
+// the game's, or the renderer's default scene that the engine's tests play.
+// Their subfolders (sound banks, art, tables) are built in both.
+inline constexpr const char* kGameSceneFolder = "Game";
+inline constexpr const char* kDefaultSceneFolder = "DefaultScene";
+// Every source of the content folder (but the shader sources under "Shaders/", the UI kit's under "UI/" and the
+// other scene folder's documents) into the output folder; with packArchive the written files are also packed
+// into "data.fenra3d" there.
+bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive,
+                     const char* sceneFolder = kGameSceneFolder);
 // Packs the files of a built data folder (but its boot configuration) into "data.fenra3d" there, beside them.
 bool PackDataFolder(const char* folder);

@@ -362,6 +362,40 @@ bool FillInterfaceTexture(const char* contentFolder, InterfaceSourceKind kind, c
     return true;
 }
 
+bool AddAtlasSpriteRectangle(const char* contentFolder, const char* source, const char* spriteName,
+                             rapidjson::Document& fields, core::string& error)
+{
+    const PackedSource* packed = Packed(contentFolder, InterfaceSourceKind::Atlas, source, error);
+    if (packed == nullptr)
+        return false;
+    const PackedItem* found = nullptr;
+    for (const PackedItem& item : packed->items)
+        if (item.name == spriteName)
+            found = &item;
+    if (found == nullptr)
+    {
+        error = FormatString("%s: no sprite \"%s\"", source, spriteName);
+        return false;
+    }
+    auto& allocator = fields.GetAllocator();
+    auto rectangle = [&] {
+        rapidjson::Value rect(rapidjson::kObjectType);
+        rect.AddMember("x", found->x, allocator).AddMember("y", found->y, allocator);
+        rect.AddMember("width", found->image.width, allocator).AddMember("height", found->image.height, allocator);
+        return rect;
+    };
+    fields.RemoveMember("m_Rect");
+    fields.AddMember("m_Rect", rectangle(), allocator);
+    if (!fields.HasMember("m_RD") || !fields["m_RD"].IsObject())
+    {
+        fields.RemoveMember("m_RD");
+        fields.AddMember("m_RD", rapidjson::Value(rapidjson::kObjectType), allocator);
+    }
+    fields["m_RD"].RemoveMember("textureRect");
+    fields["m_RD"].AddMember("textureRect", rectangle(), allocator);
+    return true;
+}
+
 bool AddInterfaceFields(const char* contentFolder, InterfaceSourceKind kind, const char* source,
                         rapidjson::Document& fields, core::string& error)
 {

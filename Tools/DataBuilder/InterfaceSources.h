@@ -29,6 +29,10 @@ enum class InterfaceSourceKind
 
 bool FillInterfaceTexture(const char* contentFolder, InterfaceSourceKind kind, const char* source, Texture2D& texture,
                           core::string& error);
+// A sprite of the atlas's packed texture ({"class": "Sprite", "atlas": "UI/Sprites.json", "sprite": "Rider"}):
+// its "m_Rect" and "m_RD.textureRect" set in `fields` to where the packer put the named picture.
+bool AddAtlasSpriteRectangle(const char* contentFolder, const char* source, const char* spriteName,
+                             rapidjson::Document& fields, core::string& error);
 // The generated fields, as JSON members added to `fields` (whose allocator they use).
 bool AddInterfaceFields(const char* contentFolder, InterfaceSourceKind kind, const char* source,
                         rapidjson::Document& fields, core::string& error);

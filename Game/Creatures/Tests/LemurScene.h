@@ -91,7 +91,8 @@ inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = 
     const auto armA = scene.AddGameObject("Arm A", {});
     const auto armB = scene.AddGameObject("Arm B", {});
     const int64_t tail = scene.NextID();
-    const int64_t lemur = tail + 4;
+    // After the tail's 4 ids and the 3 of each pickup and the pull effect.
+    const int64_t lemur = tail + 13;
     scene.AddGameObject("Tail", {SceneDocument::Script("LemurTail", R"("firstSetting": 3, "secondSetting": 4)"),
                                  SceneDocument::Script("KinematicProp")},
                         R"({"m_Father": )" + SceneDocument::Reference(lemur + 1) + "}");

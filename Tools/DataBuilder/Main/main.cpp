@@ -1,5 +1,6 @@
-// The data builder: FenraDataBuilder <content folder> <output folder> [-pack]
-// writes the data folder from the JSON sources; with -pack it also packs the
+// The data builder: FenraDataBuilder <content folder> <output folder> [-pack] [-scenes <folder>]
+// writes the data folder from the JSON sources, with the scenes of the game
+// or of the named scene folder ("DefaultScene"); with -pack it also packs the
 // written files into the player data archive. Exits 1 when the build fails.
 // The managed runtime runs with the engine's and the game's assemblies, so
 // that script behaviours of the content get the fields of their script classes.
@@ -17,10 +18,21 @@
 
 int main(int argc, char** argv)
 {
-    const bool pack = argc == 4 && std::strcmp(argv[3], "-pack") == 0;
-    if (argc != 3 && !pack)
+    bool pack = false;
+    const char* sceneFolder = kGameSceneFolder;
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; ++i)
     {
-        ConsolePrintf("usage: %s <content folder> <output folder> [-pack]\n", argv[0]);
+        if (std::strcmp(argv[i], "-pack") == 0)
+            pack = true;
+        else if (std::strcmp(argv[i], "-scenes") == 0 && i + 1 < argc)
+            sceneFolder = argv[++i];
+        else
+            usage = true;
+    }
+    if (usage)
+    {
+        ConsolePrintf("usage: %s <content folder> <output folder> [-pack] [-scenes <folder>]\n", argv[0]);
         return 2;
     }
     InitializeRuntime();
@@ -34,7 +46,7 @@ int main(int argc, char** argv)
             {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraTween.dll",
              "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
              "Game.dll"});
-        built = BuildDataFolder(argv[1], argv[2], pack);
+        built = BuildDataFolder(argv[1], argv[2], pack, sceneFolder);
         DestroyAndFreeObject(domain);
         ScriptingRuntimeCleanup();
     }

@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
@@ -323,8 +324,40 @@ TEST(DataBuilderTest, ATexturesPNGIsDecodedIntoRGBA32WithMipsAndABadOneFailsTheO
         DestroyPersistentManager();
     }
 
-    // A side past the largest is refused from the header, before its pixels are decoded.
+    // A side that is no power of two: the chain is the side's own (48, 24, 12, 6, 3, 1), which a player
+    // whose device takes any side loads.
     TemporaryFolder content;
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 32;
+        image.height = 48;
+        image.format = PNG_FORMAT_RGBA;
+        const std::vector<uint8_t> pixels(32 * 48 * 4, 200);
+        ASSERT_TRUE(png_image_write_to_file(&image, (content / "tall.png").c_str(), 0, pixels.data(), 0, nullptr));
+        dynamic_array<uint8_t> file(kMemTest);
+        ASSERT_TRUE(BuildSerializedFileFromJson(
+            "t.json", R"({"objects": [{"class": "Texture2D", "id": 1, "png": "tall.png"}]})", file, content.Path().c_str()));
+        const std::string path = folder.WriteFile("tall", std::string(file.begin(), file.end()));
+        GraphicsCaps& caps = GetGraphicsCaps();
+        const int32_t previous = caps.npotSupport;
+        caps.npotSupport = 2;
+        ScopedAsyncReadManager reads;
+        CreatePersistentManager();
+        LogCapture log;
+        ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+        auto* texture = static_cast<Texture2D*>(
+            Object::FindLiveObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 1)));
+        caps.npotSupport = previous;
+        ASSERT_NE(texture, nullptr);
+        for (const LogCapture::Entry& entry : log.GetEntries())
+            EXPECT_EQ(entry.message.find("is refused"), std::string::npos) << entry.message;
+        ASSERT_NE(texture->GetImageData(), nullptr);
+        EXPECT_EQ(texture->GetImageData()->GetMipCount(), 6);
+        DestroyAndFreeObject(texture);
+        DestroyPersistentManager();
+    }
+    // A side past the largest is refused from the header, before its pixels are decoded.
     {
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;

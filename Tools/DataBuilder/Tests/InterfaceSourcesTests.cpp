@@ -115,6 +115,61 @@ TEST(InterfaceSourcesTest, AFontBakesItsRangesWithTheFacesMetricsSortedByCode)
     }
 }
 
+// A sprite of an atlas: its rectangle is where the packer put its picture; a name the atlas lacks fails.
+TEST(InterfaceSourcesTest, ASpriteOfAnAtlasTakesThePlaceOfItsPictureInThePackedTexture)
+{
+    TemporaryFolder content;
+    content.WriteFile("a.png", SolidPng(30, 10));
+    content.WriteFile("b.png", SolidPng(12, 40));
+    content.WriteFile("UI/Sprites.json", R"({"padding": 1, "sprites": [{"name": "A", "png": "a.png"},
+        {"name": "B", "png": "b.png"}]})");
+    rapidjson::Document packed(rapidjson::kObjectType);
+    core::string error;
+    ASSERT_TRUE(AddInterfaceFields(content.Path().c_str(), InterfaceSourceKind::Atlas, "UI/Sprites.json", packed, error));
+    const auto& placed = packed["sprites"][1];
+    rapidjson::Document fields(rapidjson::kObjectType);
+    fields.Parse(R"({"m_PixelsToUnits": 8, "m_RD": {"texture": {"fileID": 0, "pathID": 1}}})");
+    ASSERT_TRUE(AddAtlasSpriteRectangle(content.Path().c_str(), "UI/Sprites.json", "B", fields, error)) << error.c_str();
+    for (const char* rectangle : {"m_Rect", "textureRect"})
+    {
+        SCOPED_TRACE(rectangle);
+        const auto& rect = std::string(rectangle) == "m_Rect" ? fields["m_Rect"] : fields["m_RD"]["textureRect"];
+        EXPECT_EQ(rect["x"].GetInt(), placed["x"].GetInt());
+        EXPECT_EQ(rect["y"].GetInt(), placed["y"].GetInt());
+        EXPECT_EQ(rect["width"].GetInt(), 12);
+        EXPECT_EQ(rect["height"].GetInt(), 40);
+    }
+    EXPECT_TRUE(fields["m_RD"].HasMember("texture")) << "the sprite's other fields stay";
+    EXPECT_EQ(fields["m_PixelsToUnits"].GetInt(), 8);
+
+    const std::string texture = R"({"class": "Texture2D", "id": 1, "atlas": "UI/Sprites.json"})";
+    auto sprite = [&](const std::string& keys) {
+        return R"({"objects": [)" + texture + R"(, {"class": "Sprite", "id": 2, )" + keys +
+               R"(, "generate": "rectangle", "fields": {"m_PixelsToUnits": 8, "m_RD": {"texture": {"fileID": 0, "pathID": 1}}}}]})";
+    };
+    dynamic_array<uint8_t> file(kMemTest);
+    EXPECT_TRUE(BuildSerializedFileFromJson("q.json", sprite(R"("atlas": "UI/Sprites.json", "sprite": "A")").c_str(), file,
+                                            content.Path().c_str()));
+    struct Case
+    {
+        const char* keys;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"("atlas": "UI/Sprites.json", "sprite": "Z")", "q.json: Sprite 2: UI/Sprites.json: no sprite \"Z\""},
+        {R"("atlas": "UI/Sprites.json")", "q.json: Sprite 2: a sprite of an atlas names the atlas's source and its \"sprite\""},
+        {R"("sprite": "A")", "q.json: Sprite 2: a sprite of an atlas names the atlas's source and its \"sprite\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        LogCapture log;
+        EXPECT_FALSE(BuildSerializedFileFromJson("q.json", sprite(c.keys).c_str(), file, content.Path().c_str()));
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message, c.message);
+    }
+}
+
 TEST(InterfaceSourcesTest, ASourceThatCannotBeBuiltFailsTheBuildNamingIt)
 {
     TemporaryFolder content;

@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Draws the game's flat-shaded art into Content/Game/Textures as RGBA PNG files.
+
+Every picture is a few filled shapes (polygons, circles, bands), each of one
+colour with a lighter and a darker face, on a transparent ground. Only the
+standard library is used; run it from anywhere after changing a recipe and
+commit the images (the content names them). Sides are powers of two, as the
+textures' mip chains need.
+"""
+import math
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+OUT = os.path.normpath(os.path.join(ROOT, "Content", "Game", "Textures"))
+
+
+class Picture:
+    def __init__(self, width, height, ground=(0, 0, 0, 0)):
+        self.width, self.height = width, height
+        self.pixels = [list(ground) for _ in range(width * height)]
+
+    def put(self, x, y, colour):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.pixels[y * self.width + x] = list(colour) + [255] * (4 - len(colour))
+
+    def rect(self, x0, y0, x1, y1, colour):
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                self.put(x, y, colour)
+
+    def polygon(self, points, colour):
+        """Fills a polygon (image coordinates, y down) by the even-odd rule at pixel centres."""
+        ys = [p[1] for p in points]
+        for y in range(max(0, int(min(ys))), min(self.height, int(math.ceil(max(ys))) + 1)):
+            cy = y + 0.5
+            crossings = []
+            for (ax, ay), (bx, by) in zip(points, points[1:] + points[:1]):
+                if (ay <= cy < by) or (by <= cy < ay):
+                    crossings.append(ax + (cy - ay) * (bx - ax) / (by - ay))
+            crossings.sort()
+            for left, right in zip(crossings[0::2], crossings[1::2]):
+                for x in range(max(0, int(math.ceil(left - 0.5))), min(self.width, int(math.floor(right - 0.5)) + 1)):
+                    self.put(x, y, colour)
+
+    def circle(self, cx, cy, radius, colour):
+        for y in range(int(cy - radius) - 1, int(cy + radius) + 2):
+            for x in range(int(cx - radius) - 1, int(cx + radius) + 2):
+                if (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2 <= radius * radius:
+                    self.put(x, y, colour)
+
+    def shaded_circle(self, cx, cy, radius, colour):
+        """A disc with a darker lower half and a light spot: three flat faces."""
+        self.circle(cx, cy, radius, shade(colour, 0.75))
+        self.circle(cx - radius * 0.12, cy - radius * 0.12, radius * 0.82, colour)
+        self.circle(cx - radius * 0.35, cy - radius * 0.35, radius * 0.25, shade(colour, 1.35))
+
+    def bands(self, colours):
+        """Horizontal bands of flat colour from top to bottom over the whole picture."""
+        for i, colour in enumerate(colours):
+            self.rect(0, self.height * i // len(colours), self.width, self.height * (i + 1) // len(colours), colour)
+
+    def padded(self, width, height):
+        """The picture on a larger transparent ground, standing on its bottom edge and centred across."""
+        larger = Picture(width, height)
+        left, top = (width - self.width) // 2, height - self.height
+        for y in range(self.height):
+            for x in range(self.width):
+                larger.pixels[(top + y) * width + left + x] = self.pixels[y * self.width + x]
+        return larger
+
+    def save(self, name):
+        rows = b"".join(b"\x00" + bytes(c for p in self.pixels[y * self.width:(y + 1) * self.width] for c in p)
+                        for y in range(self.height))
+        def chunk(kind, data):
+            return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)) +
+               chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+        path = os.path.join(OUT, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(png)
+
+
+def shade(colour, factor):
+    return tuple(max(0, min(255, int(c * factor))) for c in colour[:3]) + tuple(colour[3:])
+
+
+def sky():
+    picture = Picture(64, 128)
+    picture.bands([(46, 64, 122), (60, 86, 150), (78, 112, 176), (102, 140, 196), (132, 168, 210), (168, 196, 222),
+                   (206, 214, 216), (236, 206, 170)])
+    picture.save("backdrop-sky.png")
+
+
+def mountains(name, base):
+    picture = Picture(256, 128)
+    peaks = [(0, 90), (30, 40), (62, 76), (100, 22), (140, 70), (176, 34), (214, 80), (256, 48)]
+    outline = [(0, 128)] + [(x, y) for x, y in peaks] + [(256, 128)]
+    picture.polygon(outline, base)
+    for (ax, ay), (bx, by) in zip(peaks, peaks[1:]):
+        if ay > by:  # the face turned to the light
+            picture.polygon([(ax, ay), (bx, by), (bx, 128), (ax, 128)], shade(base, 1.15))
+        if by < 50:
+            picture.polygon([(bx - 10, by + 14), (bx, by), (bx + 10, by + 14)], (236, 240, 248))
+    picture.save(name)
+
+
+def rider():
+    picture = Picture(32, 48)
+    suit, skin, helmet = (214, 72, 52), (232, 186, 150), (250, 206, 64)
+    picture.polygon([(12, 20), (20, 20), (22, 34), (10, 34)], suit)            # body
+    picture.polygon([(16, 20), (20, 20), (22, 34), (16, 34)], shade(suit, 0.8))
+    picture.polygon([(10, 34), (15, 34), (13, 44), (8, 44)], (52, 62, 90))     # legs
+    picture.polygon([(17, 34), (22, 34), (24, 44), (19, 44)], (40, 48, 72))
+    picture.polygon([(12, 22), (4, 28), (6, 30), (13, 26)], suit)              # arms
+    picture.polygon([(20, 22), (28, 26), (27, 28), (19, 26)], shade(suit, 0.8))
+    picture.circle(16, 14, 6, skin)                                            # head
+    picture.polygon([(10, 13), (11, 8), (16, 6), (21, 8), (22, 13)], helmet)
+    picture.rect(14, 13, 22, 15, (40, 40, 48))                                 # goggles
+    picture.padded(32, 64).save("rider.png")
+
+
+def board():
+    picture = Picture(48, 8)
+    picture.polygon([(2, 2), (46, 2), (44, 6), (4, 6)], (64, 170, 196))
+    picture.polygon([(2, 4), (46, 4), (44, 6), (4, 6)], (40, 120, 150))
+    picture.rect(10, 2, 38, 3, (240, 240, 240))
+    picture.padded(64, 8).save("board.png")
+
+
+def items():
+    coin = Picture(16, 16)
+    coin.shaded_circle(8, 8, 7, (246, 196, 56))
+    coin.rect(7, 4, 9, 12, (196, 140, 30))
+    coin.save("item-coin.png")
+    gem = Picture(16, 16)
+    gem.polygon([(8, 1), (15, 6), (8, 15), (1, 6)], (90, 210, 140))
+    gem.polygon([(8, 1), (15, 6), (8, 6)], (150, 240, 190))
+    gem.polygon([(8, 6), (15, 6), (8, 15)], (50, 150, 100))
+    gem.save("item-gem.png")
+    boost = Picture(16, 16)
+    boost.shaded_circle(8, 8, 7, (120, 120, 250))
+    boost.polygon([(9, 2), (4, 9), (8, 9), (7, 14), (12, 7), (8, 7)], (255, 250, 200))
+    boost.save("item-boost.png")
+
+
+def rail():
+    picture = Picture(64, 8)
+    picture.rect(0, 1, 64, 4, (180, 186, 196))
+    picture.rect(0, 3, 64, 4, (120, 126, 136))
+    for x in range(4, 64, 16):
+        picture.rect(x, 4, x + 3, 8, (96, 80, 64))
+    picture.save("rail.png")
+
+
+def scenery():
+    tree = Picture(32, 48)
+    tree.rect(14, 36, 18, 48, (110, 76, 50))
+    for top, width, colour in [(4, 10, (46, 120, 80)), (14, 13, (38, 104, 68)), (24, 15, (30, 88, 58))]:
+        tree.polygon([(16, top), (16 + width, top + 14), (16 - width, top + 14)], colour)
+        tree.polygon([(16, top), (16 + width, top + 14), (16, top + 14)], shade(colour, 0.8))
+    tree.padded(32, 64).save("scenery-tree.png")
+    rock = Picture(32, 20)
+    rock.polygon([(2, 20), (8, 6), (18, 2), (28, 8), (31, 20)], (132, 128, 140))
+    rock.polygon([(18, 2), (28, 8), (31, 20), (18, 20)], (104, 100, 112))
+    rock.padded(32, 32).save("scenery-rock.png")
+
+
+def terrain(name, top, body):
+    picture = Picture(64, 64)
+    picture.bands([shade(body, f) for f in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.64, 0.58)])
+    picture.rect(0, 0, 64, 6, top)
+    picture.rect(0, 6, 64, 8, shade(top, 0.85))
+    picture.save(name)
+
+
+def interface():
+    button = Picture(32, 32)
+    button.rect(0, 0, 32, 32, (36, 52, 84))
+    button.rect(2, 2, 30, 30, (70, 110, 170))
+    button.rect(2, 2, 30, 12, (96, 140, 200))
+    button.save("UI/button.png")
+    panel = Picture(32, 32)
+    panel.rect(0, 0, 32, 32, (255, 255, 255, 200))
+    panel.rect(3, 3, 29, 29, (22, 28, 44, 200))
+    panel.save("UI/panel.png")
+    icon = Picture(32, 32)
+    icon.shaded_circle(16, 16, 14, (246, 196, 56))
+    icon.save("UI/coin-icon.png")
+    logo = Picture(64, 32)
+    logo.polygon([(0, 32), (20, 4), (32, 18), (44, 8), (64, 32)], (236, 240, 248))
+    logo.polygon([(20, 4), (32, 18), (26, 32), (0, 32)], (190, 204, 226))
+    logo.save("UI/title-peaks.png")
+
+
+if __name__ == "__main__":
+    sky()
+    mountains("backdrop-mountains-far.png", (96, 110, 150))
+    mountains("backdrop-mountains-near.png", (70, 84, 118))
+    rider()
+    board()
+    items()
+    rail()
+    scenery()
+    terrain("terrain-snow.png", (246, 250, 255), (200, 214, 232))
+    terrain("terrain-desert.png", (240, 214, 150), (206, 160, 96))
+    terrain("terrain-forest.png", (120, 180, 90), (110, 84, 60))
+    interface()

@@ -1,0 +1,476 @@
+#!/usr/bin/env python3
+"""Writes the game's scenes and data assets into Content/Game as the data builder's JSON documents.
+
+  level0.json                  the bootstrap scene: the persistent bootstrap objects, the shader
+                               warm-up and the start-up loader over a loading screen
+  sharedassets0.assets.json    the loading screen's art
+  level1.json                  the game scene: cameras, game controller, player, terrain and its
+                               generation settings, item spawner, biome list, managers, the UI root
+  sharedassets1.assets.json    the game scene's art (sprites) and data assets (biomes, item zones,
+                               items and item patterns, characters, goals, game modes, score events)
+  globalgamemanagers.assets.json  the script assets of every script the scenes name (the engine's
+                               own document of that name first)
+
+Objects get their ids in the order written; a reference always names an object written before it.
+Run it after changing a recipe below and commit the documents.
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CONTENT = os.path.join(ROOT, "Content")
+OUT = os.path.join(CONTENT, "Game")
+
+SCRIPT_ASSETS = "globalgamemanagers.assets"
+DEFAULT_RESOURCES = "Library/fenra default resources"
+SPRITE_MATERIAL = 10762   # the default resources' sprite material
+SPRITE_SHADER = 10761     # and its shader
+UI_LAYER = 5
+MAIN_CAMERA_TAG = 5
+KIT_ASSEMBLIES = {"FenraUI": "FenraUI.dll"}
+
+
+class Scripts:
+    """The script assets of globalgamemanagers.assets, by their qualified name."""
+
+    def __init__(self, first_id):
+        self.ids = {}
+        self.next_id = first_id
+
+    def id_of(self, name):
+        if name not in self.ids:
+            self.ids[name] = self.next_id
+            self.next_id += 1
+        return self.ids[name]
+
+    def objects(self):
+        result = []
+        for name, ident in sorted(self.ids.items(), key=lambda entry: entry[1]):
+            namespace, _, class_name = name.rpartition(".")
+            result.append({"class": "ScriptAsset", "id": ident, "fields": {
+                "m_Namespace": namespace, "m_Name": class_name, "m_ClassName": class_name,
+                "m_AssemblyName": KIT_ASSEMBLIES.get(namespace, "Game.dll")}})
+        return result
+
+
+class Document:
+    def __init__(self, scripts, externals):
+        self.scripts = scripts
+        self.externals = list(externals)
+        self.objects = []
+        self.next_id = 1
+
+    def file_id(self, external):
+        return self.externals.index(external) + 1
+
+    def add(self, class_name, fields=None, **keys):
+        ident = self.next_id
+        self.next_id += 1
+        entry = {"class": class_name, "id": ident}
+        entry.update(keys)
+        entry["fields"] = fields or {}
+        self.objects.append(entry)
+        return ident
+
+    def script_fields(self, script, fields):
+        result = {"m_Script": {"fileID": self.file_id(SCRIPT_ASSETS), "pathID": self.scripts.id_of(script)}}
+        result.update(fields or {})
+        return result
+
+    def asset(self, script, name, fields=None):
+        """A data asset: a script behaviour without a game object."""
+        merged = {"m_Name": name}
+        merged.update(fields or {})
+        return self.add("ScriptBehaviour", self.script_fields(script, merged))
+
+    def game_object(self, name, components=(), position=(0, 0, 0), scale=(1, 1, 1), parent=None, layer=0,
+                    tag=0, active=True):
+        """The components as (class, fields) pairs, a script as ("Script:<Class>", fields), with a third member
+        of further keys of the object (a content source: {"atlas": ...}); the ids written."""
+        owner = self.next_id
+        transform = owner + 1
+        self.next_id += 2
+        ids = {"gameObject": owner, "transform": transform, "components": []}
+        written = []
+        for class_name, fields, *keys in components:
+            fields = dict(fields or {})
+            if class_name.startswith("Script:"):
+                fields = self.script_fields(class_name[len("Script:"):], dict({"m_Enabled": 1}, **fields))
+                class_name = "ScriptBehaviour"
+            fields["m_GameObject"] = ref(owner)
+            ident = self.next_id
+            self.next_id += 1
+            ids["components"].append(ident)
+            written.append(dict({"class": class_name, "id": ident}, **(keys[0] if keys else {}), fields=fields))
+        transform_fields = {"m_GameObject": ref(owner), "m_LocalPosition": vec(*position), "m_LocalScale": vec(*scale)}
+        if parent is not None:
+            transform_fields["m_Father"] = ref(parent)
+        game_object = {"m_Name": name, "m_IsActive": active, "m_Layer": layer,
+                       "m_Component": [{"component": ref(transform)}] + [{"component": ref(c)} for c in ids["components"]]}
+        if tag:
+            game_object["m_Tag"] = tag
+        self.objects.append({"class": "GameObject", "id": owner, "fields": game_object})
+        self.objects.append({"class": "Transform", "id": transform, "fields": transform_fields})
+        self.objects.extend(written)
+        return ids
+
+    def write(self, name):
+        with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
+            f.write('{\n    "externals": ' + json.dumps(self.externals) + ',\n    "objects": [\n')
+            f.write(",\n".join("        " + json.dumps(o, ensure_ascii=False) for o in self.objects))
+            f.write("\n    ]\n}\n")
+
+
+def ref(ident, file_id=0):
+    return {"fileID": file_id, "pathID": ident}
+
+
+def vec(x, y, z=0):
+    return {"x": x, "y": y, "z": z}
+
+
+def colour(r, g, b, a=1):
+    return {"r": r, "g": g, "b": b, "a": a}
+
+
+def rng(randomize, value, length):
+    return {"randomize": int(randomize), "value": value, "length": length}
+
+
+class Art:
+    """The game's sprites in one document: one texture packed by the data builder from the pictures
+    (Content/UI/GameSprites.json), each sprite a picture's rectangle in it, by picture name."""
+
+    SOURCE = "UI/GameSprites.json"
+
+    def __init__(self, document):
+        self.document = document
+        self.sprites = {}
+        self.texture = document.add("Texture2D", {"m_Name": "GameSprites", "m_TextureSettings": {
+            "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas=self.SOURCE)
+
+    def sprite(self, picture, pixels_per_unit=16, pivot=(0.5, 0.5)):
+        self.sprites[picture] = self.document.add("Sprite", {
+            "m_Name": picture, "m_Pivot": {"x": pivot[0], "y": pivot[1]}, "m_PixelsToUnits": pixels_per_unit,
+            "m_RD": {"texture": ref(self.texture)}}, atlas=self.SOURCE, sprite=picture, generate="rectangle")
+        return self.sprites[picture]
+
+
+def sprite_renderer(sprite, file_id, resources, order=0, tint=(1, 1, 1, 1)):
+    return ("SpriteRenderer", {"m_Materials": [ref(SPRITE_MATERIAL, resources)], "m_Sprite": ref(sprite, file_id),
+                               "m_Color": colour(*tint), "m_SortingOrder": order})
+
+
+# --- level0: the bootstrap scene --------------------------------------------------------------
+
+def write_level0(scripts):
+    shared = Document(scripts, [DEFAULT_RESOURCES])
+    shared.add("PreloadData")
+    art = Art(shared)
+    sky = art.sprite("backdrop-sky", 12.8)
+    far = art.sprite("backdrop-mountains-far", 16, (0.5, 0))
+    near = art.sprite("backdrop-mountains-near", 20, (0.5, 0))
+    snow = art.sprite("terrain-snow", 16, (0.5, 1))
+    rider = art.sprite("rider", 16, (0.5, 0))
+    shared.write("sharedassets0.assets.json")
+
+    scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
+    resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
+    scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
+    # The demonstration state wipes the stored preferences: kept in the scene, switched off.
+    scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)
+    scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
+    scene.game_object("Loading Camera", [("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.18, 0.25, 0.48),
+                                                     "orthographic": True, "orthographic size": 5})],
+                      position=(0, 0, -10))
+    # The loading screen: the sky behind, the peaks and the snow cross-faded, under the loader (written
+    # after them: a reference names an earlier object), which the warm-up keeps across the load.
+    pictures = [("Loading Sky", sky, (0, 0, 3), (4, 1, 1), False), ("Loading Peaks", far, (0, -3, 2), (1.2, 0.6, 1), True),
+                ("Loading Hills", near, (3, -3.5, 1), (1.1, 0.5, 1), True), ("Loading Snow", snow, (0, -3.5, 0), (5, 1, 1), True),
+                ("Loading Rider", rider, (-5, -3.6, -1), (1, 1, 1), True)]
+    loader_transform = scene.next_id + 4 * len(pictures) + 1
+    cross, faded = [], []
+    for order, (name, picture, position, scale, crossed) in enumerate(pictures):
+        placed = scene.game_object(name, [sprite_renderer(picture, art_file, resources, order),
+                                          ("Script:FadeTarget", {"color": colour(1, 1, 1)})],
+                                   position=position, scale=scale, parent=loader_transform)
+        (cross if crossed else faded).append(ref(placed["components"][1]))
+    loader = scene.game_object("Loader", [
+        ("Script:StartupWarmup", {"reducedDevices": []}),
+        ("Script:StartupLoader", {"sceneIndex": 1, "crossFadeTargets": cross, "fadeTargets": faded})])
+    assert loader["transform"] == loader_transform
+    scene.write("level0.json")
+
+
+# --- level1: the game scene and its data assets ---------------------------------------------
+
+BIOMES = [
+    # name, localization key, terrain picture, item groups by zone, weight
+    ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts"], ["Coins", "Gems"]], 1.0),
+    ("Desert", "Biome Desert", "terrain-desert", [["Coins"], ["Gems", "Boosts"]], 0.8),
+    ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts"]], 0.6),
+]
+# The languages of the localization tables: column, own name, device language number, culture.
+LANGUAGES = [
+    ("English", "English", 10, "en-US"), ("French", "Français", 14, "fr-FR"), ("German", "Deutsch", 15, "de-DE"),
+    ("Spanish", "Español", 34, "es-ES"), ("Russian", "Русский", 30, "ru-RU"), ("Arabic", "العربية", 1, "ar-SA"),
+]
+# Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
+TERRAIN_SHAPES = [
+    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
+    [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
+    [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
+]
+# Scenery of each biome's tile: (x, picture).
+SCENERY = [
+    [(-9, "scenery-tree"), (-6.5, "scenery-rock"), (8, "scenery-tree"), (11, "scenery-tree")],
+    [(-8, "scenery-rock"), (9, "scenery-rock")],
+    [(-10, "scenery-tree"), (-8, "scenery-tree"), (7, "scenery-tree"), (10, "scenery-rock")],
+]
+CHARACTERS = [
+    # name key, texture, speed range, jump force, flip speed, gravity scale, unlock level
+    ("Character Rider", "rider", (8, 22), 12.0, 360.0, 1.0, 0),
+    ("Character Glider", "rider", (7, 20), 13.5, 420.0, 0.9, 3),
+]
+SCORE_EVENTS = [
+    # id, sound event, mode (0 combo, 1 direct), label key, points
+    ("Flip", "Play_Trick", 0, "Score Flip", 100),
+    ("Landing", "Play_Land", 0, "Score Landing", 50),
+    ("Grind", "Play_Grind", 0, "Score Grind", 10),
+    ("Coin", "Play_Coin", 1, "Score Coin", 5),
+    ("Gap", "Play_Gap", 0, "Score Gap", 250),
+]
+GOAL_LEVELS = [
+    [("Goal Coins", 50), ("Goal Flips", 3), ("Goal Distance", 500)],
+    [("Goal Coins", 150), ("Goal Flips", 10), ("Goal Distance", 2000)],
+]
+
+
+def write_level1(scripts):
+    # The art, in the scene's shared assets (native references load on demand).
+    shared = Document(scripts, [DEFAULT_RESOURCES])
+    shared.add("PreloadData")
+    art = Art(shared)
+    for picture, ppu, pivot in [
+            ("backdrop-sky", 2, (0.5, 0.5)), ("backdrop-mountains-far", 8, (0.5, 0)),
+            ("backdrop-mountains-near", 10, (0.5, 0)), ("rider", 16, (0.5, 0)), ("board", 16, (0.5, 0.5)),
+            ("item-coin", 16, (0.5, 0.5)), ("item-gem", 16, (0.5, 0.5)), ("item-boost", 16, (0.5, 0.5)),
+            ("rail", 16, (0.5, 0.5)), ("scenery-tree", 12, (0.5, 0)), ("scenery-rock", 12, (0.5, 0)),
+            ("terrain-snow", 4, (0.5, 1)), ("terrain-desert", 4, (0.5, 1)), ("terrain-forest", 4, (0.5, 1))]:
+        art.sprite(picture, ppu, pivot)
+    shared.write("sharedassets1.assets.json")
+
+    # The data assets come first in the scene: a script's reference names an object read before it.
+    scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets1.assets"])
+    resources = scene.file_id(DEFAULT_RESOURCES)
+    data = scene.file_id("sharedassets1.assets")
+
+    def asset_ref(ident):
+        return ref(ident)
+
+    def sprite(picture, order, tint=(1, 1, 1, 1)):
+        return sprite_renderer(art.sprites[picture], data, resources, order, tint)
+
+    # Items: exclusion kinds, the pickups' prefabs and the item groups that place them.
+    exclude = {name: scene.asset("ItemExcludeType", name, {"bit": bit, "marginBefore": 2, "marginAfter": 2})
+               for bit, name in enumerate(["Pickups", "Obstacles", "Rails"])}
+    prefabs = {}
+    for name, picture in [("Coin", "item-coin"), ("Gem", "item-gem"), ("Boost", "item-boost")]:
+        prefabs[name] = scene.game_object(name, [
+            sprite(picture, 5),
+            ("Script:ItemObject", {"poolSize": 12, "spawnOffset": {"randomize": 0, "value": vec(0, 1), "length": vec(0, 0)}, "excludeType": ref(exclude["Pickups"]),
+                                   "width": 1, "lead": 2, "minGroupSize": 1})], active=False)
+    items = {}
+    for name, prefab, spacing, run in [("Coins", "Coin", 2, 8), ("Gems", "Gem", 6, 1), ("Boosts", "Boost", 20, 1)]:
+        items[name] = scene.asset("Item", name, {"excludeType": ref(exclude["Pickups"]), "entries": [{
+            "name": name, "options": [{"prefab": ref(prefabs[prefab]["gameObject"]), "probability": 1}],
+            "spacing": rng(True, spacing, spacing), "runLength": rng(False, run, 0), "interval": rng(True, 1, 2),
+            "maxSlope": 40, "clearance": 1}]})
+    # Item patterns: presets of element shapes and a category drawing one of them.
+    arc = scene.asset("ItemPatternPreset", "Arc", {"elements": [
+        {"shape": 1, "contentKind": 0, "item": ref(prefabs["Coin"]["components"][1]), "count": 7, "length": 6,
+         "height": 2.5, "easing": 0}]})
+    line = scene.asset("ItemPatternPreset", "Line", {"elements": [
+        {"shape": 0, "contentKind": 0, "item": ref(prefabs["Coin"]["components"][1]), "count": 5, "length": 5}]})
+    scene.asset("ItemPatternPresetCategory", "Coin Patterns", {"presets": [ref(arc), ref(line)]})
+
+    # Biomes: their item zones, lighting schemes and terrain zones.
+    biomes, schemes, terrain_zones, separators = [], [], [], []
+    for i, (name, key, picture, zone_groups, weight) in enumerate(BIOMES):
+        zones = [scene.asset("ItemZone", name + " Zone " + str(i + 1), {
+            "buildMode": 0, "length": {"min": 100, "max": 250}, "groups": [ref(items[g]) for g in groups]})
+            for i, groups in enumerate(zone_groups)]
+        separator = scene.asset("ItemZone", name + " Start", {"buildMode": 0, "length": {"min": 40, "max": 60},
+                                                             "groups": [ref(items["Coins"])]})
+        separators.append(separator)
+        schemes.append(scene.asset("LightingScheme", name + " Lighting"))
+        terrain = scene.asset("TerrainZone", name + " Terrain", {
+            "enabled": 1, "length": rng(True, 200, 150), "inOrder": 0, "templates": [
+                {"name": name + " " + shape, "size": {"randomize": 1, "value": {"x": width, "y": drop},
+                                                      "length": {"x": width * 0.5, "y": drop * 0.5}},
+                 "scale": rng(True, 1, 0.3), "easeKind": ease, "pointSpacingScale": 1}
+                for shape, width, drop, ease in TERRAIN_SHAPES[i]]})
+        terrain_zones.append(terrain)
+        biomes.append(scene.asset("Biome", name, {"weight": weight, "separatorItemZone": ref(separator),
+                                                   "itemZones": [ref(z) for z in zones],
+                                                   "terrainZones": [],
+                                                   "nameKey": key, "titleKey": key,
+                                                   "unlockLevel": len(biomes)}))
+
+    # Characters: their tuning.
+    stats = []
+    for key, texture, speed, jump, flip, gravity, unlock in CHARACTERS:
+        stats.append(scene.asset("CharacterStats", key, {
+            "nameKey": key, "textureName": texture, "iconName": texture, "unlockLevel": unlock,
+            "speedRange": {"min": speed[0], "max": speed[1]}, "speedResponse": 2, "slopeSpeedFactor": 0.6,
+            "gravityScale": gravity, "jumpForce": jump, "canDoubleJump": int(unlock > 0),
+            "doubleJumpForce": jump * 0.7, "flipSpeed": flip, "alignRate": 8, "landingAngleTolerance": 35,
+            "airDrag": 0.02, "flipDrag": 0.05, "wallJumpFactor": 0.8, "wallRideForceFactor": 1}))
+
+    # Goals and their levels, game modes and score events.
+    levels = []
+    for number, goals in enumerate(GOAL_LEVELS):
+        goal_ids = [scene.asset("Goal", key + " " + str(number + 1), {
+            "titleKey": key, "announce": 1, "scope": 1, "kind": 2, "requiredAmount": amount}) for key, amount in goals]
+        levels.append(scene.asset("GoalLevel", "Level " + str(number + 1), {
+            "goals": [ref(g) for g in goal_ids],
+            "biomeSteps": [{"areaName": BIOMES[i % len(BIOMES)][0]} for i in range(number + 1)]}))
+    modes = [scene.asset("GameMode", "Classic", {"category": 0, "kind": 0, "titleKey": "Mode Classic",
+                                                  "biome": 0, "levelIndex": 0}),
+             scene.asset("GameMode", "Zen", {"category": 1, "kind": 1, "titleKey": "Mode Zen",
+                                              "biome": 2, "levelIndex": 0}),
+             scene.asset("GameMode", "Wingsuit", {"category": 0, "kind": 2, "titleKey": "Mode Wingsuit",
+                                                   "biome": 1, "levelIndex": 1})]
+    events = [scene.asset("ScoreEvent", ident, {"id": ident, "eventName": sound, "mode": mode, "labelKey": key,
+                                                 "points": points}) for ident, sound, mode, key, points in SCORE_EVENTS]
+    # Managers the controller and its states ask for.
+    debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
+    scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
+    scene.game_object("ScreenTransition", [("Script:ScreenTransition", {"parts": [
+        {"name": "Title", "kind": 1, "enabled": 1, "startTime": 0, "endTime": 3, "ease": 0, "from": 0, "to": 1}]})])
+    scene.game_object("Modes", [("Script:GameModeList", {"modes": [asset_ref(m) for m in modes]})])
+    managers = scene.game_object("Managers", [
+        ("Script:SaveManager", {}), ("Script:RunStats", {}),
+        ("Script:ScoreManager", {"scoreEvents": [asset_ref(e) for e in events]}),
+        ("Script:GoalManager", {"levels": [asset_ref(l) for l in levels]}),
+        ("Script:ObjectPool", {"defaultPoolSize": 8})])
+    scene.game_object("GameController", [("Script:GameController", {"titleFadeDuration": 1.5})])
+    # Input: the title skip for a returning player, pause, pages and the rider's controls.
+    scene.game_object("Input", [("Script:GameInputRouter", {})])
+
+    # Backdrop and the first terrain, the rider on it.
+    scene.game_object("Sky", [sprite("backdrop-sky", -30)], position=(0, 6, 20), scale=(3, 1.2, 1))
+    scene.game_object("Mountains Far", [sprite("backdrop-mountains-far", -20)], position=(0, -2, 15), scale=(1.4, 1.4, 1))
+    scene.game_object("Mountains Near", [sprite("backdrop-mountains-near", -10)], position=(6, -5, 10), scale=(1.3, 1.3, 1))
+    scene.game_object("First Terrain", [sprite(BIOMES[0][2], 0)], position=(0, -3, 0), scale=(3, 0.6, 1))
+    player = scene.game_object("Player", [("Script:BoostGauge", {}), ("Script:PlayerController", {})],
+                               position=(0, -3, 0))
+    scene.game_object("Board", [sprite("board", 3)], position=(0, 0.15, 0), parent=player["transform"])
+    # The characters on the board: the first shown, the second (tinted) waiting to be chosen.
+    characters = []
+    for i, tint in enumerate([(1, 1, 1, 1), (0.55, 0.8, 1, 1)]):
+        characters.append(scene.game_object(CHARACTERS[i][0].split(" ")[1], [
+            sprite("rider", 4, tint), ("Script:Character", {"stats": asset_ref(stats[i])})],
+            position=(0, 0.25, 0), parent=player["transform"], active=i == 0)["components"][1])
+    scene.game_object("Characters", [("Script:CharacterSet", {"characters": [ref(c) for c in characters]})])
+
+    # Cameras: the game camera with its controller, and the interface camera.
+    measuring = scene.game_object("Measuring Camera", [("Camera", {"m_Enabled": 0, "orthographic": True,
+                                                                   "orthographic size": 7})])
+    follower = scene.game_object("Camera Follower", [])
+    camera_transform = scene.next_id + 1
+    scene.game_object("Main Camera", [
+        ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.32, 0.46, 0.72), "orthographic": True,
+                    "orthographic size": 7, "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
+        ("Script:CameraController", {"tracking": 1, "measuringCamera": ref(measuring["components"][0]),
+                                     "follower": ref(follower["transform"]), "menuTarget": ref(camera_transform),
+                                     "player": ref(player["components"][1]),
+                                     "playerTransform": ref(player["transform"])})],
+        position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
+
+    # The world's systems: generation settings, terrain, biomes, items.
+    scene.game_object("Generation Settings", [("Script:SeededSequence", {
+        "seed": 1, "loopSequence": 1, "randomArrayQuantity": 64,
+        "entries": [{"item": asset_ref(zone), "length": length} for zone, length in zip(terrain_zones, (300, 200, 250))]})])
+    terrain = scene.game_object("Terrain", [("Script:TerrainManager", {
+        "startPoint": {"x": -20, "y": -3}, "zones": [asset_ref(z) for z in terrain_zones],
+        "probeMask": {"m_Bits": (1 << 11) | (1 << 12)}})])
+    # Each biome's scenery tile (the first one shown) and its area.
+    areas = []
+    for i, biome in enumerate(biomes):
+        tile = scene.game_object(BIOMES[i][0] + " Scenery", [("Script:ScenerySection", {"width": 40})],
+                                 position=(0, -3.1, 0), active=i == 0)
+        for x, picture in SCENERY[i]:
+            scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+        areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
+            "biome": asset_ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
+            "lightingScheme": asset_ref(schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
+    scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
+    scene.game_object("Item Zones", [("Script:ItemZoneManager", {"transitions": [
+        {"biomes": [asset_ref(b) for b in biomes], "zone": asset_ref(separators[0])}]})])
+    scene.game_object("Items", [("Script:ItemSpawner", {
+        "excludeTypes": [asset_ref(e) for e in exclude.values()], "pointSpacing": 1.5, "viewMargin": 4,
+        "itemDepth": 0})])
+
+    # The interface: its camera, the root and the pages of the states built so far (the title's hint is the
+    # title state's page).
+    scene.game_object("UI Camera", [("Camera", {"m_ClearFlags": 3, "m_Depth": 1, "orthographic": True,
+                                                "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}})],
+                      position=(0, 0, -10), layer=UI_LAYER)
+    root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 0, "minimumHeight": 2,
+                                                                  "maximumHeight": 100000})], layer=UI_LAYER)
+    # The labels' reference font, pointed at the current language's font of the screen's font set.
+    font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], layer=UI_LAYER)
+    # The languages the tables offer: id, own name, device language, column, number culture.
+    scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
+        {"id": column.lower(), "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
+        for column, own, system, culture in LANGUAGES]})])
+    scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
+        "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
+        "languageFonts": [{"fontName": "Latin", "languages": ["English", "French", "German", "Spanish", "Russian"]},
+                          {"fontName": "Arabic", "languages": ["Arabic"]}]})])
+    # The game's interface atlas, packed by the data builder from its pieces (Content/UI/GameAtlas.json).
+    atlas_texture = scene.add("Texture2D", {"m_Name": "GameAtlas", "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas="UI/GameAtlas.json")
+    atlas_material = scene.add("Material", {"m_Name": "GameAtlas", "m_Shader": ref(SPRITE_SHADER, resources),
+                                            "m_SavedProperties": {
+                                                "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(atlas_texture)}}],
+                                                "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+    atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
+                                              {"atlas": "UI/GameAtlas.json"})], layer=UI_LAYER)["components"][0]
+    scene.game_object("Pages", [("Script:UIPages", {})], parent=root["transform"], layer=UI_LAYER)
+    title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})], parent=root["transform"],
+                              layer=UI_LAYER)
+    scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "TitlePeaks", "width": 192, "height": 96, "pivot": 4,
+        "color": colour(1, 1, 1)})], position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
+    scene.game_object("Title", [("Script:FenraUI.Label", {
+        "font": ref(font["components"][0]), "text": "FENRA RIDE", "width": 900, "height": 120, "pivot": 4, "alignment": 2,
+        "color": colour(1, 0.96, 0.82)})], position=(0, 200, 0), parent=title["transform"], layer=UI_LAYER)
+    scene.game_object("Title Hint", [("Script:FenraUI.Label", {
+        "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
+        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"}),
+        ("Script:StatePage", {"stateId": 1})],
+        position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
+    for name, state in [("Menu Page", 2), ("Playing Page", 5), ("Paused Page", 6)]:
+        scene.game_object(name, [("Script:StatePage", {"stateId": state, "pageDelay": 0.5})],
+                          parent=root["transform"], layer=UI_LAYER)
+    scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
+    scene.write("level1.json")
+
+
+def write_script_assets(scripts):
+    with open(os.path.join(CONTENT, "globalgamemanagers.assets.json"), encoding="utf-8") as f:
+        engine = json.load(f)
+    document = Document(scripts, engine["externals"])
+    document.objects = engine["objects"] + scripts.objects()
+    document.write("globalgamemanagers.assets.json")
+
+
+if __name__ == "__main__":
+    with open(os.path.join(CONTENT, "globalgamemanagers.assets.json"), encoding="utf-8") as f:
+        first_free = max(o["id"] for o in json.load(f)["objects"]) + 1
+    script_assets = Scripts(first_free)
+    write_level0(script_assets)
+    write_level1(script_assets)
+    write_script_assets(script_assets)
