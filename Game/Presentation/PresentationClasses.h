@@ -69,18 +69,23 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHO
                                                                    ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kColorOverrideFields[] = {ORRERY_FIELD(VertexColorOverride, color),
                                                                    ORRERY_FIELD(VertexColorOverride, vertexIndices)};
-inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, color),
-                                                                    ORRERY_FIELD(VertexGradient, topColor),
-                                                                    ORRERY_FIELD(VertexGradient, bottomColor),
-                                                                    ORRERY_FIELD(VertexGradient, colors),
-                                                                    ORRERY_FIELD(VertexGradient, overrides),
-                                                                    ORRERY_FIELD(VertexGradient, workingMesh),
-                                                                    ORRERY_FIELD(VertexGradient, alphaMultiplier),
-                                                                    ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply),
-                                                                      ORRERY_METHOD(VertexGradient, SetAlphaMultiplier),
-                                                                      ORRERY_METHOD(VertexGradient, SetBlend),
-                                                                      ORRERY_METHOD(VertexGradient, SetColors)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {
+    ORRERY_FIELD(VertexGradient, instanceMeshInPlay), ORRERY_FIELD(VertexGradient, originalMesh),
+    ORRERY_FIELD(VertexGradient, workingMesh),        ORRERY_FIELD(VertexGradient, mode),
+    ORRERY_FIELD(VertexGradient, color),              ORRERY_FIELD(VertexGradient, topColor),
+    ORRERY_FIELD(VertexGradient, bottomColor),        ORRERY_FIELD(VertexGradient, colors),
+    ORRERY_FIELD(VertexGradient, hideAlpha),          ORRERY_FIELD(VertexGradient, applyOnStart),
+    ORRERY_FIELD(VertexGradient, vertices),           ORRERY_FIELD(VertexGradient, fillWithColor),
+    ORRERY_FIELD(VertexGradient, lastColor),          ORRERY_FIELD(VertexGradient, overrides),
+    ORRERY_FIELD(VertexGradient, alphaMultiplier)};
+inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
+    ORRERY_CONSTRUCTOR(VertexGradient, Construct),   ORRERY_METHOD(VertexGradient, Awake),
+    ORRERY_METHOD(VertexGradient, Start),            ORRERY_METHOD(VertexGradient, Update),
+    ORRERY_METHOD(VertexGradient, Apply),            ORRERY_METHOD(VertexGradient, CopySharedMesh),
+    ORRERY_METHOD(VertexGradient, RebuildColorList), ORRERY_METHOD(VertexGradient, SetColors),
+    ORRERY_METHOD(VertexGradient, SetBlend),         ORRERY_METHOD(VertexGradient, get_Blend),
+    ORRERY_METHOD(VertexGradient, get_Color),        ORRERY_METHOD(VertexGradient, SetAlphaMultiplier),
+    ORRERY_METHOD(VertexGradient, get_AlphaMultiplier)};
 inline constexpr orrery::FieldDefinition kTrailEffectFields[] = {ORRERY_FIELD(TrailEffect, time, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, width, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, emission, kFieldPrivate)};
