@@ -6,6 +6,7 @@
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/WeatherType.h"
+#include "Game/Presentation/GeometryUtil.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
@@ -89,6 +90,10 @@ inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
 inline constexpr orrery::FieldDefinition kTrailEffectFields[] = {ORRERY_FIELD(TrailEffect, time, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, width, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, emission, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kGeometryMethods[] = {
+    ORRERY_METHOD(GeometryUtil, PointInBox),     ORRERY_METHOD(GeometryUtil, PointInSquare),
+    ORRERY_METHOD(GeometryUtil, WithinDistance), ORRERY_METHOD(GeometryUtil, WithinDistanceAndAngle),
+    ORRERY_METHOD(GeometryUtil, GetDirectionAngle), ORRERY_METHOD(GeometryUtil, IsLess)};
 inline constexpr orrery::MethodDefinition kTrailEffectMethods[] = {ORRERY_METHOD(TrailEffect, SetTime),
                                                                    ORRERY_METHOD(TrailEffect, SetWidth),
                                                                    ORRERY_METHOD(TrailEffect, SetEmission)};
@@ -125,6 +130,9 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
     {.namespaceName = "", .name = "VertexColorOverride", ORRERY_CLASS(VertexColorOverride),                          \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,          \
      .fields = presentation_tables::kColorOverrideFields},                                                           \
+        {.namespaceName = "", .name = "GeometryUtil", ORRERY_CLASS(GeometryUtil), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                        \
+         .methods = presentation_tables::kGeometryMethods},                                                          \
         {.namespaceName = "", .name = "TrailEffect", ORRERY_CLASS(TrailEffect),                                      \
          .parent = &orrery::ClassOf<EffectPlayer>, .fields = presentation_tables::kTrailEffectFields,                 \
          .methods = presentation_tables::kTrailEffectMethods},                                                       \
