@@ -1,8 +1,9 @@
 #pragma once
 
-// Registration tables of the score and combo popups.
+// Registration tables of the score and combo popups and the statistic change indicator.
 
 #include "Game/UI/ScorePopups.h"
+#include "Game/UI/StatChangeIndicator.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::score_popup_tables
@@ -43,12 +44,27 @@ inline constexpr orrery::MethodDefinition kPopupMethods[] = {
     ORRERY_METHOD(ScorePopups, ShowComboResult),    ORRERY_METHOD(ScorePopups, DismissChain),
     ORRERY_METHOD(ScorePopups, HideAll),            ORRERY_METHOD(ScorePopups, Recycle),
     ORRERY_METHOD(ScorePopups, SetComboWidth),      ORRERY_METHOD(ScorePopups, FadeAlpha)};
+inline constexpr orrery::FieldDefinition kIndicatorFields[] = {
+    ORRERY_FIELD(StatChangeIndicator, counter),     ORRERY_FIELD(StatChangeIndicator, widgets),
+    ORRERY_FIELD(StatChangeIndicator, fadeInTime),  ORRERY_FIELD(StatChangeIndicator, fadeOutTime),
+    ORRERY_FIELD(StatChangeIndicator, holdTime),    ORRERY_FIELD(StatChangeIndicator, shownAlpha),
+    ORRERY_FIELD(StatChangeIndicator, pollInterval), ORRERY_FIELD(StatChangeIndicator, visible, kFieldPrivate),
+    ORRERY_FIELD(StatChangeIndicator, holdTimer, kFieldPrivate), ORRERY_FIELD(StatChangeIndicator, pollTimer, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kIndicatorMethods[] = {
+    ORRERY_CONSTRUCTOR(StatChangeIndicator, Construct), ORRERY_METHOD(StatChangeIndicator, Start),
+    ORRERY_METHOD(StatChangeIndicator, Update),         ORRERY_METHOD(StatChangeIndicator, Show),
+    ORRERY_METHOD(StatChangeIndicator, HideNow),        ORRERY_METHOD(StatChangeIndicator, ShowWithFade),
+    ORRERY_METHOD(StatChangeIndicator, FadeTo),         ORRERY_METHOD(StatChangeIndicator, Hide),
+    ORRERY_METHOD(StatChangeIndicator, FadeObject)};
 }
 
 #define GAME_UI_SCORE_POPUP_CLASSES                                                                                  \
     {.namespaceName = "", .name = "ScorePopupItem", ORRERY_CLASS(ScorePopupItem),                                    \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = score_popup_tables::kItemFields,            \
      .methods = score_popup_tables::kItemMethods},                                                                   \
+        {.namespaceName = "", .name = "StatChangeIndicator", ORRERY_CLASS(StatChangeIndicator),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = score_popup_tables::kIndicatorFields,   \
+         .methods = score_popup_tables::kIndicatorMethods},                                                          \
     {                                                                                                                \
         .namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                       \
         .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = score_popup_tables::kPopupFields,              \

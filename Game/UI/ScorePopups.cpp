@@ -6,10 +6,10 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/ScoreManager.h"
+#include "Game/UI/GameTimeFade.h"
 #include "Game/Util/GameTexts.h"
 #include "Platform/Tween/Easing.h"
 #include "Platform/Tween/Tweens.h"
-#include "Platform/UIKit/Tweens.h"
 #include "Runtime/Export/Core/Random.h"
 
 namespace Game
@@ -320,12 +320,6 @@ void ScorePopups::Recycle(orrery::Object* object)
 
 void ScorePopups::FadeAlpha(FenraEngine::GameObject* object, float duration, float alpha, float delay)
 {
-    if (!Object::op_Implicit(object))
-        return;
-    FenraUI::AlphaTween* fade = FenraUI::AlphaTween::Begin(object, duration, alpha);
-    if (!Object::op_Implicit(fade))
-        return;
-    fade->ignoreTimeScale = false;
-    fade->delay = delay;
+    FadeOnGameTime(object, duration, alpha, delay);
 }
 }

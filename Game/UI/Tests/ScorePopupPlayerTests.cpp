@@ -1,6 +1,7 @@
 // The score and combo popups on the played HUD: a trick's chain text under the
 // combo display, the column's banked and lost exits, direct texts that rise
-// away, the pool's limit and the play view.
+// away, the pool's limit and the play view; and a marker lit by a statistic's
+// change.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "Game/Flow/ScoreEvent.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/UI/ScorePopups.h"
+#include "Game/UI/StatChangeIndicator.h"
+#include "Platform/UIKit/Element.h"
 #include "Game/UI/Tests/WindowHudScene.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -46,6 +49,11 @@ std::string AddPopups(SceneDocument& scene, int64_t root, int64_t font)
                                                          R"(, "comboBackground": )" + ref(background.components[0]) +
                                                          R"(, "comboLabelA": )" + ref(labelA.gameObject) +
                                                          R"(, "comboLabelB": )" + ref(labelB.gameObject))});
+    // A marker that lights up when the run's score (kind 2) changes.
+    const auto marker = scene.AddGameObject("Marker", {PanelScript(1.0f)}, Placement(root, kColumnY));
+    scene.AddGameObject("Indicator", {SceneDocument::Script("StatChangeIndicator",
+                                                            R"("counter": {"scope": 0, "kind": 2, "lastValue": 0}, "widgets": [)" +
+                                                                ref(marker.gameObject) + "]")});
     return "";
 }
 
@@ -202,5 +210,26 @@ TEST_F(ScorePopupPlayerTest, AFullPoolShowsNothingAndThePlayViewHidesTheColumns)
     EXPECT_FALSE(m_Popups->comboDisplay->get_activeSelf());
     Game::GameController::get_Instance()->playView = false;
 }
+}
+TEST_F(ScorePopupPlayerTest, AChangeIndicatorHoldsForItsTimeAfterTheLastChangeThenFadesOut)
+{
+    auto* indicator = FenraEngine::Object::FindObjectOfType<Game::StatChangeIndicator>();
+    FenraUI::Element* marker = (*indicator->widgets)[0]->GetComponent<FenraUI::Element>();
+    EXPECT_FLOAT_EQ(marker->get_alpha(), 0.0f) << "hidden at start";
+    EXPECT_FALSE(indicator->visible);
+    m_Scores->AddPoints(10);
+    RunFor(0.5f);
+    EXPECT_TRUE(indicator->visible);
+    EXPECT_FLOAT_EQ(marker->get_alpha(), 1.0f);
+    m_Scores->AddPoints(10);
+    RunFor(0.9f);
+    EXPECT_TRUE(indicator->visible) << "the second change restarted the hold";
+    RunFor(0.2f);
+    EXPECT_FALSE(indicator->visible);
+    RunFor(0.5f);
+    EXPECT_GT(marker->get_alpha(), 0.0f) << "fading out over a second";
+    EXPECT_LT(marker->get_alpha(), 1.0f);
+    RunFor(0.6f);
+    EXPECT_FLOAT_EQ(marker->get_alpha(), 0.0f);
 }
 }
