@@ -137,6 +137,29 @@ def rng(randomize, value, length):
     return {"randomize": int(randomize), "value": value, "length": length}
 
 
+def flat_gradient(c):
+    """A gradient of one colour (alpha included) over the whole day."""
+    key = colour(*c)
+    return {"key0": key, "key1": key, "ctime0": 0, "ctime1": 65535, "atime0": 0, "atime1": 65535,
+            "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}
+
+
+def linear_curve(start, end):
+    slope = end - start
+    return {"m_Curve": [{"time": 0, "value": start, "inSlope": slope, "outSlope": slope},
+                        {"time": 1, "value": end, "inSlope": slope, "outSlope": slope}]}
+
+
+def lighting_scheme_fields(sky, tint):
+    """A lerp scheme of flat colours: the sky's top and the tint carry the scheme's look."""
+    return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(sky),
+            "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
+            "ambientGradient": flat_gradient((0.45, 0.5, 0.6, 1)), "fogGradient": flat_gradient((0.7, 0.78, 0.9, 1)),
+            "sunGlowGradient": flat_gradient((1, 0.9, 0.7, 0.6)), "sunHaloGradient": flat_gradient((1, 0.8, 0.5, 1)),
+            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "nightLightColor": colour(1, 0.9, 0.5),
+            "nightStart": 80, "nightEnd": 20}
+
+
 class Art:
     """The game's sprites in one document: one texture packed by the data builder from the pictures
     (Content/UI/GameSprites.json), each sprite a picture's rectangle in it, by picture name."""
@@ -204,6 +227,9 @@ def write_level0(scripts):
 
 # --- level1: the game scene and its data assets ---------------------------------------------
 
+# Each biome's sky and tint (the lighting blends towards them as the biome's area is reached).
+BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)), ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1)),
+               ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1))]
 BIOMES = [
     # name, localization key, terrain picture, item groups by zone, weight
     ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts"], ["Coins", "Gems"]], 1.0),
@@ -303,7 +329,7 @@ def write_level1(scripts):
         separator = scene.asset("ItemZone", name + " Start", {"buildMode": 0, "length": {"min": 40, "max": 60},
                                                              "groups": [ref(items["Coins"])]})
         separators.append(separator)
-        schemes.append(scene.asset("LightingScheme", name + " Lighting"))
+        schemes.append(scene.asset("LightingScheme", name + " Lighting", lighting_scheme_fields(*BIOME_LOOKS[i])))
         terrain = scene.asset("TerrainZone", name + " Terrain", {
             "enabled": 1, "length": rng(True, 200, 150), "inOrder": 0, "templates": [
                 {"name": name + " " + shape, "size": {"randomize": 1, "value": {"x": width, "y": drop},
@@ -406,6 +432,29 @@ def write_level1(scripts):
             "biome": asset_ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": asset_ref(schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
     scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
+
+    # The lighting: the day's base scheme, the sky's meshes, the sun, moon and horizon it places.
+    base_scheme = scene.asset("LightingScheme", "Day Lighting", lighting_scheme_fields((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)))
+    sky_height = scene.add("Material", {"m_Name": "Sky Height", "m_Shader": ref(10758, resources)})
+    no_colour = colour(0, 0, 0, 0)
+    override = {"color": no_colour, "vertexIndices": []}
+
+    def gradient_mesh(name, fields=None):
+        return ref(scene.game_object(name, [("Script:VertexGradient", fields or {})])["components"][0])
+
+    def placed(name, y=0):
+        return ref(scene.game_object(name, [], position=(0, y, 0))["transform"])
+
+    scene.game_object("Lighting", [("Script:LightingManager", {
+        "timeOfDay": 40, "baseScheme": asset_ref(base_scheme), "sunPivot": placed("Sun Pivot"),
+        "sun": placed("Sun", 100), "moon": placed("Moon", 100), "moonPivot": placed("Moon Pivot"),
+        "horizon": placed("Horizon", 5), "silhouetteReference": placed("Silhouette Reference", 440),
+        "skyMesh": gradient_mesh("Sky", {"overrides": [override] * 3}), "sunMesh": gradient_mesh("Sun Disc"),
+        "moonMesh": gradient_mesh("Moon Disc"), "sunGlowMesh": gradient_mesh("Sun Glow", {"colors": [no_colour] * 2}),
+        "sunHaloMesh": gradient_mesh("Sun Halo", {"overrides": [override] * 2}),
+        "nightSkyMesh": gradient_mesh("Night Sky"), "nightSkyFadeMesh": gradient_mesh("Night Sky Fade"),
+        "nightGlowMesh": gradient_mesh("Night Glow"), "skyHeightMaterial": ref(sky_height),
+        "tintedMeshes": [gradient_mesh("Tinted Scenery")]})])
     scene.game_object("Item Zones", [("Script:ItemZoneManager", {"transitions": [
         {"biomes": [asset_ref(b) for b in biomes], "zone": asset_ref(separators[0])}]})])
     scene.game_object("Items", [("Script:ItemSpawner", {
