@@ -159,7 +159,7 @@ void ScoreManager::AddComboBonus(ScoreEvent* event)
         return;
     comboPoints = WrappingAdd(comboPoints, event->tickPoints);
     if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
-        popups->UpdateComboLabel(false);
+        popups->UpdateComboTotal(false);
 }
 
 int32_t ScoreManager::CommitCombo()
@@ -292,7 +292,7 @@ void ScoreManager::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngin
     if (ScorePopups* popups = LiveOrNull(ScorePopups::get_Instance()))
     {
         ClearCounters();
-        popups->Clear();
+        popups->HideAll();
     }
     if (ScoresClearedCallback* handlers = GetStatics().ScoresCleared)
         handlers->Invoke();

@@ -1,107 +1,325 @@
 #include "Game/UI/ScorePopups.h"
 
 #include <algorithm>
-#include <string>
+#include <cmath>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/ScoreManager.h"
-#include "Game/Flow/StatCounter.h"
+#include "Game/UI/GameTimeFade.h"
+#include "Game/Util/GameTexts.h"
+#include "Platform/Tween/Easing.h"
 #include "Platform/Tween/Tweens.h"
-#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/Random.h"
 
 namespace Game
 {
+using FenraEngine::Vector3;
+
 namespace
 {
-constexpr int32_t kPopupDisplayOption = 3;
-constexpr int32_t kLargestFontSize = 256;
-constexpr float kComboLabelTop = 15.0f;
-constexpr const char* kContinuationPrefix = "+ ";
-constexpr const char* kMultiplierSign = " x";
+constexpr const char* kItemNamePrefix = "Score Popup ";
+constexpr const char* kDirectFormat = "{0} +{1}";
+constexpr const char* kChainFormat = "{0}{1}";
+constexpr const char* kChainJoiner = "+ ";
+constexpr const char* kComboFormat = "{0}{1}{2}";
+constexpr const char* kMultiplierPrefix = " x";
+constexpr const char* kNumberFormat = "{0:N0}";
+constexpr int32_t kAlignRight = 3;
+constexpr int32_t kPivotBottomRight = 8;
+constexpr int32_t kPivotCentre = 4;
+constexpr float kComboDisplayTop = 15.0f;
+constexpr float kChainSlideFrom = -40.0f;
+constexpr float kDirectSlideFrom = 40.0f;
+constexpr float kDirectRise = 100.0f;
+constexpr float kChainClearance = 100.0f;
+constexpr float kBankedLift = 80.0f;
+constexpr float kBankedFlyOff = 100.0f;
+constexpr int32_t kBankedStaggerSlack = 8;
+constexpr float kLostStagger = 0.04f;
+constexpr float kLostDuration = 0.5f;
+constexpr float kLostFall = 150.0f;
+constexpr float kLostTurn = 40.0f;
+constexpr float kHideFade = 0.01f;
+
+int32_t Ease(FenraTween::EaseKind kind)
+{
+    return static_cast<int32_t>(kind);
 }
 
-void ScorePopupEntry::SetFontSize(int32_t size)
+orrery::String* Number(int32_t value)
 {
-    fontSize = std::clamp(size, 0, kLargestFontSize);
+    return FormatText(kNumberFormat, {orrery::Box(value)});
+}
+
+bool PlayViewOn()
+{
+    GameController* controller = GameController::get_Instance();
+    return Object::op_Implicit(controller) && controller->playView;
+}
+
+void MoveLocal(FenraEngine::GameObject* object, Vector3 to, float time, FenraTween::EaseKind ease, float delay = 0.0f)
+{
+    FenraTween::Tweens::MoveLocal(object, to, time)->SetEase(Ease(ease))->SetDelay(delay);
+}
+}
+
+void ScorePopupItem::CacheParts()
+{
+    itemObject = get_gameObject();
+    itemTransform = get_transform();
+    label = GetComponent<FenraUI::Label>();
+}
+
+void ScorePopupItem::SetLabelAlpha(float alpha)
+{
+    if (Object::op_Implicit(label))
+        label->set_alpha(alpha);
 }
 
 void ScorePopups::Construct()
 {
-    normalFontSize = 32;
-    fadeTime = 1.0f;
-    moveTime = 0.5f;
-    labelSpacing = 10.0f;
+    popupAlpha = 0.5f;
+    comboLabelAlpha = 0.8f;
+    comboResultDuration = 3.0f;
+    dismissDuration = 1.0f;
+    chainMoveDuration = 0.4f;
+    directDuration = 1.5f;
+    fontSize = 30;
+    lineHeight = 27;
+    poolSize = 20;
+    items = orrery::List<ScorePopupItem*>::New();
     Singleton::Construct();
+}
+
+void ScorePopups::Awake()
+{
+    FillPool();
+    HideAll();
+}
+
+void ScorePopups::FillPool()
+{
+    for (int32_t i = 0; i < poolSize; ++i)
+        CreateItem();
+}
+
+void ScorePopups::CreateItem()
+{
+    auto* made = static_cast<FenraEngine::GameObject*>(
+        Object::Instantiate(orrery::NullCheck(popupPrefab), Vector3::get_zero(), FenraEngine::Quaternion::get_identity()));
+    FenraEngine::Transform* transform = made->get_transform();
+    transform->SetParent(orrery::NullCheck(comboColumn)->get_transform());
+    transform->set_localRotation(FenraEngine::Quaternion::get_identity());
+    transform->set_localScale(Vector3::get_one());
+    made->set_name(FormatText("{0}{1}", {Text(kItemNamePrefix), orrery::Box(createdCount)}));
+    ScorePopupItem* item = made->GetComponent<ScorePopupItem>();
+    item->CacheParts();
+    items->Add(item);
+    ++createdCount;
+    made->SetActive(false);
+    transform->set_localPosition(Vector3::get_zero());
 }
 
 void ScorePopups::ShowScorePopup(orrery::String* text, int32_t points, bool direct)
 {
-    if (!get_gameObject()->get_activeInHierarchy() || entries == nullptr)
+    if (!get_gameObject()->get_activeSelf())
         return;
-    for (ScorePopupEntry* entry : *entries)
+    ScorePopupItem* free = nullptr;
+    for (int32_t i = 0; i < items->get_Count() && free == nullptr; ++i)
+        if (!items->get_Item(i)->itemObject->get_activeSelf())
+            free = items->get_Item(i);
+    if (free == nullptr)
+        return;
+    free->itemTransform->set_localRotation(FenraEngine::Quaternion::get_identity());
+    free->itemObject->SetActive(true);
+    free->label->set_fontSize(fontSize);
+    free->label->set_alignment(kAlignRight);
+    if (direct)
     {
-        if (!Object::op_Implicit(entry) || entry->get_gameObject()->get_activeSelf())
-            continue;
-        entry->get_transform()->set_localRotation(FenraEngine::Quaternion::get_identity());
-        if (Object::op_Implicit(entry->display))
-            entry->display->SetActive(true);
-        entry->shown = direct;
-        entry->SetFontSize(normalFontSize);
-        entry->displayOption = kPopupDisplayOption;
-        ++entry->drifts;
-        if (direct)
-            entry->text = Text(Utf8Of(text) + " " + std::to_string(points));
-        else
-        {
-            entry->text = Text((comboPopupCount > 0 ? kContinuationPrefix : "") + Utf8Of(text));
-            ++comboPopupCount;
-            UpdateComboLabel(true);
-        }
+        free->kind = ScorePopupItem::kDirect;
+        free->label->set_text(FormatText(kDirectFormat, {text, Number(points)}));
+        ShowDirectItem(free);
         return;
     }
+    free->kind = ScorePopupItem::kChain;
+    free->label->set_text(FormatText(kChainFormat, {Text(chainCount > 0 ? kChainJoiner : ""), text}));
+    ShowChainItem(free);
+    ++chainCount;
+    UpdateComboTotal(true);
 }
 
-void ScorePopups::UpdateComboLabel(bool animate)
+void ScorePopups::ShowChainItem(ScorePopupItem* item)
 {
-    FadeWidget(comboBackground, 0.0f, fadeTime, 0.0f);
-    FadeWidget(comboGlow, 0.0f, fadeTime * 0.5f, 0.0f);
+    const float row = -static_cast<float>(lineHeight * chainCount);
+    item->itemTransform->SetParent(comboColumn->get_transform());
+    item->label->set_pivot(kPivotBottomRight);
+    FadeAlpha(item->itemObject, 0.0f, 0.0f, 0.0f);
+    FadeAlpha(item->itemObject, chainMoveDuration * 0.5f, popupAlpha, 0.0f);
+    item->itemTransform->set_localPosition(Vector3(kChainSlideFrom, row, 0.0f));
+    MoveLocal(item->itemObject, Vector3(0.0f, row, 0.0f), chainMoveDuration, FenraTween::EaseKind::OutElastic);
+    if (!Object::op_Implicit(comboBackground))
+        return;
+    if (chainCount == 0)
+        comboBackground->set_width(0);
+    using Update = FenraEngine::Events::FenraAction<float>;
+    FenraTween::Tweens::Value(comboBackground->get_gameObject(), MethodDelegate<Update>(this, "SetComboWidth", 1),
+                              static_cast<float>(comboBackground->get_width()),
+                              static_cast<float>(item->label->get_width()), chainMoveDuration * 0.5f)
+        ->SetEase(Ease(FenraTween::EaseKind::InOutSine));
+}
+
+void ScorePopups::SetComboWidth(float width)
+{
+    if (Object::op_Implicit(comboBackground))
+        comboBackground->set_width(static_cast<int32_t>(std::lround(width)));
+}
+
+void ScorePopups::ShowDirectItem(ScorePopupItem* item)
+{
+    item->itemTransform->SetParent(comboColumn->get_transform());
+    item->label->set_pivot(kPivotBottomRight);
+    float lowest = 0.0f;
+    for (int32_t i = 0; i < items->get_Count(); ++i)
+    {
+        ScorePopupItem* other = items->get_Item(i);
+        if (other == item || !other->itemObject->get_activeSelf())
+            continue;
+        const float clearance = other->kind == ScorePopupItem::kChain ? kChainClearance : 0.0f;
+        lowest = std::min(lowest, other->itemTransform->get_localPosition().y - clearance);
+    }
+    if (Object::op_Implicit(comboDisplay))
+        lowest = std::min(lowest, comboDisplay->get_transform()->get_localPosition().y - kChainClearance);
+    const float y = lowest - static_cast<float>(lineHeight);
+    item->itemTransform->set_localPosition(Vector3(kDirectSlideFrom, y, 0.0f));
+    lastDirectItem = item->itemTransform;
+    FenraTween::Tweens::MoveLocalX(item->itemObject, 0.0f, directDuration * 0.5f)
+        ->SetEase(Ease(FenraTween::EaseKind::OutElastic));
+    FenraTween::Tweens::MoveLocalY(item->itemObject, y + kDirectRise, directDuration)
+        ->SetEase(Ease(FenraTween::EaseKind::Linear))
+        ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<orrery::Object*>>(this, "Recycle", 1))
+        ->SetOnCompleteParam(item->itemObject);
+    item->SetLabelAlpha(0.0f);
+    using Update = FenraEngine::Events::FenraAction<float>;
+    FenraTween::Tween* fade = FenraTween::Tweens::Value(item->itemObject, MethodDelegate<Update>(item, "SetLabelAlpha", 1),
+                                                        0.0f, popupAlpha, directDuration);
+    if (alphaCurve != nullptr)
+        fade->SetEase(alphaCurve);
+}
+
+void ScorePopups::UpdateComboTotal(bool animate)
+{
+    FadeAlpha(comboLabelB, 0.0f, comboLabelAlpha, 0.0f);
+    FadeAlpha(comboLabelA, 0.0f, comboLabelAlpha * 0.5f, 0.0f);
     ScoreManager* scores = ScoreManager::get_Instance();
     const int32_t points = Object::op_Implicit(scores) ? scores->comboPoints : 0;
-    const int32_t count = Object::op_Implicit(scores) ? scores->comboCount : 0;
-    comboText = Text(std::to_string(points) + (count > 1 ? kMultiplierSign : "") + (count >= 2 ? std::to_string(count) : ""));
-    if (animate && Object::op_Implicit(comboLabel))
+    const int32_t multiplier = Object::op_Implicit(scores) ? scores->comboCount : 0;
+    if (Object::op_Implicit(comboLabel))
+        comboLabel->set_text(FormatText(kComboFormat, {Number(points), Text(multiplier > 1 ? kMultiplierPrefix : ""),
+                                                       multiplier > 1 ? Number(multiplier) : Text("")}));
+    if (animate && Object::op_Implicit(comboDisplay))
     {
-        FenraTween::Tweens::Cancel(comboLabel);
-        const FenraEngine::Vector3 up(0.0f, 1.0f, 0.0f);
-        comboLabel->get_transform()->set_localPosition(up * (kComboLabelTop - labelSpacing * float(comboPopupCount - 1)));
-        FenraTween::Tweens::MoveLocal(comboLabel, up * (kComboLabelTop - labelSpacing * float(comboPopupCount)), moveTime * 0.5f);
+        FenraTween::Tweens::Cancel(comboDisplay);
+        const float line = static_cast<float>(lineHeight);
+        comboDisplay->get_transform()->set_localPosition(
+            Vector3(0.0f, kComboDisplayTop - line * static_cast<float>(chainCount - 1), 0.0f));
+        MoveLocal(comboDisplay, Vector3(0.0f, kComboDisplayTop - line * static_cast<float>(chainCount), 0.0f),
+                  chainMoveDuration * 0.5f, FenraTween::EaseKind::OutQuad);
     }
-    const bool shown = !IsZenModeOn();
-    for (FenraEngine::GameObject* part : {comboLabel, comboBackground, comboGlow})
+    const bool shown = !PlayViewOn();
+    for (FenraEngine::GameObject* part : {comboDisplay, secondaryColumn, comboColumn})
         if (Object::op_Implicit(part))
             part->SetActive(shown);
 }
 
-void ScorePopups::EndCombo(bool committed)
+void ScorePopups::EndCombo(bool banked)
 {
-    ShowCombo(committed);
-    ShowComboResult(committed);
-    comboPopupCount = 0;
+    ShowComboResult(banked);
+    DismissChain(banked);
+    chainCount = 0;
 }
 
-void ScorePopups::Clear()
+void ScorePopups::ShowComboResult(bool banked)
 {
-    if (entries != nullptr)
-        for (ScorePopupEntry* entry : *entries)
-            if (Object::op_Implicit(entry))
-                entry->get_gameObject()->SetActive(false);
-    comboPopupCount = 0;
-    FadeWidget(comboBackground, 0.01f, 0.0f, 0.0f);
-    FadeWidget(comboGlow, 0.01f, 0.0f, 0.0f);
+    FadeAlpha(comboLabelA, comboResultDuration / 5.0f, 0.0f, 0.0f);
+    if (!banked)
+    {
+        FadeAlpha(comboLabelB, comboResultDuration / 5.0f, 0.0f, 0.0f);
+        return;
+    }
+    ScoreManager* scores = ScoreManager::get_Instance();
+    const int32_t points = Object::op_Implicit(scores) ? scores->comboPoints : 0;
+    const int32_t multiplier = Object::op_Implicit(scores) ? scores->comboCount : 0;
+    if (Object::op_Implicit(comboDisplay))
+    {
+        FenraTween::Tweens::Cancel(comboDisplay);
+        MoveLocal(comboDisplay, Vector3(0.0f, kBankedLift, 0.0f), comboResultDuration, FenraTween::EaseKind::Linear);
+    }
+    if (Object::op_Implicit(comboLabel))
+        comboLabel->set_text(Number(static_cast<int32_t>(static_cast<uint32_t>(points) *
+                                                         static_cast<uint32_t>(std::max(multiplier, 1)))));
+    FadeAlpha(comboLabelB, comboResultDuration, 0.0f, 0.0f);
 }
 
-void ScorePopups::FadeWidget(FenraEngine::GameObject*, float, float, float)
+void ScorePopups::DismissChain(bool banked)
 {
-    ++widgetFades;
+    using Done = FenraEngine::Events::FenraAction<orrery::Object*>;
+    int32_t handled = 0;
+    for (int32_t i = items->get_Count() - 1; i >= 0; --i)
+    {
+        ScorePopupItem* item = items->get_Item(i);
+        if (!item->itemObject->get_activeSelf() || item->kind == ScorePopupItem::kDirect)
+            continue;
+        FenraTween::Tweens::Cancel(item->itemObject);
+        const float k = static_cast<float>(handled++);
+        const Vector3 at = item->itemTransform->get_localPosition();
+        if (banked)
+        {
+            const float unit = dismissDuration / static_cast<float>(chainCount + kBankedStaggerSlack);
+            FadeAlpha(item->itemObject, unit * 4.0f, 0.0f, unit * k);
+            FenraTween::Tweens::MoveLocal(item->itemObject, at + Vector3(kBankedFlyOff, 0.0f, 0.0f), unit * 4.0f)
+                ->SetEase(Ease(FenraTween::EaseKind::InQuad))
+                ->SetDelay(unit * k)
+                ->SetOnComplete(MethodDelegate<Done>(this, "Recycle", 1))
+                ->SetOnCompleteParam(item->itemObject);
+            continue;
+        }
+        const float delay = kLostStagger * k;
+        FadeAlpha(item->itemObject, kLostDuration, 0.0f, delay);
+        item->label->set_pivot(kPivotCentre);
+        FenraTween::Tweens::MoveLocal(item->itemObject, at + Vector3(0.0f, -kLostFall, 0.0f), kLostDuration)
+            ->SetEase(Ease(FenraTween::EaseKind::InQuad))
+            ->SetDelay(delay)
+            ->SetOnComplete(MethodDelegate<Done>(this, "Recycle", 1))
+            ->SetOnCompleteParam(item->itemObject);
+        FenraTween::Tweens::RotateAround(item->itemObject, Vector3(0.0f, 0.0f, 1.0f),
+                                         FenraEngine::Random::Range(-kLostTurn, kLostTurn), kLostDuration)
+            ->SetEase(Ease(FenraTween::EaseKind::InQuad))
+            ->SetDelay(delay);
+    }
+}
+
+void ScorePopups::HideAll()
+{
+    for (int32_t i = 0; i < items->get_Count(); ++i)
+        items->get_Item(i)->itemObject->SetActive(false);
+    chainCount = 0;
+    FadeAlpha(comboLabelA, kHideFade, 0.0f, 0.0f);
+    FadeAlpha(comboLabelB, kHideFade, 0.0f, 0.0f);
+}
+
+void ScorePopups::Recycle(orrery::Object* object)
+{
+    auto* gameObject = orrery::Cast<FenraEngine::GameObject>(object);
+    if (!Object::op_Implicit(gameObject))
+        return;
+    gameObject->SetActive(false);
+    if (lastDirectItem == gameObject->get_transform())
+        lastDirectItem = nullptr;
+}
+
+void ScorePopups::FadeAlpha(FenraEngine::GameObject* object, float duration, float alpha, float delay)
+{
+    FadeOnGameTime(object, duration, alpha, delay);
 }
 }

@@ -1,56 +1,85 @@
 #pragma once
 
-// The floating score labels and the combo label of the HUD: a pool of label
-// entries, each shown for one scoring moment, and the combo label with its
-// background and glow widgets. The score manager drives it.
+// The score texts beside the HUD's combo counter. A chain text joins the
+// running combo's column under the combo display (which shows the combo's
+// points); when the combo ends the column flies off (banked) or falls and
+// tilts away (lost). A direct text slides in and rises away on its own. The
+// texts come from a pool made at start; the score manager drives it.
 
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Widget.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace Game
 {
-class ScoreManager;
-
-// One pooled label: its display object and the label's text, size and display option.
-class ScorePopupEntry : public FenraEngine::ScriptBehaviour
+// One pooled text object.
+class ScorePopupItem : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::GameObject* display;
-    orrery::String* text;
-    int32_t fontSize;
-    int32_t displayOption;
-    bool shown;
-    int32_t drifts;
+    enum Kind : int32_t
+    {
+        kChain = 0,
+        kDirect = 1,
+    };
 
-    void SetFontSize(int32_t size);
+    int32_t kind;
+    FenraUI::Label* label;
+    FenraEngine::Transform* itemTransform;
+    FenraEngine::GameObject* itemObject;
+
+    void Start() { CacheParts(); }
+    void CacheParts();
+    // The direct text's fade, shaped by its curve.
+    void SetLabelAlpha(float alpha);
 };
 
 class ScorePopups : public Singleton<ScorePopups>
 {
 public:
-    orrery::ArrayOf<ScorePopupEntry*>* entries;
-    FenraEngine::GameObject* comboLabel;
-    orrery::String* comboText;
-    FenraEngine::GameObject* comboBackground;
-    FenraEngine::GameObject* comboGlow;
-    int32_t normalFontSize;
-    float fadeTime;
-    float moveTime;
-    float labelSpacing;
-    int32_t comboPopupCount;
-    int32_t widgetFades;
-    int32_t comboShows;
-    int32_t comboResults;
-
-    void ShowScorePopup(orrery::String* text, int32_t points, bool direct);
-    void UpdateComboLabel(bool animate);
-    void EndCombo(bool committed);
-    void Clear();
-    void FadeWidget(FenraEngine::GameObject* widget, float duration, float delay, float alpha);
-    void ShowCombo(bool) { ++comboShows; }
-    void ShowComboResult(bool) { ++comboResults; }
+    float popupAlpha;
+    float comboLabelAlpha;
+    float comboResultDuration;
+    float dismissDuration;
+    float chainMoveDuration;
+    float directDuration;
+    FenraEngine::AnimationCurve* alphaCurve;
+    int32_t fontSize;
+    int32_t lineHeight;
+    int32_t poolSize;
+    FenraEngine::GameObject* popupPrefab;
+    FenraEngine::GameObject* comboColumn;
+    FenraEngine::GameObject* secondaryColumn;
+    FenraEngine::GameObject* comboDisplay;
+    FenraUI::Widget* comboBackground;
+    FenraUI::Label* comboLabel;
+    FenraEngine::GameObject* comboLabelA;
+    FenraEngine::GameObject* comboLabelB;
+    orrery::List<ScorePopupItem*>* items;
+    int32_t createdCount;
+    int32_t chainCount;
+    FenraEngine::Transform* lastDirectItem;
 
     void Construct();
+    void Awake();
+    void FillPool();
+    void ShowScorePopup(orrery::String* text, int32_t points, bool direct);
+    void UpdateComboTotal(bool animate);
+    void EndCombo(bool banked);
+    void ShowComboResult(bool banked);
+    void DismissChain(bool banked);
+    void HideAll();
+    void Recycle(orrery::Object* object);
+    void SetComboWidth(float width);
+    static void FadeAlpha(FenraEngine::GameObject* object, float duration, float alpha, float delay);
+
+private:
+    void CreateItem();
+    void ShowChainItem(ScorePopupItem* item);
+    void ShowDirectItem(ScorePopupItem* item);
 };
 }

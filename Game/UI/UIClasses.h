@@ -13,7 +13,6 @@
 #include "Game/UI/SettingsPage.h"
 #include "Game/UI/UICharacterList.h"
 #include "Game/UI/PopupClasses.h"
-#include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UIToggleObject.h"
@@ -54,21 +53,6 @@ inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
-inline constexpr orrery::FieldDefinition kPopupEntryFields[] = {
-    ORRERY_FIELD(ScorePopupEntry, display), ORRERY_FIELD(ScorePopupEntry, text, kFieldPrivate),
-    ORRERY_FIELD(ScorePopupEntry, fontSize, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, displayOption, kFieldPrivate),
-    ORRERY_FIELD(ScorePopupEntry, shown, kFieldPrivate), ORRERY_FIELD(ScorePopupEntry, drifts, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kScorePopupsFields[] = {
-    ORRERY_FIELD(ScorePopups, entries),         ORRERY_FIELD(ScorePopups, comboLabel),
-    ORRERY_FIELD(ScorePopups, comboText, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboBackground),
-    ORRERY_FIELD(ScorePopups, comboGlow),       ORRERY_FIELD(ScorePopups, normalFontSize),
-    ORRERY_FIELD(ScorePopups, fadeTime),        ORRERY_FIELD(ScorePopups, moveTime),
-    ORRERY_FIELD(ScorePopups, labelSpacing),    ORRERY_FIELD(ScorePopups, comboPopupCount, kFieldPrivate),
-    ORRERY_FIELD(ScorePopups, widgetFades, kFieldPrivate), ORRERY_FIELD(ScorePopups, comboShows, kFieldPrivate),
-    ORRERY_FIELD(ScorePopups, comboResults, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kScorePopupsMethods[] = {
-    ORRERY_CONSTRUCTOR(ScorePopups, Construct), ORRERY_METHOD(ScorePopups, ShowScorePopup),
-    ORRERY_METHOD(ScorePopups, UpdateComboLabel), ORRERY_METHOD(ScorePopups, EndCombo), ORRERY_METHOD(ScorePopups, Clear)};
 inline constexpr orrery::FieldDefinition kSpacingScalerFields[] = {
     ORRERY_FIELD(DistanceSpacingScaler, start), ORRERY_FIELD(DistanceSpacingScaler, end),
     ORRERY_FIELD(DistanceSpacingScaler, distance)};
@@ -106,9 +90,4 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
     {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                    \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
         .methods = ui_tables::kToggleMethods},                                                                       \
-        {.namespaceName = "", .name = "ScorePopupEntry", ORRERY_CLASS(ScorePopupEntry),                              \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kPopupEntryFields},          \
-        {.namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                      \
-         .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = ui_tables::kScorePopupsFields,                \
-         .methods = ui_tables::kScorePopupsMethods},                                                                 \
         GAME_UI_LOCALIZATION_CLASSES, GAME_UI_POPUP_CLASSES, GAME_UI_COMPONENT_CLASSES

@@ -4,6 +4,7 @@
 #include "Game/UI/UIPages.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/UIKit/Element.h"
+#include "Runtime/Export/Core/Mathf.h"
 
 namespace Game
 {
@@ -31,15 +32,18 @@ void UITweenButton::Add(orrery::Object* open)
 
 void UITweenButton::Play(bool reverse)
 {
+    FenraUI::EventCallbacks::Execute(onPress);
     Add(orrery::Box(true));
-    CancelTween();
     reversed = reverse;
     if (Object::op_Implicit(target) && !reverse)
         target->SetActive(true);
+    const float from = reverse ? 1.0f : 0.0f;
+    SetValue(from);
     using Update = FenraEngine::Events::FenraAction<float>;
-    tweenId = FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<Update>(this, "OnTweenUpdate", 1), value,
-                                        reverse ? 0.0f : 1.0f, duration)
+    tweenId = FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<Update>(this, "OnTweenUpdate", 1), from,
+                                        1.0f - from, duration)
                   ->SetIgnoreTimeScale(true)
+                  ->SetDelay(delay)
                   ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnTweenComplete", 0))
                   ->get_id();
 }
@@ -47,7 +51,6 @@ void UITweenButton::Play(bool reverse)
 void UITweenButton::OnTweenComplete()
 {
     tweenId = -1;
-    ApplyValue(reversed ? 0.0f : 1.0f);
     if (Object::op_Implicit(next))
     {
         next->Play(reversed);
@@ -58,24 +61,65 @@ void UITweenButton::OnTweenComplete()
 
 void UITweenButton::SetValue(float to)
 {
-    CancelTween();
-    ApplyValue(to);
-}
-
-void UITweenButton::CancelTween()
-{
-    if (tweenId >= 0)
-        FenraTween::Tweens::Cancel(tweenId);
-    tweenId = -1;
-}
-
-void UITweenButton::ApplyValue(float to)
-{
     value = to;
-    if (!Object::op_Implicit(target))
+    appliedValue = to;
+    if (Object::op_Implicit(target))
+        if (FenraUI::Element* element = target->GetComponent<FenraUI::Element>(); Object::op_Implicit(element))
+            element->set_alpha(to);
+    if (layoutPages != nullptr)
+        for (UILayoutPage* page : *layoutPages)
+            if (page != nullptr)
+                page->Layout(to);
+}
+
+void UITweenButton::Refresh()
+{
+    if (value != appliedValue)
+        SetValue(value);
+}
+
+void ChainAndPress(orrery::ArrayOf<UITweenButton*>* buttons)
+{
+    if (buttons == nullptr || buttons->GetLength() == 0)
         return;
-    if (FenraUI::Element* element = target->GetComponent<FenraUI::Element>(); Object::op_Implicit(element))
-        element->set_alpha(to);
+    for (int32_t i = 0; i + 1 < buttons->GetLength(); ++i)
+        if (UITweenButton* button = (*buttons)[i]; Object::op_Implicit(button))
+            button->next = (*buttons)[i + 1];
+    if (UITweenButton* first = (*buttons)[0]; Object::op_Implicit(first))
+        first->Press();
+}
+
+float TotalDurationOf(orrery::ArrayOf<UITweenButton*>* buttons)
+{
+    float total = 0.0f;
+    if (buttons != nullptr)
+        for (UITweenButton* button : *buttons)
+            if (Object::op_Implicit(button))
+                total += button->duration + button->delay;
+    return total;
+}
+
+void UITweenSequence::SetPosition(float x)
+{
+    position = x;
+    appliedPosition = x;
+    float cursor = GetTotalDuration() * x;
+    if (buttons == nullptr)
+        return;
+    for (UITweenButton* button : *buttons)
+    {
+        if (!FenraEngine::Object::op_Implicit(button))
+            continue;
+        cursor -= button->delay;
+        button->SetValue(FenraEngine::Mathf::Clamp(cursor / button->duration, 0.0f, 1.0f));
+        cursor -= button->duration;
+    }
+}
+
+void UITweenSequence::Refresh()
+{
+    if (position != appliedPosition)
+        SetPosition(position);
 }
 
 UITweenButton* UITweenButtonSet::First(UITweenButtonSet* set)
@@ -87,17 +131,14 @@ UITweenButton* UITweenButtonSet::First(UITweenButtonSet* set)
 
 void UITweenButtonSet::PlayAll(UITweenButtonSet* set, bool reverse)
 {
-    if (!Object::op_Implicit(set) || set->buttons == nullptr)
-        return;
-    for (UITweenButton* button : *set->buttons)
-        if (Object::op_Implicit(button))
-            reverse ? button->PressReverse() : button->Press();
+    if (UITweenButton* first = First(set); Object::op_Implicit(first))
+        reverse ? first->PressReverse() : first->Press();
 }
 
 void UITweenButtonSet::PlaySequence(UITweenButtonSet* set)
 {
-    if (UITweenButton* first = First(set); Object::op_Implicit(first))
-        first->Press();
+    if (Object::op_Implicit(set))
+        ChainAndPress(set->buttons);
 }
 
 UITweenButton* UITweenButtonSet::FindButton(UITweenButtonSet* set, orrery::String* name)
@@ -105,7 +146,7 @@ UITweenButton* UITweenButtonSet::FindButton(UITweenButtonSet* set, orrery::Strin
     if (!Object::op_Implicit(set) || set->buttons == nullptr)
         return nullptr;
     for (UITweenButton* button : *set->buttons)
-        if (Object::op_Implicit(button) && orrery::String::Equal(button->get_gameObject()->get_name(), name))
+        if (Object::op_Implicit(button) && orrery::String::Equal(button->name, name))
             return button;
     return nullptr;
 }

@@ -1,15 +1,19 @@
 #pragma once
 
-// A tweened 0..1 value behind an interface animation: Press runs it to 1,
-// PressReverse back to 0, on real time; the value is the alpha of the
-// target's interface element. A button flagged as a window holds its target
-// in the page manager's open-window list from the press until its tween ends
-// (a chained button hands on to its next one, which adds its own target).
-// A set plays its buttons together, in sequence or by name.
+// A tweened 0..1 value behind an interface animation: Press runs it from 0
+// to 1, PressReverse from 1 to 0, on real time after the delay; the value is
+// the alpha of the target's interface element and drives the button's layout
+// pages. A button flagged as a window holds its target in the page manager's
+// open-window list from the press until its tween ends (a chained button
+// hands on to its next one, which adds its own target). A set or a named
+// sequence starts its first button, chains its buttons, or is scrubbed along
+// the timeline the chain would run.
 
 #include <cstdint>
 
+#include "Game/UI/UILayoutPage.h"
 #include "Game/Util/Singleton.h"
+#include "Platform/UIKit/Events.h"
 #include "Platform/Orrery/Object.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -19,29 +23,39 @@ namespace Game
 class UITweenButton : public FenraEngine::ScriptBehaviour
 {
 public:
+    orrery::String* name;
     FenraEngine::GameObject* target;
     bool isWindow;
     UITweenButton* next;
     float duration;
+    float delay;
     float value;
+    float appliedValue;
+    orrery::ArrayOf<UILayoutPage*>* layoutPages;
+    FenraUI::EventCallbackList* onPress;
     int32_t tweenId;
     bool reversed;
 
     void Construct();
     void Press() { Play(false); }
     void PressReverse() { Play(true); }
-    void SetValue(float to);
+    virtual void SetValue(float to);
+    // Applies an edited value.
+    void Refresh();
     void SetDuration(float seconds) { duration = seconds; }
     // The window-list writer: a boxed bool, true adds the target once, false removes one occurrence.
     void Add(orrery::Object* open);
-    void OnTweenUpdate(float to) { ApplyValue(to); }
+    void OnTweenUpdate(float to) { SetValue(to); }
     void OnTweenComplete();
 
 private:
     void Play(bool reverse);
-    void CancelTween();
-    void ApplyValue(float to);
 };
+
+// Chains the buttons so that each starts when the one before it ends, and presses the first.
+void ChainAndPress(orrery::ArrayOf<UITweenButton*>* buttons);
+// The seconds of the whole chain: every button's delay and duration.
+float TotalDurationOf(orrery::ArrayOf<UITweenButton*>* buttons);
 
 class UITweenButtonSet : public FenraEngine::ScriptBehaviour
 {
@@ -54,5 +68,21 @@ public:
     static void PlayByName(UITweenButtonSet* set, orrery::String* name);
     static UITweenButton* FindButton(UITweenButtonSet* set, orrery::String* name);
     static UITweenButton* First(UITweenButtonSet* set);
+    float GetTotalDuration() { return TotalDurationOf(buttons); }
+};
+
+class UITweenSequence : public orrery::Object
+{
+public:
+    orrery::String* name;
+    float position;
+    float appliedPosition;
+    orrery::ArrayOf<UITweenButton*>* buttons;
+
+    float GetTotalDuration() { return TotalDurationOf(buttons); }
+    void Play() { ChainAndPress(buttons); }
+    // Sets every button to its value at that share of the chain's timeline.
+    void SetPosition(float x);
+    void Refresh();
 };
 }

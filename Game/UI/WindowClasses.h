@@ -14,19 +14,23 @@ namespace Game::window_tables
 using orrery::kFieldPrivate;
 using orrery::kFieldStatic;
 inline constexpr orrery::FieldDefinition kTweenButtonFields[] = {
-    ORRERY_FIELD(UITweenButton, target),  ORRERY_FIELD(UITweenButton, isWindow),
-    ORRERY_FIELD(UITweenButton, next),    ORRERY_FIELD(UITweenButton, duration),
-    ORRERY_FIELD(UITweenButton, value),   ORRERY_FIELD(UITweenButton, tweenId, kFieldPrivate),
+    ORRERY_FIELD(UITweenButton, name),    ORRERY_FIELD(UITweenButton, target),
+    ORRERY_FIELD(UITweenButton, isWindow), ORRERY_FIELD(UITweenButton, next),
+    ORRERY_FIELD(UITweenButton, duration), ORRERY_FIELD(UITweenButton, delay),
+    ORRERY_FIELD(UITweenButton, value),   ORRERY_FIELD(UITweenButton, appliedValue),
+    ORRERY_FIELD(UITweenButton, layoutPages), ORRERY_FIELD(UITweenButton, onPress),
+    ORRERY_FIELD(UITweenButton, tweenId, kFieldPrivate),
     ORRERY_FIELD(UITweenButton, reversed, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kTweenButtonMethods[] = {
     ORRERY_CONSTRUCTOR(UITweenButton, Construct), ORRERY_METHOD(UITweenButton, Press),
     ORRERY_METHOD(UITweenButton, PressReverse),   ORRERY_METHOD(UITweenButton, SetValue),
     ORRERY_METHOD(UITweenButton, Add),            ORRERY_METHOD(UITweenButton, OnTweenUpdate),
-    ORRERY_METHOD(UITweenButton, OnTweenComplete)};
+    ORRERY_METHOD(UITweenButton, OnTweenComplete), ORRERY_METHOD(UITweenButton, Refresh)};
 inline constexpr orrery::FieldDefinition kTweenButtonSetFields[] = {ORRERY_FIELD(UITweenButtonSet, buttons)};
 inline constexpr orrery::MethodDefinition kTweenButtonSetMethods[] = {
     ORRERY_METHOD(UITweenButtonSet, PlayAll), ORRERY_METHOD(UITweenButtonSet, PlaySequence),
-    ORRERY_METHOD(UITweenButtonSet, PlayByName), ORRERY_METHOD(UITweenButtonSet, FindButton)};
+    ORRERY_METHOD(UITweenButtonSet, PlayByName), ORRERY_METHOD(UITweenButtonSet, FindButton),
+    ORRERY_METHOD(UITweenButtonSet, GetTotalDuration)};
 inline constexpr orrery::FieldDefinition kBannerFields[] = {ORRERY_FIELD(HudBanner, label),
                                                            ORRERY_FIELD(HudBanner, buttons)};
 inline constexpr orrery::FieldDefinition kHudFields[] = {

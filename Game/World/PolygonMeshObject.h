@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Game/Util/ManagedGenerics.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"

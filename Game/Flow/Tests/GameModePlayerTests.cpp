@@ -123,7 +123,7 @@ SceneDocument ModeScene(const std::vector<ModeForm>& modes, const std::string& l
         "otherSecondKey": "OtherSecond", "lastKey": "Last")" + (listFields.empty() ? "" : ", " + listFields))});
     scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
-    const auto showButton = scene.AddGameObject("Show", {SceneDocument::Script("UITweenButton")});
+    const auto showButton = scene.AddGameObject("Show", {SceneDocument::Script("UITweenButton", R"("name": "Show")")});
     const auto goalPanel = scene.AddGameObject(
         "GoalPanel", {SceneDocument::Script("UITweenButtonSet", R"("buttons": [)" + SceneDocument::Reference(showButton.components[0]) + "]")});
     const auto goalTween = scene.AddGameObject("GoalTween", {SceneDocument::Script("UITweenButton")});

@@ -59,20 +59,17 @@ SceneDocument ScoreScene()
     const auto player = scene.AddGameObject(
         "Player", {SceneDocument::Script("PlayerController", R"("state": 3, "switchEffect": )" +
                                                                  SceneDocument::Reference(effect.components[0]))});
-    // Each entry's display object is its own game object (numbered next), so a shown entry is in use.
-    int64_t nextGameObject = player.components.back() + 1;
-    std::string entries;
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto entry = scene.AddGameObject(
-            "Popup" + std::to_string(i),
-            {SceneDocument::Script("ScorePopupEntry", R"("display": )" + SceneDocument::Reference(nextGameObject))}, "{}", false);
-        nextGameObject = entry.components.back() + 1;
-        entries += (i > 0 ? ", " : "") + SceneDocument::Reference(entry.components[0]);
-    }
-    const auto label = scene.AddGameObject("ComboLabel", {});
-    scene.AddGameObject("Popups", {SceneDocument::Script("ScorePopups", R"("entries": [)" + entries + R"(], "comboLabel": )" +
-                                                                            SceneDocument::Reference(label.gameObject))});
+    // A pool of three texts, made from an inactive prefab under the popups' column.
+    const auto prefab = scene.AddGameObject(
+        "PopupPrefab", {SceneDocument::Script("FenraUI.dll:FenraUI.Label"), SceneDocument::Script("ScorePopupItem")}, "{}",
+        false);
+    const auto column = scene.AddGameObject("Column", {});
+    const auto display = scene.AddGameObject("ComboDisplay", {SceneDocument::Script("FenraUI.dll:FenraUI.Label")});
+    scene.AddGameObject("Popups", {SceneDocument::Script(
+                                      "ScorePopups", R"("poolSize": 3, "popupPrefab": )" + SceneDocument::Reference(prefab.gameObject) +
+                                                         R"(, "comboColumn": )" + SceneDocument::Reference(column.gameObject) +
+                                                         R"(, "comboDisplay": )" + SceneDocument::Reference(display.gameObject) +
+                                                         R"(, "comboLabel": )" + SceneDocument::Reference(display.components[0]))});
     scene.AddGameObject("Listener", {SceneDocument::Script(std::string(kScoreProbeAssemblyFile) + ":ScoreListenerProbe")});
     return scene;
 }
@@ -206,7 +203,7 @@ TEST_F(ScoreManagerPlayerTest, InZenModePointsAreNotBankedAndNoSoundPlaysButComb
     EXPECT_TRUE(Lines(log, "Sound ").empty());
     EXPECT_FALSE(m_Scores->IsFeedbackEnabled());
     EXPECT_EQ(Calls().size(), 4u);
-    EXPECT_EQ(ScorePopups::get_Instance()->comboPopupCount, 0) << "no popups in zen mode";
+    EXPECT_EQ(ScorePopups::get_Instance()->chainCount, 0) << "no popups in zen mode";
 }
 
 TEST_F(ScoreManagerPlayerTest, TheComboStepParameterCyclesThroughEightValues)
@@ -229,22 +226,21 @@ TEST_F(ScoreManagerPlayerTest, ComboStepsFillThePopupsAndTheComboLabel)
     ScorePopups* popups = ScorePopups::get_Instance();
     m_Scores->AddScoreEvent(Event("Flip"), false);
     m_Scores->AddScoreEvent(Event("Flip"), false);
-    EXPECT_EQ(popups->comboPopupCount, 2);
-    EXPECT_EQ(popups->comboText->ToUtf8(), "200 x2");
-    Game::ScorePopupEntry* first = (*popups->entries)[0];
-    Game::ScorePopupEntry* second = (*popups->entries)[1];
-    EXPECT_EQ(first->text->ToUtf8(), "label-Flip");
-    EXPECT_EQ(second->text->ToUtf8(), "+ label-Flip") << "a continued combo";
-    EXPECT_EQ(first->fontSize, popups->normalFontSize);
-    EXPECT_EQ(first->displayOption, 3);
+    EXPECT_EQ(popups->chainCount, 2);
+    EXPECT_EQ(popups->comboLabel->get_text()->ToUtf8(), "200 x2");
+    Game::ScorePopupItem* first = popups->items->get_Item(0);
+    Game::ScorePopupItem* second = popups->items->get_Item(1);
+    EXPECT_EQ(first->label->get_text()->ToUtf8(), "label-Flip");
+    EXPECT_EQ(second->label->get_text()->ToUtf8(), "+ label-Flip") << "a continued combo";
+    EXPECT_EQ(first->label->get_fontSize(), popups->fontSize);
+    EXPECT_EQ(first->label->get_alignment(), 3);
     m_Scores->CommitCombo();
-    EXPECT_EQ(popups->comboPopupCount, 0);
-    EXPECT_EQ(popups->comboShows, 1);
-    EXPECT_EQ(popups->comboResults, 1);
+    EXPECT_EQ(popups->chainCount, 0);
+    EXPECT_EQ(popups->comboLabel->get_text()->ToUtf8(), "400") << "the banked total";
     m_Scores->AddScoreEvent(Event("Coin"), false);
-    Game::ScorePopupEntry* third = (*popups->entries)[2];
-    EXPECT_TRUE(third->shown);
-    EXPECT_EQ(third->text->ToUtf8(), "label-Coin 10");
+    Game::ScorePopupItem* third = popups->items->get_Item(2);
+    EXPECT_EQ(third->kind, Game::ScorePopupItem::kDirect);
+    EXPECT_EQ(third->label->get_text()->ToUtf8(), "label-Coin +10");
     m_Scores->AddScoreEvent(Event("Coin"), false);
     EXPECT_EQ(m_Scores->runPoints, 420) << "a full pool shows nothing but still counts";
 }

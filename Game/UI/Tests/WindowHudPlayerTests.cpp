@@ -26,6 +26,7 @@
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/Registration.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Panel.h"
 #include "Platform/UIKit/Events.h"
 #include "Platform/UIKit/TextInput.h"
 #include "Runtime/Export/Core/GameObject.h"

@@ -1,5 +1,7 @@
 #include "Game/UI/Tests/WindowHudScene.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "Game/Flow/GameController.h"

@@ -1,0 +1,107 @@
+#pragma once
+
+// Registration tables of the score and combo popups, the statistic change indicator, and the tween buttons'
+// layout pages and named sequences.
+
+#include "Game/UI/ScorePopups.h"
+#include "Game/UI/StatChangeIndicator.h"
+#include "Game/UI/UILayoutPage.h"
+#include "Game/UI/UITweenButton.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::score_popup_tables
+{
+using orrery::kFieldPrivate;
+inline constexpr orrery::FieldDefinition kItemFields[] = {
+    ORRERY_FIELD(ScorePopupItem, kind, kFieldPrivate), ORRERY_FIELD(ScorePopupItem, label, kFieldPrivate),
+    ORRERY_FIELD(ScorePopupItem, itemTransform, kFieldPrivate), ORRERY_FIELD(ScorePopupItem, itemObject, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_METHOD(ScorePopupItem, Start),
+                                                            ORRERY_METHOD(ScorePopupItem, SetLabelAlpha)};
+inline constexpr orrery::FieldDefinition kPopupFields[] = {
+    ORRERY_FIELD(ScorePopups, popupAlpha),
+    ORRERY_FIELD(ScorePopups, comboLabelAlpha),
+    ORRERY_FIELD(ScorePopups, comboResultDuration),
+    ORRERY_FIELD(ScorePopups, dismissDuration),
+    ORRERY_FIELD(ScorePopups, chainMoveDuration),
+    ORRERY_FIELD(ScorePopups, directDuration),
+    ORRERY_FIELD(ScorePopups, alphaCurve),
+    ORRERY_FIELD(ScorePopups, fontSize),
+    ORRERY_FIELD(ScorePopups, lineHeight),
+    ORRERY_FIELD(ScorePopups, poolSize),
+    ORRERY_FIELD(ScorePopups, popupPrefab),
+    ORRERY_FIELD(ScorePopups, comboColumn),
+    ORRERY_FIELD(ScorePopups, secondaryColumn),
+    ORRERY_FIELD(ScorePopups, comboDisplay),
+    ORRERY_FIELD(ScorePopups, comboBackground),
+    ORRERY_FIELD(ScorePopups, comboLabel),
+    ORRERY_FIELD(ScorePopups, comboLabelA),
+    ORRERY_FIELD(ScorePopups, comboLabelB),
+    ORRERY_FIELD(ScorePopups, items, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, createdCount, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, chainCount, kFieldPrivate),
+    ORRERY_FIELD(ScorePopups, lastDirectItem, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kPopupMethods[] = {
+    ORRERY_CONSTRUCTOR(ScorePopups, Construct),     ORRERY_METHOD(ScorePopups, Awake),
+    ORRERY_METHOD(ScorePopups, FillPool),           ORRERY_METHOD(ScorePopups, ShowScorePopup),
+    ORRERY_METHOD(ScorePopups, UpdateComboTotal),   ORRERY_METHOD(ScorePopups, EndCombo),
+    ORRERY_METHOD(ScorePopups, ShowComboResult),    ORRERY_METHOD(ScorePopups, DismissChain),
+    ORRERY_METHOD(ScorePopups, HideAll),            ORRERY_METHOD(ScorePopups, Recycle),
+    ORRERY_METHOD(ScorePopups, SetComboWidth),      ORRERY_METHOD(ScorePopups, FadeAlpha)};
+inline constexpr orrery::FieldDefinition kLayoutPageFields[] = {
+    ORRERY_FIELD(UILayoutPage, enabled),         ORRERY_FIELD(UILayoutPage, windowStart),
+    ORRERY_FIELD(UILayoutPage, windowEnd),       ORRERY_FIELD(UILayoutPage, itemDuration),
+    ORRERY_FIELD(UILayoutPage, channels),        ORRERY_FIELD(UILayoutPage, easeKind),
+    ORRERY_FIELD(UILayoutPage, pingPong),        ORRERY_FIELD(UILayoutPage, layoutMode),
+    ORRERY_FIELD(UILayoutPage, positionRange),   ORRERY_FIELD(UILayoutPage, scaleByScreen),
+    ORRERY_FIELD(UILayoutPage, offset),          ORRERY_FIELD(UILayoutPage, stepRange),
+    ORRERY_FIELD(UILayoutPage, radiusRange),     ORRERY_FIELD(UILayoutPage, angleRange),
+    ORRERY_FIELD(UILayoutPage, rotateItems),     ORRERY_FIELD(UILayoutPage, radiusStepRange),
+    ORRERY_FIELD(UILayoutPage, angleStepRange),  ORRERY_FIELD(UILayoutPage, scaleRange),
+    ORRERY_FIELD(UILayoutPage, alphaRange),      ORRERY_FIELD(UILayoutPage, colourFrom),
+    ORRERY_FIELD(UILayoutPage, colourTo),        ORRERY_FIELD(UILayoutPage, valueRange),
+    ORRERY_FIELD(UILayoutPage, targets),         ORRERY_FIELD(UILayoutPage, alphaTargets),
+    ORRERY_FIELD(UILayoutPage, colourTargets),   ORRERY_FIELD(UILayoutPage, valueTargets),
+    ORRERY_FIELD(UILayoutPage, progressTexts),   ORRERY_FIELD(UILayoutPage, hideAtZero),
+    ORRERY_FIELD(UILayoutPage, hideAtOne),       ORRERY_FIELD(UILayoutPage, activeOnly),
+    ORRERY_FIELD(UILayoutPage, cachedWidgets, kFieldPrivate), ORRERY_FIELD(UILayoutPage, widgetsCached, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kLayoutPageMethods[] = {
+    ORRERY_CONSTRUCTOR(UILayoutPage, Construct), ORRERY_METHOD(UILayoutPage, Layout),
+    ORRERY_METHOD(UILayoutPage, GetItemWeight),  ORRERY_METHOD(UILayoutPage, CacheWidgets)};
+inline constexpr orrery::FieldDefinition kSequenceFields[] = {
+    ORRERY_FIELD(UITweenSequence, name), ORRERY_FIELD(UITweenSequence, position),
+    ORRERY_FIELD(UITweenSequence, appliedPosition), ORRERY_FIELD(UITweenSequence, buttons)};
+inline constexpr orrery::MethodDefinition kSequenceMethods[] = {
+    ORRERY_METHOD(UITweenSequence, GetTotalDuration), ORRERY_METHOD(UITweenSequence, Play),
+    ORRERY_METHOD(UITweenSequence, SetPosition), ORRERY_METHOD(UITweenSequence, Refresh)};
+inline constexpr orrery::FieldDefinition kIndicatorFields[] = {
+    ORRERY_FIELD(StatChangeIndicator, counter),     ORRERY_FIELD(StatChangeIndicator, widgets),
+    ORRERY_FIELD(StatChangeIndicator, fadeInTime),  ORRERY_FIELD(StatChangeIndicator, fadeOutTime),
+    ORRERY_FIELD(StatChangeIndicator, holdTime),    ORRERY_FIELD(StatChangeIndicator, shownAlpha),
+    ORRERY_FIELD(StatChangeIndicator, pollInterval), ORRERY_FIELD(StatChangeIndicator, visible, kFieldPrivate),
+    ORRERY_FIELD(StatChangeIndicator, holdTimer, kFieldPrivate), ORRERY_FIELD(StatChangeIndicator, pollTimer, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kIndicatorMethods[] = {
+    ORRERY_CONSTRUCTOR(StatChangeIndicator, Construct), ORRERY_METHOD(StatChangeIndicator, Start),
+    ORRERY_METHOD(StatChangeIndicator, Update),         ORRERY_METHOD(StatChangeIndicator, Show),
+    ORRERY_METHOD(StatChangeIndicator, HideNow),        ORRERY_METHOD(StatChangeIndicator, ShowWithFade),
+    ORRERY_METHOD(StatChangeIndicator, FadeTo),         ORRERY_METHOD(StatChangeIndicator, Hide),
+    ORRERY_METHOD(StatChangeIndicator, FadeObject)};
+}
+
+#define GAME_UI_SCORE_POPUP_CLASSES                                                                                  \
+    {.namespaceName = "", .name = "UILayoutPage", ORRERY_CLASS(UILayoutPage), .parent = &orrery::ClassOf<orrery::Object>, \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = score_popup_tables::kLayoutPageFields, \
+     .methods = score_popup_tables::kLayoutPageMethods},                                                             \
+        {.namespaceName = "", .name = "UITweenSequence", ORRERY_CLASS(UITweenSequence),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = score_popup_tables::kSequenceFields, .methods = score_popup_tables::kSequenceMethods},           \
+    {.namespaceName = "", .name = "ScorePopupItem", ORRERY_CLASS(ScorePopupItem),                                    \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = score_popup_tables::kItemFields,            \
+     .methods = score_popup_tables::kItemMethods},                                                                   \
+        {.namespaceName = "", .name = "StatChangeIndicator", ORRERY_CLASS(StatChangeIndicator),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = score_popup_tables::kIndicatorFields,   \
+         .methods = score_popup_tables::kIndicatorMethods},                                                          \
+    {                                                                                                                \
+        .namespaceName = "", .name = "ScorePopups", ORRERY_CLASS(ScorePopups),                                       \
+        .parent = &orrery::ClassOf<Singleton<ScorePopups>>, .fields = score_popup_tables::kPopupFields,              \
+        .methods = score_popup_tables::kPopupMethods                                                                 \
+    }
