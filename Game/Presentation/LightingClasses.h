@@ -4,6 +4,7 @@
 
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightingScheme.h"
+#include "Game/Presentation/PooledParticles.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::lighting_tables
@@ -132,6 +133,8 @@ inline constexpr orrery::FieldDefinition kManagerFields[] = {
     ORRERY_FIELD(LightingManager, coronaMesh),
     ORRERY_FIELD(LightingManager, eclipseAmount),
     ORRERY_FIELD(LightingManager, meteorCurve),
+    ORRERY_FIELD(LightingManager, eventEase),
+    ORRERY_FIELD(LightingManager, eventObject),
     ORRERY_FIELD(LightingManager, comboEventThreshold),
     ORRERY_FIELD(LightingManager, eventCooldown),
     ORRERY_FIELD(LightingManager, flashAmount),
@@ -197,8 +200,16 @@ inline constexpr orrery::MethodDefinition kManagerMethods[] = {
     ORRERY_METHOD(LightingManager, LoadState), ORRERY_METHOD(LightingManager, ApplyColors),
     ORRERY_METHOD(LightingManager, ApplySchemeBlend), ORRERY_METHOD(LightingManager, RefreshWeatherAndSky),
     ORRERY_METHOD(LightingManager, AdvanceWeather), ORRERY_METHOD(LightingManager, SetWeatherVolume),
+    ORRERY_METHOD(LightingManager, OnDisable), ORRERY_METHOD(LightingManager, SetWeather),
+    ORRERY_METHOD(LightingManager, OnWeatherTweenStep), ORRERY_METHOD(LightingManager, TriggerWeatherEvent),
+    ORRERY_METHOD(LightingManager, OnEventProgress), ORRERY_METHOD(LightingManager, OnEventComplete),
+    ORRERY_METHOD(LightingManager, OnComboCommitted), ORRERY_METHOD(LightingManager, UpdateWeatherSoundParameters),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)(bool)>(&LightingManager::Refresh))};
+
+inline constexpr orrery::FieldDefinition kPooledParticlesFields[] = {ORRERY_FIELD(PooledParticles, state),
+                                                                     ORRERY_FIELD(PooledParticles, intensity)};
+inline constexpr orrery::MethodDefinition kPooledParticlesMethods[] = {ORRERY_METHOD(PooledParticles, StopAll)};
 }
 
 #define GAME_LIGHTING_CLASSES                                                                                        \
@@ -213,4 +224,7 @@ inline constexpr orrery::MethodDefinition kManagerMethods[] = {
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = lighting_tables::kManagerFields,          \
          .methods = lighting_tables::kManagerMethods, .staticSize = sizeof(LightingManager::Statics),               \
-         .staticFields = lighting_tables::kManagerStatics}
+         .staticFields = lighting_tables::kManagerStatics},                                                         \
+        {.namespaceName = "", .name = "PooledParticles", ORRERY_CLASS(PooledParticles),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = lighting_tables::kPooledParticlesFields, \
+         .methods = lighting_tables::kPooledParticlesMethods}
