@@ -556,8 +556,11 @@ protected:
             const auto fader = scene.AddGameObject("RainSound", {SceneDocument::Script("AudioSourceFader")});
             const auto flash = scene.AddGameObject("Flash", {}, "", false);
             scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+            const int64_t flashMaterial = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Flash"}})");
             const std::string events = R"("hasEvents": 1, "eventThreshold": 0.5, "eventDuration": 0.5, "eventInterval": {"min": 4, "max": 4})";
-            return R"(, "eventObject": )" + SceneDocument::Reference(flash.gameObject) + R"(, "weathers": [{"name": "Clear"}, )" +
+            return R"(, "eventObject": )" + SceneDocument::Reference(flash.gameObject) + R"(, "flashMaterials": [)" +
+                   SceneDocument::Reference(flashMaterial) +
+                   R"(], "flashColor": {"r": 1, "g": 1, "b": 1, "a": 1}, "weathers": [{"name": "Clear"}, )" +
                    R"({"name": "Rain", "inRotation": 1, "wind": 0.5, )" + events + R"(, "particles": )" +
                    SceneDocument::Reference(field.components[0]) + R"(, "sound": )" + SceneDocument::Reference(fader.components[0]) +
                    R"(}, {"name": "Storm", "inRotation": 1, )" + events + "}]";
@@ -706,6 +709,20 @@ TEST_F(WeatherPlayerTest, TheEventSoundFollowsTheHeavierOfTheFirstTwoTypesAndATi
         m_Game.RunFrames(40);
     }
 
+    // The flash colours the flash materials by the largest event amount.
+    FenraEngine::Material* flashMaterial = (*m_Lighting->flashMaterials)[0];
+    ASSERT_NE(flashMaterial, nullptr);
+    const orrery::String* property = orrery::String::New(Game::lighting_texts::kFlashColorProperty);
+    const float amounts[] = {0.5f, 0.0f};
+    for (float amount : amounts)
+    {
+        Weather(2)->eventAmount = amount;
+        m_Lighting->Refresh(true);
+        EXPECT_FLOAT_EQ(m_Lighting->flashAmount, amount);
+        ExpectLightingColor(flashMaterial->GetColor(const_cast<orrery::String*>(property)), Color(amount, amount, amount, amount),
+                            "flash " + std::to_string(amount));
+    }
+
     // Without an event object nothing happens.
     m_Lighting->eventObject = nullptr;
     LogCapture log;
@@ -749,6 +766,16 @@ TEST_F(WeatherPlayerTest, ParticlesSoundWindAndSoundParametersFollowTheWeights)
     EXPECT_EQ(m_Lighting->windNoiseTime, 0.0f);
     EXPECT_FLOAT_EQ(LightingManager::GetStatics().windGust, FenraEngine::Mathf::PerlinNoise(0.99f, 0.0f));
     Game::GameController::GetStatics().state = 0;
+
+    // A weather set by hand fades every type from index 1 in the tween, the first left to the cycle.
+    SetWeights(0.3f, 0.6f, 0.0f);
+    m_Lighting->SetWeather(2, 0.9f, 0.5f);
+    EXPECT_EQ(m_Lighting->currentWeather, 2);
+    EXPECT_FLOAT_EQ(m_Lighting->weatherTarget, 0.9f);
+    m_Game.RunFrames(40);
+    EXPECT_FLOAT_EQ(Weather(0)->weight, 0.3f);
+    EXPECT_NEAR(Weather(1)->weight, 0.0f, 1e-5f);
+    EXPECT_NEAR(Weather(2)->weight, 0.9f, 1e-5f);
 
     // A reset zeroes the weights from index 1.
     SetWeights(0.5f, 0.5f, 0.5f);
