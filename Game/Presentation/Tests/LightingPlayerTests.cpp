@@ -732,6 +732,25 @@ TEST_F(WeatherPlayerTest, TheEventSoundFollowsTheHeavierOfTheFirstTwoTypesAndATi
     EXPECT_EQ(Weather(1)->eventAmount, 0.0f);
 }
 
+TEST_F(WeatherPlayerTest, ASceneWithFewerThanThreeTypesSendsWhatItHasAndUsesTheOnlyNamedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayWeather());
+    Game::WeatherType* rain = Weather(1);
+    m_Lighting->weathers = orrery::ArrayOf<Game::WeatherType*>::New(2);
+    (*m_Lighting->weathers)[1] = rain;
+    rain->weight = 0.6f;
+    m_Lighting->UpdateWeatherSoundParameters();
+    EXPECT_FLOAT_EQ(m_Lighting->lastSoundParam1, 0.6f);
+    LogCapture log;
+    m_Lighting->TriggerWeatherEvent(1);
+    EXPECT_TRUE(log.HasMessage(std::string(Game::lighting_texts::kWeatherSwitchLog) + "Rain"));
+    m_Lighting->weathers = orrery::ArrayOf<Game::WeatherType*>::New(0);
+    m_Lighting->AdvanceWeather(true);
+    m_Lighting->UpdateWeatherSoundParameters();
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(m_Lighting->weatherActive) << "nothing to rotate to";
+}
+
 TEST_F(WeatherPlayerTest, ParticlesSoundWindAndSoundParametersFollowTheWeights)
 {
     ASSERT_NO_FATAL_FAILURE(PlayWeather());
