@@ -207,9 +207,18 @@ inline constexpr orrery::MethodDefinition kManagerMethods[] = {
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)(bool)>(&LightingManager::Refresh))};
 
-inline constexpr orrery::FieldDefinition kPooledParticlesFields[] = {ORRERY_FIELD(PooledParticles, state),
-                                                                     ORRERY_FIELD(PooledParticles, intensity)};
-inline constexpr orrery::MethodDefinition kPooledParticlesMethods[] = {ORRERY_METHOD(PooledParticles, StopAll)};
+inline constexpr orrery::FieldDefinition kPooledParticlesFields[] = {
+    ORRERY_FIELD(PooledParticles, state),           ORRERY_FIELD(PooledParticles, intensity),
+    ORRERY_FIELD(PooledParticles, rateScale),       ORRERY_FIELD(PooledParticles, useRateCurve),
+    ORRERY_FIELD(PooledParticles, rateCurve),       ORRERY_FIELD(PooledParticles, scaleStartSpeed),
+    ORRERY_FIELD(PooledParticles, startSpeedRange), ORRERY_FIELD(PooledParticles, layout),
+    ORRERY_FIELD(PooledParticles, viewMargin),      ORRERY_FIELD(PooledParticles, recentreOffset),
+    ORRERY_FIELD(PooledParticles, cullCells),       ORRERY_FIELD(PooledParticles, particleLifetime)};
+inline constexpr orrery::MethodDefinition kPooledParticlesMethods[] = {
+    ORRERY_CONSTRUCTOR(PooledParticles, Construct), ORRERY_METHOD(PooledParticles, Start),
+    ORRERY_METHOD(PooledParticles, Update),         ORRERY_METHOD(PooledParticles, StopAll),
+    ORRERY_METHOD(PooledParticles, ClearAll),       ORRERY_METHOD(PooledParticles, PlayAll),
+    ORRERY_METHOD(PooledParticles, Restart),        ORRERY_METHOD(PooledParticles, Deactivate)};
 }
 
 #define GAME_LIGHTING_CLASSES                                                                                        \

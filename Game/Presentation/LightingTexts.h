@@ -12,6 +12,7 @@ inline constexpr const char* kWeatherStepMethod = "OnWeatherTweenStep";
 inline constexpr const char* kEventProgressMethod = "OnEventProgress";
 inline constexpr const char* kEventCompleteMethod = "OnEventComplete";
 inline constexpr const char* kComboCommittedMethod = "OnComboCommitted";
+inline constexpr const char* kDeactivateMethod = "Deactivate";
 
 inline constexpr const char* kWeatherParameter1 = "Weather1";
 inline constexpr const char* kWeatherParameter2 = "Weather2";
