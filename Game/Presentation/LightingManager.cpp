@@ -58,7 +58,7 @@ float WrapOnce(float value, float period)
 void TintMesh(VertexGradient* mesh, Color color)
 {
     if (Object::op_Implicit(mesh))
-        mesh->SetColors(color);
+        mesh->SetColors(color.r, color.g, color.b, color.a);
 }
 
 void SetOverrideGroup(VertexGradient* mesh, int32_t group, Color color)

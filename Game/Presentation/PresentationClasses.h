@@ -6,6 +6,7 @@
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/WeatherType.h"
+#include "Game/Presentation/GeometryUtil.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
@@ -77,21 +78,30 @@ inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHO
                                                                    ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kColorOverrideFields[] = {ORRERY_FIELD(VertexColorOverride, color),
                                                                    ORRERY_FIELD(VertexColorOverride, vertexIndices)};
-inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {ORRERY_FIELD(VertexGradient, color),
-                                                                    ORRERY_FIELD(VertexGradient, topColor),
-                                                                    ORRERY_FIELD(VertexGradient, bottomColor),
-                                                                    ORRERY_FIELD(VertexGradient, colors),
-                                                                    ORRERY_FIELD(VertexGradient, overrides),
-                                                                    ORRERY_FIELD(VertexGradient, workingMesh),
-                                                                    ORRERY_FIELD(VertexGradient, alphaMultiplier),
-                                                                    ORRERY_FIELD(VertexGradient, blend, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {ORRERY_METHOD(VertexGradient, Apply),
-                                                                      ORRERY_METHOD(VertexGradient, SetAlphaMultiplier),
-                                                                      ORRERY_METHOD(VertexGradient, SetBlend),
-                                                                      ORRERY_METHOD(VertexGradient, SetColors)};
+inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {
+    ORRERY_FIELD(VertexGradient, instanceMeshInPlay), ORRERY_FIELD(VertexGradient, originalMesh),
+    ORRERY_FIELD(VertexGradient, workingMesh),        ORRERY_FIELD(VertexGradient, mode),
+    ORRERY_FIELD(VertexGradient, color),              ORRERY_FIELD(VertexGradient, topColor),
+    ORRERY_FIELD(VertexGradient, bottomColor),        ORRERY_FIELD(VertexGradient, colors),
+    ORRERY_FIELD(VertexGradient, hideAlpha),          ORRERY_FIELD(VertexGradient, applyOnStart),
+    ORRERY_FIELD(VertexGradient, vertices),           ORRERY_FIELD(VertexGradient, fillWithColor),
+    ORRERY_FIELD(VertexGradient, lastColor),          ORRERY_FIELD(VertexGradient, overrides),
+    ORRERY_FIELD(VertexGradient, alphaMultiplier)};
+inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
+    ORRERY_CONSTRUCTOR(VertexGradient, Construct),   ORRERY_METHOD(VertexGradient, Awake),
+    ORRERY_METHOD(VertexGradient, Start),            ORRERY_METHOD(VertexGradient, Update),
+    ORRERY_METHOD(VertexGradient, Apply),            ORRERY_METHOD(VertexGradient, CopySharedMesh),
+    ORRERY_METHOD(VertexGradient, RebuildColorList), ORRERY_METHOD(VertexGradient, SetColors),
+    ORRERY_METHOD(VertexGradient, SetBlend),         ORRERY_METHOD(VertexGradient, get_Blend),
+    ORRERY_METHOD(VertexGradient, get_Color),        ORRERY_METHOD(VertexGradient, SetAlphaMultiplier),
+    ORRERY_METHOD(VertexGradient, get_AlphaMultiplier)};
 inline constexpr orrery::FieldDefinition kTrailEffectFields[] = {ORRERY_FIELD(TrailEffect, time, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, width, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, emission, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kGeometryMethods[] = {
+    ORRERY_METHOD(GeometryUtil, PointInBox),     ORRERY_METHOD(GeometryUtil, PointInSquare),
+    ORRERY_METHOD(GeometryUtil, WithinDistance), ORRERY_METHOD(GeometryUtil, WithinDistanceAndAngle),
+    ORRERY_METHOD(GeometryUtil, GetDirectionAngle), ORRERY_METHOD(GeometryUtil, IsLess)};
 inline constexpr orrery::MethodDefinition kTrailEffectMethods[] = {ORRERY_METHOD(TrailEffect, SetTime),
                                                                    ORRERY_METHOD(TrailEffect, SetWidth),
                                                                    ORRERY_METHOD(TrailEffect, SetEmission)};
@@ -129,6 +139,9 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
     {.namespaceName = "", .name = "VertexColorOverride", ORRERY_CLASS(VertexColorOverride),                          \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,          \
      .fields = presentation_tables::kColorOverrideFields},                                                           \
+        {.namespaceName = "", .name = "GeometryUtil", ORRERY_CLASS(GeometryUtil), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                        \
+         .methods = presentation_tables::kGeometryMethods},                                                          \
         {.namespaceName = "", .name = "TrailEffect", ORRERY_CLASS(TrailEffect),                                      \
          .parent = &orrery::ClassOf<EffectPlayer>, .fields = presentation_tables::kTrailEffectFields,                 \
          .methods = presentation_tables::kTrailEffectMethods},                                                       \

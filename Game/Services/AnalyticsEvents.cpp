@@ -5,6 +5,8 @@
 #include <regex>
 #include <vector>
 
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/Goal.h"
 #include "Game/Flow/GoalLevel.h"
 #include "Game/Flow/GoalManager.h"
@@ -300,7 +302,13 @@ void AnalyticsEvents::SendGoalCompletedEvent(Goal* goal)
     if (goal == nullptr)
         return;
     const float total = static_cast<float>(static_cast<int32_t>(goal->GetProgressPercent()));
-    Send(Sanitize(Join({Root(), parts::kGoal, GoalSetLabel(), Cut(Utf8(goal->get_name()))})), &total);
+    // A goal met while a game mode is pending counts under that mode's kind.
+    GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
+    GameMode* pending = modes != nullptr && modes->HasPendingMode() ? modes->GetInProgress() : nullptr;
+    const std::string kind = pending != nullptr ? std::to_string(pending->kind) : std::string();
+    Send(Sanitize(Join({Root(), pending != nullptr ? parts::kModeGoal : parts::kGoal,
+                        pending != nullptr ? kind : GoalSetLabel(), Cut(Utf8(goal->get_name()))})),
+         &total);
 }
 
 void AnalyticsEvents::FlushAchievement(orrery::String* text)

@@ -198,7 +198,10 @@ void RewardContainer::ApplyColourSet(int32_t set)
             if (Object::op_Implicit(renderer))
                 renderer->set_sharedMaterial((*materials)[set]);
     if (Object::op_Implicit(gradient) && gradientColours != nullptr && set < gradientColours->GetLength())
-        gradient->SetColors((*gradientColours)[set]);
+    {
+        const FenraEngine::Color tint = (*gradientColours)[set];
+        gradient->SetColors(tint.r, tint.g, tint.b, tint.a);
+    }
 }
 
 bool RewardContainer::InOpenState()

@@ -218,7 +218,7 @@ TEST_F(ZoneLightingSwitchPlayerTest, TheScrollAmountDrivesTheZoneTheBlendsAndThe
             EXPECT_FLOAT_EQ(camera->alternatePauseOffset.x, 7.0f);
             EXPECT_FLOAT_EQ(camera->pauseAmount, step.amount) << "twice the curve at half the amount";
             EXPECT_FLOAT_EQ(lighting->schemeBlend, step.amount);
-            EXPECT_NEAR(VertexGradient::FindObjectOfType<VertexGradient>()->blend, 2.0f * step.amount, 1e-5f);
+            EXPECT_NEAR(VertexGradient::FindObjectOfType<VertexGradient>()->get_Blend(), 2.0f * step.amount, 1e-5f);
             GameObject* scenery = m_Switch->scenery;
             EXPECT_NEAR(scenery->get_transform()->get_position().x, 100.0f * step.amount, 1e-3f) << at;
             EXPECT_NEAR(scenery->get_transform()->get_localEulerAngles().y, 90.0f * step.amount, 1e-2f) << at;

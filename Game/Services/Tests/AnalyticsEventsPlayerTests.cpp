@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/Goal.h"
 #include "Game/Flow/RunRecord.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Services/AnalyticsEvents.h"
@@ -46,6 +49,8 @@ protected:
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats"),
                                       SceneDocument::Script("AnalyticsEvents", R"("minRunSeconds": 10, "debugLog": 1, "logSends": 1)")});
         scene.AddGameObject("Once", {SceneDocument::Script("AnalyticsOnceTrigger", R"("idParts": ["First Ride", "Done!"])")});
+        const int64_t mode = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GameMode", "kind": 2}})");
+        scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
@@ -134,6 +139,25 @@ TEST_F(AnalyticsEventsPlayerTest, ALongRunSendsOneEventPerIntegerParameterInTabl
         Design(prefix + "grind_points_reached", 0)};
     EXPECT_EQ(SentLines(), expected) << "the stored object (not a number) makes no event";
     EXPECT_TRUE(log.HasMessage("analytics Game:Level00:last_contact skipped: Stats is not a number"));
+}
+
+TEST_F(AnalyticsEventsPlayerTest, AGoalCountsUnderItsSetOrUnderThePendingModesKind)
+{
+    Goal* goal = FenraEngine::ScriptableObject::CreateInstance<Goal>();
+    goal->set_name(Text("Collect coins"));
+    m_Events->SendGoalCompletedEvent(goal);
+    GameModeList* modes = GameModeList::get_Instance();
+    modes->modes->get_Item(0)->inProgress = true;
+    m_Events->SendGoalCompletedEvent(goal);  // in progress, but the list is not flagged: not pending
+    modes->flagged = true;
+    m_Events->SendGoalCompletedEvent(goal);
+    const int progress = static_cast<int>(goal->GetProgressPercent());
+    const std::vector<std::string> expected = {Design("Game:Goal:Level00:Collectcoins", progress),
+                                               Design("Game:Goal:Level00:Collectcoins", progress),
+                                               Design("Game:ModeGoal:2:Collectcoins", progress)};
+    EXPECT_EQ(SentLines(), expected);
+    modes->flagged = false;
+    modes->modes->get_Item(0)->inProgress = false;
 }
 
 TEST_F(AnalyticsEventsPlayerTest, DirectEventsBuildTheirIdsAndCutLongNames)

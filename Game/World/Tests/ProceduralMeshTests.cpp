@@ -484,8 +484,8 @@ TEST_F(ProceduralMeshPlayerTest, RebuildingHandsTheGradientTheNewMesh)
     FenraEngine::Mesh* before = MeshOf("Tinted");
     gradient->workingMesh = before;
     builder->Build();
-    EXPECT_EQ(gradient->workingMesh, nullptr) << "cleared, so that the gradient copies the new shared mesh";
     EXPECT_NE(MeshOf("Tinted"), before);
+    EXPECT_EQ(gradient->workingMesh, MeshOf("Tinted")) << "the gradient colours the new shared mesh";
 }
 }
 }
