@@ -4,6 +4,7 @@
 
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightingScheme.h"
+#include "Game/Presentation/PooledParticles.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::lighting_tables
@@ -132,6 +133,8 @@ inline constexpr orrery::FieldDefinition kManagerFields[] = {
     ORRERY_FIELD(LightingManager, coronaMesh),
     ORRERY_FIELD(LightingManager, eclipseAmount),
     ORRERY_FIELD(LightingManager, meteorCurve),
+    ORRERY_FIELD(LightingManager, eventEase),
+    ORRERY_FIELD(LightingManager, eventObject),
     ORRERY_FIELD(LightingManager, comboEventThreshold),
     ORRERY_FIELD(LightingManager, eventCooldown),
     ORRERY_FIELD(LightingManager, flashAmount),
@@ -197,8 +200,25 @@ inline constexpr orrery::MethodDefinition kManagerMethods[] = {
     ORRERY_METHOD(LightingManager, LoadState), ORRERY_METHOD(LightingManager, ApplyColors),
     ORRERY_METHOD(LightingManager, ApplySchemeBlend), ORRERY_METHOD(LightingManager, RefreshWeatherAndSky),
     ORRERY_METHOD(LightingManager, AdvanceWeather), ORRERY_METHOD(LightingManager, SetWeatherVolume),
+    ORRERY_METHOD(LightingManager, OnDisable), ORRERY_METHOD(LightingManager, SetWeather),
+    ORRERY_METHOD(LightingManager, OnWeatherTweenStep), ORRERY_METHOD(LightingManager, TriggerWeatherEvent),
+    ORRERY_METHOD(LightingManager, OnEventProgress), ORRERY_METHOD(LightingManager, OnEventComplete),
+    ORRERY_METHOD(LightingManager, OnComboCommitted), ORRERY_METHOD(LightingManager, UpdateWeatherSoundParameters),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)()>(&LightingManager::Refresh)),
     ORRERY_METHOD_NAMED("Refresh", static_cast<void (LightingManager::*)(bool)>(&LightingManager::Refresh))};
+
+inline constexpr orrery::FieldDefinition kPooledParticlesFields[] = {
+    ORRERY_FIELD(PooledParticles, state),           ORRERY_FIELD(PooledParticles, intensity),
+    ORRERY_FIELD(PooledParticles, rateScale),       ORRERY_FIELD(PooledParticles, useRateCurve),
+    ORRERY_FIELD(PooledParticles, rateCurve),       ORRERY_FIELD(PooledParticles, scaleStartSpeed),
+    ORRERY_FIELD(PooledParticles, startSpeedRange), ORRERY_FIELD(PooledParticles, layout),
+    ORRERY_FIELD(PooledParticles, viewMargin),      ORRERY_FIELD(PooledParticles, recentreOffset),
+    ORRERY_FIELD(PooledParticles, cullCells),       ORRERY_FIELD(PooledParticles, particleLifetime)};
+inline constexpr orrery::MethodDefinition kPooledParticlesMethods[] = {
+    ORRERY_CONSTRUCTOR(PooledParticles, Construct), ORRERY_METHOD(PooledParticles, Start),
+    ORRERY_METHOD(PooledParticles, Update),         ORRERY_METHOD(PooledParticles, StopAll),
+    ORRERY_METHOD(PooledParticles, ClearAll),       ORRERY_METHOD(PooledParticles, PlayAll),
+    ORRERY_METHOD(PooledParticles, Restart),        ORRERY_METHOD(PooledParticles, Deactivate)};
 }
 
 #define GAME_LIGHTING_CLASSES                                                                                        \
@@ -213,4 +233,7 @@ inline constexpr orrery::MethodDefinition kManagerMethods[] = {
         {.namespaceName = "", .name = "LightingManager", ORRERY_CLASS(LightingManager),                              \
          .parent = &orrery::ClassOf<Singleton<LightingManager>>, .fields = lighting_tables::kManagerFields,          \
          .methods = lighting_tables::kManagerMethods, .staticSize = sizeof(LightingManager::Statics),               \
-         .staticFields = lighting_tables::kManagerStatics}
+         .staticFields = lighting_tables::kManagerStatics},                                                         \
+        {.namespaceName = "", .name = "PooledParticles", ORRERY_CLASS(PooledParticles),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = lighting_tables::kPooledParticlesFields, \
+         .methods = lighting_tables::kPooledParticlesMethods}

@@ -7,8 +7,11 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
+#include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/LightingTexts.h"
+#include "Game/Presentation/PooledParticles.h"
 #include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameUtil.h"
 #include "Game/World/BiomeList.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
@@ -36,6 +39,9 @@ constexpr float kFixedSunHeight = -700.0f;
 constexpr int32_t kInOutCubicEase = 7;
 
 float SampleCurve(FenraEngine::AnimationCurve* curve, float t) { return curve != nullptr ? curve->Evaluate(t) : 0.0f; }
+
+// Curves left unset in a scene load without keys.
+bool HasKeys(FenraEngine::AnimationCurve* curve) { return curve != nullptr && curve->get_keys()->GetLength() > 0; }
 
 float HeightOf(FenraEngine::Transform* transform) { return transform->get_position().y; }
 
@@ -114,12 +120,18 @@ void LightingManager::Construct()
 
 void LightingManager::OnEnable()
 {
+    ScoreManager::add_ComboChanged(MethodDelegate<ComboCallback>(this, kComboCommittedMethod, 3));
     if (HasSceneReferences())
         UpdateSkyObjects();
     if (weathers != nullptr)
         for (WeatherType* weather : *weathers)
             if (weather != nullptr)
                 weather->eventAmount = 0.0f;
+}
+
+void LightingManager::OnDisable()
+{
+    ScoreManager::remove_ComboChanged(MethodDelegate<ComboCallback>(this, kComboCommittedMethod, 3));
 }
 
 void LightingManager::Start()
@@ -155,10 +167,13 @@ void LightingManager::UpdateWeather()
     if (!FenraEngine::Application::get_isPlaying())
         return;
     UpdateTimePeriod();
+    const float deltaTime = FenraEngine::Time::get_deltaTime();
+    if (weatherEnabled)
+        StepWeather(deltaTime);
     float rate = timeSpeed * kTimeUnitsPerGameSecond;
     if (useSpeedCurve)
         rate *= SampleCurve(speedCurve, GetTimeFraction());
-    AddTime(rate * FenraEngine::Time::get_deltaTime());
+    AddTime(rate * deltaTime);
     FenraSound::SoundEngine::SetGlobalParameter(Text(kTimeOfDayParameter), timeOfDay);
     UpdateWeatherSoundParameters();
     if (timeOfDay != lastRefreshTime)
@@ -166,6 +181,7 @@ void LightingManager::UpdateWeather()
         Refresh(false);
         lastRefreshTime = timeOfDay;
     }
+    StepWeatherEvents(deltaTime);
     if (GameController::GetStatics().state == GameController::kPlaying)
         CountSunrise();
 }
@@ -219,6 +235,227 @@ void LightingManager::TweenTimeTo(float target, float seconds)
         destination = target + 100.0f;
     auto* onUpdate = MethodDelegate<FenraEngine::Events::FenraAction<float>>(this, kSetTimeMethod, 1);
     FenraTween::Tweens::Value(get_gameObject(), onUpdate, current, destination, seconds)->SetEase(kInOutCubicEase);
+}
+
+void LightingManager::AdvanceWeather(bool immediate)
+{
+    ++weatherAdvances;
+    const int32_t count = WeatherCount();
+    float target = 0.0f;
+    if (weatherActive)
+    {
+        weatherTimer = clearDuration.Sample();
+        weatherActive = false;
+        previousWeather = currentWeather;
+        pendingWeatherCount = currentWeather;
+        currentWeather = -1;
+    }
+    else
+    {
+        weatherTimer = weatherDuration.Sample();
+        // One lap at most: with no type in rotation the clear spell simply goes on.
+        int32_t next = -1;
+        for (int32_t step = 1; step <= count && next < 0; ++step)
+        {
+            const int32_t candidate = ((weatherCursor + step) % count + count) % count;
+            if (WeatherType* weather = (*weathers)[candidate]; weather != nullptr && weather->inRotation)
+                next = candidate;
+        }
+        if (next >= 0)
+        {
+            weatherCursor = next;
+            weatherActive = true;
+            currentWeather = next;
+            target = weatherIntensity.Sample();
+        }
+        else
+            currentWeather = -1;
+    }
+    weatherTarget = target;
+    if (immediate)
+        for (int32_t i = 0; i < count; ++i)
+            if (WeatherType* weather = (*weathers)[i])
+                weather->weight = i == currentWeather ? weatherTarget : 0.0f;
+}
+
+void LightingManager::SetWeather(int32_t index, float intensity, float seconds)
+{
+    currentWeather = index;
+    weatherTarget = intensity;
+    for (int32_t i = 1; i < WeatherCount(); ++i)
+    {
+        WeatherType* weather = (*weathers)[i];
+        if (weather == nullptr)
+            continue;
+        auto* onStep = MethodDelegate<FenraEngine::Events::FenraAction<float, orrery::Object*>>(this, kWeatherStepMethod, 2);
+        FenraTween::Tweens::Value(get_gameObject(), weather->weight, i == index ? intensity : 0.0f, seconds)
+            ->SetOnUpdate(onStep)
+            ->SetOnUpdateParam(orrery::Box(i))
+            ->SetEase(kInOutCubicEase);
+    }
+}
+
+void LightingManager::OnWeatherTweenStep(float value, orrery::Object* boxedIndex)
+{
+    if (WeatherType* weather = WeatherAt(orrery::Unbox<int32_t>(orrery::NullCheck(boxedIndex))))
+        weather->weight = value;
+}
+
+void LightingManager::StepWeather(float deltaTime)
+{
+    if (weatherTimer <= 0.0f)
+        AdvanceWeather(false);
+    else
+        weatherTimer -= deltaTime;
+    for (int32_t i = 0; i < WeatherCount(); ++i)
+    {
+        WeatherType* weather = (*weathers)[i];
+        if (weather == nullptr)
+            continue;
+        const float target = i == currentWeather ? weatherTarget : 0.0f;
+        weather->weight = Mathf::MoveTowards(weather->weight, target, deltaTime / weatherFadeTime);
+        if (i == pendingWeatherCount && weather->weight <= 0.5f)
+        {
+            if (Object::op_Implicit(RunStats::get_Instance()))
+                if (RunRecord* run = RunStats::get_Instance()->run; run != nullptr && run->weatherCounts != nullptr &&
+                                                                     i < run->weatherCounts->GetLength())
+                    ++(*run->weatherCounts)[i];
+            pendingWeatherCount = -1;
+        }
+    }
+}
+
+void LightingManager::UpdateWeatherSoundParameters()
+{
+    // The two parameters follow types 1 and 2; a scene with fewer types sends what it has.
+    if (WeatherType* first = WeatherAt(1); first != nullptr && first->weight != lastSoundParam1)
+    {
+        lastSoundParam1 = first->weight;
+        FenraSound::SoundEngine::SetGlobalParameter(Text(kWeatherParameter1), lastSoundParam1);
+    }
+    if (WeatherType* second = WeatherAt(2); second != nullptr && second->weight != lastSoundParam2)
+    {
+        lastSoundParam2 = second->weight;
+        FenraSound::SoundEngine::SetGlobalParameter(Text(kWeatherParameter2), lastSoundParam2);
+    }
+}
+
+namespace
+{
+float EventInterval(const WeatherType& weather) { return FenraEngine::Random::Range(weather.eventInterval.min, weather.eventInterval.max); }
+
+// A type without its curve (none, or one without keys) keeps the plain interval.
+float IntervalFactor(const WeatherType& weather)
+{
+    return HasKeys(weather.intervalByWeight) ? weather.intervalByWeight->Evaluate(weather.weight) : 1.0f;
+}
+}
+
+void LightingManager::StepWeatherEvents(float deltaTime)
+{
+    for (int32_t i = 0; i < WeatherCount(); ++i)
+    {
+        WeatherType* weather = (*weathers)[i];
+        if (weather == nullptr || !weather->hasEvents)
+            continue;
+        if (weather->weight >= weather->eventThreshold && eventCooldown <= 0.0f)
+        {
+            TriggerWeatherEvent(i);
+            eventCooldown = EventInterval(*weather) * IntervalFactor(*weather);
+        }
+    }
+    if (eventCooldown > 0.0f)
+        eventCooldown -= deltaTime;
+}
+
+void LightingManager::OnComboCommitted(bool, int32_t, int32_t total)
+{
+    if (total < comboEventThreshold)
+        return;
+    for (int32_t i = 0; i < WeatherCount(); ++i)
+        if (WeatherType* weather = (*weathers)[i];
+            weather != nullptr && weather->hasEvents && weather->weight >= weather->eventThreshold)
+        {
+            TriggerWeatherEvent(i);
+            eventCooldown = EventInterval(*weather);
+        }
+}
+
+void LightingManager::TriggerWeatherEvent(int32_t index)
+{
+    WeatherType* weather = WeatherAt(index);
+    if (!Object::op_Implicit(eventObject) || weather == nullptr)
+        return;
+    eventObject->SetActive(true);
+    // The dominant of types 1 and 2 picks the event sound; a tie goes to type 2.
+    WeatherType* first = WeatherAt(1);
+    WeatherType* second = WeatherAt(2);
+    WeatherType* dominant = first != nullptr && (second == nullptr || first->weight > second->weight) ? first : second;
+    if (dominant != nullptr && dominant->name != nullptr)
+    {
+        if (DebugSettings::IsLogging())
+            FenraEngine::Debug::Log(Text(std::string(kWeatherSwitchLog) + dominant->name->ToUtf8()));
+        FenraSound::SoundEngine::SetObjectSwitch(Text(kWeatherSwitchGroup), dominant->name, get_gameObject());
+        if (DebugSettings::IsLogging())
+            FenraEngine::Debug::Log(Text(kWeatherSwitchSetLog));
+    }
+    FenraSound::SoundEngine::PostEvent(Text(kWeatherEventSound), get_gameObject());
+    auto* onProgress = MethodDelegate<FenraEngine::Events::FenraAction<float, orrery::Object*>>(this, kEventProgressMethod, 2);
+    auto* onComplete = MethodDelegate<FenraEngine::Events::FenraAction<>>(this, kEventCompleteMethod, 0);
+    FenraTween::Tweens::Value(get_gameObject(), 0.0f, 1.0f, weather->eventDuration)
+        ->SetOnUpdate(onProgress)
+        ->SetOnUpdateParam(orrery::Box(index))
+        ->SetEase(HasKeys(eventEase) ? eventEase : nullptr)
+        ->SetOnComplete(onComplete);
+}
+
+void LightingManager::OnEventProgress(float value, orrery::Object* boxedIndex)
+{
+    if (WeatherType* weather = WeatherAt(orrery::Unbox<int32_t>(orrery::NullCheck(boxedIndex))))
+        weather->eventAmount = value;
+}
+
+void LightingManager::OnEventComplete()
+{
+    for (int32_t i = 0; i < WeatherCount(); ++i)
+        if (WeatherType* weather = (*weathers)[i])
+            weather->eventAmount = 0.0f;
+    if (Object::op_Implicit(eventObject))
+        eventObject->SetActive(false);
+    Refresh(true);
+}
+
+void LightingManager::ApplyWeatherEffects(float deltaTime)
+{
+    const bool playing = GameController::IsPlayingState();
+    Statics& statics = GetStatics();
+    statics.windStrength = baseWind;
+    for (int32_t i = 0; i < WeatherCount(); ++i)
+    {
+        WeatherType* weather = (*weathers)[i];
+        if (weather == nullptr)
+            continue;
+        const float w = weather->weight;
+        const float r = 1.5f * w - 0.5f;
+        if (Object::op_Implicit(weather->particles))
+            weather->particles->intensity = r;
+        if (playing && Object::op_Implicit(weather->sound))
+        {
+            if (weather->soundByTime)
+                weather->sound->SetBlend(SampleCurve(soundByTimeCurve, GetTimeFraction()), w * weatherVolume);
+            else
+                weather->sound->SetBlend(r, r * weatherVolume);
+        }
+        statics.windStrength = std::max(statics.windStrength, weather->wind * w);
+    }
+    statics.windGust = Mathf::PerlinNoise(windNoiseTime, 0.0f);
+    windNoiseTime += deltaTime;
+    if (windNoiseTime > 1.0f)
+        windNoiseTime = 0.0f;
+    if (windMaterials != nullptr)
+        for (Material* material : *windMaterials)
+            if (Object::op_Implicit(material))
+                material->SetFloat(Text(kWindProperty), statics.windStrength);
 }
 
 float LightingManager::GetMaxWeatherWeight()
@@ -306,8 +543,12 @@ void LightingManager::ResetState()
     timeSpeed = 200.0f;
     if (weathers != nullptr)
         for (int32_t i = 1; i < weathers->GetLength(); ++i)
-            if ((*weathers)[i] != nullptr)
-                (*weathers)[i]->weight = 0.0f;
+            if (WeatherType* weather = (*weathers)[i])
+            {
+                weather->weight = 0.0f;
+                if (Object::op_Implicit(weather->particles))
+                    weather->particles->StopAll();
+            }
     weatherTimer = 0.0f;
     currentWeather = 0;
     previousWeather = 1;
@@ -530,6 +771,7 @@ void LightingManager::ApplyToScene()
         lastSkyBottom = (*skyMesh->colors)[2];
     lastFogColor = FenraEngine::RenderSettings::get_fogColor();
     lastLightColor = Object::op_Implicit(sceneLight) ? sceneLight->get_color() : v.lightColor;
+    ApplyWeatherEffects(FenraEngine::Time::get_deltaTime());
 }
 
 void LightingManager::UpdateSkyObjects()

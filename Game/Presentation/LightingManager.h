@@ -122,6 +122,8 @@ public:
     // Shooting Stars / Meteor Storms
     FenraEngine::AnimationCurve* meteorCurve;
     // Lightning Strike, Bell Ring
+    FenraEngine::AnimationCurve* eventEase;
+    FenraEngine::GameObject* eventObject;
     int32_t comboEventThreshold;
     float eventCooldown;
     float flashAmount;
@@ -173,6 +175,7 @@ public:
 
     void Construct();
     void OnEnable();
+    void OnDisable();
     void Start();
     void Update();
     void OnDestroy();
@@ -215,11 +218,24 @@ public:
     void UpdateSilhouetteShade();
     bool IsNightAt(float time) { return time > values->nightStart || time <= values->nightEnd; }
 
-    void AdvanceWeather(bool) { ++weatherAdvances; }
+    // Ends the running episode or starts the next one in rotation; `immediate` jumps the weights to their targets.
+    void AdvanceWeather(bool immediate);
+    // Fades every type from index 1 to `intensity` for `index`, 0 for the others.
+    void SetWeather(int32_t index, float intensity, float seconds);
+    void OnWeatherTweenStep(float value, orrery::Object* boxedIndex);
     void SetWeatherVolume(float volume) { weatherVolume = volume; }
-    void UpdateWeatherSoundParameters() {}
+    void UpdateWeatherSoundParameters();
+    void TriggerWeatherEvent(int32_t index);
+    void OnEventProgress(float value, orrery::Object* boxedIndex);
+    void OnEventComplete();
+    void OnComboCommitted(bool committed, int32_t multiplier, int32_t total);
 
 private:
+    int32_t WeatherCount() const { return weathers != nullptr ? weathers->GetLength() : 0; }
+    WeatherType* WeatherAt(int32_t index) const { return index >= 0 && index < WeatherCount() ? (*weathers)[index] : nullptr; }
+    void StepWeather(float deltaTime);
+    void StepWeatherEvents(float deltaTime);
+    void ApplyWeatherEffects(float deltaTime);
     bool HasSceneReferences();
     float SunMoonDistance();
     void TurnSun();

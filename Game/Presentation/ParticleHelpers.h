@@ -20,5 +20,9 @@ public:
         else if (kind == kRateOverDistance)
             particles->set_rateOverDistance(rate);
     }
+    static void SetStartSpeedMultiplier(FenraEngine::ParticleSystem* particles, float multiplier)
+    {
+        particles->set_startSpeedMultiplier(multiplier);
+    }
 };
 }

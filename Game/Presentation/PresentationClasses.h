@@ -45,9 +45,17 @@ inline constexpr orrery::FieldDefinition kSilhouetteSettingsFields[] = {ORRERY_F
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kWeatherFields[] = {
-    ORRERY_FIELD(WeatherType, name),        ORRERY_FIELD(WeatherType, weight),      ORRERY_FIELD(WeatherType, scheme),
-    ORRERY_FIELD(WeatherType, hasEvents),   ORRERY_FIELD(WeatherType, eventScheme), ORRERY_FIELD(WeatherType, eventAmount),
-    ORRERY_FIELD(WeatherType, eventStrength), ORRERY_FIELD(WeatherType, coversSky), ORRERY_FIELD(WeatherType, timer)};
+    ORRERY_FIELD(WeatherType, name),           ORRERY_FIELD(WeatherType, inRotation),
+    ORRERY_FIELD(WeatherType, weight),         ORRERY_FIELD(WeatherType, scheme),
+    ORRERY_FIELD(WeatherType, hasEvents),      ORRERY_FIELD(WeatherType, eventScheme),
+    ORRERY_FIELD(WeatherType, eventAmount),    ORRERY_FIELD(WeatherType, eventThreshold),
+    ORRERY_FIELD(WeatherType, eventStrength),  ORRERY_FIELD(WeatherType, eventDuration),
+    ORRERY_FIELD(WeatherType, eventInterval),  ORRERY_FIELD(WeatherType, intervalByWeight),
+    ORRERY_FIELD(WeatherType, coversSky),      ORRERY_FIELD(WeatherType, wind),
+    ORRERY_FIELD(WeatherType, particles),      ORRERY_FIELD(WeatherType, sound),
+    ORRERY_FIELD(WeatherType, soundByTime),    ORRERY_FIELD(WeatherType, timer)};
+inline constexpr orrery::MethodDefinition kWeatherMethods[] = {ORRERY_CONSTRUCTOR(WeatherType, Construct),
+                                                               ORRERY_METHOD(WeatherType, ApplyEvent)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
     ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
     ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
@@ -117,7 +125,8 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
          .parent = &orrery::ClassOf<Singleton<SilhouetteSettings>>,                                                  \
          .fields = presentation_tables::kSilhouetteSettingsFields},                                                  \
         {.namespaceName = "", .name = "WeatherType", ORRERY_CLASS(WeatherType), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields},  \
+         .typeAttributes = presentation_tables::kSerializableClass, .fields = presentation_tables::kWeatherFields,      \
+         .methods = presentation_tables::kWeatherMethods},  \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
          .fields = presentation_tables::kTransitionPartFields},                                                      \

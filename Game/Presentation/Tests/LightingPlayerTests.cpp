@@ -6,17 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/PooledParticles.h"
 #include "Game/Presentation/LightingTexts.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/BiomeList.h"
 #include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -94,7 +98,9 @@ const Color kBiomeAmbient(0.2f, 0.3f, 0.4f, 1.0f);
 class LightingPlayerTest : public testing::Test
 {
 protected:
-    void Play(const std::string& managerFields = R"("timeSpeed": 0, "timeOfDay": 50)")
+    // `addObjects` may add objects the manager refers to and returns more manager fields.
+    void Play(const std::string& managerFields = R"("timeSpeed": 0, "timeOfDay": 50)",
+              const std::function<std::string(SceneDocument&)>& addObjects = {})
     {
         SceneDocument scene;
         const auto rig = camera_test::AddCameraRig(scene);
@@ -126,7 +132,7 @@ protected:
         const std::string sky = mesh("Sky", R"("overrides": [)" + override + ", " + override + ", " + override + "]");
         const std::string halo = mesh("Halo", R"("overrides": [)" + override + ", " + override + "]");
         const std::string glow = mesh("Glow", R"("colors": [{"r": 0, "g": 0, "b": 0, "a": 0}, {"r": 0, "g": 0, "b": 0, "a": 0}])");
-        const std::string fields = managerFields + R"(, "baseScheme": )" + SceneDocument::Reference(base) +
+        std::string fields = managerFields + R"(, "baseScheme": )" + SceneDocument::Reference(base) +
             R"(, "sunPivot": )" + SceneDocument::Reference(scene.AddGameObject("SunPivot", {}).transform) +
             R"(, "sun": )" + SceneDocument::Reference(scene.AddGameObject("Sun", {}, PlacedAt(0, 100, 0)).transform) +
             R"(, "moon": )" + SceneDocument::Reference(scene.AddGameObject("Moon", {}, PlacedAt(0, 100, 0)).transform) +
@@ -141,6 +147,8 @@ protected:
             R"(], "nightMeshesB": [)" + mesh("NightLamp") + R"(], "nightObjects": [)" +
             SceneDocument::Reference(scene.AddGameObject("Stars", {}).gameObject) + ", " +
             SceneDocument::Reference(scene.AddGameObject("Lantern", {}).gameObject) + "]";
+        if (addObjects)
+            fields += addObjects(scene);
         scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", fields)});
         scene.AddGameObject("Corona", {R"({"class": "MeshRenderer", "fields": {"m_Enabled": true}})"});
         (void)rig;
@@ -534,4 +542,264 @@ TEST_F(LightingPlayerTest, AnEclipseBlendsItsSchemeBrightensTheHaloAndShowsTheCo
     m_Lighting->Refresh(true);
     ExpectLightingColor(Mesh("Tinted")->color, kLightingBaseTint, "no eclipse while switched off");
 }
+}
+
+// Weather: three types (a clear one outside the rotation, rain and a storm in it), an event object, a particle field
+// and a fader on the rain, and the debug settings' logging flag.
+class WeatherPlayerTest : public LightingPlayerTest
+{
+protected:
+    void PlayWeather(const std::string& managerFields = R"("timeSpeed": 0, "timeOfDay": 50)")
+    {
+        ASSERT_NO_FATAL_FAILURE(Play(managerFields, [](SceneDocument& scene) {
+            const auto field = scene.AddGameObject("Rainfall", {SceneDocument::Script("PooledParticles")});
+            const auto fader = scene.AddGameObject("RainSound", {SceneDocument::Script("AudioSourceFader")});
+            const auto flash = scene.AddGameObject("Flash", {}, "", false);
+            scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
+            const int64_t flashMaterial = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Flash"}})");
+            const std::string events = R"("hasEvents": 1, "eventThreshold": 0.5, "eventDuration": 0.5, "eventInterval": {"min": 4, "max": 4})";
+            return R"(, "eventObject": )" + SceneDocument::Reference(flash.gameObject) + R"(, "flashMaterials": [)" +
+                   SceneDocument::Reference(flashMaterial) +
+                   R"(], "flashColor": {"r": 1, "g": 1, "b": 1, "a": 1}, "weathers": [{"name": "Clear"}, )" +
+                   R"({"name": "Rain", "inRotation": 1, "wind": 0.5, )" + events + R"(, "particles": )" +
+                   SceneDocument::Reference(field.components[0]) + R"(, "sound": )" + SceneDocument::Reference(fader.components[0]) +
+                   R"(}, {"name": "Storm", "inRotation": 1, )" + events + "}]";
+        }));
+        m_Lighting->eventCooldown = 100.0f;
+        m_Lighting->weatherTimer = 1000.0f;
+    }
+    Game::WeatherType* Weather(int i) { return (*m_Lighting->weathers)[i]; }
+    FenraEngine::GameObject* Flash() { return m_Lighting->eventObject; }
+    void SetWeights(float clear, float rain, float storm)
+    {
+        Weather(0)->weight = clear;
+        Weather(1)->weight = rain;
+        Weather(2)->weight = storm;
+    }
+};
+
+TEST_F(WeatherPlayerTest, TheCycleAlternatesClearSpellsAndEpisodesOfTheTypesInRotationInArrayOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayWeather());
+    m_Lighting->weatherActive = false;
+    m_Lighting->weatherCursor = 0;
+    const struct
+    {
+        bool active;
+        int32_t current;
+        int32_t pending;
+    } steps[] = {{true, 1, -1}, {false, -1, 1}, {true, 2, 1}, {false, -1, 2}, {true, 1, 2}};  // the rotation wraps past type 0
+    for (const auto& step : steps)
+    {
+        m_Lighting->AdvanceWeather(true);
+        EXPECT_EQ(m_Lighting->weatherActive, step.active);
+        EXPECT_EQ(m_Lighting->currentWeather, step.current);
+        EXPECT_EQ(m_Lighting->pendingWeatherCount, step.pending);
+        EXPECT_GE(m_Lighting->weatherTimer, 60.0f) << "episodes and clear spells both last 60 to 100 s";
+        EXPECT_LE(m_Lighting->weatherTimer, 100.0f);
+        if (step.active)
+        {
+            EXPECT_GE(m_Lighting->weatherTarget, 0.6f);
+            EXPECT_LE(m_Lighting->weatherTarget, 1.0f);
+        }
+        else
+            EXPECT_EQ(m_Lighting->weatherTarget, 0.0f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(Weather(i)->weight, i == step.current ? m_Lighting->weatherTarget : 0.0f) << "immediate";
+    }
+
+    // Without a type in rotation the clear spell goes on.
+    Weather(1)->inRotation = Weather(2)->inRotation = false;
+    m_Lighting->AdvanceWeather(false);
+    m_Lighting->AdvanceWeather(false);
+    EXPECT_FALSE(m_Lighting->weatherActive);
+    EXPECT_EQ(m_Lighting->currentWeather, -1);
+}
+
+TEST_F(WeatherPlayerTest, WeightsFadeAtTheFadeRateInTheFrameAndAnEndedEpisodeCountsOnceFadedToHalf)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayWeather());
+    m_Lighting->weatherActive = true;
+    m_Lighting->currentWeather = 1;
+    m_Lighting->weatherTarget = 0.8f;
+    SetWeights(0.0f, 0.0f, 0.1f);
+    m_Game.RunFrames(10);
+    const float step = FenraEngine::Time::get_deltaTime() / 20.0f;
+    EXPECT_NEAR(Weather(1)->weight, 10 * step, 1e-4f) << "0 to 0.8 over 16 s";
+    EXPECT_NEAR(Weather(2)->weight, 0.1f - 10 * step, 1e-4f) << "the others fade out";
+    Weather(1)->weight = 0.8f - step / 2.0f;
+    m_Game.RunFrames(1);
+    EXPECT_FLOAT_EQ(Weather(1)->weight, 0.8f) << "stops at the target";
+
+    // The game's start-up values: 30 s of fade, so the step is two thirds.
+    m_Lighting->weatherFadeTime = 30.0f;
+    Weather(1)->weight = 0.0f;
+    m_Game.RunFrames(3);
+    EXPECT_NEAR(Weather(1)->weight, 3 * FenraEngine::Time::get_deltaTime() / 30.0f, 1e-4f);
+
+    // An episode whose weight stayed below half counts in the frame it ends.
+    Game::RunRecord* run = Game::RunStats::get_Instance()->run;
+    ASSERT_NE(run, nullptr);
+    ASSERT_GT(run->weatherCounts->GetLength(), 2);
+    const int32_t before = (*run->weatherCounts)[1];
+    m_Lighting->weatherTimer = 0.0f;
+    m_Game.RunFrames(1);
+    EXPECT_EQ(m_Lighting->currentWeather, -1);
+    EXPECT_EQ((*run->weatherCounts)[1], before + 1);
+    EXPECT_EQ(m_Lighting->pendingWeatherCount, -1);
+    m_Game.RunFrames(5);
+    EXPECT_EQ((*run->weatherCounts)[1], before + 1) << "once";
+}
+
+TEST_F(WeatherPlayerTest, EventsFireByWeightOneTypeAFrameAndByBigCombosEvenDuringTheCooldown)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayWeather());
+    m_Lighting->weatherEnabled = false;
+    SetWeights(0.0f, 0.7f, 0.9f);
+    m_Lighting->eventCooldown = 0.0f;
+    m_Game.RunFrames(2);
+    EXPECT_GT(Weather(1)->eventAmount, 0.0f) << "the first in array order fires";
+    EXPECT_EQ(Weather(2)->eventAmount, 0.0f) << "the cooldown blocks the second";
+    EXPECT_TRUE(Flash()->get_activeSelf());
+    EXPECT_NEAR(m_Lighting->eventCooldown, 4.0f - 2 * FenraEngine::Time::get_deltaTime(), 1e-4f) << "fired in the first frame";
+    m_Game.RunFrames(40);
+    EXPECT_EQ(Weather(1)->eventAmount, 0.0f) << "ended after its duration";
+    EXPECT_FALSE(Flash()->get_activeSelf());
+
+    const struct
+    {
+        int32_t total;
+        bool fires;
+    } combos[] = {{4999, false}, {5000, true}};
+    for (const auto& combo : combos)
+    {
+        m_Lighting->eventCooldown = 3.0f;
+        m_Lighting->OnComboCommitted(true, 2, combo.total);
+        m_Game.RunFrames(2);
+        EXPECT_EQ(Weather(1)->eventAmount > 0.0f, combo.fires) << combo.total;
+        EXPECT_EQ(Weather(2)->eventAmount > 0.0f, combo.fires) << combo.total << ": every eligible type at once";
+        EXPECT_NEAR(m_Lighting->eventCooldown + 2 * FenraEngine::Time::get_deltaTime(), combo.fires ? 4.0f : 3.0f, 1e-4f);
+    }
+
+    // Below the threshold nothing fires.
+    m_Game.RunFrames(40);
+    SetWeights(0.0f, 0.4f, 0.0f);
+    m_Lighting->eventCooldown = 0.0f;
+    m_Game.RunFrames(2);
+    EXPECT_EQ(Weather(1)->eventAmount, 0.0f);
+    EXPECT_FALSE(Flash()->get_activeSelf());
+}
+
+TEST_F(WeatherPlayerTest, TheEventSoundFollowsTheHeavierOfTheFirstTwoTypesAndATieGoesToTheSecond)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayWeather());
+    m_Lighting->weatherEnabled = false;
+    const struct
+    {
+        float rain, storm;
+        const char* name;
+    } rows[] = {{0.8f, 0.6f, "Rain"}, {0.6f, 0.8f, "Storm"}, {0.7f, 0.7f, "Storm"}};
+    for (const auto& row : rows)
+    {
+        SetWeights(0.0f, row.rain, row.storm);
+        LogCapture log;
+        m_Lighting->TriggerWeatherEvent(1);
+        EXPECT_TRUE(log.HasMessage(std::string(Game::lighting_texts::kWeatherSwitchLog) + row.name)) << row.name;
+        EXPECT_TRUE(log.HasMessage(Game::lighting_texts::kWeatherSwitchSetLog));
+        m_Game.RunFrames(40);
+    }
+
+    // The flash colours the flash materials by the largest event amount.
+    FenraEngine::Material* flashMaterial = (*m_Lighting->flashMaterials)[0];
+    ASSERT_NE(flashMaterial, nullptr);
+    const orrery::String* property = orrery::String::New(Game::lighting_texts::kFlashColorProperty);
+    const float amounts[] = {0.5f, 0.0f};
+    for (float amount : amounts)
+    {
+        Weather(2)->eventAmount = amount;
+        m_Lighting->Refresh(true);
+        EXPECT_FLOAT_EQ(m_Lighting->flashAmount, amount);
+        ExpectLightingColor(flashMaterial->GetColor(const_cast<orrery::String*>(property)), Color(amount, amount, amount, amount),
+                            "flash " + std::to_string(amount));
+    }
+
+    // Without an event object nothing happens.
+    m_Lighting->eventObject = nullptr;
+    LogCapture log;
+    m_Lighting->TriggerWeatherEvent(1);
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(log.HasMessage(Game::lighting_texts::kWeatherSwitchSetLog));
+    EXPECT_EQ(Weather(1)->eventAmount, 0.0f);
+}
+
+TEST_F(WeatherPlayerTest, ASceneWithFewerThanThreeTypesSendsWhatItHasAndUsesTheOnlyNamedOne)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayWeather());
+    Game::WeatherType* rain = Weather(1);
+    m_Lighting->weathers = orrery::ArrayOf<Game::WeatherType*>::New(2);
+    (*m_Lighting->weathers)[1] = rain;
+    rain->weight = 0.6f;
+    m_Lighting->UpdateWeatherSoundParameters();
+    EXPECT_FLOAT_EQ(m_Lighting->lastSoundParam1, 0.6f);
+    LogCapture log;
+    m_Lighting->TriggerWeatherEvent(1);
+    EXPECT_TRUE(log.HasMessage(std::string(Game::lighting_texts::kWeatherSwitchLog) + "Rain"));
+    m_Lighting->weathers = orrery::ArrayOf<Game::WeatherType*>::New(0);
+    m_Lighting->AdvanceWeather(true);
+    m_Lighting->UpdateWeatherSoundParameters();
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(m_Lighting->weatherActive) << "nothing to rotate to";
+}
+
+TEST_F(WeatherPlayerTest, ParticlesSoundWindAndSoundParametersFollowTheWeights)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayWeather());
+    m_Lighting->weatherEnabled = false;
+    m_Lighting->weatherVolume = 0.5f;
+    Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+    auto* particles = Weather(1)->particles;
+    auto* fader = Weather(1)->sound;
+    ASSERT_NE(particles, nullptr);
+    ASSERT_NE(fader, nullptr);
+    const struct
+    {
+        float weight;
+        float intensity;
+        float wind;
+    } rows[] = {{0.0f, -0.5f, 0.1f}, {1.0f / 3.0f, 0.0f, 1.0f / 6.0f}, {0.1f, -0.35f, 0.1f}, {0.4f, 0.1f, 0.2f}, {1.0f, 1.0f, 0.5f}};
+    for (const auto& row : rows)
+    {
+        SetWeights(0.0f, row.weight, 0.0f);
+        m_Lighting->Refresh(true);
+        EXPECT_NEAR(particles->intensity, row.intensity, 1e-5f) << row.weight;
+        EXPECT_NEAR(LightingManager::GetStatics().windStrength, row.wind, 1e-5f) << row.weight << ": base wind 0.1";
+        EXPECT_NEAR(fader->crossfade, std::clamp(row.intensity, 0.0f, 1.0f), 1e-5f) << row.weight;
+        EXPECT_NEAR(fader->intensity, std::clamp(row.intensity * 0.5f, 0.0f, 1.0f), 1e-5f) << row.weight;
+        m_Lighting->UpdateWeatherSoundParameters();
+        EXPECT_FLOAT_EQ(m_Lighting->lastSoundParam1, row.weight);
+    }
+
+    // The wind gust reads the noise along one second of game time and restarts.
+    m_Lighting->windNoiseTime = 0.99f;
+    m_Lighting->Refresh(true);
+    EXPECT_EQ(m_Lighting->windNoiseTime, 0.0f);
+    EXPECT_FLOAT_EQ(LightingManager::GetStatics().windGust, FenraEngine::Mathf::PerlinNoise(0.99f, 0.0f));
+    Game::GameController::GetStatics().state = 0;
+
+    // A weather set by hand fades every type from index 1 in the tween, the first left to the cycle.
+    SetWeights(0.3f, 0.6f, 0.0f);
+    m_Lighting->SetWeather(2, 0.9f, 0.5f);
+    EXPECT_EQ(m_Lighting->currentWeather, 2);
+    EXPECT_FLOAT_EQ(m_Lighting->weatherTarget, 0.9f);
+    m_Game.RunFrames(40);
+    EXPECT_FLOAT_EQ(Weather(0)->weight, 0.3f);
+    EXPECT_NEAR(Weather(1)->weight, 0.0f, 1e-5f);
+    EXPECT_NEAR(Weather(2)->weight, 0.9f, 1e-5f);
+
+    // A reset zeroes the weights from index 1.
+    SetWeights(0.5f, 0.5f, 0.5f);
+    m_Lighting->ResetState();
+    EXPECT_EQ(Weather(0)->weight, 0.5f);
+    EXPECT_EQ(Weather(1)->weight, 0.0f);
+    EXPECT_EQ(Weather(2)->weight, 0.0f);
 }

@@ -22,6 +22,25 @@ bool ParticleSystem::get_isPlaying()
     return s_Call(this);
 }
 
+void ParticleSystem::Clear(bool withChildren)
+{
+    static orrery::InternalCall<void(ParticleSystem*, bool)> s_Call("FenraEngine.ParticleSystem::Clear(System.Boolean)");
+    s_Call(this, withChildren);
+}
+
+void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart, bool fixedTimeStep)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float, bool, bool, bool)> s_Call(
+        "FenraEngine.ParticleSystem::Simulate(System.Single,System.Boolean,System.Boolean,System.Boolean)");
+    s_Call(this, seconds, withChildren, restart, fixedTimeStep);
+}
+
+float ParticleSystem::get_startLifetimeMultiplier()
+{
+    static orrery::InternalCall<float(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_startLifetimeMultiplier()");
+    return s_Call(this);
+}
+
 void ParticleSystem::set_startColor(Color value)
 {
     static orrery::InternalCall<void(ParticleSystem*, Color*)> s_Call("FenraEngine.ParticleSystem::INTERNAL_set_startColor(FenraEngine.Color&)");
