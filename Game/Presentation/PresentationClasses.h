@@ -10,6 +10,7 @@
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Presentation/SurfaceSplash.h"
 #include "Game/Presentation/TransformParticlePair.h"
 #include "Game/Presentation/TrailEffect.h"
 #include "Game/Presentation/VertexGradient.h"
@@ -98,6 +99,15 @@ inline constexpr orrery::MethodDefinition kVertexGradientMethods[] = {
 inline constexpr orrery::FieldDefinition kTrailEffectFields[] = {ORRERY_FIELD(TrailEffect, time, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, width, kFieldPrivate),
                                                                  ORRERY_FIELD(TrailEffect, emission, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kSurfaceSplashFields[] = {
+    ORRERY_FIELD(SurfaceSplash, splash),           ORRERY_FIELD(SurfaceSplash, wake),
+    ORRERY_FIELD(SurfaceSplash, splashTransform),  ORRERY_FIELD(SurfaceSplash, speedRange),
+    ORRERY_FIELD(SurfaceSplash, splashSpeedRange), ORRERY_FIELD(SurfaceSplash, wakeRateRange),
+    ORRERY_FIELD(SurfaceSplash, inside, kFieldPrivate), ORRERY_FIELD(SurfaceSplash, wasInside, kFieldPrivate),
+    ORRERY_FIELD(SurfaceSplash, cachedTransform, kFieldPrivate), ORRERY_FIELD(SurfaceSplash, lastPosition, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kSurfaceSplashMethods[] = {
+    ORRERY_CONSTRUCTOR(SurfaceSplash, Construct), ORRERY_METHOD(SurfaceSplash, Awake), ORRERY_METHOD(SurfaceSplash, Start),
+    ORRERY_METHOD(SurfaceSplash, Update),         ORRERY_METHOD(SurfaceSplash, PlaySplash)};
 inline constexpr orrery::MethodDefinition kGeometryMethods[] = {
     ORRERY_METHOD(GeometryUtil, PointInBox),     ORRERY_METHOD(GeometryUtil, PointInSquare),
     ORRERY_METHOD(GeometryUtil, WithinDistance), ORRERY_METHOD(GeometryUtil, WithinDistanceAndAngle),
@@ -139,6 +149,9 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
     {.namespaceName = "", .name = "VertexColorOverride", ORRERY_CLASS(VertexColorOverride),                          \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,          \
      .fields = presentation_tables::kColorOverrideFields},                                                           \
+        {.namespaceName = "", .name = "SurfaceSplash", ORRERY_CLASS(SurfaceSplash),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kSurfaceSplashFields, \
+         .methods = presentation_tables::kSurfaceSplashMethods},                                                     \
         {.namespaceName = "", .name = "GeometryUtil", ORRERY_CLASS(GeometryUtil), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                        \
          .methods = presentation_tables::kGeometryMethods},                                                          \
