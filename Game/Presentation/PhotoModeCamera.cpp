@@ -174,13 +174,13 @@ void PhotoModeCamera::FitToScreen()
     }
     else if (first->active && second->active)
     {
-        const float t = std::tan(pinchStartFieldOfView * TwoFingerTracker::kDegreesToRadians / 2.0f);
-        const Vector2 range{t / std::tan(maxFieldOfView * TwoFingerTracker::kDegreesToRadians / 2.0f),
-                            t / std::tan(minFieldOfView * TwoFingerTracker::kDegreesToRadians / 2.0f)};
+        const float t = std::tan(pinchStartFieldOfView * FenraEngine::Mathf::Deg2Rad / 2.0f);
+        const Vector2 range{t / std::tan(maxFieldOfView * FenraEngine::Mathf::Deg2Rad / 2.0f),
+                            t / std::tan(minFieldOfView * FenraEngine::Mathf::Deg2Rad / 2.0f)};
         const PinchResult pinch =
             TwoFingerTracker::ComputePinch((*pinchStartPositions)[0] - centre, (*pinchStartPositions)[1] - centre,
                                            position(first) - centre, position(second) - centre, range);
-        float fieldOfView = 2.0f * std::atan(t / pinch.scale) * TwoFingerTracker::kRadiansToDegrees;
+        float fieldOfView = 2.0f * std::atan(t / pinch.scale) * FenraEngine::Mathf::Rad2Deg;
         const float softMax = maxFieldOfView * softZoomOutFactor;
         const float softMin = minFieldOfView * softZoomInFactor;
         if (fieldOfView > softMax && maxFieldOfView > softMax)

@@ -10,6 +10,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
@@ -31,16 +32,6 @@ using FenraEngine::Object;
 using FenraEngine::SceneManagement::SceneManager;
 using FenraEngine::Texture2D;
 
-
-orrery::String* Text(const char* text)
-{
-    return orrery::String::New(text);
-}
-
-orrery::String* Concat(const char* head, orrery::String* tail)
-{
-    return orrery::String::New((std::string(head) + (tail != nullptr ? tail->ToUtf8() : std::string())).c_str());
-}
 
 // The player still moves: the result screen is not at rest yet.
 bool PlayerMoving()
@@ -78,10 +69,7 @@ orrery::String* ScreenshotShare::GetFileName(int32_t kind)
 
 orrery::String* ScreenshotShare::GetPath(int32_t kind)
 {
-    auto* arguments = orrery::ArrayOf<orrery::Object*>::New(2);
-    (*arguments)[0] = FenraEngine::Application::get_persistentDataPath();
-    (*arguments)[1] = GetFileName(kind);
-    return orrery::FormatComposite(presentation_texts::kSharePathFormat, arguments);
+    return FormatText(presentation_texts::kSharePathFormat, {FenraEngine::Application::get_persistentDataPath(), GetFileName(kind)});
 }
 
 orrery::String* ScreenshotShare::GetMessage(int32_t kind)
@@ -119,7 +107,7 @@ bool ScreenshotShare::SavePng(Texture2D* texture, orrery::String* path)
 {
     if (!Object::op_Implicit(texture))
     {
-        FenraEngine::Debug::LogError(Concat(presentation_texts::kShareNoPictureLine, path));
+        FenraEngine::Debug::LogError(Text(presentation_texts::kShareNoPictureLine + Utf8Of(path)));
         return false;
     }
     try
@@ -137,7 +125,7 @@ bool ScreenshotShare::SavePng(Texture2D* texture, orrery::String* path)
     {
         if (dynamic_cast<orrery::IOException*>(error.Get()) == nullptr)
             throw;
-        FenraEngine::Debug::LogError(Concat(presentation_texts::kShareWriteFailedLine, error.Get()->get_Message()));
+        FenraEngine::Debug::LogError(Text(presentation_texts::kShareWriteFailedLine + Utf8Of(error.Get()->get_Message())));
         return false;
     }
 }
@@ -157,14 +145,14 @@ bool ScreenshotShare::IsFileUnavailable(orrery::String* path)
     {
         if (dynamic_cast<orrery::IOException*>(error.Get()) == nullptr)
             throw;
-        FenraEngine::Debug::LogError(Concat(presentation_texts::kShareFileBusyLine, error.Get()->get_Message()));
+        FenraEngine::Debug::LogError(Text(presentation_texts::kShareFileBusyLine + Utf8Of(error.Get()->get_Message())));
         return true;
     }
 }
 
 void ScreenshotShare::SaveToPhotos(orrery::String* path)
 {
-    FenraEngine::Debug::Log(Concat(presentation_texts::kSaveToPhotosLine, path));
+    FenraEngine::Debug::Log(Text(presentation_texts::kSaveToPhotosLine + Utf8Of(path)));
     SocialSharingBridge::SaveImageToPhotos(path);
 }
 

@@ -122,19 +122,19 @@ PinchResult TwoFingerTracker::ComputePinch(Vector2 start0, Vector2 start1, Vecto
 
 Vector2 TwoFingerTracker::ScreenToFieldOfView(FenraEngine::Camera* camera, float distance)
 {
-    const float height = 2.0f * distance * std::tan(camera->get_fieldOfView() * TwoFingerTracker::kDegreesToRadians / 2.0f);
+    const float height = 2.0f * distance * std::tan(camera->get_fieldOfView() * FenraEngine::Mathf::Deg2Rad / 2.0f);
     const float width = height * float(FenraEngine::Screen::get_width()) / float(FenraEngine::Screen::get_height());
     return {width, height};
 }
 
 float TwoFingerTracker::AngleFromSize(float distance, float size)
 {
-    return 2.0f * std::atan(size / (2.0f * distance)) * TwoFingerTracker::kRadiansToDegrees;
+    return 2.0f * std::atan(size / (2.0f * distance)) * FenraEngine::Mathf::Rad2Deg;
 }
 
 float TwoFingerTracker::GetHorizontalFieldOfView(FenraEngine::Camera* camera)
 {
-    return 2.0f * std::atan(std::tan(camera->get_fieldOfView() * TwoFingerTracker::kDegreesToRadians / 2.0f) * camera->get_aspect()) *
-           TwoFingerTracker::kRadiansToDegrees;
+    return 2.0f * std::atan(std::tan(camera->get_fieldOfView() * FenraEngine::Mathf::Deg2Rad / 2.0f) * camera->get_aspect()) *
+           FenraEngine::Mathf::Rad2Deg;
 }
 }

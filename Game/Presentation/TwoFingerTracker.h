@@ -32,9 +32,6 @@ struct PinchResult
 class TwoFingerTracker : public orrery::Object
 {
 public:
-    static constexpr float kDegreesToRadians = 0.017453292f;
-    static constexpr float kRadiansToDegrees = 57.29578f;
-
     struct Statics
     {
         // -1: the slot is free.

@@ -15,6 +15,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/TwoFingerTracker.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
@@ -120,7 +121,7 @@ TEST_F(PhotoModePlayerTest, PinchAndViewConversionsFollowTheirGeometry)
     const Game::PinchResult clamped = TwoFingerTracker::ComputePinch({-100, 0}, {100, 0}, {-400, 0}, {400, 0}, {0.5f, 1.5f});
     EXPECT_FLOAT_EQ(clamped.scale, 1.5f) << "the scale range stops it";
     const Vector2 view = TwoFingerTracker::ScreenToFieldOfView(m_Photo->targetCamera, 10.0f);
-    const float halfAngle = m_Photo->targetCamera->get_fieldOfView() / 2.0f * TwoFingerTracker::kDegreesToRadians;
+    const float halfAngle = m_Photo->targetCamera->get_fieldOfView() / 2.0f * FenraEngine::Mathf::Deg2Rad;
     EXPECT_NEAR(view.y, 2.0f * 10.0f * std::tan(halfAngle), 1e-3f);
     EXPECT_NEAR(view.x, view.y * FenraEngine::Screen::get_width() / FenraEngine::Screen::get_height(), 1e-3f);
     EXPECT_FLOAT_EQ(PhotoModeCamera::SoftLimit(2.0f, 2.0f), 1.0f) << "half the band at its end";
