@@ -263,11 +263,14 @@ TEST_F(GrindRidingPlayerTest, TheCreakSoundIsPostedOnceInARide)
 }
 TEST_F(GrindRidingPlayerTest, ARailBreakingUnderTheRiderThrowsTheRiderOffAndItsHalvesSwingDown)
 {
-    Play(R"(, "breakable": 1, "breakTime": 0.3, "breakDuration": 0.5, "breakDelay": {"min": 0.2, "max": 0.2})");
+    Play(R"(, "breakable": 1, "breakTime": 0.3, "breakDuration": 0.5, "breakDelay": {"min": 0.2, "max": 0.2},
+        "breakSound": "Play_RailBreak")");
+    LogCapture log("Grind rail sound: Play_RailBreak");
     JumpOntoTheRail();
     while (!m_Rail->broken && m_Player->state == BoardState::Grinding)
         m_Game->RunFrames(1);
     ASSERT_TRUE(m_Rail->broken);
+    EXPECT_EQ(log.GetEntries().size(), 1u) << "the break sound, logged before it is posted";
     const float brokenAt = FenraEngine::Time::get_time();
     while (m_Player->state == BoardState::Grinding)
     {

@@ -166,7 +166,10 @@ TEST_F(RailBreakPlayerTest, TheContextCommandBreaksTheBreakableRailsHalfway)
 
 TEST_F(RailBreakPlayerTest, ThePiecesSwingDownAroundTheirAnchorsWhileTheRailsLineGoesOut)
 {
-    Play("[" + StraightRail(R"(, "breakDuration": 0.5)") + "]");
+    Play([](SceneDocument& scene) {
+        const auto effect = scene.AddGameObject("Dust", {SceneDocument::Script("EffectPlayer")}, "{}", false);
+        return "[" + StraightRail(R"(, "breakDuration": 0.5, "breakEffect": )" + SceneDocument::Reference(effect.components[0])) + "]";
+    });
     GrindRail* rail = Rail();
     rail->Break(20);
     RailPiece* start = rail->startPiece;
@@ -176,6 +179,7 @@ TEST_F(RailBreakPlayerTest, ThePiecesSwingDownAroundTheirAnchorsWhileTheRailsLin
     ExpectNear((*end->targetPoints)[0], Vector3(40, -10, 0));
     ExpectNear((*start->targetPoints)[0], Vector3(0, 10, 0));
     m_Game->RunFrames(2);
+    EXPECT_TRUE(FindObject("Dust")->get_activeSelf()) << "the break effect plays as the swing starts";
     EXPECT_FALSE(rail->lineRenderer->get_enabled());
     EXPECT_FALSE(rail->edgeCollider->get_enabled());
     EXPECT_TRUE(start->lineRenderer->get_enabled());
