@@ -14,9 +14,9 @@
 #include "Game/World/SmallMovers.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Quaternion.h"
-#include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -24,26 +24,11 @@ namespace line_helper_test
 {
 namespace
 {
+using world_test::ExpectVectorNear;
+using world_test::FindSceneObject;
 using FenraEngine::GameObject;
 using FenraEngine::Vector2;
 using FenraEngine::Vector3;
-
-GameObject* FindNamed(const std::string& name)
-{
-    orrery::ArrayOf<FenraEngine::Object*>* all =
-        FenraEngine::Resources::FindObjectsOfTypeAll(FenraEngine::SystemTypeOf<GameObject>());
-    for (int32_t i = 0; i < all->GetLength(); ++i)
-        if ((*all)[i]->get_name()->ToUtf8() == name)
-            return static_cast<GameObject*>((*all)[i]);
-    return nullptr;
-}
-
-void ExpectClose(Vector3 actual, Vector3 expected, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 std::string Placed(Vector3 position, float degreesAboutZ = 0.0f, Vector3 scale = Vector3(1, 1, 1))
 {
@@ -83,7 +68,7 @@ protected:
     template<class T>
     static T* Component(const std::string& name)
     {
-        return FindNamed(name)->GetComponent<T>();
+        return FindSceneObject(name)->GetComponent<T>();
     }
 
     std::unique_ptr<GameTestScene> m_Game;
@@ -110,7 +95,7 @@ TEST_F(LineHelperPlayerTest, TheCrawlerWalksAlongTheSurfaceUnderItAtHalfItsHeigh
                                                                        std::to_string(scene.NextID() + 3) + "}")},
                                 Placed(start, slope), false);
         });
-        GameObject* crawler = FindNamed("Crawler");
+        GameObject* crawler = FindSceneObject("Crawler");
         // Its own collider stays out of its casts.
         crawler->set_layer(2);
         crawler->SetActive(true);
@@ -119,8 +104,8 @@ TEST_F(LineHelperPlayerTest, TheCrawlerWalksAlongTheSurfaceUnderItAtHalfItsHeigh
         const Vector3 first = crawler->get_transform()->get_position();
         m_Game->RunFrames(10);
         const float dt = FenraEngine::Time::get_deltaTime();
-        ExpectClose(crawler->get_transform()->get_position(), first + along * (10 * 2.0f * dt));
-        ExpectClose(crawler->get_transform()->get_up(), normal);
+        ExpectVectorNear(crawler->get_transform()->get_position(), first + along * (10 * 2.0f * dt));
+        ExpectVectorNear(crawler->get_transform()->get_up(), normal);
         EXPECT_NEAR(Vector3::Dot(crawler->get_transform()->get_position(), normal), 1.5f, 1e-3f) << "half its height above";
         EXPECT_NEAR(line->moveDirection.x, along.x, 1e-4f);
         EXPECT_NEAR(line->moveDirection.y, along.y, 1e-4f);
@@ -171,7 +156,7 @@ TEST_F(PerchLinePlayerTest, TheLineAndItsClosedOutlineAreBuiltFromThePath)
     FenraEngine::LineRenderer* line = perch->lineRenderer;
     ASSERT_EQ(line->get_positionCount(), 5) << "4 in the segment, 1 at its end";
     for (int32_t i = 0; i < 5; ++i)
-        ExpectClose(line->GetPosition(i), Vector3(2.5f * i, 0, 0));
+        ExpectVectorNear(line->GetPosition(i), Vector3(2.5f * i, 0, 0));
     EXPECT_FLOAT_EQ(line->get_startWidth(), 2.0f);
     orrery::ArrayOf<Vector2>* outline = perch->outline->get_points();
     ASSERT_EQ(outline->GetLength(), 10);
@@ -236,9 +221,9 @@ TEST_F(LineHelperPlayerTest, TheTrailingLineBendsByItsCurveAndLagsBehindAMove)
         {
             const float a = c.bendDegrees * 3.14159265f / 180.0f;
             expected = expected + Vector3(2.0f * std::cos(a), 2.0f * std::sin(a), 0.0f);
-            ExpectClose(trail->lineRenderer->GetPosition(i), expected);
+            ExpectVectorNear(trail->lineRenderer->GetPosition(i), expected);
         }
-        FindNamed("Trail")->get_transform()->set_position(Vector3(0, 1, 0));
+        FindSceneObject("Trail")->get_transform()->set_position(Vector3(0, 1, 0));
         m_Game->RunFrames(1);
         // The move of 1 trails by (1/5 + 2/5 + 3/5 + 4/5) / 5 at the end.
         EXPECT_NEAR(trail->lineRenderer->GetPosition(4).y, 1.0f + expected.y - 0.4f, 1e-3f);
@@ -255,12 +240,12 @@ TEST_F(LineHelperPlayerTest, TheBobFollowsItsCurvesOverTime)
         scene.AddGameObject("Mover", {SceneDocument::Script("BobbingMover", R"("speed": 2, "upAmount": 2, "forwardAmount": 3,
             "target": )" + SceneDocument::Reference(bob.transform) + R"(, "upCurve": )" + Curve(0, 1) + R"(, "forwardCurve": )" + Curve(1, 1))});
     });
-    FenraEngine::Transform* bob = FindNamed("Bob")->get_transform();
+    FenraEngine::Transform* bob = FindSceneObject("Bob")->get_transform();
     for (int frame = 0; frame < 3; ++frame)
     {
         m_Game->RunFrames(7);
         const float s = (std::sin(FenraEngine::Time::get_time() * 2.0f) + 1.0f) * 0.5f;
-        ExpectClose(bob->get_localPosition(), Vector3(1, 2 + 2.0f * s, 3.0f));
+        ExpectVectorNear(bob->get_localPosition(), Vector3(1, 2 + 2.0f * s, 3.0f));
     }
 }
 
@@ -275,13 +260,13 @@ TEST_F(LineHelperPlayerTest, TheLocksHoldTheirWorldRotationAndScaleUnderATurnedS
             "worldScale": {"x": 1, "y": 1, "z": 1})")}, under);
     });
     m_Game->RunFrames(1);
-    EXPECT_NEAR(FindNamed("Tilted")->get_transform()->get_eulerAngles().z, 10.0f, 1e-3f);
-    EXPECT_NEAR(FindNamed("Upright")->get_transform()->get_eulerAngles().z, 0.0f, 1e-3f);
-    FenraEngine::Transform* kept = FindNamed("Kept")->get_transform();
-    ExpectClose(kept->get_position(), Vector3(3, 4, 0));
+    EXPECT_NEAR(FindSceneObject("Tilted")->get_transform()->get_eulerAngles().z, 10.0f, 1e-3f);
+    EXPECT_NEAR(FindSceneObject("Upright")->get_transform()->get_eulerAngles().z, 0.0f, 1e-3f);
+    FenraEngine::Transform* kept = FindSceneObject("Kept")->get_transform();
+    ExpectVectorNear(kept->get_position(), Vector3(3, 4, 0));
     // Divided by the parent's scale, so that the world scale is the one wanted.
-    ExpectClose(kept->get_localScale(), Vector3(0.5f, 2.0f, 0.25f));
-    ExpectClose(kept->get_lossyScale(), Vector3(1, 1, 1));
+    ExpectVectorNear(kept->get_localScale(), Vector3(0.5f, 2.0f, 0.25f));
+    ExpectVectorNear(kept->get_lossyScale(), Vector3(1, 1, 1));
 }
 }
 }

@@ -18,8 +18,8 @@
 #include "Game/World/RailPiece.h"
 #include "Game/World/RandomTrigger.h"
 #include "Runtime/Export/Core/GameObject.h"
-#include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -27,6 +27,9 @@ namespace rail_break_test
 {
 namespace
 {
+using world_test::ExpectVectorNear;
+using world_test::FindSceneObject;
+using world_test::PlacedAt;
 using FenraEngine::GameObject;
 using FenraEngine::Vector3;
 using Game::GrindRail;
@@ -38,28 +41,6 @@ using Game::RailPiece;
 std::string StraightRail(const std::string& more = "")
 {
     return R"({"affectedByWind": 0, "sag": 0, "breakDelay": {"min": 0, "max": 0})" + more + "}";
-}
-
-std::string At(float x, float y)
-{
-    return R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "z": 0}})";
-}
-
-GameObject* FindObject(const std::string& name)
-{
-    orrery::ArrayOf<FenraEngine::Object*>* all =
-        FenraEngine::Resources::FindObjectsOfTypeAll(FenraEngine::SystemTypeOf<GameObject>());
-    for (int32_t i = 0; i < all->GetLength(); ++i)
-        if ((*all)[i]->get_name()->ToUtf8() == name)
-            return static_cast<GameObject*>((*all)[i]);
-    return nullptr;
-}
-
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 class RailBreakPlayerTest : public testing::Test
@@ -86,22 +67,22 @@ protected:
         camera.x = -100.0f;
         camera_test::AddCameraRig(scene, camera);
         const std::string rails = railsOf(scene);
-        scene.AddGameObject("A", {SceneDocument::Script("GrindRailAnchor", R"("railId": 3, "rails": )" + rails)}, At(0, 10), false);
-        scene.AddGameObject("B", {SceneDocument::Script("GrindRailAnchor", R"("railId": 3, "rails": )" + rails)}, At(endX, endY), false);
+        scene.AddGameObject("A", {SceneDocument::Script("GrindRailAnchor", R"("railId": 3, "rails": )" + rails)}, PlacedAt(0, 10), false);
+        scene.AddGameObject("B", {SceneDocument::Script("GrindRailAnchor", R"("railId": 3, "rails": )" + rails)}, PlacedAt(endX, endY), false);
         ASSERT_TRUE(m_Game->Build(scene.Text()));
         ASSERT_TRUE(m_Game->Start());
         Game::GameController::GetStatics().state = Game::GameController::kPlaying;
-        FindObject("A")->SetActive(true);
-        FindObject("B")->SetActive(true);
+        FindSceneObject("A")->SetActive(true);
+        FindSceneObject("B")->SetActive(true);
         m_Game->RunFrames(1);
         ASSERT_TRUE(Rail()->active);
     }
-    static GrindRailAnchor* AnchorB() { return FindObject("B")->GetComponent<GrindRailAnchor>(); }
+    static GrindRailAnchor* AnchorB() { return FindSceneObject("B")->GetComponent<GrindRailAnchor>(); }
     static GrindRail* Rail(int32_t i = 0) { return AnchorB()->GetRail(i); }
     // An item placed on rail 0 at x on the line.
     static RailItem* PutOnRail(const std::string& name, float x)
     {
-        RailItem* item = FindObject(name)->GetComponent<RailItem>();
+        RailItem* item = FindSceneObject(name)->GetComponent<RailItem>();
         item->get_transform()->set_position(Vector3(x, 10, 0));
         AnchorB()->AddItem(item, false);
         return item;
@@ -129,18 +110,18 @@ TEST_F(RailBreakPlayerTest, TheLineSplitsAtTheBreakPointAndTheMarkerShowsThere)
             return "[" + StraightRail(R"(, "breakMarker": )" + SceneDocument::Reference(marker.transform)) + "]";
         });
         GrindRail* rail = Rail();
-        EXPECT_FALSE(FindObject("Marker")->get_activeSelf()) << "hidden while the rail is whole";
+        EXPECT_FALSE(FindSceneObject("Marker")->get_activeSelf()) << "hidden while the rail is whole";
         rail->Break(c.x);
         EXPECT_TRUE(rail->broken);
         ASSERT_EQ(rail->startPiece->currentPoints->GetLength(), c.startCount);
         ASSERT_EQ(rail->endPiece->currentPoints->GetLength(), c.endCount);
-        ExpectNear(rail->startPiece->pivot, Vector3(0, 10, 0));
-        ExpectNear(rail->endPiece->pivot, Vector3(40, 10, 0));
+        ExpectVectorNear(rail->startPiece->pivot, Vector3(0, 10, 0));
+        ExpectVectorNear(rail->endPiece->pivot, Vector3(40, 10, 0));
         EXPECT_EQ(rail->startPiece->endSide, 0);
         EXPECT_EQ(rail->endPiece->endSide, 1);
         EXPECT_EQ(rail->endPiece->lineRenderer->get_positionCount(), c.endCount);
-        EXPECT_TRUE(FindObject("Marker")->get_activeSelf());
-        ExpectNear(FindObject("Marker")->get_transform()->get_position(), Vector3(c.markerX, 10, 0));
+        EXPECT_TRUE(FindSceneObject("Marker")->get_activeSelf());
+        ExpectVectorNear(FindSceneObject("Marker")->get_transform()->get_position(), Vector3(c.markerX, 10, 0));
     }
 }
 TEST_F(RailBreakPlayerTest, BreakingOneRailBreaksEveryRailOfItsAnchorOnceWhenItSaysSo)
@@ -175,11 +156,11 @@ TEST_F(RailBreakPlayerTest, ThePiecesSwingDownAroundTheirAnchorsWhileTheRailsLin
     RailPiece* start = rail->startPiece;
     RailPiece* end = rail->endPiece;
     // Turned a quarter about the fixed ends: the start half clockwise, the end half counter-clockwise.
-    ExpectNear((*start->targetPoints)[8], Vector3(0, -10, 0));
-    ExpectNear((*end->targetPoints)[0], Vector3(40, -10, 0));
-    ExpectNear((*start->targetPoints)[0], Vector3(0, 10, 0));
+    ExpectVectorNear((*start->targetPoints)[8], Vector3(0, -10, 0));
+    ExpectVectorNear((*end->targetPoints)[0], Vector3(40, -10, 0));
+    ExpectVectorNear((*start->targetPoints)[0], Vector3(0, 10, 0));
     m_Game->RunFrames(2);
-    EXPECT_TRUE(FindObject("Dust")->get_activeSelf()) << "the break effect plays as the swing starts";
+    EXPECT_TRUE(FindSceneObject("Dust")->get_activeSelf()) << "the break effect plays as the swing starts";
     EXPECT_FALSE(rail->lineRenderer->get_enabled());
     EXPECT_FALSE(rail->edgeCollider->get_enabled());
     EXPECT_TRUE(start->lineRenderer->get_enabled());
@@ -188,13 +169,13 @@ TEST_F(RailBreakPlayerTest, ThePiecesSwingDownAroundTheirAnchorsWhileTheRailsLin
     for (RailPiece* piece : {start, end})
         for (int32_t i = 0; i < 9; ++i)
         {
-            ExpectNear((*piece->currentPoints)[i], (*piece->targetPoints)[i]);
-            ExpectNear(piece->lineRenderer->GetPosition(i), (*piece->targetPoints)[i]);
+            ExpectVectorNear((*piece->currentPoints)[i], (*piece->targetPoints)[i]);
+            ExpectVectorNear(piece->lineRenderer->GetPosition(i), (*piece->targetPoints)[i]);
         }
-    ExpectNear((*rail->startPiece->lineCache->positions)[8], Vector3(0, -10, 0));
+    ExpectVectorNear((*rail->startPiece->lineCache->positions)[8], Vector3(0, -10, 0));
     rail->UpdatePoints();
     // A broken rail keeps its sampled points.
-    ExpectNear(rail->lineRenderer->GetPosition(8), Vector3(20, 10, 0));
+    ExpectVectorNear(rail->lineRenderer->GetPosition(8), Vector3(20, 10, 0));
 }
 
 TEST_F(RailBreakPlayerTest, AFasterBreakHoldsItsFinalPoseForTheRestOfTheSwing)
@@ -217,7 +198,7 @@ TEST_F(RailBreakPlayerTest, AFasterBreakHoldsItsFinalPoseForTheRestOfTheSwing)
         const Vector3 late = (*piece->currentPoints)[1];
         EXPECT_EQ(early.x == late.x && early.y == late.y, c.poseHeld);
         if (c.poseHeld)
-            ExpectNear(early, (*piece->targetPoints)[1]);
+            ExpectVectorNear(early, (*piece->targetPoints)[1]);
     }
 }
 
@@ -249,17 +230,17 @@ TEST_F(RailBreakPlayerTest, AttachedItemsMoveToThePieceOnTheirSideOrLetGo)
 
     m_Game->RunFrames(40);
     // The riders hang on with their pieces: the item at x 10 sits on point 4 of the start half.
-    ExpectNear(left->GetPosition(), (*rail->startPiece->currentPoints)[4]);
-    ExpectNear(left->GetPosition(), Vector3(0, 0, 0));
-    ExpectNear(loose->GetPosition(), Vector3(25, 10, 0));
+    ExpectVectorNear(left->GetPosition(), (*rail->startPiece->currentPoints)[4]);
+    ExpectVectorNear(left->GetPosition(), Vector3(0, 0, 0));
+    ExpectVectorNear(loose->GetPosition(), Vector3(25, 10, 0));
     EXPECT_FALSE(rail->items->Contains(loose)) << "let go: dropped from the rail's riders";
     EXPECT_TRUE(rail->items->Contains(left));
 
-    FindObject("B")->SetActive(false);
+    FindSceneObject("B")->SetActive(false);
     EXPECT_FALSE(rail->broken) << "repaired by switching off";
     EXPECT_FALSE(rail->startPiece->lineRenderer->get_enabled());
-    EXPECT_FALSE(FindObject("Left")->get_activeSelf()) << "riders drop off";
-    FindObject("B")->SetActive(true);
+    EXPECT_FALSE(FindSceneObject("Left")->get_activeSelf()) << "riders drop off";
+    FindSceneObject("B")->SetActive(true);
     m_Game->RunFrames(1);
     EXPECT_TRUE(rail->lineRenderer->get_enabled());
     EXPECT_TRUE(rail->edgeCollider->get_enabled());
@@ -272,12 +253,12 @@ TEST_F(RailBreakPlayerTest, AnAlignedItemFollowsTheSlopeAndItsRoll)
         return "[" + StraightRail() + "]";
     }, 40.0f, 20.0f);
     // The rail rises by 10 over 40: a slope of atan(1/4).
-    RailItem* bead = FindObject("Bead")->GetComponent<RailItem>();
+    RailItem* bead = FindSceneObject("Bead")->GetComponent<RailItem>();
     bead->get_transform()->set_position(Vector3(20, 0, 0));
     AnchorB()->AddItem(bead, true);
     bead->FollowRail();
     // On the line, one above it.
-    ExpectNear(bead->GetPosition(), Vector3(20, 16, 0));
+    ExpectVectorNear(bead->GetPosition(), Vector3(20, 16, 0));
     EXPECT_NEAR(bead->get_transform()->get_eulerAngles().z, std::atan(0.25f) * 57.29578f + 5.0f, 1e-2f);
 }
 
@@ -291,9 +272,9 @@ TEST_F(RailBreakPlayerTest, AnItemBeyondTheLinesPointsIsSwitchedOffWithAWarning)
     for (const float x : {-5.0f, 40.0f})
     {
         SCOPED_TRACE(x);
-        FindObject("Stray")->SetActive(true);
+        FindSceneObject("Stray")->SetActive(true);
         PutOnRail("Stray", x);
-        EXPECT_FALSE(FindObject("Stray")->get_activeSelf());
+        EXPECT_FALSE(FindSceneObject("Stray")->get_activeSelf());
     }
     ASSERT_EQ(log.GetEntries().size(), 2u) << "left of the first point, and at the last point with none after it";
     EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
@@ -316,8 +297,8 @@ protected:
     // The rail's items spawned again: B switched off and on.
     void Respawn()
     {
-        FindObject("B")->SetActive(false);
-        FindObject("B")->SetActive(true);
+        FindSceneObject("B")->SetActive(false);
+        FindSceneObject("B")->SetActive(true);
     }
 };
 
@@ -337,7 +318,7 @@ TEST_F(RailItemGroupPlayerTest, TheSlotsAreCentredOnTheRailAndThePrefabsCycleFro
         EXPECT_FLOAT_EQ(item->roll, 3.0f);
         EXPECT_EQ(item->itemTransform, item->get_transform());
         EXPECT_EQ(item->lineRenderer, rail->lineRenderer);
-        ExpectNear(item->GetPosition(), Vector3(4.0f * j, 11, 0));
+        ExpectVectorNear(item->GetPosition(), Vector3(4.0f * j, 11, 0));
     }
 }
 
