@@ -17,6 +17,7 @@
 #include "Game/World/RailItem.h"
 #include "Game/World/RailPiece.h"
 #include "Game/World/RandomTrigger.h"
+#include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Game/World/Tests/WorldScenes.h"
@@ -373,6 +374,23 @@ TEST_F(RailBreakPlayerTest, ARousedPickupLeavesTheRail)
     bead->prop->RestartTimer();
     Rail()->UpdateRiders();
     EXPECT_FALSE(Rail()->items->Contains(bead)) << "pulled towards the player";
+}
+TEST_F(RailBreakPlayerTest, PuttingAnItemOnARailShowsItsDefaultMeshAgain)
+{
+    Play([](SceneDocument& scene) {
+        const int64_t quad = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "fields": {"m_Name": "Quad"}})");
+        const int64_t next = scene.NextID();
+        scene.AddGameObject("Bead", {R"({"class": "MeshFilter", "fields": {}})",
+                                     SceneDocument::Script("ItemMeshSwitcher", R"("meshFilter": )" + SceneDocument::Reference(next + 2) +
+                                                                                   R"(, "defaultMesh": )" + SceneDocument::Reference(quad)),
+                                     SceneDocument::Script("RailItem", R"("meshSwitcher": )" + SceneDocument::Reference(next + 3))});
+        return "[" + StraightRail() + "]";
+    });
+    auto* filter = FindSceneObject("Bead")->GetComponent<FenraEngine::MeshFilter>();
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(filter->get_sharedMesh()));
+    PutOnRail("Bead", 10);
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(filter->get_sharedMesh()));
+    EXPECT_EQ(filter->get_sharedMesh()->get_name()->ToUtf8(), "Quad");
 }
 }
 }
