@@ -76,9 +76,17 @@ protected:
 
 TEST_F(LineHelperPlayerTest, TheCrawlerWalksAlongTheSurfaceUnderItAtHalfItsHeight)
 {
-    for (const float slope : {0.0f, 30.0f})
+    struct Case
     {
+        float slope;
+        const char* fields;
+    };
+    // Without following the surface it casts along its own up and right, which the surface turns.
+    for (const Case& c : {Case{0.0f, ""}, Case{30.0f, ""}, Case{30.0f, R"(, "followSurface": 0)"}})
+    {
+        const float slope = c.slope;
         SCOPED_TRACE(slope);
+        SCOPED_TRACE(c.fields);
         const float radians = slope * 3.14159265f / 180.0f;
         const Vector3 normal(-std::sin(radians), std::cos(radians), 0.0f);
         const Vector3 along(normal.y, -normal.x, 0.0f);
@@ -92,7 +100,7 @@ TEST_F(LineHelperPlayerTest, TheCrawlerWalksAlongTheSurfaceUnderItAtHalfItsHeigh
                                  SceneDocument::Script("RailLine", R"("speed": 2, "lineRenderer": {"fileID": 0, "pathID": )" +
                                                                        std::to_string(scene.NextID() + 2) +
                                                                        R"(}, "edgeCollider": {"fileID": 0, "pathID": )" +
-                                                                       std::to_string(scene.NextID() + 3) + "}")},
+                                                                       std::to_string(scene.NextID() + 3) + "}" + c.fields)},
                                 Placed(start, slope), false);
         });
         GameObject* crawler = FindSceneObject("Crawler");
