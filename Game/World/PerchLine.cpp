@@ -4,6 +4,7 @@
 
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/TimeScaleController.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Game/World/Bezier.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
@@ -128,7 +129,7 @@ PerchLine::Vector3 PerchLine::GetPointAt(Vector3 p, float slow, float fast)
     const Statics& sway = GetStatics();
     PlayerController* player = PlayerController::get_Instance();
     const float playerX = Object::op_Implicit(player) ? player->get_transform()->get_position().x : 0.0f;
-    const float shaderTime = FenraEngine::Time::get_time() / 20.0f;
+    const float shaderTime = TimeScaleController::GetStatics().shaderTime;
     const float wind = LightingManager::GetStatics().windStrength * 0.01f;
     const float bump =
         Mathf::Sin(Mathf::Clamp01((p.x - playerX + sway.bumpOffset + sway.bumpRange) / sway.bumpRange) * 3.14f);
