@@ -1,5 +1,6 @@
 #include "Game/World/SmallMovers.h"
 
+#include "Game/Util/CurveValues.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
@@ -9,15 +10,6 @@ namespace Game
 using FenraEngine::Mathf;
 using FenraEngine::Quaternion;
 using FenraEngine::Vector3;
-
-namespace
-{
-// An optional curve: 0 when unset (a curve without keys evaluates to 0 too).
-float CurveValue(FenraEngine::AnimationCurve* curve, float time)
-{
-    return curve != nullptr ? curve->Evaluate(time) : 0.0f;
-}
-}
 
 void TrailingLine::Construct()
 {
@@ -61,7 +53,7 @@ void TrailingLine::Follow()
     {
         const float along = static_cast<float>(i) / static_cast<float>(n);
         const Quaternion bend =
-            Quaternion::AngleAxis(-(CurveValue(bendCurve, along) * bendScale * bendAngle), transform->get_right());
+            Quaternion::AngleAxis(-(EvaluateOr(bendCurve, along, 0.0f) * bendScale * bendAngle), transform->get_right());
         (*points)[i] = (*points)[i - 1] + bend * step - lag * along / static_cast<float>(n);
     }
     if (Object::op_Implicit(lineRenderer))
@@ -90,8 +82,8 @@ void BobbingMover::Update()
     if (!Object::op_Implicit(target))
         return;
     const float s = (Mathf::Sin(FenraEngine::Time::get_time() * speed) + 1.0f) * 0.5f;
-    target->set_localPosition(startPosition + Vector3::get_up() * (CurveValue(upCurve, s) * upAmount) +
-                              Vector3::get_forward() * (CurveValue(forwardCurve, s) * forwardAmount));
+    target->set_localPosition(startPosition + Vector3::get_up() * (EvaluateOr(upCurve, s, 0.0f) * upAmount) +
+                              Vector3::get_forward() * (EvaluateOr(forwardCurve, s, 0.0f) * forwardAmount));
 }
 
 void RotationLock::Awake()
