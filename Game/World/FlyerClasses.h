@@ -2,6 +2,8 @@
 
 // Registration tables of the whirlwind flyer, its nodes, passengers and capture zone, listed by the game's assembly.
 
+#include "Game/Util/InspectorActions.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Game/World/FlyerPassenger.h"
 #include "Platform/Orrery/Registration.h"
@@ -11,6 +13,7 @@ namespace Game::flyer_tables
 using orrery::kFieldPublic;
 inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
 inline constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
+inline constexpr char kMakeStatic[] = "Make Static";
 
 inline constexpr orrery::FieldDefinition kTrailSettingsFields[] = {
     ORRERY_FIELD(FlyerTrailSettings, width), ORRERY_FIELD(FlyerTrailSettings, time),
@@ -53,7 +56,7 @@ inline constexpr orrery::MethodDefinition kFlyerMethods[] = {
     ORRERY_METHOD(CollectibleFlyer, Capture),            ORRERY_METHOD(CollectibleFlyer, RemovePassenger),
     ORRERY_METHOD(CollectibleFlyer, ReleaseAll),         ORRERY_METHOD(CollectibleFlyer, GetNode),
     ORRERY_METHOD(CollectibleFlyer, IsLastNode),         ORRERY_METHOD(CollectibleFlyer, FindNearestNode),
-    ORRERY_METHOD(CollectibleFlyer, SaveRanges),         ORRERY_METHOD(CollectibleFlyer, MakeStatic),
+    ORRERY_METHOD(CollectibleFlyer, SaveRanges),         WithAttributes(ORRERY_METHOD(CollectibleFlyer, MakeStatic), kInspectorCommand<kMakeStatic>),
     ORRERY_METHOD(CollectibleFlyer, ResetFlyer),         ORRERY_METHOD(CollectibleFlyer, ClearFlyer),
     ORRERY_METHOD(CollectibleFlyer, RandomizeOffsets),   ORRERY_METHOD(CollectibleFlyer, ComputeEndpoints),
     ORRERY_METHOD(CollectibleFlyer, MoveRoutine),        ORRERY_METHOD(CollectibleFlyer, StoreInitialPose, kVirtual),
