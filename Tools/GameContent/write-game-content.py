@@ -372,8 +372,8 @@ def write_level1(scripts):
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
     scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
-    scene.game_object("ScreenTransition", [("Script:ScreenTransition", {"parts": [
-        {"name": "Title", "kind": 1, "enabled": 1, "startTime": 0, "endTime": 3, "ease": 0, "from": 0, "to": 1}]})])
+    scene.game_object("ScreenTransition", [("Script:ScreenTransition", {"duration": 3, "speed": 1, "parts": [
+        {"label": "Title", "kind": 9, "startTime": 0, "endTime": 3}]})])
     scene.game_object("Modes", [("Script:GameModeList", {"modes": [asset_ref(m) for m in modes]})])
     managers = scene.game_object("Managers", [
         ("Script:SaveManager", {}), ("Script:RunStats", {}),
