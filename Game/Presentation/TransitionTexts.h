@@ -24,3 +24,10 @@ inline constexpr const char* kHighFrameRateKey = "HighFrameRate";
 inline constexpr const char* kNoProfileLine = "QualityTier: no quality profile names this device; the fallback profile is used";
 inline constexpr const char* kNoFallbackLine = "QualityTier: there is no fallback profile; the quality settings are left as they are";
 }
+
+namespace Game::speed_panel_texts
+{
+// The object whose speed the panel measures, and the text before the movement state.
+inline constexpr const char* kTrackedObject = "Player";
+inline constexpr const char* kStatePrefix = "State ";
+}
