@@ -30,9 +30,9 @@ using FenraEngine::Mathf;
 using FenraEngine::Quaternion;
 using FenraEngine::Vector3;
 
-bool IsPresent(orrery::Object* object)
+bool IsPresent(FenraEngine::Object* object)
 {
-    return FenraEngine::Object::op_Implicit(static_cast<FenraEngine::Object*>(object));
+    return FenraEngine::Object::op_Implicit(object);
 }
 
 void SwitchOn(GameObject* object)
@@ -291,7 +291,7 @@ void ScreenTransition::Apply(ScreenTransitionPart* part, float time)
         return;
     const float t = Mathf::Clamp01((time - part->startTime) / (part->endTime - part->startTime));
     part->lastProgress = t;
-    const bool curve = part->easeKind == ScreenTransitionPart::kCurveEase && IsPresent(part->easeCurve);
+    const bool curve = part->easeKind == ScreenTransitionPart::kCurveEase && part->easeCurve != nullptr;
     const float e = curve ? part->easeCurve->Evaluate(t) : GameUtil::EaseByKind(part->easeKind, 0.0f, 1.0f, t);
     const float v = Mathf::Lerp(part->valueFrom, part->valueTo, e);
     LightingManager* lighting = LightingManager::get_Instance();

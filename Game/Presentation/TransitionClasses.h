@@ -9,6 +9,7 @@
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/SeededEffect.h"
+#include "Game/Presentation/SmallEffectComponents.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::transition_tables
@@ -38,6 +39,44 @@ inline constexpr orrery::FieldDefinition kSpeedPanelFields[] = {
 inline constexpr orrery::MethodDefinition kSpeedPanelMethods[] = {
     ORRERY_METHOD(SpeedDebugPanel, Start), ORRERY_METHOD(SpeedDebugPanel, OnEnable), ORRERY_METHOD(SpeedDebugPanel, OnDisable),
     ORRERY_METHOD(SpeedDebugPanel, Update), ORRERY_METHOD(SpeedDebugPanel, OnSceneLoaded)};
+inline constexpr orrery::FieldDefinition kPropertyBlockTintFields[] = {
+    ORRERY_FIELD(PropertyBlockTint, setColor),       ORRERY_FIELD(PropertyBlockTint, propertyColor),
+    ORRERY_FIELD(PropertyBlockTint, colorProperty),  ORRERY_FIELD(PropertyBlockTint, setFloat),
+    ORRERY_FIELD(PropertyBlockTint, floatValue),     ORRERY_FIELD(PropertyBlockTint, floatProperty),
+    ORRERY_FIELD(PropertyBlockTint, setVector),      ORRERY_FIELD(PropertyBlockTint, vectorValue),
+    ORRERY_FIELD(PropertyBlockTint, vectorProperty), ORRERY_FIELD(PropertyBlockTint, targetRenderer, orrery::kFieldPrivate),
+    ORRERY_FIELD(PropertyBlockTint, propertyBlock, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kPropertyBlockTintMethods[] = {
+    ORRERY_METHOD(PropertyBlockTint, Awake), ORRERY_METHOD(PropertyBlockTint, Start), ORRERY_METHOD(PropertyBlockTint, Apply)};
+inline constexpr orrery::FieldDefinition kFlickerEnablerStatics[] = {
+    ORRERY_STATIC_FIELD(GradientFlickerEnabler::Statics, enabledCount, orrery::kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kFlickerEnablerMethods[] = {ORRERY_METHOD(GradientFlickerEnabler, OnEnable),
+                                                                      ORRERY_METHOD(GradientFlickerEnabler, OnDisable)};
+inline constexpr orrery::FieldDefinition kGradientFlickerFields[] = {
+    ORRERY_FIELD(GradientFlicker, gradient),      ORRERY_FIELD(GradientFlicker, blendTarget),
+    ORRERY_FIELD(GradientFlicker, blendHold),     ORRERY_FIELD(GradientFlicker, blendRate),
+    ORRERY_FIELD(GradientFlicker, holdTimer),     ORRERY_FIELD(GradientFlicker, currentTarget),
+    ORRERY_FIELD(GradientFlicker, currentBlend)};
+inline constexpr orrery::MethodDefinition kGradientFlickerMethods[] = {
+    ORRERY_CONSTRUCTOR(GradientFlicker, Construct), ORRERY_METHOD(GradientFlicker, Start), ORRERY_METHOD(GradientFlicker, Update)};
+inline constexpr orrery::FieldDefinition kProximityMotionFields[] = {
+    ORRERY_FIELD(ProximityTriggeredMotion, fallSpeedRange), ORRERY_FIELD(ProximityTriggeredMotion, spinRange),
+    ORRERY_FIELD(ProximityTriggeredMotion, statCounter),    ORRERY_FIELD(ProximityTriggeredMotion, player, orrery::kFieldPrivate),
+    ORRERY_FIELD(ProximityTriggeredMotion, ownTransform, orrery::kFieldPrivate), ORRERY_FIELD(ProximityTriggeredMotion, fallCurve),
+    ORRERY_FIELD(ProximityTriggeredMotion, linkedObject),   ORRERY_FIELD(ProximityTriggeredMotion, triggered),
+    ORRERY_FIELD(ProximityTriggeredMotion, triggerRadius)};
+inline constexpr orrery::MethodDefinition kProximityMotionMethods[] = {
+    ORRERY_CONSTRUCTOR(ProximityTriggeredMotion, Construct), ORRERY_METHOD(ProximityTriggeredMotion, Awake),
+    ORRERY_METHOD(ProximityTriggeredMotion, Update),         ORRERY_METHOD(ProximityTriggeredMotion, Trigger),
+    ORRERY_METHOD(ProximityTriggeredMotion, ResetTrigger),   ORRERY_METHOD(ProximityTriggeredMotion, MotionRoutine)};
+inline constexpr orrery::FieldDefinition kSmoothedVectorFields[] = {
+    ORRERY_FIELD(SmoothedVector2, capacity), ORRERY_FIELD(SmoothedVector2, samples),
+    ORRERY_FIELD(SmoothedVector2, fillCount), ORRERY_FIELD(SmoothedVector2, smoothed),
+    ORRERY_FIELD(SmoothedVector2, average), ORRERY_FIELD(SmoothedVector2, rate)};
+inline constexpr orrery::MethodDefinition kSmoothedVectorMethods[] = {
+    ORRERY_CONSTRUCTOR(SmoothedVector2, Construct), ORRERY_METHOD(SmoothedVector2, Add),
+    ORRERY_METHOD(SmoothedVector2, GetMean), ORRERY_METHOD(SmoothedVector2, Step)};
+inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(Utf8StringWriter, get_Encoding)};
 inline constexpr orrery::FieldDefinition kBlurRequestFields[] = {
     ORRERY_FIELD(BlurRequest, owner), ORRERY_FIELD(BlurRequest, active), ORRERY_FIELD(BlurRequest, strength)};
 inline constexpr orrery::FieldDefinition kSeededEffectFields[] = {
@@ -67,6 +106,23 @@ inline constexpr orrery::MethodDefinition kSeededEffectMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "SpeedDebugPanel", ORRERY_CLASS(SpeedDebugPanel),                              \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kSpeedPanelFields,  \
          .methods = transition_tables::kSpeedPanelMethods},                                                          \
+        {.namespaceName = "", .name = "PropertyBlockTint", ORRERY_CLASS(PropertyBlockTint),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kPropertyBlockTintFields, \
+         .methods = transition_tables::kPropertyBlockTintMethods},                                                   \
+        {.namespaceName = "", .name = "GradientFlickerEnabler", ORRERY_CLASS(GradientFlickerEnabler),                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = transition_tables::kFlickerEnablerMethods, \
+         .staticSize = sizeof(GradientFlickerEnabler::Statics), .staticFields = transition_tables::kFlickerEnablerStatics}, \
+        {.namespaceName = "", .name = "GradientFlicker", ORRERY_CLASS(GradientFlicker),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kGradientFlickerFields, \
+         .methods = transition_tables::kGradientFlickerMethods},                                                     \
+        {.namespaceName = "", .name = "ProximityTriggeredMotion", ORRERY_CLASS(ProximityTriggeredMotion),            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kProximityMotionFields, \
+         .methods = transition_tables::kProximityMotionMethods},                                                     \
+        {.namespaceName = "", .name = "SmoothedVector2", ORRERY_CLASS(SmoothedVector2),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = transition_tables::kSmoothedVectorFields, .methods = transition_tables::kSmoothedVectorMethods},  \
+        {.namespaceName = "", .name = "Utf8StringWriter", ORRERY_CLASS(Utf8StringWriter),                            \
+         .parent = &orrery::ClassOf<orrery::StringWriter>, .methods = transition_tables::kUtf8WriterMethods},       \
         {.namespaceName = "", .name = "BlurRequest", ORRERY_CLASS(BlurRequest), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = transition_tables::kBlurRequestFields}, \
     {                                                                                                                \
