@@ -7,7 +7,13 @@
 #include <string>
 
 #include "Game/Flow/MethodDelegate.h"
+#include "Game/Presentation/BlurEffect.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/SeededEffect.h"
+#include "Game/Presentation/TransitionTexts.h"
+#include "Game/UI/UITweenButton.h"
+#include "Platform/UIKit/Label.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/Tests/TransitionProbes.h"
@@ -49,7 +55,9 @@ std::string MovePart(const char* label, int kind, float start, float end, float 
 class ScreenTransitionPlayerTest : public testing::Test
 {
 protected:
-    void Play(const std::string& transitionFields, const std::string& lightingFields = "")
+    // extraObjects: further objects written after the probe, before the transition.
+    void Play(const std::string& transitionFields, const std::string& lightingFields = "",
+              void (*extraObjects)(SceneDocument&) = nullptr)
     {
         RegisterTransitionProbes();
         SceneDocument scene;
@@ -62,6 +70,8 @@ protected:
         scene.AddGameObject("Counter", {SceneDocument::Script(std::string(kTransitionProbeAssemblyFile) + ":FinishedCounter")});
         if (!lightingFields.empty())
             scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", lightingFields)});
+        if (extraObjects != nullptr)
+            extraObjects(scene);
         scene.AddGameObject("Transition", {SceneDocument::Script("ScreenTransition", transitionFields)});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
@@ -265,6 +275,89 @@ TEST_F(ScreenTransitionPlayerTest, LightingPartsDriveTheClockAndOnlyTheWeatherTy
     EXPECT_NEAR((*lighting->weathers)[1]->weight, 0.0f, 1e-4f);
     EXPECT_EQ(lighting->timeSpeed, 200.0f);
     EXPECT_TRUE(lighting->weatherEnabled);
+}
+
+// The other kinds on objects of the scene: the camera pose with its anchors
+// and controller, a target's pose, an interface element and a tween button
+// found by name, the camera's pause and blur, and a seeded effect.
+void AddKindTargets(SceneDocument& scene)
+{
+    scene.AddGameObject(Game::transition_texts::kFrontAnchor, {SceneDocument::Script("ScreenTransitionAnchor")},
+                        R"({"m_LocalPosition": {"x": 3, "y": 0, "z": 0}})");
+    scene.AddGameObject(Game::transition_texts::kBackAnchor, {SceneDocument::Script("ScreenTransitionAnchor")});
+    scene.AddGameObject("Fader", {SceneDocument::Script("FenraUI.dll:FenraUI.Label")});
+    scene.AddGameObject("Slide", {SceneDocument::Script("UITweenButton")});
+    scene.AddGameObject("Effect", {SceneDocument::Script("SeededEffect")}, R"({"m_LocalPosition": {"x": 4, "y": 5, "z": 6}})");
+    const auto blur = scene.AddGameObject("Blur", {SceneDocument::Script("BlurEffect")});
+    scene.AddGameObject("Camera Control", {SceneDocument::Script("CameraController", R"("blurEffect": )" +
+                                                                                        SceneDocument::Reference(blur.components[0]))});
+}
+
+TEST_F(ScreenTransitionPlayerTest, EachKindDrivesItsOwnTargetAndSettlesItAtTheEnd)
+{
+    const std::string pose = R"("positionFrom": {"x": 0, "y": 0, "z": 0}, "positionTo": {"x": 4, "y": 2, "z": 0},
+                                "rotationFrom": {"x": 0, "y": 0, "z": 0}, "rotationTo": {"x": 0, "y": 0, "z": 90})";
+    ASSERT_NO_FATAL_FAILURE(Play(R"("duration": 1, "speed": 1, "parts": [
+        {"label": "Pose", "kind": 2, "startTime": 0, "endTime": 1, "target": {"fileID": 0, "pathID": 2}, )" + pose + R"(},
+        {"label": "Fade", "kind": 12, "startTime": 0, "endTime": 1, "valueFrom": 1, "valueTo": 0, "objectName": "Fader"},
+        {"label": "Slide", "kind": 17, "startTime": 0, "endTime": 1, "valueFrom": 0, "valueTo": 1, "objectName": "Slide"},
+        {"label": "Pause", "kind": 14, "startTime": 0, "endTime": 1, "valueFrom": 0, "valueTo": 0.5},
+        {"label": "Blur", "kind": 16, "startTime": 0, "endTime": 1, "valueFrom": 1, "valueTo": 0, "target": {"fileID": 0, "pathID": 2}},
+        {"label": "Effect", "kind": 20, "startTime": 0.5, "endTime": 1},
+        {"label": "Missing", "kind": 12, "startTime": 0, "endTime": 1, "objectName": "Nowhere"}])",
+                                 "", &AddKindTargets));
+    auto* effect = Named("Effect")->GetComponent<Game::SeededEffect>();
+    Part(5)->seededEffect = effect;
+    auto* camera = Game::CameraController::get_Instance();
+    ASSERT_NE(camera, nullptr);
+    camera->blurEffect->set_enabled(false);
+    m_Transition->Begin();
+    EXPECT_EQ(m_Cover->get_position(), Vector3(0, 0, 0)) << "placed at its start at begin";
+    EXPECT_NE(Part(1)->rect, nullptr) << "found by its name";
+    EXPECT_EQ(Part(6)->rect, nullptr) << "nothing of that name: the part does nothing";
+    ASSERT_NE(Part(4)->blurRequest, nullptr);
+    EXPECT_EQ(Part(4)->blurRequest->owner, m_Cover->get_gameObject());
+
+    m_Cover->get_gameObject()->SetActive(false);
+    for (int i = 0; i < 5; ++i)
+        m_Transition->Apply(Part(i), 0.5f);
+    EXPECT_TRUE(m_Cover->get_gameObject()->get_activeSelf()) << "a posed target is switched on";
+    EXPECT_NEAR(m_Cover->get_position().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(m_Cover->get_eulerAngles().z, 45.0f, 1e-3f);
+    EXPECT_NEAR(Part(1)->rect->get_alpha(), 0.5f, 1e-4f);
+    EXPECT_NEAR(Named("Slide")->GetComponent<Game::UITweenButton>()->value, 0.5f, 1e-4f);
+    EXPECT_NEAR(camera->pauseAmount, 0.25f, 1e-4f);
+    EXPECT_TRUE(camera->blurEffect->get_enabled());
+    EXPECT_NEAR(Part(4)->blurRequest->strength, 0.5f, 1e-4f);
+
+    m_Transition->elapsed = 0.6f;
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(effect->shown) << "played at its start";
+    m_Transition->End();
+    EXPECT_FALSE(effect->shown) << "hidden at the end";
+    EXPECT_NEAR(Part(1)->rect->get_alpha(), 0.0f, 1e-4f);
+    EXPECT_NEAR(camera->pauseAmount, 0.5f, 1e-4f);
+}
+
+TEST_F(ScreenTransitionPlayerTest, TheCameraPoseHandsTheCameraToThePartAndBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(R"("duration": 1, "speed": 1, "parts": [
+        {"label": "Fly", "kind": 0, "startTime": 0, "endTime": 1, "enableNamedObjects": 0,
+         "positionFrom": {"x": 0, "y": 0, "z": -10}, "positionTo": {"x": 6, "y": 0, "z": -10}}])",
+                                 "", &AddKindTargets));
+    // The main camera's own controller is the one switched.
+    auto* controller = Named("Main Camera")->AddComponent<Game::CameraController>();
+    auto* front = Named(Game::transition_texts::kFrontAnchor)->GetComponent<Game::ScreenTransitionAnchor>();
+    m_Transition->Begin();
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(controller->get_enabled());
+    EXPECT_FALSE(front->get_enabled());
+    EXPECT_EQ(front->get_transform()->get_localPosition(), Vector3(0, 0, 0)) << "back at its parent's origin";
+    EXPECT_GT(FenraEngine::Camera::get_main()->get_transform()->get_position().x, 0.0f);
+    m_Transition->End();
+    EXPECT_TRUE(controller->get_enabled());
+    EXPECT_TRUE(front->get_enabled());
+    EXPECT_NEAR(FenraEngine::Camera::get_main()->get_transform()->get_position().x, 6.0f, 1e-4f);
 }
 }
 }
