@@ -169,8 +169,7 @@ void ScreenTransitionPart::Start()
         if (IsPresent(seededEffect))
         {
             seededEffect->Hide();
-            const Vector3 at = seededEffect->get_transform()->get_position();
-            seededEffect->Play(at.x, at.y, at.z);
+            seededEffect->Play(seededEffect->get_transform()->get_position());
         }
         break;
     default:

@@ -8,7 +8,6 @@
 #include "Game/Presentation/QualityGatedObjects.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
-#include "Game/Presentation/SeededEffect.h"
 #include "Game/Presentation/SmallEffectComponents.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -79,10 +78,6 @@ inline constexpr orrery::MethodDefinition kSmoothedVectorMethods[] = {
 inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(Utf8StringWriter, get_Encoding)};
 inline constexpr orrery::FieldDefinition kBlurRequestFields[] = {
     ORRERY_FIELD(BlurRequest, owner), ORRERY_FIELD(BlurRequest, active), ORRERY_FIELD(BlurRequest, strength)};
-inline constexpr orrery::FieldDefinition kSeededEffectFields[] = {
-    ORRERY_FIELD(SeededEffect, shown, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kSeededEffectMethods[] = {ORRERY_METHOD(SeededEffect, Play),
-                                                                    ORRERY_METHOD(SeededEffect, Hide)};
 }
 
 #define GAME_TRANSITION_CLASSES                                                                                      \
@@ -124,9 +119,4 @@ inline constexpr orrery::MethodDefinition kSeededEffectMethods[] = {ORRERY_METHO
         {.namespaceName = "", .name = "Utf8StringWriter", ORRERY_CLASS(Utf8StringWriter),                            \
          .parent = &orrery::ClassOf<orrery::StringWriter>, .methods = transition_tables::kUtf8WriterMethods},       \
         {.namespaceName = "", .name = "BlurRequest", ORRERY_CLASS(BlurRequest), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = transition_tables::kBlurRequestFields}, \
-    {                                                                                                                \
-        .namespaceName = "", .name = "SeededEffect", ORRERY_CLASS(SeededEffect),                                     \
-        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kSeededEffectFields, \
-        .methods = transition_tables::kSeededEffectMethods                                                           \
-    }
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = transition_tables::kBlurRequestFields}

@@ -332,9 +332,9 @@ TEST_F(ScreenTransitionPlayerTest, EachKindDrivesItsOwnTargetAndSettlesItAtTheEn
 
     m_Transition->elapsed = 0.6f;
     m_Game.RunFrames(1);
-    EXPECT_TRUE(effect->shown) << "played at its start";
+    EXPECT_TRUE(effect->played) << "played at its start";
     m_Transition->End();
-    EXPECT_FALSE(effect->shown) << "hidden at the end";
+    EXPECT_FALSE(effect->played) << "hidden at the end";
     EXPECT_NEAR(Part(1)->rect->get_alpha(), 0.0f, 1e-4f);
     EXPECT_NEAR(camera->pauseAmount, 0.5f, 1e-4f);
 }
