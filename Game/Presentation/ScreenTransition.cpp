@@ -61,6 +61,12 @@ CameraController* MainCameraController()
     return IsPresent(camera) ? camera->GetComponent<CameraController>() : nullptr;
 }
 
+void SetLightingTimeSpeed(float speed)
+{
+    if (LightingManager* lighting = LightingManager::get_Instance(); IsPresent(lighting))
+        lighting->timeSpeed = speed;
+}
+
 void SetWeatherEnabled(bool on)
 {
     if (LightingManager* lighting = LightingManager::get_Instance(); IsPresent(lighting))
@@ -94,7 +100,7 @@ void SetCameraControllerEnabled(bool on)
         controller->set_enabled(on);
 }
 
-void RestartParticles(FenraEngine::ParticleSystem* particles)
+void StopAndClear(FenraEngine::ParticleSystem* particles)
 {
     particles->Stop();
     particles->Clear(true);
@@ -111,8 +117,7 @@ void ScreenTransitionPart::Begin()
             target->set_position(positionFrom);
         break;
     case kTimeOfDay:
-        if (LightingManager* lighting = LightingManager::get_Instance(); IsPresent(lighting))
-            lighting->timeSpeed = 0.0f;
+        SetLightingTimeSpeed(0.0f);
         break;
     case kWeatherWeights:
     case kOverlayScheme:
@@ -120,7 +125,7 @@ void ScreenTransitionPart::Begin()
         break;
     case kParticleBurst:
         if (IsPresent(particles))
-            RestartParticles(particles);
+            StopAndClear(particles);
         break;
     case kRectAlpha:
         if (!IsPresent(rect))
@@ -161,7 +166,7 @@ void ScreenTransitionPart::Start()
         if (IsPresent(particles))
         {
             SwitchOn(particles->get_gameObject());
-            RestartParticles(particles);
+            StopAndClear(particles);
             particles->Play();
         }
         break;
@@ -186,8 +191,7 @@ void ScreenTransitionPart::End()
         SetCameraControllerEnabled(true);
         break;
     case kTimeOfDay:
-        if (LightingManager* lighting = LightingManager::get_Instance(); IsPresent(lighting))
-            lighting->timeSpeed = 200.0f;
+        SetLightingTimeSpeed(200.0f);
         break;
     case kWeatherWeights:
     case kOverlayScheme:
@@ -195,7 +199,7 @@ void ScreenTransitionPart::End()
         break;
     case kParticleBurst:
         if (IsPresent(particles))
-            RestartParticles(particles);
+            StopAndClear(particles);
         break;
     case kSeededEffect:
         if (IsPresent(seededEffect))
