@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Platform/Orrery/Object.h"
-#include "Runtime/Export/Core/GameObject.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/EngineObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game
@@ -9,31 +10,32 @@ namespace Game
 class BlurRequest : public orrery::Object
 {
 public:
-    FenraEngine::GameObject* owner;
-    bool active;
+    FenraEngine::Object* owner;
     float strength;
+
+    bool IsActive() { return strength > 0.0f && FenraEngine::Object::op_Implicit(owner); }
 };
 
 class BlurEffect : public FenraEngine::ScriptBehaviour
 {
 public:
-    static constexpr int32_t kRequestCount = 10;
+    static constexpr int32_t kRequestSlots = 10;
 
     orrery::ArrayOf<BlurRequest*>* requests;
 
     void Construct()
     {
-        requests = orrery::ArrayOf<BlurRequest*>::New(kRequestCount);
+        requests = orrery::ArrayOf<BlurRequest*>::New(kRequestSlots);
         for (BlurRequest*& request : *requests)
             request = orrery::New<BlurRequest>();
     }
-    BlurRequest* GetRequest(FenraEngine::GameObject* owner)
+    BlurRequest* GetRequest(FenraEngine::Object* owner)
     {
         for (BlurRequest* request : *requests)
-            if (Object::op_Equality(request->owner, owner))
+            if (FenraEngine::Object::op_Equality(request->owner, owner))
                 return request;
         for (BlurRequest* request : *requests)
-            if (!request->active)
+            if (!request->IsActive())
             {
                 request->owner = owner;
                 return request;
@@ -41,4 +43,15 @@ public:
         return nullptr;
     }
 };
+
+namespace blur_tables
+{
+inline constexpr orrery::FieldDefinition kBlurRequestFields[] = {ORRERY_FIELD(BlurRequest, owner),
+                                                                 ORRERY_FIELD(BlurRequest, strength)};
+inline constexpr orrery::MethodDefinition kBlurRequestMethods[] = {ORRERY_METHOD(BlurRequest, IsActive)};
+inline constexpr orrery::FieldDefinition kBlurEffectFields[] = {
+    ORRERY_FIELD(BlurEffect, requests, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+inline constexpr orrery::MethodDefinition kBlurEffectMethods[] = {ORRERY_CONSTRUCTOR(BlurEffect, Construct),
+                                                                  ORRERY_METHOD(BlurEffect, GetRequest)};
+}
 }

@@ -4,7 +4,6 @@
 // objects, the speed debug panel and the small effect components, listed by
 // the game's assembly.
 
-#include "Game/Presentation/BlurEffect.h"
 #include "Game/Presentation/QualityGatedObjects.h"
 #include "Game/Presentation/QualityTier.h"
 #include "Game/Presentation/ScreenTransition.h"
@@ -76,8 +75,6 @@ inline constexpr orrery::MethodDefinition kSmoothedVectorMethods[] = {
     ORRERY_CONSTRUCTOR(SmoothedVector2, Construct), ORRERY_METHOD(SmoothedVector2, Add),
     ORRERY_METHOD(SmoothedVector2, GetMean), ORRERY_METHOD(SmoothedVector2, Step)};
 inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(Utf8StringWriter, get_Encoding)};
-inline constexpr orrery::FieldDefinition kBlurRequestFields[] = {
-    ORRERY_FIELD(BlurRequest, owner), ORRERY_FIELD(BlurRequest, active), ORRERY_FIELD(BlurRequest, strength)};
 }
 
 #define GAME_TRANSITION_CLASSES                                                                                      \
@@ -117,6 +114,4 @@ inline constexpr orrery::FieldDefinition kBlurRequestFields[] = {
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
          .fields = transition_tables::kSmoothedVectorFields, .methods = transition_tables::kSmoothedVectorMethods},  \
         {.namespaceName = "", .name = "Utf8StringWriter", ORRERY_CLASS(Utf8StringWriter),                            \
-         .parent = &orrery::ClassOf<orrery::StringWriter>, .methods = transition_tables::kUtf8WriterMethods},       \
-        {.namespaceName = "", .name = "BlurRequest", ORRERY_CLASS(BlurRequest), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = transition_tables::kBlurRequestFields}
+         .parent = &orrery::ClassOf<orrery::StringWriter>, .methods = transition_tables::kUtf8WriterMethods}
