@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Presentation/TrailingChain.h"
+#include "Game/Util/CurveValues.h"
 #include "Runtime/Export/Core/Quaternion.h"
 
 namespace Game
@@ -63,7 +64,7 @@ void AnimatedLine::Update()
     const Vector3 forward = cachedTransform->get_forward();
     for (int32_t i = 1; i < pointCount; ++i)
     {
-        const float bend = bendCurve != nullptr ? bendCurve->Evaluate(static_cast<float>(i) / static_cast<float>(pointCount)) : 0.0f;
+        const float bend = EvaluateOr(bendCurve, static_cast<float>(i) / static_cast<float>(pointCount), 0.0f);
         const Vector3 ideal = (*points)[i - 1] + FenraEngine::Quaternion::AngleAxis(bend * bendScale, forward) * step;
         (*points)[i] = Vector3::Lerp(ideal, (*points)[i], slack);
     }

@@ -4,6 +4,7 @@
 
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/MotionTexts.h"
+#include "Game/Util/CurveValues.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -141,8 +142,7 @@ void SeededEffect::Update()
         return;
     const float frameTime = FenraEngine::Time::get_deltaTime();
     elapsed += frameTime;
-    if (fadeCurve != nullptr)
-        SetFade(fadeCurve->Evaluate(elapsed / duration));
+    SetFade(EvaluateOr(fadeCurve, elapsed / duration, 0.0f));
     const Vector3 drift(driftDirection.x, driftDirection.y, 0.0f);
     for (int32_t i = 0; i < shownCount; ++i)
     {
