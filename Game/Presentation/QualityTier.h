@@ -21,8 +21,10 @@ public:
     int32_t tier;
     QualityProfile* activeProfile;
     orrery::List<FenraEngine::Behaviour*>* optionalBehaviours;
+    int32_t screenUpdates;
 
     void Construct();
+    void UpdateForScreen() { ++screenUpdates; }
     void SetOptionalBehavioursEnabled(bool on);
 };
 }

@@ -62,9 +62,10 @@ bool WindowHudScene::Start(const std::string& hudFields, const PartsAdder& addPa
     const int64_t pausePanel = scene.NextID();
     scene.AddGameObject("PausePanel",
                         {PanelScript(0.0f), LabelScript(font, "PAUSED"),
-                         SceneDocument::Script("StatePage", R"("stateId": 6)"),
-                         SceneDocument::Script("UITweenButton", R"("isWindow": 1, "duration": 0.3, "target": )" +
-                                                                    HudRef(pausePanel))},
+                         SceneDocument::Script("PagePanel", R"("isWindow": 1, "duration": 0.3, "useDefaultDuration": 0, "target": )" +
+                                                                HudRef(pausePanel)),
+                         // The entry refers to the panel written before it.
+                         SceneDocument::Script("StatePage", R"("stateId": 6, "panel": )" + HudRef(pausePanel + 4))},
                         Placement(root, 0.0f));
     const auto countdown = scene.AddGameObject("Countdown", {PanelScript(1.0f), LabelScript(font, "")}, Placement(root, kCountdownY));
     const int64_t bannerPanel = scene.NextID();
