@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Services/LeaderboardManager.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/MenuTexts.h"
@@ -14,6 +16,10 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/InterfaceAssets.h"
+#include "Platform/GameKit/GameKit.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace menu_pages_test
@@ -26,6 +32,7 @@ using FenraEngine::Vector3;
 using Game::GameController;
 using Game::MenuPages;
 using Game::MenuSection;
+using namespace FenraEngine::SocialPlatforms;
 
 std::string Ref(int64_t id)
 {
@@ -65,6 +72,8 @@ protected:
         scene.AddGameObject("Services", {SceneDocument::Script("UIPages"), SceneDocument::Script("RunStats"),
                                          SceneDocument::Script("GoalManager", R"("levels": [)" + Ref(level) + "]"),
                                          SceneDocument::Script("NoSaveModeMarker")});
+        if (m_WithBoards)
+            scene.AddGameObject("Boards", {SceneDocument::Script("LeaderboardManager"), SceneDocument::Script("AchievementManager")});
         const auto removed = scene.AddGameObject("Removed", {});
         const auto headers = scene.AddGameObject("Headers", {window_hud_test::PanelScript(1.0f)});
         const auto strip = scene.AddGameObject("Strip", {window_hud_test::PanelScript(1.0f)});
@@ -93,6 +102,11 @@ protected:
         const auto statTemplate = scene.AddGameObject(
             "Stat Row", {window_hud_test::LabelScript(font, ""), SceneDocument::Script("UIListRow", R"("value": )" + Ref(scene.NextID() + 2))},
             "{}", false);
+        const auto boardTemplate = scene.AddGameObject(
+            "Board Row", {SceneDocument::Script("FenraUI.dll:FenraUI.TextureWidget"),
+                          SceneDocument::Script("UIListRow", R"("iconTexture": )" + Ref(scene.NextID() + 2))},
+            "{}", false);
+        const auto boardRows = scene.AddGameObject("Board Rows", {});
         const auto statRows = scene.AddGameObject("Stat Rows", {});
         const auto empty = scene.AddGameObject("Empty Goals", {}, "{}", false);
         std::string stars;
@@ -125,7 +139,9 @@ protected:
                     R"(, "leaderboardMessage": )" + Ref(message.gameObject) + R"(, "leaderboardMessageLabel": )" +
                     Ref(message.components[0]) + R"(, "signInObject": )" + Ref(signIn.gameObject) + R"(, "signedInObject": )" +
                     Ref(signedIn.gameObject) + R"(, "scoresObject": )" + Ref(scores.gameObject) +
-                    R"(, "signInMessageKey": "SignInPlease", "forceTouchEntry": )" + Ref(forceTouch.gameObject))});
+                    R"(, "signInMessageKey": "SignInPlease", "noScoresMessageKey": "NoScores", "forceTouchEntry": )" +
+                    Ref(forceTouch.gameObject) + R"(, "leaderboardList": {"container": )" + Ref(boardRows.transform) +
+                    R"(, "rowTemplate": )" + Ref(boardTemplate.gameObject) + "}")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
@@ -147,6 +163,7 @@ protected:
 
     GameTestScene m_Game;
     MenuPages* m_Menu = nullptr;
+    bool m_WithBoards = false;
 };
 }
 }
@@ -337,6 +354,113 @@ TEST_F(MenuPagesPlayerTest, ASignedOutPlayerSeesTheSignInMessageAndTheForceTouch
 
     m_Menu->Refresh();
     EXPECT_EQ(Named("Force Touch Row"), nullptr) << "no force touch here, and no unlock";
+}
+
+// A drag decides its direction once the pointer leaves the diagonal: sideways raises the drag areas over the
+// scroll content, and the release lowers them again.
+TEST_F(MenuPagesPlayerTest, AMouseDragDecidesItsDirectionOffTheDiagonal)
+{
+    const auto line = [&](int frame, const char* phase, float x, float y) {
+        return std::to_string(m_Game.FrameCount() + frame) + " touch " + phase + " 0 " + std::to_string(x) + " " +
+               std::to_string(y) + "\n";
+    };
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(line(1, "began", 600, 360) + line(2, "moved", 616, 344) + line(3, "moved", 660, 344) +
+                                 line(4, "moved", 660, 400) + line(5, "ended", 660, 400),
+                             error))
+        << error;
+    for (MenuSection* section : *m_Menu->sections)
+        section->dragArea->set_depth(0);
+    m_Game.RunFrames(2, script);
+    EXPECT_FALSE(m_Menu->dragDecided) << "on the diagonal";
+    EXPECT_EQ(Section(0)->dragArea->get_depth(), 0);
+    m_Game.RunFrames(1, script);
+    EXPECT_TRUE(m_Menu->dragDecided);
+    EXPECT_EQ(Section(0)->dragArea->get_depth(), 2) << "a sideways drag";
+    m_Game.RunFrames(1, script);
+    EXPECT_EQ(Section(0)->dragArea->get_depth(), 2) << "decided once per press";
+    m_Game.RunFrames(1, script);
+    EXPECT_FALSE(m_Menu->dragDecided);
+    EXPECT_EQ(Section(2)->dragArea->get_depth(), -2);
+}
+
+class MenuLeaderboardPlayerTest : public MenuPagesPlayerTest
+{
+protected:
+    MenuLeaderboardPlayerTest() { m_WithBoards = true; }
+    void TearDown() override
+    {
+        ResetGameCenterPlatform();
+        GameCenter::ResetGameCenterPlatformStatics();
+        *static_cast<SocialPlatformHolder::Statics*>(orrery_api_class_static_data(orrery::ClassOf<SocialPlatformHolder>())) = {};
+        GameKit::LocalPlayer::Get().ResetSession();
+    }
+    void SignInWith(int scoreCount)
+    {
+        SocialApi::get_localUser()->Authenticate(nullptr);
+        m_Game.RunFrames(4);
+        ASSERT_TRUE(Game::AchievementManager::IsAuthenticated());
+        auto* scores = orrery::ArrayOf<SocialScore*>::New(scoreCount);
+        for (int i = 0; i < scoreCount; ++i)
+        {
+            (*scores)[i] = orrery::New<SocialScore>();
+            (*scores)[i]->Construct(orrery::String::New("board"), 1000 - i,
+                                    orrery::String::New(("p" + std::to_string(i)).c_str()), orrery::DateTime{},
+                                    orrery::String::New(""), i + 1);
+        }
+        Game::LeaderboardManager::Statics& boards = Game::LeaderboardManager::GetStatics();
+        if (boards.scoreBoard == nullptr)
+        {
+            boards.scoreBoard = orrery::New<SocialBoard>();
+            boards.scoreBoard->Construct();
+        }
+        boards.scoreBoard->SetScores(scores);
+    }
+};
+
+TEST_F(MenuLeaderboardPlayerTest, ASignedInPlayerSeesTheTopFiveScoresWithTheirPictures)
+{
+    SignInWith(8);
+    Game::LeaderboardManager* manager = Game::LeaderboardManager::get_Instance();
+    manager->defaultPicture = orrery::New<FenraEngine::Texture2D>();
+    auto* shared = orrery::New<SocialPlayerProfile>();
+    shared->Construct();
+    Game::LeaderboardManager::Statics& boards = Game::LeaderboardManager::GetStatics();
+    boards.profiles = orrery::List<SocialPlayerProfile*>::New();
+    for (const char* id : {"p0", "p1"})
+    {
+        auto* profile = orrery::New<SocialPlayerProfile>();
+        profile->Construct(orrery::String::New(id[1] == '0' ? "Ann" : "Bo"), orrery::String::New(id), false, 0, shared->get_image());
+        boards.profiles->Add(profile);
+    }
+    m_Menu->RefreshLeaderboard();
+    Game::UIItemList* list = m_Menu->leaderboardList;
+    ASSERT_EQ(list->usedCount, 5) << "eight scores, five rows";
+    EXPECT_TRUE(m_Menu->scoresObject->get_activeSelf());
+    EXPECT_FALSE(m_Menu->signInObject->get_activeSelf());
+    EXPECT_FALSE(m_Menu->leaderboardMessage->get_activeSelf());
+    EXPECT_EQ(list->rows->get_Item(0)->id->ToUtf8(), "p0");
+    EXPECT_EQ(list->rows->get_Item(2)->id->ToUtf8(), "p2") << "a player without a profile keeps the score's id";
+    FenraEngine::Texture* image = shared->get_image();
+    EXPECT_EQ(list->rows->get_Item(0)->iconTexture->get_mainTexture(),
+              image->GetNativeTextureID() != 0 ? image : manager->defaultPicture);
+    EXPECT_EQ(list->rows->get_Item(1)->iconTexture->get_mainTexture(), manager->defaultPicture)
+        << "the same picture as the row before";
+    EXPECT_EQ(list->rows->get_Item(2)->iconTexture->get_mainTexture(), manager->defaultPicture);
+}
+
+TEST_F(MenuLeaderboardPlayerTest, ASignedInPlayerWithoutScoresSeesTheNoScoresMessage)
+{
+    Game::Localization::Exists(orrery::String::New("NoScores"));
+    Game::Localization::SetValue(orrery::String::New("NoScores"), orrery::String::New("No scores yet"));
+    SignInWith(0);
+    m_Menu->RefreshLeaderboard();
+    EXPECT_EQ(m_Menu->leaderboardMessageLabel->get_text()->ToUtf8(), "No scores yet");
+    EXPECT_TRUE(m_Menu->signedInObject->get_activeSelf());
+    EXPECT_FALSE(m_Menu->signInObject->get_activeSelf());
+    EXPECT_FALSE(m_Menu->scoresObject->get_activeSelf());
+    EXPECT_EQ(m_Menu->leaderboardList->usedCount, 0);
 }
 }
 }
