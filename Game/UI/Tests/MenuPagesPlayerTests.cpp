@@ -7,7 +7,13 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Presentation/AudioVolumeSettings.h"
+#include "Game/Services/AlternativeInputBridge.h"
 #include "Game/Services/LeaderboardManager.h"
+#include "Game/Services/PlatformQueries.h"
+#include "Game/Services/PluginBridges.h"
+#include "Game/Services/SaveManager.h"
+#include "Platform/CloudStore/KeyValueStore.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/MenuTexts.h"
@@ -51,7 +57,7 @@ const char* const kSectionNames[] = {"A Goals", "B Stats", "C Scores"};
 
 // The main menu's strip: three sections (each with a drag area and scroll content) in the strip's grid, their
 // headers in the header row, a fourth section that is not available and one hidden in the no-save mode; the page
-// manager with no root (one unit per pixel, 1280 x 720); a goal manager of one level of three goals, the goal list
+// manager with no root (one unit per pixel, 1280 x 720), the save manager; a goal manager of one level of three goals, the goal list
 // (rows made from a template), the statistics list and the leaderboard's message objects.
 class MenuPagesPlayerTest : public ::testing::Test
 {
@@ -71,7 +77,7 @@ protected:
             scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "GoalLevel", "goals": [)" + goals + "]}}");
         scene.AddGameObject("Services", {SceneDocument::Script("UIPages"), SceneDocument::Script("RunStats"),
                                          SceneDocument::Script("GoalManager", R"("levels": [)" + Ref(level) + "]"),
-                                         SceneDocument::Script("NoSaveModeMarker")});
+                                         SceneDocument::Script("NoSaveModeMarker"), SceneDocument::Script("SaveManager")});
         if (m_WithBoards)
             scene.AddGameObject("Boards", {SceneDocument::Script("LeaderboardManager"), SceneDocument::Script("AchievementManager")});
         const auto removed = scene.AddGameObject("Removed", {});
@@ -120,6 +126,15 @@ protected:
         const auto signedIn = scene.AddGameObject("Signed In", {});
         const auto scores = scene.AddGameObject("Scores", {});
         const auto forceTouch = scene.AddGameObject("Force Touch Row", {});
+        const auto options = scene.AddGameObject(
+            "Options", {SceneDocument::Script("AudioVolumeSettings"), SceneDocument::Script("FenraUI.dll:FenraUI.Toggle")});
+        const auto cloudRow = scene.AddGameObject("Cloud Row", {window_hud_test::LabelScript(font, "")});
+        const auto primary = scene.AddGameObject("Primary Volume", {SceneDocument::Script("FenraUI.dll:FenraUI.Slider")});
+        const auto secondary = scene.AddGameObject("Secondary Volume", {SceneDocument::Script("FenraUI.dll:FenraUI.Slider")});
+        const auto unlockA = scene.AddGameObject("Unlock A", {});
+        const auto unlockB = scene.AddGameObject("Unlock B", {});
+        const auto haptics = scene.AddGameObject("Haptics Row", {});
+        const auto proMotion = scene.AddGameObject("ProMotion Row", {});
         const std::string list = R"({"container": )" + Ref(rows.transform) + R"(, "rowTemplate": )" + Ref(rowTemplate.gameObject) +
                                  R"(, "grid": )" + Ref(rows.components[0]) + R"(, "emptyIndicator": )" + Ref(empty.gameObject) + "}";
         scene.AddGameObject(
@@ -141,7 +156,12 @@ protected:
                     Ref(signedIn.gameObject) + R"(, "scoresObject": )" + Ref(scores.gameObject) +
                     R"(, "signInMessageKey": "SignInPlease", "noScoresMessageKey": "NoScores", "forceTouchEntry": )" +
                     Ref(forceTouch.gameObject) + R"(, "leaderboardList": {"container": )" + Ref(boardRows.transform) +
-                    R"(, "rowTemplate": )" + Ref(boardTemplate.gameObject) + "}")});
+                    R"(, "rowTemplate": )" + Ref(boardTemplate.gameObject) + "}" + R"(, "cloudToggle": )" +
+                    Ref(options.components[1]) + R"(, "cloudEntry": )" + Ref(cloudRow.gameObject) +
+                    R"(, "primaryVolumeSlider": )" + Ref(primary.components[0]) + R"(, "secondaryVolumeSlider": )" +
+                    Ref(secondary.components[0]) + R"(, "unlockAIndicator": )" + Ref(unlockA.gameObject) +
+                    R"(, "unlockBIndicator": )" + Ref(unlockB.gameObject) + R"(, "hapticsEntry": )" + Ref(haptics.gameObject) +
+                    R"(, "proMotionEntry": )" + Ref(proMotion.gameObject))});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
@@ -383,6 +403,42 @@ TEST_F(MenuPagesPlayerTest, AMouseDragDecidesItsDirectionOffTheDiagonal)
     m_Game.RunFrames(1, script);
     EXPECT_FALSE(m_Menu->dragDecided);
     EXPECT_EQ(Section(2)->dragArea->get_depth(), -2);
+}
+
+// Each option row follows what the device offers and the progress allows; the sliders show the saved volumes.
+TEST_F(MenuPagesPlayerTest, TheOptionEntriesFollowTheDeviceTheCloudAndTheProgress)
+{
+    Game::AudioVolumeSettings* volumes = Game::AudioVolumeSettings::get_Instance();
+    volumes->SetPrimaryVolume(0.25f);
+    volumes->SetSecondaryVolume(0.75f);
+    Game::PlayerData* record = Game::RunStats::GetData();
+    const struct
+    {
+        bool signedOut;
+        int unlockA, unlockB;
+    } cases[] = {{false, 1, 0}, {true, 0, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.signedOut);
+        if (c.signedOut)
+            setenv(CloudStore::kSignedOutVariable, "1", 1);
+        record->entry003 = c.unlockA;
+        record->entry004 = c.unlockB;
+        Game::SaveManager::get_Instance()->cloudEnabled = true;
+        m_Menu->Refresh();
+        unsetenv(CloudStore::kSignedOutVariable);
+        EXPECT_FLOAT_EQ(m_Menu->primaryVolumeSlider->get_value(), 0.25f);
+        EXPECT_FLOAT_EQ(m_Menu->secondaryVolumeSlider->get_value(), 0.75f);
+        EXPECT_EQ(m_Menu->unlockAIndicator->get_activeSelf(), c.unlockA == 1);
+        EXPECT_EQ(m_Menu->unlockBIndicator->get_activeSelf(), c.unlockB == 1);
+        EXPECT_FLOAT_EQ(m_Menu->cloudEntry->GetComponent<FenraUI::Widget>()->get_alpha(), c.signedOut ? 0.4f : 1.0f);
+        EXPECT_EQ(m_Menu->cloudToggle->get_value(), !c.signedOut) << "on only while the cloud is there";
+        EXPECT_EQ(m_Menu->hapticsEntry->get_activeSelf(), Game::HapticPluginBridge::IsHapticAvailable());
+        EXPECT_EQ(m_Menu->proMotionEntry->get_activeSelf(), Game::ProMotionPluginBridge::IsProMotionAvailable());
+        EXPECT_EQ(m_Menu->forceTouchEntry->get_activeSelf(),
+                  Game::AlternativeInputBridge::IsForceTouchEnabled() && c.unlockA == 1);
+    }
+    record->entry003 = record->entry004 = 0;
 }
 
 class MenuLeaderboardPlayerTest : public MenuPagesPlayerTest
