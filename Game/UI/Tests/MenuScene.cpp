@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "Game/UI/Tests/WindowHudScene.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
-#include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Tests/Support/InterfaceAssets.h"
 
 namespace menu_test
@@ -81,18 +78,13 @@ bool MenuScene::Start()
         m_Error = "the scene does not build";
         return false;
     }
-    SetScreenCaptureCallback(&Capture, this);
+    m_Frame.Install();
     if (!m_Game.Start())
     {
         m_Error = "the player does not start";
         return false;
     }
     return true;
-}
-
-MenuScene::~MenuScene()
-{
-    SetScreenCaptureCallback(nullptr, nullptr);
 }
 
 Game::StatePage* MenuScene::Page(const char* name)
@@ -120,24 +112,8 @@ InputScript MenuScene::TapAt(float x, float y) const
     return script;
 }
 
-void MenuScene::Capture(const uint8_t* rgba, int width, int height, void* self)
-{
-    auto* scene = static_cast<MenuScene*>(self);
-    scene->m_Frame.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
-    scene->m_Width = width;
-    scene->m_Height = height;
-}
-
 int MenuScene::LitInBand(float y) const
 {
-    int lit = 0;
-    for (int row = 0; row < m_Height; ++row)
-        if (std::fabs(m_Height * 0.5f - (row + 0.5f) - y) <= 40.0f)
-            for (int column = 0; column < m_Width; ++column)
-            {
-                const uint8_t* p = &m_Frame[(size_t(row) * m_Width + column) * 4];
-                lit += p[0] > 128 || p[1] > 128 || p[2] > 128;
-            }
-    return lit;
+    return m_Frame.LitInBand(y, 40.0f);
 }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Game/UI/StatePage.h"
+#include "Game/UI/Tests/WindowHudScene.h"
 #include "Game/UI/UIPages.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -28,7 +29,6 @@ constexpr float kFadeSeconds = 0.2f;
 class MenuScene
 {
 public:
-    ~MenuScene();
     // False, with the reason (Error), when the scene does not build or start.
     bool Start();
     const std::string& Error() const { return m_Error; }
@@ -46,11 +46,7 @@ public:
     int LitInBand(float y) const;
 
 private:
-    static void Capture(const uint8_t* rgba, int width, int height, void* self);
-
-    std::vector<uint8_t> m_Frame;
-    int m_Width = 0;
-    int m_Height = 0;
+    window_hud_test::CapturedFrame m_Frame;
     GameTestScene m_Game;
     std::string m_Error;
 };
