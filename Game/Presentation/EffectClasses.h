@@ -1,23 +1,87 @@
 #pragma once
 
-// Registration tables of the obstacles' effect classes, listed by the game's assembly.
+// Registration tables of the game's effect classes (obstacle reactions,
+// lightning and line visuals, particle helpers, trails), listed by the game's assembly.
 
 #include "Game/Presentation/EffectGroup.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::effect_tables
 {
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr uint32_t kStaticHelpers = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed;
+
+inline constexpr orrery::FieldDefinition kDebrisSetFields[] = {
+    ORRERY_FIELD(DebrisSet, parent),    ORRERY_FIELD(DebrisSet, createCopies), ORRERY_FIELD(DebrisSet, prototype),
+    ORRERY_FIELD(DebrisSet, count),     ORRERY_FIELD(DebrisSet, forceBox),     ORRERY_FIELD(DebrisSet, torqueRange),
+    ORRERY_FIELD(DebrisSet, pieces),    ORRERY_FIELD(DebrisSet, bodies)};
 inline constexpr orrery::FieldDefinition kEffectGroupFields[] = {
     ORRERY_FIELD(EffectGroup, grindReactionEnabled),   ORRERY_FIELD(EffectGroup, crashReactionEnabled),
-    ORRERY_FIELD(EffectGroup, landingReactionEnabled), ORRERY_FIELD(EffectGroup, armed, orrery::kFieldPrivate),
-    ORRERY_FIELD(EffectGroup, labelText),              ORRERY_FIELD(EffectGroup, bounceSpeedMultiplier),
-    ORRERY_FIELD(EffectGroup, bounceExtraSpeed),       ORRERY_FIELD(EffectGroup, bounceFactors)};
+    ORRERY_FIELD(EffectGroup, landingReactionEnabled), ORRERY_FIELD(EffectGroup, rearm),
+    ORRERY_FIELD(EffectGroup, rearmDelay),             ORRERY_FIELD(EffectGroup, proximityWhileSmashing),
+    ORRERY_FIELD(EffectGroup, extraRadius),            ORRERY_FIELD(EffectGroup, detectionMode),
+    ORRERY_FIELD(EffectGroup, armed, kFieldPrivate),   ORRERY_FIELD(EffectGroup, detectionOffset),
+    ORRERY_FIELD(EffectGroup, radius),                 ORRERY_FIELD(EffectGroup, angleRange),
+    ORRERY_FIELD(EffectGroup, material),               ORRERY_FIELD(EffectGroup, labelText),
+    ORRERY_FIELD(EffectGroup, grindCounter),           ORRERY_FIELD(EffectGroup, grindParticles),
+    ORRERY_FIELD(EffectGroup, grindEffects),           ORRERY_FIELD(EffectGroup, crashScoreEvent),
+    ORRERY_FIELD(EffectGroup, crashCounter),           ORRERY_FIELD(EffectGroup, bounceSpeedMultiplier),
+    ORRERY_FIELD(EffectGroup, bounceExtraSpeed),       ORRERY_FIELD(EffectGroup, bounceFactors),
+    ORRERY_FIELD(EffectGroup, crashParticles),         ORRERY_FIELD(EffectGroup, crashEffects),
+    ORRERY_FIELD(EffectGroup, landingScoreEvent),      ORRERY_FIELD(EffectGroup, landingCounter),
+    ORRERY_FIELD(EffectGroup, landingParticles),       ORRERY_FIELD(EffectGroup, landingEffects),
+    ORRERY_FIELD(EffectGroup, debrisSets),             ORRERY_FIELD(EffectGroup, hiddenRenderers),
+    ORRERY_FIELD(EffectGroup, hiddenObjects),          ORRERY_FIELD(EffectGroup, stoppedParticles),
+    ORRERY_FIELD(EffectGroup, surfaceParticles),       ORRERY_FIELD(EffectGroup, collider, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kEffectGroupMethods[] = {
-    ORRERY_CONSTRUCTOR(EffectGroup, Construct), ORRERY_METHOD(EffectGroup, PlayCrash),
-    ORRERY_METHOD(EffectGroup, PlayLanding), ORRERY_METHOD(EffectGroup, PlayGrind)};
+    ORRERY_CONSTRUCTOR(EffectGroup, Construct),     ORRERY_METHOD(EffectGroup, Awake),
+    ORRERY_METHOD(EffectGroup, OnEnable),           ORRERY_METHOD(EffectGroup, Update),
+    ORRERY_METHOD(EffectGroup, ResetReactions),     ORRERY_METHOD(EffectGroup, UpdateProximity),
+    ORRERY_METHOD(EffectGroup, PlayCrash),          ORRERY_METHOD(EffectGroup, PlayLanding),
+    ORRERY_METHOD(EffectGroup, PlayGrind),          ORRERY_METHOD(EffectGroup, PlayImpactSound),
+    ORRERY_METHOD(EffectGroup, MaterialName)};
+
+inline constexpr orrery::FieldDefinition kLightningBoltFields[] = {
+    ORRERY_FIELD(LightningBolt, lineRenderer),    ORRERY_FIELD(LightningBolt, horizontalRanges),
+    ORRERY_FIELD(LightningBolt, topHeight),       ORRERY_FIELD(LightningBolt, drop),
+    ORRERY_FIELD(LightningBolt, jitter),          ORRERY_FIELD(LightningBolt, jitterCoherence),
+    ORRERY_FIELD(LightningBolt, segments),        ORRERY_FIELD(LightningBolt, startWidth),
+    ORRERY_FIELD(LightningBolt, endWidth),        ORRERY_FIELD(LightningBolt, startColor),
+    ORRERY_FIELD(LightningBolt, endColor),        ORRERY_FIELD(LightningBolt, animateWidth),
+    ORRERY_FIELD(LightningBolt, regenerate),      ORRERY_FIELD(LightningBolt, points, kRuntime),
+    ORRERY_FIELD(LightningBolt, ownTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kLightningBoltMethods[] = {
+    ORRERY_CONSTRUCTOR(LightningBolt, Construct), ORRERY_METHOD(LightningBolt, OnEnable),
+    ORRERY_METHOD(LightningBolt, Strike),         ORRERY_METHOD(LightningBolt, SetFlash),
+    ORRERY_METHOD(LightningBolt, ApplyWidthCurve), ORRERY_METHOD(LightningBolt, GeneratePoints)};
+inline constexpr orrery::MethodDefinition kLightningFlashMethods[] = {ORRERY_METHOD(LightningFlash, Create)};
+inline constexpr orrery::FieldDefinition kWavingLineFields[] = {
+    ORRERY_FIELD(WavingLine, animateOutsidePlay), ORRERY_FIELD(WavingLine, lineRenderer, kRuntime),
+    ORRERY_FIELD(WavingLine, pointCount),         ORRERY_FIELD(WavingLine, length),
+    ORRERY_FIELD(WavingLine, wavelength),         ORRERY_FIELD(WavingLine, waveSpeed),
+    ORRERY_FIELD(WavingLine, amplitude),          ORRERY_FIELD(WavingLine, amplitudeCurve),
+    ORRERY_FIELD(WavingLine, attachments),        ORRERY_FIELD(WavingLine, points, kRuntime)};
+inline constexpr orrery::MethodDefinition kWavingLineMethods[] = {
+    ORRERY_CONSTRUCTOR(WavingLine, Construct), ORRERY_METHOD(WavingLine, Start), ORRERY_METHOD(WavingLine, Update),
+    ORRERY_METHOD(WavingLine, WaveAt)};
 }
 
 #define GAME_EFFECT_CLASSES                                                                                          \
-    {.namespaceName = "", .name = "EffectGroup", ORRERY_CLASS(EffectGroup),                                          \
-     .parent = &orrery::ClassOf<ResettableBehaviour>, .fields = effect_tables::kEffectGroupFields,                   \
-     .methods = effect_tables::kEffectGroupMethods}
+    {.namespaceName = "", .name = "DebrisSet", ORRERY_CLASS(DebrisSet), .parent = &orrery::ClassOf<orrery::Object>,  \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = effect_tables::kDebrisSetFields},   \
+        {.namespaceName = "", .name = "EffectGroup", ORRERY_CLASS(EffectGroup),                                      \
+         .parent = &orrery::ClassOf<ResettableBehaviour>, .fields = effect_tables::kEffectGroupFields,               \
+         .methods = effect_tables::kEffectGroupMethods},                                                             \
+        {.namespaceName = "", .name = "LightningBolt", ORRERY_CLASS(LightningBolt),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kLightningBoltFields,    \
+         .methods = effect_tables::kLightningBoltMethods},                                                           \
+        {.namespaceName = "", .name = "LightningFlash", ORRERY_CLASS(LightningFlash),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = effect_tables::kStaticHelpers,                \
+         .methods = effect_tables::kLightningFlashMethods},                                                          \
+    {                                                                                                                \
+        .namespaceName = "", .name = "WavingLine", ORRERY_CLASS(WavingLine),                                         \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kWavingLineFields,        \
+        .methods = effect_tables::kWavingLineMethods                                                                 \
+    }

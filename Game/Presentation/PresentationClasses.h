@@ -68,15 +68,21 @@ inline constexpr orrery::FieldDefinition kTransitionFields[] = {
     ORRERY_FIELD(ScreenTransition, running, kFieldPrivate), ORRERY_FIELD(ScreenTransition, progress, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_METHOD(ScreenTransition, Update)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
-    ORRERY_FIELD(EffectPlayer, playing),
-    ORRERY_FIELD(EffectPlayer, startScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, endScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, startAlpha, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, endAlpha, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, duration, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHOD(EffectPlayer, Play),
-                                                                   ORRERY_METHOD(EffectPlayer, PlayScaled),
-                                                                   ORRERY_METHOD(EffectPlayer, PlayOnce)};
+    ORRERY_FIELD(EffectPlayer, kind),          ORRERY_FIELD(EffectPlayer, duration),
+    ORRERY_FIELD(EffectPlayer, driveScale),    ORRERY_FIELD(EffectPlayer, driveColor),
+    ORRERY_FIELD(EffectPlayer, loop),          ORRERY_FIELD(EffectPlayer, pingPong),
+    ORRERY_FIELD(EffectPlayer, scaleRange),    ORRERY_FIELD(EffectPlayer, colorGradient),
+    ORRERY_FIELD(EffectPlayer, scaledTransform), ORRERY_FIELD(EffectPlayer, sprite),
+    ORRERY_FIELD(EffectPlayer, particles),     ORRERY_FIELD(EffectPlayer, trail),
+    ORRERY_FIELD(EffectPlayer, effectObject),  ORRERY_FIELD(EffectPlayer, playing, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {
+    ORRERY_CONSTRUCTOR(EffectPlayer, Construct),    ORRERY_METHOD(EffectPlayer, Start),
+    ORRERY_METHOD(EffectPlayer, Init),              ORRERY_METHOD(EffectPlayer, Play),
+    ORRERY_METHOD(EffectPlayer, PlayWith),          ORRERY_METHOD(EffectPlayer, PlayScaled),
+    ORRERY_METHOD(EffectPlayer, ApplyValue),        ORRERY_METHOD(EffectPlayer, SetGradientColor),
+    ORRERY_METHOD(EffectPlayer, SetEmissionRate),   ORRERY_METHOD(EffectPlayer, SetTrailTime),
+    ORRERY_METHOD(EffectPlayer, Update),            ORRERY_METHOD(EffectPlayer, RefreshSprite),
+    ORRERY_METHOD(EffectPlayer, Stop),              ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kColorOverrideFields[] = {ORRERY_FIELD(VertexColorOverride, color),
                                                                    ORRERY_FIELD(VertexColorOverride, vertexIndices)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {
