@@ -5,6 +5,7 @@
 
 #include "Game/Presentation/EffectGroup.h"
 #include "Game/Presentation/LightningBolt.h"
+#include "Game/Presentation/PlayerTrailWidth.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::effect_tables
@@ -66,6 +67,14 @@ inline constexpr orrery::FieldDefinition kWavingLineFields[] = {
 inline constexpr orrery::MethodDefinition kWavingLineMethods[] = {
     ORRERY_CONSTRUCTOR(WavingLine, Construct), ORRERY_METHOD(WavingLine, Start), ORRERY_METHOD(WavingLine, Update),
     ORRERY_METHOD(WavingLine, WaveAt)};
+inline constexpr orrery::FieldDefinition kPlayerTrailWidthFields[] = {
+    ORRERY_FIELD(PlayerTrailWidth, widthScale),   ORRERY_FIELD(PlayerTrailWidth, heightThreshold),
+    ORRERY_FIELD(PlayerTrailWidth, riseRate),     ORRERY_FIELD(PlayerTrailWidth, fallRate),
+    ORRERY_FIELD(PlayerTrailWidth, currentValue), ORRERY_FIELD(PlayerTrailWidth, trail, kRuntime),
+    ORRERY_FIELD(PlayerTrailWidth, player, kRuntime)};
+inline constexpr orrery::MethodDefinition kPlayerTrailWidthMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerTrailWidth, Construct), ORRERY_METHOD(PlayerTrailWidth, Start),
+    ORRERY_METHOD(PlayerTrailWidth, Update)};
 }
 
 #define GAME_EFFECT_CLASSES                                                                                          \
@@ -84,4 +93,7 @@ inline constexpr orrery::MethodDefinition kWavingLineMethods[] = {
         .namespaceName = "", .name = "WavingLine", ORRERY_CLASS(WavingLine),                                         \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kWavingLineFields,        \
         .methods = effect_tables::kWavingLineMethods                                                                 \
-    }
+    },                                                                                                               \
+    {.namespaceName = "", .name = "PlayerTrailWidth", ORRERY_CLASS(PlayerTrailWidth),                                \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kPlayerTrailWidthFields,     \
+     .methods = effect_tables::kPlayerTrailWidthMethods}

@@ -1,6 +1,6 @@
 // Internal calls of FenraEngine.ParticleSystem. The particle module is not
 // built: no system plays, so playing, stopping and the module settings change
-// nothing and a system never reads as playing.
+// nothing, a system never reads as playing and its particles live no time.
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
@@ -28,6 +28,23 @@ bool ParticleSystem_get_isPlaying(ScriptingObjectPtr self)
 {
     ScriptingGetSelf<Object>(self);
     return false;
+}
+
+void ParticleSystem_Clear(ScriptingObjectPtr self, ScriptingBool)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+void ParticleSystem_Simulate(ScriptingObjectPtr self, float, ScriptingBool, ScriptingBool, ScriptingBool)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
+// No particle lives any time.
+float ParticleSystem_get_startLifetimeMultiplier(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Object>(self);
+    return 0.0f;
 }
 
 void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, ParticleColorRecord*)
@@ -75,6 +92,9 @@ void ParticleSystem_set_rateOverDistance(ScriptingObjectPtr self, float)
 FENRA_INTERNAL_CALL(ParticleSystem, Play)
 FENRA_INTERNAL_CALL(ParticleSystem, Stop)
 FENRA_INTERNAL_CALL(ParticleSystem, get_isPlaying)
+FENRA_INTERNAL_CALL(ParticleSystem, Clear)
+FENRA_INTERNAL_CALL(ParticleSystem, Simulate)
+FENRA_INTERNAL_CALL(ParticleSystem, get_startLifetimeMultiplier)
 FENRA_INTERNAL_CALL(ParticleSystem, INTERNAL_set_startColor)
 FENRA_INTERNAL_CALL(ParticleSystem, set_startSpeed)
 FENRA_INTERNAL_CALL(ParticleSystem, set_startSizeMultiplier)
