@@ -5,6 +5,8 @@
 
 #include "Game/Presentation/EffectGroup.h"
 #include "Game/Presentation/LightningBolt.h"
+#include "Game/Presentation/ParticleAnchor.h"
+#include "Game/Presentation/ParticleComponents.h"
 #include "Game/Presentation/PlayerTrailWidth.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -75,6 +77,28 @@ inline constexpr orrery::FieldDefinition kPlayerTrailWidthFields[] = {
 inline constexpr orrery::MethodDefinition kPlayerTrailWidthMethods[] = {
     ORRERY_CONSTRUCTOR(PlayerTrailWidth, Construct), ORRERY_METHOD(PlayerTrailWidth, Start),
     ORRERY_METHOD(PlayerTrailWidth, Update)};
+
+inline constexpr orrery::FieldDefinition kParticleAnchorFields[] = {
+    ORRERY_FIELD(ParticleAnchor, occupant, kRuntime), ORRERY_FIELD(ParticleAnchor, claimRadius),
+    ORRERY_FIELD(ParticleAnchor, ownGameObject, kRuntime), ORRERY_FIELD(ParticleAnchor, ownTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kParticleAnchorMethods[] = {
+    ORRERY_CONSTRUCTOR(ParticleAnchor, Construct), ORRERY_METHOD(ParticleAnchor, Start),
+    ORRERY_METHOD(ParticleAnchor, GetPosition),    ORRERY_METHOD(ParticleAnchor, IsOccupied),
+    ORRERY_METHOD(ParticleAnchor, IsAvailableFor), ORRERY_METHOD(ParticleAnchor, OnDisable),
+    ORRERY_METHOD(ParticleAnchor, OnDestroy)};
+inline constexpr orrery::FieldDefinition kAnchorRegistryFields[] = {ORRERY_FIELD(AnchorRegistry, anchors, kRuntime)};
+inline constexpr orrery::MethodDefinition kAnchorRegistryMethods[] = {
+    ORRERY_CONSTRUCTOR(AnchorRegistry, Construct), ORRERY_METHOD(AnchorRegistry, Register), ORRERY_METHOD(AnchorRegistry, Claim)};
+inline constexpr orrery::FieldDefinition kAutoPlayFields[] = {ORRERY_FIELD(ParticleAutoPlay, particleSystem)};
+inline constexpr orrery::MethodDefinition kAutoPlayMethods[] = {ORRERY_METHOD(ParticleAutoPlay, Start)};
+inline constexpr orrery::FieldDefinition kMessageRelayFields[] = {
+    ORRERY_FIELD(MessageRelay, target), ORRERY_FIELD(MessageRelay, forwardFirst), ORRERY_FIELD(MessageRelay, forwardSecond)};
+inline constexpr orrery::MethodDefinition kMessageRelayMethods[] = {ORRERY_METHOD(MessageRelay, OnTriggerEnter2D),
+                                                                    ORRERY_METHOD(MessageRelay, OnTriggerExit2D)};
+inline constexpr orrery::FieldDefinition kParticleTintFields[] = {ORRERY_FIELD(ParticleTint, particleSystem, kRuntime),
+                                                                  ORRERY_FIELD(ParticleTint, particles, kRuntime)};
+inline constexpr orrery::MethodDefinition kParticleTintMethods[] = {ORRERY_METHOD(ParticleTint, Start),
+                                                                    ORRERY_METHOD(ParticleTint, Tint)};
 }
 
 #define GAME_EFFECT_CLASSES                                                                                          \
@@ -96,4 +120,19 @@ inline constexpr orrery::MethodDefinition kPlayerTrailWidthMethods[] = {
     },                                                                                                               \
     {.namespaceName = "", .name = "PlayerTrailWidth", ORRERY_CLASS(PlayerTrailWidth),                                \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kPlayerTrailWidthFields,     \
-     .methods = effect_tables::kPlayerTrailWidthMethods}
+     .methods = effect_tables::kPlayerTrailWidthMethods},                                                            \
+    {.namespaceName = "", .name = "ParticleAnchor", ORRERY_CLASS(ParticleAnchor),                                    \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kParticleAnchorFields,       \
+     .methods = effect_tables::kParticleAnchorMethods},                                                              \
+    {.namespaceName = "", .name = "AnchorRegistry", ORRERY_CLASS(AnchorRegistry),                                    \
+     .parent = &orrery::ClassOf<Singleton<AnchorRegistry>>, .fields = effect_tables::kAnchorRegistryFields,          \
+     .methods = effect_tables::kAnchorRegistryMethods},                                                              \
+    {.namespaceName = "", .name = "ParticleAutoPlay", ORRERY_CLASS(ParticleAutoPlay),                                \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kAutoPlayFields,             \
+     .methods = effect_tables::kAutoPlayMethods},                                                                    \
+    {.namespaceName = "", .name = "MessageRelay", ORRERY_CLASS(MessageRelay),                                        \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kMessageRelayFields,         \
+     .methods = effect_tables::kMessageRelayMethods},                                                                \
+    {.namespaceName = "", .name = "ParticleTint", ORRERY_CLASS(ParticleTint),                                        \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kParticleTintFields,         \
+     .methods = effect_tables::kParticleTintMethods}

@@ -4,7 +4,6 @@
 
 #include "Game/Presentation/AnimatedLine.h"
 #include "Game/Presentation/EffectPlayer.h"
-#include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/WeatherType.h"
 #include "Game/Presentation/GeometryUtil.h"
 #include "Game/Presentation/QualityTier.h"
@@ -24,14 +23,6 @@ inline constexpr orrery::FieldDefinition kAnimatedLineFields[] = {
 inline constexpr orrery::MethodDefinition kAnimatedLineMethods[] = {
     ORRERY_CONSTRUCTOR(AnimatedLine, Construct), ORRERY_METHOD(AnimatedLine, SetWidthScale),
     ORRERY_METHOD(AnimatedLine, SetColorGradient)};
-inline constexpr orrery::FieldDefinition kFollowSpotFields[] = {
-    ORRERY_FIELD(FollowSpot, radius), ORRERY_FIELD(FollowSpot, occupant, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kFollowSpotMethods[] = {ORRERY_CONSTRUCTOR(FollowSpot, Construct),
-                                                                  ORRERY_METHOD(FollowSpot, OnEnable)};
-inline constexpr orrery::FieldDefinition kFollowSpotRegistryFields[] = {
-    ORRERY_FIELD(FollowSpotRegistry, spots, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kFollowSpotRegistryMethods[] = {
-    ORRERY_CONSTRUCTOR(FollowSpotRegistry, Construct), ORRERY_METHOD(FollowSpotRegistry, Claim)};
 inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, terrainPointSpacing), ORRERY_FIELD(QualityProfile, simpleTerrainLook),
     ORRERY_FIELD(QualityProfile, allowSilhouettes)};
@@ -125,12 +116,15 @@ inline constexpr orrery::MethodDefinition kTrailEffectMethods[] = {ORRERY_METHOD
 
 namespace Game::presentation_tables
 {
+inline constexpr orrery::FieldDefinition kParticlePairFields[] = {ORRERY_FIELD(TransformParticlePair, particleSystem),
+                                                                  ORRERY_FIELD(TransformParticlePair, anchorTransform)};
 inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHOD(TransformParticlePair, Place)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \
     {.namespaceName = "", .name = "TransformParticlePair", ORRERY_CLASS(TransformParticlePair),                      \
-     .parent = &orrery::ClassOf<Singleton<TransformParticlePair>>, .methods = presentation_tables::kParticlePairMethods}, \
+     .parent = &orrery::ClassOf<Singleton<TransformParticlePair>>, .fields = presentation_tables::kParticlePairFields, \
+     .methods = presentation_tables::kParticlePairMethods},                                                          \
     {.namespaceName = "", .name = "QualityProfile", ORRERY_CLASS(QualityProfile),                                    \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
      .fields = presentation_tables::kQualityProfileFields},                                                          \
@@ -171,10 +165,4 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
     },                                                                                                               \
     {.namespaceName = "", .name = "AnimatedLine", ORRERY_CLASS(AnimatedLine),                                        \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kAnimatedLineFields,   \
-     .methods = presentation_tables::kAnimatedLineMethods},                                                          \
-    {.namespaceName = "", .name = "FollowSpot", ORRERY_CLASS(FollowSpot),                                            \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kFollowSpotFields,     \
-     .methods = presentation_tables::kFollowSpotMethods},                                                            \
-    {.namespaceName = "", .name = "FollowSpotRegistry", ORRERY_CLASS(FollowSpotRegistry),                            \
-     .parent = &orrery::ClassOf<Singleton<FollowSpotRegistry>>, .fields = presentation_tables::kFollowSpotRegistryFields, \
-     .methods = presentation_tables::kFollowSpotRegistryMethods}
+     .methods = presentation_tables::kAnimatedLineMethods}

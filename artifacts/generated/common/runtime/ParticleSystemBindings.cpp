@@ -1,6 +1,7 @@
 // Internal calls of FenraEngine.ParticleSystem. The particle module is not
 // built: no system plays, so playing, stopping and the module settings change
-// nothing, a system never reads as playing and its particles live no time.
+// nothing, a system never reads as playing, has no live particles and its
+// particles live no time.
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
@@ -45,6 +46,23 @@ float ParticleSystem_get_startLifetimeMultiplier(ScriptingObjectPtr self)
 {
     ScriptingGetSelf<Object>(self);
     return 0.0f;
+}
+
+int32_t ParticleSystem_get_particleCount(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Object>(self);
+    return 0;
+}
+
+int32_t ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr)
+{
+    ScriptingGetSelf<Object>(self);
+    return 0;
+}
+
+void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr, int32_t)
+{
+    ScriptingGetSelf<Object>(self);
 }
 
 void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, ParticleColorRecord*)
@@ -95,6 +113,9 @@ FENRA_INTERNAL_CALL(ParticleSystem, get_isPlaying)
 FENRA_INTERNAL_CALL(ParticleSystem, Clear)
 FENRA_INTERNAL_CALL(ParticleSystem, Simulate)
 FENRA_INTERNAL_CALL(ParticleSystem, get_startLifetimeMultiplier)
+FENRA_INTERNAL_CALL(ParticleSystem, get_particleCount)
+FENRA_INTERNAL_CALL(ParticleSystem, GetParticles)
+FENRA_INTERNAL_CALL(ParticleSystem, SetParticles)
 FENRA_INTERNAL_CALL(ParticleSystem, INTERNAL_set_startColor)
 FENRA_INTERNAL_CALL(ParticleSystem, set_startSpeed)
 FENRA_INTERNAL_CALL(ParticleSystem, set_startSizeMultiplier)
