@@ -3,6 +3,7 @@
 // Registration tables of the game's effect classes (obstacle reactions,
 // lightning and line visuals, particle helpers, trails), listed by the game's assembly.
 
+#include "Game/Presentation/CameraFacingTrail.h"
 #include "Game/Presentation/EffectGroup.h"
 #include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/ParticleAnchor.h"
@@ -99,6 +100,27 @@ inline constexpr orrery::FieldDefinition kParticleTintFields[] = {ORRERY_FIELD(P
                                                                   ORRERY_FIELD(ParticleTint, particles, kRuntime)};
 inline constexpr orrery::MethodDefinition kParticleTintMethods[] = {ORRERY_METHOD(ParticleTint, Start),
                                                                     ORRERY_METHOD(ParticleTint, Tint)};
+
+inline constexpr orrery::FieldDefinition kTrailPointFields[] = {
+    ORRERY_FIELD(TrailPoint, creationTime), ORRERY_FIELD(TrailPoint, position), ORRERY_FIELD(TrailPoint, lineBreak)};
+inline constexpr orrery::FieldDefinition kCameraFacingTrailFields[] = {
+    ORRERY_FIELD(CameraFacingTrail, emitting),              ORRERY_FIELD(CameraFacingTrail, emitDuration),
+    ORRERY_FIELD(CameraFacingTrail, material),              ORRERY_FIELD(CameraFacingTrail, lifetime),
+    ORRERY_FIELD(CameraFacingTrail, colors),                ORRERY_FIELD(CameraFacingTrail, widths),
+    ORRERY_FIELD(CameraFacingTrail, uvLengthScale),         ORRERY_FIELD(CameraFacingTrail, preciseUvLength),
+    ORRERY_FIELD(CameraFacingTrail, rebuildScreenDistance), ORRERY_FIELD(CameraFacingTrail, rebuildInterval),
+    ORRERY_FIELD(CameraFacingTrail, minPointSpacing),       ORRERY_FIELD(CameraFacingTrail, maxPointSpacing),
+    ORRERY_FIELD(CameraFacingTrail, maxBendAngle),          ORRERY_FIELD(CameraFacingTrail, destroyWhenEmpty),
+    ORRERY_FIELD(CameraFacingTrail, points, kRuntime),      ORRERY_FIELD(CameraFacingTrail, trailObject, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastPosition, kRuntime), ORRERY_FIELD(CameraFacingTrail, lastScreenPositionA, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastScreenPositionB, kRuntime), ORRERY_FIELD(CameraFacingTrail, lastRebuildTime, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, emittedLastFrame, kRuntime), ORRERY_FIELD(CameraFacingTrail, referenceTransform),
+    ORRERY_FIELD(CameraFacingTrail, cachedCamera, kRuntime)};
+inline constexpr orrery::MethodDefinition kCameraFacingTrailMethods[] = {
+    ORRERY_CONSTRUCTOR(CameraFacingTrail, Construct),        ORRERY_METHOD(CameraFacingTrail, Start),
+    ORRERY_METHOD(CameraFacingTrail, OnDestroy),             ORRERY_METHOD(CameraFacingTrail, Update),
+    ORRERY_METHOD(CameraFacingTrail, CreateTrailObject),     ORRERY_METHOD(CameraFacingTrail, DestroyTrailObject),
+    ORRERY_METHOD(CameraFacingTrail, GetCamera),             ORRERY_METHOD(CameraFacingTrail, UpdateTrail)};
 }
 
 #define GAME_EFFECT_CLASSES                                                                                          \
@@ -135,4 +157,9 @@ inline constexpr orrery::MethodDefinition kParticleTintMethods[] = {ORRERY_METHO
      .methods = effect_tables::kMessageRelayMethods},                                                                \
     {.namespaceName = "", .name = "ParticleTint", ORRERY_CLASS(ParticleTint),                                        \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kParticleTintFields,         \
-     .methods = effect_tables::kParticleTintMethods}
+     .methods = effect_tables::kParticleTintMethods},                                                                \
+    {.namespaceName = "", .name = "TrailPoint", ORRERY_CLASS(TrailPoint), .parent = &orrery::ClassOf<orrery::Object>, \
+     .fields = effect_tables::kTrailPointFields},                                                                    \
+    {.namespaceName = "", .name = "CameraFacingTrail", ORRERY_CLASS(CameraFacingTrail),                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kCameraFacingTrailFields,    \
+     .methods = effect_tables::kCameraFacingTrailMethods}

@@ -14,6 +14,7 @@
 #include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Platform/Orrery/InternalCall.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Graphics/Material.h"
