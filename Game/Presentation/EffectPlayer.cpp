@@ -54,7 +54,11 @@ void EffectPlayer::Play()
     effectObject->SetActive(true);
     playing = true;
     if (kind != kTweenEffect)
+    {
+        if (Object::op_Implicit(animation))
+            animation->PlayDefaultAnimation(FenraEngine::PlayMode::StopSameLayer);
         return;
+    }
     Tweens::Cancel(effectObject);
     StopAllCoroutines();
     if (Object::op_Implicit(particles))
@@ -134,6 +138,8 @@ void EffectPlayer::Stop()
     if (kind != kTweenEffect)
     {
         playing = false;
+        if (Object::op_Implicit(animation))
+            animation->Stop();
         return;
     }
     if (effectObject->get_activeInHierarchy() && get_isActiveAndEnabled())

@@ -7,14 +7,13 @@
 // lets the particles live out, then hides the object. Callers may instead
 // drive the colour, the emission rate and the trail time from a value of
 // their own.
-//
-// Kind 1 (an animation-clip effect) waits for the engine's animation
-// component: it only activates and deactivates its object.
+// An effect of kind 1 only plays and stops its animation's default clip.
 
 #include <cstdint>
 
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -34,6 +33,7 @@ public:
     static constexpr float kFadeOutAlpha = 0.05f;
 
     int32_t kind;
+    FenraEngine::Animation* animation;
     float duration;
     bool driveScale;
     bool driveColor;

@@ -59,7 +59,8 @@ inline constexpr orrery::FieldDefinition kTransitionFields[] = {
     ORRERY_FIELD(ScreenTransition, running, kFieldPrivate), ORRERY_FIELD(ScreenTransition, progress, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_METHOD(ScreenTransition, Update)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
-    ORRERY_FIELD(EffectPlayer, kind),          ORRERY_FIELD(EffectPlayer, duration),
+    ORRERY_FIELD(EffectPlayer, kind),          ORRERY_FIELD(EffectPlayer, animation),
+    ORRERY_FIELD(EffectPlayer, duration),
     ORRERY_FIELD(EffectPlayer, driveScale),    ORRERY_FIELD(EffectPlayer, driveColor),
     ORRERY_FIELD(EffectPlayer, loop),          ORRERY_FIELD(EffectPlayer, pingPong),
     ORRERY_FIELD(EffectPlayer, scaleRange),    ORRERY_FIELD(EffectPlayer, colorGradient),

@@ -32,6 +32,18 @@ GameObject* Named(const char* name)
     return GameObject::Find(orrery::String::New(name));
 }
 
+// The animation module is not built: the clip effect's animation calls land here.
+int g_ClipPlays = 0, g_ClipStops = 0;
+bool RecordClipPlay(FenraEngine::Animation*, int32_t)
+{
+    ++g_ClipPlays;
+    return true;
+}
+void RecordClipStop(FenraEngine::Animation*)
+{
+    ++g_ClipStops;
+}
+
 // White, its alpha from `from` (t = 0) to `to` (t = 1).
 std::string AlphaGradient(float from, float to)
 {
@@ -48,6 +60,9 @@ protected:
     void SetUp() override
     {
         RecordParticleCalls();
+        orrery::RegisterInternalCall("FenraEngine.Animation::PlayDefaultAnimation(FenraEngine.PlayMode)",
+                                     reinterpret_cast<const void*>(&RecordClipPlay));
+        orrery::RegisterInternalCall("FenraEngine.Animation::Stop()", reinterpret_cast<const void*>(&RecordClipStop));
         SceneDocument scene;
         const world_test::SpriteSheet sheet = world_test::AddSpriteSheet(scene);
         const auto quads = scene.AddGameObject(
@@ -59,6 +74,7 @@ protected:
             "color": {"r": 1, "g": 1, "b": 1, "a": 1})");
         scene.AddGameObject("Spark", {sprite, SceneDocument::Script("EffectPlayer", R"("duration": 0.5, "driveScale": 1, "driveColor": 1,
             "scaleRange": {"min": {"x": 0, "y": 0, "z": 0}, "max": {"x": 4, "y": 4, "z": 4}}, "colorGradient": )" + AlphaGradient(1, 0))});
+        scene.AddGameObject("Clip", {SceneDocument::Script("EffectPlayer", R"("kind": 1)")});
         scene.AddGameObject("Glow", {sprite, SceneDocument::Script("EffectPlayer", R"("duration": 0.5, "loop": 1, "driveColor": 1,
             "colorGradient": )" + AlphaGradient(1, 1))});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
@@ -71,7 +87,13 @@ protected:
         m_Spark->particles = m_Particles;
         ParticleRecord::Get().lifetimeMultiplier = 0.25f;
     }
-    void TearDown() override { ReleaseParticleSystems(); }
+    void TearDown() override
+    {
+        ReleaseParticleSystems();
+        if (m_Animation != nullptr)
+            m_Animation->m_CachedPtr = nullptr;
+        g_ClipPlays = g_ClipStops = 0;
+    }
 
     float Alpha(EffectPlayer* effect) { return effect->sprite->color.a; }
     float Scale() { return m_Spark->get_transform()->get_localScale().x; }
@@ -80,6 +102,7 @@ protected:
     EffectPlayer* m_Spark = nullptr;
     EffectPlayer* m_Glow = nullptr;
     FenraEngine::ParticleSystem* m_Particles = nullptr;
+    FenraEngine::Animation* m_Animation = nullptr;
 };
 
 TEST_F(EffectPlayerPlayerTest, StartUpFillsTheReferencesFromTheOwnObject)
@@ -164,6 +187,23 @@ TEST_F(EffectPlayerPlayerTest, ALoopingEffectWhoseAlphaStaysUpNeverCompletesItsS
     }());
     m_Game.RunFrames(40);
     EXPECT_FALSE(m_Glow->get_gameObject()->get_activeSelf()) << "it fades out where its alpha falls below the threshold";
+}
+
+TEST_F(EffectPlayerPlayerTest, AClipEffectOnlyPlaysAndStopsItsAnimation)
+{
+    EffectPlayer* clip = Named("Clip")->GetComponent<EffectPlayer>();
+    EXPECT_EQ(clip->scaledTransform, nullptr) << "a clip effect fills nothing else";
+    m_Animation = orrery::New<FenraEngine::Animation>();
+    m_Animation->m_CachedPtr = clip->m_CachedPtr;
+    clip->animation = m_Animation;
+    clip->Play();
+    EXPECT_EQ(g_ClipPlays, 1);
+    EXPECT_TRUE(clip->playing);
+    m_Game.RunFrames(40);
+    EXPECT_EQ(g_ClipStops, 0) << "no tween stops it";
+    clip->Stop();
+    EXPECT_EQ(g_ClipStops, 1);
+    EXPECT_TRUE(clip->get_gameObject()->get_activeSelf()) << "stopping the animation leaves its object on";
 }
 
 TEST_F(EffectPlayerPlayerTest, PlayWithSetsTheScaleRangeAndTheAlphaKeysAndTheSettersDriveTheParts)
