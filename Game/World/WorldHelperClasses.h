@@ -3,6 +3,8 @@
 // Registration tables of the object silhouettes, moving grind points, mesh
 // impact animation and the small world helpers, listed by the game's assembly.
 
+#include "Game/Util/InspectorActions.h"
+#include "Game/Util/InspectorAttributes.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/MovingGrindPoint.h"
 #include "Game/World/ObjectSilhouette.h"
@@ -59,6 +61,26 @@ inline constexpr orrery::MethodDefinition kSilhouetteMethods[] = {
     ORRERY_METHOD(ObjectSilhouette, Apply),          ORRERY_METHOD(ObjectSilhouette, Hide),
     ORRERY_METHOD(ObjectSilhouette, SyncWithRenderer), ORRERY_METHOD(ObjectSilhouette, TrackMovement),
     ORRERY_METHOD(ObjectSilhouette, FlipMesh)};
+inline constexpr char kSetOffsetCommand[] = "Define movement offset of the MovingGrindPoint", kOffset[] = "Offset",
+                      kMoveOnceCommand[] = "Moves only once to desired height", kDuration[] = "Duration",
+                      kUseGrindPoint[] = "Use Grind Point";
+inline orrery::Object* SetOffsetCommand()
+{
+    auto* attribute = orrery::New<InspectorActionAttribute>();
+    attribute->Construct(orrery::String::New(kSetOffsetCommand), kArgFloat, orrery::String::New(kOffset));
+    return attribute;
+}
+inline orrery::Object* MoveOnceCommand()
+{
+    auto* attribute = orrery::New<InspectorActionAttribute>();
+    attribute->Construct(orrery::String::New(kMoveOnceCommand), kArgFloat, orrery::String::New(kOffset), kArgFloat,
+                         orrery::String::New(kDuration), kArgBool, orrery::String::New(kUseGrindPoint));
+    return attribute;
+}
+inline constexpr orrery::AttributeDefinition kSetOffsetAttributes[] = {
+    {&orrery::ClassOf<InspectorActionAttribute>, &SetOffsetCommand}};
+inline constexpr orrery::AttributeDefinition kMoveOnceAttributes[] = {
+    {&orrery::ClassOf<InspectorActionAttribute>, &MoveOnceCommand}};
 inline constexpr orrery::FieldDefinition kMovingPointFields[] = {
     ORRERY_FIELD(MovingGrindPoint, offset),
     ORRERY_FIELD(MovingGrindPoint, durationRange),
@@ -88,8 +110,10 @@ inline constexpr orrery::MethodDefinition kMovingPointMethods[] = {
     ORRERY_CONSTRUCTOR(MovingGrindPoint, Construct), ORRERY_METHOD(MovingGrindPoint, Start),
     ORRERY_METHOD(MovingGrindPoint, OnEnable),       ORRERY_METHOD(MovingGrindPoint, Update),
     ORRERY_METHOD(MovingGrindPoint, ResetMotion),    ORRERY_METHOD(MovingGrindPoint, Arm),
-    ORRERY_METHOD(MovingGrindPoint, SaveState),      ORRERY_METHOD(MovingGrindPoint, SetOffset),
-    ORRERY_METHOD(MovingGrindPoint, MoveOnce),       ORRERY_METHOD(MovingGrindPoint, RestoreMotion),
+    ORRERY_METHOD(MovingGrindPoint, SaveState),
+    WithAttributes(ORRERY_METHOD(MovingGrindPoint, SetOffset), kSetOffsetAttributes),
+    WithAttributes(ORRERY_METHOD(MovingGrindPoint, MoveOnce), kMoveOnceAttributes),
+    ORRERY_METHOD(MovingGrindPoint, RestoreMotion),
     ORRERY_METHOD(MovingGrindPoint, AddImpulse),     ORRERY_METHOD(MovingGrindPoint, UpdateMotion)};
 inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {
     ORRERY_FIELD(MeshAnimator, meshFilter),

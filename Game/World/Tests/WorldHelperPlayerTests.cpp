@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Util/InspectorActions.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/MovingGrindPoint.h"
 #include "Game/World/ObjectSilhouette.h"
@@ -15,6 +16,7 @@
 #include "Game/World/Tests/WorldScenes.h"
 #include "Game/World/WorldHelperTexts.h"
 #include "Game/Flow/FlowTexts.h"
+#include "Game/Flow/GameController.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -46,7 +48,7 @@ std::string HelperScene()
                                  SceneDocument::Script("MovingGrindPoint", R"("alwaysActive": 1, "offset": 0)")},
                         R"({"m_LocalPosition": {"x": 20, "y": 11, "z": 0}})");
     scene.AddGameObject("Bobber", {SceneDocument::Script("MovingGrindPoint", R"("durationRange": {"min": 2, "max": 2})"),
-                                   SceneDocument::Script("ChainJoint")},
+                                   SceneDocument::Script("ChainJoint"), SceneDocument::Script("InspectorActionInvoker")},
                         R"({"m_LocalPosition": {"x": 500, "y": 11, "z": 0}})");
     scene.AddGameObject("Joint", {SceneDocument::Script("ChainJoint"), SceneDocument::Script("GroundHeightProbe")},
                         R"({"m_LocalPosition": {"x": 30, "y": 4, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0, "z": 0.1736482, "w": 0.9848078}})");
@@ -175,6 +177,34 @@ TEST_F(WorldHelperPlayerTest, AProjectOnceSilhouetteKeepsItsFirstProjectionAndAM
     FenraEngine::Object::Destroy(bare);
 }
 
+TEST_F(WorldHelperPlayerTest, AFollowingSilhouetteTracksItsRendererAndTheLightOnlyOutsidePlay)
+{
+    ObjectSilhouette* silhouette = Find<ObjectSilhouette>("Prop");
+    silhouette->followRenderer = true;
+    silhouette->mesh = Mesh({{0, 1, 0}, {0, 0, 0}, {1, 0, 0}}, {0, 1, 2});
+    silhouette->set_enabled(true);
+    m_Game.RunFrames(2);
+    ASSERT_TRUE(silhouette->silhouetteObject->get_activeSelf());
+    silhouette->sourceRenderer->set_enabled(false);
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(silhouette->silhouetteObject->get_activeSelf());
+    EXPECT_FALSE(silhouette->projected);
+    silhouette->sourceRenderer->set_enabled(true);
+    m_Game.RunFrames(2);
+    EXPECT_TRUE(silhouette->silhouetteObject->get_activeSelf());
+
+    // A longer shadow: projected again outside play, not while playing.
+    Game::SilhouetteSettings* shade = Game::SilhouetteSettings::get_Instance();
+    const Vector3 before = Vertex(silhouette->silhouetteFilter, 0);
+    Game::GameController::GetStatics().state = Game::GameController::kPlaying;
+    shade->lengthFactor = 2.0f;
+    m_Game.RunFrames(2);
+    EXPECT_EQ(Vertex(silhouette->silhouetteFilter, 0), before);
+    Game::GameController::GetStatics().state = Game::GameController::kMenu;
+    m_Game.RunFrames(2);
+    EXPECT_NEAR(Vertex(silhouette->silhouetteFilter, 0).z, 2.0f * before.z, 1e-4f) << "d doubles with the shadow length";
+}
+
 TEST_F(WorldHelperPlayerTest, FlippingAMeshNegatesItsNormalsAndReversesItsTriangles)
 {
     FenraEngine::Mesh* mesh = Mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {0, 1, 2, 2, 1, 3});
@@ -266,10 +296,35 @@ TEST_F(WorldHelperPlayerTest, AGrindPointWaitsToBeSeenMovesOnceToItsTopAndAnImpu
     EXPECT_GT(point->time, 0.8f) << "armed at 0.8, then one frame's step";
     EXPECT_LT(point->time, 0.82f);
 
-    // Once to 3 over 1 s, the grind point switched off meanwhile, then back to its motion.
+    // Once to 3 over 1 s (its editor command, run through the action invoker), the grind point switched
+    // off meanwhile, then back to its motion.
     Game::ChainJoint* surface = Find<Game::ChainJoint>("Bobber");
     point->grindPoint = surface;
-    point->MoveOnce(3.0f, 1.0f, false);
+    Game::InspectorActionInvoker* invoker = Find<Game::InspectorActionInvoker>("Bobber");
+    invoker->BuildActionList();
+    int32_t number = 0;
+    for (int32_t i = 0; i < invoker->actions->get_Count(); ++i)
+        if (invoker->actions->get_Item(i)->method->get_Name()->ToUtf8() == "MoveOnce")
+            number = i + 1;
+    ASSERT_NE(number, 0) << "listed as an editor command";
+    auto* request = orrery::New<Game::InspectorActionRequest>();
+    request->actionNumber = number;
+    request->name = orrery::String::New("Raise");
+    const int32_t kinds[] = {Game::kArgFloat, Game::kArgFloat, Game::kArgBool};
+    request->kinds = orrery::ArrayOf<int32_t>::New(3);
+    request->values = orrery::ArrayOf<Game::InvokerArgument*>::New(3);
+    request->argumentNames = orrery::ArrayOf<orrery::String*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*request->kinds)[i] = kinds[i];
+        (*request->values)[i] = orrery::New<Game::InvokerArgument>();
+        (*request->argumentNames)[i] = orrery::String::New("arg");
+    }
+    (*request->values)[0]->number = 3.0f;
+    (*request->values)[1]->number = 1.0f;
+    (*request->values)[2]->flag = false;
+    invoker->Invoke(request);
+    EXPECT_TRUE(point->moveOnce);
     EXPECT_FALSE(surface->get_enabled());
     m_Game.RunFrames(90);
     EXPECT_NEAR(transform->get_position().y, 11.0f + 3.0f, 0.02f) << "the curve's top";
