@@ -18,7 +18,6 @@
 #include "Game/Util/DebugSettings.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/TerrainManager.h"
-#include "Game/World/Tests/WorldScenes.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
@@ -44,15 +43,8 @@ float RiseAt(float x) { return kGround + 20.0f * (x - kGapEnd) / 40.0f; }
 
 void AddGapTerrain(SceneDocument& scene)
 {
-    const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
-    scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-        "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": 10}, "zones": [)" +
-                                    SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
-        "introSegments": [{"sizeX": 50, "sizeY": 0, "easeKind": 10},
-            {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": 1}, {"sizeX": 40, "sizeY": 20, "easeKind": 10}]}})"});
-    scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});
-    scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList")});
-    scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});
+    riding_test::AddTerrain(scene, kGround, R"([{"sizeX": 50, "sizeY": 0, "easeKind": 10},
+        {"sizeX": 10, "sizeY": 0, "easeKind": 10, "gap": 1}, {"sizeX": 40, "sizeY": 20, "easeKind": 10}])");
 }
 
 // Linear intro curves, from (0, 40) to (20, 11).
