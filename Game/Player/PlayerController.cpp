@@ -21,14 +21,6 @@
 
 namespace Game
 {
-orrery::Enumerator PlayerController::MakeIntroFlightRoutine()
-{
-    ++introFlights;
-    if (BoostGauge* gauge = BoostGauge::get_Instance(); Object::op_Implicit(gauge))
-        gauge->active = false;
-    co_return;
-}
-
 void EffectSlot::Release()
 {
     owner = nullptr;
