@@ -45,7 +45,7 @@ inline constexpr const char* kPriceFormat = "{0:N0}";
 inline constexpr const char* kFogShaderColour = "_GlobalFogColor";
 inline constexpr const char* kTintWithoutWindow = "The time-of-day tint has no window: ";
 inline constexpr const char* kLanguageEntryName = "Language {0} {1}";
-inline constexpr const char* kArabicLanguageId = "ar";
-inline constexpr const char* kHindiLanguageId = "hi";
+inline constexpr const char* kArabicLanguageId = "Arabic";
+inline constexpr const char* kHindiLanguageId = "Hindi";
 inline constexpr int32_t kLightHaptic = 4;
 }

@@ -124,6 +124,8 @@ protected:
     void SetUp() override { SoundMixer::SoundSystem::SetManualMixing(true); }
     void TearDown() override
     {
+        if (m_Scene == nullptr)
+            return;
         GameController::GetStatics().state = 0;
         GameController::GetStatics().previousState = 0;
         FenraEngine::Time::set_timeScale(1.0f);

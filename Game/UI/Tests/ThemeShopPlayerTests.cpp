@@ -99,6 +99,8 @@ protected:
     void SetUp() override { SoundMixer::SoundSystem::SetManualMixing(true); }
     void TearDown() override
     {
+        if (m_Game == nullptr)
+            return;
         Game::GameController::GetStatics().state = 0;
         Game::GameController::GetStatics().previousState = 0;
         m_Game.reset();
