@@ -10,6 +10,11 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Services/PluginEventHandler.h"
+#include "Game/Services/SaveManager.h"
+#include "Game/UI/UICharacterList.h"
+#include "Platform/UIKit/AtlasSprite.h"
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/LanguageList.h"
 #include "Game/UI/LanguageSelector.h"
@@ -39,6 +44,7 @@ namespace
 {
 using FenraEngine::Color;
 using FenraEngine::GameObject;
+using Game::GameController;
 
 std::string Ref(int64_t id)
 {
@@ -48,6 +54,12 @@ std::string Ref(int64_t id)
 std::string Widget(const std::string& fields = "")
 {
     return SceneDocument::Script("FenraUI.dll:FenraUI.Widget", fields);
+}
+
+// A script component switched off.
+std::string Disabled(const std::string& className, const std::string& fields)
+{
+    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 0, "m_Script": ")" + className + "\", " + fields + "}}";
 }
 
 GameObject* Find(const std::string& name)
@@ -294,6 +306,139 @@ TEST_F(ResultComponentsPlayerTest, TheLanguageListBuildsOneEntryPerLanguageShape
     EXPECT_NE((*list->entries)[1]->label->get_text()->ToUtf8(), arabic->ToUtf8());
     EXPECT_EQ((*list->entries)[2]->label->get_text()->ToUtf8(),
               Game::Localization::FixDevanagariVowelSigns((*selector->entries)[2]->displayName)->ToUtf8());
+}
+
+TEST_F(ResultComponentsPlayerTest, TheReplayButtonActsOnlyInItsStateWithNoWindowOpenAndReviewsCompletedGoalsFirst)
+{
+    enum Outcome
+    {
+        kNothing,
+        kReview,
+        kRestart,
+    };
+    struct Case
+    {
+        const char* name;
+        int32_t state;
+        bool windowOpen;
+        bool goalComplete;
+        bool playView;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"another state", GameController::kMenu, false, true, false, kNothing},
+        {"a window open", GameController::kRunOver, true, true, false, kNothing},
+        {"a completed goal", GameController::kRunOver, false, true, false, kReview},
+        {"a completed goal in the play view", GameController::kRunOver, false, true, true, kRestart},
+        {"nothing completed", GameController::kRunOver, false, false, false, kRestart},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneDocument scene;
+        scene.AddGameObject("Bootstrap", {SceneDocument::Script("ControllerBootstrap"), SceneDocument::Script("GameController")});
+        const int64_t goal = scene.AddObject(SceneDocument::Script("Goal"));
+        const int64_t level = scene.AddObject(SceneDocument::Script("GoalLevel", R"("goals": [)" + Ref(goal) + "]"));
+        scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"),
+                                     SceneDocument::Script("GoalManager", R"("levels": [)" + Ref(level) + "]")});
+        scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
+        scene.AddGameObject("Review", {SceneDocument::Script("GoalReviewPage")});
+        scene.AddGameObject("Replay", {SceneDocument::Script("ReplayButton", R"("state": 9)")});
+        Play(scene, true);
+        GameController* controller = GameController::get_Instance();
+        GameController::GetStatics().state = c.state;
+        controller->playView = c.playView;
+        (*Game::GoalManager::get_Instance()->GetCurrentLevel()->goals)[0]->complete = c.goalComplete;
+        if (c.windowOpen)
+            Game::UIPages::get_Instance()->openWindows->Add(Find("Replay"));
+        ComponentOf<Game::ReplayButton>("Replay")->OnClick();
+        m_Game->RunFrames(1);
+        EXPECT_EQ(GameController::GetStatics().state, c.outcome == kReview ? GameController::kGoalReview : c.state);
+        EXPECT_EQ(Game::GoalReviewPage::get_Instance()->replayRequested, c.outcome == kReview);
+        EXPECT_EQ(controller->transitionRunning, c.outcome == kRestart);
+    }
+}
+
+TEST_F(ResultComponentsPlayerTest, TheResultsPanelFillsItselfWhenEnabledFromTheCharacterGoalsAndServices)
+{
+    struct Case
+    {
+        int32_t level;
+        bool serviceFlag;
+    };
+    for (const Case& c : {Case{1, false}, Case{2, true}})
+    {
+        SCOPED_TRACE(c.level);
+        SceneDocument scene;
+        scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"), SceneDocument::Script("ScoreManager"),
+                                     SceneDocument::Script("GoalManager")});
+        std::string characters;
+        for (const char* name : {"A", "B"})
+        {
+            const std::string stats = std::string(R"("iconName": "icon)") + name + R"(", "unlockLevel": )" + (name[0] == 'A' ? "0" : "3");
+            const int64_t asset = scene.AddObject(SceneDocument::Script("CharacterStats", stats));
+            characters += (characters.empty() ? "" : ", ") +
+                          Ref(scene.AddGameObject(name, {SceneDocument::Script("Character", R"("stats": )" + Ref(asset))}).components[0]);
+        }
+        scene.AddGameObject("Characters", {SceneDocument::Script("CharacterSet", R"("characters": [)" + characters + "]")});
+        const auto target = scene.AddGameObject("Target", {SceneDocument::Script("UICharacterList")});
+        const auto icon = scene.AddGameObject("Icon", {SceneDocument::Script("FenraUI.dll:FenraUI.AtlasSprite")});
+        const auto next = scene.AddGameObject("Next", {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 1, "y": 1}}})"});
+        const auto label = scene.AddGameObject("Result", {SceneDocument::Script("FenraUI.dll:FenraUI.Label")});
+        const auto badge = scene.AddGameObject("Badge", {});
+        const auto count = scene.AddGameObject("Badge Count", {SceneDocument::Script("FenraUI.dll:FenraUI.Label")});
+        const auto service = scene.AddGameObject("Service", {});
+        const auto grid = scene.AddGameObject("Grid", {SceneDocument::Script("FenraUI.dll:FenraUI.Grid", R"("cellWidth": 100)")});
+        for (const char* cell : {"Cell 1", "Cell 2"})
+            scene.AddGameObject(cell, {}, R"({"m_Father": )" + Ref(grid.transform) + "}");
+        // Switched off until the test enables it.
+        scene.AddGameObject(
+            "Results",
+            {Disabled("RunResultsPanel",
+                                   R"("characterIcon": )" + Ref(icon.components[0]) + R"(, "nextCharacterCollider": )" +
+                                       Ref(next.components[0]) + R"(, "resultLabel": )" + Ref(label.components[0]) +
+                                       R"(, "resultTitleKey": "BEST", "resultFormat": "{0}: {1}", "invokeTarget": )" +
+                                       Ref(target.components[0]) + R"(, "resultGrid": )" + Ref(grid.components[0]) +
+                                       R"(, "serviceObject": )" + Ref(service.gameObject) + R"(, "newItemsBadge": )" +
+                                       Ref(badge.gameObject) + R"(, "newItemsLabel": )" + Ref(count.components[0]))},
+            "{}");
+        Play(scene);
+        Game::PluginEventHandler::GetStatics().flagA = c.serviceFlag;
+        Game::GoalManager::get_Instance()->currentLevel = c.level;
+        Game::RunStats::get_Instance()->run->distance = 321;
+        Game::UICharacterList* list = Game::UICharacterList::get_Instance();
+        const int32_t refreshes = list->refreshes;
+        ComponentOf<Game::RunResultsPanel>("Results")->set_enabled(true);
+        EXPECT_EQ(ComponentOf<FenraUI::AtlasSprite>("Icon")->get_spriteName()->ToUtf8(), "iconA");
+        EXPECT_EQ(ComponentOf<FenraUI::Label>("Result")->get_text()->ToUtf8(), "BEST: 321");
+        EXPECT_EQ(ComponentOf<FenraEngine::Collider2D>("Next")->get_enabled(), c.level == 2) << "the second character needs level 3";
+        EXPECT_EQ(Find("Service") != nullptr, c.serviceFlag);
+        EXPECT_EQ(Find("Badge"), nullptr) << "no new store items";
+        EXPECT_EQ(ComponentOf<FenraUI::Label>("Badge Count")->get_text()->ToUtf8(), "0");
+        EXPECT_NE(Find("Cell 1")->get_transform()->get_localPosition().x, Find("Cell 2")->get_transform()->get_localPosition().x)
+            << "the grid laid out again";
+        RunFor(0.15f);
+        EXPECT_EQ(list->refreshes, refreshes + 1);
+        RunFor(0.1f);
+        EXPECT_EQ(list->refreshes, refreshes + 2) << "the target's method runs after 0.1 s and again after 0.2 s";
+        Game::PluginEventHandler::GetStatics().flagA = false;
+    }
+}
+
+TEST_F(ResultComponentsPlayerTest, TheSelfHiderHidesItsObjectAndTheCloudSwitchAsksTheSaveManager)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"), SceneDocument::Script("SaveManager")});
+    scene.AddGameObject("Hider", {SceneDocument::Script("SelfHider")});
+    scene.AddGameObject("Cloud", {SceneDocument::Script("CloudSyncToggle")});
+    Play(scene);
+    ComponentOf<Game::SelfHider>("Hider")->Hide();
+    EXPECT_EQ(Find("Hider"), nullptr);
+    Game::SaveManager* save = Game::SaveManager::get_Instance();
+    const bool before = save->cloudEnabled;
+    ComponentOf<Game::CloudSyncToggle>("Cloud")->SetCloudEnabled(!before);
+    EXPECT_EQ(save->cloudEnabled, Game::SaveManager::IsCloudAvailable() ? !before : before)
+        << "switched only where the cloud is available";
 }
 }
 }
