@@ -7,6 +7,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/BlurEffect.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/UI/ControllerScheme.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/Localization.h"
@@ -30,11 +31,6 @@ using namespace results_texts;
 
 namespace
 {
-bool UnderControllerScheme()
-{
-    return FenraUI::EventCamera::get_currentScheme() == static_cast<int32_t>(FenraUI::ControlScheme::Controller);
-}
-
 void SetActiveWhenSet(GameObject* object, bool active)
 {
     if (Object::op_Implicit(object))

@@ -5,6 +5,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/CharacterSelectButton.h"
 #include "Game/Services/AnalyticsEvents.h"
+#include "Game/UI/ControllerScheme.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/ResultsTexts.h"
@@ -21,15 +22,17 @@ using namespace results_texts;
 
 namespace
 {
-bool UnderControllerScheme()
+// The end of a panel's opening: the controller's selection on the first entry's button, the developer line
+// and the open sound on the panel's object.
+template<class Entry>
+void FinishOpening(orrery::ArrayOf<Entry*>* entries, const char* line, FenraEngine::GameObject* panel)
 {
-    return FenraUI::EventCamera::get_currentScheme() == static_cast<int32_t>(FenraUI::ControlScheme::Controller);
-}
-
-void LogOpened(const char* line)
-{
+    Entry* first = entries != nullptr && entries->GetLength() > 0 ? (*entries)[0] : nullptr;
+    if (UnderControllerScheme() && Object::op_Implicit(first) && Object::op_Implicit(first->button))
+        FenraUI::EventCamera::SetSelection(first->button->get_gameObject());
     if (DebugSettings::IsLogging())
         FenraEngine::Debug::Log(Text(line));
+    PostGameSound(kPanelOpenEvent, panel);
 }
 
 orrery::String* Localized(const char* key)
@@ -85,11 +88,7 @@ void TileSetShopItem::Refresh()
 void TileSetShop::Open()
 {
     RefreshAll();
-    if (UnderControllerScheme() && items != nullptr && items->GetLength() > 0 && Object::op_Implicit((*items)[0]) &&
-        Object::op_Implicit((*items)[0]->button))
-        FenraUI::EventCamera::SetSelection((*items)[0]->button->get_gameObject());
-    LogOpened(kShopOpenedLog);
-    PostGameSound(kPanelOpenEvent, get_gameObject());
+    FinishOpening(items, kShopOpenedLog, get_gameObject());
 }
 
 void TileSetShop::RefreshAll()
@@ -142,11 +141,7 @@ void UICharacterList::Open()
 {
     Refresh();
     ResetScroll();
-    if (UnderControllerScheme() && panels != nullptr && panels->GetLength() > 0 && Object::op_Implicit((*panels)[0]) &&
-        Object::op_Implicit((*panels)[0]->button))
-        FenraUI::EventCamera::SetSelection((*panels)[0]->button->get_gameObject());
-    LogOpened(kCharacterListOpenedLog);
-    PostGameSound(kPanelOpenEvent, get_gameObject());
+    FinishOpening(panels, kCharacterListOpenedLog, get_gameObject());
 }
 
 void UICharacterList::Refresh()

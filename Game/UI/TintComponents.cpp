@@ -60,12 +60,14 @@ void TintColourPair::Construct()
 {
     colourA = Color{0.0f, 0.0f, 0.0f, 1.0f};
     colourB = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    ScriptableObject::Construct();
 }
 
 void TimeWindowTint::Construct()
 {
     fadeDuration = 2.0f;
     items = orrery::List<TimeTintItem*>::New();
+    ScriptableObject::Construct();
 }
 
 void TimeWindowTint::Register(TimeTintItem* item)
