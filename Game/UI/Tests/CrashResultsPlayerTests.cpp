@@ -18,6 +18,7 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/ResultsTexts.h"
+#include "Game/UI/Tests/RunEndPages.h"
 #include "Game/UI/Tests/WindowHudScene.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Platform/UIKit/Panel.h"
@@ -33,90 +34,10 @@ using FenraEngine::GameObject;
 using Game::CrashPanel;
 using Game::GameController;
 using Game::PlayerController;
-
-constexpr float kResultLineY = 75.0f;
-constexpr float kResultDistanceY = -75.0f;
-
-std::string Ref(int64_t id)
-{
-    return SceneDocument::Reference(id);
-}
-
-std::string Button(const std::string& name, float duration, float delay, int64_t target = 0)
-{
-    return SceneDocument::Script("UITweenButton", R"("name": ")" + name + R"(", "duration": )" + std::to_string(duration) +
-                                                      R"(, "delay": )" + std::to_string(delay) +
-                                                      (target != 0 ? R"(, "target": )" + Ref(target) : ""));
-}
-
-std::string Label(int64_t font)
-{
-    return LabelScript(font, "");
-}
-
-// The results page (state 9): its panel object, the tweens' object with the result line and the run's distance,
-// and the results panel itself.
-void AddResults(SceneDocument& scene, int64_t root, int64_t font)
-{
-    const auto results = scene.AddGameObject("Results", {PanelScript(1.0f)}, Placement(root, 0.0f), false);
-    const int64_t tweensObject = scene.NextID();
-    const auto tweens = scene.AddGameObject(
-        "Results Tweens", {PanelScript(0.0f), Button("Show", 0.1f, 0.0f, tweensObject), SceneDocument::Script("UITweenButtonSet",
-                                                                        R"("buttons": [)" + Ref(tweensObject + 3) + "]")},
-        Placement(results.transform, 0.0f), false);
-    const auto line = scene.AddGameObject("Result Line", {Label(font)}, Placement(tweens.transform, kResultLineY));
-    const int64_t distanceText = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "RunDistanceText"}})");
-    scene.AddGameObject("Run Distance", {Label(font), SceneDocument::Script("ProvidedLabel", R"("provider": )" + Ref(distanceText))},
-                        Placement(tweens.transform, kResultDistanceY));
-    scene.AddGameObject("Results Panel",
-                        {SceneDocument::Script("RunResultsPanel", R"("tweens": )" + Ref(tweens.components[2]) +
-                                                                      R"(, "resultLabel": )" + Ref(line.components[0]) +
-                                                                      R"(, "resultTitleKey": "SCORE")")},
-                        Placement(results.transform, 0.0f));
-    scene.AddGameObject("Results Page", {SceneDocument::Script("StatePage", R"("stateId": 9)"), Button("", 0.1f, 0.0f, results.gameObject)});
-}
-
-// The crash page (state 7): the comment line, the game-over controls, the offer with its texts, countdown
-// bar, button collider and tween buttons (show, press with a delay of 0.5 s, hide, accept lasting 0.5 s).
-void AddCrashPanel(SceneDocument& scene, int64_t root, int64_t font)
-{
-    const auto crash = scene.AddGameObject("Crash", {PanelScript(1.0f)}, Placement(root, 0.0f), false);
-    const auto quip = scene.AddGameObject("Quip", {Label(font)}, Placement(crash.transform, 220.0f));
-    const auto gameOver = scene.AddGameObject("Game Over", {PanelScript(1.0f), LabelScript(font, "GAME OVER")},
-                                              Placement(crash.transform, 0.0f));
-    const auto offer = scene.AddGameObject("Offer", {PanelScript(1.0f)}, Placement(crash.transform, 0.0f));
-    const auto title = scene.AddGameObject("Offer Title", {Label(font)}, Placement(offer.transform, 0.0f));
-    const auto count = scene.AddGameObject("Offer Count", {Label(font)}, Placement(offer.transform, -60.0f));
-    const auto remaining = scene.AddGameObject("Offer Remaining", {Label(font)}, Placement(offer.transform, -120.0f));
-    const auto bar = scene.AddGameObject("Countdown Bar", {Label(font)}, Placement(offer.transform, 60.0f));
-    const auto collider = scene.AddGameObject(
-        "Offer Button", {R"({"class": "BoxCollider2D", "fields": {"m_Enabled": 0, "m_Size": {"x": 4, "y": 1}}})"},
-        Placement(offer.transform, 0.0f));
-    const auto counter = scene.AddGameObject("Counter", {}, Placement(crash.transform, 0.0f));
-    const auto hidden = scene.AddGameObject("Hidden At Start", {}, Placement(crash.transform, 0.0f));
-    const auto buttons = scene.AddGameObject("Offer Tweens", {Button("Show", 0.1f, 0.0f), Button("Press", 0.1f, 0.5f),
-                                                              Button("Hide", 0.1f, 0.0f), Button("Accept", 0.5f, 0.0f)});
-    std::string list;
-    for (int64_t id : buttons.components)
-        list += (list.empty() ? "" : ", ") + Ref(id);
-    const auto set = scene.AddGameObject("Offer Set", {SceneDocument::Script("UITweenButtonSet", R"("buttons": [)" + list + "]")});
-    scene.AddGameObject(
-        "Crash Panel",
-        {SceneDocument::Script(
-            "CrashPanel",
-            R"("quips": [{"eventName": "Flip", "textKeys": ["FLIP A"]}, {"eventName": "Wall", "textKeys": ["WALL A"]},
-                         {"eventName": "Wall", "textKeys": ["WALL B"]}, {"eventName": "Empty", "textKeys": []}],
-               "gameOverObject": )" + Ref(gameOver.gameObject) +
-                R"(, "quipLabel": )" + Ref(quip.components[0]) + R"(, "offerObject": )" + Ref(offer.gameObject) +
-                R"(, "offerTitleLabel": )" + Ref(title.components[0]) + R"(, "offerCountLabel": )" + Ref(count.components[0]) +
-                R"(, "offerRemainingLabel": )" + Ref(remaining.components[0]) + R"(, "counterObject": )" +
-                Ref(counter.gameObject) + R"(, "offerTweens": )" + Ref(set.components[0]) + R"(, "hiddenAtStart": )" +
-                Ref(hidden.gameObject) + R"(, "offerColliders": [)" + Ref(collider.components[0]) +
-                R"(], "groundOfferTitleKey": "GROUND CHANCE", "gapOfferTitleKey": "GAP CHANCE", "countdownWidgets": [)" +
-                Ref(bar.components[0]) + "]")},
-        Placement(crash.transform, 0.0f));
-    scene.AddGameObject("Crash Page", {SceneDocument::Script("StatePage", R"("stateId": 7)"), Button("", 0.1f, 0.0f, crash.gameObject)});
-}
+using run_end_test::AddCrashPanel;
+using run_end_test::AddResults;
+using run_end_test::kResultDistanceY;
+using run_end_test::kResultLineY;
 
 class CrashResultsPlayerTest : public testing::Test
 {
@@ -147,7 +68,7 @@ protected:
             // flag is read.
             const int64_t board = scene.NextID() + 2;
             scene.AddGameObject("Player", {R"({"class": "ScriptBehaviour", "fields": {"m_Script": "BoardController", "m_Enabled": 0}})",
-                                           SceneDocument::Script("PlayerController", R"("mode": 1, "board": )" + Ref(board))});
+                                           SceneDocument::Script("PlayerController", R"("mode": 1, "board": )" + SceneDocument::Reference(board))});
             scene.AddGameObject("Dialog", {SceneDocument::Script("DialogBox")});
             AddResults(scene, root, font);
             AddCrashPanel(scene, root, font);
