@@ -293,7 +293,7 @@ def add_run_end_pages(scene, root, font):
         parent=crash["transform"], layer=UI_LAYER)
     counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
     scene.game_object("Crash Panel Behaviour", [("Script:CrashPanel", {
-        "quips": [{"eventName": "Crash", "textKeys": ["Crashed"]}], "gameOverObject": ref(game_over["gameObject"]),
+        "gameOverObject": ref(game_over["gameObject"]),
         "quipLabel": ref(quip["components"][0]), "counterObject": ref(counter["gameObject"])})],
         parent=crash["transform"], layer=UI_LAYER)
     scene.game_object("Crash Page", [("Script:StatePage", {"stateId": 7}),
