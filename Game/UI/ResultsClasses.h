@@ -67,7 +67,7 @@ inline constexpr orrery::FieldDefinition kShopItemFields[] = {
     ORRERY_FIELD(TileSetShopItem, lockedIconColour)};
 inline constexpr orrery::MethodDefinition kShopItemMethods[] = {
     ORRERY_CONSTRUCTOR(TileSetShopItem, Construct), ORRERY_METHOD(TileSetShopItem, OnEnable),
-    ORRERY_METHOD(TileSetShopItem, Refresh)};
+    ORRERY_METHOD(TileSetShopItem, Refresh), ORRERY_METHOD(TileSetShopItem, OnClick)};
 inline constexpr orrery::FieldDefinition kShopFields[] = {ORRERY_FIELD(TileSetShop, items)};
 inline constexpr orrery::MethodDefinition kShopMethods[] = {
     ORRERY_METHOD(TileSetShop, Open), ORRERY_METHOD(TileSetShop, RefreshAll), ORRERY_METHOD(TileSetShop, StartPurchase),

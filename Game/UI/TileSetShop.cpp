@@ -85,6 +85,14 @@ void TileSetShopItem::Refresh()
     Show(!current, current, current ? selectedFrameColour : normalFrameColour);
 }
 
+void TileSetShopItem::OnClick()
+{
+    if (!Object::op_Implicit(button) || !button->get_isEnabled())
+        return;
+    if (TileSetShop* shop = LiveOrNull(TileSetShop::get_Instance()))
+        shop->StartPurchase(tileSet);
+}
+
 void TileSetShop::Open()
 {
     RefreshAll();

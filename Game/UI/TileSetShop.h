@@ -33,6 +33,8 @@ public:
     void Construct();
     void OnEnable() { Refresh(); }
     void Refresh();
+    // The button's action: the shop's purchase of the theme, while the button is enabled.
+    void OnClick();
 
 private:
     void Show(bool selectable, bool selected, Color frame);

@@ -155,6 +155,15 @@ TEST_F(ThemeShopPlayerTest, AThemeUnlocksOneGoalLevelBeforeTheLevelItNamesAndThe
         EXPECT_TRUE(Marked(0));
         EXPECT_EQ(NameOf(0), "DESERT");
         EXPECT_EQ(Item(0)->frameSprite->get_color(), Item(0)->selectedFrameColour);
+
+        // Pressing an entry asks to buy it only while its button is enabled.
+        Item(0)->OnClick();
+        Item(1)->OnClick();
+        m_Game->RunFrames(1);
+        EXPECT_EQ(Dialog()->visible, c.unlocked);
+        if (c.unlocked)
+            Dialog()->Decline();
+        m_Game->RunFrames(1);
     }
 }
 
