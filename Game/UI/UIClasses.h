@@ -29,7 +29,12 @@ inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlo
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kSettingsPageFields[] = {ORRERY_FIELD(SettingsPage, refreshes, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kCharacterListFields[] = {ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kCharacterListFields[] = {
+    ORRERY_FIELD(UICharacterList, scrollView), ORRERY_FIELD(UICharacterList, panels),
+    ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kCharacterListMethods[] = {
+    ORRERY_METHOD(UICharacterList, Open), ORRERY_METHOD(UICharacterList, Refresh),
+    ORRERY_METHOD(UICharacterList, ResetScroll)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
@@ -61,7 +66,8 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
         {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
          .parent = &orrery::ClassOf<Singleton<SettingsPage>>, .fields = ui_tables::kSettingsPageFields},            \
         {.namespaceName = "", .name = "UICharacterList", ORRERY_CLASS(UICharacterList),                              \
-         .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields},        \
+         .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields,  \
+         .methods = ui_tables::kCharacterListMethods},        \
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
