@@ -11,6 +11,7 @@
 
 #include "Game/Flow/Tests/LogLines.h"
 #include "Game/Presentation/BlurEffect.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/DownsampledBlur.h"
 #include "Game/Presentation/ImageEffectTexts.h"
 #include "Game/Presentation/Tests/CameraRig.h"
@@ -345,6 +346,42 @@ TEST_F(BlurEffectPlayerTest, TheDownsampledBlurWithoutIterationsShowsTheReducedC
         }
     EXPECT_LE(brightest, 70) << "the dot is averaged over a 2 x 2 block";
     EXPECT_NEAR(static_cast<double>(sum), 255.0, 24.0) << "its light is kept";
+}
+}
+}
+
+namespace blur_test
+{
+namespace
+{
+TEST(BlurEffectInTheGamePlayerTest, TheGameCameraBlursThroughItsProfileWhenAClientAsks)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(game.Start());
+    CameraController* camera = nullptr;
+    for (int frame = 0; frame < 600 && camera == nullptr; ++frame)
+    {
+        game.RunFrames(1);
+        camera = LiveOrNull(CameraController::get_Instance());
+    }
+    ASSERT_NE(camera, nullptr);
+    BlurEffect* blur = LiveOrNull(camera->blurEffect);
+    ASSERT_NE(blur, nullptr) << "the controller holds the camera's blur";
+    EXPECT_FALSE(blur->get_enabled()) << "off until a client asks";
+    BlurRequest* request = blur->GetRequest(camera->get_gameObject());
+    ASSERT_NE(request, nullptr);
+    request->strength = 1.0f;
+    blur->set_enabled(true);
+    game.RunFrames(2);
+    EXPECT_TRUE(blur->get_enabled());
+    EXPECT_GT(blur->iterations, 0) << "from the game's profile";
+    ASSERT_NE(blur->cachedBlur, nullptr);
+    EXPECT_EQ(blur->cachedBlur->get_width(), FenraEngine::Screen::get_width() >> blur->downsample);
+    request->strength = 0.0f;
+    game.RunFrames(1);
+    EXPECT_FALSE(blur->get_enabled()) << "switched off without a request";
+    game.Stop();
 }
 }
 }
