@@ -154,11 +154,7 @@ float BlurEffect::DarkenWeight(float strength)
 
 bool BlurEffect::CheckResources()
 {
-    CheckSupport(false);
-    blurMaterial = CreateMaterialForShader(blurShader, blurMaterial);
-    if (!isSupported)
-        LogNotSupported();
-    return isSupported;
+    return CheckBlurResources(blurShader, blurMaterial);
 }
 
 void BlurEffect::Update()
@@ -218,19 +214,7 @@ void BlurEffect::OnRenderImage(RenderTexture* source, RenderTexture* destination
     ReleaseCachedBlur();
     cachedBlur = RenderTexture::GetTemporary(width, height, 0, source->get_format());
     Graphics::Blit(source, cachedBlur);
-    const int32_t firstPass = altPasses != 0 ? 3 : 1;
-    for (int32_t i = 0; i < iterations; ++i)
-    {
-        const float offset = f * spread + static_cast<float>(i);
-        blurMaterial->SetVector(offsets, Vector4(offset, -offset, 0.0f, 0.0f));
-        for (int32_t pass = firstPass; pass <= firstPass + 1; ++pass)
-        {
-            RenderTexture* next = RenderTexture::GetTemporary(width, height, 0, source->get_format());
-            Graphics::Blit(cachedBlur, next, blurMaterial, pass);
-            RenderTexture::ReleaseTemporary(cachedBlur);
-            cachedBlur = next;
-        }
-    }
+    cachedBlur = RunBlurIterations(cachedBlur, blurMaterial, iterations, f * spread, altPasses != 0 ? 3 : 1, false);
     cachedBlur->set_filterMode(static_cast<FenraEngine::FilterMode>(filterMode));
     Graphics::Blit(cachedBlur, destination);
 }

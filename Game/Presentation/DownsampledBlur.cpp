@@ -33,11 +33,7 @@ void DownsampledBlur::Construct()
 
 bool DownsampledBlur::CheckResources()
 {
-    CheckSupport(false);
-    blurMaterial = CreateMaterialForShader(blurShader, blurMaterial);
-    if (!isSupported)
-        LogNotSupported();
-    return isSupported;
+    return CheckBlurResources(blurShader, blurMaterial);
 }
 
 void DownsampledBlur::OnDisable()
@@ -61,19 +57,7 @@ void DownsampledBlur::OnRenderImage(RenderTexture* source, RenderTexture* destin
     const int32_t height = source->get_height() >> downsample;
     RenderTexture* current = BilinearTemporary(width, height, source);
     Graphics::Blit(source, current, blurMaterial, kDownsamplePass);
-    const int32_t firstPass = blurType == 0 ? 1 : 3;
-    for (int32_t i = 0; i < iterations; ++i)
-    {
-        const float spread = f * blurSize + static_cast<float>(i);
-        blurMaterial->SetVector(offsets, FenraEngine::Vector4(spread, -spread, 0.0f, 0.0f));
-        for (int32_t pass = firstPass; pass <= firstPass + 1; ++pass)
-        {
-            RenderTexture* next = BilinearTemporary(width, height, source);
-            Graphics::Blit(current, next, blurMaterial, pass);
-            RenderTexture::ReleaseTemporary(current);
-            current = next;
-        }
-    }
+    current = RunBlurIterations(current, blurMaterial, iterations, f * blurSize, blurType == 0 ? 1 : 3, true);
     Graphics::Blit(current, destination);
     RenderTexture::ReleaseTemporary(current);
 }

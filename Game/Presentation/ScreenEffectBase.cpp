@@ -78,37 +78,37 @@ void ScreenEffectBase::Start()
     CheckResources();
 }
 
-Material* ScreenEffectBase::CreateMaterialForShader(Shader* shader, Material* existing)
+Material* ScreenEffectBase::MaterialForShader(Shader* shader, Material* existing, bool switchOff)
 {
     if (!LiveOrNull(shader))
     {
         FenraEngine::Debug::Log(Text(EffectLine(image_effect_texts::kMissingShader, this)));
-        set_enabled(false);
+        if (switchOff)
+            set_enabled(false);
         return nullptr;
     }
     if (shader->get_isSupported() && LiveOrNull(existing) && FenraEngine::Object::op_Equality(existing->get_shader(), shader))
         return existing;
     if (!shader->get_isSupported())
     {
-        NotSupported();
-        FenraEngine::Debug::Log(Text(ShaderLine(image_effect_texts::kUnsupportedShader, shader, this)));
+        if (switchOff)
+        {
+            NotSupported();
+            FenraEngine::Debug::Log(Text(ShaderLine(image_effect_texts::kUnsupportedShader, shader, this)));
+        }
         return nullptr;
     }
     return NewEffectMaterial(shader, HideFlags::DontSave);
 }
 
+Material* ScreenEffectBase::CreateMaterialForShader(Shader* shader, Material* existing)
+{
+    return MaterialForShader(shader, existing, true);
+}
+
 Material* ScreenEffectBase::CreateMaterial(Shader* shader, Material* existing)
 {
-    if (!LiveOrNull(shader))
-    {
-        FenraEngine::Debug::Log(Text(EffectLine(image_effect_texts::kMissingShader, this)));
-        return nullptr;
-    }
-    if (shader->get_isSupported() && LiveOrNull(existing) && FenraEngine::Object::op_Equality(existing->get_shader(), shader))
-        return existing;
-    if (!shader->get_isSupported())
-        return nullptr;
-    return NewEffectMaterial(shader, HideFlags::DontSave);
+    return MaterialForShader(shader, existing, false);
 }
 
 void ScreenEffectBase::NotSupported()
@@ -192,6 +192,39 @@ void ScreenEffectBase::DrawBorder(FenraEngine::RenderTexture* destination, Mater
         GL::End();
     }
     GL::PopMatrix();
+}
+
+bool ScreenEffectBase::CheckBlurResources(Shader* shader, Material*& material)
+{
+    CheckSupport(false);
+    material = CreateMaterialForShader(shader, material);
+    if (!isSupported)
+        LogNotSupported();
+    return isSupported;
+}
+
+FenraEngine::RenderTexture* ScreenEffectBase::RunBlurIterations(FenraEngine::RenderTexture* texture, Material* material,
+                                                                int32_t iterations, float spread, int32_t firstPass,
+                                                                bool bilinear)
+{
+    using FenraEngine::RenderTexture;
+    orrery::String* offsets = Text(image_effect_texts::kOffsetsProperty);
+    for (int32_t i = 0; i < iterations; ++i)
+    {
+        const float offset = spread + static_cast<float>(i);
+        material->SetVector(offsets, FenraEngine::Vector4(offset, -offset, 0.0f, 0.0f));
+        for (int32_t pass = firstPass; pass <= firstPass + 1; ++pass)
+        {
+            RenderTexture* next =
+                RenderTexture::GetTemporary(texture->get_width(), texture->get_height(), 0, texture->get_format());
+            if (bilinear)
+                next->set_filterMode(FenraEngine::FilterMode::Bilinear);
+            FenraEngine::Graphics::Blit(texture, next, material, pass);
+            RenderTexture::ReleaseTemporary(texture);
+            texture = next;
+        }
+    }
+    return texture;
 }
 
 void SimpleImageEffect::Construct()

@@ -42,9 +42,22 @@ public:
     // Draws one-texel strips along the four edges of the texture with each pass of the material.
     void DrawBorder(FenraEngine::RenderTexture* destination, FenraEngine::Material* material);
 
+    // The blur effects' resource check: support without depth and the material of the shader.
+    bool CheckBlurResources(FenraEngine::Shader* shader, FenraEngine::Material*& material);
+    // Blur iterations on temporaries of the texture's size: iteration i sets the offsets property to
+    // (spread + i, -(spread + i)) and runs the pass pair from firstPass; each step's texture replaces and
+    // releases the one before. The last result, still held.
+    static FenraEngine::RenderTexture* RunBlurIterations(FenraEngine::RenderTexture* texture,
+                                                         FenraEngine::Material* material, int32_t iterations,
+                                                         float spread, int32_t firstPass, bool bilinear);
+
     bool supportHdrTextures;
     bool computeSupported;
     bool isSupported;
+
+private:
+    FenraEngine::Material* MaterialForShader(FenraEngine::Shader* shader, FenraEngine::Material* existing,
+                                             bool switchOff);
 };
 
 class SimpleImageEffect : public FenraEngine::ScriptBehaviour

@@ -331,6 +331,24 @@ TEST_F(BlurEffectPlayerTest, TheBaseReusesItsMaterialAndAMissingShaderSwitchesTh
     EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, image_effect_texts::kMissingShader).size(), 2u);
 }
 
+TEST_F(BlurEffectPlayerTest, TheSimpleEffectNeedsASupportedShaderAndMakesItsMaterialOnce)
+{
+    Play(kKernelTestEffect);
+    GameObject* carrier = NewCarrier("Simple Effects");
+    auto* without = carrier->AddComponent<SimpleImageEffect>();
+    auto* with = carrier->AddComponent<SimpleImageEffect>();
+    with->shader = m_Effect->blurShader;
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(without->get_enabled()) << "no shader";
+    EXPECT_TRUE(with->get_enabled());
+    FenraEngine::Material* material = with->get_Material();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(with->get_Material(), material);
+    EXPECT_EQ(static_cast<int32_t>(material->get_hideFlags()), 61);
+    with->set_enabled(false);
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(material)) << "destroyed when the effect is switched off";
+}
+
 TEST_F(BlurEffectPlayerTest, TheDownsampledBlurWithoutIterationsShowsTheReducedCopy)
 {
     Play(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "DownsampledBlur", "iterations": 0, "downsample": 1}})");

@@ -323,6 +323,18 @@ TEST_F(FeedbackPanelPlayerTest, TheReportArrivesWholeAfterAtLeastTheMinimumSendi
     EXPECT_EQ(m_Panel->secondInput->get_text()->GetLength(), 0);
     EXPECT_EQ(m_Panel->selectedCategory->ToUtf8(), "General");
     EXPECT_EQ(PlayerPrefs::GetString(Text(feedback_texts::kRememberedInputKey))->ToUtf8(), "rider@example.com");
+
+    m_Game.Stop();
+    GameTestScene restarted;
+    ASSERT_TRUE(restarted.Build(Scene("/report").Text()));
+    ASSERT_TRUE(restarted.Start());
+    restarted.RunFrames(1);
+    FeedbackPanel* panel = FeedbackPanel::get_Instance();
+    panel->Open();
+    EXPECT_EQ(panel->firstInput->get_text()->ToUtf8(), "rider@example.com") << "remembered across a restart";
+    ForgetStoredKeys();
+    m_Panel = nullptr;
+    restarted.Stop();
 }
 
 TEST_F(FeedbackPanelPlayerTest, AFailedPostOnlyLogsAWarningAndClearsTheFormAsAfterASuccess)
