@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
-#include "Runtime/Objects/EngineMessage.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformMessages.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
 constinit ClassTypeRecord CanvasGroup::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,
@@ -17,10 +18,10 @@ constinit ClassTypeRecord CanvasGroup::s_ClassTypeRecord{.base = &Behaviour::s_C
                                                          .size = sizeof(CanvasGroup),
                                                          .flagA = true};
 
-namespace
-{
 RegisteredEngineMessage kCanvasGroupChangedMessage("OnCanvasGroupChanged", kMessageForScripts, nullptr);
 
+namespace
+{
 // A load made by a script-created copy (both flags) announces nothing.
 constexpr int32_t kQuietAwakeFlags = 1 | 4;
 
@@ -36,6 +37,21 @@ void SendDownTheSubtree(Transform& transform)
     for (size_t child = 0; child < transform.GetChildCount(); ++child)
         SendDownTheSubtree(*transform.GetChild(child));
 }
+
+// A reparented subtree or a changed child list is announced by an enabled group.
+void NotifyWhenEnabled(Object* receiver, int, MessageData&)
+{
+    auto* group = static_cast<CanvasGroup*>(receiver);
+    if (group->GetEnabled())
+        group->NotifyChanged();
+}
+}
+
+void CanvasGroup::InitializeClass()
+{
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(s_ClassTypeRecord, kTransformParentChangedMessage, &NotifyWhenEnabled, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kTransformChildrenChangedMessage, &NotifyWhenEnabled, nullptr);
 }
 
 void CanvasGroup::SetAlpha(float alpha)
@@ -100,5 +116,5 @@ float ComputeCanvasGroupAlpha(const Transform* start, const Transform* stop, flo
 
 void RegisterClass_CanvasGroup(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&CanvasGroup::s_ClassTypeRecord});
+    registry.RegisterClass({&CanvasGroup::s_ClassTypeRecord, &CanvasGroup::InitializeClass});
 }

@@ -7,6 +7,7 @@
 // the "OnCanvasGroupChanged" message that every change sends down the subtree.
 
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/EngineMessage.h"
 
 class ClassTypeRegistry;
 class Transform;
@@ -34,6 +35,9 @@ public:
     void AddToManager() override { NotifyChanged(); }
     void RemoveFromManager() override { NotifyChanged(); }
 
+    // Registers the group's handlers of the transform tree's changes.
+    static void InitializeClass();
+
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
@@ -42,6 +46,9 @@ private:
     bool m_BlocksRaycasts = true;
     bool m_IgnoreParentGroups = false;
 };
+
+// Sent down a group's subtree when one of its values or its place changes.
+extern RegisteredEngineMessage kCanvasGroupChangedMessage;
 
 // The product of the enabled groups' alphas from start up to (not including)
 // stop, times inherited; a group that ignores its parents ends the walk

@@ -1,5 +1,5 @@
-// The canvas group's alpha: clamping, and the product of the enabled groups
-// up the hierarchy to a stop transform.
+// The canvas group's alpha: clamping, the change message down the subtree,
+// and the product of the enabled groups up the hierarchy to a stop transform.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,22 @@
 
 namespace
 {
+int s_ChangedMessages = 0;
+
+void CountChange(Object*, int, MessageData&)
+{
+    ++s_ChangedMessages;
+}
+
 class CanvasGroupTest : public testing::Test
 {
 protected:
     CanvasGroupTest()
     {
         StartGameObjectClasses();
+        CanvasGroup::InitializeClass();
+        GetEngineMessageHandler().SetMessageHandler(Transform::s_ClassTypeRecord, kCanvasGroupChangedMessage,
+                                                    &CountChange, nullptr);
         GetEngineMessageHandler().BuildSupportTable();
     }
     ~CanvasGroupTest() override
@@ -67,6 +77,32 @@ TEST_F(CanvasGroupTest, AlphaIsClampedToTheUnitRange)
     EXPECT_TRUE(GroupOf(root).GetInteractable());
     EXPECT_TRUE(GroupOf(root).GetBlocksRaycasts());
     EXPECT_FALSE(GroupOf(root).GetIgnoreParentGroups());
+}
+
+TEST_F(CanvasGroupTest, AChangeIsAnnouncedToTheWholeSubtreeOfAnEnabledGroup)
+{
+    Transform& root = Add(nullptr, 1.0f);
+    Transform& child = Add(&root, -1.0f);
+    Add(&child, -1.0f);
+    Transform& outsider = Add(nullptr, -1.0f);
+    const struct
+    {
+        const char* what;
+        bool enabled;
+        float alpha;
+        int messages;
+    } cases[] = {{"a new alpha", true, 0.5f, 3}, {"the same alpha", true, 0.5f, 0}, {"a disabled group", false, 0.2f, 0}};
+    for (const auto& test : cases)
+    {
+        GroupOf(root).SetEnabled(test.enabled);
+        s_ChangedMessages = 0;
+        GroupOf(root).SetAlpha(test.alpha);
+        EXPECT_EQ(s_ChangedMessages, test.messages) << test.what;
+    }
+    GroupOf(root).SetEnabled(true);
+    s_ChangedMessages = 0;
+    outsider.SetParent(&root, 0);
+    EXPECT_EQ(s_ChangedMessages, 4) << "a transform moved below the group: the group's whole subtree hears it";
 }
 
 TEST_F(CanvasGroupTest, TheAlphaProductCoversTheEnabledGroupsBelowTheStopTransform)
