@@ -331,6 +331,16 @@ TEST_F(BlurEffectPlayerTest, TheBaseReusesItsMaterialAndAMissingShaderSwitchesTh
     EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, image_effect_texts::kMissingShader).size(), 2u);
 }
 
+TEST_F(BlurEffectPlayerTest, DepthSupportAsksTheCameraForADepthTexture)
+{
+    Play(kKernelTestEffect);
+    m_Camera->set_depthTextureMode(FenraEngine::DepthTextureMode::None);
+    EXPECT_TRUE(m_Effect->CheckSupport(false));
+    EXPECT_EQ(static_cast<int32_t>(m_Camera->get_depthTextureMode()), 0);
+    EXPECT_TRUE(m_Effect->CheckSupport(true));
+    EXPECT_EQ(static_cast<int32_t>(m_Camera->get_depthTextureMode()) & 1, 1);
+}
+
 TEST_F(BlurEffectPlayerTest, TheSimpleEffectNeedsASupportedShaderAndMakesItsMaterialOnce)
 {
     Play(kKernelTestEffect);
