@@ -98,10 +98,17 @@ protected:
         dot->AddComponent<FenraEngine::MeshRenderer>()->set_material(material);
     }
 
+    // The last of three frames presented (a render thread presents a frame behind the loop).
     camera_test::CapturedFrame Capture()
     {
+        const std::string folder = m_Frames.Path() + "/" + std::to_string(++m_Captures);
+        StartFrameCapture(folder);
+        m_Game.RunFrames(3);
+        StopFrameCapture();
         camera_test::CapturedFrame frame;
-        EXPECT_TRUE(camera_test::CaptureOneFrame(m_Game, m_Frames.Path() + "/" + std::to_string(++m_Captures), frame));
+        for (int written = 3; written > 0 && frame.rgba.empty(); --written)
+            ReadPNGFile(folder + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width, frame.height);
+        EXPECT_FALSE(frame.rgba.empty()) << "no frame written";
         return frame;
     }
 
@@ -142,10 +149,15 @@ protected:
     int m_DotX = 0, m_DotY = 0;
 };
 
+// The drawing tests, run on the device directly and through its render thread.
+class BlurPixelsThroughTheDevice : public BlurEffectPlayerTest
+{
+};
+
 const char* const kKernelTestEffect =
     R"({"class": "ScriptBehaviour", "fields": {"m_Script": "BlurEffect", "scaleWithScreen": 0, "darkenAmount": 0, "altPasses": 0}})";
 
-TEST_F(BlurEffectPlayerTest, TheBlurOfADotSpreadsByEitherKernelsWeights)
+TEST_F(BlurPixelsThroughTheDevice, TheBlurOfADotSpreadsByEitherKernelsWeights)
 {
     Play(kKernelTestEffect);
     FindDot();
@@ -174,7 +186,7 @@ TEST_F(BlurEffectPlayerTest, TheBlurOfADotSpreadsByEitherKernelsWeights)
     }
 }
 
-TEST_F(BlurEffectPlayerTest, DarkeningStartsAtHalfStrengthAndIsFullAtFullStrength)
+TEST_F(BlurPixelsThroughTheDevice, DarkeningStartsAtHalfStrengthAndIsFullAtFullStrength)
 {
     Play(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "BlurEffect", "scaleWithScreen": 0, "darkenAmount": 0.5, "altPasses": 0}})",
          {6.5f, 9.75f, 13.0f});
@@ -289,7 +301,7 @@ TEST_F(BlurEffectPlayerTest, APausedFullBlurStopsTheCameraUntilTheStrengthDropsO
     EXPECT_EQ(m_Camera->get_cullingMask(), mask) << "restored when time runs";
 }
 
-TEST_F(BlurEffectPlayerTest, WithoutBlurTheImagePassesAndTheEffectSwitchesOff)
+TEST_F(BlurPixelsThroughTheDevice, WithoutBlurTheImagePassesAndTheEffectSwitchesOff)
 {
     Play(kKernelTestEffect);
     FindDot();
@@ -359,7 +371,7 @@ TEST_F(BlurEffectPlayerTest, TheSimpleEffectNeedsASupportedShaderAndMakesItsMate
     EXPECT_FALSE(FenraEngine::Object::op_Implicit(material)) << "destroyed when the effect is switched off";
 }
 
-TEST_F(BlurEffectPlayerTest, TheDownsampledBlurWithoutIterationsShowsTheReducedCopy)
+TEST_F(BlurPixelsThroughTheDevice, TheDownsampledBlurWithoutIterationsShowsTheReducedCopy)
 {
     Play(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "DownsampledBlur", "iterations": 0, "downsample": 1}})");
     ASSERT_NE(m_Downsampled, nullptr);
