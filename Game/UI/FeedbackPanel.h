@@ -39,9 +39,6 @@ public:
     void Submit();
     void OnCategoryChanged();
 
-    // The form fields in their posted order: (name, value) pairs.
-    orrery::ArrayOf<orrery::String*>* BuildFormValues();
-
     FenraEngine::UI::InputField* firstInput;
     FenraEngine::UI::InputField* secondInput;
     LabelledSlider* firstRating;
@@ -79,6 +76,8 @@ public:
     FenraEngine::GameObject* secondConfirmationObject;
 
 private:
+    // The form fields in their posted order: (name, value) pairs.
+    orrery::ArrayOf<orrery::String*>* BuildFormValues();
     void ResetForm();
     void RestoreHidden();
     void UpdateSubmitState();

@@ -38,7 +38,7 @@ public:
     void set_value(int32_t value);
     // The caption shows the current option's text (empty without options).
     void RefreshShownValue();
-    orrery::List<OptionData*>* get_options() { return m_Options->m_Options; }
+    orrery::List<OptionData*>* get_options() { return m_Options != nullptr ? m_Options->m_Options : nullptr; }
 
     Text* m_CaptionText;
     int32_t m_Value;
