@@ -17,6 +17,8 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Screen.h"
@@ -37,6 +39,35 @@ using FenraEngine::GameObject;
 using FenraEngine::Vector3;
 
 constexpr int kTolerance = 3;
+constexpr const char* kProbeAssemblyFile = "BlurTests.dll";
+
+// Copies the camera's image through a temporary texture with a white border drawn on it.
+class BorderProbe : public ScreenEffectBase
+{
+public:
+    bool CheckResources() override { return true; }
+    void OnRenderImage(FenraEngine::RenderTexture* source, FenraEngine::RenderTexture* destination)
+    {
+        using FenraEngine::RenderTexture;
+        auto* white = orrery::New<FenraEngine::Material>();
+        white->Construct(FenraEngine::Shader::Find(Text("Hidden/BlitCopy")));
+        white->SetTexture(Text("_MainTex"), FenraEngine::Texture2D::get_whiteTexture());
+        RenderTexture* bordered = RenderTexture::GetTemporary(source->get_width(), source->get_height(), 0, source->get_format());
+        FenraEngine::Graphics::Blit(source, bordered);
+        DrawBorder(bordered, white);
+        FenraEngine::Graphics::Blit(bordered, destination);
+        RenderTexture::ReleaseTemporary(bordered);
+        FenraEngine::Object::Destroy(white);
+    }
+};
+
+const orrery::MethodDefinition kBorderProbeMethods[] = {ORRERY_METHOD(BorderProbe, OnRenderImage)};
+const orrery::ClassDefinition kProbeClasses[] = {
+    {.namespaceName = "", .name = "BorderProbe", ORRERY_CLASS(BorderProbe), .parent = &orrery::ClassOf<ScreenEffectBase>,
+     .methods = kBorderProbeMethods},
+};
+const orrery::AssemblyDefinition kProbeAssembly{"BlurTests", kProbeClasses};
+const bool s_ProbesRegistered = (orrery::RegisterAssembly(kProbeAssembly), true);
 
 // A profile of one level per strength asked: each gives no downsampling, one iteration and a spread of one texel.
 std::string ProfileOfUnitSpread(const std::vector<float>& sizes)
@@ -69,7 +100,8 @@ protected:
         std::string references = R"("blurShader": )" + SceneDocument::Reference(shader);
         if (script.find("\"BlurEffect\"") != std::string::npos)
             references += R"(, "profile": )" + SceneDocument::Reference(profile);
-        script.insert(script.rfind('}') - 1, (script.find("\"fields\"") != std::string::npos ? ", " : "") + references);
+        if (script.find("Probe") == std::string::npos)
+            script.insert(script.rfind('}') - 1, ", " + references);
         scene.AddGameObject("Main Camera",
             {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 0, "a": 1},
                 "orthographic": true, "orthographic size": 360, "near clip plane": 0.3, "far clip plane": 100}})", script},
@@ -140,7 +172,7 @@ protected:
 
     static int Red(const camera_test::CapturedFrame& frame, int x, int y) { return frame.At(x, y)[0]; }
 
-    GameTestScene m_Game;
+    GameTestScene m_Game{{kProbeAssemblyFile}};
     TemporaryFolder m_Frames;
     int m_Captures = 0;
     FenraEngine::Camera* m_Camera = nullptr;
@@ -205,6 +237,22 @@ TEST_F(BlurPixelsThroughTheDevice, DarkeningStartsAtHalfStrengthAndIsFullAtFullS
         const float centre = 255.0f * (6.0f / 16) * (6.0f / 16) * (1.0f - 0.5f * test.darkenWeight);
         EXPECT_NEAR(Red(frame, m_DotX, m_DotY), centre, kTolerance);
     }
+}
+
+TEST_F(BlurPixelsThroughTheDevice, TheBorderIsOneTexelWideOnEveryEdge)
+{
+    Play(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "BlurTests.dll:BorderProbe"}})");
+    const camera_test::CapturedFrame frame = Capture();
+    ASSERT_GT(frame.width, 4);
+    const struct
+    {
+        int x, y;
+        bool white;
+    } cases[] = {{0, frame.height / 2, true},  {frame.width - 1, frame.height / 2, true}, {frame.width / 3, 0, true},
+                 {frame.width / 3, frame.height - 1, true}, {1, frame.height / 2, false}, {frame.width - 2, frame.height / 2, false},
+                 {frame.width / 3, 1, false}, {frame.width / 3, frame.height - 2, false}};
+    for (const auto& test : cases)
+        EXPECT_EQ(Red(frame, test.x, test.y) > 250, test.white) << test.x << ", " << test.y;
 }
 
 TEST_F(BlurEffectPlayerTest, RequestSlotsGoToTheirOwnersAndTheStrongestActiveOneCounts)
