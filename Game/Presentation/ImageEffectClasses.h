@@ -90,7 +90,8 @@ inline constexpr orrery::MethodDefinition kBlurEffectMethods[] = {
          .parent = &orrery::ClassOf<ScreenEffectBase>, .fields = image_effect_tables::kDownsampledBlurFields,        \
          .methods = image_effect_tables::kDownsampledBlurMethods},                                                   \
         {.namespaceName = "", .name = "BlurRequest", ORRERY_CLASS(BlurRequest),                                      \
-         .parent = &orrery::ClassOf<orrery::Object>, .fields = image_effect_tables::kBlurRequestFields,             \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = image_effect_tables::kBlurRequestFields,                                                          \
          .methods = image_effect_tables::kBlurRequestMethods},                                                       \
         {.namespaceName = "", .name = "BlurLevel", ORRERY_CLASS(BlurLevel), .parent = &orrery::ClassOf<orrery::ValueType>, \
          .typeAttributes = image_effect_tables::kSerializableValue, .fields = image_effect_tables::kBlurLevelFields}, \
