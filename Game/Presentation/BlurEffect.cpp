@@ -1,6 +1,7 @@
 #include "Game/Presentation/BlurEffect.h"
 
 #include "Game/Presentation/ImageEffectTexts.h"
+#include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -183,7 +184,12 @@ void BlurEffect::UpdateParameters()
         return;
     blurSize = baseSize * GetStrength();
     if (scaleWithScreen)
-        blurSize *= Mathf::Pow(static_cast<float>(FenraEngine::Screen::get_width()) / referenceWidth, screenExponent);
+    {
+        // The width the page manager measured; the screen's own without one.
+        UIPages* pages = LiveOrNull(UIPages::get_Instance());
+        const float width = pages != nullptr ? pages->screenWidth : static_cast<float>(FenraEngine::Screen::get_width());
+        blurSize *= Mathf::Pow(width / referenceWidth, screenExponent);
+    }
     profile->Evaluate(blurSize, downsample, iterations, spread);
 }
 

@@ -15,6 +15,7 @@
 #include "Game/Presentation/DownsampledBlur.h"
 #include "Game/Presentation/ImageEffectTexts.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/Registration.h"
@@ -464,6 +465,10 @@ TEST(BlurEffectInTheGamePlayerTest, TheGameCameraBlursThroughItsProfileWhenAClie
     game.RunFrames(2);
     EXPECT_TRUE(blur->get_enabled());
     EXPECT_GT(blur->iterations, 0) << "from the game's profile";
+    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    ASSERT_NE(pages, nullptr);
+    EXPECT_NEAR(blur->blurSize, 13.0f * std::pow(pages->screenWidth / 845.0f, 0.8f), 0.01f)
+        << "scaled by the width the page manager measured";
     ASSERT_NE(blur->cachedBlur, nullptr);
     EXPECT_EQ(blur->cachedBlur->get_width(), FenraEngine::Screen::get_width() >> blur->downsample);
     request->strength = 0.0f;
