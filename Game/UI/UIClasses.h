@@ -5,7 +5,6 @@
 #include "Game/UI/DistanceSpacingScaler.h"
 #include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
-#include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/ModeUnlockPopups.h"
@@ -37,9 +36,6 @@ inline constexpr orrery::MethodDefinition kCharacterListMethods[] = {
     ORRERY_METHOD(UICharacterList, ResetScroll)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
-inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
-    ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
-    ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
@@ -72,8 +68,6 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
-        {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
     {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                    \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
         .methods = ui_tables::kToggleMethods},                                                                       \

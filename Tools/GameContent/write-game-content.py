@@ -476,14 +476,23 @@ def write_level1(scripts):
     measuring = scene.game_object("Measuring Camera", [("Camera", {"m_Enabled": 0, "orthographic": True,
                                                                    "orthographic size": 7})])
     follower = scene.game_object("Camera Follower", [])
+    # The blur behind menus and popups (switched on by the clients that ask for it): its shader and the
+    # levels of its profile by blur size.
+    blur_shader = scene.add("Shader", None, shader="Shaders/Game/Blur.json")
+    blur_profile = scene.asset("BlurProfile", "Blur Profile", {"sizeScale": 1, "levels": [
+        {"threshold": 0, "downsample": 0, "iterations": 1, "spreadOffset": 0},
+        {"threshold": 4, "downsample": 1, "iterations": 2, "spreadOffset": 2},
+        {"threshold": 10, "downsample": 2, "iterations": 2, "spreadOffset": 6}]})
     camera_transform = scene.next_id + 1
+    blur_effect = scene.next_id + 3
     scene.game_object("Main Camera", [
         ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.32, 0.46, 0.72), "orthographic": True,
                     "orthographic size": 7, "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
+        ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
         ("Script:CameraController", {"tracking": 1, "measuringCamera": ref(measuring["components"][0]),
                                      "follower": ref(follower["transform"]), "menuTarget": ref(camera_transform),
                                      "player": ref(player["components"][1]),
-                                     "playerTransform": ref(player["transform"])})],
+                                     "playerTransform": ref(player["transform"]), "blurEffect": ref(blur_effect)})],
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
     # The world's systems: generation settings, terrain, biomes, items.
