@@ -6,6 +6,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/MotionTexts.h"
 #include "Game/UI/OnScreenLog.h"
 #include "Game/Util/GameTexts.h"
@@ -73,6 +74,12 @@ void PlayStateAlphaFader::Update()
         shown = true;
         FadeTo(1.0f, fadeInTime, static_cast<int32_t>(FenraTween::EaseKind::OutQuad));
     }
+}
+
+void FlashMeshAssigner::Start()
+{
+    if (Object::op_Implicit(flashLine) && Object::op_Implicit(meshFilter))
+        meshFilter->set_mesh(LightningFlash::Create(flashLine));
 }
 
 void HoldRevealPanel::Awake()

@@ -6,6 +6,8 @@
 #include "Platform/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game
 {
@@ -49,6 +51,16 @@ public:
     void Awake();
     void OnEnable();
     void Update();
+};
+
+// Gives its mesh filter the flash ribbon of a line at start.
+class FlashMeshAssigner : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::LineRenderer* flashLine;
+    FenraEngine::MeshFilter* meshFilter;
+
+    void Start();
 };
 
 // Ten colours picked by index; their alpha byte is 1.

@@ -5,6 +5,7 @@
 #include "Game/Presentation/DisplayComponents.h"
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/MotionComponents.h"
+#include "Game/Presentation/PathVisualizer.h"
 #include "Game/Presentation/SeededEffect.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -81,6 +82,15 @@ inline constexpr orrery::FieldDefinition kRevealPanelFields[] = {
 inline constexpr orrery::MethodDefinition kRevealPanelMethods[] = {
     ORRERY_METHOD(HoldRevealPanel, Awake), ORRERY_METHOD(HoldRevealPanel, OnEnable), ORRERY_METHOD(HoldRevealPanel, Update)};
 inline constexpr orrery::MethodDefinition kIndexPaletteMethods[] = {ORRERY_METHOD(IndexPalette, GetColor)};
+inline constexpr orrery::FieldDefinition kFlashAssignerFields[] = {ORRERY_FIELD(FlashMeshAssigner, flashLine),
+                                                                   ORRERY_FIELD(FlashMeshAssigner, meshFilter)};
+inline constexpr orrery::MethodDefinition kFlashAssignerMethods[] = {ORRERY_METHOD(FlashMeshAssigner, Start)};
+inline constexpr orrery::FieldDefinition kPathVisualizerFields[] = {
+    ORRERY_FIELD(PathVisualizer, particlePrefab), ORRERY_FIELD(PathVisualizer, linePrefab),
+    ORRERY_FIELD(PathVisualizer, particleSize), ORRERY_FIELD(PathVisualizer, pathAlpha)};
+inline constexpr orrery::MethodDefinition kPathVisualizerMethods[] = {
+    ORRERY_CONSTRUCTOR(PathVisualizer, Construct), ORRERY_METHOD(PathVisualizer, Start),
+    ORRERY_METHOD(PathVisualizer, KindColor), ORRERY_METHOD(PathVisualizer, DirectionToEuler)};
 }
 
 #define GAME_MOTION_BEHAVIOUR(Type, Fields, Methods)                                                                  \
@@ -98,5 +108,7 @@ inline constexpr orrery::MethodDefinition kIndexPaletteMethods[] = {ORRERY_METHO
         GAME_MOTION_BEHAVIOUR(ParentSway, kParentSwayFields, kParentSwayMethods),                                     \
         GAME_MOTION_BEHAVIOUR(PlayStateAlphaFader, kAlphaFaderFields, kAlphaFaderMethods),                            \
         GAME_MOTION_BEHAVIOUR(HoldRevealPanel, kRevealPanelFields, kRevealPanelMethods),                              \
+        GAME_MOTION_BEHAVIOUR(FlashMeshAssigner, kFlashAssignerFields, kFlashAssignerMethods),                        \
+        GAME_MOTION_BEHAVIOUR(PathVisualizer, kPathVisualizerFields, kPathVisualizerMethods),                         \
         {.namespaceName = "", .name = "IndexPalette", ORRERY_CLASS(IndexPalette), .parent = &orrery::ClassOf<orrery::Object>, \
          .methods = motion_tables::kIndexPaletteMethods}

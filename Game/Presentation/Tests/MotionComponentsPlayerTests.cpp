@@ -11,6 +11,9 @@
 #include "Game/Presentation/DisplayComponents.h"
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/MotionComponents.h"
+#include "Game/Presentation/PathVisualizer.h"
+#include "Game/Player/PathRecorder.h"
+#include "Game/Flow/SmallRecords.h"
 #include "Game/UI/OnScreenLog.h"
 #include "Platform/UIKit/Label.h"
 #include "Platform/UIKit/Widget.h"
@@ -302,6 +305,89 @@ TEST_F(DisplayComponentsPlayerTest, AReleasedPanelFinishesRevealingThenHides)
     EXPECT_EQ(panel->progress, 0.0f);
     const std::string log = Find("Log")->GetComponent<FenraUI::Label>()->get_text()->ToUtf8();
     EXPECT_EQ(log, "HoldRevealPanel: shownHoldRevealPanel: hidden");
+}
+}
+}
+
+namespace motion_test
+{
+namespace
+{
+class PathViewPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneDocument scene;
+        scene.AddGameObject("Recorder", {SceneDocument::Script("PathRecorder")});
+        const auto line = scene.AddGameObject("Path Line", {R"({"class": "LineRenderer", "fields": {}})"}, "{}", false);
+        scene.AddGameObject("Paths", {SceneDocument::Script("PathVisualizer", R"("linePrefab": )" + SceneDocument::Reference(line.gameObject))});
+        const std::string lineRenderer = R"({"class": "LineRenderer", "fields": {"m_Parameters": {"widthMultiplier": 0.5}}})";
+        const int64_t flash = scene.NextID();
+        scene.AddGameObject("Flash", {lineRenderer, R"({"class": "MeshFilter", "fields": {}})",
+                                      SceneDocument::Script("FlashMeshAssigner", R"("flashLine": )" + SceneDocument::Reference(flash + 2) +
+                                                                                     R"(, "meshFilter": )" + SceneDocument::Reference(flash + 3))});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+    }
+    static Game::PathData* Path(std::initializer_list<Vector3> points)
+    {
+        auto* path = orrery::New<Game::PathData>();
+        path->Construct();
+        for (const Vector3& point : points)
+        {
+            auto* sample = orrery::New<Game::PathSample>();
+            sample->Construct(point.x, point.y, point.z, 0);
+            path->samples->Add(sample);
+        }
+        return path;
+    }
+
+    GameTestScene m_Game;
+};
+
+TEST_F(PathViewPlayerTest, EachRecordedPathBecomesALineThroughItsSamples)
+{
+    Game::PathRecorder* recorder = Game::PathRecorder::get_Instance();
+    ASSERT_NE(recorder, nullptr);
+    recorder->loadedPaths = orrery::New<Game::PathCollection>();
+    recorder->loadedPaths->Construct();
+    recorder->loadedPaths->paths->Add(Path({Vector3(0, 0, 0), Vector3(1, 2, 0), Vector3(3, 1, 0)}));
+    recorder->loadedPaths->paths->Add(Path({Vector3(5, 5, 0), Vector3(6, 5, 0)}));
+    auto* view = Find("Paths")->GetComponent<Game::PathVisualizer>();
+    view->Start();
+    EXPECT_FLOAT_EQ(view->pathAlpha, 0.5f);
+    FenraEngine::Transform* own = view->get_transform();
+    ASSERT_EQ(own->get_childCount(), 2);
+    auto* first = own->GetChild(0)->GetComponent<FenraEngine::LineRenderer>();
+    ASSERT_EQ(first->get_positionCount(), 3);
+    EXPECT_EQ(first->GetPosition(1), Vector3(1, 2, 0));
+    EXPECT_EQ(own->GetChild(1)->GetComponent<FenraEngine::LineRenderer>()->get_positionCount(), 2);
+}
+
+TEST_F(PathViewPlayerTest, KindColoursAndTheFlashRibbonOfALine)
+{
+    struct Case
+    {
+        int kind;
+        FenraEngine::Color expected;
+    };
+    const Case cases[] = {{0, {1, 1, 1, 0.25f}}, {1, {0, 1, 1, 0.25f}}, {2, {0, 1, 0, 1}}, {3, {0, 0, 1, 1}}, {7, {1, 1, 1, 1}}};
+    for (const Case& c : cases)
+    {
+        const FenraEngine::Color color = Game::PathVisualizer::KindColor(c.kind, 0.25f);
+        EXPECT_EQ(color.r, c.expected.r) << c.kind;
+        EXPECT_EQ(color.g, c.expected.g) << c.kind;
+        EXPECT_EQ(color.b, c.expected.b) << c.kind;
+        EXPECT_EQ(color.a, c.expected.a) << c.kind;
+    }
+    // The flash mesh was made from the line at start: two vertices a point.
+    auto* line = Find("Flash")->GetComponent<FenraEngine::LineRenderer>();
+    line->set_positionCount(3);
+    Find("Flash")->GetComponent<Game::FlashMeshAssigner>()->Start();
+    FenraEngine::Mesh* mesh = Find("Flash")->GetComponent<FenraEngine::MeshFilter>()->get_sharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->get_vertexCount(), 6);
 }
 }
 }

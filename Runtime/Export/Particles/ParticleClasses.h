@@ -11,6 +11,7 @@ namespace FenraEngine::particle_tables
 inline constexpr orrery::MethodDefinition kParticleSystemMethods[] = {
     ORRERY_METHOD(ParticleSystem, Play),
     ORRERY_METHOD(ParticleSystem, Stop),
+    ORRERY_METHOD(ParticleSystem, Pause),
     ORRERY_METHOD(ParticleSystem, get_isPlaying),
     ORRERY_METHOD(ParticleSystem, Clear),
     ORRERY_METHOD(ParticleSystem, Simulate),
@@ -32,7 +33,8 @@ inline constexpr orrery::FieldDefinition kParticleFields[] = {
     ORRERY_FIELD(ParticleSystem::Particle, remainingLifetime, orrery::kFieldPrivate),
     ORRERY_FIELD(ParticleSystem::Particle, startLifetime, orrery::kFieldPrivate),
     ORRERY_FIELD(ParticleSystem::Particle, startSize, orrery::kFieldPrivate),
-    ORRERY_FIELD(ParticleSystem::Particle, startColor, orrery::kFieldPrivate)};
+    ORRERY_FIELD(ParticleSystem::Particle, startColor, orrery::kFieldPrivate),
+    ORRERY_FIELD(ParticleSystem::Particle, rotation3D, orrery::kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kParticleMethods[] = {ORRERY_METHOD(ParticleSystem::Particle, set_startColor),
                                                                 ORRERY_METHOD(ParticleSystem::Particle, get_startColor)};
 }

@@ -16,6 +16,12 @@ void ParticleSystem::Stop()
     s_Call(this);
 }
 
+void ParticleSystem::Pause()
+{
+    static orrery::InternalCall<void(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::Pause()");
+    s_Call(this);
+}
+
 bool ParticleSystem::get_isPlaying()
 {
     static orrery::InternalCall<bool(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_isPlaying()");

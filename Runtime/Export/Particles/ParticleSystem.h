@@ -22,6 +22,8 @@ public:
         float startLifetime;
         float startSize;
         Color32 startColor;
+        // Euler angles in degrees.
+        Vector3 rotation3D;
         void set_startColor(Color32 color) { startColor = color; }
         Color32 get_startColor() { return startColor; }
     };
@@ -29,6 +31,8 @@ public:
     // With its child systems.
     void Play();
     void Stop();
+    // Holds the particles where they are.
+    void Pause();
     bool get_isPlaying();
     // Removes the live particles.
     void Clear(bool withChildren);

@@ -25,6 +25,11 @@ void ParticleSystem_Stop(ScriptingObjectPtr self)
     ScriptingGetSelf<Object>(self);
 }
 
+void ParticleSystem_Pause(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
 bool ParticleSystem_get_isPlaying(ScriptingObjectPtr self)
 {
     ScriptingGetSelf<Object>(self);
@@ -109,6 +114,7 @@ void ParticleSystem_set_rateOverDistance(ScriptingObjectPtr self, float)
 
 FENRA_INTERNAL_CALL(ParticleSystem, Play)
 FENRA_INTERNAL_CALL(ParticleSystem, Stop)
+FENRA_INTERNAL_CALL(ParticleSystem, Pause)
 FENRA_INTERNAL_CALL(ParticleSystem, get_isPlaying)
 FENRA_INTERNAL_CALL(ParticleSystem, Clear)
 FENRA_INTERNAL_CALL(ParticleSystem, Simulate)
