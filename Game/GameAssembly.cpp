@@ -8,6 +8,7 @@
 #include "Game/Flow/GoalClasses.h"
 #include "Game/Player/CharacterClasses.h"
 #include "Game/Player/PlayerClasses.h"
+#include "Game/Player/PlayerLookClasses.h"
 #include "Game/Player/WingsuitClasses.h"
 #include "Game/Presentation/AudioClasses.h"
 #include "Game/Presentation/CameraClasses.h"
@@ -41,7 +42,8 @@ const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES,     GAME_FLOW_CLA
                                             GAME_ITEM_LIST_CLASSES, GAME_GROUND_CREATURE_CLASSES, GAME_COURSE_OBJECT_CLASSES,
                                             GAME_LEMUR_CLASSES, GAME_WINGSUIT_CLASSES, GAME_CAMERA_CLASSES,
                                             GAME_UI_LAYOUT_CLASSES,
-                                            GAME_PHOTO_CLASSES, GAME_LIGHTING_CLASSES, GAME_EFFECT_CLASSES, GAME_CHARACTER_CLASSES, GAME_REWARD_CLASSES, GAME_UI_WINDOW_CLASSES, GAME_AUDIO_CLASSES, GAME_IK_CLASSES, GAME_UI_SCORE_POPUP_CLASSES};
+                                            GAME_PHOTO_CLASSES, GAME_LIGHTING_CLASSES, GAME_EFFECT_CLASSES, GAME_CHARACTER_CLASSES, GAME_REWARD_CLASSES, GAME_UI_WINDOW_CLASSES, GAME_AUDIO_CLASSES, GAME_IK_CLASSES, GAME_UI_SCORE_POPUP_CLASSES,
+                                            GAME_PLAYER_LOOK_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.

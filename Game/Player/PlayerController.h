@@ -24,18 +24,6 @@ class MeshSprite;
 class TintLayer;
 class WingsuitController;
 
-// One of the player's effect lights: whoever owns it sets its colour and intensity.
-class EffectSlot : public orrery::Object
-{
-public:
-    FenraEngine::GameObject* owner;
-    FenraEngine::Color color;
-    float intensity;
-
-    // Owner none, colour black, intensity 0.
-    void Release();
-};
-
 // The rider of the run: it measures the rider every frame (position,
 // velocity, the surface under it, the ground contact and gaps), forwards
 // the input entry points to the active movement mode and raises the player
@@ -98,8 +86,8 @@ public:
     bool deployScoreSuppressed;
     float pulseTime;
     bool deployScored;
-    EffectSlot* chargeIndicator;
-    EffectSlot* rescueIndicator;
+    TintLayer* chargeIndicator;
+    TintLayer* rescueIndicator;
     Vector3 velocity;
     float speed;
     float speedFraction;
@@ -192,7 +180,6 @@ public:
     int32_t splashes;
     Vector3 lastSplash;
     int32_t introFlights;
-    orrery::ArrayOf<EffectSlot*>* effectSlots;
 
     // The wingsuit mode, its charge and indicator, the deploy score, the boom glow and the switch effect.
     FenraEngine::Vector3 respawnPoint;
@@ -296,7 +283,6 @@ public:
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds
     // it or the index is out of range.
-    EffectSlot* FindNamedObject(FenraEngine::GameObject* owner, int32_t index);
     orrery::Enumerator MakeIntroFlightRoutine();
     void Construct();
 

@@ -1,0 +1,110 @@
+#pragma once
+
+// Registration tables of the player's looks: the chain, the tint and its
+// layers and the boost gauge, listed by the game's assembly.
+
+#include "Game/Player/BoostGauge.h"
+#include "Game/Player/PlayerChain.h"
+#include "Game/Player/PlayerTint.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::look_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+using orrery::kFieldStatic;
+inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+inline constexpr orrery::FieldDefinition kChainFields[] = {
+    ORRERY_FIELD(PlayerChain, chainName),
+    ORRERY_FIELD(PlayerChain, linkScale),
+    ORRERY_FIELD(PlayerChain, pointsPerUnit),
+    ORRERY_FIELD(PlayerChain, units),
+    ORRERY_FIELD(PlayerChain, startWidth),
+    ORRERY_FIELD(PlayerChain, endWidth),
+    ORRERY_FIELD(PlayerChain, material),
+    ORRERY_FIELD(PlayerChain, textureTiling),
+    ORRERY_FIELD(PlayerChain, textureV),
+    ORRERY_FIELD(PlayerChain, color),
+    ORRERY_FIELD(PlayerChain, sway),
+    ORRERY_FIELD(PlayerChain, swayAmplitude),
+    ORRERY_FIELD(PlayerChain, swaySpeed),
+    ORRERY_FIELD(PlayerChain, droop),
+    ORRERY_FIELD(PlayerChain, droopRate),
+    ORRERY_FIELD(PlayerChain, fixedSegmentLength),
+    ORRERY_FIELD(PlayerChain, warnIfFixed),
+    ORRERY_FIELD(PlayerChain, taperEnd),
+    ORRERY_FIELD(PlayerChain, endObject),
+    ORRERY_FIELD(PlayerChain, segmentLength),
+    ORRERY_FIELD(PlayerChain, lengthScale),
+    ORRERY_FIELD(PlayerChain, pointCount, kRuntime),
+    ORRERY_FIELD(PlayerChain, segmentFactor, kRuntime),
+    ORRERY_FIELD(PlayerChain, baseSegmentLength),
+    ORRERY_FIELD(PlayerChain, anchorPosition, kRuntime),
+    ORRERY_FIELD(PlayerChain, xs, kRuntime),
+    ORRERY_FIELD(PlayerChain, ys, kRuntime),
+    ORRERY_FIELD(PlayerChain, pointIndex, kFieldPrivate),
+    ORRERY_FIELD(PlayerChain, swayPhase, kRuntime),
+    ORRERY_FIELD(PlayerChain, swayFrequency),
+    ORRERY_FIELD(PlayerChain, swayOffset, kRuntime),
+    ORRERY_FIELD(PlayerChain, swayDirection, kRuntime),
+    ORRERY_FIELD(PlayerChain, ribbon, kRuntime),
+    ORRERY_FIELD(PlayerChain, cachedTransform, kFieldPrivate),
+    ORRERY_FIELD(PlayerChain, cachedGameObject, kFieldPrivate),
+    ORRERY_FIELD(PlayerChain, player, kFieldPrivate),
+    ORRERY_FIELD(PlayerChain, ribbonObject, kRuntime),
+    ORRERY_FIELD(PlayerChain, ribbonRenderer, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kChainStaticFields[] = {
+    ORRERY_STATIC_FIELD(PlayerChain::Statics, container, kFieldPrivate | kFieldStatic)};
+inline constexpr orrery::MethodDefinition kChainMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerChain, Construct),    ORRERY_METHOD(PlayerChain, Awake),
+    ORRERY_METHOD(PlayerChain, Start),             ORRERY_METHOD(PlayerChain, Update),
+    ORRERY_METHOD(PlayerChain, OnEnable),          ORRERY_METHOD(PlayerChain, OnDisable),
+    ORRERY_METHOD(PlayerChain, CacheReferences),   ORRERY_METHOD(PlayerChain, Build),
+    ORRERY_METHOD(PlayerChain, Simulate),          ORRERY_METHOD(PlayerChain, PlacePoint),
+    ORRERY_METHOD(PlayerChain, Show),              ORRERY_METHOD(PlayerChain, Hide),
+    ORRERY_METHOD(PlayerChain, SetWidth),          ORRERY_METHOD(PlayerChain, SetLengthScale),
+    ORRERY_METHOD(PlayerChain, TweenLengthScale),  ORRERY_METHOD(PlayerChain, SetColor)};
+inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
+    ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
+inline constexpr orrery::MethodDefinition kTintLayerMethods[] = {ORRERY_CONSTRUCTOR(TintLayer, Construct),
+                                                                 ORRERY_METHOD(TintLayer, Release)};
+inline constexpr orrery::FieldDefinition kTintFields[] = {
+    ORRERY_FIELD(PlayerTint, intensity),       ORRERY_FIELD(PlayerTint, layers),
+    ORRERY_FIELD(PlayerTint, current, kRuntime), ORRERY_FIELD(PlayerTint, target, kRuntime),
+    ORRERY_FIELD(PlayerTint, materials),       ORRERY_FIELD(PlayerTint, gradient),
+    ORRERY_FIELD(PlayerTint, gradientFactor),  ORRERY_FIELD(PlayerTint, easeRate)};
+inline constexpr orrery::MethodDefinition kTintMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerTint, Construct), ORRERY_METHOD(PlayerTint, Awake),
+    ORRERY_METHOD(PlayerTint, Update),         ORRERY_METHOD(PlayerTint, OnDisable),
+    ORRERY_METHOD(PlayerTint, OnDestroy),      ORRERY_METHOD(PlayerTint, ClaimLayer),
+    ORRERY_METHOD(PlayerTint, ComputeTarget),  ORRERY_METHOD(PlayerTint, ResetMaterials),
+    ORRERY_METHOD(PlayerTint, Clear)};
+inline constexpr orrery::FieldDefinition kGaugeFields[] = {
+    ORRERY_FIELD(BoostGauge, active),        ORRERY_FIELD(BoostGauge, fill),
+    ORRERY_FIELD(BoostGauge, drainRate),     ORRERY_FIELD(BoostGauge, riseRate, kRuntime),
+    ORRERY_FIELD(BoostGauge, targetFill, kRuntime), ORRERY_FIELD(BoostGauge, lastLevel, kRuntime),
+    ORRERY_FIELD(BoostGauge, dropThreshold, kRuntime), ORRERY_FIELD(BoostGauge, rising, kRuntime),
+    ORRERY_FIELD(BoostGauge, board, kRuntime), ORRERY_FIELD(BoostGauge, layer, kRuntime),
+    ORRERY_FIELD(BoostGauge, fillDisplays),  ORRERY_FIELD(BoostGauge, speedThreshold)};
+inline constexpr orrery::MethodDefinition kGaugeMethods[] = {
+    ORRERY_CONSTRUCTOR(BoostGauge, Construct), ORRERY_METHOD(BoostGauge, Start), ORRERY_METHOD(BoostGauge, Update),
+    ORRERY_METHOD(BoostGauge, Initialise)};
+}
+
+#define GAME_PLAYER_LOOK_CLASSES                                                                                     \
+    {.namespaceName = "", .name = "PlayerChain", ORRERY_CLASS(PlayerChain),                                          \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = look_tables::kChainFields,                  \
+     .methods = look_tables::kChainMethods, .staticSize = sizeof(PlayerChain::Statics),                              \
+     .staticFields = look_tables::kChainStaticFields},                                                               \
+        {.namespaceName = "", .name = "TintLayer", ORRERY_CLASS(TintLayer), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = look_tables::kTintLayerFields, \
+         .methods = look_tables::kTintLayerMethods},                                                                 \
+        {.namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                        \
+         .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = look_tables::kTintFields,                     \
+         .methods = look_tables::kTintMethods},                                                                      \
+    {                                                                                                                \
+        .namespaceName = "", .name = "BoostGauge", ORRERY_CLASS(BoostGauge),                                         \
+        .parent = &orrery::ClassOf<Singleton<BoostGauge>>, .fields = look_tables::kGaugeFields,                     \
+        .methods = look_tables::kGaugeMethods                                                                        \
+    }
