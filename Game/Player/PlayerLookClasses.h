@@ -1,11 +1,14 @@
 #pragma once
 
-// Registration tables of the player's looks: the chain, the tint and its
-// layers and the boost gauge, listed by the game's assembly.
+// Registration tables of the player's looks: the ribbon, the chain, the tint
+// and its layers, the boost gauge and the sprite follower, listed by the
+// game's assembly.
 
 #include "Game/Player/BoostGauge.h"
+#include "Game/Player/CharacterRibbon.h"
 #include "Game/Player/PlayerChain.h"
 #include "Game/Player/PlayerTint.h"
+#include "Game/Player/SpriteFollower.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::look_tables
@@ -15,6 +18,41 @@ using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 using orrery::kFieldStatic;
 inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+inline constexpr orrery::FieldDefinition kRibbonFields[] = {
+    ORRERY_FIELD(CharacterRibbon, anchor),        ORRERY_FIELD(CharacterRibbon, tip),
+    ORRERY_FIELD(CharacterRibbon, restLength),    ORRERY_FIELD(CharacterRibbon, maxDistance),
+    ORRERY_FIELD(CharacterRibbon, restPoint, kRuntime), ORRERY_FIELD(CharacterRibbon, position, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, rotation, kRuntime), ORRERY_FIELD(CharacterRibbon, windResponse),
+    ORRERY_FIELD(CharacterRibbon, rotationRate),  ORRERY_FIELD(CharacterRibbon, forceScale),
+    ORRERY_FIELD(CharacterRibbon, maxSpeed),      ORRERY_FIELD(CharacterRibbon, stiffness),
+    ORRERY_FIELD(CharacterRibbon, mass),          ORRERY_FIELD(CharacterRibbon, damping),
+    ORRERY_FIELD(CharacterRibbon, force, kRuntime), ORRERY_FIELD(CharacterRibbon, acceleration, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, velocity, kRuntime), ORRERY_FIELD(CharacterRibbon, initialised, kRuntime),
+    ORRERY_FIELD(CharacterRibbon, line),          ORRERY_FIELD(CharacterRibbon, curveSmoothness),
+    ORRERY_FIELD(CharacterRibbon, midpointBias),  ORRERY_FIELD(CharacterRibbon, forceToCurve),
+    ORRERY_FIELD(CharacterRibbon, drawGizmos)};
+inline constexpr orrery::MethodDefinition kRibbonMethods[] = {
+    ORRERY_CONSTRUCTOR(CharacterRibbon, Construct),   ORRERY_METHOD(CharacterRibbon, Start),
+    ORRERY_METHOD(CharacterRibbon, Update),           ORRERY_METHOD(CharacterRibbon, OnDrawGizmos),
+    ORRERY_METHOD(CharacterRibbon, EnsureInitialised), ORRERY_METHOD(CharacterRibbon, Initialise),
+    ORRERY_METHOD(CharacterRibbon, Step),             ORRERY_METHOD(CharacterRibbon, SmoothCurve),
+    ORRERY_METHOD(CharacterRibbon, WindOffset),       ORRERY_METHOD(CharacterRibbon, DrawGizmos)};
+inline constexpr orrery::FieldDefinition kFollowerFields[] = {
+    ORRERY_FIELD(SpriteFollower, sprites),
+    ORRERY_FIELD(SpriteFollower, rotationRate),
+    ORRERY_FIELD(SpriteFollower, secondaryRotationRate),
+    ORRERY_FIELD(SpriteFollower, follower),
+    ORRERY_FIELD(SpriteFollower, secondaryFollower),
+    ORRERY_FIELD(SpriteFollower, target),
+    ORRERY_FIELD(SpriteFollower, secondaryObject, kFieldPrivate),
+    ORRERY_FIELD(SpriteFollower, rotation, kRuntime),
+    ORRERY_FIELD(SpriteFollower, secondaryRotation, kRuntime)};
+inline constexpr orrery::MethodDefinition kFollowerMethods[] = {
+    ORRERY_CONSTRUCTOR(SpriteFollower, Construct),       ORRERY_METHOD(SpriteFollower, Start),
+    ORRERY_METHOD(SpriteFollower, Initialise),           ORRERY_METHOD(SpriteFollower, Update),
+    ORRERY_METHOD(SpriteFollower, RefreshSprites),       ORRERY_METHOD(SpriteFollower, RebuildSpritesOverFrames),
+    ORRERY_METHOD(SpriteFollower, RebuildRoutine),       ORRERY_METHOD(SpriteFollower, ApplySpriteSettings),
+    ORRERY_METHOD(SpriteFollower, NoOp)};
 inline constexpr orrery::FieldDefinition kChainFields[] = {
     ORRERY_FIELD(PlayerChain, chainName),
     ORRERY_FIELD(PlayerChain, linkScale),
@@ -93,7 +131,15 @@ inline constexpr orrery::MethodDefinition kGaugeMethods[] = {
 }
 
 #define GAME_PLAYER_LOOK_CLASSES                                                                                     \
-    {.namespaceName = "", .name = "PlayerChain", ORRERY_CLASS(PlayerChain),                                          \
+    {.namespaceName = "", .name = "CharacterRibbon", ORRERY_CLASS(CharacterRibbon),                                  \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = look_tables::kRibbonFields,                 \
+     .methods = look_tables::kRibbonMethods},                                                                        \
+        {.namespaceName = "", .name = "SpriteFollower", ORRERY_CLASS(SpriteFollower),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = look_tables::kFollowerFields,           \
+         .methods = look_tables::kFollowerMethods},                                                                  \
+        {.namespaceName = "", .name = "SilhouetteExclusion", ORRERY_CLASS(SilhouetteExclusion),                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>},                                                  \
+        {.namespaceName = "", .name = "PlayerChain", ORRERY_CLASS(PlayerChain),                                          \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = look_tables::kChainFields,                  \
      .methods = look_tables::kChainMethods, .staticSize = sizeof(PlayerChain::Statics),                              \
      .staticFields = look_tables::kChainStaticFields},                                                               \
