@@ -1,12 +1,13 @@
 #pragma once
 
-// Registration tables of the player's looks: the ribbon, the chain, the tint
-// and its layers, the boost gauge and the sprite follower, listed by the
+// Registration tables of the player's looks: the ribbon, the chain, the
+// silhouette and its parts, the tint and its layers, the boost gauge and the sprite follower, listed by the
 // game's assembly.
 
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterRibbon.h"
 #include "Game/Player/PlayerChain.h"
+#include "Game/Player/PlayerSilhouette.h"
 #include "Game/Player/PlayerTint.h"
 #include "Game/Player/SpriteFollower.h"
 #include "Platform/Orrery/Registration.h"
@@ -53,6 +54,48 @@ inline constexpr orrery::MethodDefinition kFollowerMethods[] = {
     ORRERY_METHOD(SpriteFollower, RefreshSprites),       ORRERY_METHOD(SpriteFollower, RebuildSpritesOverFrames),
     ORRERY_METHOD(SpriteFollower, RebuildRoutine),       ORRERY_METHOD(SpriteFollower, ApplySpriteSettings),
     ORRERY_METHOD(SpriteFollower, NoOp)};
+inline constexpr orrery::FieldDefinition kSilhouettePartFields[] = {
+    ORRERY_FIELD(SilhouettePart, kind),         ORRERY_FIELD(SilhouettePart, spriteRenderer),
+    ORRERY_FIELD(SilhouettePart, meshFilter),   ORRERY_FIELD(SilhouettePart, vertexSource),
+    ORRERY_FIELD(SilhouettePart, ribbon),       ORRERY_FIELD(SilhouettePart, vertices)};
+inline constexpr orrery::MethodDefinition kSilhouettePartMethods[] = {
+    ORRERY_METHOD(SilhouettePart, GetTransform), ORRERY_METHOD(SilhouettePart, RefreshVertices),
+    ORRERY_METHOD(SilhouettePart, IsVisible)};
+inline constexpr orrery::FieldDefinition kSilhouetteFields[] = {
+    ORRERY_FIELD(PlayerSilhouette, source),
+    ORRERY_FIELD(PlayerSilhouette, frameCounter, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, updateInterval),
+    ORRERY_FIELD(PlayerSilhouette, parts, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, partVertices, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, previousVertices, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, blendedVertices, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, worldVertices, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, projectedVertices, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, uvs, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, shadowLength, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, lipDepth, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, lipLift, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, surfaceHit, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, hitPoint, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, material),
+    ORRERY_FIELD(PlayerSilhouette, shadowLengthScale),
+    ORRERY_FIELD(PlayerSilhouette, depthScale),
+    ORRERY_FIELD(PlayerSilhouette, lipDepthScale),
+    ORRERY_FIELD(PlayerSilhouette, lipLiftScale),
+    ORRERY_FIELD(PlayerSilhouette, shadowUv, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, silhouetteTransform, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, silhouetteFilter, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, silhouetteRenderer, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, groundAtMinX, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, groundAtMaxX, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, minX, kRuntime),
+    ORRERY_FIELD(PlayerSilhouette, maxX, kRuntime)};
+inline constexpr orrery::MethodDefinition kSilhouetteMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerSilhouette, Construct), ORRERY_METHOD(PlayerSilhouette, Start),
+    ORRERY_METHOD(PlayerSilhouette, LateUpdate),     ORRERY_METHOD(PlayerSilhouette, NoOp),
+    ORRERY_METHOD(PlayerSilhouette, Build),          ORRERY_METHOD(PlayerSilhouette, UpdateSilhouette),
+    ORRERY_METHOD(PlayerSilhouette, Rebuild),        ORRERY_METHOD(PlayerSilhouette, CheckSurface),
+    ORRERY_METHOD(PlayerSilhouette, Project)};
 inline constexpr orrery::FieldDefinition kChainFields[] = {
     ORRERY_FIELD(PlayerChain, chainName),
     ORRERY_FIELD(PlayerChain, linkScale),
@@ -139,6 +182,12 @@ inline constexpr orrery::MethodDefinition kGaugeMethods[] = {
          .methods = look_tables::kFollowerMethods},                                                                  \
         {.namespaceName = "", .name = "SilhouetteExclusion", ORRERY_CLASS(SilhouetteExclusion),                      \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>},                                                  \
+        {.namespaceName = "", .name = "SilhouettePart", ORRERY_CLASS(SilhouettePart),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .fields = look_tables::kSilhouettePartFields,                  \
+         .methods = look_tables::kSilhouettePartMethods},                                                            \
+        {.namespaceName = "", .name = "PlayerSilhouette", ORRERY_CLASS(PlayerSilhouette),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = look_tables::kSilhouetteFields,         \
+         .methods = look_tables::kSilhouetteMethods},                                                                \
         {.namespaceName = "", .name = "PlayerChain", ORRERY_CLASS(PlayerChain),                                          \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = look_tables::kChainFields,                  \
      .methods = look_tables::kChainMethods, .staticSize = sizeof(PlayerChain::Statics),                              \

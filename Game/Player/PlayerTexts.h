@@ -11,6 +11,7 @@ inline constexpr const char* kTintColorProperty = "_TintColor";
 inline constexpr const char* kTintLevelProperty = "_TintLevel";
 inline constexpr const char* kChainContainerName = "PlayerChains";
 inline constexpr const char* kRibbonAnchorName = "RibbonAnchor";
+inline constexpr const char* kSilhouetteSuffix = " Silhouette";
 inline constexpr const char* kChainLengthFixed = "Player chain keeps a fixed segment length";
 
 inline constexpr const char* kKinematicInAir = "Rider body kinematic in an air state; re-entering Airborne";

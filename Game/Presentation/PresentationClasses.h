@@ -42,7 +42,8 @@ inline constexpr orrery::MethodDefinition kQualityTierMethods[] = {
     ORRERY_CONSTRUCTOR(QualityTier, Construct), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
 inline constexpr orrery::FieldDefinition kSilhouetteSettingsFields[] = {ORRERY_FIELD(SilhouetteSettings, material),
                                                                         ORRERY_FIELD(SilhouetteSettings, lengthFactor),
-                                                                        ORRERY_FIELD(SilhouetteSettings, skew)};
+                                                                        ORRERY_FIELD(SilhouetteSettings, skew),
+                                                                        ORRERY_FIELD(SilhouetteSettings, uv)};
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kSerializableClass = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kWeatherFields[] = {
