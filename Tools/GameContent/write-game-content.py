@@ -505,6 +505,8 @@ def write_level1(scripts):
         scene.game_object(name, [("Script:StatePage", {"stateId": state, "pageDelay": 0.5})],
                           parent=root["transform"], layer=UI_LAYER)
     scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
+    # The player's tint: the boost gauge claims layer 3, the player's indicators 4 and 5.
+    scene.game_object("Player Tint", [("Script:PlayerTint", {"layers": [{} for _ in range(6)]})])
     scene.write("level1.json")
 
 
