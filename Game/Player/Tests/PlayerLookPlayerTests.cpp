@@ -1,6 +1,7 @@
 // The player's looks in the riding scene: the tint's layer claims, blend and
-// easing into a material and a vertex gradient; the boost gauge's rise, drain
-// and level loss; the chain's links, sway, widths and ribbon points.
+// easing into a material and a vertex gradient (seen in a captured frame);
+// the boost gauge's rise, drain and level loss; the chain's links, sway,
+// widths and ribbon points.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,16 +14,20 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/PlayerTint.h"
 #include "Game/Player/Tests/RidingScene.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/World/RibbonMesh.h"
 #include "Platform/UIKit/AtlasSprite.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace look_test
 {
@@ -190,6 +195,44 @@ TEST_F(PlayerLookPlayerTest, ClaimedLayersBlendInOrderAndTheTintEasesIntoTheMate
     m_Tint->Clear();
     ExpectColor(Material()->GetColor(orrery::String::New(Game::player_texts::kTintColorProperty)), Color::get_black(), "cleared");
     ExpectColor(GradientColour(), Color::get_black(), "the gradient cleared");
+}
+
+TEST_F(PlayerLookPlayerTest, TheTintColoursTheGradientsMeshInTheCapturedFrame)
+{
+    // The gradient's mesh: a quad 4 wide in front of the camera, drawn in its vertex colours alone.
+    FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
+    ASSERT_NE(camera, nullptr);
+    Game::VertexGradient* gradient = m_Tint->gradient;
+    GameObject* shade = gradient->get_gameObject();
+    const Vector3 eye = camera->get_transform()->get_position();
+    shade->get_transform()->set_position(Vector3(eye.x, eye.y, 0.0f));
+    shade->get_transform()->set_localScale(Vector3(4.0f, 4.0f, 1.0f));
+    shade->GetComponent<FenraEngine::MeshFilter>()->set_sharedMesh(
+        FenraEngine::Resources::GetBuiltinResource<FenraEngine::Mesh>(orrery::String::New("Quad.fbx")));
+    gradient->workingMesh = nullptr;
+    auto* material = orrery::New<FenraEngine::Material>();
+    material->Construct(FenraEngine::Shader::Find(orrery::String::New("Hidden/Internal-Colored")));
+    material->SetInt(orrery::String::New("_SrcBlend"), 1);
+    material->SetInt(orrery::String::New("_DstBlend"), 0);
+    material->SetInt(orrery::String::New("_Cull"), 0);
+    shade->AddComponent<FenraEngine::MeshRenderer>()->set_material(material);
+
+    m_Gauge->active = false;
+    TintLayer* red = m_Tint->ClaimLayer(Named("Chain"), 6);
+    red->color = Color(1, 0, 0, 1);
+    red->level = 1.0f;
+    m_Game.RunFrames(300);
+    TemporaryFolder frames;
+    camera_test::CapturedFrame frame;
+    ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), frame));
+    const Vector3 screen = camera->WorldToScreenPoint(Vector3(eye.x, eye.y, 0.0f));
+    const int x = static_cast<int>(screen.x), y = frame.height - 1 - static_cast<int>(screen.y);
+    ASSERT_TRUE(x >= 0 && x < frame.width && y >= 0 && y < frame.height) << x << ", " << y;
+    const uint8_t* pixel = frame.At(x, y);
+    // Red x the gradient factor 0.6 x the intensity 1.
+    EXPECT_NEAR(pixel[0], 153, 3);
+    EXPECT_LE(pixel[1], 2);
+    EXPECT_LE(pixel[2], 2);
 }
 
 TEST_F(PlayerLookPlayerTest, AGainedLevelRisesTheFillWithTheTintThenTheFillDrainsAndLosesLevels)

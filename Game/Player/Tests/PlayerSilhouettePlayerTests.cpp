@@ -1,7 +1,7 @@
 // The player's silhouette in the riding scene: the projection onto the lip,
 // the parts it merges (marked meshes left out, hidden ones kept in place with
-// a blank texture coordinate), following the surface hit, and the paced
-// rebuild's blend.
+// a blank texture coordinate), following the surface hit, the paced
+// rebuild's blend, and the shadow in a captured frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,13 +11,17 @@
 #include "Game/Player/PlayerSilhouette.h"
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/Tests/RidingScene.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Runtime/Export/Core/Mathf.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace silhouette_test
 {
@@ -192,6 +196,44 @@ TEST_F(PlayerSilhouettePlayerTest, APacedSilhouetteRebuildsEveryThirdFrameAndBle
         before = paced->frameCounter;
     }
     EXPECT_EQ(restarts, 2) << "every fourth frame";
+}
+
+// The shadow of a quad 4 units square standing on the ground under the rider
+// lies across the ground line in the silhouette's colour.
+TEST_F(PlayerSilhouettePlayerTest, TheShadowIsDrawnAcrossTheGroundLineInTheCapturedFrame)
+{
+    const float ground = riding_test::GroundAt(60.0f);
+    Named("Look")->get_transform()->set_position(Vector3(60.0f, ground, -2.0f));
+    Named("Board")->get_transform()->set_localScale(Vector3(4.0f, 4.0f, 1.0f));
+    auto* material = orrery::New<FenraEngine::Material>();
+    // Blue, both faces: the projection turns the quad over.
+    material->Construct(FenraEngine::Shader::Find(orrery::String::New("Hidden/Internal-Colored")));
+    material->SetColor(orrery::String::New("_Color"), FenraEngine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    material->SetInt(orrery::String::New("_SrcBlend"), 1);
+    material->SetInt(orrery::String::New("_DstBlend"), 0);
+    material->SetInt(orrery::String::New("_Cull"), 0);
+    m_Shadow->silhouetteRenderer->set_material(material);
+    // The camera held still, looking at the rider's spot, showing the silhouette's layer alone.
+    FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
+    camera->GetComponent<Game::CameraController>()->set_enabled(false);
+    camera->set_cullingMask(1 << PlayerSilhouette::kLayer);
+    camera->get_transform()->set_position(Vector3(60.0f, ground, -10.0f));
+    m_Game.RunFrames(2);
+    ASSERT_TRUE(m_Rider.player->terrainHit.hit);
+
+    TemporaryFolder frames;
+    camera_test::CapturedFrame frame;
+    ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), frame));
+    // Just below the ground line, where the upper half of the quad curls down the lip.
+    const Vector3 screen = camera->WorldToScreenPoint(Vector3(60.0f, ground - 0.15f, 0.0f));
+    const int x = static_cast<int>(screen.x), y = frame.height - 1 - static_cast<int>(screen.y);
+    ASSERT_TRUE(x >= 0 && x < frame.width && y >= 0 && y < frame.height) << x << ", " << y;
+    const uint8_t* pixel = frame.At(x, y);
+    EXPECT_TRUE(pixel[0] < 10 && pixel[1] < 10 && pixel[2] > 245) << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+    // Well above it nothing of the shadow shows.
+    const Vector3 above = camera->WorldToScreenPoint(Vector3(60.0f, ground + 1.5f, 0.0f));
+    const uint8_t* sky = frame.At(static_cast<int>(above.x), frame.height - 1 - static_cast<int>(above.y));
+    EXPECT_FALSE(sky[0] < 10 && sky[1] < 10 && sky[2] > 245);
 }
 }
 }
