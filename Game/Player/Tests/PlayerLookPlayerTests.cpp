@@ -77,6 +77,9 @@ std::string LookScene()
         scene.AddGameObject("SwayChain", {SceneDocument::Script("PlayerChain", chain + R"(, "chainName": "Streamer",
             "swayAmplitude": 300, "swaySpeed": 1)")},
                             R"({"m_LocalPosition": {"x": 40, "y": 210, "z": 0}})");
+        scene.AddGameObject("FixedChain", {SceneDocument::Script("PlayerChain", chain + R"(, "chainName": "Rope", "sway": 0,
+            "fixedSegmentLength": 1, "warnIfFixed": 1, "segmentLength": 0.5, "droop": 1, "droopRate": 3)")},
+                            R"({"m_LocalPosition": {"x": 20, "y": 210, "z": 0}})");
     });
 }
 
@@ -87,7 +90,9 @@ protected:
     {
         riding_test::RegisterRidingProbes();
         ASSERT_TRUE(m_Game.Build(LookScene()));
+        LogCapture log(Game::player_texts::kChainLengthFixed);
         ASSERT_TRUE(m_Game.Start());
+        m_FixedWarnings = static_cast<int>(log.GetEntries().size());
         m_Rider = riding_test::MakeRiderReady();
         ASSERT_NE(m_Rider.player, nullptr);
         m_Tint = PlayerTint::get_Instance();
@@ -115,6 +120,7 @@ protected:
     PlayerTint* m_Tint = nullptr;
     BoostGauge* m_Gauge = nullptr;
     PlayerChain* m_Chain = nullptr;
+    int m_FixedWarnings = 0;
 };
 
 TEST_F(PlayerLookPlayerTest, TheGaugeAndThePlayerClaimTheirLayersAtStartAndClaimsKeepOneLayerAnOwner)
@@ -344,6 +350,22 @@ TEST_F(PlayerLookPlayerTest, TheChainKeepsItsLinksFollowsItsAnchorAndDrawsItsPoi
     // The ribbon's mesh is rebuilt from the points after the frame.
     FenraEngine::Mesh* mesh = m_Chain->ribbon->mesh;
     EXPECT_EQ(mesh->get_vertexCount(), 24) << "two vertices a point";
+}
+
+TEST_F(PlayerLookPlayerTest, AFixedDroopingChainKeepsItsLengthWarnsOnceAndHangsDown)
+{
+    EXPECT_EQ(m_FixedWarnings, 1);
+    auto* rope = Named("FixedChain")->GetComponent<PlayerChain>();
+    m_Game.RunFrames(240);
+    EXPECT_FLOAT_EQ(rope->segmentLength, 0.5f) << "a fixed length is never recomputed";
+    const Vector3 anchor = rope->ribbon->GetPoint(0);
+    const Vector3 end = rope->ribbon->GetPoint(11);
+    EXPECT_NEAR(end.x, anchor.x, 0.1f) << "hanging straight down";
+    EXPECT_LT(end.y, anchor.y - 0.9f * 11 * 0.5f);
+    // Hanging straight, each point is pulled one segment below its predecessor, then droops a frame's worth.
+    const float link = 0.5f + 3.0f * Time::get_deltaTime();
+    for (int i = 1; i < 12; ++i)
+        EXPECT_NEAR(Vector3::Distance(rope->ribbon->GetPoint(i), rope->ribbon->GetPoint(i - 1)), link, 1e-4f) << i;
 }
 
 TEST_F(PlayerLookPlayerTest, OnlyTheFirstUnitSwaysGrowingAlongItAndNothingSwaysWhilePaused)
