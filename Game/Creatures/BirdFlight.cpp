@@ -77,7 +77,7 @@ void BirdFlight::OnEnable()
         Randomize();
     }
     SetRotatorsRunning(true);
-    SetLineWidth(lineWidth * scale);
+    SetLineLength(lineWidth * scale);
     UpdateAnimator();
     if (IsLive(perchAnchor))
         perchAnchor->set_position(cachedTransform->get_position());
@@ -147,23 +147,23 @@ void BirdFlight::Randomize()
     if (!IsLive(type))
         return;
     followOffset = type->followOffset.RandomInBox();
-    wobbleX = type->wobbleX.Random();
-    wobbleY = type->wobbleY.Random();
+    wobbleX = type->wobbleXRange.Random();
+    wobbleY = type->wobbleYRange.Random();
     wobblePhase = FenraEngine::Random::Range(0.0f, 1.0f);
 
-    scaleVector = type->RollScaleVector();
+    scaleVector = type->RandomPartScale();
     if (IsLive(model))
         model->set_localScale(scaleVector);
     if (IsLive(mirroredModel))
         mirroredModel->set_localScale(Vector3(scaleVector.x, scaleVector.y, -scaleVector.z));
 
-    scale = type->scale.Random();
+    scale = type->sizeRange.Random();
     if (IsLive(body))
         body->set_localScale(Vector3(1.0f, 1.0f, 1.0f) * scale);
     if (IsLive(line))
         line->SetWidthScale(scale);
 
-    flyingLineWidth = type->lineWidth.Random() * scale;
+    flyingLineWidth = type->lineLengthRange.Random() * scale;
     trailWidthNow = type->trailWidth * scale;
     if (IsLive(trail))
     {
@@ -183,7 +183,7 @@ void BirdFlight::Randomize()
     }
 
     followDuration = type->followDuration.Random();
-    leaveDuration = type->leaveDuration.Random();
+    leaveDuration = type->escapeDuration.Random();
     graceDuration = FenraEngine::Random::Range(0.0f, 2.0f);
 
     SetRotatorsRunning(true);
@@ -250,7 +250,7 @@ void BirdFlight::UpdateFlight()
         speed = ComputeSpeedTowards(target, true, t);
         cachedTransform->set_rotation(Quaternion::Slerp(cachedTransform->get_rotation(), Quaternion::LookRotation(target - position),
                                                         dt * type->turnRate * turnFactor));
-        SetLineWidth(Mathf::Lerp(lineWidth * scale, flyingLineWidth, t));
+        SetLineLength(Mathf::Lerp(lineWidth * scale, flyingLineWidth, t));
         const float step = TimeScaleController::GetFrameStep();
         if (takeOffTime < type->takeOffDuration)
         {
@@ -283,7 +283,7 @@ void BirdFlight::UpdateFlight()
             }
             graceTime += dt;
         }
-        SetLineWidth(flyingLineWidth);
+        SetLineLength(flyingLineWidth);
         FlightStep();
         return;
     }
@@ -325,7 +325,7 @@ Vector3 BirdFlight::GetTargetPosition()
         return cachedTransform->get_position() + targetOffset;
     if (useFixedOffset)
     {
-        turnFactor = Mathf::Lerp(turnFactor, type->turnFactor, dt * 10.0f);
+        turnFactor = Mathf::Lerp(turnFactor, type->steerFactor, dt * 10.0f);
         return player->get_transform()->get_position() + fixedOffset + targetOffset;
     }
     FenraEngine::Transform* followPoint = IsLive(player->characterRoot) ? player->characterRoot : player->get_transform();
@@ -334,7 +334,7 @@ Vector3 BirdFlight::GetTargetPosition()
     float h = base.y;
     if (FenraEngine::Application::get_isPlaying())
     {
-        const float low = type->lowFlightHeight;
+        const float low = type->groundClearance;
         if (groundHit.hit)
         {
             const float height = groundHit.heightAbove;
@@ -350,21 +350,21 @@ Vector3 BirdFlight::GetTargetPosition()
                 }
                 else
                 {
-                    turnFactor = Mathf::Lerp(turnFactor, type->lowTurnFactor, b);
+                    turnFactor = Mathf::Lerp(turnFactor, type->lowSteerFactor, b);
                     lift = 5.0f;
                 }
                 h += Mathf::Lerp(0.0f, lift, b);
             }
             else
-                turnFactor = Mathf::Lerp(turnFactor, type->turnFactor, dt * 10.0f);
+                turnFactor = Mathf::Lerp(turnFactor, type->steerFactor, dt * 10.0f);
         }
         else
-            turnFactor = Mathf::Lerp(turnFactor, type->turnFactor, dt * 10.0f);
+            turnFactor = Mathf::Lerp(turnFactor, type->steerFactor, dt * 10.0f);
     }
     const float w = Mathf::Sin(0.25f * (TimeScaleController::GetFrameStep() + wobblePhase));
     Vector3 target(base.x + w * wobbleX, h + w * wobbleY, base.z);
     if (state == BirdState::Leaving)
-        target = target + Vector3(0.5f, 0.35f, 0.15f) * Mathf::Lerp(0.0f, type->speed.max, leaveTime / leaveDuration);
+        target = target + Vector3(0.5f, 0.35f, 0.15f) * Mathf::Lerp(0.0f, type->speedRange.max, leaveTime / leaveDuration);
     return target;
 }
 
@@ -376,8 +376,8 @@ float BirdFlight::ComputeSpeed(bool useFraction, float fraction)
 float BirdFlight::ComputeSpeedTowards(Vector3 target, bool useFraction, float fraction)
 {
     const float d = Vector3::Distance(cachedTransform->get_position(), target);
-    const float x = Mathf::Clamp01(d / type->speed.get_Delta());
-    return Mathf::Lerp(type->speed.min, type->speed.max, EvaluateCurve(type->speedCurve, x * (useFraction ? fraction : 1.0f)));
+    const float x = Mathf::Clamp01(d / type->speedRange.get_Delta());
+    return Mathf::Lerp(type->speedRange.min, type->speedRange.max, EvaluateCurve(type->speedCurve, x * (useFraction ? fraction : 1.0f)));
 }
 
 void BirdFlight::UpdateAnimator()
@@ -389,29 +389,29 @@ void BirdFlight::UpdateAnimator()
         return;
     animator->SetFloat(Text(creature_texts::kSpeedParameter), speed);
     animator->SetFloat(Text(creature_texts::kFlapParameter),
-                       EvaluateCurve(type->flapCurve, Mathf::Clamp01((smoothedClimb + 1.0f) * 0.5f)) * 2.0f);
-    animator->set_speed(Mathf::Lerp(type->animatorSpeed.min, type->animatorSpeed.max, Mathf::Clamp01(speed / type->speed.max)));
+                       EvaluateCurve(type->climbCurve, Mathf::Clamp01((smoothedClimb + 1.0f) * 0.5f)) * 2.0f);
+    animator->set_speed(Mathf::Lerp(type->animatorSpeedRange.min, type->animatorSpeedRange.max, Mathf::Clamp01(speed / type->speedRange.max)));
 }
 
 void BirdFlight::UpdateSpray()
 {
     if (IsLive(trail))
         trail->set_widthMultiplier(Mathf::Clamp01((frameMotion.y + 1.0f) * 0.5f) * trailWidthNow);
-    spray.mode = type->sprayEmissionMode;
+    spray.mode = type->emissionMode;
     const bool flying = state == BirdState::TakingOff || state == BirdState::Following || state == BirdState::Leaving;
     if (flying && groundHit.hit && !groundHit.segment.gap)
     {
         if (!std::isnan(groundHit.pointY) && IsLive(surfaceMarker))
             surfaceMarker->set_position(Vector3(0.0f, groundHit.pointY + 0.1f, 0.0f));
         const float height = groundHit.heightAbove;
-        if (height < type->sprayHeight)
+        if (height < type->dustHeight)
         {
-            spray.rate = type->sprayRate * type->sprayRateScale;
-            spray.factor = (type->sprayHeight - height) / type->sprayHeight * Mathf::Clamp01(type->speed.get_Delta() / speed);
-            spray.sizeMultiplier = type->spraySize.Lerp(spray.factor);
-            spray.lifetimeMultiplier = type->sprayLifetime.Lerp(spray.factor);
-            spray.speedMultiplier = type->spraySpeed.Lerp(spray.factor);
-            spray.gravityMultiplier = type->sprayGravity.Lerp(spray.factor);
+            spray.rate = type->emissionRate * type->emissionScale;
+            spray.factor = (type->dustHeight - height) / type->dustHeight * Mathf::Clamp01(type->speedRange.get_Delta() / speed);
+            spray.sizeMultiplier = type->startSizeRange.Lerp(spray.factor);
+            spray.lifetimeMultiplier = type->startLifetimeRange.Lerp(spray.factor);
+            spray.speedMultiplier = type->startSpeedRange.Lerp(spray.factor);
+            spray.gravityMultiplier = type->gravityRange.Lerp(spray.factor);
             return;
         }
     }
@@ -453,10 +453,10 @@ void BirdFlight::ResetTimers()
     takeOffTime = followTime = leaveTime = 0.0f;
 }
 
-void BirdFlight::SetLineWidth(float width)
+void BirdFlight::SetLineLength(float length)
 {
     if (IsLive(line))
-        line->width = width;
+        line->length = length;
 }
 
 void BirdFlight::SetRotatorsRunning(bool running)

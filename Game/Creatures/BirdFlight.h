@@ -151,7 +151,8 @@ public:
 
 private:
     FenraEngine::Vector3 SeatOn(FenraEngine::Vector3 point, FenraEngine::Vector3 up);
-    void SetLineWidth(float width);
+    // The wing line's length (its "width" in the bird's own fields).
+    void SetLineLength(float length);
     // Idle rotators run only while perched.
     void SetRotatorsRunning(bool running);
     float ComputeSpeedTowards(FenraEngine::Vector3 target, bool useFraction, float fraction);

@@ -20,21 +20,26 @@ void BirdType::Construct()
     takeOffCurveX = EmptyCurve();
     takeOffCurveY = EmptyCurve();
     followDuration = MinMaxRange(20.0f, 30.0f);
-    leaveDuration = MinMaxRange(5.0f, 10.0f);
-    speed = MinMaxRange(4.0f, 40.0f);
+    extraFloat1 = 4.0f;
+    extraFloat2 = 1.0f;
+    escapeDuration = MinMaxRange(5.0f, 10.0f);
+    speedRange = MinMaxRange(4.0f, 40.0f);
     speedCurve = EmptyCurve();
-    turnFactor = 1.0f;
-    lowTurnFactor = 1.25f;
+    steerFactor = 1.0f;
+    lowSteerFactor = 1.25f;
     turnRate = 2.5f;
-    lowFlightHeight = 5.0f;
-    sprayHeight = 5.0f;
-    animatorSpeed = MinMaxRange(1.0f, 1.25f);
-    flapCurve = FenraEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    groundClearance = 5.0f;
+    dustHeight = 5.0f;
+    animatorSpeedRange = MinMaxRange(1.0f, 1.25f);
+    climbCurve = EmptyCurve();
+    climbCurve->AddKey(FenraEngine::Keyframe(0.0f, 0.0f));
+    climbCurve->AddKey(FenraEngine::Keyframe(1.0f, 1.0f));
     palettes = orrery::List<BirdPalette*>::New();
-    useScaleRange = true;
-    scale = MinMaxRange(1.0f, 1.0f);
-    scaleVector = Vector3Range(Vector3(1.0f, 1.0f, 1.0f), Vector3(1.0f, 1.0f, 1.0f));
-    lineWidth = MinMaxRange(3.0f, 6.0f);
+    uniformPartScale = true;
+    sizeRange = MinMaxRange(1.0f, 1.0f);
+    partScale = Vector3Range(Vector3(1.0f, 1.0f, 1.0f), Vector3(1.0f, 1.0f, 1.0f));
+    secondPartScale = partScale;
+    lineLengthRange = MinMaxRange(3.0f, 6.0f);
     ScriptableObject::Construct();
 }
 }

@@ -2,7 +2,7 @@
 
 // The look and behaviour of a kind of bird: how close the rider may come,
 // how it takes off, follows and leaves, how fast it flies and turns, its
-// spray, animation, palettes and sizes. A bird picks one on activation.
+// dust, animation, palettes and sizes. A bird picks one on activation.
 
 #include "Game/Creatures/BirdPalette.h"
 #include "Game/Util/ValueRanges.h"
@@ -22,36 +22,46 @@ public:
     FenraEngine::AnimationCurve* takeOffCurveX;
     FenraEngine::AnimationCurve* takeOffCurveY;
     MinMaxRange followDuration;
-    MinMaxRange wobbleX;
-    MinMaxRange wobbleY;
-    MinMaxRange leaveDuration;
-    MinMaxRange speed;
+    // Kept with the asset's data; nothing reads them.
+    float extraFloat1;
+    float extraFloat2;
+    MinMaxRange wobbleXRange;
+    MinMaxRange wobbleYRange;
+    MinMaxRange escapeDuration;
+    MinMaxRange speedRange;
     // Normalised distance to the target onto the speed band.
     FenraEngine::AnimationCurve* speedCurve;
-    float turnFactor;
-    float lowTurnFactor;
+    float steerFactor;
+    float lowSteerFactor;
     float turnRate;
-    float lowFlightHeight;
-    float sprayHeight;
-    float sprayRate;
-    float sprayRateScale;
-    MinMaxRange spraySize;
-    MinMaxRange sprayLifetime;
-    MinMaxRange spraySpeed;
-    MinMaxRange sprayGravity;
+    float groundClearance;
+    float dustHeight;
+    float emissionRate;
+    float emissionScale;
+    MinMaxRange startSizeRange;
+    MinMaxRange startLifetimeRange;
+    MinMaxRange startSpeedRange;
+    MinMaxRange gravityRange;
     // 0 a rate over time, 1 over distance.
-    int32_t sprayEmissionMode;
+    int32_t emissionMode;
     float trailWidth;
-    MinMaxRange animatorSpeed;
-    FenraEngine::AnimationCurve* flapCurve;
+    MinMaxRange animatorSpeedRange;
+    FenraEngine::AnimationCurve* climbCurve;
+    orrery::Object* extraReference;
     orrery::List<BirdPalette*>* palettes;
-    // scaleVector blends its two corners at one fraction; else each axis is rolled alone.
-    bool useScaleRange;
-    MinMaxRange scale;
-    Vector3Range scaleVector;
-    MinMaxRange lineWidth;
+    // Part scales on the segment between their corners at one fraction; else each axis rolled alone.
+    bool uniformPartScale;
+    MinMaxRange sizeRange;
+    Vector3Range partScale;
+    Vector3Range secondPartScale;
+    // The wing line's length in flight, before size.
+    MinMaxRange lineLengthRange;
 
-    Vector3 RollScaleVector() const { return useScaleRange ? scaleVector.Random() : scaleVector.RandomInBox(); }
+    FenraEngine::Vector3 RandomPartScale() const { return RandomScale(partScale); }
+    FenraEngine::Vector3 RandomSecondPartScale() const { return RandomScale(secondPartScale); }
     void Construct();
+
+private:
+    FenraEngine::Vector3 RandomScale(const Vector3Range& range) const { return uniformPartScale ? range.Random() : range.RandomInBox(); }
 };
 }

@@ -74,18 +74,21 @@ inline constexpr orrery::MethodDefinition kMeshPaletteMethods[] = {
 inline constexpr orrery::FieldDefinition kBirdTypeFields[] = {
     ORRERY_FIELD(BirdType, followOffset, kFieldPublic, kHeader<kPerch>), ORRERY_FIELD(BirdType, wakeDistance, kFieldPublic, kHeader<kWake>),
     ORRERY_FIELD(BirdType, takeOffDuration), ORRERY_FIELD(BirdType, takeOffCurveX), ORRERY_FIELD(BirdType, takeOffCurveY),
-    ORRERY_FIELD(BirdType, followDuration, kFieldPublic, kHeader<kFollow>), ORRERY_FIELD(BirdType, wobbleX),
-    ORRERY_FIELD(BirdType, wobbleY), ORRERY_FIELD(BirdType, leaveDuration, kFieldPublic, kHeader<kEscape>),
-    ORRERY_FIELD(BirdType, speed, kFieldPublic, kHeader<kMovement>), ORRERY_FIELD(BirdType, speedCurve),
-    ORRERY_FIELD(BirdType, turnFactor), ORRERY_FIELD(BirdType, lowTurnFactor), ORRERY_FIELD(BirdType, turnRate),
-    ORRERY_FIELD(BirdType, lowFlightHeight), ORRERY_FIELD(BirdType, sprayHeight, kFieldPublic, kHeader<kParticles>),
-    ORRERY_FIELD(BirdType, sprayRate), ORRERY_FIELD(BirdType, sprayRateScale), ORRERY_FIELD(BirdType, spraySize),
-    ORRERY_FIELD(BirdType, sprayLifetime), ORRERY_FIELD(BirdType, spraySpeed), ORRERY_FIELD(BirdType, sprayGravity),
-    ORRERY_FIELD(BirdType, sprayEmissionMode), ORRERY_FIELD(BirdType, trailWidth),
-    ORRERY_FIELD(BirdType, animatorSpeed, kFieldPublic, kHeader<kAnimation>), ORRERY_FIELD(BirdType, flapCurve),
-    ORRERY_FIELD(BirdType, palettes, kFieldPublic, kHeader<kVisuals>), ORRERY_FIELD(BirdType, useScaleRange),
-    ORRERY_FIELD(BirdType, scale), ORRERY_FIELD(BirdType, scaleVector), ORRERY_FIELD(BirdType, lineWidth)};
-inline constexpr orrery::MethodDefinition kBirdTypeMethods[] = {ORRERY_CONSTRUCTOR(BirdType, Construct)};
+    ORRERY_FIELD(BirdType, followDuration, kFieldPublic, kHeader<kFollow>), ORRERY_FIELD(BirdType, extraFloat1),
+    ORRERY_FIELD(BirdType, extraFloat2), ORRERY_FIELD(BirdType, wobbleXRange),
+    ORRERY_FIELD(BirdType, wobbleYRange), ORRERY_FIELD(BirdType, escapeDuration, kFieldPublic, kHeader<kEscape>),
+    ORRERY_FIELD(BirdType, speedRange, kFieldPublic, kHeader<kMovement>), ORRERY_FIELD(BirdType, speedCurve),
+    ORRERY_FIELD(BirdType, steerFactor), ORRERY_FIELD(BirdType, lowSteerFactor), ORRERY_FIELD(BirdType, turnRate),
+    ORRERY_FIELD(BirdType, groundClearance), ORRERY_FIELD(BirdType, dustHeight, kFieldPublic, kHeader<kParticles>),
+    ORRERY_FIELD(BirdType, emissionRate), ORRERY_FIELD(BirdType, emissionScale), ORRERY_FIELD(BirdType, startSizeRange),
+    ORRERY_FIELD(BirdType, startLifetimeRange), ORRERY_FIELD(BirdType, startSpeedRange), ORRERY_FIELD(BirdType, gravityRange),
+    ORRERY_FIELD(BirdType, emissionMode), ORRERY_FIELD(BirdType, trailWidth),
+    ORRERY_FIELD(BirdType, animatorSpeedRange, kFieldPublic, kHeader<kAnimation>), ORRERY_FIELD(BirdType, climbCurve), ORRERY_FIELD(BirdType, extraReference),
+    ORRERY_FIELD(BirdType, palettes, kFieldPublic, kHeader<kVisuals>), ORRERY_FIELD(BirdType, uniformPartScale),
+    ORRERY_FIELD(BirdType, sizeRange), ORRERY_FIELD(BirdType, partScale), ORRERY_FIELD(BirdType, secondPartScale),
+    ORRERY_FIELD(BirdType, lineLengthRange)};
+inline constexpr orrery::MethodDefinition kBirdTypeMethods[] = {ORRERY_CONSTRUCTOR(BirdType, Construct), ORRERY_METHOD(BirdType, RandomPartScale),
+                                                                ORRERY_METHOD(BirdType, RandomSecondPartScale)};
 inline constexpr orrery::FieldDefinition kBirdSprayFields[] = {
     ORRERY_FIELD(BirdSpray, playing), ORRERY_FIELD(BirdSpray, mode), ORRERY_FIELD(BirdSpray, rate),
     ORRERY_FIELD(BirdSpray, factor), ORRERY_FIELD(BirdSpray, sizeMultiplier), ORRERY_FIELD(BirdSpray, lifetimeMultiplier),

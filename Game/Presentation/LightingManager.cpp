@@ -11,6 +11,7 @@
 #include "Game/Presentation/LightingTexts.h"
 #include "Game/Presentation/PooledParticles.h"
 #include "Game/Presentation/SilhouetteSettings.h"
+#include "Game/Util/CurveValues.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameUtil.h"
 #include "Game/World/BiomeList.h"
@@ -39,9 +40,6 @@ constexpr float kFixedSunHeight = -700.0f;
 constexpr int32_t kInOutCubicEase = 7;
 
 float SampleCurve(FenraEngine::AnimationCurve* curve, float t) { return curve != nullptr ? curve->Evaluate(t) : 0.0f; }
-
-// Curves left unset in a scene load without keys.
-bool HasKeys(FenraEngine::AnimationCurve* curve) { return curve != nullptr && curve->get_keys()->GetLength() > 0; }
 
 float HeightOf(FenraEngine::Transform* transform) { return transform->get_position().y; }
 

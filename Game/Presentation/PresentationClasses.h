@@ -19,11 +19,16 @@
 namespace Game::presentation_tables
 {
 inline constexpr orrery::FieldDefinition kAnimatedLineFields[] = {
-    ORRERY_FIELD(AnimatedLine, width), ORRERY_FIELD(AnimatedLine, widthScale),
-    ORRERY_FIELD(AnimatedLine, colorGradient, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
+    ORRERY_FIELD(AnimatedLine, line),       ORRERY_FIELD(AnimatedLine, baseWidth, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(AnimatedLine, width),      ORRERY_FIELD(AnimatedLine, length),
+    ORRERY_FIELD(AnimatedLine, pointCount), ORRERY_FIELD(AnimatedLine, bendCurve),
+    ORRERY_FIELD(AnimatedLine, restDirection), ORRERY_FIELD(AnimatedLine, bendScale),
+    ORRERY_FIELD(AnimatedLine, slack),      ORRERY_FIELD(AnimatedLine, points, orrery::kFieldPublic | orrery::kFieldNotSerialized),
+    ORRERY_FIELD(AnimatedLine, cachedTransform, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kAnimatedLineMethods[] = {
     ORRERY_CONSTRUCTOR(AnimatedLine, Construct), ORRERY_METHOD(AnimatedLine, SetWidthScale),
-    ORRERY_METHOD(AnimatedLine, SetColorGradient)};
+    ORRERY_METHOD(AnimatedLine, SetColorGradient), ORRERY_METHOD(AnimatedLine, SetColors),
+    ORRERY_METHOD(AnimatedLine, Awake), ORRERY_METHOD(AnimatedLine, Start), ORRERY_METHOD(AnimatedLine, Update)};
 inline constexpr orrery::FieldDefinition kFollowSpotFields[] = {
     ORRERY_FIELD(FollowSpot, radius), ORRERY_FIELD(FollowSpot, occupant, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kFollowSpotMethods[] = {ORRERY_CONSTRUCTOR(FollowSpot, Construct),

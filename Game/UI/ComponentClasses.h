@@ -2,11 +2,15 @@
 
 // Registration tables of the small UI components.
 
+#include "Game/UI/OnScreenLog.h"
 #include "Game/UI/SmallComponents.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::component_tables
 {
+inline constexpr orrery::FieldDefinition kOnScreenLogFields[] = {ORRERY_FIELD(OnScreenLog, label)};
+inline constexpr orrery::MethodDefinition kOnScreenLogMethods[] = {ORRERY_METHOD(OnScreenLog, Awake),
+                                                                   ORRERY_METHOD(OnScreenLog, Append)};
 inline constexpr orrery::FieldDefinition kColorSetterFields[] = {ORRERY_FIELD(WidgetColorSetter, color),
                                                                  ORRERY_FIELD(WidgetColorSetter, widget)};
 inline constexpr orrery::MethodDefinition kColorSetterMethods[] = {
@@ -36,6 +40,8 @@ inline constexpr orrery::MethodDefinition kDeactivatorMethods[] = {
 }
 
 #define GAME_UI_COMPONENT_CLASSES                                                                                    \
+    {.namespaceName = "", .name = "OnScreenLog", ORRERY_CLASS(OnScreenLog), .parent = &orrery::ClassOf<Singleton<OnScreenLog>>, \
+     .fields = component_tables::kOnScreenLogFields, .methods = component_tables::kOnScreenLogMethods},             \
     {.namespaceName = "", .name = "WidgetColorSetter", ORRERY_CLASS(WidgetColorSetter),                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = component_tables::kColorSetterFields,       \
      .methods = component_tables::kColorSetterMethods},                                                              \

@@ -6,7 +6,6 @@
 #include "Game/World/Bezier.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/BreakableObstacle.h"
-#include "Game/World/CollectibleFlyer.h"
 #include "Game/World/TimeWindowObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/GrindClasses.h"
@@ -416,8 +415,6 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {
     ORRERY_METHOD(EffectTable, ClearRegistries), ORRERY_METHOD(EffectTable, OnSceneUnloaded),
     ORRERY_METHOD(EffectTable, FindByName),      ORRERY_METHOD(EffectTable, PlayNamed),
     ORRERY_METHOD(EffectTable, SpawnNamed)};
-inline constexpr orrery::FieldDefinition kCollectibleFlyerFields[] = {ORRERY_FIELD(CollectibleFlyer, effectShown),
-                                                                      ORRERY_FIELD(CollectibleFlyer, collected)};
 }
 
 #define GAME_WORLD_CLASS(T, base, fieldTable, methodTable)                                                           \
@@ -522,6 +519,4 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
     },                                                                                                               \
     {.namespaceName = "", .name = "PerchLine", ORRERY_CLASS(PerchLine),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = world_tables::kPerchLineMethods},         \
-    {.namespaceName = "", .name = "CollectibleFlyer", ORRERY_CLASS(CollectibleFlyer),                                \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kCollectibleFlyerFields},     \
     GAME_WORLD_GRIND_CLASSES, GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES, GAME_WORLD_WATER_CLASSES

@@ -256,9 +256,9 @@ TEST_F(BirdFlightPlayerTest, TheSprayFollowsTheHeightAboveTheGroundAndTheSpeed)
     // Height term (5 - h) / 5, speed term clamp01(36 / speed) with the band 4 .. 40.
     const Case cases[] = {{20, 2.5f, false, 0.5f}, {36, 2.5f, false, 0.5f}, {40, 2.5f, false, 0.45f}, {40, 0, false, 0.9f},
                           {20, 5, false, -1}, {20, 2.5f, true, -1}};
-    bird->type->sprayRate = 4.0f;
-    bird->type->sprayRateScale = 2.5f;
-    bird->type->spraySize = Game::MinMaxRange(1.0f, 3.0f);
+    bird->type->emissionRate = 4.0f;
+    bird->type->emissionScale = 2.5f;
+    bird->type->startSizeRange = Game::MinMaxRange(1.0f, 3.0f);
     for (const Case& c : cases)
     {
         bird->speed = c.speed;

@@ -66,7 +66,7 @@ inline int64_t AddBirdType(SceneDocument& scene, int64_t palette, float wakeDist
 {
     return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "BirdType", "wakeDistance": )" +
                            std::to_string(wakeDistance) + R"(, "takeOffDuration": 0.5,
-        "followDuration": {"min": 0.5, "max": 0.5}, "leaveDuration": {"min": 0.5, "max": 0.5},
+        "followDuration": {"min": 0.5, "max": 0.5}, "escapeDuration": {"min": 0.5, "max": 0.5},
         "palettes": [)" + SceneDocument::Reference(palette) + "]}}");
 }
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+// Small visibility rules for interface elements, and the index colour table.
+
+#include "Platform/UIKit/Element.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+
+namespace Game
+{
+// Fades its element nearly out once the rider has been off the start state
+// for a while during play, and back in while the rider is in it.
+class PlayStateAlphaFader : public FenraEngine::ScriptBehaviour
+{
+public:
+    float hideDelay;
+    float fadeOutTime;
+    float fadeInTime;
+    float elapsed;
+    bool shown;
+    FenraUI::Element* widget;
+    int32_t tweenId;
+
+    void SetAlpha(float alpha);
+
+    void Awake() { widget = GetComponent<FenraUI::Element>(); }
+    void Update();
+    void Construct();
+
+private:
+    void FadeTo(float alpha, float time, int32_t ease);
+};
+
+// Slides and fades in while the touch that showed it is held, and always
+// finishes revealing before it hides again.
+class HoldRevealPanel : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::Vector2 slideOffset;
+    float duration;
+    bool showing;
+    // 0 hidden, 1 revealed.
+    float progress;
+    FenraEngine::Vector3 restLocalPosition;
+    FenraUI::Element* widget;
+    FenraUI::PointerRecord* watchedTouch;
+
+    void Awake();
+    void OnEnable();
+    void Update();
+};
+
+// Ten colours picked by index; their alpha byte is 1.
+class IndexPalette : public orrery::Object
+{
+public:
+    // An index outside the table logs an error and answers clear black.
+    static FenraEngine::Color32 GetColor(int32_t index);
+};
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// Registration tables of the small motion, display and seeded-effect components, listed by the game's assembly.
+
+#include "Game/Presentation/DisplayComponents.h"
+#include "Game/Presentation/HangingChain.h"
+#include "Game/Presentation/MotionComponents.h"
+#include "Game/Presentation/SeededEffect.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::motion_tables
+{
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
+
+inline constexpr orrery::FieldDefinition kChainLinkFields[] = {
+    ORRERY_FIELD(ChainLink, transform), ORRERY_FIELD(ChainLink, position), ORRERY_FIELD(ChainLink, length),
+    ORRERY_FIELD(ChainLink, rotationOffset)};
+inline constexpr orrery::MethodDefinition kChainLinkMethods[] = {ORRERY_CONSTRUCTOR(ChainLink, Construct)};
+inline constexpr orrery::FieldDefinition kHangingChainFields[] = {
+    ORRERY_FIELD(HangingChain, links), ORRERY_FIELD(HangingChain, sag), ORRERY_FIELD(HangingChain, cachedTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kHangingChainMethods[] = {
+    ORRERY_CONSTRUCTOR(HangingChain, Construct), ORRERY_METHOD(HangingChain, Start), ORRERY_METHOD(HangingChain, Update)};
+
+inline constexpr orrery::FieldDefinition kSeededElementFields[] = {
+    ORRERY_FIELD(SeededEffectElement, animator, kRuntime), ORRERY_FIELD(SeededEffectElement, elementRenderer, kRuntime),
+    ORRERY_FIELD(SeededEffectElement, cachedTransform, kRuntime), ORRERY_FIELD(SeededEffectElement, cachedGameObject, kRuntime),
+    ORRERY_FIELD(SeededEffectElement, driftSpeed, kRuntime)};
+inline constexpr orrery::MethodDefinition kSeededElementMethods[] = {ORRERY_METHOD(SeededEffectElement, Awake),
+                                                                     ORRERY_METHOD(SeededEffectElement, Start)};
+inline constexpr orrery::FieldDefinition kSeededEffectFields[] = {
+    ORRERY_FIELD(SeededEffect, countRange),       ORRERY_FIELD(SeededEffect, offsetArea),
+    ORRERY_FIELD(SeededEffect, scaleRange),       ORRERY_FIELD(SeededEffect, animSpeedRange),
+    ORRERY_FIELD(SeededEffect, driftSpeedRange),  ORRERY_FIELD(SeededEffect, fadeMaterial),
+    ORRERY_FIELD(SeededEffect, fadeCurve),        ORRERY_FIELD(SeededEffect, duration),
+    ORRERY_FIELD(SeededEffect, driftDirection),   ORRERY_FIELD(SeededEffect, elements),
+    ORRERY_FIELD(SeededEffect, root),             ORRERY_FIELD(SeededEffect, useSeed),
+    ORRERY_FIELD(SeededEffect, seed),             ORRERY_FIELD(SeededEffect, particles),
+    ORRERY_FIELD(SeededEffect, triggerHalfSize),  ORRERY_FIELD(SeededEffect, cachedTransform, kRuntime),
+    ORRERY_FIELD(SeededEffect, played, kRuntime), ORRERY_FIELD(SeededEffect, active, kRuntime),
+    ORRERY_FIELD(SeededEffect, shownCount, kRuntime), ORRERY_FIELD(SeededEffect, elapsed, kRuntime),
+    ORRERY_FIELD(SeededEffect, baseScale)};
+inline constexpr orrery::MethodDefinition kSeededEffectMethods[] = {
+    ORRERY_CONSTRUCTOR(SeededEffect, Construct), ORRERY_METHOD(SeededEffect, Play),   ORRERY_METHOD(SeededEffect, Hide),
+    ORRERY_METHOD(SeededEffect, Awake),          ORRERY_METHOD(SeededEffect, Update), ORRERY_METHOD(SeededEffect, OnDrawGizmos)};
+
+inline constexpr orrery::FieldDefinition kConstantMoverFields[] = {
+    ORRERY_FIELD(ConstantMover, moved), ORRERY_FIELD(ConstantMover, velocity), ORRERY_FIELD(ConstantMover, randomVelocity),
+    ORRERY_FIELD(ConstantMover, velocityChoices)};
+inline constexpr orrery::MethodDefinition kConstantMoverMethods[] = {ORRERY_METHOD(ConstantMover, Start),
+                                                                     ORRERY_METHOD(ConstantMover, Update)};
+inline constexpr orrery::FieldDefinition kParentSwayFields[] = {
+    ORRERY_FIELD(ParentSway, rotate),           ORRERY_FIELD(ParentSway, rotationMode),
+    ORRERY_FIELD(ParentSway, rotationSpeed),    ORRERY_FIELD(ParentSway, eulerOffset),
+    ORRERY_FIELD(ParentSway, clampRoll),        ORRERY_FIELD(ParentSway, rollRange),
+    ORRERY_FIELD(ParentSway, swayX),            ORRERY_FIELD(ParentSway, swayY),
+    ORRERY_FIELD(ParentSway, swayZ),            ORRERY_FIELD(ParentSway, worldOffset),
+    ORRERY_FIELD(ParentSway, swayAmount),       ORRERY_FIELD(ParentSway, returnSpeed),
+    ORRERY_FIELD(ParentSway, accelerationRange), ORRERY_FIELD(ParentSway, historySize),
+    ORRERY_FIELD(ParentSway, smoothedRotation, kRuntime), ORRERY_FIELD(ParentSway, parent, kRuntime),
+    ORRERY_FIELD(ParentSway, cachedTransform, kRuntime), ORRERY_FIELD(ParentSway, acceleration, kRuntime),
+    ORRERY_FIELD(ParentSway, positions, kRuntime), ORRERY_FIELD(ParentSway, times, kRuntime),
+    ORRERY_FIELD(ParentSway, sampleCount, kRuntime), ORRERY_FIELD(ParentSway, displacement, kRuntime)};
+inline constexpr orrery::MethodDefinition kParentSwayMethods[] = {
+    ORRERY_CONSTRUCTOR(ParentSway, Construct), ORRERY_METHOD(ParentSway, Awake),       ORRERY_METHOD(ParentSway, OnEnable),
+    ORRERY_METHOD(ParentSway, Update),         ORRERY_METHOD(ParentSway, ClampAngle), ORRERY_METHOD(ParentSway, EstimateAcceleration)};
+
+inline constexpr orrery::FieldDefinition kAlphaFaderFields[] = {
+    ORRERY_FIELD(PlayStateAlphaFader, hideDelay),        ORRERY_FIELD(PlayStateAlphaFader, fadeOutTime),
+    ORRERY_FIELD(PlayStateAlphaFader, fadeInTime),       ORRERY_FIELD(PlayStateAlphaFader, elapsed, kRuntime),
+    ORRERY_FIELD(PlayStateAlphaFader, shown, kRuntime),  ORRERY_FIELD(PlayStateAlphaFader, widget, kRuntime),
+    ORRERY_FIELD(PlayStateAlphaFader, tweenId, kRuntime)};
+inline constexpr orrery::MethodDefinition kAlphaFaderMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayStateAlphaFader, Construct), ORRERY_METHOD(PlayStateAlphaFader, Awake),
+    ORRERY_METHOD(PlayStateAlphaFader, Update), ORRERY_METHOD(PlayStateAlphaFader, SetAlpha)};
+inline constexpr orrery::FieldDefinition kRevealPanelFields[] = {
+    ORRERY_FIELD(HoldRevealPanel, slideOffset),     ORRERY_FIELD(HoldRevealPanel, duration),
+    ORRERY_FIELD(HoldRevealPanel, showing, kRuntime), ORRERY_FIELD(HoldRevealPanel, progress, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, restLocalPosition, kRuntime), ORRERY_FIELD(HoldRevealPanel, widget, kRuntime),
+    ORRERY_FIELD(HoldRevealPanel, watchedTouch, kRuntime)};
+inline constexpr orrery::MethodDefinition kRevealPanelMethods[] = {
+    ORRERY_METHOD(HoldRevealPanel, Awake), ORRERY_METHOD(HoldRevealPanel, OnEnable), ORRERY_METHOD(HoldRevealPanel, Update)};
+inline constexpr orrery::MethodDefinition kIndexPaletteMethods[] = {ORRERY_METHOD(IndexPalette, GetColor)};
+}
+
+#define GAME_MOTION_BEHAVIOUR(Type, Fields, Methods)                                                                  \
+    {.namespaceName = "", .name = #Type, ORRERY_CLASS(Type), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, \
+     .fields = motion_tables::Fields, .methods = motion_tables::Methods}
+
+#define GAME_MOTION_CLASSES                                                                                           \
+    {.namespaceName = "", .name = "ChainLink", ORRERY_CLASS(ChainLink), .parent = &orrery::ClassOf<orrery::Object>,   \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = motion_tables::kChainLinkFields,   \
+     .methods = motion_tables::kChainLinkMethods},                                                                    \
+        GAME_MOTION_BEHAVIOUR(HangingChain, kHangingChainFields, kHangingChainMethods),                               \
+        GAME_MOTION_BEHAVIOUR(SeededEffectElement, kSeededElementFields, kSeededElementMethods),                      \
+        GAME_MOTION_BEHAVIOUR(SeededEffect, kSeededEffectFields, kSeededEffectMethods),                               \
+        GAME_MOTION_BEHAVIOUR(ConstantMover, kConstantMoverFields, kConstantMoverMethods),                            \
+        GAME_MOTION_BEHAVIOUR(ParentSway, kParentSwayFields, kParentSwayMethods),                                     \
+        GAME_MOTION_BEHAVIOUR(PlayStateAlphaFader, kAlphaFaderFields, kAlphaFaderMethods),                            \
+        GAME_MOTION_BEHAVIOUR(HoldRevealPanel, kRevealPanelFields, kRevealPanelMethods),                              \
+        {.namespaceName = "", .name = "IndexPalette", ORRERY_CLASS(IndexPalette), .parent = &orrery::ClassOf<orrery::Object>, \
+         .methods = motion_tables::kIndexPaletteMethods}

@@ -1,0 +1,71 @@
+#pragma once
+
+// Procedural motion for scenery: a constant drift, and a child that sways
+// against its parent's acceleration and follows its rotation.
+
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+class ConstantMover : public FenraEngine::ScriptBehaviour
+{
+public:
+    // The own transform when empty.
+    FenraEngine::Transform* moved;
+    // In the moved object's own axes, per second.
+    FenraEngine::Vector3 velocity;
+    bool randomVelocity;
+    orrery::ArrayOf<FenraEngine::Vector3>* velocityChoices;
+
+    void Start();
+    void Update();
+};
+
+class ParentSway : public FenraEngine::ScriptBehaviour
+{
+public:
+    static constexpr int32_t kTowardRotation = 0;
+    static constexpr int32_t kFollowParent = 1;
+
+    bool rotate;
+    int32_t rotationMode;
+    float rotationSpeed;
+    // Degrees: the fixed rotation, or the offset before the parent's.
+    FenraEngine::Vector3 eulerOffset;
+    bool clampRoll;
+    MinMaxRange rollRange;
+    bool swayX;
+    bool swayY;
+    bool swayZ;
+    FenraEngine::Vector3 worldOffset;
+    float swayAmount;
+    float returnSpeed;
+    MinMaxRange accelerationRange;
+    // At least 3 samples are used.
+    int32_t historySize;
+    FenraEngine::Quaternion smoothedRotation;
+    FenraEngine::Transform* parent;
+    FenraEngine::Transform* cachedTransform;
+    FenraEngine::Vector3 acceleration;
+    orrery::ArrayOf<FenraEngine::Vector3>* positions;
+    orrery::ArrayOf<float>* times;
+    int32_t sampleCount;
+    FenraEngine::Vector3 displacement;
+
+    // Degrees in [0, 360); ranges around 0 work.
+    static float ClampAngle(float angle, float min, float max);
+    // False while the window is not full or two samples share a time.
+    bool EstimateAcceleration(FenraEngine::Vector3 parentPosition);
+
+    void Awake();
+    void OnEnable();
+    void Update();
+    void Construct();
+
+private:
+    void RotationStep(float frameTime);
+    void SwayStep(float frameTime);
+};
+}
