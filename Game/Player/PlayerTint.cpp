@@ -32,6 +32,8 @@ void PlayerTint::Construct()
     for (TintLayer*& layer : *layers)
         (layer = orrery::New<TintLayer>())->Construct();
     materials = orrery::New<orrery::List<FenraEngine::Material*>>();
+    (current = orrery::New<TintLayer>())->Construct();
+    (target = orrery::New<TintLayer>())->Construct();
     gradientFactor = 0.6f;
     easeRate = 2.0f;
     Singleton::Construct();
@@ -39,8 +41,6 @@ void PlayerTint::Construct()
 
 void PlayerTint::Awake()
 {
-    (current = orrery::New<TintLayer>())->Construct();
-    (target = orrery::New<TintLayer>())->Construct();
     if (layers == nullptr)
         layers = orrery::ArrayOf<TintLayer*>::New(0);
     for (TintLayer*& layer : *layers)
@@ -55,7 +55,7 @@ TintLayer* PlayerTint::ClaimLayer(FenraEngine::GameObject* owner, int32_t slot)
     if (layer != nullptr && Object::op_Implicit(owner) && layer->owner == owner)
         return layer;
     for (int32_t i = 0; i < count; ++i)
-        if (TintLayer* held = (*layers)[i]; held->owner == owner)
+        if (TintLayer* held = (*layers)[i]; held != nullptr && held->owner == owner)
             held->Release();
     if (layer != nullptr && !Object::op_Implicit(layer->owner))
     {
@@ -74,7 +74,7 @@ TintLayer* PlayerTint::ComputeTarget()
     Color color = Color::get_black();
     float level = 0.0f;
     for (TintLayer* layer : *layers)
-        if (Object::op_Implicit(layer->owner))
+        if (layer != nullptr && Object::op_Implicit(layer->owner))
         {
             color = Color::Lerp(color, layer->color, layer->level);
             level = Mathf::Max(level, layer->level);
