@@ -330,7 +330,12 @@ TEST_F(PlayerLookPlayerTest, TheChainKeepsItsLinksFollowsItsAnchorAndDrawsItsPoi
               m_Chain->ribbonObject->get_transform()->get_parent())
         << "one container for every chain";
 
-    Named("Chain")->get_transform()->set_position(Vector3(45.0f, 205.0f, 2.0f));
+    // The chain rides on the rider: the rider (held still between moves) is moved, the anchor goes with it.
+    m_Rider.board->set_enabled(false);
+    m_Rider.player->body->set_velocity(FenraEngine::Vector2(0.0f, 0.0f));
+    Named("Chain")->get_transform()->SetParent(m_Rider.player->get_transform(), true);
+    const Vector3 offset = Named("Chain")->get_transform()->get_position() - m_Rider.player->get_transform()->get_position();
+    m_Rider.player->get_transform()->set_position(Vector3(45.0f, 205.0f, 2.0f) - offset);
     m_Game.RunFrames(30);
     EXPECT_FLOAT_EQ(m_Chain->segmentLength, 0.2f);
     const Vector3 anchor = m_Chain->ribbon->GetPoint(0);
@@ -347,9 +352,18 @@ TEST_F(PlayerLookPlayerTest, TheChainKeepsItsLinksFollowsItsAnchorAndDrawsItsPoi
     for (int i = 0; i < 12; ++i)
         EXPECT_NEAR(Vector3::Distance(m_Chain->ribbon->GetPoint(i), anchor), 0.0f, 1e-5f) << "collapsed onto the anchor: " << i;
 
-    // The ribbon's mesh is rebuilt from the points after the frame.
+    // The ribbon's mesh, read back: each point's two vertices lie either side of it.
+    m_Chain->lengthScale = 1.0f;
+    m_Game.RunFrames(30);
     FenraEngine::Mesh* mesh = m_Chain->ribbon->mesh;
-    EXPECT_EQ(mesh->get_vertexCount(), 24) << "two vertices a point";
+    orrery::ArrayOf<Vector3>* vertices = mesh->get_vertices();
+    ASSERT_EQ(vertices->GetLength(), 24) << "two vertices a point";
+    for (int i = 0; i < 12; ++i)
+    {
+        const Vector3 middle = ((*vertices)[2 * i] + (*vertices)[2 * i + 1]) * 0.5f;
+        EXPECT_NEAR(Vector3::Distance(middle, m_Chain->ribbon->GetPoint(i)), 0.0f, 1e-4f) << "point " << i;
+    }
+    EXPECT_NEAR(Vector3::Distance((*vertices)[0], (*vertices)[1]), 0.4f, 1e-4f) << "the start width";
 }
 
 TEST_F(PlayerLookPlayerTest, AFixedDroopingChainKeepsItsLengthWarnsOnceAndHangsDown)
