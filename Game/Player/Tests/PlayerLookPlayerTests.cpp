@@ -264,7 +264,9 @@ TEST_F(PlayerLookPlayerTest, AGainedLevelRisesTheFillWithTheTintThenTheFillDrain
     {
         m_Game.RunFrames(1);
         if (m_Gauge->rising)
+        {
             EXPECT_GE(m_Gauge->fill, previous) << "frame " << frames;
+        }
         previous = m_Gauge->fill;
     }
     ASSERT_FALSE(m_Gauge->rising) << "the rise reaches its target";
