@@ -15,6 +15,7 @@ constexpr PlayerArgument kPlayerArguments[] = {
     {"-h", nullptr, "print this list and exit (also --help)"},
     {"-frames", "N", "run N frames, then quit and shut down (N a whole number above 0)"},
     {"-capture-frames", "DIR", "write each presented frame as DIR/frame-NNNN.png (0001 first)"},
+    {"-device-model", "MODEL", "report MODEL (\"iPhone10,3\") as the device's hardware model"},
     {"-batchmode", nullptr, "run without rendering the frames or opening a window"},
     {"-automated", nullptr, "mark the run as automated (not interactive)"},
     {"-runTests", nullptr, "mark the run as a test run (not interactive)"},

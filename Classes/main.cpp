@@ -2,7 +2,8 @@
 // the host's application loop with the application controller as delegate.
 // Headless runs end by themselves with "-frames N"; with a display the views
 // get windows; "-h" or "--help" lists the arguments and starts nothing;
-// "-capture-frames DIR" writes each presented frame into DIR.
+// "-capture-frames DIR" writes each presented frame into DIR; "-device-model
+// MODEL" reports that hardware model in place of the host's.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Classes/PlatformStartup.h"
 #include "Classes/PlayerArguments.h"
 #include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/HostFacts.h"
 #include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -25,7 +27,8 @@ int main(int argc, char** argv)
         return 0;
     }
     std::string captureFolder;
-    if (!PlatformHost::CaptureFramesFolderFromArguments(argc, argv, captureFolder))
+    if (!PlatformHost::CaptureFramesFolderFromArguments(argc, argv, captureFolder) ||
+        !PlatformHost::DeviceModelFromArguments(argc, argv))
         return PlatformHost::kBadArgumentsStatus;
     // The first reading fixes the start of the engine's time.
     GetTimeSinceStartup();

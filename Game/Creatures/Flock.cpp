@@ -145,9 +145,12 @@ void Flock::CreateFish()
 
 void Flock::SpawnMember(float x, float y, float z, float width, float height)
 {
+    get_gameObject()->SetActive(true);
+    // A flock shown before it ever woke is switched off again by its first wake-up.
+    if (!get_gameObject()->get_activeSelf())
+        get_gameObject()->SetActive(true);
     if (!created)
         CreateFish();
-    get_gameObject()->SetActive(true);
     cachedTransform->set_position(Vector3(x, y, z));
     size = Vector2(width, height);
     const int32_t placed = count < members->GetLength() ? count : members->GetLength();

@@ -30,6 +30,7 @@
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Tween/Tweens.h"
 #include "Runtime/Export/Core/Resources.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -194,8 +195,7 @@ void GameController::RunStateStep(float)
         if (Exists(screenTransition))
         {
             screenTransition->Begin();
-            screenTransition->onComplete = static_cast<FenraAction<>*>(
-                orrery::MulticastDelegate::Combine(screenTransition->onComplete, MethodDelegate<FenraAction<>>(this, "EnterMenu", 0)));
+            screenTransition->add_finished(MethodDelegate<TransitionFinishedHandler>(this, "EnterMenu", 0));
         }
         break;
     }

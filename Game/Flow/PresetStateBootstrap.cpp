@@ -85,15 +85,16 @@ void PresetStateBootstrap::AppendTransitionPart()
     if (!Object::op_Implicit(transition))
         return;
     auto* part = orrery::New<ScreenTransitionPart>();
-    part->name = Text(kPresetTransitionPart);
-    part->kind = 12;
-    part->enabled = true;
+    part->Construct();
+    part->label = Text(kPresetTransitionPart);
+    part->kind = ScreenTransitionPart::kRectAlpha;
+    part->applyOnBegin = true;
     part->startTime = 4.0f;
     part->endTime = 5.0f;
-    part->ease = 2;
-    part->target = this;
-    part->from = 1.0f;
-    part->to = 0.0f;
+    part->easeKind = 2;
+    part->rect = GetComponent<FenraUI::Element>();
+    part->valueFrom = 1.0f;
+    part->valueTo = 0.0f;
     const int32_t count = transition->parts == nullptr ? 0 : transition->parts->GetLength();
     auto* parts = orrery::ArrayOf<ScreenTransitionPart*>::New(count + 1);
     for (int32_t i = 0; i < count; ++i)

@@ -181,7 +181,7 @@ void CharacterSet::ApplyOutfitTextures(CharacterStats* stats)
     FenraEngine::Texture* previousPrimary = primaryShared ? primaryMaterial->GetTexture(property) : nullptr;
     FenraEngine::Texture* previousSecondary = secondaryShared ? secondaryMaterial->get_mainTexture() : nullptr;
     QualityTier* quality = QualityTier::get_Instance();
-    const char* suffix = Object::op_Implicit(quality) && quality->tier == 1 ? character_texts::kLowQualitySuffix : character_texts::kHighQualitySuffix;
+    const char* suffix = Object::op_Implicit(quality) && quality->screenTier == QualityTier::kSmallScreen ? character_texts::kLowQualitySuffix : character_texts::kHighQualitySuffix;
     FenraEngine::Texture* primary = LoadOutfitTexture(primaryTexturePathFormat, stats, suffix);
     FenraEngine::Texture* secondary = LoadOutfitTexture(secondaryTexturePathFormat, stats, suffix);
     if (primaryShared)

@@ -38,13 +38,25 @@ inline constexpr orrery::FieldDefinition kFollowSpotRegistryFields[] = {
 inline constexpr orrery::MethodDefinition kFollowSpotRegistryMethods[] = {
     ORRERY_CONSTRUCTOR(FollowSpotRegistry, Construct), ORRERY_METHOD(FollowSpotRegistry, Claim)};
 inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
-    ORRERY_FIELD(QualityProfile, terrainPointSpacing), ORRERY_FIELD(QualityProfile, simpleTerrainLook),
-    ORRERY_FIELD(QualityProfile, allowSilhouettes)};
-inline constexpr orrery::FieldDefinition kQualityTierFields[] = {ORRERY_FIELD(QualityTier, tier),
-                                                                 ORRERY_FIELD(QualityTier, activeProfile),
-                                                                 ORRERY_FIELD(QualityTier, optionalBehaviours)};
+    ORRERY_FIELD(QualityProfile, label),           ORRERY_FIELD(QualityProfile, deviceGenerations),
+    ORRERY_FIELD(QualityProfile, platforms),       ORRERY_FIELD(QualityProfile, simpleTerrain),
+    ORRERY_FIELD(QualityProfile, terrainQuality),  ORRERY_FIELD(QualityProfile, objectsActive),
+    ORRERY_FIELD(QualityProfile, behavioursEnabled), ORRERY_FIELD(QualityProfile, targetFrameRate),
+    ORRERY_FIELD(QualityProfile, vSync),           ORRERY_FIELD(QualityProfile, antiAliasing)};
+inline constexpr orrery::MethodDefinition kQualityProfileMethods[] = {ORRERY_CONSTRUCTOR(QualityProfile, Construct),
+                                                                      ORRERY_METHOD(QualityProfile, Clone)};
+inline constexpr orrery::FieldDefinition kQualityTierFields[] = {
+    ORRERY_FIELD(QualityTier, deviceName),     ORRERY_FIELD(QualityTier, screenTier),
+    ORRERY_FIELD(QualityTier, screenWidthThreshold), ORRERY_FIELD(QualityTier, texturePathFormat),
+    ORRERY_FIELD(QualityTier, scaledTextures), ORRERY_FIELD(QualityTier, activeProfile),
+    ORRERY_FIELD(QualityTier, profiles),       ORRERY_FIELD(QualityTier, optionalObjects),
+    ORRERY_FIELD(QualityTier, optionalBehaviours)};
 inline constexpr orrery::MethodDefinition kQualityTierMethods[] = {
-    ORRERY_CONSTRUCTOR(QualityTier, Construct), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
+    ORRERY_CONSTRUCTOR(QualityTier, Construct),       ORRERY_METHOD(QualityTier, Awake),
+    ORRERY_METHOD(QualityTier, Setup),                ORRERY_METHOD(QualityTier, UpdateForScreen),
+    ORRERY_METHOD(QualityTier, SelectProfile),        ORRERY_METHOD(QualityTier, UseProfile),
+    ORRERY_METHOD(QualityTier, ApplyProfile),         ORRERY_METHOD(QualityTier, ApplyScreenTier),
+    ORRERY_METHOD(QualityTier, SetOptionalObjectsActive), ORRERY_METHOD(QualityTier, SetOptionalBehavioursEnabled)};
 inline constexpr orrery::FieldDefinition kSilhouetteSettingsFields[] = {ORRERY_FIELD(SilhouetteSettings, material),
                                                                         ORRERY_FIELD(SilhouetteSettings, lengthFactor),
                                                                         ORRERY_FIELD(SilhouetteSettings, skew),
@@ -64,15 +76,36 @@ inline constexpr orrery::FieldDefinition kWeatherFields[] = {
 inline constexpr orrery::MethodDefinition kWeatherMethods[] = {ORRERY_CONSTRUCTOR(WeatherType, Construct),
                                                                ORRERY_METHOD(WeatherType, ApplyEvent)};
 inline constexpr orrery::FieldDefinition kTransitionPartFields[] = {
-    ORRERY_FIELD(ScreenTransitionPart, name),    ORRERY_FIELD(ScreenTransitionPart, kind),
-    ORRERY_FIELD(ScreenTransitionPart, enabled), ORRERY_FIELD(ScreenTransitionPart, startTime),
-    ORRERY_FIELD(ScreenTransitionPart, endTime), ORRERY_FIELD(ScreenTransitionPart, ease),
-    ORRERY_FIELD(ScreenTransitionPart, target),  ORRERY_FIELD(ScreenTransitionPart, from),
-    ORRERY_FIELD(ScreenTransitionPart, to)};
+    ORRERY_FIELD(ScreenTransitionPart, label),          ORRERY_FIELD(ScreenTransitionPart, started),
+    ORRERY_FIELD(ScreenTransitionPart, kind),           ORRERY_FIELD(ScreenTransitionPart, applyOnBegin),
+    ORRERY_FIELD(ScreenTransitionPart, startTime),      ORRERY_FIELD(ScreenTransitionPart, endTime),
+    ORRERY_FIELD(ScreenTransitionPart, lastProgress),   ORRERY_FIELD(ScreenTransitionPart, easeKind),
+    ORRERY_FIELD(ScreenTransitionPart, easeCurve),      ORRERY_FIELD(ScreenTransitionPart, target),
+    ORRERY_FIELD(ScreenTransitionPart, vertexGradient), ORRERY_FIELD(ScreenTransitionPart, material),
+    ORRERY_FIELD(ScreenTransitionPart, particles),      ORRERY_FIELD(ScreenTransitionPart, seededEffect),
+    ORRERY_FIELD(ScreenTransitionPart, rect),           ORRERY_FIELD(ScreenTransitionPart, namedComponent),
+    ORRERY_FIELD(ScreenTransitionPart, objectName),     ORRERY_FIELD(ScreenTransitionPart, positionFrom),
+    ORRERY_FIELD(ScreenTransitionPart, positionTo),     ORRERY_FIELD(ScreenTransitionPart, rotationFrom),
+    ORRERY_FIELD(ScreenTransitionPart, rotationTo),     ORRERY_FIELD(ScreenTransitionPart, valueFrom),
+    ORRERY_FIELD(ScreenTransitionPart, valueTo),        ORRERY_FIELD(ScreenTransitionPart, weatherWeights),
+    ORRERY_FIELD(ScreenTransitionPart, colorFrom),      ORRERY_FIELD(ScreenTransitionPart, colorTo),
+    ORRERY_FIELD(ScreenTransitionPart, enableNamedObjects), ORRERY_FIELD(ScreenTransitionPart, fitFieldOfView),
+    ORRERY_FIELD(ScreenTransitionPart, blurRequest),    ORRERY_FIELD(ScreenTransitionPart, overlayScheme)};
+inline constexpr orrery::MethodDefinition kTransitionPartMethods[] = {
+    ORRERY_CONSTRUCTOR(ScreenTransitionPart, Construct), ORRERY_METHOD(ScreenTransitionPart, get_Duration),
+    ORRERY_METHOD(ScreenTransitionPart, Begin), ORRERY_METHOD(ScreenTransitionPart, Start),
+    ORRERY_METHOD(ScreenTransitionPart, End)};
 inline constexpr orrery::FieldDefinition kTransitionFields[] = {
-    ORRERY_FIELD(ScreenTransition, onComplete, kFieldPrivate), ORRERY_FIELD(ScreenTransition, parts),
-    ORRERY_FIELD(ScreenTransition, running, kFieldPrivate), ORRERY_FIELD(ScreenTransition, progress, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kTransitionMethods[] = {ORRERY_METHOD(ScreenTransition, Update)};
+    ORRERY_FIELD(ScreenTransition, duration), ORRERY_FIELD(ScreenTransition, speed),
+    ORRERY_FIELD(ScreenTransition, progress), ORRERY_FIELD(ScreenTransition, parts),
+    ORRERY_FIELD(ScreenTransition, elapsed),  ORRERY_FIELD(ScreenTransition, running),
+    ORRERY_FIELD(ScreenTransition, finished, kFieldPrivate), ORRERY_FIELD(ScreenTransition, deactivateOnEnd)};
+inline constexpr orrery::MethodDefinition kTransitionMethods[] = {
+    ORRERY_METHOD(ScreenTransition, Begin),      ORRERY_METHOD(ScreenTransition, Restart),
+    ORRERY_METHOD(ScreenTransition, Update),     ORRERY_METHOD(ScreenTransition, StepFrame),
+    ORRERY_METHOD(ScreenTransition, End),        ORRERY_METHOD(ScreenTransition, ApplyEnd),
+    ORRERY_METHOD(ScreenTransition, Apply),      ORRERY_METHOD(ScreenTransition, SetProgress),
+    ORRERY_METHOD(ScreenTransition, add_finished), ORRERY_METHOD(ScreenTransition, remove_finished)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
     ORRERY_FIELD(EffectPlayer, playing),
     ORRERY_FIELD(EffectPlayer, startScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
@@ -133,7 +166,7 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
      .parent = &orrery::ClassOf<Singleton<TransformParticlePair>>, .methods = presentation_tables::kParticlePairMethods}, \
     {.namespaceName = "", .name = "QualityProfile", ORRERY_CLASS(QualityProfile),                                    \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
-     .fields = presentation_tables::kQualityProfileFields},                                                          \
+     .fields = presentation_tables::kQualityProfileFields, .methods = presentation_tables::kQualityProfileMethods},                                                          \
         {.namespaceName = "", .name = "QualityTier", ORRERY_CLASS(QualityTier),                                      \
          .parent = &orrery::ClassOf<Singleton<QualityTier>>, .fields = presentation_tables::kQualityTierFields,      \
          .methods = presentation_tables::kQualityTierMethods},                                                        \
@@ -145,7 +178,7 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
          .methods = presentation_tables::kWeatherMethods},  \
         {.namespaceName = "", .name = "ScreenTransitionPart", ORRERY_CLASS(ScreenTransitionPart),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = presentation_tables::kSerializableClass,      \
-         .fields = presentation_tables::kTransitionPartFields},                                                      \
+         .fields = presentation_tables::kTransitionPartFields, .methods = presentation_tables::kTransitionPartMethods},                                                      \
         {.namespaceName = "", .name = "ScreenTransition", ORRERY_CLASS(ScreenTransition),                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kTransitionFields, \
          .methods = presentation_tables::kTransitionMethods},                                                        \

@@ -1,28 +1,85 @@
 #pragma once
 
+// The device's quality set-up. At start the tier picks a profile for the
+// device (the last profile listing its hardware generation, else the last
+// listing its platform, else profile 3 with an error line) and applies a copy
+// of it: the terrain's look and point spacing, the optional objects and
+// behaviours that registered with it, anti-aliasing, vertical sync and the
+// target frame rate. Apart from that it picks a screen tier from the screen
+// width and swaps the scaled textures of its sets between their low- and
+// high-resolution resources.
+
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Texture.h"
 
 namespace Game
 {
 class QualityProfile : public orrery::Object
 {
 public:
-    int32_t terrainPointSpacing;
-    bool simpleTerrainLook;
-    bool allowSilhouettes;
+    orrery::String* label;
+    orrery::ArrayOf<int32_t>* deviceGenerations;
+    orrery::ArrayOf<int32_t>* platforms;
+    bool simpleTerrain;
+    int32_t terrainQuality;
+    bool objectsActive;
+    bool behavioursEnabled;
+    int32_t targetFrameRate;
+    bool vSync;
+    int32_t antiAliasing;
+
+    void Construct();
+    // Every field but the platforms, which the copy has none of.
+    QualityProfile* Clone();
+};
+
+class ScaledTextureTarget : public orrery::Object
+{
+public:
+    FenraEngine::Material* material;
+    bool useDefaultProperty;
+    orrery::String* propertyName;
+};
+
+class ScaledTextureSet : public orrery::Object
+{
+public:
+    orrery::String* name;
+    orrery::ArrayOf<ScaledTextureTarget*>* targets;
+    FenraEngine::Texture* current;
 };
 
 class QualityTier : public Singleton<QualityTier>
 {
 public:
-    int32_t tier;
+    static constexpr int32_t kFallbackProfile = 3;
+    static constexpr int32_t kSmallScreen = 1;
+    static constexpr int32_t kLargeScreen = 2;
+
+    orrery::String* deviceName;
+    int32_t screenTier;
+    int32_t screenWidthThreshold;
+    orrery::String* texturePathFormat;
+    orrery::ArrayOf<ScaledTextureSet*>* scaledTextures;
     QualityProfile* activeProfile;
+    orrery::ArrayOf<QualityProfile*>* profiles;
+    orrery::List<FenraEngine::GameObject*>* optionalObjects;
     orrery::List<FenraEngine::Behaviour*>* optionalBehaviours;
 
     void Construct();
+    void Awake();
+    void Setup();
+    void UpdateForScreen();
+    void SelectProfile();
+    void UseProfile(QualityProfile* profile);
+    void ApplyProfile();
+    void ApplyScreenTier(int32_t tier);
+    void SetOptionalObjectsActive(bool on);
     void SetOptionalBehavioursEnabled(bool on);
 };
 }

@@ -1,49 +1,56 @@
 #pragma once
 
-#include <algorithm>
+// A scripted transition between menus and play: a list of timed parts on a
+// clock of its own that runs at `speed` transition seconds per second of
+// scaled game time. Begin resets the clock and every part; each frame the
+// parts whose start time has come start and are applied at the clock; when
+// the clock reaches `duration` the transition ends, raises `finished` once
+// and clears it, so each start needs a fresh subscription.
+
 #include <cstdint>
 
 #include "Game/Presentation/ScreenTransitionPart.h"
 #include "Game/Util/Singleton.h"
-#include "Runtime/Export/Core/Events/FenraAction.h"
-#include "Runtime/Export/Core/Time.h"
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
 
 namespace Game
 {
+class TransitionFinishedHandler : public orrery::MulticastDelegate
+{
+public:
+    void Invoke() { DynamicInvoke(nullptr); }
+};
+
 class ScreenTransition : public FenraEngine::ScriptBehaviour
 {
 public:
-    FenraEngine::Events::FenraAction<>* onComplete;
-    orrery::ArrayOf<ScreenTransitionPart*>* parts;
-    bool running;
+    float duration;
+    float speed;
     float progress;
+    orrery::ArrayOf<ScreenTransitionPart*>* parts;
+    float elapsed;
+    bool running;
+    TransitionFinishedHandler* finished;
+    bool deactivateOnEnd;
 
-    void Begin()
-    {
-        running = true;
-        progress = 0.0f;
-    }
-    void End()
-    {
-        running = false;
-        FenraEngine::Events::FenraAction<>* handlers = onComplete;
-        onComplete = nullptr;
-        if (handlers != nullptr)
-            handlers->Invoke();
-    }
-    void SetProgress(float value) { progress = value; }
-    void Update()
-    {
-        if (!running)
-            return;
-        progress += FenraEngine::Time::get_deltaTime();
-        float length = 0.0f;
-        if (parts != nullptr)
-            for (ScreenTransitionPart* part : *parts)
-                if (part != nullptr)
-                    length = std::max(length, part->endTime);
-        if (progress >= length)
-            End();
-    }
+    void Begin();
+    void Restart() { Begin(); }
+    void Update() { StepFrame(); }
+    void StepFrame();
+    void End();
+    // Every part at its own end time.
+    void ApplyEnd();
+    // The part at a clock time; nothing outside its window.
+    void Apply(ScreenTransitionPart* part, float time);
+    // Moves the clock to a fraction of the duration without applying the parts.
+    void SetProgress(float value);
+
+    void add_finished(TransitionFinishedHandler* handler);
+    void remove_finished(TransitionFinishedHandler* handler);
+};
+
+// Joins the singleton base only; its objects are the camera anchors that a camera-pose part switches.
+class ScreenTransitionAnchor : public Singleton<ScreenTransitionAnchor>
+{
 };
 }

@@ -157,6 +157,7 @@ inline constexpr orrery::MethodDefinition kLabelMethods[] = {GAME_UTIL_CONSTRUCT
 inline constexpr orrery::FieldDefinition kMarkerFields[] = {ORRERY_FIELD(MarkerAttribute, value)};
 inline constexpr orrery::MethodDefinition kMarkerMethods[] = {GAME_UTIL_CONSTRUCTOR(MarkerAttribute)};
 inline constexpr orrery::MethodDefinition kAttributeCMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeC)};
+inline constexpr orrery::MethodDefinition kAttributeDMethods[] = {GAME_UTIL_CONSTRUCTOR(InspectorAttributeD)};
 inline constexpr orrery::MethodDefinition kOrderedMethods[] = {GAME_UTIL_CONSTRUCTOR(OrderedPropertyAttribute, int32_t)};
 inline constexpr orrery::MethodDefinition kPlainMethods[] = {GAME_UTIL_CONSTRUCTOR(PlainPropertyAttribute)};
 
@@ -246,6 +247,7 @@ inline constexpr orrery::MethodDefinition kPlainManagerMethods[] = {ORRERY_CONST
         GAME_UTIL_ATTRIBUTE(LabelAttribute, orrery::Attribute, kLabelFields, kLabelMethods),                         \
         GAME_UTIL_ATTRIBUTE(MarkerAttribute, orrery::Attribute, kMarkerFields, kMarkerMethods),                      \
         GAME_UTIL_ATTRIBUTE(InspectorAttributeC, FenraEngine::PropertyAttribute, kNoFields, kAttributeCMethods),            \
+        GAME_UTIL_ATTRIBUTE(InspectorAttributeD, FenraEngine::PropertyAttribute, kNoFields, kAttributeDMethods),            \
         GAME_UTIL_ATTRIBUTE(OrderedPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kOrderedMethods),          \
         GAME_UTIL_ATTRIBUTE(PlainPropertyAttribute, FenraEngine::PropertyAttribute, kNoFields, kPlainMethods),              \
         GAME_UTIL_BEHAVIOUR(UiAlphaApplier, kAlphaApplierFields, kAlphaApplierMethods),                              \

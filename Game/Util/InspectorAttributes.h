@@ -61,6 +61,12 @@ public:
     void Construct() {}
 };
 
+class InspectorAttributeD : public FenraEngine::PropertyAttribute
+{
+public:
+    void Construct() {}
+};
+
 class OrderedPropertyAttribute : public FenraEngine::PropertyAttribute
 {
 public:

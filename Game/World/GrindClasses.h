@@ -9,6 +9,7 @@
 #include "Game/World/GrindRail.h"
 #include "Game/World/GrindRailAnchor.h"
 #include "Game/World/GrindTexts.h"
+#include "Game/World/ItemMeshSwitcher.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RailPiece.h"
 #include "Platform/Orrery/Registration.h"
@@ -30,6 +31,15 @@ inline orrery::Object* ChangeRailIdAction()
 }
 inline constexpr orrery::AttributeDefinition kChangeRailId[] = {
     {&orrery::ClassOf<InspectorActionAttribute>, &ChangeRailIdAction}};
+
+inline orrery::Object* BreakAllRailsMenu()
+{
+    auto* attribute = orrery::New<FenraEngine::ContextMenu>();
+    attribute->Construct(orrery::String::New(kBreakAllRailsAction));
+    return attribute;
+}
+inline constexpr orrery::AttributeDefinition kBreakAllRailsMenu[] = {
+    {&orrery::ClassOf<FenraEngine::ContextMenu>, &BreakAllRailsMenu}};
 
 inline constexpr orrery::FieldDefinition kLinePositionCacheFields[] = {ORRERY_FIELD(LinePositionCache, lineRenderer),
                                                                        ORRERY_FIELD(LinePositionCache, positions)};
@@ -80,6 +90,7 @@ inline constexpr orrery::FieldDefinition kGrindRailFields[] = {
     ORRERY_FIELD(GrindRail, breakAllRails),
     ORRERY_FIELD(GrindRail, breakMarker),
     ORRERY_FIELD(GrindRail, breakEffect),
+    ORRERY_FIELD(GrindRail, breakParticles),
     ORRERY_FIELD(GrindRail, rideTime, kRuntime),
     ORRERY_FIELD(GrindRail, fallCurve, kFieldPublic, kHeader<kBreakAnimationSection>),
     ORRERY_FIELD(GrindRail, delayCurve),
@@ -122,7 +133,7 @@ inline constexpr orrery::MethodDefinition kGrindRailMethods[] = {
     ORRERY_METHOD(GrindRail, GetHeightAt),        ORRERY_METHOD(GrindRail, RefreshCollidersNear),
     ORRERY_METHOD(GrindRail, EvaluateCurve),      ORRERY_METHOD(GrindRail, GetCurvePoint),
     ORRERY_METHOD(GrindRail, SpawnItemsAlong),    ORRERY_METHOD(GrindRail, Break),
-    ORRERY_METHOD(GrindRail, AddItem)};
+    ORRERY_METHOD(GrindRail, HideLine),           ORRERY_METHOD(GrindRail, AddItem)};
 
 inline constexpr orrery::FieldDefinition kGrindRailAnchorFields[] = {
     ORRERY_FIELD(GrindRailAnchor, railId, kFieldPublic, kHeader<kRailsSection>),
@@ -158,7 +169,9 @@ inline constexpr orrery::MethodDefinition kGrindRailAnchorMethods[] = {
     }(),
     ORRERY_METHOD(GrindRailAnchor, Register),        ORRERY_METHOD(GrindRailAnchor, Unregister),
     ORRERY_METHOD(GrindRailAnchor, Connect),         ORRERY_METHOD(GrindRailAnchor, PlaceOriginItems),
-    ORRERY_METHOD(GrindRailAnchor, AddItem),         ORRERY_METHOD(GrindRailAnchor, Awake),
+    ORRERY_METHOD(GrindRailAnchor, AddItem),
+    WithAttributes(ORRERY_METHOD(GrindRailAnchor, BreakAllRails), kBreakAllRailsMenu),
+    ORRERY_METHOD(GrindRailAnchor, BreakRoutine),    ORRERY_METHOD(GrindRailAnchor, Awake),
     ORRERY_METHOD(GrindRailAnchor, Start),           ORRERY_METHOD(GrindRailAnchor, OnEnable),
     ORRERY_METHOD(GrindRailAnchor, OnDisable),       ORRERY_METHOD(GrindRailAnchor, Update)};
 
@@ -199,14 +212,39 @@ inline constexpr orrery::MethodDefinition kGrindPointMethods[] = {
     ORRERY_METHOD(GrindPoint, OnDestroy),      ORRERY_METHOD(GrindPoint, Update),
     ORRERY_METHOD(GrindPoint, OnDrawGizmos)};
 
-inline constexpr orrery::FieldDefinition kRailPieceFields[] = {ORRERY_FIELD(RailPiece, lineRenderer, kRuntime),
-                                                               ORRERY_FIELD(RailPiece, rail, kRuntime)};
-inline constexpr orrery::MethodDefinition kRailPieceMethods[] = {ORRERY_METHOD(RailPiece, Reset)};
-inline constexpr orrery::FieldDefinition kRailItemFields[] = {ORRERY_FIELD(RailItem, align),
-                                                              ORRERY_FIELD(RailItem, attached, kRuntime),
-                                                              ORRERY_FIELD(RailItem, prop)};
+inline constexpr orrery::FieldDefinition kRailPieceFields[] = {
+    ORRERY_FIELD(RailPiece, lineRenderer, kRuntime),  ORRERY_FIELD(RailPiece, lineCache, kRuntime),
+    ORRERY_FIELD(RailPiece, endSide, kRuntime),       ORRERY_FIELD(RailPiece, startPoints, kRuntime),
+    ORRERY_FIELD(RailPiece, currentPoints, kRuntime), ORRERY_FIELD(RailPiece, targetPoints, kRuntime),
+    ORRERY_FIELD(RailPiece, pivot, kRuntime),         ORRERY_FIELD(RailPiece, rail, kRuntime),
+    ORRERY_FIELD(RailPiece, rendererCreated, kRuntime)};
+inline constexpr orrery::MethodDefinition kRailPieceMethods[] = {
+    ORRERY_METHOD(RailPiece, Init),         ORRERY_METHOD(RailPiece, Animate),     ORRERY_METHOD(RailPiece, Reset),
+    ORRERY_METHOD(RailPiece, RotateAround), ORRERY_METHOD(RailPiece, OnDrawGizmos)};
+
+inline constexpr orrery::FieldDefinition kRailItemFields[] = {
+    ORRERY_FIELD(RailItem, itemTransform),         ORRERY_FIELD(RailItem, offset),
+    ORRERY_FIELD(RailItem, roll),                  ORRERY_FIELD(RailItem, align),
+    ORRERY_FIELD(RailItem, detachOnBreak),         ORRERY_FIELD(RailItem, attached),
+    ORRERY_FIELD(RailItem, prop),                  ORRERY_FIELD(RailItem, meshSwitcher),
+    ORRERY_FIELD(RailItem, lineRenderer, kRuntime), ORRERY_FIELD(RailItem, lineCache, kRuntime),
+    ORRERY_FIELD(RailItem, segment, kRuntime),     ORRERY_FIELD(RailItem, fraction, kRuntime)};
 inline constexpr orrery::MethodDefinition kRailItemMethods[] = {
-    ORRERY_CONSTRUCTOR(RailItem, Construct), ORRERY_METHOD(RailItem, SetAttached), ORRERY_METHOD(RailItem, FollowRail)};
+    ORRERY_CONSTRUCTOR(RailItem, Construct), ORRERY_METHOD(RailItem, SetAttached), ORRERY_METHOD(RailItem, FindSegment),
+    ORRERY_METHOD(RailItem, FollowRail),     ORRERY_METHOD(RailItem, GetPosition), ORRERY_METHOD(RailItem, Detach)};
+
+inline constexpr orrery::FieldDefinition kRailItemGroupFields[] = {
+    ORRERY_FIELD(RailItemGroup, randomOrder), ORRERY_FIELD(RailItemGroup, prefabs),
+    ORRERY_FIELD(RailItemGroup, skipWhenStatsOff), ORRERY_FIELD(RailItemGroup, spacing),
+    ORRERY_FIELD(RailItemGroup, chance),      ORRERY_FIELD(RailItemGroup, jitter),
+    ORRERY_FIELD(RailItemGroup, margin),      ORRERY_FIELD(RailItemGroup, itemOffset),
+    ORRERY_FIELD(RailItemGroup, alignItems),  ORRERY_FIELD(RailItemGroup, rollRange),
+    ORRERY_FIELD(RailItemGroup, limitCount),  ORRERY_FIELD(RailItemGroup, maxCount)};
+inline constexpr orrery::MethodDefinition kRailItemGroupMethods[] = {ORRERY_CONSTRUCTOR(RailItemGroup, Construct)};
+
+inline constexpr orrery::FieldDefinition kItemMeshSwitcherFields[] = {ORRERY_FIELD(ItemMeshSwitcher, meshFilter),
+                                                                      ORRERY_FIELD(ItemMeshSwitcher, defaultMesh)};
+inline constexpr orrery::MethodDefinition kItemMeshSwitcherMethods[] = {ORRERY_METHOD(ItemMeshSwitcher, Reset)};
 }
 
 #define GAME_WORLD_GRIND_CLASSES                                                                                     \
@@ -229,7 +267,11 @@ inline constexpr orrery::MethodDefinition kRailItemMethods[] = {
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = grind_tables::kRailPieceFields,        \
          .methods = grind_tables::kRailPieceMethods},                                                                \
         {.namespaceName = "", .name = "RailItemGroup", ORRERY_CLASS(RailItemGroup),                                  \
-         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = grind_tables::kSerializableClass},            \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = grind_tables::kSerializableClass,             \
+         .fields = grind_tables::kRailItemGroupFields, .methods = grind_tables::kRailItemGroupMethods},               \
+        {.namespaceName = "", .name = "ItemMeshSwitcher", ORRERY_CLASS(ItemMeshSwitcher),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = grind_tables::kItemMeshSwitcherFields, \
+         .methods = grind_tables::kItemMeshSwitcherMethods},                                                         \
     {                                                                                                                \
         .namespaceName = "", .name = "RailItem", ORRERY_CLASS(RailItem),                                             \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = grind_tables::kRailItemFields,           \

@@ -8,12 +8,15 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Flow/StatCounter.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
+#include "Game/Util/ObjectPool.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRailAnchor.h"
 #include "Game/World/GrindTexts.h"
+#include "Game/World/ItemMeshSwitcher.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RailPiece.h"
 #include "Game/World/RandomTrigger.h"
@@ -21,6 +24,7 @@
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/Time.h"
@@ -42,29 +46,6 @@ FenraEngine::AnimationCurve* CurveOf(std::initializer_list<Keyframe> keys)
     auto* curve = orrery::New<FenraEngine::AnimationCurve>();
     curve->Construct(array);
     return curve;
-}
-
-int32_t RailLayer()
-{
-    return FenraEngine::LayerMask::NameToLayer(Text(world_texts::kRailLayerName));
-}
-
-// The line of a rail or a break piece: world-space, no shadows, probes or motion vectors.
-FenraEngine::LineRenderer* AddRailLine(FenraEngine::GameObject* owner, GrindRail* rail)
-{
-    auto* line = owner->AddComponent<FenraEngine::LineRenderer>();
-    line->set_material(rail->material);
-    line->set_startColor(rail->color);
-    line->set_endColor(rail->color);
-    line->set_widthMultiplier(rail->widthMultiplier);
-    line->set_useWorldSpace(true);
-    line->set_shadowCastingMode(FenraEngine::Rendering::ShadowCastingMode::Off);
-    line->set_allowOcclusionWhenDynamic(false);
-    line->set_lightProbeUsage(FenraEngine::Rendering::LightProbeUsage::Off);
-    line->set_reflectionProbeUsage(FenraEngine::Rendering::ReflectionProbeUsage::Off);
-    line->set_motionVectorGenerationMode(FenraEngine::MotionVectorGenerationMode::ForceNoMotion);
-    line->set_receiveShadows(false);
-    return line;
 }
 
 RailPiece* AddPiece(GrindRail* rail, const char* suffix)
@@ -141,6 +122,28 @@ float GrindRail::SpanFraction(float x, float startX)
     return length != 0.0f ? (x - startX) / length : 0.0f;
 }
 
+int32_t GrindRail::RailLayer()
+{
+    return FenraEngine::LayerMask::NameToLayer(Text(world_texts::kRailLayerName));
+}
+
+FenraEngine::LineRenderer* GrindRail::AddLineRenderer(FenraEngine::GameObject* owner)
+{
+    auto* line = owner->AddComponent<FenraEngine::LineRenderer>();
+    line->set_material(material);
+    line->set_startColor(color);
+    line->set_endColor(color);
+    line->set_widthMultiplier(widthMultiplier);
+    line->set_useWorldSpace(true);
+    line->set_shadowCastingMode(FenraEngine::Rendering::ShadowCastingMode::Off);
+    line->set_allowOcclusionWhenDynamic(false);
+    line->set_lightProbeUsage(FenraEngine::Rendering::LightProbeUsage::Off);
+    line->set_reflectionProbeUsage(FenraEngine::Rendering::ReflectionProbeUsage::Off);
+    line->set_motionVectorGenerationMode(FenraEngine::MotionVectorGenerationMode::ForceNoMotion);
+    line->set_receiveShadows(false);
+    return line;
+}
+
 void GrindRail::DrawEndOffset()
 {
     endOffset = baseOffset + Vector3(0.0f, heightJitter.Random(), 0.0f);
@@ -168,7 +171,7 @@ void GrindRail::BuildLine(FenraEngine::Transform* parent, int32_t railIndex)
     DrawEndOffset();
     // Two points at least: the start and the end.
     positions = orrery::ArrayOf<Vector3>::New(std::max(pointCount, 0) + 2);
-    lineRenderer = AddRailLine(line, this);
+    lineRenderer = AddLineRenderer(line);
     lineRenderer->set_positionCount(positions->GetLength());
     lineCache = LinePositionCache::New(lineRenderer);
 
@@ -440,18 +443,135 @@ void GrindRail::UpdateRiders()
     root->set_position(Vector3(p.x, y, p.z));
 }
 
-void GrindRail::SpawnItemsAlong() {}
+void GrindRail::SpawnItemsAlong()
+{
+    const int32_t groupCount = itemGroups == nullptr ? 0 : itemGroups->GetLength();
+    for (int32_t i = 0; i < groupCount; ++i)
+        if (RailItemGroup* group = (*itemGroups)[i]; group != nullptr && !(group->skipWhenStatsOff && IsZenModeOn()))
+            SpawnGroup(group);
+}
 
-void GrindRail::Break(float)
+void GrindRail::SpawnGroup(RailItemGroup* group)
+{
+    const int32_t prefabCount = group->prefabs == nullptr ? 0 : group->prefabs->GetLength();
+    if (prefabCount == 0 || !(group->spacing > 0.0f))
+    {
+        FenraEngine::Debug::LogWarning(Text(grind_texts::kInvalidItemGroup + Utf8Of(name)));
+        return;
+    }
+    const float length = GetLength();
+    int32_t count = static_cast<int32_t>(std::ceil((length - 2.0f * group->margin) / group->spacing));
+    if (group->limitCount)
+        count = std::min(count, group->maxCount.Random());
+    if (count < 1)
+        return;
+    const Vector3 start = GetStartPoint();
+    const Vector3 end = GetEndPoint();
+    const Vector3 control = GetControlPoint();
+    const float firstSlot = start.x + (length - group->spacing * static_cast<float>(count)) * 0.5f;
+    int32_t cursor = 0;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        if (FenraEngine::Random::get_value() > group->chance)
+            continue;
+        const float x = firstSlot + static_cast<float>(j) * group->spacing + group->jitter.Random();
+        const float t = FenraEngine::Mathf::Clamp01(SpanFraction(x, start.x));
+        // Cycling starts with the second prefab.
+        const int32_t prefab =
+            group->randomOrder ? FenraEngine::Random::Range(0, prefabCount) : (cursor = (cursor + 1) % prefabCount);
+        FenraEngine::GameObject* spawned =
+            ObjectPool::Spawn((*group->prefabs)[prefab], false, true, nullptr, EvaluateCurve(false, start, end, control, t),
+                              FenraEngine::Quaternion::get_identity(), Vector3::get_one());
+        RailItem* item = FenraEngine::Object::op_Implicit(spawned) ? spawned->GetComponent<RailItem>() : nullptr;
+        if (!FenraEngine::Object::op_Implicit(item))
+            continue;
+        item->itemTransform = spawned->get_transform();
+        item->align = group->alignItems;
+        item->roll = group->rollRange.Random();
+        item->offset = group->itemOffset;
+        item->SetAttached(true);
+        item->SetLine(lineRenderer, lineCache);
+        item->FindSegment();
+        item->FollowRail();
+        items->Add(item);
+    }
+}
+
+orrery::List<Vector3>* GrindRail::LinePoints(int32_t first, int32_t last)
+{
+    auto* points = orrery::List<Vector3>::New();
+    for (int32_t i = first; i <= last; ++i)
+        points->Add((*positions)[i]);
+    return points;
+}
+
+void GrindRail::Break(float x)
 {
     if (!active || broken)
         return;
     broken = true;
+    if (breakSound != nullptr && breakSound->GetLength() > 0)
+    {
+        if (DebugSettings::IsLogging())
+            FenraEngine::Debug::Log(Text(grind_texts::kRailSoundLog + Utf8Of(breakSound)));
+        FenraSound::SoundEngine::PostEvent(breakSound, lineTransform->get_gameObject());
+    }
+    const Vector3 linePosition = lineTransform->get_position();
+    startPiece->get_transform()->set_position(linePosition);
+    endPiece->get_transform()->set_position(linePosition);
+
+    const int32_t count = positions->GetLength();
+    const float t = FenraEngine::Mathf::Clamp01(SpanFraction(x, GetStartPoint().x));
+    const int32_t split = std::min(static_cast<int32_t>(std::floor(t * static_cast<float>(count))), count - 1);
+    if (FenraEngine::Object::op_Implicit(breakMarker))
+    {
+        // A break at the first point has no point before it: the marker goes to the first point.
+        breakMarker->set_position((*positions)[std::max(split - 1, 0)]);
+        breakMarker->get_gameObject()->SetActive(true);
+    }
+    startPiece->Init(LinePoints(0, split), this, false);
+    endPiece->Init(LinePoints(split, count - 1), this, true);
+
+    const float splitX = (*positions)[split].x;
+    for (int32_t i = 0; i < items->get_Count(); ++i)
+    {
+        RailItem* item = items->get_Item(i);
+        if (!FenraEngine::Object::op_Implicit(item) || !item->attached)
+            continue;
+        if (item->detachOnBreak)
+        {
+            item->SetAttached(false);
+            item->Detach();
+            continue;
+        }
+        RailPiece* piece = item->GetPosition().x < splitX ? startPiece : endPiece;
+        item->SetLine(piece->lineRenderer, piece->lineCache);
+        item->FindSegment();
+        item->FollowRail();
+    }
+    anchor->StartCoroutine(Text(grind_texts::kBreakRoutine), this);
+    if (!breakAllRails)
+        return;
+    for (int32_t i = 0; i < anchor->RailCount(); ++i)
+        if (GrindRail* other = anchor->GetRail(i); other != nullptr && other != this)
+            other->Break(x);
+}
+
+void GrindRail::HideLine()
+{
+    if (FenraEngine::Object::op_Implicit(lineRenderer))
+        lineRenderer->set_enabled(false);
+    if (grindable && FenraEngine::Object::op_Implicit(edgeCollider))
+        edgeCollider->set_enabled(false);
 }
 
 void GrindRail::AddItem(RailItem* item, bool align)
 {
     item->align = align;
+    item->SetLine(lineRenderer, lineCache);
+    if (FenraEngine::Object::op_Implicit(item->meshSwitcher))
+        item->meshSwitcher->Reset();
+    item->FindSegment();
     items->Add(item);
 }
 }

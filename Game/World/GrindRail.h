@@ -16,6 +16,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -95,6 +96,7 @@ public:
     bool breakAllRails;
     FenraEngine::Transform* breakMarker;
     EffectPlayer* breakEffect;
+    FenraEngine::ParticleSystem* breakParticles;
     float rideTime;
     FenraEngine::AnimationCurve* fallCurve;
     FenraEngine::AnimationCurve* delayCurve;
@@ -149,8 +151,18 @@ public:
 
     // Riding items and breaking.
     void SpawnItemsAlong();
+    // Splits the line at x into the two pieces, hands the attached items over
+    // to their piece (or lets them go) and starts the anchor's break routine.
     void Break(float x);
+    void HideLine();
+    // Puts an item on this rail's line; its attached flag is kept.
     void AddItem(RailItem* item, bool align);
+
+    // The line of the rail or of a break piece: world-space, the rail's look,
+    // no shadows, probes or motion vectors.
+    FenraEngine::LineRenderer* AddLineRenderer(FenraEngine::GameObject* owner);
+    // The layer of rail lines and break pieces.
+    static int32_t RailLayer();
 
     // The player grinds this rail's surface now.
     bool IsRiddenByPlayer();
@@ -164,5 +176,9 @@ private:
     float SpanFraction(float x, float startX);
     void DrawEndOffset();
     void BreakAtRideEnd();
+    // The item groups' slots: spawned items are put on the line.
+    void SpawnGroup(RailItemGroup* group);
+    // The line's points first to last (both included) as a list.
+    orrery::List<Vector3>* LinePoints(int32_t first, int32_t last);
 };
 }

@@ -3,12 +3,20 @@
 #include <algorithm>
 #include <string>
 
+#include "Game/Flow/StatCounter.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/EffectPlayer.h"
+#include "Game/Services/PluginBridges.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Game/World/GrindTexts.h"
+#include "Game/World/RailPiece.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
 
 namespace Game
 {
@@ -213,5 +221,44 @@ void GrindRailAnchor::AddItem(RailItem* item, bool align)
 {
     if (GrindRail* rail = GetRail(0))
         rail->AddItem(item, align);
+}
+
+void GrindRailAnchor::BreakAllRails()
+{
+    const float x = Vector3::Lerp(previousPosition, position, 0.5f).x;
+    for (int32_t i = 0; i < RailCount(); ++i)
+        if (GrindRail* rail = GetRail(i); rail != nullptr && rail->breakable)
+            rail->Break(x);
+}
+
+orrery::Enumerator GrindRailAnchor::BreakRoutine(orrery::Object* railObject)
+{
+    auto* rail = static_cast<GrindRail*>(railObject);
+    if (railsBrokenStat != nullptr)
+        railsBrokenStat->Add(1);
+    const float delayEnd = FenraEngine::Time::get_time() + rail->breakDelay.Random();
+    while (FenraEngine::Time::get_time() < delayEnd)
+        co_yield nullptr;
+    HapticPluginBridge::Play(6);
+    if (rail->IsRiddenByPlayer())
+    {
+        PlayerController::get_Instance()->board->StartTimedAction(3, 9, Vector3(1.0f, 3.0f, 0.0f));
+        co_yield orrery::New<FenraEngine::WaitForFixedUpdate>();
+    }
+    if (Object::op_Implicit(rail->breakEffect))
+        rail->breakEffect->Play();
+    if (Object::op_Implicit(rail->breakParticles))
+        rail->breakParticles->Play();
+    rail->HideLine();
+    float progress = 0.0f;
+    do
+    {
+        rail->startPiece->Animate(progress);
+        rail->endPiece->Animate(progress);
+        rail->UpdateRiders();
+        progress += FenraEngine::Time::get_deltaTime() / rail->breakDuration;
+        co_yield nullptr;
+    } while (progress < 1.0f);
+    FenraEngine::Debug::Log(Text(grind_texts::kBreakFinished));
 }
 }

@@ -57,6 +57,10 @@ public:
     void Connect();
     void PlaceOriginItems();
     void AddItem(RailItem* item, bool align);
+    // Every breakable rail breaks halfway between the two anchors.
+    void BreakAllRails();
+    // The wait, the board's reaction and the pieces' swing of a rail that broke.
+    orrery::Enumerator BreakRoutine(orrery::Object* rail);
     // Rail i of the list, or null when there is none.
     GrindRail* GetRail(int32_t i);
     int32_t RailCount() { return rails == nullptr ? 0 : rails->GetLength(); }

@@ -10,6 +10,11 @@ inline constexpr const char* kEndPieceSuffix = "_EndPiece";
 inline constexpr const char* kRailSoundLog = "Grind rail sound: ";
 inline constexpr const char* kMissingOriginItem = "A missing origin item is not placed: item ";
 inline constexpr const char* kOfRailAnchor = " of rail anchor ";
+inline constexpr const char* kItemOffTheLine = "A rail item lies beyond its line's points and is switched off.";
+inline constexpr const char* kInvalidItemGroup = "An item group without prefabs or spacing spawns nothing on rail ";
+inline constexpr const char* kBreakRoutine = "BreakRoutine";
+inline constexpr const char* kBreakFinished = "A grind rail's break animation has finished.";
+inline constexpr const char* kBreakAllRailsAction = "Break All Rails";
 inline constexpr const char* kEmptySurfaceCollider = "The grind surface's collider has no points; its extents are kept.";
 
 // Inspector sections and actions.

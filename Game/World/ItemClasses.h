@@ -72,6 +72,8 @@ inline constexpr orrery::MethodDefinition kItemMethods[] = {ORRERY_CONSTRUCTOR(I
 
 inline constexpr orrery::FieldDefinition kExclusionZoneFields[] = {
     ORRERY_FIELD(ItemExclusionZone, mask), ORRERY_FIELD(ItemExclusionZone, start), ORRERY_FIELD(ItemExclusionZone, end)};
+inline constexpr orrery::FieldDefinition kSpawnSpanFields[] = {
+    ORRERY_FIELD(ItemSpawnSpan, itemIndex), ORRERY_FIELD(ItemSpawnSpan, start), ORRERY_FIELD(ItemSpawnSpan, end)};
 inline constexpr orrery::FieldDefinition kSpawnerFields[] = {
     ORRERY_FIELD(ItemSpawner, items),            ORRERY_FIELD(ItemSpawner, excludeTypes),
     ORRERY_FIELD(ItemSpawner, prewarmPrefabs),   ORRERY_FIELD(ItemSpawner, trackOnStart),
@@ -88,6 +90,8 @@ inline constexpr orrery::FieldDefinition kSpawnerFields[] = {
     ORRERY_FIELD(ItemSpawner, railExcludes),     ORRERY_FIELD(ItemSpawner, railMask, kRuntime),
     ORRERY_FIELD(ItemSpawner, queue, kRuntime),  ORRERY_FIELD(ItemSpawner, lastPoint, kRuntime),
     ORRERY_FIELD(ItemSpawner, onSteep, kRuntime), ORRERY_FIELD(ItemSpawner, exclusions, kRuntime),
+    ORRERY_FIELD(ItemSpawner, poolItemIndex), ORRERY_FIELD(ItemSpawner, spawnSpans, kRuntime),
+    ORRERY_FIELD(ItemSpawner, spanGroup, kRuntime),
     ORRERY_FIELD(ItemSpawner, lowestY, kRuntime), ORRERY_FIELD(ItemSpawner, gameController, kRuntime),
     ORRERY_FIELD(ItemSpawner, lightingManager, kRuntime), ORRERY_FIELD(ItemSpawner, terrainManager, kRuntime),
     ORRERY_FIELD(ItemSpawner, gameModes, kRuntime), ORRERY_FIELD(ItemSpawner, itemZones, kRuntime)};
@@ -99,6 +103,7 @@ inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
     ORRERY_METHOD(ItemSpawner, SpawnItem),           ORRERY_METHOD(ItemSpawner, SpawnFromItem),
     ORRERY_METHOD(ItemSpawner, IsOutsideExclusions), ORRERY_METHOD(ItemSpawner, AddExclusionFor),
     ORRERY_METHOD(ItemSpawner, AddExclusionZone),    ORRERY_METHOD(ItemSpawner, QueueRequest),
+    ORRERY_METHOD(ItemSpawner, AddSpawnPoint),       ORRERY_METHOD(ItemSpawner, SpawnPattern),
     ORRERY_METHOD(ItemSpawner, SpawnSegmentPatterns), ORRERY_METHOD(ItemSpawner, PlaceGapFurniture),
     ORRERY_METHOD(ItemSpawner, AddGapExclusions),    ORRERY_METHOD(ItemSpawner, ReleaseQueued),
     ORRERY_METHOD(ItemSpawner, RemovePassedExclusions)};
@@ -167,6 +172,9 @@ inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(Ite
         {.namespaceName = "", .name = "ItemExclusionZone", ORRERY_CLASS(ItemExclusionZone),                          \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = item_tables::kSerializableValue,          \
          .fields = item_tables::kExclusionZoneFields},                                                               \
+        {.namespaceName = "", .name = "ItemSpawnSpan", ORRERY_CLASS(ItemSpawnSpan),                                  \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = item_tables::kSerializableValue,          \
+         .fields = item_tables::kSpawnSpanFields},                                                                   \
         GAME_ITEM_CLASS(ItemSpawner, Singleton<ItemSpawner>, orrery::kTypePublic, kSpawnerFields, kSpawnerMethods),  \
         GAME_ITEM_CLASS(ItemZone, FenraEngine::ScriptableObject, orrery::kTypePublic, kZoneFields, kZoneMethods),    \
         {.namespaceName = "", .name = "ItemZoneTransition", ORRERY_CLASS(ItemZoneTransition),                        \

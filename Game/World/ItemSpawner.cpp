@@ -61,6 +61,8 @@ void ItemSpawner::Construct()
     steepExclusionLength = 25.0f;
     queue = orrery::List<ItemSpawnRequest>::New();
     exclusions = orrery::List<ItemExclusionZone>::New();
+    spawnSpans = orrery::List<ItemSpawnSpan>::New();
+    spanGroup = orrery::ArrayOf<Item*>::New(1);
     Singleton::Construct();
 }
 
@@ -194,7 +196,7 @@ void ItemSpawner::SpawnForSegment(orrery::List<Vector3>* points)
                 FenraEngine::Debug::LogWarning(Text(item_texts::kNoZoneAt + std::to_string(point.x)));
             continue;
         }
-        PickItem(zone->groups, point);
+        PickItem(SpanGroupAt(point.x, zone->groups), point);
     }
     CheckGroups();
 }
@@ -421,6 +423,36 @@ void ItemSpawner::QueueRequest(ItemSpawnRequest request)
     queue->Add(request);
 }
 
+void ItemSpawner::AddSpawnPoint(int32_t itemIndex, float start, float end)
+{
+    if (items == nullptr || itemIndex < 0 || itemIndex >= items->GetLength())
+    {
+        FenraEngine::Debug::LogWarning(Text(item_texts::kNoSpanItem + std::to_string(itemIndex)));
+        return;
+    }
+    spawnSpans->Add({itemIndex, start, end});
+}
+
+orrery::ArrayOf<Item*>* ItemSpawner::SpanGroupAt(float x, orrery::ArrayOf<Item*>* zoneGroups)
+{
+    for (int32_t i = 0; i < spawnSpans->get_Count(); ++i)
+    {
+        const ItemSpawnSpan span = spawnSpans->get_Item(i);
+        if (span.start <= x && x <= span.end)
+        {
+            (*spanGroup)[0] = (*items)[span.itemIndex];
+            return spanGroup;
+        }
+    }
+    return zoneGroups;
+}
+
+void ItemSpawner::SpawnPattern(ItemPattern* pattern, Vector3 position, bool instantiate)
+{
+    if (pattern != nullptr)
+        pattern->Spawn(instantiate, nullptr, position.x, position.y, position.z);
+}
+
 void ItemSpawner::SpawnSegmentPatterns(SegmentArray* segments)
 {
     orrery::NullCheck(segments);
@@ -537,5 +569,8 @@ void ItemSpawner::RemovePassedExclusions(float x)
     for (int32_t i = exclusions->get_Count() - 1; i >= 0; --i)
         if (exclusions->get_Item(i).end < x)
             exclusions->RemoveAt(i);
+    for (int32_t i = spawnSpans->get_Count() - 1; i >= 0; --i)
+        if (spawnSpans->get_Item(i).end < x)
+            spawnSpans->RemoveAt(i);
 }
 }

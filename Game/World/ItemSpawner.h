@@ -19,6 +19,7 @@
 
 namespace Game
 {
+class ItemPattern;
 class GameController;
 class GameModeList;
 class ItemZoneManager;
@@ -31,6 +32,14 @@ class TerrainManager;
 struct ItemExclusionZone
 {
     int32_t mask;
+    float start;
+    float end;
+};
+
+// Points in [start, end] take their items from the spawner's item group at itemIndex alone.
+struct ItemSpawnSpan
+{
+    int32_t itemIndex;
     float start;
     float end;
 };
@@ -88,6 +97,11 @@ public:
     FenraEngine::Vector2 lastPoint;
     bool onSteep;
     orrery::List<ItemExclusionZone>* exclusions;
+    // The item group that stocks the stretch over a pool.
+    int32_t poolItemIndex;
+    orrery::List<ItemSpawnSpan>* spawnSpans;
+    // The one group of the span being filled.
+    orrery::ArrayOf<Item*>* spanGroup;
     // Never above 0.
     float lowestY;
     GameController* gameController;
@@ -114,6 +128,10 @@ public:
     void AddExclusionFor(ItemExcludeType* type, ItemObject* item, float x);
     void AddExclusionZone(int32_t mask, float start, float end);
     void QueueRequest(ItemSpawnRequest request);
+    // Queues a stretch that the item group at itemIndex stocks when its points are generated.
+    void AddSpawnPoint(int32_t itemIndex, float start, float end);
+    // The pattern's items at the position, with their exclusions and random choice.
+    void SpawnPattern(ItemPattern* pattern, Vector3 position, bool instantiate);
     void SpawnSegmentPatterns(SegmentArray* segments);
     void PlaceGapFurniture(TerrainSegment segment);
     void AddGapExclusions(SegmentArray* segments, int32_t first, int32_t end);
@@ -132,6 +150,8 @@ private:
     void PlaceOption(Item* group, ItemEntry* entry, Vector3 point);
     ItemObject* GapItemOfKind(int32_t kind);
     static int32_t MaskOf(orrery::ArrayOf<ItemExcludeType*>* types);
+    // The queued span's one group at x, else the zone's groups.
+    orrery::ArrayOf<Item*>* SpanGroupAt(float x, orrery::ArrayOf<Item*>* zoneGroups);
     static float ReleaseMargin(const ItemObject* item);
 };
 }

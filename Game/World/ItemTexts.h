@@ -9,4 +9,5 @@ inline constexpr const char* kOptionWithoutPrefab = "An item option has neither 
 inline constexpr const char* kPatternWithoutItem = "An item pattern element of item content has no item; nothing is placed.";
 inline constexpr const char* kPatternWithoutPrefab = "An item pattern element of prefab content has no prefab; nothing is placed.";
 inline constexpr const char* kLabelSeparator = ": ";
+inline constexpr const char* kNoSpanItem = "ItemSpawner: no item group to stock a queued stretch with, at index ";
 }

@@ -1,14 +1,62 @@
 #pragma once
 
+// A line drawn along a Bezier path, with a polygon collider around it and a
+// scrolling texture; group creatures perch on it and sway with the wind.
+
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
+class BezierPath;
+
 class PerchLine : public FenraEngine::ScriptBehaviour
 {
 public:
+    using Vector2 = FenraEngine::Vector2;
+    using Vector3 = FenraEngine::Vector3;
+
+    // The sway's class-wide values, set when the class is first used.
+    struct Statics
+    {
+        bool swaySet;
+        float slowWavelength;
+        float slowSwayX;
+        float slowSwayY;
+        float slowTimeFactor;
+        float fastWavelength;
+        float fastSwayX;
+        float fastSwayY;
+        float fastTimeFactor;
+        float bumpRange;
+        float bumpAmount;
+        float bumpOffset;
+    };
+    static Statics& GetStatics();
+
+    FenraEngine::Material* material;
+    Vector2 scrollSpeed;
+    FenraEngine::LineRenderer* lineRenderer;
+    FenraEngine::PolygonCollider2D* outline;
+    BezierPath* path;
+    float width;
+    float stepsPerSegment;
+    float directionScale;
+
+    // The line and the closed outline from the path; nothing without a line renderer.
+    void Build();
+    // Path parameter of the sampled path point closest to the point.
+    float FindClosestT(Vector3 point);
+    Vector2 GetDirectionAt(Vector3 point);
     // The point moved by the perch sway: a bump near the player and the wind's
     // slow and fast waves, weighted by slow and fast.
-    static FenraEngine::Vector3 GetPointAt(FenraEngine::Vector3 point, float slow, float fast);
+    static Vector3 GetPointAt(Vector3 point, float slow, float fast);
+
+    void Start();
+    void Update();
+
+    void Construct();
 };
 }

@@ -1,21 +1,74 @@
 #pragma once
 
+// Objects that ride a grind rail's line: items spawned along the rail from
+// its item groups, and perching creatures that attach themselves. An item
+// keeps the line point at or left of its x and its fraction towards the next
+// point, and is placed there (plus an offset) whenever the rail's geometry
+// refreshes.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game
 {
+class ItemMeshSwitcher;
+class LinePositionCache;
 class RandomTrigger;
 
 class RailItem : public FenraEngine::ScriptBehaviour
 {
 public:
+    FenraEngine::Transform* itemTransform;
+    Vector3 offset;
+    float roll;
     bool align;
+    bool detachOnBreak;
     bool attached;
     RandomTrigger* prop;
+    ItemMeshSwitcher* meshSwitcher;
+    FenraEngine::LineRenderer* lineRenderer;
+    LinePositionCache* lineCache;
+    int32_t segment;
+    float fraction;
 
-    void SetAttached(bool value) { attached = value; }
-    void FollowRail() {}
+    // Also puts the pickup, when there is one, into quiet radius collection.
+    void SetAttached(bool value);
+    // A line whose points do not reach the item's x deactivates it with a warning.
+    void FindSegment();
+    void FollowRail();
+    Vector3 GetPosition();
+    void Detach();
+    // Rides the given line from now on.
+    void SetLine(FenraEngine::LineRenderer* renderer, LinePositionCache* cache);
 
-    void Construct() { attached = true; }
+    void Construct();
+
+private:
+    // The moved transform; the item's own while none is set.
+    FenraEngine::Transform* MovedTransform();
+};
+
+// One kind of item spawned in slots along a rail.
+class RailItemGroup : public orrery::Object
+{
+public:
+    bool randomOrder;
+    orrery::ArrayOf<FenraEngine::GameObject*>* prefabs;
+    bool skipWhenStatsOff;
+    float spacing;
+    float chance;
+    MinMaxRange jitter;
+    float margin;
+    Vector3 itemOffset;
+    bool alignItems;
+    MinMaxRange rollRange;
+    bool limitCount;
+    IntRange maxCount;
+
+    void Construct();
 };
 }

@@ -39,7 +39,7 @@ bool StartWithQualityTier(FenraEngine::Behaviour* component, FenraEngine::GameOb
     if (!component->get_enabled() && Object::op_Implicit(copy))
         copy->SetActive(false);
     const bool switchOn = !Object::op_Implicit(tier) || tier->activeProfile == nullptr ||
-                          tier->activeProfile->allowSilhouettes;
+                          tier->activeProfile->behavioursEnabled;
     if (!switchOn)
         component->set_enabled(false);
     return switchOn;

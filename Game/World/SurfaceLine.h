@@ -107,6 +107,8 @@ public:
     orrery::Enumerator ShapeRoutine(bool atChasm, FenraEngine::Vector3 landing, float strength);
     // Makes a free stream line of the points; on success only the last point stays in the list.
     bool FinishLine(Points* points, bool endsInPool, float startStrength, float endStrength);
+    // The x where the segment's flank reaches height y, inverting the sine in-out ease.
+    static float XAtHeight(const TerrainSegment& segment, float y);
     orrery::Enumerator PlaceRoutine(int32_t bottomIndex, bool startAdjacent, int32_t direction, int32_t fromSide,
                                     float strength, float startX);
 

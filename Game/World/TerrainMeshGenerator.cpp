@@ -83,8 +83,8 @@ void TerrainMeshGenerator::Awake()
     QualityTier* quality = QualityTier::get_Instance();
     if (!IsAbsent(quality) && quality->activeProfile != nullptr)
     {
-        pointSpacing = quality->activeProfile->terrainPointSpacing;
-        simpleLook = quality->activeProfile->simpleTerrainLook;
+        pointSpacing = quality->activeProfile->terrainQuality;
+        simpleLook = quality->activeProfile->simpleTerrain;
     }
     slotCount = std::max(slotCount, 1);
     frontFilters = orrery::ArrayOf<MeshFilter*>::New(slotCount);

@@ -11,7 +11,6 @@
 #include "Game/World/GrindClasses.h"
 #include "Game/World/MeshAnimator.h"
 #include "Game/World/ItemClasses.h"
-#include "Game/World/PerchLine.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
 #include "Game/World/ProceduralMeshClasses.h"
@@ -192,7 +191,6 @@ inline constexpr orrery::MethodDefinition kProximityTriggerMethods[] = {
     ORRERY_METHOD(ProximityPropTrigger, OnSceneLoaded),  ORRERY_METHOD(ProximityPropTrigger, Update),
     ORRERY_METHOD(ProximityPropTrigger, Activate),       ORRERY_METHOD(ProximityPropTrigger, OnExpired)};
 
-inline constexpr orrery::MethodDefinition kPerchLineMethods[] = {ORRERY_METHOD(PerchLine, GetPointAt)};
 inline constexpr orrery::FieldDefinition kTerrainObjectFields[] = {
     ORRERY_FIELD(TerrainObject, capturable), ORRERY_FIELD(TerrainObject, trailStartColor),
     ORRERY_FIELD(TerrainObject, trailEndColor), ORRERY_FIELD(TerrainObject, trailGradient)};
@@ -517,6 +515,4 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
         .methods = world_tables::kEffectTableMethods, .staticSize = sizeof(EffectTable::Statics),                   \
         .staticFields = world_tables::kEffectTableStaticFields                                                       \
     },                                                                                                               \
-    {.namespaceName = "", .name = "PerchLine", ORRERY_CLASS(PerchLine),                                              \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = world_tables::kPerchLineMethods},         \
     GAME_WORLD_GRIND_CLASSES, GAME_WORLD_SPRITE_CLASSES, GAME_WORLD_SILHOUETTE_CLASSES, GAME_WORLD_PROCEDURAL_MESH_CLASSES, GAME_WORLD_WATER_CLASSES

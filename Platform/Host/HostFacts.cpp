@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace PlatformHost
 {
@@ -34,6 +35,40 @@ const UnameFacts& GetUnameFacts()
 }
 
 thread_local char t_LanguageCode[32];
+
+std::string& DeviceModel()
+{
+    static std::string model = kHostDeviceModel;
+    return model;
+}
+}
+
+const char* GetHostDeviceModel()
+{
+    return DeviceModel().c_str();
+}
+
+void SetHostDeviceModel(const char* model)
+{
+    DeviceModel() = model != nullptr && model[0] != '\0' ? model : kHostDeviceModel;
+}
+
+bool DeviceModelFromArguments(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "-device-model") != 0)
+            continue;
+        const char* text = i + 1 < argc ? argv[i + 1] : "";
+        if (text[0] == '\0' || text[0] == '-')
+        {
+            std::fprintf(stderr, "-device-model needs the hardware model text to report, not \"%s\"\n", text);
+            return false;
+        }
+        SetHostDeviceModel(text);
+        return true;
+    }
+    return true;
 }
 
 const char* GetHostSystemVersion()

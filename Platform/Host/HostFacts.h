@@ -9,6 +9,13 @@ namespace PlatformHost
 {
 // The hardware model text: this host is no device of the model tables.
 inline constexpr const char* kHostDeviceModel = "LinuxHost";
+// The model the device layer reports: kHostDeviceModel, unless a device's
+// model text stands in for it (the host's stand-in "-device-model MODEL").
+const char* GetHostDeviceModel();
+// Null or empty: back to kHostDeviceModel.
+void SetHostDeviceModel(const char* model);
+// Takes "-device-model MODEL" from the arguments; false (reported) when the model is missing.
+bool DeviceModelFromArguments(int argc, const char* const* argv);
 inline constexpr const char* kHostSystemName = "Linux";
 
 // The kernel release ("6.1.0-13-amd64"), read once; empty when unknown.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
@@ -152,7 +153,7 @@ InstallMode InstallModeForProfile(const ProvisioningProfileFacts* profile)
 
 const char* GetHardwareModel()
 {
-    return PlatformHost::kHostDeviceModel;
+    return PlatformHost::GetHostDeviceModel();
 }
 
 const char* QuerySystemName()
@@ -205,9 +206,14 @@ const char* GetSystemLanguageCode()
 
 uint32_t QueryDeviceGeneration()
 {
+    // Kept for the model it was computed for: a stand-in model may replace the host's.
+    static std::string model;
     static uint32_t generation = 0;
-    if (generation == 0)
-        generation = DeviceGenerationForModel(GetHardwareModel());
+    if (model != GetHardwareModel())
+    {
+        model = GetHardwareModel();
+        generation = DeviceGenerationForModel(model.c_str());
+    }
     return generation;
 }
 

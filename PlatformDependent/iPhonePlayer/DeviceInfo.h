@@ -2,8 +2,9 @@
 
 // Facts about the application and the device. Each is asked of the host once
 // and kept. On this host the model is PlatformHost::kHostDeviceModel, which
-// no table row names: generation 0 and density 0; there is no provisioning
-// profile, so the install mode is the store's.
+// no table row names (generation 0 and density 0), unless a device's model
+// stands in for it (PlatformHost::GetHostDeviceModel); there is no
+// provisioning profile, so the install mode is the store's.
 
 #include <cstdint>
 

@@ -372,8 +372,19 @@ def write_level1(scripts):
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
     scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
-    scene.game_object("ScreenTransition", [("Script:ScreenTransition", {"parts": [
-        {"name": "Title", "kind": 1, "enabled": 1, "startTime": 0, "endTime": 3, "ease": 0, "from": 0, "to": 1}]})])
+    # The device's quality set-up: the last profile naming the device's generation, else its platform
+    # (8, this player), else the fourth.
+    def quality(label, **fields):
+        return dict({"label": label, "terrainQuality": 2, "objectsActive": 1, "behavioursEnabled": 1,
+                     "targetFrameRate": 60}, **fields)
+    scene.game_object("Quality", [("Script:QualityTier", {"profiles": [
+        quality("Early Phones", deviceGenerations=[8, 11, 13, 17, 18], simpleTerrain=1, objectsActive=0,
+                targetFrameRate=30),
+        quality("Recent Phones", deviceGenerations=[31, 32, 37, 38, 39], antiAliasing=2),
+        quality("This Player", platforms=[8]),
+        quality("Fallback")]})])
+    scene.game_object("ScreenTransition", [("Script:ScreenTransition", {"duration": 3, "speed": 1, "parts": [
+        {"label": "Title", "kind": 9, "startTime": 0, "endTime": 3}]})])
     scene.game_object("Modes", [("Script:GameModeList", {"modes": [asset_ref(m) for m in modes]})])
     managers = scene.game_object("Managers", [
         ("Script:SaveManager", {}), ("Script:RunStats", {}),

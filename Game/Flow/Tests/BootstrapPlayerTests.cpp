@@ -38,9 +38,8 @@ SceneDocument PresetScene(int goalCount)
     SceneDocument scene;
     scene.AddGameObject("Preset", {SceneDocument::Script("PresetStateBootstrap")});
     scene.AddGameObject(flow_texts::kScreenTransitionObject,
-                        {SceneDocument::Script("ScreenTransition", R"("parts": [{"name": "Kept", "kind": 1, "enabled": 1,
-                                                                     "startTime": 0, "endTime": 1, "ease": 0,
-                                                                     "from": 0, "to": 1}])")});
+                        {SceneDocument::Script("ScreenTransition", R"("duration": 1, "speed": 1, "parts": [{"label": "Kept", "kind": 9,
+                                                                     "startTime": 0, "endTime": 1}])")});
     std::string goals;
     for (int i = 0; i < goalCount; ++i)
     {
@@ -93,15 +92,15 @@ TEST_F(BootstrapPlayerTest, ThePresetStateReplacesThePlayerDataStopsSavingAndApp
 
     const ScreenTransition* transition = Object::FindObjectOfType<ScreenTransition>();
     ASSERT_EQ(transition->parts->GetLength(), 2);
-    EXPECT_EQ((*transition->parts)[0]->name->ToUtf8(), "Kept");
+    EXPECT_EQ((*transition->parts)[0]->label->ToUtf8(), "Kept");
     const ScreenTransitionPart* added = (*transition->parts)[1];
     EXPECT_EQ(added->kind, 12);
-    EXPECT_TRUE(added->enabled);
+    EXPECT_TRUE(added->applyOnBegin);
     EXPECT_FLOAT_EQ(added->startTime, 4.0f);
     EXPECT_FLOAT_EQ(added->endTime, 5.0f);
-    EXPECT_EQ(added->ease, 2);
-    EXPECT_FLOAT_EQ(added->from, 1.0f);
-    EXPECT_FLOAT_EQ(added->to, 0.0f);
+    EXPECT_EQ(added->easeKind, 2);
+    EXPECT_FLOAT_EQ(added->valueFrom, 1.0f);
+    EXPECT_FLOAT_EQ(added->valueTo, 0.0f);
 }
 
 TEST_F(BootstrapPlayerTest, TheFirstThreeLevelsGetThePresetStepTextBuiltIntoStepsWithTheMarkersAsAreaNames)

@@ -56,8 +56,8 @@ SceneDocument RoutineScene(const std::string& controllerFields,
     scene.AddGameObject("Modes", {SceneDocument::Script("GameModeList", R"("modes": [)" + SceneDocument::Reference(mode) + "]")});
     scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
     scene.AddGameObject(flow_texts::kScreenTransitionObject,
-                        {SceneDocument::Script("ScreenTransition", R"("parts": [{"name": "Title", "kind": 1, "enabled": 1,
-                            "startTime": 0, "endTime": 100, "ease": 0, "from": 0, "to": 1}])")});
+                        {SceneDocument::Script("ScreenTransition", R"("duration": 100, "speed": 1, "parts": [{"label": "Title", "kind": 9,
+                            "startTime": 0, "endTime": 100}])")});
     const auto managers = scene.AddGameObject(
         "Managers", {SceneDocument::Script("RunStats"), SceneDocument::Script("LightingManager", lightingFields),
                      SceneDocument::Script("BoostGauge"), SceneDocument::Script("PlayerController")});

@@ -311,7 +311,7 @@ TEST_F(CharacterPlayerTest, SelectingSwapsTheOutfitTexturesAndUnloadsOnlyTheRepl
     EXPECT_EQ(g_Unloaded, (std::vector<FenraEngine::Object*>{outfitB, boardB}));
 
     auto* quality = Game::NewCarrier("Quality")->AddComponent<Game::QualityTier>();
-    quality->tier = 1;
+    quality->screenTier = Game::QualityTier::kSmallScreen;
     FenraEngine::Texture* smallOutfit = newTexture("Characters/A_Outfit_Low");
     m_Set->Reselect();
     EXPECT_EQ(m_Set->primaryMaterial->GetTexture(property), smallOutfit) << "tier 1 takes the small screens' suffix";

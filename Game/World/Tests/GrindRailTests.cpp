@@ -18,9 +18,9 @@
 #include "Game/World/GrindRailAnchor.h"
 #include "Game/World/RailItem.h"
 #include "Runtime/Export/Core/GameObject.h"
-#include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -28,6 +28,9 @@ namespace grind_test
 {
 namespace
 {
+using world_test::ExpectVectorNear;
+using world_test::FindSceneObject;
+using world_test::PlacedAt;
 using FenraEngine::GameObject;
 using FenraEngine::Vector2;
 using FenraEngine::Vector3;
@@ -35,34 +38,11 @@ using Game::GrindPoint;
 using Game::GrindRail;
 using Game::GrindRailAnchor;
 
-std::string At(float x, float y)
-{
-    return R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "z": 0}})";
-}
-
-// The scene's game object of the name, active or not.
-GameObject* Find(const std::string& name)
-{
-    orrery::ArrayOf<FenraEngine::Object*>* all =
-        FenraEngine::Resources::FindObjectsOfTypeAll(FenraEngine::SystemTypeOf<GameObject>());
-    for (int32_t i = 0; i < all->GetLength(); ++i)
-        if ((*all)[i]->get_name()->ToUtf8() == name)
-            return static_cast<GameObject*>((*all)[i]);
-    return nullptr;
-}
-
 template<class T>
 T* Component(const std::string& name)
 {
-    GameObject* object = Find(name);
+    GameObject* object = FindSceneObject(name);
     return object == nullptr ? nullptr : object->GetComponent<T>();
-}
-
-void ExpectNear(Vector3 actual, Vector3 expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
 // A reference to the object added by a test's scene right after the camera rig,
@@ -113,7 +93,7 @@ protected:
         {
             const std::string fields =
                 R"("railId": )" + std::to_string(anchor.railId) + R"(, "rails": )" + anchor.rails + anchor.extraFields;
-            scene.AddGameObject(anchor.name, {SceneDocument::Script("GrindRailAnchor", fields)}, At(anchor.x, anchor.y),
+            scene.AddGameObject(anchor.name, {SceneDocument::Script("GrindRailAnchor", fields)}, PlacedAt(anchor.x, anchor.y),
                                 false);
         }
         scene.AddGameObject("Analytics", {SceneDocument::Script("AnalyticsEvents")});
@@ -123,7 +103,7 @@ protected:
     }
     void Enable(const std::string& name)
     {
-        Find(name)->SetActive(true);
+        FindSceneObject(name)->SetActive(true);
         m_Game->RunFrames(1);
     }
     static GrindRailAnchor* Anchor(const std::string& name) { return Component<GrindRailAnchor>(name); }
@@ -142,7 +122,7 @@ TEST_F(GrindRailPlayerTest, TwoAnchorsOfOneIdJoinAndTheRailHangsBetweenThem)
          });
     Enable("A");
     EXPECT_FALSE(RailOf("A")->active) << "no earlier anchor";
-    EXPECT_FALSE(Find("ItemA")->get_activeSelf());
+    EXPECT_FALSE(FindSceneObject("ItemA")->get_activeSelf());
     Enable("B");
     GrindRailAnchor* a = Anchor("A");
     GrindRailAnchor* b = Anchor("B");
@@ -151,25 +131,25 @@ TEST_F(GrindRailPlayerTest, TwoAnchorsOfOneIdJoinAndTheRailHangsBetweenThem)
     EXPECT_FALSE(a->hasPreviousRail);
     EXPECT_TRUE(b->hasPreviousRail);
     EXPECT_FLOAT_EQ(b->railLength, 40.0f);
-    EXPECT_TRUE(Find("ItemA")->get_activeSelf());
-    EXPECT_TRUE(Find("ItemB")->get_activeSelf());
-    ExpectNear(Find("ItemB")->get_transform()->get_position(), Vector3(40, 20, 0));
+    EXPECT_TRUE(FindSceneObject("ItemA")->get_activeSelf());
+    EXPECT_TRUE(FindSceneObject("ItemB")->get_activeSelf());
+    ExpectVectorNear(FindSceneObject("ItemB")->get_transform()->get_position(), Vector3(40, 20, 0));
 
     GrindRail* rail = RailOf("B");
     EXPECT_TRUE(rail->active);
     EXPECT_TRUE(GrindRail::ActiveRails()->Contains(rail));
     EXPECT_FALSE(GrindRail::ActiveRails()->Contains(RailOf("A")));
-    ExpectNear(rail->GetStartPoint(), Vector3(0, 10, 0));
-    ExpectNear(rail->GetEndPoint(), Vector3(40, 20, 0));
+    ExpectVectorNear(rail->GetStartPoint(), Vector3(0, 10, 0));
+    ExpectVectorNear(rail->GetEndPoint(), Vector3(40, 20, 0));
     // Sag 6 below the chord's midpoint (20, 15); the curve's middle lies half of it below.
-    ExpectNear(rail->GetControlPoint(), Vector3(20, 9, 0));
-    ExpectNear(GrindRail::EvaluateCurve(false, rail->GetStartPoint(), rail->GetEndPoint(), rail->GetControlPoint(), 0.5f),
+    ExpectVectorNear(rail->GetControlPoint(), Vector3(20, 9, 0));
+    ExpectVectorNear(GrindRail::EvaluateCurve(false, rail->GetStartPoint(), rail->GetEndPoint(), rail->GetControlPoint(), 0.5f),
                Vector3(20, 12, 0));
     ASSERT_EQ(rail->positions->GetLength(), 17);
-    ExpectNear((*rail->positions)[0], Vector3(0, 10, 0));
-    ExpectNear((*rail->positions)[16], Vector3(40, 20, 0));
+    ExpectVectorNear((*rail->positions)[0], Vector3(0, 10, 0));
+    ExpectVectorNear((*rail->positions)[16], Vector3(40, 20, 0));
     EXPECT_EQ(rail->lineRenderer->get_positionCount(), 17);
-    ExpectNear(rail->lineRenderer->GetPosition(8), Vector3(20, 12, 0));
+    ExpectVectorNear(rail->lineRenderer->GetPosition(8), Vector3(20, 12, 0));
     EXPECT_TRUE(rail->lineRenderer->get_enabled());
 
     struct HeightCase
@@ -185,8 +165,8 @@ TEST_F(GrindRailPlayerTest, TwoAnchorsOfOneIdJoinAndTheRailHangsBetweenThem)
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->rail, rail);
     EXPECT_FALSE(surface->standalone);
-    ExpectNear(surface->startPoint, Vector3(0, 10, 0));
-    ExpectNear(surface->endPoint, Vector3(40, 20, 0));
+    ExpectVectorNear(surface->startPoint, Vector3(0, 10, 0));
+    ExpectVectorNear(surface->endPoint, Vector3(40, 20, 0));
     EXPECT_FLOAT_EQ(surface->length, 40.0f);
     EXPECT_EQ(rail->lineTransform->get_gameObject()->get_layer(), 13) << "on the rail layer";
 }
@@ -244,7 +224,7 @@ TEST_F(GrindRailPlayerTest, ARailWithoutSpanOrPointsStaysFinite)
     GrindRail* rail = RailOf("B");
     ASSERT_TRUE(rail->active) << "a span of 0 is within the maximum length";
     EXPECT_EQ(rail->positions->GetLength(), 2) << "its start and its end";
-    ExpectNear((*rail->positions)[1], Vector3(0, 20, 0));
+    ExpectVectorNear((*rail->positions)[1], Vector3(0, 20, 0));
     for (const float x : {-1.0f, 0.0f, 1.0f})
         EXPECT_FLOAT_EQ(rail->GetHeightAt(x), 10.0f) << "the start's height at x " << x;
 }
@@ -261,7 +241,7 @@ TEST_F(GrindRailPlayerTest, OnlyTheSameIdJoinsAndTheNearestEarlierAnchorWins)
     EXPECT_EQ(Anchor("C")->previousAnchor, Anchor("B"));
     EXPECT_EQ(Anchor("C")->registryIndex, 3);
 
-    Find("B")->SetActive(false);
+    FindSceneObject("B")->SetActive(false);
     m_Game->RunFrames(1);
     GrindRailAnchor* c = Anchor("C");
     EXPECT_EQ(c->previousAnchor, nullptr);
@@ -270,14 +250,14 @@ TEST_F(GrindRailPlayerTest, OnlyTheSameIdJoinsAndTheNearestEarlierAnchorWins)
     EXPECT_FALSE(Anchor("B")->hasNextRail);
     EXPECT_TRUE(RailOf("C")->active) << "kept until C reconnects";
     // Still drawn from B's last position.
-    ExpectNear(RailOf("C")->GetStartPoint(), Vector3(20, 10, 0));
+    ExpectVectorNear(RailOf("C")->GetStartPoint(), Vector3(20, 10, 0));
     EXPECT_FALSE(RailOf("B")->active);
 }
 
 TEST_F(GrindRailPlayerTest, AnAnchorWithoutRailsHidesItsParentOnceInView)
 {
     Play({}, [](SceneDocument& scene) {
-        const auto post = scene.AddGameObject("Post", {}, At(50, 0));
+        const auto post = scene.AddGameObject("Post", {}, PlacedAt(50, 0));
         scene.AddGameObject("Lone",
                             {SceneDocument::Script("GrindRailAnchor", std::string(R"("rails": [)") + kStillRail + "]")},
                             R"({"m_Father": )" + SceneDocument::Reference(post.transform) + "}");
@@ -285,10 +265,10 @@ TEST_F(GrindRailPlayerTest, AnAnchorWithoutRailsHidesItsParentOnceInView)
     FenraEngine::Transform* camera = Game::CameraController::get_Instance()->get_transform();
     camera->set_position(Vector3(29, 0, 0));
     m_Game->RunFrames(1);
-    EXPECT_TRUE(Find("Post")->get_activeSelf()) << "x 50 lies right of 29 + 20";
+    EXPECT_TRUE(FindSceneObject("Post")->get_activeSelf()) << "x 50 lies right of 29 + 20";
     camera->set_position(Vector3(30, 0, 0));
     m_Game->RunFrames(1);
-    EXPECT_FALSE(Find("Post")->get_activeSelf()) << "at most half a view width right of the camera";
+    EXPECT_FALSE(FindSceneObject("Post")->get_activeSelf()) << "at most half a view width right of the camera";
 }
 
 TEST_F(GrindRailPlayerTest, OriginAndHangingItemsFollowTheRailsOnEitherSide)
@@ -305,14 +285,14 @@ TEST_F(GrindRailPlayerTest, OriginAndHangingItemsFollowTheRailsOnEitherSide)
     Enable("A");
     LogCapture log("origin item");
     Enable("B");
-    EXPECT_TRUE(Find("Hanging")->get_activeSelf()) << "a rail on one side only";
-    EXPECT_TRUE(Find("Origin")->get_activeSelf());
-    ExpectNear(Find("Origin")->get_transform()->get_position(), Vector3(30, 10, 0));
+    EXPECT_TRUE(FindSceneObject("Hanging")->get_activeSelf()) << "a rail on one side only";
+    EXPECT_TRUE(FindSceneObject("Origin")->get_activeSelf());
+    ExpectVectorNear(FindSceneObject("Origin")->get_transform()->get_position(), Vector3(30, 10, 0));
     ASSERT_FALSE(log.GetEntries().empty());
     EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
     EXPECT_NE(log.GetEntries()[0].message.find("item 0 of rail anchor B"), std::string::npos);
     Enable("C");
-    EXPECT_FALSE(Find("Hanging")->get_activeSelf()) << "hidden between two rails";
+    EXPECT_FALSE(FindSceneObject("Hanging")->get_activeSelf()) << "hidden between two rails";
 }
 
 TEST_F(GrindRailPlayerTest, SwitchingAnAnchorOffDropsItsRidersAndItsSurfaceCountsAsShownAgain)
@@ -329,8 +309,8 @@ TEST_F(GrindRailPlayerTest, SwitchingAnAnchorOffDropsItsRidersAndItsSurfaceCount
     EXPECT_TRUE(item->align);
 
     const int32_t shown = Game::AnalyticsEvents::GetDesignCount(2, 0);
-    Find("B")->SetActive(false);
-    EXPECT_FALSE(Find("Rider")->get_activeSelf()) << "riders drop off a rail that switches off";
+    FindSceneObject("B")->SetActive(false);
+    EXPECT_FALSE(FindSceneObject("Rider")->get_activeSelf()) << "riders drop off a rail that switches off";
     EXPECT_EQ(rail->items->get_Count(), 0);
     EXPECT_FALSE(GrindRail::ActiveRails()->Contains(rail));
     Enable("B");
@@ -346,7 +326,7 @@ TEST_F(GrindRailPlayerTest, AChangedRailIdIsRestoredWhenTheAnchorIsSwitchedOff)
     a->SetRailId(7);
     a->SetRailId(8);
     EXPECT_EQ(a->railId, 8);
-    Find("A")->SetActive(false);
+    FindSceneObject("A")->SetActive(false);
     EXPECT_EQ(a->railId, 3) << "the id it started with";
     EXPECT_FALSE(a->originalIdSaved);
 }
@@ -373,7 +353,7 @@ protected:
                                      "autoDeactivate": )" + std::to_string(autoDeactivate ? 1 : 0) +
                                                                          R"(, "edgeCollider": )" + SceneDocument::Reference(collider) +
                                                                          R"(, "scoreEvent": )" + SceneDocument::Reference(m_Event))},
-                                At(positions[i].x, positions[i].y), false);
+                                PlacedAt(positions[i].x, positions[i].y), false);
         }
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
@@ -383,13 +363,13 @@ protected:
             auto* points = orrery::ArrayOf<Vector2>::New(2);
             (*points)[0] = Vector2(-2, 0);
             (*points)[1] = Vector2(2, 0);
-            Find("Surface" + std::to_string(i))->GetComponent<FenraEngine::EdgeCollider2D>()->set_points(points);
+            FindSceneObject("Surface" + std::to_string(i))->GetComponent<FenraEngine::EdgeCollider2D>()->set_points(points);
         }
     }
     static GrindPoint* Surface(int i) { return Component<GrindPoint>("Surface" + std::to_string(i)); }
     void Enable(int i)
     {
-        Find("Surface" + std::to_string(i))->SetActive(true);
+        FindSceneObject("Surface" + std::to_string(i))->SetActive(true);
         m_Game.RunFrames(1);
     }
 
@@ -404,17 +384,17 @@ TEST_F(GrindPointPlayerTest, CloseSurfacesOfOneGroupMergeIntoTheFirstOnesChain)
         Enable(i);
     GrindPoint* first = Surface(0);
     EXPECT_FALSE(first->merged);
-    ExpectNear(first->startPoint, Vector3(-2, 0, 0));
+    ExpectVectorNear(first->startPoint, Vector3(-2, 0, 0));
     EXPECT_TRUE(Surface(1)->merged);
     EXPECT_EQ(Surface(1)->root, first);
     EXPECT_TRUE(Surface(2)->merged) << "next to the merged second one";
     EXPECT_EQ(Surface(2)->root, first) << "the chain stays one level deep";
     EXPECT_EQ(Surface(2)->GetTarget(), first);
-    ExpectNear(first->endPoint, Vector3(22, 2, 0));
+    ExpectVectorNear(first->endPoint, Vector3(22, 2, 0));
     EXPECT_FLOAT_EQ(first->length, 12.0f) << "4 of its own and 4 of each merged one";
     EXPECT_FALSE(Surface(3)->merged) << "25 apart";
     EXPECT_EQ(GrindPoint::Registry()->get_Count(), 4);
-    Find("Surface3")->SetActive(false);
+    FindSceneObject("Surface3")->SetActive(false);
     EXPECT_EQ(GrindPoint::Registry()->get_Count(), 3);
 }
 
@@ -458,7 +438,7 @@ TEST_F(GrindPointPlayerTest, AGrindScoresItsFirstContactThenEveryInterval)
     EXPECT_EQ(scores->runPoints, 40) << "repeated scoring goes on, no new first contact";
     EXPECT_TRUE(surface->inContact) << "the board is on it again";
 
-    Find("Surface0")->SetActive(false);
+    FindSceneObject("Surface0")->SetActive(false);
     Enable(0);
     EXPECT_FALSE(surface->scored) << "a new enable scores the first contact again";
 }
@@ -467,14 +447,14 @@ TEST_F(GrindPointPlayerTest, AnAutoDeactivatingSurfaceSwitchesOffBehindTheViewUn
 {
     Play({{-30, 0}, {-60, 0}}, true);
     // The view's left edge is x -20; both end left of it.
-    Find("Surface0")->SetActive(true);
+    FindSceneObject("Surface0")->SetActive(true);
     Surface(0)->Enter(-30);
     Enable(1);
-    EXPECT_TRUE(Find("Surface0")->get_activeSelf()) << "the board is on it";
-    EXPECT_FALSE(Find("Surface1")->get_activeSelf());
+    EXPECT_TRUE(FindSceneObject("Surface0")->get_activeSelf()) << "the board is on it";
+    EXPECT_FALSE(FindSceneObject("Surface1")->get_activeSelf());
     Surface(0)->Reset();
     m_Game.RunFrames(1);
-    EXPECT_FALSE(Find("Surface0")->get_activeSelf());
+    EXPECT_FALSE(FindSceneObject("Surface0")->get_activeSelf());
 }
 }
 }

@@ -4,6 +4,7 @@
 // while ridden and breaks after its break time, or when left after it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "Game/Player/Tests/RidingScene.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRailAnchor.h"
+#include "Game/World/RailItem.h"
+#include "Game/World/RailPiece.h"
+#include "Game/World/RandomTrigger.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -49,7 +53,8 @@ std::string AnchorAt(float x)
 class GrindRidingPlayerTest : public testing::Test
 {
 protected:
-    void Play(const std::string& railFields)
+    // more adds objects after the anchors.
+    void Play(const std::string& railFields, const std::function<void(SceneDocument&)>& more = {})
     {
         riding_test::RegisterRidingProbes();
         SoundMixer::SoundSystem::SetManualMixing(true);
@@ -60,6 +65,8 @@ protected:
         ASSERT_TRUE(m_Game->Build(riding_test::SlopeScene(true, true, [&](SceneDocument& scene) {
             scene.AddGameObject("RailStart", {SceneDocument::Script("GrindRailAnchor", rails)}, AnchorAt(kRailStartX));
             scene.AddGameObject("RailEnd", {SceneDocument::Script("GrindRailAnchor", rails)}, AnchorAt(kRailEndX));
+            if (more)
+                more(scene);
         })));
         ASSERT_TRUE(m_Game->Start());
         const riding_test::ReadyRider rider = riding_test::MakeRiderReady();
@@ -253,6 +260,64 @@ TEST_F(GrindRidingPlayerTest, TheCreakSoundIsPostedOnceInARide)
     EXPECT_TRUE(m_Rail->creakPlayed);
     m_Rail->SetActive(false);
     EXPECT_FALSE(m_Rail->creakPlayed) << "the next activation may creak again";
+}
+TEST_F(GrindRidingPlayerTest, ARailBreakingUnderTheRiderThrowsTheRiderOffAndItsHalvesSwingDown)
+{
+    Play(R"(, "breakable": 1, "breakTime": 0.3, "breakDuration": 0.5, "breakDelay": {"min": 0.2, "max": 0.2},
+        "breakSound": "Play_RailBreak")");
+    LogCapture log("Grind rail sound: Play_RailBreak");
+    JumpOntoTheRail();
+    while (!m_Rail->broken && m_Player->state == BoardState::Grinding)
+        m_Game->RunFrames(1);
+    ASSERT_TRUE(m_Rail->broken);
+    EXPECT_EQ(log.GetEntries().size(), 1u) << "the break sound, logged before it is posted";
+    const float brokenAt = FenraEngine::Time::get_time();
+    while (m_Player->state == BoardState::Grinding)
+    {
+        EXPECT_TRUE(m_Rail->lineRenderer->get_enabled()) << "drawn until the swing starts";
+        EXPECT_NEAR(m_Player->get_transform()->get_position().y, HeldHeight(), 1e-3f) << "held on the line meanwhile";
+        m_Game->RunFrames(1);
+    }
+    EXPECT_GE(FenraEngine::Time::get_time() - brokenAt, 0.2f - 1e-4f) << "after the break delay";
+    EXPECT_EQ(m_Player->state, BoardState::Airborne) << "the board's reaction to the breaking rail";
+    EXPECT_GT(m_Player->velocity.y, 0.0f) << "thrown up";
+    m_Game->RunFrames(2);
+    EXPECT_FALSE(m_Rail->lineRenderer->get_enabled());
+    EXPECT_FALSE(m_Rail->edgeCollider->get_enabled());
+    EXPECT_FALSE(m_Rail->IsRiddenByPlayer());
+    m_Game->RunFrames(30);
+    Game::RailPiece* start = m_Rail->startPiece;
+    const int32_t last = start->currentPoints->GetLength() - 1;
+    EXPECT_LT((*start->currentPoints)[last].y, kRailY - 5.0f) << "the start half hangs down from its anchor";
+    EXPECT_NEAR((*start->currentPoints)[0].x, kRailStartX, 1e-3f);
+}
+
+TEST_F(GrindRidingPlayerTest, TheRiderCollectsAPickupRidingTheRail)
+{
+    Play("", [](SceneDocument& scene) {
+        const int64_t coin = scene.NextID();
+        scene.AddGameObject("Coin",
+                            {SceneDocument::Script("RandomTrigger", R"("collectAlways": 1, "allowedStates": [5], "collectRadius": 3,
+                                 "hideOnCollect": [)" + SceneDocument::Reference(coin) + "]"),
+                             SceneDocument::Script("RailItem", R"("prop": )" + SceneDocument::Reference(coin + 2))},
+                            AnchorAt(128.0f));
+    });
+    auto* item = FenraEngine::GameObject::Find(orrery::String::New("Coin"))->GetComponent<Game::RailItem>();
+    Anchor("RailEnd")->AddItem(item, false);
+    item->SetAttached(true);
+    ASSERT_TRUE(m_Rail->items->Contains(item));
+    JumpOntoTheRail();
+    while (m_Player->state == BoardState::Grinding && m_Player->get_transform()->get_position().x < 124.0f)
+    {
+        EXPECT_TRUE(item->get_gameObject()->get_activeSelf());
+        m_Game->RunFrames(1);
+    }
+    while (m_Player->state == BoardState::Grinding && item->get_gameObject()->get_activeSelf())
+        m_Game->RunFrames(1);
+    EXPECT_TRUE(item->prop->collected);
+    EXPECT_FALSE(item->get_gameObject()->get_activeSelf());
+    m_Game->RunFrames(1);
+    EXPECT_FALSE(m_Rail->items->Contains(item)) << "a collected item leaves the rail";
 }
 }
 }

@@ -114,8 +114,8 @@ protected:
                                                                                           SceneDocument::Reference(shadows.components[0]) + "]")});
         scene.AddGameObject("Settings", {SceneDocument::Script("SilhouetteSettings", R"("material": )" + materialRef +
                                                                                          R"(, "lengthFactor": 0.8, "skew": 0)")});
-        scene.AddGameObject("Quality", {SceneDocument::Script("QualityTier", R"("tier": 1, "activeProfile": {
-            "terrainPointSpacing": 2, "simpleTerrainLook": 0, "allowSilhouettes": )" +
+        scene.AddGameObject("Quality", {SceneDocument::Script("QualityTier", R"("activeProfile": {
+            "terrainQuality": 2, "simpleTerrain": 0, "behavioursEnabled": )" +
                                                                                  std::string(silhouettesOn ? "1" : "0") + "}")});
 
         scene.AddGameObject("Walker", SilhouettedMeshSprite());
@@ -416,7 +416,7 @@ TEST_F(SilhouettesSwitchedOffPlayerTest, SilhouettesStayHiddenUntilTheTierSwitch
 
     Game::QualityTier* tier = Game::QualityTier::get_Instance();
     tier->SetOptionalBehavioursEnabled(true);
-    EXPECT_TRUE(tier->activeProfile->allowSilhouettes);
+    EXPECT_TRUE(tier->activeProfile->behavioursEnabled);
     EXPECT_TRUE(quad->get_enabled());
     EXPECT_TRUE(quad->copyObject->get_activeSelf());
     m_Game.RunFrames(1);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Creatures/Flock.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Presentation/CameraController.h"
@@ -91,7 +92,7 @@ void AddWater(SceneDocument& scene, int64_t holder, const std::string& name, flo
                                            "{}", false);
     const std::string streamLines = References(scene, name + "Stream", kStreamLines, line, false);
     const std::string areas = References(scene, name + "Pool", 1, "", true);
-    const std::string flocks = References(scene, name + "Fish", 1, SceneDocument::Script("Flock"), false);
+    const std::string flocks = References(scene, name + "Fish", 1, SceneDocument::Script("Flock", R"("count": 0)"), false);
     const std::string edgeItems = References(scene, name + "Edge", 2, "", true);
     const int64_t streamEvent = scene.AddObject(EventAsset("Stream", 100));
     const int64_t poolEvent = scene.AddObject(EventAsset("Pool", 10));
@@ -204,17 +205,18 @@ TEST_F(SurfaceLinePlayerTest, AStreamRunsDownTheSlopeIntoTheDipWithAFallLineAndA
     ASSERT_EQ(falls.size(), 1u);
     const std::vector<Vector3> fall = PositionsOf(falls[0]);
     ASSERT_EQ(fall.size(), 14u);
-    ExpectNear(fall[0], Vector3(30, 295, kLineZ), "the fall's top");
-    ExpectNear(fall[5], Vector3(30, 195, kLineZ), "halfway down");
-    ExpectNear(fall[10], Vector3(30, 95, kLineZ), "where it lands");
-    ExpectNear(fall[11], Vector3(30, 92, 0), "the foot");
-    ExpectNear(fall[12], Vector3(28.5f, 92, 0), "the foot's left");
-    ExpectNear(fall[13], Vector3(31.5f, 92, 0), "the foot's right");
+    // The fall waits a frame and lands on the surface of the pool that the stream filled (at 100).
+    ExpectNear(fall[0], Vector3(30, 300, kLineZ), "the fall's top");
+    ExpectNear(fall[5], Vector3(30, 200, kLineZ), "halfway down");
+    ExpectNear(fall[10], Vector3(30, 100, kLineZ), "where it lands");
+    ExpectNear(fall[11], Vector3(30, 97, 0), "the foot");
+    ExpectNear(fall[12], Vector3(28.5f, 97, 0), "the foot's left");
+    ExpectNear(fall[13], Vector3(31.5f, 97, 0), "the foot's right");
     EXPECT_FLOAT_EQ(falls[0]->get_startWidth(), 3.0f);
     EXPECT_FLOAT_EQ(falls[0]->get_endWidth(), 3.0f);
     FenraEngine::Transform* edge = (*water->edgeItems)[0];
     EXPECT_TRUE(edge->get_gameObject()->get_activeSelf());
-    ExpectNear(edge->get_position(), Vector3(30, 93, -0.1f), "the edge item below the landing");
+    ExpectNear(edge->get_position(), Vector3(30, 98, -0.1f), "the edge item below the landing");
     EXPECT_FALSE((*water->edgeItems)[1]->get_gameObject()->get_activeSelf());
 
     EXPECT_TRUE(SurfaceRegistry::FindLineAt(30.0f)) << "the first point counts";
@@ -548,5 +550,117 @@ TEST_F(SurfaceLinePlayerTest, FadeOverridesKeepTheConfiguredDistanceForTheRestor
     EXPECT_FLOAT_EQ(water->fadeDistance, 30.0f);
     water->RestoreFadeDistance();
     EXPECT_FLOAT_EQ(water->fadeDistance, 10.0f);
+}
+}
+
+namespace world_test
+{
+namespace
+{
+// The installed terrain's segments (after the list's starting slot) as the water's own copies, up to `count` of them.
+void CopyPending(SurfaceLine* water, int count)
+{
+    Game::TerrainSegmentList* list = Game::TerrainManager::get_segments();
+    water->pendingSegments->Clear();
+    for (int i = 1; i <= count; ++i)
+        water->pendingSegments->Add((*list->segments)[i]);
+}
+
+bool FishActive(SurfaceLine* water)
+{
+    return (*water->poolFlocks)[0]->get_gameObject()->get_activeSelf();
+}
+
+// The pool's placement, run straight from the pending copies of the Dip (A flat, B down, C up), by
+// a water kept on far right of the terrain (its own stream finds no ground there).
+SurfaceLine* PlacePool(GameTestScene& game, SurfaceLine* water, float strength, float startX, int pending = 4)
+{
+    water->keepAll = true;
+    water->get_transform()->set_position(Vector3(500, 0, 0));
+    water->get_gameObject()->SetActive(true);
+    game.RunFrames(1);
+    CopyPending(water, pending);
+    water->StartCoroutine(water->PlaceRoutine(1, false, 2, 0, strength, startX));
+    game.RunFrames(1);
+    return water;
+}
+}
+
+TEST_F(SurfaceLinePlayerTest, AStreamEndingInTheDipFillsItsPoolToTheRimWithFish)
+{
+    Play({{30, R"("fadeDistance": 100)"}});
+    InstallTerrain(Dip());
+    SurfaceLine* water = StartWater(0);
+    FenraEngine::Transform* area = (*water->poolAreas)[0];
+    ASSERT_TRUE(area->get_gameObject()->get_activeSelf());
+    // Strength 0.7 at the bottom is above the full-pool fade: full to the equal rims, 20 deep plus 3 x 0.7.
+    ExpectNear(area->get_position(), Vector3(20, 100, 0.11f), "the pool's left end on the left rim");
+    ExpectNear(area->get_localScale(), Vector3(80, 20 + 3 * 0.7f, 1), "rim to rim, the depth");
+    EXPECT_TRUE(FishActive(water)) << "deep enough for fish";
+    EXPECT_FALSE((*water->edgeItems)[1]->get_gameObject()->get_activeSelf()) << "the stream began inside the pool";
+    EXPECT_TRUE(SurfaceRegistry::AnyAreaAt(60.0f));
+}
+
+TEST_F(SurfaceLinePlayerTest, AWeakStreamFillsThePoolPartlyBetweenTheFlanksAtTheEasedHeights)
+{
+    struct Case
+    {
+        float strength, startX;
+        Vector3 position, scale;
+        bool edgeItem, fish;
+    };
+    // h 20, lineWidth 3, fullPoolFade 0.2: strength 0.1 gives t 0.5, a drop of 10 and a depth of 10.3;
+    // the flanks meet the level 90 halfway along their eased height, at x 40 and 80. Strength 0.01 leaves
+    // the water 19 below the rims, where the eased flanks stand at x 54.26 and 65.74.
+    const Case cases[] = {{0.1f, 10.0f, {40, 90, 0.11f}, {40, 10.3f, 1}, true, true},
+                          {0.1f, 60.0f, {40, 90, 0.11f}, {40, 10.3f, 1}, false, true},
+                          {0.01f, 10.0f, {54.257f, 81, 0.11f}, {11.485f, 1.03f, 1}, false, false}};
+    // One water each, every one with its own pool area, fish and edge items.
+    Play({{30, ""}, {30, ""}, {30, ""}});
+    InstallTerrain(Dip());
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SurfaceLine* water = Water(i);
+        PlacePool(m_Game, water, c.strength, c.startX);
+        FenraEngine::Transform* area = (*water->poolAreas)[0];
+        ASSERT_TRUE(area->get_gameObject()->get_activeSelf());
+        ExpectNear(area->get_position(), c.position, "case " + std::to_string(i));
+        EXPECT_NEAR(area->get_localScale().x, c.scale.x, 1e-2f) << i;
+        EXPECT_NEAR(area->get_localScale().y, c.scale.y, 1e-3f) << i;
+        EXPECT_EQ((*water->edgeItems)[0]->get_gameObject()->get_activeSelf(), c.edgeItem) << "from the left and over 2 deep: " << i;
+        if (c.edgeItem)
+            ExpectNear((*water->edgeItems)[0]->get_position(), Vector3(40, 88, -0.1f), "at the left end");
+        EXPECT_EQ(FishActive(water), c.fish) << i;
+    }
+}
+
+TEST_F(SurfaceLinePlayerTest, APoolWaitsForItsRightRimAndNeedsAFreeArea)
+{
+    Play({{30, R"("fadeDistance": 100)"}});
+    InstallTerrain(Dip());
+    SurfaceLine* water = Water(0);
+    LogCapture log;
+    PlacePool(m_Game, water, 1.0f, 30.0f, 2);
+    EXPECT_TRUE(log.HasMessage("right rim is not generated yet"));
+    FenraEngine::Transform* area = (*water->poolAreas)[0];
+    EXPECT_FALSE(area->get_gameObject()->get_activeSelf()) << "still waiting";
+    CopyPending(water, 4);
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(area->get_gameObject()->get_activeSelf()) << "placed once the rim exists";
+    log.Clear();
+    water->StartCoroutine(water->PlaceRoutine(1, false, 2, 0, 1.0f, 30.0f));
+    EXPECT_TRUE(log.HasMessage("Every pool area is in use"));
+}
+
+TEST(SurfaceLineHeights, XAtHeightInvertsTheSineEaseOfAFlank)
+{
+    Game::TerrainSegment falling = Segment(40, -20);
+    falling.endX = 60;
+    falling.endY = 80;
+    EXPECT_NEAR(SurfaceLine::XAtHeight(falling, 100), 20.0f, 1e-4f) << "its top";
+    EXPECT_NEAR(SurfaceLine::XAtHeight(falling, 90), 40.0f, 1e-4f);
+    EXPECT_NEAR(SurfaceLine::XAtHeight(falling, 80), 60.0f, 1e-3f) << "its bottom";
+    EXPECT_TRUE(std::isnan(SurfaceLine::XAtHeight(falling, 70))) << "below the flank";
 }
 }

@@ -48,8 +48,8 @@ protected:
         SceneDocument scene;
         AddTerrainManager(scene, {AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false)});
         scene.AddGameObject("Quality", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-            "m_Script": "QualityTier", "tier": 1, "activeProfile": {"terrainPointSpacing": )" +
-                                        std::to_string(kSpacing) + R"(, "simpleTerrainLook": 0, "allowSilhouettes": 1}}})"});
+            "m_Script": "QualityTier", "activeProfile": {"terrainQuality": )" +
+                                        std::to_string(kSpacing) + R"(, "simpleTerrain": 0, "behavioursEnabled": 1}}})"});
         scene.AddGameObject("Biomes", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": "BiomeList"}})"});
         AddMeshGenerator(scene);
         ASSERT_TRUE(m_Game.Build(scene.Text()));

@@ -4,6 +4,8 @@
 // templates, the terrain manager over them, the strip mesh generator, a
 // seeded sequence and a spline with its path.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -11,10 +13,36 @@
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegment.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Resources.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace world_test
 {
+// The scene's game object of the name, active or not; null when there is none.
+inline FenraEngine::GameObject* FindSceneObject(const std::string& name)
+{
+    orrery::ArrayOf<FenraEngine::Object*>* all =
+        FenraEngine::Resources::FindObjectsOfTypeAll(FenraEngine::SystemTypeOf<FenraEngine::GameObject>());
+    for (int32_t i = 0; i < all->GetLength(); ++i)
+        if ((*all)[i]->get_name()->ToUtf8() == name)
+            return static_cast<FenraEngine::GameObject*>((*all)[i]);
+    return nullptr;
+}
+
+// Transform fields of a local position in the x-y plane.
+inline std::string PlacedAt(float x, float y)
+{
+    return R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "z": 0}})";
+}
+
+inline void ExpectVectorNear(FenraEngine::Vector3 actual, FenraEngine::Vector3 expected, float tolerance = 1e-4f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
 // A record of the size; the list gives its end and serial when it is appended.
 inline Game::TerrainSegment Segment(float sizeX, float sizeY, int easeKind = 10, bool gap = false)
 {

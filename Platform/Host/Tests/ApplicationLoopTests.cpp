@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/HostFacts.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/FrameTicker.h"
 #include "Platform/Host/MainTaskQueue.h"
@@ -216,6 +217,30 @@ TEST(CaptureFramesArgument, TheFolderFollowsTheFlagAndAMissingOneIsRefused)
             << c.arguments.size();
         EXPECT_EQ(c.folder, folder);
     }
+}
+
+TEST(HostDeviceModelTest, TheDeviceModelArgumentStandsInForTheHostsModel)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool accepted;
+        std::string model;
+    };
+    const Case cases[] = {
+        {{"player", "-frames", "3"}, true, PlatformHost::kHostDeviceModel},
+        {{"player", "-device-model", "iPhone10,3", "-frames", "3"}, true, "iPhone10,3"},
+        {{"player", "-device-model"}, false, PlatformHost::kHostDeviceModel},
+        {{"player", "-device-model", "-frames", "3"}, false, PlatformHost::kHostDeviceModel},
+    };
+    for (const Case& c : cases)
+    {
+        PlatformHost::SetHostDeviceModel(nullptr);
+        EXPECT_EQ(c.accepted, PlatformHost::DeviceModelFromArguments(int(c.arguments.size()), c.arguments.data()))
+            << c.arguments.size();
+        EXPECT_EQ(c.model, PlatformHost::GetHostDeviceModel());
+    }
+    PlatformHost::SetHostDeviceModel(nullptr);
 }
 
 TEST_F(ApplicationLoopTest, InjectedEventsArriveInOrderWithTheirData)

@@ -1,0 +1,134 @@
+#pragma once
+
+// Small components of the game's scenes:
+// - PropertyBlockTint overrides a colour, a float and a vector of its
+//   renderer's material through the renderer's own property block, once at start.
+// - GradientFlicker drifts a vertex gradient's blend towards random targets
+//   held for random times, while at least one GradientFlickerEnabler is
+//   enabled anywhere (a class-wide count).
+// - ProximityTriggeredMotion drops and turns its scenery piece once the
+//   riding player comes within its radius, counting a statistic; it stays
+//   triggered until ResetTrigger.
+// - SmoothedVector2 keeps a block mean of its samples (a new mean every
+//   `capacity` samples) and glides towards it.
+// - Utf8StringWriter is a string writer that reports UTF-8 as its encoding.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/ClassLibrary/FileIO.h"
+#include "Platform/Orrery/ClassLibrary/TextIO.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+
+namespace Game
+{
+class PlayerController;
+class StatCounter;
+class VertexGradient;
+
+class PropertyBlockTint : public FenraEngine::ScriptBehaviour
+{
+public:
+    bool setColor;
+    FenraEngine::Color propertyColor;
+    orrery::String* colorProperty;
+    bool setFloat;
+    float floatValue;
+    orrery::String* floatProperty;
+    bool setVector;
+    FenraEngine::Vector3 vectorValue;
+    orrery::String* vectorProperty;
+    FenraEngine::Renderer* targetRenderer;
+    FenraEngine::MaterialPropertyBlock* propertyBlock;
+
+    void Awake();
+    void Start() { Apply(); }
+    void Apply();
+};
+
+class GradientFlickerEnabler : public FenraEngine::ScriptBehaviour
+{
+public:
+    struct Statics
+    {
+        int32_t enabledCount;
+    };
+    static Statics& GetStatics();
+
+    void OnEnable() { ++GetStatics().enabledCount; }
+    void OnDisable() { --GetStatics().enabledCount; }
+};
+
+class GradientFlicker : public FenraEngine::ScriptBehaviour
+{
+public:
+    VertexGradient* gradient;
+    RandomizedFloat blendTarget;
+    RandomizedFloat blendHold;
+    float blendRate;
+    float holdTimer;
+    float currentTarget;
+    float currentBlend;
+
+    void Construct();
+    void Start();
+    void Update();
+
+private:
+    void DrawTarget();
+};
+
+class ProximityTriggeredMotion : public FenraEngine::ScriptBehaviour
+{
+public:
+    static constexpr int32_t kRidingState = 2;
+    static constexpr float kMotionDuration = 3.0f;
+
+    MinMaxRange fallSpeedRange;
+    MinMaxRange spinRange;
+    StatCounter* statCounter;
+    PlayerController* player;
+    FenraEngine::Transform* ownTransform;
+    FenraEngine::AnimationCurve* fallCurve;
+    // Its enabled flag is cleared while the piece moves and set again on reset.
+    FenraEngine::Behaviour* linkedObject;
+    bool triggered;
+    float triggerRadius;
+
+    void Construct();
+    void Awake();
+    void Update();
+    void Trigger();
+    void ResetTrigger();
+    orrery::Enumerator MotionRoutine();
+};
+
+class SmoothedVector2 : public orrery::Object
+{
+public:
+    int32_t capacity;
+    orrery::ArrayOf<FenraEngine::Vector2>* samples;
+    int32_t fillCount;
+    FenraEngine::Vector2 smoothed;
+    FenraEngine::Vector2 average;
+    float rate;
+
+    void Construct(int32_t capacity, float rate);
+    void Add(FenraEngine::Vector2 value);
+    FenraEngine::Vector2 GetMean();
+    FenraEngine::Vector2 Step(float deltaTime);
+};
+
+class Utf8StringWriter : public orrery::StringWriter
+{
+public:
+    orrery::Encoding* get_Encoding() override { return orrery::Encoding::get_UTF8(); }
+};
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// Registration tables of the screen transitions' helpers, the quality-gated
+// objects, the speed debug panel and the small effect components, listed by
+// the game's assembly.
+
+#include "Game/Presentation/QualityGatedObjects.h"
+#include "Game/Presentation/QualityTier.h"
+#include "Game/Presentation/ScreenTransition.h"
+#include "Game/Presentation/SmallEffectComponents.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::transition_tables
+{
+inline constexpr orrery::MethodDefinition kFinishedHandlerMethods[] = {ORRERY_METHOD(TransitionFinishedHandler, Invoke)};
+inline constexpr orrery::FieldDefinition kScaledTargetFields[] = {ORRERY_FIELD(ScaledTextureTarget, material),
+                                                                  ORRERY_FIELD(ScaledTextureTarget, useDefaultProperty),
+                                                                  ORRERY_FIELD(ScaledTextureTarget, propertyName)};
+inline constexpr orrery::FieldDefinition kScaledSetFields[] = {
+    ORRERY_FIELD(ScaledTextureSet, name), ORRERY_FIELD(ScaledTextureSet, targets), ORRERY_FIELD(ScaledTextureSet, current)};
+inline constexpr orrery::FieldDefinition kOptionalObjectFields[] = {
+    ORRERY_FIELD(QualityOptionalObject, cachedObject, orrery::kFieldPrivate),
+    ORRERY_FIELD(QualityOptionalObject, qualityTier, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kOptionalObjectMethods[] = {ORRERY_METHOD(QualityOptionalObject, Awake),
+                                                                      ORRERY_METHOD(QualityOptionalObject, OnEnable),
+                                                                      ORRERY_METHOD(QualityOptionalObject, OnDestroy)};
+inline constexpr orrery::FieldDefinition kSpeedWidgetsFields[] = {
+    ORRERY_FIELD(SpeedDebugWidgets, root),      ORRERY_FIELD(SpeedDebugWidgets, valueBar),
+    ORRERY_FIELD(SpeedDebugWidgets, speedBar),  ORRERY_FIELD(SpeedDebugWidgets, modeBar),
+    ORRERY_FIELD(SpeedDebugWidgets, modeLabel), ORRERY_FIELD(SpeedDebugWidgets, valueLabel),
+    ORRERY_FIELD(SpeedDebugWidgets, minLabel),  ORRERY_FIELD(SpeedDebugWidgets, maxLabel)};
+inline constexpr orrery::FieldDefinition kSpeedPanelFields[] = {
+    ORRERY_FIELD(SpeedDebugPanel, widgets),     ORRERY_FIELD(SpeedDebugPanel, shownValue, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, shownBar, orrery::kFieldPrivate), ORRERY_FIELD(SpeedDebugPanel, sampleTimer, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, player, orrery::kFieldPrivate), ORRERY_FIELD(SpeedDebugPanel, target, orrery::kFieldPrivate),
+    ORRERY_FIELD(SpeedDebugPanel, lastPosition, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kSpeedPanelMethods[] = {
+    ORRERY_METHOD(SpeedDebugPanel, Start), ORRERY_METHOD(SpeedDebugPanel, OnEnable), ORRERY_METHOD(SpeedDebugPanel, OnDisable),
+    ORRERY_METHOD(SpeedDebugPanel, Update), ORRERY_METHOD(SpeedDebugPanel, OnSceneLoaded)};
+inline constexpr orrery::FieldDefinition kPropertyBlockTintFields[] = {
+    ORRERY_FIELD(PropertyBlockTint, setColor),       ORRERY_FIELD(PropertyBlockTint, propertyColor),
+    ORRERY_FIELD(PropertyBlockTint, colorProperty),  ORRERY_FIELD(PropertyBlockTint, setFloat),
+    ORRERY_FIELD(PropertyBlockTint, floatValue),     ORRERY_FIELD(PropertyBlockTint, floatProperty),
+    ORRERY_FIELD(PropertyBlockTint, setVector),      ORRERY_FIELD(PropertyBlockTint, vectorValue),
+    ORRERY_FIELD(PropertyBlockTint, vectorProperty), ORRERY_FIELD(PropertyBlockTint, targetRenderer, orrery::kFieldPrivate),
+    ORRERY_FIELD(PropertyBlockTint, propertyBlock, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kPropertyBlockTintMethods[] = {
+    ORRERY_METHOD(PropertyBlockTint, Awake), ORRERY_METHOD(PropertyBlockTint, Start), ORRERY_METHOD(PropertyBlockTint, Apply)};
+inline constexpr orrery::FieldDefinition kFlickerEnablerStatics[] = {
+    ORRERY_STATIC_FIELD(GradientFlickerEnabler::Statics, enabledCount, orrery::kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kFlickerEnablerMethods[] = {ORRERY_METHOD(GradientFlickerEnabler, OnEnable),
+                                                                      ORRERY_METHOD(GradientFlickerEnabler, OnDisable)};
+inline constexpr orrery::FieldDefinition kGradientFlickerFields[] = {
+    ORRERY_FIELD(GradientFlicker, gradient),      ORRERY_FIELD(GradientFlicker, blendTarget),
+    ORRERY_FIELD(GradientFlicker, blendHold),     ORRERY_FIELD(GradientFlicker, blendRate),
+    ORRERY_FIELD(GradientFlicker, holdTimer),     ORRERY_FIELD(GradientFlicker, currentTarget),
+    ORRERY_FIELD(GradientFlicker, currentBlend)};
+inline constexpr orrery::MethodDefinition kGradientFlickerMethods[] = {
+    ORRERY_CONSTRUCTOR(GradientFlicker, Construct), ORRERY_METHOD(GradientFlicker, Start), ORRERY_METHOD(GradientFlicker, Update)};
+inline constexpr orrery::FieldDefinition kProximityMotionFields[] = {
+    ORRERY_FIELD(ProximityTriggeredMotion, fallSpeedRange), ORRERY_FIELD(ProximityTriggeredMotion, spinRange),
+    ORRERY_FIELD(ProximityTriggeredMotion, statCounter),    ORRERY_FIELD(ProximityTriggeredMotion, player, orrery::kFieldPrivate),
+    ORRERY_FIELD(ProximityTriggeredMotion, ownTransform, orrery::kFieldPrivate), ORRERY_FIELD(ProximityTriggeredMotion, fallCurve),
+    ORRERY_FIELD(ProximityTriggeredMotion, linkedObject),   ORRERY_FIELD(ProximityTriggeredMotion, triggered),
+    ORRERY_FIELD(ProximityTriggeredMotion, triggerRadius)};
+inline constexpr orrery::MethodDefinition kProximityMotionMethods[] = {
+    ORRERY_CONSTRUCTOR(ProximityTriggeredMotion, Construct), ORRERY_METHOD(ProximityTriggeredMotion, Awake),
+    ORRERY_METHOD(ProximityTriggeredMotion, Update),         ORRERY_METHOD(ProximityTriggeredMotion, Trigger),
+    ORRERY_METHOD(ProximityTriggeredMotion, ResetTrigger),   ORRERY_METHOD(ProximityTriggeredMotion, MotionRoutine)};
+inline constexpr orrery::FieldDefinition kSmoothedVectorFields[] = {
+    ORRERY_FIELD(SmoothedVector2, capacity), ORRERY_FIELD(SmoothedVector2, samples),
+    ORRERY_FIELD(SmoothedVector2, fillCount), ORRERY_FIELD(SmoothedVector2, smoothed),
+    ORRERY_FIELD(SmoothedVector2, average), ORRERY_FIELD(SmoothedVector2, rate)};
+inline constexpr orrery::MethodDefinition kSmoothedVectorMethods[] = {
+    ORRERY_CONSTRUCTOR(SmoothedVector2, Construct), ORRERY_METHOD(SmoothedVector2, Add),
+    ORRERY_METHOD(SmoothedVector2, GetMean), ORRERY_METHOD(SmoothedVector2, Step)};
+inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(Utf8StringWriter, get_Encoding)};
+}
+
+#define GAME_TRANSITION_CLASSES                                                                                      \
+    {.namespaceName = "", .name = "TransitionFinishedHandler", ORRERY_CLASS(TransitionFinishedHandler),              \
+     .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, \
+     .methods = transition_tables::kFinishedHandlerMethods},                                                         \
+        {.namespaceName = "", .name = "ScreenTransitionAnchor", ORRERY_CLASS(ScreenTransitionAnchor),                \
+         .parent = &orrery::ClassOf<Singleton<ScreenTransitionAnchor>>},                                             \
+        {.namespaceName = "", .name = "ScaledTextureTarget", ORRERY_CLASS(ScaledTextureTarget),                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = transition_tables::kScaledTargetFields},                                                          \
+        {.namespaceName = "", .name = "ScaledTextureSet", ORRERY_CLASS(ScaledTextureSet),                            \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = transition_tables::kScaledSetFields},                                                             \
+        {.namespaceName = "", .name = "QualityOptionalObject", ORRERY_CLASS(QualityOptionalObject),                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kOptionalObjectFields, \
+         .methods = transition_tables::kOptionalObjectMethods},                                                      \
+        {.namespaceName = "", .name = "SpeedDebugWidgets", ORRERY_CLASS(SpeedDebugWidgets),                          \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = transition_tables::kSpeedWidgetsFields},                                                          \
+        {.namespaceName = "", .name = "SpeedDebugPanel", ORRERY_CLASS(SpeedDebugPanel),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kSpeedPanelFields,  \
+         .methods = transition_tables::kSpeedPanelMethods},                                                          \
+        {.namespaceName = "", .name = "PropertyBlockTint", ORRERY_CLASS(PropertyBlockTint),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kPropertyBlockTintFields, \
+         .methods = transition_tables::kPropertyBlockTintMethods},                                                   \
+        {.namespaceName = "", .name = "GradientFlickerEnabler", ORRERY_CLASS(GradientFlickerEnabler),                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = transition_tables::kFlickerEnablerMethods, \
+         .staticSize = sizeof(GradientFlickerEnabler::Statics), .staticFields = transition_tables::kFlickerEnablerStatics}, \
+        {.namespaceName = "", .name = "GradientFlicker", ORRERY_CLASS(GradientFlicker),                              \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kGradientFlickerFields, \
+         .methods = transition_tables::kGradientFlickerMethods},                                                     \
+        {.namespaceName = "", .name = "ProximityTriggeredMotion", ORRERY_CLASS(ProximityTriggeredMotion),            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kProximityMotionFields, \
+         .methods = transition_tables::kProximityMotionMethods},                                                     \
+        {.namespaceName = "", .name = "SmoothedVector2", ORRERY_CLASS(SmoothedVector2),                              \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+         .fields = transition_tables::kSmoothedVectorFields, .methods = transition_tables::kSmoothedVectorMethods},  \
+        {.namespaceName = "", .name = "Utf8StringWriter", ORRERY_CLASS(Utf8StringWriter),                            \
+         .parent = &orrery::ClassOf<orrery::StringWriter>, .methods = transition_tables::kUtf8WriterMethods}

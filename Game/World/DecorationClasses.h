@@ -1,0 +1,45 @@
+#pragma once
+
+// Registration tables of the terrain decoration mounds, listed by the game's assembly.
+
+#include "Game/World/TerrainDecoration.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::decoration_tables
+{
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | orrery::kFieldNotSerialized;
+
+inline constexpr orrery::FieldDefinition kProfileFields[] = {ORRERY_FIELD(DecorationProfile, rise), ORRERY_FIELD(DecorationProfile, fall)};
+inline constexpr orrery::MethodDefinition kProfileMethods[] = {ORRERY_CONSTRUCTOR(DecorationProfile, Construct)};
+inline constexpr orrery::FieldDefinition kPieceFields[] = {
+    ORRERY_FIELD(TerrainDecorationPiece, uv),           ORRERY_FIELD(TerrainDecorationPiece, columns),
+    ORRERY_FIELD(TerrainDecorationPiece, profiles),     ORRERY_FIELD(TerrainDecorationPiece, centerMarker),
+    ORRERY_FIELD(TerrainDecorationPiece, meshFilter),   ORRERY_FIELD(TerrainDecorationPiece, owner, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, mesh, kRuntime), ORRERY_FIELD(TerrainDecorationPiece, vertices, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, uvs, kRuntime), ORRERY_FIELD(TerrainDecorationPiece, triangles, kRuntime),
+    ORRERY_FIELD(TerrainDecorationPiece, initialised, kRuntime), ORRERY_FIELD(TerrainDecorationPiece, topologySet, kRuntime)};
+inline constexpr orrery::MethodDefinition kPieceMethods[] = {
+    ORRERY_CONSTRUCTOR(TerrainDecorationPiece, Construct), ORRERY_METHOD(TerrainDecorationPiece, Build),
+    ORRERY_METHOD(TerrainDecorationPiece, Init),           ORRERY_METHOD(TerrainDecorationPiece, StripTriangles),
+    ORRERY_METHOD(TerrainDecorationPiece, Awake),          ORRERY_METHOD(TerrainDecorationPiece, Update)};
+inline constexpr orrery::FieldDefinition kSpawnerFields[] = {
+    ORRERY_FIELD(TerrainDecorationSpawner, sizeRange),   ORRERY_FIELD(TerrainDecorationSpawner, leftFactor),
+    ORRERY_FIELD(TerrainDecorationSpawner, rightFactor), ORRERY_FIELD(TerrainDecorationSpawner, offset),
+    ORRERY_FIELD(TerrainDecorationSpawner, piecePrefab), ORRERY_FIELD(TerrainDecorationSpawner, cachedTransform, kRuntime),
+    ORRERY_FIELD(TerrainDecorationSpawner, enabledOnce, kRuntime)};
+inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
+    ORRERY_CONSTRUCTOR(TerrainDecorationSpawner, Construct), ORRERY_METHOD(TerrainDecorationSpawner, Awake),
+    ORRERY_METHOD(TerrainDecorationSpawner, OnEnable), ORRERY_METHOD(TerrainDecorationSpawner, OnDrawGizmos)};
+}
+
+#define GAME_WORLD_DECORATION_CLASSES                                                                                 \
+    {.namespaceName = "", .name = "DecorationProfile", ORRERY_CLASS(DecorationProfile),                               \
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
+     .fields = decoration_tables::kProfileFields, .methods = decoration_tables::kProfileMethods},                   \
+        {.namespaceName = "", .name = "TerrainDecorationPiece", ORRERY_CLASS(TerrainDecorationPiece),                 \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = decoration_tables::kPieceFields,        \
+         .methods = decoration_tables::kPieceMethods},                                                                \
+        {.namespaceName = "", .name = "TerrainDecorationSpawner", ORRERY_CLASS(TerrainDecorationSpawner),             \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = decoration_tables::kSpawnerFields,      \
+         .methods = decoration_tables::kSpawnerMethods}

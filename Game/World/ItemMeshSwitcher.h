@@ -1,0 +1,23 @@
+#pragma once
+
+// An item's mesh variants: the item shows its default mesh again when it is reset.
+
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+
+namespace Game
+{
+class ItemMeshSwitcher : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::MeshFilter* meshFilter;
+    FenraEngine::Mesh* defaultMesh;
+
+    // Nothing without a filter or a default mesh.
+    void Reset()
+    {
+        if (Object::op_Implicit(meshFilter) && Object::op_Implicit(defaultMesh))
+            meshFilter->set_sharedMesh(defaultMesh);
+    }
+};
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// Mounds laid on the terrain around objects the game places: each later
+// enable of the spawner takes a piece from the pool and has it build a strip
+// mesh rising on the left and falling on the right along a profile, sized at
+// random. A piece goes once its owner is gone and it has left the view.
+
+#include "Game/Util/ValueRanges.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+
+namespace Game
+{
+// Height factors over the two halves of a mound.
+class DecorationProfile : public orrery::Object
+{
+public:
+    // From the left end (0) to the centre (1).
+    FenraEngine::AnimationCurve* rise;
+    // From the centre (0) to the right end (1).
+    FenraEngine::AnimationCurve* fall;
+
+    void Construct();
+};
+
+class TerrainDecorationPiece : public FenraEngine::ScriptBehaviour
+{
+public:
+    // Every vertex's texture coordinate: one colour of a palette texture.
+    FenraEngine::Vector2 uv;
+    // Vertex columns, two vertices each.
+    int32_t columns;
+    orrery::ArrayOf<DecorationProfile*>* profiles;
+    FenraEngine::Transform* centerMarker;
+    FenraEngine::MeshFilter* meshFilter;
+    FenraEngine::GameObject* owner;
+    FenraEngine::Mesh* mesh;
+    orrery::ArrayOf<FenraEngine::Vector3>* vertices;
+    orrery::ArrayOf<FenraEngine::Vector2>* uvs;
+    orrery::ArrayOf<int32_t>* triangles;
+    bool initialised;
+    bool topologySet;
+
+    void Build(FenraEngine::GameObject* newOwner, FenraEngine::Vector3 position, FenraEngine::Vector3 offset, float size,
+               float leftFactor, float rightFactor);
+    void Init();
+    // The index array of a triangle strip over n vertices from first, windings alternating from flip.
+    static orrery::ArrayOf<int32_t>* StripTriangles(int32_t first, int32_t vertexCount, bool flip);
+
+    void Awake();
+    void Update();
+    void Construct();
+};
+
+class TerrainDecorationSpawner : public FenraEngine::ScriptBehaviour
+{
+public:
+    // The mound's height; also scales its extent.
+    MinMaxRange sizeRange;
+    float leftFactor;
+    float rightFactor;
+    FenraEngine::Vector3 offset;
+    FenraEngine::GameObject* piecePrefab;
+    FenraEngine::Transform* cachedTransform;
+    bool enabledOnce;
+
+    void Awake() { cachedTransform = get_transform(); }
+    void OnEnable();
+    void OnDrawGizmos();
+    void Construct();
+};
+}
