@@ -198,6 +198,11 @@ TEST_F(PlayerLookPlayerTest, ClaimedLayersBlendInOrderAndTheTintEasesIntoTheMate
                 "paused: the material keeps its last tint");
     Time::set_timeScale(1.0f);
 
+    m_Tint->set_enabled(false);
+    ExpectColor(Material()->GetColor(orrery::String::New(Game::player_texts::kTintColorProperty)), Color::get_black(),
+                "disabled: the materials reset");
+    m_Tint->set_enabled(true);
+    m_Game.RunFrames(1);
     m_Tint->Clear();
     ExpectColor(Material()->GetColor(orrery::String::New(Game::player_texts::kTintColorProperty)), Color::get_black(), "cleared");
     ExpectColor(GradientColour(), Color::get_black(), "the gradient cleared");
