@@ -7,7 +7,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/AnimatedLine.h"
-#include "Game/Presentation/FollowSpot.h"
+#include "Game/Presentation/ParticleAnchor.h"
 #include "Game/Presentation/GeometryUtil.h"
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/Services/PluginBridges.h"
@@ -128,7 +128,7 @@ void BirdFlight::Settle()
 
 void BirdFlight::ClaimFollowSpot()
 {
-    FollowSpotRegistry* registry = FollowSpotRegistry::get_Instance();
+    AnchorRegistry* registry = AnchorRegistry::get_Instance();
     followSpot = IsLive(registry) ? registry->Claim(get_gameObject(), cachedTransform->get_position()) : nullptr;
 }
 

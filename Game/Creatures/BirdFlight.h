@@ -17,7 +17,7 @@ namespace Game
 {
 class AnimatedLine;
 class BirdPerch;
-class FollowSpot;
+class ParticleAnchor;
 class PlayerController;
 class RailItem;
 class RandomTrigger;
@@ -112,7 +112,7 @@ public:
     FenraEngine::Vector3 position;
     FenraEngine::Vector3 lastPosition;
     FenraEngine::Vector3 frameMotion;
-    FollowSpot* followSpot;
+    ParticleAnchor* followSpot;
     int32_t frameCounter;
     // Also the period, in frames, of the ground refresh.
     int32_t id;

@@ -104,7 +104,7 @@ void AchievementManager::OnAuthenticated(bool success)
     }
     Warn(literals::kSignInFailed);
     if (MenuPages* pages = MenuPages::get_Instance(); Object::op_Implicit(pages))
-        pages->RefreshCharacters();
+        pages->RefreshLeaderboard();
 }
 
 void AchievementManager::OnAchievementsLoaded(orrery::ArrayOf<SocialAchievement*>* records)

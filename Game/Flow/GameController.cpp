@@ -397,7 +397,7 @@ void GameController::HandleQuickAction(bool alreadyHandled)
     if (alreadyHandled)
         return;
     if (MenuPages* menu = MenuPages::get_Instance(); Exists(menu))
-        menu->RefreshCharacters();
+        menu->RefreshLeaderboard();
     if (GetStatics().state != kPlaying)
         return;
     if (speedSlot != nullptr)

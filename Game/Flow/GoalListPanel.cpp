@@ -32,15 +32,15 @@ void GoalListPanel::Construct()
 
 void GoalListPanel::Prepare()
 {
-    if (!get_enabled() || !Object::op_Implicit(itemList))
+    if (!get_enabled() || itemList == nullptr)
         return;
     itemList->CollectChildren();
     itemList->Clear();
-    itemList->ShowItem(true);
-    if (Object::op_Implicit(itemList->allDoneObject))
-        itemList->allDoneObject->SetActive(false);
+    itemList->SetAllActive(true);
+    if (Object::op_Implicit(itemList->emptyIndicator))
+        itemList->emptyIndicator->SetActive(false);
     for (int32_t i = 0; i < kPlaceholderItems; ++i)
-        itemList->AddItem(orrery::String::New(literals::kPlaceholder), 0);
+        itemList->AddItem(orrery::String::New(literals::kPlaceholder), false);
     itemList->HideUnused();
 }
 
@@ -52,20 +52,20 @@ void GoalListPanel::Refresh()
         FenraEngine::Debug::LogWarning(orrery::String::New(literals::kNoGoalManager));
         return;
     }
-    if (!Object::op_Implicit(itemList))
+    if (itemList == nullptr)
         return;
-    if (itemList->items == nullptr)
+    if (itemList->rows->get_Count() == 0)
         itemList->CollectChildren();
-    FenraEngine::GameObject* allDone = itemList->allDoneObject;
+    FenraEngine::GameObject* allDone = itemList->emptyIndicator;
     if (manager->IsSetFinished())
     {
-        itemList->ShowItem(false);
+        itemList->SetAllActive(false);
         if (Object::op_Implicit(allDone))
             allDone->SetActive(true);
         return;
     }
     itemList->Clear();
-    itemList->ShowItem(true);
+    itemList->SetAllActive(true);
     if (Object::op_Implicit(allDone))
         allDone->SetActive(false);
 
@@ -73,14 +73,14 @@ void GoalListPanel::Refresh()
     const int32_t goalCount = goals == nullptr ? 0 : goals->GetLength();
     int32_t done = 0;
     // Slots beyond the level's goals stay unused (hidden below).
-    for (int32_t j = 0; j < itemList->items->get_Count() && j < goalCount; ++j)
+    for (int32_t j = 0; j < itemList->rows->get_Count() && j < goalCount; ++j)
     {
         Goal* goal = (*goals)[j];
         if (!Object::op_Implicit(goal))
             continue;
         const bool isDone = goal->complete && (goal->completionShown || showCompletedAsDone);
-        itemList->AddItem(goal->ToString(), isDone ? 1 : 0);
-        if (UIItem* item = itemList->items->get_Item(j); Object::op_Implicit(item->entries))
+        itemList->AddItem(goal->ToString(), isDone);
+        if (UIListRow* item = itemList->rows->get_Item(j); Object::op_Implicit(item->entries))
         {
             if (NamedEntry* mark = NamedEntryList::Find(item->entries, orrery::String::New(literals::kDoneEntry)))
                 mark->floatValue = isDone ? 1.0f : 0.0f;
@@ -119,9 +119,9 @@ void GoalListPanel::Refresh()
 
 void GoalListPanel::ResetLayout()
 {
-    if (Object::op_Implicit(itemList) && itemList->items != nullptr)
-        for (int32_t i = 0; i < itemList->items->get_Count(); ++i)
-            ResetPosition(itemList->items->get_Item(i)->get_transform());
+    if (itemList != nullptr)
+        for (UIListRow* row : *itemList->rows)
+            ResetPosition(row->get_transform());
     if (footer != nullptr)
         ResetPosition(footer->transform);
     if (levelHeader != nullptr)

@@ -243,7 +243,7 @@ orrery::Enumerator GoalManager::OfferNormalSetRoutine()
         MenuPages* pages = MenuPages::get_Instance();
         if (Object::op_Implicit(pages) && pages->get_gameObject()->get_activeInHierarchy())
         {
-            pages->RefreshItems();
+            pages->RefreshGoals();
             if (CharacterSet* characters = CharacterSet::get_Instance(); Object::op_Implicit(characters))
                 characters->SelectCharacter(0);
             RunStats::GetData()->selectedCharacter = 0;

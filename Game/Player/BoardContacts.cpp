@@ -156,7 +156,7 @@ void BoardController::HitObstacle(FenraEngine::GameObject* obstacle)
         ++bounceCount;
         return;
     }
-    if (group->landingReactionEnabled && (player->glowVisible || player->invincible))
+    if (group->landingReactionEnabled && player->IsSmashing())
     {
         group->PlayLanding();
         if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))

@@ -196,6 +196,8 @@ public:
     void OnCollisionEnter2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
     void OnCollisionStay2D(FenraEngine::Collision2D* collision) { HandleCollisionContact(collision); }
     void HandleCollisionContact(FenraEngine::Collision2D* collision);
+    // The bounce, break or deadly hit of an obstacle's effect group (also its own proximity test); none, nothing.
+    void HitObstacle(FenraEngine::GameObject* obstacle);
 
     // The selected character's tuning.
     CharacterStats* GetStats();
@@ -227,8 +229,6 @@ private:
     void TurnRootToward(Vector3 direction, float rate);
     void PostRiderSwitch(const char* group, const char* value);
     void LeaveWall();
-    // The bounce, break or deadly hit of an obstacle's effect group; none, nothing.
-    void HitObstacle(FenraEngine::GameObject* obstacle);
     void PlaceImpactEffect();
     // The game controller's Crashed state, with no page time.
     static void EnterCrashedState();

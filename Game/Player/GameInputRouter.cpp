@@ -209,12 +209,9 @@ orrery::Enumerator GameInputRouter::MakeSchemeRoutine(int32_t scheme)
         EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Touch));
     }
     EventCamera::get_controller()->current = nullptr;
-    UIPages* pages = UIPages::get_Instance();
-    if (!Object::op_Implicit(pages) || pages->navigableWidgets == nullptr)
-        co_return;
     const bool controller =
         EventCamera::ControlSchemeFromKey() == static_cast<int32_t>(FenraUI::ControlScheme::Controller);
-    for (FenraUI::KeyNavigation* widget : *pages->navigableWidgets)
+    for (FenraUI::KeyNavigation* widget : *UIPages::GetStatics().navigableWidgets)
         if (Object::op_Implicit(widget))
             widget->mode = controller ? 1 : 2;
 }

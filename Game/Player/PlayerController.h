@@ -204,6 +204,8 @@ public:
     static void add_onReleaseVector(VectorEvent* handler);
     static void remove_onReleaseVector(VectorEvent* handler);
     static void RaiseLandingEvaluated(bool good);
+    // The smash flag: while set the board smashes obstacles that offer the landing reaction.
+    bool IsSmashing() const { return glowVisible || invincible; }
     void RaiseRideResumed();
     void RaiseContactChanged();
     void RaiseTimedActionEnded(int32_t contact);

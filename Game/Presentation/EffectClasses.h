@@ -1,23 +1,165 @@
 #pragma once
 
-// Registration tables of the obstacles' effect classes, listed by the game's assembly.
+// Registration tables of the game's effect classes (obstacle reactions,
+// lightning and line visuals, particle helpers, trails), listed by the game's assembly.
 
+#include "Game/Presentation/CameraFacingTrail.h"
 #include "Game/Presentation/EffectGroup.h"
+#include "Game/Presentation/LightningBolt.h"
+#include "Game/Presentation/ParticleAnchor.h"
+#include "Game/Presentation/ParticleComponents.h"
+#include "Game/Presentation/PlayerTrailWidth.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace Game::effect_tables
 {
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr uint32_t kStaticHelpers = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed;
+
+inline constexpr orrery::FieldDefinition kDebrisSetFields[] = {
+    ORRERY_FIELD(DebrisSet, parent),    ORRERY_FIELD(DebrisSet, createCopies), ORRERY_FIELD(DebrisSet, prototype),
+    ORRERY_FIELD(DebrisSet, count),     ORRERY_FIELD(DebrisSet, forceBox),     ORRERY_FIELD(DebrisSet, torqueRange),
+    ORRERY_FIELD(DebrisSet, pieces),    ORRERY_FIELD(DebrisSet, bodies)};
 inline constexpr orrery::FieldDefinition kEffectGroupFields[] = {
     ORRERY_FIELD(EffectGroup, grindReactionEnabled),   ORRERY_FIELD(EffectGroup, crashReactionEnabled),
-    ORRERY_FIELD(EffectGroup, landingReactionEnabled), ORRERY_FIELD(EffectGroup, armed, orrery::kFieldPrivate),
-    ORRERY_FIELD(EffectGroup, labelText),              ORRERY_FIELD(EffectGroup, bounceSpeedMultiplier),
-    ORRERY_FIELD(EffectGroup, bounceExtraSpeed),       ORRERY_FIELD(EffectGroup, bounceFactors)};
+    ORRERY_FIELD(EffectGroup, landingReactionEnabled), ORRERY_FIELD(EffectGroup, rearm),
+    ORRERY_FIELD(EffectGroup, rearmDelay),             ORRERY_FIELD(EffectGroup, proximityWhileSmashing),
+    ORRERY_FIELD(EffectGroup, extraRadius),            ORRERY_FIELD(EffectGroup, detectionMode),
+    ORRERY_FIELD(EffectGroup, armed, kFieldPrivate),   ORRERY_FIELD(EffectGroup, detectionOffset),
+    ORRERY_FIELD(EffectGroup, radius),                 ORRERY_FIELD(EffectGroup, angleRange),
+    ORRERY_FIELD(EffectGroup, material),               ORRERY_FIELD(EffectGroup, labelText),
+    ORRERY_FIELD(EffectGroup, grindCounter),           ORRERY_FIELD(EffectGroup, grindParticles),
+    ORRERY_FIELD(EffectGroup, grindEffects),           ORRERY_FIELD(EffectGroup, crashScoreEvent),
+    ORRERY_FIELD(EffectGroup, crashCounter),           ORRERY_FIELD(EffectGroup, bounceSpeedMultiplier),
+    ORRERY_FIELD(EffectGroup, bounceExtraSpeed),       ORRERY_FIELD(EffectGroup, bounceFactors),
+    ORRERY_FIELD(EffectGroup, crashParticles),         ORRERY_FIELD(EffectGroup, crashEffects),
+    ORRERY_FIELD(EffectGroup, landingScoreEvent),      ORRERY_FIELD(EffectGroup, landingCounter),
+    ORRERY_FIELD(EffectGroup, landingParticles),       ORRERY_FIELD(EffectGroup, landingEffects),
+    ORRERY_FIELD(EffectGroup, debrisSets),             ORRERY_FIELD(EffectGroup, hiddenRenderers),
+    ORRERY_FIELD(EffectGroup, hiddenObjects),          ORRERY_FIELD(EffectGroup, stoppedParticles),
+    ORRERY_FIELD(EffectGroup, surfaceParticles),       ORRERY_FIELD(EffectGroup, collider, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kEffectGroupMethods[] = {
-    ORRERY_CONSTRUCTOR(EffectGroup, Construct), ORRERY_METHOD(EffectGroup, PlayCrash),
-    ORRERY_METHOD(EffectGroup, PlayLanding), ORRERY_METHOD(EffectGroup, PlayGrind)};
+    ORRERY_CONSTRUCTOR(EffectGroup, Construct),     ORRERY_METHOD(EffectGroup, Awake),
+    ORRERY_METHOD(EffectGroup, OnEnable),           ORRERY_METHOD(EffectGroup, Update),
+    ORRERY_METHOD(EffectGroup, ResetReactions),     ORRERY_METHOD(EffectGroup, UpdateProximity),
+    ORRERY_METHOD(EffectGroup, PlayCrash),          ORRERY_METHOD(EffectGroup, PlayLanding),
+    ORRERY_METHOD(EffectGroup, PlayGrind),          ORRERY_METHOD(EffectGroup, PlayImpactSound),
+    ORRERY_METHOD(EffectGroup, MaterialName)};
+
+inline constexpr orrery::FieldDefinition kLightningBoltFields[] = {
+    ORRERY_FIELD(LightningBolt, lineRenderer),    ORRERY_FIELD(LightningBolt, horizontalRanges),
+    ORRERY_FIELD(LightningBolt, topHeight),       ORRERY_FIELD(LightningBolt, drop),
+    ORRERY_FIELD(LightningBolt, jitter),          ORRERY_FIELD(LightningBolt, jitterCoherence),
+    ORRERY_FIELD(LightningBolt, segments),        ORRERY_FIELD(LightningBolt, startWidth),
+    ORRERY_FIELD(LightningBolt, endWidth),        ORRERY_FIELD(LightningBolt, startColor),
+    ORRERY_FIELD(LightningBolt, endColor),        ORRERY_FIELD(LightningBolt, animateWidth),
+    ORRERY_FIELD(LightningBolt, regenerate),      ORRERY_FIELD(LightningBolt, points, kRuntime),
+    ORRERY_FIELD(LightningBolt, ownTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kLightningBoltMethods[] = {
+    ORRERY_CONSTRUCTOR(LightningBolt, Construct), ORRERY_METHOD(LightningBolt, OnEnable),
+    ORRERY_METHOD(LightningBolt, Strike),         ORRERY_METHOD(LightningBolt, SetFlash),
+    ORRERY_METHOD(LightningBolt, ApplyWidthCurve), ORRERY_METHOD(LightningBolt, GeneratePoints)};
+inline constexpr orrery::MethodDefinition kLightningFlashMethods[] = {ORRERY_METHOD(LightningFlash, Create)};
+inline constexpr orrery::FieldDefinition kWavingLineFields[] = {
+    ORRERY_FIELD(WavingLine, animateOutsidePlay), ORRERY_FIELD(WavingLine, lineRenderer, kRuntime),
+    ORRERY_FIELD(WavingLine, pointCount),         ORRERY_FIELD(WavingLine, length),
+    ORRERY_FIELD(WavingLine, wavelength),         ORRERY_FIELD(WavingLine, waveSpeed),
+    ORRERY_FIELD(WavingLine, amplitude),          ORRERY_FIELD(WavingLine, amplitudeCurve),
+    ORRERY_FIELD(WavingLine, attachments),        ORRERY_FIELD(WavingLine, points, kRuntime)};
+inline constexpr orrery::MethodDefinition kWavingLineMethods[] = {
+    ORRERY_CONSTRUCTOR(WavingLine, Construct), ORRERY_METHOD(WavingLine, Start), ORRERY_METHOD(WavingLine, Update),
+    ORRERY_METHOD(WavingLine, WaveAt)};
+inline constexpr orrery::FieldDefinition kPlayerTrailWidthFields[] = {
+    ORRERY_FIELD(PlayerTrailWidth, widthScale),   ORRERY_FIELD(PlayerTrailWidth, heightThreshold),
+    ORRERY_FIELD(PlayerTrailWidth, riseRate),     ORRERY_FIELD(PlayerTrailWidth, fallRate),
+    ORRERY_FIELD(PlayerTrailWidth, currentValue), ORRERY_FIELD(PlayerTrailWidth, trail, kRuntime),
+    ORRERY_FIELD(PlayerTrailWidth, player, kRuntime)};
+inline constexpr orrery::MethodDefinition kPlayerTrailWidthMethods[] = {
+    ORRERY_CONSTRUCTOR(PlayerTrailWidth, Construct), ORRERY_METHOD(PlayerTrailWidth, Start),
+    ORRERY_METHOD(PlayerTrailWidth, Update)};
+
+inline constexpr orrery::FieldDefinition kParticleAnchorFields[] = {
+    ORRERY_FIELD(ParticleAnchor, occupant, kRuntime), ORRERY_FIELD(ParticleAnchor, claimRadius),
+    ORRERY_FIELD(ParticleAnchor, ownGameObject, kRuntime), ORRERY_FIELD(ParticleAnchor, ownTransform, kRuntime)};
+inline constexpr orrery::MethodDefinition kParticleAnchorMethods[] = {
+    ORRERY_CONSTRUCTOR(ParticleAnchor, Construct), ORRERY_METHOD(ParticleAnchor, Start),
+    ORRERY_METHOD(ParticleAnchor, GetPosition),    ORRERY_METHOD(ParticleAnchor, IsOccupied),
+    ORRERY_METHOD(ParticleAnchor, IsAvailableFor), ORRERY_METHOD(ParticleAnchor, OnDisable),
+    ORRERY_METHOD(ParticleAnchor, OnDestroy)};
+inline constexpr orrery::FieldDefinition kAnchorRegistryFields[] = {ORRERY_FIELD(AnchorRegistry, anchors, kRuntime)};
+inline constexpr orrery::MethodDefinition kAnchorRegistryMethods[] = {
+    ORRERY_CONSTRUCTOR(AnchorRegistry, Construct), ORRERY_METHOD(AnchorRegistry, Register), ORRERY_METHOD(AnchorRegistry, Claim)};
+inline constexpr orrery::FieldDefinition kAutoPlayFields[] = {ORRERY_FIELD(ParticleAutoPlay, particleSystem)};
+inline constexpr orrery::MethodDefinition kAutoPlayMethods[] = {ORRERY_METHOD(ParticleAutoPlay, Start)};
+inline constexpr orrery::FieldDefinition kMessageRelayFields[] = {
+    ORRERY_FIELD(MessageRelay, target), ORRERY_FIELD(MessageRelay, forwardFirst), ORRERY_FIELD(MessageRelay, forwardSecond)};
+inline constexpr orrery::MethodDefinition kMessageRelayMethods[] = {ORRERY_METHOD(MessageRelay, OnTriggerEnter2D),
+                                                                    ORRERY_METHOD(MessageRelay, OnTriggerExit2D)};
+inline constexpr orrery::FieldDefinition kParticleTintFields[] = {ORRERY_FIELD(ParticleTint, particleSystem, kRuntime),
+                                                                  ORRERY_FIELD(ParticleTint, particles, kRuntime)};
+inline constexpr orrery::MethodDefinition kParticleTintMethods[] = {ORRERY_METHOD(ParticleTint, Start),
+                                                                    ORRERY_METHOD(ParticleTint, Tint)};
+
+inline constexpr orrery::FieldDefinition kTrailPointFields[] = {
+    ORRERY_FIELD(TrailPoint, creationTime), ORRERY_FIELD(TrailPoint, position), ORRERY_FIELD(TrailPoint, lineBreak)};
+inline constexpr orrery::FieldDefinition kCameraFacingTrailFields[] = {
+    ORRERY_FIELD(CameraFacingTrail, emitting),              ORRERY_FIELD(CameraFacingTrail, emitDuration),
+    ORRERY_FIELD(CameraFacingTrail, material),              ORRERY_FIELD(CameraFacingTrail, lifetime),
+    ORRERY_FIELD(CameraFacingTrail, colors),                ORRERY_FIELD(CameraFacingTrail, widths),
+    ORRERY_FIELD(CameraFacingTrail, uvLengthScale),         ORRERY_FIELD(CameraFacingTrail, preciseUvLength),
+    ORRERY_FIELD(CameraFacingTrail, rebuildScreenDistance), ORRERY_FIELD(CameraFacingTrail, rebuildInterval),
+    ORRERY_FIELD(CameraFacingTrail, minPointSpacing),       ORRERY_FIELD(CameraFacingTrail, maxPointSpacing),
+    ORRERY_FIELD(CameraFacingTrail, maxBendAngle),          ORRERY_FIELD(CameraFacingTrail, destroyWhenEmpty),
+    ORRERY_FIELD(CameraFacingTrail, points, kRuntime),      ORRERY_FIELD(CameraFacingTrail, trailObject, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastPosition, kRuntime), ORRERY_FIELD(CameraFacingTrail, lastScreenPositionA, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, lastScreenPositionB, kRuntime), ORRERY_FIELD(CameraFacingTrail, lastRebuildTime, kRuntime),
+    ORRERY_FIELD(CameraFacingTrail, emittedLastFrame, kRuntime), ORRERY_FIELD(CameraFacingTrail, referenceTransform),
+    ORRERY_FIELD(CameraFacingTrail, cachedCamera, kRuntime)};
+inline constexpr orrery::MethodDefinition kCameraFacingTrailMethods[] = {
+    ORRERY_CONSTRUCTOR(CameraFacingTrail, Construct),        ORRERY_METHOD(CameraFacingTrail, Start),
+    ORRERY_METHOD(CameraFacingTrail, OnDestroy),             ORRERY_METHOD(CameraFacingTrail, Update),
+    ORRERY_METHOD(CameraFacingTrail, CreateTrailObject),     ORRERY_METHOD(CameraFacingTrail, DestroyTrailObject),
+    ORRERY_METHOD(CameraFacingTrail, GetCamera),             ORRERY_METHOD(CameraFacingTrail, UpdateTrail)};
 }
 
 #define GAME_EFFECT_CLASSES                                                                                          \
-    {.namespaceName = "", .name = "EffectGroup", ORRERY_CLASS(EffectGroup),                                          \
-     .parent = &orrery::ClassOf<ResettableBehaviour>, .fields = effect_tables::kEffectGroupFields,                   \
-     .methods = effect_tables::kEffectGroupMethods}
+    {.namespaceName = "", .name = "DebrisSet", ORRERY_CLASS(DebrisSet), .parent = &orrery::ClassOf<orrery::Object>,  \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = effect_tables::kDebrisSetFields},   \
+        {.namespaceName = "", .name = "EffectGroup", ORRERY_CLASS(EffectGroup),                                      \
+         .parent = &orrery::ClassOf<ResettableBehaviour>, .fields = effect_tables::kEffectGroupFields,               \
+         .methods = effect_tables::kEffectGroupMethods},                                                             \
+        {.namespaceName = "", .name = "LightningBolt", ORRERY_CLASS(LightningBolt),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kLightningBoltFields,    \
+         .methods = effect_tables::kLightningBoltMethods},                                                           \
+        {.namespaceName = "", .name = "LightningFlash", ORRERY_CLASS(LightningFlash),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = effect_tables::kStaticHelpers,                \
+         .methods = effect_tables::kLightningFlashMethods},                                                          \
+    {                                                                                                                \
+        .namespaceName = "", .name = "WavingLine", ORRERY_CLASS(WavingLine),                                         \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kWavingLineFields,        \
+        .methods = effect_tables::kWavingLineMethods                                                                 \
+    },                                                                                                               \
+    {.namespaceName = "", .name = "PlayerTrailWidth", ORRERY_CLASS(PlayerTrailWidth),                                \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kPlayerTrailWidthFields,     \
+     .methods = effect_tables::kPlayerTrailWidthMethods},                                                            \
+    {.namespaceName = "", .name = "ParticleAnchor", ORRERY_CLASS(ParticleAnchor),                                    \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kParticleAnchorFields,       \
+     .methods = effect_tables::kParticleAnchorMethods},                                                              \
+    {.namespaceName = "", .name = "AnchorRegistry", ORRERY_CLASS(AnchorRegistry),                                    \
+     .parent = &orrery::ClassOf<Singleton<AnchorRegistry>>, .fields = effect_tables::kAnchorRegistryFields,          \
+     .methods = effect_tables::kAnchorRegistryMethods},                                                              \
+    {.namespaceName = "", .name = "ParticleAutoPlay", ORRERY_CLASS(ParticleAutoPlay),                                \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kAutoPlayFields,             \
+     .methods = effect_tables::kAutoPlayMethods},                                                                    \
+    {.namespaceName = "", .name = "MessageRelay", ORRERY_CLASS(MessageRelay),                                        \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kMessageRelayFields,         \
+     .methods = effect_tables::kMessageRelayMethods},                                                                \
+    {.namespaceName = "", .name = "ParticleTint", ORRERY_CLASS(ParticleTint),                                        \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kParticleTintFields,         \
+     .methods = effect_tables::kParticleTintMethods},                                                                \
+    {.namespaceName = "", .name = "TrailPoint", ORRERY_CLASS(TrailPoint), .parent = &orrery::ClassOf<orrery::Object>, \
+     .fields = effect_tables::kTrailPointFields},                                                                    \
+    {.namespaceName = "", .name = "CameraFacingTrail", ORRERY_CLASS(CameraFacingTrail),                              \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = effect_tables::kCameraFacingTrailFields,    \
+     .methods = effect_tables::kCameraFacingTrailMethods}

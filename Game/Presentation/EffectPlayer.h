@@ -1,40 +1,84 @@
 #pragma once
 
+// The game's one-shot and looping visual effect: an object whose mesh sprite
+// colour and local scale follow a value that a value tween drives from 0 to
+// 1, optionally with a particle system and a trail renderer. A one-shot
+// effect stops itself when its tween ends; stopping fades the sprite out,
+// lets the particles live out, then hides the object. Callers may instead
+// drive the colour, the emission rate and the trail time from a value of
+// their own.
+// An effect of kind 1 only plays and stops its animation's default clip.
+
+#include <cstdint>
+
+#include "Game/Util/ValueRanges.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
-#include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 
 namespace Game
 {
+class MeshSprite;
+
 class EffectPlayer : public FenraEngine::ScriptBehaviour
 {
 public:
-    bool playing;
-    FenraEngine::Vector3 startScale;
-    FenraEngine::Vector3 endScale;
-    float startAlpha;
-    float endAlpha;
-    float duration;
+    static constexpr int32_t kTweenEffect = 0;
+    static constexpr int32_t kAnimationEffect = 1;
+    // Below this sprite alpha a stopping effect cancels its tween and goes fully transparent.
+    static constexpr float kFadeOutAlpha = 0.05f;
 
-    void Stop() { playing = false; }
-    void Play()
+    int32_t kind;
+    FenraEngine::Animation* animation;
+    float duration;
+    bool driveScale;
+    bool driveColor;
+    bool loop;
+    // Looping only: back and forth; clear restarts at 0.
+    bool pingPong;
+    // Local scale = the unclamped lerp at the value.
+    Vector3Range scaleRange;
+    FenraEngine::Gradient* colorGradient;
+    FenraEngine::Transform* scaledTransform;
+    MeshSprite* sprite;
+    FenraEngine::ParticleSystem* particles;
+    FenraEngine::TrailRenderer* trail;
+    FenraEngine::GameObject* effectObject;
+    // From Play until the effect has stopped (the effect table's active flag).
+    bool playing;
+
+    void Start();
+    // Fills the empty references from the own object and sets up the sprite.
+    void Init();
+    // Restarts cleanly from any state: cancels the tweens and abandons a running stop.
+    void Play();
+    // Scale from one x startScale to one x endScale, the gradient's alpha from startAlpha to endAlpha.
+    void PlayWith(float startScale, float endScale, float startAlpha, float endAlpha, float seconds);
+    void PlayScaled(float startScale, float endScale, float startAlpha, float endAlpha, float seconds)
     {
-        get_gameObject()->SetActive(true);
-        playing = true;
+        PlayWith(startScale, endScale, startAlpha, endAlpha, seconds);
     }
-    void PlayScaled(float fromScale, float toScale, float fromAlpha, float toAlpha, float seconds)
-    {
-        duration = seconds;
-        startScale = FenraEngine::Vector3::get_one() * fromScale;
-        endScale = FenraEngine::Vector3::get_one() * toScale;
-        startAlpha = fromAlpha;
-        endAlpha = toAlpha;
-        Play();
-    }
-    void PlayOnce()
-    {
-        playing = false;
-        get_gameObject()->SetActive(false);
-    }
+    // The tween's update handler.
+    void ApplyValue(float value);
+    void SetGradientColor(float value);
+    void SetEmissionRate(float rate);
+    void SetTrailTime(float seconds);
+    void Update() { RefreshSprite(); }
+    void RefreshSprite();
+    // An active effect fades out through the stop routine; an inactive one is reset at once.
+    void Stop();
+    void PlayOnce() { Stop(); }
+
+    void Construct();
+
+private:
+    orrery::Enumerator StopRoutine();
+    float SpriteAlpha();
+    void SetSpriteAlpha(float alpha);
+    void CollapseScale();
 };
 }

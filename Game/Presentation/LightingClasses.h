@@ -3,6 +3,7 @@
 // Registration tables of the lighting: the manager, its schemes and values, and the state carried across scenes.
 
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/LightingScheme.h"
 #include "Game/Presentation/PooledParticles.h"
 #include "Platform/Orrery/Registration.h"
@@ -135,6 +136,7 @@ inline constexpr orrery::FieldDefinition kManagerFields[] = {
     ORRERY_FIELD(LightingManager, meteorCurve),
     ORRERY_FIELD(LightingManager, eventEase),
     ORRERY_FIELD(LightingManager, eventObject),
+    ORRERY_FIELD(LightingManager, bolt),
     ORRERY_FIELD(LightingManager, comboEventThreshold),
     ORRERY_FIELD(LightingManager, eventCooldown),
     ORRERY_FIELD(LightingManager, flashAmount),

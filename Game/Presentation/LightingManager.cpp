@@ -9,6 +9,7 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/LightingTexts.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/PooledParticles.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Util/CurveValues.h"
@@ -645,6 +646,8 @@ void LightingManager::ApplyColors()
         for (WeatherType* weather : *weathers)
             if (weather != nullptr)
                 flashAmount = std::max(flashAmount, weather->ApplyEvent(values, t));
+    if (flashAmount > 0.0f && Object::op_Implicit(bolt))
+        bolt->SetFlash(flashAmount);
     if (flashMaterials != nullptr)
     {
         const Color flash = flashAmount > 0.0f ? Color::Lerp(flashColorIdle, flashColor, flashAmount) : flashColorIdle;

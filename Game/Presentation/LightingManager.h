@@ -22,6 +22,7 @@
 
 namespace Game
 {
+class LightningBolt;
 class ScoreEvent;
 
 // What one scene's manager hands to the next.
@@ -124,6 +125,8 @@ public:
     // Lightning Strike, Bell Ring
     FenraEngine::AnimationCurve* eventEase;
     FenraEngine::GameObject* eventObject;
+    // Its brightness follows the flash.
+    LightningBolt* bolt;
     int32_t comboEventThreshold;
     float eventCooldown;
     float flashAmount;

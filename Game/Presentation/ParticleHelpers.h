@@ -1,5 +1,7 @@
 #pragma once
 
+// The one way the game changes a particle system's emission rates and start speed.
+
 #include <cstdint>
 
 #include "Runtime/Export/Particles/ParticleSystem.h"
@@ -12,9 +14,11 @@ public:
     static constexpr int32_t kRateOverTime = 0;
     static constexpr int32_t kRateOverDistance = 1;
 
-    // Any other kind sets nothing.
+    // The constant of the emission rate over time (kind 0) or over distance
+    // (kind 1); any other kind sets nothing. A null system is a null reference.
     static void SetEmission(FenraEngine::ParticleSystem* particles, int32_t kind, float rate)
     {
+        orrery::NullCheck(particles);
         if (kind == kRateOverTime)
             particles->set_rateOverTime(rate);
         else if (kind == kRateOverDistance)
@@ -22,7 +26,7 @@ public:
     }
     static void SetStartSpeedMultiplier(FenraEngine::ParticleSystem* particles, float multiplier)
     {
-        particles->set_startSpeedMultiplier(multiplier);
+        orrery::NullCheck(particles)->set_startSpeedMultiplier(multiplier);
     }
 };
 }

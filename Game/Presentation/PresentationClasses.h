@@ -4,7 +4,6 @@
 
 #include "Game/Presentation/AnimatedLine.h"
 #include "Game/Presentation/EffectPlayer.h"
-#include "Game/Presentation/FollowSpot.h"
 #include "Game/Presentation/WeatherType.h"
 #include "Game/Presentation/GeometryUtil.h"
 #include "Game/Presentation/QualityTier.h"
@@ -29,14 +28,6 @@ inline constexpr orrery::MethodDefinition kAnimatedLineMethods[] = {
     ORRERY_CONSTRUCTOR(AnimatedLine, Construct), ORRERY_METHOD(AnimatedLine, SetWidthScale),
     ORRERY_METHOD(AnimatedLine, SetColorGradient), ORRERY_METHOD(AnimatedLine, SetColors),
     ORRERY_METHOD(AnimatedLine, Awake), ORRERY_METHOD(AnimatedLine, Start), ORRERY_METHOD(AnimatedLine, Update)};
-inline constexpr orrery::FieldDefinition kFollowSpotFields[] = {
-    ORRERY_FIELD(FollowSpot, radius), ORRERY_FIELD(FollowSpot, occupant, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kFollowSpotMethods[] = {ORRERY_CONSTRUCTOR(FollowSpot, Construct),
-                                                                  ORRERY_METHOD(FollowSpot, OnEnable)};
-inline constexpr orrery::FieldDefinition kFollowSpotRegistryFields[] = {
-    ORRERY_FIELD(FollowSpotRegistry, spots, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kFollowSpotRegistryMethods[] = {
-    ORRERY_CONSTRUCTOR(FollowSpotRegistry, Construct), ORRERY_METHOD(FollowSpotRegistry, Claim)};
 inline constexpr orrery::FieldDefinition kQualityProfileFields[] = {
     ORRERY_FIELD(QualityProfile, label),           ORRERY_FIELD(QualityProfile, deviceGenerations),
     ORRERY_FIELD(QualityProfile, platforms),       ORRERY_FIELD(QualityProfile, simpleTerrain),
@@ -107,15 +98,22 @@ inline constexpr orrery::MethodDefinition kTransitionMethods[] = {
     ORRERY_METHOD(ScreenTransition, Apply),      ORRERY_METHOD(ScreenTransition, SetProgress),
     ORRERY_METHOD(ScreenTransition, add_finished), ORRERY_METHOD(ScreenTransition, remove_finished)};
 inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
-    ORRERY_FIELD(EffectPlayer, playing),
-    ORRERY_FIELD(EffectPlayer, startScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, endScale, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, startAlpha, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, endAlpha, orrery::kFieldPublic | orrery::kFieldNotSerialized),
-    ORRERY_FIELD(EffectPlayer, duration, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {ORRERY_METHOD(EffectPlayer, Play),
-                                                                   ORRERY_METHOD(EffectPlayer, PlayScaled),
-                                                                   ORRERY_METHOD(EffectPlayer, PlayOnce)};
+    ORRERY_FIELD(EffectPlayer, kind),          ORRERY_FIELD(EffectPlayer, animation),
+    ORRERY_FIELD(EffectPlayer, duration),
+    ORRERY_FIELD(EffectPlayer, driveScale),    ORRERY_FIELD(EffectPlayer, driveColor),
+    ORRERY_FIELD(EffectPlayer, loop),          ORRERY_FIELD(EffectPlayer, pingPong),
+    ORRERY_FIELD(EffectPlayer, scaleRange),    ORRERY_FIELD(EffectPlayer, colorGradient),
+    ORRERY_FIELD(EffectPlayer, scaledTransform), ORRERY_FIELD(EffectPlayer, sprite),
+    ORRERY_FIELD(EffectPlayer, particles),     ORRERY_FIELD(EffectPlayer, trail),
+    ORRERY_FIELD(EffectPlayer, effectObject),  ORRERY_FIELD(EffectPlayer, playing, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {
+    ORRERY_CONSTRUCTOR(EffectPlayer, Construct),    ORRERY_METHOD(EffectPlayer, Start),
+    ORRERY_METHOD(EffectPlayer, Init),              ORRERY_METHOD(EffectPlayer, Play),
+    ORRERY_METHOD(EffectPlayer, PlayWith),          ORRERY_METHOD(EffectPlayer, PlayScaled),
+    ORRERY_METHOD(EffectPlayer, ApplyValue),        ORRERY_METHOD(EffectPlayer, SetGradientColor),
+    ORRERY_METHOD(EffectPlayer, SetEmissionRate),   ORRERY_METHOD(EffectPlayer, SetTrailTime),
+    ORRERY_METHOD(EffectPlayer, Update),            ORRERY_METHOD(EffectPlayer, RefreshSprite),
+    ORRERY_METHOD(EffectPlayer, Stop),              ORRERY_METHOD(EffectPlayer, PlayOnce)};
 inline constexpr orrery::FieldDefinition kColorOverrideFields[] = {ORRERY_FIELD(VertexColorOverride, color),
                                                                    ORRERY_FIELD(VertexColorOverride, vertexIndices)};
 inline constexpr orrery::FieldDefinition kVertexGradientFields[] = {
@@ -158,12 +156,15 @@ inline constexpr orrery::MethodDefinition kTrailEffectMethods[] = {ORRERY_METHOD
 
 namespace Game::presentation_tables
 {
+inline constexpr orrery::FieldDefinition kParticlePairFields[] = {ORRERY_FIELD(TransformParticlePair, particleSystem),
+                                                                  ORRERY_FIELD(TransformParticlePair, anchorTransform)};
 inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHOD(TransformParticlePair, Place)};
 }
 
 #define GAME_PRESENTATION_CLASSES                                                                                    \
     {.namespaceName = "", .name = "TransformParticlePair", ORRERY_CLASS(TransformParticlePair),                      \
-     .parent = &orrery::ClassOf<Singleton<TransformParticlePair>>, .methods = presentation_tables::kParticlePairMethods}, \
+     .parent = &orrery::ClassOf<Singleton<TransformParticlePair>>, .fields = presentation_tables::kParticlePairFields, \
+     .methods = presentation_tables::kParticlePairMethods},                                                          \
     {.namespaceName = "", .name = "QualityProfile", ORRERY_CLASS(QualityProfile),                                    \
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable,  \
      .fields = presentation_tables::kQualityProfileFields, .methods = presentation_tables::kQualityProfileMethods},                                                          \
@@ -204,10 +205,4 @@ inline constexpr orrery::MethodDefinition kParticlePairMethods[] = {ORRERY_METHO
     },                                                                                                               \
     {.namespaceName = "", .name = "AnimatedLine", ORRERY_CLASS(AnimatedLine),                                        \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kAnimatedLineFields,   \
-     .methods = presentation_tables::kAnimatedLineMethods},                                                          \
-    {.namespaceName = "", .name = "FollowSpot", ORRERY_CLASS(FollowSpot),                                            \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = presentation_tables::kFollowSpotFields,     \
-     .methods = presentation_tables::kFollowSpotMethods},                                                            \
-    {.namespaceName = "", .name = "FollowSpotRegistry", ORRERY_CLASS(FollowSpotRegistry),                            \
-     .parent = &orrery::ClassOf<Singleton<FollowSpotRegistry>>, .fields = presentation_tables::kFollowSpotRegistryFields, \
-     .methods = presentation_tables::kFollowSpotRegistryMethods}
+     .methods = presentation_tables::kAnimatedLineMethods}

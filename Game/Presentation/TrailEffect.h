@@ -1,8 +1,8 @@
 #pragma once
 
-// The rider's trail effect: an effect player whose trail time, width and
-// particle emission rate the power-up eases; drawing the trail and its
-// particles waits for the particle module.
+// The rider's trail effect: an effect player whose trail time, trail width
+// and particle emission rate the power-up eases; each setter keeps the value
+// it was given.
 
 #include "Game/Presentation/EffectPlayer.h"
 
@@ -15,8 +15,22 @@ public:
     float width;
     float emission;
 
-    void SetTime(float value) { time = value; }
-    void SetWidth(float value) { width = value; }
-    void SetEmission(float value) { emission = value; }
+    void SetTime(float value)
+    {
+        time = value;
+        SetTrailTime(value);
+    }
+    // The trail renderer's width multiplier.
+    void SetWidth(float value)
+    {
+        width = value;
+        if (FenraEngine::Object::op_Implicit(trail))
+            trail->set_widthMultiplier(value);
+    }
+    void SetEmission(float value)
+    {
+        emission = value;
+        SetEmissionRate(value);
+    }
 };
 }

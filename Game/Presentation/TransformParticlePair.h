@@ -2,13 +2,24 @@
 
 #include "Game/Util/Singleton.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 
 namespace Game
 {
-// A shared effect moved to where it plays; its particles play once the particle module is built.
+// The scene's one shared effect: a particle system and the transform it sits
+// on, moved to where it plays (the companion's and the pickups' pull effect).
 class TransformParticlePair : public Singleton<TransformParticlePair>
 {
 public:
-    void Place(FenraEngine::Vector3 position) { get_transform()->set_position(position); }
+    FenraEngine::ParticleSystem* particleSystem;
+    FenraEngine::Transform* anchorTransform;
+
+    // Moves the anchor to the world position, then plays the system with its children.
+    void Place(FenraEngine::Vector3 position)
+    {
+        anchorTransform->set_position(position);
+        if (FenraEngine::Object::op_Implicit(particleSystem))
+            particleSystem->Play();
+    }
 };
 }

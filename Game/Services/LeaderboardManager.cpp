@@ -39,10 +39,10 @@ bool InMenuWithCharacters()
     return state == 6 || state == 12;
 }
 
-void RefreshCharacters()
+void RefreshMenuLeaderboard()
 {
     if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
-        pages->RefreshCharacters();
+        pages->RefreshLeaderboard();
 }
 
 SocialBoard* NewBoard(orrery::String* id)
@@ -71,7 +71,7 @@ LeaderboardManager::Statics& LeaderboardManager::GetStatics()
 void LeaderboardManager::LoadScores()
 {
     if (!SocialApi::get_localUser()->get_authenticated())
-        return RefreshCharacters();
+        return RefreshMenuLeaderboard();
     Statics& statics = GetStatics();
     statics.scoreBoard = NewBoard(statics.scoreBoardId);
     statics.scoreBoard->LoadScores(KeptCallback(statics.scoreBoardLoaded, "OnScoreBoardLoaded"));
@@ -84,7 +84,7 @@ void LeaderboardManager::OnScoreBoardLoaded(bool success)
     if (!success)
         return FenraEngine::Debug::LogWarning(orrery::String::New(kScoreBoardFailed));
     if (InMenuWithCharacters())
-        RefreshCharacters();
+        RefreshMenuLeaderboard();
     LoadProfiles(GetStatics().scoreBoard->get_scores());
 }
 
@@ -128,7 +128,7 @@ void LeaderboardManager::OnProfilesLoaded(orrery::ArrayOf<SocialPlayerProfile*>*
                 cache->Add(profile);
         }
     if (InMenuWithCharacters())
-        RefreshCharacters();
+        RefreshMenuLeaderboard();
     ModeUnlockPopups* popups = LiveOrNull(ModeUnlockPopups::get_Instance());
     GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
     GameMode* first = modes != nullptr ? modes->GetByKind(0) : nullptr;

@@ -294,8 +294,8 @@ void SaveManager::ApplyLoadedData()
     case 12:
         if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
         {
-            pages->RefreshItems();
-            pages->RefreshRewards();
+            pages->RefreshGoals();
+            pages->RefreshStatistics();
         }
         break;
     case 3:
@@ -357,8 +357,8 @@ void SaveManager::SetCloudEnabled(bool on)
         dialog->Show(DialogBox::kOneButton, Localization::Get(unavailableTitleKey, true),
                      Localization::Get(unavailableTextKey, true), Localization::Get(unavailableButtonKey, true), nullptr,
                      false);
-    if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()))
-        pages->cloudToggleOn = false;
+    if (MenuPages* pages = LiveOrNull(MenuPages::get_Instance()); pages != nullptr && Object::op_Implicit(pages->cloudToggle))
+        pages->cloudToggle->set_value(false);
 }
 
 void SaveManager::StartResetRoutine()

@@ -1,6 +1,6 @@
 #pragma once
 
-// Registration tables of the pooled UI item list and its items' named sub-elements, listed by the game's assembly.
+// Registration tables of the pooled UI item list, its rows and their named sub-elements, listed by the game's assembly.
 
 #include "Game/UI/UIItemList.h"
 #include "Platform/Orrery/Registration.h"
@@ -8,31 +8,51 @@
 namespace Game::item_list_tables
 {
 using orrery::kFieldPrivate;
+inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
 inline constexpr orrery::FieldDefinition kEntryFields[] = {
     ORRERY_FIELD(NamedEntry, name), ORRERY_FIELD(NamedEntry, floatValue), ORRERY_FIELD(NamedEntry, vectorValue)};
 inline constexpr orrery::FieldDefinition kEntryListFields[] = {ORRERY_FIELD(NamedEntryList, entries)};
 inline constexpr orrery::MethodDefinition kEntryListMethods[] = {ORRERY_METHOD(NamedEntryList, Find)};
-inline constexpr orrery::FieldDefinition kItemFields[] = {
-    ORRERY_FIELD(UIItem, label), ORRERY_FIELD(UIItem, value), ORRERY_FIELD(UIItem, entries),
-    ORRERY_FIELD(UIItem, refreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kRowFields[] = {
+    ORRERY_FIELD(UIListRow, label),          ORRERY_FIELD(UIListRow, value),
+    ORRERY_FIELD(UIListRow, background),     ORRERY_FIELD(UIListRow, normalColor),
+    ORRERY_FIELD(UIListRow, highlightColor), ORRERY_FIELD(UIListRow, highlightObject),
+    ORRERY_FIELD(UIListRow, iconObjects),    ORRERY_FIELD(UIListRow, iconTexture),
+    ORRERY_FIELD(UIListRow, entries),        ORRERY_FIELD(UIListRow, iconName, kFieldPrivate),
+    ORRERY_FIELD(UIListRow, iconIndex, kFieldPrivate), ORRERY_FIELD(UIListRow, id, kFieldPrivate),
+    ORRERY_FIELD(UIListRow, highlighted, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kRowMethods[] = {ORRERY_CONSTRUCTOR(UIListRow, Construct),
+                                                           ORRERY_METHOD(UIListRow, Set), ORRERY_METHOD(UIListRow, SetWidth)};
+inline constexpr orrery::FieldDefinition kTintItemFields[] = {ORRERY_FIELD(TimeTintItem, refreshes, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kTintItemMethods[] = {ORRERY_METHOD(TimeTintItem, Refresh)};
 inline constexpr orrery::FieldDefinition kListFields[] = {
-    ORRERY_FIELD(UIItemList, allDoneObject), ORRERY_FIELD(UIItemList, itemSpacing),
-    ORRERY_FIELD(UIItemList, items, kFieldPrivate), ORRERY_FIELD(UIItemList, usedCount, kFieldPrivate)};
+    ORRERY_FIELD(UIItemList, namePrefix),     ORRERY_FIELD(UIItemList, container),
+    ORRERY_FIELD(UIItemList, rowTemplate),    ORRERY_FIELD(UIItemList, table),
+    ORRERY_FIELD(UIItemList, grid),           ORRERY_FIELD(UIItemList, widthMargin),
+    ORRERY_FIELD(UIItemList, sizeSource),     ORRERY_FIELD(UIItemList, emptyIndicator),
+    ORRERY_FIELD(UIItemList, rows, kFieldPrivate), ORRERY_FIELD(UIItemList, usedCount, kFieldPrivate),
+    ORRERY_FIELD(UIItemList, tintItems)};
 inline constexpr orrery::MethodDefinition kListMethods[] = {
-    ORRERY_METHOD(UIItemList, CollectChildren), ORRERY_METHOD(UIItemList, Clear),
-    ORRERY_METHOD(UIItemList, ShowItem),        ORRERY_METHOD(UIItemList, AddItem),
-    ORRERY_METHOD(UIItemList, HideUnused),      ORRERY_METHOD(UIItemList, Reposition),
-    ORRERY_METHOD(UIItemList, RefreshAll)};
+    ORRERY_CONSTRUCTOR(UIItemList, Construct), ORRERY_METHOD(UIItemList, Clear),
+    ORRERY_METHOD(UIItemList, CollectChildren), ORRERY_METHOD(UIItemList, AddItem),
+    ORRERY_METHOD(UIItemList, AddItemFull),    ORRERY_METHOD(UIItemList, HideUnused),
+    ORRERY_METHOD(UIItemList, SetAllActive),   ORRERY_METHOD(UIItemList, RefreshLabels),
+    ORRERY_METHOD(UIItemList, Reposition),     ORRERY_METHOD(UIItemList, RefreshAll),
+    ORRERY_METHOD(UIItemList, DestroyChildren)};
 }
 
 #define GAME_ITEM_LIST_CLASSES                                                                                       \
     {.namespaceName = "", .name = "NamedEntry", ORRERY_CLASS(NamedEntry), .parent = &orrery::ClassOf<orrery::Object>, \
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = item_list_tables::kEntryFields},  \
+     .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kEntryFields},                       \
         {.namespaceName = "", .name = "NamedEntryList", ORRERY_CLASS(NamedEntryList),                                \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_list_tables::kEntryListFields,     \
          .methods = item_list_tables::kEntryListMethods},                                                            \
-        {.namespaceName = "", .name = "UIItem", ORRERY_CLASS(UIItem), .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, \
-         .fields = item_list_tables::kItemFields},                                                                   \
-        {.namespaceName = "", .name = "UIItemList", ORRERY_CLASS(UIItemList),                                        \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_list_tables::kListFields,          \
+        {.namespaceName = "", .name = "UIListRow", ORRERY_CLASS(UIListRow),                                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_list_tables::kRowFields,           \
+         .methods = item_list_tables::kRowMethods},                                                                  \
+        {.namespaceName = "", .name = "TimeTintItem", ORRERY_CLASS(TimeTintItem), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kTintItemFields,                  \
+         .methods = item_list_tables::kTintItemMethods},                                                             \
+        {.namespaceName = "", .name = "UIItemList", ORRERY_CLASS(UIItemList), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kListFields,                      \
          .methods = item_list_tables::kListMethods}

@@ -8,13 +8,11 @@
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/LocalizationClasses.h"
-#include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/SettingsPage.h"
 #include "Game/UI/UICharacterList.h"
 #include "Game/UI/PopupClasses.h"
 #include "Game/UI/StatePage.h"
-#include "Game/UI/UIPages.h"
 #include "Game/UI/UIToggleObject.h"
 #include "Game/UI/ZenIntro.h"
 #include "Platform/Orrery/Registration.h"
@@ -23,28 +21,15 @@ namespace Game::ui_tables
 {
 using orrery::kFieldPrivate;
 inline constexpr orrery::FieldDefinition kStatePageFields[] = {
-    ORRERY_FIELD(StatePage, stateId), ORRERY_FIELD(StatePage, pageDelay), ORRERY_FIELD(StatePage, shown, kFieldPrivate),
+    ORRERY_FIELD(StatePage, stateId), ORRERY_FIELD(StatePage, pageDelay), ORRERY_FIELD(StatePage, panel),
+    ORRERY_FIELD(StatePage, shown, kFieldPrivate),
     ORRERY_FIELD(StatePage, lastDuration, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_METHOD(StatePage, Start)};
-inline constexpr orrery::FieldDefinition kPagesFields[] = {
-    ORRERY_FIELD(UIPages, transitionPage),
-    ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, transitionShown, kFieldPrivate),
-    ORRERY_FIELD(UIPages, transitionDuration, kFieldPrivate), ORRERY_FIELD(UIPages, virtualWidth),
-    ORRERY_FIELD(UIPages, virtualHeight), ORRERY_FIELD(UIPages, uiScale), ORRERY_FIELD(UIPages, uiCamera),
-    ORRERY_FIELD(UIPages, defaultFadeDuration), ORRERY_FIELD(UIPages, openWindows, kFieldPrivate),
-    ORRERY_FIELD(UIPages, navigableWidgets), ORRERY_FIELD(UIPages, gameplayInput)};
-inline constexpr orrery::MethodDefinition kPagesMethods[] = {ORRERY_CONSTRUCTOR(UIPages, Construct),
-                                                             ORRERY_METHOD(UIPages, AnyOpen), ORRERY_METHOD(UIPages, Update)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kSettingsPageFields[] = {ORRERY_FIELD(SettingsPage, refreshes, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kCharacterListFields[] = {ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kMenuPagesFields[] = {ORRERY_FIELD(MenuPages, characterRefreshes, kFieldPrivate),
-                                                                ORRERY_FIELD(MenuPages, itemRefreshes, kFieldPrivate),
-                                                                ORRERY_FIELD(MenuPages, rewardRefreshes, kFieldPrivate),
-                                                                ORRERY_FIELD(MenuPages, pageTurns, kFieldPrivate),
-                                                                ORRERY_FIELD(MenuPages, cloudToggleOn)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
 inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
@@ -71,16 +56,12 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
     {.namespaceName = "", .name = "StatePage", ORRERY_CLASS(StatePage),                                              \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kStatePageFields,                \
      .methods = ui_tables::kStatePageMethods},                                                                       \
-        {.namespaceName = "", .name = "UIPages", ORRERY_CLASS(UIPages), .parent = &orrery::ClassOf<Singleton<UIPages>>, \
-         .fields = ui_tables::kPagesFields, .methods = ui_tables::kPagesMethods},                                    \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
         {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
          .parent = &orrery::ClassOf<Singleton<SettingsPage>>, .fields = ui_tables::kSettingsPageFields},            \
         {.namespaceName = "", .name = "UICharacterList", ORRERY_CLASS(UICharacterList),                              \
          .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields},        \
-        {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
-         .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = ui_tables::kMenuPagesFields},                   \
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \

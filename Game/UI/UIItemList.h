@@ -1,35 +1,64 @@
 #pragma once
 
+// The pooled row list of the menus, a record embedded in the page that owns
+// it: it fills a kit grid or table with rows made from a template. A fill
+// restarts the used count, reuses the rows made so far, makes rows only when
+// the pool is short and hides the rows left over:
+//
+//     list->Clear(); list->AddItem(text, highlighted) per entry; list->HideUnused(); list->Reposition();
+
 #include <cstdint>
 
-#include "Game/UI/NamedEntryList.h"
-#include "Runtime/Export/Core/GameObject.h"
+#include "Game/UI/TimeTintItem.h"
+#include "Game/UI/UIListRow.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/UIKit/Layouts.h"
+#include "Platform/UIKit/Widget.h"
 
 namespace Game
 {
-class UIItem : public FenraEngine::ScriptBehaviour
+class UIItemList : public orrery::Object
 {
 public:
-    orrery::String* label;
-    int32_t value;
-    NamedEntryList* entries;
-    int32_t refreshes;
-};
+    // The parts of a made row's object name: prefix, separator, index, separator, label.
+    static constexpr const char* kNameSeparator = "_";
+    // The tint of the backgrounds of the odd rows when they are made: black, almost clear.
+    static constexpr float kOddRowAlpha = 0.01f;
 
-class UIItemList : public FenraEngine::ScriptBehaviour
-{
-public:
-    FenraEngine::GameObject* allDoneObject;
-    float itemSpacing;
-    orrery::List<UIItem*>* items;
+    orrery::String* namePrefix;
+    FenraEngine::Transform* container;
+    FenraEngine::GameObject* rowTemplate;
+    FenraUI::Table* table;
+    FenraUI::Grid* grid;
+    // Subtracted from the size source's width to give the row width.
+    int32_t widthMargin;
+    FenraUI::Widget* sizeSource;
+    // Shown or hidden by the owning page.
+    FenraEngine::GameObject* emptyIndicator;
+    orrery::List<UIListRow*>* rows;
     int32_t usedCount;
+    orrery::ArrayOf<TimeTintItem*>* tintItems;
 
-    void CollectChildren();
+    void Construct();
     void Clear() { usedCount = 0; }
-    void ShowItem(bool shown);
-    void AddItem(orrery::String* text, int32_t itemValue);
+    // Takes the rows already placed under the container (inactive ones too) as the pool, in sibling order.
+    void CollectChildren();
+    UIListRow* AddItem(orrery::String* label, bool highlighted);
+    UIListRow* AddItemFull(orrery::String* label, orrery::String* value, bool highlighted, orrery::String* icon,
+                           int32_t iconIndex);
     void HideUnused();
+    // Every pooled row, used or not.
+    void SetAllActive(bool active);
+    void RefreshLabels();
+    // Lets the kit's layouts settle (twice) and snaps the laid-out rows to whole units.
     void Reposition();
     void RefreshAll();
+    // Destroys at once every row under the container, pooled or placed by hand, and empties the pool.
+    void DestroyChildren();
+    // The size source's width less the margin; 0 (labels unconstrained) without a size source.
+    int32_t GetRowWidth();
+
+private:
+    UIListRow* MakeRow(orrery::String* label);
 };
 }

@@ -1,42 +1,95 @@
 #pragma once
 
+// The root of the menus and the HUD, kept across scene loads: it shows and
+// hides pages (after a delay in real time, so that they animate while the
+// game is paused), holds the open-window list that switches gameplay input
+// off, measures the screen in the UI kit's virtual units (re-measured on the
+// first frame after a resolution or orientation change) and builds the UI
+// prefabs under the kit's root once per process run.
+
+#include <cstdint>
+
 #include "Game/Util/Singleton.h"
+#include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/Root.h"
 #include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game
 {
 class StatePage;
+class UiRootChildBuilder;
 
 class UIPages : public Singleton<UIPages>
 {
 public:
-    FenraEngine::GameObject* transitionPage;
-    bool multiTouch;
-    bool transitionShown;
-    float transitionDuration;
-    int32_t virtualWidth;
-    int32_t virtualHeight;
-    float uiScale;
+    // The game state in which the interface may hide itself.
+    static constexpr int32_t kPlayingState = 5;
+
+    orrery::List<UiRootChildBuilder*>* prefabBuilders;
+    FenraUI::Root* uiRoot;
+    // Enabled only while no window is open.
+    FenraEngine::Behaviour* gameplayInput;
     FenraEngine::Camera* uiCamera;
+    // The loading overlay that ShowPage shows and hides.
+    StatePage* overlayPage;
     float defaultFadeDuration;
     // The open windows: what covers the game until the player dismisses it. An object may stand in it more
     // than once; each removal takes out one occurrence.
     orrery::List<FenraEngine::GameObject*>* openWindows;
-    orrery::ArrayOf<FenraUI::KeyNavigation*>* navigableWidgets;
-    // Switched off while a window is open, re-applied every frame.
-    FenraEngine::Behaviour* gameplayInput;
+    // Screen diagonal in inches over which the kit's root blends between its two heights.
+    MinMaxRange physicalSizeRange;
+    float screenWidth;
+    float screenHeight;
+    float virtualWidth;
+    float virtualHeight;
+    // Virtual units per pixel.
+    float uiScale;
+    float aspect;
+    bool hideWhilePlaying;
+    float hideCountdown;
+    // Written by the game controller on every state change: touches of several fingers count.
+    bool multiTouch;
+    // This instance built the prefabs (the first one of the process run).
+    bool createdInterface;
+
+    struct Statics
+    {
+        bool instanceCreated;
+        // Every navigable widget under the first instance, inactive ones included; the input router writes their
+        // navigation mode when the control scheme changes.
+        orrery::ArrayOf<FenraUI::KeyNavigation*>* navigableWidgets;
+    };
+    static Statics& GetStatics();
 
     // The one test whether a window is open: some entry stands in the page manager's list (a destroyed or
     // inactive object that was never removed still counts).
     static bool AnyOpen();
+    // The display's density (scale x 160).
+    static float GetScreenScale();
 
-    bool IsWholeMultipleHeight() { return uiScale == float(int32_t(uiScale)); }
+    bool IsWholeMultipleHeight();
+    void UpdateScreenMetrics();
 
-    void Update();
+    // Activates the overlay page's object, then shows or hides it.
     void ShowPage(bool show, float duration, float delay);
     void StartPageRoutine(StatePage* page, bool show, float duration, float delay);
+    // Waits the delay in real time (not at all for 0 or less), then shows or hides the page's panel.
+    orrery::Enumerator PageRoutine(StatePage* page, bool show, float duration, float delay);
+
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnDestroy();
+    void Update();
+    static void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);
+
     void Construct();
+
+private:
+    FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();
 };
 }

@@ -44,8 +44,11 @@ bool MeshSprite::HasBatch() const
     return Object::op_Implicit(batch);
 }
 
+// Safe to call again: a sprite already set up keeps its quad.
 void MeshSprite::Awake()
 {
+    if (initialized)
+        return;
     if (!Application::get_isPlaying() || setupOnAwake)
         Setup();
 }

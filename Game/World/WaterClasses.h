@@ -8,6 +8,7 @@
 #include "Game/Util/InspectorActions.h"
 #include "Game/Util/InspectorAttributes.h"
 #include "Game/World/ItemPattern.h"
+#include "Game/World/SurfaceParticles.h"
 #include "Game/World/SurfaceLine.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
@@ -110,6 +111,10 @@ inline constexpr orrery::MethodDefinition kSurfaceRegistryMethods[] = {
     ORRERY_METHOD(SurfaceRegistry, FindLineAt),      ORRERY_METHOD(SurfaceRegistry, GetLineWidthAt),
     ORRERY_METHOD(SurfaceRegistry, AnyAreaAt),       ORRERY_METHOD(SurfaceRegistry, GetAreaHeightAt),
     ORRERY_METHOD(SurfaceRegistry, GetHeightAt),     ORRERY_METHOD(SurfaceRegistry, ScoreEvent)};
+inline constexpr orrery::FieldDefinition kSurfaceParticlesFields[] = {ORRERY_FIELD(SurfaceParticles, particles),
+                                                                      ORRERY_FIELD(SurfaceParticles, playing, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kSurfaceParticlesMethods[] = {ORRERY_METHOD(SurfaceParticles, Update),
+                                                                        ORRERY_METHOD(SurfaceParticles, Stop)};
 }
 
 #define GAME_WORLD_WATER_CLASSES                                                                                     \
@@ -120,4 +125,7 @@ inline constexpr orrery::MethodDefinition kSurfaceRegistryMethods[] = {
          .parent = &orrery::ClassOf<orrery::Object>,                                                                 \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,                        \
          .methods = water_tables::kSurfaceRegistryMethods, .staticSize = sizeof(SurfaceRegistry::Statics),          \
-         .staticFields = water_tables::kSurfaceRegistryStaticFields}
+         .staticFields = water_tables::kSurfaceRegistryStaticFields},                                                \
+        {.namespaceName = "", .name = "SurfaceParticles", ORRERY_CLASS(SurfaceParticles),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = water_tables::kSurfaceParticlesFields,  \
+         .methods = water_tables::kSurfaceParticlesMethods}

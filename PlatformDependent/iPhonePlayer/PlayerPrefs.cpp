@@ -1,6 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,40 @@ core::string DefaultFilePath()
     return folder + "/" + identifier + "/PlayerPrefs";
 }
 
+// Each process writes through a temporary file of its own: several players
+// (or test processes) may share one preferences file.
+core::string TemporaryPathOf(const core::string& path)
+{
+    return path + ".tmp." + std::to_string(::getpid()).c_str();
+}
+
+// Temporary files left by writers that stopped before their rename: those of
+// processes that no longer run (a live writer's file is its own business).
+void RemoveStaleTemporaries(const core::string& path)
+{
+    ::unlink((path + ".tmp").c_str());
+    const size_t slash = path.rfind('/');
+    if (slash == core::string::npos)
+        return;
+    const core::string folder(path.c_str(), slash == 0 ? 1 : slash);
+    const core::string prefix = core::string(path.c_str() + slash + 1) + ".tmp.";
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(directory))
+    {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        char* end = nullptr;
+        const long writer = std::strtol(entry->d_name + prefix.size(), &end, 10);
+        if (end == entry->d_name + prefix.size() || *end != '\0' || writer <= 0)
+            continue;
+        if (::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH)
+            ::unlink((folder + "/" + entry->d_name).c_str());
+    }
+    ::closedir(directory);
+}
+
 bool ReadWholeFile(const char* path, core::string& text, bool& missing)
 {
     missing = false;
@@ -106,8 +142,7 @@ void LoadLocked(PlayerPrefsStore& store)
         ErrorString("PlayerPrefs: no configuration folder (HOME is not set); preferences are not kept");
         return;
     }
-    // A temporary file left by a writer that stopped before its rename.
-    ::unlink((store.path + ".tmp").c_str());
+    RemoveStaleTemporaries(store.path);
     core::string text;
     bool missing = false;
     if (!ReadWholeFile(store.path.c_str(), text, missing))
@@ -169,7 +204,7 @@ bool FlushLocked(PlayerPrefsStore& store)
         return true;
     MakeFolders(store.path);
     const core::string text = WritePlayerPrefsText(store.table);
-    const core::string temporary = store.path + ".tmp";
+    const core::string temporary = TemporaryPathOf(store.path);
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (descriptor < 0)
     {

@@ -10,7 +10,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
-#include "Game/Presentation/FollowSpot.h"
+#include "Game/Presentation/ParticleAnchor.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/TerrainManager.h"
@@ -40,10 +40,10 @@ protected:
         // The counters count into the run statistics.
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         scene.AddGameObject("Post", {SceneDocument::Script("BirdPerch")}, At(30, 14));
-        scene.AddGameObject("Spots", {SceneDocument::Script("FollowSpotRegistry")});
+        scene.AddGameObject("Spots", {SceneDocument::Script("AnchorRegistry")});
         // The game's time: the birds fly by its frame step.
         scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
-        scene.AddGameObject("Spot", {SceneDocument::Script("FollowSpot")}, At(12, 12));
+        scene.AddGameObject("Spot", {SceneDocument::Script("ParticleAnchor")}, At(12, 12));
         auto bird = [&](const char* name, float x, float y, int wakeMode) {
             scene.AddGameObject(name,
                                 {SceneDocument::Script("BirdFlight", R"("types": [)" + SceneDocument::Reference(type) +
@@ -216,7 +216,7 @@ TEST_F(BirdFlightPlayerTest, TheTargetIsTheFollowSpotTheFixedOffsetOrTheRaisedFo
     EXPECT_EQ(bird->GetTargetPosition(), Vector3(7, 22, -1));
 
     bird->ClaimFollowSpot();
-    ASSERT_EQ(bird->followSpot, ComponentOf<Game::FollowSpot>("Spot"));
+    ASSERT_EQ(bird->followSpot, ComponentOf<Game::ParticleAnchor>("Spot"));
     EXPECT_EQ(bird->followSpot->occupant, Named("NeverBird"));
     EXPECT_EQ(bird->GetTargetPosition(), Vector3(12, 12, -1));
     Bird("PostBird")->ClaimFollowSpot();

@@ -99,7 +99,9 @@ inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = 
     // Two pickups, one within the lemur's reach, and the shared pull effect.
     scene.AddGameObject("Near Pickup", {SceneDocument::Script("RandomTrigger")}, At(kLemurStartX + 0.5f, kGroundY + 0.5f));
     scene.AddGameObject("Far Pickup", {SceneDocument::Script("RandomTrigger")}, At(kLemurStartX + 5.0f, kGroundY + 0.5f));
-    scene.AddGameObject("Pull Effect", {SceneDocument::Script("TransformParticlePair")});
+    const int64_t pullTransform = scene.NextID() + 1;
+    scene.AddGameObject("Pull Effect", {SceneDocument::Script("TransformParticlePair", R"("anchorTransform": )" +
+                                                                                         SceneDocument::Reference(pullTransform))});
     const std::string linear = R"({"m_Curve": [{"time": 0, "value": 0, "inSlope": 1, "outSlope": 1},
         {"time": 1, "value": 1, "inSlope": 1, "outSlope": 1}]})";
     const std::string half = R"({"m_Curve": [{"time": 0, "value": 0.5, "inSlope": 0, "outSlope": 0},

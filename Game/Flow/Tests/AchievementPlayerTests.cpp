@@ -152,9 +152,11 @@ TEST_F(AchievementPlayerTest, BeforeSignInReportsAreDroppedWithAWarningAndAFaile
     EXPECT_EQ(Reports(), 0);
 
     setenv(GameKit::kSignInFailsVariable, "1", 1);
+    // A leaderboard refresh of the menu starts by clearing its leaderboard list.
+    MenuPages::get_Instance()->leaderboardList->usedCount = 7;
     SignIn();
     EXPECT_TRUE(log.HasMessage("sign-in failed"));
-    EXPECT_EQ(MenuPages::get_Instance()->characterRefreshes, 1);
+    EXPECT_EQ(MenuPages::get_Instance()->leaderboardList->usedCount, 0);
     EXPECT_EQ(RunStats::GetData()->signInState, 1) << "the next start asks again";
     EXPECT_FALSE(m_Achievements->ready);
 }

@@ -65,9 +65,9 @@ SceneDocument RoutineScene(const std::string& controllerFields,
     camera.playerComponent = managers.components[3];
     camera.playerTransform = managers.transform;
     camera_test::AddCameraRig(scene, camera);
-    scene.AddGameObject("TransitionPage", {});
-    scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
-    scene.AddGameObject("MenuPage", {SceneDocument::Script("StatePage", R"("stateId": 2, "pageDelay": 0.5)")});
+    const auto overlay = scene.AddGameObject("TransitionPage", {SceneDocument::Script("StatePage", R"("stateId": -1)")});
+    scene.AddGameObject("Pages", {SceneDocument::Script("UIPages", R"("overlayPage": )" + SceneDocument::Reference(overlay.components[0]))});
+    scene.AddGameObject("MenuPage", {SceneDocument::Script("StatePage", R"("stateId": 2)")});
     scene.AddGameObject("PlayingPage", {SceneDocument::Script("StatePage", R"("stateId": 5)")});
     scene.AddGameObject("PausedPage", {SceneDocument::Script("StatePage", R"("stateId": 6)")});
     scene.AddGameObject(flow_texts::kZenIntroObject, {SceneDocument::Script("ZenIntro")});
@@ -89,6 +89,8 @@ protected:
     static GameController* Controller() { return Object::FindObjectOfType<GameController>(); }
     static GameController::Statics& Statics() { return GameController::GetStatics(); }
     static StatePage* Page(const char* name) { return Named(name)->GetComponent<StatePage>(); }
+    // The loading overlay that the page manager shows and hides.
+    static StatePage* Overlay() { return UIPages::get_Instance()->overlayPage; }
     // Runs frames until the condition holds, at most the count; false when it never did.
     template<class Condition>
     bool RunUntil(Condition condition, int most)
@@ -158,7 +160,7 @@ TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionFinishesARunningMo
     m_Game.RunFrames(2);
     EXPECT_FALSE(mode->inProgress) << "the mode in progress is finished";
     EXPECT_TRUE(controller->transitionRunning) << "the finished mode returns to the menu";
-    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 0.5f) << "the mode's fade, not the button's";
+    EXPECT_FLOAT_EQ(Overlay()->lastDuration, 0.5f) << "the mode's fade, not the button's";
 }
 
 TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionStartsTheRestartTransitionWithoutARunningMode)
@@ -168,8 +170,8 @@ TEST_F(ControllerRoutinePlayerTest, AStateButtonWithTransitionStartsTheRestartTr
     Named("Restart")->SendMessage(orrery::String::New("OnClick"));
     m_Game.RunFrames(2);
     EXPECT_TRUE(Controller()->transitionRunning);
-    EXPECT_TRUE(UIPages::get_Instance()->transitionShown) << "the transition page covers the fade";
-    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 0.25f) << "the button's fade duration";
+    EXPECT_TRUE(Overlay()->shown) << "the transition page covers the fade";
+    EXPECT_FLOAT_EQ(Overlay()->lastDuration, 0.25f) << "the button's fade duration";
 }
 
 TEST_F(ControllerRoutinePlayerTest, EachStateChangeHidesThePageOfTheStateLeftAndShowsThePageOfTheStateEntered)
@@ -216,8 +218,8 @@ TEST_F(ControllerRoutinePlayerTest, EachStateChangeHidesThePageOfTheStateLeftAnd
     Statics().state = State::kNone;
     controller->StartOnce();
     EXPECT_EQ(Statics().state, State::kTitle);
-    EXPECT_FALSE(UIPages::get_Instance()->transitionShown);
-    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 3.0f);
+    EXPECT_FALSE(Overlay()->shown);
+    EXPECT_FLOAT_EQ(Overlay()->lastDuration, 3.0f);
 }
 
 TEST_F(ControllerRoutinePlayerTest, TheTitleSkipEndsTheTitleOnceForAReturningPlayerAfterTwoSeconds)
@@ -250,16 +252,16 @@ TEST_F(ControllerRoutinePlayerTest, TheTitleSkipEndsTheTitleOnceForAReturningPla
     skip();
     EXPECT_TRUE(controller->titleSkipped);
     EXPECT_EQ(CountLines(log, std::string(flow_texts::kPostingEvent) + flow_texts::kEventTitleSkip), 1u);
-    EXPECT_TRUE(UIPages::get_Instance()->transitionShown);
-    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 1.0f);
+    EXPECT_TRUE(Overlay()->shown);
+    EXPECT_FLOAT_EQ(Overlay()->lastDuration, 1.0f);
     EXPECT_EQ(Statics().state, State::kTitle) << "the title stays a second of game time";
     const float skipped = Time::get_time();
     ASSERT_TRUE(RunUntil([] { return Statics().state == State::kMenu; }, 200));
     EXPECT_NEAR(Time::get_time() - skipped, 1.0f, 0.05f);
     EXPECT_FALSE(transition->running) << "the transition ended, so the menu was entered";
     EXPECT_FLOAT_EQ(transition->progress, 0.0f);
-    EXPECT_FALSE(UIPages::get_Instance()->transitionShown);
-    EXPECT_FLOAT_EQ(UIPages::get_Instance()->transitionDuration, 1.0f);
+    EXPECT_FALSE(Overlay()->shown);
+    EXPECT_FLOAT_EQ(Overlay()->lastDuration, 1.0f);
 
     // At most once: a second skip in a later title does nothing.
     Statics().state = State::kTitle;
@@ -365,18 +367,21 @@ TEST_F(ControllerRoutinePlayerTest, AQuickActionRefreshesTheCharactersAndFreezes
     ASSERT_NE(controller->speedSlot, nullptr);
     controller->speedSlot->value = 1.0f;
     Statics().state = State::kPlaying;
+    // A leaderboard refresh starts by clearing the leaderboard list.
+    menu->leaderboardList->usedCount = 7;
     controller->HandleQuickAction(true);
-    EXPECT_EQ(menu->characterRefreshes, 0) << "an action handled already does nothing";
+    EXPECT_EQ(menu->leaderboardList->usedCount, 7) << "an action handled already does nothing";
     EXPECT_FLOAT_EQ(controller->speedSlot->value, 1.0f);
 
     Statics().state = State::kMenu;
     controller->HandleQuickAction(false);
-    EXPECT_EQ(menu->characterRefreshes, 1);
+    EXPECT_EQ(menu->leaderboardList->usedCount, 0);
     EXPECT_FLOAT_EQ(controller->speedSlot->value, 1.0f) << "the menu is not frozen";
 
     Statics().state = State::kPlaying;
+    menu->leaderboardList->usedCount = 7;
     controller->HandleQuickAction(false);
-    EXPECT_EQ(menu->characterRefreshes, 2);
+    EXPECT_EQ(menu->leaderboardList->usedCount, 0);
     EXPECT_FLOAT_EQ(controller->speedSlot->value, 0.0f);
 }
 

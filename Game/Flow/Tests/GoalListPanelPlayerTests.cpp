@@ -27,9 +27,10 @@ protected:
         ASSERT_TRUE(Play({R"("kind": 2)", R"("kind": 2)", R"("kind": 0, "requiredAmount": 10)"}, "",
                          [](SceneDocument& scene, const SceneIds&) {
                              const auto allDone = scene.AddGameObject("AllDone", {}, "{}", true);
+                             // One column of 40-unit cells, going down.
                              const auto list = scene.AddGameObject(
-                                 "GoalList", {SceneDocument::Script("UIItemList", R"("itemSpacing": 40, "allDoneObject": )" +
-                                                                                      SceneDocument::Reference(allDone.gameObject))});
+                                 "GoalList", {SceneDocument::Script("FenraUI.dll:FenraUI.Grid",
+                                                                    R"("arrangement": 1, "cellWidth": 100, "cellHeight": 40)")});
                              for (int i = 0; i < 3; ++i)
                              {
                                  const auto entries = scene.AddGameObject(
@@ -37,8 +38,11 @@ protected:
                                      {SceneDocument::Script("NamedEntryList", R"("entries": [{"name": "Done", "floatValue": 0.5},
                                          {"name": "Offset", "vectorValue": {"x": 1, "y": 2, "z": 3}}])")});
                                  scene.AddGameObject("Item" + std::to_string(i),
-                                                     {SceneDocument::Script("UIItem", R"("entries": )" +
-                                                                                          SceneDocument::Reference(entries.components[0]))},
+                                                     {SceneDocument::Script("FenraUI.dll:FenraUI.Label"),
+                                                      SceneDocument::Script("UIListRow", R"("entries": )" +
+                                                                                             SceneDocument::Reference(entries.components[0]) +
+                                                                                             R"(, "label": )" +
+                                                                                             SceneDocument::Reference(scene.NextID() + 2))},
                                                      R"({"m_Father": )" + SceneDocument::Reference(list.transform) +
                                                          R"(, "m_LocalPosition": {"x": 5, "y": 5, "z": 0}})");
                              }
@@ -60,7 +64,10 @@ protected:
                              scene.AddGameObject(
                                  "Panel",
                                  {SceneDocument::Script("GoalListPanel",
-                                                        R"("itemList": )" + SceneDocument::Reference(list.components[0]) +
+                                                        R"("itemList": {"container": )" + SceneDocument::Reference(list.transform) +
+                                                            R"(, "grid": )" + SceneDocument::Reference(list.components[0]) +
+                                                            R"(, "emptyIndicator": )" + SceneDocument::Reference(allDone.gameObject) +
+                                                            R"(, "tintItems": [{}]})" +
                                                             R"(, "levelMarkers": [)" + markers + R"(], "levelHeader": {"transform": )" +
                                                             SceneDocument::Reference(header.transform) + R"(, "label": )" +
                                                             SceneDocument::Reference(header.components[0]) + R"(}, "footer": {"gameObject": )" +
@@ -79,19 +86,19 @@ protected:
         Localization::SetValue(orrery::String::New("Goals_LevelHeader"), orrery::String::New("Level {0}"));
     }
 
-    UIItem* Item(int i) { return m_Panel->itemList->items->get_Item(i); }
+    UIListRow* Item(int i) { return m_Panel->itemList->rows->get_Item(i); }
     std::string Labels()
     {
         std::string text;
         for (int i = 0; i < 3; ++i)
-            text += (i == 0 ? "" : "|") + (Item(i)->label != nullptr ? Item(i)->label->ToUtf8() : std::string("-"));
+            text += (i == 0 ? "" : "|") + (Item(i)->label->get_text() != nullptr ? Item(i)->label->get_text()->ToUtf8() : std::string("-"));
         return text;
     }
     std::string Values()
     {
         std::string text;
         for (int i = 0; i < 3; ++i)
-            text += std::to_string(Item(i)->value);
+            text += Item(i)->highlighted ? "1" : "0";
         return text;
     }
     std::vector<float> MarkerAlphas()
@@ -133,7 +140,7 @@ TEST_F(GoalListPanelPlayerTest, RefreshMarksTheDoneGoalsAndTheirMarkersWithTheLe
     EXPECT_EQ(Mark(2, "Done")->floatValue, 0.0f);
     EXPECT_EQ(Mark(1, "Offset")->vectorValue.y, 0.0f);
     EXPECT_EQ(Item(1)->get_transform()->get_localPosition().y, -40.0f) << "repositioned";
-    EXPECT_EQ(Item(0)->refreshes, 1);
+    EXPECT_EQ((*m_Panel->itemList->tintItems)[0]->refreshes, 1) << "the list's tinted widgets refreshed";
 
     m_Panel->showCompletedAsDone = false;
     m_Panel->Refresh();

@@ -217,6 +217,8 @@ TEST_F(GoalManagerPlayerTest, AcceptingTheOfferMovesThePlayerToTheFirstNormalLev
         EXPECT_TRUE(dialog->visible);
         EXPECT_EQ(dialog->kind, 2) << "a two-button question";
         EXPECT_EQ(m_Manager->setMode, 1) << "waiting for the answer";
+        // A goal refresh of the menu starts by clearing its goal list.
+        MenuPages::get_Instance()->goalList->usedCount = 7;
         dialog->answered = true;
         dialog->confirmed = accept;
         m_Game.RunFrames(2);
@@ -226,7 +228,7 @@ TEST_F(GoalManagerPlayerTest, AcceptingTheOfferMovesThePlayerToTheFirstNormalLev
         EXPECT_EQ(data->goalFlag, accept ? 1 : 0);
         EXPECT_EQ(data->selectedCharacter, accept ? 0 : 3);
         EXPECT_EQ(CharacterSet::get_Instance()->currentIndex, accept ? 0 : 3);
-        EXPECT_EQ(MenuPages::get_Instance()->itemRefreshes, accept ? 1 : 0);
+        EXPECT_EQ(MenuPages::get_Instance()->goalList->usedCount, accept ? 0 : 7);
     }
     m_Manager->LoadProgress();
     EXPECT_EQ(m_Manager->setMode, 0) << "later loads keep the normal list";

@@ -145,7 +145,7 @@ TEST_F(ScoreManagerPlayerTest, ACommittedComboBanksItsPointsTimesTheEventCountWi
     EXPECT_EQ(RunStats::GetData()->bestComboPoints, 900);
     EXPECT_EQ(RunStats::GetData()->bestComboMultiplier, 3);
     EXPECT_TRUE(m_Player->switchEffect->playing) << "combo events with the effect flag";
-    EXPECT_FLOAT_EQ(m_Player->switchEffect->startScale.x, 5.0f);
+    EXPECT_FLOAT_EQ(m_Player->switchEffect->scaleRange.min.x, 5.0f);
 }
 
 TEST_F(ScoreManagerPlayerTest, ARiderOnTheGroundBanksComboEventsUnlessTheComboIsForced)

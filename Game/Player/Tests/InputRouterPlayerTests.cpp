@@ -315,15 +315,17 @@ TEST_F(InputRouterPlayerTest, BackHidesAnOpenDialogAndAnswersItWithoutConfirming
 TEST_F(InputRouterPlayerTest, TheBumpersTurnTheMenuPagesWhilePausedOrInThePagedMenu)
 {
     Game::MenuPages* pages = Game::MenuPages::get_Instance();
+    for (int i = 0; i < 3; ++i)
+        pages->sections->Add(Game::NewCarrier("Section" + std::to_string(i))->AddComponent<Game::MenuSection>());
     SetState(GameController::kPagedMenu);
     InputScript script = At({{1, "key down page down"}, {2, "key up page down"}, {3, "key down page down"},
                              {4, "key up page down"}, {5, "key down page up"}, {6, "key up page up"}});
     m_Game.RunFrames(6, script);
-    EXPECT_EQ(pages->pageTurns, 1) << "two pages on, one back";
+    EXPECT_EQ(pages->currentSection, 1) << "two sections on, one back";
     SetState(GameController::kMenu);
     InputScript more = At({{1, "key down page down"}, {2, "key up page down"}});
     m_Game.RunFrames(2, more);
-    EXPECT_EQ(pages->pageTurns, 1) << "not in the main menu";
+    EXPECT_EQ(pages->currentSection, 1) << "not in the main menu";
 }
 
 TEST_F(InputRouterPlayerTest, InTheTitleAnyInputSkipsTheTitleOnlyForPlayersWhoRodeFurtherThanTen)

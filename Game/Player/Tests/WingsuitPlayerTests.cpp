@@ -217,8 +217,8 @@ TEST_F(WingsuitPlayerTest, OpeningWhileRidingJumpsFirstThenGlidesWithTheSuitGrow
     EXPECT_FALSE(m_Board->get_enabled());
     EXPECT_TRUE(m_Wingsuit->get_enabled());
     EXPECT_FALSE(m_Player->body->get_isKinematic());
-    EXPECT_FLOAT_EQ(m_Player->switchEffect->startScale.x, 0.0f);
-    EXPECT_FLOAT_EQ(m_Player->switchEffect->endScale.x, 10.0f);
+    EXPECT_FLOAT_EQ(m_Player->switchEffect->scaleRange.min.x, 0.0f);
+    EXPECT_FLOAT_EQ(m_Player->switchEffect->scaleRange.max.x, 10.0f);
     EXPECT_FLOAT_EQ(m_Player->switchEffect->duration, 0.3f);
     EXPECT_EQ(Count(log, std::string("Posting sound event ") + Game::player_texts::kWingsuitDeployEvent), 1);
     EXPECT_TRUE(m_Player->deployScored);
@@ -572,11 +572,11 @@ TEST_F(WingsuitPlayerTest, ABoomLightsTheGlowOnlyInRidingAndGlidingStatesAndJitt
 
     m_Player->SetBoom(0.0f, 0.0f);
     m_Player->effectGrowOnly = true;
-    m_Player->switchEffect->endScale = Vector3::get_zero();
+    m_Player->switchEffect->scaleRange.max = Vector3::get_zero();
     m_Player->PlaySwitchEffect(5.0f, 0.0f, 1.0f, 0.0f, 0.3f);
-    EXPECT_EQ(m_Player->switchEffect->endScale, Vector3::get_zero()) << "a shrinking effect is skipped";
+    EXPECT_EQ(m_Player->switchEffect->scaleRange.max, Vector3::get_zero()) << "a shrinking effect is skipped";
     m_Player->PlaySwitchEffect(0.0f, 4.0f, 1.0f, 0.0f, 0.3f);
-    EXPECT_EQ(m_Player->switchEffect->endScale, Vector3(4.0f, 4.0f, 4.0f));
+    EXPECT_EQ(m_Player->switchEffect->scaleRange.max, Vector3(4.0f, 4.0f, 4.0f));
 }
 
 class PressureTouchPlayerTest : public WingsuitPlayerTest

@@ -15,6 +15,7 @@
 #include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/PooledParticles.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Game/Presentation/LightingTexts.h"
 #include "Game/Presentation/SilhouetteSettings.h"
 #include "Game/Presentation/Tests/CameraRig.h"
@@ -557,8 +558,13 @@ protected:
             const auto flash = scene.AddGameObject("Flash", {}, "", false);
             scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
             const int64_t flashMaterial = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Flash"}})");
+            const int64_t boltLine = scene.NextID() + 2;
+            const auto bolt = scene.AddGameObject(
+                "Bolt", {R"({"class": "LineRenderer", "fields": {"m_Enabled": false}})",
+                         SceneDocument::Script("LightningBolt", R"("animateWidth": 1, "lineRenderer": )" + SceneDocument::Reference(boltLine))});
             const std::string events = R"("hasEvents": 1, "eventThreshold": 0.5, "eventDuration": 0.5, "eventInterval": {"min": 4, "max": 4})";
-            return R"(, "eventObject": )" + SceneDocument::Reference(flash.gameObject) + R"(, "flashMaterials": [)" +
+            return R"(, "eventObject": )" + SceneDocument::Reference(flash.gameObject) + R"(, "bolt": )" +
+                   SceneDocument::Reference(bolt.components[1]) + R"(, "flashMaterials": [)" +
                    SceneDocument::Reference(flashMaterial) +
                    R"(], "flashColor": {"r": 1, "g": 1, "b": 1, "a": 1}, "weathers": [{"name": "Clear"}, )" +
                    R"({"name": "Rain", "inRotation": 1, "wind": 0.5, )" + events + R"(, "particles": )" +
@@ -709,7 +715,9 @@ TEST_F(WeatherPlayerTest, TheEventSoundFollowsTheHeavierOfTheFirstTwoTypesAndATi
         m_Game.RunFrames(40);
     }
 
-    // The flash colours the flash materials by the largest event amount.
+    // The flash colours the flash materials by the largest event amount and brightens the bolt (here its
+    // width, which runs to the bolt's full start width from a flash of 0.5 on); without a flash the bolt keeps its last.
+    FenraEngine::LineRenderer* boltLine = m_Lighting->bolt->lineRenderer;
     FenraEngine::Material* flashMaterial = (*m_Lighting->flashMaterials)[0];
     ASSERT_NE(flashMaterial, nullptr);
     const orrery::String* property = orrery::String::New(Game::lighting_texts::kFlashColorProperty);
@@ -721,6 +729,7 @@ TEST_F(WeatherPlayerTest, TheEventSoundFollowsTheHeavierOfTheFirstTwoTypesAndATi
         EXPECT_FLOAT_EQ(m_Lighting->flashAmount, amount);
         ExpectLightingColor(flashMaterial->GetColor(const_cast<orrery::String*>(property)), Color(amount, amount, amount, amount),
                             "flash " + std::to_string(amount));
+        EXPECT_FLOAT_EQ(boltLine->get_startWidth(), 20.0f) << amount;
     }
 
     // Without an event object nothing happens.

@@ -75,8 +75,10 @@ TEST_F(LeaderboardPlayerTest, BeforeSignInNothingIsReportedAndTheLoadOnlyRefresh
     LeaderboardManager::get_Instance()->ReportScores(100, 50, 7);
     m_Game.RunFrames(2);
     EXPECT_TRUE(GameKit::LoadedStore().scores.empty());
+    // A leaderboard refresh of the menu starts by clearing its leaderboard list.
+    MenuPages::get_Instance()->leaderboardList->usedCount = 7;
     LeaderboardManager::LoadScores();
-    EXPECT_EQ(MenuPages::get_Instance()->characterRefreshes, 1);
+    EXPECT_EQ(MenuPages::get_Instance()->leaderboardList->usedCount, 0);
     EXPECT_EQ(LeaderboardManager::GetStatics().scoreBoard, nullptr);
 }
 

@@ -262,11 +262,13 @@ TEST_F(SaveManagerPlayerTest, WithoutACloudAccountTurningCloudSavingOnLeavesItOf
     EXPECT_FALSE(SaveManager::IsCloudAvailable());
     save->cloudEnabled = false;
     FenraEngine::PlayerPrefs::SetInt(Text(SaveManager::kCloudEnabledKey), 0);
-    MenuPages::get_Instance()->cloudToggleOn = true;
+    MenuPages* menu = MenuPages::get_Instance();
+    menu->cloudToggle = NewCarrier("CloudToggle")->AddComponent<FenraUI::Toggle>();
+    menu->cloudToggle->set_value(true);
     save->SetCloudEnabled(true);
     EXPECT_FALSE(save->cloudEnabled);
     EXPECT_EQ(FenraEngine::PlayerPrefs::GetInt(Text(SaveManager::kCloudEnabledKey)), 0);
-    EXPECT_FALSE(MenuPages::get_Instance()->cloudToggleOn) << "the menu's toggle is set back to off";
+    EXPECT_FALSE(menu->cloudToggle->get_value()) << "the menu's toggle is set back to off";
 
     unsetenv(CloudStore::kSignedOutVariable);
     save->SetCloudEnabled(false);

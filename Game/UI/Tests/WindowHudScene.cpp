@@ -62,9 +62,10 @@ bool WindowHudScene::Start(const std::string& hudFields, const PartsAdder& addPa
     const int64_t pausePanel = scene.NextID();
     scene.AddGameObject("PausePanel",
                         {PanelScript(0.0f), LabelScript(font, "PAUSED"),
-                         SceneDocument::Script("StatePage", R"("stateId": 6)"),
-                         SceneDocument::Script("UITweenButton", R"("isWindow": 1, "duration": 0.3, "target": )" +
-                                                                    HudRef(pausePanel))},
+                         SceneDocument::Script("PagePanel", R"("isWindow": 1, "duration": 0.3, "useDefaultDuration": 0, "target": )" +
+                                                                HudRef(pausePanel)),
+                         // The entry refers to the panel written before it.
+                         SceneDocument::Script("StatePage", R"("stateId": 6, "panel": )" + HudRef(pausePanel + 4))},
                         Placement(root, 0.0f));
     const auto countdown = scene.AddGameObject("Countdown", {PanelScript(1.0f), LabelScript(font, "")}, Placement(root, kCountdownY));
     const int64_t bannerPanel = scene.NextID();
@@ -103,7 +104,7 @@ bool WindowHudScene::Start(const std::string& hudFields, const PartsAdder& addPa
         m_Error = "the scene does not build";
         return false;
     }
-    SetScreenCaptureCallback(&Capture, this);
+    m_Frame.Install();
     if (!m_Game.Start())
     {
         m_Error = "the player does not start";
@@ -117,11 +118,6 @@ bool WindowHudScene::Start(const std::string& hudFields, const PartsAdder& addPa
         return false;
     }
     return true;
-}
-
-WindowHudScene::~WindowHudScene()
-{
-    SetScreenCaptureCallback(nullptr, nullptr);
 }
 
 void WindowHudScene::RunForReal(float seconds)
@@ -142,46 +138,60 @@ InputScript WindowHudScene::At(const std::vector<std::pair<int, std::string>>& e
     return script;
 }
 
-void WindowHudScene::Capture(const uint8_t* rgba, int width, int height, void* self)
+void CapturedFrame::Install()
 {
-    auto* scene = static_cast<WindowHudScene*>(self);
-    scene->m_Frame.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
-    scene->m_Width = width;
-    scene->m_Height = height;
+    SetScreenCaptureCallback(&Capture, this);
+    m_Installed = true;
 }
 
-bool WindowHudScene::IsLit(int row, int column) const
+CapturedFrame::~CapturedFrame()
+{
+    if (m_Installed)
+        SetScreenCaptureCallback(nullptr, nullptr);
+}
+
+void CapturedFrame::Capture(const uint8_t* rgba, int width, int height, void* self)
+{
+    auto* frame = static_cast<CapturedFrame*>(self);
+    frame->m_Frame.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    frame->m_Width = width;
+    frame->m_Height = height;
+}
+
+bool CapturedFrame::IsLit(int row, int column) const
 {
     const uint8_t* p = &m_Frame[(static_cast<size_t>(row) * m_Width + column) * 4];
     return p[0] > 128 || p[1] > 128 || p[2] > 128;
 }
 
-int WindowHudScene::LitInBand(float y) const
+int CapturedFrame::LitInBand(float y, float halfBand) const
 {
     int lit = 0;
     for (int row = 0; row < m_Height; ++row)
-    {
-        const float rowY = m_Height * 0.5f - (row + 0.5f);
-        if (std::fabs(rowY - y) <= kHalfBand)
+        if (std::fabs(m_Height * 0.5f - (row + 0.5f) - y) <= halfBand)
             for (int column = 0; column < m_Width; ++column)
                 lit += IsLit(row, column);
-    }
     return lit;
+}
+
+int WindowHudScene::LitInBand(float y) const
+{
+    return m_Frame.LitInBand(y, kHalfBand);
 }
 
 int WindowHudScene::LitElsewhere() const
 {
     int lit = 0;
-    for (int row = 0; row < m_Height; ++row)
+    for (int row = 0; row < m_Frame.Height(); ++row)
     {
-        const float rowY = m_Height * 0.5f - (row + 0.5f);
+        const float rowY = m_Frame.Height() * 0.5f - (row + 0.5f);
         bool inBand = false;
         for (float band : {kScoreY, kCountdownY, 0.0f, kBannerY, kDistanceY})
             inBand = inBand || std::fabs(rowY - band) <= kHalfBand;
         if (inBand)
             continue;
-        for (int column = 0; column < m_Width; ++column)
-            lit += IsLit(row, column);
+        for (int column = 0; column < m_Frame.Width(); ++column)
+            lit += m_Frame.IsLit(row, column);
     }
     return lit;
 }

@@ -25,6 +25,27 @@ constexpr float kScoreY = 280.0f;
 constexpr float kDistanceY = -280.0f;
 constexpr float kHalfBand = 40.0f;
 
+// The frames as presented, read back while it is installed (one at a time).
+class CapturedFrame
+{
+public:
+    void Install();
+    ~CapturedFrame();
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+    bool IsLit(int row, int column) const;
+    // Lit pixels in the horizontal band of the half height around y (interface units of one pixel, from the centre).
+    int LitInBand(float y, float halfBand) const;
+
+private:
+    static void Capture(const uint8_t* rgba, int width, int height, void* self);
+
+    std::vector<uint8_t> m_Frame;
+    int m_Width = 0;
+    int m_Height = 0;
+    bool m_Installed = false;
+};
+
 class WindowHudScene
 {
 public:
@@ -34,7 +55,6 @@ public:
     // addParts adds further objects (under the root, with the font) and returns further HUD fields.
     using PartsAdder = std::function<std::string(SceneDocument& scene, int64_t root, int64_t font)>;
     bool Start(const std::string& hudFields = "", const PartsAdder& addParts = nullptr);
-    ~WindowHudScene();
     const std::string& Error() const { return m_Error; }
     GameTestScene& Game() { return m_Game; }
     void RunFrames(int count) { m_Game.RunFrames(count); }
@@ -45,7 +65,7 @@ public:
     InputScript At(const std::vector<std::pair<int, std::string>>& events) const;
 
     Game::GameHUD* Hud() const { return m_Hud; }
-    int FrameHeight() const { return m_Height; }
+    int FrameHeight() const { return m_Frame.Height(); }
     FenraEngine::GameObject* PausePanel() const { return m_PausePanel; }
     // Lit pixels of the last presented frame in the horizontal band centred at y (interface units), and outside
     // every band the scene places text in.
@@ -53,12 +73,7 @@ public:
     int LitElsewhere() const;
 
 private:
-    static void Capture(const uint8_t* rgba, int width, int height, void* self);
-    bool IsLit(int row, int column) const;
-
-    std::vector<uint8_t> m_Frame;
-    int m_Width = 0;
-    int m_Height = 0;
+    CapturedFrame m_Frame;
     GameTestScene m_Game;
     Game::GameHUD* m_Hud = nullptr;
     FenraEngine::GameObject* m_PausePanel = nullptr;

@@ -150,7 +150,9 @@ TEST_F(WorldTriggerPlayerTest, APowerUpEndsOnTheFrameAfterItsTimeRanOut)
     EXPECT_EQ(magnet->remaining, 0.0f);
     EXPECT_EQ(magnet->remainingFraction, 0.0f);
     EXPECT_EQ(Slot(1)->level, 0.0f);
-    EXPECT_FALSE(magnet->effectObject->get_activeSelf()) << "the effect's one-shot ends it";
+    EXPECT_TRUE(magnet->effectPlayer->playing) << "the effect's one-shot fades it out";
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(magnet->effectObject->get_activeSelf()) << "a fade without a sprite or particles ends a frame later";
 }
 
 TEST_F(WorldTriggerPlayerTest, WithoutASlotThePowerUpStillRunsAndEnds)

@@ -155,8 +155,20 @@ TEST_F(PlayerPrefsTest, AStaleTemporaryFileIsRemovedAtStart)
     PlayerPrefs::SetInt("kept", 1);
     PlayerPrefsSync();
     std::ofstream(m_File.string() + ".tmp") << "FenraPlayerPrefs 1\nhalf";
+    // A writer that has ended (a reaped child) and one that still runs (this process).
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string deadWriter = m_File.string() + ".tmp." + std::to_string(ended);
+    const std::string liveWriter = m_File.string() + ".tmp." + std::to_string(getpid());
+    std::ofstream(deadWriter) << "FenraPlayerPrefs 1\nhalf";
+    std::ofstream(liveWriter) << "FenraPlayerPrefs 1\nhalf";
     UsePlayerPrefsFile(m_File.c_str());
     EXPECT_FALSE(fs::exists(m_File.string() + ".tmp"));
+    EXPECT_FALSE(fs::exists(deadWriter));
+    EXPECT_TRUE(fs::exists(liveWriter)) << "a running writer's file is left alone";
+    fs::remove(liveWriter);
     EXPECT_EQ(PlayerPrefs::GetInt("kept", 0), 1);
 }
 

@@ -26,14 +26,20 @@ inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {
     ORRERY_METHOD(Animator, set_speed),     ORRERY_METHOD(Animator, StringToHash),
     ORRERY_METHOD(Animator, Play),          ORRERY_METHOD(Animator, GetLayerIndex),
     ORRERY_METHOD(Animator, GetCurrentAnimatorStateInfo), ORRERY_METHOD(Animator, Update)};
+inline constexpr orrery::MethodDefinition kAnimationMethods[] = {ORRERY_METHOD(Animation, PlayDefaultAnimation),
+                                                                 ORRERY_METHOD(Animation, Stop)};
 inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
     ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual), ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual)};
 }
 
 #define FENRA_ANIMATION_CLASSES                                                                                       \
+    {.namespaceName = "FenraEngine", .name = "PlayMode", ORRERY_CLASS(PlayMode), .parent = &orrery::ClassOf<orrery::Enum>, \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<PlayMode>},        \
     {.namespaceName = "FenraEngine", .name = "AnimatorStateInfo", ORRERY_CLASS(AnimatorStateInfo),                    \
      .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,       \
      .fields = animation_tables::kStateInfoFields, .methods = animation_tables::kStateInfoMethods},                   \
+        {.namespaceName = "FenraEngine", .name = "Animation", ORRERY_CLASS(Animation), .parent = &orrery::ClassOf<Behaviour>, \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = animation_tables::kAnimationMethods}, \
         {.namespaceName = "FenraEngine", .name = "Animator", ORRERY_CLASS(Animator), .parent = &orrery::ClassOf<Behaviour>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = animation_tables::kAnimatorMethods}, \
         {.namespaceName = "FenraEngine", .name = "StateMachineBehaviour", ORRERY_CLASS(StateMachineBehaviour),        \

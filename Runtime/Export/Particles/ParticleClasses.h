@@ -22,7 +22,19 @@ inline constexpr orrery::MethodDefinition kParticleSystemMethods[] = {
     ORRERY_METHOD(ParticleSystem, set_startSpeedMultiplier),
     ORRERY_METHOD(ParticleSystem, set_gravityModifierMultiplier),
     ORRERY_METHOD(ParticleSystem, set_rateOverTime),
-    ORRERY_METHOD(ParticleSystem, set_rateOverDistance)};
+    ORRERY_METHOD(ParticleSystem, set_rateOverDistance),
+    ORRERY_METHOD(ParticleSystem, get_particleCount),
+    ORRERY_METHOD(ParticleSystem, GetParticles),
+    ORRERY_METHOD(ParticleSystem, SetParticles)};
+inline constexpr orrery::FieldDefinition kParticleFields[] = {
+    ORRERY_FIELD(ParticleSystem::Particle, position, orrery::kFieldPrivate),
+    ORRERY_FIELD(ParticleSystem::Particle, velocity, orrery::kFieldPrivate),
+    ORRERY_FIELD(ParticleSystem::Particle, remainingLifetime, orrery::kFieldPrivate),
+    ORRERY_FIELD(ParticleSystem::Particle, startLifetime, orrery::kFieldPrivate),
+    ORRERY_FIELD(ParticleSystem::Particle, startSize, orrery::kFieldPrivate),
+    ORRERY_FIELD(ParticleSystem::Particle, startColor, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kParticleMethods[] = {ORRERY_METHOD(ParticleSystem::Particle, set_startColor),
+                                                                ORRERY_METHOD(ParticleSystem::Particle, get_startColor)};
 }
 
 #define FENRA_PARTICLE_CLASSES                                                                                        \
@@ -30,4 +42,10 @@ inline constexpr orrery::MethodDefinition kParticleSystemMethods[] = {
         .namespaceName = "FenraEngine", .name = "ParticleSystem", ORRERY_CLASS(ParticleSystem),                       \
         .parent = &orrery::ClassOf<Component>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,            \
         .methods = particle_tables::kParticleSystemMethods                                                            \
+    },                                                                                                                \
+    {                                                                                                                 \
+        .namespaceName = "FenraEngine", .name = "Particle", ORRERY_CLASS(ParticleSystem::Particle),                   \
+        .parent = &orrery::ClassOf<orrery::ValueType>, .enclosing = &orrery::ClassOf<ParticleSystem>,                 \
+        .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed, .fields = particle_tables::kParticleFields, \
+        .methods = particle_tables::kParticleMethods                                                                  \
     }

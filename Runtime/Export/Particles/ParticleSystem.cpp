@@ -89,4 +89,23 @@ void ParticleSystem::set_rateOverDistance(float value)
     s_Call(this, value);
 }
 
+int32_t ParticleSystem::get_particleCount()
+{
+    static orrery::InternalCall<int32_t(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_particleCount()");
+    return s_Call(this);
+}
+
+int32_t ParticleSystem::GetParticles(orrery::ArrayOf<Particle>* particles)
+{
+    static orrery::InternalCall<int32_t(ParticleSystem*, orrery::ArrayOf<Particle>*)> s_Call(
+        "FenraEngine.ParticleSystem::GetParticles(FenraEngine.ParticleSystem/Particle[])");
+    return s_Call(this, particles);
+}
+
+void ParticleSystem::SetParticles(orrery::ArrayOf<Particle>* particles, int32_t size)
+{
+    static orrery::InternalCall<void(ParticleSystem*, orrery::ArrayOf<Particle>*, int32_t)> s_Call(
+        "FenraEngine.ParticleSystem::SetParticles(FenraEngine.ParticleSystem/Particle[],System.Int32)");
+    s_Call(this, particles, size);
+}
 }

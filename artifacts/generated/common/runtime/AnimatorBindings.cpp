@@ -1,7 +1,8 @@
-// Internal calls of FenraEngine.Animator. The animator module is not built:
-// no animator has parameters, layers, states or playback, so setting one
-// changes nothing, playing a state poses nothing and the current state reads
-// as zeros. State and parameter names hash as the module will hash them.
+// Internal calls of FenraEngine.Animator and FenraEngine.Animation. The
+// animator module is not built: no animator has parameters, layers, states or
+// playback, so setting one changes nothing, playing a state poses nothing and
+// the current state reads as zeros; no clip player has a default clip. State
+// and parameter names hash as the module will hash them.
 
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
@@ -10,6 +11,17 @@
 
 namespace
 {
+bool Animation_PlayDefaultAnimation(ScriptingObjectPtr self, int32_t)
+{
+    ScriptingGetSelf<Object>(self);
+    return false;
+}
+
+void Animation_Stop(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Object>(self);
+}
+
 void Animator_SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr, bool)
 {
     ScriptingGetSelf<Object>(self);
@@ -87,6 +99,8 @@ void Animator_Update(ScriptingObjectPtr self, float)
 }
 }
 
+FENRA_INTERNAL_CALL(Animation, PlayDefaultAnimation)
+FENRA_INTERNAL_CALL(Animation, Stop)
 FENRA_INTERNAL_CALL(Animator, SetBoolString)
 FENRA_INTERNAL_CALL(Animator, SetFloatString)
 FENRA_INTERNAL_CALL(Animator, SetBoolID)

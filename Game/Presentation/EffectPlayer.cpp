@@ -1,0 +1,205 @@
+#include "Game/Presentation/EffectPlayer.h"
+
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Presentation/ParticleHelpers.h"
+#include "Game/World/MeshSprite.h"
+#include "Platform/Tween/Tweens.h"
+#include "Runtime/Export/Core/Time.h"
+
+namespace Game
+{
+using FenraEngine::Object;
+using FenraEngine::Vector3;
+using FenraTween::Tweens;
+
+namespace
+{
+constexpr const char* kApplyValueMethod = "ApplyValue";
+constexpr const char* kStopMethod = "Stop";
+}
+
+void EffectPlayer::Construct()
+{
+    duration = 1.0f;
+    scaleRange = Vector3Range(Vector3(0.0f, 0.0f, 0.0f), Vector3(10.0f, 10.0f, 10.0f));
+}
+
+void EffectPlayer::Start()
+{
+    if (!Object::op_Implicit(effectObject))
+        Init();
+}
+
+void EffectPlayer::Init()
+{
+    effectObject = get_gameObject();
+    if (kind != kTweenEffect)
+        return;
+    if (!Object::op_Implicit(scaledTransform))
+        scaledTransform = get_transform();
+    if (!Object::op_Implicit(particles))
+        particles = GetComponent<FenraEngine::ParticleSystem>();
+    if (!Object::op_Implicit(sprite))
+        sprite = GetComponent<MeshSprite>();
+    if (!Object::op_Implicit(trail))
+        trail = GetComponent<FenraEngine::TrailRenderer>();
+    if (Object::op_Implicit(sprite))
+        sprite->Awake();
+}
+
+void EffectPlayer::Play()
+{
+    if (!Object::op_Implicit(effectObject))
+        Init();
+    effectObject->SetActive(true);
+    playing = true;
+    if (kind != kTweenEffect)
+    {
+        if (Object::op_Implicit(animation))
+            animation->PlayDefaultAnimation(FenraEngine::PlayMode::StopSameLayer);
+        return;
+    }
+    Tweens::Cancel(effectObject);
+    StopAllCoroutines();
+    if (Object::op_Implicit(particles))
+        particles->Play();
+    FenraTween::Tween* tween = Tweens::Value(effectObject, 0.0f, 1.0f, duration)
+                                   ->SetOnUpdate(MethodDelegate<FenraEngine::Events::FenraAction<float>>(this, kApplyValueMethod, 1));
+    if (loop)
+    {
+        tween->SetRepeat(-1);
+        if (pingPong)
+            tween->SetLoopPingPong();
+        else
+            tween->SetLoopClamp();
+    }
+    else
+        tween->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, kStopMethod, 0));
+}
+
+void EffectPlayer::PlayWith(float startScale, float endScale, float startAlpha, float endAlpha, float seconds)
+{
+    if (!Object::op_Implicit(effectObject))
+        Init();
+    duration = seconds;
+    scaleRange = Vector3Range(Vector3::get_one() * startScale, Vector3::get_one() * endScale);
+    if (colorGradient != nullptr)
+    {
+        auto* alphaKeys = orrery::ArrayOf<FenraEngine::GradientAlphaKey>::New(2);
+        (*alphaKeys)[0] = {startAlpha, 0.0f};
+        (*alphaKeys)[1] = {endAlpha, 1.0f};
+        colorGradient->SetKeys(colorGradient->get_colorKeys(), alphaKeys);
+    }
+    Play();
+}
+
+void EffectPlayer::ApplyValue(float value)
+{
+    if (driveScale && Object::op_Implicit(scaledTransform))
+        scaledTransform->set_localScale(scaleRange.Lerp(value));
+    if (driveColor)
+        SetGradientColor(value);
+}
+
+void EffectPlayer::SetGradientColor(float value)
+{
+    if (!Object::op_Implicit(sprite) || colorGradient == nullptr)
+        return;
+    const FenraEngine::Color color = colorGradient->Evaluate(value);
+    sprite->SetColor(color.r, color.g, color.b, color.a);
+}
+
+void EffectPlayer::SetEmissionRate(float rate)
+{
+    if (Object::op_Implicit(particles))
+        ParticleHelpers::SetEmission(particles, ParticleHelpers::kRateOverTime, rate);
+}
+
+void EffectPlayer::SetTrailTime(float seconds)
+{
+    if (Object::op_Implicit(trail))
+        trail->set_time(seconds);
+}
+
+void EffectPlayer::RefreshSprite()
+{
+    if (Object::op_Implicit(sprite))
+        sprite->RefreshTransform();
+}
+
+void EffectPlayer::Stop()
+{
+    if (!Object::op_Implicit(effectObject))
+    {
+        playing = false;
+        get_gameObject()->SetActive(false);
+        return;
+    }
+    if (kind != kTweenEffect)
+    {
+        playing = false;
+        if (Object::op_Implicit(animation))
+            animation->Stop();
+        return;
+    }
+    if (effectObject->get_activeInHierarchy() && get_isActiveAndEnabled())
+    {
+        StartCoroutine(StopRoutine());
+        return;
+    }
+    Tweens::Cancel(effectObject);
+    SetSpriteAlpha(0.0f);
+    CollapseScale();
+    if (Object::op_Implicit(particles))
+    {
+        particles->Stop();
+        particles->Clear(true);
+    }
+    effectObject->SetActive(false);
+    playing = false;
+}
+
+orrery::Enumerator EffectPlayer::StopRoutine()
+{
+    float endTime = 0.0f;
+    if (Object::op_Implicit(particles))
+    {
+        particles->Stop();
+        endTime = particles->get_startLifetimeMultiplier();
+    }
+    endTime += FenraEngine::Time::get_time();
+    bool done = false;
+    while (!done)
+    {
+        if (SpriteAlpha() < kFadeOutAlpha)
+        {
+            Tweens::Cancel(effectObject);
+            SetSpriteAlpha(0.0f);
+        }
+        if (SpriteAlpha() == 0.0f && FenraEngine::Time::get_time() >= endTime)
+            done = true;
+        co_yield nullptr;
+    }
+    effectObject->SetActive(false);
+    CollapseScale();
+    playing = false;
+}
+
+// An effect without a sprite shows nothing, so it counts as transparent.
+float EffectPlayer::SpriteAlpha()
+{
+    return Object::op_Implicit(sprite) ? sprite->color.a : 0.0f;
+}
+
+void EffectPlayer::SetSpriteAlpha(float alpha)
+{
+    if (Object::op_Implicit(sprite))
+        sprite->SetAlpha(alpha);
+}
+
+void EffectPlayer::CollapseScale()
+{
+    if (Object::op_Implicit(scaledTransform))
+        scaledTransform->set_localScale(Vector3::get_zero());
+}
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// Three small particle components: one plays its system when it starts, one
+// forwards two trigger callbacks as messages to another object, and one
+// recolours the live particles of its system once, shortly after start (a few
+// reddish, a few bluish, the rest white, each with a random alpha).
+
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
+
+namespace FenraEngine
+{
+class Collider2D;
+}
+
+namespace Game
+{
+class ParticleAutoPlay : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::ParticleSystem* particleSystem;
+
+    void Start()
+    {
+        if (FenraEngine::Object::op_Implicit(particleSystem))
+            particleSystem->Play();
+    }
+};
+
+class MessageRelay : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::GameObject* target;
+    bool forwardFirst;
+    bool forwardSecond;
+
+    // Sent on as the first message, with the collider.
+    void OnTriggerEnter2D(FenraEngine::Collider2D* other);
+    // Sent on as the second message, with the collider.
+    void OnTriggerExit2D(FenraEngine::Collider2D* other);
+};
+
+class ParticleTint : public FenraEngine::ScriptBehaviour
+{
+public:
+    static constexpr float kTintDelay = 0.1f;
+
+    // The system of its own object, looked up at tint time when none is set.
+    FenraEngine::ParticleSystem* particleSystem;
+    orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>* particles;
+
+    void Start();
+    void Tint();
+};
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+// The particle module is not built: the effect tests' systems are managed
+// wrappers over another object's native pointer, whose calls the recorders
+// below receive (playing state, the calls in order, and a start-lifetime
+// multiplier the test chooses).
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/InternalCall.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
+
+namespace effect_test
+{
+struct ParticleCall
+{
+    FenraEngine::ParticleSystem* system;
+    std::string kind;
+    float value;
+};
+
+struct ParticleRecord
+{
+    std::vector<ParticleCall> calls;
+    std::map<FenraEngine::ParticleSystem*, bool> playing;
+    float lifetimeMultiplier = 0.0f;
+    std::vector<FenraEngine::ParticleSystem*> systems;
+
+    static ParticleRecord& Get()
+    {
+        static ParticleRecord s_Record;
+        return s_Record;
+    }
+    // The calls of one kind ("Play", "Stop", "Clear", "rateOverTime", ...) a system received.
+    int Count(FenraEngine::ParticleSystem* system, const std::string& kind) const
+    {
+        int count = 0;
+        for (const ParticleCall& call : calls)
+            count += call.system == system && call.kind == kind;
+        return count;
+    }
+    float Last(FenraEngine::ParticleSystem* system, const std::string& kind) const
+    {
+        float value = -1.0f;
+        for (const ParticleCall& call : calls)
+            if (call.system == system && call.kind == kind)
+                value = call.value;
+        return value;
+    }
+};
+
+inline void RecordParticlePlay(FenraEngine::ParticleSystem* self)
+{
+    ParticleRecord::Get().playing[self] = true;
+    ParticleRecord::Get().calls.push_back({self, "Play", 0.0f});
+}
+inline void RecordParticleStop(FenraEngine::ParticleSystem* self)
+{
+    ParticleRecord::Get().playing[self] = false;
+    ParticleRecord::Get().calls.push_back({self, "Stop", 0.0f});
+}
+inline void RecordParticleClear(FenraEngine::ParticleSystem* self, bool)
+{
+    ParticleRecord::Get().calls.push_back({self, "Clear", 0.0f});
+}
+inline bool RecordParticleIsPlaying(FenraEngine::ParticleSystem* self)
+{
+    return ParticleRecord::Get().playing[self];
+}
+inline float RecordParticleLifetime(FenraEngine::ParticleSystem*)
+{
+    return ParticleRecord::Get().lifetimeMultiplier;
+}
+inline void RecordParticleRateOverTime(FenraEngine::ParticleSystem* self, float rate)
+{
+    ParticleRecord::Get().calls.push_back({self, "rateOverTime", rate});
+}
+inline void RecordParticleRateOverDistance(FenraEngine::ParticleSystem* self, float rate)
+{
+    ParticleRecord::Get().calls.push_back({self, "rateOverDistance", rate});
+}
+inline void RecordParticleSpeedMultiplier(FenraEngine::ParticleSystem* self, float value)
+{
+    ParticleRecord::Get().calls.push_back({self, "startSpeedMultiplier", value});
+}
+
+inline void RecordParticleCalls()
+{
+    const auto record = [](const char* name, const void* function) { orrery::RegisterInternalCall(name, function); };
+    record("FenraEngine.ParticleSystem::Play()", reinterpret_cast<const void*>(&RecordParticlePlay));
+    record("FenraEngine.ParticleSystem::Stop()", reinterpret_cast<const void*>(&RecordParticleStop));
+    record("FenraEngine.ParticleSystem::Clear(System.Boolean)", reinterpret_cast<const void*>(&RecordParticleClear));
+    record("FenraEngine.ParticleSystem::get_isPlaying()", reinterpret_cast<const void*>(&RecordParticleIsPlaying));
+    record("FenraEngine.ParticleSystem::get_startLifetimeMultiplier()", reinterpret_cast<const void*>(&RecordParticleLifetime));
+    record("FenraEngine.ParticleSystem::set_rateOverTime(System.Single)", reinterpret_cast<const void*>(&RecordParticleRateOverTime));
+    record("FenraEngine.ParticleSystem::set_rateOverDistance(System.Single)",
+           reinterpret_cast<const void*>(&RecordParticleRateOverDistance));
+    record("FenraEngine.ParticleSystem::set_startSpeedMultiplier(System.Single)",
+           reinterpret_cast<const void*>(&RecordParticleSpeedMultiplier));
+}
+
+// A managed system over the native object of `host` (so it counts as live), released by ReleaseSystems.
+template<class T>
+FenraEngine::ParticleSystem* NewParticleSystem(T* host)
+{
+    auto* system = orrery::New<FenraEngine::ParticleSystem>();
+    system->m_CachedPtr = host->m_CachedPtr;
+    ParticleRecord::Get().systems.push_back(system);
+    return system;
+}
+
+inline void ReleaseParticleSystems()
+{
+    for (FenraEngine::ParticleSystem* system : ParticleRecord::Get().systems)
+        system->m_CachedPtr = nullptr;
+    ParticleRecord::Get() = ParticleRecord{};
+}
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// Registration tables of the page manager, the main menu pages and their sections, listed by the game's assembly.
+
+#include "Game/Services/NoSaveModeMarker.h"
+#include "Game/UI/LanguageList.h"
+#include "Game/UI/MenuPages.h"
+#include "Game/UI/StatePage.h"
+#include "Game/UI/PagePanel.h"
+#include "Game/UI/ProvidedLabel.h"
+#include "Game/UI/TitleMenu.h"
+#include "Game/UI/UIPages.h"
+#include "Game/UI/UiRootChildBuilder.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::menu_tables
+{
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kStatic = orrery::kFieldPublic | orrery::kFieldStatic;
+inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
+
+inline constexpr orrery::FieldDefinition kPagesFields[] = {
+    ORRERY_FIELD(UIPages, prefabBuilders),      ORRERY_FIELD(UIPages, uiRoot),
+    ORRERY_FIELD(UIPages, gameplayInput),       ORRERY_FIELD(UIPages, uiCamera),
+    ORRERY_FIELD(UIPages, overlayPage),         ORRERY_FIELD(UIPages, defaultFadeDuration),
+    ORRERY_FIELD(UIPages, openWindows, kFieldPrivate), ORRERY_FIELD(UIPages, physicalSizeRange),
+    ORRERY_FIELD(UIPages, screenWidth),         ORRERY_FIELD(UIPages, screenHeight),
+    ORRERY_FIELD(UIPages, virtualWidth),        ORRERY_FIELD(UIPages, virtualHeight),
+    ORRERY_FIELD(UIPages, uiScale),             ORRERY_FIELD(UIPages, aspect),
+    ORRERY_FIELD(UIPages, hideWhilePlaying),    ORRERY_FIELD(UIPages, hideCountdown),
+    ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, createdInterface, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kPagesStaticFields[] = {
+    ORRERY_STATIC_FIELD(UIPages::Statics, instanceCreated, kStatic),
+    ORRERY_STATIC_FIELD(UIPages::Statics, navigableWidgets, kStatic)};
+inline constexpr orrery::MethodDefinition kPagesMethods[] = {
+    ORRERY_CONSTRUCTOR(UIPages, Construct),       ORRERY_METHOD(UIPages, AnyOpen),
+    ORRERY_METHOD(UIPages, GetScreenScale),       ORRERY_METHOD(UIPages, IsWholeMultipleHeight),
+    ORRERY_METHOD(UIPages, UpdateScreenMetrics),  ORRERY_METHOD(UIPages, ShowPage),
+    ORRERY_METHOD(UIPages, StartPageRoutine),     ORRERY_METHOD(UIPages, Awake),
+    ORRERY_METHOD(UIPages, OnEnable),             ORRERY_METHOD(UIPages, OnDisable),
+    ORRERY_METHOD(UIPages, OnDestroy),            ORRERY_METHOD(UIPages, Update),
+    ORRERY_METHOD(UIPages, OnSceneLoaded)};
+
+inline constexpr orrery::FieldDefinition kSectionFields[] = {
+    ORRERY_FIELD(MenuSection, available),       ORRERY_FIELD(MenuSection, hiddenInNoSaveMode),
+    ORRERY_FIELD(MenuSection, title, kFieldPrivate), ORRERY_FIELD(MenuSection, visible, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, self, kFieldPrivate), ORRERY_FIELD(MenuSection, header, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, dragArea, kFieldPrivate), ORRERY_FIELD(MenuSection, headerLabel, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, span, kFieldPrivate), ORRERY_FIELD(MenuSection, hasScrollContent, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, scrollPanel, kFieldPrivate), ORRERY_FIELD(MenuSection, scrollRoot, kFieldPrivate),
+    ORRERY_FIELD(MenuSection, scrollView, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kSectionMethods[] = {
+    ORRERY_METHOD(MenuSection, Refresh), ORRERY_METHOD(MenuSection, BindWidgets),
+    ORRERY_METHOD(MenuSection, FitHeaderCollider)};
+inline constexpr orrery::FieldDefinition kStatEntryFields[] = {
+    ORRERY_FIELD(StatEntry, memberName), ORRERY_FIELD(StatEntry, labelKey), ORRERY_FIELD(StatEntry, unit)};
+
+inline constexpr orrery::FieldDefinition kMenuFields[] = {
+    ORRERY_FIELD(MenuPages, compactLayout, kFieldPrivate), ORRERY_FIELD(MenuPages, sections, kFieldPrivate),
+    ORRERY_FIELD(MenuPages, removedSectionsParent),  ORRERY_FIELD(MenuPages, resultsStartSection),
+    ORRERY_FIELD(MenuPages, menuStartSection),       ORRERY_FIELD(MenuPages, currentSection),
+    ORRERY_FIELD(MenuPages, jumpedAfterRun, kFieldPrivate), ORRERY_FIELD(MenuPages, jumpedInMenu, kFieldPrivate),
+    ORRERY_FIELD(MenuPages, trackedSection, kFieldPrivate), ORRERY_FIELD(MenuPages, headerGap),
+    ORRERY_FIELD(MenuPages, springStrength),         ORRERY_FIELD(MenuPages, compactPanel),
+    ORRERY_FIELD(MenuPages, stripPanel),             ORRERY_FIELD(MenuPages, headerPanel),
+    ORRERY_FIELD(MenuPages, fullLayoutObject),       ORRERY_FIELD(MenuPages, headerMarker),
+    ORRERY_FIELD(MenuPages, headerRow),              ORRERY_FIELD(MenuPages, stripContent),
+    ORRERY_FIELD(MenuPages, sectionGrid),            ORRERY_FIELD(MenuPages, toggleSectionObjects),
+    ORRERY_FIELD(MenuPages, moveHeaderRow),          ORRERY_FIELD(MenuPages, fadeHeaders),
+    ORRERY_FIELD(MenuPages, lazySectionContent),     ORRERY_FIELD(MenuPages, panelDepth),
+    ORRERY_FIELD(MenuPages, pressPosition, kFieldPrivate), ORRERY_FIELD(MenuPages, dragDecided, kFieldPrivate),
+    ORRERY_FIELD(MenuPages, lastScrollX, kFieldPrivate), ORRERY_FIELD(MenuPages, started, kFieldPrivate),
+    ORRERY_FIELD(MenuPages, lastSoundSection, kFieldPrivate), ORRERY_FIELD(MenuPages, checkedSection, kFieldPrivate),
+    ORRERY_FIELD(MenuPages, soundCheckCounter, kFieldPrivate), ORRERY_FIELD(MenuPages, soundCheckInterval),
+    ORRERY_FIELD(MenuPages, soundPlayed, kFieldPrivate),
+    ORRERY_FIELD(MenuPages, statsList),              ORRERY_FIELD(MenuPages, statEntries),
+    ORRERY_FIELD(MenuPages, mainGrid),               ORRERY_FIELD(MenuPages, optionsGrid),
+    ORRERY_FIELD(MenuPages, secondaryVolumeSlider),  ORRERY_FIELD(MenuPages, primaryVolumeSlider),
+    ORRERY_FIELD(MenuPages, unlockBIndicator),       ORRERY_FIELD(MenuPages, unlockAIndicator),
+    ORRERY_FIELD(MenuPages, cloudToggle),            ORRERY_FIELD(MenuPages, cloudEntry),
+    ORRERY_FIELD(MenuPages, forceTouchEntry),        ORRERY_FIELD(MenuPages, hapticsEntry),
+    ORRERY_FIELD(MenuPages, proMotionEntry),         ORRERY_FIELD(MenuPages, providerLabel),
+    ORRERY_FIELD(MenuPages, languageList),           ORRERY_FIELD(MenuPages, goalList),
+    ORRERY_FIELD(MenuPages, goalLevelLabel),         ORRERY_FIELD(MenuPages, goalStars),
+    ORRERY_FIELD(MenuPages, allGoalsCompleteObject), ORRERY_FIELD(MenuPages, goalPanelObject),
+    ORRERY_FIELD(MenuPages, alternateGoalsObject),   ORRERY_FIELD(MenuPages, leaderboardList),
+    ORRERY_FIELD(MenuPages, leaderboardMessage),     ORRERY_FIELD(MenuPages, leaderboardMessageLabel),
+    ORRERY_FIELD(MenuPages, signInObject),           ORRERY_FIELD(MenuPages, signedInObject),
+    ORRERY_FIELD(MenuPages, scoresObject),           ORRERY_FIELD(MenuPages, signInMessageKey),
+    ORRERY_FIELD(MenuPages, noScoresMessageKey)};
+inline constexpr orrery::MethodDefinition kMenuMethods[] = {
+    ORRERY_CONSTRUCTOR(MenuPages, Construct),     ORRERY_METHOD(MenuPages, Awake),
+    ORRERY_METHOD(MenuPages, Start),              ORRERY_METHOD(MenuPages, OnEnable),
+    ORRERY_METHOD(MenuPages, Update),             ORRERY_METHOD(MenuPages, NextPage),
+    ORRERY_METHOD(MenuPages, PreviousPage),       ORRERY_METHOD(MenuPages, ScrollToPage),
+    ORRERY_METHOD(MenuPages, OnHeaderClicked),    ORRERY_METHOD(MenuPages, SetCurrentPage),
+    ORRERY_METHOD(MenuPages, GetCurrentPage),     ORRERY_METHOD(MenuPages, SetPanelDepth),
+    ORRERY_METHOD(MenuPages, GetPanelDepth),      ORRERY_METHOD(MenuPages, Layout),
+    ORRERY_METHOD(MenuPages, SelectCurrentSection), ORRERY_METHOD(MenuPages, Refresh),
+    ORRERY_METHOD(MenuPages, RefreshGoals),       ORRERY_METHOD(MenuPages, RefreshStatistics),
+    ORRERY_METHOD(MenuPages, RefreshLeaderboard)};
+
+inline constexpr orrery::FieldDefinition kPagePanelFields[] = {
+    ORRERY_FIELD(PagePanel, useDefaultDuration), ORRERY_FIELD(PagePanel, deactivateWhenHidden)};
+inline constexpr orrery::MethodDefinition kPagePanelMethods[] = {
+    ORRERY_CONSTRUCTOR(PagePanel, Construct), ORRERY_METHOD(PagePanel, Show), ORRERY_METHOD(PagePanel, Hide),
+    ORRERY_METHOD(PagePanel, OnFadeComplete)};
+inline constexpr orrery::MethodDefinition kRootBuilderMethods[] = {
+    ORRERY_METHOD(UiRootChildBuilder, GetParent, orrery::kMethodPublic | orrery::kMethodVirtual)};
+inline constexpr orrery::FieldDefinition kTitleMenuFields[] = {ORRERY_FIELD(TitleMenu, layouts, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kLanguageListFields[] = {ORRERY_FIELD(LanguageList, refreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kProvidedLabelFields[] = {ORRERY_FIELD(ProvidedLabel, refreshes, kFieldPrivate)};
+}
+
+#define GAME_MENU_CLASSES                                                                                            \
+    {.namespaceName = "", .name = "UIPages", ORRERY_CLASS(UIPages), .parent = &orrery::ClassOf<Singleton<UIPages>>,  \
+     .fields = menu_tables::kPagesFields, .methods = menu_tables::kPagesMethods,                                    \
+     .staticSize = sizeof(UIPages::Statics), .staticFields = menu_tables::kPagesStaticFields},                      \
+        {.namespaceName = "", .name = "MenuSection", ORRERY_CLASS(MenuSection),                                      \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kSectionFields,            \
+         .methods = menu_tables::kSectionMethods},                                                                   \
+        {.namespaceName = "", .name = "StatEntry", ORRERY_CLASS(StatEntry), .parent = &orrery::ClassOf<orrery::Object>, \
+         .typeAttributes = menu_tables::kRecord, .fields = menu_tables::kStatEntryFields},                          \
+        {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
+         .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = menu_tables::kMenuFields,                       \
+         .methods = menu_tables::kMenuMethods},                                                                      \
+        /* Least forms of classes other menu parts complete. */                                                      \
+        {.namespaceName = "", .name = "PagePanel", ORRERY_CLASS(PagePanel), .parent = &orrery::ClassOf<UITweenButton>, \
+         .fields = menu_tables::kPagePanelFields, .methods = menu_tables::kPagePanelMethods},                       \
+        {.namespaceName = "", .name = "UiRootChildBuilder", ORRERY_CLASS(UiRootChildBuilder),                        \
+         .parent = &orrery::ClassOf<ChildObjectBuilder>, .typeAttributes = menu_tables::kRecord,                     \
+         .methods = menu_tables::kRootBuilderMethods},                                                               \
+        {.namespaceName = "", .name = "TitleMenu", ORRERY_CLASS(TitleMenu),                                          \
+         .parent = &orrery::ClassOf<Singleton<TitleMenu>>, .fields = menu_tables::kTitleMenuFields},                 \
+        {.namespaceName = "", .name = "LanguageList", ORRERY_CLASS(LanguageList),                                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kLanguageListFields},      \
+        {.namespaceName = "", .name = "ProvidedLabel", ORRERY_CLASS(ProvidedLabel),                                  \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kProvidedLabelFields},     \
+        {.namespaceName = "", .name = "NoSaveModeMarker", ORRERY_CLASS(NoSaveModeMarker),                            \
+         .parent = &orrery::ClassOf<Singleton<NoSaveModeMarker>>}

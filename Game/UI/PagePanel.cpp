@@ -1,0 +1,75 @@
+#include "Game/UI/PagePanel.h"
+
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/UI/UIPages.h"
+#include "Platform/Tween/Tweens.h"
+#include "Platform/UIKit/InterfaceTools.h"
+#include "Runtime/Export/Core/Application.h"
+
+namespace Game
+{
+using FenraEngine::Object;
+
+void PagePanel::Construct()
+{
+    UITweenButton::Construct();
+    useDefaultDuration = true;
+    deactivateWhenHidden = true;
+}
+
+void PagePanel::Show(float duration)
+{
+    if (Object::op_Implicit(target))
+        FenraUI::InterfaceTools::SetActive(target, true);
+    if (duration == 0.0f)
+    {
+        SetValue(1.0f);
+        return;
+    }
+    Fade(1.0f, duration);
+}
+
+void PagePanel::Hide(float duration)
+{
+    if (duration == 0.0f)
+    {
+        SetValue(0.0f);
+        return;
+    }
+    Fade(0.0f, duration);
+}
+
+float PagePanel::GetDuration()
+{
+    UIPages* pages = UIPages::get_Instance();
+    return useDefaultDuration && Object::op_Implicit(pages) ? pages->defaultFadeDuration : duration;
+}
+
+void PagePanel::Fade(float to, float seconds)
+{
+    if (to > 0.0f)
+        SetValue(0.001f);
+    Add(orrery::Box(true));
+    if (seconds == -1.0f)
+        seconds = GetDuration();
+    using Update = FenraEngine::Events::FenraAction<float>;
+    FenraEngine::GameObject* owner = Object::op_Implicit(target) ? target : get_gameObject();
+    tweenId = FenraTween::Tweens::Value(owner, MethodDelegate<Update>(this, "OnTweenUpdate", 1), value, to, seconds)
+                  ->SetIgnoreTimeScale(true)
+                  ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnFadeComplete", 0))
+                  ->get_id();
+}
+
+void PagePanel::OnFadeComplete()
+{
+    tweenId = -1;
+    Add(orrery::Box(false));
+}
+
+void PagePanel::SetValue(float to)
+{
+    UITweenButton::SetValue(to);
+    if (to == 0.0f && FenraEngine::Application::get_isPlaying() && deactivateWhenHidden && Object::op_Implicit(target))
+        target->SetActive(false);
+}
+}

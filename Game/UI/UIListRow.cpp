@@ -1,0 +1,53 @@
+#include "Game/UI/UIListRow.h"
+
+namespace Game
+{
+using FenraEngine::Object;
+
+void UIListRow::Construct()
+{
+    normalColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    highlightColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    iconObjects = orrery::ArrayOf<FenraEngine::GameObject*>::New(0);
+}
+
+void UIListRow::Set(orrery::String* labelText, orrery::String* valueText, bool highlight, int32_t width,
+                    orrery::String* icon, int32_t index)
+{
+    get_gameObject()->SetActive(true);
+    if (Object::op_Implicit(label))
+        label->set_text(labelText);
+    if (Object::op_Implicit(value))
+        value->set_text(valueText);
+    highlighted = highlight;
+    if (Object::op_Implicit(background))
+        background->set_color(highlight ? highlightColor : normalColor);
+    if (Object::op_Implicit(highlightObject))
+        highlightObject->SetActive(highlight);
+    const bool hasIcon = icon != nullptr && icon->GetLength() > 0;
+    if (hasIcon)
+    {
+        iconName = icon;
+        iconIndex = index;
+    }
+    if (iconObjects != nullptr)
+        for (FenraEngine::GameObject* part : *iconObjects)
+            if (Object::op_Implicit(part))
+                part->SetActive(hasIcon);
+    SetWidth(width);
+}
+
+void UIListRow::SetWidth(int32_t width)
+{
+    if (width <= 0 || !Object::op_Implicit(label))
+        return;
+    label->set_overflow(static_cast<int32_t>(FenraUI::Overflow::ResizeFreely));
+    label->ProcessText();
+    if (label->get_printedSize().x > float(width))
+    {
+        label->set_overflow(static_cast<int32_t>(FenraUI::Overflow::ResizeHeight));
+        label->set_width(width);
+        label->ProcessText();
+    }
+}
+}
