@@ -9,6 +9,7 @@
 #include "Game/Player/CharacterClasses.h"
 #include "Game/Player/PlayerClasses.h"
 #include "Game/Player/PlayerLookClasses.h"
+#include "Game/Player/RunIntroClasses.h"
 #include "Game/Player/WingsuitClasses.h"
 #include "Game/Presentation/AudioClasses.h"
 #include "Game/Presentation/CameraClasses.h"
@@ -33,6 +34,7 @@
 #include "Game/World/RailHelperClasses.h"
 #include "Game/World/RewardClasses.h"
 #include "Game/World/WorldClasses.h"
+#include "Game/World/WorldHelperClasses.h"
 #include "Platform/InputKit/InputKit.h"
 #include "Platform/SoundEngine/Kit/SoundKit.h"
 #include "Platform/Tween/TweenKit.h"
@@ -48,7 +50,7 @@ const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES,     GAME_FLOW_CLA
                                             GAME_ITEM_LIST_CLASSES, GAME_GROUND_CREATURE_CLASSES, GAME_COURSE_OBJECT_CLASSES,
                                             GAME_LEMUR_CLASSES, GAME_WINGSUIT_CLASSES, GAME_CAMERA_CLASSES,
                                             GAME_UI_LAYOUT_CLASSES,
-                                            GAME_PHOTO_CLASSES, GAME_LIGHTING_CLASSES, GAME_EFFECT_CLASSES, GAME_CHARACTER_CLASSES, GAME_REWARD_CLASSES, GAME_UI_WINDOW_CLASSES, GAME_AUDIO_CLASSES, GAME_IK_CLASSES, GAME_UI_SCORE_POPUP_CLASSES, GAME_MOTION_CLASSES, GAME_WORLD_FLYER_CLASSES, GAME_WORLD_DECORATION_CLASSES, GAME_RAIL_HELPER_CLASSES, GAME_TRANSITION_CLASSES, GAME_MENU_CLASSES,
+                                            GAME_PHOTO_CLASSES, GAME_LIGHTING_CLASSES, GAME_EFFECT_CLASSES, GAME_CHARACTER_CLASSES, GAME_REWARD_CLASSES, GAME_UI_WINDOW_CLASSES, GAME_AUDIO_CLASSES, GAME_IK_CLASSES, GAME_UI_SCORE_POPUP_CLASSES, GAME_MOTION_CLASSES, GAME_WORLD_FLYER_CLASSES, GAME_WORLD_DECORATION_CLASSES, GAME_RAIL_HELPER_CLASSES, GAME_TRANSITION_CLASSES, GAME_MENU_CLASSES, GAME_RUN_INTRO_CLASSES, GAME_WORLD_HELPER_CLASSES,
                                             GAME_PLAYER_LOOK_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 

@@ -198,8 +198,8 @@ inline constexpr orrery::FieldDefinition kPopupMotionFields[] = {
     ORRERY_FIELD(PopupMotion, endValue), ORRERY_FIELD(PopupMotion, startValue)};
 inline constexpr orrery::MethodDefinition kPopupMotionMethods[] = {ORRERY_CONSTRUCTOR(PopupMotion, Construct),
                                                                   ORRERY_METHOD(PopupMotion, Start)};
-inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(PathSample, x), ORRERY_FIELD(PathSample, y),
-                                                               ORRERY_FIELD(PathSample, z), ORRERY_FIELD(PathSample, kind)};
+inline constexpr orrery::FieldDefinition kPathSampleFields[] = {ORRERY_FIELD(PathSample, position),
+                                                               ORRERY_FIELD(PathSample, kind)};
 inline constexpr orrery::MethodDefinition kPathSampleMethods[] = {ORRERY_CONSTRUCTOR(PathSample, Construct)};
 inline constexpr orrery::FieldDefinition kFlagBehaviourFields[] = {ORRERY_FIELD(FlagBehaviour, flag)};
 inline constexpr orrery::MethodDefinition kFlagBehaviourMethods[] = {ORRERY_CONSTRUCTOR(FlagBehaviour, Construct)};

@@ -178,7 +178,7 @@ orrery::Enumerator GameController::MakeRunIntroRoutine()
     float holdTime = 0.0f;
     if (LiveOrNull(player))
     {
-        player->StartCoroutine(player->MakeIntroFlightRoutine());
+        player->StartCoroutine(player->MakeIntroRoutine());
         pressDelay = player->introPressDelay;
         holdTime = player->introHoldTime;
     }

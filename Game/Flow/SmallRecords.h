@@ -37,20 +37,16 @@ public:
     void Construct() { duration = 1.0f; }
 };
 
-// One recorded step of the path recorder.
+// One recorded step of the path recorder: the rider's position and a kind of its state.
 class PathSample : public orrery::Object
 {
 public:
-    float x;
-    float y;
-    float z;
+    FenraEngine::Vector3 position;
     int32_t kind;
 
     void Construct(float sampleX, float sampleY, float sampleZ, int32_t sampleKind)
     {
-        x = sampleX;
-        y = sampleY;
-        z = sampleZ;
+        position = FenraEngine::Vector3(sampleX, sampleY, sampleZ);
         kind = sampleKind;
     }
 };

@@ -101,7 +101,11 @@ void BoardController::HandleTriggerContact(FenraEngine::GameObject* other)
                 ShowHudMessage(player_texts::kGapMessage);
         }
         else
+        {
             PlaceImpactEffect();
+            if (!player->respawning)
+                player->RescueFromGap();
+        }
         if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
         {
             if (Object::op_Implicit(camera->menuTarget))

@@ -106,15 +106,20 @@ CharacterStats* BoardController::GetStats()
     return Object::op_Implicit(characters) ? characters->GetCurrentStats() : nullptr;
 }
 
-MinMaxRange BoardController::get_SpeedRange() { return GetStats()->speedRange; }
-float BoardController::get_JumpForce() { return GetStats()->jumpForce; }
-float BoardController::get_DoubleJumpForce() { return GetStats()->doubleJumpForce; }
-bool BoardController::get_CanDoubleJump() { return GetStats()->canDoubleJump; }
-float BoardController::get_FlipSpeed() { return GetStats()->flipSpeed; }
-float BoardController::get_AlignRate() { return GetStats()->alignRate; }
-float BoardController::get_AirDrag() { return GetStats()->airDrag; }
-float BoardController::get_FlipDrag() { return GetStats()->flipDrag; }
-int32_t BoardController::get_LandingAngleTolerance() { return GetStats()->landingAngleTolerance; }
+// A zero speed range without a character; the other tuning values need its stats.
+MinMaxRange BoardController::get_SpeedRange()
+{
+    CharacterStats* stats = GetStats();
+    return stats != nullptr ? stats->speedRange : MinMaxRange();
+}
+float BoardController::get_JumpForce() { return orrery::NullCheck(GetStats())->jumpForce; }
+float BoardController::get_DoubleJumpForce() { return orrery::NullCheck(GetStats())->doubleJumpForce; }
+bool BoardController::get_CanDoubleJump() { return orrery::NullCheck(GetStats())->canDoubleJump; }
+float BoardController::get_FlipSpeed() { return orrery::NullCheck(GetStats())->flipSpeed; }
+float BoardController::get_AlignRate() { return orrery::NullCheck(GetStats())->alignRate; }
+float BoardController::get_AirDrag() { return orrery::NullCheck(GetStats())->airDrag; }
+float BoardController::get_FlipDrag() { return orrery::NullCheck(GetStats())->flipDrag; }
+int32_t BoardController::get_LandingAngleTolerance() { return orrery::NullCheck(GetStats())->landingAngleTolerance; }
 
 Vector2 BoardController::GetTuningRange()
 {
@@ -244,7 +249,8 @@ float BoardController::SetBoostLevel(int32_t level, int32_t amount)
     const MinMaxRange range = get_SpeedRange();
     floorSpeed =
         range.Lerp(floorSpeedFractions.Lerp(static_cast<float>(boostLevel) / static_cast<float>(maxBoostLevel)));
-    boostSpeed = range.Lerp(boostSpeedFractions.Lerp(strength) + GetStats()->boostSpeedBonus);
+    CharacterStats* stats = GetStats();
+    boostSpeed = range.Lerp(boostSpeedFractions.Lerp(strength) + (stats != nullptr ? stats->boostSpeedBonus : 0.0f));
     return strength;
 }
 

@@ -1,23 +1,72 @@
 #pragma once
 
+// A development aid kept in the game scene: during a run it samples the
+// rider's position at a fixed interval (and at every rider-state change),
+// each sample tagged with a kind of the rider state, and when the run ends in
+// a crash it appends the run's path to a JSON file in the user's data folder.
+// The loaded paths and the path being recorded are drawn as gizmos.
+
 #include <cstdint>
 
+#include "Game/Flow/SmallRecords.h"
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/Vector.h"
 
 namespace Game
 {
+class PathData : public orrery::Object
+{
+public:
+    orrery::List<PathSample*>* samples;
+
+    void Construct() { samples = orrery::List<PathSample*>::New(); }
+};
+
+class PathCollection : public orrery::Object
+{
+public:
+    orrery::List<PathData*>* paths;
+
+    void Construct() { paths = orrery::List<PathData*>::New(); }
+};
+
 class PathRecorder : public Singleton<PathRecorder>
 {
 public:
+    // Kinds of a sample: on the ground, in the air, wall riding, grinding.
+    static constexpr int32_t kGround = 0;
+    static constexpr int32_t kAir = 1;
+    static constexpr int32_t kWall = 2;
+    static constexpr int32_t kGrind = 3;
+
+    PathData* currentPath;
+    PathCollection* loadedPaths;
+    float sampleInterval;
     bool recording;
     bool paused;
-    int32_t saves;
-    int32_t samples;
+    bool drawGizmos;
 
-    void StartRecording() { recording = true; paused = false; }
-    void StopAndSave() { recording = false; ++saves; }
-    void AddSample() { ++samples; }
+    void Construct();
+    // Stores itself as the instance and loads the file.
+    void Awake();
+    // loadedPaths from the file, when it exists; a file that cannot be read or
+    // parsed is logged and leaves loadedPaths as it was.
+    void Load();
+    void StartRecording();
     void Pause() { paused = true; }
     void Resume() { paused = false; }
+    void StopAndSave();
+    void AddSample();
+    // Appends currentPath to loadedPaths and replaces the file with the whole collection.
+    void Save();
+    orrery::Enumerator RecordPath();
+    void OnDrawGizmos();
+
+    // The sample kind of a rider state.
+    static int32_t KindOf(int32_t boardState);
+    // The file in the user's data folder.
+    static orrery::String* GetFilePath();
 };
 }

@@ -6,7 +6,6 @@
 #include "Game/Player/CharacterStats.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Flow/Goal.h"
-#include "Game/Player/PathRecorder.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/WingsuitController.h"
 #include "Game/World/PolygonMeshObject.h"
@@ -155,7 +154,6 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, switchEffect),
     ORRERY_FIELD(PlayerController, glowSprite),
     ORRERY_FIELD(PlayerController, glowTransform),
-    ORRERY_FIELD(PlayerController, introFlights, kFieldPrivate),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
     ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
     ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate)};
@@ -287,7 +285,13 @@ inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_METHOD(BoardController, OnCollisionEnter2D), ORRERY_METHOD(BoardController, OnCollisionStay2D),
     ORRERY_METHOD(BoardController, OnTriggerEnter2D), ORRERY_METHOD(BoardController, OnTriggerStay2D)};
 inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
-                                                             ORRERY_METHOD(PlayerController, MakeIntroFlightRoutine),
+                                                             ORRERY_METHOD(PlayerController, MakeIntroRoutine),
+                                                             ORRERY_METHOD(PlayerController, MakeRescueRoutine),
+                                                             ORRERY_METHOD(PlayerController, RescueFromGap),
+                                                             ORRERY_METHOD(PlayerController, StartRespawn),
+                                                             ORRERY_METHOD(PlayerController, OnRescueProgress),
+                                                             ORRERY_METHOD(PlayerController, OnRescueComplete),
+                                                             ORRERY_METHOD(PlayerController, DrawIntroGizmos),
                                                              ORRERY_METHOD(PlayerController, Start),
                                                              ORRERY_METHOD(PlayerController, Update),
                                                              ORRERY_METHOD(PlayerController, LateUpdate),
@@ -335,10 +339,6 @@ inline constexpr orrery::MethodDefinition kRouterMethods[] = {
     ORRERY_METHOD(GameInputRouter, WasPressedThisFrame),
     ORRERY_METHOD(GameInputRouter, WasReleasedThisFrame),
     ORRERY_METHOD(GameInputRouter, UpdateMenuNavigation)};
-inline constexpr orrery::FieldDefinition kRecorderFields[] = {ORRERY_FIELD(PathRecorder, recording, kFieldPrivate),
-                                                             ORRERY_FIELD(PathRecorder, paused, kFieldPrivate),
-                                                             ORRERY_FIELD(PathRecorder, saves, kFieldPrivate),
-                                                             ORRERY_FIELD(PathRecorder, samples, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, nameKey),
     ORRERY_FIELD(CharacterStats, textureName),
@@ -389,8 +389,4 @@ inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(
         {.namespaceName = "", .name = "GameInputRouter", ORRERY_CLASS(GameInputRouter),                              \
          .parent = &orrery::ClassOf<Singleton<GameInputRouter>>, .fields = player_tables::kRouterFields,             \
          .methods = player_tables::kRouterMethods, .staticSize = sizeof(GameInputRouter::Statics),                  \
-         .staticFields = player_tables::kRouterStaticFields},                                                        \
-    {                                                                                                                \
-        .namespaceName = "", .name = "PathRecorder", ORRERY_CLASS(PathRecorder),                                     \
-        .parent = &orrery::ClassOf<Singleton<PathRecorder>>, .fields = player_tables::kRecorderFields                \
-    }
+         .staticFields = player_tables::kRouterStaticFields}

@@ -22,14 +22,6 @@
 
 namespace Game
 {
-orrery::Enumerator PlayerController::MakeIntroFlightRoutine()
-{
-    ++introFlights;
-    if (BoostGauge* gauge = BoostGauge::get_Instance(); Object::op_Implicit(gauge))
-        gauge->active = false;
-    co_return;
-}
-
 void PlayerController::Construct()
 {
     chargeOnLevel = 0.8f;

@@ -179,9 +179,8 @@ public:
     int32_t soundPairsPosted;
     int32_t splashes;
     Vector3 lastSplash;
-    int32_t introFlights;
 
-    // The wingsuit mode, its charge and indicator, the deploy score, the boom glow and the switch effect.
+    // The target and the count of the rescues started.
     FenraEngine::Vector3 respawnPoint;
     int32_t respawns;
     bool boostReady;
@@ -276,19 +275,29 @@ public:
     void UpdateBoomGlow();
     void UpdateWingsuitCharge();
     bool IsBoostReady() { return boostReady; }
-    void StartRespawn(FenraEngine::Vector3 point)
-    {
-        respawnPoint = point;
-        ++respawns;
-    }
+    // The chasm rescue: toward a point just past the gap under the rider.
+    void RescueFromGap();
+    // Lifts the rider out and carries it along a curved flight to the target;
+    // nothing while a rescue runs. The caller need not start anything.
+    void StartRespawn(FenraEngine::Vector3 target);
+    orrery::Enumerator MakeRescueRoutine(FenraEngine::Vector3 target);
+    // The flight tween's update (eased progress 0..1) and completion.
+    void OnRescueProgress(float progress);
+    void OnRescueComplete();
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds
     // it or the index is out of range.
-    orrery::Enumerator MakeIntroFlightRoutine();
+    // The run intro flight (or, without playIntroFromCurves, its recording); the game controller starts it.
+    orrery::Enumerator MakeIntroRoutine();
+    // The intro point for a curve time: introStart to introEnd by the two curves, at the player's z.
+    Vector3 GetIntroPoint(float time);
+    void DrawIntroGizmos();
     void Construct();
 
 private:
+    // The recorded intro samples, one key every eighth, as the two intro curves.
+    void BuildIntroCurves(float duration);
     void SetLooks(bool special, bool extra);
     void UpdateBoardAngle();
     // The selected character's stats; none without a character set.

@@ -131,6 +131,8 @@ Signature SignatureOf(orrery::ArrayOf<int32_t>* requested, orrery::ArrayOf<int32
     orrery::NullCheck(declared);
     if (count == 3 && declared->At(0) == kArgInt && declared->At(1) == kArgInt && declared->At(2) == kArgBool)
         return {ActionClass<kArgInt, kArgInt, kArgBool>(), KindArray({kArgInt, kArgInt, kArgBool})};
+    if (count == 3 && declared->At(0) == kArgFloat && declared->At(1) == kArgFloat && declared->At(2) == kArgBool)
+        return {ActionClass<kArgFloat, kArgFloat, kArgBool>(), KindArray({kArgFloat, kArgFloat, kArgBool})};
     if (count == 4 && declared->At(0) == kArgFloat && declared->At(1) == kArgObject && declared->At(2) == kArgVector3 &&
         declared->At(3) == kArgFloat)
         return {ActionClass<kArgFloat, kArgObject, kArgVector3, kArgFloat>(),

@@ -1,24 +1,62 @@
 #pragma once
 
-// The mesh-frame animation as the game utilities start it.
+// A world object that dents when hit: given a hit point and a strength, it
+// pushes the vertices of its own mesh copy near that point outwards along
+// their position vectors and lets them spring back over a short time by a
+// curve, and plays the object's impact sound.
 
-#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include <cstdint>
+
+#include "Game/Util/ResettableBehaviour.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Graphics/Mesh.h"
 
 namespace Game
 {
-class MeshAnimator : public FenraEngine::ScriptBehaviour
+class MovingGrindPoint;
+
+class MeshAnimator : public ResettableBehaviour
 {
 public:
+    using Vector3 = FenraEngine::Vector3;
+
+    // A strength is divided by this into the push factor.
+    static constexpr float kStrengthScale = 150.0f;
+    // A floating mover's motion clock goes back this much on a hit.
+    static constexpr float kMoverSetBack = 2.0f;
+
+    FenraEngine::MeshFilter* meshFilter;
+    orrery::ArrayOf<Vector3>* restVertices;
+    orrery::ArrayOf<Vector3>* directions;
+    orrery::ArrayOf<Vector3>* workingVertices;
+    orrery::ArrayOf<float>* distances;
+    float maxStrength;
+    float duration;
+    FenraEngine::AnimationCurve* strengthOverTime;
+    FenraEngine::AnimationCurve* falloff;
+    float radius;
+    orrery::String* soundEvent;
+    FenraEngine::Mesh* sourceMesh;
+    bool initialized;
     bool playing;
-    FenraEngine::Vector3 origin;
-    float timing;
-    void Play(float x, float y, float z, float time)
-    {
-        if (playing)
-            return;
-        playing = true;
-        origin = FenraEngine::Vector3(x, y, z);
-        timing = time;
-    }
+    MovingGrindPoint* mover;
+    orrery::List<int32_t>* excludedVertices;
+    // The animation's hit point (world) and push factor, set when it starts.
+    Vector3 hitPoint;
+    float strength;
+
+    void Construct();
+    void Start() { Prepare(); }
+    void ExtraReset() override { Prepare(); }
+
+    // Starts the dent at the world point; ignored while one plays.
+    void Play(float x, float y, float z, float hitStrength);
+    void Prepare();
+    void Init();
+    void ResetMesh();
+    orrery::Enumerator AnimateImpact();
+    void OnDrawGizmos();
 };
 }

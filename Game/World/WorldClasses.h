@@ -9,7 +9,6 @@
 #include "Game/World/TimeWindowObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/GrindClasses.h"
-#include "Game/World/MeshAnimator.h"
 #include "Game/World/ItemClasses.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SeededSequence.h"
@@ -396,10 +395,6 @@ inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
     ORRERY_METHOD(BiomeList, SelectBiome),        ORRERY_METHOD(BiomeList, CountBiomeEntry),
     ORRERY_METHOD(BiomeList, PlaceNextScenery),   ORRERY_METHOD(BiomeList, UpdateWeights),
     ORRERY_METHOD(BiomeList, UpdateFade),         ORRERY_METHOD(BiomeList, RestoreFadeMaterial)};
-inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {ORRERY_FIELD(MeshAnimator, playing),
-                                                                  ORRERY_FIELD(MeshAnimator, origin),
-                                                                  ORRERY_FIELD(MeshAnimator, timing)};
-inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {ORRERY_METHOD(MeshAnimator, Play)};
 inline constexpr orrery::FieldDefinition kEffectTableFields[] = {
     ORRERY_FIELD(EffectTable, effects), ORRERY_FIELD(EffectTable, pooledEffects), ORRERY_FIELD(EffectTable, spinSpeed),
     ORRERY_FIELD(EffectTable, ownTransform, kRuntime)};
@@ -463,9 +458,6 @@ inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(It
         GAME_WORLD_CLASS(BezierCurve, FenraEngine::ScriptBehaviour, kBezierCurveFields, kBezierCurveMethods),        \
         GAME_WORLD_CLASS(BezierSpline, FenraEngine::ScriptBehaviour, kBezierSplineFields, kBezierSplineMethods),     \
         GAME_WORLD_CLASS(BezierPath, FenraEngine::ScriptBehaviour, kBezierPathFields, kBezierPathMethods),           \
-        {.namespaceName = "", .name = "MeshAnimator", ORRERY_CLASS(MeshAnimator),                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kMeshAnimatorFields,     \
-         .methods = world_tables::kMeshAnimatorMethods},                                                             \
         {.namespaceName = "", .name = "SurfaceQuery", ORRERY_CLASS(SurfaceQuery), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = world_tables::kStaticClass, .methods = world_tables::kSurfaceQueryMethods,               \
          .staticSize = sizeof(SurfaceQuery::Statics), .staticFields = world_tables::kSurfaceQueryStaticFields},     \

@@ -400,7 +400,14 @@ def write_level1(scripts):
     scene.game_object("Mountains Far", [sprite("backdrop-mountains-far", -20)], position=(0, -2, 15), scale=(1.4, 1.4, 1))
     scene.game_object("Mountains Near", [sprite("backdrop-mountains-near", -10)], position=(6, -5, 10), scale=(1.3, 1.3, 1))
     scene.game_object("First Terrain", [sprite(BIOMES[0][2], 0)], position=(0, -3, 0), scale=(3, 0.6, 1))
-    player = scene.game_object("Player", [("Script:BoostGauge", {}), ("Script:PlayerController", {})],
+    # The run intro glides in along its two curves (x evenly, y falling fast then levelling out);
+    # a chasm rescue eases in and out.
+    intro_y = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 1.8, "outSlope": 1.8},
+                           {"time": 1, "value": 1, "inSlope": 0.4, "outSlope": 0.4}]}
+    rescue_ease = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 0, "outSlope": 0},
+                               {"time": 1, "value": 1, "inSlope": 0, "outSlope": 0}]}
+    player = scene.game_object("Player", [("Script:BoostGauge", {}), ("Script:PlayerController", {
+        "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
                                position=(0, -3, 0))
     scene.game_object("Board", [sprite("board", 3)], position=(0, 0.15, 0), parent=player["transform"])
     # The characters on the board: the first shown, the second (tinted) waiting to be chosen.
@@ -516,6 +523,8 @@ def write_level1(scripts):
         scene.game_object(name, [("Script:StatePage", {"stateId": state, "pageDelay": 0.5})],
                           parent=root["transform"], layer=UI_LAYER)
     scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
+    # A development aid: each crashed run's path is appended to a file in the user's data folder.
+    scene.game_object("Path Recorder", [("Script:PathRecorder", {})])
     # The player's tint: the boost gauge claims layer 3, the player's indicators 4 and 5.
     scene.game_object("Player Tint", [("Script:PlayerTint", {"layers": [{} for _ in range(6)]})])
     scene.write("level1.json")

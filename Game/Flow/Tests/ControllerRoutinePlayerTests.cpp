@@ -287,12 +287,12 @@ TEST_F(ControllerRoutinePlayerTest, TheRunIntroWaitsForTheLaunchDelayThenFliesIn
     Named("Pause")->SendMessage(orrery::String::New("OnClick"));
     EXPECT_EQ(Statics().state, State::kPlaying) << "state buttons wait for the launch";
     m_Game.RunFrames(10);
-    EXPECT_EQ(player->introFlights, 0);
+    EXPECT_FALSE(player->deployScoreSuppressed) << "no intro flight before the launch";
 
     ASSERT_TRUE(RunUntil([&] { return !controller->introRunning; }, 400));
     const float launched = Time::get_time();
     EXPECT_GE(launched, 3.0f);
-    EXPECT_EQ(player->introFlights, 1);
+    EXPECT_TRUE(player->deployScoreSuppressed) << "the intro flight started";
     EXPECT_FALSE(gauge->active) << "the intro flight holds the boost gauge";
     EXPECT_TRUE(controller->respawning);
     EXPECT_FALSE(camera->following);

@@ -4,6 +4,8 @@
 // transition's scene reload.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -153,7 +155,11 @@ TEST_F(GameControllerPlayerTest, EachStepsSoundCallsReachTheSoundEngineInOrder)
     EXPECT_EQ(LogLinesStartingWith(log, kLogTypeLog, "Sound "), expected);
     EXPECT_TRUE(LogLinesStartingWith(log, kLogTypeWarning, "Sound event").empty()) << "the game's bank has every event";
     EXPECT_EQ(RunStats::get_Instance()->finishedRuns, 1);
-    EXPECT_EQ(PathRecorder::get_Instance()->saves, 1);
+    PathRecorder* recorder = PathRecorder::get_Instance();
+    EXPECT_FALSE(recorder->recording) << "the crash saved the run's path";
+    ASSERT_NE(recorder->loadedPaths, nullptr);
+    EXPECT_GE(recorder->loadedPaths->paths->get_Count(), 1);
+    std::filesystem::remove(PathRecorder::GetFilePath()->ToUtf8());
     EXPECT_TRUE(UIPages::get_Instance()->openWindows->get_Count() == 0);
 }
 

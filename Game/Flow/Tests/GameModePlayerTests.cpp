@@ -628,6 +628,8 @@ TEST_F(GameModeRoutinesPlayerTest, ARiderOverAGapIsRespawnedPastTheSegmentItIsOv
     StartRun();
     Mode(0)->GetCurrentLevel()->endPoint.x = 1.0e6f;
     PlayerController* player = Player();
+    ASSERT_TRUE(RunUntil([player] { return !Controller()->respawning && !player->introRunning; }, 400))
+        << "the run intro flight has landed";
     player->get_transform()->set_position(Vector3(12.0f, 0.0f, 0.0f));
     player->state = 6;
     player->overGap = true;

@@ -36,11 +36,13 @@ using FenraEngine::Object;
 using State = GameController::GameState;
 using Script = SceneDocument;
 
-// A controller, the statistics and their neighbours; the player at (37.6, 12.2), above y 0.
+// A controller, the statistics and their neighbours; the player at (37.6, 12.2), above y 0,
+// kept there: the run intro flight waits for a launch moment after the tests.
 SceneDocument StatsScene(bool withStats = true)
 {
     SceneDocument scene;
-    scene.AddGameObject("Bootstrap", {Script::Script("ControllerBootstrap"), Script::Script("GameController")});
+    scene.AddGameObject("Bootstrap", {Script::Script("ControllerBootstrap"),
+                                      Script::Script("GameController", R"("waitForLaunchDelay": 1, "launchDelay": 1000)")});
     if (withStats)
         scene.AddGameObject("Stats", {Script::Script("RunStats"), Script::Script("ScoreManager"), Script::Script("SaveManager"),
                                       Script::Script("LeaderboardManager"), Script::Script("ScreenshotShare"),

@@ -36,19 +36,26 @@ inline float GroundAt(float x)
     return x <= kFlatLength ? kTopY : kTopY - (x - kFlatLength) * kSlopeTan;
 }
 
-// The terrain of flat and slope, its camera, items, biomes and strip meshes.
-inline void AddSlopeTerrain(SceneDocument& scene)
+// Generated terrain from (0, startY) whose run begins with the intro segments (a JSON list), flat
+// templates beyond, with its items, biomes and strip meshes.
+inline void AddTerrain(SceneDocument& scene, float startY, const std::string& introSegments)
 {
     const int64_t zone = world_test::AddZone(scene, {world_test::FixedTemplate("Flat", 20, 0)}, false);
     scene.AddGameObject("Terrain", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
-        "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": )" + std::to_string(kTopY) +
+        "m_Script": "TerrainManager", "startPoint": {"x": 0, "y": )" + std::to_string(startY) +
                                     R"(}, "zones": [)" + SceneDocument::Reference(zone) + R"(], "probeMask": {"m_Bits": 4294967295},
-        "introSegments": [{"sizeX": )" + std::to_string(kFlatLength) + R"(, "sizeY": 0, "easeKind": 10},
-            {"sizeX": )" + std::to_string(kSlopeLength) + R"(, "sizeY": )" + std::to_string(-kSlopeLength * kSlopeTan) +
-                                    R"(, "easeKind": 10}]}})"});
+        "introSegments": )" + introSegments + "}}"});
     scene.AddGameObject("Items", {SceneDocument::Script("ItemSpawner", R"("leadMargin": 15, "pointSpacing": 5)")});
     scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList")});
     scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator")});
+}
+
+// The terrain of flat and slope.
+inline void AddSlopeTerrain(SceneDocument& scene)
+{
+    AddTerrain(scene, kTopY, R"([{"sizeX": )" + std::to_string(kFlatLength) + R"(, "sizeY": 0, "easeKind": 10},
+            {"sizeX": )" + std::to_string(kSlopeLength) + R"(, "sizeY": )" + std::to_string(-kSlopeLength * kSlopeTan) +
+                                 R"(, "easeKind": 10}])");
 }
 
 // inputProbe: with the keyboard stand-in (its assembly registered by RegisterRidingProbes);

@@ -9,8 +9,9 @@
 // transform as the character root, the riding mode and the disabled wingsuit
 // mode) at x 60 just above the slope; the keyboard stand-in of the input
 // router; the alternative-input bridge, the input router and the
-// pressure-touch trigger.
+// pressure-touch trigger. The terrain and the player's start can be replaced.
 
+#include <functional>
 #include <string>
 
 #include "Game/Player/Tests/RidingScene.h"
@@ -32,14 +33,29 @@ inline std::string EventAsset(const std::string& name, int mode, int points, int
            std::to_string(tickPoints) + R"(, "playsPlayerEffect": 0}})";
 }
 
+struct PointXY
+{
+    float x;
+    float y;
+};
+
 inline std::string Counter(int kind) { return R"({"scope": 0, "kind": )" + std::to_string(kind) + "}"; }
 
-inline std::string WingsuitScene()
+// The terrain and the player's start may be replaced; more adds further objects
+// after the others, playerFields further player controller fields.
+struct SceneOptions
 {
-    using riding_test::GroundAt;
+    std::function<void(SceneDocument&)> terrain = riding_test::AddSlopeTerrain;
+    PointXY start{kStartX, riding_test::GroundAt(kStartX) + 1.5f};
+    std::string playerFields;
+    std::function<void(SceneDocument&)> more;
+};
+
+inline std::string WingsuitScene(const SceneOptions& options = {})
+{
     SceneDocument scene;
     scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
-    riding_test::AddSlopeTerrain(scene);
+    options.terrain(scene);
     const int64_t deploy = scene.AddObject(EventAsset("Deploy", 0, 100, 0));
     const int64_t lowFly = scene.AddObject(EventAsset("LowFly", 0, 0, 7));
     const int64_t rotation = scene.AddObject(EventAsset("Rotation", 0, 50, 0));
@@ -94,12 +110,15 @@ inline std::string WingsuitScene()
                                                        R"(, "wingsuitUnlocked": 1, "wingsuitDeployEvent": )" +
                                                        SceneDocument::Reference(deploy) + R"(, "switchEffect": )" +
                                                        SceneDocument::Reference(effect.components[0]) +
-                                                       R"(, "boardBreakable": )" + SceneDocument::Reference(board.components[1]))},
-        R"({"m_LocalPosition": {"x": )" + std::to_string(kStartX) + R"(, "y": )" + std::to_string(GroundAt(kStartX) + 1.5f) +
+                                                       R"(, "boardBreakable": )" + SceneDocument::Reference(board.components[1]) +
+                                                       options.playerFields)},
+        R"({"m_LocalPosition": {"x": )" + std::to_string(options.start.x) + R"(, "y": )" + std::to_string(options.start.y) +
             R"(, "z": 0}})");
     scene.AddGameObject("Input", {SceneDocument::Script(std::string(riding_test::kRidingProbeAssemblyFile) + ":RiderInputProbe"),
                                   SceneDocument::Script("AlternativeInputBridge"), SceneDocument::Script("GameInputRouter"),
                                   SceneDocument::Script("PressureTouchTrigger")});
+    if (options.more)
+        options.more(scene);
     return scene.Text();
 }
 }

@@ -175,10 +175,10 @@ TEST_F(RaycastProbePlayerTest, TheSpaceKeyPlaysTheAnimationOfTheGroundHitBelowAn
     EXPECT_FALSE(near->playing) << "no key yet";
     m_Game.RunFrames(2, script);
     ASSERT_TRUE(near->playing);
-    EXPECT_NEAR(near->origin.x, 0.0f, 1e-4f);
-    EXPECT_NEAR(near->origin.y, 0.0f, 1e-3f) << "the ground's top, straight below";
-    EXPECT_FLOAT_EQ(near->origin.z, 0.0f);
-    EXPECT_FLOAT_EQ(near->timing, 1250.0f);
+    EXPECT_NEAR(near->hitPoint.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(near->hitPoint.y, 0.0f, 1e-3f) << "the ground's top, straight below";
+    EXPECT_FLOAT_EQ(near->hitPoint.z, 0.0f);
+    EXPECT_FLOAT_EQ(near->strength, near->maxStrength) << "a strength of 1250 is clamped";
     EXPECT_FALSE(far->playing) << "a ray of 2 from height 3 ends above the ground";
 }
 

@@ -174,7 +174,8 @@ const MethodDefinition kStringBuilderMethods[] = {
 const MethodDefinition kConvertMethods[] = {ORRERY_METHOD(Convert, ToBase64String), ORRERY_METHOD(Convert, FromBase64String)};
 const MethodDefinition kDirectoryMethods[] = {ORRERY_METHOD(Directory, Exists), ORRERY_METHOD(Directory, CreateDirectory)};
 const MethodDefinition kGCMethods[] = {ORRERY_METHOD(GC, Collect)};
-const MethodDefinition kFileMethods[] = {ORRERY_METHOD(File, Exists), ORRERY_METHOD(File, Delete)};
+const MethodDefinition kFileMethods[] = {ORRERY_METHOD(File, Exists), ORRERY_METHOD(File, Delete),
+                                         ORRERY_METHOD(File, ReadAllText), ORRERY_METHOD(File, WriteAllText)};
 const FieldDefinition kFileStreamFields[] = {ORRERY_FIELD(FileStream, m_Descriptor, kFieldPrivate)};
 const MethodDefinition kFileStreamMethods[] = {
     ORRERY_METHOD_NAMED(".ctor", (static_cast<void (FileStream::*)(String*, FileMode, FileAccess, FileShare)>(&FileStream::Construct)),

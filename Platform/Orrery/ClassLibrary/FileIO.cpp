@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -61,6 +63,45 @@ void File::Delete(String* path)
     std::error_code error;
     if (!std::filesystem::remove(text, error) && error)
         ThrowIO("Could not delete the file \"" + text + "\": " + error.message());
+}
+
+String* File::ReadAllText(String* path)
+{
+    const std::string text = PathText(path);
+    std::ifstream in(text, std::ios::binary);
+    if (!in)
+        ThrowIO("Could not open the file \"" + text + "\"");
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad())
+        ThrowIO("Could not read the file \"" + text + "\"");
+    return String::New(contents.str().c_str());
+}
+
+void File::WriteAllText(String* path, String* contents)
+{
+    const std::string text = PathText(path);
+    const std::string temporary = text + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (contents != nullptr)
+            out << contents->ToUtf8();
+        out.flush();
+        if (!out)
+        {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            ThrowIO("Could not write the file \"" + text + "\"");
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, text, error);
+    if (error)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        ThrowIO("Could not replace the file \"" + text + "\": " + error.message());
+    }
 }
 
 void FileStream::Construct(String* path, FileMode mode, FileAccess access, FileShare share)

@@ -32,6 +32,11 @@ public:
     static bool Exists(String* path);
     // Nothing when the file does not exist; IOException when it cannot be removed.
     static void Delete(String* path);
+    // The file's UTF-8 text; IOException when it cannot be read.
+    static String* ReadAllText(String* path);
+    // Replaces the file with the text as UTF-8 (written beside it, then renamed
+    // over it, so a failed write keeps the old file); IOException when it cannot.
+    static void WriteAllText(String* path, String* contents);
 };
 
 enum class FileMode : int32_t

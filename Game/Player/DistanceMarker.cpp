@@ -1,0 +1,61 @@
+#include "Game/Player/DistanceMarker.h"
+
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/StatCounter.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+namespace
+{
+constexpr float kMarkerGizmoHalfHeight = 50.0f;
+}
+
+void DistanceMarker::Construct()
+{
+    allowedStates = orrery::List<int32_t>::New();
+    allowedStates->Add(BoardState::Flipping);
+    allowedStates->Add(BoardState::Airborne);
+}
+
+void DistanceMarker::Start()
+{
+    ownTransform = get_transform();
+    if (!Object::op_Implicit(playerTransform))
+        if (PlayerController* player = PlayerController::get_Instance(); Object::op_Implicit(player))
+            playerTransform = player->get_transform();
+}
+
+bool DistanceMarker::AllowsState(int32_t state)
+{
+    return allowedStates == nullptr || allowedStates->get_Count() == 0 || allowedStates->Contains(state);
+}
+
+void DistanceMarker::Update()
+{
+    if (triggered || !Object::op_Implicit(playerTransform) || !Object::op_Implicit(ownTransform))
+        return;
+    PlayerController* player = PlayerController::get_Instance();
+    if (!Object::op_Implicit(player))
+        return;
+    if (ownTransform->get_position().x - offset >= playerTransform->get_position().x || !AllowsState(player->state))
+        return;
+    triggered = true;
+    if (counter != nullptr)
+        counter->Add(1);
+    if (scoreEvent != nullptr)
+        if (ScoreManager* scores = ScoreManager::get_Instance(); Object::op_Implicit(scores))
+            scores->AddScoreEvent(scoreEvent, false);
+}
+
+void DistanceMarker::OnDrawGizmos()
+{
+    const FenraEngine::Vector3 at = get_transform()->get_position();
+    FenraEngine::Gizmos::set_color(triggered ? FenraEngine::Color::get_yellow() : FenraEngine::Color::get_green());
+    FenraEngine::Gizmos::DrawLine(FenraEngine::Vector3(at.x + offset, at.y + kMarkerGizmoHalfHeight, at.z),
+                                  FenraEngine::Vector3(at.x + offset, at.y - kMarkerGizmoHalfHeight, at.z));
+}
+}

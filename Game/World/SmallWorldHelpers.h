@@ -1,0 +1,64 @@
+#pragma once
+
+// Small pieces other world code builds on: a rotating joint of a chain
+// solver, a test component comparing the two ways of finding the ground
+// height under load, and a data asset naming a shader keyword.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+
+namespace Game
+{
+// A joint turned by a chain solver, which clamps the angle to [minAngle, maxAngle]
+// and walks the joints from the last to the first.
+class ChainJoint : public FenraEngine::ScriptBehaviour
+{
+public:
+    using Vector3 = FenraEngine::Vector3;
+
+    float minAngle;
+    float maxAngle;
+    Vector3 angles;
+    // Euler weights of the joint's rotation.
+    Vector3 axis;
+    Vector3 restPosition;
+
+    void Construct();
+    void Awake() { StoreRestPose(); }
+    void StoreRestPose();
+    void SetAngle(float angle) { angles = axis * angle; }
+    void ApplyAngles();
+};
+
+// For test scenes only: repeats its ground height query a thousand times a frame.
+class GroundHeightProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    static constexpr int32_t kAnalytic = 0;
+    static constexpr int32_t kRayCast = 1;
+    static constexpr int32_t kRepeats = 1000;
+    static constexpr float kRayLift = 100.0f;
+
+    int32_t mode;
+    // The last height found; not a number when the ray hit nothing.
+    float height;
+    FenraEngine::Transform* ownTransform;
+    FenraEngine::LayerMask groundLayers;
+
+    void Awake();
+    void Update();
+};
+
+class ShaderKeywordSet : public FenraEngine::ScriptableObject
+{
+public:
+    orrery::String* keyword;
+    orrery::List<orrery::Object*>* items;
+
+    void Construct();
+};
+}

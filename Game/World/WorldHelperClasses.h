@@ -1,0 +1,170 @@
+#pragma once
+
+// Registration tables of the object silhouettes, moving grind points, mesh
+// impact animation and the small world helpers, listed by the game's assembly.
+
+#include "Game/Util/InspectorActions.h"
+#include "Game/Util/InspectorAttributes.h"
+#include "Game/World/MeshAnimator.h"
+#include "Game/World/MovingGrindPoint.h"
+#include "Game/World/ObjectSilhouette.h"
+#include "Game/World/SmallWorldHelpers.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::world_helper_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+inline constexpr orrery::FieldDefinition kSilhouetteFields[] = {
+    ORRERY_FIELD(ObjectSilhouette, useOwnMesh),
+    ORRERY_FIELD(ObjectSilhouette, mesh),
+    ORRERY_FIELD(ObjectSilhouette, projectOnce),
+    ORRERY_FIELD(ObjectSilhouette, alignToParent),
+    ORRERY_FIELD(ObjectSilhouette, angleX),
+    ORRERY_FIELD(ObjectSilhouette, angleY),
+    ORRERY_FIELD(ObjectSilhouette, angleZ),
+    ORRERY_FIELD(ObjectSilhouette, shadowLengthScale),
+    ORRERY_FIELD(ObjectSilhouette, depthScale),
+    ORRERY_FIELD(ObjectSilhouette, lipDepthScale),
+    ORRERY_FIELD(ObjectSilhouette, lipLiftScale),
+    ORRERY_FIELD(ObjectSilhouette, maxHeight),
+    ORRERY_FIELD(ObjectSilhouette, followRenderer),
+    ORRERY_FIELD(ObjectSilhouette, projected, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, dirty, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, surfaceHit, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, heightAboveSurface, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, position, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, lastPosition, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, shadowLength, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, lightingValue, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, appliedShadowLength, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, appliedLightingValue, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, lipDepth, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, lipLift, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, created, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, ownObject, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, ownTransform, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, silhouetteObject, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, silhouetteTransform, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, silhouetteRenderer, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, silhouetteFilter, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, sourceRenderer, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, restVertices, kRuntime),
+    ORRERY_FIELD(ObjectSilhouette, vertices, kRuntime)};
+inline constexpr orrery::MethodDefinition kSilhouetteMethods[] = {
+    ORRERY_CONSTRUCTOR(ObjectSilhouette, Construct), ORRERY_METHOD(ObjectSilhouette, OnEnable),
+    ORRERY_METHOD(ObjectSilhouette, OnDisable),      ORRERY_METHOD(ObjectSilhouette, Start),
+    ORRERY_METHOD(ObjectSilhouette, Update),         ORRERY_METHOD(ObjectSilhouette, LateUpdate),
+    ORRERY_METHOD(ObjectSilhouette, Create),         ORRERY_METHOD(ObjectSilhouette, Refresh),
+    ORRERY_METHOD(ObjectSilhouette, UpdateVisibility), ORRERY_METHOD(ObjectSilhouette, Project),
+    ORRERY_METHOD(ObjectSilhouette, Apply),          ORRERY_METHOD(ObjectSilhouette, Hide),
+    ORRERY_METHOD(ObjectSilhouette, SyncWithRenderer), ORRERY_METHOD(ObjectSilhouette, TrackMovement),
+    ORRERY_METHOD(ObjectSilhouette, FlipMesh)};
+inline constexpr char kSetOffsetCommand[] = "Define movement offset of the MovingGrindPoint", kOffset[] = "Offset",
+                      kMoveOnceCommand[] = "Moves only once to desired height", kDuration[] = "Duration",
+                      kUseGrindPoint[] = "Use Grind Point";
+inline orrery::Object* SetOffsetCommand()
+{
+    auto* attribute = orrery::New<InspectorActionAttribute>();
+    attribute->Construct(orrery::String::New(kSetOffsetCommand), kArgFloat, orrery::String::New(kOffset));
+    return attribute;
+}
+inline orrery::Object* MoveOnceCommand()
+{
+    auto* attribute = orrery::New<InspectorActionAttribute>();
+    attribute->Construct(orrery::String::New(kMoveOnceCommand), kArgFloat, orrery::String::New(kOffset), kArgFloat,
+                         orrery::String::New(kDuration), kArgBool, orrery::String::New(kUseGrindPoint));
+    return attribute;
+}
+inline constexpr orrery::AttributeDefinition kSetOffsetAttributes[] = {
+    {&orrery::ClassOf<InspectorActionAttribute>, &SetOffsetCommand}};
+inline constexpr orrery::AttributeDefinition kMoveOnceAttributes[] = {
+    {&orrery::ClassOf<InspectorActionAttribute>, &MoveOnceCommand}};
+inline constexpr orrery::FieldDefinition kMovingPointFields[] = {
+    ORRERY_FIELD(MovingGrindPoint, offset),
+    ORRERY_FIELD(MovingGrindPoint, durationRange),
+    ORRERY_FIELD(MovingGrindPoint, motionCurve),
+    ORRERY_FIELD(MovingGrindPoint, basePosition, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, parentTransform, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, localPosition, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, impulseDecay),
+    ORRERY_FIELD(MovingGrindPoint, impulseFollow),
+    ORRERY_FIELD(MovingGrindPoint, impulse, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, impulseOffset, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, animator),
+    ORRERY_FIELD(MovingGrindPoint, duration),
+    ORRERY_FIELD(MovingGrindPoint, time, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, animationPhase),
+    ORRERY_FIELD(MovingGrindPoint, grindPoint),
+    ORRERY_FIELD(MovingGrindPoint, alwaysActive),
+    ORRERY_FIELD(MovingGrindPoint, moveOnce),
+    ORRERY_FIELD(MovingGrindPoint, active, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, frameCount, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, settledSoundEvent),
+    ORRERY_FIELD(MovingGrindPoint, settledSoundPosted, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, savedState, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, savedOffset, kRuntime),
+    ORRERY_FIELD(MovingGrindPoint, savedDuration, kRuntime)};
+inline constexpr orrery::MethodDefinition kMovingPointMethods[] = {
+    ORRERY_CONSTRUCTOR(MovingGrindPoint, Construct), ORRERY_METHOD(MovingGrindPoint, Start),
+    ORRERY_METHOD(MovingGrindPoint, OnEnable),       ORRERY_METHOD(MovingGrindPoint, Update),
+    ORRERY_METHOD(MovingGrindPoint, ResetMotion),    ORRERY_METHOD(MovingGrindPoint, Arm),
+    ORRERY_METHOD(MovingGrindPoint, SaveState),
+    WithAttributes(ORRERY_METHOD(MovingGrindPoint, SetOffset), kSetOffsetAttributes),
+    WithAttributes(ORRERY_METHOD(MovingGrindPoint, MoveOnce), kMoveOnceAttributes),
+    ORRERY_METHOD(MovingGrindPoint, RestoreMotion),
+    ORRERY_METHOD(MovingGrindPoint, AddImpulse),     ORRERY_METHOD(MovingGrindPoint, UpdateMotion)};
+inline constexpr orrery::FieldDefinition kMeshAnimatorFields[] = {
+    ORRERY_FIELD(MeshAnimator, meshFilter),
+    ORRERY_FIELD(MeshAnimator, restVertices, kRuntime),
+    ORRERY_FIELD(MeshAnimator, directions, kRuntime),
+    ORRERY_FIELD(MeshAnimator, workingVertices, kRuntime),
+    ORRERY_FIELD(MeshAnimator, distances, kRuntime),
+    ORRERY_FIELD(MeshAnimator, maxStrength),
+    ORRERY_FIELD(MeshAnimator, duration),
+    ORRERY_FIELD(MeshAnimator, strengthOverTime),
+    ORRERY_FIELD(MeshAnimator, falloff),
+    ORRERY_FIELD(MeshAnimator, radius),
+    ORRERY_FIELD(MeshAnimator, soundEvent),
+    ORRERY_FIELD(MeshAnimator, sourceMesh),
+    ORRERY_FIELD(MeshAnimator, initialized, kRuntime),
+    ORRERY_FIELD(MeshAnimator, playing, kRuntime),
+    ORRERY_FIELD(MeshAnimator, mover),
+    ORRERY_FIELD(MeshAnimator, excludedVertices),
+    ORRERY_FIELD(MeshAnimator, hitPoint, kRuntime),
+    ORRERY_FIELD(MeshAnimator, strength, kRuntime)};
+inline constexpr orrery::MethodDefinition kMeshAnimatorMethods[] = {
+    ORRERY_CONSTRUCTOR(MeshAnimator, Construct), ORRERY_METHOD(MeshAnimator, Start),
+    ORRERY_METHOD(MeshAnimator, Play),           ORRERY_METHOD(MeshAnimator, Prepare),
+    ORRERY_METHOD(MeshAnimator, Init),           ORRERY_METHOD(MeshAnimator, ResetMesh),
+    ORRERY_METHOD(MeshAnimator, AnimateImpact),  ORRERY_METHOD(MeshAnimator, OnDrawGizmos)};
+inline constexpr orrery::FieldDefinition kChainJointFields[] = {
+    ORRERY_FIELD(ChainJoint, minAngle), ORRERY_FIELD(ChainJoint, maxAngle),    ORRERY_FIELD(ChainJoint, angles),
+    ORRERY_FIELD(ChainJoint, axis),     ORRERY_FIELD(ChainJoint, restPosition)};
+inline constexpr orrery::MethodDefinition kChainJointMethods[] = {
+    ORRERY_CONSTRUCTOR(ChainJoint, Construct), ORRERY_METHOD(ChainJoint, Awake),
+    ORRERY_METHOD(ChainJoint, StoreRestPose),  ORRERY_METHOD(ChainJoint, SetAngle),
+    ORRERY_METHOD(ChainJoint, ApplyAngles)};
+inline constexpr orrery::FieldDefinition kHeightProbeFields[] = {
+    ORRERY_FIELD(GroundHeightProbe, mode), ORRERY_FIELD(GroundHeightProbe, height, kRuntime),
+    ORRERY_FIELD(GroundHeightProbe, ownTransform, kRuntime), ORRERY_FIELD(GroundHeightProbe, groundLayers)};
+inline constexpr orrery::MethodDefinition kHeightProbeMethods[] = {ORRERY_METHOD(GroundHeightProbe, Awake),
+                                                                   ORRERY_METHOD(GroundHeightProbe, Update)};
+inline constexpr orrery::FieldDefinition kKeywordSetFields[] = {ORRERY_FIELD(ShaderKeywordSet, keyword),
+                                                                ORRERY_FIELD(ShaderKeywordSet, items)};
+inline constexpr orrery::MethodDefinition kKeywordSetMethods[] = {ORRERY_CONSTRUCTOR(ShaderKeywordSet, Construct)};
+}
+
+#define GAME_WORLD_HELPER_CLASS(T, base, fieldTable, methodTable)                                                    \
+    {.namespaceName = "", .name = #T, ORRERY_CLASS(Game::T), .parent = &orrery::ClassOf<base>,                       \
+     .fields = Game::world_helper_tables::fieldTable, .methods = Game::world_helper_tables::methodTable}
+
+#define GAME_WORLD_HELPER_CLASSES                                                                                    \
+    GAME_WORLD_HELPER_CLASS(ObjectSilhouette, FenraEngine::ScriptBehaviour, kSilhouetteFields, kSilhouetteMethods),  \
+        GAME_WORLD_HELPER_CLASS(MovingGrindPoint, Game::ResettableBehaviour, kMovingPointFields, kMovingPointMethods), \
+        GAME_WORLD_HELPER_CLASS(MeshAnimator, Game::ResettableBehaviour, kMeshAnimatorFields, kMeshAnimatorMethods), \
+        GAME_WORLD_HELPER_CLASS(ChainJoint, FenraEngine::ScriptBehaviour, kChainJointFields, kChainJointMethods),    \
+        GAME_WORLD_HELPER_CLASS(GroundHeightProbe, FenraEngine::ScriptBehaviour, kHeightProbeFields,                  \
+                                kHeightProbeMethods),                                                                \
+        GAME_WORLD_HELPER_CLASS(ShaderKeywordSet, FenraEngine::ScriptableObject, kKeywordSetFields, kKeywordSetMethods)
