@@ -30,7 +30,9 @@
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
+#include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Export/WebRequest/WebRequestModule.h"
+#include "Runtime/UI/Managed/ManagedUILibrary.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -128,6 +130,8 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEnginePhysics2DModule();
     RegisterEngineGameCenterModule();
     RegisterEngineWebRequestModule();
+    RegisterEngineUIModule();
+    RegisterManagedUILibrary();
 }
 
 void SetUpScreenOrientations()

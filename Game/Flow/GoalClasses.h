@@ -69,6 +69,7 @@ inline constexpr orrery::MethodDefinition kManagerMethods[] = {
     ORRERY_METHOD(GoalManager, OnDestroy),             ORRERY_METHOD(GoalManager, GetActiveLevels),
     ORRERY_METHOD(GoalManager, IsSetFinished),         ORRERY_METHOD(GoalManager, GetCurrentLevel),
     ORRERY_METHOD(GoalManager, GetOverallProgress),    ORRERY_METHOD(GoalManager, HasCompletionToShow),
+    ORRERY_METHOD(GoalManager, CountCompleted),
     ORRERY_METHOD(GoalManager, CompleteGoalByName),    ORRERY_METHOD(GoalManager, SaveProgress),
     ORRERY_METHOD(GoalManager, LoadProgress),          ORRERY_METHOD(GoalManager, ResetAllLevels),
     ORRERY_METHOD(GoalManager, PrepareCurrentLevel),   ORRERY_METHOD(GoalManager, AdvanceIfComplete),

@@ -92,6 +92,16 @@ orrery::ArrayOf<Goal*>* GoalManager::CurrentGoals()
     return Object::op_Implicit(level) ? level->goals : nullptr;
 }
 
+int32_t GoalManager::CountCompleted()
+{
+    int32_t completed = 0;
+    if (orrery::ArrayOf<Goal*>* goals = CurrentGoals())
+        for (Goal* goal : *goals)
+            if (Object::op_Implicit(goal) && goal->complete)
+                ++completed;
+    return completed;
+}
+
 int32_t GoalManager::GetOverallProgress()
 {
     int32_t overall = 3 * currentLevel;

@@ -35,6 +35,8 @@ public:
     // Null once the set is finished.
     GoalLevel* GetCurrentLevel();
     int32_t GetOverallProgress();
+    // The complete goals of the current level.
+    int32_t CountCompleted();
     bool HasCompletionToShow();
     void CompleteGoalByName(orrery::String* name);
     void SaveProgress();

@@ -50,6 +50,10 @@ public:
     static constexpr Field kFields[] = {GAME_PLAYER_DATA_FIELDS(GAME_PLAYER_DATA_ENTRY)};
 #undef GAME_PLAYER_DATA_ENTRY
 
+    // The consumables of the crash panel's second chances.
+    static constexpr int32_t PlayerData::*kGroundRevives = &PlayerData::entry024;
+    static constexpr int32_t PlayerData::*kGapRevives = &PlayerData::entry025;
+
     // The settings page's values, 1 in a new record.
     static constexpr int32_t PlayerData::*kSettingEntries[] = {
         &PlayerData::entry009, &PlayerData::entry010, &PlayerData::entry011, &PlayerData::entry012,

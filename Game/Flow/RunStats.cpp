@@ -14,6 +14,7 @@
 #include "Game/Services/LeaderboardManager.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/UI/RunResultsPanel.h"
 #include "Game/UI/UIToggleObject.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/TerrainManager.h"
@@ -156,6 +157,8 @@ void RunStats::FinishRun()
     if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()); save != nullptr && save->syncEnabled)
         save->Save();
     AnalyticsEvents::SendRunStats();
+    if (RunResultsPanel* results = LiveOrNull(RunResultsPanel::get_Instance()))
+        results->SetShown(true);
 }
 }
 

@@ -147,6 +147,8 @@ public:
     Vector3 landingPush;
     // The wall-ride object being ridden.
     PolygonMeshObject* currentWall;
+    // The board has come to rest after a crash.
+    bool resting;
 
     void Awake();
     void Start();

@@ -156,7 +156,9 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, glowTransform),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
     ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
-    ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate)};
+    ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate),
+    ORRERY_FIELD(PlayerController, groundReviveAvailable, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(PlayerController, gapReviveAvailable, kFieldPublic | kFieldNotSerialized)};
 inline constexpr orrery::FieldDefinition kPlayerStaticFields[] = {
     ORRERY_STATIC_FIELD(PlayerController::Statics, onLandingEvaluated, kFieldPublic | kFieldStatic),
     ORRERY_STATIC_FIELD(PlayerController::Statics, onRideResumed, kFieldPrivate | kFieldStatic),
@@ -278,7 +280,8 @@ inline constexpr orrery::FieldDefinition kBoardFields[] = {
     ORRERY_FIELD(BoardController, wasOnSpecialSurface, kFieldPublic | kFieldNotSerialized),
     ORRERY_FIELD(BoardController, surfaceFound),
     ORRERY_FIELD(BoardController, landingPush, kFieldPublic | kFieldNotSerialized),
-    ORRERY_FIELD(BoardController, currentWall, kFieldPublic | kFieldNotSerialized)};
+    ORRERY_FIELD(BoardController, currentWall, kFieldPublic | kFieldNotSerialized),
+    ORRERY_FIELD(BoardController, resting, kFieldPublic | kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_CONSTRUCTOR(BoardController, Construct), ORRERY_METHOD(BoardController, Awake),
     ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update),
@@ -292,6 +295,7 @@ inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR
                                                              ORRERY_METHOD(PlayerController, OnRescueProgress),
                                                              ORRERY_METHOD(PlayerController, OnRescueComplete),
                                                              ORRERY_METHOD(PlayerController, DrawIntroGizmos),
+                                                             ORRERY_METHOD(PlayerController, Revive),
                                                              ORRERY_METHOD(PlayerController, Start),
                                                              ORRERY_METHOD(PlayerController, Update),
                                                              ORRERY_METHOD(PlayerController, LateUpdate),

@@ -184,6 +184,9 @@ public:
     FenraEngine::Vector3 respawnPoint;
     int32_t respawns;
     bool boostReady;
+    // The two second chances of a crash; the crash panel clears the one it uses.
+    bool groundReviveAvailable;
+    bool gapReviveAvailable;
 
     static Statics& GetPlayerStatics() { return StaticsOf<Statics>(orrery::ClassOf<PlayerController>()); }
     static void add_onLandingEvaluated(BoolEvent* handler);
@@ -284,6 +287,8 @@ public:
     // The flight tween's update (eased progress 0..1) and completion.
     void OnRescueProgress(float progress);
     void OnRescueComplete();
+    // A second chance taken: the rider respawns where it stands.
+    void Revive() { StartRespawn(get_transform()->get_position()); }
     // The owner's claim of the slot at index: the slot when the owner holds it
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds

@@ -1,57 +1,102 @@
 #pragma once
 
-#include "Platform/Orrery/Object.h"
-#include "Platform/Orrery/Registration.h"
-#include "Runtime/Export/Core/EngineObject.h"
-#include "Runtime/Export/Core/ScriptBehaviour.h"
+// The blur of the game view behind menus, popups, the pause screen and
+// screen transitions, on the main camera. Clients ask for blur through
+// request slots and write their request's strength; the effect blurs by the
+// strongest request, takes its downsampling and pass count from a profile
+// by the wanted size (scaled with the screen width), re-blurs at a limited
+// rate and shows the cached image in between, and under a full blur in a
+// stopped game lets the camera render nothing. With no request it switches
+// itself off.
+
+#include "Game/Presentation/ScreenEffectBase.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
 
 namespace Game
 {
+// One client's share of the blur: active while its strength is above 0 and its owner lives.
 class BlurRequest : public orrery::Object
 {
 public:
+    void Construct();
+    bool IsActive();
+
     FenraEngine::Object* owner;
     float strength;
-
-    bool IsActive() { return strength > 0.0f && FenraEngine::Object::op_Implicit(owner); }
 };
 
-class BlurEffect : public FenraEngine::ScriptBehaviour
+// A profile level: from this threshold of the scaled size up, its downsampling, iterations and spread offset.
+struct BlurLevel
+{
+    float threshold;
+    int32_t downsample;
+    int32_t iterations;
+    float spreadOffset;
+};
+
+class BlurProfile : public FenraEngine::ScriptableObject
+{
+public:
+    // The last level whose threshold is at most sizeScale × size gives the
+    // values (spread: the scaled size less its offset); none gives zeros.
+    void Evaluate(float size, int32_t& downsample, int32_t& iterations, float& spread);
+
+    // Ordered by rising threshold.
+    orrery::ArrayOf<BlurLevel>* levels;
+    float sizeScale;
+};
+
+class BlurEffect : public ScreenEffectBase
 {
 public:
     static constexpr int32_t kRequestSlots = 10;
 
+    void Construct();
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void Update();
+    void OnRenderImage(FenraEngine::RenderTexture* source, FenraEngine::RenderTexture* destination);
+    bool CheckResources() override;
+
+    // The owner's slot; else the first inactive slot, given to the owner;
+    // null with a warning when all slots are active.
+    BlurRequest* GetRequest(FenraEngine::Object* owner);
+    // The largest of the base strength and the active requests' strengths.
+    float GetStrength();
+    // Darkening share of a strength: none up to half strength, all of it at full strength.
+    static float DarkenWeight(float strength);
+
+    FenraEngine::Shader* blurShader;
+    FenraEngine::Material* blurMaterial;
+    bool blurEnabled;
+    float baseStrength;
+    int32_t altPasses;
+    int32_t filterMode;
+    float darkenAmount;
+    float baseSize;
+    bool scaleWithScreen;
+    float referenceWidth;
+    float screenExponent;
+    bool useProfile;
+    BlurProfile* profile;
+    float blurSize;
+    int32_t downsample;
+    int32_t iterations;
+    float spread;
+    int32_t refreshRate;
+    bool adaptiveRate;
+    int32_t transitionRate;
+    int32_t pausedRate;
+    float refreshAccumulator;
+    FenraEngine::RenderTexture* cachedBlur;
+    int32_t savedCullingMask;
+    FenraEngine::Camera* targetCamera;
     orrery::ArrayOf<BlurRequest*>* requests;
 
-    void Construct()
-    {
-        requests = orrery::ArrayOf<BlurRequest*>::New(kRequestSlots);
-        for (BlurRequest*& request : *requests)
-            request = orrery::New<BlurRequest>();
-    }
-    BlurRequest* GetRequest(FenraEngine::Object* owner)
-    {
-        for (BlurRequest* request : *requests)
-            if (FenraEngine::Object::op_Equality(request->owner, owner))
-                return request;
-        for (BlurRequest* request : *requests)
-            if (!request->IsActive())
-            {
-                request->owner = owner;
-                return request;
-            }
-        return nullptr;
-    }
+private:
+    void UpdateParameters();
+    void ReleaseCachedBlur();
 };
-
-namespace blur_tables
-{
-inline constexpr orrery::FieldDefinition kBlurRequestFields[] = {ORRERY_FIELD(BlurRequest, owner),
-                                                                 ORRERY_FIELD(BlurRequest, strength)};
-inline constexpr orrery::MethodDefinition kBlurRequestMethods[] = {ORRERY_METHOD(BlurRequest, IsActive)};
-inline constexpr orrery::FieldDefinition kBlurEffectFields[] = {
-    ORRERY_FIELD(BlurEffect, requests, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
-inline constexpr orrery::MethodDefinition kBlurEffectMethods[] = {ORRERY_CONSTRUCTOR(BlurEffect, Construct),
-                                                                  ORRERY_METHOD(BlurEffect, GetRequest)};
-}
 }

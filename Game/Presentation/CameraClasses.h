@@ -136,12 +136,6 @@ inline constexpr orrery::MethodDefinition kTextureGrabMethods[] = {ORRERY_CONSTR
          .parent = &orrery::ClassOf<Singleton<TimeScaleController>>, .fields = camera_tables::kTimeScaleControllerFields, \
          .methods = camera_tables::kTimeScaleControllerMethods, .staticSize = sizeof(TimeScaleController::Statics),  \
          .staticFields = camera_tables::kTimeScaleStatics},                                                          \
-        {.namespaceName = "", .name = "BlurEffect", ORRERY_CLASS(BlurEffect),                                        \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = blur_tables::kBlurEffectFields,        \
-         .methods = blur_tables::kBlurEffectMethods},                                                                \
-        {.namespaceName = "", .name = "BlurRequest", ORRERY_CLASS(BlurRequest), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = blur_tables::kBlurRequestFields, \
-         .methods = blur_tables::kBlurRequestMethods},                                                               \
         GAME_CAMERA_BEHAVIOUR(CameraAspectWatcher, kAspectWatcherFields, kAspectWatcherMethods),                     \
         GAME_CAMERA_BEHAVIOUR(PositionFollower, kPositionFollowerFields, kPositionFollowerMethods),                  \
         GAME_CAMERA_BEHAVIOUR(WorldTargetUiFollower, kUiFollowerFields, kUiFollowerMethods),                         \

@@ -23,8 +23,6 @@ inline constexpr orrery::FieldDefinition kRowFields[] = {
     ORRERY_FIELD(UIListRow, highlighted, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kRowMethods[] = {ORRERY_CONSTRUCTOR(UIListRow, Construct),
                                                            ORRERY_METHOD(UIListRow, Set), ORRERY_METHOD(UIListRow, SetWidth)};
-inline constexpr orrery::FieldDefinition kTintItemFields[] = {ORRERY_FIELD(TimeTintItem, refreshes, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kTintItemMethods[] = {ORRERY_METHOD(TimeTintItem, Refresh)};
 inline constexpr orrery::FieldDefinition kListFields[] = {
     ORRERY_FIELD(UIItemList, namePrefix),     ORRERY_FIELD(UIItemList, container),
     ORRERY_FIELD(UIItemList, rowTemplate),    ORRERY_FIELD(UIItemList, table),
@@ -50,9 +48,6 @@ inline constexpr orrery::MethodDefinition kListMethods[] = {
         {.namespaceName = "", .name = "UIListRow", ORRERY_CLASS(UIListRow),                                          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = item_list_tables::kRowFields,           \
          .methods = item_list_tables::kRowMethods},                                                                  \
-        {.namespaceName = "", .name = "TimeTintItem", ORRERY_CLASS(TimeTintItem), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kTintItemFields,                  \
-         .methods = item_list_tables::kTintItemMethods},                                                             \
         {.namespaceName = "", .name = "UIItemList", ORRERY_CLASS(UIItemList), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = item_list_tables::kRecord, .fields = item_list_tables::kListFields,                      \
          .methods = item_list_tables::kListMethods}

@@ -1,16 +1,35 @@
 #pragma once
 
+// The language menu: one entry per language of the language selector, built
+// from a prefab at start; the current language's entry cannot be pressed.
+
 #include <cstdint>
 
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Layouts.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
 {
+class LanguageListEntry : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::Collider2D* collider;
+    FenraUI::Label* label;
+    int32_t index;
+};
+
 class LanguageList : public FenraEngine::ScriptBehaviour
 {
 public:
-    int32_t refreshes;
+    FenraEngine::GameObject* entryPrefab;
+    FenraEngine::Transform* container;
+    FenraUI::Layout* grid;
+    orrery::ArrayOf<LanguageListEntry*>* entries;
 
-    void Refresh() { ++refreshes; }
+    void Start() { Build(); }
+    void Build();
+    void Refresh();
 };
 }

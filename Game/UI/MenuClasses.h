@@ -3,11 +3,9 @@
 // Registration tables of the page manager, the main menu pages and their sections, listed by the game's assembly.
 
 #include "Game/Services/NoSaveModeMarker.h"
-#include "Game/UI/LanguageList.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/PagePanel.h"
-#include "Game/UI/ProvidedLabel.h"
 #include "Game/UI/TitleMenu.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UiRootChildBuilder.h"
@@ -108,8 +106,6 @@ inline constexpr orrery::MethodDefinition kPagePanelMethods[] = {
 inline constexpr orrery::MethodDefinition kRootBuilderMethods[] = {
     ORRERY_METHOD(UiRootChildBuilder, GetParent, orrery::kMethodPublic | orrery::kMethodVirtual)};
 inline constexpr orrery::FieldDefinition kTitleMenuFields[] = {ORRERY_FIELD(TitleMenu, layouts, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kLanguageListFields[] = {ORRERY_FIELD(LanguageList, refreshes, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kProvidedLabelFields[] = {ORRERY_FIELD(ProvidedLabel, refreshes, kFieldPrivate)};
 }
 
 #define GAME_MENU_CLASSES                                                                                            \
@@ -132,9 +128,5 @@ inline constexpr orrery::FieldDefinition kProvidedLabelFields[] = {ORRERY_FIELD(
          .methods = menu_tables::kRootBuilderMethods},                                                               \
         {.namespaceName = "", .name = "TitleMenu", ORRERY_CLASS(TitleMenu),                                          \
          .parent = &orrery::ClassOf<Singleton<TitleMenu>>, .fields = menu_tables::kTitleMenuFields},                 \
-        {.namespaceName = "", .name = "LanguageList", ORRERY_CLASS(LanguageList),                                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kLanguageListFields},      \
-        {.namespaceName = "", .name = "ProvidedLabel", ORRERY_CLASS(ProvidedLabel),                                  \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kProvidedLabelFields},     \
         {.namespaceName = "", .name = "NoSaveModeMarker", ORRERY_CLASS(NoSaveModeMarker),                            \
          .parent = &orrery::ClassOf<Singleton<NoSaveModeMarker>>}

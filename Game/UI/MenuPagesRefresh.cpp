@@ -21,7 +21,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/MenuTexts.h"
-#include "Game/UI/ProvidedLabel.h"
+#include "Game/UI/ResultComponents.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/UIKit/InterfaceTools.h"

@@ -5,7 +5,6 @@
 #include "Game/UI/DistanceSpacingScaler.h"
 #include "Game/UI/ComponentClasses.h"
 #include "Game/UI/FadeTarget.h"
-#include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/ModeUnlockPopups.h"
@@ -29,12 +28,14 @@ inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlo
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kSettingsPageFields[] = {ORRERY_FIELD(SettingsPage, refreshes, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kCharacterListFields[] = {ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kCharacterListFields[] = {
+    ORRERY_FIELD(UICharacterList, scrollView), ORRERY_FIELD(UICharacterList, panels),
+    ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kCharacterListMethods[] = {
+    ORRERY_METHOD(UICharacterList, Open), ORRERY_METHOD(UICharacterList, Refresh),
+    ORRERY_METHOD(UICharacterList, ResetScroll)};
 inline constexpr orrery::FieldDefinition kZenIntroFields[] = {ORRERY_FIELD(ZenIntro, plays, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kFadeTargetFields[] = {ORRERY_FIELD(FadeTarget, color)};
-inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
-    ORRERY_FIELD(FeedbackPanel, formObject), ORRERY_FIELD(FeedbackPanel, confirmationObject),
-    ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
 inline constexpr orrery::FieldDefinition kToggleFields[] = {ORRERY_FIELD(UIToggleObject, target),
                                                            ORRERY_FIELD(UIToggleObject, soundEvent)};
 inline constexpr orrery::MethodDefinition kToggleMethods[] = {ORRERY_METHOD(UIToggleObject, SetShown)};
@@ -61,13 +62,12 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
         {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
          .parent = &orrery::ClassOf<Singleton<SettingsPage>>, .fields = ui_tables::kSettingsPageFields},            \
         {.namespaceName = "", .name = "UICharacterList", ORRERY_CLASS(UICharacterList),                              \
-         .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields},        \
+         .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields,  \
+         .methods = ui_tables::kCharacterListMethods},        \
         {.namespaceName = "", .name = "ZenIntro", ORRERY_CLASS(ZenIntro),                                            \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kZenIntroFields},            \
         {.namespaceName = "", .name = "FadeTarget", ORRERY_CLASS(FadeTarget),                                        \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFadeTargetFields},          \
-        {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kFeedbackPanelFields},       \
     {.namespaceName = "", .name = "UIToggleObject", ORRERY_CLASS(UIToggleObject),                                    \
         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = ui_tables::kToggleFields,                \
         .methods = ui_tables::kToggleMethods},                                                                       \

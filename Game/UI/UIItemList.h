@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "Game/UI/TimeTintItem.h"
+#include "Game/UI/TintComponents.h"
 #include "Game/UI/UIListRow.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/UIKit/Layouts.h"

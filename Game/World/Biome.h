@@ -29,6 +29,11 @@ public:
     orrery::String* titleKey;
     FenraEngine::Texture2D* icon;
     int32_t unlockLevel;
+    // The biome as a theme of the shop: its purchase message, icon sprite, price in coins and saved index.
+    orrery::String* purchaseMessageKey;
+    orrery::String* iconSpriteName;
+    int32_t price;
+    int32_t themeIndex;
 
     void Construct();
     // A random zone, then the separator, alternately.

@@ -9,6 +9,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
 #include "Platform/SoundEngine/Kit/SoundEngine.h"
@@ -429,6 +430,13 @@ void BiomeList::SelectBiome(Biome* biome)
     const float timeOfDay = Object::op_Implicit(lighting) ? lighting->timeOfDay : 0.0f;
     controller->StartCoroutine(
         controller->MakeTransitionRoutine(GameController::kMenu, false, false, false, 0.5f, timeOfDay + 50.0f));
+}
+
+void BiomeList::ApplyProgress(Biome* tileSet)
+{
+    SelectBiome(tileSet);
+    if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+        hud->ShowBiomeTitle(tileSet);
 }
 
 void BiomeList::CountBiomeEntry(int32_t index, bool duringPlay)

@@ -71,6 +71,8 @@ public:
     int32_t ChooseNextArea(BiomeStep*& step);
     // The menu's choice: the next run starts in that biome's area.
     void SelectBiome(Biome* biome);
+    // A bought theme: the next run starts in it, and the HUD names it.
+    void ApplyProgress(Biome* tileSet);
     static void CountBiomeEntry(int32_t index, bool duringPlay);
     // False when the switch waits (no transition tile for the pair).
     bool PlaceNextScenery(int32_t next, int32_t previous, BiomeStep* step);

@@ -250,7 +250,9 @@ inline constexpr orrery::FieldDefinition kBiomeFields[] = {
     ORRERY_FIELD(Biome, weight),           ORRERY_FIELD(Biome, separatorItemZone), ORRERY_FIELD(Biome, itemZones),
     ORRERY_FIELD(Biome, lastItemZoneIndex), ORRERY_FIELD(Biome, terrainZones),     ORRERY_FIELD(Biome, entryZone),
     ORRERY_FIELD(Biome, zoneWeightTotal),  ORRERY_FIELD(Biome, nameKey),           ORRERY_FIELD(Biome, titleKey),
-    ORRERY_FIELD(Biome, icon),             ORRERY_FIELD(Biome, unlockLevel)};
+    ORRERY_FIELD(Biome, icon),             ORRERY_FIELD(Biome, unlockLevel),
+    ORRERY_FIELD(Biome, purchaseMessageKey), ORRERY_FIELD(Biome, iconSpriteName), ORRERY_FIELD(Biome, price),
+    ORRERY_FIELD(Biome, themeIndex)};
 inline constexpr orrery::MethodDefinition kBiomeMethods[] = {
     ORRERY_CONSTRUCTOR(Biome, Construct), ORRERY_METHOD(Biome, NextPattern), ORRERY_METHOD(Biome, SumZoneWeights),
     ORRERY_METHOD(Biome, HasZone)};
@@ -393,6 +395,7 @@ inline constexpr orrery::MethodDefinition kBiomeListMethods[] = {
     ORRERY_METHOD(BiomeList, GetBackgroundOffsetAt), ORRERY_METHOD(BiomeList, IsBetweenAreas),
     ORRERY_METHOD(BiomeList, PickRandomUnlocked), ORRERY_METHOD(BiomeList, NextUnlockedAfterPrevious),
     ORRERY_METHOD(BiomeList, SelectBiome),        ORRERY_METHOD(BiomeList, CountBiomeEntry),
+    ORRERY_METHOD(BiomeList, ApplyProgress),
     ORRERY_METHOD(BiomeList, PlaceNextScenery),   ORRERY_METHOD(BiomeList, UpdateWeights),
     ORRERY_METHOD(BiomeList, UpdateFade),         ORRERY_METHOD(BiomeList, RestoreFadeMaterial)};
 inline constexpr orrery::FieldDefinition kEffectTableFields[] = {

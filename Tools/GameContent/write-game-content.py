@@ -272,6 +272,60 @@ GOAL_LEVELS = [
 ]
 
 
+def add_run_end_pages(scene, root, font):
+    """The crash page (state 7: the crash comment, then the game-over controls, which end the run when pressed)
+    and the results page (state 9: the run's score and distance)."""
+    def label(name, parent, y, text="", size=(600, 50)):
+        return scene.game_object(name, [("Script:FenraUI.Label", {
+            "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": 4,
+            "alignment": 2, "color": colour(1, 1, 1)})], position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+
+    crash = scene.game_object("Crash Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
+                              layer=UI_LAYER, active=False)
+    quip = label("Crash Comment", crash, 200)
+    game_over = scene.game_object("Game Over", [
+        ("Script:FenraUI.Panel", {"depth": 6}),
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+        ("Script:LocalizedLabel", {"key": "Continue"}),
+        ("BoxCollider2D", {"m_Size": {"x": 600, "y": 60}}),
+        ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
+        parent=crash["transform"], layer=UI_LAYER)
+    counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
+    scene.game_object("Crash Panel Behaviour", [("Script:CrashPanel", {
+        "gameOverObject": ref(game_over["gameObject"]),
+        "quipLabel": ref(quip["components"][0]), "counterObject": ref(counter["gameObject"])})],
+        parent=crash["transform"], layer=UI_LAYER)
+    scene.game_object("Crash Page", [("Script:StatePage", {"stateId": 7}),
+                                     ("Script:UITweenButton", {"target": ref(crash["gameObject"]), "duration": 0.3})],
+                      parent=root["transform"], layer=UI_LAYER)
+
+    results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
+                                layer=UI_LAYER, active=False)
+    # The content's show button fades the content's own panel in: the object's id comes first, its panel and
+    # the button follow its transform.
+    content = scene.next_id
+    tweens = scene.game_object("Results Content", [
+        ("Script:FenraUI.Panel", {"depth": 6, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.3, "target": ref(content)}),
+        ("Script:UITweenButtonSet", {"buttons": [ref(content + 3)]})],
+        parent=results["transform"], layer=UI_LAYER, active=False)
+    result_line = label("Result Line", tweens, 60, size=(900, 80))
+    distance_text = scene.asset("RunDistanceText", "Run Distance Text")
+    distance = label("Run Distance", tweens, -40)
+    scene.game_object("Run Distance Text", [("Script:ProvidedLabel", {
+        "label": ref(distance["components"][0]), "provider": ref(distance_text)})], parent=tweens["transform"],
+        layer=UI_LAYER)
+    scene.game_object("Results", [("Script:RunResultsPanel", {
+        "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
+        "resultTitleKey": "Score"}),
+        ("BoxCollider2D", {"m_Size": {"x": 900, "y": 300}}), ("Script:ReplayButton", {"state": 9})],
+        parent=results["transform"], layer=UI_LAYER)
+    scene.game_object("Results Page", [("Script:StatePage", {"stateId": 9}),
+                                       ("Script:UITweenButton", {"target": ref(results["gameObject"]), "duration": 0.3})],
+                      parent=root["transform"], layer=UI_LAYER)
+
+
 def write_level1(scripts):
     # The art, in the scene's shared assets (native references load on demand).
     shared = Document(scripts, [DEFAULT_RESOURCES])
@@ -422,14 +476,23 @@ def write_level1(scripts):
     measuring = scene.game_object("Measuring Camera", [("Camera", {"m_Enabled": 0, "orthographic": True,
                                                                    "orthographic size": 7})])
     follower = scene.game_object("Camera Follower", [])
+    # The blur behind menus and popups (switched on by the clients that ask for it): its shader and the
+    # levels of its profile by blur size.
+    blur_shader = scene.add("Shader", None, shader="Shaders/Game/Blur.json")
+    blur_profile = scene.asset("BlurProfile", "Blur Profile", {"sizeScale": 1, "levels": [
+        {"threshold": 0, "downsample": 0, "iterations": 1, "spreadOffset": 0},
+        {"threshold": 4, "downsample": 1, "iterations": 2, "spreadOffset": 2},
+        {"threshold": 10, "downsample": 2, "iterations": 2, "spreadOffset": 6}]})
     camera_transform = scene.next_id + 1
+    blur_effect = scene.next_id + 3
     scene.game_object("Main Camera", [
         ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.32, 0.46, 0.72), "orthographic": True,
                     "orthographic size": 7, "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
+        ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
         ("Script:CameraController", {"tracking": 1, "measuringCamera": ref(measuring["components"][0]),
                                      "follower": ref(follower["transform"]), "menuTarget": ref(camera_transform),
                                      "player": ref(player["components"][1]),
-                                     "playerTransform": ref(player["transform"])})],
+                                     "playerTransform": ref(player["transform"]), "blurEffect": ref(blur_effect)})],
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
     # The world's systems: generation settings, terrain, biomes, items.
@@ -525,6 +588,7 @@ def write_level1(scripts):
     scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
     # A development aid: each crashed run's path is appended to a file in the user's data folder.
     scene.game_object("Path Recorder", [("Script:PathRecorder", {})])
+    add_run_end_pages(scene, root, font)
     # The player's tint: the boost gauge claims layer 3, the player's indicators 4 and 5.
     scene.game_object("Player Tint", [("Script:PlayerTint", {"layers": [{} for _ in range(6)]})])
     scene.write("level1.json")

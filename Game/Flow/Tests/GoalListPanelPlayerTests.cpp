@@ -61,13 +61,14 @@ protected:
                              const auto finished = scene.AddGameObject("Finished", {});
                              const auto open = scene.AddGameObject("Open", {}, "{}", false);
                              const auto hidden = scene.AddGameObject("Hidden", {}, "{}", false);
+                             const auto tint = scene.AddGameObject("Tint", {SceneDocument::Script("TimeTintItem")});
                              scene.AddGameObject(
                                  "Panel",
                                  {SceneDocument::Script("GoalListPanel",
                                                         R"("itemList": {"container": )" + SceneDocument::Reference(list.transform) +
                                                             R"(, "grid": )" + SceneDocument::Reference(list.components[0]) +
                                                             R"(, "emptyIndicator": )" + SceneDocument::Reference(allDone.gameObject) +
-                                                            R"(, "tintItems": [{}]})" +
+                                                            R"(, "tintItems": [)" + SceneDocument::Reference(tint.components[0]) + "]}" +
                                                             R"(, "levelMarkers": [)" + markers + R"(], "levelHeader": {"transform": )" +
                                                             SceneDocument::Reference(header.transform) + R"(, "label": )" +
                                                             SceneDocument::Reference(header.components[0]) + R"(}, "footer": {"gameObject": )" +
@@ -129,6 +130,7 @@ TEST_F(GoalListPanelPlayerTest, RefreshMarksTheDoneGoalsAndTheirMarkersWithTheLe
     GoalAt(0)->complete = GoalAt(0)->completionShown = true;
     GoalAt(1)->complete = true;
     GoalAt(2)->progress = 4;
+    LogCapture refreshLog;
     m_Panel->Refresh();
     EXPECT_EQ(Labels(), "Rider|Tricks|Finish (40%)");
     EXPECT_EQ(Values(), "110") << "a completion not shown yet is done already";
@@ -140,7 +142,7 @@ TEST_F(GoalListPanelPlayerTest, RefreshMarksTheDoneGoalsAndTheirMarkersWithTheLe
     EXPECT_EQ(Mark(2, "Done")->floatValue, 0.0f);
     EXPECT_EQ(Mark(1, "Offset")->vectorValue.y, 0.0f);
     EXPECT_EQ(Item(1)->get_transform()->get_localPosition().y, -40.0f) << "repositioned";
-    EXPECT_EQ((*m_Panel->itemList->tintItems)[0]->refreshes, 1) << "the list's tinted widgets refreshed";
+    EXPECT_TRUE(refreshLog.HasMessage("The time-of-day tint has no window: Tint")) << "the list's tinted widgets refreshed";
 
     m_Panel->showCompletedAsDone = false;
     m_Panel->Refresh();

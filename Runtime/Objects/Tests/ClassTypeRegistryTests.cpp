@@ -391,7 +391,8 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
         SCOPED_TRACE(row.name);
         EXPECT_STREQ(record->className, row.name);
         EXPECT_STREQ(record->classNamespace, row.classNamespace);
-        EXPECT_STREQ(record->module, "Core");
+        // The canvas classes belong to the UI module, all others to the core.
+        EXPECT_STREQ(record->module, std::strcmp(row.classNamespace, "UI") == 0 ? "UI" : "Core");
         EXPECT_EQ(record->isAbstract, row.isAbstract);
         EXPECT_EQ(record->factory == nullptr, row.isAbstract);
         EXPECT_EQ(registry.FindByName(row.name), record);

@@ -10,6 +10,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
+#include "Runtime/Export/UI/CanvasGroup.h"
+#include "Runtime/UI/Managed/ManagedUILibrary.h"
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptDomainManager.h"
@@ -38,12 +40,14 @@ int main(int argc, char** argv)
     InitializeRuntime();
     RegisterEngineCoreModule();
     RegisterEngineJsonModule();
+    RegisterEngineUIModule();
+    RegisterManagedUILibrary();
     RegisterGameAssembly();
     bool built = false;
     if (ScriptingRuntimeInitialize("Managed", "Managed", argc, argv))
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain(
-            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraTween.dll",
+            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
              "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
              "Game.dll"});
         built = BuildDataFolder(argv[1], argv[2], pack, sceneFolder);

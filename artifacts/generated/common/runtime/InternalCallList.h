@@ -18,6 +18,8 @@
     X(AudioLowPassFilter_get_cutoffFrequency) X(AudioLowPassFilter_set_cutoffFrequency) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
     X(Bounds_INTERNAL_CALL_Internal_Contains) \
+    X(CanvasGroup_get_alpha) X(CanvasGroup_set_alpha) X(CanvasGroup_get_interactable) X(CanvasGroup_get_blocksRaycasts) \
+    X(CanvasGroup_get_ignoreParentGroups) \
     X(Component_get_transform) X(Component_get_gameObject) X(Component_GetComponentFastPath) \
     X(Component_GetComponentsForListInternal) X(Component_SendMessage) X(Component_BroadcastMessage) \
     X(Debug_get_isDebugBuild) X(Debug_INTERNAL_CALL_DrawLine) \

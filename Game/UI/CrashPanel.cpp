@@ -1,0 +1,295 @@
+#include "Game/UI/CrashPanel.h"
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/BlurEffect.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/UI/ControllerScheme.h"
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/GameHUD.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/ResultsTexts.h"
+#include "Game/UI/StatePage.h"
+#include "Game/UI/UIPages.h"
+#include "Game/UI/UITweenButton.h"
+#include "Game/World/TerrainManager.h"
+#include "Platform/Tween/Tweens.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Tweens.h"
+#include "Runtime/Export/Core/Random.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
+
+namespace Game
+{
+using FenraEngine::GameObject;
+using FenraEngine::Time;
+using namespace results_texts;
+
+namespace
+{
+void SetActiveWhenSet(GameObject* object, bool active)
+{
+    if (Object::op_Implicit(object))
+        object->SetActive(active);
+}
+
+void SetTextWhenSet(FenraUI::Label* label, orrery::String* text)
+{
+    if (Object::op_Implicit(label))
+        label->set_text(text);
+}
+
+PlayerController* LivePlayer()
+{
+    return LiveOrNull(PlayerController::get_Instance());
+}
+}
+
+orrery::String* CrashQuip::GetRandomText()
+{
+    const int32_t count = textKeys != nullptr ? textKeys->get_Count() : 0;
+    if (count == 0)
+    {
+        FenraEngine::Debug::LogError(Text(kQuipWithoutTexts + Utf8Of(eventName)));
+        return nullptr;
+    }
+    return Localization::Get(textKeys->get_Item(FenraEngine::Random::Range(0, count)), true);
+}
+
+void CrashPanel::Construct()
+{
+    offerTime = 5.0f;
+    settleMaxWait = 5.0f;
+    Singleton::Construct();
+}
+
+void CrashPanel::SetQuip(orrery::String* eventName)
+{
+    if (quips == nullptr)
+        return;
+    for (CrashQuip* quip : *quips)
+        if (quip != nullptr && orrery::String::Equal(quip->eventName, eventName))
+            if (orrery::String* text = quip->GetRandomText(); text != nullptr)
+                SetTextWhenSet(quipLabel, text);
+}
+
+void CrashPanel::Begin()
+{
+    blurEnabled = false;
+    SetActiveWhenSet(gameOverObject, false);
+    SetActiveWhenSet(offerObject, false);
+    SetActiveWhenSet(hiddenAtStart, false);
+    if (Object::op_Implicit(quipLabel))
+        quipLabel->get_gameObject()->SetActive(false);
+    StartCoroutine(CrashRoutine());
+}
+
+bool CrashPanel::IsPlayerSettled()
+{
+    PlayerController* player = LivePlayer();
+    if (player == nullptr)
+        return false;
+    return !player->groundReviveAvailable && player->state == 0 &&
+           !TerrainManager::AnyFlaggedSegmentBetween(player->get_transform()->get_position().x, kSettledRange);
+}
+
+orrery::Enumerator CrashPanel::CrashRoutine()
+{
+    if (Object::op_Implicit(quipLabel))
+    {
+        quipLabel->set_alpha(1.0f);
+        quipLabel->get_gameObject()->SetActive(true);
+    }
+    UITweenButtonSet::PlayAll(crashTweens, false);
+    settleTimer = kSettleTime;
+    settleLeft = settleMaxWait;
+    while (!IsPlayerSettled() && settleTimer > 0.0f && settleLeft > 0.0f)
+    {
+        const float step = Time::get_unscaledDeltaTime();
+        settleLeft -= step;
+        if (PlayerController* player = LivePlayer())
+        {
+            const bool resting = Object::op_Implicit(player->board) && player->board->resting;
+            if (resting)
+                settleTimer -= step;
+            else if (player->state != 0)
+                settleTimer = kSettleTime;
+            else if (player->speed < kSettleSpeed)
+                settleTimer -= step;
+            else
+                settleTimer = kSettleTime;
+        }
+        co_yield nullptr;
+    }
+
+    offerKind = kNoOffer;
+    SetActiveWhenSet(counterObject, false);
+    if (PlayerController* player = LivePlayer())
+    {
+        if (!player->overGap && player->groundReviveAvailable)
+            offerKind = kGroundOffer;
+        else if (player->overGap && player->gapReviveAvailable)
+            offerKind = kGapOffer;
+    }
+    if (offerKind == kNoOffer)
+    {
+        ShowGameOver();
+        co_return;
+    }
+    const float pressWait = BeginOffer();
+    if (pressWait > 0.0f)
+    {
+        auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
+        wait->Construct(pressWait);
+        co_yield wait;
+    }
+    RunOffer();
+}
+
+void CrashPanel::ShowGameOver()
+{
+    if (!Object::op_Implicit(gameOverObject))
+        return;
+    gameOverObject->SetActive(true);
+    if (FenraUI::Element* element = gameOverObject->GetComponent<FenraUI::Element>(); Object::op_Implicit(element))
+        element->set_alpha(0.0f);
+    FenraUI::AlphaTween::Begin(gameOverObject, kGameOverFade, 1.0f);
+    if (UnderControllerScheme())
+        FenraUI::EventCamera::SetSelection(gameOverObject);
+}
+
+float CrashPanel::BeginOffer()
+{
+    SetActiveWhenSet(counterObject, true);
+    const bool ground = offerKind == kGroundOffer;
+    SetTextWhenSet(offerTitleLabel, Localization::Get(ground ? groundOfferTitleKey : gapOfferTitleKey, true));
+    PlayerData* data = RunStats::GetData();
+    const int32_t owned = data->*(ground ? PlayerData::kGroundRevives : PlayerData::kGapRevives);
+    SetTextWhenSet(offerCountLabel, FormatText("{0}", {orrery::Box(owned)}));
+    SetTextWhenSet(offerRemainingLabel, FormatText("{0}", {orrery::Box(owned - 1)}));
+    if (Object::op_Implicit(offerIcon))
+        offerIcon->set_spriteName(Text(ground ? kGroundReviveSprite : kGapReviveSprite));
+    SetActiveWhenSet(offerObject, true);
+    UITweenButtonSet::PlayByName(offerTweens, Text(kOfferShowButton));
+    UITweenButton* press = UITweenButtonSet::FindButton(offerTweens, Text(kOfferPressButton));
+    if (!Object::op_Implicit(press))
+    {
+        FenraEngine::Debug::LogError(Text(kNoPressButton + Utf8Of(get_name())));
+        return 0.0f;
+    }
+    press->Press();
+    return press->delay - kPressLead;
+}
+
+void CrashPanel::RunOffer()
+{
+    UIPages* pages = LiveOrNull(UIPages::get_Instance());
+    const float fade = pages != nullptr ? pages->defaultFadeDuration : 0.0f;
+    using FenraEngine::Events::FenraAction;
+    FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, "SetBlur", 1), 0.0f, 1.0f, fade)
+        ->SetIgnoreTimeScale(true)
+        ->SetOnComplete(MethodDelegate<FenraAction<>>(this, "EnableBlur", 0));
+
+    SetOfferCollidersEnabled(true);
+    if (UnderControllerScheme() && offerColliders != nullptr && offerColliders->GetLength() > 0 &&
+        Object::op_Implicit((*offerColliders)[0]))
+        FenraUI::EventCamera::SetSelection((*offerColliders)[0]->get_gameObject());
+    offerTimer = offerTime;
+    offerRunning = true;
+}
+
+void CrashPanel::SetBlur(float strength)
+{
+    blurStrength = strength;
+    CameraController* camera = LiveOrNull(CameraController::get_Instance());
+    if (camera != nullptr && Object::op_Implicit(camera->blurEffect) && !camera->blurEffect->get_enabled())
+        camera->blurEffect->set_enabled(true);
+}
+
+void CrashPanel::Update()
+{
+    if (!offerRunning)
+        return;
+    DialogBox* dialog = LiveOrNull(DialogBox::get_Instance());
+    if (offerTimer > 0.0f && (dialog == nullptr || !dialog->visible))
+    {
+        offerTimer -= Time::get_deltaTime();
+        if (countdownWidgets != nullptr)
+            for (FenraUI::Element* widget : *countdownWidgets)
+                if (Object::op_Implicit(widget))
+                    widget->set_alpha(offerTimer / offerTime);
+    }
+    if (offerTimer <= 0.0f)
+        Decline();
+}
+
+void CrashPanel::SetOfferCollidersEnabled(bool enabled)
+{
+    if (offerColliders != nullptr)
+        for (FenraEngine::Collider2D* collider : *offerColliders)
+            if (Object::op_Implicit(collider))
+                collider->set_enabled(enabled);
+}
+
+void CrashPanel::Decline()
+{
+    if (resolved)
+        return;
+    resolved = true;
+    offerRunning = false;
+    SetOfferCollidersEnabled(false);
+    if (offerKind == kGroundOffer || offerKind == kGapOffer)
+        UITweenButtonSet::PlayByName(offerTweens, Text(kOfferHideButton));
+    if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+        controller->SetState(GameController::kGoalReview, -1.0f);
+}
+
+void CrashPanel::AcceptOffer()
+{
+    if (resolved)
+        return;
+    resolved = true;
+    offerRunning = false;
+    SetOfferCollidersEnabled(false);
+    float delay = 0.0f;
+    if (offerKind == kGroundOffer || offerKind == kGapOffer)
+    {
+        UITweenButtonSet::PlayByName(offerTweens, Text(kOfferHideButton));
+        if (UITweenButton* accept = UITweenButtonSet::FindButton(offerTweens, Text(kOfferAcceptButton));
+            Object::op_Implicit(accept))
+        {
+            accept->Press();
+            delay = accept->duration + 1.0f;
+        }
+        else
+            FenraEngine::Debug::LogError(Text(kNoAcceptButton + Utf8Of(get_name())));
+    }
+    PlayerController* player = LivePlayer();
+    PlayerData* data = RunStats::GetData();
+    if (offerKind == kGroundOffer)
+    {
+        if (player != nullptr)
+            player->groundReviveAvailable = false;
+        --(data->*PlayerData::kGroundRevives);
+        if (player != nullptr && player->overGap)
+            player->Invoke(Text(kReviveMethod), delay);
+        else if (GameHUD* hud = LiveOrNull(GameHUD::get_Instance()))
+            hud->resumeOnStart = true;
+    }
+    else if (offerKind == kGapOffer)
+    {
+        if (player != nullptr)
+        {
+            player->gapReviveAvailable = false;
+            player->Invoke(Text(kReviveMethod), delay);
+        }
+        --(data->*PlayerData::kGapRevives);
+    }
+    if (GameController* controller = LiveOrNull(GameController::get_Instance()))
+        controller->StartCoroutine(controller->MakeDelayRoutine(GameController::kPlaying, delay));
+}
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The screen of a crash: a comment on the crash (the last gameplay event
+// named by SetQuip), a wait until the rider has come to rest, then either the
+// game-over controls or a second chance paid with a consumable (a revive on
+// the ground or out of a gap) that counts down and revives the rider when
+// accepted or ends the run when it runs out.
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/Label.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
+
+namespace Game
+{
+class StatePage;
+class UITweenButtonSet;
+
+class CrashQuip : public orrery::Object
+{
+public:
+    orrery::String* eventName;
+    orrery::List<orrery::String*>* textKeys;
+
+    // One of the keys, drawn uniformly, localized; null (with an error) without keys.
+    orrery::String* GetRandomText();
+};
+
+class CrashPanel : public Singleton<CrashPanel>
+{
+public:
+    enum OfferKind : int32_t
+    {
+        kNoOffer = 0,
+        kGroundOffer = 1,
+        kGapOffer = 2,
+    };
+    static constexpr float kSettleTime = 0.7f;
+    static constexpr float kSettleSpeed = 6.0f;
+    static constexpr float kGameOverFade = 0.3f;
+    static constexpr float kPressLead = 0.2f;
+    static constexpr float kSettledRange = 10.0f;
+
+    int32_t offerKind;
+    orrery::ArrayOf<CrashQuip*>* quips;
+    StatePage* pageEntry;
+    FenraEngine::GameObject* gameOverObject;
+    FenraUI::Label* quipLabel;
+    UITweenButtonSet* crashTweens;
+    FenraEngine::GameObject* offerObject;
+    FenraUI::Label* offerTitleLabel;
+    FenraUI::Label* offerCountLabel;
+    FenraUI::Label* offerRemainingLabel;
+    FenraUI::AtlasSprite* offerIcon;
+    FenraEngine::GameObject* counterObject;
+    UITweenButtonSet* offerTweens;
+    FenraEngine::GameObject* hiddenAtStart;
+    orrery::ArrayOf<FenraEngine::Collider2D*>* offerColliders;
+    orrery::String* groundOfferTitleKey;
+    orrery::String* gapOfferTitleKey;
+    orrery::ArrayOf<FenraUI::Element*>* countdownWidgets;
+    float offerTime;
+    float settleMaxWait;
+    float offerTimer;
+    bool offerRunning;
+    bool resolved;
+    float settleTimer;
+    float settleLeft;
+    // The blur behind the offer: its strength (0..1) and whether the page keeps it.
+    float blurStrength;
+    bool blurEnabled;
+
+    void Construct();
+    void Start() { Begin(); }
+    void Update();
+
+    void SetQuip(orrery::String* eventName);
+    void Begin();
+    void AcceptOffer();
+    void Decline();
+    void SetBlur(float strength);
+    void EnableBlur() { blurEnabled = true; }
+    static bool IsPlayerSettled();
+    orrery::Enumerator CrashRoutine();
+
+private:
+    void ShowGameOver();
+    // Step one of an offer: its texts shown and its press button pressed; the seconds to wait before the rest.
+    float BeginOffer();
+    void RunOffer();
+    void SetOfferCollidersEnabled(bool enabled);
+};
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// Registration tables of the feedback form's classes, listed by the game's assembly.
+
+#include "Game/UI/FeedbackPanel.h"
+#include "Game/UI/LabelledSlider.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::feedback_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPublic;
+constexpr uint32_t kRuntimeState = kFieldPublic | kFieldNotSerialized;
+
+inline constexpr orrery::FieldDefinition kLabelledSliderFields[] = {
+    ORRERY_FIELD(LabelledSlider, slider), ORRERY_FIELD(LabelledSlider, step, kRuntimeState),
+    ORRERY_FIELD(LabelledSlider, labels), ORRERY_FIELD(LabelledSlider, label)};
+inline constexpr orrery::MethodDefinition kLabelledSliderMethods[] = {
+    ORRERY_CONSTRUCTOR(LabelledSlider, Construct), ORRERY_METHOD(LabelledSlider, Update),
+    ORRERY_METHOD(LabelledSlider, ResetToFirst)};
+
+inline constexpr orrery::FieldDefinition kFeedbackPanelFields[] = {
+    ORRERY_FIELD(FeedbackPanel, firstInput),       ORRERY_FIELD(FeedbackPanel, secondInput),
+    ORRERY_FIELD(FeedbackPanel, firstRating),      ORRERY_FIELD(FeedbackPanel, secondRating),
+    ORRERY_FIELD(FeedbackPanel, thirdInput),       ORRERY_FIELD(FeedbackPanel, fourthInput),
+    ORRERY_FIELD(FeedbackPanel, categoryDropdown), ORRERY_FIELD(FeedbackPanel, requiredInputs),
+    ORRERY_FIELD(FeedbackPanel, submitButton),     ORRERY_FIELD(FeedbackPanel, submitGroup),
+    ORRERY_FIELD(FeedbackPanel, hiddenElement),    ORRERY_FIELD(FeedbackPanel, categoryOptions),
+    ORRERY_FIELD(FeedbackPanel, selectedCategory, kRuntimeState),
+    ORRERY_FIELD(FeedbackPanel, panelGroup),       ORRERY_FIELD(FeedbackPanel, formGroups),
+    ORRERY_FIELD(FeedbackPanel, sendingGroups),    ORRERY_FIELD(FeedbackPanel, statusLabel),
+    ORRERY_FIELD(FeedbackPanel, statusTexts),      ORRERY_FIELD(FeedbackPanel, blurRequest, kRuntimeState),
+    ORRERY_FIELD(FeedbackPanel, openObjects),      ORRERY_FIELD(FeedbackPanel, contextText),
+    ORRERY_FIELD(FeedbackPanel, fadeSpeed),        ORRERY_FIELD(FeedbackPanel, fadeCurve),
+    ORRERY_FIELD(FeedbackPanel, targetAlpha, kRuntimeState),
+    ORRERY_FIELD(FeedbackPanel, fadeProgress, kRuntimeState),
+    ORRERY_FIELD(FeedbackPanel, isOpen, kRuntimeState),
+    ORRERY_FIELD(FeedbackPanel, isSending, kRuntimeState),
+    ORRERY_FIELD(FeedbackPanel, hiddenRestored, kRuntimeState),
+    ORRERY_FIELD(FeedbackPanel, endpoint),
+    ORRERY_FIELD(FeedbackPanel, formObject),       ORRERY_FIELD(FeedbackPanel, confirmationObject),
+    ORRERY_FIELD(FeedbackPanel, secondConfirmationObject)};
+inline constexpr orrery::MethodDefinition kFeedbackPanelMethods[] = {
+    ORRERY_CONSTRUCTOR(FeedbackPanel, Construct), ORRERY_METHOD(FeedbackPanel, Update),
+    ORRERY_METHOD(FeedbackPanel, Open),           ORRERY_METHOD(FeedbackPanel, Close),
+    ORRERY_METHOD(FeedbackPanel, Submit),         ORRERY_METHOD(FeedbackPanel, OnCategoryChanged)};
+
+inline constexpr orrery::FieldDefinition kFeedbackButtonFields[] = {ORRERY_FIELD(FeedbackButton, target)};
+inline constexpr orrery::MethodDefinition kFeedbackButtonMethods[] = {
+    ORRERY_CONSTRUCTOR(FeedbackButton, Construct), ORRERY_METHOD(FeedbackButton, Awake),
+    ORRERY_METHOD(FeedbackButton, HideTarget), ORRERY_METHOD(FeedbackButton, OpenPanel)};
+}
+
+#define GAME_UI_FEEDBACK_CLASSES                                                                                     \
+    {.namespaceName = "", .name = "LabelledSlider", ORRERY_CLASS(LabelledSlider),                                    \
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = feedback_tables::kLabelledSliderFields,    \
+     .methods = feedback_tables::kLabelledSliderMethods},                                                            \
+        {.namespaceName = "", .name = "FeedbackPanel", ORRERY_CLASS(FeedbackPanel),                                  \
+         .parent = &orrery::ClassOf<Singleton<FeedbackPanel>>, .fields = feedback_tables::kFeedbackPanelFields,     \
+         .methods = feedback_tables::kFeedbackPanelMethods},                                                         \
+        {.namespaceName = "", .name = "FeedbackButton", ORRERY_CLASS(FeedbackButton),                                \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = feedback_tables::kFeedbackButtonFields, \
+         .methods = feedback_tables::kFeedbackButtonMethods}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+class GoalReviewPage : public Singleton<GoalReviewPage>
+{
+public:
+    bool replayRequested;
+};
+}

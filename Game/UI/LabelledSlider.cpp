@@ -1,0 +1,41 @@
+#include "Game/UI/LabelledSlider.h"
+
+#include "Game/Util/Singleton.h"
+#include "Runtime/Export/Core/Mathf.h"
+
+namespace Game
+{
+void LabelledSlider::Construct()
+{
+    slider = nullptr;
+    step = 0;
+    labels = nullptr;
+    label = nullptr;
+}
+
+void LabelledSlider::Update()
+{
+    if (!LiveOrNull(slider))
+        return;
+    const int32_t current = FenraEngine::Mathf::RoundToInt(slider->get_value());
+    if (current == step)
+        return;
+    step = current;
+    ShowStep();
+}
+
+void LabelledSlider::ResetToFirst()
+{
+    step = 0;
+    if (LiveOrNull(slider))
+        slider->set_value(0.0f);
+    ShowStep();
+}
+
+void LabelledSlider::ShowStep()
+{
+    if (!LiveOrNull(label) || labels == nullptr || labels->get_Count() == 0)
+        return;
+    label->set_text(labels->get_Item(FenraEngine::Mathf::Clamp(step, 0, labels->get_Count() - 1)));
+}
+}

@@ -1,0 +1,82 @@
+#include "Game/UI/ResultComponents.h"
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Services/PluginBridges.h"
+#include "Game/Services/SaveManager.h"
+#include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/ResultsTexts.h"
+#include "Game/UI/UIPages.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
+
+namespace Game
+{
+using namespace results_texts;
+
+void RunDistanceText::Construct()
+{
+    format = Text(kRunDistanceFormat);
+    TextProvider::Construct();
+}
+
+orrery::String* RunDistanceText::GetText()
+{
+    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    const int32_t distance = stats != nullptr && stats->run != nullptr ? stats->run->distance : 0;
+    return FormatText(Utf8Of(format).c_str(), {orrery::Box(distance)});
+}
+
+void ProvidedLabel::Refresh()
+{
+    if (!Object::op_Implicit(label))
+        label = GetComponent<FenraUI::Label>();
+    if (Object::op_Implicit(label) && Object::op_Implicit(provider))
+        label->set_text(provider->GetText());
+}
+
+void PrefsToggleGroup::Start()
+{
+    if (prefKey != nullptr && FenraEngine::PlayerPrefs::HasKey(prefKey))
+        Apply(FenraEngine::PlayerPrefs::GetInt(prefKey));
+}
+
+void PrefsToggleGroup::Apply(int32_t value)
+{
+    state = value != 1 ? 1 : 0;
+    const auto show = [](orrery::ArrayOf<FenraEngine::GameObject*>* objects, bool active) {
+        if (objects != nullptr)
+            for (FenraEngine::GameObject* object : *objects)
+                if (Object::op_Implicit(object))
+                    object->SetActive(active);
+    };
+    show(objectsWhenSet, state == 1);
+    show(objectsWhenUnset, state == 0);
+}
+
+void ReplayButton::OnClick()
+{
+    if (GameController::GetStatics().state != state || UIPages::AnyOpen())
+        return;
+    GameController* controller = LiveOrNull(GameController::get_Instance());
+    if (controller == nullptr)
+        return;
+    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    if (goals != nullptr && goals->CountCompleted() > 0 && !controller->playView)
+    {
+        controller->SetState(GameController::kGoalReview, -1.0f);
+        if (GoalReviewPage* review = LiveOrNull(GoalReviewPage::get_Instance()))
+            review->replayRequested = true;
+        return;
+    }
+    controller->StartCoroutine(
+        controller->MakeTransitionRoutine(GameController::kMenu, controller->playView, false, false, kTransitionDuration, 0.0f));
+}
+
+void CloudSyncToggle::SetCloudEnabled(bool enabled)
+{
+    if (SaveManager* save = LiveOrNull(SaveManager::get_Instance()))
+        save->SetCloudEnabled(enabled);
+    HapticPluginBridge::Play(kLightHaptic);
+}
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// Registration tables of the crash panel, the results panel, the theme shop
+// and the small components of the menus and the run's end.
+
+#include "Game/UI/CrashPanel.h"
+#include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/LanguageList.h"
+#include "Game/UI/ResultComponents.h"
+#include "Game/UI/RunResultsPanel.h"
+#include "Game/UI/StoreCatalog.h"
+#include "Game/UI/TileSetShop.h"
+#include "Game/UI/TintComponents.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::results_tables
+{
+using orrery::kFieldNotSerialized;
+using orrery::kFieldPrivate;
+using orrery::kFieldPublic;
+inline constexpr uint32_t kRuntime = kFieldPublic | kFieldNotSerialized;
+inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
+
+inline constexpr orrery::FieldDefinition kQuipFields[] = {ORRERY_FIELD(CrashQuip, eventName),
+                                                         ORRERY_FIELD(CrashQuip, textKeys)};
+inline constexpr orrery::MethodDefinition kQuipMethods[] = {ORRERY_METHOD(CrashQuip, GetRandomText)};
+inline constexpr orrery::FieldDefinition kCrashFields[] = {
+    ORRERY_FIELD(CrashPanel, offerKind),          ORRERY_FIELD(CrashPanel, quips),
+    ORRERY_FIELD(CrashPanel, pageEntry),          ORRERY_FIELD(CrashPanel, gameOverObject),
+    ORRERY_FIELD(CrashPanel, quipLabel),          ORRERY_FIELD(CrashPanel, crashTweens),
+    ORRERY_FIELD(CrashPanel, offerObject),        ORRERY_FIELD(CrashPanel, offerTitleLabel),
+    ORRERY_FIELD(CrashPanel, offerCountLabel),    ORRERY_FIELD(CrashPanel, offerRemainingLabel),
+    ORRERY_FIELD(CrashPanel, offerIcon),          ORRERY_FIELD(CrashPanel, counterObject),
+    ORRERY_FIELD(CrashPanel, offerTweens),        ORRERY_FIELD(CrashPanel, hiddenAtStart),
+    ORRERY_FIELD(CrashPanel, offerColliders),     ORRERY_FIELD(CrashPanel, groundOfferTitleKey),
+    ORRERY_FIELD(CrashPanel, gapOfferTitleKey),   ORRERY_FIELD(CrashPanel, countdownWidgets),
+    ORRERY_FIELD(CrashPanel, offerTime),          ORRERY_FIELD(CrashPanel, settleMaxWait),
+    ORRERY_FIELD(CrashPanel, offerTimer),         ORRERY_FIELD(CrashPanel, offerRunning),
+    ORRERY_FIELD(CrashPanel, resolved),           ORRERY_FIELD(CrashPanel, settleTimer, kFieldPrivate),
+    ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate), ORRERY_FIELD(CrashPanel, blurStrength, kRuntime),
+    ORRERY_FIELD(CrashPanel, blurEnabled, kRuntime)};
+inline constexpr orrery::MethodDefinition kCrashMethods[] = {
+    ORRERY_CONSTRUCTOR(CrashPanel, Construct), ORRERY_METHOD(CrashPanel, Start),
+    ORRERY_METHOD(CrashPanel, Update),         ORRERY_METHOD(CrashPanel, SetQuip),
+    ORRERY_METHOD(CrashPanel, Begin),          ORRERY_METHOD(CrashPanel, AcceptOffer),
+    ORRERY_METHOD(CrashPanel, Decline),        ORRERY_METHOD(CrashPanel, SetBlur),
+    ORRERY_METHOD(CrashPanel, EnableBlur),     ORRERY_METHOD(CrashPanel, IsPlayerSettled),
+    ORRERY_METHOD(CrashPanel, CrashRoutine)};
+
+inline constexpr orrery::FieldDefinition kResultsFields[] = {
+    ORRERY_FIELD(RunResultsPanel, tweens),         ORRERY_FIELD(RunResultsPanel, characterIcon),
+    ORRERY_FIELD(RunResultsPanel, nextCharacterCollider), ORRERY_FIELD(RunResultsPanel, resultLabel),
+    ORRERY_FIELD(RunResultsPanel, resultTitleKey), ORRERY_FIELD(RunResultsPanel, resultFormat),
+    ORRERY_FIELD(RunResultsPanel, invokeTarget),   ORRERY_FIELD(RunResultsPanel, resultGrid),
+    ORRERY_FIELD(RunResultsPanel, serviceObject),  ORRERY_FIELD(RunResultsPanel, newItemsBadge),
+    ORRERY_FIELD(RunResultsPanel, newItemsLabel)};
+inline constexpr orrery::MethodDefinition kResultsMethods[] = {
+    ORRERY_CONSTRUCTOR(RunResultsPanel, Construct), ORRERY_METHOD(RunResultsPanel, OnEnable),
+    ORRERY_METHOD(RunResultsPanel, SetShown),       ORRERY_METHOD(RunResultsPanel, Refresh)};
+
+inline constexpr orrery::FieldDefinition kShopItemFields[] = {
+    ORRERY_FIELD(TileSetShopItem, tileSet),           ORRERY_FIELD(TileSetShopItem, iconSprite),
+    ORRERY_FIELD(TileSetShopItem, frameSprite),       ORRERY_FIELD(TileSetShopItem, nameLabel),
+    ORRERY_FIELD(TileSetShopItem, button),            ORRERY_FIELD(TileSetShopItem, selectedMarker),
+    ORRERY_FIELD(TileSetShopItem, normalFrameColour), ORRERY_FIELD(TileSetShopItem, selectedFrameColour),
+    ORRERY_FIELD(TileSetShopItem, lockedFrameColour), ORRERY_FIELD(TileSetShopItem, iconColour),
+    ORRERY_FIELD(TileSetShopItem, lockedIconColour)};
+inline constexpr orrery::MethodDefinition kShopItemMethods[] = {
+    ORRERY_CONSTRUCTOR(TileSetShopItem, Construct), ORRERY_METHOD(TileSetShopItem, OnEnable),
+    ORRERY_METHOD(TileSetShopItem, Refresh), ORRERY_METHOD(TileSetShopItem, OnClick)};
+inline constexpr orrery::FieldDefinition kShopFields[] = {ORRERY_FIELD(TileSetShop, items)};
+inline constexpr orrery::MethodDefinition kShopMethods[] = {
+    ORRERY_METHOD(TileSetShop, Open), ORRERY_METHOD(TileSetShop, RefreshAll), ORRERY_METHOD(TileSetShop, StartPurchase),
+    ORRERY_METHOD(TileSetShop, PurchaseRoutine)};
+
+inline constexpr orrery::FieldDefinition kFogFields[] = {
+    ORRERY_FIELD(FogTintedWidget, useShaderColour), ORRERY_FIELD(FogTintedWidget, widgets),
+    ORRERY_FIELD(FogTintedWidget, intensity),       ORRERY_FIELD(FogTintedWidget, tintColour),
+    ORRERY_FIELD(FogTintedWidget, tintAmount),      ORRERY_FIELD(FogTintedWidget, overrideAlpha),
+    ORRERY_FIELD(FogTintedWidget, alphaValue),      ORRERY_FIELD(FogTintedWidget, ownWidget, kRuntime),
+    ORRERY_FIELD(FogTintedWidget, currentColour, kRuntime), ORRERY_FIELD(FogTintedWidget, lastSourceColour, kRuntime)};
+inline constexpr orrery::MethodDefinition kFogMethods[] = {
+    ORRERY_CONSTRUCTOR(FogTintedWidget, Construct), ORRERY_METHOD(FogTintedWidget, Awake),
+    ORRERY_METHOD(FogTintedWidget, Update),         ORRERY_METHOD(FogTintedWidget, GetSourceColour),
+    ORRERY_METHOD(FogTintedWidget, Apply)};
+inline constexpr orrery::FieldDefinition kPairFields[] = {ORRERY_FIELD(TintColourPair, colourA),
+                                                         ORRERY_FIELD(TintColourPair, colourB)};
+inline constexpr orrery::MethodDefinition kPairMethods[] = {ORRERY_CONSTRUCTOR(TintColourPair, Construct)};
+inline constexpr orrery::FieldDefinition kWindowFields[] = {
+    ORRERY_FIELD(TimeWindowTint, windowStart), ORRERY_FIELD(TimeWindowTint, windowEnd),
+    ORRERY_FIELD(TimeWindowTint, fadeDuration), ORRERY_FIELD(TimeWindowTint, active),
+    ORRERY_FIELD(TimeWindowTint, items, kRuntime)};
+inline constexpr orrery::MethodDefinition kWindowMethods[] = {
+    ORRERY_CONSTRUCTOR(TimeWindowTint, Construct), ORRERY_METHOD(TimeWindowTint, Register),
+    ORRERY_METHOD(TimeWindowTint, Update),         ORRERY_METHOD(TimeWindowTint, ApplyAll)};
+inline constexpr orrery::FieldDefinition kTintItemFields[] = {
+    ORRERY_FIELD(TimeTintItem, window),  ORRERY_FIELD(TimeTintItem, colours),  ORRERY_FIELD(TimeTintItem, colourA),
+    ORRERY_FIELD(TimeTintItem, colourB), ORRERY_FIELD(TimeTintItem, keepAlpha), ORRERY_FIELD(TimeTintItem, widget, kRuntime)};
+inline constexpr orrery::MethodDefinition kTintItemMethods[] = {
+    ORRERY_METHOD(TimeTintItem, Awake), ORRERY_METHOD(TimeTintItem, OnEnable), ORRERY_METHOD(TimeTintItem, Refresh),
+    ORRERY_METHOD(TimeTintItem, Apply)};
+inline constexpr orrery::FieldDefinition kDriverFields[] = {ORRERY_FIELD(TimeTintDriver, windows)};
+inline constexpr orrery::FieldDefinition kDriverStaticFields[] = {
+    ORRERY_STATIC_FIELD(TimeTintDriver::Statics, registrationsCleared, kFieldPublic | orrery::kFieldStatic)};
+inline constexpr orrery::MethodDefinition kDriverMethods[] = {ORRERY_METHOD(TimeTintDriver, Awake),
+                                                             ORRERY_METHOD(TimeTintDriver, Update)};
+
+inline constexpr orrery::FieldDefinition kLanguageEntryFields[] = {
+    ORRERY_FIELD(LanguageListEntry, collider), ORRERY_FIELD(LanguageListEntry, label), ORRERY_FIELD(LanguageListEntry, index)};
+inline constexpr orrery::FieldDefinition kLanguageListFields[] = {
+    ORRERY_FIELD(LanguageList, entryPrefab), ORRERY_FIELD(LanguageList, container), ORRERY_FIELD(LanguageList, grid),
+    ORRERY_FIELD(LanguageList, entries, kRuntime)};
+inline constexpr orrery::MethodDefinition kLanguageListMethods[] = {
+    ORRERY_METHOD(LanguageList, Start), ORRERY_METHOD(LanguageList, Build), ORRERY_METHOD(LanguageList, Refresh)};
+
+inline constexpr orrery::MethodDefinition kProviderMethods[] = {ORRERY_METHOD(TextProvider, GetText)};
+inline constexpr orrery::FieldDefinition kDistanceTextFields[] = {ORRERY_FIELD(RunDistanceText, format)};
+inline constexpr orrery::MethodDefinition kDistanceTextMethods[] = {ORRERY_CONSTRUCTOR(RunDistanceText, Construct)};
+inline constexpr orrery::FieldDefinition kProvidedLabelFields[] = {ORRERY_FIELD(ProvidedLabel, label),
+                                                                  ORRERY_FIELD(ProvidedLabel, provider)};
+inline constexpr orrery::MethodDefinition kProvidedLabelMethods[] = {ORRERY_METHOD(ProvidedLabel, OnEnable),
+                                                                    ORRERY_METHOD(ProvidedLabel, Refresh)};
+inline constexpr orrery::FieldDefinition kToggleGroupFields[] = {
+    ORRERY_FIELD(PrefsToggleGroup, state), ORRERY_FIELD(PrefsToggleGroup, objectsWhenSet),
+    ORRERY_FIELD(PrefsToggleGroup, objectsWhenUnset), ORRERY_FIELD(PrefsToggleGroup, prefKey)};
+inline constexpr orrery::MethodDefinition kToggleGroupMethods[] = {ORRERY_METHOD(PrefsToggleGroup, Start),
+                                                                  ORRERY_METHOD(PrefsToggleGroup, Apply)};
+inline constexpr orrery::FieldDefinition kReplayFields[] = {ORRERY_FIELD(ReplayButton, state)};
+inline constexpr orrery::MethodDefinition kReplayMethods[] = {ORRERY_METHOD(ReplayButton, OnClick)};
+inline constexpr orrery::MethodDefinition kCloudToggleMethods[] = {ORRERY_METHOD(CloudSyncToggle, SetCloudEnabled)};
+inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfHider, Hide)};
+inline constexpr orrery::FieldDefinition kReviewFields[] = {ORRERY_FIELD(GoalReviewPage, replayRequested)};
+inline constexpr orrery::MethodDefinition kStoreMethods[] = {ORRERY_METHOD(StoreCatalog, CountNewItems)};
+}
+
+#define GAME_UI_RESULTS_CLASS(type, base, ...)                                                                       \
+    {.namespaceName = "", .name = #type, ORRERY_CLASS(type), .parent = &orrery::ClassOf<base>, __VA_ARGS__}
+#define GAME_UI_RESULTS_CLASSES                                                                                      \
+    {.namespaceName = "", .name = "CrashQuip", ORRERY_CLASS(CrashQuip), .parent = &orrery::ClassOf<orrery::Object>,   \
+     .typeAttributes = results_tables::kRecord, .fields = results_tables::kQuipFields,                               \
+     .methods = results_tables::kQuipMethods},                                                                       \
+        GAME_UI_RESULTS_CLASS(CrashPanel, Singleton<CrashPanel>,                                                     \
+                              .fields = results_tables::kCrashFields, .methods = results_tables::kCrashMethods),     \
+        GAME_UI_RESULTS_CLASS(RunResultsPanel, Singleton<RunResultsPanel>, .fields = results_tables::kResultsFields, \
+                              .methods = results_tables::kResultsMethods),                                           \
+        GAME_UI_RESULTS_CLASS(TileSetShopItem, FenraEngine::ScriptBehaviour, .fields = results_tables::kShopItemFields, \
+                              .methods = results_tables::kShopItemMethods),                                          \
+        GAME_UI_RESULTS_CLASS(TileSetShop, Singleton<TileSetShop>, .fields = results_tables::kShopFields,            \
+                              .methods = results_tables::kShopMethods),                                              \
+        GAME_UI_RESULTS_CLASS(FogTintedWidget, FenraEngine::ScriptBehaviour, .fields = results_tables::kFogFields,   \
+                              .methods = results_tables::kFogMethods),                                               \
+        GAME_UI_RESULTS_CLASS(TintColourPair, FenraEngine::ScriptableObject, .fields = results_tables::kPairFields,  \
+                              .methods = results_tables::kPairMethods),                                              \
+        GAME_UI_RESULTS_CLASS(TimeWindowTint, FenraEngine::ScriptableObject, .fields = results_tables::kWindowFields, \
+                              .methods = results_tables::kWindowMethods),                                            \
+        GAME_UI_RESULTS_CLASS(TimeTintItem, FenraEngine::ScriptBehaviour, .fields = results_tables::kTintItemFields, \
+                              .methods = results_tables::kTintItemMethods),                                          \
+        GAME_UI_RESULTS_CLASS(TimeTintDriver, FenraEngine::ScriptBehaviour, .fields = results_tables::kDriverFields, \
+                              .methods = results_tables::kDriverMethods, .staticSize = sizeof(TimeTintDriver::Statics), \
+                              .staticFields = results_tables::kDriverStaticFields),                                  \
+        GAME_UI_RESULTS_CLASS(LanguageListEntry, FenraEngine::ScriptBehaviour,                                       \
+                              .fields = results_tables::kLanguageEntryFields),                                       \
+        GAME_UI_RESULTS_CLASS(LanguageList, FenraEngine::ScriptBehaviour, .fields = results_tables::kLanguageListFields, \
+                              .methods = results_tables::kLanguageListMethods),                                      \
+        GAME_UI_RESULTS_CLASS(TextProvider, FenraEngine::ScriptableObject, .methods = results_tables::kProviderMethods), \
+        GAME_UI_RESULTS_CLASS(RunDistanceText, TextProvider, .fields = results_tables::kDistanceTextFields,          \
+                              .methods = results_tables::kDistanceTextMethods),                                      \
+        GAME_UI_RESULTS_CLASS(ProvidedLabel, FenraEngine::ScriptBehaviour, .fields = results_tables::kProvidedLabelFields, \
+                              .methods = results_tables::kProvidedLabelMethods),                                     \
+        GAME_UI_RESULTS_CLASS(PrefsToggleGroup, FenraEngine::ScriptBehaviour, .fields = results_tables::kToggleGroupFields, \
+                              .methods = results_tables::kToggleGroupMethods),                                       \
+        GAME_UI_RESULTS_CLASS(ReplayButton, FenraEngine::ScriptBehaviour, .fields = results_tables::kReplayFields,   \
+                              .methods = results_tables::kReplayMethods),                                            \
+        GAME_UI_RESULTS_CLASS(CloudSyncToggle, FenraEngine::ScriptBehaviour, .methods = results_tables::kCloudToggleMethods), \
+        GAME_UI_RESULTS_CLASS(SelfHider, FenraEngine::ScriptBehaviour, .methods = results_tables::kHiderMethods),    \
+        GAME_UI_RESULTS_CLASS(GoalReviewPage, Singleton<GoalReviewPage>, .fields = results_tables::kReviewFields),  \
+        GAME_UI_RESULTS_CLASS(StoreCatalog, Singleton<StoreCatalog>, .methods = results_tables::kStoreMethods)

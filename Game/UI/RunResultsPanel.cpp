@@ -1,0 +1,92 @@
+#include "Game/UI/RunResultsPanel.h"
+
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/CharacterSet.h"
+#include "Game/Presentation/ScreenshotShare.h"
+#include "Game/Services/PluginEventHandler.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/ResultsTexts.h"
+#include "Game/UI/StoreCatalog.h"
+#include "Game/UI/UITweenButton.h"
+#include "Game/Util/DebugSettings.h"
+
+namespace Game
+{
+using namespace results_texts;
+
+namespace
+{
+constexpr const char* kDefaultResultFormat = "{0} {1:N0}";
+
+int32_t CurrentRunResult()
+{
+    RunStats* stats = LiveOrNull(RunStats::get_Instance());
+    return stats != nullptr && stats->run != nullptr ? stats->run->ComputeTotal() : 0;
+}
+
+// The goal level that unlocks the set's second character; none without one.
+bool SecondCharacterReached()
+{
+    CharacterSet* characters = LiveOrNull(CharacterSet::get_Instance());
+    if (characters == nullptr || characters->characters == nullptr || characters->characters->get_Count() < 2)
+        return false;
+    Character* second = characters->characters->get_Item(1);
+    if (!Object::op_Implicit(second) || second->stats == nullptr)
+        return false;
+    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    const int32_t level = goals != nullptr ? goals->currentLevel : 0;
+    return level + 1 >= second->stats->GetUnlockLevel();
+}
+}
+
+void RunResultsPanel::Construct()
+{
+    resultFormat = Text(kDefaultResultFormat);
+    Singleton::Construct();
+}
+
+void RunResultsPanel::SetShown(bool shown)
+{
+    if (Object::op_Implicit(tweens))
+        tweens->get_gameObject()->SetActive(shown);
+    if (!shown)
+        return;
+    UITweenButtonSet::PlayByName(tweens, Text(kResultsShowButton));
+    if (DebugSettings::IsLogging())
+        FenraEngine::Debug::Log(Text(kResultsShownLog));
+    PostGameSound(kResultsShowEvent, get_gameObject());
+}
+
+void RunResultsPanel::Refresh()
+{
+    if (CharacterSet* characters = LiveOrNull(CharacterSet::get_Instance()); characters != nullptr && Object::op_Implicit(characterIcon))
+        if (CharacterStats* stats = characters->GetCurrentStats(); stats != nullptr)
+            characterIcon->set_spriteName(stats->iconName);
+    if (Object::op_Implicit(resultLabel))
+        resultLabel->set_text(FormatText(Utf8Of(resultFormat).c_str(),
+                                         {Localization::Get(resultTitleKey, true), orrery::Box(CurrentRunResult())}));
+    if (ScreenshotShare* share = LiveOrNull(ScreenshotShare::get_Instance()))
+        share->StartCoroutine(ScreenshotShare::MakeAfterRunCaptureRoutine(share));
+    if (Object::op_Implicit(nextCharacterCollider))
+        nextCharacterCollider->set_enabled(SecondCharacterReached());
+    if (PluginEventHandler::ForwardCall09() && !PluginEventHandler::ForwardCall19())
+        PluginEventFacade::Call04();
+    if (Object::op_Implicit(serviceObject))
+        serviceObject->SetActive(PluginEventHandler::GetStatics().flagA && !PluginEventHandler::ForwardCall19());
+    StoreCatalog* store = LiveOrNull(StoreCatalog::get_Instance());
+    const int32_t newItems = store != nullptr ? store->CountNewItems() : 0;
+    if (Object::op_Implicit(newItemsBadge))
+        newItemsBadge->SetActive(newItems > 0);
+    if (Object::op_Implicit(newItemsLabel))
+        newItemsLabel->set_text(FormatText("{0}", {orrery::Box(newItems)}));
+    if (Object::op_Implicit(invokeTarget))
+    {
+        invokeTarget->Invoke(Text(kResultsInvokedMethod), kFirstInvokeDelay);
+        invokeTarget->Invoke(Text(kResultsInvokedMethod), kSecondInvokeDelay);
+    }
+    if (Object::op_Implicit(resultGrid))
+        resultGrid->Reposition();
+}
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The results of a finished run: the current character's icon, the run's
+// result line, the badge of new store items and the after-run capture. The
+// run statistics show it when a run finishes; it fills itself when enabled.
+
+#include "Game/Util/Singleton.h"
+#include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Layouts.h"
+#include "Runtime/Export/Physics2D/Physics2D.h"
+
+namespace Game
+{
+class UITweenButtonSet;
+
+class RunResultsPanel : public Singleton<RunResultsPanel>
+{
+public:
+    static constexpr float kFirstInvokeDelay = 0.1f;
+    static constexpr float kSecondInvokeDelay = 0.2f;
+
+    UITweenButtonSet* tweens;
+    FenraUI::AtlasSprite* characterIcon;
+    FenraEngine::Collider2D* nextCharacterCollider;
+    FenraUI::Label* resultLabel;
+    orrery::String* resultTitleKey;
+    // Argument 0 the localized title, 1 the result.
+    orrery::String* resultFormat;
+    FenraEngine::ScriptBehaviour* invokeTarget;
+    FenraUI::Layout* resultGrid;
+    FenraEngine::GameObject* serviceObject;
+    FenraEngine::GameObject* newItemsBadge;
+    FenraUI::Label* newItemsLabel;
+
+    void Construct();
+    void OnEnable() { Refresh(); }
+    void SetShown(bool shown);
+    void Refresh();
+};
+}

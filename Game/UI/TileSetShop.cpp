@@ -1,0 +1,169 @@
+#include "Game/UI/TileSetShop.h"
+
+#include "Game/Flow/GameSounds.h"
+#include "Game/Flow/GoalManager.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Player/CharacterSelectButton.h"
+#include "Game/Services/AnalyticsEvents.h"
+#include "Game/UI/ControllerScheme.h"
+#include "Game/UI/DialogBox.h"
+#include "Game/UI/Localization.h"
+#include "Game/UI/ResultsTexts.h"
+#include "Game/UI/UICharacterList.h"
+#include "Game/Util/DebugSettings.h"
+#include "Game/World/Biome.h"
+#include "Game/World/BiomeList.h"
+#include "Platform/UIKit/EventCamera.h"
+
+namespace Game
+{
+using FenraEngine::Color;
+using namespace results_texts;
+
+namespace
+{
+// The end of a panel's opening: the controller's selection on the first entry's button, the developer line
+// and the open sound on the panel's object.
+template<class Entry>
+void FinishOpening(orrery::ArrayOf<Entry*>* entries, const char* line, FenraEngine::GameObject* panel)
+{
+    Entry* first = entries != nullptr && entries->GetLength() > 0 ? (*entries)[0] : nullptr;
+    if (UnderControllerScheme() && Object::op_Implicit(first) && Object::op_Implicit(first->button))
+        FenraUI::EventCamera::SetSelection(first->button->get_gameObject());
+    if (DebugSettings::IsLogging())
+        FenraEngine::Debug::Log(Text(line));
+    PostGameSound(kPanelOpenEvent, panel);
+}
+
+orrery::String* Localized(const char* key)
+{
+    return Localization::Get(Text(key), true);
+}
+}
+
+void TileSetShopItem::Construct()
+{
+    normalFrameColour = Color{0.0f, 0.0f, 0.0f, 0.3f};
+    selectedFrameColour = Color{0.0f, 0.0f, 0.0f, 0.3f};
+    lockedFrameColour = Color{0.0f, 0.0f, 0.0f, 0.1f};
+    iconColour = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    lockedIconColour = Color{1.0f, 1.0f, 1.0f, 0.2f};
+}
+
+void TileSetShopItem::Show(bool selectable, bool selected, Color frame)
+{
+    if (Object::op_Implicit(button))
+        button->set_isEnabled(selectable);
+    if (Object::op_Implicit(selectedMarker))
+        selectedMarker->SetActive(selected);
+    if (Object::op_Implicit(frameSprite))
+        frameSprite->set_color(frame);
+}
+
+void TileSetShopItem::Refresh()
+{
+    if (!Object::op_Implicit(tileSet))
+        return;
+    if (Object::op_Implicit(iconSprite))
+        iconSprite->set_spriteName(tileSet->iconSpriteName);
+    GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
+    if (goals != nullptr && goals->currentLevel + 1 < tileSet->unlockLevel)
+    {
+        if (Object::op_Implicit(iconSprite))
+            iconSprite->set_color(lockedIconColour);
+        if (Object::op_Implicit(nameLabel))
+            nameLabel->set_text(FormatText(Utf8Of(Localized(kThemeLevelKey)).c_str(), {orrery::Box(tileSet->unlockLevel)}));
+        Show(false, false, lockedFrameColour);
+        return;
+    }
+    if (Object::op_Implicit(iconSprite))
+        iconSprite->set_color(iconColour);
+    if (Object::op_Implicit(nameLabel))
+        nameLabel->set_text(Localization::Get(tileSet->nameKey, true));
+    BiomeList* biomes = LiveOrNull(BiomeList::get_Instance());
+    const bool current = biomes != nullptr && Object::op_Equality(biomes->get_CurrentBiome(), tileSet);
+    Show(!current, current, current ? selectedFrameColour : normalFrameColour);
+}
+
+void TileSetShopItem::OnClick()
+{
+    if (!Object::op_Implicit(button) || !button->get_isEnabled())
+        return;
+    if (TileSetShop* shop = LiveOrNull(TileSetShop::get_Instance()))
+        shop->StartPurchase(tileSet);
+}
+
+void TileSetShop::Open()
+{
+    RefreshAll();
+    FinishOpening(items, kShopOpenedLog, get_gameObject());
+}
+
+void TileSetShop::RefreshAll()
+{
+    if (items != nullptr)
+        for (TileSetShopItem* item : *items)
+            if (Object::op_Implicit(item))
+                item->Refresh();
+}
+
+void TileSetShop::StartPurchase(Biome* tileSet)
+{
+    StartCoroutine(PurchaseRoutine(tileSet));
+}
+
+orrery::Enumerator TileSetShop::PurchaseRoutine(Biome* tileSet)
+{
+    DialogBox* dialog = orrery::NullCheck(DialogBox::get_Instance());
+    orrery::NullCheck(tileSet);
+    orrery::String* price = FormatText(kPriceFormat, {orrery::Box(tileSet->price)});
+    dialog->Show(DialogBox::kQuestion, Localization::Get(tileSet->nameKey, true),
+                 FormatText(Utf8Of(Localization::Get(tileSet->purchaseMessageKey, true)).c_str(), {price}),
+                 Localized(kThemeBuyKey), Localized(kThemeCancelKey), false);
+    while (!dialog->answered)
+        co_yield nullptr;
+    if (dialog->confirmed)
+    {
+        PlayerData* data = RunStats::GetData();
+        if (data->coins < tileSet->price)
+        {
+            dialog->Show(DialogBox::kOneButton, Localized(kNotEnoughCoinsTitleKey), Localized(kNotEnoughCoinsKey),
+                         Localized(kThemeBuyKey), Text(kOneButtonThirdText), false);
+            while (!dialog->answered)
+                co_yield nullptr;
+        }
+        else
+        {
+            data->coins -= tileSet->price;
+            data->currentBiome = tileSet->themeIndex;
+            if (BiomeList* biomes = LiveOrNull(BiomeList::get_Instance()))
+                biomes->ApplyProgress(tileSet);
+            if (AnalyticsEvents* analytics = LiveOrNull(AnalyticsEvents::get_Instance()))
+                analytics->SendPurchaseEvent(tileSet);
+        }
+    }
+    dialog->Hide();
+}
+
+void UICharacterList::Open()
+{
+    Refresh();
+    ResetScroll();
+    FinishOpening(panels, kCharacterListOpenedLog, get_gameObject());
+}
+
+void UICharacterList::Refresh()
+{
+    ++refreshes;
+    if (panels != nullptr)
+        for (CharacterSelectButton* panel : *panels)
+            if (Object::op_Implicit(panel))
+                panel->RefreshUnlocked();
+}
+
+void UICharacterList::ResetScroll()
+{
+    if (Object::op_Implicit(scrollView))
+        scrollView->ResetPosition();
+}
+}

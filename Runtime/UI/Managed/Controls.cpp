@@ -1,0 +1,100 @@
+#include "Runtime/Export/Core/Mathf.h"
+#include "Runtime/UI/Managed/Dropdown.h"
+#include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/Slider.h"
+#include "Runtime/UI/Managed/Text.h"
+
+namespace FenraEngine::UI
+{
+namespace
+{
+orrery::String* EmptyWhenNull(orrery::String* text)
+{
+    return text != nullptr ? text : orrery::String::New("");
+}
+}
+
+void Selectable::Construct()
+{
+    m_Interactable = true;
+    UIBehaviour::Construct();
+}
+
+void Slider::Construct()
+{
+    m_MinValue = 0.0f;
+    m_MaxValue = 1.0f;
+    m_WholeNumbers = false;
+    m_Value = 0.0f;
+    Selectable::Construct();
+}
+
+float Slider::ClampValue(float value)
+{
+    const float clamped = Mathf::Clamp(value, m_MinValue, m_MaxValue);
+    return m_WholeNumbers ? Mathf::Round(clamped) : clamped;
+}
+
+float Slider::get_value()
+{
+    return m_WholeNumbers ? Mathf::Round(m_Value) : m_Value;
+}
+
+void Slider::set_value(float value)
+{
+    m_Value = ClampValue(value);
+}
+
+void InputField::Construct()
+{
+    m_Text = orrery::String::New("");
+    Selectable::Construct();
+}
+
+void InputField::set_text(orrery::String* text)
+{
+    m_Text = EmptyWhenNull(text);
+}
+
+void Text::Construct()
+{
+    m_Text = orrery::String::New("");
+    UIBehaviour::Construct();
+}
+
+void Text::set_text(orrery::String* text)
+{
+    m_Text = EmptyWhenNull(text);
+}
+
+void OptionDataList::Construct()
+{
+    m_Options = orrery::List<OptionData*>::New();
+}
+
+void Dropdown::Construct()
+{
+    m_Value = 0;
+    m_Options = orrery::New<OptionDataList>();
+    m_Options->Construct();
+    Selectable::Construct();
+}
+
+void Dropdown::set_value(int32_t value)
+{
+    const int32_t count = m_Options != nullptr && m_Options->m_Options != nullptr ? m_Options->m_Options->get_Count() : 0;
+    if (value == m_Value || count == 0)
+        return;
+    m_Value = Mathf::Clamp(value, 0, count - 1);
+    RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue()
+{
+    OptionData* shown = nullptr;
+    if (m_Options != nullptr && m_Options->m_Options != nullptr && m_Options->m_Options->get_Count() > 0)
+        shown = m_Options->m_Options->get_Item(Mathf::Clamp(m_Value, 0, m_Options->m_Options->get_Count() - 1));
+    if (Object::op_Implicit(m_CaptionText))
+        m_CaptionText->set_text(shown != nullptr ? shown->m_Text : nullptr);
+}
+}
