@@ -3,7 +3,6 @@
 // Registration tables of the player's classes, listed by the game's assembly.
 
 #include "Game/Player/BoardController.h"
-#include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterStats.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Flow/Goal.h"
@@ -18,8 +17,6 @@ using orrery::kFieldNotSerialized;
 using orrery::kFieldPrivate;
 using orrery::kFieldPublic;
 using orrery::kFieldStatic;
-inline constexpr orrery::FieldDefinition kGaugeFields[] = {ORRERY_FIELD(BoostGauge, active), ORRERY_FIELD(BoostGauge, fill),
-                                                            ORRERY_FIELD(BoostGauge, speedThreshold)};
 inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, companionBlocked),
     ORRERY_FIELD(PlayerController, mode),
@@ -157,7 +154,6 @@ inline constexpr orrery::FieldDefinition kPlayerFields[] = {
     ORRERY_FIELD(PlayerController, switchEffect),
     ORRERY_FIELD(PlayerController, glowSprite),
     ORRERY_FIELD(PlayerController, glowTransform),
-    ORRERY_FIELD(PlayerController, effectSlots),
     ORRERY_FIELD(PlayerController, respawnPoint, kFieldPrivate),
     ORRERY_FIELD(PlayerController, respawns, kFieldPrivate),
     ORRERY_FIELD(PlayerController, boostReady, kFieldPrivate),
@@ -291,9 +287,6 @@ inline constexpr orrery::MethodDefinition kBoardMethods[] = {
     ORRERY_METHOD(BoardController, Start), ORRERY_METHOD(BoardController, Update),
     ORRERY_METHOD(BoardController, OnCollisionEnter2D), ORRERY_METHOD(BoardController, OnCollisionStay2D),
     ORRERY_METHOD(BoardController, OnTriggerEnter2D), ORRERY_METHOD(BoardController, OnTriggerStay2D)};
-inline constexpr orrery::FieldDefinition kEffectSlotFields[] = {
-    ORRERY_FIELD(EffectSlot, owner), ORRERY_FIELD(EffectSlot, color), ORRERY_FIELD(EffectSlot, intensity)};
-inline constexpr orrery::MethodDefinition kEffectSlotMethods[] = {ORRERY_METHOD(EffectSlot, Release)};
 inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR(PlayerController, Construct),
                                                              ORRERY_METHOD(PlayerController, MakeIntroRoutine),
                                                              ORRERY_METHOD(PlayerController, MakeRescueRoutine),
@@ -302,7 +295,6 @@ inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR
                                                              ORRERY_METHOD(PlayerController, OnRescueProgress),
                                                              ORRERY_METHOD(PlayerController, OnRescueComplete),
                                                              ORRERY_METHOD(PlayerController, DrawIntroGizmos),
-                                                             ORRERY_METHOD(PlayerController, FindNamedObject),
                                                              ORRERY_METHOD(PlayerController, Revive),
                                                              ORRERY_METHOD(PlayerController, Start),
                                                              ORRERY_METHOD(PlayerController, Update),
@@ -388,9 +380,7 @@ inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(
 }
 
 #define GAME_PLAYER_CLASSES                                                                                          \
-    {.namespaceName = "", .name = "BoostGauge", ORRERY_CLASS(BoostGauge),                                            \
-     .parent = &orrery::ClassOf<Singleton<BoostGauge>>, .fields = player_tables::kGaugeFields},                      \
-        {.namespaceName = "", .name = "BoardController", ORRERY_CLASS(BoardController),                              \
+    {.namespaceName = "", .name = "BoardController", ORRERY_CLASS(BoardController),                              \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = player_tables::kBoardFields,             \
          .methods = player_tables::kBoardMethods},                                                                  \
         {.namespaceName = "", .name = "CharacterStats", ORRERY_CLASS(CharacterStats),                                \
@@ -400,9 +390,6 @@ inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(
          .parent = &orrery::ClassOf<Singleton<PlayerController>>, .fields = player_tables::kPlayerFields,            \
          .methods = player_tables::kPlayerMethods, .staticSize = sizeof(PlayerController::Statics),                 \
          .staticFields = player_tables::kPlayerStaticFields},                                                       \
-        {.namespaceName = "", .name = "EffectSlot", ORRERY_CLASS(EffectSlot), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = player_tables::kEffectSlotFields, \
-         .methods = player_tables::kEffectSlotMethods},                                                              \
         {.namespaceName = "", .name = "GameInputRouter", ORRERY_CLASS(GameInputRouter),                              \
          .parent = &orrery::ClassOf<Singleton<GameInputRouter>>, .fields = player_tables::kRouterFields,             \
          .methods = player_tables::kRouterMethods, .staticSize = sizeof(GameInputRouter::Statics),                  \

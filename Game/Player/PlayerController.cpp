@@ -9,6 +9,7 @@
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerTexts.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
 #include "Game/Player/WingsuitController.h"
@@ -21,34 +22,6 @@
 
 namespace Game
 {
-void EffectSlot::Release()
-{
-    owner = nullptr;
-    color = FenraEngine::Color::get_black();
-    intensity = 0.0f;
-}
-
-EffectSlot* PlayerController::FindNamedObject(FenraEngine::GameObject* owner, int32_t index)
-{
-    const int32_t count = effectSlots != nullptr ? effectSlots->GetLength() : 0;
-    EffectSlot* slot = index >= 0 && index < count ? (*effectSlots)[index] : nullptr;
-    if (slot != nullptr && Object::op_Implicit(owner) && slot->owner == owner)
-        return slot;
-    for (int32_t i = 0; i < count; ++i)
-        if (EffectSlot* held = (*effectSlots)[i]; held != nullptr && held->owner == owner)
-            held->Release();
-    if (slot != nullptr && !Object::op_Implicit(slot->owner))
-    {
-        slot->owner = owner;
-        return slot;
-    }
-    const std::string holder =
-        slot != nullptr ? slot->owner->get_name()->ToUtf8() : std::string(player_texts::kNoHolder);
-    const std::string name = Object::op_Implicit(owner) ? owner->get_name()->ToUtf8() : std::string();
-    FenraEngine::Debug::LogWarning(Text(player_texts::kSlotRefusedBefore + name + player_texts::kSlotRefusedHolder + holder));
-    return nullptr;
-}
-
 void PlayerController::Construct()
 {
     chargeOnLevel = 0.8f;
@@ -155,13 +128,14 @@ void PlayerController::Start()
             characterCollider = collider;
     position = cachedTransform->get_position();
     previousPosition = position;
-    // The indicator slots of the player's tint, when the player has tint slots.
-    if (effectSlots == nullptr || effectSlots->GetLength() == 0)
+    // The indicator layers of the player's tint, when the scene has one.
+    PlayerTint* tint = PlayerTint::get_Instance();
+    if (!Object::op_Implicit(tint))
         return;
-    if ((chargeIndicator = FindNamedObject(get_gameObject(), kChargeIndicatorSlot)) != nullptr)
+    if ((chargeIndicator = tint->ClaimLayer(get_gameObject(), kChargeIndicatorSlot)) != nullptr)
         chargeIndicator->color = chargeIndicatorColor;
     if (Object::op_Implicit(characterRoot) &&
-        (rescueIndicator = FindNamedObject(characterRoot->get_gameObject(), kRescueIndicatorSlot)) != nullptr)
+        (rescueIndicator = tint->ClaimLayer(characterRoot->get_gameObject(), kRescueIndicatorSlot)) != nullptr)
         rescueIndicator->color = rescueIndicatorColor;
 }
 CharacterStats* PlayerController::CurrentStatsOrNull()

@@ -24,18 +24,6 @@ class MeshSprite;
 class TintLayer;
 class WingsuitController;
 
-// One of the player's effect lights: whoever owns it sets its colour and intensity.
-class EffectSlot : public orrery::Object
-{
-public:
-    FenraEngine::GameObject* owner;
-    FenraEngine::Color color;
-    float intensity;
-
-    // Owner none, colour black, intensity 0.
-    void Release();
-};
-
 // The rider of the run: it measures the rider every frame (position,
 // velocity, the surface under it, the ground contact and gaps), forwards
 // the input entry points to the active movement mode and raises the player
@@ -98,8 +86,8 @@ public:
     bool deployScoreSuppressed;
     float pulseTime;
     bool deployScored;
-    EffectSlot* chargeIndicator;
-    EffectSlot* rescueIndicator;
+    TintLayer* chargeIndicator;
+    TintLayer* rescueIndicator;
     Vector3 velocity;
     float speed;
     float speedFraction;
@@ -191,7 +179,6 @@ public:
     int32_t soundPairsPosted;
     int32_t splashes;
     Vector3 lastSplash;
-    orrery::ArrayOf<EffectSlot*>* effectSlots;
 
     // The target and the count of the rescues started.
     FenraEngine::Vector3 respawnPoint;
@@ -306,7 +293,6 @@ public:
     // already; else, after releasing every slot the owner holds, the slot when
     // it is free. Null, with a warning naming both, when another object holds
     // it or the index is out of range.
-    EffectSlot* FindNamedObject(FenraEngine::GameObject* owner, int32_t index);
     // The run intro flight (or, without playIntroFromCurves, its recording); the game controller starts it.
     orrery::Enumerator MakeIntroRoutine();
     // The intro point for a curve time: introStart to introEnd by the two curves, at the player's z.

@@ -12,6 +12,7 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
 #include "Game/Player/RunIntroTexts.h"
@@ -91,7 +92,7 @@ orrery::Enumerator PlayerController::MakeRescueRoutine(Vector3 target)
     if (ScoreManager* scores = ScoreManager::get_Instance(); Live(scores))
         scores->ResetCombo();
     if (rescueIndicator != nullptr)
-        rescueIndicator->intensity = 1.0f;
+        rescueIndicator->level = 1.0f;
     const float waitEnd = FenraEngine::Time::get_time() + kRescueWait;
     while (FenraEngine::Time::get_time() < waitEnd)
         co_yield nullptr;
@@ -159,7 +160,7 @@ void PlayerController::OnRescueComplete()
     if (Live(characterCollider))
         characterCollider->set_enabled(true);
     if (rescueIndicator != nullptr)
-        rescueIndicator->intensity = 0.0f;
+        rescueIndicator->level = 0.0f;
     if (Live(body))
         body->set_velocity(kDropVelocity);
     position = get_transform()->get_position();

@@ -7,6 +7,12 @@ namespace Game::player_texts
 inline constexpr const char* kSlotRefusedBefore = "Effect slot refused to ";
 inline constexpr const char* kSlotRefusedHolder = ": index out of range or held by ";
 inline constexpr const char* kNoHolder = "nothing";
+inline constexpr const char* kTintColorProperty = "_TintColor";
+inline constexpr const char* kTintLevelProperty = "_TintLevel";
+inline constexpr const char* kChainContainerName = "PlayerChains";
+inline constexpr const char* kRibbonAnchorName = "RibbonAnchor";
+inline constexpr const char* kSilhouetteSuffix = " Silhouette";
+inline constexpr const char* kChainLengthFixed = "Player chain keeps a fixed segment length";
 
 inline constexpr const char* kKinematicInAir = "Rider body kinematic in an air state; re-entering Airborne";
 inline constexpr const char* kNoTerrainBelow = "No terrain below the rider at time ";

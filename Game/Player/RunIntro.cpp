@@ -5,6 +5,7 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Util/GameUtil.h"
 #include "Runtime/Export/Camera/Drawing.h"
@@ -122,7 +123,7 @@ orrery::Enumerator PlayerController::MakeIntroRoutine()
     if (IsLive(characterCollider))
         characterCollider->set_enabled(true);
     if (rescueIndicator != nullptr)
-        rescueIndicator->intensity = 0.0f;
+        rescueIndicator->level = 0.0f;
     if (IsLive(body))
         body->set_velocity(Vector2(velocity.x, velocity.y));
     position = own->get_position();

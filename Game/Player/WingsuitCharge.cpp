@@ -156,7 +156,7 @@ void PlayerController::UpdateWingsuitCharge()
         }
     }
     if (chargeIndicator != nullptr)
-        chargeIndicator->intensity = wingsuitCharged ? 1.0f : 0.0f;
+        chargeIndicator->level = wingsuitCharged ? 1.0f : 0.0f;
     if (PlayerTint* tint = PlayerTint::get_Instance(); Object::op_Implicit(tint))
         tint->intensity = indicatorLevel;
 }

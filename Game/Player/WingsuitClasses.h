@@ -1,10 +1,8 @@
 #pragma once
 
-// Registration tables of the wingsuit mode, the pressure-touch trigger and
-// the player classes they call, listed by the game's assembly.
+// Registration tables of the wingsuit mode and the pressure-touch trigger,
+// listed by the game's assembly.
 
-#include "Game/Player/PlayerChain.h"
-#include "Game/Player/PlayerTint.h"
 #include "Game/Player/PressureTouchTrigger.h"
 #include "Game/Player/WingsuitController.h"
 #include "Platform/Orrery/Registration.h"
@@ -55,28 +53,14 @@ inline constexpr orrery::MethodDefinition kPressureMethods[] = {
     ORRERY_CONSTRUCTOR(PressureTouchTrigger, Construct), ORRERY_METHOD(PressureTouchTrigger, RefreshOption),
     ORRERY_METHOD(PressureTouchTrigger, OnEnable),
     ORRERY_METHOD(PressureTouchTrigger, Update), ORRERY_METHOD(PressureTouchTrigger, OnPressureEvent)};
-inline constexpr orrery::FieldDefinition kChainFields[] = {ORRERY_FIELD(PlayerChain, segmentLength),
-                                                           ORRERY_FIELD(PlayerChain, lengthScale)};
-inline constexpr orrery::MethodDefinition kChainMethods[] = {ORRERY_METHOD(PlayerChain, SetLengthScale),
-                                                             ORRERY_METHOD(PlayerChain, TweenLengthScale)};
-inline constexpr orrery::FieldDefinition kTintLayerFields[] = {
-    ORRERY_FIELD(TintLayer, owner), ORRERY_FIELD(TintLayer, color), ORRERY_FIELD(TintLayer, level)};
-inline constexpr orrery::FieldDefinition kTintFields[] = {ORRERY_FIELD(PlayerTint, intensity)};
 }
 
 #define GAME_WINGSUIT_CLASSES                                                                                        \
     {.namespaceName = "", .name = "WingsuitController", ORRERY_CLASS(WingsuitController),                            \
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = wingsuit_tables::kWingsuitFields,            \
      .methods = wingsuit_tables::kWingsuitMethods},                                                                  \
-        {.namespaceName = "", .name = "PressureTouchTrigger", ORRERY_CLASS(PressureTouchTrigger),                    \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = wingsuit_tables::kPressureFields,        \
-         .methods = wingsuit_tables::kPressureMethods},                                                              \
-        {.namespaceName = "", .name = "PlayerChain", ORRERY_CLASS(PlayerChain),                                      \
-         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = wingsuit_tables::kChainFields,           \
-         .methods = wingsuit_tables::kChainMethods},                                                                 \
-        {.namespaceName = "", .name = "TintLayer", ORRERY_CLASS(TintLayer), .parent = &orrery::ClassOf<orrery::Object>, \
-         .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = wingsuit_tables::kTintLayerFields}, \
     {                                                                                                                \
-        .namespaceName = "", .name = "PlayerTint", ORRERY_CLASS(PlayerTint),                                         \
-        .parent = &orrery::ClassOf<Singleton<PlayerTint>>, .fields = wingsuit_tables::kTintFields                    \
+        .namespaceName = "", .name = "PressureTouchTrigger", ORRERY_CLASS(PressureTouchTrigger),                     \
+        .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = wingsuit_tables::kPressureFields,         \
+        .methods = wingsuit_tables::kPressureMethods                                                                 \
     }

@@ -234,6 +234,33 @@ void MeshSprite::RefreshTransform()
     lastScale = scale;
 }
 
+void MeshSprite::Rebuild()
+{
+    if (!HasBatch() || sprite == nullptr)
+        return;
+    batch->RemoveSprite(sprite);
+    sprite = nullptr;
+    Initialize();
+}
+
+MeshSpriteSettings MeshSprite::get_settings()
+{
+    return {width, height, offset, plane, frameGrid, frameSize, uvOrigin, uvInset, color};
+}
+
+void MeshSprite::set_settings(MeshSpriteSettings settings)
+{
+    width = settings.width;
+    height = settings.height;
+    offset = settings.offset;
+    plane = settings.plane;
+    frameGrid = settings.frameGrid;
+    frameSize = settings.frameSize;
+    uvOrigin = settings.uvOrigin;
+    uvInset = settings.uvInset;
+    color = settings.color;
+}
+
 void MeshSprite::BringToFront()
 {
     if (HasBatch() && sprite != nullptr)

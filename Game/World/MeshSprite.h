@@ -22,6 +22,20 @@ public:
     orrery::ArrayOf<SpriteBatch*>* batches;
 };
 
+// A mesh sprite's look as one value: its size, offset, plane, sheet layout and colour.
+struct MeshSpriteSettings
+{
+    float width;
+    float height;
+    FenraEngine::Vector3 offset;
+    int32_t plane;
+    FenraEngine::Vector2 frameGrid;
+    FenraEngine::Vector2 frameSize;
+    FenraEngine::Vector2 uvOrigin;
+    float uvInset;
+    FenraEngine::Color color;
+};
+
 class MeshSprite : public FenraEngine::ScriptBehaviour
 {
 public:
@@ -84,6 +98,10 @@ public:
     // planeName is one of the plane texts (WorldTexts.h); another leaves the layout alone.
     void SetSize(orrery::String* planeName, float newWidth, float newHeight);
     void RefreshTransform();
+    // Makes the quad again from the fields, when it has one.
+    void Rebuild();
+    MeshSpriteSettings get_settings();
+    void set_settings(MeshSpriteSettings settings);
     void BringToFront();
     void MoveInFrontOf(MeshSprite* other);
 

@@ -2,6 +2,7 @@
 
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/UI/GameHUD.h"
@@ -128,7 +129,7 @@ void RewardDropTrigger::Fire()
     if (slot != nullptr)
     {
         slot->color = effectColor;
-        slot->intensity = 1.0f;
+        slot->level = 1.0f;
     }
     if (DebugSettings::IsLogging())
         FenraEngine::Debug::Log(orrery::String::New(reward_texts::kDropFired));
@@ -142,7 +143,7 @@ void RewardDropTrigger::ResetTint()
     if (slot == nullptr)
         return;
     slot->color = FenraEngine::Color::get_black();
-    slot->intensity = 0.0f;
+    slot->level = 0.0f;
 }
 
 int32_t RewardDropTrigger::GetDropCount()

@@ -132,7 +132,15 @@ inline constexpr orrery::MethodDefinition kMeshSpriteMethods[] = {
     ORRERY_METHOD(MeshSprite, SetFrame),       ORRERY_METHOD(MeshSprite, SetFlipX),
     ORRERY_METHOD(MeshSprite, SetColor),       ORRERY_METHOD(MeshSprite, SetAlpha),
     ORRERY_METHOD(MeshSprite, SetSize),        ORRERY_METHOD(MeshSprite, RefreshTransform),
-    ORRERY_METHOD(MeshSprite, BringToFront),   ORRERY_METHOD(MeshSprite, MoveInFrontOf)};
+    ORRERY_METHOD(MeshSprite, BringToFront),   ORRERY_METHOD(MeshSprite, MoveInFrontOf),
+    ORRERY_METHOD(MeshSprite, Rebuild),        ORRERY_METHOD(MeshSprite, get_settings),
+    ORRERY_METHOD(MeshSprite, set_settings)};
+inline constexpr orrery::FieldDefinition kMeshSpriteSettingsFields[] = {
+    ORRERY_FIELD(MeshSpriteSettings, width),     ORRERY_FIELD(MeshSpriteSettings, height),
+    ORRERY_FIELD(MeshSpriteSettings, offset),    ORRERY_FIELD(MeshSpriteSettings, plane),
+    ORRERY_FIELD(MeshSpriteSettings, frameGrid), ORRERY_FIELD(MeshSpriteSettings, frameSize),
+    ORRERY_FIELD(MeshSpriteSettings, uvOrigin),  ORRERY_FIELD(MeshSpriteSettings, uvInset),
+    ORRERY_FIELD(MeshSpriteSettings, color)};
 
 inline constexpr orrery::FieldDefinition kCurveAnimatorFields[] = {
     ORRERY_FIELD(MeshSpriteCurveAnimator, alphaCurve),  ORRERY_FIELD(MeshSpriteCurveAnimator, scaleCurve),
@@ -164,6 +172,10 @@ inline constexpr orrery::MethodDefinition kCurveAnimatorMethods[] = {ORRERY_METH
         GAME_WORLD_SPRITE_CLASS(SpriteBatch, FenraEngine::ScriptBehaviour, kSpriteBatchFields, kSpriteBatchMethods), \
         {.namespaceName = "", .name = "SpriteBatchRegistry", ORRERY_CLASS(SpriteBatchRegistry),                      \
          .parent = &orrery::ClassOf<Singleton<SpriteBatchRegistry>>, .fields = sprite_batch_tables::kRegistryFields}, \
+        {.namespaceName = "", .name = "MeshSpriteSettings", ORRERY_CLASS(MeshSpriteSettings),                        \
+         .parent = &orrery::ClassOf<orrery::ValueType>,                                                              \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed | orrery::kTypeSerializable,                   \
+         .fields = sprite_batch_tables::kMeshSpriteSettingsFields},                                                  \
         GAME_WORLD_SPRITE_CLASS(MeshSprite, FenraEngine::ScriptBehaviour, kMeshSpriteFields, kMeshSpriteMethods),    \
         GAME_WORLD_SPRITE_CLASS(MeshSpriteCurveAnimator, FenraEngine::ScriptBehaviour, kCurveAnimatorFields,        \
                                 kCurveAnimatorMethods)

@@ -3,6 +3,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
@@ -27,8 +28,8 @@ void WorldTrigger::Construct()
 
 void WorldTrigger::ClaimSlot()
 {
-    PlayerController* player = PlayerController::get_Instance();
-    slot = Object::op_Implicit(player) ? player->FindNamedObject(get_gameObject(), slotIndex) : nullptr;
+    PlayerTint* tint = PlayerTint::get_Instance();
+    slot = Object::op_Implicit(tint) ? tint->ClaimLayer(get_gameObject(), slotIndex) : nullptr;
 }
 
 void WorldTrigger::Awake()
@@ -69,7 +70,7 @@ void WorldTrigger::Activate()
     if (slot != nullptr)
     {
         slot->color = effectColor;
-        slot->intensity = 1.0f;
+        slot->level = 1.0f;
     }
     else
     {
@@ -106,7 +107,7 @@ void WorldTrigger::Deactivate()
     if (slot != nullptr)
     {
         slot->color = FenraEngine::Color::get_black();
-        slot->intensity = 0.0f;
+        slot->level = 0.0f;
     }
     active = false;
     remaining = 0.0f;

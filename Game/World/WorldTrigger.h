@@ -15,7 +15,7 @@
 namespace Game
 {
 class EffectPlayer;
-class EffectSlot;
+class TintLayer;
 
 // The base of the power-ups; a subclass answers GetLevel and overrides the
 // other steps, calling the base's first (OnExpired: last).
@@ -39,7 +39,7 @@ public:
     FenraEngine::Color effectColor;
     int32_t slotIndex;
     // The claimed player effect slot; null when the claim was refused.
-    EffectSlot* slot;
+    TintLayer* slot;
 
     void Construct();
     // The level the player owns of this power-up (the base owns none).

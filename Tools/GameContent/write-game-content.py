@@ -589,6 +589,8 @@ def write_level1(scripts):
     # A development aid: each crashed run's path is appended to a file in the user's data folder.
     scene.game_object("Path Recorder", [("Script:PathRecorder", {})])
     add_run_end_pages(scene, root, font)
+    # The player's tint: the boost gauge claims layer 3, the player's indicators 4 and 5.
+    scene.game_object("Player Tint", [("Script:PlayerTint", {"layers": [{} for _ in range(6)]})])
     scene.write("level1.json")
 
 

@@ -12,6 +12,7 @@
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RunIntroTexts.h"
 #include "Game/Player/Tests/WingsuitScene.h"
@@ -75,8 +76,8 @@ protected:
         ASSERT_NE(m_Player->board, nullptr);
         m_Player->rescueProp =
             FenraEngine::GameObject::Find(orrery::String::New("Prop"))->GetComponent<Game::BreakableObstacle>();
-        // The scene's player has no tint slots: the rescue indicator is a slot of its own.
-        m_Player->rescueIndicator = orrery::New<Game::EffectSlot>();
+        // The scene has no tint with a free slot 5: the rescue indicator is a layer of its own.
+        m_Player->rescueIndicator = orrery::New<Game::TintLayer>();
         m_Game.RunFrames(2);
     }
     void TearDown() override
@@ -132,7 +133,7 @@ TEST_F(RescueAndIntroPlayerTest, AFallIntoTheGapIsCarriedOverTheMiddleOfTheGapTo
     EXPECT_NEAR(m_Player->respawnPoint.y, target.y, 0.05f) << "the surface 5 past the gap end";
     EXPECT_EQ(scores->comboPoints, 0) << "the running combo is thrown away";
     ASSERT_NE(m_Player->rescueIndicator, nullptr);
-    EXPECT_FLOAT_EQ(m_Player->rescueIndicator->intensity, 1.0f);
+    EXPECT_FLOAT_EQ(m_Player->rescueIndicator->level, 1.0f);
 
     // A second request while one runs is ignored.
     m_Player->StartRespawn(Vector3(200.0f, 50.0f, 0.0f));
@@ -161,7 +162,7 @@ TEST_F(RescueAndIntroPlayerTest, AFallIntoTheGapIsCarriedOverTheMiddleOfTheGapTo
     EXPECT_EQ(m_Player->body->get_velocity(), Vector2(10.0f, -4.0f));
     EXPECT_TRUE(m_Player->board->recoveryBoostPending);
     EXPECT_FLOAT_EQ(m_Player->board->actionLockTimer, 0.0f);
-    EXPECT_FLOAT_EQ(m_Player->rescueIndicator->intensity, 0.0f);
+    EXPECT_FLOAT_EQ(m_Player->rescueIndicator->level, 0.0f);
     EXPECT_TRUE(m_Player->characterCollider == nullptr || m_Player->characterCollider->get_enabled());
 }
 

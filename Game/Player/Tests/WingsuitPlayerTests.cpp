@@ -179,7 +179,7 @@ TEST_F(WingsuitPlayerTest, TheChargeFollowsTheGaugeOnlyWhileUnlockedAndInThePlay
         {false, 0.9f, GameController::kPlaying, false}, {true, 0.9f, GameController::kPaused, true},
         {true, 0.9f, GameController::kZenPaused, true}, {true, 0.9f, GameController::kMenu, false},
     };
-    m_Player->chargeIndicator = orrery::New<Game::EffectSlot>();
+    m_Player->chargeIndicator = orrery::New<Game::TintLayer>();
     for (const Case& entry : cases)
     {
         m_Player->wingsuitCharged = false;
@@ -188,7 +188,7 @@ TEST_F(WingsuitPlayerTest, TheChargeFollowsTheGaugeOnlyWhileUnlockedAndInThePlay
         GameController::GetStatics().state = entry.gameState;
         m_Game.RunFrames(1);
         EXPECT_EQ(m_Player->wingsuitCharged, entry.charged) << entry.fill << " state " << entry.gameState;
-        EXPECT_FLOAT_EQ(m_Player->chargeIndicator->intensity, entry.charged ? 1.0f : 0.0f);
+        EXPECT_FLOAT_EQ(m_Player->chargeIndicator->level, entry.charged ? 1.0f : 0.0f);
         EXPECT_FLOAT_EQ(Game::PlayerTint::get_Instance()->intensity, m_Player->indicatorLevel);
     }
     GameController::GetStatics().state = GameController::kPlaying;

@@ -66,7 +66,8 @@ inline std::string WingsuitScene(const SceneOptions& options = {})
                                                                              SceneDocument::Reference(rotation) + ", " +
                                                                              SceneDocument::Reference(collect) + "]"),
                                    SceneDocument::Script("RunStats")});
-    scene.AddGameObject("Gauge", {SceneDocument::Script("BoostGauge", R"("active": 1, "fill": 0)")});
+    // Inactive, so that the gauge keeps the fill the tests set.
+    scene.AddGameObject("Gauge", {SceneDocument::Script("BoostGauge", R"("active": 0, "fill": 0)")});
     scene.AddGameObject("Visuals", {SceneDocument::Script("PlayerVisuals")});
     scene.AddGameObject("Tint", {SceneDocument::Script("PlayerTint")});
     const auto effect = scene.AddGameObject("SwitchEffect", {SceneDocument::Script("EffectPlayer")});

@@ -12,6 +12,7 @@
 #include "Game/Presentation/CameraFacingTrail.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace trail_test

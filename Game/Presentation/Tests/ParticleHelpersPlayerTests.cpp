@@ -63,7 +63,7 @@ void TintSetParticles(FenraEngine::ParticleSystem*, ParticleBuffer* buffer, int3
     g_WrittenSize = size;
 }
 
-GameObject* Named(const char* name)
+GameObject* ObjectNamed(const char* name)
 {
     return GameObject::Find(orrery::String::New(name));
 }
@@ -117,7 +117,7 @@ protected:
         g_WrittenSize = -1;
     }
 
-    static ParticleAnchor* Anchor(const char* name) { return Named(name)->GetComponent<ParticleAnchor>(); }
+    static ParticleAnchor* Anchor(const char* name) { return ObjectNamed(name)->GetComponent<ParticleAnchor>(); }
 
     GameTestScene m_Game{{"EffectProbes.dll"}};
     AnchorRegistry* m_Registry = nullptr;
@@ -151,7 +151,7 @@ TEST_F(ParticleHelpersPlayerTest, ThePairMovesItsAnchorAndPlaysItsSystem)
     ASSERT_NE(pair, nullptr);
     pair->particleSystem = NewParticleSystem(pair);
     pair->Place(Vector3(3, 4, 5));
-    EXPECT_EQ(Named("Pull Anchor")->get_transform()->get_position(), Vector3(3, 4, 5));
+    EXPECT_EQ(ObjectNamed("Pull Anchor")->get_transform()->get_position(), Vector3(3, 4, 5));
     EXPECT_EQ(ParticleRecord::Get().Count(pair->particleSystem, "Play"), 1);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ParticleHelpersPlayerTest, AnAnchorIsClaimedStrictlyWithinItsRadiusInXAnd
     m_Registry->Register(Anchor("Near"));
     EXPECT_EQ(m_Registry->anchors->get_Count(), 3) << "registering again adds nothing";
 
-    GameObject* bird = Named("Bird");
+    GameObject* bird = ObjectNamed("Bird");
     EXPECT_EQ(m_Registry->Claim(bird, Vector3(10, 0, 0)), Anchor("Far")) << "exactly at Near's radius: not available";
     Anchor("Far")->occupant = nullptr;
     EXPECT_EQ(m_Registry->Claim(bird, Vector3(-5, 0, -40)), Anchor("Near")) << "z is ignored";
@@ -169,7 +169,7 @@ TEST_F(ParticleHelpersPlayerTest, AnAnchorIsClaimedStrictlyWithinItsRadiusInXAnd
     EXPECT_TRUE(Anchor("Near")->IsOccupied());
     EXPECT_EQ(Anchor("Near")->GetPosition(), Vector3(0, 0, 5));
 
-    GameObject* other = Named("Other");
+    GameObject* other = ObjectNamed("Other");
     EXPECT_EQ(m_Registry->Claim(other, Vector3(1, 0, 0)), nullptr) << "Near is taken and Off is inactive";
     bird->SetActive(false);
     EXPECT_EQ(m_Registry->Claim(other, Vector3(1, 0, 0)), Anchor("Near")) << "an inactive occupant is released in the same claim";
@@ -183,7 +183,7 @@ TEST_F(ParticleHelpersPlayerTest, AnAnchorIsClaimedStrictlyWithinItsRadiusInXAnd
 
 TEST_F(ParticleHelpersPlayerTest, AutoPlayPlaysItsSystemAtStartAndTheRelayForwardsOnlyItsFlaggedMessage)
 {
-    GameObject* holder = Named("Bird");
+    GameObject* holder = ObjectNamed("Bird");
     Game::ParticleAutoPlay* empty = holder->AddComponent<Game::ParticleAutoPlay>();
     Game::ParticleAutoPlay* autoPlay = holder->AddComponent<Game::ParticleAutoPlay>();
     autoPlay->particleSystem = NewParticleSystem(autoPlay);
@@ -191,8 +191,8 @@ TEST_F(ParticleHelpersPlayerTest, AutoPlayPlaysItsSystemAtStartAndTheRelayForwar
     EXPECT_EQ(ParticleRecord::Get().Count(autoPlay->particleSystem, "Play"), 1);
     EXPECT_EQ(empty->particleSystem, nullptr) << "without a system it does nothing";
 
-    Game::MessageRelay* relay = Named("Relay")->GetComponent<Game::MessageRelay>();
-    RelayProbe* probe = Named("Listener")->GetComponent<RelayProbe>();
+    Game::MessageRelay* relay = ObjectNamed("Relay")->GetComponent<Game::MessageRelay>();
+    RelayProbe* probe = ObjectNamed("Listener")->GetComponent<RelayProbe>();
     auto* collider = relay->GetComponent<FenraEngine::Collider2D>();
     relay->OnTriggerEnter2D(collider);
     relay->OnTriggerExit2D(collider);
@@ -205,7 +205,7 @@ TEST_F(ParticleHelpersPlayerTest, AutoPlayPlaysItsSystemAtStartAndTheRelayForwar
 
 TEST_F(ParticleHelpersPlayerTest, TheTintRecoloursTheLiveParticlesOnceAFewReddishAndBluish)
 {
-    Game::ParticleTint* tint = Named("Other")->AddComponent<Game::ParticleTint>();
+    Game::ParticleTint* tint = ObjectNamed("Other")->AddComponent<Game::ParticleTint>();
     tint->particleSystem = NewParticleSystem(tint);
     FenraEngine::Random::InitState(11);
     m_Game.RunFrames(2);

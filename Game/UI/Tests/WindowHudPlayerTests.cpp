@@ -392,7 +392,7 @@ std::string AddGoalMetersAndClock(SceneDocument& scene, int64_t root, int64_t fo
     const auto service = scene.AddGameObject("ServiceA", {});
     const auto fallback = scene.AddGameObject("Fallback", {});
     const auto persistent = scene.AddGameObject("Persistent", {}, "{}", false);
-    scene.AddGameObject("Boost", {SceneDocument::Script("BoostGauge", R"("speedThreshold": 2)")});
+    scene.AddGameObject("Boost", {SceneDocument::Script("BoostGauge", R"("speedThreshold": 2, "active": 0)")});
     const auto meter = scene.AddGameObject("BoostMeter", {PanelScript(0.0f)});
     const auto boostButton = scene.AddGameObject("BoostButton", {SceneDocument::Script("FenraUI.dll:FenraUI.HitBox")});
     return R"("goalMetersGroup": )" + SceneDocument::Reference(group.gameObject) + meters +

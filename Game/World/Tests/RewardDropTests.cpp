@@ -11,6 +11,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/UI/UITweenButton.h"
@@ -125,11 +126,11 @@ TEST_F(RewardDropPlayerTest, FiringLightsTheSlotAndTheButtonThenResetsTheTintAnd
     Game::UITweenButton* button = Named("DropButton")->GetComponent<Game::UITweenButton>();
     EXPECT_GE(button->tweenId, 0) << "the drop button is pressed";
     EXPECT_FALSE(button->reversed);
-    EXPECT_EQ(m_Drop->slot->intensity, 1.0f);
+    EXPECT_EQ(m_Drop->slot->level, 1.0f);
     EXPECT_EQ(m_Drop->slot->color.r, 1.0f);
     EXPECT_FALSE(m_Drop->active) << "the base's timing does not apply";
     RunSeconds(0.3f);
-    EXPECT_EQ(m_Drop->slot->intensity, 0.0f);
+    EXPECT_EQ(m_Drop->slot->level, 0.0f);
     EXPECT_EQ(m_Drop->slot->color.r, 0.0f);
     EXPECT_EQ(m_Drop->runningDrops->get_Count(), 0);
     RunSeconds(0.25f);

@@ -69,9 +69,9 @@ struct RewardPickups
 inline RewardPickups AddRewardServices(SceneDocument& scene, const std::string& playerFields = "")
 {
     scene.AddGameObject("Player", {R"({"class": "BoxCollider2D", "fields": {"m_IsTrigger": true}})",
-                                   SceneDocument::Script("PlayerController", R"("effectSlots": [{}, {}])" +
-                                                                                 (playerFields.empty() ? "" : ", " + playerFields))},
+                                   SceneDocument::Script("PlayerController", playerFields)},
                         R"({"m_LocalPosition": {"x": 0, "y": 10.5, "z": 0}})");
+    scene.AddGameObject("Tint", {SceneDocument::Script("PlayerTint", R"("layers": [{}, {}])")});
     scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
     scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
     scene.AddGameObject("Pool", {SceneDocument::Script("ObjectPool")});

@@ -11,6 +11,7 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/TrailEffect.h"
 #include "Game/World/AirPassZone.h"
@@ -45,7 +46,8 @@ protected:
     {
         SceneDocument scene;
         scene.AddGameObject("Debug", {SceneDocument::Script("DebugSettings", R"("loggingEnabled": 1)")});
-        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController", R"("effectSlots": [{}, {}])")});
+        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
+        scene.AddGameObject("Tint", {SceneDocument::Script("PlayerTint", R"("layers": [{}, {}])")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         scene.AddGameObject("TrailPowerUpEffect", {SceneDocument::Script("TrailEffect")});
         scene.AddGameObject("Trail", {SceneDocument::Script("TrailPowerUp", R"("slotIndex": 1,
@@ -109,7 +111,7 @@ TEST_F(TrailAndAirPassPlayerTest, APickUpMakesTheRiderInvincibleInTheGlowColourA
     EXPECT_EQ(m_Player->glowColor.b, 1.0f);
     EXPECT_EQ(m_Player->glowColor.r, 0.0f);
     EXPECT_TRUE(m_Effect->playing);
-    EXPECT_EQ(m_Trail->slot->intensity, 1.0f);
+    EXPECT_EQ(m_Trail->slot->level, 1.0f);
     EXPECT_EQ(m_Trail->slot->color.g, 1.0f);
     m_Game.RunFrames(30);
     EXPECT_LT(m_Trail->remaining, 12.0f);
@@ -151,7 +153,7 @@ TEST_F(TrailAndAirPassPlayerTest, WhenItsTimeIsUsedUpThePowerUpEndsOnceAndAnEndW
     EXPECT_FALSE(m_Player->invincible);
     EXPECT_EQ(m_Player->glowColor.r, 1.0f);
     EXPECT_EQ(m_Player->glowColor.b, 1.0f);
-    EXPECT_EQ(m_Trail->slot->intensity, 0.0f);
+    EXPECT_EQ(m_Trail->slot->level, 0.0f);
     EXPECT_FALSE(m_Effect->get_gameObject()->get_activeSelf()) << "its one-shot ending hides it";
     EXPECT_EQ(ended.GetEntries().size(), 1u);
     m_Trail->Deactivate();

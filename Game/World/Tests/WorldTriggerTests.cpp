@@ -7,6 +7,7 @@
 
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTint.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/WorldTrigger.h"
@@ -40,7 +41,8 @@ protected:
     void SetUp() override
     {
         SceneDocument scene;
-        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController", R"("effectSlots": [{}, {}])")});
+        scene.AddGameObject("Player", {SceneDocument::Script("PlayerController")});
+        scene.AddGameObject("Tint", {SceneDocument::Script("PlayerTint", R"("layers": [{}, {}])")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
         scene.AddGameObject("Magnet", {SceneDocument::Script("ProximityPropTrigger", R"("slotIndex": 1,
             "effectColor": {"r": 0, "g": 1, "b": 0, "a": 1})")});
@@ -66,10 +68,7 @@ protected:
         return Named(name)->GetComponent<ProximityPropTrigger>();
     }
     static RandomTrigger* PickupNamed(const char* name) { return Named(name)->GetComponent<RandomTrigger>(); }
-    static Game::EffectSlot* Slot(int index)
-    {
-        return (*Game::PlayerController::get_Instance()->effectSlots)[index];
-    }
+    static Game::TintLayer* Slot(int index) { return (*Game::PlayerTint::get_Instance()->layers)[index]; }
 
     GameTestScene m_Game;
     int m_SlotRefusals = 0;
@@ -90,11 +89,11 @@ TEST_F(WorldTriggerPlayerTest, TheSceneLoadClaimsTheSlotAndFindsThePlayerAndTheE
     EXPECT_EQ(m_SlotRefusals, 2) << "a warning at wake and at the scene load";
 
     LogCapture log("Effect slot refused");
-    Game::PlayerController* player = Game::PlayerController::get_Instance();
-    EXPECT_EQ(player->FindNamedObject(Named("SecondMagnet"), 1), nullptr) << "held by the first magnet";
+    Game::PlayerTint* tint = Game::PlayerTint::get_Instance();
+    EXPECT_EQ(tint->ClaimLayer(Named("SecondMagnet"), 1), nullptr) << "held by the first magnet";
     EXPECT_TRUE(log.HasMessage("SecondMagnet: index out of range or held by Magnet"));
-    EXPECT_EQ(player->FindNamedObject(Named("SecondMagnet"), 0), Slot(0)) << "a free slot is taken";
-    EXPECT_EQ(player->FindNamedObject(Named("Magnet"), 1), Slot(1)) << "its own slot again";
+    EXPECT_EQ(tint->ClaimLayer(Named("SecondMagnet"), 0), Slot(0)) << "a free slot is taken";
+    EXPECT_EQ(tint->ClaimLayer(Named("Magnet"), 1), Slot(1)) << "its own slot again";
     EXPECT_EQ(Slot(0)->owner, Named("SecondMagnet"));
     EXPECT_EQ(magnet->reach, 20.0f);
     EXPECT_EQ(magnet->baseDuration, 8.0f);
@@ -114,7 +113,7 @@ TEST_F(WorldTriggerPlayerTest, TheDurationGrowsWithTheOwnedLevelAndAnActivationR
     }
     EXPECT_TRUE(magnet->active);
     EXPECT_EQ(Slot(1)->color, FenraEngine::Color(0, 1, 0, 1));
-    EXPECT_EQ(Slot(1)->intensity, 1.0f);
+    EXPECT_EQ(Slot(1)->level, 1.0f);
     EXPECT_TRUE(magnet->effectObject->get_activeSelf()) << "its effect plays";
 
     magnet->remaining = 2.0f;
@@ -123,7 +122,7 @@ TEST_F(WorldTriggerPlayerTest, TheDurationGrowsWithTheOwnedLevelAndAnActivationR
 
     magnet->Deactivate();
     EXPECT_FALSE(magnet->active);
-    EXPECT_EQ(Slot(1)->intensity, 0.0f);
+    EXPECT_EQ(Slot(1)->level, 0.0f);
     EXPECT_EQ(Slot(1)->color, FenraEngine::Color::get_black());
 }
 
@@ -150,7 +149,7 @@ TEST_F(WorldTriggerPlayerTest, APowerUpEndsOnTheFrameAfterItsTimeRanOut)
     EXPECT_LE(previousRemaining, 0.0f) << "the frame that reached 0 still counted down";
     EXPECT_EQ(magnet->remaining, 0.0f);
     EXPECT_EQ(magnet->remainingFraction, 0.0f);
-    EXPECT_EQ(Slot(1)->intensity, 0.0f);
+    EXPECT_EQ(Slot(1)->level, 0.0f);
     EXPECT_TRUE(magnet->effectPlayer->playing) << "the effect's one-shot fades it out";
     m_Game.RunFrames(1);
     EXPECT_FALSE(magnet->effectObject->get_activeSelf()) << "a fade without a sprite or particles ends a frame later";
