@@ -2,8 +2,11 @@
 
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Presentation/TransitionTexts.h"
 #include "Game/Presentation/VertexGradient.h"
+#include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
@@ -173,5 +176,24 @@ Vector2 SmoothedVector2::Step(float deltaTime)
 {
     smoothed = Vector2::Lerp(smoothed, average, rate * deltaTime);
     return smoothed;
+}
+void SliderValueLabel::Refresh()
+{
+    if (!FenraEngine::Object::op_Implicit(valueSlider) || labelTexts == nullptr)
+        return;
+    const int32_t index = static_cast<int32_t>(valueSlider->get_value());
+    if (index < 0 || index >= labelTexts->GetLength())
+    {
+        FenraEngine::Debug::LogError(Text(std::string(small_effect_texts::kSliderLabelOutOfRange) + std::to_string(index)), this);
+        return;
+    }
+    currentIndex = index;
+    if (FenraEngine::Object::op_Implicit(labelText))
+        labelText->set_text((*labelTexts)[currentIndex]);
+}
+
+orrery::String* SliderValueLabel::GetCurrentLabel()
+{
+    return labelTexts != nullptr && currentIndex >= 0 && currentIndex < labelTexts->GetLength() ? (*labelTexts)[currentIndex] : nullptr;
 }
 }

@@ -23,6 +23,8 @@
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/UI/Managed/Slider.h"
+#include "Runtime/UI/Managed/Text.h"
 #include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -130,5 +132,18 @@ class Utf8StringWriter : public orrery::StringWriter
 {
 public:
     orrery::Encoding* get_Encoding() override { return orrery::Encoding::get_UTF8(); }
+};
+// Shows the label of the slider's whole value.
+class SliderValueLabel : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::UI::Slider* valueSlider;
+    int32_t currentIndex;
+    orrery::ArrayOf<orrery::String*>* labelTexts;
+    FenraEngine::UI::Text* labelText;
+
+    // The slider's value truncated toward zero picks the label; a value outside the labels changes nothing.
+    void Refresh();
+    orrery::String* GetCurrentLabel();
 };
 }

@@ -74,6 +74,11 @@ inline constexpr orrery::FieldDefinition kSmoothedVectorFields[] = {
 inline constexpr orrery::MethodDefinition kSmoothedVectorMethods[] = {
     ORRERY_CONSTRUCTOR(SmoothedVector2, Construct), ORRERY_METHOD(SmoothedVector2, Add),
     ORRERY_METHOD(SmoothedVector2, GetMean), ORRERY_METHOD(SmoothedVector2, Step)};
+inline constexpr orrery::FieldDefinition kSliderLabelFields[] = {
+    ORRERY_FIELD(SliderValueLabel, valueSlider), ORRERY_FIELD(SliderValueLabel, currentIndex),
+    ORRERY_FIELD(SliderValueLabel, labelTexts), ORRERY_FIELD(SliderValueLabel, labelText)};
+inline constexpr orrery::MethodDefinition kSliderLabelMethods[] = {ORRERY_METHOD(SliderValueLabel, Refresh),
+                                                                   ORRERY_METHOD(SliderValueLabel, GetCurrentLabel)};
 inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(Utf8StringWriter, get_Encoding)};
 }
 
@@ -114,4 +119,7 @@ inline constexpr orrery::MethodDefinition kUtf8WriterMethods[] = {ORRERY_METHOD(
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, \
          .fields = transition_tables::kSmoothedVectorFields, .methods = transition_tables::kSmoothedVectorMethods},  \
         {.namespaceName = "", .name = "Utf8StringWriter", ORRERY_CLASS(Utf8StringWriter),                            \
-         .parent = &orrery::ClassOf<orrery::StringWriter>, .methods = transition_tables::kUtf8WriterMethods}
+         .parent = &orrery::ClassOf<orrery::StringWriter>, .methods = transition_tables::kUtf8WriterMethods},       \
+        {.namespaceName = "", .name = "SliderValueLabel", ORRERY_CLASS(SliderValueLabel),                            \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = transition_tables::kSliderLabelFields, \
+         .methods = transition_tables::kSliderLabelMethods}

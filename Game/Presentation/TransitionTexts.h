@@ -31,3 +31,8 @@ namespace Game::speed_panel_texts
 inline constexpr const char* kTrackedObject = "Player";
 inline constexpr const char* kStatePrefix = "State ";
 }
+
+namespace Game::small_effect_texts
+{
+inline constexpr const char* kSliderLabelOutOfRange = "SliderValueLabel: no label for the slider's value ";
+}

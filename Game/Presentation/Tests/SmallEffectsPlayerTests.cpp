@@ -18,6 +18,7 @@
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace small_effects_test
@@ -59,6 +60,13 @@ protected:
                                                                                      R"(, "blendTarget": {"randomize": 0, "value": 0.8, "length": 0},
                                                                                      "blendHold": {"randomize": 0, "value": 0.5, "length": 0})")});
         scene.AddGameObject("Enabler", {SceneDocument::Script("GradientFlickerEnabler")}, "{}", false);
+        const int64_t labelled = scene.NextID();
+        scene.AddGameObject("Labelled Slider",
+                            {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.Slider", R"("m_MaxValue": 10)"),
+                             SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.Text"),
+                             SceneDocument::Script("SliderValueLabel", R"("valueSlider": )" + SceneDocument::Reference(labelled + 2) +
+                                                                           R"(, "labelText": )" + SceneDocument::Reference(labelled + 3) +
+                                                                           R"(, "labelTexts": ["Low", "Mid", "High"])")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Player = Game::PlayerController::get_Instance();
@@ -202,6 +210,23 @@ TEST_F(SmallEffectsPlayerTest, ItReportsUtf8AndCollectsWhatIsWritten)
     writer->Write(orrery::String::New("ride"));
     EXPECT_EQ(writer->get_Encoding(), orrery::Encoding::get_UTF8());
     EXPECT_EQ(writer->ToString()->ToUtf8(), "ride");
+}
+
+TEST_F(SmallEffectsPlayerTest, TheSliderLabelShowsTheTextOfTheTruncatedValue)
+{
+    auto* label = FenraEngine::GameObject::Find(orrery::String::New("Labelled Slider"))->GetComponent<Game::SliderValueLabel>();
+    ASSERT_NE(label, nullptr);
+    label->valueSlider->set_value(2.9f);
+    label->Refresh();
+    EXPECT_EQ(label->currentIndex, 2);
+    EXPECT_EQ(label->labelText->get_text()->ToUtf8(), "High");
+    EXPECT_EQ(label->GetCurrentLabel()->ToUtf8(), "High");
+    // A value beyond the labels is a configuration error: the label stays.
+    LogCapture log;
+    label->valueSlider->set_value(7.0f);
+    label->Refresh();
+    EXPECT_EQ(label->labelText->get_text()->ToUtf8(), "High");
+    EXPECT_TRUE(log.HasMessage("no label for the slider's value 7"));
 }
 }
 }
