@@ -103,6 +103,7 @@ inline constexpr const char* kNoPooledEffect = "The effect table has no pooled e
 inline constexpr const char* kNoSegmentAheadOfStream = "No terrain segment ends beyond the stream's start; no water at x ";
 inline constexpr const char* kNoFreeStreamLine = "Every stream line is in use; the stream is not drawn.";
 inline constexpr const char* kNoFreeFallLine = "Every fall line is in use; the falling water is not drawn.";
+inline constexpr const char* kMissingProximityReceiver = "PlayerProximityTrigger: no proximity receiver at target ";
 inline constexpr const char* kNoFreePoolArea = "Every pool area is in use; the dip gets no pool.";
 inline constexpr const char* kPoolRimMissing = "The pool's right rim is not generated yet; the pool waits a frame.";
 }
