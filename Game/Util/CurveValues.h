@@ -8,7 +8,7 @@ namespace Game
 {
 inline bool HasKeys(FenraEngine::AnimationCurve* curve)
 {
-    return curve != nullptr && curve->get_keys()->GetLength() > 0;
+    return curve != nullptr && curve->get_length() > 0;
 }
 
 // The curve at t, or the fallback for a curve without keys.

@@ -41,6 +41,12 @@ orrery::ArrayOf<Keyframe>* AnimationCurve::get_keys()
     return orrery::ReferenceAs<orrery::ArrayOf<Keyframe>>(s_Call(this));
 }
 
+int32_t AnimationCurve::get_length()
+{
+    static orrery::InternalCall<int32_t(AnimationCurve*)> s_Call("FenraEngine.AnimationCurve::get_length()");
+    return s_Call(this);
+}
+
 int32_t AnimationCurve::AddKey_Internal(Keyframe key)
 {
     static orrery::InternalCall<int32_t(AnimationCurve*, const Keyframe*)> s_Call(

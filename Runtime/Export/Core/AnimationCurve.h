@@ -35,6 +35,8 @@ public:
     float Evaluate(float time);
     // A copy of the keys in time order.
     orrery::ArrayOf<Keyframe>* get_keys();
+    // The number of keys (no copy).
+    int32_t get_length();
     // The key's index, or -1 when a key has its time already.
     int32_t AddKey(Keyframe key) { return AddKey_Internal(key); }
 

@@ -91,7 +91,8 @@ constexpr orrery::MethodDefinition PublicConstructor()
 }
 const orrery::MethodDefinition kGradientMethods[] = {PublicConstructor<Gradient>()};
 const orrery::MethodDefinition kCurveMethods[] = {PublicConstructor<AnimationCurve>(),
-                                                  PublicConstructor<AnimationCurve, orrery::ArrayOf<Keyframe>*>()};
+                                                  PublicConstructor<AnimationCurve, orrery::ArrayOf<Keyframe>*>(),
+                                                  ORRERY_METHOD(AnimationCurve, get_length)};
 const orrery::MethodDefinition kRectOffsetMethods[] = {
     PublicConstructor<RectOffset>(), PublicConstructor<RectOffset, int32_t, int32_t, int32_t, int32_t>()};
 const FieldDefinition kRectOffsetFields[] = {ORRERY_FIELD(RectOffset, m_Ptr, kFieldPrivate),

@@ -42,6 +42,11 @@ int32_t AnimationCurve_INTERNAL_CALL_AddKey_Internal(ScriptingObjectPtr self, co
     return ScriptingGetRef<AnimationCurve>(self)->AddKey(*key);
 }
 
+int32_t AnimationCurve_get_length(ScriptingObjectPtr self)
+{
+    return ScriptingGetRef<AnimationCurve>(self)->GetKeyCount();
+}
+
 ScriptingArrayPtr AnimationCurve_GetKeys(ScriptingObjectPtr self)
 {
     const dynamic_array<Keyframe>& keys = ScriptingGetRef<AnimationCurve>(self)->GetKeys();
@@ -54,3 +59,4 @@ FENRA_INTERNAL_CALL(AnimationCurve, Cleanup)
 FENRA_INTERNAL_CALL(AnimationCurve, Evaluate)
 FENRA_INTERNAL_CALL(AnimationCurve, INTERNAL_CALL_AddKey_Internal)
 FENRA_INTERNAL_CALL(AnimationCurve, GetKeys)
+FENRA_INTERNAL_CALL(AnimationCurve, get_length)
