@@ -178,8 +178,13 @@ TEST_F(CreatureGroupPlayerTest, OneMemberAtATimeApproachesAFreePerchRestsAndFlie
     m_Game.RunFrames(1);
     EXPECT_EQ(lander->get_transform()->get_position(), perch->GetTargetPosition()) << "it sits on the perch";
     EXPECT_LT(RunUntil(m_Game, [lander] { return lander->state == GroupMemberState::Roaming; }, 10.0f), 10.0f);
-    EXPECT_TRUE(perch->stateFlag) << "free again once it flies on";
     EXPECT_EQ(lander->targetPerch, nullptr);
+    // Free again once it flies on; another member whose roam time came in the same frame may have taken it at once.
+    GroupMember* taker = nullptr;
+    for (GroupMember* member : *m_Group->members)
+        if (member != lander && member->targetPerch == perch && member->state == GroupMemberState::Approaching)
+            taker = member;
+    EXPECT_TRUE(perch->stateFlag || taker != nullptr) << "free again once it flies on";
 }
 
 TEST_F(CreatureGroupPlayerTest, TheVariantOfTheDayQuarterScalesTheBaseValues)
