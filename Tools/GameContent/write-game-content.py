@@ -453,16 +453,22 @@ def write_level1(scripts):
     scene.game_object("Sky", [sprite("backdrop-sky", -30)], position=(0, 6, 20), scale=(3, 1.2, 1))
     scene.game_object("Mountains Far", [sprite("backdrop-mountains-far", -20)], position=(0, -2, 15), scale=(1.4, 1.4, 1))
     scene.game_object("Mountains Near", [sprite("backdrop-mountains-near", -10)], position=(6, -5, 10), scale=(1.3, 1.3, 1))
-    scene.game_object("First Terrain", [sprite(BIOMES[0][2], 0)], position=(0, -3, 0), scale=(3, 0.6, 1))
     # The run intro glides in along its two curves (x evenly, y falling fast then levelling out);
     # a chasm rescue eases in and out.
     intro_y = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 1.8, "outSlope": 1.8},
                            {"time": 1, "value": 1, "inSlope": 0.4, "outSlope": 0.4}]}
     rescue_ease = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 0, "outSlope": 0},
                                {"time": 1, "value": 1, "inSlope": 0, "outSlope": 0}]}
-    player = scene.game_object("Player", [("Script:BoostGauge", {}), ("Script:PlayerController", {
-        "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
-                               position=(0, -3, 0))
+    # The rider: its body, the two movement modes, the boost gauge, then the controller naming them (its own
+    # transform is the character root).
+    player_id = scene.next_id
+    player = scene.game_object("Player", [
+        ("Rigidbody2D", {"m_BodyType": 1}), ("Script:BoardController", {}), ("Script:WingsuitController", {}), ("Script:BoostGauge", {}),
+        ("Script:PlayerController", {
+            "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
+            "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
+        position=(0, -3, 0))
+    assert player["transform"] == player_id + 1 and player["components"][1] == player_id + 3
     scene.game_object("Board", [sprite("board", 3)], position=(0, 0.15, 0), parent=player["transform"])
     # The characters on the board: the first shown, the second (tinted) waiting to be chosen.
     characters = []
@@ -491,7 +497,7 @@ def write_level1(scripts):
         ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
         ("Script:CameraController", {"tracking": 1, "measuringCamera": ref(measuring["components"][0]),
                                      "follower": ref(follower["transform"]), "menuTarget": ref(camera_transform),
-                                     "player": ref(player["components"][1]),
+                                     "player": ref(player["components"][4]),
                                      "playerTransform": ref(player["transform"]), "blurEffect": ref(blur_effect)})],
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
@@ -501,6 +507,8 @@ def write_level1(scripts):
         "entries": [{"item": asset_ref(zone), "length": length} for zone, length in zip(terrain_zones, (300, 200, 250))]})])
     terrain = scene.game_object("Terrain", [("Script:TerrainManager", {
         "startPoint": {"x": -20, "y": -3}, "zones": [asset_ref(z) for z in terrain_zones],
+        # The ground under the title and the menu: a flat stretch, then a gentle run-in slope.
+        "introSegments": [{"sizeX": 30, "sizeY": 0, "easeKind": 10}, {"sizeX": 40, "sizeY": -6, "easeKind": 10}],
         "probeMask": {"m_Bits": (1 << 11) | (1 << 12)}})])
     # Each biome's scenery tile (the first one shown) and its area.
     areas = []
@@ -513,6 +521,11 @@ def write_level1(scripts):
             "biome": asset_ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": asset_ref(schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
     scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
+    # The terrain's strip meshes and edge colliders, built as the terrain generates.
+    snow_material = scene.add("Material", {"m_Name": "Terrain Snow", "m_Shader": ref(SPRITE_SHADER, resources),
+                                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(0.93, 0.95, 1)}]}})
+    scene.game_object("Strips", [("Script:TerrainMeshGenerator", {"detailMaterial": ref(snow_material),
+                                                                   "simpleMaterial": ref(snow_material)})])
 
     # The lighting: the day's base scheme, the sky's meshes, the sun, moon and horizon it places.
     base_scheme = scene.asset("LightingScheme", "Day Lighting", lighting_scheme_fields((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)))
