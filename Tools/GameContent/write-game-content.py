@@ -272,6 +272,44 @@ GOAL_LEVELS = [
 ]
 
 
+PAGE_FADE = 0.3
+
+
+def add_faded_page(scene, root, name, state, delay=0):
+    """A page of a state: its panel (faded in and out by its page panel, switched off once hidden) and the
+    state's entry naming the page panel; the ids written. It starts active, so that its entry registers."""
+    page = scene.next_id
+    ids = scene.game_object(name, [
+        ("Script:FenraUI.Panel", {"depth": 5, "alpha": 0}),
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page)}),
+        ("Script:StatePage", {"stateId": state, "pageDelay": delay, "panel": ref(page + 3)})],
+        parent=root["transform"], layer=UI_LAYER)
+    assert ids["components"][1] == page + 3
+    return ids
+
+
+def add_state_pages(scene, root, font):
+    """The menu (its play button), the playing page and the pause page (its resume button)."""
+    def label(name, parent, y, key, size=(600, 80), tint=(1, 1, 1), components=()):
+        return scene.game_object(name, [
+            ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
+                                      "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint)}),
+            ("Script:LocalizedLabel", {"key": key})] + list(components),
+            position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+
+    def button(name, parent, y, key, required, target):
+        return label(name, parent, y, key, size=(400, 100), tint=(1, 0.96, 0.82), components=[
+            ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+            ("Script:StateChangeButton", {"requiredState": required, "targetState": target})])
+
+    menu = add_faded_page(scene, root, "Menu Page", 2)
+    button("Play Button", menu, -150, "Play", 2, 5)
+    add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
+    paused = add_faded_page(scene, root, "Paused Page", 6)
+    label("Paused Title", paused, 150, "Paused", size=(900, 120))
+    button("Resume Button", paused, -100, "Resume", 6, 5)
+
+
 def add_run_end_pages(scene, root, font):
     """The crash page (state 7: the crash comment, then the game-over controls, which end the run when pressed)
     and the results page (state 9: the run's score and distance)."""
@@ -288,7 +326,7 @@ def add_run_end_pages(scene, root, font):
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
                                   "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
         ("Script:LocalizedLabel", {"key": "Continue"}),
-        ("BoxCollider2D", {"m_Size": {"x": 600, "y": 60}}),
+        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
         ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
         parent=crash["transform"], layer=UI_LAYER)
     counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
@@ -296,9 +334,10 @@ def add_run_end_pages(scene, root, font):
         "gameOverObject": ref(game_over["gameObject"]),
         "quipLabel": ref(quip["components"][0]), "counterObject": ref(counter["gameObject"])})],
         parent=crash["transform"], layer=UI_LAYER)
-    scene.game_object("Crash Page", [("Script:StatePage", {"stateId": 7}),
-                                     ("Script:UITweenButton", {"target": ref(crash["gameObject"]), "duration": 0.3})],
-                      parent=root["transform"], layer=UI_LAYER)
+    page = scene.next_id
+    scene.game_object("Crash Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(crash["gameObject"])}),
+        ("Script:StatePage", {"stateId": 7, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
     results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
                                 layer=UI_LAYER, active=False)
@@ -319,11 +358,12 @@ def add_run_end_pages(scene, root, font):
     scene.game_object("Results", [("Script:RunResultsPanel", {
         "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
         "resultTitleKey": "Score"}),
-        ("BoxCollider2D", {"m_Size": {"x": 900, "y": 300}}), ("Script:ReplayButton", {"state": 9})],
+        ("Script:FenraUI.HitBox", {"size": vec(900, 300, 1)}), ("Script:ReplayButton", {"state": 9})],
         parent=results["transform"], layer=UI_LAYER)
-    scene.game_object("Results Page", [("Script:StatePage", {"stateId": 9}),
-                                       ("Script:UITweenButton", {"target": ref(results["gameObject"]), "duration": 0.3})],
-                      parent=root["transform"], layer=UI_LAYER)
+    page = scene.next_id
+    scene.game_object("Results Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(results["gameObject"])}),
+        ("Script:StatePage", {"stateId": 9, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
 
 def write_level1(scripts):
@@ -466,6 +506,8 @@ def write_level1(scripts):
         ("Rigidbody2D", {"m_BodyType": 1}), ("Script:BoardController", {}), ("Script:WingsuitController", {}), ("Script:BoostGauge", {}),
         ("Script:PlayerController", {
             "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
+            # The intro glides down from high over the start to just above the run-in slope.
+            "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
             "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
         position=(0, -3, 0))
     assert player["transform"] == player_id + 1 and player["components"][1] == player_id + 3
@@ -558,7 +600,8 @@ def write_level1(scripts):
     # The interface: its camera, the root and the pages of the states built so far (the title's hint is the
     # title state's page).
     scene.game_object("UI Camera", [("Camera", {"m_ClearFlags": 3, "m_Depth": 1, "orthographic": True,
-                                                "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}})],
+                                                "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}}),
+                                    ("Script:FenraUI.EventCamera", {})],
                       position=(0, 0, -10), layer=UI_LAYER)
     root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 0, "minimumHeight": 2,
                                                                   "maximumHeight": 100000})], layer=UI_LAYER)
@@ -595,9 +638,7 @@ def write_level1(scripts):
         "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"}),
         ("Script:StatePage", {"stateId": 1})],
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
-    for name, state in [("Menu Page", 2), ("Playing Page", 5), ("Paused Page", 6)]:
-        scene.game_object(name, [("Script:StatePage", {"stateId": state, "pageDelay": 0.5})],
-                          parent=root["transform"], layer=UI_LAYER)
+    add_state_pages(scene, root, font)
     scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
     # A development aid: each crashed run's path is appended to a file in the user's data folder.
     scene.game_object("Path Recorder", [("Script:PathRecorder", {})])
