@@ -10,6 +10,7 @@
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
@@ -126,9 +127,9 @@ protected:
     std::vector<int32_t> m_States;
 };
 
-// The game as a player meets it: the menu's play button, a run with jumps to a crash on a landing
-// with the board far over, the game-over controls and the run's end.
-TEST_F(GamePlaythrough, FromTheMenuThroughARunWithJumpsToItsCrashAndTheRunsEnd)
+// The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
+// landing with the board far over, the game-over controls and the run's end.
+TEST_F(GamePlaythrough, FromTheMenuThroughARunWithJumpsAndAFlipToItsCrashAndTheRunsEnd)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
@@ -154,11 +155,18 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunWithJumpsToItsCrashAndTheRunsEnd)
     EXPECT_GT(player->get_transform()->get_position().x, 30.0f);
     ExpectRiderFramedOnTheTerrain();
 
+    // A jump held into a flip of half a second, landed upright: the flip counts and scores.
+    RunRecord* run = RunStats::get_Instance()->run;
+    const int32_t flipsBefore = run->flips;
+    Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
+    ASSERT_EQ(GameState(), State::kPlaying) << "the flip lands upright";
+    EXPECT_EQ(run->flips - flipsBefore, 1);
+    EXPECT_GT(ScoreManager::get_Instance()->runPoints, 0);
+
     // A jump held into a flip that lands with the board far over crashes the run.
     for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
         Play("1 key down space\n3 key up space\n12 key down space\n" + std::to_string(40 + 4 * i) + " key up space", 150);
     ASSERT_EQ(GameState(), State::kCrashed);
-    RunRecord* run = RunStats::get_Instance()->run;
     EXPECT_GT(run->distance, 30) << "the rider rode on from the start";
 
     // The game-over controls show once the rider has come to rest; pressing them ends the run.

@@ -255,8 +255,8 @@ SCENERY = [
 ]
 CHARACTERS = [
     # name key, texture, speed range, jump force, flip speed, gravity scale, unlock level
-    ("Character Rider", "rider", (8, 22), 12.0, 360.0, 1.0, 0),
-    ("Character Glider", "rider", (7, 20), 13.5, 420.0, 0.9, 3),
+    ("Character Rider", "rider", (8, 22), 12.0, 2.5, 1.0, 0),
+    ("Character Glider", "rider", (7, 20), 13.5, 2.8, 0.9, 3),
 ]
 SCORE_EVENTS = [
     # id, sound event, mode (0 combo, 1 direct), label key, points
@@ -463,6 +463,7 @@ def write_level1(scripts):
                                                    "biome": 1, "levelIndex": 1})]
     events = [scene.asset("ScoreEvent", ident, {"id": ident, "eventName": sound, "mode": mode, "labelKey": key,
                                                  "points": points}) for ident, sound, mode, key, points in SCORE_EVENTS]
+    score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
     scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
@@ -503,8 +504,12 @@ def write_level1(scripts):
     # transform is the character root).
     player_id = scene.next_id
     player = scene.game_object("Player", [
-        ("Rigidbody2D", {"m_BodyType": 1}), ("Script:BoardController", {}), ("Script:WingsuitController", {}), ("Script:BoostGauge", {}),
-        ("Script:PlayerController", {
+        ("Rigidbody2D", {"m_BodyType": 1}),
+        ("Script:BoardController", dict({kind + "Event": asset_ref(score["Flip"]) for kind in
+                                         ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
+                                        grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]))),
+        ("Script:WingsuitController", {"rotationEvent": asset_ref(score["Flip"])}), ("Script:BoostGauge", {}),
+        ("Script:PlayerController", {"gapClearedEvent": asset_ref(score["Gap"]),
             "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
             # The intro glides down from high over the start to just above the run-in slope.
             "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
