@@ -13,6 +13,7 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunRecord.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/UI/StoreItem.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Analytics/AnalyticsClient.h"
@@ -276,7 +277,10 @@ void AnalyticsEvents::SendPurchaseEvent(orrery::Object* offer)
     if (logCalls)
         Debug("SendPurchaseEvent");
     float progress = 0.0f;
-    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+    // A store article reports its new value; other offers the progress of the current goals.
+    if (auto* article = orrery::Cast<StoreItem>(offer))
+        progress = static_cast<float>(article->GetValue());
+    else if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
     {
         GoalLevel* level = goals->GetCurrentLevel();
         if (level != nullptr && level->goals != nullptr)
