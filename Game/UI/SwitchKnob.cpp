@@ -68,6 +68,9 @@ void SwitchKnob::OnDrag(Vector2 delta)
 void SwitchKnob::OnPress(bool pressed)
 {
     FenraUI::DragObject::OnPress(pressed);
+    // Released, the knob snaps from where it was let go: the kit's glide would carry it towards the other end.
+    if (!pressed)
+        CancelMovement();
     if (!raiseTouchThresholds)
         return;
     FenraUI::EventCamera* events = FenraUI::EventCamera::get_eventHandler();
@@ -122,8 +125,6 @@ void SwitchKnob::HoldInsideTravel()
 void SwitchKnob::FinishDrag()
 {
     wasDragged = false;
-    // The kit's glide would carry the knob off the end it snaps to.
-    CancelMovement();
     if (IsOn())
         SnapOn();
     else
