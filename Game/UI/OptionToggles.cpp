@@ -56,7 +56,7 @@ void StoreWhenKeyed(orrery::String* key, int32_t value)
         PlayerPrefs::SetInt(key, value);
 }
 
-void Size(FenraUI::Widget* widget, int32_t width, int32_t height)
+void SizeWidget(FenraUI::Widget* widget, int32_t width, int32_t height)
 {
     if (Object::op_Implicit(widget))
         widget->SetDimensions(width, height);
@@ -110,16 +110,16 @@ void SegmentedSelector::Layout()
 {
     const int32_t n = SegmentCount();
     const int32_t slot = n > 0 ? width / n : 0;
-    Size(track, width, height);
+    SizeWidget(track, width, height);
     if (Object::op_Implicit(slider))
     {
-        Size(slider->foreground, width - slot, height);
-        Size(slider->GetComponent<FenraUI::Widget>(), width - slot, height);
+        SizeWidget(slider->foreground, width - slot, height);
+        SizeWidget(slider->GetComponent<FenraUI::Widget>(), width - slot, height);
     }
-    Size(thumb, slot + 2 * thumbMargin, height + 2 * thumbMargin);
+    SizeWidget(thumb, slot + 2 * thumbMargin, height + 2 * thumbMargin);
     SetSliderToIndex();
     LayoutSegments();
-    Size(frame, width + 2 * framePadding, height + 2 * framePadding);
+    SizeWidget(frame, width + 2 * framePadding, height + 2 * framePadding);
 }
 
 void SegmentedSelector::LayoutSegments()

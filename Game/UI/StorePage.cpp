@@ -7,6 +7,7 @@
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StoreTexts.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Transform.h"
 
@@ -15,6 +16,7 @@ namespace Game
 using FenraEngine::Color;
 using FenraEngine::GameObject;
 using FenraEngine::Vector3;
+using FenraUI::InterfaceTools;
 using namespace store_texts;
 
 namespace
@@ -28,13 +30,7 @@ void PlaceUnder(FenraEngine::Transform* child, FenraEngine::Transform* parent, V
     child->set_localScale(Vector3::get_one());
 }
 
-void SetActive(GameObject* target, bool active)
-{
-    if (Object::op_Implicit(target))
-        target->SetActive(active);
-}
-
-void SetText(FenraUI::Label* label, orrery::String* text)
+void SetLabelText(FenraUI::Label* label, orrery::String* text)
 {
     if (Object::op_Implicit(label))
         label->set_text(text);
@@ -44,7 +40,7 @@ void SetTexts(orrery::ArrayOf<FenraUI::Label*>* labels, orrery::String* text)
 {
     if (labels != nullptr)
         for (FenraUI::Label* label : *labels)
-            SetText(label, text);
+            SetLabelText(label, text);
 }
 
 void MoveToY(FenraUI::Label* label, float y)
@@ -91,8 +87,8 @@ void StoreItemRow::SetButton(bool enabled, Color normal, Color hover)
 
 void StoreItemRow::ShowOwned(orrery::String* status)
 {
-    SetActive(ownedState, true);
-    SetActive(ownedMark, true);
+    InterfaceTools::SetActive(ownedState, true);
+    InterfaceTools::SetActive(ownedMark, true);
     SetButton(false, mutedColour, mutedColour);
     SetTexts(statusLabels, status);
 }
@@ -102,11 +98,11 @@ void StoreItemRow::ShowBuyable(orrery::String* buyStatus)
     SetTexts(priceLabels, FormatText(kPriceLabelFormat, {store_text::Number(item->price)}));
     if (RunStats::GetData()->coins < item->price)
     {
-        SetActive(poorState, true);
+        InterfaceTools::SetActive(poorState, true);
         SetButton(true, mutedColour, mutedColour);
         return;
     }
-    SetActive(buyState, true);
+    InterfaceTools::SetActive(buyState, true);
     SetButton(true, affordableColour, Color{0.0f, 0.0f, 0.0f, 1.0f});
     SetTexts(statusLabels, buyStatus);
 }
@@ -120,19 +116,19 @@ void StoreItemRow::Build()
     }
     if (item->IsLocked())
     {
-        SetActive(content, false);
+        InterfaceTools::SetActive(content, false);
         return;
     }
-    SetActive(content, true);
-    SetText(titleLabel, store_text::KeyText(item->titleKey));
+    InterfaceTools::SetActive(content, true);
+    SetLabelText(titleLabel, store_text::KeyText(item->titleKey));
     for (GameObject* state : {buyState, poorState, ownedState, ownedMark})
-        SetActive(state, false);
+        InterfaceTools::SetActive(state, false);
     if (Object::op_Implicit(quantityLabel))
-        quantityLabel->get_gameObject()->SetActive(false);
+        InterfaceTools::SetActive(quantityLabel->get_gameObject(), false);
     if (levelObjects != nullptr)
         for (GameObject* object : *levelObjects)
-            SetActive(object, true);
-    SetActive(newBadge, item->IsAvailableAndNew());
+            InterfaceTools::SetActive(object, true);
+    InterfaceTools::SetActive(newBadge, item->IsAvailableAndNew());
     StoreCatalog* catalog = LiveOrNull(StoreCatalog::get_Instance());
     const auto catalogText = [catalog](orrery::String* StoreCatalog::*key) {
         return store_text::Localized(catalog != nullptr ? catalog->*key : nullptr);
@@ -143,13 +139,13 @@ void StoreItemRow::Build()
         if (Object::op_Implicit(extraWidget))
             extraWidget->set_color(unavailableColour);
         ShowOwned(store_text::KeyText(item->unavailableLabelKey));
-        SetText(descriptionLabel, store_text::KeyText(item->unavailableTextKey));
+        SetLabelText(descriptionLabel, store_text::KeyText(item->unavailableTextKey));
     }
     else
     {
         if (Object::op_Implicit(extraWidget))
             extraWidget->set_color(Color{1.0f, 1.0f, 1.0f, 1.0f});
-        SetText(descriptionLabel, store_text::Localized(item->descriptionKey));
+        SetLabelText(descriptionLabel, store_text::Localized(item->descriptionKey));
         const int32_t value = item->GetValue();
         if (kind == StoreItemKind::Unlock && value == 1)
             ShowOwned(catalogText(&StoreCatalog::ownedLabelKey));
@@ -172,7 +168,7 @@ void StoreItemRow::Build()
         }
         if (kind == StoreItemKind::Consumable && Object::op_Implicit(quantityLabel))
         {
-            quantityLabel->get_gameObject()->SetActive(true);
+            InterfaceTools::SetActive(quantityLabel->get_gameObject(), true);
             quantityLabel->set_text(FormatText(kQuantityLabelFormat, {store_text::Number(value)}));
         }
     }
@@ -185,7 +181,7 @@ void StoreItemRow::SetLevelPips(int32_t level, int32_t levels)
 {
     if (!Object::op_Implicit(pipContainer))
         return;
-    pipContainer->get_gameObject()->SetActive(true);
+    InterfaceTools::SetActive(pipContainer->get_gameObject(), true);
     const int32_t count = levels > 0 ? levels : 0;
     if (pips == nullptr || pips->GetLength() != count)
     {
