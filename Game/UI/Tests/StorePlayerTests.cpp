@@ -20,6 +20,7 @@
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StorePage.h"
 #include "Game/UI/Tests/StoreScene.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -165,7 +166,11 @@ TEST_F(StorePlayerTest, TheRowsLeaveOutHiddenAndFieldlessArticlesAndKeepTheCatal
     const std::string fieldless = Article(R"("id": "broken", "titleKey": "BROKEN", "valueField": "noSuchField")");
     Play(kRevives + ", " + hidden + ", " + fieldless + ", " + kWalls);
     LogCapture log;
+    const int32_t scheme = FenraUI::EventCamera::get_currentScheme();
+    FenraUI::EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Controller));
     ShowPage();
+    FenraUI::EventCamera::set_currentScheme(scheme);
+    EXPECT_EQ(FenraUI::EventCamera::get_selectedObject(), Row(0)->buyButton->get_gameObject()) << "under the controller";
     ASSERT_EQ(m_Page->rows->GetLength(), 2);
     EXPECT_EQ(Text(Row(0)->get_gameObject()->get_name()), "0 revive");
     EXPECT_EQ(Text(Row(1)->get_gameObject()->get_name()), "3 walls");
@@ -254,6 +259,25 @@ TEST_F(StorePlayerTest, AConsumableBoughtFromNothingUsesTheSingularWordThenThePl
     EXPECT_TRUE(Shown(Row(0)->poorState)) << "no coins left";
 }
 
+TEST_F(StorePlayerTest, ATapOnARowThroughThePlayerAsksToBuyItsArticle)
+{
+    Play(kRevives + ", " + kWalls);
+    Data()->coins = 300;
+    ShowPage();
+    // The rows stand 100 units apart down from the centre of the 1280 x 720 screen: the second row at y -100.
+    InputScript script;
+    std::string error;
+    const int frame = m_Game.FrameCount();
+    ASSERT_TRUE(script.Parse(std::to_string(frame + 1) + " touch began 0 640 460\n" + std::to_string(frame + 2) +
+                                 " touch ended 0 640 460\n",
+                             error))
+        << error;
+    m_Game.RunFrames(3, script);
+    EXPECT_TRUE(Dialog()->visible);
+    EXPECT_EQ(Message(), "UNLOCK WALL RIDING FOR 200?");
+    Answer(false);
+}
+
 TEST_F(StorePlayerTest, TheLastLevelEndsTheLevelUpMessageWithTheMaxReachedSentenceAndTheRowThenShowsMaxed)
 {
     Play(kCharge);
@@ -320,7 +344,7 @@ TEST_F(StorePlayerTest, LevelPipsShareTheAreaWidthLessTheirGapsAndFillUpToTheLev
 TEST_F(StorePlayerTest, AnArticleWaitingForAnotherHasARowWithoutContentUntilThatOneIsBought)
 {
     const std::string needsWalls = Article(R"("id": "tricks", "titleKey": "TRICKS", "kind": 1, "price": 10, "requiresItem": 1,
-        "requiredItemIndex": 0, "valueField": "stat56", "newFlagField": "entry013")");
+        "requiredItemIndex": 0, "valueField": "stat56", "newFlagField": "entry013", "extraPrefab": )" + std::string(kDecoration));
     Play(kWalls + ", " + needsWalls);
     Data()->coins = 500;
     ShowPage();
@@ -330,6 +354,13 @@ TEST_F(StorePlayerTest, AnArticleWaitingForAnotherHasARowWithoutContentUntilThat
     Answer(true);
     EXPECT_EQ(Data()->stat59, 1);
     EXPECT_TRUE(Shown(Row(1)->content)) << "the purchase refreshed the page";
+    FenraEngine::GameObject* extra = Row(1)->extraInstance;
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(extra));
+    EXPECT_EQ(Text(extra->get_name()), "Extra");
+    EXPECT_EQ(extra->get_transform()->get_parent(), Row(1)->extraAnchor);
+    EXPECT_EQ(Row(1)->extraTransform, extra->get_transform());
+    EXPECT_EQ(Row(1)->extraWidget, extra->GetComponent<FenraUI::Widget>());
+    EXPECT_EQ(Row(1)->extraWidget->get_color(), (Color{1.0f, 1.0f, 1.0f, 1.0f})) << "available: white";
     EXPECT_EQ(Status(Row(0)), "OWNED");
     EXPECT_FALSE(Row(0)->buyButton->get_isEnabled());
 
@@ -344,6 +375,7 @@ TEST_F(StorePlayerTest, AnArticleWaitingForAnotherHasARowWithoutContentUntilThat
     EXPECT_TRUE(Shown(Row(1)->ownedState));
     EXPECT_EQ(Text(Row(1)->descriptionLabel->get_text()), "LATER");
     EXPECT_EQ(Status(Row(1)), "LEVEL 4");
+    EXPECT_EQ(Row(1)->extraWidget->get_color(), Row(1)->unavailableColour);
     EXPECT_FALSE(Row(1)->buyButton->get_isEnabled());
 }
 

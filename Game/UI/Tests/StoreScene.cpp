@@ -38,7 +38,7 @@ int64_t AddRowPrefab(SceneDocument& scene, int64_t parentTransform, int64_t pipP
         {"Description", {Ui("Label")}, "descriptionLabel"},
         {"Price", {Ui("Label")}, nullptr},   {"Status", {Ui("Label")}, nullptr},
         {"Quantity", {Ui("Label")}, "quantityLabel"},
-        {"Button", {Ui("AtlasSprite"), Ui("HitBox"), Ui("Button")}, "buyButton"},
+        {"Button", {Ui("AtlasSprite"), Ui("Button")}, "buyButton"},
         {"Extra Anchor", {}, nullptr},       {"Pips", {Ui("AtlasSprite")}, "pipContainer"},
     };
     int64_t rowObject = scene.NextID();
@@ -66,7 +66,10 @@ int64_t AddRowPrefab(SceneDocument& scene, int64_t parentTransform, int64_t pipP
               statusLabels + R"(], "extraAnchor": )" + extraAnchor + R"(, "pipPrefab": )" + Ref(pipPrefab) +
               R"(, "pipFilledColour": {"r": 1, "g": 0, "b": 0, "a": 1}, "pipEmptyColour": {"r": 0, "g": 0, "b": 1, "a": 1},
                   "unavailableColour": {"r": 0.5, "g": 0.5, "b": 0.5, "a": 0.5})";
-    const auto row = scene.AddGameObject("Row", {SceneDocument::Script("StoreItemRow", fields.substr(2))}, Under(parentTransform));
+    // The row takes the taps: the event camera sends it the click.
+    const auto row = scene.AddGameObject(
+        "Row", {Ui("HitBox", R"("size": {"x": 400, "y": 80, "z": 1})"), SceneDocument::Script("StoreItemRow", fields.substr(2))},
+        Under(parentTransform));
     return row.gameObject;
 }
 }
@@ -91,6 +94,11 @@ std::string Article(const std::string& fields)
 SceneDocument StoreScene(const std::string& articles, bool withSaveManager)
 {
     SceneDocument scene;
+    scene.AddGameObject("UI Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true, "orthographic size": 1}})",
+                         Ui("EventCamera")},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
+    const auto root = scene.AddGameObject("UI Root", {Ui("Root", R"("scalingStyle": 0, "minimumHeight": 2, "maximumHeight": 100000)")});
     if (withSaveManager)
         scene.AddGameObject("Bootstrap", {SceneDocument::Script("GameController"), SceneDocument::Script("SaveManager")});
     scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"), SceneDocument::Script("GoalManager")});
@@ -105,11 +113,14 @@ SceneDocument StoreScene(const std::string& articles, bool withSaveManager)
 
     const auto prefabs = scene.AddGameObject("Prefabs", {}, "{}", false);
     const auto pip = scene.AddGameObject("Pip", {Ui("AtlasSprite")}, Under(prefabs.transform));
-    scene.AddGameObject("Decoration", {Ui("AtlasSprite")}, Under(prefabs.transform));
+    const auto decoration = scene.AddGameObject("Decoration", {Ui("AtlasSprite")}, Under(prefabs.transform));
     const int64_t row = AddRowPrefab(scene, prefabs.transform, pip.gameObject);
 
-    const auto list = scene.AddGameObject("List", {Ui("Grid", R"("cellHeight": 100, "arrangement": 1)")});
-    scene.AddGameObject("Catalog", {SceneDocument::Script("StoreCatalog", R"("items": [)" + articles + "], " + CatalogKeys() +
+    const auto list = scene.AddGameObject("List", {Ui("Grid", R"("cellHeight": 100, "arrangement": 1)")}, Under(root.transform));
+    std::string items = articles;
+    for (size_t at = items.find(kDecoration); at != std::string::npos; at = items.find(kDecoration))
+        items.replace(at, std::string(kDecoration).size(), Ref(decoration.gameObject));
+    scene.AddGameObject("Catalog", {SceneDocument::Script("StoreCatalog", R"("items": [)" + items + "], " + CatalogKeys() +
                                                                              R"(, "purchaseCounter": {"kind": 95, "scope": 1})")});
     const auto menus = scene.AddGameObject("Menus", {});
     scene.AddGameObject("Store Page",
