@@ -23,9 +23,9 @@ inline constexpr const char* kPriceLabelFormat = "{0} COINS";
 inline constexpr const char* kQuantityLabelFormat = "x{0}";
 
 // The button of the not-enough-coins message, and the message of a platform purchase that failed.
-inline constexpr const char* kPoorButtonKey = "STORE_OK";
-inline constexpr const char* kPurchaseFailedTitleKey = "STORE_PURCHASE_FAILED_TITLE";
-inline constexpr const char* kPurchaseFailedKey = "STORE_PURCHASE_FAILED";
+inline constexpr const char* kPoorButtonKey = "StoreOk";
+inline constexpr const char* kPurchaseFailedTitleKey = "StorePurchaseFailedTitle";
+inline constexpr const char* kPurchaseFailedKey = "StorePurchaseFailed";
 
 inline constexpr const char* kPurchaseSound = "Play_Purchase";
 inline constexpr const char* kCancelSound = "Play_Cancel";

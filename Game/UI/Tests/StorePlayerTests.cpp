@@ -442,8 +442,8 @@ void StorePlayerTest::BuyThroughThePlatform(bool failing)
     EXPECT_EQ(Message(), "GET PRO FOR $0.99?");
     Answer(true);
     EXPECT_EQ(Data()->entry026, failing ? 0 : 1);
-    EXPECT_EQ(Title(), failing ? "STORE_PURCHASE_FAILED_TITLE" : "BOUGHT");
-    EXPECT_EQ(Message(), failing ? "STORE_PURCHASE_FAILED" : "PRO UNLOCKED");
+    EXPECT_EQ(Title(), failing ? "Purchase failed" : "BOUGHT");
+    EXPECT_EQ(Message(), failing ? "The purchase could not be completed." : "PRO UNLOCKED");
     EXPECT_EQ(log.HasMessage("The purchase of \"pro\" failed"), failing);
     EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.entry026", -1), failing ? -1 : 1) << "a granted purchase is saved at once";
     EXPECT_EQ(Data()->coins, 0);
