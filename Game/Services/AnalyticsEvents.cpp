@@ -17,6 +17,7 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Orrery/Metadata.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
@@ -104,8 +105,9 @@ std::string ObjectText(orrery::Object* object)
 {
     if (object == nullptr)
         return std::string();
-    if (auto* engineObject = orrery::Cast<FenraEngine::Object>(object))
-        return Utf8(engineObject->get_name());
+    // Offers that are no engine objects (a store article) name themselves.
+    if (orrery::ClassHasAncestor(object->GetClass(), orrery::ClassOf<FenraEngine::Object>()))
+        return Utf8(static_cast<FenraEngine::Object*>(object)->get_name());
     return Utf8(object->ToString());
 }
 
@@ -278,8 +280,8 @@ void AnalyticsEvents::SendPurchaseEvent(orrery::Object* offer)
         Debug("SendPurchaseEvent");
     float progress = 0.0f;
     // A store article reports its new value; other offers the progress of the current goals.
-    if (auto* article = orrery::Cast<StoreItem>(offer))
-        progress = static_cast<float>(article->GetValue());
+    if (offer != nullptr && orrery::ClassHasAncestor(offer->GetClass(), orrery::ClassOf<StoreItem>()))
+        progress = static_cast<float>(static_cast<StoreItem*>(offer)->GetValue());
     else if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
     {
         GoalLevel* level = goals->GetCurrentLevel();

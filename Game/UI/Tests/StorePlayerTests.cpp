@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "Game/Flow/GameController.h"
@@ -21,6 +23,7 @@
 #include "Game/UI/StorePage.h"
 #include "Game/UI/Tests/StoreScene.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/Analytics/AnalyticsClient.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -411,7 +414,7 @@ TEST_F(StorePlayerTest, AnOwnedUnlockTakesNoClickAndACancelledConfirmationChange
     EXPECT_FALSE(Dialog()->visible) << "an owned unlock asks nothing";
 }
 
-TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceAndTheWingsuitHookQueuesItsMode)
+TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceReportsItsValueAndTheWingsuitHookQueuesItsMode)
 {
     const std::string wingsuit = Article(R"("id": "wingsuit_mode", "titleKey": "WINGSUIT", "nameKey": "WINGSUIT", "kind": 1,
         "acquisition": 2, "price": 300, "valueField": "wingsuitUnlocked", "newFlagField": "entry014",
@@ -421,6 +424,7 @@ TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceAndTheWingsuitHookQu
     ShowPage();
     Game::GameMode* mode = Game::GameModeList::get_Instance()->GetByKind(2);
     mode->queued = false;
+    std::remove(Analytics::EventsFilePath().c_str());
     Click(Row(0));
     EXPECT_EQ(Message(), "UNLOCK WINGSUIT FOR 300?");
     Answer(true);
@@ -428,6 +432,11 @@ TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceAndTheWingsuitHookQu
     EXPECT_EQ(Data()->coins, 300) << "sold without taking coins";
     EXPECT_FLOAT_EQ(FenraEngine::PlayerPrefs::GetFloat(orrery::String::New("WingsuitVolume")), 0.25f);
     EXPECT_TRUE(mode->queued);
+    std::ifstream sent(Analytics::EventsFilePath());
+    std::string line;
+    ASSERT_TRUE(std::getline(sent, line));
+    EXPECT_NE(line.find("wingsuit_mode"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("value":1.0)"), std::string::npos) << "the article's new value: " << line;
 }
 
 // A granted article bought through the platform's purchases, with the stand-in's failure switch set or not.

@@ -101,7 +101,8 @@ SceneDocument StoreScene(const std::string& articles, bool withSaveManager)
     const auto root = scene.AddGameObject("UI Root", {Ui("Root", R"("scalingStyle": 0, "minimumHeight": 2, "maximumHeight": 100000)")});
     if (withSaveManager)
         scene.AddGameObject("Bootstrap", {SceneDocument::Script("GameController"), SceneDocument::Script("SaveManager")});
-    scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"), SceneDocument::Script("GoalManager")});
+    scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"), SceneDocument::Script("GoalManager"),
+                                 SceneDocument::Script("AnalyticsEvents")});
     scene.AddGameObject("Pages", {SceneDocument::Script("UIPages")});
     const auto title = scene.AddGameObject("Dialog Title", {Ui("Label")});
     const auto message = scene.AddGameObject("Dialog Message", {Ui("Label")});

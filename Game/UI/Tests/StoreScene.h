@@ -2,7 +2,7 @@
 
 // The coin store as the player runs it: a UI camera with the kit's event
 // camera over a root of one unit per screen pixel (origin at the centre),
-// the statistics service, the goal manager, the dialog box (title and
+// the statistics service with analytics, the goal manager, the dialog box (title and
 // message labels) over the page manager, the global sound object, a game
 // mode list with a wingsuit mode (kind 2), the store catalog with the
 // articles given, and the store page (inactive under "Menus" until a test
