@@ -15,6 +15,7 @@
 #include "Game/UI/StorePage.h"
 #include "Game/UI/StoreTexts.h"
 #include "Game/Util/DebugSettings.h"
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
@@ -44,7 +45,19 @@ orrery::String* Number(int32_t value)
 
 orrery::String* Format(orrery::String* key, std::initializer_list<orrery::Object*> arguments)
 {
-    return FormatText(Utf8Of(Localized(key)).c_str(), arguments);
+    orrery::String* format = Localized(key);
+    try
+    {
+        return FormatText(Utf8Of(format).c_str(), arguments);
+    }
+    catch (const orrery::ManagedException& error)
+    {
+        // A text that is no format for its arguments must not stop a purchase half way: it shows as it is.
+        if (dynamic_cast<orrery::FormatException*>(error.Get()) == nullptr)
+            throw;
+        FenraEngine::Debug::LogWarning(Text(kBadFormat + Utf8Of(key) + ": " + Utf8Of(format)));
+        return format;
+    }
 }
 }
 

@@ -76,6 +76,6 @@ orrery::String* Localized(orrery::String* key);
 orrery::String* KeyText(orrery::String* key);
 // A price, quantity or level as text, in the game's integer format.
 orrery::String* Number(int32_t value);
-// The composite format of the localized key with the arguments.
+// The composite format of the localized key with the arguments; a text that is no such format, as it is (logged).
 orrery::String* Format(orrery::String* key, std::initializer_list<orrery::Object*> arguments);
 }

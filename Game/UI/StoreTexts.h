@@ -39,6 +39,7 @@ inline constexpr const char* kPipNamePrefix = "Pip ";
 inline constexpr const char* kMissingValueField = "Store article skipped: its value field names no progress field: ";
 inline constexpr const char* kMissingField = "Store article field names no progress field: ";
 inline constexpr const char* kMissingLevelPrice = "A levelled store article has no price for its next level: ";
+inline constexpr const char* kBadFormat = "A store text is no format for its arguments, shown as it is: ";
 inline constexpr const char* kRowWithoutItem = "A store row has no article to show: ";
 inline constexpr const char* kPurchasedLog = "Store purchase: ";
 inline constexpr const char* kCancelledLog = "Store purchase cancelled: ";

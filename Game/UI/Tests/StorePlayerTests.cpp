@@ -439,6 +439,22 @@ TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceReportsItsValueAndTh
     EXPECT_NE(line.find(R"("value":1.0)"), std::string::npos) << "the article's new value: " << line;
 }
 
+TEST_F(StorePlayerTest, ATextThatIsNoFormatForItsArgumentsShowsAsItIsAndThePurchaseCompletes)
+{
+    Play(kWalls);
+    Catalog()->boughtUnlockKey = orrery::String::New("{0} {5} UNLOCKED");
+    Data()->coins = 200;
+    ShowPage();
+    LogCapture log;
+    Click(Row(0));
+    Answer(true);
+    EXPECT_EQ(Message(), "{0} {5} UNLOCKED");
+    EXPECT_TRUE(log.HasMessage("{0} {5} UNLOCKED"));
+    EXPECT_EQ(Data()->stat59, 1);
+    EXPECT_EQ(Data()->coins, 0);
+    EXPECT_EQ(Status(Row(0)), "OWNED") << "the page refreshed";
+}
+
 // A granted article bought through the platform's purchases, with the stand-in's failure switch set or not.
 void StorePlayerTest::BuyThroughThePlatform(bool failing)
 {
