@@ -18,6 +18,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Services/PurchaseBridge.h"
+#include "Game/Services/SaveManager.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StorePage.h"
@@ -482,6 +483,22 @@ TEST_F(StorePlayerTest, AGrantedArticleIsBoughtThroughThePlatformAndKeptInTheSav
 TEST_F(StorePlayerTest, AFailingPlatformPurchaseGrantsNothingAndShowsTheFailure)
 {
     BuyThroughThePlatform(true);
+}
+
+TEST_F(StorePlayerTest, LoadedProgressRefreshesTheStorePageWhileTheStoreIsTheState)
+{
+    Play(kWalls, true);
+    ShowPage();
+    for (const auto& [state, refreshed] : {std::pair{2, false}, std::pair{3, true}, std::pair{13, true}})
+    {
+        SCOPED_TRACE(state);
+        Data()->stat59 = 0;
+        m_Page->Refresh();
+        Data()->stat59 = 1;
+        Game::GameController::GetStatics().state = state;
+        Game::SaveManager::get_Instance()->ApplyLoadedData();
+        EXPECT_EQ(Status(Row(0)) == "OWNED", refreshed);
+    }
 }
 
 TEST_F(StorePlayerTest, GrantingByIdOwnsOnlyTheGrantedArticlesOfThatIdNotOwnedYet)
