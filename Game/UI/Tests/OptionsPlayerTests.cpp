@@ -14,6 +14,7 @@
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/UI/OptionToggles.h"
 #include "Game/UI/SwitchKnob.h"
+#include "Game/UI/Tests/TapRig.h"
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/UIKit/Controls.h"
 #include "Platform/UIKit/EventCamera.h"
@@ -64,11 +65,7 @@ std::string At(int64_t parentTransform, float y)
 SceneDocument OptionsScene()
 {
     SceneDocument scene;
-    scene.AddGameObject("UI Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true, "orthographic size": 1}})",
-                         Ui("EventCamera")},
-                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
-    const auto root = scene.AddGameObject("UI Root", {Ui("Root", R"("scalingStyle": 0, "minimumHeight": 2, "maximumHeight": 100000)")});
+    const auto root = tap_rig::AddTapRig(scene);
     scene.AddGameObject("Volumes", {SceneDocument::Script("AudioVolumeSettings")});
     const std::string hitBox = Ui("HitBox", R"("size": {"x": 300, "y": 100, "z": 1})");
     scene.AddGameObject("Frame Rate", {Ui("Toggle"), hitBox, SceneDocument::Script("FrameRateToggle")},

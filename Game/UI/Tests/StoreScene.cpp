@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Game/UI/Tests/TapRig.h"
+
 namespace store_test
 {
 namespace
@@ -94,11 +96,7 @@ std::string Article(const std::string& fields)
 SceneDocument StoreScene(const std::string& articles, bool withSaveManager)
 {
     SceneDocument scene;
-    scene.AddGameObject("UI Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true, "orthographic size": 1}})",
-                         Ui("EventCamera")},
-                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})");
-    const auto root = scene.AddGameObject("UI Root", {Ui("Root", R"("scalingStyle": 0, "minimumHeight": 2, "maximumHeight": 100000)")});
+    const auto root = tap_rig::AddTapRig(scene);
     if (withSaveManager)
         scene.AddGameObject("Bootstrap", {SceneDocument::Script("GameController"), SceneDocument::Script("SaveManager")});
     scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"), SceneDocument::Script("GoalManager"),
