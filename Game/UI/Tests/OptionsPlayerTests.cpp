@@ -257,6 +257,16 @@ TEST_F(OptionsPlayerTest, TheSelectorLaysOutItsSegmentsSelectsByTheSliderAndCycl
     selector->OnSliderChanged(0.0f);
     EXPECT_EQ(selector->index, 0);
     EXPECT_EQ(Stored(kSegmentKey), 3);
+
+    // One segment has no slider position: the slider rests at 0 and every value selects the segment.
+    FenraUI::Widget* only = (*selector->segments)[0];
+    selector->segments = orrery::ArrayOf<FenraUI::Widget*>::New(1);
+    (*selector->segments)[0] = only;
+    selector->Cycle();
+    EXPECT_EQ(selector->index, 0);
+    EXPECT_FLOAT_EQ(selector->slider->get_value(), 0.0f);
+    selector->OnSliderChanged(0.7f);
+    EXPECT_EQ(selector->index, 0);
 }
 
 TEST_F(OptionsPlayerTest, TheKnobStaysAtTheTopUntilADragBeyondItHasComeBackAndSnapsToTheNearerEnd)
