@@ -9,6 +9,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
@@ -17,6 +18,7 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
@@ -32,6 +34,12 @@ using FenraEngine::GameObject;
 using State = GameController::GameState;
 
 int32_t GameState() { return GameController::GetStatics().state; }
+
+std::string TextOf(const char* name)
+{
+    GameObject* object = GameObject::Find(orrery::String::New(name));
+    return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
+}
 
 // A presented frame's pixels, rows from the top.
 struct CapturedPicture
@@ -128,8 +136,9 @@ protected:
 };
 
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
-// landing with the board far over, the game-over controls and the run's end.
-TEST_F(GamePlaythrough, FromTheMenuThroughARunWithJumpsAndAFlipToItsCrashAndTheRunsEnd)
+// landing with the board far over, the game-over controls, the results, the replay back to the menu and
+// a second run; then a restart of the player reads the stored figures back.
+TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndARestart)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
@@ -176,12 +185,45 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunWithJumpsAndAFlipToItsCrashAndTheR
     ASSERT_NE(gameOver, nullptr);
     EXPECT_EQ(gameOver->get_name()->ToUtf8(), "Game Over");
     Tap(0.0f, 0.0f);
-    EXPECT_TRUE(GameState() == State::kGoalReview || GameState() == State::kRunOver) << GameState();
-    EXPECT_EQ(std::vector<int32_t>(m_States.begin(), m_States.end() - 1),
-              (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying, State::kCrashed}));
+    ASSERT_EQ(GameState(), State::kRunOver) << "no goal completed: the results follow the crash";
+
+    // The results show the run's score and distance; the figures and the best ones are stored.
+    const int32_t total = run->ComputeTotal();
+    const int32_t distance = run->distance;
+    EXPECT_GT(total, 0);
+    m_Game.RunFrames(30);
+    EXPECT_EQ(TextOf("Result Line"), "Score " + std::to_string(total));
+    EXPECT_EQ(TextOf("Run Distance"), std::to_string(distance) + " M");
+    PlayerData* data = RunStats::GetData();
+    EXPECT_EQ(data->bestTotal, total);
+    EXPECT_EQ(data->bestDistance, distance);
+    EXPECT_EQ(data->totalDistance, distance);
+
+    // The results' replay returns to the menu through the restart transition; a second run starts.
+    Tap(0.0f, 0.0f);
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
+    m_Game.RunFrames(60);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "a second run";
+    EXPECT_EQ(m_States, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying, State::kCrashed,
+                                              State::kRunOver, State::kMenu, State::kPlaying}));
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
             << entry.message;
+
+    // The player quits and starts again: the stored figures are read back.
+    m_Game.Stop();
+    GameTestScene again;
+    ASSERT_TRUE(again.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(again.Start());
+    for (int i = 0; i < 900 && GameState() != State::kMenu; ++i)
+        again.RunFrames(1);
+    ASSERT_EQ(GameState(), State::kMenu);
+    data = RunStats::GetData();
+    EXPECT_EQ(data->bestTotal, total);
+    EXPECT_EQ(data->bestDistance, distance);
+    EXPECT_EQ(data->totalDistance, distance);
+    again.Stop();
 }
 }
 }

@@ -199,7 +199,11 @@ def write_level0(scripts):
 
     scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
     resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
-    scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
+    # The bootstrap object lives on across loads of the game scene: the game controller (its state kept when the
+    # game scene reloads) and the game's time-scale requests go with it.
+    scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []}),
+                                    ("Script:TimeScaleController", {}),
+                                    ("Script:GameController", {"titleFadeDuration": 1.5})])
     # The demonstration state wipes the stored preferences: kept in the scene, switched off.
     scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)
     scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
@@ -266,9 +270,11 @@ SCORE_EVENTS = [
     ("Coin", "Play_Coin", 1, "Score Coin", 5),
     ("Gap", "Play_Gap", 0, "Score Gap", 250),
 ]
+# The goals of each level: title key, amount, the statistic it watches in the run (3 coins, 10 flips landed,
+# 1 distance).
 GOAL_LEVELS = [
-    [("Goal Coins", 50), ("Goal Flips", 3), ("Goal Distance", 500)],
-    [("Goal Coins", 150), ("Goal Flips", 10), ("Goal Distance", 2000)],
+    [("Goal Coins", 50, 3), ("Goal Flips", 3, 10), ("Goal Distance", 500, 1)],
+    [("Goal Coins", 150, 3), ("Goal Flips", 10, 10), ("Goal Distance", 2000, 1)],
 ]
 
 
@@ -477,7 +483,8 @@ def write_level1(scripts):
     levels = []
     for number, goals in enumerate(GOAL_LEVELS):
         goal_ids = [scene.asset("Goal", key + " " + str(number + 1), {
-            "titleKey": key, "announce": 1, "scope": 1, "kind": 2, "requiredAmount": amount}) for key, amount in goals]
+            "titleKey": key, "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": stat},
+            "requiredAmount": amount}) for key, amount, stat in goals]
         levels.append(scene.asset("GoalLevel", "Level " + str(number + 1), {
             "goals": [ref(g) for g in goal_ids],
             "biomeSteps": [{"areaName": BIOMES[i % len(BIOMES)][0]} for i in range(number + 1)]}))
@@ -492,7 +499,6 @@ def write_level1(scripts):
     score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
-    scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
     # The device's quality set-up: the last profile naming the device's generation, else its platform
     # (8, this player), else the fourth.
     def quality(label, **fields):
@@ -512,7 +518,6 @@ def write_level1(scripts):
         ("Script:ScoreManager", {"scoreEvents": [asset_ref(e) for e in events]}),
         ("Script:GoalManager", {"levels": [asset_ref(l) for l in levels]}),
         ("Script:ObjectPool", {"defaultPoolSize": 8})])
-    scene.game_object("GameController", [("Script:GameController", {"titleFadeDuration": 1.5})])
     # Input: the title skip for a returning player, pause, pages and the rider's controls.
     scene.game_object("Input", [("Script:GameInputRouter", {})])
 
