@@ -205,8 +205,9 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     m_Game.RunFrames(60);
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "a second run";
+    // The replay reloads the game scene, whose controller shows the title again before the menu.
     EXPECT_EQ(m_States, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying, State::kCrashed,
-                                              State::kRunOver, State::kMenu, State::kPlaying}));
+                                              State::kRunOver, State::kTitle, State::kMenu, State::kPlaying}));
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
             << entry.message;

@@ -141,13 +141,17 @@ public:
     int32_t GetScriptInstanceID() const { return m_Script; }
     ScriptAsset* GetScript() const;
     bool CanAssignScript(int32_t scriptInstanceID) const;
+    bool CanAssignScript(Object* script) const;
     // Assigns the script and rebuilds the managed instance (existing: bind it instead of creating one).
     void SetScript(int32_t scriptInstanceID, ScriptingObjectPtr existing = nullptr);
     void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr existing = nullptr);
     void CopyScriptFrom(const ScriptBehaviour& other);
-    void ApplyScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing);
+    // script: the assigned script asset, or null.
+    void ApplyScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing, ScriptAsset* script);
     void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existing, ScriptAsset* script);
     void WarnMissingScript() const;
+    // SetScript with the script's object already found (null when there is none).
+    void AssignScript(int32_t scriptInstanceID, Object* script, ScriptingObjectPtr existing);
     // ResetToDefaults, ResetWithContext and, with awake, AwakeAfterLoad with mode 4.
     static void ResetAndAwake(Object& object, bool awake);
     static ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass);

@@ -27,7 +27,11 @@
 
 bool ScriptBehaviour::CanAssignScript(int32_t scriptInstanceID) const
 {
-    Object* object = ResolvePPtr(scriptInstanceID);
+    return CanAssignScript(ResolvePPtr(scriptInstanceID));
+}
+
+bool ScriptBehaviour::CanAssignScript(Object* object) const
+{
     if (object == nullptr || !object->IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
         return true;
     const int32_t type = static_cast<ScriptAsset*>(object)->GetScriptType();
@@ -40,17 +44,25 @@ bool ScriptBehaviour::CanAssignScript(int32_t scriptInstanceID) const
 
 void ScriptBehaviour::SetScript(int32_t scriptInstanceID, ScriptingObjectPtr existing)
 {
+    AssignScript(scriptInstanceID, scriptInstanceID == m_Script ? nullptr : ResolvePPtr(scriptInstanceID), existing);
+}
+
+void ScriptBehaviour::AssignScript(int32_t scriptInstanceID, Object* script, ScriptingObjectPtr existing)
+{
     if (scriptInstanceID == m_Script)
     {
         WarnMissingScript();
         return;
     }
-    m_Script = CanAssignScript(scriptInstanceID) ? scriptInstanceID : 0;
-    ScriptAsset* script = GetScript();
-    ApplyScriptClass(script != nullptr ? script->GetScriptClass() : nullptr, existing);
+    const bool assignable = CanAssignScript(script);
+    m_Script = assignable ? scriptInstanceID : 0;
+    ScriptAsset* asset = assignable && script != nullptr && script->IsDerivedFrom(ScriptAsset::s_ClassTypeRecord)
+                             ? static_cast<ScriptAsset*>(script)
+                             : nullptr;
+    ApplyScriptClass(asset != nullptr ? asset->GetScriptClass() : nullptr, existing, asset);
 }
 
-void ScriptBehaviour::ApplyScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing)
+void ScriptBehaviour::ApplyScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing, ScriptAsset* script)
 {
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
@@ -60,7 +72,7 @@ void ScriptBehaviour::ApplyScriptClass(ScriptingClassPtr klass, ScriptingObjectP
         if (old != nullptr && ScriptingObjectGetCachedPtr(old) == nullptr)
             return;
     }
-    RebuildScriptInstance(klass, existing, GetScript());
+    RebuildScriptInstance(klass, existing, script);
     if (wasAdded)
         AddToManager();
 }
@@ -155,7 +167,7 @@ void ScriptBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjec
             return;
         }
     }
-    ApplyScriptClass(klass, existing);
+    ApplyScriptClass(klass, existing, GetScript());
 }
 
 void ScriptBehaviour::CopyScriptFrom(const ScriptBehaviour& other)
@@ -188,7 +200,13 @@ void ScriptBehaviour::TransferFields(TransferFunction& transfer)
     transfer.Transfer(script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", kAlignBytesFlag);
     if constexpr (TransferFunction::IsReading())
-        SetScript(script.GetInstanceID());
+    {
+        // On the loading thread the script asset is found or produced by the load itself: a plain lookup there
+        // would load it a second, recursive time.
+        const int32_t id = script.GetInstanceID();
+        AssignScript(id, FindObjectForReferenceRead(id, (transfer.GetFlags() & kTransferPersistentManagerLoad) != 0),
+                     nullptr);
+    }
     else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
     {
         if (transfer.IsWritingBack() && script.GetInstanceID() != m_Script)

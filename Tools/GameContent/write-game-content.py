@@ -199,11 +199,7 @@ def write_level0(scripts):
 
     scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
     resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
-    # The bootstrap object lives on across loads of the game scene: the game controller (its state kept when the
-    # game scene reloads) and the game's time-scale requests go with it.
-    scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []}),
-                                    ("Script:TimeScaleController", {}),
-                                    ("Script:GameController", {"titleFadeDuration": 1.5})])
+    scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
     # The demonstration state wipes the stored preferences: kept in the scene, switched off.
     scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)
     scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
@@ -499,6 +495,7 @@ def write_level1(scripts):
     score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
+    scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
     # The device's quality set-up: the last profile naming the device's generation, else its platform
     # (8, this player), else the fourth.
     def quality(label, **fields):
@@ -518,6 +515,7 @@ def write_level1(scripts):
         ("Script:ScoreManager", {"scoreEvents": [asset_ref(e) for e in events]}),
         ("Script:GoalManager", {"levels": [asset_ref(l) for l in levels]}),
         ("Script:ObjectPool", {"defaultPoolSize": 8})])
+    scene.game_object("GameController", [("Script:GameController", {"titleFadeDuration": 1.5})])
     # Input: the title skip for a returning player, pause, pages and the rider's controls.
     scene.game_object("Input", [("Script:GameInputRouter", {})])
 
