@@ -29,7 +29,8 @@ inline constexpr orrery::FieldDefinition kItemObjectFields[] = {
     ORRERY_FIELD(ItemObject, secondOffset),    ORRERY_FIELD(ItemObject, background),
     ORRERY_FIELD(ItemObject, excludeType),     ORRERY_FIELD(ItemObject, centerOffset),
     ORRERY_FIELD(ItemObject, width),           ORRERY_FIELD(ItemObject, lead),
-    ORRERY_FIELD(ItemObject, keepWhenPassed),  ORRERY_FIELD(ItemObject, minGroupSize)};
+    ORRERY_FIELD(ItemObject, keepWhenPassed),  ORRERY_FIELD(ItemObject, minGroupSize),
+    ORRERY_FIELD(ItemObject, spent, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kItemObjectMethods[] = {
     ORRERY_CONSTRUCTOR(ItemObject, Construct), ORRERY_METHOD(ItemObject, SampleSpawnOffset),
     ORRERY_METHOD(ItemObject, GetGameObject)};
