@@ -19,13 +19,13 @@ using FenraEngine::Quaternion;
 namespace
 {
 template<class T>
-bool IsEmpty(orrery::ArrayOf<T>* array)
+bool IsEmptyArray(orrery::ArrayOf<T>* array)
 {
     return array == nullptr || array->GetLength() == 0;
 }
 
 template<class T>
-bool Contains(orrery::ArrayOf<T>* array, T value)
+bool ArrayContains(orrery::ArrayOf<T>* array, T value)
 {
     if (array != nullptr)
         for (T element : *array)
@@ -91,7 +91,7 @@ void RandomSpawnPoint::Spawn()
         else if (Object::op_Implicit(prefabItem) && !IsExcluded(prefabItem))
             spawned = ObjectPool::SpawnFromComponent(prefabItem, position, cachedTransform->get_localScale());
     }
-    else if (!IsEmpty(items))
+    else if (!IsEmptyArray(items))
     {
         ItemObject* item = RandomItem();
         ItemSpawner* spawner = ItemSpawner::get_Instance();
@@ -121,10 +121,10 @@ bool RandomSpawnPoint::ConditionsHold()
     {
         BiomeList* biomeList = BiomeList::get_Instance();
         Biome* current = Object::op_Implicit(biomeList) ? biomeList->get_CurrentBiome() : nullptr;
-        if (!Object::op_Implicit(current) || !Contains(biomes, current))
+        if (!Object::op_Implicit(current) || !ArrayContains(biomes, current))
             return false;
     }
-    if (filterDayPeriods && !Contains(dayPeriods, LightingManager::GetDayQuarter()))
+    if (filterDayPeriods && !ArrayContains(dayPeriods, LightingManager::GetDayQuarter()))
         return false;
     return true;
 }
@@ -155,7 +155,7 @@ void RandomSpawnPoint::SpawnAndReplace()
         Vector3 position = ComputePosition();
         if (usePrefab)
             original = randomPrefab ? RandomPrefab() : (Object::op_Implicit(prefabItem) ? prefabItem->get_gameObject() : nullptr);
-        else if (!IsEmpty(items))
+        else if (!IsEmptyArray(items))
         {
             if (ItemObject* item = RandomItem(); Object::op_Implicit(item))
             {
@@ -177,14 +177,14 @@ void RandomSpawnPoint::SpawnAndReplace()
 
 GameObject* RandomSpawnPoint::RandomPrefab()
 {
-    if (IsEmpty(prefabs))
+    if (IsEmptyArray(prefabs))
         return nullptr;
     return (*prefabs)[FenraEngine::Random::Range(0, prefabs->GetLength())];
 }
 
 ItemObject* RandomSpawnPoint::RandomItem()
 {
-    if (IsEmpty(items))
+    if (IsEmptyArray(items))
         return nullptr;
     return (*items)[FenraEngine::Random::Range(0, items->GetLength())];
 }

@@ -10,54 +10,54 @@
 
 namespace
 {
-Rigidbody& Body(ScriptingObjectPtr self)
+Rigidbody& Body3D(ScriptingObjectPtr self)
 {
     return *ScriptingGetSelf<Rigidbody>(self);
 }
 
 void Rigidbody_INTERNAL_get_velocity(ScriptingObjectPtr self, Vector3f* velocity)
 {
-    *velocity = Body(self).GetVelocity();
+    *velocity = Body3D(self).GetVelocity();
 }
 
 void Rigidbody_INTERNAL_set_velocity(ScriptingObjectPtr self, const Vector3f* velocity)
 {
-    Body(self).SetVelocity(*velocity);
+    Body3D(self).SetVelocity(*velocity);
 }
 
 ScriptingBool Rigidbody_get_isKinematic(ScriptingObjectPtr self)
 {
-    return Body(self).GetIsKinematic() ? 1 : 0;
+    return Body3D(self).GetIsKinematic() ? 1 : 0;
 }
 
 void Rigidbody_set_isKinematic(ScriptingObjectPtr self, ScriptingBool isKinematic)
 {
-    Body(self).SetIsKinematic(isKinematic != 0);
+    Body3D(self).SetIsKinematic(isKinematic != 0);
 }
 
 void Rigidbody_set_interpolation(ScriptingObjectPtr self, int32_t mode)
 {
-    Body(self).SetInterpolation(static_cast<uint8_t>(mode));
+    Body3D(self).SetInterpolation(static_cast<uint8_t>(mode));
 }
 
 void Rigidbody_INTERNAL_CALL_AddForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode)
 {
-    Body(self).AddForce(*force, mode);
+    Body3D(self).AddForce(*force, mode);
 }
 
 void Rigidbody_INTERNAL_CALL_AddTorque(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode)
 {
-    Body(self).AddTorque(*torque, mode);
+    Body3D(self).AddTorque(*torque, mode);
 }
 
 void Rigidbody_GetAccumulatedForce_Injected(ScriptingObjectPtr self, Vector3f* force)
 {
-    *force = Body(self).GetLoads().force;
+    *force = Body3D(self).GetLoads().force;
 }
 
 void Rigidbody_GetAccumulatedTorque_Injected(ScriptingObjectPtr self, Vector3f* torque)
 {
-    *torque = Body(self).GetLoads().torque;
+    *torque = Body3D(self).GetLoads().torque;
 }
 }
 
