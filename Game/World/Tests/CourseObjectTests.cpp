@@ -285,6 +285,7 @@ TEST_F(CourseObjectPlayerTest, AnObstacleWithA3DBodyIsLetGoWithItsVelocityAndTen
     auto* crate = ComponentOf<Game::BreakableObstacle>("Crate");
     ASSERT_NE(crate->body3D, nullptr);
     EXPECT_EQ(crate->body2D, nullptr);
+    EXPECT_TRUE(crate->body3D->get_isKinematic()) << "as the scene wrote it";
     crate->Break(nullptr, {-4.0f, 4.0f, 0.0f}, 100.0f, Vector3::get_zero());
     EXPECT_FALSE(crate->body3D->get_isKinematic());
     const Vector3 velocity = crate->body3D->get_velocity();
