@@ -1,12 +1,13 @@
 // The rigid body's settings and the loads scripts add: the mass range, the
-// freeze constraints on velocity, and forces and torques by force mode with
-// the guards that ignore them.
+// freeze constraints on velocity, forces and torques by force mode with the
+// guards that ignore them, and the stored form with its older version.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -114,5 +115,71 @@ TEST_F(RigidbodyTest, LoadsSumUntilReadAndAreIgnoredWhenZeroKinematicOrOutsideTh
     ExpectVector(m_Body->GetLoads().force, {2.0f, 2.0f, -1.0f});
     ExpectVector(m_Body->GetLoads().impulse, Vector3f::zero);
     ExpectVector(m_Body->GetLoads().torque, Vector3f::zero);
+}
+
+// A body as the first version stored it: one switch for all rotations.
+class FirstVersionBody : public SerializedFileWritable
+{
+public:
+    explicit FirstVersionBody(bool freezeRotation) : m_FreezeRotation(freezeRotation) {}
+    int32_t GetPersistentClassID() const override { return 54; }
+    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
+    {
+        transfer.BeginTransfer("Base", "Rigidbody", nullptr, kNoTransferMetaFlags);
+        transfer.SetVersion(1);
+        Fields(transfer);
+        transfer.EndTransfer();
+    }
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override { Fields(transfer); }
+
+private:
+    template<typename TransferFunction>
+    void Fields(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Mass, "m_Mass");
+        transfer.Transfer(m_FreezeRotation, "m_FreezeRotation");
+        transfer.Align();
+    }
+
+    float m_Mass = 4.0f;
+    bool m_FreezeRotation;
+};
+
+TEST_F(RigidbodyTest, TheStoredFormReadsBackAndTheFirstVersionsRotationSwitchBecomesConstraints)
+{
+    m_Body->SetMass(2.5f);
+    m_Body->SetIsKinematic(true);
+    m_Body->SetUseGravity(false);
+    m_Body->SetInterpolation(1);
+    m_Body->SetConstraints(kFreezePositionZ | kFreezeRotationX);
+    WritableObject writable(*m_Body);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(1, writable);
+    FirstVersionBody frozen(true), unfrozen(false);
+    writer.AddObject(2, frozen);
+    writer.AddObject(3, unfrozen);
+    StoredObjectFile file(writer);
+    for (bool converting : {false, true})
+    {
+        auto* loaded = static_cast<Rigidbody*>(Object::ProduceObject(Rigidbody::s_ClassTypeRecord, &Rigidbody::s_ClassTypeRecord,
+                                                                     0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_TRUE(converting ? file.ConvertingRead(1, *loaded) : file.StreamRead(1, *loaded));
+        EXPECT_FLOAT_EQ(loaded->GetMass(), 2.5f);
+        EXPECT_TRUE(loaded->GetIsKinematic());
+        EXPECT_FALSE(loaded->GetUseGravity());
+        EXPECT_EQ(loaded->GetInterpolation(), 1);
+        EXPECT_EQ(loaded->GetConstraints(), kFreezePositionZ | kFreezeRotationX);
+        DestroyAndFreeObject(loaded);
+    }
+    for (const auto& [id, constraints] : {std::pair<int64_t, int32_t>{2, kFreezeRotation}, std::pair<int64_t, int32_t>{3, 0}})
+    {
+        auto* loaded = static_cast<Rigidbody*>(Object::ProduceObject(Rigidbody::s_ClassTypeRecord, &Rigidbody::s_ClassTypeRecord,
+                                                                     0, kMemBaseObject, kCreateObjectDefault));
+        loaded->SetConstraints(kFreezePositionX);
+        ASSERT_TRUE(file.ConvertingRead(id, *loaded));
+        EXPECT_FLOAT_EQ(loaded->GetMass(), 4.0f);
+        EXPECT_EQ(loaded->GetConstraints(), constraints);
+        DestroyAndFreeObject(loaded);
+    }
 }
 }
