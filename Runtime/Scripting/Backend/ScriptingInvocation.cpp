@@ -190,6 +190,15 @@ ScriptingObjectPtr BoxArgument(ScriptingArgumentKind kind, void* argument)
 }
 }
 
+void ScriptingInvokeWithoutArguments(ScriptingObjectPtr target, ScriptingMethodPtr method, int32_t logContextInstanceID)
+{
+    void* noArguments[1] = {nullptr};
+    ScriptingExceptionPtr raised = nullptr;
+    orrery_api_call_method(method, target, noArguments, &raised);
+    if (raised != nullptr)
+        LogScriptingException(raised, logContextInstanceID);
+}
+
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception, bool asObjectArray)
 {
     ScriptingExceptionPtr raised = nullptr;

@@ -143,6 +143,11 @@ public:
     bool logException = true;
 };
 
+// The lean form of an invocation of a method without parameters on a target
+// (the per-frame calls): a managed exception is logged with the context id.
+void ScriptingInvokeWithoutArguments(ScriptingObjectPtr target, ScriptingMethodPtr method,
+                                     int32_t logContextInstanceID);
+
 // One exception log entry (mode 0x20100) with the context instance id; the
 // prefix, when given, goes before the message. The log listeners see it when
 // forwardToListeners is set. The scripting bridge adds the managed message
