@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
-
-namespace
-{
-// Spare nodes beyond this are freed: after a pass that ran many calls, fewer are queued again.
-constexpr size_t kMaxSpareNodes = 4096;
-}
 
 constinit ClassTypeRecord DelayedCallManager::s_ClassTypeRecord{.base = &GlobalGameManager::s_ClassTypeRecord,
     .factory = &ObjectFactory<DelayedCallManager>, .className = "DelayedCallManager", .persistentTypeID = 98,
@@ -32,10 +27,7 @@ DelayedCallManager& GetDelayedCallManager()
     return *GetDelayedCallManagerPtr();
 }
 
-DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_NextIterator(m_Calls.end())
-{
-}
+DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 double DelayedCallManager::GetCurTime() const
 {
@@ -70,45 +62,68 @@ void DelayedCallManager::CallDelayed(Callback callback, int objectInstanceID, vo
     call.mode = mode;
     call.passStamp = m_PassCounter;
     call.runPass = m_PassCounter - 1;
+    ++m_QueuedCount;
     Enqueue(call);
 }
 
-void DelayedCallManager::Enqueue(const DelayedCall& call)
+void DelayedCallManager::Enqueue(DelayedCall call)
 {
-    // The end as hint costs nothing for a call due no earlier than the last
-    // one, and still places the call after its equals otherwise.
-    if (m_SpareNodes.empty())
-    {
-        m_Calls.insert(m_Calls.end(), call);
+    call.sequence = m_NextSequence++;
+    m_Queued.push_back(call);
+}
+
+void DelayedCallManager::MergeQueued()
+{
+    // Cancelled calls are dropped here.
+    m_Queued.erase(std::remove_if(m_Queued.begin(), m_Queued.end(),
+                                  [](const DelayedCall& call) { return call.callback == nullptr; }),
+                   m_Queued.end());
+    if (m_Queued.empty())
         return;
+    if (!std::is_sorted(m_Queued.begin(), m_Queued.end(), &RunsBefore))
+        std::sort(m_Queued.begin(), m_Queued.end(), &RunsBefore);
+    const size_t count = m_Queued.size();
+    const size_t live = m_Calls.size() - m_Head;
+    if (live == 0)
+    {
+        m_Calls.swap(m_Queued);
+        m_Head = 0;
+        m_EmptySlots = 0;
     }
-    CallNode node = std::move(m_SpareNodes.back());
-    m_SpareNodes.pop_back();
-    node.value() = call;
-    m_Calls.insert(m_Calls.end(), std::move(node));
+    else if (!RunsBefore(m_Queued.front(), m_Calls.back()))
+    {
+        m_Calls.insert(m_Calls.end(), m_Queued.begin(), m_Queued.end());
+    }
+    else if (m_Head >= count)
+    {
+        // Into the free slots at the front: the write position never passes the read position.
+        DelayedCall* out = m_Calls.begin() + (m_Head - count);
+        DelayedCall* a = m_Calls.begin() + m_Head;
+        DelayedCall* const aEnd = m_Calls.end();
+        const DelayedCall* b = m_Queued.begin();
+        const DelayedCall* const bEnd = m_Queued.end();
+        while (b != bEnd)
+            *out++ = (a != aEnd && RunsBefore(*a, *b)) ? *a++ : *b++;
+        m_Head -= count;
+    }
+    else
+    {
+        // From the back, into slots added at the end.
+        const size_t oldSize = m_Calls.size();
+        m_Calls.resize_uninitialized(oldSize + count);
+        DelayedCall* out = m_Calls.end();
+        DelayedCall* a = m_Calls.begin() + oldSize;
+        DelayedCall* const aBegin = m_Calls.begin() + m_Head;
+        const DelayedCall* b = m_Queued.end();
+        const DelayedCall* const bBegin = m_Queued.begin();
+        while (b != bBegin)
+            *--out = (a != aBegin && RunsBefore(*(b - 1), *(a - 1))) ? *--a : *--b;
+    }
+    m_Queued.clear();
 }
 
-DelayedCallManager::DelayedCall DelayedCallManager::TakeForReuse(CallQueue::iterator it)
+void DelayedCallManager::QueueRepetition(DelayedCall& next, double now, int32_t frame)
 {
-    CallNode node = m_Calls.extract(it);
-    const DelayedCall call = node.value();
-    if (m_SpareNodes.size() < kMaxSpareNodes)
-        m_SpareNodes.push_back(std::move(node));
-    return call;
-}
-
-void DelayedCallManager::EraseCall(CallQueue::iterator it)
-{
-    if (it == m_NextIterator)
-        ++m_NextIterator;
-    m_Calls.erase(it);
-}
-
-void DelayedCallManager::RunRepeating(CallQueue::iterator it, Object& owner, double now, int32_t frame)
-{
-    // The call's own node is queued again.
-    CallNode node = m_Calls.extract(it);
-    DelayedCall& next = node.value();
     if (next.runPass != m_PassCounter)
     {
         next.runPass = m_PassCounter;
@@ -127,65 +142,162 @@ void DelayedCallManager::RunRepeating(CallQueue::iterator it, Object& owner, dou
     }
     if (next.mode & kDelayedCallNextFrame)
         next.frame = frame + 1;
-
-    const Callback callback = next.callback;
-    void* const userData = next.userData;
-    CallQueue::iterator inserted = m_Calls.insert(m_Calls.end(), std::move(node));
-    // A repetition due before the call the walk looks at next is visited in this pass too.
-    if (m_NextIterator == m_Calls.end() || inserted->time < m_NextIterator->time)
-        m_NextIterator = inserted;
-    callback(&owner, userData);
+    // Queued again: due in this pass too when its time has come.
+    next.sequence = m_NextSequence++;
+    m_Repetitions.push_back(next);
+    std::push_heap(m_Repetitions.begin(), m_Repetitions.end(),
+                   [](const DelayedCall& a, const DelayedCall& b) { return RunsBefore(b, a); });
 }
 
 void DelayedCallManager::Update(int32_t mask)
 {
-    double now = GetCurTime();
-    int32_t frame = GetFrameCount();
+    const double now = GetCurTime();
+    const int32_t frame = GetFrameCount();
     ++m_PassCounter;
+    const uint32_t generation = ++m_WalkGeneration;
+    MergeQueued();
+    m_VisitedEnd = std::max(m_VisitedEnd, m_Head);
+    auto laterFirst = [](const DelayedCall& a, const DelayedCall& b) { return RunsBefore(b, a); };
 
-    m_NextIterator = m_Calls.begin();
-    while (m_NextIterator != m_Calls.end() && m_NextIterator->time <= now)
+    size_t index = m_Head;
+    for (;;)
     {
-        CallQueue::iterator it = m_NextIterator++;
-        const DelayedCall& call = *it;
+        while (index < m_Calls.size() && m_Calls[index].callback == nullptr)
+            ++index;
+        while (!m_Repetitions.empty() && m_Repetitions.front().callback == nullptr)
+        {
+            std::pop_heap(m_Repetitions.begin(), m_Repetitions.end(), laterFirst);
+            m_Repetitions.pop_back();
+        }
+        const bool arrayDue = index < m_Calls.size() && m_Calls[index].time <= now;
+        const bool repetitionDue = !m_Repetitions.empty() && m_Repetitions.front().time <= now;
+        if (!arrayDue && !repetitionDue)
+            break;
+        const bool fromRepetitions = repetitionDue && (!arrayDue || RunsBefore(m_Repetitions.front(), m_Calls[index]));
+        DelayedCall call = fromRepetitions ? m_Repetitions.front() : m_Calls[index];
+        if (fromRepetitions)
+        {
+            std::pop_heap(m_Repetitions.begin(), m_Repetitions.end(), laterFirst);
+            m_Repetitions.pop_back();
+        }
         if (!(call.mode & mask) || call.passStamp == m_PassCounter || call.frame > frame)
+        {
+            // Stays queued: in place, or (a repetition) with the calls queued during the pass.
+            if (fromRepetitions)
+                m_Queued.push_back(call);
+            else
+                ++index;
             continue;
+        }
+        if (!fromRepetitions)
+        {
+            m_Calls[index].callback = nullptr;
+            ++m_EmptySlots;
+            m_VisitedEnd = std::max(m_VisitedEnd, ++index);
+        }
 
         Object* owner = Object::FindLiveObject(call.objectInstanceID);
         if (owner == nullptr)
         {
-            const DelayedCall dropped = TakeForReuse(it);
-            if (dropped.cleanup != nullptr)
-                dropped.cleanup(dropped.userData);
+            --m_QueuedCount;
+            if (call.cleanup != nullptr)
+                call.cleanup(call.userData);
         }
         else if (call.repeat)
         {
-            RunRepeating(it, *owner, now, frame);
+            QueueRepetition(call, now, frame);
+            call.callback(owner, call.userData);
         }
         else
         {
-            const DelayedCall ran = TakeForReuse(it);
-            if (ran.callback(owner, ran.userData) == 1 && ran.cleanup != nullptr)
-                ran.cleanup(ran.userData);
+            --m_QueuedCount;
+            if (call.callback(owner, call.userData) == 1 && call.cleanup != nullptr)
+                call.cleanup(call.userData);
         }
+        if (generation != m_WalkGeneration)
+            return;
     }
-    m_NextIterator = m_Calls.end();
+    FinishPass();
+}
+
+void DelayedCallManager::FinishPass()
+{
+    // The emptied slots are packed towards the end of the visited range, so the calls after it stay put.
+    DelayedCall* const first = m_Calls.begin() + m_Head;
+    DelayedCall* out = m_Calls.begin() + m_VisitedEnd;
+    for (DelayedCall* in = out; in != first;)
+    {
+        --in;
+        if (in->callback != nullptr)
+            *--out = *in;
+    }
+    m_EmptySlots -= static_cast<size_t>(out - first);
+    m_Head = static_cast<size_t>(out - m_Calls.begin());
+    if (m_Head == m_Calls.size())
+    {
+        m_Calls.clear();
+        m_Head = 0;
+        m_EmptySlots = 0;
+    }
+    else if (m_EmptySlots * 2 > m_Calls.size() - m_Head || m_Head * 2 > m_Calls.size())
+    {
+        // Many cancelled calls further on, or a free front larger than the queue: pack all to the start.
+        DelayedCall* kept = m_Calls.begin();
+        for (DelayedCall* in = m_Calls.begin() + m_Head; in != m_Calls.end(); ++in)
+        {
+            if (in->callback != nullptr)
+                *kept++ = *in;
+        }
+        m_Calls.resize_uninitialized(static_cast<size_t>(kept - m_Calls.begin()));
+        m_Head = 0;
+        m_EmptySlots = 0;
+    }
+    m_VisitedEnd = m_Head;
+    for (const DelayedCall& repetition : m_Repetitions)
+    {
+        if (repetition.callback != nullptr)
+            m_Queued.push_back(repetition);
+    }
+    m_Repetitions.clear();
+}
+
+template<typename Matches>
+DelayedCallManager::DelayedCall* DelayedCallManager::FindEarliest(int objectInstanceID, Matches& matches,
+                                                                  bool& inArray)
+{
+    DelayedCall* earliest = nullptr;
+    auto consider = [&](DelayedCall& call) {
+        if (call.callback == nullptr || call.objectInstanceID != objectInstanceID ||
+            (earliest != nullptr && !RunsBefore(call, *earliest)) || !matches(call))
+            return false;
+        earliest = &call;
+        return true;
+    };
+    // The array is in run order: its first match is its earliest.
+    inArray = false;
+    for (DelayedCall* call = m_Calls.begin() + m_Head; call != m_Calls.end() && !inArray; ++call)
+        inArray = consider(*call);
+    for (DelayedCall& call : m_Queued)
+        inArray = !consider(call) && inArray;
+    for (DelayedCall& call : m_Repetitions)
+        inArray = !consider(call) && inArray;
+    return earliest;
 }
 
 template<typename Matches>
 void DelayedCallManager::CancelCallsWhere(int objectInstanceID, Matches matches)
 {
-    for (CallQueue::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    // In run order; a cleanup may change what matches, so each removal looks again from the start.
+    bool inArray = false;
+    while (DelayedCall* found = FindEarliest(objectInstanceID, matches, inArray))
     {
-        CallQueue::iterator current = it++;
-        if (current->objectInstanceID != objectInstanceID || !matches(*current))
-            continue;
-        DelayedCall removed = *current;
-        EraseCall(current);
+        const DelayedCall removed = *found;
+        found->callback = nullptr;
+        if (inArray)
+            ++m_EmptySlots;
+        --m_QueuedCount;
         if (removed.cleanup != nullptr)
             removed.cleanup(removed.userData);
-        // The cleanup may have cancelled further calls: start over.
-        it = m_Calls.begin();
     }
 }
 
@@ -207,10 +319,22 @@ void DelayedCallManager::CancelAllCalls(int objectInstanceID, Callback callback,
 void DelayedCallManager::ClearAll()
 {
     // Calls queued or cancelled by the callbacks below do not touch the calls being cleared.
-    CallQueue calls;
-    calls.swap(m_Calls);
-    m_NextIterator = m_Calls.end();
-    m_SpareNodes.clear();
+    CallArray calls(kMemManager);
+    for (CallArray* from : {&m_Calls, &m_Queued, &m_Repetitions})
+    {
+        for (size_t i = from == &m_Calls ? m_Head : 0; i < from->size(); ++i)
+        {
+            if ((*from)[i].callback != nullptr)
+                calls.push_back((*from)[i]);
+        }
+        from->clear();
+    }
+    std::sort(calls.begin(), calls.end(), &RunsBefore);
+    m_Head = 0;
+    m_EmptySlots = 0;
+    m_VisitedEnd = 0;
+    m_QueuedCount = 0;
+    ++m_WalkGeneration;
     for (const DelayedCall& call : calls)
     {
         if (call.mode & kDelayedCallRunOnClear)
