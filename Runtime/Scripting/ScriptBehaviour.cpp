@@ -67,8 +67,8 @@ bool DerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr ancestor)
 
 void CallStartedUpdateMethod(void* instance, void* method, int32_t instanceID)
 {
-    ScriptingInvokeWithoutArguments(static_cast<ScriptingObjectPtr>(instance), static_cast<ScriptingMethodPtr>(method),
-                                    instanceID);
+    void* noArguments[1] = {nullptr};
+    ScriptingInvokeDirect(static_cast<ScriptingMethodPtr>(method), instance, noArguments, instanceID);
 }
 }
 

@@ -190,13 +190,17 @@ ScriptingObjectPtr BoxArgument(ScriptingArgumentKind kind, void* argument)
 }
 }
 
-void ScriptingInvokeWithoutArguments(ScriptingObjectPtr target, ScriptingMethodPtr method, int32_t logContextInstanceID)
+ScriptingObjectPtr ScriptingInvokeDirect(ScriptingMethodPtr method, void* self, void** arguments,
+                                         int32_t logContextInstanceID, ScriptingExceptionPtr* exception)
 {
-    void* noArguments[1] = {nullptr};
     ScriptingExceptionPtr raised = nullptr;
-    orrery_api_call_method(method, target, noArguments, &raised);
-    if (raised != nullptr)
-        LogScriptingException(raised, logContextInstanceID);
+    ScriptingObjectPtr result = orrery_api_call_method(method, self, arguments, &raised);
+    if (exception != nullptr)
+        *exception = raised;
+    if (raised == nullptr)
+        return result;
+    LogScriptingException(raised, logContextInstanceID);
+    return nullptr;
 }
 
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception, bool asObjectArray)
