@@ -69,19 +69,34 @@ void DelayedCallManager::CallDelayed(Callback callback, int objectInstanceID, vo
 void DelayedCallManager::Enqueue(DelayedCall call)
 {
     call.sequence = m_NextSequence++;
+    AddToQueued(call);
+}
+
+void DelayedCallManager::AddToQueued(const DelayedCall& call)
+{
+    if (!m_Queued.empty() && RunsBefore(call, m_Queued.back()))
+        m_QueuedInOrder = false;
     m_Queued.push_back(call);
 }
 
 void DelayedCallManager::MergeQueued()
 {
     // Cancelled calls are dropped here.
-    m_Queued.erase(std::remove_if(m_Queued.begin(), m_Queued.end(),
-                                  [](const DelayedCall& call) { return call.callback == nullptr; }),
-                   m_Queued.end());
+    if (m_QueuedEmptySlots != 0)
+    {
+        m_Queued.erase(std::remove_if(m_Queued.begin(), m_Queued.end(),
+                                      [](const DelayedCall& call) { return call.callback == nullptr; }),
+                       m_Queued.end());
+        m_QueuedEmptySlots = 0;
+    }
     if (m_Queued.empty())
+    {
+        m_QueuedInOrder = true;
         return;
-    if (!std::is_sorted(m_Queued.begin(), m_Queued.end(), &RunsBefore))
+    }
+    if (!m_QueuedInOrder)
         std::sort(m_Queued.begin(), m_Queued.end(), &RunsBefore);
+    m_QueuedInOrder = true;
     const size_t count = m_Queued.size();
     const size_t live = m_Calls.size() - m_Head;
     if (live == 0)
@@ -184,7 +199,7 @@ void DelayedCallManager::Update(int32_t mask)
         {
             // Stays queued: in place, or (a repetition) with the calls queued during the pass.
             if (fromRepetitions)
-                m_Queued.push_back(call);
+                AddToQueued(call);
             else
                 ++index;
             continue;
@@ -222,65 +237,72 @@ void DelayedCallManager::Update(int32_t mask)
 
 void DelayedCallManager::FinishPass()
 {
-    // The emptied slots are packed towards the end of the visited range, so the calls after it stay put.
-    DelayedCall* const first = m_Calls.begin() + m_Head;
-    DelayedCall* out = m_Calls.begin() + m_VisitedEnd;
-    for (DelayedCall* in = out; in != first;)
+    if (m_EmptySlots == m_Calls.size() - m_Head)
     {
-        --in;
-        if (in->callback != nullptr)
-            *--out = *in;
-    }
-    m_EmptySlots -= static_cast<size_t>(out - first);
-    m_Head = static_cast<size_t>(out - m_Calls.begin());
-    if (m_Head == m_Calls.size())
-    {
+        // Every queued call ran or was cancelled (the common end of a pass).
         m_Calls.clear();
         m_Head = 0;
         m_EmptySlots = 0;
     }
-    else if (m_EmptySlots * 2 > m_Calls.size() - m_Head || m_Head * 2 > m_Calls.size())
+    else
     {
-        // Many cancelled calls further on, or a free front larger than the queue: pack all to the start.
-        DelayedCall* kept = m_Calls.begin();
-        for (DelayedCall* in = m_Calls.begin() + m_Head; in != m_Calls.end(); ++in)
+        // The emptied slots are packed towards the end of the visited range, so the calls after it stay put.
+        DelayedCall* const first = m_Calls.begin() + m_Head;
+        DelayedCall* out = m_Calls.begin() + m_VisitedEnd;
+        for (DelayedCall* in = out; in != first;)
         {
+            --in;
             if (in->callback != nullptr)
-                *kept++ = *in;
+                *--out = *in;
         }
-        m_Calls.resize_uninitialized(static_cast<size_t>(kept - m_Calls.begin()));
-        m_Head = 0;
-        m_EmptySlots = 0;
+        m_EmptySlots -= static_cast<size_t>(out - first);
+        m_Head = static_cast<size_t>(out - m_Calls.begin());
+        if (m_EmptySlots * 2 > m_Calls.size() - m_Head || m_Head * 2 > m_Calls.size())
+        {
+            // Many cancelled calls further on, or a free front larger than the queue: pack all to the start.
+            DelayedCall* kept = m_Calls.begin();
+            for (DelayedCall* in = m_Calls.begin() + m_Head; in != m_Calls.end(); ++in)
+            {
+                if (in->callback != nullptr)
+                    *kept++ = *in;
+            }
+            m_Calls.resize_uninitialized(static_cast<size_t>(kept - m_Calls.begin()));
+            m_Head = 0;
+            m_EmptySlots = 0;
+        }
     }
     m_VisitedEnd = m_Head;
     for (const DelayedCall& repetition : m_Repetitions)
     {
         if (repetition.callback != nullptr)
-            m_Queued.push_back(repetition);
+            AddToQueued(repetition);
     }
     m_Repetitions.clear();
 }
 
 template<typename Matches>
 DelayedCallManager::DelayedCall* DelayedCallManager::FindEarliest(int objectInstanceID, Matches& matches,
-                                                                  bool& inArray)
+                                                                  CallArray*& holder)
 {
     DelayedCall* earliest = nullptr;
-    auto consider = [&](DelayedCall& call) {
+    auto consider = [&](DelayedCall& call, CallArray& array) {
         if (call.callback == nullptr || call.objectInstanceID != objectInstanceID ||
             (earliest != nullptr && !RunsBefore(call, *earliest)) || !matches(call))
             return false;
         earliest = &call;
+        holder = &array;
         return true;
     };
     // The array is in run order: its first match is its earliest.
-    inArray = false;
-    for (DelayedCall* call = m_Calls.begin() + m_Head; call != m_Calls.end() && !inArray; ++call)
-        inArray = consider(*call);
+    for (DelayedCall* call = m_Calls.begin() + m_Head; call != m_Calls.end(); ++call)
+    {
+        if (consider(*call, m_Calls))
+            break;
+    }
     for (DelayedCall& call : m_Queued)
-        inArray = !consider(call) && inArray;
+        consider(call, m_Queued);
     for (DelayedCall& call : m_Repetitions)
-        inArray = !consider(call) && inArray;
+        consider(call, m_Repetitions);
     return earliest;
 }
 
@@ -288,13 +310,15 @@ template<typename Matches>
 void DelayedCallManager::CancelCallsWhere(int objectInstanceID, Matches matches)
 {
     // In run order; a cleanup may change what matches, so each removal looks again from the start.
-    bool inArray = false;
-    while (DelayedCall* found = FindEarliest(objectInstanceID, matches, inArray))
+    CallArray* holder = nullptr;
+    while (DelayedCall* found = FindEarliest(objectInstanceID, matches, holder))
     {
         const DelayedCall removed = *found;
         found->callback = nullptr;
-        if (inArray)
+        if (holder == &m_Calls)
             ++m_EmptySlots;
+        else if (holder == &m_Queued)
+            ++m_QueuedEmptySlots;
         --m_QueuedCount;
         if (removed.cleanup != nullptr)
             removed.cleanup(removed.userData);
@@ -332,6 +356,8 @@ void DelayedCallManager::ClearAll()
     std::sort(calls.begin(), calls.end(), &RunsBefore);
     m_Head = 0;
     m_EmptySlots = 0;
+    m_QueuedEmptySlots = 0;
+    m_QueuedInOrder = true;
     m_VisitedEnd = 0;
     m_QueuedCount = 0;
     ++m_WalkGeneration;

@@ -118,14 +118,15 @@ private:
     }
     // Queues the call with the next sequence number.
     void Enqueue(DelayedCall call);
+    void AddToQueued(const DelayedCall& call);
     // Sorts the calls queued since the last pass into the array.
     void MergeQueued();
     // Packs the slots the pass emptied and queues the repetitions it left over.
     void FinishPass();
     void QueueRepetition(DelayedCall& call, double now, int32_t frame);
-    // The object's earliest queued call that matches accepts, or null; inArray: it is in m_Calls.
+    // The object's earliest queued call that matches accepts, or null; holder: the array it is in.
     template<typename Matches>
-    DelayedCall* FindEarliest(int objectInstanceID, Matches& matches, bool& inArray);
+    DelayedCall* FindEarliest(int objectInstanceID, Matches& matches, CallArray*& holder);
     // Removes the object's calls that matches accepts, running their cleanups.
     template<typename Matches>
     void CancelCallsWhere(int objectInstanceID, Matches matches);
@@ -139,6 +140,9 @@ private:
     size_t m_EmptySlots = 0;
     // Calls queued since the last pass started, in the order they came.
     CallArray m_Queued{kMemManager};
+    size_t m_QueuedEmptySlots = 0;
+    // m_Queued is in run order already.
+    bool m_QueuedInOrder = true;
     // A binary heap (earliest first) of the repetitions queued during a pass.
     CallArray m_Repetitions{kMemManager};
     uint64_t m_NextSequence = 0;
