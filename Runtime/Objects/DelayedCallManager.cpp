@@ -50,26 +50,28 @@ void DelayedCallManager::CallDelayed(Callback callback, int objectInstanceID, vo
     if (!(mode & (kDelayedCallFixedStep | kDelayedCallAfterUpdate)))
         base = GetCurTime();
 
-    DelayedCall call{};
-    call.time = base + static_cast<double>(delay);
-    call.frame = (mode & kDelayedCallNextFrame) ? GetFrameCount() + 1 : -1;
-    call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
+    DelayedCall& call = AddQueued(base + static_cast<double>(delay));
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
+    call.frame = (mode & kDelayedCallNextFrame) ? GetFrameCount() + 1 : -1;
+    call.repeatRate = repeatRate;
     call.objectInstanceID = objectInstanceID;
-    call.mode = mode;
     call.passStamp = m_PassCounter;
     call.runPass = m_PassCounter - 1;
+    call.runsInPass = 0;
+    call.mode = static_cast<uint8_t>(mode);
     ++m_QueuedCount;
-    Enqueue(call);
 }
 
-void DelayedCallManager::Enqueue(DelayedCall call)
+DelayedCallManager::DelayedCall& DelayedCallManager::AddQueued(double time)
 {
+    if (!m_Queued.empty() && time < m_Queued.back().time)
+        m_QueuedInOrder = false;
+    DelayedCall& call = m_Queued.emplace_back();
+    call.time = time;
     call.sequence = m_NextSequence++;
-    AddToQueued(call);
+    return call;
 }
 
 void DelayedCallManager::AddToQueued(const DelayedCall& call)
@@ -218,7 +220,7 @@ void DelayedCallManager::Update(int32_t mask)
             if (call.cleanup != nullptr)
                 call.cleanup(call.userData);
         }
-        else if (call.repeat)
+        else if (call.repeatRate != 0.0f)
         {
             QueueRepetition(call, now, frame);
             call.callback(owner, call.userData);

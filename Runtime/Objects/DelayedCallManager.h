@@ -91,33 +91,37 @@ public:
     size_t GetQueuedCallCount() const { return m_QueuedCount; }
 
 private:
+    // One cache line.
     struct DelayedCall
     {
         double time;
         // The order of calls due at the same time.
         uint64_t sequence;
-        int32_t frame;
-        float repeatRate;
-        bool repeat;
         void* userData;
         // Null: the slot is empty (the call ran or was cancelled).
         Callback callback;
         CleanupCallback cleanup;
+        int32_t frame;
+        // Not 0: the call repeats.
+        float repeatRate;
         int32_t objectInstanceID;
-        int32_t mode;
         int32_t passStamp;
         // The pass of the latest run and the runs in it, for the repeat bound.
         int32_t runPass;
-        int32_t runsInPass;
+        uint8_t runsInPass;
+        // The DelayedCallMode bits.
+        uint8_t mode;
     };
+    static_assert(sizeof(DelayedCall) == 64);
     using CallArray = dynamic_array<DelayedCall>;
 
     static bool RunsBefore(const DelayedCall& a, const DelayedCall& b)
     {
         return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
     }
-    // Queues the call with the next sequence number.
-    void Enqueue(DelayedCall call);
+    // A new slot at the end of the queued calls, for a call with the next sequence number.
+    DelayedCall& AddQueued(double time);
+    // A call that keeps its sequence number.
     void AddToQueued(const DelayedCall& call);
     // Sorts the calls queued since the last pass into the array.
     void MergeQueued();
