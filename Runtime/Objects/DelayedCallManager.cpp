@@ -191,45 +191,59 @@ void DelayedCallManager::Update(int32_t mask)
         if (!arrayDue && !repetitionDue)
             break;
         const bool fromRepetitions = repetitionDue && (!arrayDue || RunsBefore(m_Repetitions.front(), m_Calls[index]));
-        DelayedCall call = fromRepetitions ? m_Repetitions.front() : m_Calls[index];
+        DelayedCall& next = fromRepetitions ? m_Repetitions.front() : m_Calls[index];
+        if (!(next.mode & mask) || next.passStamp == m_PassCounter || next.frame > frame)
+        {
+            // Stays queued: in place, or (a repetition) with the calls queued during the pass.
+            if (fromRepetitions)
+            {
+                const DelayedCall kept = next;
+                std::pop_heap(m_Repetitions.begin(), m_Repetitions.end(), laterFirst);
+                m_Repetitions.pop_back();
+                AddToQueued(kept);
+            }
+            else
+                ++index;
+            continue;
+        }
+        // What the run needs is read before the slot is emptied or the heap changes.
+        const Callback callback = next.callback;
+        void* const userData = next.userData;
+        const CleanupCallback cleanup = next.cleanup;
+        const int32_t ownerID = next.objectInstanceID;
+        const bool repeats = next.repeatRate != 0.0f;
+        DelayedCall repetition;
+        if (repeats)
+            repetition = next;
         if (fromRepetitions)
         {
             std::pop_heap(m_Repetitions.begin(), m_Repetitions.end(), laterFirst);
             m_Repetitions.pop_back();
         }
-        if (!(call.mode & mask) || call.passStamp == m_PassCounter || call.frame > frame)
+        else
         {
-            // Stays queued: in place, or (a repetition) with the calls queued during the pass.
-            if (fromRepetitions)
-                AddToQueued(call);
-            else
-                ++index;
-            continue;
-        }
-        if (!fromRepetitions)
-        {
-            m_Calls[index].callback = nullptr;
+            next.callback = nullptr;
             ++m_EmptySlots;
             m_VisitedEnd = std::max(m_VisitedEnd, ++index);
         }
 
-        Object* owner = Object::FindLiveObject(call.objectInstanceID);
+        Object* owner = Object::FindLiveObject(ownerID);
         if (owner == nullptr)
         {
             --m_QueuedCount;
-            if (call.cleanup != nullptr)
-                call.cleanup(call.userData);
+            if (cleanup != nullptr)
+                cleanup(userData);
         }
-        else if (call.repeatRate != 0.0f)
+        else if (repeats)
         {
-            QueueRepetition(call, now, frame);
-            call.callback(owner, call.userData);
+            QueueRepetition(repetition, now, frame);
+            callback(owner, userData);
         }
         else
         {
             --m_QueuedCount;
-            if (call.callback(owner, call.userData) == 1 && call.cleanup != nullptr)
-                call.cleanup(call.userData);
+            if (callback(owner, userData) == 1 && cleanup != nullptr)
+                cleanup(userData);
         }
         if (generation != m_WalkGeneration)
             return;
