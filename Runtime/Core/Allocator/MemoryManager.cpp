@@ -27,6 +27,8 @@ MemoryManager* s_ProcessManager = nullptr;
 
 // Room kept above every request so that headers and alignment never overflow.
 constexpr size_t kAllocationSizeMargin = 65536;
+// TempJobAlloc requests up to this size skip the general checks.
+constexpr size_t kSmallJobRequest = 4096;
 
 constexpr size_t NormalizeAlignment(size_t align)
 {
@@ -142,6 +144,9 @@ void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int o
 {
     if (size == 0)
         size = 1;
+    if (label.identifier == kMemTempJobAllocId && m_JobAllocator != nullptr && align <= kSystemHeapAlignment && size <= kSmallJobRequest)
+        if (void* ptr = m_JobAllocator->Allocate(size, kSystemHeapAlignment)) [[likely]]
+            return ptr;
     align = NormalizeAlignment(align);
     if (ExceedsAllocationLimit(size, align, options))
         return nullptr;
@@ -180,6 +185,11 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
         if (IsTemporaryLabel(label))
             --m_LiveTemporaryAllocations;
         DeallocateAnywhere(ptr);
+        return;
+    }
+    if (label.identifier == kMemTempJobAllocId && m_JobAllocator != nullptr)
+    {
+        m_JobAllocator->Deallocate(ptr);
         return;
     }
     if (label == kMemTempAlloc)
@@ -350,9 +360,9 @@ void MemoryManager::InstallRegularAllocators()
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{defaultAllocator, 0};
 
-    BaseAllocator* jobs = NewInArena<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB", *this);
-    AddAllocator(jobs);
-    SetLabelAllocator(kMemTempJobAlloc, jobs);
+    m_JobAllocator = NewInArena<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB", *this);
+    AddAllocator(m_JobAllocator);
+    SetLabelAllocator(kMemTempJobAlloc, m_JobAllocator);
 
     BaseAllocator* backgroundJobs = NewInArena<ThreadsafeLinearAllocator>(1024 * 1024, 64, "ALLOC_TEMP_BACKGROUND_JOB", *this);
     AddAllocator(backgroundJobs);
@@ -413,6 +423,7 @@ void MemoryManager::RemoveAllocators()
     if (this == s_ProcessManager)
         g_TemporaryStackGeneration.store(0, std::memory_order_relaxed);
     m_ThreadAllocator = nullptr;
+    m_JobAllocator = nullptr;
     m_Initialized = false;
     m_MainThreadInitialized = false;
     m_DebugAllocatorForAllLabels = false;
