@@ -27,8 +27,8 @@ MemoryManager* s_ProcessManager = nullptr;
 
 // Room kept above every request so that headers and alignment never overflow.
 constexpr size_t kAllocationSizeMargin = 65536;
-// TempJobAlloc requests up to this size skip the general checks.
-constexpr size_t kSmallJobRequest = 4096;
+// Requests up to this size skip the general checks.
+constexpr size_t kSmallRequest = 4096;
 
 constexpr size_t NormalizeAlignment(size_t align)
 {
@@ -47,6 +47,12 @@ constexpr size_t NormalizeAlignment(size_t align)
 bool IsCustomLabel(MemLabelId label)
 {
     return label.identifier >= kMemFirstCustomLabelId;
+}
+
+// Not temporary, not custom: served by the allocator of its entry.
+bool IsRegularBuiltinLabel(MemLabelId label)
+{
+    return label.identifier > kMemTempBackgroundJobAllocId && label.identifier < kMemFirstCustomLabelId;
 }
 
 bool IsValidLabel(MemLabelId label)
@@ -144,9 +150,20 @@ void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int o
 {
     if (size == 0)
         size = 1;
-    if (label.identifier == kMemTempJobAllocId && m_JobAllocator != nullptr && align <= kSystemHeapAlignment && size <= kSmallJobRequest)
-        if (void* ptr = m_JobAllocator->Allocate(size, kSystemHeapAlignment)) [[likely]]
-            return ptr;
+    // Small requests of the built-in labels skip the general checks.
+    if (align <= kSystemHeapAlignment && size <= kSmallRequest && m_Initialized)
+    {
+        if (label.identifier == kMemTempJobAllocId && m_JobAllocator != nullptr)
+        {
+            if (void* ptr = m_JobAllocator->Allocate(size, kSystemHeapAlignment)) [[likely]]
+                return ptr;
+        }
+        else if (IsRegularBuiltinLabel(label))
+        {
+            if (void* ptr = m_Labels[label.identifier].allocator->Allocate(size, kSystemHeapAlignment)) [[likely]]
+                return ptr;
+        }
+    }
     align = NormalizeAlignment(align);
     if (ExceedsAllocationLimit(size, align, options))
         return nullptr;
@@ -187,6 +204,14 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
         DeallocateAnywhere(ptr);
         return;
     }
+    if (IsRegularBuiltinLabel(label))
+    {
+        // A block its label's allocator does not own (one taken before set-up,
+        // or released with another label) is found wherever it lives.
+        if (!m_Labels[label.identifier].allocator->TryDeallocate(ptr))
+            DeallocateAnywhere(ptr);
+        return;
+    }
     if (label.identifier == kMemTempJobAllocId && m_JobAllocator != nullptr)
     {
         m_JobAllocator->Deallocate(ptr);
@@ -206,8 +231,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
             allocator->Deallocate(ptr);
         return;
     }
-    // A block its label's allocator does not own (one taken before set-up, or
-    // released with another label) is found wherever it lives.
+    // TempOverflow and the custom labels, as the regular ones.
     BaseAllocator* allocator = AllocatorForLabel(label);
     if (allocator == nullptr || !allocator->TryDeallocate(ptr))
         DeallocateAnywhere(ptr);
