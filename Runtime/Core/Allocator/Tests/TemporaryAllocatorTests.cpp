@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,32 @@ TEST_F(TemporaryAllocatorTest, LinearBlockOfAnEndedThreadIsRecycledByItsLastRele
         linear.FrameMaintenance(true);
         EXPECT_EQ(std::string::npos, log.Take().find("remaining Allocations"));
     }
+}
+
+// Past the thread table's slots, an allocator's threads share one block under its lock.
+TEST_F(TemporaryAllocatorTest, LinearAllocatorsBeyondTheThreadTableShareABlock)
+{
+    std::vector<std::unique_ptr<ThreadsafeLinearAllocator>> allocators;
+    for (int i = 0; i < 17; ++i)
+        allocators.push_back(std::make_unique<ThreadsafeLinearAllocator>(1024, 4, "test", manager));
+    ThreadsafeLinearAllocator& linear = *allocators.back();
+    void* mine = linear.Allocate(300, 16);
+    void* theirs = nullptr;
+    std::thread([&] { theirs = linear.Allocate(300, 16); }).join();
+    EXPECT_EQ(BlockIndexOf(mine), BlockIndexOf(theirs));
+    EXPECT_EQ(-1, linear.GetCurrentBlockIndex());
+    // The third does not fit: the block is given up and recycled by its last release.
+    void* next = linear.Allocate(500, 16);
+    EXPECT_NE(BlockIndexOf(mine), BlockIndexOf(next));
+    std::thread([&] { linear.Deallocate(mine); }).join();
+    linear.Deallocate(theirs);
+    EXPECT_EQ(500u + 31, linear.GetAllocatedMemorySize());
+    void* last = linear.Allocate(600, 16);
+    EXPECT_EQ(BlockIndexOf(mine), BlockIndexOf(last));
+    EXPECT_EQ(2, linear.GetBlockCount());
+    linear.Deallocate(next);
+    linear.Deallocate(last);
+    EXPECT_EQ(0u, linear.GetAllocatedMemorySize());
 }
 
 // Totals read while other threads hold allocations are exact at each meeting point.
