@@ -366,6 +366,32 @@ def add_run_end_pages(scene, root, font):
         ("Script:StatePage", {"stateId": 9, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
 
+def add_store_catalog(scene):
+    """The coin store's articles over the player data's fields (each new until the store page has shown it) and
+    the object its purchase and cancel sounds are posted on; the store page's rows come with the menu pages."""
+    def article(ident, kind, value, new_flag, **fields):
+        return dict({"id": ident, "titleKey": "Store" + ident, "nameKey": "Store" + ident,
+                     "descriptionKey": "Store" + ident + "Text", "kind": kind, "valueField": value,
+                     "newFlagField": new_flag}, **fields)
+    revive = {"unitKeySingular": "StoreReviveUnit", "unitKeyPlural": "StoreReviveUnits", "amount": 1}
+    scene.game_object("Global Sounds", [("Script:GlobalSoundObject", {})])
+    scene.game_object("Store Catalog", [("Script:StoreCatalog", {
+        "items": [article("GroundRevive", 0, "entry024", "entry009", price=250, **revive),
+                  article("GapRevive", 0, "entry025", "entry010", price=250, **revive),
+                  article("WallRiding", 1, "stat59", "entry011", price=1500),
+                  article("SpecialLook", 1, "stat56", "entry012", price=2000, requiresGoalLevel=1, requiredGoalLevel=1),
+                  article("ExtraObject", 1, "stat57", "entry013", price=2500, requiresItem=1, requiredItemIndex=3),
+                  article("Charge", 2, "chargeLevel", "entry014", levelPrices=[500, 1000, 2000, 3500, 5000])],
+        "upgradeLabelKey": "StoreUpgrade", "maxedLabelKey": "StoreMaxed", "buyLabelKey": "StoreBuy",
+        "ownedLabelKey": "StoreOwned", "confirmConsumableKey": "StoreConfirmConsumable",
+        "confirmUnlockKey": "StoreConfirmUnlock", "confirmGrantedKey": "StoreConfirmGranted",
+        "confirmLevelKey": "StoreConfirmLevel", "confirmTitleKey": "StoreConfirmTitle", "confirmYesKey": "StoreYes",
+        "confirmNoKey": "StoreNo", "poorTitleKey": "StorePoorTitle", "poorMessageKey": "StorePoor",
+        "boughtTitleKey": "StoreBoughtTitle", "boughtConsumableKey": "StoreBoughtConsumable",
+        "boughtUnlockKey": "StoreBoughtUnlock", "levelUpTitleKey": "StoreLevelUpTitle",
+        "levelUpMessageKey": "StoreLevelUp", "maxReachedKey": "StoreMaxReached", "okButtonKey": "StoreOk"})])
+
+
 def write_level1(scripts):
     # The art, in the scene's shared assets (native references load on demand).
     shared = Document(scripts, [DEFAULT_RESOURCES])
@@ -648,6 +674,7 @@ def write_level1(scripts):
     # A development aid: each crashed run's path is appended to a file in the user's data folder.
     scene.game_object("Path Recorder", [("Script:PathRecorder", {})])
     add_run_end_pages(scene, root, font)
+    add_store_catalog(scene)
     # The player's tint: the boost gauge claims layer 3, the player's indicators 4 and 5.
     scene.game_object("Player Tint", [("Script:PlayerTint", {"layers": [{} for _ in range(6)]})])
     scene.write("level1.json")
