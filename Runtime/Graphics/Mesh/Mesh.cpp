@@ -523,12 +523,14 @@ void Mesh::UpdateSubMeshVertexRange(SubMesh& subMesh) const
         return;
     }
     uint32_t lowest = UINT32_MAX, highest = 0;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t index = m_SharedData->GetIndex(subMesh, i);
-        lowest = index < lowest ? index : lowest;
-        highest = index > highest ? index : highest;
-    }
+    VisitMeshIndices(*m_SharedData, subMesh, [&](auto indexAt) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t index = indexAt(i);
+            lowest = index < lowest ? index : lowest;
+            highest = index > highest ? index : highest;
+        }
+    });
     subMesh.firstVertex = lowest;
     subMesh.vertexCount = highest - lowest + 1;
 }
@@ -662,8 +664,12 @@ void Mesh::GetIndices(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, bool 
     const SubMesh& subMesh = data.subMeshes[subMeshIndex];
     const uint32_t count = GetCheckedIndexCount(subMesh);
     const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
-    for (uint32_t i = 0; i < count; ++i)
-        out.push_back(data.GetIndex(subMesh, i) + base);
+    const size_t first = out.size();
+    out.resize_uninitialized(first + count);
+    VisitMeshIndices(data, subMesh, [&](auto index) {
+        for (uint32_t i = 0; i < count; ++i)
+            out[first + i] = index(i) + base;
+    });
 }
 
 void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
@@ -752,12 +758,14 @@ void Mesh::ComputeSubMeshBounds(SubMesh& subMesh, const Vector3f* positions) con
     const uint32_t count = data.GetAvailableIndexCount(subMesh);
     const uint32_t vertexCount = GetVertexCount();
     MinMaxAABB box;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t vertex = data.GetIndex(subMesh, i) + subMesh.baseVertex;
-        if (vertex < vertexCount)
-            box.Encapsulate(positions[vertex]);
-    }
+    VisitMeshIndices(data, subMesh, [&](auto index) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t vertex = index(i) + subMesh.baseVertex;
+            if (vertex < vertexCount)
+                box.Encapsulate(positions[vertex]);
+        }
+    });
     subMesh.localAABB = box.IsValid() ? box.ToAABB() : AABB::zero;
 }
 
@@ -832,17 +840,25 @@ void Mesh::RecalculateNormals()
         positions.resize_uninitialized(vertexCount);
         GetPositionsAsFloat3(positions.data());
         dynamic_array<Vector3f> normals(vertexCount, Vector3f(0, 0, 0), kMemTempAlloc);
-        dynamic_array<uint32_t> triangles(kMemTempAlloc);
-        GetAllTriangles(triangles);
-        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        // Every sub-mesh's triangles (as GetAllTriangles gives them), read in place.
+        for (const SubMesh& subMesh : m_SharedData->subMeshes)
         {
-            const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-            if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
-                continue;
-            const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-            normals[a] += face;
-            normals[b] += face;
-            normals[c] += face;
+            const uint32_t base = subMesh.baseVertex;
+            const uint32_t count = GetCheckedIndexCount(subMesh);
+            const bool triangles = ForEachTriangle(*m_SharedData, subMesh, count, [&](uint32_t a, uint32_t b, uint32_t c) {
+                a += base;
+                b += base;
+                c += base;
+                if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+                    return;
+                const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+                normals[a] += face;
+                normals[b] += face;
+                normals[c] += face;
+            });
+            if (!triangles)
+                ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.",
+                                          GetInstanceID());
         }
         for (Vector3f& normal : normals)
         {
