@@ -41,6 +41,32 @@ uint32_t ReadSourceIndex(const void* indices, bool source16Bit, uint32_t i)
 {
     return source16Bit ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
 }
+
+template<typename Source, typename Stored>
+void StoreMeshIndicesAs(uint8_t* destination, const Source* source, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Stored value = Stored(source[i]);
+        std::memcpy(destination + size_t(i) * sizeof(Stored), &value, sizeof(Stored));
+    }
+}
+
+// count source indices of 16 or 32 bits written as indices of indexSize bytes (narrowed to 16 bits).
+void StoreMeshIndices(uint8_t* destination, int indexSize, const void* indices, bool source16Bit, uint32_t count)
+{
+    if (source16Bit)
+    {
+        if (indexSize == 4)
+            StoreMeshIndicesAs<uint16_t, uint32_t>(destination, static_cast<const uint16_t*>(indices), count);
+        else
+            StoreMeshIndicesAs<uint16_t, uint16_t>(destination, static_cast<const uint16_t*>(indices), count);
+    }
+    else if (indexSize == 4)
+        StoreMeshIndicesAs<uint32_t, uint32_t>(destination, static_cast<const uint32_t*>(indices), count);
+    else
+        StoreMeshIndicesAs<uint32_t, uint16_t>(destination, static_cast<const uint32_t*>(indices), count);
+}
 }
 
 const char* GetMeshChannelName(int channel)
@@ -576,12 +602,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
     SubMesh& subMesh = data.subMeshes[subMeshIndex];
     subMesh.topology = topology;
     if (!reserveOnly)
-    {
-        const int indexSize = data.GetIndexSize();
-        uint8_t* destination = data.indexBuffer.data() + subMesh.firstByte;
-        for (uint32_t i = 0; i < count; ++i)
-            StoreMeshIndex(destination + size_t(i) * indexSize, indexSize, ReadSourceIndex(indices, source16Bit, i));
-    }
+        StoreMeshIndices(data.indexBuffer.data() + subMesh.firstByte, data.GetIndexSize(), indices, source16Bit, count);
     subMesh.baseVertex = baseVertex;
     if ((flags & kMeshIndicesWholeMesh) != 0)
     {
@@ -757,15 +778,21 @@ void Mesh::ComputeSubMeshBounds(SubMesh& subMesh, const Vector3f* positions) con
     const SharedMeshData& data = *m_SharedData;
     const uint32_t count = data.GetAvailableIndexCount(subMesh);
     const uint32_t vertexCount = GetVertexCount();
-    MinMaxAABB box;
+    // Each referenced vertex once, however many triangles share it: marked
+    // first, then taken in vertex order (the box does not depend on the order).
+    dynamic_array<uint64_t> referenced((size_t(vertexCount) + 63) / 64, 0, kMemTempAlloc);
     VisitMeshIndices(data, subMesh, [&](auto index) {
         for (uint32_t i = 0; i < count; ++i)
         {
             const uint32_t vertex = index(i) + subMesh.baseVertex;
             if (vertex < vertexCount)
-                box.Encapsulate(positions[vertex]);
+                referenced[vertex >> 6] |= uint64_t(1) << (vertex & 63);
         }
     });
+    MinMaxAABB box;
+    for (size_t word = 0; word < referenced.size(); ++word)
+        for (uint64_t bits = referenced[word]; bits != 0; bits &= bits - 1)
+            box.Encapsulate(positions[word * 64 + size_t(__builtin_ctzll(bits))]);
     subMesh.localAABB = box.IsValid() ? box.ToAABB() : AABB::zero;
 }
 
@@ -845,7 +872,8 @@ void Mesh::RecalculateNormals()
         {
             const uint32_t base = subMesh.baseVertex;
             const uint32_t count = GetCheckedIndexCount(subMesh);
-            const bool triangles = ForEachTriangle(*m_SharedData, subMesh, count, [&](uint32_t a, uint32_t b, uint32_t c) {
+            const bool triangles = ForEachTriangle(*m_SharedData, subMesh, count,
+                                                   [&](uint32_t a, uint32_t b, uint32_t c) __attribute__((always_inline)) {
                 a += base;
                 b += base;
                 c += base;
