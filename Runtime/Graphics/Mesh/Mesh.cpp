@@ -529,6 +529,8 @@ void Mesh::ReplaceSubMeshIndexRange(uint32_t subMeshIndex, uint32_t count)
     const size_t newSize = size_t(count) * indexSize;
     if (newSize < oldSize)
         bytes.erase(bytes.begin() + start + newSize, bytes.begin() + start + oldSize);
+    else if (newSize > oldSize && start + oldSize == bytes.size())
+        bytes.resize_fill(start + newSize, 0);
     else if (newSize > oldSize)
     {
         dynamic_array<uint8_t> zeros(newSize - oldSize, 0, kMemTempAlloc);
@@ -880,9 +882,13 @@ void Mesh::RecalculateNormals()
                 if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
                     return;
                 const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-                normals[a] += face;
-                normals[b] += face;
-                normals[c] += face;
+                // By component: the compiler leaves the operator a call in this loop.
+                for (const uint32_t vertex : {a, b, c})
+                {
+                    normals[vertex].x += face.x;
+                    normals[vertex].y += face.y;
+                    normals[vertex].z += face.z;
+                }
             });
             if (!triangles)
                 ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.",
