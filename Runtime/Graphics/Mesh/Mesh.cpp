@@ -37,6 +37,9 @@ constexpr const char* kChannelNames[kShaderChannelCount] = {"vertices", "normals
                                                             "uv2",      "uv3",     "uv4",    "tangents"};
 constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
 
+// A sub-mesh of lines or points asked for its triangles.
+constexpr const char* kNoTrianglesMessage = "Failed getting triangles. Submesh topology is lines or points.";
+
 uint32_t ReadSourceIndex(const void* indices, bool source16Bit, uint32_t i)
 {
     return source16Bit ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
@@ -667,7 +670,7 @@ void Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, boo
         out.push_back(c + base);
     });
     if (!triangles)
-        ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.", GetInstanceID());
+        ErrorStringWithInstanceID(kNoTrianglesMessage, GetInstanceID());
 }
 
 void Mesh::GetAllTriangles(dynamic_array<uint32_t>& out) const
@@ -891,8 +894,7 @@ void Mesh::RecalculateNormals()
                 }
             });
             if (!triangles)
-                ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.",
-                                          GetInstanceID());
+                ErrorStringWithInstanceID(kNoTrianglesMessage, GetInstanceID());
         }
         for (Vector3f& normal : normals)
         {
