@@ -4,7 +4,6 @@
 // and the small components of the menus and the run's end.
 
 #include "Game/UI/CrashPanel.h"
-#include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/LanguageList.h"
 #include "Game/UI/ResultComponents.h"
 #include "Game/UI/RunResultsPanel.h"
@@ -129,8 +128,11 @@ inline constexpr orrery::FieldDefinition kReplayFields[] = {ORRERY_FIELD(ReplayB
 inline constexpr orrery::MethodDefinition kReplayMethods[] = {ORRERY_METHOD(ReplayButton, OnClick)};
 inline constexpr orrery::MethodDefinition kCloudToggleMethods[] = {ORRERY_METHOD(CloudSyncToggle, SetCloudEnabled)};
 inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfHider, Hide)};
-inline constexpr orrery::FieldDefinition kReviewFields[] = {ORRERY_FIELD(GoalReviewPage, replayRequested)};
 inline constexpr orrery::MethodDefinition kStoreMethods[] = {ORRERY_METHOD(StoreCatalog, CountNewItems)};
+inline constexpr orrery::FieldDefinition kStoreFields[] = {ORRERY_FIELD(StoreCatalog, items)};
+inline constexpr orrery::FieldDefinition kStoreItemFields[] = {
+    ORRERY_FIELD(StoreItem, titleKey), ORRERY_FIELD(StoreItem, descriptionKey), ORRERY_FIELD(StoreItem, requiresGoalLevel),
+    ORRERY_FIELD(StoreItem, requiredGoalLevel), ORRERY_FIELD(StoreItem, iconSpriteName)};
 }
 
 #define GAME_UI_RESULTS_CLASS(type, base, ...)                                                                       \
@@ -173,5 +175,7 @@ inline constexpr orrery::MethodDefinition kStoreMethods[] = {ORRERY_METHOD(Store
                               .methods = results_tables::kReplayMethods),                                            \
         GAME_UI_RESULTS_CLASS(CloudSyncToggle, FenraEngine::ScriptBehaviour, .methods = results_tables::kCloudToggleMethods), \
         GAME_UI_RESULTS_CLASS(SelfHider, FenraEngine::ScriptBehaviour, .methods = results_tables::kHiderMethods),    \
-        GAME_UI_RESULTS_CLASS(GoalReviewPage, Singleton<GoalReviewPage>, .fields = results_tables::kReviewFields),  \
-        GAME_UI_RESULTS_CLASS(StoreCatalog, Singleton<StoreCatalog>, .methods = results_tables::kStoreMethods)
+        GAME_UI_RESULTS_CLASS(StoreItem, orrery::Object, .typeAttributes = results_tables::kRecord,                  \
+                              .fields = results_tables::kStoreItemFields),                                            \
+        GAME_UI_RESULTS_CLASS(StoreCatalog, Singleton<StoreCatalog>, .fields = results_tables::kStoreFields,         \
+                              .methods = results_tables::kStoreMethods)
