@@ -365,6 +365,9 @@ bool AutoScrollOn()
 
 void SectionAutoScroll::Start()
 {
+    // The menu binds its sections' widgets after they woke: a view still missing is taken now.
+    if (!Object::op_Implicit(scrollView))
+        Awake();
     if (!AutoScrollOn() || !Object::op_Implicit(scrollView))
         return;
     startTime = FenraEngine::Time::get_unscaledTime();

@@ -14,6 +14,8 @@
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/TimeScaleController.h"
+#include "Game/Player/GameInputRouter.h"
+#include "Game/UI/MenuSection.h"
 #include "Game/UI/SmallMenuComponents.h"
 #include "Game/UI/UICharacterList.h"
 #include "Game/UI/UIPages.h"
@@ -262,6 +264,76 @@ TEST_F(SmallMenuPlayerTest, AFittedWidgetIsTheLabelsPrintedSizePlusItsPaddingAnd
     const std::vector<std::string> expected = {"https://fenra.example.org/rules", "fenra-app://42",
                                                "https://apps.example.org/app/42"};
     EXPECT_EQ(g_OpenedUrls, expected);
+}
+}
+}
+
+namespace small_menu_test
+{
+namespace
+{
+// A menu section whose scroll view holds 1000 units of content in a 400-unit view, its auto-scroll (inactive
+// until the test binds the section's view, as the menu does) following a curve that reaches only 0.5 at its end, and the input router's switch.
+class SectionAutoScrollPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SceneDocument scene;
+        scene.AddGameObject("Router", {SceneDocument::Script("GameInputRouter", R"("autoScroll": 1)")});
+        const auto holder = scene.AddGameObject("Holder", {});
+        const auto section = scene.AddGameObject(
+            "Section", {SceneDocument::Script("MenuSection"),
+                        SceneDocument::Script("SectionAutoScroll", R"("curve": {"m_Curve": [
+                            {"time": 0, "value": 0, "inSlope": 0.5, "outSlope": 0.5},
+                            {"time": 1, "value": 0.5, "inSlope": 0.5, "outSlope": 0.5}]})")},
+            R"({"m_Father": )" + Ref(holder.transform) + "}", false);
+        const auto scroll = scene.AddGameObject(
+            "Scroll", {Kit("Panel", R"("clipping": 1, "baseClipRegion": {"x": 0, "y": 0, "z": 400, "w": 400})"), Kit("ScrollView")},
+            R"({"m_Father": )" + Ref(section.transform) + "}");
+        scene.AddGameObject("Content", {Kit("Widget", R"("width": 300, "height": 1000)")},
+                            R"({"m_Father": )" + Ref(scroll.transform) + "}");
+        m_Game = std::make_unique<GameTestScene>();
+        ASSERT_TRUE(m_Game->Build(scene.Text()));
+        ASSERT_TRUE(m_Game->Start());
+        m_Game->RunFrames(1);
+    }
+
+    std::unique_ptr<GameTestScene> m_Game;
+};
+
+TEST_F(SectionAutoScrollPlayerTest, TheSectionScrollsAlongTheCurveAndStopsAfterItsDuration)
+{
+    GameObject* sectionObject = GameObject::Find(orrery::String::New("Holder"))->get_transform()->GetChild(0)->get_gameObject();
+    Game::MenuSection* section = sectionObject->GetComponent<Game::MenuSection>();
+    FenraEngine::Transform* scrollTransform = sectionObject->get_transform()->GetChild(0);
+    section->scrollView = scrollTransform->GetComponent<FenraUI::ScrollView>();
+    Game::SectionAutoScroll* autoScroll = sectionObject->GetComponent<Game::SectionAutoScroll>();
+    EXPECT_FLOAT_EQ(autoScroll->duration, 10.0f);
+    sectionObject->SetActive(true);
+    m_Game->RunFrames(1);
+    ASSERT_NE(Game::GameInputRouter::get_Instance(), nullptr);
+    EXPECT_EQ(Game::GameInputRouter::get_Instance()->autoScroll, 1);
+    EXPECT_GT(autoScroll->startTime, 0.0f);
+    ASSERT_EQ(autoScroll->scrollView, section->scrollView);
+    EXPECT_NEAR(autoScroll->distance, 1000.0f - 0.75f * 400.0f, 1.0f);
+
+    const float start = autoScroll->startTime;
+    float endOffset = 0.0f;
+    while (FenraEngine::Time::get_unscaledTime() < start + 9.9f)
+    {
+        m_Game->RunFrames(1);
+        endOffset = autoScroll->lastOffset;
+    }
+    EXPECT_GT(endOffset, 0.45f * autoScroll->distance) << "the curve's value by then";
+    const float y = scrollTransform->get_localPosition().y;
+    while (FenraEngine::Time::get_unscaledTime() < start + 12.0f)
+        m_Game->RunFrames(1);
+    EXPECT_LE(autoScroll->lastOffset, 0.5f * autoScroll->distance + 0.01f);
+    EXPECT_NEAR(scrollTransform->get_localPosition().y, y, 0.5f * autoScroll->distance * 0.02f)
+        << "still below the curve's end, yet it stops at 10 s";
+
+    Game::GameInputRouter::get_Instance()->autoScroll = 0;
 }
 }
 }
