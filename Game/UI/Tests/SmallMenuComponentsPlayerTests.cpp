@@ -337,3 +337,40 @@ TEST_F(SectionAutoScrollPlayerTest, TheSectionScrollsAlongTheCurveAndStopsAfterI
 }
 }
 }
+
+namespace small_menu_test
+{
+namespace
+{
+TEST(ConditionalActivePlayerTest, AnObjectStaysActiveWhenAvailableUnlessHiddenInNoSaveMode)
+{
+    for (const bool noSaveMode : {false, true})
+    {
+        SCOPED_TRACE(noSaveMode ? "no-save mode" : "saving");
+        SceneDocument scene;
+        if (noSaveMode)
+            scene.AddGameObject("No Save", {SceneDocument::Script("NoSaveModeMarker")});
+        const struct
+        {
+            const char* name;
+            bool available, hidden;
+        } cases[] = {{"Plain", true, false}, {"Hideable", true, true}, {"Unavailable", false, false}};
+        for (const auto& c : cases)
+            scene.AddGameObject(c.name, {SceneDocument::Script("ConditionalActive", std::string(R"("available": )") +
+                                                                                        (c.available ? "1" : "0") +
+                                                                                        R"(, "hiddenInNoSaveMode": )" +
+                                                                                        (c.hidden ? "1" : "0"))});
+        scene.AddGameObject("Pooled", {SceneDocument::Script("PoolReturn")});
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        game.RunFrames(1);
+        for (const auto& c : cases)
+            EXPECT_EQ(GameObject::Find(orrery::String::New(c.name)) != nullptr, c.available && !(c.hidden && noSaveMode))
+                << c.name;
+        GameObject::Find(orrery::String::New("Pooled"))->SendMessage(orrery::String::New("OnParticleSystemStopped"));
+        EXPECT_EQ(GameObject::Find(orrery::String::New("Pooled")), nullptr) << "back in the pool: inactive";
+    }
+}
+}
+}
