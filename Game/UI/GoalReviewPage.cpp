@@ -164,7 +164,9 @@ void GoalReviewPage::OnContinueSelect()
 {
     continuePressed = true;
     PostSound(kContinueSound);
-    RunStats::GetData()->selectedCharacter = unlockedCharacterIndex;
+    // Only a presented character can be chosen: -1 (none) would store no character at all.
+    if (unlockedCharacterIndex >= 0)
+        RunStats::GetData()->selectedCharacter = unlockedCharacterIndex;
 }
 
 void GoalReviewPage::PostSound(const char* event)

@@ -30,9 +30,11 @@ using Game::flow_test::Text;
 class GoalReviewPlayerTest : public ::testing::Test
 {
 protected:
-    void Play(bool alternate, bool first, bool second, bool third, bool firstShownBefore = false)
+    void Play(bool alternate, bool first, bool second, bool third, bool firstShownBefore = false, bool sequences = true)
     {
         ASSERT_TRUE(m_Scene.Start(alternate));
+        if (!sequences)
+            m_Scene.Page()->sequences = orrery::ArrayOf<Game::UITweenSequence*>::New(0);
         // The first look-up loads the language's table; the format joins it.
         Game::Localization::Exists(orrery::String::New("LevelsLeft"));
         Game::Localization::SetValue(orrery::String::New("LevelsLeft"), orrery::String::New("{0} levels left"));
@@ -47,7 +49,11 @@ protected:
         ASSERT_EQ(State(), GameController::kGoalReview);
         ASSERT_TRUE(Review()->get_gameObject()->get_activeSelf()) << "the state's page shows the review";
     }
-    void TearDown() override { RunStats::GetData()->goalFlag = 0; }
+    void TearDown() override
+    {
+        RunStats::GetData()->goalFlag = 0;
+        RunStats::GetData()->selectedCharacter = 0;
+    }
     Game::Goal* Goal(int i) { return (*m_Manager->GetCurrentLevel()->goals)[i]; }
     GoalReviewPage* Review() { return m_Scene.Review(); }
     static int32_t State() { return GameController::GetStatics().state; }
@@ -96,10 +102,14 @@ TEST_F(GoalReviewPlayerTest, ALevelDoneInTheRunTicksOffUnlocksTheNextCharacterAn
     EXPECT_EQ(State(), GameController::kGoalReview) << "the card waits for the continue press";
     EXPECT_FALSE(Shown("Feature Card"));
 
+    // The card's select button continues and chooses the presented character.
+    Review()->OnContinueSelect();
+    EXPECT_EQ(RunStats::GetData()->selectedCharacter, 1);
     for (const char* article : {"Boost", "Shield"})
     {
         SCOPED_TRACE(article);
-        m_Scene.PressContinue();
+        if (std::string(article) != "Boost")
+            m_Scene.PressContinue();
         EXPECT_TRUE(Review()->continuePressed);
         ASSERT_TRUE(m_Scene.RunUntil([] { return Shown("Feature Card"); }));
         ASSERT_TRUE(WaitForContinueButton());
@@ -137,9 +147,30 @@ TEST_F(GoalReviewPlayerTest, AGoalRevealedEarlierIsNotTickedAgainAndAReplayStart
     EXPECT_EQ(m_Manager->currentLevel, 0) << "the level is not done";
     EXPECT_FALSE(Shown("Card"));
 
-    m_Scene.PressContinue();
+    RunStats::GetData()->selectedCharacter = 2;
+    Review()->OnContinueSelect();
+    EXPECT_EQ(RunStats::GetData()->selectedCharacter, 2) << "no character was presented: the selection stays";
+    m_Scene.RunFrames(1);
     EXPECT_TRUE(m_Controller->transitionRunning) << "the replay transition to a new run";
     EXPECT_FALSE(Review()->replayRequested) << "used up";
+}
+
+TEST_F(GoalReviewPlayerTest, WithoutItsSequencesTheReviewSkipsTheAnimationsButStillPresentsTheUnlocks)
+{
+    Play(false, true, true, true, false, false);
+    ASSERT_TRUE(WaitForContinueButton());
+    EXPECT_EQ(Review()->unlockedCharacterIndex, 1);
+    EXPECT_TRUE(Shown("Card")) << "the card shows without its sequence";
+    m_Scene.PressContinue();
+    ASSERT_TRUE(m_Scene.RunUntil([] { return Shown("Feature Card"); }));
+    m_Scene.PressContinue();
+    ASSERT_TRUE(m_Scene.RunUntil([] { return LabelOf("Feature Title") == "Shield"; }));
+    m_Scene.PressContinue();
+    ASSERT_TRUE(WaitForContinueButton());
+    EXPECT_EQ(LabelOf("Next Label"), "one level left")
+        << "without its closing sequence the level-up ends before the label follows the new level";
+    m_Scene.PressContinue();
+    EXPECT_EQ(State(), GameController::kRunOver);
 }
 
 TEST_F(GoalReviewPlayerTest, TheLastLevelOfTheAlternateTableOpensTheRestartPrompt)
