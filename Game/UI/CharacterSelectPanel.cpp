@@ -10,7 +10,7 @@ namespace Game
 {
 namespace
 {
-void SetActive(FenraEngine::GameObject* object, bool active)
+void ShowEntryPart(FenraEngine::GameObject* object, bool active)
 {
     if (FenraEngine::Object::op_Implicit(object))
         object->SetActive(active);
@@ -60,7 +60,7 @@ void CharacterSelectPanel::Refresh()
         else
             nameLabel->set_text(name);
     }
-    SetActive(unlockedObject, !locked);
-    SetActive(selectedMarker, !locked && characters->currentIndex == characterIndex);
+    ShowEntryPart(unlockedObject, !locked);
+    ShowEntryPart(selectedMarker, !locked && characters->currentIndex == characterIndex);
 }
 }

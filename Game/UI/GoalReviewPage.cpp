@@ -32,12 +32,12 @@ orrery::Enumerator WaitUntil(float unscaledTime)
         co_yield nullptr;
 }
 
-orrery::String* Localized(orrery::String* key)
+orrery::String* LocalizedKey(orrery::String* key)
 {
     return Localization::Get(key, true);
 }
 
-void SetText(FenraUI::Label* label, orrery::String* text)
+void SetLabelText(FenraUI::Label* label, orrery::String* text)
 {
     if (Object::op_Implicit(label))
         label->set_text(text);
@@ -49,7 +49,7 @@ void SetSprite(FenraUI::AtlasSprite* sprite, orrery::String* name)
         sprite->set_spriteName(name);
 }
 
-void SetActive(FenraEngine::GameObject* object, bool active)
+void ShowObject(FenraEngine::GameObject* object, bool active)
 {
     if (Object::op_Implicit(object))
         object->SetActive(active);
@@ -97,7 +97,7 @@ void GoalReviewPage::Show()
         goalListView->ResetLayout();
     }
     if (unlockCard != nullptr)
-        SetActive(unlockCard->root, false);
+        ShowObject(unlockCard->root, false);
     RefreshNextUnlockLabel();
     StartCoroutine(orrery::String::New("ReviewRoutine"));
 }
@@ -120,8 +120,8 @@ void GoalReviewPage::RefreshNextUnlockLabel()
     int32_t levelsLeft;
     if (next >= 0)
     {
-        SetActive(noNextUnlockShown, false);
-        SetActive(nextUnlockShown, true);
+        ShowObject(noNextUnlockShown, false);
+        ShowObject(nextUnlockShown, true);
         CharacterStats* stats = CharacterAt(next);
         if (nextUnlockView != nullptr)
             SetSprite(nextUnlockView->icon, stats->panelSpriteName);
@@ -129,13 +129,13 @@ void GoalReviewPage::RefreshNextUnlockLabel()
     }
     else
     {
-        SetActive(noNextUnlockShown, true);
-        SetActive(nextUnlockShown, false);
+        ShowObject(noNextUnlockShown, true);
+        ShowObject(nextUnlockShown, false);
         levelsLeft = CountSets(manager->levels) - setIndex;
     }
     if (nextUnlockView != nullptr)
-        SetText(nextUnlockView->label, levelsLeft == 1 ? Localized(oneLevelLeftKey)
-                                                       : FormatText(Utf8Of(Localized(levelsLeftFormatKey)).c_str(),
+        SetLabelText(nextUnlockView->label, levelsLeft == 1 ? LocalizedKey(oneLevelLeftKey)
+                                                       : FormatText(Utf8Of(LocalizedKey(levelsLeftFormatKey)).c_str(),
                                                                     {orrery::Box(levelsLeft)}));
 }
 
@@ -315,16 +315,16 @@ orrery::Enumerator GoalReviewPage::CharacterUnlockRoutine()
     if (unlockedCharacterIndex < 0)
         co_return;
     CharacterStats* stats = CharacterAt(unlockedCharacterIndex);
-    SetText(unlockTitleLabel, Localized(stats->alternate ? unlockTitleKeyAlt : unlockTitleKey));
-    SetText(unlockDescriptionLabel, Localized(stats->descriptionKey));
+    SetLabelText(unlockTitleLabel, LocalizedKey(stats->alternate ? unlockTitleKeyAlt : unlockTitleKey));
+    SetLabelText(unlockDescriptionLabel, LocalizedKey(stats->descriptionKey));
     if (unlockCard != nullptr)
     {
-        SetText(unlockCard->nameLabel, Localized(stats->nameKey));
+        SetLabelText(unlockCard->nameLabel, LocalizedKey(stats->nameKey));
         SetSprite(unlockCard->icon, stats->iconName);
     }
     pendingWait = 0.0f;
     if (unlockCard != nullptr)
-        SetActive(unlockCard->root, true);
+        ShowObject(unlockCard->root, true);
     PlaySequence(FindSequence(kCharacterUnlockSequence), kUnlockSound);
     co_yield WaitPending().AsObject();
 
@@ -345,11 +345,11 @@ orrery::Enumerator GoalReviewPage::FeatureUnlockRoutine()
         StoreItem* item = (*catalog->items)[i];
         if (item == nullptr || !item->requiresGoalLevel || item->requiredGoalLevel != manager->currentLevel)
             continue;
-        SetText(featureTitleLabel, Localized(item->titleKey));
-        SetText(featureDescriptionLabel, Localized(item->descriptionKey));
+        SetLabelText(featureTitleLabel, LocalizedKey(item->titleKey));
+        SetLabelText(featureDescriptionLabel, LocalizedKey(item->descriptionKey));
         SetSprite(featureIcon, item->iconSpriteName);
         pendingWait = 0.0f;
-        SetActive(featureCard, true);
+        ShowObject(featureCard, true);
         PlaySequence(FindSequence(kFeatureUnlockSequence), kUnlockSound);
         co_yield WaitPending().AsObject();
         co_yield WaitForContinue().AsObject();

@@ -33,12 +33,12 @@ namespace
 using FenraEngine::Object;
 using namespace small_menu_texts;
 
-void Run(FenraUI::EventCallbackList* actions)
+void RunCallbacks(FenraUI::EventCallbackList* actions)
 {
     FenraUI::EventCallbacks::Execute(actions);
 }
 
-void Fade(FenraEngine::GameObject* target, float duration, float alpha)
+void FadeTo(FenraEngine::GameObject* target, float duration, float alpha)
 {
     if (Object::op_Implicit(target))
         FenraUI::AlphaTween::Begin(target, duration, alpha);
@@ -83,10 +83,10 @@ void ArrowKeyActions::OnKey(FenraEngine::KeyCode key)
 {
     switch (key)
     {
-    case FenraEngine::KeyCode::UpArrow: Run(onUp); break;
-    case FenraEngine::KeyCode::DownArrow: Run(onDown); break;
-    case FenraEngine::KeyCode::RightArrow: Run(onRight); break;
-    case FenraEngine::KeyCode::LeftArrow: Run(onLeft); break;
+    case FenraEngine::KeyCode::UpArrow: RunCallbacks(onUp); break;
+    case FenraEngine::KeyCode::DownArrow: RunCallbacks(onDown); break;
+    case FenraEngine::KeyCode::RightArrow: RunCallbacks(onRight); break;
+    case FenraEngine::KeyCode::LeftArrow: RunCallbacks(onLeft); break;
     default: break;
     }
 }
@@ -107,19 +107,19 @@ void PressAnywhereTrigger::Update()
         if (FenraInput::Device* device = GameInputRouter::get_ActiveDevice())
             pressed = device->GetControl(FenraInput::ControlType::Action1)->WasPressed();
     if (pressed && Object::op_Implicit(collider) && collider->get_enabled() && !UIPages::AnyOpen())
-        Run(actions);
+        RunCallbacks(actions);
 }
 
 void ValueTrigger::OnValueFirst()
 {
     if (kind == 0)
-        Run(actions);
+        RunCallbacks(actions);
 }
 
 void ValueTrigger::OnValueSecond()
 {
     if (kind == 1)
-        Run(actions);
+        RunCallbacks(actions);
 }
 
 void HoldButton::Construct()
@@ -133,14 +133,14 @@ void HoldButton::OnPress(bool pressed)
     if (pressed)
         timer = holdDelay;
     else if (timer > 0.0f)
-        Run(onTap);
+        RunCallbacks(onTap);
 }
 
 void HoldButton::Update()
 {
     timer -= FenraEngine::Time::get_deltaTime();
     if (timer <= 0.0f && isPressed)
-        Run(onHold);
+        RunCallbacks(onHold);
 }
 
 void ControllerSelectForwarder::OnSelect(bool selected)
@@ -212,7 +212,7 @@ void ActionList::Construct()
 
 void ActionList::OnClick()
 {
-    Run(actions);
+    RunCallbacks(actions);
 }
 
 void LinkButton::OpenUrl()
@@ -276,7 +276,7 @@ void EffectTimerIndicator::Start()
     if (EffectTable* table = EffectTable::get_Instance(); Object::op_Implicit(table))
         effect = table->FindByName(effectName);
     shown = false;
-    Fade(fadeTarget, 0.0f, 0.0f);
+    FadeTo(fadeTarget, 0.0f, 0.0f);
 }
 
 void EffectTimerIndicator::Update()
@@ -298,13 +298,13 @@ void EffectTimerIndicator::Update()
 void EffectTimerIndicator::Show(float duration)
 {
     shown = true;
-    Fade(fadeTarget, duration, 1.0f);
+    FadeTo(fadeTarget, duration, 1.0f);
 }
 
 void EffectTimerIndicator::Hide(float duration)
 {
     shown = false;
-    Fade(fadeTarget, duration, 0.0f);
+    FadeTo(fadeTarget, duration, 0.0f);
 }
 
 void SlowMotionBackdrop::Construct()
@@ -315,7 +315,7 @@ void SlowMotionBackdrop::Construct()
 
 void SlowMotionBackdrop::Start()
 {
-    Fade(cover, 0.5f, 0.01f);
+    FadeTo(cover, 0.5f, 0.01f);
 }
 
 void SlowMotionBackdrop::SetShown(bool show)
@@ -325,7 +325,7 @@ void SlowMotionBackdrop::SetShown(bool show)
             motion = controller->GetRequest(this);
     if (show)
     {
-        Fade(cover, 0.5f, 0.01f);
+        FadeTo(cover, 0.5f, 0.01f);
         if (motion != nullptr)
             motion->Start(1.0f, slowScale, speed);
         return;
@@ -340,7 +340,7 @@ orrery::Enumerator SlowMotionBackdrop::UncoverRoutine()
     auto* wait = orrery::New<FenraEngine::WaitForSeconds>();
     wait->Construct(0.2f);
     co_yield wait;
-    Fade(cover, 1.0f, 1.0f);
+    FadeTo(cover, 1.0f, 1.0f);
 }
 
 void SectionAutoScroll::Construct()
