@@ -4,6 +4,7 @@
 #include "Game/Services/PlatformQueries.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Root.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -38,6 +39,8 @@ void SafeAreaLayout::Update()
         if (CameraController* camera = CameraController::get_Instance(); Object::op_Implicit(camera))
             camera->RefitFieldOfViews();
     get_transform()->set_localScale(FenraEngine::Vector3(factor, factor, factor));
+    // The kit's screen-edge anchors draw the camera's side points in by the same factor.
+    FenraUI::Root::set_safeAreaFactor(factor);
     appliedFactor = GetHorizontalInsetFactor();
 }
 

@@ -17,6 +17,7 @@
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
 #include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Root.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -45,6 +46,7 @@ protected:
     {
         SetInsets(0.0, 0.0);
         PlatformHost::GetMainScreen().scale = m_Scale;
+        FenraUI::Root::set_safeAreaFactor(1.0f);
     }
     static void SetInsets(double left, double right)
     {
@@ -87,6 +89,7 @@ TEST_F(SafeAreaPlayerTest, TheFactorComesFromTheInsetsOrTheFirstActiveOverrideAn
     EXPECT_FLOAT_EQ(Scale(), 0.95f) << "the transform follows at the next update";
     m_Game->RunFrames(1);
     EXPECT_FLOAT_EQ(Scale(), inset);
+    EXPECT_FLOAT_EQ(FenraUI::Root::get_safeAreaFactor(), inset) << "the kit's screen-edge anchors follow";
 
     // Not rescaled while the factor stays the same.
     layout->get_transform()->set_localScale(FenraEngine::Vector3(0.5f, 0.5f, 0.5f));
