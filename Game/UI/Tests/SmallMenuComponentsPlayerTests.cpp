@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/InterfaceAssets.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace small_menu_test
 {
@@ -96,12 +98,37 @@ protected:
                                        SceneDocument::Script("LabelFitWidget", R"("label": )" + Ref(label.components[0]) +
                                                                                     R"(, "paddingX": 6, "paddingY": 3)")});
         scene.AddGameObject("Link", {SceneDocument::Script("LinkButton", R"("url": "https://fenra.example.org/rules")")});
+        const auto forwardTarget = scene.AddGameObject("Forward Target", {});
+        scene.AddGameObject("Forwarder", {SceneDocument::Script("ControllerSelectForwarder", R"("target": )" +
+                                                                                                  Ref(forwardTarget.gameObject))});
+        const auto notInstalled = scene.AddGameObject("Get The Earlier Game", {}, "{}", false);
+        const auto installed = scene.AddGameObject("Earlier Game Installed", {});
+        scene.AddGameObject("Links", {SceneDocument::Script("LinksPanel", R"("notInstalledObject": )" + Ref(notInstalled.gameObject) +
+                                                                              R"(, "installedObject": )" + Ref(installed.gameObject))});
+        // No application handles the earlier game's address: the data folders are empty ones.
+        SaveVariable("XDG_DATA_HOME");
+        SaveVariable("XDG_DATA_DIRS");
+        setenv("XDG_DATA_HOME", m_DataFolders.Path().c_str(), 1);
+        setenv("XDG_DATA_DIRS", (m_DataFolders / "none").c_str(), 1);
         m_Game = std::make_unique<GameTestScene>();
         ASSERT_TRUE(m_Game->Build(scene.Text()));
         ASSERT_TRUE(m_Game->Start());
         m_Game->RunFrames(1);
     }
-    void TearDown() override { Game::LightingManager::GetStatics().windStrength = 0.0f; }
+    void TearDown() override
+    {
+        Game::LightingManager::GetStatics().windStrength = 0.0f;
+        for (const auto& [name, value] : m_SavedVariables)
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+    }
+    void SaveVariable(const char* name)
+    {
+        const char* value = std::getenv(name);
+        m_SavedVariables.emplace_back(name, value != nullptr ? value : "");
+    }
 
     static GameObject* Named(const char* name) { return GameObject::Find(orrery::String::New(name)); }
     template<class T>
@@ -129,6 +156,8 @@ protected:
     }
 
     std::unique_ptr<GameTestScene> m_Game;
+    TemporaryFolder m_DataFolders;
+    std::vector<std::pair<std::string, std::string>> m_SavedVariables;
 };
 
 TEST_F(SmallMenuPlayerTest, AHoldButtonTapsOnAShortPressAndHoldsEveryFrameAfterItsDelay)
@@ -195,6 +224,32 @@ TEST_F(SmallMenuPlayerTest, PressAnywhereRunsEveryFrameTheMouseIsHeldUnlessAWind
     m_Game->RunFrames(3, blocked);
     EXPECT_EQ(Count("Anywhere"), 4);
     Game::UIPages::get_Instance()->openWindows->Clear();
+}
+
+TEST_F(SmallMenuPlayerTest, SelectionIsForwardedOnlyUnderTheControllerSchemeAndTheLinksPanelShowsTheMissingGame)
+{
+    const int32_t scheme = FenraUI::EventCamera::get_currentScheme();
+    const struct
+    {
+        FenraUI::ControlScheme scheme;
+        bool selected;
+        bool forwarded;
+    } cases[] = {{FenraUI::ControlScheme::Mouse, true, false},
+                 {FenraUI::ControlScheme::Controller, false, false},
+                 {FenraUI::ControlScheme::Controller, true, true}};
+    for (const auto& c : cases)
+    {
+        FenraUI::EventCamera::SetSelection(nullptr);
+        FenraUI::EventCamera::set_currentScheme(static_cast<int32_t>(c.scheme));
+        ComponentOf<Game::ControllerSelectForwarder>("Forwarder")->OnSelect(c.selected);
+        EXPECT_EQ(FenraUI::EventCamera::get_selectedObject() == Named("Forward Target"), c.forwarded)
+            << static_cast<int>(c.scheme) << " " << c.selected;
+    }
+    FenraUI::EventCamera::set_currentScheme(scheme);
+    FenraUI::EventCamera::SetSelection(nullptr);
+
+    EXPECT_NE(Named("Get The Earlier Game"), nullptr);
+    EXPECT_EQ(Named("Earlier Game Installed"), nullptr);
 }
 
 TEST_F(SmallMenuPlayerTest, WindSwaysAroundTheRestingRotationOnlyWithWind)
