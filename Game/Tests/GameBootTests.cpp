@@ -9,14 +9,18 @@
 #include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Presentation/ScreenTransition.h"
+#include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Platform/UIKit/Label.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -93,6 +97,40 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
                     entry.logType != kLogTypeAssert)
             << entry.message;
 }
+}
+
+// After a run with a completed goal the goal review state shows its page: the review's title and continue
+// button fade in, and the continue press ends the run.
+TEST_F(GameBootThroughTheDevice, TheGoalReviewStateShowsItsPageAndTheContinuePressEndsTheRun)
+{
+    // The run's end saves the progress: into preferences of the test's own.
+    TemporaryFolder preferences;
+    UsePlayerPrefsFile((preferences / "PlayerPrefs").c_str());
+    ASSERT_TRUE(BootToTitle());
+    for (int frame = 0; frame < 900 && GameController::GetStatics().state != State::kMenu; ++frame)
+        m_Game.RunFrames(1);
+    ASSERT_EQ(GameController::GetStatics().state, State::kMenu);
+    GoalManager* goals = GoalManager::get_Instance();
+    ASSERT_NE(goals, nullptr);
+    Goal* goal = (*goals->GetCurrentLevel()->goals)[0];
+    goal->complete = true;
+    GameController::get_Instance()->SetState(State::kGoalReview, -1.0f);
+    ASSERT_EQ(GameController::GetStatics().state, State::kGoalReview);
+    m_Game.RunFrames(30);
+    GoalReviewPage* review = GoalReviewPage::get_Instance();
+    ASSERT_NE(review, nullptr) << "the state's page shows the review";
+    EXPECT_EQ(NamedObject("Goal Review Title")->GetComponent<FenraUI::Label>()->text->ToUtf8(), "Goals reached");
+    m_Game.RunFrames(180);
+    EXPECT_EQ(GameController::GetStatics().state, State::kGoalReview) << "waiting for the continue press";
+    // A level done in the run presents its unlocks first, each waiting for its own press.
+    for (int press = 0; press < 4 && GameController::GetStatics().state == State::kGoalReview; ++press)
+    {
+        review->OnContinue();
+        m_Game.RunFrames(120);
+    }
+    EXPECT_EQ(GameController::GetStatics().state, State::kRunOver);
+    m_Game.Stop();
+    UsePlayerPrefsFile((preferences / "unused").c_str());
 }
 
 // The languages the content offers: each choice gives the title's hint its
