@@ -37,6 +37,18 @@ GameObject* NamedObject(const char* name)
 class GameBootThroughTheDevice : public ManualMixingPlayerTest
 {
 protected:
+    // The game saves its progress: into preferences of the test's own, not the user's.
+    void SetUp() override
+    {
+        ManualMixingPlayerTest::SetUp();
+        UsePlayerPrefsFile((m_Preferences / "PlayerPrefs").c_str());
+    }
+    void TearDown() override
+    {
+        ManualMixingPlayerTest::TearDown();
+        UsePlayerPrefsFile((m_Preferences / "unused").c_str());
+    }
+
     // Boots the game's data until its title shows; false when it never does.
     bool BootToTitle()
     {
@@ -46,6 +58,8 @@ protected:
             m_Game.RunFrames(1);
         return GameController::GetStatics().state == State::kTitle;
     }
+
+    TemporaryFolder m_Preferences;
 };
 
 TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
@@ -103,9 +117,6 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
 // button fade in, and the continue press ends the run.
 TEST_F(GameBootThroughTheDevice, TheGoalReviewStateShowsItsPageAndTheContinuePressEndsTheRun)
 {
-    // The run's end saves the progress: into preferences of the test's own.
-    TemporaryFolder preferences;
-    UsePlayerPrefsFile((preferences / "PlayerPrefs").c_str());
     ASSERT_TRUE(BootToTitle());
     for (int frame = 0; frame < 900 && GameController::GetStatics().state != State::kMenu; ++frame)
         m_Game.RunFrames(1);
@@ -129,8 +140,6 @@ TEST_F(GameBootThroughTheDevice, TheGoalReviewStateShowsItsPageAndTheContinuePre
         m_Game.RunFrames(120);
     }
     EXPECT_EQ(GameController::GetStatics().state, State::kRunOver);
-    m_Game.Stop();
-    UsePlayerPrefsFile((preferences / "unused").c_str());
 }
 
 // The languages the content offers: each choice gives the title's hint its
