@@ -7,7 +7,9 @@
 // Goal: the frame of 1,000 sprite renderers within 1.2x (a ratio of at most
 // 1.2). The same frame of 1,000 mesh renderers on the built-in quad measures
 // the forward loop's own share; the sprite pair reports an error while
-// sprite renderers do not draw.
+// sprite renderers do not draw. Each pair also reports the main thread's
+// processor time per frame of both sides and their ratio (cpu_ratio; goal
+// for the sprites: at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -313,7 +315,23 @@ void RunForwardFramePair(benchmark::State& state, GameObject* (*make)(int, void*
     if (shown.r == 0 && shown.g == 0 && shown.b == 0)
         state.SkipWithError("the renderers drew nothing: for sprite renderers, their draw path is missing");
     else
-        RunBenchmarkPairInRealTime(state, kQuads, [&] { scene->RenderFrame(); }, [&] { raw.Draw(); });
+    {
+        // llvmpipe draws on its own threads on both sides: the main thread's
+        // processor time per frame shows each side's own cost beside the wall clock.
+        int64_t projectCpu = 0, anchorCpu = 0;
+        const auto onMainThread = [](int64_t& total, auto&& side) {
+            const int64_t start = BenchmarkPairClock::Now<CLOCK_THREAD_CPUTIME_ID>();
+            side();
+            total += BenchmarkPairClock::Now<CLOCK_THREAD_CPUTIME_ID>() - start;
+        };
+        RunBenchmarkPairInRealTime(
+            state, kQuads, [&] { onMainThread(projectCpu, [&] { scene->RenderFrame(); }); },
+            [&] { onMainThread(anchorCpu, [&] { raw.Draw(); }); });
+        const double frames = double(state.iterations());
+        state.counters["project_cpu_us_per_frame"] = double(projectCpu) / frames / 1000.0;
+        state.counters["anchor_cpu_us_per_frame"] = double(anchorCpu) / frames / 1000.0;
+        state.counters["cpu_ratio"] = anchorCpu > 0 ? double(projectCpu) / double(anchorCpu) : 0.0;
+    }
     for (GameObject* quad : quads)
         DestroyObjectImmediate(quad, false);
     scene->RenderFrame();

@@ -3,6 +3,7 @@
 // Registration tables of the goals' classes, listed by the game's assembly.
 
 #include "Game/Flow/CustomGoal.h"
+#include "Game/Flow/GoalConditions.h"
 #include "Game/Flow/GoalListPanel.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/World/Biome.h"
@@ -129,6 +130,15 @@ inline constexpr orrery::FieldDefinition kDoubleTrickFields[] = {
     ORRERY_FIELD(GoalDoubleTrickToStat, airFlips), ORRERY_FIELD(GoalDoubleTrickToStat, airStat)};
 inline constexpr orrery::MethodDefinition kDoubleTrickMethods[] = {ORRERY_CONSTRUCTOR(GoalDoubleTrickToStat, Construct)};
 inline constexpr orrery::FieldDefinition kSnapshotFields[] = {ORRERY_FIELD(StatSnapshotGoal, counter)};
+inline constexpr orrery::FieldDefinition kThresholdGoalFields[] = {
+    ORRERY_FIELD(StatThresholdGoal, counters), ORRERY_FIELD(StatThresholdGoal, thresholds),
+    ORRERY_FIELD(StatThresholdGoal, percentRoundedUp)};
+inline constexpr orrery::FieldDefinition kSetIndexGoalFields[] = {ORRERY_FIELD(SetIndexGoal, number),
+                                                                  ORRERY_FIELD(SetIndexGoal, requirement)};
+inline constexpr orrery::MethodDefinition kSetIndexGoalMethods[] = {ORRERY_CONSTRUCTOR(SetIndexGoal, Construct)};
+inline constexpr orrery::FieldDefinition kModeStatGoalFields[] = {
+    ORRERY_FIELD(ModeStatGoal, counting), ORRERY_FIELD(ModeStatGoal, counter), ORRERY_FIELD(ModeStatGoal, target),
+    ORRERY_FIELD(ModeStatGoal, accumulated)};
 inline constexpr orrery::FieldDefinition kMarkerFields[] = {
     ORRERY_FIELD(GoalListMarker, gameObject), ORRERY_FIELD(GoalListMarker, transform), ORRERY_FIELD(GoalListMarker, widget)};
 inline constexpr orrery::FieldDefinition kHeaderFields[] = {ORRERY_FIELD(GoalListHeader, transform),
@@ -188,6 +198,14 @@ inline constexpr orrery::MethodDefinition kActivatorMethods[] = {ORRERY_METHOD(O
          .parent = &orrery::ClassOf<CustomGoal>},                                                                    \
         {.namespaceName = "", .name = "StatSnapshotGoal", ORRERY_CLASS(StatSnapshotGoal),                            \
          .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kSnapshotFields},                           \
+        {.namespaceName = "", .name = "StatThresholdGoal", ORRERY_CLASS(StatThresholdGoal),                          \
+         .parent = &orrery::ClassOf<CustomGoal>, .fields = goal_tables::kThresholdGoalFields},                      \
+        {.namespaceName = "", .name = "SetIndexGoal", ORRERY_CLASS(SetIndexGoal), .parent = &orrery::ClassOf<CustomGoal>, \
+         .fields = goal_tables::kSetIndexGoalFields, .methods = goal_tables::kSetIndexGoalMethods},                 \
+        {.namespaceName = "", .name = "UnlockBGoal", ORRERY_CLASS(UnlockBGoal), .parent = &orrery::ClassOf<CustomGoal>}, \
+        {.namespaceName = "", .name = "UnlockAGoal", ORRERY_CLASS(UnlockAGoal), .parent = &orrery::ClassOf<CustomGoal>}, \
+        {.namespaceName = "", .name = "ModeStatGoal", ORRERY_CLASS(ModeStatGoal), .parent = &orrery::ClassOf<CustomGoal>, \
+         .fields = goal_tables::kModeStatGoalFields},                                                                \
         {.namespaceName = "", .name = "GoalListMarker", ORRERY_CLASS(GoalListMarker),                                \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = goal_tables::kRecordType,                    \
          .fields = goal_tables::kMarkerFields},                                                                      \

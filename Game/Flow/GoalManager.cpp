@@ -11,6 +11,7 @@
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/CharacterSet.h"
 #include "Game/UI/DialogBox.h"
+#include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/MenuPages.h"
 #include "Runtime/Export/Core/Debug.h"
 
@@ -250,6 +251,9 @@ orrery::Enumerator GoalManager::OfferNormalSetRoutine()
     {
         setMode = 0;
         currentLevel = 0;
+        GoalReviewPage* review = GoalReviewPage::get_Instance();
+        if (Object::op_Implicit(review) && review->get_gameObject()->get_activeInHierarchy())
+            review->RefreshNextUnlockLabel();
         MenuPages* pages = MenuPages::get_Instance();
         if (Object::op_Implicit(pages) && pages->get_gameObject()->get_activeInHierarchy())
         {

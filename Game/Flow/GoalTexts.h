@@ -15,6 +15,11 @@ inline constexpr const char* kOfferAccept = "Goal_OfferAccept";
 inline constexpr const char* kOfferDecline = "Goal_OfferDecline";
 }
 
+namespace Game::goal_condition_texts
+{
+inline constexpr const char* kNoThreshold = "StatThresholdGoal: a counter has no threshold";
+}
+
 // The goals' titles, developer descriptions and XML form.
 namespace Game::goal_description_texts
 {

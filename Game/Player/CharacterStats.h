@@ -54,6 +54,11 @@ public:
     float flipDrag;
     float wallJumpFactor;
     float wallRideForceFactor;
+    // Shown by the goal review when the character is unlocked: its description, whether it takes the alternate
+    // unlock title, and a component started beside the unlock card.
+    orrery::String* descriptionKey;
+    bool alternate;
+    FenraEngine::Behaviour* preview;
 
     // The alternate level while the goal manager runs its alternate goal set.
     int32_t GetUnlockLevel();

@@ -28,6 +28,8 @@ public:
 
     bool debugLogInput;
     int32_t inputScheme;
+    // Non-zero: menu sections scroll themselves through (a presentation aid).
+    int32_t autoScroll;
     // A press was simulated and no release has come yet.
     bool pressInjected;
 

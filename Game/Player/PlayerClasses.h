@@ -318,6 +318,7 @@ inline constexpr orrery::MethodDefinition kPlayerMethods[] = {ORRERY_CONSTRUCTOR
                                                              ORRERY_METHOD(PlayerController, ResetTrailMaterial)};
 inline constexpr orrery::FieldDefinition kRouterFields[] = {
     ORRERY_FIELD(GameInputRouter, debugLogInput), ORRERY_FIELD(GameInputRouter, inputScheme),
+    ORRERY_FIELD(GameInputRouter, autoScroll),
     ORRERY_FIELD(GameInputRouter, pressInjected),
     ORRERY_FIELD(GameInputRouter, attachedHandler, kFieldPrivate),
     ORRERY_FIELD(GameInputRouter, detachedHandler, kFieldPrivate),
@@ -374,7 +375,8 @@ inline constexpr orrery::FieldDefinition kStatsFields[] = {
     ORRERY_FIELD(CharacterStats, airDrag),
     ORRERY_FIELD(CharacterStats, flipDrag),
     ORRERY_FIELD(CharacterStats, wallJumpFactor),
-    ORRERY_FIELD(CharacterStats, wallRideForceFactor)};
+    ORRERY_FIELD(CharacterStats, wallRideForceFactor), ORRERY_FIELD(CharacterStats, descriptionKey),
+    ORRERY_FIELD(CharacterStats, alternate), ORRERY_FIELD(CharacterStats, preview)};
 inline constexpr orrery::MethodDefinition kStatsMethods[] = {ORRERY_CONSTRUCTOR(CharacterStats, Construct),
                                                              ORRERY_METHOD(CharacterStats, GetUnlockLevel)};
 }

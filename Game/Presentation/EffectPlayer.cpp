@@ -95,6 +95,7 @@ void EffectPlayer::PlayWith(float startScale, float endScale, float startAlpha, 
 
 void EffectPlayer::ApplyValue(float value)
 {
+    progress = value;
     if (driveScale && Object::op_Implicit(scaledTransform))
         scaledTransform->set_localScale(scaleRange.Lerp(value));
     if (driveColor)

@@ -50,6 +50,8 @@ public:
     FenraEngine::GameObject* effectObject;
     // From Play until the effect has stopped (the effect table's active flag).
     bool playing;
+    // The tween's latest value, 0..1.
+    float progress;
 
     void Start();
     // Fills the empty references from the own object and sets up the sprite.

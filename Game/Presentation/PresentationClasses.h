@@ -105,7 +105,8 @@ inline constexpr orrery::FieldDefinition kEffectPlayerFields[] = {
     ORRERY_FIELD(EffectPlayer, scaleRange),    ORRERY_FIELD(EffectPlayer, colorGradient),
     ORRERY_FIELD(EffectPlayer, scaledTransform), ORRERY_FIELD(EffectPlayer, sprite),
     ORRERY_FIELD(EffectPlayer, particles),     ORRERY_FIELD(EffectPlayer, trail),
-    ORRERY_FIELD(EffectPlayer, effectObject),  ORRERY_FIELD(EffectPlayer, playing, kFieldPrivate)};
+    ORRERY_FIELD(EffectPlayer, effectObject),  ORRERY_FIELD(EffectPlayer, playing, kFieldPrivate),
+    ORRERY_FIELD(EffectPlayer, progress, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kEffectPlayerMethods[] = {
     ORRERY_CONSTRUCTOR(EffectPlayer, Construct),    ORRERY_METHOD(EffectPlayer, Start),
     ORRERY_METHOD(EffectPlayer, Init),              ORRERY_METHOD(EffectPlayer, Play),

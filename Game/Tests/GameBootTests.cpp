@@ -9,14 +9,18 @@
 #include "Game/Flow/ControllerBootstrap.h"
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Presentation/ScreenTransition.h"
+#include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Platform/UIKit/Label.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -33,6 +37,18 @@ GameObject* NamedObject(const char* name)
 class GameBootThroughTheDevice : public ManualMixingPlayerTest
 {
 protected:
+    // The game saves its progress: into preferences of the test's own, not the user's.
+    void SetUp() override
+    {
+        ManualMixingPlayerTest::SetUp();
+        UsePlayerPrefsFile((m_Preferences / "PlayerPrefs").c_str());
+    }
+    void TearDown() override
+    {
+        ManualMixingPlayerTest::TearDown();
+        UsePlayerPrefsFile((m_Preferences / "unused").c_str());
+    }
+
     // Boots the game's data until its title shows; false when it never does.
     bool BootToTitle()
     {
@@ -42,6 +58,8 @@ protected:
             m_Game.RunFrames(1);
         return GameController::GetStatics().state == State::kTitle;
     }
+
+    TemporaryFolder m_Preferences;
 };
 
 TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
@@ -93,6 +111,35 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
                     entry.logType != kLogTypeAssert)
             << entry.message;
 }
+}
+
+// After a run with a completed goal the goal review state shows its page: the review's title and continue
+// button fade in, and the continue press ends the run.
+TEST_F(GameBootThroughTheDevice, TheGoalReviewStateShowsItsPageAndTheContinuePressEndsTheRun)
+{
+    ASSERT_TRUE(BootToTitle());
+    for (int frame = 0; frame < 900 && GameController::GetStatics().state != State::kMenu; ++frame)
+        m_Game.RunFrames(1);
+    ASSERT_EQ(GameController::GetStatics().state, State::kMenu);
+    GoalManager* goals = GoalManager::get_Instance();
+    ASSERT_NE(goals, nullptr);
+    Goal* goal = (*goals->GetCurrentLevel()->goals)[0];
+    goal->complete = true;
+    GameController::get_Instance()->SetState(State::kGoalReview, -1.0f);
+    ASSERT_EQ(GameController::GetStatics().state, State::kGoalReview);
+    m_Game.RunFrames(30);
+    GoalReviewPage* review = GoalReviewPage::get_Instance();
+    ASSERT_NE(review, nullptr) << "the state's page shows the review";
+    EXPECT_EQ(NamedObject("Goal Review Title")->GetComponent<FenraUI::Label>()->text->ToUtf8(), "Goals reached");
+    m_Game.RunFrames(180);
+    EXPECT_EQ(GameController::GetStatics().state, State::kGoalReview) << "waiting for the continue press";
+    // A level done in the run presents its unlocks first, each waiting for its own press.
+    for (int press = 0; press < 4 && GameController::GetStatics().state == State::kGoalReview; ++press)
+    {
+        review->OnContinue();
+        m_Game.RunFrames(120);
+    }
+    EXPECT_EQ(GameController::GetStatics().state, State::kRunOver);
 }
 
 // The languages the content offers: each choice gives the title's hint its

@@ -1,12 +1,110 @@
 #pragma once
 
+// The goal review after a run: the goals completed in the run tick off one
+// after another; when the whole goal level is done a level-up sequence plays
+// and the character and the store articles that the new level unlocks are
+// presented one at a time, each waiting for the continue press; then the game
+// starts the next run or returns to the menu. Everything waits in unscaled
+// time and plays the named sequences of the page's state page.
+
+#include <cstdint>
+
 #include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/ScrollView.h"
 
 namespace Game
 {
+class CharacterStats;
+class GoalListPanel;
+class StatePage;
+class UITweenSequence;
+
+// The character card: its root, icon and name.
+class UnlockCard : public orrery::Object
+{
+public:
+    FenraEngine::GameObject* root;
+    FenraUI::AtlasSprite* icon;
+    FenraUI::Label* nameLabel;
+};
+
+// The teaser of the next character to unlock.
+class NextUnlockView : public orrery::Object
+{
+public:
+    FenraUI::AtlasSprite* icon;
+    FenraUI::Label* label;
+};
+
+class ContinueButton : public orrery::Object
+{
+public:
+    FenraEngine::GameObject* gameObject;
+    FenraUI::Button* button;
+};
+
 class GoalReviewPage : public Singleton<GoalReviewPage>
 {
 public:
+    static constexpr float kFirstWait = 1.0f;
+    static constexpr float kButtonFade = 0.3f;
+    static constexpr float kShownButtonAlpha = 0.8f;
+    static constexpr float kReplayTransition = 0.5f;
+
+    GoalListPanel* goalListView;
+    UnlockCard* unlockCard;
+    FenraUI::Label* unlockDescriptionLabel;
+    FenraUI::Label* unlockTitleLabel;
+    orrery::String* unlockTitleKey;
+    orrery::String* unlockTitleKeyAlt;
+    NextUnlockView* nextUnlockView;
+    FenraUI::ScrollView* reviewScrollView;
+    FenraEngine::GameObject* nextUnlockShown;
+    FenraEngine::GameObject* noNextUnlockShown;
+    orrery::String* oneLevelLeftKey;
+    orrery::String* levelsLeftFormatKey;
+    FenraEngine::GameObject* featureCard;
+    FenraUI::AtlasSprite* featureIcon;
+    FenraUI::Label* featureTitleLabel;
+    FenraUI::Label* featureDescriptionLabel;
+    ContinueButton* continueButton;
+    StatePage* pageEntry;
+    float itemDelayStep;
+    bool continuePressed;
+    // Set by the results page's replay button; read (and cleared) when the review ends.
     bool replayRequested;
+    int32_t revealedGoalCount;
+    int32_t unlockedCharacterIndex;
+    float pendingWait;
+
+    void Construct();
+    // The page's object is activated when the goal review state shows it.
+    void OnEnable() { Show(); }
+    void Show();
+    void RefreshNextUnlockLabel();
+    void SetContinueButton(bool show, float duration);
+    void OnContinue();
+    void OnContinueSelect();
+
+    orrery::Enumerator ReviewRoutine();
+    orrery::Enumerator LevelUpRoutine();
+    orrery::Enumerator CharacterUnlockRoutine();
+    orrery::Enumerator FeatureUnlockRoutine();
+
+private:
+    // Presses the named button of the object's tween button set after the delay; raises pendingWait to its end.
+    void PressTick(FenraEngine::GameObject* item, float delay);
+    UITweenSequence* FindSequence(const char* name);
+    // Adds the sequence's length to pendingWait and plays it; with a sound, posts it first.
+    void PlaySequence(UITweenSequence* sequence, const char* sound);
+    orrery::Enumerator WaitPending();
+    orrery::Enumerator WaitForContinue();
+    // Hides the button, clears the selection and plays the closing sequence, then waits for it.
+    orrery::Enumerator CloseCard(const char* sequenceName);
+    void PostSound(const char* event);
 };
 }

@@ -7,9 +7,26 @@
 
 namespace Game::layout_tables
 {
-inline constexpr orrery::MethodDefinition kSafeAreaLayoutMethods[] = {ORRERY_METHOD(SafeAreaLayout, GetHorizontalInsetFactor)};
+inline constexpr orrery::FieldDefinition kInsetOverrideFields[] = {ORRERY_FIELD(InsetOverride, active),
+                                                                   ORRERY_FIELD(InsetOverride, factor)};
+inline constexpr orrery::FieldDefinition kSafeAreaLayoutFields[] = {
+    ORRERY_FIELD(SafeAreaLayout, overrides), ORRERY_FIELD(SafeAreaLayout, useSafeArea), ORRERY_FIELD(SafeAreaLayout, margin),
+    ORRERY_FIELD(SafeAreaLayout, appliedFactor)};
+inline constexpr orrery::MethodDefinition kSafeAreaLayoutMethods[] = {ORRERY_CONSTRUCTOR(SafeAreaLayout, Construct),
+                                                                      ORRERY_METHOD(SafeAreaLayout, GetHorizontalInsetFactor),
+                                                                      ORRERY_METHOD(SafeAreaLayout, Update)};
+inline constexpr orrery::FieldDefinition kThresholdScalerFields[] = {ORRERY_FIELD(TouchThresholdScaler, dragBase),
+                                                                     ORRERY_FIELD(TouchThresholdScaler, clickBase),
+                                                                     ORRERY_FIELD(TouchThresholdScaler, multiplier)};
+inline constexpr orrery::MethodDefinition kThresholdScalerMethods[] = {ORRERY_METHOD(TouchThresholdScaler, Start)};
 }
 
 #define GAME_UI_LAYOUT_CLASSES                                                                                       \
-    {.namespaceName = "", .name = "SafeAreaLayout", ORRERY_CLASS(SafeAreaLayout),                                    \
-     .parent = &orrery::ClassOf<Singleton<SafeAreaLayout>>, .methods = layout_tables::kSafeAreaLayoutMethods}
+    {.namespaceName = "", .name = "InsetOverride", ORRERY_CLASS(InsetOverride), .parent = &orrery::ClassOf<orrery::Object>, \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSerializable, .fields = layout_tables::kInsetOverrideFields}, \
+        {.namespaceName = "", .name = "SafeAreaLayout", ORRERY_CLASS(SafeAreaLayout),                                \
+         .parent = &orrery::ClassOf<Singleton<SafeAreaLayout>>, .fields = layout_tables::kSafeAreaLayoutFields,     \
+         .methods = layout_tables::kSafeAreaLayoutMethods},                                                          \
+        {.namespaceName = "", .name = "TouchThresholdScaler", ORRERY_CLASS(TouchThresholdScaler),                    \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = layout_tables::kThresholdScalerFields, \
+         .methods = layout_tables::kThresholdScalerMethods}

@@ -66,8 +66,8 @@ PlayerData* ProgressRecord()
 }
 
 // The record's flags that the menu reads as its two unlocks.
-int32_t UnlockFlagA(PlayerData* record) { return record->entry003; }
-int32_t UnlockFlagB(PlayerData* record) { return record->entry004; }
+int32_t UnlockFlagA(PlayerData* record) { return record->*PlayerData::kUnlockFlagA; }
+int32_t UnlockFlagB(PlayerData* record) { return record->*PlayerData::kUnlockFlagB; }
 
 orrery::String* FormatNumber(int64_t value)
 {

@@ -9,6 +9,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/UI/SafeAreaLayout.h"
 #include "Game/UI/UIPages.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/UIKit/Widget.h"
@@ -136,7 +137,10 @@ FenraEngine::Vector3 PopupPage::GetAnchorPoint()
             const Vector3 screen = targetCamera->WorldToScreenPoint(world);
             const float scale = Object::op_Implicit(pages) ? pages->uiScale : 1.0f;
             anchor = Vector3{screen.x * scale - hx, screen.y * scale - hy, 0.0f} + data->screenOffset;
-            // On the UI camera the anchor is divided by the safe-area factor, 1 until the safe-area layout exists.
+            // On the UI camera the anchor lies inside the interface the safe-area layout shrank.
+            SafeAreaLayout* safeArea = SafeAreaLayout::get_Instance();
+            if (Object::op_Implicit(pages) && targetCamera == pages->uiCamera && Object::op_Implicit(safeArea))
+                anchor = anchor / safeArea->GetHorizontalInsetFactor();
         }
         UpdateEdgeFade(world.x);
     }

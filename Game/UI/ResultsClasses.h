@@ -4,7 +4,6 @@
 // and the small components of the menus and the run's end.
 
 #include "Game/UI/CrashPanel.h"
-#include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/LanguageList.h"
 #include "Game/UI/ResultComponents.h"
 #include "Game/UI/RunResultsPanel.h"
@@ -128,7 +127,6 @@ inline constexpr orrery::FieldDefinition kReplayFields[] = {ORRERY_FIELD(ReplayB
 inline constexpr orrery::MethodDefinition kReplayMethods[] = {ORRERY_METHOD(ReplayButton, OnClick)};
 inline constexpr orrery::MethodDefinition kCloudToggleMethods[] = {ORRERY_METHOD(CloudSyncToggle, SetCloudEnabled)};
 inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfHider, Hide)};
-inline constexpr orrery::FieldDefinition kReviewFields[] = {ORRERY_FIELD(GoalReviewPage, replayRequested)};
 }
 
 #define GAME_UI_RESULTS_CLASS(type, base, ...)                                                                       \
@@ -170,5 +168,4 @@ inline constexpr orrery::FieldDefinition kReviewFields[] = {ORRERY_FIELD(GoalRev
         GAME_UI_RESULTS_CLASS(ReplayButton, FenraEngine::ScriptBehaviour, .fields = results_tables::kReplayFields,   \
                               .methods = results_tables::kReplayMethods),                                            \
         GAME_UI_RESULTS_CLASS(CloudSyncToggle, FenraEngine::ScriptBehaviour, .methods = results_tables::kCloudToggleMethods), \
-        GAME_UI_RESULTS_CLASS(SelfHider, FenraEngine::ScriptBehaviour, .methods = results_tables::kHiderMethods),    \
-        GAME_UI_RESULTS_CLASS(GoalReviewPage, Singleton<GoalReviewPage>, .fields = results_tables::kReviewFields)
+        GAME_UI_RESULTS_CLASS(SelfHider, FenraEngine::ScriptBehaviour, .methods = results_tables::kHiderMethods)

@@ -18,7 +18,7 @@ inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializa
 inline constexpr orrery::FieldDefinition kItemFields[] = {
     ORRERY_FIELD(StoreItem, id),                  ORRERY_FIELD(StoreItem, titleKey),
     ORRERY_FIELD(StoreItem, nameKey),             ORRERY_FIELD(StoreItem, unitKeySingular),
-    ORRERY_FIELD(StoreItem, unitKeyPlural),       ORRERY_FIELD(StoreItem, descriptionKey),
+    ORRERY_FIELD(StoreItem, unitKeyPlural),       ORRERY_FIELD(StoreItem, descriptionKey), ORRERY_FIELD(StoreItem, iconSpriteName),
     ORRERY_FIELD(StoreItem, unavailableTextKey),  ORRERY_FIELD(StoreItem, unavailableLabelKey),
     ORRERY_FIELD(StoreItem, extraPrefab),         ORRERY_FIELD(StoreItem, kind),
     ORRERY_FIELD(StoreItem, requiresItem),        ORRERY_FIELD(StoreItem, requiredItemIndex),

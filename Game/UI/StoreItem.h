@@ -33,6 +33,8 @@ public:
     orrery::String* unitKeySingular;
     orrery::String* unitKeyPlural;
     orrery::String* descriptionKey;
+    // The article's picture on the goal review's unlock card.
+    orrery::String* iconSpriteName;
     orrery::String* unavailableTextKey;
     orrery::String* unavailableLabelKey;
     FenraEngine::GameObject* extraPrefab;

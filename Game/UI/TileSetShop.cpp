@@ -3,8 +3,8 @@
 #include "Game/Flow/GameSounds.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
-#include "Game/Player/CharacterSelectButton.h"
 #include "Game/Services/AnalyticsEvents.h"
+#include "Game/UI/CharacterSelectPanel.h"
 #include "Game/UI/ControllerScheme.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/Localization.h"
@@ -156,9 +156,9 @@ void UICharacterList::Refresh()
 {
     ++refreshes;
     if (panels != nullptr)
-        for (CharacterSelectButton* panel : *panels)
+        for (CharacterSelectPanel* panel : *panels)
             if (Object::op_Implicit(panel))
-                panel->RefreshUnlocked();
+                panel->Refresh();
 }
 
 void UICharacterList::ResetScroll()

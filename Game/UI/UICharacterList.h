@@ -1,6 +1,6 @@
 #pragma once
 
-// The character list of the menus: its entries (the character buttons) in a
+// The character list of the menus: its entries (the character panels) in a
 // scroll view, refreshed together.
 
 #include <cstdint>
@@ -10,13 +10,13 @@
 
 namespace Game
 {
-class CharacterSelectButton;
+class CharacterSelectPanel;
 
 class UICharacterList : public Singleton<UICharacterList>
 {
 public:
     FenraUI::ScrollView* scrollView;
-    orrery::ArrayOf<CharacterSelectButton*>* panels;
+    orrery::ArrayOf<CharacterSelectPanel*>* panels;
     int32_t refreshes;
 
     void Open();

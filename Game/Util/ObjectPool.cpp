@@ -191,4 +191,10 @@ void ObjectPool::Construct()
     placementsPerFrame = 2;
     Singleton::Construct();
 }
+
+void ObjectPool::Despawn(GameObject* gameObject)
+{
+    if (Object::op_Implicit(gameObject))
+        gameObject->SetActive(false);
+}
 }

@@ -61,6 +61,8 @@ public:
     static GameObject* Spawn(GameObject* prefab, bool ignoreRotation, bool track,
                              InspectorActionRequest* actionArgument, Vector3 position, Quaternion rotation,
                              Vector3 scale);
+    // Returns a pooled object: it is deactivated, free for the next spawn.
+    static void Despawn(GameObject* gameObject);
     // The component's game object as prefab, identity rotation applied, tracked.
     static GameObject* SpawnFromComponent(FenraEngine::Component* component, Vector3 position, Vector3 scale);
     // One more copy, inactive or active, named after the prefab and its number.

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr size_t kInitialStackCapacity = 64;
 
 struct ConverterEntry
 {
@@ -38,6 +37,16 @@ inline bool SameName(const char* a, const char* b)
         ++b;
     }
     return *a == *b;
+}
+
+// The next sibling: a leaf's is the node right after it, looked up without the call.
+inline TypeTreeCursor NextSiblingOf(const TypeTreeCursor& node)
+{
+    const dynamic_array<TypeTreeNode>& nodes = node.GetTree()->GetNodes();
+    const uint32_t next = node.GetNodeIndex() + 1;
+    if (next < nodes.size() && nodes[next].depth == nodes[next - 1].depth)
+        return TypeTreeCursor(node.GetTree(), next);
+    return node.NextSibling();
 }
 
 bool IsAligned(const TypeTreeNode& node)
@@ -211,8 +220,10 @@ ConvertingReadTransfer::ConvertingReadTransfer(uint32_t flags, MemLabelId label)
     // The stacks live as long as one object read: temporary memory.
     : TransferBase(flags), m_MemLabel(label), m_Nodes(kMemTempAlloc), m_Arrays(kMemTempAlloc)
 {
-    m_Nodes.reserve(kInitialStackCapacity);
-    m_Arrays.reserve(kInitialStackCapacity);
+    m_Nodes.assign_external(reinterpret_cast<OpenNode*>(m_NodeStorage), kInlineStackDepth);
+    m_Nodes.clear();
+    m_Arrays.assign_external(reinterpret_cast<OpenArray*>(m_ArrayStorage), kInlineStackDepth);
+    m_Arrays.clear();
 }
 
 BlockCachedReader& ConvertingReadTransfer::InitRead(const TypeTreeCursor& storedRoot, uint64_t basePosition,
@@ -235,7 +246,7 @@ void ConvertingReadTransfer::PushNode(const TypeTreeCursor& stored, const char* 
     node.position = position;
     node.expectedVersion = 1;
     node.cachedChildPosition = position;
-    node.cachedChild = stored.FirstChild();
+    node.cachedChildIndex = kFirstChildNotLookedUp;
 }
 
 void ConvertingReadTransfer::MoveTopTo(uint64_t position)
@@ -243,7 +254,7 @@ void ConvertingReadTransfer::MoveTopTo(uint64_t position)
     OpenNode& top = Top();
     top.position = position;
     top.cachedChildPosition = position;
-    top.cachedChild = top.stored.FirstChild();
+    top.cachedChildIndex = kFirstChildNotLookedUp;
 }
 
 bool ConvertingReadTransfer::IsWantedChild(const char* typeName, const char* name, const char* storedName) const
@@ -264,7 +275,7 @@ int ConvertingReadTransfer::BeginTransfer(const char* name, const char* typeName
 
     if (m_Nodes.empty())
     {
-        if (std::strcmp(m_StoredRoot.Name(), name) != 0)
+        if (!SameName(m_StoredRoot.Name(), name))
             ErrorString("name != m_OldBaseType.Name()");
         PushNode(m_StoredRoot, typeName, m_BasePosition);
         return kMatchesType;
@@ -274,14 +285,14 @@ int ConvertingReadTransfer::BeginTransfer(const char* name, const char* typeName
     TypeTreeCursor found;
     uint64_t position = top.cachedChildPosition;
     // Fields read in stored order are found at or right after the last match.
-    for (TypeTreeCursor child = top.cachedChild; !child.IsEmpty(); child = child.NextSibling())
+    for (TypeTreeCursor child = CachedChildOf(top); !child.IsEmpty(); child = NextSiblingOf(child))
     {
         if (SameName(child.Name(), name))
         {
             found = child;
             break;
         }
-        position = SkipNodeData(child, position);
+        position = SkipNodeDataAt(child, position);
     }
     if (found.IsEmpty())
     {
@@ -301,10 +312,10 @@ int ConvertingReadTransfer::BeginTransfer(const char* name, const char* typeName
             return kNotFound;
         }
     }
-    top.cachedChild = found;
+    top.cachedChildIndex = found.GetNodeIndex();
     top.cachedChildPosition = position;
 
-    if (top.stored.Node().isArray && found != top.stored.FirstChild() && !m_Arrays.empty())
+    if (!m_Arrays.empty() && top.stored.Node().isArray && found != top.stored.FirstChild())
         position = ElementPosition(found, position);
 
     PushNode(found, typeName, position);
@@ -347,6 +358,18 @@ void ConvertingReadTransfer::EndTransfer()
 {
     m_Nodes.pop_back();
     m_FieldClosed = true;
+}
+
+uint64_t ConvertingReadTransfer::SkipNodeDataAt(const TypeTreeCursor& node, uint64_t position)
+{
+    // A field of fixed size without aligned children: its size, without the call.
+    const TypeTreeNode& stored = node.Node();
+    if (position <= m_EndPosition && stored.byteSize != -1 && (stored.metaFlags & kAnyChildUsesAlignBytesFlag) == 0)
+    {
+        position += static_cast<uint64_t>(stored.byteSize);
+        return (stored.metaFlags & kAlignBytesFlag) ? AlignTo4(position) : position;
+    }
+    return SkipNodeData(node, position);
 }
 
 uint64_t ConvertingReadTransfer::SkipNodeData(const TypeTreeCursor& node, uint64_t position)
@@ -398,6 +421,19 @@ bool ConvertingReadTransfer::BeginArrayTransfer(const char* name, const char* ty
     NotPlain();
     if (BeginTransfer(name, typeName, nullptr) == kNotFound)
         return false;
+    // The usual layout, a 4-byte "int" named "size" first: read in place, as
+    // its lookup would find and read it.
+    OpenNode& array = Top();
+    const TypeTreeCursor first = CachedChildOf(array);
+    if (!first.IsEmpty() && array.cachedChildPosition == array.position && first.Node().byteSize == 4 &&
+        SameName(first.Name(), "size") && SameName(first.TypeName(), "int"))
+    {
+        m_Reader.ReadAt(size, array.position);
+        SwapIfNeeded(size);
+        m_FieldClosed = true;
+        m_Arrays.push_back(OpenArray{0, -1, 0x7FFFFFFF});
+        return true;
+    }
     ConversionFunction converter = nullptr;
     int found = BeginTransfer("size", "int", &converter);
     if (found > 0)
@@ -421,11 +457,30 @@ size_t ConvertingReadTransfer::CapArrayCount(int32_t count)
     return IsCountWithinData(count) ? static_cast<size_t>(count) : 0;
 }
 
-bool ConvertingReadTransfer::IsCountWithinData(int32_t count)
+uint32_t ConvertingReadTransfer::FindRawArrayLayout(const char* elementType, int32_t elementSize)
+{
+    NotPlain();
+    const OpenNode& top = Top();
+    if (top.cachedChildIndex != kFirstChildNotLookedUp)
+        return 0;
+    const TypeTreeCursor array = top.stored.FirstChild();
+    if (array.IsEmpty() || !array.Node().isArray || !SameName(array.Name(), "Array") ||
+        !SameName(array.TypeName(), "Array"))
+        return 0;
+    const TypeTreeCursor size = array.FirstChild();
+    if (size.IsEmpty() || size.Node().byteSize != 4 || !SameName(size.Name(), "size") || !SameName(size.TypeName(), "int"))
+        return 0;
+    const TypeTreeCursor element = NextSiblingOf(size);
+    if (element.IsEmpty() || element.Node().byteSize != elementSize || IsAligned(element.Node()) ||
+        !SameName(element.Name(), "data") || !SameName(element.TypeName(), elementType))
+        return 0;
+    return array.GetNodeIndex();
+}
+
+bool ConvertingReadTransfer::IsCountWithinData(int32_t count, uint64_t position)
 {
     // Every stored element takes at least a byte: a larger count is corrupt
     // and must not drive an allocation.
-    uint64_t position = Top().position;
     uint64_t remaining = position < m_EndPosition ? m_EndPosition - position : 0;
     if (count >= 0 && uint64_t(count) <= remaining)
         return true;

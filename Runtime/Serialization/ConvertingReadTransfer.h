@@ -87,6 +87,9 @@ public:
     };
 
     explicit ConvertingReadTransfer(uint32_t flags = kNoTransferInstructionFlags, MemLabelId label = kMemSerialization);
+    // The stacks start in the transfer's own storage.
+    ConvertingReadTransfer(const ConvertingReadTransfer&) = delete;
+    ConvertingReadTransfer& operator=(const ConvertingReadTransfer&) = delete;
 
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
@@ -200,6 +203,32 @@ public:
     {
         using Traits = SerializeTraits<TContainer>;
         using Element = typename Traits::value_type;
+        if constexpr (kIsRawStreamElement<Element>)
+        {
+            // Stored as the container asks: the count and the bytes read in
+            // place, as the lookups below would find and read them.
+            const uint32_t arrayIndex = FindRawArrayLayout(TransferTypeName<Element>::Get(), sizeof(Element));
+            if (arrayIndex != 0)
+            {
+                const uint64_t arrayPosition = Top().position;
+                int32_t stored = 0;
+                m_Reader.ReadAt(stored, arrayPosition);
+                SwapIfNeeded(stored);
+                Traits::ResizeForRead(data, IsCountWithinData(stored, arrayPosition) ? static_cast<size_t>(stored) : 0);
+                ReadRawBytes(data.data(), data.size() * sizeof(Element), arrayPosition + 4);
+                if constexpr (sizeof(Element) > 1)
+                {
+                    if (IsSwappingBytes())
+                    {
+                        for (Element& element : data)
+                            SwapEndianBytes(element);
+                    }
+                }
+                Top().cachedChildIndex = arrayIndex;
+                m_FieldClosed = true;
+                return;
+            }
+        }
         int32_t count = static_cast<int32_t>(data.size());
         if (!BeginArrayTransfer("Array", "Array", count))
             return;
@@ -349,8 +378,18 @@ private:
         uint64_t position;
         int32_t expectedVersion;
         uint64_t cachedChildPosition;
-        TypeTreeCursor cachedChild;
+        // The child matched last (in stored's tree), or kFirstChildNotLookedUp:
+        // leaves never look theirs up.
+        uint32_t cachedChildIndex;
     };
+    // The root is nobody's child.
+    static constexpr uint32_t kFirstChildNotLookedUp = 0;
+    static TypeTreeCursor CachedChildOf(const OpenNode& node)
+    {
+        if (node.cachedChildIndex == kFirstChildNotLookedUp)
+            return node.stored.FirstChild();
+        return TypeTreeCursor(node.stored.GetTree(), node.cachedChildIndex);
+    }
     struct OpenArray
     {
         int32_t elementIndex;
@@ -417,12 +456,22 @@ private:
     void PushNode(const TypeTreeCursor& stored, const char* typeName, uint64_t position);
     void MoveTopTo(uint64_t position);
     uint64_t SkipNodeData(const TypeTreeCursor& node, uint64_t position);
+    inline uint64_t SkipNodeDataAt(const TypeTreeCursor& node, uint64_t position);
     bool IsWantedChild(const char* typeName, const char* name, const char* storedName) const;
     uint64_t ElementPosition(const TypeTreeCursor& element, uint64_t firstElementPosition);
     size_t CapArrayCount(int32_t count);
     // False (logged) for a negative count or one larger than the bytes left after the open node's position.
-    bool IsCountWithinData(int32_t count);
+    bool IsCountWithinData(int32_t count) { return IsCountWithinData(count, Top().position); }
+    bool IsCountWithinData(int32_t count, uint64_t position);
+    // The index of the open node's "Array" child when the open node was not
+    // looked into yet and that child holds an int "size" of 4 bytes, then
+    // "data" of the element type, elementSize bytes and unaligned: else 0.
+    uint32_t FindRawArrayLayout(const char* elementType, int32_t elementSize);
     void ReadRawBytes(void* destination, size_t length, uint64_t position);
+
+    // The stacks of one object read rarely go deeper: they start here and
+    // move to temporary memory past it.
+    static constexpr size_t kInlineStackDepth = 16;
 
     MemLabelId m_MemLabel;
     BlockCachedReader m_Reader;
@@ -437,4 +486,7 @@ private:
     bool m_ReadingPlain = false;
     PlainElementCheck m_PlainCheck{};
     const FieldRenameTable* m_Renames = nullptr;
+    // Raw: the records are written when pushed.
+    alignas(OpenNode) unsigned char m_NodeStorage[kInlineStackDepth * sizeof(OpenNode)];
+    alignas(OpenArray) unsigned char m_ArrayStorage[kInlineStackDepth * sizeof(OpenArray)];
 };

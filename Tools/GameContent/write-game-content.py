@@ -394,6 +394,34 @@ def add_store_catalog(scene):
         "levelUpMessageKey": "StoreLevelUp", "maxReachedKey": "StoreMaxReached", "okButtonKey": "StoreOk"})])
 
 
+def add_goal_review_page(scene, root, font):
+    """The goal review page (state 8): its panel, shown through the page's panel fade, holds the review, its
+    title and the continue button (a kit button over a collider), whose click the review waits for before it
+    starts the next run or ends the run (state 9)."""
+    panel = scene.game_object("Goal Review Panel", [("Script:FenraUI.Panel", {"depth": 6, "alpha": 0})],
+                              parent=root["transform"], layer=UI_LAYER, active=False)
+    page = scene.next_id
+    scene.game_object("Goal Review Page", [
+        ("Script:PagePanel", {"target": ref(panel["gameObject"]), "duration": 0.3, "useDefaultDuration": 0}),
+        ("Script:StatePage", {"stateId": 8, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
+    scene.game_object("Goal Review Title", [
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+        ("Script:LocalizedLabel", {"key": "Goal Review"})], position=(0, 200, 0), parent=panel["transform"],
+        layer=UI_LAYER)
+    review = scene.game_object("Goal Review", [("Script:GoalReviewPage", {
+        "pageEntry": ref(page + 3), "unlockTitleKey": "New Rider", "unlockTitleKeyAlt": "New Rider",
+        "oneLevelLeftKey": "One Level Left", "levelsLeftFormatKey": "Levels Left"})],
+        parent=panel["transform"], layer=UI_LAYER)
+    scene.game_object("Goal Review Continue", [
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+        ("Script:LocalizedLabel", {"key": "Continue"}),
+        ("BoxCollider2D", {"m_Size": {"x": 600, "y": 60}}),
+        ("Script:FenraUI.Button", {"onClick": [{"target": ref(review["components"][0]), "methodName": "OnContinue"}]})],
+        position=(0, -200, 0), parent=panel["transform"], layer=UI_LAYER)
+
+
 def write_level1(scripts):
     # The art, in the scene's shared assets (native references load on demand).
     shared = Document(scripts, [DEFAULT_RESOURCES])
@@ -678,6 +706,7 @@ def write_level1(scripts):
     scene.game_object("Path Recorder", [("Script:PathRecorder", {})])
     add_run_end_pages(scene, root, font)
     add_store_catalog(scene)
+    add_goal_review_page(scene, root, font)
     # The player's tint: the boost gauge claims layer 3, the player's indicators 4 and 5.
     scene.game_object("Player Tint", [("Script:PlayerTint", {"layers": [{} for _ in range(6)]})])
     scene.write("level1.json")

@@ -8,6 +8,7 @@
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/UI/SafeAreaLayout.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UiClock.h"
 #include "Platform/Host/GameControllers.h"
@@ -383,6 +384,35 @@ TEST_F(PopupPageWorldPlayerTest, AWorldPopupFadesOverOneZoneLengthOutsideTheView
         m_Page->root->SetActive(true);
         m_Page->Close(false);
     }
+}
+
+TEST_F(PopupPageWorldPlayerTest, AWorldAnchorOnTheInterfaceCameraIsDividedByTheSafeAreaFactor)
+{
+    m_Game.RunFrames(2);
+    Target()->set_position({3.0f, 2.0f, 0.0f});
+    PopupData* data = Data(PopupData::kPlain);
+    data->anchorMode = PopupData::kWorldAnchor;
+    data->target = Target();
+    OpenAtRest(data);
+    const FenraEngine::Vector3 onGameCamera = m_Page->GetAnchorPoint();
+
+    auto* holder = orrery::New<FenraEngine::GameObject>();
+    holder->Construct(orrery::String::New("Safe Area"));
+    auto* layout = holder->AddComponent<Game::SafeAreaLayout>();
+    layout->useSafeArea = false;
+    layout->overrides = orrery::List<Game::InsetOverride*>::New();
+    auto* entry = orrery::New<Game::InsetOverride>();
+    entry->active = true;
+    entry->factor = 0.5f;
+    layout->overrides->Add(entry);
+    EXPECT_EQ(m_Page->GetAnchorPoint().x, onGameCamera.x) << "only the interface camera's anchors";
+    Game::UIPages::get_Instance()->uiCamera = m_Page->targetCamera;
+    const FenraEngine::Vector3 onInterfaceCamera = m_Page->GetAnchorPoint();
+    EXPECT_FLOAT_EQ(onInterfaceCamera.x, onGameCamera.x / 0.5f);
+    EXPECT_FLOAT_EQ(onInterfaceCamera.y, onGameCamera.y / 0.5f);
+    Game::UIPages::get_Instance()->uiCamera = nullptr;
+    m_Page->Close(false);
+    FenraEngine::Object::Destroy(holder);
 }
 
 TEST_F(PopupPageWorldPlayerTest, ASlowMotionPopupSlowsTheGameWhileOpenAndRestoresItOnClose)

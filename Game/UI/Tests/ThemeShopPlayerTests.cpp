@@ -11,8 +11,8 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
-#include "Game/Player/CharacterSelectButton.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/UI/CharacterSelectPanel.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/TileSetShop.h"
 #include "Game/UI/UICharacterList.h"
@@ -233,12 +233,18 @@ TEST_F(ThemeShopPlayerTest, OpeningTheCharacterListRefreshesEveryEntryAndSelects
 {
     SceneDocument scene;
     scene.AddGameObject("Flow", {SceneDocument::Script("RunStats"), SceneDocument::Script("GoalManager")});
+    const int64_t free = scene.AddObject(SceneDocument::Script("CharacterStats", R"("unlockLevel": 0)"));
+    const int64_t locked = scene.AddObject(SceneDocument::Script("CharacterStats", R"("unlockLevel": 5)"));
+    const auto a = scene.AddGameObject("A", {SceneDocument::Script("Character", R"("stats": )" + Ref(free))});
+    const auto b = scene.AddGameObject("B", {SceneDocument::Script("Character", R"("stats": )" + Ref(locked))});
+    scene.AddGameObject("Set", {SceneDocument::Script("CharacterSet", R"("characters": [)" + Ref(a.components[0]) + ", " +
+                                                                          Ref(b.components[0]) + "]")});
     const auto first = scene.AddGameObject("First", {Ui("Button")});
     const auto second = scene.AddGameObject("Second", {Ui("Button")});
-    const auto firstPanel = scene.AddGameObject("First Panel", {SceneDocument::Script("CharacterSelectButton", R"("button": )" +
+    const auto firstPanel = scene.AddGameObject("First Panel", {SceneDocument::Script("CharacterSelectPanel", R"("button": )" +
                                                                                                          Ref(first.components[0]))});
     const auto secondPanel = scene.AddGameObject(
-        "Second Panel", {SceneDocument::Script("CharacterSelectButton", R"("characterIndex": 1, "button": )" + Ref(second.components[0]))});
+        "Second Panel", {SceneDocument::Script("CharacterSelectPanel", R"("characterIndex": 1, "button": )" + Ref(second.components[0]))});
     const auto list = scene.AddGameObject("List", {Ui("Panel"), Ui("ScrollView")});
     scene.AddGameObject("Characters", {SceneDocument::Script("UICharacterList", R"("scrollView": )" + Ref(list.components[1]) +
                                                                                   R"(, "panels": [)" + Ref(firstPanel.components[0]) +
@@ -248,16 +254,16 @@ TEST_F(ThemeShopPlayerTest, OpeningTheCharacterListRefreshesEveryEntryAndSelects
     ASSERT_TRUE(m_Game->Start());
     m_Game->RunFrames(1);
     Game::UICharacterList* characters = Game::UICharacterList::get_Instance();
-    for (Game::CharacterSelectButton* panel : *characters->panels)
-        panel->button->set_isEnabled(true);
+    for (Game::CharacterSelectPanel* panel : *characters->panels)
+        panel->button->set_isEnabled(false);
     const int32_t refreshes = characters->refreshes;
     const int32_t scheme = FenraUI::EventCamera::get_currentScheme();
     FenraUI::EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Controller));
     characters->Open();
     FenraUI::EventCamera::set_currentScheme(scheme);
     EXPECT_EQ(characters->refreshes, refreshes + 1);
-    for (Game::CharacterSelectButton* panel : *characters->panels)
-        EXPECT_FALSE(panel->button->get_isEnabled()) << "without a character set no character is unlocked";
+    EXPECT_TRUE((*characters->panels)[0]->button->get_isEnabled()) << "the free character is unlocked";
+    EXPECT_FALSE((*characters->panels)[1]->button->get_isEnabled()) << "level 5 is out of reach at goal level 0";
     EXPECT_EQ(FenraUI::EventCamera::get_selectedObject(), GameObject::Find(orrery::String::New("First")));
 }
 }

@@ -163,7 +163,9 @@ public:
     explicit PeerSceneSimulation(const SceneDescription& scene) : m_Scene(scene)
     {
         m_Space = cpSpaceNew();
-        cpSpaceSetIterations(m_Space, scene.velocityIterations);
+        // One budget for both sides: the peer's iterations correct velocity and
+        // position together, so it gets the solver's velocity and position passes.
+        cpSpaceSetIterations(m_Space, scene.velocityIterations + scene.positionIterations);
         cpSpaceSetGravity(m_Space, cpv(0.0, scene.gravityY));
         cpSpaceSetSleepTimeThreshold(m_Space, scene.allowSleep ? scene.sleepTime : INFINITY);
         cpSpaceSetIdleSpeedThreshold(m_Space, scene.linearSleepTolerance);

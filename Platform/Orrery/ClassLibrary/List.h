@@ -40,7 +40,12 @@ public:
         m_Items->Data()[index] = item;
         ++m_Version;
     }
-    void Add(T item) { Insert(m_Size, item); }
+    void Add(T item)
+    {
+        Reserve(m_Size + 1);
+        m_Items->Data()[m_Size++] = item;
+        ++m_Version;
+    }
     void Insert(int32_t index, T item)
     {
         if (index < 0 || index > m_Size)

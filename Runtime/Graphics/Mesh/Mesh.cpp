@@ -37,9 +37,38 @@ constexpr const char* kChannelNames[kShaderChannelCount] = {"vertices", "normals
                                                             "uv2",      "uv3",     "uv4",    "tangents"};
 constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
 
+// A sub-mesh of lines or points asked for its triangles.
+constexpr const char* kNoTrianglesMessage = "Failed getting triangles. Submesh topology is lines or points.";
+
 uint32_t ReadSourceIndex(const void* indices, bool source16Bit, uint32_t i)
 {
     return source16Bit ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
+}
+
+template<typename Source, typename Stored>
+void StoreMeshIndicesAs(uint8_t* destination, const Source* source, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Stored value = Stored(source[i]);
+        std::memcpy(destination + size_t(i) * sizeof(Stored), &value, sizeof(Stored));
+    }
+}
+
+// count source indices of 16 or 32 bits written as indices of indexSize bytes (narrowed to 16 bits).
+void StoreMeshIndices(uint8_t* destination, int indexSize, const void* indices, bool source16Bit, uint32_t count)
+{
+    if (source16Bit)
+    {
+        if (indexSize == 4)
+            StoreMeshIndicesAs<uint16_t, uint32_t>(destination, static_cast<const uint16_t*>(indices), count);
+        else
+            StoreMeshIndicesAs<uint16_t, uint16_t>(destination, static_cast<const uint16_t*>(indices), count);
+    }
+    else if (indexSize == 4)
+        StoreMeshIndicesAs<uint32_t, uint32_t>(destination, static_cast<const uint32_t*>(indices), count);
+    else
+        StoreMeshIndicesAs<uint32_t, uint16_t>(destination, static_cast<const uint32_t*>(indices), count);
 }
 }
 
@@ -503,6 +532,8 @@ void Mesh::ReplaceSubMeshIndexRange(uint32_t subMeshIndex, uint32_t count)
     const size_t newSize = size_t(count) * indexSize;
     if (newSize < oldSize)
         bytes.erase(bytes.begin() + start + newSize, bytes.begin() + start + oldSize);
+    else if (newSize > oldSize && start + oldSize == bytes.size())
+        bytes.resize_fill(start + newSize, 0);
     else if (newSize > oldSize)
     {
         dynamic_array<uint8_t> zeros(newSize - oldSize, 0, kMemTempAlloc);
@@ -523,12 +554,14 @@ void Mesh::UpdateSubMeshVertexRange(SubMesh& subMesh) const
         return;
     }
     uint32_t lowest = UINT32_MAX, highest = 0;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t index = m_SharedData->GetIndex(subMesh, i);
-        lowest = index < lowest ? index : lowest;
-        highest = index > highest ? index : highest;
-    }
+    VisitMeshIndices(*m_SharedData, subMesh, [&](auto indexAt) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t index = indexAt(i);
+            lowest = index < lowest ? index : lowest;
+            highest = index > highest ? index : highest;
+        }
+    });
     subMesh.firstVertex = lowest;
     subMesh.vertexCount = highest - lowest + 1;
 }
@@ -574,12 +607,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
     SubMesh& subMesh = data.subMeshes[subMeshIndex];
     subMesh.topology = topology;
     if (!reserveOnly)
-    {
-        const int indexSize = data.GetIndexSize();
-        uint8_t* destination = data.indexBuffer.data() + subMesh.firstByte;
-        for (uint32_t i = 0; i < count; ++i)
-            StoreMeshIndex(destination + size_t(i) * indexSize, indexSize, ReadSourceIndex(indices, source16Bit, i));
-    }
+        StoreMeshIndices(data.indexBuffer.data() + subMesh.firstByte, data.GetIndexSize(), indices, source16Bit, count);
     subMesh.baseVertex = baseVertex;
     if ((flags & kMeshIndicesWholeMesh) != 0)
     {
@@ -642,7 +670,7 @@ void Mesh::GetTriangles(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, boo
         out.push_back(c + base);
     });
     if (!triangles)
-        ErrorStringWithInstanceID("Failed getting triangles. Submesh topology is lines or points.", GetInstanceID());
+        ErrorStringWithInstanceID(kNoTrianglesMessage, GetInstanceID());
 }
 
 void Mesh::GetAllTriangles(dynamic_array<uint32_t>& out) const
@@ -662,8 +690,12 @@ void Mesh::GetIndices(dynamic_array<uint32_t>& out, uint32_t subMeshIndex, bool 
     const SubMesh& subMesh = data.subMeshes[subMeshIndex];
     const uint32_t count = GetCheckedIndexCount(subMesh);
     const uint32_t base = applyBaseVertex ? subMesh.baseVertex : 0;
-    for (uint32_t i = 0; i < count; ++i)
-        out.push_back(data.GetIndex(subMesh, i) + base);
+    const size_t first = out.size();
+    out.resize_uninitialized(first + count);
+    VisitMeshIndices(data, subMesh, [&](auto index) {
+        for (uint32_t i = 0; i < count; ++i)
+            out[first + i] = index(i) + base;
+    });
 }
 
 void Mesh::SetSubMeshCount(uint32_t count, bool recalculateBounds)
@@ -751,13 +783,21 @@ void Mesh::ComputeSubMeshBounds(SubMesh& subMesh, const Vector3f* positions) con
     const SharedMeshData& data = *m_SharedData;
     const uint32_t count = data.GetAvailableIndexCount(subMesh);
     const uint32_t vertexCount = GetVertexCount();
+    // Each referenced vertex once, however many triangles share it: marked
+    // first, then taken in vertex order (the box does not depend on the order).
+    dynamic_array<uint64_t> referenced((size_t(vertexCount) + 63) / 64, 0, kMemTempAlloc);
+    VisitMeshIndices(data, subMesh, [&](auto index) {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t vertex = index(i) + subMesh.baseVertex;
+            if (vertex < vertexCount)
+                referenced[vertex >> 6] |= uint64_t(1) << (vertex & 63);
+        }
+    });
     MinMaxAABB box;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const uint32_t vertex = data.GetIndex(subMesh, i) + subMesh.baseVertex;
-        if (vertex < vertexCount)
-            box.Encapsulate(positions[vertex]);
-    }
+    for (size_t word = 0; word < referenced.size(); ++word)
+        for (uint64_t bits = referenced[word]; bits != 0; bits &= bits - 1)
+            box.Encapsulate(positions[word * 64 + size_t(__builtin_ctzll(bits))]);
     subMesh.localAABB = box.IsValid() ? box.ToAABB() : AABB::zero;
 }
 
@@ -832,17 +872,29 @@ void Mesh::RecalculateNormals()
         positions.resize_uninitialized(vertexCount);
         GetPositionsAsFloat3(positions.data());
         dynamic_array<Vector3f> normals(vertexCount, Vector3f(0, 0, 0), kMemTempAlloc);
-        dynamic_array<uint32_t> triangles(kMemTempAlloc);
-        GetAllTriangles(triangles);
-        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+        // Every sub-mesh's triangles (as GetAllTriangles gives them), read in place.
+        for (const SubMesh& subMesh : m_SharedData->subMeshes)
         {
-            const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
-            if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
-                continue;
-            const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-            normals[a] += face;
-            normals[b] += face;
-            normals[c] += face;
+            const uint32_t base = subMesh.baseVertex;
+            const uint32_t count = GetCheckedIndexCount(subMesh);
+            const bool triangles = ForEachTriangle(*m_SharedData, subMesh, count,
+                                                   [&](uint32_t a, uint32_t b, uint32_t c) __attribute__((always_inline)) {
+                a += base;
+                b += base;
+                c += base;
+                if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
+                    return;
+                const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+                // By component: the compiler leaves the operator a call in this loop.
+                for (const uint32_t vertex : {a, b, c})
+                {
+                    normals[vertex].x += face.x;
+                    normals[vertex].y += face.y;
+                    normals[vertex].z += face.z;
+                }
+            });
+            if (!triangles)
+                ErrorStringWithInstanceID(kNoTrianglesMessage, GetInstanceID());
         }
         for (Vector3f& normal : normals)
         {

@@ -103,6 +103,26 @@ struct SharedMeshData : SharedRenderData
     int32_t indexFormat = kMeshIndexFormat16;
 };
 
+// Calls visit(index) with a reader of the sub-mesh's indices (index(i) the
+// i-th, i below GetAvailableIndexCount) made for the buffer's index format,
+// so that loops over indices test the format once.
+template<typename Visit>
+decltype(auto) VisitMeshIndices(const SharedMeshData& data, const SubMesh& subMesh, Visit&& visit)
+{
+    const uint8_t* bytes = data.indexBuffer.data() + subMesh.firstByte;
+    if (data.indexFormat == kMeshIndexFormat32)
+        return visit([bytes](uint32_t i) {
+            uint32_t value;
+            std::memcpy(&value, bytes + size_t(i) * 4, 4);
+            return value;
+        });
+    return visit([bytes](uint32_t i) {
+        uint16_t value;
+        std::memcpy(&value, bytes + size_t(i) * 2, 2);
+        return uint32_t(value);
+    });
+}
+
 // Calls emit(a, b, c) for each triangle of a strip of count indices
 // (index(j) gives the j-th): positions whose indices repeat one are skipped
 // and odd positions swap their first two.
@@ -140,24 +160,25 @@ void ConvertStripToTriangles(const Index* strip, uint32_t count, dynamic_array<u
 template<typename Emit>
 bool ForEachTriangle(const SharedMeshData& data, const SubMesh& subMesh, uint32_t count, Emit&& emit)
 {
-    auto index = [&](uint32_t i) { return data.GetIndex(subMesh, i); };
-    switch (subMesh.topology)
-    {
-        case kPrimitiveTriangles:
-            for (uint32_t t = 0; t + 2 < count; t += 3)
-                emit(index(t), index(t + 1), index(t + 2));
-            return true;
-        case kPrimitiveTriangleStrip:
-            ForEachStripTriangle(count, index, emit);
-            return true;
-        case kPrimitiveQuads:
-            for (uint32_t q = 0; q + 3 < count; q += 4)
-            {
-                emit(index(q), index(q + 1), index(q + 2));
-                emit(index(q), index(q + 2), index(q + 3));
-            }
-            return true;
-        default:
-            return false;
-    }
+    return VisitMeshIndices(data, subMesh, [&](auto index) {
+        switch (subMesh.topology)
+        {
+            case kPrimitiveTriangles:
+                for (uint32_t t = 0; t + 2 < count; t += 3)
+                    emit(index(t), index(t + 1), index(t + 2));
+                return true;
+            case kPrimitiveTriangleStrip:
+                ForEachStripTriangle(count, index, emit);
+                return true;
+            case kPrimitiveQuads:
+                for (uint32_t q = 0; q + 3 < count; q += 4)
+                {
+                    emit(index(q), index(q + 1), index(q + 2));
+                    emit(index(q), index(q + 2), index(q + 3));
+                }
+                return true;
+            default:
+                return false;
+        }
+    });
 }

@@ -185,15 +185,71 @@ void FillMissingComponents(const ChannelRun& run, uint8_t* vertex)
     }
 }
 
+// The components a destination vertex has beyond the source's, made once and
+// copied after each vertex's own.
+struct MissingTail
+{
+    // Four components of at most four bytes.
+    uint8_t bytes[16] = {};
+    size_t offset = 0;
+    size_t length = 0;
+
+    explicit MissingTail(const ChannelRun& run)
+    {
+        if (run.components >= run.destinationDimension)
+            return;
+        const int size = GetVertexFormatSize(run.destinationFormat);
+        offset = size_t(run.components * size);
+        length = size_t((run.destinationDimension - run.components) * size);
+        FillMissingComponents(run, bytes);
+    }
+    void Write(uint8_t* vertex) const
+    {
+        if (length != 0)
+            std::memcpy(vertex + offset, bytes + offset, length);
+    }
+};
+
+// Whole vertices of Bytes bytes each, copied by a fixed-size copy.
+template<size_t Bytes>
+void CopyVertices(const ChannelRun& run)
+{
+    const uint8_t* source = run.source;
+    uint8_t* destination = run.destination;
+    for (uint32_t vertex = 0; vertex < run.vertexCount; ++vertex)
+    {
+        std::memcpy(destination, source, Bytes);
+        source += run.sourceStride;
+        destination += run.destinationStride;
+    }
+}
+
 void CopyEqualFormat(const ChannelRun& run, int componentSize)
 {
     const size_t bytes = size_t(run.components * componentSize);
+    if (run.components >= run.destinationDimension)
+    {
+        if (size_t(run.sourceStride) == bytes && size_t(run.destinationStride) == bytes)
+        {
+            std::memcpy(run.destination, run.source, bytes * run.vertexCount);
+            return;
+        }
+        switch (bytes)
+        {
+        case 4: CopyVertices<4>(run); return;
+        case 8: CopyVertices<8>(run); return;
+        case 12: CopyVertices<12>(run); return;
+        case 16: CopyVertices<16>(run); return;
+        default: break;
+        }
+    }
+    const MissingTail tail(run);
     const uint8_t* source = run.source;
     uint8_t* destination = run.destination;
     for (uint32_t vertex = 0; vertex < run.vertexCount; ++vertex)
     {
         std::memcpy(destination, source, bytes);
-        FillMissingComponents(run, destination);
+        tail.Write(destination);
         source += run.sourceStride;
         destination += run.destinationStride;
     }
@@ -202,13 +258,14 @@ void CopyEqualFormat(const ChannelRun& run, int componentSize)
 template<typename Convert>
 void ConvertComponents(const ChannelRun& run, int sourceSize, int destinationSize, Convert convert)
 {
+    const MissingTail tail(run);
     const uint8_t* source = run.source;
     uint8_t* destination = run.destination;
     for (uint32_t vertex = 0; vertex < run.vertexCount; ++vertex)
     {
         for (int component = 0; component < run.components; ++component)
             convert(source + component * sourceSize, destination + component * destinationSize);
-        FillMissingComponents(run, destination);
+        tail.Write(destination);
         source += run.sourceStride;
         destination += run.destinationStride;
     }

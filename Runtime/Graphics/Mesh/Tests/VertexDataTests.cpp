@@ -201,6 +201,52 @@ TEST(VertexDataConversion, FormatPairs)
     }
 }
 
+// Several interleaved vertices: each one's own values and its added components,
+// whether the channel is copied or converted.
+TEST(VertexDataConversion, InterleavedVerticesKeepTheirValuesAndGainTheirMissingComponents)
+{
+    struct Case
+    {
+        const char* name;
+        int channel;
+        ChannelFormat from;
+        ChannelFormat to;
+    };
+    const Case cases[] = {
+        {"positions gain w = 1 by conversion", kShaderChannelVertex, {kChannelFormatFloat, 3}, {kChannelFormatFloat16, 4}},
+        {"positions gain w = 1 by copy", kShaderChannelVertex, {kChannelFormatFloat, 3}, {kChannelFormatFloat, 4}},
+        {"texture coordinates copied whole", kShaderChannelTexCoord0, {kChannelFormatFloat, 2}, {kChannelFormatFloat, 2}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        VertexData data;
+        const uint32_t mask = (1u << test.channel) | kNormal;
+        Lay(data, 3, mask, kVertexStreamsDefault, WithFormat(test.channel, test.from.format, test.from.dimension));
+        for (uint32_t vertex = 0; vertex < 3; ++vertex)
+        {
+            std::vector<float> own = {float(vertex) + 1, 0.5f, -2.0f};
+            own.resize(size_t(test.from.dimension));
+            Put<float>(data, test.channel, vertex, own);
+            Put<float>(data, kShaderChannelNormal, vertex, {0, float(vertex), 1});
+        }
+        Lay(data, 3, mask, kVertexStreamsDefault, WithFormat(test.channel, test.to.format, test.to.dimension));
+        for (uint32_t vertex = 0; vertex < 3; ++vertex)
+        {
+            std::vector<float> expected = {float(vertex) + 1, 0.5f, -2.0f, 1.0f};
+            expected.resize(size_t(test.to.dimension));
+            std::vector<float> values;
+            if (test.to.format == kChannelFormatFloat16)
+                for (uint16_t half : Get<uint16_t>(data, test.channel, vertex, test.to.dimension))
+                    values.push_back(HalfToFloat(half));
+            else
+                values = Get<float>(data, test.channel, vertex, test.to.dimension);
+            EXPECT_EQ(values, expected) << "vertex " << vertex;
+            EXPECT_EQ(Get<float>(data, kShaderChannelNormal, vertex, 3), (std::vector<float>{0, float(vertex), 1}));
+        }
+    }
+}
+
 TEST(VertexDataConversion, UnsupportedPairsAreLoggedAndLeaveTheChannelZero)
 {
     VertexData data;

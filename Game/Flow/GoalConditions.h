@@ -1,0 +1,66 @@
+#pragma once
+
+// Goal rules checked from the player's counters and progress record: several
+// counter thresholds (progress in per cent), the goal level reached with a
+// requirement, the record's two unlock flags, and a counter's increase while
+// the player flies. A check sets the complete flag and never clears it; only
+// a reset does.
+
+#include <cstdint>
+
+#include "Game/Flow/CustomGoal.h"
+#include "Game/Flow/Requirement.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
+
+namespace Game
+{
+class StatThresholdGoal : public CustomGoal
+{
+public:
+    orrery::List<StatCounter*>* counters;
+    // One per counter.
+    orrery::ArrayOf<int32_t>* thresholds;
+    // The met counters' shares rounded up; `percent` holds them rounded down.
+    int32_t percentRoundedUp;
+
+    void Evaluate() override;
+};
+
+class SetIndexGoal : public CustomGoal
+{
+public:
+    static constexpr int32_t kRequiredSetIndex = 60;
+
+    // Not read by the check.
+    int32_t number;
+    Requirement* requirement;
+
+    void Construct();
+    void Evaluate() override;
+};
+
+class UnlockBGoal : public CustomGoal
+{
+public:
+    void Evaluate() override;
+};
+
+class UnlockAGoal : public CustomGoal
+{
+public:
+    void Evaluate() override;
+};
+
+// Counts the counter's increase made while the player is in the wingsuit.
+class ModeStatGoal : public CustomGoal
+{
+public:
+    bool counting;
+    StatCounter* counter;
+    int32_t target;
+    int32_t accumulated;
+
+    void Reset() override;
+    void Evaluate() override;
+};
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// One entry of the menus' character list: the character's icon and name,
+// greyed out with the goal level that unlocks it while it is locked, and a
+// marker on the selected character. The entry hands the character's index
+// to its select button and the character's name and description key to its
+// info view.
+
+#include <cstdint>
+
+#include "Game/Player/CharacterSelectButton.h"
+#include "Platform/UIKit/AtlasSprite.h"
+#include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/Label.h"
+
+namespace Game
+{
+// What the character's info view shows of the entry's character.
+class CharacterInfoTarget : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::String* characterName;
+    orrery::String* descriptionKey;
+};
+
+class CharacterSelectPanel : public FenraEngine::ScriptBehaviour
+{
+public:
+    static constexpr FenraEngine::Color kLockedButtonColour{0.0f, 0.0f, 0.0f, 0.1f};
+    static constexpr FenraEngine::Color kLockedIconColour{0.0f, 0.0f, 0.0f, 0.3f};
+    static constexpr FenraEngine::Color kUnlockedButtonColour{0.0f, 0.0f, 0.0f, 0.2f};
+
+    int32_t characterIndex;
+    FenraUI::AtlasSprite* icon;
+    FenraUI::Label* nameLabel;
+    CharacterInfoTarget* infoTarget;
+    CharacterSelectButton* indexTarget;
+    FenraUI::Button* button;
+    FenraEngine::GameObject* unlockedObject;
+    FenraEngine::GameObject* selectedMarker;
+
+    void Start() { Refresh(); }
+    void Refresh();
+};
+}

@@ -1,0 +1,256 @@
+#pragma once
+
+// Small behaviours that menu and HUD objects carry: a widget sized to its
+// label, key, press, value and hold triggers running the kit's callback
+// lists, selection forwarding, conditional activation, pool returns, the
+// links panel and link buttons, wind sway, a timed effect's indicator, the
+// slow-motion backdrop, a section's auto-scroll, and a few plain values.
+
+#include <cstdint>
+
+#include "Game/Util/Singleton.h"
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/UIKit/Bars.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Platform/UIKit/Events.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/ScrollView.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
+#include "Runtime/Export/Core/Input.h"
+
+namespace Game
+{
+class EffectPlayer;
+class TimeScaleRequest;
+
+class LabelFitWidget : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraUI::Widget* widget;
+    FenraUI::Label* label;
+    float paddingX;
+    float paddingY;
+    bool started;
+
+    void Start();
+    void OnEnable();
+    void Update();
+    void Fit();
+};
+
+class ArrowKeyActions : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraUI::EventCallbackList* onLeft;
+    FenraUI::EventCallbackList* onRight;
+    FenraUI::EventCallbackList* onUp;
+    FenraUI::EventCallbackList* onDown;
+
+    void OnKey(FenraEngine::KeyCode key);
+};
+
+// Runs its actions on a press anywhere (the mouse or the controller's primary button) while no window is open.
+class PressAnywhereTrigger : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraUI::EventCallbackList* actions;
+    bool active;
+    // Only the frame the mouse button goes down counts; clear, every frame it is held.
+    bool onPressDown;
+    FenraUI::HitBox* collider;
+
+    void Start();
+    void Update();
+};
+
+class ValueTrigger : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t kind;
+    FenraUI::EventCallbackList* actions;
+
+    void OnValueFirst();
+    void OnValueSecond();
+};
+
+class HoldButton : public FenraEngine::ScriptBehaviour
+{
+public:
+    float holdDelay;
+    FenraUI::EventCallbackList* onTap;
+    FenraUI::EventCallbackList* onHold;
+    float timer;
+    bool isPressed;
+
+    void Construct();
+    void OnPress(bool pressed);
+    void Update();
+};
+
+class ControllerSelectForwarder : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::GameObject* target;
+
+    void OnSelect(bool selected);
+};
+
+class ConditionalActive : public FenraEngine::ScriptBehaviour
+{
+public:
+    bool available;
+    bool hiddenInNoSaveMode;
+
+    void Start();
+};
+
+class PoolReturn : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnAnimationFinished();
+    void OnParticleSystemStopped();
+};
+
+class LinksPanel : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraUI::Label* linkTarget;
+    FenraEngine::GameObject* notInstalledObject;
+    FenraEngine::GameObject* installedObject;
+
+    void Start();
+    void OpenFirstLink();
+    void OpenSecondLink();
+    void OpenThirdLink();
+    void OpenFourthLink();
+    // The kit's current text input was submitted.
+    void OnSubmit();
+};
+
+class ActionList : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraUI::EventCallbackList* actions;
+
+    void Construct();
+    void OnClick();
+};
+
+class ActionListMarker : public FenraEngine::ScriptBehaviour
+{
+};
+
+class LinkButton : public FenraEngine::ScriptBehaviour
+{
+public:
+    orrery::String* url;
+    FenraEngine::GameObject* labelObject;
+
+    void OpenUrl();
+    void OnClick();
+    static void OpenAppOrStore(orrery::String* id);
+};
+
+class FloatEffectValue : public orrery::Object
+{
+public:
+    float angle;
+
+    FenraEngine::Quaternion GetVector();
+};
+
+class WindSway : public FenraEngine::ScriptBehaviour
+{
+public:
+    float speed;
+    float scale;
+    float amplitude;
+    FenraEngine::Quaternion baseRotation;
+    FenraEngine::Transform* cachedTransform;
+    float phase;
+
+    void Construct();
+    void Start();
+    void Update();
+};
+
+class EffectTimerIndicator : public FenraEngine::ScriptBehaviour
+{
+public:
+    static constexpr float kFade = 0.5f;
+
+    orrery::String* effectName;
+    EffectPlayer* effect;
+    FenraUI::ProgressBar* progressBar;
+    FenraEngine::GameObject* fadeTarget;
+    bool shown;
+
+    void Construct();
+    void Start();
+    void Update();
+    void Show(float duration);
+    void Hide(float duration);
+};
+
+class EffectTimerRecord : public orrery::Object
+{
+};
+
+class SlowMotionBackdrop : public FenraEngine::ScriptBehaviour
+{
+public:
+    float slowScale;
+    float speed;
+    FenraEngine::GameObject* cover;
+    TimeScaleRequest* motion;
+
+    void Construct();
+    void Start();
+    void SetShown(bool show);
+    orrery::Enumerator UncoverRoutine();
+};
+
+class SectionAutoScroll : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::AnimationCurve* curve;
+    float duration;
+    FenraUI::ScrollView* scrollView;
+    float startTime;
+    float distance;
+    float lastOffset;
+    FenraEngine::Vector3 moveDelta;
+
+    void Construct();
+    void Awake();
+    void Start();
+    void Update();
+};
+
+class ReferenceHeightSetting : public Singleton<ReferenceHeightSetting>
+{
+public:
+    int32_t referenceHeight;
+
+    void Construct();
+};
+
+class NamedValue : public orrery::Object
+{
+public:
+    orrery::String* name;
+    float value;
+
+    static NamedValue* New(orrery::String* name, float value);
+};
+
+class ClientFacadeValue : public orrery::Object
+{
+public:
+    orrery::Object* value;
+
+    static ClientFacadeValue* New(orrery::Object* value);
+    orrery::Object* get_Value() { return value; }
+    void set_Value(orrery::Object* to) { value = to; }
+};
+}
