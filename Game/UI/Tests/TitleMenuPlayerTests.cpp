@@ -45,6 +45,10 @@ protected:
         scene.AddGameObject("Flow", {SceneDocument::Script("GameController"), SceneDocument::Script("RunStats"),
                                      SceneDocument::Script("TimeScaleController")});
         scene.AddGameObject("Spawner", {SceneDocument::Script("PlayerSpawner")});
+        scene.AddGameObject("Input", {SceneDocument::Script("GameInputRouter")});
+        scene.AddGameObject("UI Camera",
+                            {R"({"class": "Camera", "fields": {"m_ClearFlags": 3, "orthographic": true, "orthographic size": 360}})",
+                             SceneDocument::Script("FenraUI.dll:FenraUI.EventCamera")});
         scene.AddGameObject("Pages", {SceneDocument::Script("UIPages", R"("defaultFadeDuration": 0.2)")});
         scene.AddGameObject(Game::title_texts::kTitleObject, {PanelScript(1.0f)});
         const auto clip = scene.AddGameObject("Clip", {PanelScript(1.0f), SceneDocument::Script("FenraUI.dll:FenraUI.ScrollView")});
@@ -69,7 +73,11 @@ protected:
         m_Menu = TitleMenu::get_Instance();
         ASSERT_NE(m_Menu, nullptr);
     }
-    void TearDown() override { m_Game.Stop(); }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        FenraUI::EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Mouse));
+    }
 
     // Puts the content at the scroll amount and runs the frame that reads it.
     void ScrollTo(float amount)
@@ -189,6 +197,39 @@ TEST_F(TitleMenuPlayerTest, TheFirstPlayShowsTheIntroAndTheSecondStartsTheRun)
 
     m_Menu->Play();
     EXPECT_EQ(GameController::GetStatics().state, GameController::kPlaying);
+}
+
+// Under controller input the right bumper springs the content to the play view and the left one back home.
+TEST_F(TitleMenuPlayerTest, UnderControllerInputTheBumpersSpringTheContentBetweenHomeAndThePlayView)
+{
+    // A first press makes the controller the active device.
+    InputScript activate;
+    std::string error;
+    const int start = m_Game.FrameCount();
+    ASSERT_TRUE(activate.Parse(std::to_string(start + 1) + " controller 0 a 1\n" + std::to_string(start + 2) + " controller 0 a 0\n",
+                               error));
+    m_Game.RunFrames(3, activate);
+    struct Press
+    {
+        const char* key;
+        float x;
+    };
+    for (const Press& press : {Press{"rightShoulder", -kScreenWidth * 0.5f}, Press{"leftShoulder", 0.0f}})
+    {
+        SCOPED_TRACE(press.key);
+        InputScript script;
+        const int frame = m_Game.FrameCount();
+        ASSERT_TRUE(script.Parse(std::to_string(frame + 1) + " controller 0 " + press.key + " 1\n" + std::to_string(frame + 2) +
+                                     " controller 0 " + press.key + " 0\n",
+                                 error))
+            << error;
+        m_Game.RunFrames(2, script);
+        ASSERT_EQ(FenraUI::EventCamera::get_currentScheme(), static_cast<int32_t>(FenraUI::ControlScheme::Controller));
+        FenraUI::SpringPanel* spring = m_Menu->clipPanel->get_gameObject()->GetComponent<FenraUI::SpringPanel>();
+        ASSERT_NE(spring, nullptr);
+        EXPECT_FLOAT_EQ(spring->target.x, press.x);
+        EXPECT_FLOAT_EQ(spring->strength, m_Menu->springStrength);
+    }
 }
 }
 }
