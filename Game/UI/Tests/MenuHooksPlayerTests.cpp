@@ -9,7 +9,14 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/DialogScene.h"
 #include "Game/Services/PluginEventHandler.h"
+#include "Game/UI/LanguageSelector.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/MenuHooks.h"
+#include "Game/UI/StatePage.h"
+#include "Game/UI/UIPages.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -20,6 +27,8 @@ namespace
 using FenraEngine::GameObject;
 using Game::GameController;
 using Game::PluginEventHandler;
+using Game::StatePage;
+using Game::UIPages;
 
 class MenuHooksPlayerTest : public testing::Test
 {
@@ -123,6 +132,73 @@ TEST_F(MenuHooksPlayerTest, TheInfoDialogShowsItsTitleAsItIsAndTheKeyTextsOfItsM
     EXPECT_EQ(Game::flow_test::Text(Game::DialogBox::get_Instance()->messageLabel), "Ouch, \"wipeout\"!");
     EXPECT_EQ(Game::InfoDialogButton::KeyText(info->buttonKey)->ToUtf8(), "OK") << "a key the tables lack is shown as it is";
     EXPECT_EQ(Game::InfoDialogButton::KeyText(orrery::String::New("No Such Key"))->ToUtf8(), "No Such Key");
+}
+
+// Two language buttons pressed a few frames apart: each routine covers the screen with the overlay, applies its
+// language when its own wait ends and hides the overlay again.
+class LanguageButtonPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
+        SceneDocument scene;
+        scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
+        const int64_t overlay = scene.NextID();
+        scene.AddGameObject("Overlay", {SceneDocument::Script("PagePanel", R"("deactivateWhenHidden": 0, "target": )" +
+                                                                               SceneDocument::Reference(overlay)),
+                                        SceneDocument::Script("StatePage", R"("stateId": -1, "panel": )" +
+                                                                               SceneDocument::Reference(overlay + 2))});
+        scene.AddGameObject("Pages", {SceneDocument::Script("UIPages", R"("overlayPage": )" + SceneDocument::Reference(overlay + 3))});
+        scene.AddGameObject("Languages", {SceneDocument::Script("LanguageSelector", R"("followSystemLanguage": 0, "entries": [
+            {"id": "english", "displayName": "English", "language": "English", "cultureName": "en-GB"},
+            {"id": "french", "displayName": "Fran\u00e7ais", "language": "French", "cultureName": "fr-FR"}])")});
+        scene.AddGameObject("French", {SceneDocument::Script("LanguageButton", R"("languageIndex": 1)")});
+        scene.AddGameObject("English", {SceneDocument::Script("LanguageButton", R"("languageIndex": 0)")});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+    }
+    void TearDown() override
+    {
+        // The class-wide language state is reset while the classes live, so the next scene starts afresh.
+        Game::Localization::GetStatics() = Game::Localization::Statics{};
+        Game::LanguageSelector::GetStatics() = Game::LanguageSelector::Statics{};
+        m_Game.Stop();
+        UsePlayerPrefsFile((m_Prefs / "unused").c_str());
+    }
+    static std::string Current()
+    {
+        Game::LanguageSelector* selector = Game::LanguageSelector::get_Instance();
+        return selector != nullptr && selector->current != nullptr ? selector->current->id->ToUtf8() : std::string();
+    }
+
+    TemporaryFolder m_Prefs;
+    GameTestScene m_Game;
+};
+
+TEST_F(LanguageButtonPlayerTest, TwoQuickPressesEachShowTheOverlayAndApplyTheirLanguageAtTheEndOfTheirOwnWait)
+{
+    StatePage* overlay = UIPages::get_Instance()->overlayPage;
+    ASSERT_EQ(Current(), "english");
+    const float start = FenraEngine::Time::get_unscaledTime();
+    GameObject::Find(orrery::String::New("French"))->GetComponent<Game::LanguageButton>()->OnClick();
+    EXPECT_TRUE(overlay->shown) << "the overlay covers the screen at once";
+    m_Game.RunFrames(3);
+    const float second = FenraEngine::Time::get_unscaledTime();
+    GameObject::Find(orrery::String::New("English"))->GetComponent<Game::LanguageButton>()->OnClick();
+
+    while (FenraEngine::Time::get_unscaledTime() < start + Game::LanguageButton::kSwitchSeconds + 0.02f)
+        m_Game.RunFrames(1);
+    EXPECT_EQ(Current(), "french") << "the first wait ended first";
+    while (FenraEngine::Time::get_unscaledTime() < second + Game::LanguageButton::kSwitchSeconds + 0.02f)
+        m_Game.RunFrames(1);
+    EXPECT_EQ(Current(), "english") << "the second applies its language at the end of its own wait";
+    EXPECT_TRUE(overlay->shown) << "hidden only after the delay";
+    while (FenraEngine::Time::get_unscaledTime() < second + Game::LanguageButton::kSwitchSeconds + 0.35f)
+        m_Game.RunFrames(1);
+    EXPECT_FALSE(overlay->shown);
+    EXPECT_FLOAT_EQ(overlay->lastDuration, 1.5f * Game::LanguageButton::kSwitchSeconds);
 }
 }
 }
