@@ -435,7 +435,7 @@ void TitleMenu::SetState(int32_t newState)
 
 orrery::Enumerator TitleMenu::HomeRoutine()
 {
-    while (UIPages::AnyOpen() || !Object::op_Implicit(content) || content->get_localPosition().x != 0.0f)
+    while (UIPages::AnyOpen() || (Object::op_Implicit(content) && content->get_localPosition().x != 0.0f))
         co_yield nullptr;
     OnHomeReached();
 }

@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "Game/Flow/GameController.h"
 #include "Game/Presentation/BlurEffect.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/UI/CrashPanel.h"
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/PanelClosers.h"
 #include "Game/UI/StatePage.h"
@@ -50,12 +52,16 @@ protected:
         AddPage(scene, "Blurred A", R"("useBlur": 1, "isWindow": 1)");
         AddPage(scene, "Blurred B", R"("useBlur": 1)");
         AddPage(scene, "Offset", R"("driveCameraOffset": 1, "useCustomOffset": 1, "customOffset": {"x": 1, "y": 2, "z": 3})");
+        const int64_t crashEntry = AddPage(scene, "Crash Page", R"("useBlur": 1)");
         AddPage(scene, "Kept", R"("deactivateWhenHidden": 0)");
         // A page with a named sequence of two buttons, each fading its own object.
         const int64_t first = scene.AddGameObject("First", {SceneDocument::Script("UITweenButton", R"("duration": 0.1)")}).components[0];
         const int64_t second = scene.AddGameObject("Second", {SceneDocument::Script("UITweenButton", R"("duration": 0.1)")}).components[0];
         scene.AddGameObject("Sequenced", {SceneDocument::Script("StatePage", R"("sequences": [{"name": "Intro", "buttons": [)" +
                                                                                  Ref(first) + ", " + Ref(second) + "]}]")});
+        // A page that switches itself off at start, and the crash panel whose offer blurs through the first page's panel.
+        scene.AddGameObject("Hidden Page", {SceneDocument::Script("StatePage", R"("stateId": 42, "deactivateOnStart": 1)")});
+        scene.AddGameObject("Crash", {SceneDocument::Script("CrashPanel", R"("pageEntry": )" + Ref(crashEntry))});
         // A tap toggle opening the "Kept" page, with a hover close button under it.
         const int64_t toggle = scene.NextID();
         scene.AddGameObject("Toggle", {SceneDocument::Script("PanelTapToggle", R"("entry": )" + Ref(m_KeptEntry))});
@@ -72,13 +78,14 @@ protected:
     void TearDown() override { m_Game.Stop(); }
 
     // A page: its panel, the page panel fading it (defaults plus the fields) and its entry.
-    void AddPage(SceneDocument& scene, const char* name, const std::string& fields)
+    int64_t AddPage(SceneDocument& scene, const char* name, const std::string& fields)
     {
         const int64_t self = scene.NextID();
         scene.AddGameObject(name, {window_hud_test::PanelScript(0.0f),
                                    SceneDocument::Script("PagePanel", R"("target": )" + Ref(self) + ", " + fields),
                                    SceneDocument::Script("StatePage", R"("panel": )" + Ref(self + 3))});
         m_KeptEntry = self + 4;
+        return self + 4;
     }
     static GameObject* Named(const char* name) { return GameObject::Find(orrery::String::New(name)); }
     static PagePanel* Panel(const char* name) { return Named(name)->GetComponent<PagePanel>(); }
@@ -93,6 +100,30 @@ protected:
     Game::BlurEffect* m_Blur = nullptr;
     int64_t m_KeptEntry = 0;
 };
+
+TEST_F(PagePanelPlayerTest, AnEntryRegistersWithTheGameFlowAndSwitchesOffAtStartWhenItSaysSo)
+{
+    StatePage* hidden = Game::GameController::FindStatePage(42);
+    ASSERT_NE(hidden, nullptr) << "registered once it started";
+    EXPECT_FALSE(hidden->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(Named("Blurred A")->get_activeSelf()) << "entries stay active unless they say otherwise";
+}
+
+// The crash panel's offer blur is its page panel's request: switched off at the panel's start, written by the
+// offer's fade and kept by the page once the fade is done.
+TEST_F(PagePanelPlayerTest, TheCrashOfferBlursThroughItsPagePanel)
+{
+    Game::CrashPanel* crash = Game::CrashPanel::get_Instance();
+    ASSERT_NE(crash, nullptr);
+    PagePanel* panel = Panel("Crash Page");
+    EXPECT_FALSE(panel->useBlur) << "the panel's start leaves the blur to the offer";
+    panel->blurEntry = m_Blur->GetRequest(panel->target);
+    crash->SetBlur(0.4f);
+    EXPECT_FLOAT_EQ(panel->blurEntry->strength, 0.4f);
+    EXPECT_TRUE(m_Blur->get_enabled());
+    crash->EnableBlur();
+    EXPECT_TRUE(panel->useBlur);
+}
 
 TEST_F(PagePanelPlayerTest, ADurationOfZeroJumpsAndAHiddenTargetSwitchesOffOnlyWhenThePanelSaysSo)
 {
