@@ -15,7 +15,7 @@
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerSpawner.h"
 #include "Game/UI/ControllerScheme.h"
-#include "Game/UI/MenuSection.h"
+#include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupPage.h"
 #include "Game/UI/StoreCatalog.h"
@@ -169,7 +169,7 @@ void TitleMenu::Start()
     SelectUnderController(defaultButton);
 
     FindSceneParts();
-    SetMenuActive(!running && !Object::op_Implicit(Object::FindObjectOfType<MenuSection>()));
+    SetMenuActive(!running && !Object::op_Implicit(MenuPages::get_Instance()));
     SetActiveWhenSet(hiddenAtStartC, false);
     if (scrollView != nullptr)
     {

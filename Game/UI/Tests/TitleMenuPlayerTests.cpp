@@ -75,8 +75,9 @@ protected:
     }
     void TearDown() override
     {
-        m_Game.Stop();
+        // Reset while the kit's classes live.
         FenraUI::EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Mouse));
+        m_Game.Stop();
     }
 
     // Puts the content at the scroll amount and runs the frame that reads it.
@@ -104,7 +105,7 @@ TEST_F(TitleMenuPlayerTest, TheLayoutSpansTheScreenAndAnEmptyStoreHidesTheBadge)
     EXPECT_FLOAT_EQ(m_Menu->playBackdrop->get_transform()->get_localPosition().x, kScreenWidth * 0.5f);
     EXPECT_FLOAT_EQ(m_Menu->secondBackdrop->get_transform()->get_localPosition().x, -0.85f * kScreenWidth);
     EXPECT_FALSE(m_Menu->newBadge->get_activeSelf()) << "no new articles";
-    EXPECT_TRUE(m_Menu->menuActive) << "no mode runs and no menu section exists";
+    EXPECT_TRUE(m_Menu->menuActive) << "no mode runs and there is no main menu";
     EXPECT_NE(m_Menu->titlePanel, nullptr) << "found by the title object's name";
 }
 
