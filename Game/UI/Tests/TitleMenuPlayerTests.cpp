@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerSpawner.h"
 #include "Game/UI/Tests/WindowHudScene.h"
 #include "Game/UI/TitleMenu.h"
@@ -58,6 +59,11 @@ protected:
         const int64_t home = widget("Home Backdrop"), play = widget("Play Backdrop"), second = widget("Second Backdrop");
         const int64_t intro = widget("Intro");
         const auto badge = scene.AddGameObject("Badge", {LabelScript(font, "")});
+        auto button = [&](const char* name) {
+            return Ref(scene.AddGameObject(name, {SceneDocument::Script("FenraUI.dll:FenraUI.KeyNavigation")}).gameObject);
+        };
+        const std::string buttons = R"(, "defaultButton": )" + button("Play Button") + R"(, "extraButton": )" +
+                                    button("Extra Button") + R"(, "charactersButton": )" + button("Characters Button");
         scene.AddGameObject(
             "Menu", {PanelScript(1.0f),
                      SceneDocument::Script("TitleMenu", R"("clipPanel": )" + Ref(clip.components[0]) + R"(, "content": )" +
@@ -66,7 +72,7 @@ protected:
                                                             Ref(second) + R"(, "introWidget": )" + Ref(intro) +
                                                             R"(, "newBadge": )" + Ref(badge.gameObject) +
                                                             R"(, "newBadgeLabel": )" + Ref(badge.components[0]) +
-                                                            R"(, "idleFadeDelay": 1, "idleTitleDelay": 2)")});
+                                                            buttons + R"(, "idleFadeDelay": 1, "idleTitleDelay": 2)")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(1);
@@ -107,6 +113,23 @@ TEST_F(TitleMenuPlayerTest, TheLayoutSpansTheScreenAndAnEmptyStoreHidesTheBadge)
     EXPECT_FALSE(m_Menu->newBadge->get_activeSelf()) << "no new articles";
     EXPECT_TRUE(m_Menu->menuActive) << "no mode runs and there is no main menu";
     EXPECT_NE(m_Menu->titlePanel, nullptr) << "found by the title object's name";
+}
+
+// The buttons shown follow the progress (the extra button needs the flag after the coin balance; the characters
+// button the second character's goal set, out of reach here) and controller navigation links the shown ones.
+TEST_F(TitleMenuPlayerTest, TheShownButtonsAreLinkedForControllerNavigation)
+{
+    FenraUI::KeyNavigation* home = m_Menu->defaultButton->GetComponent<FenraUI::KeyNavigation>();
+    EXPECT_FALSE(m_Menu->extraButton->get_activeSelf());
+    EXPECT_FALSE(m_Menu->charactersButton->get_activeSelf());
+    EXPECT_EQ(home->onDown, nullptr) << "the play button alone has no down target";
+
+    Game::RunStats::GetData()->wingsuitUnlocked = 1;
+    m_Menu->Start();
+    EXPECT_TRUE(m_Menu->extraButton->get_activeSelf());
+    EXPECT_EQ(home->onDown, m_Menu->extraButton);
+    EXPECT_EQ(m_Menu->extraButton->GetComponent<FenraUI::KeyNavigation>()->onRight, m_Menu->defaultButton);
+    Game::RunStats::GetData()->wingsuitUnlocked = 0;
 }
 
 // Dragging right to the play view and back, then left to the second view and back: each step's state, and the
