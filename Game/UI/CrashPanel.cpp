@@ -16,6 +16,7 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UITweenButton.h"
+#include "Game/Util/ActiveSwitch.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/UIKit/EventCamera.h"
@@ -32,12 +33,6 @@ using namespace results_texts;
 
 namespace
 {
-void SetActiveWhenSet(GameObject* object, bool active)
-{
-    if (Object::op_Implicit(object))
-        object->SetActive(active);
-}
-
 void SetTextWhenSet(FenraUI::Label* label, orrery::String* text)
 {
     if (Object::op_Implicit(label))

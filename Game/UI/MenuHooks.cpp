@@ -11,6 +11,7 @@
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/UIPages.h"
+#include "Game/Util/ActiveSwitch.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
@@ -37,12 +38,6 @@ constexpr int32_t kFalseSpriteHeight = 42;
 constexpr float kRowColourSeconds = 0.1f;
 constexpr float kOverlayHideDelay = 0.3f;
 constexpr float kOverlayHideFactor = 1.5f;
-
-void SetActiveWhenSet(GameObject* object, bool active)
-{
-    if (Object::op_Implicit(object))
-        object->SetActive(active);
-}
 
 void TweenColourWhenSet(FenraUI::Widget* widget, FenraEngine::Color colour)
 {

@@ -22,6 +22,7 @@
 #include "Game/UI/TitleMenuTexts.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UITweenButton.h"
+#include "Game/Util/ActiveSwitch.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/MeshSprite.h"
@@ -55,12 +56,6 @@ constexpr float kSecondBackdropX = -0.85f;
 constexpr int32_t kHintModeKind = 0;
 constexpr int32_t kRatingThreshold = 6;
 constexpr int32_t kMenuGameState = 2;
-
-void SetActiveWhenSet(GameObject* object, bool active)
-{
-    if (Object::op_Implicit(object))
-        object->SetActive(active);
-}
 
 void SetAlphaWhenSet(FenraUI::Element* element, float alpha)
 {
