@@ -13,12 +13,17 @@
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/Flow/RunStats.h"
 #include "Game/UI/LanguageSelector.h"
+#include "Game/UI/PagePanel.h"
+#include "Game/UI/StatePage.h"
+#include "Game/UI/TitleMenu.h"
 #include "Platform/UIKit/Label.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Tests/Support/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -72,6 +77,8 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
     std::vector<int32_t> states = {GameController::GetStatics().state};
     float titleStart = -1.0f, menuStart = -1.0f;
     bool transitionRanInTitle = false;
+    std::string hintText;
+    FenraUI::Label* title = nullptr;
     for (int frame = 0; frame < 900 && states.back() != State::kMenu; ++frame)
     {
         m_Game.RunFrames(1);
@@ -79,6 +86,12 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
         if (state == State::kTitle)
             if (GameObject* holder = NamedObject(flow_texts::kScreenTransitionObject); holder != nullptr)
                 transitionRanInTitle |= holder->GetComponent<ScreenTransition>()->running;
+        // The hint's text is the localization table's for the input in use.
+        if (GameObject* hint = NamedObject("Title Hint"); state == State::kTitle && hint != nullptr)
+            if (orrery::String* text = hint->GetComponent<FenraUI::Label>()->text; text != nullptr)
+                hintText = text->ToUtf8();
+        if (GameObject* titleObject = NamedObject("Title"); title == nullptr && titleObject != nullptr)
+            title = titleObject->GetComponent<FenraUI::Label>();
         if (state == states.back())
             continue;
         states.push_back(state);
@@ -93,18 +106,16 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
     // The bootstrap scene's kept objects live on beside the game scene.
     EXPECT_NE(FenraEngine::Object::FindObjectOfType<ControllerBootstrap>(), nullptr);
     // The title is drawn in a baked bitmap font that the labels' reference font points at.
-    GameObject* title = NamedObject("Title");
     ASSERT_NE(title, nullptr);
-    FenraUI::BitmapFont* font = title->GetComponent<FenraUI::Label>()->font;
+    FenraUI::BitmapFont* font = title->font;
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->Resolve(), font);
     EXPECT_GT(font->Resolve()->glyphs->get_Count(), 0);
-    // The hint's text is the localization table's for the input in use.
-    GameObject* hint = NamedObject("Title Hint");
-    ASSERT_NE(hint, nullptr);
-    orrery::String* hintText = hint->GetComponent<FenraUI::Label>()->text;
-    ASSERT_NE(hintText, nullptr);
-    EXPECT_EQ(hintText->ToUtf8(), "Tap to continue");
+    EXPECT_EQ(hintText, "Tap to continue");
+    // The title's page fades out with the menu's coming and then switches itself off.
+    for (int frame = 0; frame < 120 && NamedObject("Title Page") != nullptr; ++frame)
+        m_Game.RunFrames(1);
+    EXPECT_EQ(NamedObject("Title Page"), nullptr);
 
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&
@@ -176,4 +187,54 @@ TEST_F(GameBootThroughTheDevice, EachOfferedLanguageGivesTheTitleHintItsTextAndT
         EXPECT_EQ(font->get_gameObject()->get_name()->ToUtf8(), c.font);
     }
 }
+
+// The title menu is the title state's page: it shows at start, and a returning player's key press or tap skips
+// the title's transition into the menu, where the title's page fades out.
+struct TitlePress
+{
+    const char* name;
+    const char* down;
+    const char* up;
+};
+
+class TitleSkipThroughTheDevice : public GameBootThroughTheDevice, public testing::WithParamInterface<TitlePress>
+{
+};
+
+TEST_P(TitleSkipThroughTheDevice, TheTitleMenuShowsAtStartAndAPressSkipsItIntoTheMenu)
+{
+    ASSERT_TRUE(BootToTitle());
+    TitleMenu* menu = TitleMenu::get_Instance();
+    ASSERT_NE(menu, nullptr);
+    StatePage* page = GameController::GetCurrentStatePage();
+    ASSERT_NE(page, nullptr) << "the title state has its page";
+    EXPECT_EQ(page->get_gameObject(), menu->get_gameObject());
+    EXPECT_TRUE(page->shown);
+    EXPECT_EQ(menu->titlePanel, page->get_gameObject()->GetComponent<FenraUI::Panel>()) << "found by its name";
+
+    // A returning player, once the title has shown for the skip's two seconds.
+    RunStats::GetData()->totalDistance = 50;
+    while (FenraEngine::Time::get_realtimeSinceStartup() < 2.0f)
+        m_Game.RunFrames(1);
+    EXPECT_EQ(GameController::GetStatics().state, State::kTitle);
+    EXPECT_NEAR(page->panel->value, 1.0f, 1e-4f) << "the page faded in";
+    const int frame = m_Game.FrameCount();
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(std::to_string(frame + 1) + " " + GetParam().down + "\n" + std::to_string(frame + 2) + " " +
+                                 GetParam().up + "\n",
+                             error))
+        << error;
+    m_Game.RunFrames(3, script);
+    EXPECT_TRUE(GameController::get_Instance()->titleSkipped);
+    for (int i = 0; i < 300 && GameController::GetStatics().state == State::kTitle; ++i)
+        m_Game.RunFrames(1);
+    EXPECT_EQ(GameController::GetStatics().state, State::kMenu);
+    EXPECT_FALSE(page->shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, TitleSkipThroughTheDevice,
+                         testing::Values(TitlePress{"Key", "key down space", "key up space"},
+                                         TitlePress{"Tap", "touch began 0 640 360", "touch ended 0 640 360"}),
+                         [](const testing::TestParamInfo<TitlePress>& info) { return std::string(info.param.name); });
 }

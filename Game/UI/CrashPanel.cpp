@@ -12,9 +12,11 @@
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/ResultsTexts.h"
+#include "Game/UI/PagePanel.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UITweenButton.h"
+#include "Game/Util/ActiveSwitch.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/UIKit/EventCamera.h"
@@ -31,12 +33,6 @@ using namespace results_texts;
 
 namespace
 {
-void SetActiveWhenSet(GameObject* object, bool active)
-{
-    if (Object::op_Implicit(object))
-        object->SetActive(active);
-}
-
 void SetTextWhenSet(FenraUI::Label* label, orrery::String* text)
 {
     if (Object::op_Implicit(label))
@@ -77,9 +73,15 @@ void CrashPanel::SetQuip(orrery::String* eventName)
                 SetTextWhenSet(quipLabel, text);
 }
 
+PagePanel* CrashPanel::PagePanelOrNull()
+{
+    return Object::op_Implicit(pageEntry) ? LiveOrNull(pageEntry->panel) : nullptr;
+}
+
 void CrashPanel::Begin()
 {
-    blurEnabled = false;
+    if (PagePanel* panel = PagePanelOrNull(); panel != nullptr)
+        panel->useBlur = false;
     SetActiveWhenSet(gameOverObject, false);
     SetActiveWhenSet(offerObject, false);
     SetActiveWhenSet(hiddenAtStart, false);
@@ -187,10 +189,15 @@ float CrashPanel::BeginOffer()
 
 void CrashPanel::RunOffer()
 {
+    CameraController* camera = LiveOrNull(CameraController::get_Instance());
+    PagePanel* panel = PagePanelOrNull();
+    if (panel != nullptr && camera != nullptr && Object::op_Implicit(camera->blurEffect))
+        panel->blurEntry = camera->blurEffect->GetRequest(panel->target);
     UIPages* pages = LiveOrNull(UIPages::get_Instance());
     const float fade = pages != nullptr ? pages->defaultFadeDuration : 0.0f;
     using FenraEngine::Events::FenraAction;
-    FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, "SetBlur", 1), 0.0f, 1.0f, fade)
+    FenraEngine::GameObject* owner = panel != nullptr && Object::op_Implicit(panel->target) ? panel->target : get_gameObject();
+    FenraTween::Tweens::Value(owner, MethodDelegate<FenraAction<float>>(this, "SetBlur", 1), 0.0f, 1.0f, fade)
         ->SetIgnoreTimeScale(true)
         ->SetOnComplete(MethodDelegate<FenraAction<>>(this, "EnableBlur", 0));
 
@@ -204,7 +211,8 @@ void CrashPanel::RunOffer()
 
 void CrashPanel::SetBlur(float strength)
 {
-    blurStrength = strength;
+    if (PagePanel* panel = PagePanelOrNull(); panel != nullptr && panel->blurEntry != nullptr)
+        panel->blurEntry->strength = strength;
     CameraController* camera = LiveOrNull(CameraController::get_Instance());
     if (camera != nullptr && Object::op_Implicit(camera->blurEffect) && !camera->blurEffect->get_enabled())
         camera->blurEffect->set_enabled(true);
@@ -225,6 +233,12 @@ void CrashPanel::Update()
     }
     if (offerTimer <= 0.0f)
         Decline();
+}
+
+void CrashPanel::EnableBlur()
+{
+    if (PagePanel* panel = PagePanelOrNull(); panel != nullptr)
+        panel->useBlur = true;
 }
 
 void CrashPanel::SetOfferCollidersEnabled(bool enabled)

@@ -16,6 +16,7 @@
 
 namespace Game
 {
+class PagePanel;
 class StatePage;
 class UITweenButtonSet;
 
@@ -69,9 +70,6 @@ public:
     bool resolved;
     float settleTimer;
     float settleLeft;
-    // The blur behind the offer: its strength (0..1) and whether the page keeps it.
-    float blurStrength;
-    bool blurEnabled;
 
     void Construct();
     void Start() { Begin(); }
@@ -82,7 +80,8 @@ public:
     void AcceptOffer();
     void Decline();
     void SetBlur(float strength);
-    void EnableBlur() { blurEnabled = true; }
+    // The page panel keeps the blur once the offer's fade is done.
+    void EnableBlur();
     static bool IsPlayerSettled();
     orrery::Enumerator CrashRoutine();
 
@@ -92,5 +91,6 @@ private:
     float BeginOffer();
     void RunOffer();
     void SetOfferCollidersEnabled(bool enabled);
+    PagePanel* PagePanelOrNull();
 };
 }

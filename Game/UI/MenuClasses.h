@@ -16,6 +16,7 @@ namespace Game::menu_tables
 using orrery::kFieldPrivate;
 inline constexpr uint32_t kStatic = orrery::kFieldPublic | orrery::kFieldStatic;
 inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
+inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
 
 inline constexpr orrery::FieldDefinition kPagesFields[] = {
     ORRERY_FIELD(UIPages, prefabBuilders),      ORRERY_FIELD(UIPages, uiRoot),
@@ -99,13 +100,58 @@ inline constexpr orrery::MethodDefinition kMenuMethods[] = {
     ORRERY_METHOD(MenuPages, RefreshLeaderboard)};
 
 inline constexpr orrery::FieldDefinition kPagePanelFields[] = {
-    ORRERY_FIELD(PagePanel, useDefaultDuration), ORRERY_FIELD(PagePanel, deactivateWhenHidden)};
+    ORRERY_FIELD(PagePanel, useDefaultDuration), ORRERY_FIELD(PagePanel, deactivateWhenHidden),
+    ORRERY_FIELD(PagePanel, driveCameraOffset),  ORRERY_FIELD(PagePanel, useCustomOffset),
+    ORRERY_FIELD(PagePanel, customOffset),       ORRERY_FIELD(PagePanel, useBlur),
+    ORRERY_FIELD(PagePanel, blurWasFull, kRuntime), ORRERY_FIELD(PagePanel, blurEntry, kRuntime)};
 inline constexpr orrery::MethodDefinition kPagePanelMethods[] = {
-    ORRERY_CONSTRUCTOR(PagePanel, Construct), ORRERY_METHOD(PagePanel, Show), ORRERY_METHOD(PagePanel, Hide),
-    ORRERY_METHOD(PagePanel, OnFadeComplete)};
+    ORRERY_CONSTRUCTOR(PagePanel, Construct), ORRERY_METHOD(PagePanel, Show),
+    ORRERY_METHOD(PagePanel, Hide),           ORRERY_METHOD(PagePanel, GetDuration),
+    ORRERY_METHOD(PagePanel, ResetBlur),      ORRERY_METHOD(PagePanel, OnFadeComplete)};
 inline constexpr orrery::MethodDefinition kRootBuilderMethods[] = {
     ORRERY_METHOD(UiRootChildBuilder, GetParent, orrery::kMethodPublic | orrery::kMethodVirtual)};
-inline constexpr orrery::FieldDefinition kTitleMenuFields[] = {ORRERY_FIELD(TitleMenu, layouts, kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kTitleMenuFields[] = {
+    ORRERY_FIELD(TitleMenu, hideWhileRunningA),  ORRERY_FIELD(TitleMenu, hideWhileRunningB),
+    ORRERY_FIELD(TitleMenu, charactersButton),   ORRERY_FIELD(TitleMenu, defaultButton),
+    ORRERY_FIELD(TitleMenu, extraButton),        ORRERY_FIELD(TitleMenu, scaleKeeper),
+    ORRERY_FIELD(TitleMenu, newBadge),           ORRERY_FIELD(TitleMenu, newBadgeLabel),
+    ORRERY_FIELD(TitleMenu, hiddenAtStartA),     ORRERY_FIELD(TitleMenu, hiddenAtStartB),
+    ORRERY_FIELD(TitleMenu, hiddenAtStartC),     ORRERY_FIELD(TitleMenu, characterHintEnabled),
+    ORRERY_FIELD(TitleMenu, characterPopup),     ORRERY_FIELD(TitleMenu, playTweens),
+    ORRERY_FIELD(TitleMenu, extraTweens),        ORRERY_FIELD(TitleMenu, homeBackdrop),
+    ORRERY_FIELD(TitleMenu, playBackdrop),       ORRERY_FIELD(TitleMenu, fadeWidgetA),
+    ORRERY_FIELD(TitleMenu, fadeWidgetB),        ORRERY_FIELD(TitleMenu, secondBackdrop),
+    ORRERY_FIELD(TitleMenu, secondBackdropCurve), ORRERY_FIELD(TitleMenu, secondViewButton),
+    ORRERY_FIELD(TitleMenu, clipPanel),          ORRERY_FIELD(TitleMenu, content),
+    ORRERY_FIELD(TitleMenu, logoFollower),       ORRERY_FIELD(TitleMenu, introWidget),
+    ORRERY_FIELD(TitleMenu, introTweens),        ORRERY_FIELD(TitleMenu, introButton),
+    ORRERY_FIELD(TitleMenu, scrollFraction),     ORRERY_FIELD(TitleMenu, fadeRate),
+    ORRERY_FIELD(TitleMenu, parallaxDistance),   ORRERY_FIELD(TitleMenu, sideDistance),
+    ORRERY_FIELD(TitleMenu, springStrength),     ORRERY_FIELD(TitleMenu, ratePromptEnabled),
+    ORRERY_FIELD(TitleMenu, ratePopup),          ORRERY_FIELD(TitleMenu, idleFadeEnabled),
+    ORRERY_FIELD(TitleMenu, idleFadeDelay),      ORRERY_FIELD(TitleMenu, idleTitleDelay),
+    ORRERY_FIELD(TitleMenu, titlePanel, kRuntime), ORRERY_FIELD(TitleMenu, birds, kRuntime),
+    ORRERY_FIELD(TitleMenu, birdSprites, kRuntime), ORRERY_FIELD(TitleMenu, logo, kRuntime),
+    ORRERY_FIELD(TitleMenu, sideObject, kRuntime), ORRERY_FIELD(TitleMenu, scrollView, kRuntime),
+    ORRERY_FIELD(TitleMenu, idleTime, kRuntime), ORRERY_FIELD(TitleMenu, menuFaded, kRuntime),
+    ORRERY_FIELD(TitleMenu, titleFaded, kRuntime), ORRERY_FIELD(TitleMenu, introShown, kRuntime),
+    ORRERY_FIELD(TitleMenu, lastAmount, kRuntime), ORRERY_FIELD(TitleMenu, state, kRuntime),
+    ORRERY_FIELD(TitleMenu, pastHalf, kRuntime), ORRERY_FIELD(TitleMenu, menuActive, kRuntime),
+    ORRERY_FIELD(TitleMenu, openPopup, kRuntime), ORRERY_FIELD(TitleMenu, titleAlpha, kRuntime),
+    ORRERY_FIELD(TitleMenu, titleTweenId, kRuntime), ORRERY_FIELD(TitleMenu, hintTweenId, kRuntime)};
+inline constexpr orrery::MethodDefinition kTitleMenuMethods[] = {
+    ORRERY_CONSTRUCTOR(TitleMenu, Construct),    ORRERY_METHOD(TitleMenu, Start),
+    ORRERY_METHOD(TitleMenu, Layout),            ORRERY_METHOD(TitleMenu, SetMenuActive),
+    ORRERY_METHOD(TitleMenu, SetState),          ORRERY_METHOD(TitleMenu, ScrollTo),
+    ORRERY_METHOD(TitleMenu, Play),              ORRERY_METHOD(TitleMenu, ShowIntro),
+    ORRERY_METHOD(TitleMenu, ShowHint),          ORRERY_METHOD(TitleMenu, HideHint),
+    ORRERY_METHOD(TitleMenu, PlayButtonTweens),  ORRERY_METHOD(TitleMenu, SetTitleAlpha),
+    ORRERY_METHOD(TitleMenu, SetHintValue),      ORRERY_METHOD(TitleMenu, ShowCharacterPopup),
+    ORRERY_METHOD(TitleMenu, ShowRatePopup),     ORRERY_METHOD(TitleMenu, OnDragStarted),
+    ORRERY_METHOD(TitleMenu, OnStoppedMoving),   ORRERY_METHOD(TitleMenu, OnHomeReached),
+    ORRERY_METHOD(TitleMenu, OnFocusReturned),   ORRERY_METHOD(TitleMenu, OnGameStateChanged),
+    ORRERY_METHOD(TitleMenu, Update),            ORRERY_METHOD(TitleMenu, OnDisable),
+    ORRERY_METHOD(TitleMenu, GetScrollAmount),   ORRERY_METHOD(TitleMenu, HomeRoutine)};
 }
 
 #define GAME_MENU_CLASSES                                                                                            \
@@ -120,13 +166,13 @@ inline constexpr orrery::FieldDefinition kTitleMenuFields[] = {ORRERY_FIELD(Titl
         {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \
          .parent = &orrery::ClassOf<Singleton<MenuPages>>, .fields = menu_tables::kMenuFields,                       \
          .methods = menu_tables::kMenuMethods},                                                                      \
-        /* Least forms of classes other menu parts complete. */                                                      \
         {.namespaceName = "", .name = "PagePanel", ORRERY_CLASS(PagePanel), .parent = &orrery::ClassOf<UITweenButton>, \
          .fields = menu_tables::kPagePanelFields, .methods = menu_tables::kPagePanelMethods},                       \
         {.namespaceName = "", .name = "UiRootChildBuilder", ORRERY_CLASS(UiRootChildBuilder),                        \
          .parent = &orrery::ClassOf<ChildObjectBuilder>, .typeAttributes = menu_tables::kRecord,                     \
          .methods = menu_tables::kRootBuilderMethods},                                                               \
         {.namespaceName = "", .name = "TitleMenu", ORRERY_CLASS(TitleMenu),                                          \
-         .parent = &orrery::ClassOf<Singleton<TitleMenu>>, .fields = menu_tables::kTitleMenuFields},                 \
+         .parent = &orrery::ClassOf<Singleton<TitleMenu>>, .fields = menu_tables::kTitleMenuFields,                 \
+         .methods = menu_tables::kTitleMenuMethods},                 \
         {.namespaceName = "", .name = "NoSaveModeMarker", ORRERY_CLASS(NoSaveModeMarker),                            \
          .parent = &orrery::ClassOf<Singleton<NoSaveModeMarker>>}

@@ -1,6 +1,8 @@
 #include "Game/UI/PagePanel.h"
 
 #include "Game/Flow/MethodDelegate.h"
+#include "Game/Presentation/BlurEffect.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/Tween/Tweens.h"
 #include "Platform/UIKit/InterfaceTools.h"
@@ -10,6 +12,12 @@ namespace Game
 {
 using FenraEngine::Object;
 
+BlurEffect* GameCameraBlur()
+{
+    CameraController* camera = LiveOrNull(CameraController::get_Instance());
+    return camera != nullptr ? LiveOrNull(camera->blurEffect) : nullptr;
+}
+
 void PagePanel::Construct()
 {
     UITweenButton::Construct();
@@ -17,10 +25,22 @@ void PagePanel::Construct()
     deactivateWhenHidden = true;
 }
 
+void PagePanel::TakeBlurEntry()
+{
+    if (BlurEffect* blur = GameCameraBlur(); blur != nullptr)
+        blurEntry = blur->GetRequest(target);
+}
+
 void PagePanel::Show(float duration)
 {
     if (Object::op_Implicit(target))
         FenraUI::InterfaceTools::SetActive(target, true);
+    if (useBlur)
+    {
+        BlurEffect* blur = GameCameraBlur();
+        blurWasFull = blur != nullptr && blur->GetStrength() == 1.0f;
+        TakeBlurEntry();
+    }
     if (duration == 0.0f)
     {
         SetValue(1.0f);
@@ -31,6 +51,7 @@ void PagePanel::Show(float duration)
 
 void PagePanel::Hide(float duration)
 {
+    blurWasFull = false;
     if (duration == 0.0f)
     {
         SetValue(0.0f);
@@ -69,7 +90,30 @@ void PagePanel::OnFadeComplete()
 void PagePanel::SetValue(float to)
 {
     UITweenButton::SetValue(to);
+    if (useBlur)
+    {
+        if (blurEntry == nullptr)
+            TakeBlurEntry();
+        if (blurEntry != nullptr)
+            blurEntry->strength = blurWasFull ? 1.0f : to;
+        if (BlurEffect* blur = GameCameraBlur(); blur != nullptr && !blurWasFull && !blur->get_enabled())
+            blur->set_enabled(true);
+    }
+    if (driveCameraOffset)
+        if (CameraController* camera = LiveOrNull(CameraController::get_Instance()); camera != nullptr)
+        {
+            camera->useAlternatePauseOffset = useCustomOffset;
+            if (useCustomOffset)
+                camera->alternatePauseOffset = customOffset;
+            camera->pauseAmount = to;
+        }
     if (to == 0.0f && FenraEngine::Application::get_isPlaying() && deactivateWhenHidden && Object::op_Implicit(target))
         target->SetActive(false);
+}
+
+void PagePanel::ResetBlur()
+{
+    if (blurEntry != nullptr)
+        blurEntry->strength = 0.0f;
 }
 }

@@ -35,8 +35,7 @@ inline constexpr orrery::FieldDefinition kCrashFields[] = {
     ORRERY_FIELD(CrashPanel, offerTime),          ORRERY_FIELD(CrashPanel, settleMaxWait),
     ORRERY_FIELD(CrashPanel, offerTimer),         ORRERY_FIELD(CrashPanel, offerRunning),
     ORRERY_FIELD(CrashPanel, resolved),           ORRERY_FIELD(CrashPanel, settleTimer, kFieldPrivate),
-    ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate), ORRERY_FIELD(CrashPanel, blurStrength, kRuntime),
-    ORRERY_FIELD(CrashPanel, blurEnabled, kRuntime)};
+    ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kCrashMethods[] = {
     ORRERY_CONSTRUCTOR(CrashPanel, Construct), ORRERY_METHOD(CrashPanel, Start),
     ORRERY_METHOD(CrashPanel, Update),         ORRERY_METHOD(CrashPanel, SetQuip),

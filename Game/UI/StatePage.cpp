@@ -1,13 +1,25 @@
 #include "Game/UI/StatePage.h"
 
 #include "Game/Flow/GameController.h"
-#include "Game/UI/UITweenButton.h"
+#include "Game/UI/PagePanel.h"
+#include "Runtime/Export/Core/Application.h"
 
 namespace Game
 {
+using FenraEngine::Object;
+
 void StatePage::Start()
 {
-    GameController::RegisterUnique(this);
+    if (FenraEngine::Application::get_isPlaying())
+        GameController::RegisterUnique(this);
+    if (deactivateOnStart)
+        get_gameObject()->SetActive(false);
+}
+
+void StatePage::ResetBlur()
+{
+    if (Object::op_Implicit(panel))
+        panel->ResetBlur();
 }
 
 UITweenSequence* StatePage::FindSequence(orrery::String* name)
@@ -17,5 +29,11 @@ UITweenSequence* StatePage::FindSequence(orrery::String* name)
             if (sequence != nullptr && orrery::String::Equal(sequence->name, name))
                 return sequence;
     return nullptr;
+}
+
+void StatePage::PlaySequence(orrery::String* name)
+{
+    if (UITweenSequence* sequence = FindSequence(name); sequence != nullptr)
+        sequence->Play();
 }
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+// A menu page: the game state it belongs to, the delay before it shows after
+// a state change, the panel that does the visible work and its named
+// sequences of tween buttons.
+
 #include <cstdint>
 
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -13,16 +17,20 @@ class StatePage : public FenraEngine::ScriptBehaviour
 {
 public:
     int32_t stateId;
+    // Off unless a scene sets it: pages written before the switch existed stay active at start.
+    bool deactivateOnStart;
     float pageDelay;
     PagePanel* panel;
-    // Named button sequences that the page's owners play.
     orrery::ArrayOf<UITweenSequence*>* sequences;
     // What the last page routine asked of the panel.
     bool shown;
     float lastDuration;
 
     void Start();
-    // The first sequence of that name, or null.
+    void ResetBlur();
+    // The first sequence of the name; null when none has it.
     UITweenSequence* FindSequence(orrery::String* name);
+    // Chains the named sequence's buttons and presses the first; nothing when no sequence has the name.
+    void PlaySequence(orrery::String* name);
 };
 }

@@ -1,16 +1,149 @@
 #pragma once
 
+// The game's home screen: one wide panel the player drags sideways between
+// the home view (middle), the play view (one side, where a run starts) and a
+// second view (the other side). The content's offset gives a scroll amount
+// (1 at the play view, -1 at the second view) from which the menu's state,
+// the widgets' cross-fades, a sound parameter, the zone lighting blend and
+// the title's creatures follow. It also fades itself out while the player is
+// idle, shows the store's new-article count, wires controller navigation
+// between its buttons and offers two one-time popups.
+
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
+#include "Platform/UIKit/Label.h"
+#include "Platform/UIKit/Panel.h"
+#include "Platform/UIKit/ScrollView.h"
+#include "Platform/UIKit/Widget.h"
+#include "Runtime/Export/Core/AnimationCurve.h"
 
 namespace Game
 {
+class MeshSprite;
+class PerchingBird;
+class PopupData;
+class PopupPage;
+class ScaleKeeper;
+class SmoothedFollower2D;
+class UITweenButtonSet;
+
 class TitleMenu : public Singleton<TitleMenu>
 {
 public:
-    int32_t layouts;
+    enum MenuState : int32_t
+    {
+        kNoState = 0,
+        kHome = 1,
+        kLeavingHome = 2,
+        kComingBack = 3,
+        kPlaySide = 4,
+        kLeavingToSecond = 5,
+        kBackFromSecond = 6,
+        kSecondView = 7,
+    };
 
-    void Layout() { ++layouts; }
+    FenraEngine::GameObject* hideWhileRunningA;
+    FenraEngine::GameObject* hideWhileRunningB;
+    FenraEngine::GameObject* charactersButton;
+    FenraEngine::GameObject* defaultButton;
+    FenraEngine::GameObject* extraButton;
+    ScaleKeeper* scaleKeeper;
+    FenraEngine::GameObject* newBadge;
+    FenraUI::Label* newBadgeLabel;
+    FenraEngine::GameObject* hiddenAtStartA;
+    FenraEngine::GameObject* hiddenAtStartB;
+    FenraEngine::GameObject* hiddenAtStartC;
+    bool characterHintEnabled;
+    PopupData* characterPopup;
+    // The second button of playTweens is the scroll hint.
+    UITweenButtonSet* playTweens;
+    UITweenButtonSet* extraTweens;
+    FenraUI::Widget* homeBackdrop;
+    FenraUI::Widget* playBackdrop;
+    FenraUI::Widget* fadeWidgetA;
+    FenraUI::Widget* fadeWidgetB;
+    FenraUI::Widget* secondBackdrop;
+    FenraEngine::AnimationCurve* secondBackdropCurve;
+    FenraEngine::GameObject* secondViewButton;
+    FenraUI::Panel* clipPanel;
+    // The clip panel's transform, which the scroll view moves: its local x is the scroll offset.
+    FenraEngine::Transform* content;
+    SmoothedFollower2D* logoFollower;
+    FenraUI::Widget* introWidget;
+    UITweenButtonSet* introTweens;
+    FenraEngine::GameObject* introButton;
+    // Share of the view width that is a scroll amount of 1.
+    float scrollFraction;
+    float fadeRate;
+    float parallaxDistance;
+    float sideDistance;
+    float springStrength;
+    bool ratePromptEnabled;
+    PopupData* ratePopup;
+    bool idleFadeEnabled;
+    float idleFadeDelay;
+    float idleTitleDelay;
+
+    // Found at start.
+    FenraUI::Element* titlePanel;
+    orrery::ArrayOf<PerchingBird*>* birds;
+    orrery::ArrayOf<MeshSprite*>* birdSprites;
+    UITweenButtonSet* logo;
+    FenraEngine::Transform* sideObject;
+    FenraUI::ScrollView* scrollView;
+    // Runtime state.
+    float idleTime;
+    bool menuFaded;
+    bool titleFaded;
+    bool introShown;
+    float lastAmount;
+    int32_t state;
+    bool pastHalf;
+    bool menuActive;
+    PopupPage* openPopup;
+    float titleAlpha;
+    int32_t titleTweenId;
+    int32_t hintTweenId;
+
+    void Construct();
+    void Start();
+    void Layout();
+    void SetMenuActive(bool active);
+    void SetState(int32_t newState);
+    void ScrollTo(bool playSide);
+    void Play();
+    void ShowIntro();
+    void ShowHint();
+    void HideHint();
+    void PlayButtonTweens();
+    void SetTitleAlpha(float alpha);
+    // The scroll hint's value (the second button of playTweens).
+    void SetHintValue(float value);
+    void ShowCharacterPopup();
+    void ShowRatePopup();
+    void OnDragStarted();
+    void OnStoppedMoving();
+    void OnHomeReached();
+    void OnFocusReturned(bool focused);
+    void OnGameStateChanged();
+    void Update();
+    void OnDisable();
+    // The scroll amount of the content's offset: 0 home, 1 the play view, -1 the second view.
+    float GetScrollAmount();
+    orrery::Enumerator HomeRoutine();
+
+private:
+    void FindSceneParts();
+    void WireNavigation(bool charactersShown, bool extraShown);
+    void UpdateIdleFade();
+    void UpdateScroll();
+    void ReadControllerScroll();
+    void StepState(float amount);
+    void CrossHalfWay(float amount);
+    void ArmHint();
+    void SelectUnderController(FenraEngine::GameObject* button);
+    bool HintModeUnlocked();
+    bool PopupsAllowed();
 };
 }

@@ -19,12 +19,14 @@ namespace Game::ui_tables
 {
 using orrery::kFieldPrivate;
 inline constexpr orrery::FieldDefinition kStatePageFields[] = {
-    ORRERY_FIELD(StatePage, stateId), ORRERY_FIELD(StatePage, pageDelay), ORRERY_FIELD(StatePage, panel),
-    ORRERY_FIELD(StatePage, sequences),
-    ORRERY_FIELD(StatePage, shown, kFieldPrivate),
+    ORRERY_FIELD(StatePage, stateId),   ORRERY_FIELD(StatePage, deactivateOnStart),
+    ORRERY_FIELD(StatePage, pageDelay), ORRERY_FIELD(StatePage, panel),
+    ORRERY_FIELD(StatePage, sequences), ORRERY_FIELD(StatePage, shown, kFieldPrivate),
     ORRERY_FIELD(StatePage, lastDuration, kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_METHOD(StatePage, Start),
-                                                                 ORRERY_METHOD(StatePage, FindSequence)};
+inline constexpr orrery::MethodDefinition kStatePageMethods[] = {
+    ORRERY_METHOD(StatePage, Start),
+    ORRERY_METHOD(StatePage, ResetBlur),       ORRERY_METHOD(StatePage, FindSequence),
+    ORRERY_METHOD(StatePage, PlaySequence)};
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};

@@ -54,6 +54,27 @@ EventCallbackList* EventCallbacks::Add(EventCallbackList* list, FenraEngine::Eve
     return list;
 }
 
+EventCallbackList* EventCallbacks::AddMethod(EventCallbackList* list, FenraEngine::ScriptBehaviour* target, orrery::String* methodName)
+{
+    if (list == nullptr)
+        list = EventCallbackList::New();
+    auto* callback = orrery::New<EventCallback>();
+    callback->target = target;
+    callback->methodName = methodName;
+    list->Add(callback);
+    return list;
+}
+
+void EventCallbacks::Remove(EventCallbackList* list, FenraEngine::ScriptBehaviour* target, orrery::String* methodName)
+{
+    if (list == nullptr)
+        return;
+    for (int32_t i = list->get_Count() - 1; i >= 0; --i)
+        if (EventCallback* callback = list->get_Item(i);
+            callback != nullptr && callback->target == target && orrery::String::Equal(callback->methodName, methodName))
+            list->RemoveAt(i);
+}
+
 bool EventCallbacks::IsValid(EventCallbackList* list)
 {
     if (list == nullptr)

@@ -42,6 +42,10 @@ public:
     }
     // Appends a callback that calls the action (a list made when null); the list.
     static EventCallbackList* Add(EventCallbackList* list, FenraEngine::Events::FenraAction<>* action);
+    // Appends a callback of the behaviour's method (a list made when null); the list.
+    static EventCallbackList* AddMethod(EventCallbackList* list, FenraEngine::ScriptBehaviour* target, orrery::String* methodName);
+    // Takes out every callback of the behaviour's method.
+    static void Remove(EventCallbackList* list, FenraEngine::ScriptBehaviour* target, orrery::String* methodName);
     static bool IsValid(EventCallbackList* list);
 };
 }

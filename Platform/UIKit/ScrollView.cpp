@@ -156,7 +156,11 @@ void ScrollView::Press(bool pressed)
     if (restrictWithinPanel && dragEffect == static_cast<int32_t>(DragEffect::MomentumAndSpring))
         RestrictWithinBounds(false);
     if (m_Dragged)
+    {
         EventCallbacks::Execute(onDragFinished);
+        if (m_Momentum.get_sqrMagnitude() < 0.0001f)
+            EventCallbacks::Execute(onStoppedMoving);
+    }
     m_Dragged = false;
 }
 
@@ -165,6 +169,8 @@ void ScrollView::Drag(Vector2 delta)
     if (!get_enabled() || !m_Pressed)
         return;
     Vector3 offset = Filter(EventCamera::PointerMovement(get_transform(), delta));
+    if (!m_Dragged)
+        EventCallbacks::Execute(onDragStarted);
     m_Dragged = true;
     if (restrictWithinPanel && dragEffect == static_cast<int32_t>(DragEffect::MomentumAndSpring) &&
         ConstrainOffset(false).get_sqrMagnitude() > 0.01f)
@@ -190,7 +196,10 @@ void ScrollView::Update()
             RestrictWithinBounds(true);
     }
     if (m_Momentum.get_sqrMagnitude() < 0.0001f)
+    {
         m_Momentum = Vector3(0.0f, 0.0f, 0.0f);
+        EventCallbacks::Execute(onStoppedMoving);
+    }
 }
 
 void ScrollView::UpdateScrollbars()

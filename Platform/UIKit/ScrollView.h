@@ -46,6 +46,9 @@ public:
     ScrollBar* horizontalScrollBar;
     ScrollBar* verticalScrollBar;
     EventCallbackList* onDragFinished;
+    // The first movement of a drag; the content coming to rest after a drag or its glide.
+    EventCallbackList* onDragStarted;
+    EventCallbackList* onStoppedMoving;
 
     void Construct();
     void Start();

@@ -73,7 +73,8 @@ const orrery::MethodDefinition kElementMethods[] = {
 
 const orrery::FieldDefinition kWidgetFields[] = {
     ORRERY_FIELD(Widget, color),  ORRERY_FIELD(Widget, pivot), ORRERY_FIELD(Widget, width),
-    ORRERY_FIELD(Widget, height), ORRERY_FIELD(Widget, depth), ORRERY_FIELD(Widget, m_Panel, kRuntimeField),
+    ORRERY_FIELD(Widget, height), ORRERY_FIELD(Widget, depth), ORRERY_FIELD(Widget, keepAspectFromWidth),
+    ORRERY_FIELD(Widget, aspectRatio), ORRERY_FIELD(Widget, m_Panel, kRuntimeField),
     ORRERY_FIELD(Widget, m_Transform, kRuntimeField), ORRERY_FIELD(Widget, m_Geometry, kRuntimeField), ORRERY_FIELD(Widget, m_Changed, kRuntimeField),
     ORRERY_FIELD(Widget, m_Placed, kRuntimeField),
 };
@@ -332,6 +333,7 @@ const orrery::FieldDefinition kScrollViewFields[] = {
     ORRERY_FIELD(ScrollView, restrictWithinPanel), ORRERY_FIELD(ScrollView, momentumAmount),
     ORRERY_FIELD(ScrollView, contentPivot),    ORRERY_FIELD(ScrollView, horizontalScrollBar),
     ORRERY_FIELD(ScrollView, verticalScrollBar), ORRERY_FIELD(ScrollView, onDragFinished),
+    ORRERY_FIELD(ScrollView, onDragStarted),   ORRERY_FIELD(ScrollView, onStoppedMoving),
     ORRERY_FIELD(ScrollView, m_Panel, kRuntimeField), ORRERY_FIELD(ScrollView, m_Momentum, kFieldPrivate),
     ORRERY_FIELD(ScrollView, m_Pressed, kFieldPrivate), ORRERY_FIELD(ScrollView, m_Dragged, kFieldPrivate)};
 const orrery::MethodDefinition kScrollViewMethods[] = {

@@ -81,6 +81,8 @@ void Widget::SetDimensions(int32_t w, int32_t h)
 {
     w = std::max(w, 0);
     h = std::max(h, 0);
+    if (keepAspectFromWidth && aspectRatio > 0.0f)
+        h = static_cast<int32_t>(std::lround(static_cast<float>(w) / aspectRatio));
     if (w == width && h == height)
         return;
     width = w;

@@ -50,6 +50,9 @@ public:
     int32_t width;
     int32_t height;
     int32_t depth;
+    // A widget that keeps its aspect ratio from its width takes the height width / aspectRatio.
+    bool keepAspectFromWidth;
+    float aspectRatio;
 
     void Construct();
 

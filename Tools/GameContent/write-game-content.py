@@ -422,6 +422,16 @@ def add_goal_review_page(scene, root, font):
         position=(0, -200, 0), parent=panel["transform"], layer=UI_LAYER)
 
 
+def title_menu_components(scene):
+    """The title page's own behaviours, after its panel: the title menu, the page panel fading the page in and
+    out, and the title state's page entry (the title shows at start; leaving the title hides it)."""
+    page = scene.next_id
+    panel = page + 4
+    return [("Script:TitleMenu", {}),
+            ("Script:PagePanel", {"target": ref(page), "duration": 0.5}),
+            ("Script:StatePage", {"stateId": 1, "panel": ref(panel)})]
+
+
 def write_level1(scripts):
     # The art, in the scene's shared assets (native references load on demand).
     shared = Document(scripts, [DEFAULT_RESOURCES])
@@ -687,8 +697,8 @@ def write_level1(scripts):
     atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
                                               {"atlas": "UI/GameAtlas.json"})], layer=UI_LAYER)["components"][0]
     scene.game_object("Pages", [("Script:UIPages", {})], parent=root["transform"], layer=UI_LAYER)
-    title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})], parent=root["transform"],
-                              layer=UI_LAYER)
+    title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_menu_components(scene),
+                              parent=root["transform"], layer=UI_LAYER)
     scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
         "atlas": ref(atlas), "spriteName": "TitlePeaks", "width": 192, "height": 96, "pivot": 4,
         "color": colour(1, 1, 1)})], position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
@@ -697,8 +707,7 @@ def write_level1(scripts):
         "color": colour(1, 0.96, 0.82)})], position=(0, 200, 0), parent=title["transform"], layer=UI_LAYER)
     scene.game_object("Title Hint", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
-        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"}),
-        ("Script:StatePage", {"stateId": 1})],
+        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"})],
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
     add_state_pages(scene, root, font)
     scene.game_object("ZenIntro", [("Script:ZenIntro", {})])

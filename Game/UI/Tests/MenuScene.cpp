@@ -53,7 +53,10 @@ bool MenuScene::Start()
     scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
     scene.AddGameObject("Flow", {SceneDocument::Script("GameController"), SceneDocument::Script("RunStats"),
                                  SceneDocument::Script("ScoreManager")});
-    scene.AddGameObject("Titles", {SceneDocument::Script("TitleMenu"), SceneDocument::Script("QualityTier")});
+    // The title menu's home backdrop takes the screen's size when the menu lays out.
+    const auto backdrop = scene.AddGameObject("Title Backdrop", {LabelScript(font, "")}, Placement(root, 0.0f));
+    scene.AddGameObject("Titles", {SceneDocument::Script("TitleMenu", R"("homeBackdrop": )" + Ref(backdrop.components[0])),
+                                   SceneDocument::Script("QualityTier")});
     const auto overlay = AddPage(scene, "Overlay", root, font, "", 300.0f, R"("stateId": -1)");
     const auto menu = AddPage(scene, "Menu Page", root, font, "MENU", kMenuLabelY, R"("stateId": 2)");
     scene.AddGameObject("Play Button",

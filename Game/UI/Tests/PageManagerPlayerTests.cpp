@@ -155,13 +155,14 @@ TEST_F(PageManagerPlayerTest, TheMetricsFollowTheRootAndAChangedScreenRelaysOutT
 
     Game::TitleMenu* title = Game::TitleMenu::get_Instance();
     Game::QualityTier* tier = Game::QualityTier::get_Instance();
-    const int32_t layouts = title->layouts;
+    title->homeBackdrop->SetDimensions(1, 1);
     tier->screenTier = 0;
     m_Scene.RunFrames(2);
-    EXPECT_EQ(title->layouts, layouts) << "an unchanged screen lays nothing out";
+    EXPECT_EQ(title->homeBackdrop->get_width(), 1) << "an unchanged screen lays nothing out";
     pages->screenHeight = 1280.0f;  // as measured before a rotation
     m_Scene.RunFrames(1);
-    EXPECT_EQ(title->layouts, layouts + 1);
+    EXPECT_EQ(title->homeBackdrop->get_width(), 1920) << "the title menu laid out at the measured size";
+    EXPECT_EQ(title->homeBackdrop->get_height(), 1080);
     EXPECT_NE(tier->screenTier, 0) << "the quality tier measured the screen again";
     EXPECT_FLOAT_EQ(pages->screenHeight, 720.0f);
 }
