@@ -12,6 +12,8 @@
 #include "Game/UI/Tests/WindowHudScene.h"
 #include "Game/UI/TitleMenu.h"
 #include "Game/UI/TitleMenuTexts.h"
+#include "Platform/UIKit/Controls.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
