@@ -23,6 +23,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Tests/Support/PNGFile.h"
+#include "Tests/Support/RepeatableLog.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -641,19 +642,6 @@ protected:
         return game;
     }
 
-    // The log without the one value that differs by design: the GL context's
-    // native handle is an address, which address-space randomisation moves.
-    static std::string ComparableLog(const std::string& output)
-    {
-        static const std::string handle = "Context handle ";
-        std::string log = output;
-        for (size_t at = log.find(handle); at != std::string::npos; at = log.find(handle, at + handle.size()))
-        {
-            const size_t digits = at + handle.size();
-            log.erase(digits, log.find_first_not_of("0123456789", digits) - digits);
-        }
-        return log;
-    }
 };
 
 // Two runs give the same frames, byte for byte, and the same log line for
@@ -675,7 +663,7 @@ TEST_F(GameRunsRepeatPlayerTest, TwoRunsGiveTheSameFramesAndLogOnEitherDevice)
         ASSERT_EQ(first.frames.size(), second.frames.size());
         for (size_t frame = 0; frame < first.frames.size(); ++frame)
             EXPECT_TRUE(first.frames[frame] == second.frames[frame]) << "frame " << frame + 1 << " differs";
-        EXPECT_EQ(ComparableLog(first.run.output), ComparableLog(second.run.output));
+        EXPECT_EQ(RepeatableLog(first.run.output), RepeatableLog(second.run.output));
         if (!threaded)
             firstFrames = first.frames;
         else
