@@ -21,6 +21,7 @@
 #include "Classes/FrameCapture.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Support/InputScript.h"
 #include "Tests/Support/RepeatableLog.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -68,8 +69,22 @@ std::string ScriptFrom(int offset)
 
 // Not run by the suite: the repeat test below runs it in processes of its own,
 // naming the folder that receives the frames. It prints each state change.
+// Each run starts from preferences of its own: saved progress changes what the game does.
 class GameRecordedRunPlayerTest : public ManualMixingPlayerTest
 {
+protected:
+    void SetUp() override
+    {
+        ManualMixingPlayerTest::SetUp();
+        UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
+    }
+    void TearDown() override
+    {
+        ManualMixingPlayerTest::TearDown();
+        UsePlayerPrefsFile((m_Prefs / "unused").c_str());
+    }
+
+    TemporaryFolder m_Prefs;
 };
 
 TEST_F(GameRecordedRunPlayerTest, DISABLED_PlaysTheScriptedRunIntoTheFolder)

@@ -14,8 +14,10 @@
 #include "Game/Player/GameInputRouter.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostWindow.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Tests/Support/ScopedXvfb.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -49,6 +51,8 @@ protected:
     void SetUp() override
     {
         ManualMixingPlayerTest::SetUp();
+        // Preferences of its own: the run saves progress that would change other runs of the game.
+        UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
         if (!m_Xvfb.found)
             GTEST_SKIP() << kXvfbMissing;
         ASSERT_FALSE(m_Xvfb.display.empty()) << "Xvfb did not start";
@@ -64,6 +68,7 @@ protected:
         if (m_VirtualController >= 0)
             SDL_JoystickDetachVirtual(m_VirtualController);
         ManualMixingPlayerTest::TearDown();
+        UsePlayerPrefsFile((m_Prefs / "unused").c_str());
         PlatformHost::StopHostWindowing();
         unsetenv("DISPLAY");
     }
@@ -141,6 +146,7 @@ protected:
         ASSERT_EQ(CurrentState(), State::kPlaying);
     }
 
+    TemporaryFolder m_Prefs;
     ScopedXvfb m_Xvfb;
     uint32_t m_WindowID = 0;
     int m_VirtualController = -1;

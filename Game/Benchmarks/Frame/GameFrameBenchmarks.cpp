@@ -13,10 +13,12 @@
 #include <cstdlib>
 
 #include "Game/Flow/GameController.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -66,6 +68,8 @@ private:
     {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         setenv("EGL_PLATFORM", "surfaceless", 0);
+        // Preferences of its own: the run saves progress that would change other runs of the game.
+        UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
         if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
             return;
         for (int frame = 0; frame < 900 && GameController::GetStatics().state != GameController::kMenu; ++frame)
@@ -80,6 +84,7 @@ private:
         m_Ready = GameController::GetStatics().state == GameController::kPlaying;
     }
 
+    TemporaryFolder m_Prefs;
     GameTestScene m_Game;
     PlayerLoopCallbacks m_Saved{};
     bool m_Empty = false;
