@@ -28,6 +28,7 @@
 #include "Game/UI/MenuClasses.h"
 #include "Game/UI/ResultsClasses.h"
 #include "Game/UI/ScorePopupClasses.h"
+#include "Game/UI/StoreClasses.h"
 #include "Game/UI/UIClasses.h"
 #include "Game/UI/WindowClasses.h"
 #include "Game/Util/UtilClasses.h"
@@ -35,6 +36,8 @@
 #include "Game/World/DecorationClasses.h"
 #include "Game/World/FlyerClasses.h"
 #include "Game/World/ProximityClasses.h"
+#include "Game/World/RagdollClasses.h"
+#include "Game/World/SpawnPointClasses.h"
 #include "Game/World/RailHelperClasses.h"
 #include "Game/World/RewardClasses.h"
 #include "Game/World/WorldClasses.h"
@@ -55,7 +58,8 @@ const orrery::ClassDefinition kClasses[] = {GAME_UTIL_CLASSES,     GAME_FLOW_CLA
                                             GAME_LEMUR_CLASSES, GAME_WINGSUIT_CLASSES, GAME_CAMERA_CLASSES,
                                             GAME_UI_LAYOUT_CLASSES,
                                             GAME_PHOTO_CLASSES, GAME_LIGHTING_CLASSES, GAME_EFFECT_CLASSES, GAME_CHARACTER_CLASSES, GAME_REWARD_CLASSES, GAME_UI_WINDOW_CLASSES, GAME_AUDIO_CLASSES, GAME_IK_CLASSES, GAME_UI_SCORE_POPUP_CLASSES, GAME_MOTION_CLASSES, GAME_WORLD_FLYER_CLASSES, GAME_WORLD_DECORATION_CLASSES, GAME_WORLD_PROXIMITY_CLASSES, GAME_RAIL_HELPER_CLASSES, GAME_TRANSITION_CLASSES, GAME_MENU_CLASSES, GAME_RUN_INTRO_CLASSES, GAME_WORLD_HELPER_CLASSES, GAME_UI_RESULTS_CLASSES, GAME_IMAGE_EFFECT_CLASSES, GAME_UI_FEEDBACK_CLASSES,
-                                            GAME_PLAYER_LOOK_CLASSES};
+                                            GAME_PLAYER_LOOK_CLASSES,
+                                            GAME_WORLD_RAGDOLL_CLASSES, GAME_WORLD_SPAWN_POINT_CLASSES, GAME_STORE_CLASSES};
 const orrery::AssemblyDefinition kAssembly{"Game", kClasses};
 
 // The kits' assemblies come first: the game's classes use theirs.

@@ -13,7 +13,7 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ObjectPool.h"
 #include "Game/World/Bezier.h"
-#include "Game/World/ItemTrigger.h"
+#include "Game/World/ItemObject.h"
 #include "Game/World/KinematicProp.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
@@ -186,8 +186,8 @@ orrery::Enumerator LemurVisuals::CoinFlight(float delay)
     co_yield nullptr;
     if (!Object::op_Implicit(coin))
         co_return;
-    if (ItemTrigger* trigger = coin->GetComponent<ItemTrigger>(); Object::op_Implicit(trigger))
-        trigger->spent = true;
+    if (ItemObject* item = coin->GetComponent<ItemObject>(); Object::op_Implicit(item))
+        item->spent = true;
     FenraEngine::Transform* coinTransform = coin->get_transform();
     Vector3 start = cachedTransform->get_position() + coinOffset;
     Vector3 end = start - Vector3::get_right() * coinDistance;

@@ -11,6 +11,7 @@
 #include "Game/Flow/PresetStateBootstrap.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/SaveSuspendMarker.h"
+#include "Game/Flow/GlobalSoundObject.h"
 #include "Game/Flow/SceneDataRegistry.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/SmallRecords.h"
@@ -411,6 +412,8 @@ inline constexpr orrery::MethodDefinition kScoresClearedCallbackMethods[] = {ORR
          .fields = flow_tables::kSceneDataEntryFields},                                                              \
         {.namespaceName = "", .name = "SaveSuspendMarker", ORRERY_CLASS(SaveSuspendMarker),                          \
          .parent = &orrery::ClassOf<Singleton<SaveSuspendMarker>>},                                                  \
+        {.namespaceName = "", .name = "GlobalSoundObject", ORRERY_CLASS(GlobalSoundObject),                          \
+         .parent = &orrery::ClassOf<Singleton<GlobalSoundObject>>},                                                  \
         {.namespaceName = "", .name = "SceneDataRegistry", ORRERY_CLASS(SceneDataRegistry),                          \
          .parent = &orrery::ClassOf<Singleton<SceneDataRegistry>>, .fields = flow_tables::kSceneDataRegistryFields,  \
          .methods = flow_tables::kSceneDataRegistryMethods},                                                         \

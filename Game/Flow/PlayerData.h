@@ -15,8 +15,8 @@
     X(coins, 0) X(wingsuitUnlocked, 0) X(entry003, 0) X(entry004, 0) X(stat60, 0) X(stat59, 0) X(stat56, 0) \
     X(stat57, 0) X(entry009, 1) X(entry010, 1) X(entry011, 1) X(entry012, 1) X(entry013, 1) X(entry014, 1) \
     X(entry015, 1) X(entry016, 1) X(entry017, 1) X(entry018, 1) X(entry019, 1) X(entry020, 6) X(entry021, 6) \
-    X(entry022, 5) X(entry023, 4) X(entry024, 0) X(entry025, 0) X(entry026, 0) X(entry027, 0) \
-    X(furthestBiome, 0) X(entry029, 0) X(entry030, 0) X(entry031, 0) X(stat61, 0) X(totalScorePoints, 0) \
+    X(chargeLevelMax, 5) X(entry023, 4) X(entry024, 0) X(entry025, 0) X(entry026, 0) X(entry027, 0) \
+    X(furthestBiome, 0) X(entry029, 0) X(entry030, 0) X(chargeLevel, 0) X(stat61, 0) X(totalScorePoints, 0) \
     X(bestTotal, 0) X(bestComboPoints, 0) X(bestComboMultiplier, 0) X(bestDistance, 0) X(goalFlag, 0) \
     X(goalSetIndex, 0) X(goalProgress0, 0) X(goalProgress1, 0) X(goalProgress2, 0) X(signInState, 0) \
     X(modeUnlocked0, 0) X(modeUnlocked2, 0) X(modeUnlocked1, 0) X(totalTime, 0) X(stat04, 0) X(stat36, 0) \

@@ -177,7 +177,10 @@ void BoardController::UpdateAirborne(float dt)
         !IsHeldUnderWater())
     {
         Land();
-        UpdateRiding(speed, dt);
+        // A landing that left the body free (the rider was in no air state) rides on next frame; riding on
+        // now would scan from the air again.
+        if (IsKinematic())
+            UpdateGrounded(speed, dt);
         return;
     }
     if (player->state == BoardState::Tumbling)

@@ -241,7 +241,7 @@ public:
         boomIntensity = intensity;
         boomTimeLeft = duration;
     }
-    // chargeOffRange by the player's progress: entry031 over entry022.
+    // chargeOffRange by the player's progress: chargeLevel over chargeLevelMax.
     float GetChargeOffLevel();
     MinMaxRange GetBoomDurationRange();
     Vector3 GetBoomPosition();

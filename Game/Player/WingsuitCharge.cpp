@@ -57,7 +57,7 @@ float PlayerController::GetChargeOffLevel()
 {
     const PlayerData* data = RunStats::GetData();
     const float progress =
-        data->entry022 != 0 ? static_cast<float>(data->entry031) / static_cast<float>(data->entry022) : 1.0f;
+        data->chargeLevelMax != 0 ? static_cast<float>(data->chargeLevel) / static_cast<float>(data->chargeLevelMax) : 1.0f;
     return chargeOffRange.Lerp(progress);
 }
 

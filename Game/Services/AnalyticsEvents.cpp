@@ -13,9 +13,11 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunRecord.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/UI/StoreItem.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Platform/Analytics/AnalyticsClient.h"
+#include "Platform/Orrery/Metadata.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 
@@ -103,8 +105,9 @@ std::string ObjectText(orrery::Object* object)
 {
     if (object == nullptr)
         return std::string();
-    if (auto* engineObject = orrery::Cast<FenraEngine::Object>(object))
-        return Utf8(engineObject->get_name());
+    // Offers that are no engine objects (a store article) name themselves.
+    if (orrery::ClassHasAncestor(object->GetClass(), orrery::ClassOf<FenraEngine::Object>()))
+        return Utf8(static_cast<FenraEngine::Object*>(object)->get_name());
     return Utf8(object->ToString());
 }
 
@@ -276,7 +279,10 @@ void AnalyticsEvents::SendPurchaseEvent(orrery::Object* offer)
     if (logCalls)
         Debug("SendPurchaseEvent");
     float progress = 0.0f;
-    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+    // A store article reports its new value; other offers the progress of the current goals.
+    if (offer != nullptr && orrery::ClassHasAncestor(offer->GetClass(), orrery::ClassOf<StoreItem>()))
+        progress = static_cast<float>(static_cast<StoreItem*>(offer)->GetValue());
+    else if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
     {
         GoalLevel* level = goals->GetCurrentLevel();
         if (level != nullptr && level->goals != nullptr)

@@ -17,7 +17,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
-#include "Game/UI/SettingsPage.h"
+#include "Game/UI/StorePage.h"
 #include "Game/UI/UICharacterList.h"
 #include "Platform/CloudStore/CloudStorage.h"
 #include "Platform/UIKit/EventCamera.h"
@@ -300,8 +300,8 @@ void SaveManager::ApplyLoadedData()
         break;
     case 3:
     case 13:
-        if (SettingsPage* settings = LiveOrNull(SettingsPage::get_Instance()))
-            settings->Refresh();
+        if (StorePage* store = LiveOrNull(StorePage::get_Instance()))
+            store->Refresh();
         break;
     case 4:
     case 14:

@@ -8,7 +8,6 @@
 #include "Game/UI/LanguageList.h"
 #include "Game/UI/ResultComponents.h"
 #include "Game/UI/RunResultsPanel.h"
-#include "Game/UI/StoreCatalog.h"
 #include "Game/UI/TileSetShop.h"
 #include "Game/UI/TintComponents.h"
 #include "Platform/Orrery/Registration.h"
@@ -130,7 +129,6 @@ inline constexpr orrery::MethodDefinition kReplayMethods[] = {ORRERY_METHOD(Repl
 inline constexpr orrery::MethodDefinition kCloudToggleMethods[] = {ORRERY_METHOD(CloudSyncToggle, SetCloudEnabled)};
 inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfHider, Hide)};
 inline constexpr orrery::FieldDefinition kReviewFields[] = {ORRERY_FIELD(GoalReviewPage, replayRequested)};
-inline constexpr orrery::MethodDefinition kStoreMethods[] = {ORRERY_METHOD(StoreCatalog, CountNewItems)};
 }
 
 #define GAME_UI_RESULTS_CLASS(type, base, ...)                                                                       \
@@ -173,5 +171,4 @@ inline constexpr orrery::MethodDefinition kStoreMethods[] = {ORRERY_METHOD(Store
                               .methods = results_tables::kReplayMethods),                                            \
         GAME_UI_RESULTS_CLASS(CloudSyncToggle, FenraEngine::ScriptBehaviour, .methods = results_tables::kCloudToggleMethods), \
         GAME_UI_RESULTS_CLASS(SelfHider, FenraEngine::ScriptBehaviour, .methods = results_tables::kHiderMethods),    \
-        GAME_UI_RESULTS_CLASS(GoalReviewPage, Singleton<GoalReviewPage>, .fields = results_tables::kReviewFields),  \
-        GAME_UI_RESULTS_CLASS(StoreCatalog, Singleton<StoreCatalog>, .methods = results_tables::kStoreMethods)
+        GAME_UI_RESULTS_CLASS(GoalReviewPage, Singleton<GoalReviewPage>, .fields = results_tables::kReviewFields)

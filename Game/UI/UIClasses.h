@@ -8,7 +8,6 @@
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/LocalizationClasses.h"
 #include "Game/UI/ModeUnlockPopups.h"
-#include "Game/UI/SettingsPage.h"
 #include "Game/UI/UICharacterList.h"
 #include "Game/UI/PopupClasses.h"
 #include "Game/UI/StatePage.h"
@@ -27,7 +26,6 @@ inline constexpr orrery::MethodDefinition kStatePageMethods[] = {ORRERY_METHOD(S
 inline constexpr orrery::FieldDefinition kPopupFields[] = {ORRERY_FIELD(ModeUnlockPopups, flushes, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, shows, kFieldPrivate),
                                                           ORRERY_FIELD(ModeUnlockPopups, nextShows, kFieldPrivate)};
-inline constexpr orrery::FieldDefinition kSettingsPageFields[] = {ORRERY_FIELD(SettingsPage, refreshes, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kCharacterListFields[] = {
     ORRERY_FIELD(UICharacterList, scrollView), ORRERY_FIELD(UICharacterList, panels),
     ORRERY_FIELD(UICharacterList, refreshes, kFieldPrivate)};
@@ -59,8 +57,6 @@ inline constexpr orrery::MethodDefinition kSpacingScalerMethods[] = {ORRERY_METH
      .methods = ui_tables::kStatePageMethods},                                                                       \
         {.namespaceName = "", .name = "ModeUnlockPopups", ORRERY_CLASS(ModeUnlockPopups),                            \
          .parent = &orrery::ClassOf<Singleton<ModeUnlockPopups>>, .fields = ui_tables::kPopupFields},                \
-        {.namespaceName = "", .name = "SettingsPage", ORRERY_CLASS(SettingsPage),                                    \
-         .parent = &orrery::ClassOf<Singleton<SettingsPage>>, .fields = ui_tables::kSettingsPageFields},            \
         {.namespaceName = "", .name = "UICharacterList", ORRERY_CLASS(UICharacterList),                              \
          .parent = &orrery::ClassOf<Singleton<UICharacterList>>, .fields = ui_tables::kCharacterListFields,  \
          .methods = ui_tables::kCharacterListMethods},        \

@@ -40,6 +40,7 @@ void BreakableObstacle::Awake()
 {
     cachedObject = get_gameObject();
     cachedTransform = get_transform();
+    body3D = cachedObject->GetComponent<FenraEngine::Rigidbody>();
     body2D = cachedObject->GetComponent<FenraEngine::Rigidbody2D>();
     restParent = cachedTransform->get_parent();
     restLocalPosition = cachedTransform->get_localPosition();
@@ -84,7 +85,13 @@ void BreakableObstacle::Break(FenraEngine::Transform* anchor, Vector3 velocity, 
         cachedTransform->set_rotation(anchor->get_rotation());
     }
     spin *= kSpinFactor;
-    // A 3D body's break waits for 3D physics; the 2D body flies.
+    if (Object::op_Implicit(body3D))
+    {
+        body3D->set_interpolation(FenraEngine::RigidbodyInterpolation::Interpolate);
+        body3D->set_isKinematic(false);
+        body3D->AddTorque(Vector3(spin, spin, spin), FenraEngine::ForceMode::Force);
+        body3D->set_velocity(velocity);
+    }
     if (Object::op_Implicit(body2D))
     {
         body2D->set_interpolation(FenraEngine::RigidbodyInterpolation2D::Interpolate);
@@ -124,6 +131,8 @@ void BreakableObstacle::OnCollisionEnter2D(FenraEngine::Collision2D* collision)
     const bool hard = collision->get_relativeVelocity().get_sqrMagnitude() > minImpactSqr;
     if (checkLanding && hasContact && LandsUpright((*contacts)[0].m_Normal) && hard)
     {
+        if (Object::op_Implicit(body3D))
+            body3D->set_isKinematic(true);
         if (Object::op_Implicit(body2D))
         {
             body2D->set_bodyType(FenraEngine::RigidbodyType2D::Kinematic);

@@ -11,6 +11,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Physics/Rigidbody.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -39,6 +40,8 @@ public:
 
     FenraEngine::GameObject* cachedObject;
     FenraEngine::Transform* cachedTransform;
+    // Either body may be missing.
+    FenraEngine::Rigidbody* body3D;
     FenraEngine::Rigidbody2D* body2D;
     FenraEngine::Transform* restParent;
     Vector3 restLocalPosition;

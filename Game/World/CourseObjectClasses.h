@@ -82,7 +82,7 @@ inline constexpr orrery::FieldDefinition kObstacleFields[] = {
     ORRERY_FIELD(BreakableObstacle, scaleTime), ORRERY_FIELD(BreakableObstacle, scaleCurve),
     ORRERY_FIELD(BreakableObstacle, enableOnBreak), ORRERY_FIELD(BreakableObstacle, repeatHitEffect),
     ORRERY_FIELD(BreakableObstacle, cachedObject, kRuntime), ORRERY_FIELD(BreakableObstacle, cachedTransform, kRuntime),
-    ORRERY_FIELD(BreakableObstacle, body2D, kRuntime), ORRERY_FIELD(BreakableObstacle, restParent, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, body3D, kRuntime), ORRERY_FIELD(BreakableObstacle, body2D, kRuntime), ORRERY_FIELD(BreakableObstacle, restParent, kRuntime),
     ORRERY_FIELD(BreakableObstacle, restLocalPosition, kRuntime),
     ORRERY_FIELD(BreakableObstacle, restLocalRotation, kRuntime),
     ORRERY_FIELD(BreakableObstacle, disabledOnBreak, kRuntime), ORRERY_FIELD(BreakableObstacle, destroyedOnBreak, kRuntime),

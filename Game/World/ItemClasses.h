@@ -29,7 +29,8 @@ inline constexpr orrery::FieldDefinition kItemObjectFields[] = {
     ORRERY_FIELD(ItemObject, secondOffset),    ORRERY_FIELD(ItemObject, background),
     ORRERY_FIELD(ItemObject, excludeType),     ORRERY_FIELD(ItemObject, centerOffset),
     ORRERY_FIELD(ItemObject, width),           ORRERY_FIELD(ItemObject, lead),
-    ORRERY_FIELD(ItemObject, keepWhenPassed),  ORRERY_FIELD(ItemObject, minGroupSize)};
+    ORRERY_FIELD(ItemObject, keepWhenPassed),  ORRERY_FIELD(ItemObject, minGroupSize),
+    ORRERY_FIELD(ItemObject, spent, orrery::kFieldPublic | orrery::kFieldNotSerialized)};
 inline constexpr orrery::MethodDefinition kItemObjectMethods[] = {
     ORRERY_CONSTRUCTOR(ItemObject, Construct), ORRERY_METHOD(ItemObject, SampleSpawnOffset),
     ORRERY_METHOD(ItemObject, GetGameObject)};
@@ -101,7 +102,8 @@ inline constexpr orrery::MethodDefinition kSpawnerMethods[] = {
     ORRERY_METHOD(ItemSpawner, Start),               ORRERY_METHOD(ItemSpawner, SpawnForSegment),
     ORRERY_METHOD(ItemSpawner, PickItem),            ORRERY_METHOD(ItemSpawner, CheckGroups),
     ORRERY_METHOD(ItemSpawner, SpawnItem),           ORRERY_METHOD(ItemSpawner, SpawnFromItem),
-    ORRERY_METHOD(ItemSpawner, IsOutsideExclusions), ORRERY_METHOD(ItemSpawner, AddExclusionFor),
+    ORRERY_METHOD(ItemSpawner, IsZenExcluded), ORRERY_METHOD(ItemSpawner, IsOutsideExclusions),
+    ORRERY_METHOD(ItemSpawner, AddExclusionFor),
     ORRERY_METHOD(ItemSpawner, AddExclusionZone),    ORRERY_METHOD(ItemSpawner, QueueRequest),
     ORRERY_METHOD(ItemSpawner, AddSpawnPoint),       ORRERY_METHOD(ItemSpawner, SpawnPattern),
     ORRERY_METHOD(ItemSpawner, SpawnSegmentPatterns), ORRERY_METHOD(ItemSpawner, PlaceGapFurniture),

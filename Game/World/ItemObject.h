@@ -53,6 +53,8 @@ public:
     bool keepWhenPassed;
     // At least 1: kept only with that many queued items of its type close by.
     int32_t minGroupSize;
+    // A pooled coin thrown by the lemur: it counts for nothing when collected.
+    bool spent;
 
     void Construct();
     FenraEngine::Vector3 SampleSpawnOffset();

@@ -274,8 +274,7 @@ bool ItemSpawner::IsEntryAllowed(Item* group, ItemEntry* entry, Vector3 point, f
         return false;
     if (TerrainManager::IsNearChasm(point.x, entry->clearance))
         return false;
-    if (Object::op_Implicit(gameController) && gameController->zenMode && Object::op_Implicit(group->excludeType) &&
-        (group->excludeType->bit & zenMask) != 0)
+    if (IsZenExcluded(group->excludeType))
         return false;
     float threshold = entry->minDistance;
     if (entry->minDistanceFromStart && Object::op_Implicit(terrainManager))
@@ -342,7 +341,7 @@ void ItemSpawner::SpawnItem(ItemObject* item, bool checkExclusions, bool registe
     orrery::NullCheck(item);
     if (ItemExcludeType* type = item->excludeType; Object::op_Implicit(type))
     {
-        if (Object::op_Implicit(gameController) && gameController->zenMode && (type->bit & zenMask) != 0)
+        if (IsZenExcluded(type))
             return;
         if (checkExclusions && !IsOutsideExclusions(item, position.x))
             return;
@@ -373,6 +372,12 @@ void ItemSpawner::SpawnFromItem(Item* item, bool checkExclusions, bool registerE
             FenraEngine::Debug::LogError(Text(item_texts::kOptionWithoutPrefab + item->get_name()->ToUtf8()), item);
         return;
     }
+}
+
+bool ItemSpawner::IsZenExcluded(ItemExcludeType* type)
+{
+    return Object::op_Implicit(type) && Object::op_Implicit(gameController) && gameController->zenMode &&
+           (type->bit & zenMask) != 0;
 }
 
 bool ItemSpawner::IsOutsideExclusions(ItemObject* item, float x)

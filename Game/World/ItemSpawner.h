@@ -124,7 +124,11 @@ public:
                    InspectorActionRequest* spawnArgument, Vector3 position, float yOffset);
     void SpawnFromItem(Item* item, bool checkExclusions, bool registerExclusion, InspectorActionRequest* spawnArgument,
                        Vector3 position, float yOffset);
+    // Zen mode keeps items of the type away (a missing type never).
+    bool IsZenExcluded(ItemExcludeType* type);
+    // Whether the item may lie at x: outside the exclusion zones and the running mode's exclusions.
     bool IsOutsideExclusions(ItemObject* item, float x);
+    // Keeps the kinds the type excludes away from the item placed at x.
     void AddExclusionFor(ItemExcludeType* type, ItemObject* item, float x);
     void AddExclusionZone(int32_t mask, float start, float end);
     void QueueRequest(ItemSpawnRequest request);

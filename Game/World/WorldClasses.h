@@ -24,8 +24,6 @@
 #include "Game/World/TerrainSegmentList.h"
 #include "Game/World/WaterClasses.h"
 #include "Game/World/WorldTrigger.h"
-#include "Game/World/ItemTrigger.h"
-#include "Game/World/KinematicProp.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -417,19 +415,7 @@ inline constexpr orrery::MethodDefinition kEffectTableMethods[] = {
     {.namespaceName = "", .name = #T, ORRERY_CLASS(T), .parent = &orrery::ClassOf<base>,                            \
      .fields = world_tables::fieldTable, .methods = world_tables::methodTable}
 
-namespace Game::world_tables
-{
-inline constexpr orrery::FieldDefinition kKinematicPropFields[] = {ORRERY_FIELD(KinematicProp, kinematic)};
-inline constexpr orrery::MethodDefinition kKinematicPropMethods[] = {ORRERY_METHOD(KinematicProp, SetKinematic)};
-inline constexpr orrery::FieldDefinition kItemTriggerFields[] = {ORRERY_FIELD(ItemTrigger, spent)};
-}
-
 #define GAME_WORLD_CLASSES                                                                                           \
-    {.namespaceName = "", .name = "KinematicProp", ORRERY_CLASS(KinematicProp),                                      \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kKinematicPropFields,         \
-     .methods = world_tables::kKinematicPropMethods},                                                                \
-    {.namespaceName = "", .name = "ItemTrigger", ORRERY_CLASS(ItemTrigger),                                          \
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = world_tables::kItemTriggerFields},          \
     GAME_WORLD_ITEM_CLASSES,                                                                                         \
         {.namespaceName = "", .name = "TerrainSegment", ORRERY_CLASS(TerrainSegment),                                \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = world_tables::kSerializableValue,         \

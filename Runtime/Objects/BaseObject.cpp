@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Objects/ClassAttributes.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -50,10 +51,51 @@ void ReleaseEventNode(ObjectEventNode* node)
     }
 }
 
+// The main thread's cache of objects found in the map, so that its lookups
+// (a delayed call or a coroutine step each makes one) skip the lock. An id
+// names one object for as long as it is in the map (an insert of an id that is
+// there keeps the present object), and objects leave the map only through
+// ReleaseInstanceID: a release on the main thread clears its entry, one on
+// another thread empties the cache before the main thread's next lookup. So
+// an entry is never wrong, and objects that other threads add are found
+// through the map (only objects found are cached).
+struct LiveObjectCacheEntry
+{
+    int32_t instanceID;
+    Object* object;
+};
+constexpr uint32_t kLiveObjectCacheBits = 10;
+constinit LiveObjectCacheEntry s_LiveObjectCache[1u << kLiveObjectCacheBits] = {};
+constinit std::atomic<uint32_t> s_ReleasesOffTheMainThread{0};
+constinit uint32_t s_ReleasesOffTheMainThreadSeen = 0;
+
+LiveObjectCacheEntry& LiveObjectCacheEntryOf(int instanceID)
+{
+    return s_LiveObjectCache[(static_cast<uint32_t>(instanceID) * 0x9E3779B1u) >> (32 - kLiveObjectCacheBits)];
+}
+
+void ClearLiveObjectCache()
+{
+    std::fill(std::begin(s_LiveObjectCache), std::end(s_LiveObjectCache), LiveObjectCacheEntry{});
+}
+
+void ForgetCachedLiveObject(int instanceID)
+{
+    if (!CurrentThread::IsMainThread())
+    {
+        s_ReleasesOffTheMainThread.fetch_add(1, std::memory_order_release);
+        return;
+    }
+    LiveObjectCacheEntry& entry = LiveObjectCacheEntryOf(instanceID);
+    if (entry.instanceID == instanceID)
+        entry = {};
+}
+
 void StartObjectSystem(void*)
 {
     CreateClassTypeRegistry(kMemBaseObject);
     s_InstanceIDMap = FENRA_NEW(ObjectInstanceIDMap, kMemBaseObject)(kMemBaseObject);
+    ClearLiveObjectCache();
     GetClassTypeRegistry().RegisterClass(ClassRegistration{&Object::s_ClassTypeRecord});
 }
 
@@ -61,6 +103,7 @@ void StopObjectSystem(void*)
 {
     FENRA_DELETE(s_InstanceIDMap, kMemBaseObject);
     s_InstanceIDMap = nullptr;
+    ClearLiveObjectCache();
     DestroyClassTypeRegistry();
 }
 
@@ -234,7 +277,10 @@ void Object::ReleaseInstanceID(Object& object)
     // must not take the live object's entry with it.
     auto found = s_InstanceIDMap->find(object.m_InstanceID);
     if (found != s_InstanceIDMap->end() && found->value == &object)
+    {
         s_InstanceIDMap->erase(found);
+        ForgetCachedLiveObject(object.m_InstanceID);
+    }
 
     object.CleanupBeforeDestroy();
     object.m_InstanceID = 0;
@@ -246,8 +292,28 @@ void Object::ReleaseInstanceID(Object& object)
 
 Object* Object::FindLiveObject(int instanceID)
 {
-    ObjectInstanceIDMapLock lock;
-    return FindLiveObjectNoLock(instanceID);
+    if (!CurrentThread::IsMainThread() || instanceID == 0)
+    {
+        ObjectInstanceIDMapLock lock;
+        return FindLiveObjectNoLock(instanceID);
+    }
+    const uint32_t releasesOffTheMainThread = s_ReleasesOffTheMainThread.load(std::memory_order_acquire);
+    if (releasesOffTheMainThread != s_ReleasesOffTheMainThreadSeen)
+    {
+        ClearLiveObjectCache();
+        s_ReleasesOffTheMainThreadSeen = releasesOffTheMainThread;
+    }
+    LiveObjectCacheEntry& entry = LiveObjectCacheEntryOf(instanceID);
+    if (entry.instanceID == instanceID)
+        return entry.object;
+    Object* object;
+    {
+        ObjectInstanceIDMapLock lock;
+        object = FindLiveObjectNoLock(instanceID);
+    }
+    if (object != nullptr)
+        entry = {instanceID, object};
+    return object;
 }
 
 bool Object::IsInstanceIDKnown(int instanceID)

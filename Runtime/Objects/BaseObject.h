@@ -148,7 +148,8 @@ public:
 
     // Lookup ---------------------------------------------------------------
 
-    // The live object with the id, or null; takes the map lock.
+    // The live object with the id, or null; takes the map lock, except for
+    // the main thread's lookups of objects it found before.
     static Object* FindLiveObject(int instanceID);
     // The map holds the id, or the persistent manager has it on disk.
     static bool IsInstanceIDKnown(int instanceID);

@@ -5,111 +5,143 @@
 
 namespace
 {
-BehaviourListNode* MakeListHead()
+using Slot = BehaviourQueue::Slot;
+
+// Vacated slots are dropped once they are a quarter of the array (and a few).
+bool WorthCompacting(const dynamic_array<Slot>& slots, uint32_t vacancies)
 {
-    BehaviourListNode* head = FENRA_NEW(BehaviourListNode, kMemManager)();
-    head->previous = head->next = head;
-    return head;
+    return vacancies >= 8 && vacancies * 4 >= slots.size();
+}
 }
 
-bool IsEmptyList(const BehaviourListNode& head)
+void BaseBehaviourManager::Compact(dynamic_array<Slot>& slots, uint32_t& vacancies)
 {
-    return head.next == &head;
+    size_t kept = 0;
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        if (slots[i].node == nullptr)
+            continue;
+        if (kept != i)
+        {
+            slots[kept] = slots[i];
+            slots[kept].node->m_Index = static_cast<uint32_t>(kept);
+        }
+        ++kept;
+    }
+    slots.resize_uninitialized(kept);
+    vacancies = 0;
 }
 
-// Moves every node of from, in order, to the tail of to; from is left empty.
-void SpliceToTail(BehaviourListNode& from, BehaviourListNode& to)
+void BehaviourManagerNode::Unlink()
 {
-    if (IsEmptyList(from))
+    if (m_Queue == nullptr)
         return;
-    BehaviourListNode* first = from.next;
-    BehaviourListNode* last = from.previous;
-    first->previous = to.previous;
-    to.previous->next = first;
-    last->next = &to;
-    to.previous = last;
-    from.previous = from.next = &from;
-}
-}
-
-void BehaviourListNode::Unlink()
-{
-    if (!IsLinked())
-        return;
-    previous->next = next;
-    next->previous = previous;
-    previous = next = nullptr;
+    if (m_Pending)
+    {
+        m_Queue->pending[m_Index].node = nullptr;
+        ++m_Queue->pendingVacancies;
+    }
+    else
+    {
+        m_Queue->live[m_Index].node = nullptr;
+        ++m_Queue->liveVacancies;
+    }
+    m_Queue = nullptr;
 }
 
-void BehaviourListNode::InsertBefore(BehaviourListNode& position)
+void BehaviourManagerNode::SetDirectCall(const BehaviourDirectCall& call)
 {
-    previous = position.previous;
-    next = &position;
-    position.previous->next = this;
-    position.previous = this;
+    if (m_Queue != nullptr)
+        (m_Pending ? m_Queue->pending : m_Queue->live)[m_Index].call = call;
 }
 
 BaseBehaviourManager::~BaseBehaviourManager()
 {
-    for (auto& [index, lists] : m_Queues)
+    // Behaviours still registered keep unlinked nodes.
+    for (auto& [index, queue] : m_Queues)
     {
-        // Behaviours still registered keep unlinked nodes.
-        for (BehaviourListNode* head : {lists.live, lists.pending})
+        for (dynamic_array<Slot>* slots : {&queue.live, &queue.pending})
         {
-            while (!IsEmptyList(*head))
-                head->next->Unlink();
-            FENRA_DELETE(head, kMemManager);
+            for (Slot& slot : *slots)
+            {
+                if (slot.node != nullptr)
+                    slot.node->m_Queue = nullptr;
+            }
         }
     }
 }
 
-void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int queueIndex)
+void BaseBehaviourManager::AddBehaviour(BehaviourManagerNode& node, int queueIndex, const BehaviourDirectCall& call)
 {
-    auto found = m_Queues.find(queueIndex);
-    if (found == m_Queues.end())
-        found = m_Queues.emplace(queueIndex, QueueLists{MakeListHead(), MakeListHead()}).first;
     node.Unlink();
-    node.InsertBefore(*found->second.pending);
+    BehaviourQueue& queue = m_Queues[queueIndex];
+    // The pending array is never walked: it may be compacted at any time.
+    if (WorthCompacting(queue.pending, queue.pendingVacancies))
+        Compact(queue.pending, queue.pendingVacancies);
+    node.m_Queue = &queue;
+    node.m_Index = static_cast<uint32_t>(queue.pending.size());
+    node.m_Pending = true;
+    queue.pending.push_back(Slot{&node, call});
 }
 
 void BaseBehaviourManager::IntegrateLists()
 {
-    for (auto& [index, lists] : m_Queues)
-        SpliceToTail(*lists.pending, *lists.live);
+    if (m_WalkDepth != 0)
+        return;
+    for (auto& [index, queue] : m_Queues)
+    {
+        if (WorthCompacting(queue.live, queue.liveVacancies))
+            Compact(queue.live, queue.liveVacancies);
+        for (const Slot& slot : queue.pending)
+        {
+            if (slot.node == nullptr)
+                continue;
+            slot.node->m_Index = static_cast<uint32_t>(queue.live.size());
+            slot.node->m_Pending = false;
+            queue.live.push_back(slot);
+        }
+        queue.pending.resize_uninitialized(0);
+        queue.pendingVacancies = 0;
+    }
 }
 
 void BaseBehaviourManager::CommonUpdate(UpdateHook hook)
 {
     IntegrateLists();
-    // Queues added by the hooks do not move the iterator; their behaviours are pending.
-    for (auto& [index, lists] : m_Queues)
+    ++m_WalkDepth;
+    // Queues added by the calls do not move the iterator; their behaviours are pending.
+    for (auto& [index, queue] : m_Queues)
     {
-        BehaviourListNode walk;
-        walk.previous = walk.next = &walk;
-        SpliceToTail(*lists.live, walk);
-        while (!IsEmptyList(walk))
+        // Nothing reallocates the live array during the walk (additions are
+        // pending, removals vacate); the slot is read afresh after every call.
+        const size_t count = queue.live.size();
+        for (size_t i = 0; i < count; ++i)
         {
-            BehaviourListNode* node = walk.next;
-            node->Unlink();
-            node->InsertBefore(*lists.live);
-            hook(*node);
+            const Slot& slot = queue.live[i];
+            if (slot.node == nullptr)
+                continue;
+            if (slot.call.function != nullptr)
+                slot.call.function(slot.call.target, slot.call.method, slot.call.contextInstanceID);
+            else
+                hook(*slot.node);
         }
     }
+    --m_WalkDepth;
 }
 
 void BehaviourManager::Update()
 {
-    CommonUpdate([](BehaviourListNode& node) { node.owner->CallUpdate(); });
+    CommonUpdate([](BehaviourManagerNode& node) { node.GetOwner()->CallUpdate(); });
 }
 
 void FixedBehaviourManager::Update()
 {
-    CommonUpdate([](BehaviourListNode& node) { node.owner->CallFixedUpdate(); });
+    CommonUpdate([](BehaviourManagerNode& node) { node.GetOwner()->CallFixedUpdate(); });
 }
 
 void LateBehaviourManager::Update()
 {
-    CommonUpdate([](BehaviourListNode& node) { node.owner->CallLateUpdate(); });
+    CommonUpdate([](BehaviourManagerNode& node) { node.GetOwner()->CallLateUpdate(); });
 }
 
 namespace

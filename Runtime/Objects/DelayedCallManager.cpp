@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
-
-namespace
-{
-// Spare nodes beyond this are freed: after a pass that ran many calls, fewer are queued again.
-constexpr size_t kMaxSpareNodes = 4096;
-}
 
 constinit ClassTypeRecord DelayedCallManager::s_ClassTypeRecord{.base = &GlobalGameManager::s_ClassTypeRecord,
     .factory = &ObjectFactory<DelayedCallManager>, .className = "DelayedCallManager", .persistentTypeID = 98,
@@ -32,10 +27,7 @@ DelayedCallManager& GetDelayedCallManager()
     return *GetDelayedCallManagerPtr();
 }
 
-DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_NextIterator(m_Calls.end())
-{
-}
+DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 double DelayedCallManager::GetCurTime() const
 {
@@ -58,57 +50,97 @@ void DelayedCallManager::CallDelayed(Callback callback, int objectInstanceID, vo
     if (!(mode & (kDelayedCallFixedStep | kDelayedCallAfterUpdate)))
         base = GetCurTime();
 
-    DelayedCall call{};
-    call.time = base + static_cast<double>(delay);
-    call.frame = (mode & kDelayedCallNextFrame) ? GetFrameCount() + 1 : -1;
-    call.repeatRate = repeatRate;
-    call.repeat = repeatRate != 0.0f;
+    DelayedCall& call = AddQueued(base + static_cast<double>(delay));
     call.userData = userData;
     call.callback = callback;
     call.cleanup = cleanup;
+    call.frame = (mode & kDelayedCallNextFrame) ? GetFrameCount() + 1 : -1;
+    call.repeatRate = repeatRate;
     call.objectInstanceID = objectInstanceID;
-    call.mode = mode;
     call.passStamp = m_PassCounter;
     call.runPass = m_PassCounter - 1;
-    Enqueue(call);
+    call.runsInPass = 0;
+    call.mode = static_cast<uint8_t>(mode);
+    ++m_QueuedCount;
 }
 
-void DelayedCallManager::Enqueue(const DelayedCall& call)
+DelayedCallManager::DelayedCall& DelayedCallManager::AddQueued(double time)
 {
-    // The end as hint costs nothing for a call due no earlier than the last
-    // one, and still places the call after its equals otherwise.
-    if (m_SpareNodes.empty())
-    {
-        m_Calls.insert(m_Calls.end(), call);
-        return;
-    }
-    CallNode node = std::move(m_SpareNodes.back());
-    m_SpareNodes.pop_back();
-    node.value() = call;
-    m_Calls.insert(m_Calls.end(), std::move(node));
-}
-
-DelayedCallManager::DelayedCall DelayedCallManager::TakeForReuse(CallQueue::iterator it)
-{
-    CallNode node = m_Calls.extract(it);
-    const DelayedCall call = node.value();
-    if (m_SpareNodes.size() < kMaxSpareNodes)
-        m_SpareNodes.push_back(std::move(node));
+    if (!m_Queued.empty() && time < m_Queued.back().time)
+        m_QueuedInOrder = false;
+    DelayedCall& call = m_Queued.emplace_back();
+    call.time = time;
+    call.sequence = m_NextSequence++;
     return call;
 }
 
-void DelayedCallManager::EraseCall(CallQueue::iterator it)
+void DelayedCallManager::AddToQueued(const DelayedCall& call)
 {
-    if (it == m_NextIterator)
-        ++m_NextIterator;
-    m_Calls.erase(it);
+    if (!m_Queued.empty() && RunsBefore(call, m_Queued.back()))
+        m_QueuedInOrder = false;
+    m_Queued.push_back(call);
 }
 
-void DelayedCallManager::RunRepeating(CallQueue::iterator it, Object& owner, double now, int32_t frame)
+void DelayedCallManager::MergeQueued()
 {
-    // The call's own node is queued again.
-    CallNode node = m_Calls.extract(it);
-    DelayedCall& next = node.value();
+    // Cancelled calls are dropped here.
+    if (m_QueuedEmptySlots != 0)
+    {
+        m_Queued.erase(std::remove_if(m_Queued.begin(), m_Queued.end(),
+                                      [](const DelayedCall& call) { return call.callback == nullptr; }),
+                       m_Queued.end());
+        m_QueuedEmptySlots = 0;
+    }
+    if (m_Queued.empty())
+    {
+        m_QueuedInOrder = true;
+        return;
+    }
+    if (!m_QueuedInOrder)
+        std::sort(m_Queued.begin(), m_Queued.end(), &RunsBefore);
+    m_QueuedInOrder = true;
+    const size_t count = m_Queued.size();
+    const size_t live = m_Calls.size() - m_Head;
+    if (live == 0)
+    {
+        m_Calls.swap(m_Queued);
+        m_Head = 0;
+        m_EmptySlots = 0;
+    }
+    else if (!RunsBefore(m_Queued.front(), m_Calls.back()))
+    {
+        m_Calls.insert(m_Calls.end(), m_Queued.begin(), m_Queued.end());
+    }
+    else if (m_Head >= count)
+    {
+        // Into the free slots at the front: the write position never passes the read position.
+        DelayedCall* out = m_Calls.begin() + (m_Head - count);
+        DelayedCall* a = m_Calls.begin() + m_Head;
+        DelayedCall* const aEnd = m_Calls.end();
+        const DelayedCall* b = m_Queued.begin();
+        const DelayedCall* const bEnd = m_Queued.end();
+        while (b != bEnd)
+            *out++ = (a != aEnd && RunsBefore(*a, *b)) ? *a++ : *b++;
+        m_Head -= count;
+    }
+    else
+    {
+        // From the back, into slots added at the end.
+        const size_t oldSize = m_Calls.size();
+        m_Calls.resize_uninitialized(oldSize + count);
+        DelayedCall* out = m_Calls.end();
+        DelayedCall* a = m_Calls.begin() + oldSize;
+        DelayedCall* const aBegin = m_Calls.begin() + m_Head;
+        const DelayedCall* b = m_Queued.end();
+        const DelayedCall* const bBegin = m_Queued.begin();
+        while (b != bBegin)
+            *--out = (a != aBegin && RunsBefore(*(b - 1), *(a - 1))) ? *--a : *--b;
+    }
+    m_Queued.clear();
+}
+
+void DelayedCallManager::QueueRepetition(DelayedCall& next, double now, int32_t frame)
+{
     if (next.runPass != m_PassCounter)
     {
         next.runPass = m_PassCounter;
@@ -127,65 +159,185 @@ void DelayedCallManager::RunRepeating(CallQueue::iterator it, Object& owner, dou
     }
     if (next.mode & kDelayedCallNextFrame)
         next.frame = frame + 1;
-
-    const Callback callback = next.callback;
-    void* const userData = next.userData;
-    CallQueue::iterator inserted = m_Calls.insert(m_Calls.end(), std::move(node));
-    // A repetition due before the call the walk looks at next is visited in this pass too.
-    if (m_NextIterator == m_Calls.end() || inserted->time < m_NextIterator->time)
-        m_NextIterator = inserted;
-    callback(&owner, userData);
+    // Queued again: due in this pass too when its time has come.
+    next.sequence = m_NextSequence++;
+    m_Repetitions.push_back(next);
+    std::push_heap(m_Repetitions.begin(), m_Repetitions.end(),
+                   [](const DelayedCall& a, const DelayedCall& b) { return RunsBefore(b, a); });
 }
 
 void DelayedCallManager::Update(int32_t mask)
 {
-    double now = GetCurTime();
-    int32_t frame = GetFrameCount();
+    const double now = GetCurTime();
+    const int32_t frame = GetFrameCount();
     ++m_PassCounter;
+    const uint32_t generation = ++m_WalkGeneration;
+    MergeQueued();
+    m_VisitedEnd = std::max(m_VisitedEnd, m_Head);
+    auto laterFirst = [](const DelayedCall& a, const DelayedCall& b) { return RunsBefore(b, a); };
 
-    m_NextIterator = m_Calls.begin();
-    while (m_NextIterator != m_Calls.end() && m_NextIterator->time <= now)
+    size_t index = m_Head;
+    for (;;)
     {
-        CallQueue::iterator it = m_NextIterator++;
-        const DelayedCall& call = *it;
-        if (!(call.mode & mask) || call.passStamp == m_PassCounter || call.frame > frame)
-            continue;
-
-        Object* owner = Object::FindLiveObject(call.objectInstanceID);
-        if (owner == nullptr)
+        while (index < m_Calls.size() && m_Calls[index].callback == nullptr)
+            ++index;
+        while (!m_Repetitions.empty() && m_Repetitions.front().callback == nullptr)
         {
-            const DelayedCall dropped = TakeForReuse(it);
-            if (dropped.cleanup != nullptr)
-                dropped.cleanup(dropped.userData);
+            std::pop_heap(m_Repetitions.begin(), m_Repetitions.end(), laterFirst);
+            m_Repetitions.pop_back();
         }
-        else if (call.repeat)
+        const bool arrayDue = index < m_Calls.size() && m_Calls[index].time <= now;
+        const bool repetitionDue = !m_Repetitions.empty() && m_Repetitions.front().time <= now;
+        if (!arrayDue && !repetitionDue)
+            break;
+        const bool fromRepetitions = repetitionDue && (!arrayDue || RunsBefore(m_Repetitions.front(), m_Calls[index]));
+        DelayedCall& next = fromRepetitions ? m_Repetitions.front() : m_Calls[index];
+        if (!(next.mode & mask) || next.passStamp == m_PassCounter || next.frame > frame)
         {
-            RunRepeating(it, *owner, now, frame);
+            // Stays queued: in place, or (a repetition) with the calls queued during the pass.
+            if (fromRepetitions)
+            {
+                const DelayedCall kept = next;
+                std::pop_heap(m_Repetitions.begin(), m_Repetitions.end(), laterFirst);
+                m_Repetitions.pop_back();
+                AddToQueued(kept);
+            }
+            else
+                ++index;
+            continue;
+        }
+        // What the run needs is read before the slot is emptied or the heap changes.
+        const Callback callback = next.callback;
+        void* const userData = next.userData;
+        const CleanupCallback cleanup = next.cleanup;
+        const int32_t ownerID = next.objectInstanceID;
+        const bool repeats = next.repeatRate != 0.0f;
+        DelayedCall repetition;
+        if (repeats)
+            repetition = next;
+        if (fromRepetitions)
+        {
+            std::pop_heap(m_Repetitions.begin(), m_Repetitions.end(), laterFirst);
+            m_Repetitions.pop_back();
         }
         else
         {
-            const DelayedCall ran = TakeForReuse(it);
-            if (ran.callback(owner, ran.userData) == 1 && ran.cleanup != nullptr)
-                ran.cleanup(ran.userData);
+            next.callback = nullptr;
+            ++m_EmptySlots;
+            m_VisitedEnd = std::max(m_VisitedEnd, ++index);
+        }
+
+        Object* owner = Object::FindLiveObject(ownerID);
+        if (owner == nullptr)
+        {
+            --m_QueuedCount;
+            if (cleanup != nullptr)
+                cleanup(userData);
+        }
+        else if (repeats)
+        {
+            QueueRepetition(repetition, now, frame);
+            callback(owner, userData);
+        }
+        else
+        {
+            --m_QueuedCount;
+            if (callback(owner, userData) == 1 && cleanup != nullptr)
+                cleanup(userData);
+        }
+        if (generation != m_WalkGeneration)
+            return;
+    }
+    FinishPass();
+}
+
+void DelayedCallManager::FinishPass()
+{
+    if (m_EmptySlots == m_Calls.size() - m_Head)
+    {
+        // Every queued call ran or was cancelled (the common end of a pass).
+        m_Calls.clear();
+        m_Head = 0;
+        m_EmptySlots = 0;
+    }
+    else
+    {
+        // The emptied slots are packed towards the end of the visited range, so the calls after it stay put.
+        DelayedCall* const first = m_Calls.begin() + m_Head;
+        DelayedCall* out = m_Calls.begin() + m_VisitedEnd;
+        for (DelayedCall* in = out; in != first;)
+        {
+            --in;
+            if (in->callback != nullptr)
+                *--out = *in;
+        }
+        m_EmptySlots -= static_cast<size_t>(out - first);
+        m_Head = static_cast<size_t>(out - m_Calls.begin());
+        if (m_EmptySlots * 2 > m_Calls.size() - m_Head || m_Head * 2 > m_Calls.size())
+        {
+            // Many cancelled calls further on, or a free front larger than the queue: pack all to the start.
+            DelayedCall* kept = m_Calls.begin();
+            for (DelayedCall* in = m_Calls.begin() + m_Head; in != m_Calls.end(); ++in)
+            {
+                if (in->callback != nullptr)
+                    *kept++ = *in;
+            }
+            m_Calls.resize_uninitialized(static_cast<size_t>(kept - m_Calls.begin()));
+            m_Head = 0;
+            m_EmptySlots = 0;
         }
     }
-    m_NextIterator = m_Calls.end();
+    m_VisitedEnd = m_Head;
+    for (const DelayedCall& repetition : m_Repetitions)
+    {
+        if (repetition.callback != nullptr)
+            AddToQueued(repetition);
+    }
+    m_Repetitions.clear();
+}
+
+template<typename Matches>
+DelayedCallManager::DelayedCall* DelayedCallManager::FindEarliest(int objectInstanceID, Matches& matches,
+                                                                  CallArray*& holder)
+{
+    DelayedCall* earliest = nullptr;
+    auto consider = [&](DelayedCall& call, CallArray& array) {
+        if (call.callback == nullptr || call.objectInstanceID != objectInstanceID ||
+            (earliest != nullptr && !RunsBefore(call, *earliest)) || !matches(call))
+            return false;
+        earliest = &call;
+        holder = &array;
+        return true;
+    };
+    // The array is in run order: its first match is its earliest.
+    for (DelayedCall* call = m_Calls.begin() + m_Head; call != m_Calls.end(); ++call)
+    {
+        if (consider(*call, m_Calls))
+            break;
+    }
+    for (DelayedCall& call : m_Queued)
+        consider(call, m_Queued);
+    for (DelayedCall& call : m_Repetitions)
+        consider(call, m_Repetitions);
+    return earliest;
 }
 
 template<typename Matches>
 void DelayedCallManager::CancelCallsWhere(int objectInstanceID, Matches matches)
 {
-    for (CallQueue::iterator it = m_Calls.begin(); it != m_Calls.end();)
+    // In run order; a cleanup may change what matches, so each removal looks again from the start.
+    CallArray* holder = nullptr;
+    while (DelayedCall* found = FindEarliest(objectInstanceID, matches, holder))
     {
-        CallQueue::iterator current = it++;
-        if (current->objectInstanceID != objectInstanceID || !matches(*current))
-            continue;
-        DelayedCall removed = *current;
-        EraseCall(current);
+        const DelayedCall removed = *found;
+        found->callback = nullptr;
+        if (holder == &m_Calls)
+            ++m_EmptySlots;
+        else if (holder == &m_Queued)
+            ++m_QueuedEmptySlots;
+        --m_QueuedCount;
         if (removed.cleanup != nullptr)
             removed.cleanup(removed.userData);
-        // The cleanup may have cancelled further calls: start over.
-        it = m_Calls.begin();
     }
 }
 
@@ -207,10 +359,24 @@ void DelayedCallManager::CancelAllCalls(int objectInstanceID, Callback callback,
 void DelayedCallManager::ClearAll()
 {
     // Calls queued or cancelled by the callbacks below do not touch the calls being cleared.
-    CallQueue calls;
-    calls.swap(m_Calls);
-    m_NextIterator = m_Calls.end();
-    m_SpareNodes.clear();
+    CallArray calls(kMemManager);
+    for (CallArray* from : {&m_Calls, &m_Queued, &m_Repetitions})
+    {
+        for (size_t i = from == &m_Calls ? m_Head : 0; i < from->size(); ++i)
+        {
+            if ((*from)[i].callback != nullptr)
+                calls.push_back((*from)[i]);
+        }
+        from->clear();
+    }
+    std::sort(calls.begin(), calls.end(), &RunsBefore);
+    m_Head = 0;
+    m_EmptySlots = 0;
+    m_QueuedEmptySlots = 0;
+    m_QueuedInOrder = true;
+    m_VisitedEnd = 0;
+    m_QueuedCount = 0;
+    ++m_WalkGeneration;
     for (const DelayedCall& call : calls)
     {
         if (call.mode & kDelayedCallRunOnClear)

@@ -5,13 +5,20 @@
 // destruction. Every call belongs to an object (by instance id); a call whose
 // object is gone at its due time is dropped after its cleanup runs. The
 // player loop runs Update several times per frame, each time with a mask of
-// the mode bits whose calls may run at that point. Main thread only.
+// the mode bits whose calls may run at that point. Calls run by due time,
+// calls due at the same time in the order they were queued (a repetition
+// counts as queued again). Main thread only.
+//
+// The calls sit in one array sorted by (due time, sequence number); a call
+// that ran or was cancelled leaves an empty slot behind that the end of the
+// pass packs. Calls queued since the last pass wait in a second array and are
+// merged in when the next pass starts; repetitions due again in the same pass
+// go to a small heap that the pass walks beside the array.
 
+#include <cstddef>
 #include <cstdint>
-#include <set>
-#include <vector>
 
-#include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
 
 enum DelayedCallMode : int32_t
@@ -81,52 +88,75 @@ public:
     // Clears the queue, then leaves the manager table.
     void CleanupBeforeDestroy() override;
 
-    size_t GetQueuedCallCount() const { return m_Calls.size(); }
+    size_t GetQueuedCallCount() const { return m_QueuedCount; }
 
 private:
+    // One cache line.
     struct DelayedCall
     {
         double time;
-        int32_t frame;
-        float repeatRate;
-        bool repeat;
+        // The order of calls due at the same time.
+        uint64_t sequence;
         void* userData;
+        // Null: the slot is empty (the call ran or was cancelled).
         Callback callback;
         CleanupCallback cleanup;
+        int32_t frame;
+        // Not 0: the call repeats.
+        float repeatRate;
         int32_t objectInstanceID;
-        int32_t mode;
         int32_t passStamp;
         // The pass of the latest run and the runs in it, for the repeat bound.
         int32_t runPass;
-        int32_t runsInPass;
+        uint8_t runsInPass;
+        // The DelayedCallMode bits.
+        uint8_t mode;
     };
-    struct EarlierDueTime
+    static_assert(sizeof(DelayedCall) == 64);
+    using CallArray = dynamic_array<DelayedCall>;
+
+    static bool RunsBefore(const DelayedCall& a, const DelayedCall& b)
     {
-        bool operator()(const DelayedCall& a, const DelayedCall& b) const { return a.time < b.time; }
-    };
-    // Equal times keep their insertion order: multiset inserts after its equals.
-    using CallQueue = std::multiset<DelayedCall, EarlierDueTime, stl_allocator<DelayedCall, kMemManagerId>>;
-
-    using CallNode = CallQueue::node_type;
-
-    // Queues the call in a spare node when there is one.
-    void Enqueue(const DelayedCall& call);
-    // Takes a call that ran out of the queue, keeping its node for the next call queued.
-    DelayedCall TakeForReuse(CallQueue::iterator it);
-    void RunRepeating(CallQueue::iterator it, Object& owner, double now, int32_t frame);
-    void EraseCall(CallQueue::iterator it);
+        return a.time < b.time || (a.time == b.time && a.sequence < b.sequence);
+    }
+    // A new slot at the end of the queued calls, for a call with the next sequence number.
+    DelayedCall& AddQueued(double time);
+    // A call that keeps its sequence number.
+    void AddToQueued(const DelayedCall& call);
+    // Sorts the calls queued since the last pass into the array.
+    void MergeQueued();
+    // Packs the slots the pass emptied and queues the repetitions it left over.
+    void FinishPass();
+    void QueueRepetition(DelayedCall& call, double now, int32_t frame);
+    // The object's earliest queued call that matches accepts, or null; holder: the array it is in.
+    template<typename Matches>
+    DelayedCall* FindEarliest(int objectInstanceID, Matches& matches, CallArray*& holder);
     // Removes the object's calls that matches accepts, running their cleanups.
     template<typename Matches>
     void CancelCallsWhere(int objectInstanceID, Matches matches);
     double GetCurTime() const;
     int32_t GetFrameCount() const;
 
-    CallQueue m_Calls;
-    // Nodes of calls that ran, reused by the calls queued after them (a
-    // coroutine re-queues itself every step) so that a step allocates nothing.
-    std::vector<CallNode, stl_allocator<CallNode, kMemManagerId>> m_SpareNodes;
-    CallQueue::iterator m_NextIterator;
+    // m_Calls[m_Head..] in run order; the slots before m_Head are free.
+    CallArray m_Calls{kMemManager};
+    size_t m_Head = 0;
+    // Empty slots in m_Calls[m_Head..].
+    size_t m_EmptySlots = 0;
+    // Calls queued since the last pass started, in the order they came.
+    CallArray m_Queued{kMemManager};
+    size_t m_QueuedEmptySlots = 0;
+    // m_Queued is in run order already.
+    bool m_QueuedInOrder = true;
+    // A binary heap (earliest first) of the repetitions queued during a pass.
+    CallArray m_Repetitions{kMemManager};
+    uint64_t m_NextSequence = 0;
+    size_t m_QueuedCount = 0;
+    // The end of the slots a pass has emptied, for FinishPass.
+    size_t m_VisitedEnd = 0;
     int32_t m_PassCounter = 0;
+    // Changes when a pass starts or the queue is cleared: a pass started
+    // before stops walking (a pass run from a callback, a clear).
+    uint32_t m_WalkGeneration = 0;
     const DelayedCallTimeSource* m_TimeSource = nullptr;
 };
 

@@ -156,15 +156,12 @@ void WaitForOperation(Coroutine& coroutine, AsyncOperation& operation)
 void ProcessCurrent(Coroutine& coroutine)
 {
     ScriptingObjectPtr enumerator = coroutine.enumerator.GetTarget();
-    ScriptingInvocation invocation(enumerator, coroutine.current);
-    if (ScriptingClassIsValueType(ScriptingObjectGetClass(enumerator)))
-    {
-        invocation.target = nullptr;
-        invocation.targetValuePointer = ScriptingObjectUnbox(enumerator);
-    }
-    invocation.logContextInstanceID = LogContextOf(coroutine);
+    void* self = ScriptingClassIsValueType(ScriptingObjectGetClass(enumerator)) ? ScriptingObjectUnbox(enumerator)
+                                                                                 : static_cast<void*>(enumerator);
+    void* noArguments[1] = {nullptr};
     ScriptingExceptionPtr exception = nullptr;
-    ScriptingObjectPtr value = invocation.Invoke(&exception);
+    ScriptingObjectPtr value =
+        ScriptingInvokeDirect(coroutine.current, self, noArguments, LogContextOf(coroutine), &exception);
     if (exception != nullptr)
         return;
     if (value == nullptr)
@@ -232,12 +229,12 @@ bool CoroutineRun(Coroutine& coroutine, bool* threw)
 {
     AddReference(coroutine);
     bool moved = false;
-    ScriptingInvocation invocation(GetCoreScriptingClasses()->setupCoroutineInvokeMoveNext);
-    invocation.AddObject(coroutine.enumerator.GetTarget());
-    invocation.AddPointerValue(&moved);
-    invocation.logContextInstanceID = LogContextOf(coroutine);
+    // SetupCoroutine.InvokeMoveNext(enumerator, &moved): an object and a pointer value.
+    void* movedAddress = &moved;
+    void* arguments[2] = {coroutine.enumerator.GetTarget(), &movedAddress};
     ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
+    ScriptingInvokeDirect(GetCoreScriptingClasses()->setupCoroutineInvokeMoveNext, nullptr, arguments,
+                          LogContextOf(coroutine), &exception);
     const bool movedOn = moved && exception == nullptr;
 
     const int32_t count = coroutine.referenceCount;

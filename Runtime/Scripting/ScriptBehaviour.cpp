@@ -64,6 +64,12 @@ bool DerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr ancestor)
 {
     return klass != nullptr && ancestor != nullptr && (klass == ancestor || ScriptingClassIsSubclassOf(klass, ancestor));
 }
+
+void CallStartedUpdateMethod(void* instance, void* method, int32_t instanceID)
+{
+    void* noArguments[1] = {nullptr};
+    ScriptingInvokeDirect(static_cast<ScriptingMethodPtr>(method), instance, noArguments, instanceID);
+}
 }
 
 void SetScriptBehaviourCameraCalls(const ScriptBehaviourCameraCalls* calls)
@@ -78,8 +84,7 @@ BehaviourListNode& GetRenderObjectBehaviourList()
 
 ScriptBehaviour::ScriptBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
-    for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
-        node->owner = this;
+    m_GUINode.owner = m_RenderObjectNode.owner = this;
     m_Coroutines.previous = &m_Coroutines;
     m_Coroutines.next = &m_Coroutines;
 }
@@ -356,6 +361,7 @@ void ScriptBehaviour::StartIfNeeded()
     if (m_DidStart)
         return;
     m_DidStart = true;
+    RenewDirectUpdateCalls();
     ScriptingObjectPtr instance = GetInstance();
     if (ScriptingMethodPtr main = GetMethod(kMainMethod))
     {
@@ -487,11 +493,11 @@ void ScriptBehaviour::RegisterWithManagers()
 {
     const int queueIndex = GetExecutionOrder();
     if (GetMethod(kUpdateMethod) != nullptr)
-        GetBehaviourManager().AddBehaviour(m_UpdateNode, queueIndex);
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, queueIndex, MakeDirectUpdateCall(kUpdateIndex));
     if (GetMethod(kFixedUpdateMethod) != nullptr)
-        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, queueIndex);
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, queueIndex, MakeDirectUpdateCall(kFixedUpdateIndex));
     if (GetMethod(kLateUpdateMethod) != nullptr)
-        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, queueIndex);
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, queueIndex, MakeDirectUpdateCall(kLateUpdateIndex));
     if (GetMethod(kOnRenderObjectMethod) != nullptr)
     {
         m_RenderObjectNode.Unlink();
@@ -511,8 +517,35 @@ void ScriptBehaviour::RegisterWithManagers()
 
 void ScriptBehaviour::UnlinkManagerNodes()
 {
-    for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_RenderObjectNode})
+    for (BehaviourManagerNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
         node->Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+BehaviourDirectCall ScriptBehaviour::MakeDirectUpdateCall(int index) const
+{
+    // Registration already holds CallUpdateMethod's other checks: the game
+    // object is active in the hierarchy and the instance alive (both leave
+    // the managers first), and the script is no state-machine behaviour.
+    ScriptingObjectPtr instance = GetInstance();
+    ScriptingMethodPtr method = GetMethod(index);
+    if (!m_DidStart || method == nullptr || !IsAlive(instance) || IsStateMachineBehaviour())
+        return {};
+    return {&CallStartedUpdateMethod, instance, method, GetInstanceID()};
+}
+
+void ScriptBehaviour::RenewDirectUpdateCalls()
+{
+    m_UpdateNode.SetDirectCall(MakeDirectUpdateCall(kUpdateIndex));
+    m_FixedUpdateNode.SetDirectCall(MakeDirectUpdateCall(kFixedUpdateIndex));
+    m_LateUpdateNode.SetDirectCall(MakeDirectUpdateCall(kLateUpdateIndex));
+}
+
+void ScriptBehaviour::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    Behaviour::SetCachedScriptingObject(wrapper);
+    RenewDirectUpdateCalls();
 }
 
 void ScriptBehaviour::RemoveFromManager()

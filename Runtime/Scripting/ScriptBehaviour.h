@@ -13,12 +13,16 @@
 // Every script call goes through a scripting invocation with the behaviour's
 // instance id as log context; after a call that may destroy the behaviour the
 // sequence checks that the managed instance still points back to it (alive).
-// Main thread only.
+// Once a registered behaviour has started, its update managers' slots hold a
+// direct call of the update method on the instance (the checks of
+// CallUpdateMethod hold while it stays registered); any change of instance,
+// methods or registration renews them. Main thread only.
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/BehaviourListNode.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
@@ -67,6 +71,8 @@ public:
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Also renews the managers' direct calls.
+    void SetCachedScriptingObject(ScriptingObjectPtr wrapper) override;
     // Calls the script's Reset outside play mode only.
     void ResetWithContext() override;
     bool HasScriptOwnedManagedObject() const override { return true; }
@@ -184,6 +190,9 @@ private:
     bool IsSharedOrNotPersistent() const;
     void UnlinkManagerNodes();
     void RegisterWithManagers();
+    // The direct call of the update method at index while CallUpdateMethod would only make that call; else empty.
+    BehaviourDirectCall MakeDirectUpdateCall(int index) const;
+    void RenewDirectUpdateCalls();
     void SetAudioFilterBypass(bool bypass);
     // Calls the method without arguments; false when the behaviour did not survive the call.
     bool CallMethodChecked(ScriptingMethodPtr method, ScriptingExceptionPtr* exception = nullptr);
@@ -201,9 +210,9 @@ private:
     ScriptClassCache* m_ScriptCache = nullptr;
     const dynamic_array<ScriptingMethodPtr>* m_Methods = nullptr;
     CoroutineListNode m_Coroutines;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
+    BehaviourManagerNode m_UpdateNode{this};
+    BehaviourManagerNode m_FixedUpdateNode{this};
+    BehaviourManagerNode m_LateUpdateNode{this};
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
     ObjectGUIState* m_GUIState = nullptr;

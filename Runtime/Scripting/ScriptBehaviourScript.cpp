@@ -71,6 +71,7 @@ void ScriptBehaviour::ReleaseScriptCache()
     if (m_ScriptCache != nullptr)
         m_ScriptCache->Release();
     m_ScriptCache = nullptr;
+    RenewDirectUpdateCalls();
 }
 
 void ScriptBehaviour::AcquireScriptCache(ScriptingClassPtr klass, ScriptAsset* script)

@@ -2,7 +2,10 @@
 // the player sets it up around the engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Misc/RuntimeSetup.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Leaks of the sanitizer runtimes themselves, not of the engine: the
@@ -17,6 +20,11 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // The user's configuration folder (where the preferences live) is one of this process's own, so that no
+    // test reads what another process or an earlier run stored, and none writes the user's own file.
+    TemporaryFolder configuration;
+    if (!configuration.Path().empty())
+        setenv("XDG_CONFIG_HOME", configuration.Path().c_str(), 1);
     InitializeRuntime();
     int result = RUN_ALL_TESTS();
     CleanupRuntime();

@@ -255,8 +255,8 @@ SCENERY = [
 ]
 CHARACTERS = [
     # name key, texture, speed range, jump force, flip speed, gravity scale, unlock level
-    ("Character Rider", "rider", (8, 22), 12.0, 360.0, 1.0, 0),
-    ("Character Glider", "rider", (7, 20), 13.5, 420.0, 0.9, 3),
+    ("Character Rider", "rider", (8, 22), 12.0, 2.5, 1.0, 0),
+    ("Character Glider", "rider", (7, 20), 13.5, 2.8, 0.9, 3),
 ]
 SCORE_EVENTS = [
     # id, sound event, mode (0 combo, 1 direct), label key, points
@@ -270,6 +270,44 @@ GOAL_LEVELS = [
     [("Goal Coins", 50), ("Goal Flips", 3), ("Goal Distance", 500)],
     [("Goal Coins", 150), ("Goal Flips", 10), ("Goal Distance", 2000)],
 ]
+
+
+PAGE_FADE = 0.3
+
+
+def add_faded_page(scene, root, name, state, delay=0):
+    """A page of a state: its panel (faded in and out by its page panel, switched off once hidden) and the
+    state's entry naming the page panel; the ids written. It starts active, so that its entry registers."""
+    page = scene.next_id
+    ids = scene.game_object(name, [
+        ("Script:FenraUI.Panel", {"depth": 5, "alpha": 0}),
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page)}),
+        ("Script:StatePage", {"stateId": state, "pageDelay": delay, "panel": ref(page + 3)})],
+        parent=root["transform"], layer=UI_LAYER)
+    assert ids["components"][1] == page + 3
+    return ids
+
+
+def add_state_pages(scene, root, font):
+    """The menu (its play button), the playing page and the pause page (its resume button)."""
+    def label(name, parent, y, key, size=(600, 80), tint=(1, 1, 1), components=()):
+        return scene.game_object(name, [
+            ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
+                                      "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint)}),
+            ("Script:LocalizedLabel", {"key": key})] + list(components),
+            position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+
+    def button(name, parent, y, key, required, target):
+        return label(name, parent, y, key, size=(400, 100), tint=(1, 0.96, 0.82), components=[
+            ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+            ("Script:StateChangeButton", {"requiredState": required, "targetState": target})])
+
+    menu = add_faded_page(scene, root, "Menu Page", 2)
+    button("Play Button", menu, -150, "Play", 2, 5)
+    add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
+    paused = add_faded_page(scene, root, "Paused Page", 6)
+    label("Paused Title", paused, 150, "Paused", size=(900, 120))
+    button("Resume Button", paused, -100, "Resume", 6, 5)
 
 
 def add_run_end_pages(scene, root, font):
@@ -288,7 +326,7 @@ def add_run_end_pages(scene, root, font):
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
                                   "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
         ("Script:LocalizedLabel", {"key": "Continue"}),
-        ("BoxCollider2D", {"m_Size": {"x": 600, "y": 60}}),
+        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
         ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
         parent=crash["transform"], layer=UI_LAYER)
     counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
@@ -296,9 +334,10 @@ def add_run_end_pages(scene, root, font):
         "gameOverObject": ref(game_over["gameObject"]),
         "quipLabel": ref(quip["components"][0]), "counterObject": ref(counter["gameObject"])})],
         parent=crash["transform"], layer=UI_LAYER)
-    scene.game_object("Crash Page", [("Script:StatePage", {"stateId": 7}),
-                                     ("Script:UITweenButton", {"target": ref(crash["gameObject"]), "duration": 0.3})],
-                      parent=root["transform"], layer=UI_LAYER)
+    page = scene.next_id
+    scene.game_object("Crash Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(crash["gameObject"])}),
+        ("Script:StatePage", {"stateId": 7, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
     results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
                                 layer=UI_LAYER, active=False)
@@ -319,11 +358,38 @@ def add_run_end_pages(scene, root, font):
     scene.game_object("Results", [("Script:RunResultsPanel", {
         "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
         "resultTitleKey": "Score"}),
-        ("BoxCollider2D", {"m_Size": {"x": 900, "y": 300}}), ("Script:ReplayButton", {"state": 9})],
+        ("Script:FenraUI.HitBox", {"size": vec(900, 300, 1)}), ("Script:ReplayButton", {"state": 9})],
         parent=results["transform"], layer=UI_LAYER)
-    scene.game_object("Results Page", [("Script:StatePage", {"stateId": 9}),
-                                       ("Script:UITweenButton", {"target": ref(results["gameObject"]), "duration": 0.3})],
-                      parent=root["transform"], layer=UI_LAYER)
+    page = scene.next_id
+    scene.game_object("Results Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(results["gameObject"])}),
+        ("Script:StatePage", {"stateId": 9, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
+
+
+def add_store_catalog(scene):
+    """The coin store's articles over the player data's fields (each new until the store page has shown it) and
+    the object its purchase and cancel sounds are posted on; the store page's rows come with the menu pages."""
+    def article(ident, kind, value, new_flag, **fields):
+        return dict({"id": ident, "titleKey": "Store" + ident, "nameKey": "Store" + ident,
+                     "descriptionKey": "Store" + ident + "Text", "kind": kind, "valueField": value,
+                     "newFlagField": new_flag}, **fields)
+    revive = {"unitKeySingular": "StoreReviveUnit", "unitKeyPlural": "StoreReviveUnits", "amount": 1}
+    scene.game_object("Global Sounds", [("Script:GlobalSoundObject", {})])
+    scene.game_object("Store Catalog", [("Script:StoreCatalog", {
+        "items": [article("GroundRevive", 0, "entry024", "entry009", price=250, **revive),
+                  article("GapRevive", 0, "entry025", "entry010", price=250, **revive),
+                  article("WallRiding", 1, "stat59", "entry011", price=1500),
+                  article("SpecialLook", 1, "stat56", "entry012", price=2000, requiresGoalLevel=1, requiredGoalLevel=1),
+                  article("ExtraObject", 1, "stat57", "entry013", price=2500, requiresItem=1, requiredItemIndex=3),
+                  article("Charge", 2, "chargeLevel", "entry014", levelPrices=[500, 1000, 2000, 3500, 5000])],
+        "upgradeLabelKey": "StoreUpgrade", "maxedLabelKey": "StoreMaxed", "buyLabelKey": "StoreBuy",
+        "ownedLabelKey": "StoreOwned", "confirmConsumableKey": "StoreConfirmConsumable",
+        "confirmUnlockKey": "StoreConfirmUnlock", "confirmGrantedKey": "StoreConfirmGranted",
+        "confirmLevelKey": "StoreConfirmLevel", "confirmTitleKey": "StoreConfirmTitle", "confirmYesKey": "StoreYes",
+        "confirmNoKey": "StoreNo", "poorTitleKey": "StorePoorTitle", "poorMessageKey": "StorePoor",
+        "boughtTitleKey": "StoreBoughtTitle", "boughtConsumableKey": "StoreBoughtConsumable",
+        "boughtUnlockKey": "StoreBoughtUnlock", "levelUpTitleKey": "StoreLevelUpTitle",
+        "levelUpMessageKey": "StoreLevelUp", "maxReachedKey": "StoreMaxReached", "okButtonKey": "StoreOk"})])
 
 
 def write_level1(scripts):
@@ -423,6 +489,7 @@ def write_level1(scripts):
                                                    "biome": 1, "levelIndex": 1})]
     events = [scene.asset("ScoreEvent", ident, {"id": ident, "eventName": sound, "mode": mode, "labelKey": key,
                                                  "points": points}) for ident, sound, mode, key, points in SCORE_EVENTS]
+    score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
     scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
@@ -453,16 +520,28 @@ def write_level1(scripts):
     scene.game_object("Sky", [sprite("backdrop-sky", -30)], position=(0, 6, 20), scale=(3, 1.2, 1))
     scene.game_object("Mountains Far", [sprite("backdrop-mountains-far", -20)], position=(0, -2, 15), scale=(1.4, 1.4, 1))
     scene.game_object("Mountains Near", [sprite("backdrop-mountains-near", -10)], position=(6, -5, 10), scale=(1.3, 1.3, 1))
-    scene.game_object("First Terrain", [sprite(BIOMES[0][2], 0)], position=(0, -3, 0), scale=(3, 0.6, 1))
     # The run intro glides in along its two curves (x evenly, y falling fast then levelling out);
     # a chasm rescue eases in and out.
     intro_y = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 1.8, "outSlope": 1.8},
                            {"time": 1, "value": 1, "inSlope": 0.4, "outSlope": 0.4}]}
     rescue_ease = {"m_Curve": [{"time": 0, "value": 0, "inSlope": 0, "outSlope": 0},
                                {"time": 1, "value": 1, "inSlope": 0, "outSlope": 0}]}
-    player = scene.game_object("Player", [("Script:BoostGauge", {}), ("Script:PlayerController", {
-        "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
-                               position=(0, -3, 0))
+    # The rider: its body, the two movement modes, the boost gauge, then the controller naming them (its own
+    # transform is the character root).
+    player_id = scene.next_id
+    player = scene.game_object("Player", [
+        ("Rigidbody2D", {"m_BodyType": 1}),
+        ("Script:BoardController", dict({kind + "Event": asset_ref(score["Flip"]) for kind in
+                                         ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
+                                        grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]))),
+        ("Script:WingsuitController", {"rotationEvent": asset_ref(score["Flip"])}), ("Script:BoostGauge", {}),
+        ("Script:PlayerController", {"gapClearedEvent": asset_ref(score["Gap"]),
+            "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
+            # The intro glides down from high over the start to just above the run-in slope.
+            "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
+            "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
+        position=(0, -3, 0))
+    assert player["transform"] == player_id + 1 and player["components"][1] == player_id + 3
     scene.game_object("Board", [sprite("board", 3)], position=(0, 0.15, 0), parent=player["transform"])
     # The characters on the board: the first shown, the second (tinted) waiting to be chosen.
     characters = []
@@ -491,7 +570,7 @@ def write_level1(scripts):
         ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
         ("Script:CameraController", {"tracking": 1, "measuringCamera": ref(measuring["components"][0]),
                                      "follower": ref(follower["transform"]), "menuTarget": ref(camera_transform),
-                                     "player": ref(player["components"][1]),
+                                     "player": ref(player["components"][4]),
                                      "playerTransform": ref(player["transform"]), "blurEffect": ref(blur_effect)})],
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
@@ -501,6 +580,8 @@ def write_level1(scripts):
         "entries": [{"item": asset_ref(zone), "length": length} for zone, length in zip(terrain_zones, (300, 200, 250))]})])
     terrain = scene.game_object("Terrain", [("Script:TerrainManager", {
         "startPoint": {"x": -20, "y": -3}, "zones": [asset_ref(z) for z in terrain_zones],
+        # The ground under the title and the menu: a flat stretch, then a gentle run-in slope.
+        "introSegments": [{"sizeX": 30, "sizeY": 0, "easeKind": 10}, {"sizeX": 40, "sizeY": -6, "easeKind": 10}],
         "probeMask": {"m_Bits": (1 << 11) | (1 << 12)}})])
     # Each biome's scenery tile (the first one shown) and its area.
     areas = []
@@ -513,6 +594,11 @@ def write_level1(scripts):
             "biome": asset_ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": asset_ref(schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
     scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
+    # The terrain's strip meshes and edge colliders, built as the terrain generates.
+    snow_material = scene.add("Material", {"m_Name": "Terrain Snow", "m_Shader": ref(SPRITE_SHADER, resources),
+                                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(0.93, 0.95, 1)}]}})
+    scene.game_object("Strips", [("Script:TerrainMeshGenerator", {"detailMaterial": ref(snow_material),
+                                                                   "simpleMaterial": ref(snow_material)})])
 
     # The lighting: the day's base scheme, the sky's meshes, the sun, moon and horizon it places.
     base_scheme = scene.asset("LightingScheme", "Day Lighting", lighting_scheme_fields((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)))
@@ -545,7 +631,8 @@ def write_level1(scripts):
     # The interface: its camera, the root and the pages of the states built so far (the title's hint is the
     # title state's page).
     scene.game_object("UI Camera", [("Camera", {"m_ClearFlags": 3, "m_Depth": 1, "orthographic": True,
-                                                "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}})],
+                                                "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}}),
+                                    ("Script:FenraUI.EventCamera", {})],
                       position=(0, 0, -10), layer=UI_LAYER)
     root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 0, "minimumHeight": 2,
                                                                   "maximumHeight": 100000})], layer=UI_LAYER)
@@ -582,13 +669,12 @@ def write_level1(scripts):
         "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"}),
         ("Script:StatePage", {"stateId": 1})],
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
-    for name, state in [("Menu Page", 2), ("Playing Page", 5), ("Paused Page", 6)]:
-        scene.game_object(name, [("Script:StatePage", {"stateId": state, "pageDelay": 0.5})],
-                          parent=root["transform"], layer=UI_LAYER)
+    add_state_pages(scene, root, font)
     scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
     # A development aid: each crashed run's path is appended to a file in the user's data folder.
     scene.game_object("Path Recorder", [("Script:PathRecorder", {})])
     add_run_end_pages(scene, root, font)
+    add_store_catalog(scene)
     # The player's tint: the boost gauge claims layer 3, the player's indicators 4 and 5.
     scene.game_object("Player Tint", [("Script:PlayerTint", {"layers": [{} for _ in range(6)]})])
     scene.write("level1.json")

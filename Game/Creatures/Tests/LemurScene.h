@@ -64,7 +64,7 @@ inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = 
                                                                                  SceneDocument::Reference(character) + "]")});
     scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
     scene.AddGameObject("Pool", {SceneDocument::Script("ObjectPool", R"("defaultPoolSize": 4)")});
-    const auto coin = scene.AddGameObject("Coin", {SceneDocument::Script("ItemTrigger")}, "{}", false);
+    const auto coin = scene.AddGameObject("Coin", {SceneDocument::Script("ItemObject")}, "{}", false);
     const int64_t bar = scene.NextID() + 2;
     scene.AddGameObject("Lemur Popup", {SceneDocument::Script("FenraUI.dll:FenraUI.Widget", R"("width": 20)"),
                                         SceneDocument::Script("PopupPage", R"("bar": )" + SceneDocument::Reference(bar))});

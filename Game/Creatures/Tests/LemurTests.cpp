@@ -29,7 +29,7 @@
 #include "Game/UI/PopupData.h"
 #include "Game/UI/PopupPage.h"
 #include "Platform/UIKit/Widget.h"
-#include "Game/World/ItemTrigger.h"
+#include "Game/World/ItemObject.h"
 #include "Game/World/KinematicProp.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/TerrainManager.h"
@@ -381,8 +381,8 @@ TEST_F(LemurPlayerTest, AThrowTakesCoinsFromTheRunAndFliesThemBehindTheLemur)
         const float start = FenraEngine::Time::get_timeSinceLevelLoad();
         auto spent = [] {
             int count = 0;
-            for (Game::ItemTrigger* trigger : *FenraEngine::Object::FindObjectsOfType<Game::ItemTrigger>())
-                count += trigger->spent ? 1 : 0;
+            for (Game::ItemObject* item : *FenraEngine::Object::FindObjectsOfType<Game::ItemObject>())
+                count += item->spent ? 1 : 0;
             return count;
         };
         for (int frame = 0; frame < 30; ++frame)
@@ -447,14 +447,14 @@ TEST_F(LemurPlayerTest, TheArmsFollowTheirCurvesAndTheAttachToggleWaitsItsDelay)
     tail->set_enabled(false);
     m_Visuals->StartCoroutine(m_Visuals->SetAttached(true));
     RunSeconds(m_Game, 0.1f);
-    EXPECT_FALSE(ragdoll->kinematic) << "within the attach delay";
+    EXPECT_EQ(ragdoll->state, Game::KinematicProp::kAnimated) << "within the attach delay";
     RunSeconds(m_Game, 0.2f);
-    EXPECT_TRUE(ragdoll->kinematic);
+    EXPECT_EQ(ragdoll->state, Game::KinematicProp::kPhysics) << "limp while attached";
     EXPECT_TRUE(tail->get_enabled());
     m_Visuals->StartCoroutine(m_Visuals->SetAttached(false));
     EXPECT_NEAR(Named("Arm A")->get_transform()->get_localPosition().y, 1.02f, 1e-4f) << "back at rest at once";
     m_Game.RunFrames(2);
-    EXPECT_FALSE(ragdoll->kinematic);
+    EXPECT_EQ(ragdoll->state, Game::KinematicProp::kBlending) << "blending back to the animated pose";
     EXPECT_FALSE(tail->get_enabled());
 }
 

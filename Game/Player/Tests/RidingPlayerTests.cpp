@@ -411,5 +411,19 @@ TEST_F(RidingPlayerTest, NoTerrainBelowInTheAirPutsTheRiderBackOnTheLastTerrainH
     EXPECT_NEAR(back.y, last.pointY + last.normalY, 1e-3f);
     EXPECT_EQ(m_Player->terrainHit.pointX, playerHit.pointX) << "the player's hits keep their values";
 }
+
+// A free body touching the ground while the rider is in no air state (a scene whose body starts
+// dynamic): the landing changes nothing, so the frame ends there instead of scanning from the air
+// again and again.
+TEST_F(RidingPlayerTest, AFreeBodyOnTheGroundOutsideTheAirStatesEndsItsFrame)
+{
+    PushOffAndLand();
+    m_Board->SetState(BoardState::Stopped);
+    m_Player->body->set_isKinematic(false);
+    m_Board->bounceLockTimer = 0.0f;
+    m_Board->Update();
+    EXPECT_EQ(m_Player->state, BoardState::Stopped);
+    EXPECT_FALSE(m_Player->body->get_isKinematic());
+}
 }
 }

@@ -505,12 +505,12 @@ TEST_F(WingsuitPlayerTest, TheChargeEndsAtTheOffLevelWhileMovingRightAndTheIndic
 {
     FlyHigh(Vector2(10.0f, 0.0f));
     Game::PlayerData* data = Game::RunStats::GetData();
-    data->entry031 = 0;
-    data->entry022 = 5;
+    data->chargeLevel = 0;
+    data->chargeLevelMax = 5;
     EXPECT_FLOAT_EQ(m_Player->GetChargeOffLevel(), 0.5f);
-    data->entry031 = 5;
+    data->chargeLevel = 5;
     EXPECT_FLOAT_EQ(m_Player->GetChargeOffLevel(), 0.05f);
-    data->entry031 = 0;
+    data->chargeLevel = 0;
 
     m_Gauge->fill = 0.55f;
     m_Game.RunFrames(1);

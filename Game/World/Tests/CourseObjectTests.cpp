@@ -275,6 +275,28 @@ TEST_F(CourseObjectPlayerTest, AnObstacleFliesLooseWhenBrokenAndFreezesOnlyOnAnU
     EXPECT_EQ(rock->body2D->get_bodyType(), FenraEngine::RigidbodyType2D::Kinematic);
 }
 
+TEST_F(CourseObjectPlayerTest, AnObstacleWithA3DBodyIsLetGoWithItsVelocityAndTenfoldSpin)
+{
+    Play([](SceneDocument& scene, int64_t) {
+        scene.AddGameObject("Crate", {R"({"class": "Rigidbody", "fields": {"m_IsKinematic": true}})",
+                                      SceneDocument::Script("BreakableObstacle")},
+                            At(5.0f, 15.0f));
+    });
+    auto* crate = ComponentOf<Game::BreakableObstacle>("Crate");
+    ASSERT_NE(crate->body3D, nullptr);
+    EXPECT_EQ(crate->body2D, nullptr);
+    EXPECT_TRUE(crate->body3D->get_isKinematic()) << "as the scene wrote it";
+    crate->Break(nullptr, {-4.0f, 4.0f, 0.0f}, 100.0f, Vector3::get_zero());
+    EXPECT_FALSE(crate->body3D->get_isKinematic());
+    const Vector3 velocity = crate->body3D->get_velocity();
+    EXPECT_EQ(velocity.x, -4.0f);
+    EXPECT_EQ(velocity.y, 4.0f);
+    const Vector3 torque = crate->body3D->GetAccumulatedTorque();
+    EXPECT_EQ(torque.x, 1000.0f);
+    EXPECT_EQ(torque.y, 1000.0f);
+    EXPECT_EQ(torque.z, 1000.0f);
+}
+
 TEST_F(CourseObjectPlayerTest, TheScatterPlacerUsesDistinctSlotsBelowTheSlotCountAndStandsTheSecondListOnTheGround)
 {
     Play([](SceneDocument& scene, int64_t) {

@@ -23,6 +23,9 @@ struct ItemWorld
 {
     std::string coinType;
     std::string rockType;
+    // The item components of the two prefabs.
+    int64_t coinItem = 0;
+    int64_t rockItem = 0;
 };
 
 // Terrain: flat templates of 20 from (0, 0). Coins (width 1, pool prewarmed)
@@ -48,6 +51,8 @@ inline ItemWorld AddItemWorld(SceneDocument& scene, const std::string& spawnerFi
         "Rock", {SceneDocument::Script("ItemObject", R"("poolSize": 2, "width": 2, "lead": 6, "excludeType": )" +
                                                          world.rockType)},
         "{}", false);
+    world.coinItem = coin.components[0];
+    world.rockItem = rock.components[0];
     const std::string coins = ItemAsset(scene, coin.gameObject);
     const std::string rocks = ItemAsset(scene, rock.gameObject, R"("interval": {"randomize": 0, "value": 4, "length": 0})");
     const std::string zone = SceneDocument::Reference(scene.AddObject(

@@ -144,7 +144,7 @@ FenraDefaultAllocator::~FenraDefaultAllocator()
         s_TakenCacheSlots.fetch_and(~(uint32_t(1) << m_CacheSlot), std::memory_order_acq_rel);
 }
 
-FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CacheOfCallingThread()
+[[gnu::always_inline]] inline FenraDefaultAllocator::ThreadCache* FenraDefaultAllocator::CacheOfCallingThread()
 {
     if (m_CacheSlot < 0)
         return nullptr;
@@ -207,7 +207,7 @@ void* FenraDefaultAllocator::AllocateFromSystem(size_t size, size_t align, Threa
     return ptr;
 }
 
-void* FenraDefaultAllocator::TakeFromCache(ThreadCache& cache, size_t size)
+[[gnu::always_inline]] inline void* FenraDefaultAllocator::TakeFromCache(ThreadCache& cache, size_t size)
 {
     ThreadCache::Bin& bin = cache.bins[SizeClassOf(size)];
     void** block = bin.head;

@@ -27,6 +27,8 @@ MemoryManager* s_ProcessManager = nullptr;
 
 // Room kept above every request so that headers and alignment never overflow.
 constexpr size_t kAllocationSizeMargin = 65536;
+// Requests up to this size skip the general checks.
+constexpr size_t kSmallRequest = 4096;
 
 constexpr size_t NormalizeAlignment(size_t align)
 {
@@ -45,6 +47,12 @@ constexpr size_t NormalizeAlignment(size_t align)
 bool IsCustomLabel(MemLabelId label)
 {
     return label.identifier >= kMemFirstCustomLabelId;
+}
+
+// Not temporary, not custom: served by the allocator of its entry.
+bool IsRegularBuiltinLabel(MemLabelId label)
+{
+    return label.identifier > kMemTempBackgroundJobAllocId && label.identifier < kMemFirstCustomLabelId;
 }
 
 bool IsValidLabel(MemLabelId label)
@@ -142,6 +150,20 @@ void* MemoryManager::Allocate(size_t size, size_t align, MemLabelId label, int o
 {
     if (size == 0)
         size = 1;
+    // Small requests of the built-in labels skip the general checks.
+    if (align <= kSystemHeapAlignment && size <= kSmallRequest && m_Initialized)
+    {
+        if (label.identifier == kMemTempJobAllocId && m_JobAllocator != nullptr)
+        {
+            if (void* ptr = m_JobAllocator->Allocate(size, kSystemHeapAlignment)) [[likely]]
+                return ptr;
+        }
+        else if (IsRegularBuiltinLabel(label))
+        {
+            if (void* ptr = m_Labels[label.identifier].allocator->Allocate(size, kSystemHeapAlignment)) [[likely]]
+                return ptr;
+        }
+    }
     align = NormalizeAlignment(align);
     if (ExceedsAllocationLimit(size, align, options))
         return nullptr;
@@ -182,6 +204,19 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
         DeallocateAnywhere(ptr);
         return;
     }
+    if (IsRegularBuiltinLabel(label))
+    {
+        // A block its label's allocator does not own (one taken before set-up,
+        // or released with another label) is found wherever it lives.
+        if (!m_Labels[label.identifier].allocator->TryDeallocate(ptr))
+            DeallocateAnywhere(ptr);
+        return;
+    }
+    if (label.identifier == kMemTempJobAllocId && m_JobAllocator != nullptr)
+    {
+        m_JobAllocator->Deallocate(ptr);
+        return;
+    }
     if (label == kMemTempAlloc)
     {
         if (m_ThreadAllocator != nullptr && m_ThreadAllocator->TryDeallocate(ptr))
@@ -196,8 +231,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
             allocator->Deallocate(ptr);
         return;
     }
-    // A block its label's allocator does not own (one taken before set-up, or
-    // released with another label) is found wherever it lives.
+    // TempOverflow and the custom labels, as the regular ones.
     BaseAllocator* allocator = AllocatorForLabel(label);
     if (allocator == nullptr || !allocator->TryDeallocate(ptr))
         DeallocateAnywhere(ptr);
@@ -350,9 +384,9 @@ void MemoryManager::InstallRegularAllocators()
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{defaultAllocator, 0};
 
-    BaseAllocator* jobs = NewInArena<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB", *this);
-    AddAllocator(jobs);
-    SetLabelAllocator(kMemTempJobAlloc, jobs);
+    m_JobAllocator = NewInArena<ThreadsafeLinearAllocator>(256 * 1024, 64, "ALLOC_TEMP_JOB", *this);
+    AddAllocator(m_JobAllocator);
+    SetLabelAllocator(kMemTempJobAlloc, m_JobAllocator);
 
     BaseAllocator* backgroundJobs = NewInArena<ThreadsafeLinearAllocator>(1024 * 1024, 64, "ALLOC_TEMP_BACKGROUND_JOB", *this);
     AddAllocator(backgroundJobs);
@@ -413,6 +447,7 @@ void MemoryManager::RemoveAllocators()
     if (this == s_ProcessManager)
         g_TemporaryStackGeneration.store(0, std::memory_order_relaxed);
     m_ThreadAllocator = nullptr;
+    m_JobAllocator = nullptr;
     m_Initialized = false;
     m_MainThreadInitialized = false;
     m_DebugAllocatorForAllLabels = false;

@@ -9,6 +9,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 
 class BaseAllocator;
+class ThreadsafeLinearAllocator;
 
 #if defined(FENRA_SYSTEM_HEAP) && FENRA_SYSTEM_HEAP
 inline constexpr bool kUseSystemHeapByDefault = true;
@@ -98,6 +99,9 @@ private:
     bool m_DebugAllocatorForAllLabels = false;
     const bool m_UseSystemHeap;
     BaseAllocator* m_ThreadAllocator = nullptr;
+    // TempJobAlloc's allocator while the regular allocators are installed,
+    // called directly by the small requests of that label.
+    ThreadsafeLinearAllocator* m_JobAllocator = nullptr;
     DynamicHeapAllocator m_PoolFallback;
     IphoneNewLabelAllocator m_SystemHeapFallback;
     BaseAllocator* m_Fallback;

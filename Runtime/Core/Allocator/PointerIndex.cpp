@@ -10,16 +10,6 @@
 // 13-17 the third level's, 9-12 the leaf word and 4-8 the bit in it. Counts
 // and free-list links are touched only by the serialised writers; children,
 // words and keys are atomic so that readers can walk beside them.
-struct PointerIndex::Leaf
-{
-    std::atomic<uint32_t> words[16];
-    // Address >> 13 of the 8 KB the leaf covers; a reader checks it, since the
-    // leaf may have been reused for another range while it walked.
-    std::atomic<uint64_t> key;
-    uint64_t count;
-    Leaf* nextFree;
-};
-
 struct PointerIndex::ThirdLevel
 {
     std::atomic<Leaf*> children[32];
@@ -370,11 +360,8 @@ const PointerIndex::Leaf* PointerIndex::FindLeaf(const void* ptr) const
     return leaf->key.load(std::memory_order_acquire) == path.leafKey ? leaf : nullptr;
 }
 
-bool PointerIndex::Contains(const void* ptr, const Leaf*& hint) const
+bool PointerIndex::ContainsWithoutHint(const void* ptr, const Leaf*& hint) const
 {
-    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (hint != nullptr && (address & 15) == 0 && hint->key.load(std::memory_order_acquire) == (static_cast<uint64_t>(address) >> 13))
-        return (hint->words[(address >> 9) & 15].load(std::memory_order_acquire) & (1u << ((address >> 4) & 31))) != 0;
     const Leaf* leaf = FindLeaf(ptr);
     if (leaf != nullptr)
         hint = leaf;

@@ -59,6 +59,7 @@ private:
 
     // The leaf holding ptr's bit when that bit is set, else null.
     const Leaf* FindLeaf(const void* ptr) const;
+    bool ContainsWithoutHint(const void* ptr, const Leaf*& hint) const;
     Region* FindRegion(uint32_t upperBits) const;
     Region* TakeRegion(uint32_t upperBits);
     void ReleaseRegion(Region* region);
@@ -79,3 +80,22 @@ private:
     ThirdLevel* m_FreeThirdLevels = nullptr;
     Leaf* m_FreeLeaves = nullptr;
 };
+
+// The bits of one 8 KB range (address bits 9-12 the word, 4-8 the bit in it).
+struct PointerIndex::Leaf
+{
+    std::atomic<uint32_t> words[16];
+    // Address >> 13 of the 8 KB the leaf covers; a reader checks it, since the
+    // leaf may have been reused for another range while it walked.
+    std::atomic<uint64_t> key;
+    uint64_t count;
+    Leaf* nextFree;
+};
+
+inline bool PointerIndex::Contains(const void* ptr, const Leaf*& hint) const
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (hint != nullptr && (address & 15) == 0 && hint->key.load(std::memory_order_acquire) == (static_cast<uint64_t>(address) >> 13))
+        [[likely]] return (hint->words[(address >> 9) & 15].load(std::memory_order_acquire) & (1u << ((address >> 4) & 31))) != 0;
+    return ContainsWithoutHint(ptr, hint);
+}

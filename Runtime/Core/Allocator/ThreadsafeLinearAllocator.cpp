@@ -31,37 +31,101 @@ uint64_t TagOf(uint64_t word)
 }
 
 constexpr uint64_t kOffsetMask = (uint64_t(1) << 23) - 1;
-constexpr uint64_t kOneLiveAllocation = uint64_t(1) << 32;
 
-uint32_t UsedBytesOf(uint64_t state)
-{
-    return static_cast<uint32_t>(state);
-}
-
-uint32_t LiveAllocationsOf(uint64_t state)
-{
-    return static_cast<uint32_t>(state >> 32);
-}
-
-// Row indices of the frame counters, one per live thread, shared by every
-// linear allocator: a set bit is a row a thread holds.
+// Each thread's table: its frame-counter row, shared by every linear
+// allocator, and its block of each allocator, one entry per allocator slot.
+// An entry whose identifier is not its allocator's belongs to a destroyed
+// allocator (or none) and is claimed afresh.
 constexpr int kRowCount = 64;
-std::atomic<uint64_t> s_TakenRows{0};
 constexpr int kNoRow = -1;
 constexpr int kRowReleased = -2;
-thread_local int t_Row = kNoRow;
+constexpr int kAllocatorSlotCount = 16;
 
-// Gives the calling thread's row back as the thread ends.
-struct RowRelease
+struct ThreadTable
 {
-    ~RowRelease()
+    int row;
+    // Set as the thread ends: later requests use the shared paths.
+    bool ending;
+    ThreadsafeLinearAllocator::ThreadBlock blocks[kAllocatorSlotCount];
+};
+thread_local constinit ThreadTable t_Table = {kNoRow, false, {}};
+
+// Row indices taken by live threads: a set bit is a row a thread holds.
+std::atomic<uint64_t> s_TakenRows{0};
+
+// The allocator of each slot, so that an ending thread finds the allocators
+// whose blocks it holds. Guarded by a spin lock: it is used before any static
+// constructor may have run, and held only briefly.
+struct SlotOwner
+{
+    uint32_t identifier;
+    ThreadsafeLinearAllocator* allocator;
+};
+constinit SlotOwner s_SlotOwners[kAllocatorSlotCount] = {};
+std::atomic<bool> s_SlotLock{false};
+
+struct SlotLock
+{
+    SlotLock()
     {
-        if (t_Row >= 0)
-            s_TakenRows.fetch_and(~(uint64_t(1) << t_Row), std::memory_order_release);
-        t_Row = kRowReleased;
+        while (s_SlotLock.exchange(true, std::memory_order_acquire))
+            while (s_SlotLock.load(std::memory_order_relaxed))
+                __builtin_ia32_pause();
+    }
+    ~SlotLock() { s_SlotLock.store(false, std::memory_order_release); }
+    SlotLock(const SlotLock&) = delete;
+    SlotLock& operator=(const SlotLock&) = delete;
+};
+
+int TakeAllocatorSlot(ThreadsafeLinearAllocator* allocator)
+{
+    SlotLock lock;
+    for (int slot = 0; slot < kAllocatorSlotCount; ++slot)
+    {
+        if (s_SlotOwners[slot].allocator == nullptr)
+        {
+            s_SlotOwners[slot] = SlotOwner{allocator->GetAllocatorIdentifier(), allocator};
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void ReleaseAllocatorSlot(int slot)
+{
+    if (slot < 0)
+        return;
+    SlotLock lock;
+    s_SlotOwners[slot] = SlotOwner{0, nullptr};
+}
+
+// Gives an ending thread's row and blocks back.
+struct ThreadEnd
+{
+    ~ThreadEnd()
+    {
+        t_Table.ending = true;
+        for (int slot = 0; slot < kAllocatorSlotCount; ++slot)
+        {
+            ThreadsafeLinearAllocator::ThreadBlock& thread = t_Table.blocks[slot];
+            if (thread.block < 0)
+                continue;
+            SlotLock lock;
+            if (s_SlotOwners[slot].allocator != nullptr && s_SlotOwners[slot].identifier == thread.allocatorIdentifier)
+                s_SlotOwners[slot].allocator->RetireBlockOf(thread);
+        }
+        if (t_Table.row >= 0)
+            s_TakenRows.fetch_and(~(uint64_t(1) << t_Table.row), std::memory_order_release);
+        t_Table.row = kRowReleased;
     }
 };
-thread_local RowRelease t_RowRelease;
+thread_local ThreadEnd t_ThreadEnd;
+
+// Touched so that its destructor runs as the thread ends.
+void WatchThreadEnd()
+{
+    (void)&t_ThreadEnd;
+}
 
 int TakeRow()
 {
@@ -78,13 +142,12 @@ int TakeRow()
 
 int RowOfCallingThread()
 {
-    int row = t_Row;
+    int row = t_Table.row;
     if (row == kNoRow) [[unlikely]]
     {
         row = TakeRow();
-        t_Row = row;
-        // Touched so that its destructor runs as the thread ends.
-        (void)&t_RowRelease;
+        t_Table.row = row;
+        WatchThreadEnd();
     }
     return row;
 }
@@ -92,9 +155,12 @@ int RowOfCallingThread()
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlocks, const char* name, MemoryManager& manager)
     : BaseAllocator(name)
-    , m_Blocks(static_cast<Block*>(calloc(static_cast<size_t>(maxBlocks), sizeof(Block))))
+    , m_Blocks(static_cast<Block*>(aligned_alloc(alignof(Block), static_cast<size_t>(maxBlocks) * sizeof(Block))))
     , m_BlockSize(blockSize)
-    , m_MaxBlocks(m_Blocks != nullptr ? maxBlocks : 0)
+    // The tag word holds the block index in 8 bits.
+    , m_MaxBlocks(m_Blocks != nullptr ? (maxBlocks < 256 ? maxBlocks : 256) : 0)
+    , m_Slot(TakeAllocatorSlot(this))
+    , m_SharedThread{GetAllocatorIdentifier(), kNoBlock}
     , m_FrameCounterRows(static_cast<FrameCounters*>(aligned_alloc(alignof(FrameCounters), kFrameCounterRows * sizeof(FrameCounters))))
     , m_Manager(manager)
 {
@@ -103,21 +169,12 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlock
         for (int i = 0; i < kFrameCounterRows; ++i)
             new (&m_FrameCounterRows[i]) FrameCounters{};
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) Block{nullptr, {0}};
-    if (m_MaxBlocks > 0)
-    {
-        m_Blocks[0].memory = static_cast<char*>(malloc(static_cast<size_t>(blockSize)));
-        if (m_Blocks[0].memory != nullptr)
-        {
-            m_BlockCount = 1;
-            m_CurrentBlock = 0;
-            m_ReservedBytes = static_cast<uint64_t>(blockSize);
-        }
-    }
+        new (&m_Blocks[i]) Block{nullptr, {0}, {0}, {0}, kNoBlock};
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    ReleaseAllocatorSlot(m_Slot);
     Mutex::AutoLock lock(m_Mutex);
     for (int i = 0; i < m_BlockCount; ++i)
         free(m_Blocks[i].memory);
@@ -125,19 +182,31 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     free(m_FrameCounterRows);
 }
 
-BaseAllocator* ThreadsafeLinearAllocator::OverflowAllocator()
+ThreadsafeLinearAllocator::ThreadBlock* ThreadsafeLinearAllocator::ThreadEntry()
 {
-    return m_Manager.GetAllocator(kMemTempOverflow);
+    if (m_Slot < 0) [[unlikely]]
+        return nullptr;
+    ThreadBlock& thread = t_Table.blocks[m_Slot];
+    if (thread.allocatorIdentifier == m_AllocatorIdentifier) [[likely]]
+        return &thread;
+    return ClaimThreadEntry();
 }
 
-void* ThreadsafeLinearAllocator::Place(char* start, size_t size, size_t align, uint64_t blockBits)
+ThreadsafeLinearAllocator::ThreadBlock* ThreadsafeLinearAllocator::ClaimThreadEntry()
 {
-    char* ptr = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(start + align + 15) & ~(uintptr_t(align) - 1));
-    uint64_t offset = static_cast<uint64_t>(ptr - start);
-    uint64_t frame = static_cast<uint64_t>(m_FrameIndex.load(std::memory_order_relaxed));
-    *HeaderOf(ptr) = Header{size, blockBits | (offset << 9) | (kLiveTag << 32) | (frame << 60)};
-    CountLive(static_cast<int>(frame), 1);
-    return ptr;
+    if (t_Table.ending)
+        return nullptr;
+    WatchThreadEnd();
+    ThreadBlock& thread = t_Table.blocks[m_Slot];
+    thread = ThreadBlock{m_AllocatorIdentifier, kNoBlock};
+    return &thread;
+}
+
+int ThreadsafeLinearAllocator::GetCurrentBlockIndex() const
+{
+    if (m_Slot >= 0 && t_Table.blocks[m_Slot].allocatorIdentifier == m_AllocatorIdentifier)
+        return t_Table.blocks[m_Slot].block;
+    return kNoBlock;
 }
 
 [[gnu::always_inline]] inline void ThreadsafeLinearAllocator::CountLive(int frame, int32_t delta)
@@ -154,10 +223,14 @@ void* ThreadsafeLinearAllocator::Place(char* start, size_t size, size_t align, u
     }
 }
 
-bool ThreadsafeLinearAllocator::ResetIfEmpty(Block& block)
+[[gnu::always_inline]] inline void* ThreadsafeLinearAllocator::Place(char* start, size_t size, size_t align, uint64_t blockBits)
 {
-    uint64_t state = block.state.load(std::memory_order_acquire);
-    return LiveAllocationsOf(state) == 0 && block.state.compare_exchange_strong(state, 0, std::memory_order_acq_rel);
+    char* ptr = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(start + align + 15) & ~(uintptr_t(align) - 1));
+    uint64_t offset = static_cast<uint64_t>(ptr - start);
+    uint64_t frame = static_cast<uint64_t>(m_FrameIndex.load(std::memory_order_relaxed));
+    *HeaderOf(ptr) = Header{size, blockBits | (offset << 9) | (kLiveTag << 32) | (frame << 60)};
+    CountLive(static_cast<int>(frame), 1);
+    return ptr;
 }
 
 void* ThreadsafeLinearAllocator::Overflow(size_t reservation, size_t size, size_t align)
@@ -180,51 +253,90 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t align)
     // Alignments past the offset field's reach are served by TempOverflow too.
     if (reservation >= static_cast<size_t>(m_BlockSize) || align + 15 > kOffsetMask)
         return align + 15 > kOffsetMask ? nullptr : Overflow(reservation, size, align);
+    if (ThreadBlock* thread = ThreadEntry()) [[likely]]
+        return AllocateIn(*thread, reservation, size, align);
+    Mutex::AutoLock lock(m_Mutex);
+    return AllocateIn(m_SharedThread, reservation, size, align);
+}
 
+void* ThreadsafeLinearAllocator::AllocateIn(ThreadBlock& thread, size_t reservation, size_t size, size_t align)
+{
     for (;;)
     {
-        int index = m_CurrentBlock.load(std::memory_order_acquire);
+        int index = thread.block;
+        if (index >= 0) [[likely]]
+        {
+            Block& block = m_Blocks[index];
+            // Only this thread writes the owner's line: plain loads and stores.
+            uint32_t used = block.used.load(std::memory_order_relaxed) + static_cast<uint32_t>(reservation);
+            if (used <= static_cast<uint32_t>(m_BlockSize)) [[likely]]
+            {
+                block.used.store(used, std::memory_order_relaxed);
+                block.ownerLive.store(block.ownerLive.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+                return Place(block.memory + used - reservation, size, align, static_cast<uint64_t>(index));
+            }
+            thread.block = kNoBlock;
+            Retire(index);
+        }
+        index = TakeBlock();
         if (index < 0)
             return Overflow(reservation, size, align);
-        Block& block = m_Blocks[index];
-        uint64_t step = kOneLiveAllocation | reservation;
-        uint32_t used = UsedBytesOf(block.state.fetch_add(step, std::memory_order_acq_rel) + step);
-        if (used <= static_cast<uint32_t>(m_BlockSize))
-            return Place(block.memory + used - reservation, size, align, static_cast<uint64_t>(index));
-        // The used bytes stay past the end: the block is full until it empties.
-        block.state.fetch_sub(kOneLiveAllocation, std::memory_order_acq_rel);
-        ReplaceCurrentBlock(index);
+        thread.block = index;
     }
 }
 
-void ThreadsafeLinearAllocator::ReplaceCurrentBlock(int exhausted)
+void ThreadsafeLinearAllocator::RetireBlockOf(ThreadBlock& thread)
+{
+    int index = thread.block;
+    thread.block = kNoBlock;
+    if (index >= 0)
+        Retire(index);
+}
+
+void ThreadsafeLinearAllocator::Retire(int index)
+{
+    Block& block = m_Blocks[index];
+    int64_t handedOver = block.ownerLive.load(std::memory_order_relaxed) + kRetired;
+    // Release: the owner's allocations happen before the block is recycled.
+    if (block.shared.fetch_add(handedOver, std::memory_order_acq_rel) + handedOver == kRetired)
+        Recycle(index);
+}
+
+void ThreadsafeLinearAllocator::Recycle(int index)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (m_CurrentBlock.load(std::memory_order_acquire) != exhausted)
-        return;
-    int count = m_BlockCount.load(std::memory_order_acquire);
-    for (int i = 0; i < count; ++i)
+    Block& block = m_Blocks[index];
+    block.used.store(0, std::memory_order_relaxed);
+    block.ownerLive.store(0, std::memory_order_relaxed);
+    block.shared.store(0, std::memory_order_relaxed);
+    block.nextFree = m_FreeList;
+    m_FreeList = index;
+    m_FreeBlockCount.fetch_add(1, std::memory_order_release);
+}
+
+int ThreadsafeLinearAllocator::TakeBlock()
+{
+    if (m_FreeBlockCount.load(std::memory_order_acquire) == 0 && m_BlockCount.load(std::memory_order_acquire) >= m_MaxBlocks)
+        return kNoBlock;
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_FreeList >= 0)
     {
-        if (i != exhausted && ResetIfEmpty(m_Blocks[i]))
-        {
-            m_CurrentBlock.store(i, std::memory_order_release);
-            return;
-        }
+        int index = m_FreeList;
+        m_FreeList = m_Blocks[index].nextFree;
+        m_FreeBlockCount.fetch_sub(1, std::memory_order_relaxed);
+        return index;
     }
-    if (count < m_MaxBlocks)
-    {
-        char* memory = static_cast<char*>(malloc(static_cast<size_t>(m_BlockSize)));
-        if (memory != nullptr)
-        {
-            m_Blocks[count].memory = memory;
-            m_Blocks[count].state.store(0, std::memory_order_release);
-            m_BlockCount.store(count + 1, std::memory_order_release);
-            m_ReservedBytes += static_cast<uint64_t>(m_BlockSize);
-            m_CurrentBlock.store(count, std::memory_order_release);
-            return;
-        }
-    }
-    m_CurrentBlock.compare_exchange_strong(exhausted, -1, std::memory_order_acq_rel);
+    int count = m_BlockCount.load(std::memory_order_relaxed);
+    if (count >= m_MaxBlocks)
+        return kNoBlock;
+    char* memory = static_cast<char*>(malloc(static_cast<size_t>(m_BlockSize)));
+    if (memory == nullptr)
+        return kNoBlock;
+    m_Blocks[count].memory = memory;
+    m_ReservedBytes += static_cast<uint64_t>(m_BlockSize);
+    // Release: a reader that sees the count sees the block's memory.
+    m_BlockCount.store(count + 1, std::memory_order_release);
+    return count;
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* ptr)
@@ -249,13 +361,30 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     int index = static_cast<int>(word & 0xff);
-    uint64_t state = m_Blocks[index].state.fetch_sub(kOneLiveAllocation, std::memory_order_acq_rel) - kOneLiveAllocation;
-    if (LiveAllocationsOf(state) == 0 && m_CurrentBlock.load(std::memory_order_acquire) == -1)
+    Block& block = m_Blocks[index];
+    if (m_Slot >= 0)
     {
-        Mutex::AutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load(std::memory_order_acquire) == -1 && ResetIfEmpty(m_Blocks[index]))
-            m_CurrentBlock.store(index, std::memory_order_release);
+        const ThreadBlock& thread = t_Table.blocks[m_Slot];
+        if (thread.block == index && thread.allocatorIdentifier == m_AllocatorIdentifier) [[likely]]
+        {
+            // The calling thread's own block. When its count falls to 0, no
+            // other thread released anything there either (their releases
+            // would leave the count above 0): the block starts over.
+            int32_t live = block.ownerLive.load(std::memory_order_relaxed) - 1;
+            block.ownerLive.store(live, std::memory_order_relaxed);
+            if (live == 0)
+                block.used.store(0, std::memory_order_relaxed);
+            return;
+        }
     }
+    if (block.shared.fetch_sub(1, std::memory_order_acq_rel) - 1 == kRetired)
+        Recycle(index);
+}
+
+void ThreadsafeLinearAllocator::ThreadCleanup()
+{
+    if (m_Slot >= 0 && t_Table.blocks[m_Slot].allocatorIdentifier == m_AllocatorIdentifier)
+        RetireBlockOf(t_Table.blocks[m_Slot]);
 }
 
 void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, size_t align)
@@ -281,7 +410,7 @@ bool ThreadsafeLinearAllocator::Contains(const void* ptr)
     uint64_t word = HeaderOf(ptr)->tag;
     if (TagOf(word) != kLiveTag || (word & kOverflowBit) == 0)
         return false;
-    BaseAllocator* overflow = OverflowAllocator();
+    BaseAllocator* overflow = m_Manager.GetAllocator(kMemTempOverflow);
     return overflow != nullptr && overflow->Contains(address - ((word >> 9) & kOffsetMask));
 }
 
@@ -290,16 +419,21 @@ size_t ThreadsafeLinearAllocator::GetPtrSize(const void* ptr)
     return static_cast<size_t>(HeaderOf(ptr)->size);
 }
 
+int64_t ThreadsafeLinearAllocator::LiveAllocationsOf(const Block& block)
+{
+    int64_t shared = block.shared.load(std::memory_order_acquire);
+    if (shared >= kRetired / 2)
+        return shared - kRetired;
+    return block.ownerLive.load(std::memory_order_relaxed) + shared;
+}
+
 size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
 {
     size_t sum = 0;
     int count = m_BlockCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
-    {
-        uint64_t state = m_Blocks[i].state.load(std::memory_order_acquire);
-        if (LiveAllocationsOf(state) > 0)
-            sum += UsedBytesOf(state);
-    }
+        if (LiveAllocationsOf(m_Blocks[i]) > 0)
+            sum += m_Blocks[i].used.load(std::memory_order_relaxed);
     return sum;
 }
 
@@ -323,7 +457,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     int count = m_BlockCount.load(std::memory_order_acquire);
     for (int i = 0; i < count; ++i)
     {
-        if (LiveAllocationsOf(m_Blocks[i].state.load(std::memory_order_acquire)) > 0)
+        if (LiveAllocationsOf(m_Blocks[i]) > 0)
         {
             ReportLogMessage("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance", 0,
                              "", 0, kLogModeScriptingWarning, 0);

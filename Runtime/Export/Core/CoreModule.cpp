@@ -45,6 +45,7 @@
 #include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/Animation/AnimationClasses.h"
 #include "Runtime/Export/Audio/AudioClasses.h"
+#include "Runtime/Export/Physics/PhysicsClasses.h"
 #include "Runtime/Export/Particles/ParticleClasses.h"
 #include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
@@ -1223,6 +1224,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_PARTICLE_CLASSES,
     // Audio sources and the low-pass filter.
     FENRA_AUDIO_CLASSES,
+    // 3D bodies as props and ragdolls drive them.
+    FENRA_PHYSICS_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};

@@ -240,6 +240,15 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t blockIndex, uint64_t offset, u
 
     int32_t result = kDecodeOk;
     ArchiveCachedBlock* entry = AcquireCachedBlock(blockIndex, offset);
+    if (entry == nullptr && !block.IsStreamed() && offset == 0 && length == block.uncompressedSize)
+    {
+        // A read of the whole block gains nothing from the cache: it is
+        // decoded straight into the destination, and the kept blocks stay.
+        dynamic_array<uint8_t> input(kMemTempAlloc);
+        result = DecodeBlockInto(blockIndex, input, destination);
+        bytesRead = result == kDecodeOk ? length : 0;
+        return result >= 0;
+    }
     if (entry == nullptr)
         entry = LoadCachedBlock(blockIndex, result);
     if (entry == nullptr)
@@ -448,22 +457,26 @@ IDecompressor* ArchiveStorageReader::GetDecompressor(int32_t compressionType)
 int32_t ArchiveStorageReader::DecodeWholeBlock(ArchiveCachedBlock& entry)
 {
     const uint32_t index = static_cast<uint32_t>(entry.blockIndex);
+    entry.data.resize_uninitialized(m_Info.blocks[index].uncompressedSize);
+    entry.windowStart = 0;
+    return DecodeBlockInto(index, entry.input, entry.data.data());
+}
+
+int32_t ArchiveStorageReader::DecodeBlockInto(uint32_t index, dynamic_array<uint8_t>& input, uint8_t* destination)
+{
     const ArchiveStorageBlock& block = m_Info.blocks[index];
     IDecompressor* decompressor = GetDecompressor(block.CompressionType());
     if (decompressor == nullptr)
         return kDecodeFailed;
-    entry.data.resize_uninitialized(block.uncompressedSize);
-    entry.windowStart = 0;
-    entry.input.resize_uninitialized(block.compressedSize);
+    input.resize_uninitialized(block.compressedSize);
     uint64_t read = 0;
-    if (!RawRead(m_CompressedStarts[index], block.compressedSize, entry.input.data(), read))
+    if (!RawRead(m_CompressedStarts[index], block.compressedSize, input.data(), read))
         return kDecodeReadFailed;
     if (read < block.compressedSize)
         return kDecodeShort;
     uint64_t sourceSize = block.compressedSize;
     uint64_t decodedSize = block.uncompressedSize;
-    if (!decompressor->Decompress(entry.input.data(), sourceSize, entry.data.data(), decodedSize) ||
-        decodedSize != block.uncompressedSize)
+    if (!decompressor->Decompress(input.data(), sourceSize, destination, decodedSize) || decodedSize != block.uncompressedSize)
         return kDecodeFailed;
     m_DecodedBlocks.fetch_add(1, std::memory_order_relaxed);
     return kDecodeOk;

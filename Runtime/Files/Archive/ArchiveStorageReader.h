@@ -4,8 +4,9 @@
 // serves reads of any byte range of its uncompressed data stream. Stored
 // blocks are read straight from the file; compressed blocks are decoded into
 // a bounded cache shared by every thread reading the archive, so that
-// neighbouring and concurrent reads decode a block once. Streamed blocks are
-// decoded in 64 KB windows.
+// neighbouring and concurrent reads decode a block once; a read that covers a
+// whole block not in the cache decodes it straight into its destination.
+// Streamed blocks are decoded in 64 KB windows.
 
 #include <atomic>
 #include <cstdint>
@@ -83,6 +84,8 @@ private:
     void DropUse(ArchiveCachedBlock* entry);
     void DropCachedBlocks();
     int32_t DecodeWholeBlock(ArchiveCachedBlock& entry);
+    // Reads a block's compressed bytes into input and decodes them into destination.
+    int32_t DecodeBlockInto(uint32_t index, dynamic_array<uint8_t>& input, uint8_t* destination);
     int32_t DecodeNextWindow(ArchiveCachedBlock& entry);
     IDecompressor* GetDecompressor(int32_t compressionType);
     // Reads stored bytes at a data-stream-relative position; the bytes read

@@ -227,8 +227,8 @@ TEST_F(StorageReaderTest, TwoThreadsReadingOneBlockDecodeItOnce)
 {
     Open(Lz4Blocks());
     ASSERT_TRUE(m_Reader->OpenFile());
-    // Rows: each thread's offset and length inside block 1; halves, then the whole block twice.
-    const std::vector<std::pair<uint64_t, uint64_t>> cases[] = {{{0, 2048}, {2048, 2048}}, {{0, 4096}, {0, 4096}}};
+    // Rows: each thread's offset and length inside block 1; halves, then two overlapping parts.
+    const std::vector<std::pair<uint64_t, uint64_t>> cases[] = {{{0, 2048}, {2048, 2048}}, {{0, 4000}, {96, 4000}}};
     uint32_t decodedBefore = 0;
     for (const auto& reads : cases)
     {
@@ -250,6 +250,36 @@ TEST_F(StorageReaderTest, TwoThreadsReadingOneBlockDecodeItOnce)
         ASSERT_TRUE(m_Reader->OpenFile());
         decodedBefore = m_Reader->GetDecodedBlockCount();
     }
+    m_Reader->CloseIfIdle();
+}
+
+TEST_F(StorageReaderTest, WholeBlocksNotInTheCacheAreDecodedStraightIntoTheDestination)
+{
+    Open(Lz4Blocks());
+    ASSERT_TRUE(m_Reader->OpenFile());
+    auto read = [&](uint64_t position, uint64_t size) {
+        std::string out(size, '\0');
+        uint64_t got = 0;
+        EXPECT_TRUE(m_Reader->ReadAt(position, size, out.data(), &got));
+        out.resize(got);
+        return out;
+    };
+    // A part of block 1 is decoded into the cache; the whole block then comes from there.
+    EXPECT_EQ(read(4096 + 10, 64), m_Stream.substr(4096 + 10, 64));
+    EXPECT_EQ(read(4096, 4096), m_Stream.substr(4096, 4096));
+    EXPECT_EQ(m_Reader->GetDecodedBlockCount(), 1u);
+    // Blocks 2 and 3 whole, in one read, with the end of block 1 before them.
+    EXPECT_EQ(read(4096 + 4000, 96 + 2 * 4096), m_Stream.substr(4096 + 4000));
+    EXPECT_EQ(m_Reader->GetDecodedBlockCount(), 3u);
+    EXPECT_EQ(m_Reader->GetCachedBlockCount(), 1u);
+    m_Reader->CloseIfIdle();
+
+    // The last block cut short gives nothing, read whole or in part.
+    std::filesystem::resize_file(m_Path, std::filesystem::file_size(m_Path) - 10);
+    ASSERT_TRUE(m_Reader->OpenFile());
+    EXPECT_EQ(read(3 * 4096, 4096), "");
+    EXPECT_EQ(read(3 * 4096 + 8, 100), "");
+    EXPECT_EQ(read(2 * 4096, 2 * 4096), m_Stream.substr(2 * 4096, 4096));
     m_Reader->CloseIfIdle();
 }
 

@@ -237,6 +237,40 @@ TEST_F(ObjectTest, FindObjectsOfClassTakesDerivedClassesAndSorts)
 
 // The loading thread enters objects (and the map rehashes) while the main
 // thread searches by class.
+TEST_F(ObjectTest, LookupsSeeReleasesAndAdditionsOnEveryThread)
+{
+    // Each object is looked up first, so that a later lookup could answer from what the first found.
+    TestObjectBase* releasedHere = ProduceTestObject<TestObjectBase>();
+    TestObjectBase* releasedThere = ProduceTestObject<TestObjectBase>();
+    const int hereID = releasedHere->GetInstanceID();
+    const int thereID = releasedThere->GetInstanceID();
+    ASSERT_EQ(Object::FindLiveObject(hereID), releasedHere);
+    ASSERT_EQ(Object::FindLiveObject(thereID), releasedThere);
+    EXPECT_EQ(Object::FindLiveObject(5010), nullptr);
+    DestroyAndFreeObject(releasedHere);
+    EXPECT_EQ(Object::FindLiveObject(hereID), nullptr);
+
+    struct Work
+    {
+        TestObjectBase* release;
+        TestObjectBase* added = nullptr;
+    } work{releasedThere};
+    Thread loader;
+    loader.Run(
+        [](void* data) -> void* {
+            Work& work = *static_cast<Work*>(data);
+            DestroyAndFreeObject(work.release);
+            work.added = ProduceTestObject<TestObjectBase>(5010, kCreateObjectFromNonMainThread);
+            Object::InsertIntoInstanceIDMap(*work.added);
+            return nullptr;
+        },
+        &work);
+    loader.WaitForExit();
+    EXPECT_EQ(Object::FindLiveObject(thereID), nullptr);
+    EXPECT_EQ(Object::FindLiveObject(5010), work.added);
+    m_Objects.push_back(work.added);
+}
+
 TEST_F(ObjectTest, ClassSearchesAreSafeWhileAnotherThreadInserts)
 {
     constexpr int kObjects = 70000;

@@ -15,10 +15,7 @@ void RegisterBehaviourTestClasses(ClassTypeRegistry& registry)
     registry.RegisterClass({&TestBehaviour::s_ClassTypeRecord});
 }
 
-TestBehaviour::TestBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
-{
-    m_UpdateNode.owner = m_FixedUpdateNode.owner = m_LateUpdateNode.owner = this;
-}
+TestBehaviour::TestBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
 void TestBehaviour::CallUpdate()
 {

@@ -38,9 +38,9 @@ public:
     std::function<void()> onUpdate;
 
 private:
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
+    BehaviourManagerNode m_UpdateNode{this};
+    BehaviourManagerNode m_FixedUpdateNode{this};
+    BehaviourManagerNode m_LateUpdateNode{this};
 };
 
 void RegisterBehaviourTestClasses(ClassTypeRegistry& registry);

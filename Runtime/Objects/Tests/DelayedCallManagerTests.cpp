@@ -140,6 +140,46 @@ TEST_F(DelayedCallTest, RepetitionsFollowTheirDueTimesNotTheTimesTheyRan)
     EXPECT_EQ(m_CleanedUp.size(), 1u);
 }
 
+TEST_F(DelayedCallTest, RepetitionsDueAgainInAPassInterleaveWithTheOtherCallsByDueTime)
+{
+    // 0 repeats every 0.3 and 1 every 0.5 from 0; 2 is due at 0.55 and 3 at 1.0.
+    Queue(&m_Tags[0], 2, 0.0f, 0.3f);
+    Queue(&m_Tags[1], 2, 0.0f, 0.5f);
+    Queue(&m_Tags[2], 2, 0.55f);
+    Queue(&m_Tags[3], 2, 1.0f);
+    m_Clock.time = 1.0;
+    m_Manager->Update(2);
+    // 0 at 0, .3, .6, .9; 1 at 0, .5, 1.0 (queued again after 3, which was queued first).
+    EXPECT_EQ(m_Ran, (std::vector<int>{0, 1, 0, 1, 2, 0, 0, 3, 1}));
+    EXPECT_EQ(m_Manager->GetQueuedCallCount(), 2u);
+}
+
+TEST_F(DelayedCallTest, CallsQueuedBetweenPassesTakeTheirPlaceAmongTheWaitingOnes)
+{
+    static int tags[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    // Waiting calls at 5 and 7; then earlier ones queued with no free slot in front.
+    Queue(&tags[0], 2, 5.0f);
+    Queue(&tags[1], 2, 7.0f);
+    m_Manager->Update(2);
+    Queue(&tags[2], 2, 6.0f);
+    Queue(&tags[3], 2, 1.0f);
+    Queue(&tags[4], 2, 0.5f);
+    m_Clock.time = 1.0;
+    m_Manager->Update(2);
+    EXPECT_EQ(m_Ran, (std::vector<int>{4, 3}));
+    // The pass freed the front: these (due at 6, 3 and 6) merge into it, one cancelled before it lands.
+    Queue(&tags[5], 2, 5.0f);
+    Queue(&tags[6], 2, 2.0f);
+    Queue(&tags[7], 2, 5.0f, 0.0f, &RecordAndKeep);
+    m_Manager->CancelCalls(m_Owner->GetInstanceID(), &RecordAndKeep);
+    EXPECT_EQ(m_CleanedUp, (std::vector<int>{4, 3, 7}));
+    EXPECT_EQ(m_Manager->GetQueuedCallCount(), 5u);
+    m_Clock.time = 10.0;
+    m_Manager->Update(2);
+    EXPECT_EQ(m_Ran, (std::vector<int>{4, 3, 6, 0, 2, 5, 1}));
+    EXPECT_EQ(m_Manager->GetQueuedCallCount(), 0u);
+}
+
 TEST_F(DelayedCallTest, WithTheNextFrameBitARepeatingCallRunsOncePerFrame)
 {
     Queue(&m_Tags[0], 2 | kDelayedCallNextFrame, 0.0f, 0.1f);

@@ -190,6 +190,19 @@ ScriptingObjectPtr BoxArgument(ScriptingArgumentKind kind, void* argument)
 }
 }
 
+ScriptingObjectPtr ScriptingInvokeDirect(ScriptingMethodPtr method, void* self, void** arguments,
+                                         int32_t logContextInstanceID, ScriptingExceptionPtr* exception)
+{
+    ScriptingExceptionPtr raised = nullptr;
+    ScriptingObjectPtr result = orrery_api_call_method(method, self, arguments, &raised);
+    if (exception != nullptr)
+        *exception = raised;
+    if (raised == nullptr)
+        return result;
+    LogScriptingException(raised, logContextInstanceID);
+    return nullptr;
+}
+
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception, bool asObjectArray)
 {
     ScriptingExceptionPtr raised = nullptr;

@@ -143,6 +143,13 @@ public:
     bool logException = true;
 };
 
+// The lean form of an invocation for the per-frame paths (update calls,
+// coroutine steps): self and the runtime's argument pointers as they are; the
+// result, or null after a managed exception, which is logged with the context
+// id and given to *exception when asked.
+ScriptingObjectPtr ScriptingInvokeDirect(ScriptingMethodPtr method, void* self, void** arguments,
+                                         int32_t logContextInstanceID, ScriptingExceptionPtr* exception = nullptr);
+
 // One exception log entry (mode 0x20100) with the context instance id; the
 // prefix, when given, goes before the message. The log listeners see it when
 // forwardToListeners is set. The scripting bridge adds the managed message

@@ -266,6 +266,16 @@ void CoroutineCalls::CancelInvokeAll(orrery::Object* self)
     s_Call(self);
 }
 
+std::function<void(ScriptBehaviour& self)> Actor::s_OnUpdate;
+
+void Actor::Update()
+{
+    ScriptBehaviour& native = NativeOf(this);
+    Record("Actor", (std::string("Update ") + native.GetName()).c_str());
+    if (s_OnUpdate)
+        s_OnUpdate(native);
+}
+
 void Colliding::First() { Record("Colliding", "First"); }
 void Colliding::Second() { Record("Colliding", "Second"); }
 
@@ -310,6 +320,7 @@ const MethodDefinition kRunnerMethods[] = {
     ORRERY_METHOD(Runner, Throws),     ORRERY_METHOD(Runner, YieldsOperation), ORRERY_METHOD(Runner, TakesArgument),
     ORRERY_METHOD(Runner, Start),
 };
+const MethodDefinition kActorMethods[] = {ORRERY_METHOD(Actor, Update)};
 const MethodDefinition kCollidingMethods[] = {ORRERY_METHOD_NAMED("Echo3505", &Colliding::First),
                                               ORRERY_METHOD_NAMED("Echo146189", &Colliding::Second)};
 
@@ -337,6 +348,7 @@ const ClassDefinition kScriptClasses[] = {
      .parent = &ClassOf<EngineScriptBehaviour>, .typeAttributes = kTypePublic | kTypeAbstract},
     ScriptClass<Colliding>("Colliding", kCollidingMethods),
     ScriptClass<Runner>("Runner", kRunnerMethods),
+    ScriptClass<Actor>("Actor", kActorMethods),
 };
 
 const AssemblyDefinition kScriptsAssembly{"Scripts", kScriptClasses};
@@ -408,6 +420,7 @@ void ScriptBehaviourTest::SetUp()
 
 void ScriptBehaviourTest::TearDown()
 {
+    Actor::s_OnUpdate = nullptr;
     ScriptingObjectTest::TearDown();
     for (int id : m_Scripts)
         DestroyAndFreeObject(::Object::FindLiveObject(id));

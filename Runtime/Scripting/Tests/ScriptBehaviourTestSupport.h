@@ -5,6 +5,7 @@
 // managers and a delayed-call manager. Every message method of a test class
 // records "Class.Method" in Events().
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,14 @@ public:
     static orrery::Object* s_Awaited;
     static orrery::Object* s_Operation;
     static bool s_StartsCoroutine;
+};
+
+// Update records "Actor.Update <game object name>", then runs s_OnUpdate.
+class Actor : public EngineScriptBehaviour
+{
+public:
+    void Update();
+    static std::function<void(ScriptBehaviour& self)> s_OnUpdate;
 };
 
 // The managed ScriptBehaviour's and Coroutine's internal calls, as the managed API makes them.

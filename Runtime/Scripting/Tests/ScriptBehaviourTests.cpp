@@ -62,6 +62,60 @@ TEST_F(ScriptBehaviourTest, ABehaviourRunsItsMessagesInLifecycleOrder)
     EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.OnDisable", "Lifecycle.OnDestroy"}));
 }
 
+TEST_F(ScriptBehaviourTest, StartedUpdatesFollowChangesMadeDuringTheWalk)
+{
+    std::vector<GameObject*> actors;
+    std::vector<ScriptBehaviour*> behaviours;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+    {
+        actors.push_back(&MakeGameObject(name));
+        behaviours.push_back(&AddBehaviour(*actors.back(), ClassOf<Actor>()));
+    }
+    RunFrame();
+    TakeEvents();
+    // a switches b off and on again (it waits for the next frame) and switches d's game object off;
+    // c destroys its own game object and then e's.
+    Actor::s_OnUpdate = [&](ScriptBehaviour& self) {
+        if (&self == behaviours[0])
+        {
+            behaviours[1]->SetEnabled(false);
+            behaviours[1]->SetEnabled(true);
+            actors[3]->SetActive(false);
+        }
+        else if (&self == behaviours[2])
+        {
+            DestroyObjectImmediate(actors[2], false);
+            DestroyObjectImmediate(actors[4], false);
+        }
+    };
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"Actor.Update a", "Actor.Update c"}));
+    Actor::s_OnUpdate = nullptr;
+    actors[3]->SetActive(true);
+    RunFrame();
+    EXPECT_EQ(TakeEvents(), (Strings{"Actor.Update a", "Actor.Update b", "Actor.Update d"}));
+
+    // An exception is logged against the behaviour that threw, and the walk goes on.
+    Actor::s_OnUpdate = [&](ScriptBehaviour& self) {
+        if (&self == behaviours[0])
+            orrery::ThrowNew<orrery::InvalidOperationException>("update failed");
+    };
+    {
+        LogCapture log("update failed");
+        RunFrame();
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].instanceID, behaviours[0]->GetInstanceID());
+    }
+    EXPECT_EQ(TakeEvents(), (Strings{"Actor.Update a", "Actor.Update b", "Actor.Update d"}));
+    Actor::s_OnUpdate = nullptr;
+
+    // A new script on a started behaviour: the new instance's Update runs.
+    behaviours[1]->SetScriptFromClass(ClassOf<Lifecycle>());
+    TakeEvents();
+    GetBehaviourManager().Update();
+    EXPECT_EQ(TakeEvents(), (Strings{"Actor.Update a", "Actor.Update d", "Lifecycle.Update"}));
+}
+
 TEST_F(ScriptBehaviourTest, AddComponentWithAScriptTypeGivesTheBehaviourItsInstance)
 {
     GameObject& gameObject = MakeGameObject("added");

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,9 +168,9 @@ TEST_F(TemporaryAllocatorTest, LinearBlocksAreRecycledOnceEmpty)
     EXPECT_EQ(-1, linear.GetCurrentBlockIndex());
     EXPECT_NE(0u, TagWordOf(overflowed) & ThreadsafeLinearAllocator::kOverflowBit);
 
+    // Block 1 empties: the next request takes it.
     for (void* ptr : blocks[1])
         linear.Deallocate(ptr);
-    EXPECT_EQ(1, linear.GetCurrentBlockIndex());
     void* again = linear.Allocate(300, 16);
     EXPECT_EQ(1u, TagWordOf(again) & 0xff);
 
@@ -214,6 +216,135 @@ TEST_F(TemporaryAllocatorTest, LinearServesSeveralThreadsAtOnce)
     EXPECT_EQ(0, corrupted.load());
     EXPECT_EQ(0, linear.GetOverflowCount());
     EXPECT_EQ(0u, linear.GetAllocatedMemorySize());
+}
+
+int BlockIndexOf(const void* ptr)
+{
+    return static_cast<int>(TagWordOf(ptr) & 0xff);
+}
+
+TEST_F(TemporaryAllocatorTest, LinearOwnBlockStartsOverOnceItsThreadReleasedEverything)
+{
+    ThreadsafeLinearAllocator linear(4096, 4, "test", manager);
+    void* first = linear.Allocate(64, 16);
+    linear.Deallocate(first);
+    EXPECT_EQ(first, linear.Allocate(64, 16));
+
+    // Released by another thread, the bytes stay used until the block is given up.
+    std::thread([&] { linear.Deallocate(first); }).join();
+    EXPECT_EQ(0u, linear.GetAllocatedMemorySize());
+    void* next = linear.Allocate(64, 16);
+    EXPECT_NE(first, next);
+    EXPECT_EQ(BlockIndexOf(first), BlockIndexOf(next));
+    linear.Deallocate(next);
+}
+
+// A block a thread gave up (as it ended, or by ThreadCleanup) with live
+// allocations is recycled by the release of its last one, on another thread.
+TEST_F(TemporaryAllocatorTest, LinearBlockOfAnEndedThreadIsRecycledByItsLastRelease)
+{
+    for (bool cleanup : {false, true})
+    {
+        ThreadsafeLinearAllocator linear(4096, 4, "test", manager);
+        void* mine = linear.Allocate(64, 16);
+        void* kept[2] = {};
+        std::thread([&] {
+            kept[0] = linear.Allocate(100, 16);
+            kept[1] = linear.Allocate(200, 16);
+            void* released = linear.Allocate(300, 16);
+            linear.Deallocate(released);
+            if (cleanup)
+            {
+                linear.ThreadCleanup();
+                EXPECT_EQ(-1, linear.GetCurrentBlockIndex());
+            }
+        }).join();
+        ASSERT_NE(BlockIndexOf(mine), BlockIndexOf(kept[0])) << "cleanup " << cleanup;
+        EXPECT_EQ(2, linear.GetBlockCount());
+        // The ended thread's used bytes: 100 + 31, 200 + 31 and 300 + 31.
+        EXPECT_EQ(64u + 31 + 100 + 31 + 200 + 31 + 300 + 31, linear.GetAllocatedMemorySize());
+
+        linear.Deallocate(kept[0]);
+        linear.Deallocate(kept[1]);
+        EXPECT_EQ(64u + 31, linear.GetAllocatedMemorySize());
+        int recycled = -1;
+        std::thread([&] {
+            void* ptr = linear.Allocate(64, 16);
+            recycled = BlockIndexOf(ptr);
+            linear.Deallocate(ptr);
+        }).join();
+        EXPECT_EQ(BlockIndexOf(kept[0]), recycled) << "cleanup " << cleanup;
+        EXPECT_EQ(2, linear.GetBlockCount());
+        linear.Deallocate(mine);
+        CapturedLog log;
+        linear.FrameMaintenance(true);
+        EXPECT_EQ(std::string::npos, log.Take().find("remaining Allocations"));
+    }
+}
+
+// Past the thread table's slots, an allocator's threads share one block under its lock.
+TEST_F(TemporaryAllocatorTest, LinearAllocatorsBeyondTheThreadTableShareABlock)
+{
+    std::vector<std::unique_ptr<ThreadsafeLinearAllocator>> allocators;
+    for (int i = 0; i < 17; ++i)
+        allocators.push_back(std::make_unique<ThreadsafeLinearAllocator>(1024, 4, "test", manager));
+    ThreadsafeLinearAllocator& linear = *allocators.back();
+    void* mine = linear.Allocate(300, 16);
+    void* theirs = nullptr;
+    std::thread([&] { theirs = linear.Allocate(300, 16); }).join();
+    EXPECT_EQ(BlockIndexOf(mine), BlockIndexOf(theirs));
+    EXPECT_EQ(-1, linear.GetCurrentBlockIndex());
+    // The third does not fit: the block is given up and recycled by its last release.
+    void* next = linear.Allocate(500, 16);
+    EXPECT_NE(BlockIndexOf(mine), BlockIndexOf(next));
+    std::thread([&] { linear.Deallocate(mine); }).join();
+    linear.Deallocate(theirs);
+    EXPECT_EQ(500u + 31, linear.GetAllocatedMemorySize());
+    void* last = linear.Allocate(600, 16);
+    EXPECT_EQ(BlockIndexOf(mine), BlockIndexOf(last));
+    EXPECT_EQ(2, linear.GetBlockCount());
+    linear.Deallocate(next);
+    linear.Deallocate(last);
+    EXPECT_EQ(0u, linear.GetAllocatedMemorySize());
+}
+
+// Totals read while other threads hold allocations are exact at each meeting point.
+TEST_F(TemporaryAllocatorTest, LinearTotalsAreExactWhenThreadsMeet)
+{
+    constexpr int kThreads = 4;
+    constexpr int kAllocations = 20;
+    ThreadsafeLinearAllocator linear(16 * 1024, 8, "test", manager);
+    std::latch allocated(kThreads + 1);
+    std::latch readAllocated(kThreads + 1);
+    std::latch released(kThreads + 1);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::vector<void*> live;
+            for (int i = 0; i < kAllocations; ++i)
+                live.push_back(linear.Allocate(static_cast<size_t>(16 * (t + 1)), 16));
+            allocated.arrive_and_wait();
+            readAllocated.arrive_and_wait();
+            // Half released here, the rest by the main thread.
+            for (int i = 0; i < kAllocations / 2; ++i)
+                linear.Deallocate(live[static_cast<size_t>(i)]);
+            for (int i = kAllocations / 2; i < kAllocations; ++i)
+                std::thread([&linear, ptr = live[static_cast<size_t>(i)]] { linear.Deallocate(ptr); }).join();
+            released.arrive_and_wait();
+        });
+    }
+    allocated.arrive_and_wait();
+    size_t expected = 0;
+    for (int t = 0; t < kThreads; ++t)
+        expected += kAllocations * (16u * (t + 1) + 31);
+    EXPECT_EQ(expected, linear.GetAllocatedMemorySize());
+    readAllocated.arrive_and_wait();
+    released.arrive_and_wait();
+    EXPECT_EQ(0u, linear.GetAllocatedMemorySize());
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(kThreads, linear.GetBlockCount());
 }
 
 TEST_F(TemporaryAllocatorTest, TempAllocComesFromTheCallingThreadsStack)

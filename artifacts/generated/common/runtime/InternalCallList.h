@@ -79,6 +79,10 @@
     X(Rigidbody2D_set_drag) X(Rigidbody2D_get_gravityScale) X(Rigidbody2D_set_gravityScale) X(Rigidbody2D_get_bodyType) X(Rigidbody2D_set_bodyType) \
     X(Rigidbody2D_set_simulated) X(Rigidbody2D_set_interpolation) X(Rigidbody2D_AddForce_Injected) \
     X(Rigidbody2D_AddTorque) \
+    X(Rigidbody_INTERNAL_get_velocity) X(Rigidbody_INTERNAL_set_velocity) X(Rigidbody_get_isKinematic) \
+    X(Rigidbody_set_isKinematic) X(Rigidbody_set_interpolation) X(Rigidbody_INTERNAL_CALL_AddForce) \
+    X(Rigidbody_INTERNAL_CALL_AddTorque) X(Rigidbody_GetAccumulatedForce_Injected) \
+    X(Rigidbody_GetAccumulatedTorque_Injected) \
     X(Collider2D_set_isTrigger) X(Collider2D_set_offset_Injected) X(Collider2D_get_attachedRigidbody) \
     X(Collider2D_set_sharedMaterial) X(BoxCollider2D_set_size_Injected) X(EdgeCollider2D_get_points) \
     X(EdgeCollider2D_set_points) X(PolygonCollider2D_get_points) X(PolygonCollider2D_SetPath) \

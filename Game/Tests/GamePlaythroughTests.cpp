@@ -1,0 +1,187 @@
+// The built game played from its menu through a run to its crash, by touches and keys through the real
+// start-up and the player's frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/World/TerrainManager.h"
+#include "Platform/UIKit/EventCamera.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/InputScript.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::GameObject;
+using State = GameController::GameState;
+
+int32_t GameState() { return GameController::GetStatics().state; }
+
+// A presented frame's pixels, rows from the top.
+struct CapturedPicture
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    static void Take(const uint8_t* pixels, int w, int h, void* self)
+    {
+        auto* picture = static_cast<CapturedPicture*>(self);
+        picture->rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+        picture->width = w;
+        picture->height = h;
+    }
+    // Screen point x, y (from the bottom left), clamped into the picture.
+    const uint8_t* At(int x, int y) const
+    {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return &rgba[(size_t(height - 1 - y) * width + x) * 4];
+    }
+};
+
+class GamePlaythrough : public ManualMixingPlayerTest
+{
+protected:
+    // Runs frames until the game is in the state (at most limit frames); the states entered are recorded.
+    bool RunUntilState(int32_t state, int limit)
+    {
+        for (int i = 0; i < limit && GameState() != state; ++i)
+            RunFrame();
+        return GameState() == state;
+    }
+    void RunFrame(InputScript* script = nullptr)
+    {
+        script != nullptr ? m_Game.RunFrames(1, *script) : m_Game.RunFrames(1);
+        if (m_States.empty() || m_States.back() != GameState())
+            m_States.push_back(GameState());
+    }
+    // Plays the script's lines, frames counted from the next one.
+    void Play(const std::string& lines, int frames)
+    {
+        std::string text, error;
+        const int base = m_Game.FrameCount();
+        size_t at = 0;
+        while (at < lines.size())
+        {
+            const size_t end = lines.find('\n', at);
+            const std::string line = lines.substr(at, end - at);
+            at = end == std::string::npos ? lines.size() : end + 1;
+            const size_t space = line.find(' ');
+            text += std::to_string(base + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
+        }
+        InputScript script;
+        ASSERT_TRUE(script.Parse(text, error)) << error;
+        for (int i = 0; i < frames; ++i)
+            RunFrame(&script);
+    }
+    // A tap at interface point (x, y): one unit a screen point from the centre of the 1280 x 720 screen.
+    void Tap(float x, float y)
+    {
+        const std::string at = " 0 " + std::to_string(640.0f + x) + " " + std::to_string(360.0f - y);
+        Play("1 touch began" + at + "\n2 touch ended" + at, 3);
+    }
+
+    // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
+    // the picture shows the terrain's snow just under the ground below the rider and the clear sky high above it.
+    void ExpectRiderFramedOnTheTerrain()
+    {
+        CapturedPicture picture;
+        SetScreenCaptureCallback(&CapturedPicture::Take, &picture);
+        m_Game.RunFrames(1);
+        SetScreenCaptureCallback(nullptr, nullptr);
+        ASSERT_EQ(picture.width, 1280);
+        CameraController* camera = CameraController::get_Instance();
+        const FenraEngine::Vector3 rider = camera->playerTransform->get_position();
+        FenraEngine::Camera* view = camera->GetMainCamera();
+        const FenraEngine::Vector3 onScreen = view->WorldToViewportPoint(rider);
+        EXPECT_TRUE(onScreen.x > 0.0f && onScreen.x < 1.0f && onScreen.y > 0.0f && onScreen.y < 1.0f)
+            << onScreen.x << ", " << onScreen.y;
+        EXPECT_NEAR(onScreen.x, camera->playerViewportX, 0.1f);
+        EXPECT_TRUE(camera->nearBounds.Contains(FenraEngine::Vector3(rider.x, rider.y, 0.0f)));
+        const float ground = TerrainManager::GetHeightAt(rider.x);
+        const FenraEngine::Vector3 snow = view->WorldToScreenPoint(FenraEngine::Vector3(rider.x, ground - 0.3f, 0.0f));
+        const uint8_t* below = picture.At(int(snow.x), int(snow.y));
+        EXPECT_TRUE(below[0] > 200 && below[1] > 200 && below[2] > 200)
+            << "snow: " << int(below[0]) << " " << int(below[1]) << " " << int(below[2]);
+        const uint8_t* above = picture.At(int(snow.x), picture.height - 4);
+        EXPECT_TRUE(above[2] > 150 && above[2] > above[0] + 60)
+            << "sky: " << int(above[0]) << " " << int(above[1]) << " " << int(above[2]);
+    }
+
+    static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
+    std::vector<int32_t> m_States;
+};
+
+// The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
+// landing with the board far over, the game-over controls and the run's end.
+TEST_F(GamePlaythrough, FromTheMenuThroughARunWithJumpsAndAFlipToItsCrashAndTheRunsEnd)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    LogCapture log;
+    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    // A returning player: the guided first run (a run in which the rider cannot crash) is done.
+    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+    ASSERT_NE(firstRun, nullptr);
+    firstRun->SetUnlocked(1);
+    firstRun->queued = false;
+    m_Game.RunFrames(30);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
+
+    // The intro glides the rider in and lands it; then short jumps along the slope.
+    PlayerController* player = PlayerController::get_Instance();
+    ASSERT_NE(player, nullptr);
+    for (int i = 0; i < 600 && player->state != BoardState::Stopped && player->state != BoardState::Riding; ++i)
+        RunFrame();
+    for (int jump = 0; jump < 4 && GameState() == State::kPlaying; ++jump)
+        Play("1 key down space\n3 key up space", 90);
+    ASSERT_EQ(GameState(), State::kPlaying) << "short jumps land well";
+    EXPECT_GT(player->get_transform()->get_position().x, 30.0f);
+    ExpectRiderFramedOnTheTerrain();
+
+    // A jump held into a flip of half a second, landed upright: the flip counts and scores.
+    RunRecord* run = RunStats::get_Instance()->run;
+    const int32_t flipsBefore = run->flips;
+    Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
+    ASSERT_EQ(GameState(), State::kPlaying) << "the flip lands upright";
+    EXPECT_EQ(run->flips - flipsBefore, 1);
+    EXPECT_GT(ScoreManager::get_Instance()->runPoints, 0);
+
+    // A jump held into a flip that lands with the board far over crashes the run.
+    for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
+        Play("1 key down space\n3 key up space\n12 key down space\n" + std::to_string(40 + 4 * i) + " key up space", 150);
+    ASSERT_EQ(GameState(), State::kCrashed);
+    EXPECT_GT(run->distance, 30) << "the rider rode on from the start";
+
+    // The game-over controls show once the rider has come to rest; pressing them ends the run.
+    GameObject* gameOver = nullptr;
+    for (int i = 0; i < 900 && (gameOver = FenraUI::EventCamera::Raycast(kScreenCentre)) == nullptr; ++i)
+        RunFrame();
+    ASSERT_NE(gameOver, nullptr);
+    EXPECT_EQ(gameOver->get_name()->ToUtf8(), "Game Over");
+    Tap(0.0f, 0.0f);
+    EXPECT_TRUE(GameState() == State::kGoalReview || GameState() == State::kRunOver) << GameState();
+    EXPECT_EQ(std::vector<int32_t>(m_States.begin(), m_States.end() - 1),
+              (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying, State::kCrashed}));
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
+            << entry.message;
+}
+}
+}

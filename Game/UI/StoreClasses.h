@@ -1,0 +1,166 @@
+#pragma once
+
+// Registration tables of the coin store (articles, catalog, page and rows)
+// and of the option controls, listed by the game's assembly.
+
+#include "Game/UI/OptionToggles.h"
+#include "Game/UI/StoreCatalog.h"
+#include "Game/UI/StorePage.h"
+#include "Game/UI/SwitchKnob.h"
+#include "Platform/Orrery/Registration.h"
+
+namespace Game::store_tables
+{
+using orrery::kFieldPrivate;
+inline constexpr uint32_t kRuntime = orrery::kFieldPublic | orrery::kFieldNotSerialized;
+inline constexpr uint32_t kRecord = orrery::kTypePublic | orrery::kTypeSerializable;
+
+inline constexpr orrery::FieldDefinition kItemFields[] = {
+    ORRERY_FIELD(StoreItem, id),                  ORRERY_FIELD(StoreItem, titleKey),
+    ORRERY_FIELD(StoreItem, nameKey),             ORRERY_FIELD(StoreItem, unitKeySingular),
+    ORRERY_FIELD(StoreItem, unitKeyPlural),       ORRERY_FIELD(StoreItem, descriptionKey),
+    ORRERY_FIELD(StoreItem, unavailableTextKey),  ORRERY_FIELD(StoreItem, unavailableLabelKey),
+    ORRERY_FIELD(StoreItem, extraPrefab),         ORRERY_FIELD(StoreItem, kind),
+    ORRERY_FIELD(StoreItem, requiresItem),        ORRERY_FIELD(StoreItem, requiredItemIndex),
+    ORRERY_FIELD(StoreItem, requiresGoalLevel),   ORRERY_FIELD(StoreItem, lockBelowGoalLevel),
+    ORRERY_FIELD(StoreItem, requiredGoalLevel),   ORRERY_FIELD(StoreItem, hidden),
+    ORRERY_FIELD(StoreItem, acquisition),         ORRERY_FIELD(StoreItem, amount),
+    ORRERY_FIELD(StoreItem, price),               ORRERY_FIELD(StoreItem, levelPrices),
+    ORRERY_FIELD(StoreItem, valueField),          ORRERY_FIELD(StoreItem, newFlagField),
+    ORRERY_FIELD(StoreItem, writesPreference),    ORRERY_FIELD(StoreItem, preferenceKey),
+    ORRERY_FIELD(StoreItem, preferenceValue),     ORRERY_FIELD(StoreItem, row, kRuntime)};
+inline constexpr orrery::MethodDefinition kItemMethods[] = {
+    ORRERY_METHOD(StoreItem, GetValue),      ORRERY_METHOD(StoreItem, SetValue),
+    ORRERY_METHOD(StoreItem, GetMaxValue),   ORRERY_METHOD(StoreItem, SetMaxValue),
+    ORRERY_METHOD(StoreItem, IsNew),         ORRERY_METHOD(StoreItem, SetNew),
+    ORRERY_METHOD(StoreItem, HasValueField), ORRERY_METHOD(StoreItem, IsAvailable),
+    ORRERY_METHOD(StoreItem, IsLocked),      ORRERY_METHOD(StoreItem, IsAvailableAndNew),
+    ORRERY_METHOD(StoreItem, GetRealMoneyPriceText)};
+
+inline constexpr orrery::FieldDefinition kCatalogFields[] = {
+    ORRERY_FIELD(StoreCatalog, items),                ORRERY_FIELD(StoreCatalog, upgradeLabelKey),
+    ORRERY_FIELD(StoreCatalog, maxedLabelKey),        ORRERY_FIELD(StoreCatalog, buyLabelKey),
+    ORRERY_FIELD(StoreCatalog, ownedLabelKey),        ORRERY_FIELD(StoreCatalog, confirmConsumableKey),
+    ORRERY_FIELD(StoreCatalog, confirmUnlockKey),     ORRERY_FIELD(StoreCatalog, confirmGrantedKey),
+    ORRERY_FIELD(StoreCatalog, confirmLevelKey),      ORRERY_FIELD(StoreCatalog, confirmTitleKey),
+    ORRERY_FIELD(StoreCatalog, confirmYesKey),        ORRERY_FIELD(StoreCatalog, confirmNoKey),
+    ORRERY_FIELD(StoreCatalog, poorTitleKey),         ORRERY_FIELD(StoreCatalog, poorMessageKey),
+    ORRERY_FIELD(StoreCatalog, boughtTitleKey),       ORRERY_FIELD(StoreCatalog, boughtConsumableKey),
+    ORRERY_FIELD(StoreCatalog, boughtUnlockKey),      ORRERY_FIELD(StoreCatalog, levelUpTitleKey),
+    ORRERY_FIELD(StoreCatalog, levelUpMessageKey),    ORRERY_FIELD(StoreCatalog, maxReachedKey),
+    ORRERY_FIELD(StoreCatalog, okButtonKey),          ORRERY_FIELD(StoreCatalog, purchaseCounter)};
+inline constexpr orrery::MethodDefinition kCatalogMethods[] = {
+    ORRERY_METHOD(StoreCatalog, MakePurchaseRoutine), ORRERY_METHOD(StoreCatalog, Purchase),
+    ORRERY_METHOD(StoreCatalog, CanAfford),           ORRERY_METHOD(StoreCatalog, CountNewItems),
+    ORRERY_METHOD(StoreCatalog, ClearNewFlags),       ORRERY_METHOD(StoreCatalog, DescribeItems),
+    ORRERY_METHOD(StoreCatalog, LogItems)};
+
+inline constexpr orrery::FieldDefinition kRowFields[] = {
+    ORRERY_FIELD(StoreItemRow, item),              ORRERY_FIELD(StoreItemRow, content),
+    ORRERY_FIELD(StoreItemRow, buyState),          ORRERY_FIELD(StoreItemRow, poorState),
+    ORRERY_FIELD(StoreItemRow, ownedState),        ORRERY_FIELD(StoreItemRow, levelObjects),
+    ORRERY_FIELD(StoreItemRow, extraInstance),     ORRERY_FIELD(StoreItemRow, extraTransform),
+    ORRERY_FIELD(StoreItemRow, newBadge),          ORRERY_FIELD(StoreItemRow, extraWidget),
+    ORRERY_FIELD(StoreItemRow, unavailableColour), ORRERY_FIELD(StoreItemRow, titleLabel),
+    ORRERY_FIELD(StoreItemRow, descriptionLabel),  ORRERY_FIELD(StoreItemRow, priceLabels),
+    ORRERY_FIELD(StoreItemRow, statusLabels),      ORRERY_FIELD(StoreItemRow, quantityLabel),
+    ORRERY_FIELD(StoreItemRow, buyButton),         ORRERY_FIELD(StoreItemRow, ownedMark),
+    ORRERY_FIELD(StoreItemRow, extraAnchor),       ORRERY_FIELD(StoreItemRow, affordableColour),
+    ORRERY_FIELD(StoreItemRow, mutedColour),       ORRERY_FIELD(StoreItemRow, pipPrefab),
+    ORRERY_FIELD(StoreItemRow, pipContainer),      ORRERY_FIELD(StoreItemRow, pips),
+    ORRERY_FIELD(StoreItemRow, pipAreaWidth),      ORRERY_FIELD(StoreItemRow, pipHeight),
+    ORRERY_FIELD(StoreItemRow, pipFilledColour),   ORRERY_FIELD(StoreItemRow, pipEmptyColour),
+    ORRERY_FIELD(StoreItemRow, pipGap),            ORRERY_FIELD(StoreItemRow, descriptionY),
+    ORRERY_FIELD(StoreItemRow, descriptionYLevelled), ORRERY_FIELD(StoreItemRow, titleY),
+    ORRERY_FIELD(StoreItemRow, titleYLevelled)};
+inline constexpr orrery::MethodDefinition kRowMethods[] = {
+    ORRERY_CONSTRUCTOR(StoreItemRow, Construct), ORRERY_METHOD(StoreItemRow, Build),
+    ORRERY_METHOD(StoreItemRow, SetLevelPips),   ORRERY_METHOD(StoreItemRow, OnClick)};
+inline constexpr orrery::FieldDefinition kPageFields[] = {
+    ORRERY_FIELD(StorePage, rowPrefab),  ORRERY_FIELD(StorePage, rows),
+    ORRERY_FIELD(StorePage, listContainer), ORRERY_FIELD(StorePage, scrollView),
+    ORRERY_FIELD(StorePage, grid),       ORRERY_FIELD(StorePage, built)};
+inline constexpr orrery::MethodDefinition kPageMethods[] = {
+    ORRERY_METHOD(StorePage, OnEnable),  ORRERY_METHOD(StorePage, OnShow),
+    ORRERY_METHOD(StorePage, BuildRows), ORRERY_METHOD(StorePage, Refresh),
+    ORRERY_METHOD(StorePage, ResetScroll), ORRERY_METHOD(StorePage, GrantItem)};
+
+inline constexpr orrery::FieldDefinition kFrameRateFields[] = {ORRERY_FIELD(FrameRateToggle, preferenceKey)};
+inline constexpr orrery::MethodDefinition kFrameRateMethods[] = {
+    ORRERY_CONSTRUCTOR(FrameRateToggle, Construct), ORRERY_METHOD(FrameRateToggle, Start),
+    ORRERY_METHOD(FrameRateToggle, OnToggle), ORRERY_METHOD(FrameRateToggle, OnToggleChanged)};
+inline constexpr orrery::FieldDefinition kPreferenceToggleFields[] = {ORRERY_FIELD(PreferenceToggle, preferenceKey),
+                                                                     ORRERY_FIELD(PreferenceToggle, defaultValue)};
+inline constexpr orrery::MethodDefinition kPreferenceToggleMethods[] = {
+    ORRERY_METHOD(PreferenceToggle, Start), ORRERY_METHOD(PreferenceToggle, OnToggle),
+    ORRERY_METHOD(PreferenceToggle, OnToggleChanged)};
+inline constexpr orrery::FieldDefinition kSelectorFields[] = {
+    ORRERY_FIELD(SegmentedSelector, index),        ORRERY_FIELD(SegmentedSelector, segments),
+    ORRERY_FIELD(SegmentedSelector, width),        ORRERY_FIELD(SegmentedSelector, height),
+    ORRERY_FIELD(SegmentedSelector, framePadding), ORRERY_FIELD(SegmentedSelector, thumbMargin),
+    ORRERY_FIELD(SegmentedSelector, slider),       ORRERY_FIELD(SegmentedSelector, thumb),
+    ORRERY_FIELD(SegmentedSelector, track),        ORRERY_FIELD(SegmentedSelector, frame),
+    ORRERY_FIELD(SegmentedSelector, preferenceKey), ORRERY_FIELD(SegmentedSelector, initialized, kRuntime)};
+inline constexpr orrery::MethodDefinition kSelectorMethods[] = {
+    ORRERY_METHOD(SegmentedSelector, Start),           ORRERY_METHOD(SegmentedSelector, Layout),
+    ORRERY_METHOD(SegmentedSelector, LayoutSegments),  ORRERY_METHOD(SegmentedSelector, Load),
+    ORRERY_METHOD(SegmentedSelector, OnSliderChanged), ORRERY_METHOD(SegmentedSelector, Cycle),
+    ORRERY_METHOD(SegmentedSelector, OnSliderMoved)};
+inline constexpr orrery::FieldDefinition kVolumeBindingFields[] = {ORRERY_FIELD(VolumeSliderBinding, volume)};
+inline constexpr orrery::MethodDefinition kVolumeBindingMethods[] = {
+    ORRERY_METHOD(VolumeSliderBinding, Start), ORRERY_METHOD(VolumeSliderBinding, OnValueChanged),
+    ORRERY_METHOD(VolumeSliderBinding, OnSliderMoved)};
+
+inline constexpr orrery::FieldDefinition kKnobFields[] = {
+    ORRERY_FIELD(SwitchKnob, range),            ORRERY_FIELD(SwitchKnob, snapDuration),
+    ORRERY_FIELD(SwitchKnob, easeKind),         ORRERY_FIELD(SwitchKnob, startsOn),
+    ORRERY_FIELD(SwitchKnob, notifyOnRelease),  ORRERY_FIELD(SwitchKnob, onChanged),
+    ORRERY_FIELD(SwitchKnob, tapThreshold),     ORRERY_FIELD(SwitchKnob, raiseTouchThresholds),
+    ORRERY_FIELD(SwitchKnob, pressThreshold),   ORRERY_FIELD(SwitchKnob, restPosition, kRuntime),
+    ORRERY_FIELD(SwitchKnob, overshoot, kRuntime), ORRERY_FIELD(SwitchKnob, fromY, kRuntime),
+    ORRERY_FIELD(SwitchKnob, toY, kRuntime),    ORRERY_FIELD(SwitchKnob, progress, kRuntime),
+    ORRERY_FIELD(SwitchKnob, animating, kRuntime), ORRERY_FIELD(SwitchKnob, wasDragged, kRuntime),
+    ORRERY_FIELD(SwitchKnob, isTap, kRuntime),  ORRERY_FIELD(SwitchKnob, dragSum, kRuntime),
+    ORRERY_FIELD(SwitchKnob, thresholdsRaised, kFieldPrivate), ORRERY_FIELD(SwitchKnob, savedDragThreshold, kFieldPrivate),
+    ORRERY_FIELD(SwitchKnob, savedClickThreshold, kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kKnobMethods[] = {
+    ORRERY_CONSTRUCTOR(SwitchKnob, Construct), ORRERY_METHOD(SwitchKnob, GetPosition),
+    ORRERY_METHOD(SwitchKnob, IsOn),           ORRERY_METHOD(SwitchKnob, Start),
+    ORRERY_METHOD(SwitchKnob, OnDrag),         ORRERY_METHOD(SwitchKnob, OnPress),
+    ORRERY_METHOD(SwitchKnob, Update),         ORRERY_METHOD(SwitchKnob, SnapOn),
+    ORRERY_METHOD(SwitchKnob, SnapOff),        ORRERY_METHOD(SwitchKnob, Toggle)};
+inline constexpr orrery::FieldDefinition kVisualFields[] = {
+    ORRERY_FIELD(SwitchVisual, knob),       ORRERY_FIELD(SwitchVisual, fadeDuration),
+    ORRERY_FIELD(SwitchVisual, easeKind),   ORRERY_FIELD(SwitchVisual, onWidgetA),
+    ORRERY_FIELD(SwitchVisual, offWidgetA), ORRERY_FIELD(SwitchVisual, offWidgetB),
+    ORRERY_FIELD(SwitchVisual, onWidgetB),  ORRERY_FIELD(SwitchVisual, onEvents),
+    ORRERY_FIELD(SwitchVisual, offEvents),  ORRERY_FIELD(SwitchVisual, value)};
+inline constexpr orrery::MethodDefinition kVisualMethods[] = {
+    ORRERY_CONSTRUCTOR(SwitchVisual, Construct), ORRERY_METHOD(SwitchVisual, Update),
+    ORRERY_METHOD(SwitchVisual, Apply),          ORRERY_METHOD(SwitchVisual, OnClick)};
+}
+
+#define GAME_STORE_CLASS(type, base, ...)                                                                            \
+    {.namespaceName = "", .name = #type, ORRERY_CLASS(type), .parent = &orrery::ClassOf<base>, __VA_ARGS__}
+#define GAME_STORE_CLASSES                                                                                           \
+    GAME_STORE_CLASS(StoreItem, orrery::Object, .typeAttributes = store_tables::kRecord,                             \
+                     .fields = store_tables::kItemFields, .methods = store_tables::kItemMethods),                   \
+        GAME_STORE_CLASS(StoreCatalog, Singleton<StoreCatalog>, .fields = store_tables::kCatalogFields,             \
+                         .methods = store_tables::kCatalogMethods),                                                  \
+        GAME_STORE_CLASS(StoreItemRow, FenraEngine::ScriptBehaviour, .fields = store_tables::kRowFields,            \
+                         .methods = store_tables::kRowMethods),                                                      \
+        GAME_STORE_CLASS(StorePage, Singleton<StorePage>, .fields = store_tables::kPageFields,                      \
+                         .methods = store_tables::kPageMethods),                                                     \
+        GAME_STORE_CLASS(FrameRateToggle, FenraEngine::ScriptBehaviour, .fields = store_tables::kFrameRateFields,   \
+                         .methods = store_tables::kFrameRateMethods),                                                \
+        GAME_STORE_CLASS(PreferenceToggle, FenraEngine::ScriptBehaviour,                                             \
+                         .fields = store_tables::kPreferenceToggleFields,                                            \
+                         .methods = store_tables::kPreferenceToggleMethods),                                         \
+        GAME_STORE_CLASS(SegmentedSelector, FenraEngine::ScriptBehaviour, .fields = store_tables::kSelectorFields,  \
+                         .methods = store_tables::kSelectorMethods),                                                 \
+        GAME_STORE_CLASS(VolumeSliderBinding, FenraEngine::ScriptBehaviour,                                          \
+                         .fields = store_tables::kVolumeBindingFields, .methods = store_tables::kVolumeBindingMethods), \
+        GAME_STORE_CLASS(SwitchKnob, FenraUI::DragObject, .fields = store_tables::kKnobFields,                      \
+                         .methods = store_tables::kKnobMethods),                                                     \
+        GAME_STORE_CLASS(SwitchVisual, FenraEngine::ScriptBehaviour, .fields = store_tables::kVisualFields,         \
+                         .methods = store_tables::kVisualMethods)

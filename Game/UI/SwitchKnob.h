@@ -1,0 +1,92 @@
+#pragma once
+
+// A vertical sliding switch: a knob dragged (with the kit's drag handling) or
+// tapped between its off end (where it rests at start) and its on end
+// `range` above, held inside its travel while dragged (travel beyond an end
+// is remembered and paid back first), snapping to the nearer end with an
+// eased motion on unscaled time when released. Its visual cross-fades the
+// on and the off widgets as the knob's side changes.
+
+#include <cstdint>
+
+#include "Platform/UIKit/DragObject.h"
+#include "Platform/UIKit/Events.h"
+#include "Platform/UIKit/Widget.h"
+
+namespace Game
+{
+class SwitchKnob : public FenraUI::DragObject
+{
+public:
+    using Vector2 = FenraEngine::Vector2;
+    using Vector3 = FenraEngine::Vector3;
+
+    // Local y from the off end (the rest position) to the on end.
+    float range;
+    // Seconds of the snap motion.
+    float snapDuration;
+    int32_t easeKind;
+    bool startsOn;
+    // Notify (message and callbacks) when a drag short enough to be a tap ends.
+    bool notifyOnRelease;
+    FenraUI::EventCallbackList* onChanged;
+    // Accumulated drag below which a press still counts as a tap.
+    float tapThreshold;
+    // While pressed the event camera's touch drag and click thresholds are `pressThreshold`.
+    bool raiseTouchThresholds;
+    float pressThreshold;
+    Vector3 restPosition;
+    float overshoot;
+    float fromY;
+    float toY;
+    float progress;
+    bool animating;
+    bool wasDragged;
+    bool isTap;
+    Vector2 dragSum;
+    // The thresholds saved while raised.
+    bool thresholdsRaised;
+    float savedDragThreshold;
+    float savedClickThreshold;
+
+    void Construct();
+    // 0 at the off end, 1 at the on end.
+    float GetPosition();
+    bool IsOn() { return GetPosition() >= 0.5f; }
+    void Start();
+    void OnDrag(Vector2 delta);
+    void OnPress(bool pressed);
+    void Update();
+    void SnapOn();
+    void SnapOff();
+    // The click: to the other end, unless still snapping.
+    void Toggle();
+
+private:
+    void SetY(float y);
+    void HoldInsideTravel();
+    void FinishDrag();
+};
+
+class SwitchVisual : public FenraEngine::ScriptBehaviour
+{
+public:
+    SwitchKnob* knob;
+    float fadeDuration;
+    int32_t easeKind;
+    FenraUI::Widget* onWidgetA;
+    FenraUI::Widget* offWidgetA;
+    FenraUI::Widget* offWidgetB;
+    FenraUI::Widget* onWidgetB;
+    FenraUI::EventCallbackList* onEvents;
+    FenraUI::EventCallbackList* offEvents;
+    // 0 all off, 1 all on.
+    float value;
+
+    void Construct();
+    void Update();
+    // The on widgets at alpha v, the off widgets at 1 - v.
+    void Apply(float v);
+    void OnClick();
+};
+}

@@ -1,0 +1,52 @@
+#include "Game/World/MotionForceDriver.h"
+
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Physics/Rigidbody.h"
+
+namespace Game
+{
+using FenraEngine::Object;
+using FenraEngine::Vector3;
+
+void MotionForceDriver::Construct()
+{
+    velocityGain = 100.0f;
+    accelerationGain = 200.0f;
+}
+
+void MotionForceDriver::Awake()
+{
+    if (!Object::op_Implicit(target))
+        target = get_transform()->get_parent();
+    body = GetComponent<FenraEngine::Rigidbody>();
+}
+
+void MotionForceDriver::LateUpdate()
+{
+    if (!Object::op_Implicit(target))
+        return;
+    if (!primed)
+    {
+        lastPosition = target->get_position();
+        lastVelocity = Vector3::get_zero();
+        primed = true;
+        return;
+    }
+    Step();
+}
+
+void MotionForceDriver::Step()
+{
+    const float dt = FenraEngine::Time::get_deltaTime();
+    // A paused frame measures no motion.
+    if (!Object::op_Implicit(target) || dt <= 0.0f)
+        return;
+    const Vector3 position = target->get_position();
+    const Vector3 velocity = (position - lastPosition) / dt;
+    const Vector3 force = velocity * velocityGain + (velocity - lastVelocity) * accelerationGain;
+    if (Object::op_Implicit(body))
+        body->AddForce(force, FenraEngine::ForceMode::Force);
+    lastVelocity = velocity;
+    lastPosition = position;
+}
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+// The component that makes a GameObject a 3D body. It keeps its serialized
+// settings (mass, drags, gravity, kinematic, interpolation, constraints,
+// collision detection) and takes the scripts' operations on bodies: velocity
+// with the freeze constraints applied, forces and torques by force mode. No
+// simulation steps the bodies yet, so the loads scripts add stay summed on
+// the body, where readers find them. The body counts as in the scene while
+// its GameObject is active in the hierarchy. Main thread only.
+
+#include <cstdint>
+
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/Component.h"
+
+class ClassTypeRegistry;
+
+// The managed ForceMode values.
+enum ForceMode : int32_t
+{
+    kForceModeForce = 0,
+    kForceModeImpulse = 1,
+    kForceModeVelocityChange = 2,
+    kForceModeAcceleration = 5,
+};
+
+// Bits of the constraints: frozen position axes, then frozen rotation axes.
+enum RigidbodyConstraints : int32_t
+{
+    kFreezePositionX = 0x2,
+    kFreezePositionY = 0x4,
+    kFreezePositionZ = 0x8,
+    kFreezeRotationX = 0x10,
+    kFreezeRotationY = 0x20,
+    kFreezeRotationZ = 0x40,
+    kFreezeRotation = 0x70,
+};
+
+class Rigidbody : public Component
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+
+    // Sums of what scripts added, by the kind of load the force mode makes.
+    struct Loads
+    {
+        Vector3f force = Vector3f::zero;
+        Vector3f impulse = Vector3f::zero;
+        Vector3f torque = Vector3f::zero;
+        Vector3f angularImpulse = Vector3f::zero;
+    };
+
+    static constexpr float kMinimumMass = 1e-7f;
+    static constexpr float kMaximumMass = 1e9f;
+
+    Rigidbody(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+
+    void CheckConsistency() override;
+
+    float GetMass() const { return m_Mass; }
+    // Held to [1e-7, 1e9].
+    void SetMass(float mass);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetIsKinematic(bool kinematic) { m_IsKinematic = kinematic; }
+    bool GetUseGravity() const { return m_UseGravity; }
+    void SetUseGravity(bool useGravity) { m_UseGravity = useGravity; }
+    uint8_t GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(uint8_t mode) { m_Interpolate = mode; }
+    int32_t GetConstraints() const { return m_Constraints; }
+    void SetConstraints(int32_t constraints) { m_Constraints = constraints; }
+
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    // The components along frozen position axes become 0.
+    void SetVelocity(const Vector3f& velocity);
+
+    // Nothing for a zero vector, a kinematic body or one outside the scene.
+    // Impulse and velocity change add impulses, the others forces; velocity
+    // change and acceleration are scaled by the mass.
+    void AddForce(const Vector3f& force, int32_t mode);
+    // The same guards and modes; the body has no shapes, so its inertia is
+    // (1, 1, 1) and the modes need no scaling.
+    void AddTorque(const Vector3f& torque, int32_t mode);
+    const Loads& GetLoads() const { return m_Loads; }
+
+    FENRA_DECLARE_OBJECT_TRANSFERS;
+
+private:
+    // Whether a load may act on the body now.
+    bool TakesLoad(const Vector3f& load) const;
+
+    float m_Mass = 1.0f;
+    float m_Drag = 0.0f;
+    float m_AngularDrag = 0.05f;
+    bool m_UseGravity = true;
+    bool m_IsKinematic = false;
+    uint8_t m_Interpolate = 0;
+    int32_t m_Constraints = 0;
+    int32_t m_CollisionDetection = 0;
+    Vector3f m_Velocity = Vector3f::zero;
+    Loads m_Loads;
+};
+
+void RegisterClass_Rigidbody(ClassTypeRegistry& registry);
