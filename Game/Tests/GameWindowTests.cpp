@@ -185,11 +185,11 @@ TEST_F(GameWindowUnderXvfb, TheKeyboardAndTheMousePauseResumeAndHoldTheRidersPre
     m_Game.RunFrames(1);
     EXPECT_FALSE(router->IsPressHeld());
 
-    PushMouseButton(true, 640, 500);
+    PushMouseButton(true, 20, 710);
     m_Game.RunFrames(1);
     EXPECT_EQ(FenraEngine::Input::get_touchCount(), 1) << "the click is a touch";
     EXPECT_TRUE(router->IsPressHeld());
-    PushMouseButton(false, 640, 500);
+    PushMouseButton(false, 20, 710);
     m_Game.RunFrames(2);
     EXPECT_FALSE(router->IsPressHeld());
     EXPECT_EQ(CurrentState(), State::kPlaying);
