@@ -21,7 +21,6 @@
 #include "Classes/FrameCapture.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Support/InputScript.h"
 #include "Tests/Support/RepeatableLog.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -67,24 +66,11 @@ std::string ScriptFrom(int offset)
     return moved;
 }
 
-// Not run by the suite: the repeat test below runs it in processes of its own,
-// naming the folder that receives the frames. It prints each state change.
-// Each run starts from preferences of its own: saved progress changes what the game does.
+// Not run by the suite: the repeat test below runs it in processes of its own
+// (each with preferences of its own, as every test process has), naming the
+// folder that receives the frames. It prints each state change.
 class GameRecordedRunPlayerTest : public ManualMixingPlayerTest
 {
-protected:
-    void SetUp() override
-    {
-        ManualMixingPlayerTest::SetUp();
-        UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
-    }
-    void TearDown() override
-    {
-        ManualMixingPlayerTest::TearDown();
-        UsePlayerPrefsFile((m_Prefs / "unused").c_str());
-    }
-
-    TemporaryFolder m_Prefs;
 };
 
 TEST_F(GameRecordedRunPlayerTest, DISABLED_PlaysTheScriptedRunIntoTheFolder)
