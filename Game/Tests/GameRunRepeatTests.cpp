@@ -93,7 +93,7 @@ TEST_F(GameRecordedRunPlayerTest, DISABLED_PlaysTheScriptedRunIntoTheFolder)
     for (int frame = 0; frame < 900 && state != State::kMenu; ++frame)
         runFrame(none);
     ASSERT_EQ(state, State::kMenu);
-    // The main menu's play request (the menu's content has no play button yet).
+    // The main menu's play request.
     GameController::get_Instance()->SetState(State::kPlaying, -1.0f);
     InputScript script;
     std::string error;

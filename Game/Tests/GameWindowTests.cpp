@@ -130,8 +130,7 @@ protected:
     }
 
     // Boots the game's data with its window up to the menu, then starts a
-    // run as the main menu's play request does (the menu's content has no
-    // play button yet).
+    // run as the main menu's play request does.
     void PlayToARun()
     {
         ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
