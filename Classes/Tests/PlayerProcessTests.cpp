@@ -23,6 +23,7 @@
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Tests/Support/PNGFile.h"
+#include "Tests/Support/RepeatableLog.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -601,6 +602,73 @@ TEST_F(PlayerProcessTest, AnUnwritableCaptureFolderLogsOneErrorAndTheRunGoesOn)
     EXPECT_EQ(run.status, 0) << run.output;
     // Status 0: the frame limit, three frames after the error, ended the run.
     EXPECT_EQ(Count(run.output, "Frame capture stopped: cannot make the folder"), 1u) << run.output;
+}
+
+// The game's own data played headless on the virtual clock: the loading
+// screen, the game scene's load and the title into the menu.
+class GameRunsRepeatPlayerTest : public PlayerProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerProcessTest::SetUp();
+        fs::remove_all(DataFolder());
+        fs::copy(FENRA_GAME_DATA_FOLDER, DataFolder(), fs::copy_options::recursive);
+    }
+
+    struct GameRun
+    {
+        PlayerRun run;
+        std::vector<std::string> frames;  // each captured frame's bytes, in order
+    };
+
+    GameRun Play(const std::string& name, std::vector<std::string> extraArguments)
+    {
+        const fs::path folder = fs::path(m_Bundle.Path()) / name;
+        std::vector<std::string> arguments = {"-frames", "240", "-capture-frames", folder.string()};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        // A fresh home each run: saved preferences and recorded paths would carry one run into the next.
+        fs::remove_all(fs::path(m_Bundle.Path()) / "home");
+        GameRun game;
+        game.run = Run(arguments);
+        for (int frame = 1;; ++frame)
+        {
+            char file[32];
+            std::snprintf(file, sizeof(file), "frame-%04d.png", frame);
+            if (!fs::exists(folder / file))
+                break;
+            game.frames.push_back(ReadBytes(folder / file));
+        }
+        return game;
+    }
+
+};
+
+// Two runs give the same frames, byte for byte, and the same log line for
+// line, on the direct and on the threaded device; the two devices draw the
+// same frames too.
+TEST_F(GameRunsRepeatPlayerTest, TwoRunsGiveTheSameFramesAndLogOnEitherDevice)
+{
+    std::vector<std::string> firstFrames;
+    for (const bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded device" : "direct device");
+        const std::vector<std::string> device = threaded ? std::vector<std::string>{"-force-gfx-mt"}
+                                                         : std::vector<std::string>{};
+        const GameRun first = Play(threaded ? "mt-1" : "direct-1", device);
+        const GameRun second = Play(threaded ? "mt-2" : "direct-2", device);
+        ASSERT_EQ(first.run.status, 0) << first.run.output;
+        ASSERT_EQ(second.run.status, 0) << second.run.output;
+        EXPECT_EQ(first.frames.size(), 239u) << "the launch frame is drawn but not shown";
+        ASSERT_EQ(first.frames.size(), second.frames.size());
+        for (size_t frame = 0; frame < first.frames.size(); ++frame)
+            EXPECT_TRUE(first.frames[frame] == second.frames[frame]) << "frame " << frame + 1 << " differs";
+        EXPECT_EQ(RepeatableLog(first.run.output), RepeatableLog(second.run.output));
+        if (!threaded)
+            firstFrames = first.frames;
+        else
+            EXPECT_TRUE(first.frames == firstFrames) << "the threaded device draws other frames";
+    }
 }
 
 TEST_F(PlayerProcessTest, ACaptureFolderThatIsMissingEndsTheRunWithStatusTwo)

@@ -2,6 +2,7 @@
 
 #include "Runtime/Misc/PlayerStartup.h"
 
+#include "Platform/Host/Clock.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -52,11 +53,12 @@ void ResetLevelTime()
         time->NotifyLevelLoaded();
 }
 
-// Integration of what the loading thread has loaded, within the frame's budget.
+// Integration of what the loading thread has loaded, within the frame's budget;
+// on the virtual clock in step with the loading thread, so that runs repeat.
 void UpdatePreloading()
 {
     if (PreloadManager* preload = GetPreloadManagerPtr())
-        preload->UpdatePreloadingSingleStep();
+        preload->UpdatePreloadingSingleStep(PlatformHost::IsVirtualClockSet());
 }
 
 void StopSceneLoading()

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/PreloadManager.h"
 
+#include <chrono>
 #include <climits>
 
 #include "Platform/Host/Clock.h"
@@ -20,6 +21,7 @@ constexpr int kLoadingThreadPriority = 1;
 constexpr size_t kLoadingThreadTempBlock = 256 * 1024;
 constexpr size_t kLoadingThreadStack = 128 * 1024;
 constexpr int kLoadingThreadProcessorMask = 1;
+constexpr int kCatchUpTimeoutSeconds = 10;
 
 uint64_t NowTicks()
 {
@@ -47,14 +49,28 @@ int GetIntegrationBudgetForPriority(int priority)
 
 // Unused assets ------------------------------------------------------------------
 
-void UnloadUnusedAssetsOperation::Perform()
+namespace
+{
+void UnloadIdleSerializedFiles()
 {
     if (PathNamePersistentManager* persistent = GetPathNamePersistentManagerPtr())
         persistent->UnloadIdleSerializedFiles();
 }
+}
+
+// On the virtual clock the files close at integration, on the main thread, while
+// the loading thread waits for it: which files are idle, and where the line that
+// counts them falls among the main thread's, then repeat from run to run.
+void UnloadUnusedAssetsOperation::Perform()
+{
+    if (!PlatformHost::IsVirtualClockSet())
+        UnloadIdleSerializedFiles();
+}
 
 void UnloadUnusedAssetsOperation::IntegrateMainThread()
 {
+    if (PlatformHost::IsVirtualClockSet())
+        UnloadIdleSerializedFiles();
     GarbageCollectUnusedAssets(m_Flag != 0);
     SetProgress(1.0f);
 }
@@ -219,7 +235,7 @@ bool PreloadManager::UpdatePreloading(int flags, int budgetMs)
     return true;
 }
 
-void PreloadManager::UpdatePreloadingSingleStep()
+void PreloadManager::UpdatePreloadingSingleStep(bool inStepWithLoadingThread)
 {
     bool mustComplete = false;
     {
@@ -238,8 +254,12 @@ void PreloadManager::UpdatePreloadingSingleStep()
     const int budget = GetIntegrationBudgetForPriority(m_Thread.GetPriority());
     const double start = PlatformHost::GetTimeSinceStartup();
     int remaining = budget;
-    while (UpdatePreloading(0, remaining))
+    for (;;)
     {
+        if (inStepWithLoadingThread)
+            WaitForLoadingThreadToCatchUp();
+        if (!UpdatePreloading(0, remaining))
+            break;
         remaining = budget - static_cast<int>((PlatformHost::GetTimeSinceStartup() - start) * 1000.0);
         if (remaining <= 0)
             break;
@@ -270,6 +290,27 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         GlobalCallbacks::Get().afterLoadingIntegration.Invoke(IsLoadingOrQueued());
     }
     m_Thread.SetPriority(priority);
+}
+
+void PreloadManager::WaitForLoadingThreadToCatchUp()
+{
+    StartLoadingThread(false);
+    // Real time: the virtual clock stands still within a frame.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kCatchUpTimeoutSeconds);
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            if (m_LoadingQueue.empty() && m_IntegrationQueue.empty())
+                return;
+            if (!m_IntegrationQueue.empty() &&
+                m_IntegrationQueue.front()->GetState() != PreloadManagerOperation::kQueued)
+                return;
+        }
+        if (!m_Thread.IsRunning() || std::chrono::steady_clock::now() >= giveUp)
+            return;
+        Thread::Sleep(0.0002);
+    }
 }
 
 void PreloadManager::StopLoadingThread()

@@ -116,8 +116,11 @@ public:
     void StartLoadingThread(bool dontStart);
     // The main-thread step for the first operation awaiting integration; true when it finished one.
     bool UpdatePreloading(int flags, int budgetMs);
-    // The player loop's phase.
-    void UpdatePreloadingSingleStep();
+    // The player loop's phase. In step with the loading thread, each operation
+    // waits to be performed before it is integrated (at most ten seconds of real
+    // time): the frame that integrates it then follows from the frames alone,
+    // not from how fast the loading thread ran.
+    void UpdatePreloadingSingleStep(bool inStepWithLoadingThread = false);
     void WaitForAllAsyncOperationsToComplete();
     // At quit: integrates what was performed, cancels what was not, and wakes every waiter.
     void StopLoadingThread();
@@ -136,6 +139,8 @@ private:
     void PerformOneOperation();
     PreloadManagerOperation* FirstToIntegrate();
     void RemoveFromIntegrationQueue(PreloadManagerOperation* operation);
+    // Until nothing is queued or the first operation awaiting integration has been performed.
+    void WaitForLoadingThreadToCatchUp();
 
     Thread m_Thread;
     // The domain the loading thread attaches to, taken when it starts; null without a managed runtime.
