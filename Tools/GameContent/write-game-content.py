@@ -581,15 +581,16 @@ def write_level1(scripts):
             # The intro glides down from high over the start to just above the run-in slope.
             "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
             "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
-        position=(0, -3, 0))
+        position=(0, -2, 0))
     assert player["transform"] == player_id + 1 and player["components"][1] == player_id + 3
-    scene.game_object("Board", [sprite("board", 3)], position=(0, 0.15, 0), parent=player["transform"])
+    # The player's point rides one unit above the ground: the board lies on the ground under it.
+    scene.game_object("Board", [sprite("board", 3)], position=(0, -0.9, 0), parent=player["transform"])
     # The characters on the board: the first shown, the second (tinted) waiting to be chosen.
     characters = []
     for i, tint in enumerate([(1, 1, 1, 1), (0.55, 0.8, 1, 1)]):
         characters.append(scene.game_object(CHARACTERS[i][0].split(" ")[1], [
             sprite("rider", 4, tint), ("Script:Character", {"stats": asset_ref(stats[i])})],
-            position=(0, 0.25, 0), parent=player["transform"], active=i == 0)["components"][1])
+            position=(0, -1.0, 0), parent=player["transform"], active=i == 0)["components"][1])
     scene.game_object("Characters", [("Script:CharacterSet", {"characters": [ref(c) for c in characters]})])
 
     # Cameras: the game camera with its controller, and the interface camera.
