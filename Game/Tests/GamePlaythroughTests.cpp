@@ -16,15 +16,16 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "Platform/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Camera/Camera.h"
-#include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/InputScript.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -40,27 +41,6 @@ std::string TextOf(const char* name)
     GameObject* object = GameObject::Find(orrery::String::New(name));
     return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
 }
-
-// A presented frame's pixels, rows from the top.
-struct CapturedPicture
-{
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    static void Take(const uint8_t* pixels, int w, int h, void* self)
-    {
-        auto* picture = static_cast<CapturedPicture*>(self);
-        picture->rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-        picture->width = w;
-        picture->height = h;
-    }
-    // Screen point x, y (from the bottom left), clamped into the picture.
-    const uint8_t* At(int x, int y) const
-    {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return &rgba[(size_t(height - 1 - y) * width + x) * 4];
-    }
-};
 
 class GamePlaythrough : public ManualMixingPlayerTest
 {
@@ -108,10 +88,9 @@ protected:
     // the picture shows the terrain's snow just under the ground below the rider and the clear sky high above it.
     void ExpectRiderFramedOnTheTerrain()
     {
-        CapturedPicture picture;
-        SetScreenCaptureCallback(&CapturedPicture::Take, &picture);
-        m_Game.RunFrames(1);
-        SetScreenCaptureCallback(nullptr, nullptr);
+        camera_test::CapturedFrame picture;
+        TemporaryFolder frames;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
         ASSERT_EQ(picture.width, 1280);
         CameraController* camera = CameraController::get_Instance();
         const FenraEngine::Vector3 rider = camera->playerTransform->get_position();
@@ -123,10 +102,14 @@ protected:
         EXPECT_TRUE(camera->nearBounds.Contains(FenraEngine::Vector3(rider.x, rider.y, 0.0f)));
         const float ground = TerrainManager::GetHeightAt(rider.x);
         const FenraEngine::Vector3 snow = view->WorldToScreenPoint(FenraEngine::Vector3(rider.x, ground - 0.3f, 0.0f));
-        const uint8_t* below = picture.At(int(snow.x), int(snow.y));
+        // Screen points from the bottom left; the picture's rows run from the top.
+        const auto at = [&](float x, float y) {
+            return picture.At(std::clamp(int(x), 0, picture.width - 1), std::clamp(picture.height - 1 - int(y), 0, picture.height - 1));
+        };
+        const uint8_t* below = at(snow.x, snow.y);
         EXPECT_TRUE(below[0] > 200 && below[1] > 200 && below[2] > 200)
             << "snow: " << int(below[0]) << " " << int(below[1]) << " " << int(below[2]);
-        const uint8_t* above = picture.At(int(snow.x), picture.height - 4);
+        const uint8_t* above = at(snow.x, float(picture.height - 4));
         EXPECT_TRUE(above[2] > 150 && above[2] > above[0] + 60)
             << "sky: " << int(above[0]) << " " << int(above[1]) << " " << int(above[2]);
     }

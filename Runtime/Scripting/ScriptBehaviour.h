@@ -146,7 +146,6 @@ public:
 
     int32_t GetScriptInstanceID() const { return m_Script; }
     ScriptAsset* GetScript() const;
-    bool CanAssignScript(int32_t scriptInstanceID) const;
     bool CanAssignScript(Object* script) const;
     // Assigns the script and rebuilds the managed instance (existing: bind it instead of creating one).
     void SetScript(int32_t scriptInstanceID, ScriptingObjectPtr existing = nullptr);

@@ -25,11 +25,6 @@
 
 // Script assignment ----------------------------------------------------------------------
 
-bool ScriptBehaviour::CanAssignScript(int32_t scriptInstanceID) const
-{
-    return CanAssignScript(ResolvePPtr(scriptInstanceID));
-}
-
 bool ScriptBehaviour::CanAssignScript(Object* object) const
 {
     if (object == nullptr || !object->IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
