@@ -40,6 +40,9 @@ void ScriptAsset::AwakeAfterLoad(AwakeFromLoadMode mode)
     TextAsset::AwakeAfterLoad(mode);
     if ((mode & 2) == 0)
         ResolveClass();
+    // The script list holds every script of the player, read ones too: it keeps them from being unloaded as
+    // unused, so a scene loaded later finds its scripts loaded, with their classes.
+    AddToScriptList();
 }
 
 void ScriptAsset::Init(const core::string& text, const char* className, const char* namespaceName,
@@ -51,6 +54,11 @@ void ScriptAsset::Init(const core::string& text, const char* className, const ch
     m_AssemblyName = assemblyName;
     m_IsEditorScript = isEditorScript;
     m_PropertiesHash = Hash128();
+    AddToScriptList();
+}
+
+void ScriptAsset::AddToScriptList() const
+{
     if (ScriptingManager* manager = GetScriptingManagerPtr())
         manager->AddScript(GetInstanceID());
 }

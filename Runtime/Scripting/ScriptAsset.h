@@ -23,7 +23,8 @@ public:
 
     // Releases the cache.
     void CleanupBeforeDestroy() override;
-    // Resolves the class unless the mode has bit 2 (a load, which resolves in PrepareAfterLoad).
+    // Resolves the class unless the mode has bit 2 (a load, which resolves in PrepareAfterLoad); enters the
+    // script list.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void PrepareAfterLoad() override { ResolveClass(); }
 
@@ -56,6 +57,7 @@ public:
 
 private:
     void ReleaseCache();
+    void AddToScriptList() const;
 
     int32_t m_ExecutionOrder = 0;
     Hash128 m_PropertiesHash;

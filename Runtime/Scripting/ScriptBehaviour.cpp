@@ -153,9 +153,16 @@ ScriptAsset* ScriptBehaviour::GetScript() const
                                                                                         : nullptr;
 }
 
+ScriptAsset* ScriptBehaviour::FindLiveScript() const
+{
+    Object* object = Object::FindLiveObject(m_Script);
+    return object != nullptr && object->IsDerivedFrom(ScriptAsset::s_ClassTypeRecord) ? static_cast<ScriptAsset*>(object)
+                                                                                        : nullptr;
+}
+
 core::string ScriptBehaviour::GetScriptClassName() const
 {
-    if (ScriptAsset* script = GetScript())
+    if (ScriptAsset* script = FindLiveScript())
         return script->GetScriptClassName();
     if (ScriptingClassPtr klass = GetScriptClass())
         return core::string(ScriptingClassGetName(klass));
@@ -164,7 +171,7 @@ core::string ScriptBehaviour::GetScriptClassName() const
 
 core::string ScriptBehaviour::GetScriptFullClassName() const
 {
-    if (ScriptAsset* script = GetScript())
+    if (ScriptAsset* script = FindLiveScript())
         return script->GetScriptFullClassName();
     ScriptingClassPtr klass = GetScriptClass();
     if (klass == nullptr)

@@ -165,6 +165,7 @@ public:
 
     ScriptClassCache* GetScriptCache() const { return m_ScriptCache; }
     ScriptingClassPtr GetScriptClass() const;
+    // Names for messages: from the live script, else from the cache's class; never loads the script.
     core::string GetScriptClassName() const;
     core::string GetScriptFullClassName() const;
     // The cache's type; -1 without a cache.
@@ -189,6 +190,8 @@ public:
     void* GetAudioFilter() const;
 
 private:
+    // The script when it is live; never loads it.
+    ScriptAsset* FindLiveScript() const;
     bool HasGameObjectActiveInHierarchy() const;
     bool IsSharedOrNotPersistent() const;
     void UnlinkManagerNodes();

@@ -105,9 +105,10 @@ void ScriptBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
     if (m_ScriptCache == nullptr)
         return;
     const int32_t type = m_ScriptCache->scriptType;
+    // The given script names the class: inside a load it is not live yet, and looking it up would load it again.
+    const auto className = [&] { return script != nullptr ? script->GetScriptFullClassName() : GetScriptFullClassName(); };
     if (IsPlayModeActive() && !IsValidScriptType(type))
-        WarningStringWithInstanceID(ScriptClassCache::GetErrorMessage(type, GetScriptFullClassName().c_str()),
-                                    GetInstanceID());
+        WarningStringWithInstanceID(ScriptClassCache::GetErrorMessage(type, className().c_str()), GetInstanceID());
     if (!IsValidScriptType(type))
         return;
     m_Methods = &m_ScriptCache->methods;
@@ -122,7 +123,7 @@ void ScriptBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
         LogScriptingException(exception, GetInstanceID());
     if (created == nullptr && IsPlayModeActive())
         WarningStringWithInstanceID(FormatString("The script behaviour '%s' could not be instantiated!",
-                                                 GetScriptFullClassName().c_str()),
+                                                 className().c_str()),
                                     GetInstanceID());
 }
 
