@@ -182,12 +182,6 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
 
-    // No error up to the run's end (the reload of the game scene below still logs the engine's known
-    // complaint about three script references read while loading).
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
-            << entry.message;
-
     // The results' replay returns to the menu through the restart transition; a second run starts.
     Tap(0.0f, 0.0f);
     ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
@@ -211,6 +205,11 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
     again.Stop();
+
+    // No error from the first start to the end: the runs, the reload of the game scene and the restart.
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
+            << entry.message;
 }
 }
 }

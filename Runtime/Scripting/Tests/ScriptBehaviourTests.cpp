@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -418,40 +420,50 @@ private:
     PersistentManager& m_Real;
 };
 
+// Writes the objects into one file at `path`, with local identifiers 1, 2, ... in the order given.
+void WriteObjectsToFile(const std::vector<::Object*>& sources, const std::string& path)
+{
+    WritingIdentifiers identifiers(*GetPathNamePersistentManagerPtr());
+    std::vector<std::unique_ptr<WritableObject>> writables;
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees, kTransferFileReferences);
+    int64_t local = 1;
+    for (::Object* object : sources)
+        identifiers.localIdentifiers[object->GetInstanceID()] = local++;
+    for (::Object* object : sources)
+    {
+        writables.push_back(std::make_unique<WritableObject>(*object));
+        writer.AddObject(identifiers.localIdentifiers[object->GetInstanceID()], *writables.back());
+    }
+    SetPersistentManagerPtr(&identifiers);
+    dynamic_array<uint8_t> bytes(kMemTest);
+    EXPECT_TRUE(writer.Write(bytes));
+    SetPersistentManagerPtr(GetPathNamePersistentManagerPtr());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+::Object* LoadedObject(const std::string& path, int64_t local)
+{
+    return ::Object::FindLiveObject(GetPathNamePersistentManagerPtr()->GetInstanceIDFromPathAndFileID(path.c_str(), local));
+}
+
 TEST_F(ScriptBehaviourTest, ASceneFromASerializedFileRunsTheWholeLifecycleInOrder)
 {
     ScopedAsyncReadManager reads;
     CreatePersistentManager();
     TemporaryFolder folder;
+    const std::string path = folder / "level";
     {
         ScriptAsset& script = MakeScript(ClassOf<Lifecycle>());
         GameObject& gameObject = MakeGameObject("hero");
         ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
-        WritingIdentifiers identifiers(*GetPathNamePersistentManagerPtr());
-        std::vector<::Object*> sources = {&script, &gameObject, gameObject.QueryTransform(), &behaviour};
-        std::vector<std::unique_ptr<WritableObject>> writables;
-        SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees, kTransferFileReferences);
-        int64_t local = 1;
-        for (::Object* object : sources)
-            identifiers.localIdentifiers[object->GetInstanceID()] = local++;
-        for (::Object* object : sources)
-        {
-            writables.push_back(std::make_unique<WritableObject>(*object));
-            writer.AddObject(identifiers.localIdentifiers[object->GetInstanceID()], *writables.back());
-        }
-        SetPersistentManagerPtr(&identifiers);
-        dynamic_array<uint8_t> bytes(kMemTest);
-        EXPECT_TRUE(writer.Write(bytes));
-        SetPersistentManagerPtr(GetPathNamePersistentManagerPtr());
+        WriteObjectsToFile({&script, &gameObject, gameObject.QueryTransform(), &behaviour}, path);
         DestroyObjectImmediate(&gameObject, false);
-        folder.WriteFile("level", std::string(bytes.begin(), bytes.end()));
     }
     TakeEvents();
 
-    const std::string path = folder / "level";
     ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
-    auto* loaded = static_cast<GameObject*>(::Object::FindLiveObject(
-        GetPathNamePersistentManagerPtr()->GetInstanceIDFromPathAndFileID(path.c_str(), 2)));
+    auto* loaded = static_cast<GameObject*>(LoadedObject(path, 2));
     ASSERT_NE(loaded, nullptr);
     // As a scene integrates its objects: they leave the file and the root is activated.
     loaded->SetIsPersistent(false);
@@ -464,8 +476,42 @@ TEST_F(ScriptBehaviourTest, ASceneFromASerializedFileRunsTheWholeLifecycleInOrde
     EXPECT_EQ(TakeEvents(), (Strings{"Lifecycle.Awake", "Lifecycle.OnEnable", "Lifecycle.Start", "Lifecycle.FixedUpdate",
                                      "Lifecycle.Update", "Lifecycle.LateUpdate", "Lifecycle.OnDisable",
                                      "Lifecycle.OnDestroy"}));
-    DestroyAndFreeObject(::Object::FindLiveObject(
-        GetPathNamePersistentManagerPtr()->GetInstanceIDFromPathAndFileID(path.c_str(), 1)));
+    DestroyAndFreeObject(LoadedObject(path, 1));
+    DestroyPersistentManager();
+}
+
+// A behaviour read before its script in the same load finds the script not read yet: the warning says the
+// script is missing, and naming the class loads nothing.
+TEST_F(ScriptBehaviourTest, AScriptNotReadYetIsReportedMissingWithoutANestedLoad)
+{
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    TemporaryFolder folder;
+    const std::string path = folder / "level";
+    {
+        ScriptAsset& script = MakeScript(ClassOf<Lifecycle>());
+        GameObject& gameObject = MakeGameObject("late script");
+        ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+        WriteObjectsToFile({&gameObject, gameObject.QueryTransform(), &behaviour, &script}, path);
+        DestroyObjectImmediate(&gameObject, false);
+        DestroyAndFreeObject(&script);
+    }
+    TakeEvents();
+
+    LogCapture log;
+    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+    auto* loaded = static_cast<ScriptBehaviour*>(LoadedObject(path, 3));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetInstance(), nullptr);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
+    EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
+    auto* script = static_cast<ScriptAsset*>(LoadedObject(path, 4));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetScriptClass(), ClassOf<Lifecycle>()) << "the script itself is read once, after the behaviour";
+
+    DestroyObjectImmediate(LoadedObject(path, 1), false);
+    DestroyAndFreeObject(script);
     DestroyPersistentManager();
 }
 
