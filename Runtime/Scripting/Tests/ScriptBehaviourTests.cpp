@@ -480,38 +480,55 @@ TEST_F(ScriptBehaviourTest, ASceneFromASerializedFileRunsTheWholeLifecycleInOrde
     DestroyPersistentManager();
 }
 
-// A behaviour read before its script in the same load finds the script not read yet: the warning says the
-// script is missing, and naming the class loads nothing.
-TEST_F(ScriptBehaviourTest, AScriptNotReadYetIsReportedMissingWithoutANestedLoad)
+// A behaviour whose script is read in the same load, where the script is not live yet: its warning names the
+// class from the script the load gave, or says the script is missing when it is not read yet; nothing more loads.
+TEST_F(ScriptBehaviourTest, AScriptOfTheSameLoadIsNamedWithoutANestedLoad)
 {
+    struct Case
+    {
+        bool scriptFirst;
+        const char* className;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {false, "Lifecycle", "The referenced script on this Behaviour is missing!"},
+        {true, "AbstractScript", "The class named 'Tests.AbstractScript' is abstract. The script class can't be abstract!"},
+    };
     ScopedAsyncReadManager reads;
     CreatePersistentManager();
-    TemporaryFolder folder;
-    const std::string path = folder / "level";
+    for (const Case& test : cases)
     {
-        ScriptAsset& script = MakeScript(ClassOf<Lifecycle>());
-        GameObject& gameObject = MakeGameObject("late script");
-        ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
-        WriteObjectsToFile({&gameObject, gameObject.QueryTransform(), &behaviour, &script}, path);
-        DestroyObjectImmediate(&gameObject, false);
-        DestroyAndFreeObject(&script);
+        TemporaryFolder folder;
+        const std::string path = folder / "level";
+        {
+            ScriptAsset& script = MakeScript(ClassOf<Lifecycle>());
+            GameObject& gameObject = MakeGameObject("loaded");
+            ScriptBehaviour& behaviour = AddBehaviour(gameObject, ClassOf<Lifecycle>());
+            script.Init(core::string(), test.className, "Tests", "Scripts.dll", false);
+            std::vector<::Object*> sources = {&gameObject, gameObject.QueryTransform(), &behaviour};
+            sources.insert(test.scriptFirst ? sources.begin() : sources.end(), &script);
+            WriteObjectsToFile(sources, path);
+            DestroyObjectImmediate(&gameObject, false);
+            DestroyAndFreeObject(&script);
+        }
+        TakeEvents();
+        const int64_t first = test.scriptFirst ? 2 : 1;
+
+        LogCapture log;
+        ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+        auto* loaded = static_cast<ScriptBehaviour*>(LoadedObject(path, first + 2));
+        ASSERT_NE(loaded, nullptr) << test.className;
+        EXPECT_EQ(loaded->GetInstance(), nullptr);
+        ASSERT_EQ(log.GetEntries().size(), 1u) << test.className;
+        EXPECT_EQ(log.GetEntries()[0].message, test.warning);
+        EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
+        auto* script = static_cast<ScriptAsset*>(LoadedObject(path, test.scriptFirst ? 1 : 4));
+        ASSERT_NE(script, nullptr) << "the script is read by the load itself";
+        EXPECT_EQ(script->GetScriptClassName(), test.className);
+
+        DestroyObjectImmediate(LoadedObject(path, first), false);
+        DestroyAndFreeObject(script);
     }
-    TakeEvents();
-
-    LogCapture log;
-    ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
-    auto* loaded = static_cast<ScriptBehaviour*>(LoadedObject(path, 3));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetInstance(), nullptr);
-    ASSERT_EQ(log.GetEntries().size(), 1u);
-    EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
-    EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
-    auto* script = static_cast<ScriptAsset*>(LoadedObject(path, 4));
-    ASSERT_NE(script, nullptr);
-    EXPECT_EQ(script->GetScriptClass(), ClassOf<Lifecycle>()) << "the script itself is read once, after the behaviour";
-
-    DestroyObjectImmediate(LoadedObject(path, 1), false);
-    DestroyAndFreeObject(script);
     DestroyPersistentManager();
 }
 
