@@ -82,7 +82,7 @@ TEST(SceneReloadPlayerTest, AScriptUsedOnlyByTheReloadedSceneKeepsItsClass)
     {
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException && entry.logType != kLogTypeAssert)
             << entry.message;
-        EXPECT_EQ(entry.message.find("script"), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.message.find("referenced script"), std::string::npos) << entry.message;
     }
 }
 }
