@@ -200,6 +200,10 @@ def write_level0(scripts):
     scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
     resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
     scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
+    # The services and pools the bootstrap keeps under itself across every load of the game scene: the
+    # controller's restart transition reloads the game scene and goes on after it.
+    scene.game_object("Services", [("Script:GameController", {"titleFadeDuration": 1.5}), ("Script:SaveManager", {})])
+    scene.game_object("Pools", [("Script:TimeScaleController", {})])
     # The demonstration state wipes the stored preferences: kept in the scene, switched off.
     scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)
     scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
@@ -533,7 +537,6 @@ def write_level1(scripts):
     score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
-    scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
     # The device's quality set-up: the last profile naming the device's generation, else its platform
     # (8, this player), else the fourth.
     def quality(label, **fields):
@@ -549,11 +552,10 @@ def write_level1(scripts):
         {"label": "Title", "kind": 9, "startTime": 0, "endTime": 3}]})])
     scene.game_object("Modes", [("Script:GameModeList", {"modes": [asset_ref(m) for m in modes]})])
     managers = scene.game_object("Managers", [
-        ("Script:SaveManager", {}), ("Script:RunStats", {}),
+        ("Script:RunStats", {}),
         ("Script:ScoreManager", {"scoreEvents": [asset_ref(e) for e in events]}),
         ("Script:GoalManager", {"levels": [asset_ref(l) for l in levels]}),
         ("Script:ObjectPool", {"defaultPoolSize": 8})])
-    scene.game_object("GameController", [("Script:GameController", {"titleFadeDuration": 1.5})])
     # Input: the title skip for a returning player, pause, pages and the rider's controls.
     scene.game_object("Input", [("Script:GameInputRouter", {})])
 
