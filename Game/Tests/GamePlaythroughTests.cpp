@@ -156,6 +156,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     ASSERT_EQ(GameState(), State::kPlaying) << "the flip lands upright";
     EXPECT_EQ(run->flips - flipsBefore, 1);
     EXPECT_GT(scores->runPoints, pointsBefore);
+    // The HUD's combo text shows what the landing banked.
+    EXPECT_EQ(TextOf("Combo"), std::to_string(scores->runPoints - pointsBefore));
 
     // A jump held into a flip that lands with the board far over crashes the run.
     for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
