@@ -7,6 +7,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/Flow/MethodDelegate.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/SaveSuspendMarker.h"
 #include "Game/Player/PlayerController.h"
@@ -120,11 +121,24 @@ void SaveManager::Awake()
 void SaveManager::OnEnable()
 {
     SubscribeCloudEvents(true);
+    FenraEngine::SceneManagement::SceneManager::add_sceneLoaded(SceneLoadedHandler());
 }
 
 void SaveManager::OnDisable()
 {
     SubscribeCloudEvents(false);
+    FenraEngine::SceneManagement::SceneManager::remove_sceneLoaded(SceneLoadedHandler());
+}
+
+FenraEngine::SceneManagement::SceneManager::LoadedHandler* SaveManager::SceneLoadedHandler()
+{
+    return MethodDelegate<FenraEngine::SceneManagement::SceneManager::LoadedHandler>(this, "OnSceneLoaded", 2);
+}
+
+void SaveManager::OnSceneLoaded(FenraEngine::SceneManagement::Scene, FenraEngine::SceneManagement::LoadSceneMode)
+{
+    if (loaded)
+        ApplyLoadedData();
 }
 
 void SaveManager::OnApplicationPause(bool paused)

@@ -15,6 +15,7 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/StringBuilder.h"
+#include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game
 {
@@ -46,6 +47,8 @@ public:
     void OnDisable();
     void OnApplicationPause(bool paused);
     void OnApplicationQuit();
+    // Kept across loads of the game scene: each newly loaded scene's systems take the adopted record.
+    void OnSceneLoaded(FenraEngine::SceneManagement::Scene scene, FenraEngine::SceneManagement::LoadSceneMode mode);
 
     // "<prefix>.<field name>" under the default prefix.
     static std::string KeyOf(const char* fieldName);
@@ -68,6 +71,7 @@ public:
     PlayerData* CollectLocalData();
     void ApplyLoadedData();
     void SubscribeCloudEvents(bool subscribe);
+    FenraEngine::SceneManagement::SceneManager::LoadedHandler* SceneLoadedHandler();
     // The cloud store's notifications: the changed keys (ignored), an account change, the first synchronisation.
     void OnCloudChanged(orrery::String* changedKeys);
     void OnCloudAccountChanged(orrery::String* unused);

@@ -32,7 +32,7 @@ inline constexpr orrery::FieldDefinition kSaveFields[] = {
     ORRERY_FIELD(SaveManager, unavailableButtonKey), ORRERY_FIELD(SaveManager, log, kRuntime)};
 inline constexpr orrery::MethodDefinition kSaveMethods[] = {
     ORRERY_CONSTRUCTOR(SaveManager, Construct), ORRERY_METHOD(SaveManager, Awake), ORRERY_METHOD(SaveManager, OnEnable),
-    ORRERY_METHOD(SaveManager, OnDisable), ORRERY_METHOD(SaveManager, OnApplicationPause),
+    ORRERY_METHOD(SaveManager, OnDisable), ORRERY_METHOD(SaveManager, OnSceneLoaded), ORRERY_METHOD(SaveManager, OnApplicationPause),
     ORRERY_METHOD(SaveManager, OnApplicationQuit), ORRERY_METHOD(SaveManager, HasSavedData),
     ORRERY_METHOD(SaveManager, IsCloudAvailable), ORRERY_METHOD(SaveManager, SyncOnStart), ORRERY_METHOD(SaveManager, Sync),
     ORRERY_METHOD(SaveManager, Save), ORRERY_METHOD(SaveManager, SetCloudEnabled), ORRERY_METHOD(SaveManager, StartResetRoutine),

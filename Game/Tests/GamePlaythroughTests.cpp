@@ -150,10 +150,14 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     // A jump held into a flip of half a second, landed upright: the flip counts and scores.
     RunRecord* run = RunStats::get_Instance()->run;
     const int32_t flipsBefore = run->flips;
+    ScoreManager* scores = ScoreManager::get_Instance();
+    const int32_t pointsBefore = scores->runPoints;
     Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
     ASSERT_EQ(GameState(), State::kPlaying) << "the flip lands upright";
     EXPECT_EQ(run->flips - flipsBefore, 1);
-    EXPECT_GT(ScoreManager::get_Instance()->runPoints, 0);
+    EXPECT_GT(scores->runPoints, pointsBefore);
+    // The HUD's combo text shows what the landing banked.
+    EXPECT_EQ(TextOf("Combo"), std::to_string(scores->runPoints - pointsBefore));
 
     // A jump held into a flip that lands with the board far over crashes the run.
     for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
@@ -182,15 +186,22 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
 
-    // The results' replay returns to the menu through the restart transition; a second run starts.
+    // The results' replay returns to the menu through the restart transition; a second run starts. The
+    // controller and the save manager live on across the reload, and the reloaded scene takes the record.
+    GameController* controller = GameController::get_Instance();
+    ASSERT_FALSE(player->wingsuitUnlocked);
+    data->wingsuitUnlocked = 1;
     Tap(0.0f, 0.0f);
     ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
     m_Game.RunFrames(60);
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "a second run";
-    // The replay reloads the game scene, whose controller shows the title again before the menu.
+    EXPECT_EQ(GameController::get_Instance(), controller);
+    ASSERT_NE(PlayerController::get_Instance(), player);
+    EXPECT_TRUE(PlayerController::get_Instance()->wingsuitUnlocked);
+    // The replay reloads the game scene and goes straight on to the menu.
     EXPECT_EQ(m_States, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying, State::kCrashed,
-                                              State::kRunOver, State::kTitle, State::kMenu, State::kPlaying}));
+                                              State::kRunOver, State::kMenu, State::kPlaying}));
 
     // The player quits and starts again: the stored figures are read back.
     m_Game.Stop();

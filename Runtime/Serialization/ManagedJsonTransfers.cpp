@@ -426,7 +426,7 @@ void ReadArrayField(const SerializationCommandData& command, CommandExecutionSta
 {
     ManagedArrayFieldAccessor accessor;
     if (!accessor.Bind(command, state))
-        return;
+        return SkipElementCommands(command, state);
     state.arraySlot = HasObject(state) ? accessor.Slot() : ManagedArrayView{};
     // A new list has items of its own: it is stored even when the member is missing.
     if (accessor.isList && state.arraySlot.count == -1 && *accessor.field == nullptr)

@@ -160,13 +160,16 @@ void RemapArrayField(const SerializationCommandData& command, CommandExecutionSt
 {
     ManagedArrayFieldAccessor accessor;
     if (!accessor.Bind(command, state))
-        return;
+        return SkipElementCommands(command, state);
     state.arraySlot = accessor.Slot();
     // No array: with write back it becomes a new empty one. A read-only remap has nothing
     // to visit and allocates nothing: the unused-asset scan reads with the managed world
     // stopped, where an allocation would deadlock.
     if (state.arraySlot.array == nullptr && (!Remap(state).IsWritingBack() || !PrepareArrayForRead(command, state, 0)))
-        return;
+    {
+        state.arraySlot = {};
+        return SkipElementCommands(command, state);
+    }
     command.innerArrayOperation(command, state);
     if (Remap(state).IsWritingBack() && state.arraySlot.array != nullptr)
         accessor.StoreBack(state.arraySlot);

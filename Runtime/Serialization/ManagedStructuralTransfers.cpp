@@ -27,7 +27,7 @@ void ReadArrayOrListField(const SerializationCommandData& command, CommandExecut
 {
     ManagedArrayFieldAccessor accessor;
     if (!accessor.Bind(command, state))
-        return;
+        return SkipElementCommands(command, state);
     state.arraySlot = accessor.Slot();
     command.innerArrayOperation(command, state);
     if (state.arraySlot.count != -1)

@@ -212,6 +212,12 @@ void RunSerializationCommands(const SerializationCommandList& list, CommandExecu
 void RunSerializationCommandRange(const SerializationCommand* begin, int32_t count, CommandExecutionState& state);
 // The count commands after the current one: moves the state's iteration past them.
 const SerializationCommand* TakeChildCommands(CommandExecutionState& state, int32_t count);
+// An array command whose inner operation does not run passes over its element commands, which
+// would otherwise run on the enclosing value.
+inline void SkipElementCommands(const SerializationCommandData& command, CommandExecutionState& state)
+{
+    TakeChildCommands(state, command.childCount);
+}
 
 // Runs the kind's list (cached, or built for this transfer only) on one managed
 // object with the transfer: the stream kinds 1 and 3 and their relatives.

@@ -200,6 +200,10 @@ def write_level0(scripts):
     scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
     resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
     scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
+    # The services and pools the bootstrap keeps under itself across every load of the game scene: the
+    # controller's restart transition reloads the game scene and goes on after it.
+    scene.game_object("Services", [("Script:GameController", {"titleFadeDuration": 1.5}), ("Script:SaveManager", {})])
+    scene.game_object("Pools", [("Script:TimeScaleController", {})])
     # The demonstration state wipes the stored preferences: kept in the scene, switched off.
     scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)
     scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
@@ -306,10 +310,39 @@ def add_state_pages(scene, root, font):
 
     menu = add_faded_page(scene, root, "Menu Page", 2)
     button("Play Button", menu, -150, "Play", 2, 5)
-    add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
+    playing = add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
+    add_score_popups(scene, playing, font)
     paused = add_faded_page(scene, root, "Paused Page", 6)
     label("Paused Title", paused, 150, "Paused", size=(900, 120))
     button("Resume Button", paused, -100, "Resume", 6, 5)
+
+
+def add_score_popups(scene, page, font):
+    """The run's score texts at the top of the playing page: the combo display with the combo's points, the
+    column its trick texts join and the pool's text prefab (written first: a reference names an earlier object)."""
+    top = scene.game_object("Score Texts", position=(0, 250, 0), parent=page["transform"], layer=UI_LAYER)
+
+    def part(name, components=(), active=True):
+        return scene.game_object(name, [("Script:FenraUI.Panel", {"depth": 7})] + list(components),
+                                 parent=top["transform"], layer=UI_LAYER, active=active)
+
+    def text(size):
+        return ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 500, "height": size,
+                                         "pivot": 4, "alignment": 2, "color": colour(1, 1, 1)})
+
+    prefab = scene.game_object("Score Popup", [text(40), ("Script:ScorePopupItem", {})], parent=top["transform"],
+                               layer=UI_LAYER, active=False)
+    column = part("Combo Column")
+    display = part("Combo", [text(60)])
+    background = part("Combo Background", [text(60)])
+    glow, result = part("Combo Glow"), part("Combo Result")
+    scene.game_object("Score Popups", [("Script:ScorePopups", {
+        "popupAlpha": 1, "comboLabelAlpha": 1, "comboResultDuration": 0.6, "dismissDuration": 0.4,
+        "chainMoveDuration": 0.3, "directDuration": 1.0, "fontSize": 32, "lineHeight": 40, "poolSize": 12,
+        "popupPrefab": ref(prefab["gameObject"]), "comboColumn": ref(column["gameObject"]),
+        "comboDisplay": ref(display["gameObject"]), "comboLabel": ref(display["components"][1]),
+        "comboBackground": ref(background["components"][1]), "comboLabelA": ref(glow["gameObject"]),
+        "comboLabelB": ref(result["gameObject"])})], parent=top["transform"], layer=UI_LAYER)
 
 
 def add_run_end_pages(scene, root, font):
@@ -533,7 +566,6 @@ def write_level1(scripts):
     score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
-    scene.game_object("TimeScale", [("Script:TimeScaleController", {})])
     # The device's quality set-up: the last profile naming the device's generation, else its platform
     # (8, this player), else the fourth.
     def quality(label, **fields):
@@ -549,11 +581,10 @@ def write_level1(scripts):
         {"label": "Title", "kind": 9, "startTime": 0, "endTime": 3}]})])
     scene.game_object("Modes", [("Script:GameModeList", {"modes": [asset_ref(m) for m in modes]})])
     managers = scene.game_object("Managers", [
-        ("Script:SaveManager", {}), ("Script:RunStats", {}),
+        ("Script:RunStats", {}),
         ("Script:ScoreManager", {"scoreEvents": [asset_ref(e) for e in events]}),
         ("Script:GoalManager", {"levels": [asset_ref(l) for l in levels]}),
         ("Script:ObjectPool", {"defaultPoolSize": 8})])
-    scene.game_object("GameController", [("Script:GameController", {"titleFadeDuration": 1.5})])
     # Input: the title skip for a returning player, pause, pages and the rider's controls.
     scene.game_object("Input", [("Script:GameInputRouter", {})])
 

@@ -493,6 +493,25 @@ TEST_F(ManagedFieldTransferTest, TheRemapSeesEveryReferenceInOrder)
     EXPECT_TRUE(none.seen.empty());
 }
 
+TEST_F(ManagedFieldTransferTest, AMissingListOfRecordsIsSkippedWithItsElementFieldsWithoutWriteBack)
+{
+    Texture* first = NewEngineObject<Texture>(2);
+    Texture* inArray = NewEngineObject<Texture>(8);
+    auto* linked = New<Linked>("Linked");
+    linked->m_First = first;
+    linked->m_Textures = orrery::ArrayOf<Texture*>::New(1);
+    linked->m_Textures->At(0) = inArray;
+
+    // The element's reference must not be read from the holder itself (its first field lies where the
+    // holder keeps its native object).
+    RecordingFunctor look;
+    Remap(linked, look, false);
+    EXPECT_EQ(look.seen, (std::vector<int>{2, 0, 8, 0}));
+    EXPECT_EQ(linked->m_Slots, nullptr);
+    EXPECT_EQ(linked->m_First, first);
+    EXPECT_EQ(linked->m_Textures->At(0), inArray);
+}
+
 TEST_F(ManagedFieldTransferTest, ANullReferenceArrayIsReplacedOnlyWithWriteBack)
 {
     auto* holder = New<References>("References");
