@@ -391,7 +391,7 @@ TEST_F(GameWindowUnderXvfb, LosingTheFocusLetsGoOfTheHeldKeyAndMouseButton)
 }
 
 // A resized window keeps its clicks on the interface: the play button is found at its pixel in the
-// smaller window.
+// smaller window, its rows counted from the window's new top.
 TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
@@ -403,10 +403,11 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
     ASSERT_TRUE(RunUntil([] { return FenraEngine::Screen::get_height() == 576; }, 30));
     for (int frame = 0; frame < 30; ++frame)
         RunFrame();
-    // The interface spans the window's height: (0, -150) of 720 lies 120 pixels under the centre of 576.
-    PushMouseButton(true, 512, 408);
+    // The interface keeps one unit a pixel from the window's centre: (0, -150) is 150 pixels under it,
+    // which only the new height turns into the button's screen point.
+    PushMouseButton(true, 512, 438);
     RunFrame();
-    PushMouseButton(false, 512, 408);
+    PushMouseButton(false, 512, 438);
     RunFrame();
     EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
 }
