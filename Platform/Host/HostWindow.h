@@ -7,8 +7,8 @@
 // touch of the window's view, a resize as the view's new bounds, closing as
 // the quit handler, and game controllers into GetGameControllers()
 // (hot-plugged). Key repeats are dropped; losing the focus releases the held
-// keys and cancels the mouse touch. Without windowing nothing opens and the pump does nothing.
-// Main thread.
+// keys and cancels the mouse touch. Without windowing nothing opens and the
+// pump does nothing. Main thread.
 
 namespace PlatformHost
 {
