@@ -6,16 +6,27 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/GameInputRouter.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -73,11 +84,19 @@ protected:
         unsetenv("DISPLAY");
     }
 
+    // One frame; a state it enters is recorded.
+    void RunFrame()
+    {
+        m_Game.RunFrames(1);
+        if (m_States.empty() || m_States.back() != CurrentState())
+            m_States.push_back(CurrentState());
+    }
+
     // Runs frames until the condition holds, at most `limit`; whether it came to hold.
     bool RunUntil(const std::function<bool()>& condition, int limit)
     {
         for (int frame = 0; frame < limit && !condition(); ++frame)
-            m_Game.RunFrames(1);
+            RunFrame();
         return condition();
     }
 
@@ -92,12 +111,14 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     }
 
-    void PushKey(SDL_Keycode key, bool down)
+    // `repeat`: the window system's repeat of a held key.
+    void PushKey(SDL_Keycode key, bool down, bool repeat = false)
     {
         SDL_Event event = {};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.windowID = m_WindowID;
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat ? 1 : 0;
         event.key.keysym.sym = key;
         Push(event);
     }
@@ -124,6 +145,44 @@ protected:
         Push(event);
     }
 
+    // A click of the window at an interface point (one unit a screen point from the centre of the
+    // 1280 x 720 screen): the button goes down before the next frame and up before the one after.
+    void ClickInterfacePoint(float x, float y)
+    {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(SDL_GetWindowFromID(m_WindowID), &width, &height);
+        ASSERT_EQ(width, 1280);
+        ASSERT_EQ(height, 720);
+        const int pixelX = int(width / 2 + x), pixelY = int(height / 2 - y);
+        PushMouseButton(true, pixelX, pixelY);
+        RunFrame();
+        PushMouseButton(false, pixelX, pixelY);
+        RunFrame();
+        RunFrame();
+    }
+
+    // The space key pressed and let go at frames counted from the next one (1), for `frames` frames;
+    // while it is held the window system repeats it every other frame.
+    struct SpaceChange
+    {
+        int frame;
+        bool down;
+    };
+    void PlaySpaceKey(const std::vector<SpaceChange>& changes, int frames)
+    {
+        bool held = false;
+        for (int frame = 1; frame <= frames; ++frame)
+        {
+            const bool repeats = held && frame % 2 == 0;
+            for (const SpaceChange& change : changes)
+                if (change.frame == frame)
+                    PushKey(SDLK_SPACE, held = change.down);
+            if (repeats && held)
+                PushKey(SDLK_SPACE, true, true);
+            RunFrame();
+        }
+    }
+
     void SetControllerButton(SDL_GameControllerButton button, bool down)
     {
         ASSERT_EQ(SDL_JoystickSetVirtualButton(m_Joystick, button, down ? 1 : 0), 0) << SDL_GetError();
@@ -145,6 +204,7 @@ protected:
         ASSERT_EQ(CurrentState(), State::kPlaying);
     }
 
+    std::vector<int32_t> m_States;
     TemporaryFolder m_Prefs;
     ScopedXvfb m_Xvfb;
     uint32_t m_WindowID = 0;
@@ -225,6 +285,131 @@ TEST_F(GameWindowUnderXvfb, AGameControllerHoldsTheRidersPressAndItsStartButtonP
         EXPECT_TRUE(RunUntil([pause] { return IsPaused() == pause; }, 5)) << "state " << CurrentState();
     }
     EXPECT_EQ(CurrentState(), State::kPlaying);
+}
+
+// The run a player rides in the window, by its mouse and keyboard only: the menu's play button clicked,
+// short jumps and a flip on the space key, a flip held until the board lands far over and crashes, the
+// game-over controls clicked to the results, and the results' replay clicked back to the menu.
+TEST_F(GameWindowUnderXvfb, ClicksAndTheSpaceKeyRideARunToItsCrashTheResultsAndTheReplay)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(m_Game.Start());
+    m_WindowID = OpenWindowID();
+    ASSERT_NE(m_WindowID, 0u) << "the game opened no window";
+    ASSERT_TRUE(RunUntilState(State::kMenu, 900)) << "state " << CurrentState();
+    // A returning player: the guided first run (a run in which the rider cannot crash) is done.
+    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+    ASSERT_NE(firstRun, nullptr);
+    firstRun->SetUnlocked(1);
+    firstRun->queued = false;
+    for (int frame = 0; frame < 30; ++frame)
+        RunFrame();
+    ClickInterfacePoint(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
+
+    PlayerController* player = PlayerController::get_Instance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(RunUntil([player] { return player->state == BoardState::Stopped || player->state == BoardState::Riding; }, 600))
+        << "the intro lands the rider";
+    for (int jump = 0; jump < 4 && CurrentState() == State::kPlaying; ++jump)
+        PlaySpaceKey({{1, true}, {3, false}}, 90);
+    ASSERT_EQ(CurrentState(), State::kPlaying) << "short jumps land well";
+
+    RunRecord* run = RunStats::get_Instance()->run;
+    const int32_t flipsBefore = run->flips;
+    PlaySpaceKey({{1, true}, {3, false}, {8, true}, {38, false}}, 150);
+    ASSERT_EQ(CurrentState(), State::kPlaying) << "the flip lands upright";
+    EXPECT_EQ(run->flips - flipsBefore, 1);
+    EXPECT_GT(ScoreManager::get_Instance()->runPoints, 0);
+
+    for (int i = 0; i < 20 && CurrentState() == State::kPlaying; ++i)
+        PlaySpaceKey({{1, true}, {3, false}, {12, true}, {40 + 4 * i, false}}, 150);
+    ASSERT_EQ(CurrentState(), State::kCrashed) << "a flip held too long lands far over";
+    EXPECT_GT(run->distance, 30);
+
+    ASSERT_TRUE(RunUntil([] { return FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f, 360.0f)) != nullptr; }, 900))
+        << "the game-over controls show once the rider is at rest";
+    EXPECT_EQ(FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f, 360.0f))->get_name()->ToUtf8(), "Game Over");
+    ClickInterfacePoint(0.0f, 0.0f);
+    ASSERT_EQ(CurrentState(), State::kRunOver);
+    EXPECT_GT(run->ComputeTotal(), 0) << "the run scored";
+
+    for (int frame = 0; frame < 30; ++frame)
+        RunFrame();
+    ClickInterfacePoint(0.0f, 0.0f);
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
+
+    // The title may show before the menu, or be skipped.
+    for (size_t i = 0; i + 1 < m_States.size(); ++i)
+        if (m_States[i] == State::kTitle)
+            EXPECT_EQ(m_States[i + 1], State::kMenu) << "the title at state " << i << " passes to the menu";
+    std::vector<int32_t> states = m_States;
+    states.erase(std::remove_if(states.begin(), states.end(), [](int32_t s) { return s == State::kNone || s == State::kTitle; }),
+                 states.end());
+    EXPECT_EQ(states, (std::vector<int32_t>{State::kMenu, State::kPlaying, State::kCrashed, State::kRunOver, State::kMenu}));
+}
+// Losing the window's focus lets go of what the window system will no longer report: the held space key
+// and the held mouse button release the rider's press; their late releases change nothing.
+TEST_F(GameWindowUnderXvfb, LosingTheFocusLetsGoOfTheHeldKeyAndMouseButton)
+{
+    PlayToARun();
+    GameInputRouter* router = GameInputRouter::get_Instance();
+    ASSERT_NE(router, nullptr);
+    const auto pushFocus = [this](bool gained) {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = m_WindowID;
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        Push(event);
+    };
+
+    PushKey(SDLK_SPACE, true);
+    m_Game.RunFrames(2);
+    ASSERT_TRUE(router->IsPressHeld());
+    pushFocus(false);
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(router->IsPressHeld()) << "the key was let go with the focus";
+    EXPECT_FALSE(FenraEngine::Input::GetKey(FenraEngine::KeyCode::Space));
+    pushFocus(true);
+    PushKey(SDLK_SPACE, false);
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(router->IsPressHeld());
+
+    PushMouseButton(true, 20, 710);
+    m_Game.RunFrames(2);
+    ASSERT_TRUE(router->IsPressHeld());
+    pushFocus(false);
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(router->IsPressHeld()) << "the touch was cancelled with the focus";
+    EXPECT_EQ(FenraEngine::Input::get_touchCount(), 0);
+    pushFocus(true);
+    PushMouseButton(false, 20, 710);
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(router->IsPressHeld());
+    EXPECT_EQ(FenraEngine::Input::get_touchCount(), 0);
+    EXPECT_EQ(CurrentState(), State::kPlaying);
+}
+
+// A resized window keeps its clicks on the interface: the play button is found at its pixel in the
+// smaller window, its rows counted from the window's new top.
+TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(m_Game.Start());
+    m_WindowID = OpenWindowID();
+    ASSERT_NE(m_WindowID, 0u);
+    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    SDL_SetWindowSize(SDL_GetWindowFromID(m_WindowID), 1024, 576);
+    ASSERT_TRUE(RunUntil([] { return FenraEngine::Screen::get_height() == 576; }, 30));
+    for (int frame = 0; frame < 30; ++frame)
+        RunFrame();
+    // The interface keeps one unit a pixel from the window's centre: (0, -150) is 150 pixels under it,
+    // which only the new height turns into the button's screen point.
+    PushMouseButton(true, 512, 438);
+    RunFrame();
+    PushMouseButton(false, 512, 438);
+    RunFrame();
+    EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
 }
 }
 }

@@ -6,8 +6,9 @@
 // injectable events: keys to the key handler, the left mouse button as one
 // touch of the window's view, a resize as the view's new bounds, closing as
 // the quit handler, and game controllers into GetGameControllers()
-// (hot-plugged). Without windowing nothing opens and the pump does nothing.
-// Main thread.
+// (hot-plugged). Key repeats are dropped; losing the focus releases the held
+// keys and cancels the mouse touch. Without windowing nothing opens and the
+// pump does nothing. Main thread.
 
 namespace PlatformHost
 {

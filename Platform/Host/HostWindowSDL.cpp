@@ -39,6 +39,9 @@ bool s_Started = false;
 HostKeyHandler s_KeyHandler = nullptr;
 HostQuitHandler s_QuitHandler = nullptr;
 std::vector<HostWindow*> s_Windows;
+// The engine key codes delivered as down and not yet up: losing the focus lets go of them (the window
+// system no longer reports their release to this window).
+std::vector<int> s_HeldKeys;
 
 // The SDL controllers, in the order of their entries in GetGameControllers().
 struct OpenController
@@ -65,14 +68,20 @@ HostWindow* FindWindow(uint32_t windowID)
     return nullptr;
 }
 
+// The window's pixels per point of its view.
+double PixelScaleOf(const HostWindow& window)
+{
+    return window.view->contentScaleFactor() > 0.0 ? window.view->contentScaleFactor() : 1.0;
+}
+
+// The mouse touch at the view's point (x, y).
 void DeliverMouseTouch(HostWindow& window, double x, double y, int phase, int clicks)
 {
     HostTouch& touch = *window.mouseTouch;
-    const double scale = window.view->contentScaleFactor() > 0.0 ? window.view->contentScaleFactor() : 1.0;
-    touch.previousX = phase == HostTouch::kBegan ? x / scale : touch.x;
-    touch.previousY = phase == HostTouch::kBegan ? y / scale : touch.y;
-    touch.x = touch.preciseX = x / scale;
-    touch.y = touch.preciseY = y / scale;
+    touch.previousX = phase == HostTouch::kBegan ? x : touch.x;
+    touch.previousY = phase == HostTouch::kBegan ? y : touch.y;
+    touch.x = touch.preciseX = x;
+    touch.y = touch.preciseY = y;
     touch.precisePreviousX = touch.previousX;
     touch.precisePreviousY = touch.previousY;
     touch.view = window.view;
@@ -84,6 +93,13 @@ void DeliverMouseTouch(HostWindow& window, double x, double y, int phase, int cl
     InjectTouchEvent(window.view, touches, touches);
 }
 
+// The mouse touch at window pixel (x, y).
+void DeliverMouseTouchAtPixel(HostWindow& window, int x, int y, int phase, int clicks)
+{
+    const double scale = PixelScaleOf(window);
+    DeliverMouseTouch(window, x / scale, y / scale, phase, clicks);
+}
+
 void HandleMouseButton(const SDL_MouseButtonEvent& event)
 {
     HostWindow* window = FindWindow(event.windowID);
@@ -92,11 +108,11 @@ void HandleMouseButton(const SDL_MouseButtonEvent& event)
     if (event.state == SDL_PRESSED)
     {
         window->mouseTouch = std::make_shared<HostTouch>();
-        DeliverMouseTouch(*window, event.x, event.y, HostTouch::kBegan, event.clicks);
+        DeliverMouseTouchAtPixel(*window, event.x, event.y, HostTouch::kBegan, event.clicks);
     }
     else if (window->mouseTouch != nullptr)
     {
-        DeliverMouseTouch(*window, event.x, event.y, HostTouch::kEnded, 0);
+        DeliverMouseTouchAtPixel(*window, event.x, event.y, HostTouch::kEnded, 0);
         window->mouseTouch.reset();
     }
 }
@@ -105,7 +121,30 @@ void HandleMouseMotion(const SDL_MouseMotionEvent& event)
 {
     HostWindow* window = FindWindow(event.windowID);
     if (window != nullptr && window->view != nullptr && window->mouseTouch != nullptr)
-        DeliverMouseTouch(*window, event.x, event.y, HostTouch::kMoved, 0);
+        DeliverMouseTouchAtPixel(*window, event.x, event.y, HostTouch::kMoved, 0);
+}
+
+void DeliverKey(int code, bool pressed)
+{
+    const auto held = std::find(s_HeldKeys.begin(), s_HeldKeys.end(), code);
+    if (pressed && held == s_HeldKeys.end())
+        s_HeldKeys.push_back(code);
+    else if (!pressed && held != s_HeldKeys.end())
+        s_HeldKeys.erase(held);
+    if (s_KeyHandler != nullptr)
+        s_KeyHandler(code, pressed);
+}
+
+// The held keys and the window's mouse touch end: their releases would go to another window.
+void LetGoOfHeldInput(HostWindow& window)
+{
+    while (!s_HeldKeys.empty())
+        DeliverKey(s_HeldKeys.back(), false);
+    if (window.mouseTouch != nullptr && window.view != nullptr)
+    {
+        DeliverMouseTouch(window, window.mouseTouch->x, window.mouseTouch->y, HostTouch::kCancelled, 0);
+        window.mouseTouch.reset();
+    }
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event)
@@ -113,9 +152,11 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
     HostWindow* window = FindWindow(event.windowID);
     if (window == nullptr)
         return;
+    if (event.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        LetGoOfHeldInput(*window);
     if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && window->view != nullptr)
     {
-        const double scale = window->view->contentScaleFactor() > 0.0 ? window->view->contentScaleFactor() : 1.0;
+        const double scale = PixelScaleOf(*window);
         window->view->setBounds(event.data1 / scale, event.data2 / scale);
         window->view->layoutSubviews();
     }
@@ -305,6 +346,7 @@ void StopHostWindowing()
     while (!s_Controllers.empty())
         RemoveController(s_Controllers.back().instance);
     StopHostSDLSubsystems(kWindowingSubsystems);
+    s_HeldKeys.clear();
     s_Started = false;
 }
 
@@ -381,9 +423,9 @@ void PumpHostWindowEvents()
         {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (event.key.repeat == 0 && s_KeyHandler != nullptr)
+                if (event.key.repeat == 0)
                     if (const int code = EngineKeyCodeForSDLKey(event.key.keysym.sym))
-                        s_KeyHandler(code, event.type == SDL_KEYDOWN);
+                        DeliverKey(code, event.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: HandleMouseButton(event.button); break;
