@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Benchmarks/PeerPhysics.h"
 
 #include <chipmunk/chipmunk.h>
+#include <dlfcn.h>
 
 #include <unordered_set>
 #include <vector>
@@ -11,6 +12,14 @@ cpVect ToPeer(PeerVector v)
 {
     return cpv(v.x, v.y);
 }
+}
+
+const char* PeerLibraryFile()
+{
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&cpSpaceNew), &info) == 0 || info.dli_fname == nullptr)
+        return "unknown";
+    return info.dli_fname;
 }
 
 struct PeerShapeQueries::State

@@ -66,6 +66,11 @@ private:
     std::unique_ptr<State> m_State;
 };
 
+// The file the peer library was loaded from: Debian's build keeps its runtime assertion
+// checks; a local build without them is measured by putting its folder first in
+// LD_LIBRARY_PATH when the benchmarks run.
+const char* PeerLibraryFile();
+
 struct SceneDescription;
 class SceneSimulation;
 

@@ -60,10 +60,10 @@ void Pyramid(benchmark::State& state) { RunSceneBesidePeer(state, MakePyramidSce
 void Chain(benchmark::State& state) { RunSceneBesidePeer(state, MakeChainScene(40)); }
 void Circles(benchmark::State& state) { RunSceneBesidePeer(state, MakeCirclesScene(500, 1234)); }
 
-// The Debian build of the peer keeps its runtime assertion checks (it says so when
-// its first space is made), which costs it some speed.
+// Debian's build of the peer keeps its runtime assertion checks (it says so when its
+// first space is made), which costs it some speed; the context names the file loaded.
 const bool kPeerNoted = [] {
-    benchmark::AddCustomContext("peer", "Chipmunk2D from Debian libchipmunk, built with its runtime assertion checks on");
+    benchmark::AddCustomContext("peer", PeerLibraryFile());
     return true;
 }();
 }

@@ -289,18 +289,14 @@ b2TreeNodeStack::~b2TreeNodeStack()
         Physics2DFree(m_Stack);
 }
 
-void b2TreeNodeStack::Push(int32_t node)
+void b2TreeNodeStack::Grow()
 {
-    if (m_Count == m_Capacity)
-    {
-        int32_t* old = m_Stack;
-        m_Capacity *= 2;
-        m_Stack = static_cast<int32_t*>(Physics2DAlloc(sizeof(int32_t) * m_Capacity));
-        std::memcpy(m_Stack, old, sizeof(int32_t) * m_Count);
-        if (old != m_InPlace)
-            Physics2DFree(old);
-    }
-    m_Stack[m_Count++] = node;
+    int32_t* old = m_Stack;
+    m_Capacity *= 2;
+    m_Stack = static_cast<int32_t*>(Physics2DAlloc(sizeof(int32_t) * m_Capacity));
+    std::memcpy(m_Stack, old, sizeof(int32_t) * m_Count);
+    if (old != m_InPlace)
+        Physics2DFree(old);
 }
 
 // ---- broad-phase

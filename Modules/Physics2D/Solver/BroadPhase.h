@@ -72,11 +72,18 @@ public:
     b2TreeNodeStack(const b2TreeNodeStack&) = delete;
     b2TreeNodeStack& operator=(const b2TreeNodeStack&) = delete;
 
-    void Push(int32_t node);
+    void Push(int32_t node)
+    {
+        if (m_Count == m_Capacity)
+            Grow();
+        m_Stack[m_Count++] = node;
+    }
     int32_t Pop() { return m_Stack[--m_Count]; }
     bool IsEmpty() const { return m_Count == 0; }
 
 private:
+    void Grow();
+
     static constexpr int32_t kInPlaceCount = 256;
     int32_t m_InPlace[kInPlaceCount];
     int32_t* m_Stack = m_InPlace;

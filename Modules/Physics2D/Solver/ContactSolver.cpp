@@ -107,6 +107,7 @@ b2ContactImpulseSolver::b2ContactImpulseSolver(const b2ContactSolverDef& definit
     : m_Step(definition.step)
     , m_Positions(definition.positions)
     , m_Velocities(definition.velocities)
+    , m_ApproachVelocities(definition.approachVelocities)
     , m_Arena(definition.arena)
     , m_Contacts(definition.contacts)
     , m_Count(definition.count)
@@ -193,10 +194,8 @@ void b2ContactImpulseSolver::InitializeVelocityConstraints()
         b2Vector2D cB = m_Positions[vc.indexB].c;
         // Restitution answers the approach speed the bodies brought into the step,
         // before this step's gravity and forces were added.
-        const b2Body2D* bodyA = contact->m_FixtureA->GetBody();
-        const b2Body2D* bodyB = contact->m_FixtureB->GetBody();
-        const b2Vector2D approachVA = bodyA->m_LinearVelocity, approachVB = bodyB->m_LinearVelocity;
-        const float approachWA = bodyA->m_AngularVelocity, approachWB = bodyB->m_AngularVelocity;
+        const b2Vector2D approachVA = m_ApproachVelocities[vc.indexA].v, approachVB = m_ApproachVelocities[vc.indexB].v;
+        const float approachWA = m_ApproachVelocities[vc.indexA].w, approachWB = m_ApproachVelocities[vc.indexB].w;
 
         b2Transform2D xfA = TransformAt(pc, m_Positions[vc.indexA], pc.localCenterA);
         b2Transform2D xfB = TransformAt(pc, m_Positions[vc.indexB], pc.localCenterB);

@@ -108,6 +108,9 @@ struct b2ContactSolverDef
     int32_t count;
     b2IslandPosition* positions;
     b2IslandVelocity* velocities;
+    // The velocities the island's bodies brought into the step, before its gravity and
+    // forces: restitution answers these.
+    const b2IslandVelocity* approachVelocities;
     b2StackArena* arena;
 };
 
@@ -134,6 +137,7 @@ private:
     b2StepInfo m_Step;
     b2IslandPosition* m_Positions;
     b2IslandVelocity* m_Velocities;
+    const b2IslandVelocity* m_ApproachVelocities;
     b2StackArena* m_Arena;
     b2ContactPositionConstraint* m_PositionConstraints;
     b2ContactVelocityConstraint* m_VelocityConstraints;

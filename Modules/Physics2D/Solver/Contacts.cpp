@@ -7,6 +7,7 @@
 
 b2Contact::b2Contact(b2Fixture2D* fixtureA, int32_t indexA, b2Fixture2D* fixtureB, int32_t indexB)
     : m_Flags(kEnabledFlag)
+    , m_IslandPass(0)
     , m_Prev(nullptr)
     , m_Next(nullptr)
     , m_FixtureA(fixtureA)

@@ -63,6 +63,9 @@ public:
     b2Contact* GetNext() const { return m_Next; }
 
     uint32_t m_Flags;
+    // The island pass that last took this contact in (b2World2D::m_IslandPass): no walk
+    // over every contact clears a flag before each pass.
+    uint32_t m_IslandPass;
     b2Contact* m_Prev;
     b2Contact* m_Next;
     b2ContactEdge m_NodeA;

@@ -19,10 +19,12 @@ b2Island2D::b2Island2D(int32_t bodyCapacity, int32_t contactCapacity, int32_t jo
     m_Joints = arena->AllocateArray<b2Joint*>(jointCapacity);
     m_Velocities = arena->AllocateArray<b2IslandVelocity>(bodyCapacity);
     m_Positions = arena->AllocateArray<b2IslandPosition>(bodyCapacity);
+    m_ApproachVelocities = arena->AllocateArray<b2IslandVelocity>(bodyCapacity);
 }
 
 b2Island2D::~b2Island2D()
 {
+    m_Arena->ArenaFree(m_ApproachVelocities);
     m_Arena->ArenaFree(m_Positions);
     m_Arena->ArenaFree(m_Velocities);
     m_Arena->ArenaFree(m_Joints);
@@ -59,6 +61,7 @@ void b2Island2D::SolveIsland(const b2StepInfo& step, const b2Vector2D& gravity, 
         float a = body->m_Sweep.a;
         b2Vector2D v = body->m_LinearVelocity;
         float w = body->m_AngularVelocity;
+        m_ApproachVelocities[i] = {v, w};
         body->m_Sweep.c0 = body->m_Sweep.c;
         body->m_Sweep.a0 = body->m_Sweep.a;
         if (body->IsDynamic())
@@ -73,7 +76,7 @@ void b2Island2D::SolveIsland(const b2StepInfo& step, const b2Vector2D& gravity, 
     }
 
     b2SolverData2D solverData{step, m_Positions, m_Velocities};
-    b2ContactSolverDef definition{step, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_Arena};
+    b2ContactSolverDef definition{step, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_ApproachVelocities, m_Arena};
     b2ContactImpulseSolver contactSolver(definition);
     contactSolver.InitializeVelocityConstraints();
     if (step.warmStarting)
@@ -157,9 +160,10 @@ void b2Island2D::SolveIslandTimeOfImpact(const b2StepInfo& subStep, int32_t toiI
         b2Body2D* body = m_Bodies[i];
         m_Positions[i] = {body->m_Sweep.c, body->m_Sweep.a};
         m_Velocities[i] = {body->m_LinearVelocity, body->m_AngularVelocity};
+        m_ApproachVelocities[i] = m_Velocities[i];
     }
 
-    b2ContactSolverDef definition{subStep, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_Arena};
+    b2ContactSolverDef definition{subStep, m_Contacts, m_ContactCount, m_Positions, m_Velocities, m_ApproachVelocities, m_Arena};
     b2ContactImpulseSolver contactSolver(definition);
     for (int32_t i = 0; i < subStep.positionIterations; ++i)
     {

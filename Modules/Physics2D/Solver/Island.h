@@ -41,6 +41,8 @@ public:
     b2Joint** m_Joints;
     b2IslandPosition* m_Positions;
     b2IslandVelocity* m_Velocities;
+    // Each body's velocity as the step (or time-of-impact sub-step) found it.
+    b2IslandVelocity* m_ApproachVelocities;
     int32_t m_BodyCount;
     int32_t m_JointCount;
     int32_t m_ContactCount;

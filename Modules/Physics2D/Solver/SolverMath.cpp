@@ -1,26 +1,5 @@
 #include "Modules/Physics2D/Solver/SolverMath.h"
 
-b2Matrix2x2 b2Matrix2x2::GetInverse() const
-{
-    float a = ex.x, b = ey.x, c = ex.y, d = ey.y;
-    float det = a * d - b * c;
-    if (det != 0.0f)
-        det = 1.0f / det;
-    b2Matrix2x2 result;
-    result.ex = {det * d, -det * c};
-    result.ey = {-det * b, det * a};
-    return result;
-}
-
-b2Vector2D b2Matrix2x2::Solve(const b2Vector2D& b) const
-{
-    float a11 = ex.x, a12 = ey.x, a21 = ex.y, a22 = ey.y;
-    float det = a11 * a22 - a12 * a21;
-    if (det != 0.0f)
-        det = 1.0f / det;
-    return {det * (a22 * b.x - a12 * b.y), det * (a11 * b.y - a21 * b.x)};
-}
-
 b2Vector3D b2Matrix3x3::Solve33(const b2Vector3D& b) const
 {
     float det = Dot(ex, Cross(ey, ez));

@@ -190,9 +190,23 @@ struct b2Matrix2x2
     constexpr b2Matrix2x2() = default;
     constexpr b2Matrix2x2(const b2Vector2D& c1, const b2Vector2D& c2) : ex(c1), ey(c2) {}
     void SetZero() { ex = {}; ey = {}; }
-    b2Matrix2x2 GetInverse() const;
+    b2Matrix2x2 GetInverse() const
+    {
+        float a = ex.x, b = ey.x, c = ex.y, d = ey.y;
+        float det = a * d - b * c;
+        if (det != 0.0f)
+            det = 1.0f / det;
+        return {{det * d, -det * c}, {-det * b, det * a}};
+    }
     // Solves A·x = b; a singular matrix gives zero.
-    b2Vector2D Solve(const b2Vector2D& b) const;
+    b2Vector2D Solve(const b2Vector2D& b) const
+    {
+        float a11 = ex.x, a12 = ey.x, a21 = ex.y, a22 = ey.y;
+        float det = a11 * a22 - a12 * a21;
+        if (det != 0.0f)
+            det = 1.0f / det;
+        return {det * (a22 * b.x - a12 * b.y), det * (a11 * b.y - a21 * b.x)};
+    }
 };
 constexpr b2Vector2D Multiply(const b2Matrix2x2& m, const b2Vector2D& v) { return {m.ex.x * v.x + m.ey.x * v.y, m.ex.y * v.x + m.ey.y * v.y}; }
 

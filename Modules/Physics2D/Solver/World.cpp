@@ -439,8 +439,14 @@ void b2World2D::SolveIslands(const b2StepInfo& step)
 
     for (b2Body2D* body = m_BodyList; body != nullptr; body = body->m_Next)
         body->m_Flags &= ~(b2Body2D::kIslandFlag | b2Body2D::kStartAsleepFlag);
-    for (b2Contact* contact = m_ContactManager.m_ContactList; contact != nullptr; contact = contact->m_Next)
-        contact->m_Flags &= ~b2Contact::kIslandFlag;
+    if (++m_IslandPass == 0)
+    {
+        // The count wrapped: no contact may still hold a pass number from before.
+        for (b2Contact* contact = m_ContactManager.m_ContactList; contact != nullptr; contact = contact->m_Next)
+            contact->m_IslandPass = 0;
+        m_IslandPass = 1;
+    }
+    const uint32_t pass = m_IslandPass;
     for (b2Joint* joint = m_JointList; joint != nullptr; joint = joint->m_Next)
         joint->m_IslandFlag = false;
 
@@ -468,14 +474,14 @@ void b2World2D::SolveIslands(const b2StepInfo& step)
             for (b2ContactEdge* edge = body->m_ContactList; edge != nullptr; edge = edge->next)
             {
                 b2Contact* contact = edge->contact;
-                if (contact->HasFlag(b2Contact::kIslandFlag) || !contact->IsEnabled() || !contact->IsTouching())
+                if (contact->m_IslandPass == pass || !contact->IsEnabled() || !contact->IsTouching())
                     continue;
                 if (contact->m_FixtureA->IsSensor() || contact->m_FixtureB->IsSensor())
                     continue;
                 if (!BodyOf(contact, true)->IsDynamic() && !BodyOf(contact, false)->IsDynamic())
                     continue;
                 island.Add(contact);
-                contact->m_Flags |= b2Contact::kIslandFlag;
+                contact->m_IslandPass = pass;
                 b2Body2D* other = edge->other;
                 if (other->HasFlag(b2Body2D::kIslandFlag))
                     continue;

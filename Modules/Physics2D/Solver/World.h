@@ -112,6 +112,8 @@ public:
     bool m_Continuous;
     bool m_SubStepping;
     bool m_StepComplete;
+    // Counts the island passes; 0 is never a pass, so new contacts are in none.
+    uint32_t m_IslandPass = 0;
 
 private:
     void SolveIslands(const b2StepInfo& step);

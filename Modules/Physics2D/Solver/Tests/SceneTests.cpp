@@ -49,3 +49,33 @@ TEST_F(SceneTest, ARunRepeatsToTheBit)
     }
     EXPECT_EQ(hashes[0], hashes[1]);
 }
+
+// The benchmark scenes at full size pinned to the bit: a change that is meant to
+// speed the solver up must leave every pose as it was. A change meant to alter the
+// results updates these values (and says so).
+TEST_F(SceneTest, TheBenchmarkScenesKeepTheirPosesToTheBit)
+{
+    struct Case
+    {
+        const char* name;
+        SceneDescription scene;
+        bool allowSleep;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"pyramid", MakePyramidScene(20), false, 0xbbb02da30a5a6879ull},
+        {"pyramid sleeping", MakePyramidScene(20), true, 0xb9a1a36a8a5a6879ull},
+        {"chain", MakeChainScene(40), false, 0x1d5df0b03bdafe61ull},
+        {"circles", MakeCirclesScene(500, 1234), false, 0x271faaa118389d29ull},
+    };
+    for (const Case& c : cases)
+    {
+        ResetSolverProcessState();
+        SceneDescription scene = c.scene;
+        scene.allowSleep = c.allowSleep;
+        auto simulation = BuildSolverScene(scene);
+        RunAndMeasure(*simulation, scene, 300);
+        uint64_t hash = PoseHash(*simulation, scene);
+        EXPECT_EQ(hash, c.hash) << c.name;
+    }
+}
