@@ -65,12 +65,14 @@ decltype(auto) VisitSourceIndices(const void* indices, bool source16Bit, int ind
     return indexSize == 4 ? visit(source, uint32_t{}) : visit(source, uint16_t{});
 }
 
-// One bit per vertex.
-using VertexMarks = dynamic_array<uint64_t>;
+// One byte per vertex, 1 where reached: plain stores, where bits of one word
+// would make each mark wait for the previous one.
+using VertexMarks = dynamic_array<uint8_t>;
 
-void MarkVertex(VertexMarks& marks, uint32_t vertex)
+void ClearMarks(VertexMarks& marks, uint32_t vertexCount)
 {
-    marks[vertex >> 6] |= uint64_t(1) << (vertex & 63);
+    marks.resize_uninitialized(vertexCount);
+    std::memset(marks.data(), 0, vertexCount);
 }
 
 // What one read of the caller's indices learns before anything is stored:
@@ -101,7 +103,7 @@ SourceIndexScan ScanSourceIndices(const Source* source, uint32_t count, uint32_t
         lowest = stored < lowest ? stored : lowest;
         highest = stored > highest ? stored : highest;
         if (marks != nullptr && stored + baseVertex < vertexCount)
-            MarkVertex(*marks, stored + baseVertex);
+            (*marks)[stored + baseVertex] = 1;
     }
     scan.lowest = lowest;
     scan.highest = highest;
@@ -114,9 +116,9 @@ template<typename Positions>
 AABB BoxOfMarkedVertices(const VertexMarks& marks, const Positions& positions)
 {
     MinMaxAABB box;
-    for (size_t word = 0; word < marks.size(); ++word)
-        for (uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
-            box.Encapsulate(positions[word * 64 + size_t(__builtin_ctzll(bits))]);
+    for (size_t vertex = 0; vertex < marks.size(); ++vertex)
+        if (marks[vertex] != 0)
+            box.Encapsulate(positions[vertex]);
     return box.IsValid() ? box.ToAABB() : AABB::zero;
 }
 
@@ -142,7 +144,7 @@ public:
         m_Base = reinterpret_cast<const uint8_t*>(m_Scratch.data());
         m_Stride = sizeof(Vector3f);
     }
-    Vector3f operator[](size_t vertex) const
+    __attribute__((always_inline)) Vector3f operator[](size_t vertex) const
     {
         Vector3f position;
         std::memcpy(&position, m_Base + vertex * m_Stride, sizeof(position));
@@ -673,7 +675,7 @@ bool Mesh::StoreCheckedIndices(const void* indices, uint32_t count, uint32_t sub
     const uint64_t indexLimit = (flags & kMeshIndicesDontCheckRange) == 0 ? uint64_t(vertexCount) : UINT64_MAX;
     VertexMarks marks(kMemTempAlloc);
     if (recalculateBounds && hasPositions)
-        marks.resize_fill((size_t(vertexCount) + 63) / 64, 0);
+        ClearMarks(marks, vertexCount);
     VertexMarks* const marking = marks.empty() ? nullptr : &marks;
     const SourceIndexScan scan =
         VisitSourceIndices(indices, (flags & kMeshIndicesSource16Bit) != 0, m_SharedData->GetIndexSize(),
@@ -924,13 +926,14 @@ void ComputeSubMeshBounds(const SharedMeshData& data, SubMesh& subMesh, const Fl
     }
     const uint32_t vertexCount = data.vertexData.GetVertexCount();
     // Each referenced vertex once, however many triangles share it.
-    VertexMarks marks((size_t(vertexCount) + 63) / 64, 0, kMemTempAlloc);
+    VertexMarks marks(kMemTempAlloc);
+    ClearMarks(marks, vertexCount);
     VisitMeshIndices(data, subMesh, [&](auto index) {
         for (uint32_t i = 0; i < count; ++i)
         {
             const uint32_t vertex = index(i) + subMesh.baseVertex;
             if (vertex < vertexCount)
-                MarkVertex(marks, vertex);
+                marks[vertex] = 1;
         }
     });
     subMesh.localAABB = BoxOfMarkedVertices(marks, positions);
