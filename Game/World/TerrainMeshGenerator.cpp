@@ -11,6 +11,7 @@
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/WorldTexts.h"
+#include "Platform/Orrery/ClassLibrary/CollectionsMarshal.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -178,56 +179,63 @@ float TerrainMeshGenerator::GapFalloff(float halfWidth, float amount, float x)
     return result;
 }
 
-void TerrainMeshGenerator::AddColumn(Vector3 point, float firstX, float c)
+int32_t TerrainMeshGenerator::VerticesPerColumn() const
+{
+    return std::max(upperRows, 0) + std::max(lowerRows + 1, 0) + 1;
+}
+
+void TerrainMeshGenerator::WriteColumn(Vector3 point, float firstX, float c, Vector3* vertices, Vector2* uvs)
 {
     const float fullDepth = static_cast<float>(depth);
     const float f = 1.0f - 1.4f * c / fullDepth;
     const float u = uOffset + (point.x - firstX) / fullDepth;
-    auto addLipRow = [&](int32_t row, float offsetStep, float rowPosition, float vBase) {
+    auto writeLipRow = [&](int32_t row, float offsetStep, float rowPosition, float vBase) {
         const float g = offsetStep * -0.5f * rowPosition * f;
         const float rowDepth = (*rowDepths)[row];
-        frontVertices->Add(Vector3(point.x, point.y - rowDepth + g * lipLift, std::min(g, 0.0f)));
-        frontUVs->Add(simpleLook ? simpleUV : Vector2(u, vBase - rowDepth / lipDepth));
+        *vertices++ = Vector3(point.x, point.y - rowDepth + g * lipLift, std::min(g, 0.0f));
+        *uvs++ = simpleLook ? simpleUV : Vector2(u, vBase - rowDepth / lipDepth);
     };
     for (int32_t j = 0; j < upperRows; ++j)
-        addLipRow(j, lipDepth / upperRows, static_cast<float>(j), 1.0f - 0.5f * j / upperRows);
+        writeLipRow(j, lipDepth / upperRows, static_cast<float>(j), 1.0f - 0.5f * j / upperRows);
     for (int32_t k = 0; k <= lowerRows; ++k)
-        addLipRow(upperRows + k, lipDepth / lowerRows, static_cast<float>(lowerRows + k),
-                  1.0f - 0.5f * (lowerRows + k) / lowerRows);
-    frontVertices->Add(Vector3(point.x, point.y - fullDepth, -lipDepth * (1.0f - c / fullDepth)));
-    frontUVs->Add(simpleLook ? simpleUV : Vector2(u, -2.0f - fullDepth / lipDepth));
+        writeLipRow(upperRows + k, lipDepth / lowerRows, static_cast<float>(lowerRows + k),
+                    1.0f - 0.5f * (lowerRows + k) / lowerRows);
+    *vertices = Vector3(point.x, point.y - fullDepth, -lipDepth * (1.0f - c / fullDepth));
+    *uvs = simpleLook ? simpleUV : Vector2(u, -2.0f - fullDepth / lipDepth);
 }
 
-void TerrainMeshGenerator::AddTriangles(orrery::List<Vector3>* points)
+void TerrainMeshGenerator::WriteTriangles(orrery::List<Vector3>* points)
 {
     const int32_t count = points->get_Count();
     const int32_t c = columnSize;
+    const Vector3* columns = orrery::CollectionsMarshal::AsSpan(points);
+    // A gap begins at a point with z set: no ground to its right.
+    int32_t groundPairs = 0;
+    for (int32_t m = 0; m + 1 < count; ++m)
+        groundPairs += columns[m].z == 0.0f ? 1 : 0;
+    orrery::CollectionsMarshal::SetCount(frontTriangles, groundPairs * std::max(c - 1, 0) * 6);
+    int32_t* front = orrery::CollectionsMarshal::AsSpan(frontTriangles);
     for (int32_t m = 0; m + 1 < count; ++m)
     {
-        // A gap begins at a point with z set: no ground to its right.
-        if (points->get_Item(m).z != 0.0f)
+        if (columns[m].z != 0.0f)
             continue;
         for (int32_t r = 0; r <= c - 2; ++r)
         {
             const int32_t left = r + m * c;
             const int32_t right = r + (m + 1) * c;
-            frontTriangles->Add(left);
-            frontTriangles->Add(right);
-            frontTriangles->Add(left + 1);
-            frontTriangles->Add(left + 1);
-            frontTriangles->Add(right);
-            frontTriangles->Add(right + 1);
+            const int32_t quad[6] = {left, right, left + 1, left + 1, right, right + 1};
+            std::copy(quad, quad + 6, front);
+            front += 6;
         }
     }
     const int32_t backCount = backVertices->get_Count();
+    orrery::CollectionsMarshal::SetCount(backTriangles, backCount >= 3 ? ((backCount - 3) / 2 + 1) * 6 : 0);
+    int32_t* back = orrery::CollectionsMarshal::AsSpan(backTriangles);
     for (int32_t i = 0; i <= backCount - 3; i += 2)
     {
-        backTriangles->Add(i + 2);
-        backTriangles->Add(i + 1);
-        backTriangles->Add(i);
-        backTriangles->Add(i + 3);
-        backTriangles->Add(i + 1);
-        backTriangles->Add(i + 2);
+        const int32_t quad[6] = {i + 2, i + 1, i, i + 3, i + 1, i + 2};
+        std::copy(quad, quad + 6, back);
+        back += 6;
     }
 }
 
@@ -255,13 +263,18 @@ void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFil
     const int32_t count = points->get_Count();
     if (count == 0 || rowDepths == nullptr)
         return;
-    frontVertices->Clear();
-    frontUVs->Clear();
-    frontTriangles->Clear();
-    backVertices->Clear();
-    backUVs->Clear();
-    backTriangles->Clear();
-    lastBuiltPoint = points->get_Item(count - 1);
+    // Every item of the six lists is written below: they are sized once, not cleared.
+    const int32_t perColumn = VerticesPerColumn();
+    orrery::CollectionsMarshal::SetCount(frontVertices, count * perColumn);
+    orrery::CollectionsMarshal::SetCount(frontUVs, count * perColumn);
+    orrery::CollectionsMarshal::SetCount(backVertices, count * 2);
+    orrery::CollectionsMarshal::SetCount(backUVs, count * 2);
+    Vector3* frontOut = orrery::CollectionsMarshal::AsSpan(frontVertices);
+    Vector2* frontUVOut = orrery::CollectionsMarshal::AsSpan(frontUVs);
+    Vector3* backOut = orrery::CollectionsMarshal::AsSpan(backVertices);
+    Vector2* backUVOut = orrery::CollectionsMarshal::AsSpan(backUVs);
+    const Vector3* columns = orrery::CollectionsMarshal::AsSpan(points);
+    lastBuiltPoint = columns[count - 1];
     const bool playing = Application::get_isPlaying();
     if (!IsAbsent(frontFilter) || !playing)
     {
@@ -273,13 +286,13 @@ void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFil
     if (backgroundOffset == 0.0f && IsAbsent(biomes))
         FenraEngine::Debug::LogError(orrery::String::New(world_texts::kNoBiomeList));
     const bool hasList = TerrainManager::get_segments() != nullptr;
-    const float firstX = points->get_Item(0).x;
+    const float firstX = columns[0].x;
     const float fullDepth = static_cast<float>(depth);
     for (int32_t i = 0; i < count; ++i)
     {
-        const Vector3 point = points->get_Item(i);
+        const Vector3 point = columns[i];
         const float c = hasList ? GapFalloff(kGapFalloffWidth, fullDepth, point.x) : 0.0f;
-        AddColumn(point, firstX, c);
+        WriteColumn(point, firstX, c, frontOut + i * perColumn, frontUVOut + i * perColumn);
 
         float b = 0.0f;
         if (point.y > backLowMark)
@@ -287,27 +300,27 @@ void TerrainMeshGenerator::BuildStripMesh(orrery::List<Vector3>* points, MeshFil
             const float rise = point.y - backLowMark;
             b = rise + std::pow(0.87f, rise - 14.15f) - 7.1746f;
         }
-        else if (i >= 2 && point.y > points->get_Item(i - 1).y)
+        else if (i >= 2 && point.y > columns[i - 1].y)
         {
-            backLowMark = points->get_Item(i - 1).y;
+            backLowMark = columns[i - 1].y;
             b = (point.y - backLowMark) * 0.8f;
         }
         float offset = backgroundOffset;
         if (offset == 0.0f && !IsAbsent(biomes))
             offset = biomes->GetBackgroundOffsetAt(point.x);
-        backVertices->Add(Vector3(point.x, offset + point.y - c - b, 0.0f));
-        backVertices->Add(Vector3(point.x, point.y - fullDepth, 0.0f));
-        backUVs->Add(backUV);
-        backUVs->Add(backUV);
+        backOut[2 * i] = Vector3(point.x, offset + point.y - c - b, 0.0f);
+        backOut[2 * i + 1] = Vector3(point.x, point.y - fullDepth, 0.0f);
+        backUVOut[2 * i] = backUV;
+        backUVOut[2 * i + 1] = backUV;
     }
     if (simpleLook)
         uOffset = 0.0f;
     else
     {
-        const float lastU = uOffset + (points->get_Item(count - 1).x - firstX) / fullDepth;
+        const float lastU = uOffset + (columns[count - 1].x - firstX) / fullDepth;
         uOffset = lastU - std::floor(lastU);
     }
-    AddTriangles(points);
+    WriteTriangles(points);
 
     slotIndex = (slotIndex + 1) % slotCount;
     MeshFilter* front = !IsAbsent(frontFilter) ? frontFilter : (*frontFilters)[slotIndex];

@@ -84,9 +84,11 @@ public:
 private:
     void ComputeRowDepths();
     void MakeSlot(int32_t index);
-    // c: the gap falloff at the point.
-    void AddColumn(Vector3 point, float firstX, float c);
-    void AddTriangles(orrery::List<Vector3>* points);
+    // The lip rows and the bottom vertex.
+    int32_t VerticesPerColumn() const;
+    // One column of VerticesPerColumn() vertices and UVs; c: the gap falloff at the point.
+    void WriteColumn(Vector3 point, float firstX, float c, Vector3* vertices, Vector2* uvs);
+    void WriteTriangles(orrery::List<Vector3>* points);
     static void FillMesh(FenraEngine::Mesh* mesh, orrery::List<Vector3>* vertices, orrery::List<Vector2>* uvs,
                          orrery::List<int32_t>* triangles, bool opaqueWhite);
 };

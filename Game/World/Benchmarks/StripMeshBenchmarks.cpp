@@ -1,20 +1,23 @@
 // One segment's strip in a started player: the generator sampling the
 // segment and building its front and back meshes into filters of the
 // benchmark's own (the collider, physics' own work, is left out), beside a
-// plain loop that computes the same ground points, writes the same vertices,
-// UVs and indices into arrays and does what a mesh must with them: the
-// per-vertex normals, the bounds, the back strip's colours and the copy of
-// the channels into one interleaved vertex buffer.
+// plain loop that computes the same ground points and column values, writes
+// the same vertices, UVs and indices into arrays and does what a mesh must
+// with them: the per-vertex normals, the bounds, the back strip's colours and
+// the copy of the channels into one interleaved vertex buffer. Set-up checks
+// once that both sides hold the same values.
 // Goal: ratio (the generator / the plain loop) at most 1.5.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Game/Util/Easing.h"
+#include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainMeshGenerator.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
@@ -28,6 +31,15 @@ using Game::TerrainMeshGenerator;
 
 // 100 units of x at the default spacing of 2: 51 columns.
 constexpr float kSegmentLength = 100.0f;
+constexpr float kSegmentRise = -20.0f;
+
+// What a mesh keeps of one strip's arrays.
+struct PlainMesh
+{
+    size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    std::vector<Vector3> normals;
+    Vector3 low, high;
+};
 
 struct StripScene
 {
@@ -36,8 +48,9 @@ struct StripScene
     std::vector<Vector3> vertices;
     std::vector<Vector2> uvs;
     std::vector<int32_t> indices;
-    std::vector<Vector3> normals;
+    std::vector<Vector3> backVertices;
     std::vector<float> interleaved;
+    PlainMesh frontPlain, backPlain;
     FenraEngine::MeshFilter* front = nullptr;
     FenraEngine::MeshFilter* back = nullptr;
 
@@ -65,7 +78,7 @@ struct StripScene
         Game::TerrainManager::set_segments(list);
         Game::TerrainSegment segment{};
         segment.sizeX = kSegmentLength;
-        segment.sizeY = -20.0f;
+        segment.sizeY = kSegmentRise;
         segment.easeKind = 0;
         list->AppendSegment(&segment);
         list->AppendSegment(&segment);
@@ -75,6 +88,7 @@ struct StripScene
         auto* backHolder = orrery::New<FenraEngine::GameObject>();
         backHolder->Construct(orrery::String::New("Measured back strip"));
         back = backHolder->AddComponent<FenraEngine::MeshFilter>();
+        CheckSidesAgree();
     }
 
     void BuildMeasured()
@@ -85,12 +99,13 @@ struct StripScene
                                   front, back, nullptr, 0.0f);
     }
 
-    // What a mesh keeps of its arrays: area-weighted vertex normals, the box and one interleaved buffer.
-    void FinishMesh(size_t firstVertex, size_t vertexCount, size_t firstIndex, size_t indexCount, bool coloured)
+    // Area-weighted vertex normals summed in triangle order, the box and one interleaved buffer.
+    void FinishMesh(PlainMesh& mesh, bool coloured)
     {
-        normals.assign(vertexCount, Vector3(0.0f, 0.0f, 0.0f));
-        const Vector3* v = vertices.data() + firstVertex;
-        for (size_t i = firstIndex; i < firstIndex + indexCount; i += 3)
+        mesh.normals.assign(mesh.vertexCount, Vector3(0.0f, 0.0f, 0.0f));
+        const Vector3* v = vertices.data() + mesh.firstVertex;
+        Vector3* normals = mesh.normals.data();
+        for (size_t i = mesh.firstIndex; i < mesh.firstIndex + mesh.indexCount; i += 3)
         {
             const int32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
             const Vector3 normal = Vector3::Cross(v[b] - v[a], v[c] - v[a]);
@@ -100,20 +115,22 @@ struct StripScene
         }
         Vector3 low = v[0];
         Vector3 high = v[0];
-        for (size_t i = 0; i < vertexCount; ++i)
+        for (size_t i = 0; i < mesh.vertexCount; ++i)
         {
-            normals[i] = normals[i].get_normalized();
+            const float length = normals[i].get_magnitude();
+            if (length > 0.0f)
+                normals[i] = normals[i] / length;
             low = Vector3::Min(low, v[i]);
             high = Vector3::Max(high, v[i]);
         }
-        benchmark::DoNotOptimize(low);
-        benchmark::DoNotOptimize(high);
+        mesh.low = low;
+        mesh.high = high;
         const size_t stride = coloured ? 9 : 8;
-        interleaved.resize(vertexCount * stride);
-        for (size_t i = 0; i < vertexCount; ++i)
+        interleaved.resize(mesh.vertexCount * stride);
+        for (size_t i = 0; i < mesh.vertexCount; ++i)
         {
             float* out = interleaved.data() + i * stride;
-            const Vector2 uv = i + firstVertex < uvs.size() ? uvs[i + firstVertex] : Vector2(0.9f, 0.7f);
+            const Vector2 uv = uvs[i + mesh.firstVertex];
             const float packed[9] = {v[i].x, v[i].y, v[i].z, normals[i].x, normals[i].y, normals[i].z, uv.x, uv.y,
                                      1.0f};
             std::copy(packed, packed + stride, out);
@@ -121,38 +138,63 @@ struct StripScene
         benchmark::DoNotOptimize(interleaved.data());
     }
 
-    // The generator's arithmetic without its lists, meshes or collider.
+    // The generator's arithmetic for a strip with targets of its own (no carried
+    // u or smoothing mark) without its lists, meshes or collider.
     void WritePlain()
     {
         vertices.clear();
         uvs.clear();
         indices.clear();
+        backVertices.clear();
         const TerrainMeshGenerator& g = *generator;
+        Game::BiomeList* biomes = Game::BiomeList::get_Instance();
         const float depth = static_cast<float>(g.depth);
         const int32_t n = static_cast<int32_t>(std::ceil(kSegmentLength / static_cast<float>(g.pointSpacing)));
+        const float dx = kSegmentLength / static_cast<float>(n);
         const float* rowDepths = g.rowDepths->Data();
         const float startX = kSegmentLength;
-        std::vector<Vector3> backVertices;
+        const float startY = kSegmentRise;
+        float backLowMark = 0.0f;
+        float previousY = 0.0f;
         for (int32_t k = 0; k <= n; ++k)
         {
-            const float x = startX + kSegmentLength * k / n;
-            const float y = Game::Easing::Evaluate(0, -20.0f, -20.0f, static_cast<float>(k), static_cast<float>(n));
-            const float u = (x - startX) / depth;
+            const float x = k == n ? startX + kSegmentLength : startX + dx * static_cast<float>(k);
+            const float y = k == 0   ? startY
+                            : k == n ? startY + kSegmentRise
+                                     : Game::Easing::Evaluate(0, startY, kSegmentRise, static_cast<float>(k),
+                                                              static_cast<float>(n));
+            const float c = TerrainMeshGenerator::GapFalloff(TerrainMeshGenerator::kGapFalloffWidth, depth, x);
+            const float f = 1.0f - 1.4f * c / depth;
+            const float u = 0.0f + (x - startX) / depth;
             for (int32_t j = 0; j < g.upperRows + g.lowerRows + 1; ++j)
             {
-                const float step = j < g.upperRows ? g.lipDepth / g.upperRows : g.lipDepth / g.lowerRows;
-                const float row = j < g.upperRows ? static_cast<float>(j) : static_cast<float>(j - g.upperRows + g.lowerRows);
-                const float offset = step * -0.5f * row;
-                vertices.push_back(Vector3(x, y - rowDepths[j] + offset * g.lipLift, std::fmin(offset, 0.0f)));
-                uvs.push_back(Vector2(u, 1.0f - rowDepths[j] / g.lipDepth));
+                const bool upper = j < g.upperRows;
+                const float step = upper ? g.lipDepth / g.upperRows : g.lipDepth / g.lowerRows;
+                const float row = upper ? static_cast<float>(j) : static_cast<float>(j - g.upperRows + g.lowerRows);
+                const float vBase = upper ? 1.0f - 0.5f * j / g.upperRows
+                                          : 1.0f - 0.5f * (j - g.upperRows + g.lowerRows) / g.lowerRows;
+                const float offset = step * -0.5f * row * f;
+                vertices.push_back(Vector3(x, y - rowDepths[j] + offset * g.lipLift, std::min(offset, 0.0f)));
+                uvs.push_back(g.simpleLook ? g.simpleUV : Vector2(u, vBase - rowDepths[j] / g.lipDepth));
             }
-            vertices.push_back(Vector3(x, y - depth, -g.lipDepth));
-            uvs.push_back(Vector2(u, -2.0f - depth / g.lipDepth));
-            backVertices.push_back(Vector3(x, y, 0.0f));
+            vertices.push_back(Vector3(x, y - depth, -g.lipDepth * (1.0f - c / depth)));
+            uvs.push_back(g.simpleLook ? g.simpleUV : Vector2(u, -2.0f - depth / g.lipDepth));
+            float b = 0.0f;
+            if (y > backLowMark)
+                b = y - backLowMark + std::pow(0.87f, y - backLowMark - 14.15f) - 7.1746f;
+            else if (k >= 2 && y > previousY)
+            {
+                backLowMark = previousY;
+                b = (y - backLowMark) * 0.8f;
+            }
+            previousY = y;
+            const float backOffset = biomes != nullptr ? biomes->GetBackgroundOffsetAt(x) : 0.0f;
+            backVertices.push_back(Vector3(x, backOffset + y - c - b, 0.0f));
             backVertices.push_back(Vector3(x, y - depth, 0.0f));
         }
         const size_t frontCount = vertices.size();
         vertices.insert(vertices.end(), backVertices.begin(), backVertices.end());
+        uvs.resize(vertices.size(), g.backUV);
         const int32_t c = g.columnSize;
         for (int32_t m = 0; m < n; ++m)
             for (int32_t r = 0; r <= c - 2; ++r)
@@ -163,11 +205,61 @@ struct StripScene
         for (int32_t i = 0; i <= 2 * (n + 1) - 3; i += 2)
             for (int32_t index : {i + 2, i + 1, i, i + 3, i + 1, i + 2})
                 indices.push_back(index);
-        FinishMesh(0, frontCount, 0, frontIndices, false);
-        FinishMesh(frontCount, vertices.size() - frontCount, frontIndices, indices.size() - frontIndices, true);
+        frontPlain = {0, frontCount, 0, frontIndices, {}, {}, {}};
+        FinishMesh(frontPlain, false);
+        backPlain = {frontCount, vertices.size() - frontCount, frontIndices, indices.size() - frontIndices, {}, {}, {}};
+        FinishMesh(backPlain, true);
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(indices.data());
         benchmark::ClobberMemory();
+    }
+
+    template<typename T>
+    static bool SameBytes(orrery::ArrayOf<T>* mesh, const T* plain, size_t count)
+    {
+        return mesh != nullptr && size_t(mesh->GetLength()) == count &&
+               std::memcmp(mesh->Data(), plain, count * sizeof(T)) == 0;
+    }
+
+    static bool SameBox(FenraEngine::Bounds bounds, const PlainMesh& plain)
+    {
+        const Vector3 centre = (plain.low + plain.high) * 0.5f;
+        const Vector3 extents = (plain.high - plain.low) * 0.5f;
+        const Vector3 meshCentre = bounds.get_center();
+        const Vector3 meshExtents = bounds.get_extents();
+        return std::memcmp(&centre, &meshCentre, sizeof(Vector3)) == 0 &&
+               std::memcmp(&extents, &meshExtents, sizeof(Vector3)) == 0;
+    }
+
+    bool SameMesh(FenraEngine::MeshFilter* filter, const PlainMesh& plain)
+    {
+        FenraEngine::Mesh* mesh = filter->get_mesh();
+        std::vector<int32_t> local(indices.begin() + plain.firstIndex,
+                                   indices.begin() + plain.firstIndex + plain.indexCount);
+        return SameBytes(mesh->get_vertices(), vertices.data() + plain.firstVertex, plain.vertexCount) &&
+               SameBytes(mesh->get_uv(), uvs.data() + plain.firstVertex, plain.vertexCount) &&
+               SameBytes(mesh->get_triangles(), local.data(), local.size()) &&
+               SameBytes(mesh->get_normals(), plain.normals.data(), plain.vertexCount) &&
+               SameBox(mesh->get_bounds(), plain);
+    }
+
+    // Both sides must write the same values, or the ratio compares different work.
+    void CheckSidesAgree()
+    {
+        BuildMeasured();
+        WritePlain();
+        const bool backWhite = [&] {
+            orrery::ArrayOf<FenraEngine::Color32>* colours = back->get_mesh()->get_colors32();
+            for (const FenraEngine::Color32& colour : *colours)
+                if (colour.r != 255 || colour.g != 255 || colour.b != 255 || colour.a != 255)
+                    return false;
+            return colours->GetLength() == static_cast<int32_t>(backPlain.vertexCount);
+        }();
+        if (!SameMesh(front, frontPlain) || !SameMesh(back, backPlain) || !backWhite)
+        {
+            std::fprintf(stderr, "The plain loop's strip differs from the generator's\n");
+            std::exit(1);
+        }
     }
 };
 

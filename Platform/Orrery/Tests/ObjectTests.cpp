@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "Platform/Orrery/ClassLibrary/CollectionsMarshal.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Platform/Orrery/Tests/OrreryTestSupport.h"
@@ -134,6 +135,31 @@ TEST_F(ObjectTest, ListsGrowAndShiftLikeManagedLists)
     auto* strings = List<String*>::New();
     strings->Add(String::New("a"));
     EXPECT_EQ(strings->IndexOf(String::New("a")), 0);
+}
+
+// Items written in place: growing keeps the items and adds default ones; shrinking clears the dropped
+// ones, so that growing again shows defaults, not stale values.
+TEST_F(ObjectTest, ListsSizedInPlaceKeepTheirItemsAndClearTheDroppedOnes)
+{
+    auto* list = List<int32_t>::New();
+    list->Add(7);
+    list->Add(8);
+    int32_t version = list->m_Version;
+    CollectionsMarshal::SetCount(list, 40);
+    EXPECT_EQ(list->get_Count(), 40);
+    EXPECT_GT(list->m_Version, version);
+    int32_t* items = CollectionsMarshal::AsSpan(list);
+    EXPECT_EQ(items[0], 7);
+    EXPECT_EQ(items[1], 8);
+    EXPECT_EQ(items[39], 0);
+    items[20] = 5;
+    CollectionsMarshal::SetCount(list, 10);
+    CollectionsMarshal::SetCount(list, 30);
+    EXPECT_EQ(list->get_Item(1), 8);
+    EXPECT_EQ(list->get_Item(20), 0);
+    EXPECT_THROW(CollectionsMarshal::SetCount(list, -1), ManagedException);
+    EXPECT_EQ(list->get_Count(), 30);
+    EXPECT_THROW(CollectionsMarshal::SetCount<int32_t>(nullptr, 1), ManagedException);
 }
 
 TEST_F(ObjectTest, DictionariesHashByValueAndRaiseOnMisuse)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -40,12 +41,7 @@ constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
 // A sub-mesh of lines or points asked for its triangles.
 constexpr const char* kNoTrianglesMessage = "Failed getting triangles. Submesh topology is lines or points.";
 
-uint32_t ReadSourceIndex(const void* indices, bool source16Bit, uint32_t i)
-{
-    return source16Bit ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
-}
-
-template<typename Source, typename Stored>
+template<typename Stored, typename Source>
 void StoreMeshIndicesAs(uint8_t* destination, const Source* source, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i)
@@ -55,21 +51,111 @@ void StoreMeshIndicesAs(uint8_t* destination, const Source* source, uint32_t cou
     }
 }
 
-// count source indices of 16 or 32 bits written as indices of indexSize bytes (narrowed to 16 bits).
-void StoreMeshIndices(uint8_t* destination, int indexSize, const void* indices, bool source16Bit, uint32_t count)
+// Calls visit(source, Stored{}) with the caller's indices typed by their width
+// and a value of the stored index type (16-bit storage narrows).
+template<typename Visit>
+decltype(auto) VisitSourceIndices(const void* indices, bool source16Bit, int indexSize, Visit&& visit)
 {
     if (source16Bit)
     {
-        if (indexSize == 4)
-            StoreMeshIndicesAs<uint16_t, uint32_t>(destination, static_cast<const uint16_t*>(indices), count);
-        else
-            StoreMeshIndicesAs<uint16_t, uint16_t>(destination, static_cast<const uint16_t*>(indices), count);
+        const auto* source = static_cast<const uint16_t*>(indices);
+        return indexSize == 4 ? visit(source, uint32_t{}) : visit(source, uint16_t{});
     }
-    else if (indexSize == 4)
-        StoreMeshIndicesAs<uint32_t, uint32_t>(destination, static_cast<const uint32_t*>(indices), count);
-    else
-        StoreMeshIndicesAs<uint32_t, uint16_t>(destination, static_cast<const uint32_t*>(indices), count);
+    const auto* source = static_cast<const uint32_t*>(indices);
+    return indexSize == 4 ? visit(source, uint32_t{}) : visit(source, uint16_t{});
 }
+
+// One byte per vertex, 1 where reached: plain stores, where bits of one word
+// would make each mark wait for the previous one.
+using VertexMarks = dynamic_array<uint8_t>;
+
+void ClearMarks(VertexMarks& marks, uint32_t vertexCount)
+{
+    marks.resize_uninitialized(vertexCount);
+    std::memset(marks.data(), 0, vertexCount);
+}
+
+// What one read of the caller's indices learns before anything is stored:
+// whether each (plus the base vertex) names a vertex, the lowest and highest
+// index as stored, and, when marks are given, the vertices the stored
+// indices plus the base vertex reach below the vertex count.
+struct SourceIndexScan
+{
+    bool inRange = true;
+    uint32_t lowest = UINT32_MAX;
+    uint32_t highest = 0;
+};
+
+template<typename Stored, typename Source>
+SourceIndexScan ScanSourceIndices(const Source* source, uint32_t count, uint32_t baseVertex, uint64_t indexLimit,
+                                  uint32_t vertexCount, VertexMarks* marks)
+{
+    SourceIndexScan scan;
+    uint32_t lowest = UINT32_MAX, highest = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (uint64_t(source[i]) + baseVertex >= indexLimit)
+        {
+            scan.inRange = false;
+            return scan;
+        }
+        const uint32_t stored = Stored(source[i]);
+        lowest = stored < lowest ? stored : lowest;
+        highest = stored > highest ? stored : highest;
+        if (marks != nullptr && stored + baseVertex < vertexCount)
+            (*marks)[stored + baseVertex] = 1;
+    }
+    scan.lowest = lowest;
+    scan.highest = highest;
+    return scan;
+}
+
+// The box of the marked vertices, taken in vertex order (as min and max are
+// not order-free for signed zeros and NaN); zero when none is marked.
+template<typename Positions>
+AABB BoxOfMarkedVertices(const VertexMarks& marks, const Positions& positions)
+{
+    MinMaxAABB box;
+    for (size_t vertex = 0; vertex < marks.size(); ++vertex)
+        if (marks[vertex] != 0)
+            box.Encapsulate(positions[vertex]);
+    return box.IsValid() ? box.ToAABB() : AABB::zero;
+}
+
+// A mesh's positions as Float x3: read in place when stored so, else
+// converted once into a scratch copy.
+class Float3Positions
+{
+public:
+    explicit Float3Positions(const Mesh& mesh) : m_Scratch(kMemTempAlloc)
+    {
+        const VertexData& vertices = mesh.GetVertexData();
+        const ChannelInfo& channel = vertices.GetChannel(kShaderChannelVertex);
+        int stride = 0;
+        const uint8_t* stored = vertices.GetChannelPointer(kShaderChannelVertex, 0, stride);
+        if (stored != nullptr && channel.format == kChannelFormatFloat && channel.dimension == 3)
+        {
+            m_Base = stored;
+            m_Stride = size_t(stride);
+            return;
+        }
+        m_Scratch.resize_uninitialized(vertices.GetVertexCount());
+        mesh.GetPositionsAsFloat3(m_Scratch.data());
+        m_Base = reinterpret_cast<const uint8_t*>(m_Scratch.data());
+        m_Stride = sizeof(Vector3f);
+    }
+    __attribute__((always_inline)) Vector3f operator[](size_t vertex) const
+    {
+        Vector3f position;
+        std::memcpy(&position, m_Base + vertex * m_Stride, sizeof(position));
+        return position;
+    }
+
+private:
+    dynamic_array<Vector3f> m_Scratch;
+    const uint8_t* m_Base = nullptr;
+    size_t m_Stride = 0;
+};
 }
 
 const char* GetMeshChannelName(int channel)
@@ -520,7 +606,7 @@ void Mesh::SetUV(int uvSet, const float* uvs, int dimension, uint32_t count)
     SetChanged(1u << channel, false);
 }
 
-void Mesh::ReplaceSubMeshIndexRange(uint32_t subMeshIndex, uint32_t count)
+void Mesh::ReplaceSubMeshIndexRange(uint32_t subMeshIndex, uint32_t count, bool zeroNewIndices)
 {
     SharedMeshData& data = *m_SharedData;
     const uint32_t indexSize = uint32_t(data.GetIndexSize());
@@ -533,7 +619,12 @@ void Mesh::ReplaceSubMeshIndexRange(uint32_t subMeshIndex, uint32_t count)
     if (newSize < oldSize)
         bytes.erase(bytes.begin() + start + newSize, bytes.begin() + start + oldSize);
     else if (newSize > oldSize && start + oldSize == bytes.size())
-        bytes.resize_fill(start + newSize, 0);
+    {
+        if (zeroNewIndices)
+            bytes.resize_fill(start + newSize, 0);
+        else
+            bytes.resize_uninitialized(start + newSize);
+    }
     else if (newSize > oldSize)
     {
         dynamic_array<uint8_t> zeros(newSize - oldSize, 0, kMemTempAlloc);
@@ -566,12 +657,70 @@ void Mesh::UpdateSubMeshVertexRange(SubMesh& subMesh) const
     subMesh.vertexCount = highest - lowest + 1;
 }
 
+void Mesh::CoverWholeMesh(SubMesh& subMesh) const
+{
+    subMesh.firstVertex = 0;
+    subMesh.vertexCount = GetVertexCount();
+    subMesh.localAABB = m_LocalAABB;
+}
+
+bool Mesh::StoreCheckedIndices(const void* indices, uint32_t count, uint32_t subMeshIndex, int topology, uint32_t flags,
+                               uint32_t baseVertex)
+{
+    const bool wholeMesh = (flags & kMeshIndicesWholeMesh) != 0;
+    const uint32_t vertexCount = GetVertexCount();
+    const bool hasPositions = vertexCount != 0 && HasChannel(kShaderChannelVertex);
+    const bool recalculateBounds = !wholeMesh && (flags & kMeshIndicesDontRecalculateBounds) == 0;
+    // The range, the vertex range and the vertices reached in one read, before anything changes.
+    const uint64_t indexLimit = (flags & kMeshIndicesDontCheckRange) == 0 ? uint64_t(vertexCount) : UINT64_MAX;
+    VertexMarks marks(kMemTempAlloc);
+    if (recalculateBounds && hasPositions)
+        ClearMarks(marks, vertexCount);
+    VertexMarks* const marking = marks.empty() ? nullptr : &marks;
+    const SourceIndexScan scan =
+        VisitSourceIndices(indices, (flags & kMeshIndicesSource16Bit) != 0, m_SharedData->GetIndexSize(),
+                           [&](const auto* source, auto stored) {
+                               return ScanSourceIndices<decltype(stored)>(source, count, baseVertex, indexLimit,
+                                                                          vertexCount, marking);
+                           });
+    if (!scan.inRange)
+    {
+        ErrorStringWithInstanceID(FormatString("Failed setting triangles. Some indices are referencing out "
+                                               "of bounds vertices. IndexCount: %u, VertexCount: %u",
+                                               count, vertexCount),
+                                  GetInstanceID());
+        return false;
+    }
+    ReplaceSubMeshIndexRange(subMeshIndex, count, false);
+    SharedMeshData& data = *m_SharedData;
+    SubMesh& subMesh = data.subMeshes[subMeshIndex];
+    subMesh.topology = topology;
+    uint8_t* const destination = data.indexBuffer.data() + subMesh.firstByte;
+    VisitSourceIndices(indices, (flags & kMeshIndicesSource16Bit) != 0, data.GetIndexSize(),
+                       [&](const auto* source, auto stored) {
+                           StoreMeshIndicesAs<decltype(stored)>(destination, source, count);
+                       });
+    subMesh.baseVertex = baseVertex;
+    if (wholeMesh)
+    {
+        CoverWholeMesh(subMesh);
+        return true;
+    }
+    subMesh.firstVertex = count != 0 ? scan.lowest : 0;
+    subMesh.vertexCount = count != 0 ? scan.highest - scan.lowest + 1 : 0;
+    if (recalculateBounds)
+    {
+        subMesh.localAABB = marking != nullptr ? BoxOfMarkedVertices(marks, Float3Positions(*this)) : AABB::zero;
+        NotifyBoundsChanged();
+    }
+    return true;
+}
+
 bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex, int topology, uint32_t flags,
                       uint32_t baseVertex)
 {
     UnshareMeshData();
     const bool reserveOnly = (flags & kMeshIndicesReserveOnly) != 0;
-    const bool source16Bit = (flags & kMeshIndicesSource16Bit) != 0;
     if (indices == nullptr && count > 0 && !reserveOnly)
     {
         ErrorStringWithInstanceID("failed setting triangles. triangles is NULL", GetInstanceID());
@@ -589,38 +738,25 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
                                   GetInstanceID());
         return false;
     }
-    if (!reserveOnly && (flags & kMeshIndicesDontCheckRange) == 0)
+    const bool wholeMesh = (flags & kMeshIndicesWholeMesh) != 0;
+    const bool recalculateBounds = !wholeMesh && (flags & kMeshIndicesDontRecalculateBounds) == 0;
+    if (reserveOnly)
     {
-        const uint64_t vertexCount = GetVertexCount();
-        for (uint32_t i = 0; i < count; ++i)
-            if (uint64_t(ReadSourceIndex(indices, source16Bit, i)) + baseVertex >= vertexCount)
-            {
-                ErrorStringWithInstanceID(FormatString("Failed setting triangles. Some indices are referencing out "
-                                                       "of bounds vertices. IndexCount: %u, VertexCount: %u",
-                                                       count, uint32_t(vertexCount)),
-                                          GetInstanceID());
-                return false;
-            }
+        ReplaceSubMeshIndexRange(subMeshIndex, count, true);
+        SubMesh& subMesh = m_SharedData->subMeshes[subMeshIndex];
+        subMesh.topology = topology;
+        subMesh.baseVertex = baseVertex;
+        if (wholeMesh)
+            CoverWholeMesh(subMesh);
+        else
+        {
+            UpdateSubMeshVertexRange(subMesh);
+            if (recalculateBounds)
+                RecalculateSubMeshBounds(subMeshIndex, true);
+        }
     }
-    ReplaceSubMeshIndexRange(subMeshIndex, count);
-    SharedMeshData& data = *m_SharedData;
-    SubMesh& subMesh = data.subMeshes[subMeshIndex];
-    subMesh.topology = topology;
-    if (!reserveOnly)
-        StoreMeshIndices(data.indexBuffer.data() + subMesh.firstByte, data.GetIndexSize(), indices, source16Bit, count);
-    subMesh.baseVertex = baseVertex;
-    if ((flags & kMeshIndicesWholeMesh) != 0)
-    {
-        subMesh.firstVertex = 0;
-        subMesh.vertexCount = GetVertexCount();
-        subMesh.localAABB = m_LocalAABB;
-    }
-    else
-    {
-        UpdateSubMeshVertexRange(subMesh);
-        if ((flags & kMeshIndicesDontRecalculateBounds) == 0)
-            RecalculateSubMeshBounds(subMeshIndex, true);
-    }
+    else if (!StoreCheckedIndices(indices, count, subMeshIndex, topology, flags, baseVertex))
+        return false;
     m_ChangeFlags |= kIndicesChanged;
     MarkCollisionForRebuild();
     m_BonesBounds.clear_dealloc();
@@ -778,56 +914,54 @@ void Mesh::Clear(bool keepVertexLayout)
     SetChanged(previousChannels, true);
 }
 
-void Mesh::ComputeSubMeshBounds(SubMesh& subMesh, const Vector3f* positions) const
+namespace
 {
-    const SharedMeshData& data = *m_SharedData;
+void ComputeSubMeshBounds(const SharedMeshData& data, SubMesh& subMesh, const Float3Positions& positions)
+{
     const uint32_t count = data.GetAvailableIndexCount(subMesh);
-    const uint32_t vertexCount = GetVertexCount();
-    // Each referenced vertex once, however many triangles share it: marked
-    // first, then taken in vertex order (the box does not depend on the order).
-    dynamic_array<uint64_t> referenced((size_t(vertexCount) + 63) / 64, 0, kMemTempAlloc);
+    if (count == 0)
+    {
+        subMesh.localAABB = AABB::zero;
+        return;
+    }
+    const uint32_t vertexCount = data.vertexData.GetVertexCount();
+    // Each referenced vertex once, however many triangles share it.
+    VertexMarks marks(kMemTempAlloc);
+    ClearMarks(marks, vertexCount);
     VisitMeshIndices(data, subMesh, [&](auto index) {
         for (uint32_t i = 0; i < count; ++i)
         {
             const uint32_t vertex = index(i) + subMesh.baseVertex;
             if (vertex < vertexCount)
-                referenced[vertex >> 6] |= uint64_t(1) << (vertex & 63);
+                marks[vertex] = 1;
         }
     });
-    MinMaxAABB box;
-    for (size_t word = 0; word < referenced.size(); ++word)
-        for (uint64_t bits = referenced[word]; bits != 0; bits &= bits - 1)
-            box.Encapsulate(positions[word * 64 + size_t(__builtin_ctzll(bits))]);
-    subMesh.localAABB = box.IsValid() ? box.ToAABB() : AABB::zero;
+    subMesh.localAABB = BoxOfMarkedVertices(marks, positions);
 }
+} // namespace
 
 void Mesh::RecalculateBounds(bool notify)
 {
     UnshareMeshData();
     const uint32_t vertexCount = GetVertexCount();
-    const bool hasPositions = vertexCount != 0 && HasChannel(kShaderChannelVertex);
-    // The positions as floats, whatever their stored format.
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    if (hasPositions)
+    if (vertexCount != 0 && HasChannel(kShaderChannelVertex))
     {
-        positions.resize_uninitialized(vertexCount);
-        GetPositionsAsFloat3(positions.data());
+        const Float3Positions positions(*this);
         MinMaxAABB box;
-        for (const Vector3f& position : positions)
-            box.Encapsulate(position);
+        for (uint32_t i = 0; i < vertexCount; ++i)
+            box.Encapsulate(positions[i]);
         // Shapes may move vertices outside: their moved positions count too.
         for (const BlendShapeVertex& moved : m_Shapes.vertices)
             if (moved.index < vertexCount)
                 box.Encapsulate(positions[moved.index] + moved.vertex);
         m_LocalAABB = box.ToAABB();
+        for (SubMesh& subMesh : m_SharedData->subMeshes)
+            ComputeSubMeshBounds(*m_SharedData, subMesh, positions);
     }
     else
-        m_LocalAABB = AABB::zero;
-    for (SubMesh& subMesh : m_SharedData->subMeshes)
     {
-        if (hasPositions)
-            ComputeSubMeshBounds(subMesh, positions.data());
-        else
+        m_LocalAABB = AABB::zero;
+        for (SubMesh& subMesh : m_SharedData->subMeshes)
             subMesh.localAABB = AABB::zero;
     }
     if (notify)
@@ -839,14 +973,8 @@ void Mesh::RecalculateSubMeshBounds(uint32_t subMesh, bool notify)
     if (subMesh >= GetSubMeshCount())
         return;
     UnshareMeshData();
-    const uint32_t vertexCount = GetVertexCount();
-    if (vertexCount != 0 && HasChannel(kShaderChannelVertex))
-    {
-        dynamic_array<Vector3f> positions(kMemTempAlloc);
-        positions.resize_uninitialized(vertexCount);
-        GetPositionsAsFloat3(positions.data());
-        ComputeSubMeshBounds(m_SharedData->subMeshes[subMesh], positions.data());
-    }
+    if (GetVertexCount() != 0 && HasChannel(kShaderChannelVertex))
+        ComputeSubMeshBounds(*m_SharedData, m_SharedData->subMeshes[subMesh], Float3Positions(*this));
     else
         m_SharedData->subMeshes[subMesh].localAABB = AABB::zero;
     if (notify)
@@ -868,10 +996,10 @@ void Mesh::RecalculateNormals()
     {
         AddChannelWithFormat(kShaderChannelVertex, kChannelFormatFloat, 3);
         AddChannelWithFormat(kShaderChannelNormal, kChannelFormatFloat, 3);
-        dynamic_array<Vector3f> positions(kMemTempAlloc);
-        positions.resize_uninitialized(vertexCount);
-        GetPositionsAsFloat3(positions.data());
-        dynamic_array<Vector3f> normals(vertexCount, Vector3f(0, 0, 0), kMemTempAlloc);
+        const Float3Positions positions(*this);
+        // One lane per component (the fourth stays 0): each vertex's sum is one
+        // load, add and store, component by component as a Vector3f would add.
+        dynamic_array<Float4, 16> sums(vertexCount, Float4{}, kMemTempAlloc);
         // Every sub-mesh's triangles (as GetAllTriangles gives them), read in place.
         for (const SubMesh& subMesh : m_SharedData->subMeshes)
         {
@@ -884,25 +1012,26 @@ void Mesh::RecalculateNormals()
                 c += base;
                 if (a >= vertexCount || b >= vertexCount || c >= vertexCount)
                     return;
-                const Vector3f face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
-                // By component: the compiler leaves the operator a call in this loop.
-                for (const uint32_t vertex : {a, b, c})
-                {
-                    normals[vertex].x += face.x;
-                    normals[vertex].y += face.y;
-                    normals[vertex].z += face.z;
-                }
+                const Vector3f first = positions[a];
+                const Vector3f face = Cross(positions[b] - first, positions[c] - first);
+                const Float4 lanes = {face.x, face.y, face.z, 0.0f};
+                sums[a] += lanes;
+                sums[b] += lanes;
+                sums[c] += lanes;
             });
             if (!triangles)
                 ErrorStringWithInstanceID(kNoTrianglesMessage, GetInstanceID());
         }
-        for (Vector3f& normal : normals)
+        int stride = 0;
+        uint8_t* out = m_SharedData->vertexData.GetChannelPointer(kShaderChannelNormal, 0, stride);
+        for (uint32_t i = 0; out != nullptr && i < vertexCount; ++i, out += stride)
         {
+            Vector3f normal(sums[i][0], sums[i][1], sums[i][2]);
             const float length = Magnitude(normal);
             if (length > 0.0f)
                 normal = normal / length;
+            std::memcpy(out, &normal, sizeof(normal));
         }
-        CopyIntoChannel(kShaderChannelNormal, normals.data(), vertexCount, {kChannelFormatFloat, 3});
     }
     m_ChangeFlags |= kVerticesChanged;
     NotifyUsers(kDidModifyMesh);

@@ -218,10 +218,14 @@ private:
     void ReportChannelSizeMismatch(const char* channelName) const;
     void SetChannelValues(int channel, const void* values, uint32_t count, ChannelFormat format, const char* channelName);
     void CopyIntoChannel(int channel, const void* values, uint32_t count, ChannelFormat format);
-    void ReplaceSubMeshIndexRange(uint32_t subMesh, uint32_t count);
+    // Sizes the sub-mesh's range of the index buffer; new indices are zero when asked, else left for the caller.
+    void ReplaceSubMeshIndexRange(uint32_t subMesh, uint32_t count, bool zeroNewIndices);
+    // Checks the caller's indices, stores them and sets the sub-mesh's vertex range and bounds (SetIndices' flags).
+    bool StoreCheckedIndices(const void* indices, uint32_t count, uint32_t subMesh, int topology, uint32_t flags,
+                             uint32_t baseVertex);
+    // The sub-mesh spans every vertex and takes the mesh's bounds.
+    void CoverWholeMesh(SubMesh& subMesh) const;
     void UpdateSubMeshVertexRange(SubMesh& subMesh) const;
-    // From the mesh's positions as floats (one per vertex).
-    void ComputeSubMeshBounds(SubMesh& subMesh, const Vector3f* positions) const;
     void UploadVertexStreams(const SharedMeshData& data);
     void UploadIndices(const SharedMeshData& data);
 
