@@ -4,6 +4,7 @@
 // localized) runs its transition and then enters the menu.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Game/Flow/ControllerBootstrap.h"
@@ -125,7 +126,7 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
 }
 
 // After a run with a completed goal the goal review state shows its page: the review's title and continue
-// button fade in, and the continue press ends the run.
+// button fade in, and taps on the continue button end the run.
 TEST_F(GameBootThroughTheDevice, TheGoalReviewStateShowsItsPageAndTheContinuePressEndsTheRun)
 {
     ASSERT_TRUE(BootToTitle());
@@ -144,11 +145,16 @@ TEST_F(GameBootThroughTheDevice, TheGoalReviewStateShowsItsPageAndTheContinuePre
     EXPECT_EQ(NamedObject("Goal Review Title")->GetComponent<FenraUI::Label>()->text->ToUtf8(), "Goals reached");
     m_Game.RunFrames(180);
     EXPECT_EQ(GameController::GetStatics().state, State::kGoalReview) << "waiting for the continue press";
-    // A level done in the run presents its unlocks first, each waiting for its own press.
+    // A level done in the run presents its unlocks first, each waiting for its own tap on the continue
+    // button (200 points under the screen's centre).
     for (int press = 0; press < 4 && GameController::GetStatics().state == State::kGoalReview; ++press)
     {
-        review->OnContinue();
-        m_Game.RunFrames(120);
+        const std::string frame = std::to_string(m_Game.FrameCount() + 1);
+        const std::string next = std::to_string(m_Game.FrameCount() + 2);
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse(frame + " touch began 0 640 560\n" + next + " touch ended 0 640 560\n", error)) << error;
+        m_Game.RunFrames(120, script);
     }
     EXPECT_EQ(GameController::GetStatics().state, State::kRunOver);
 }

@@ -429,7 +429,7 @@ def add_store_catalog(scene):
 
 def add_goal_review_page(scene, root, font):
     """The goal review page (state 8): its panel, shown through the page's panel fade, holds the review, its
-    title and the continue button (a kit button over a collider), whose click the review waits for before it
+    title and the continue button (a kit button over its hit box), whose click the review waits for before it
     starts the next run or ends the run (state 9)."""
     panel = scene.game_object("Goal Review Panel", [("Script:FenraUI.Panel", {"depth": 6, "alpha": 0})],
                               parent=root["transform"], layer=UI_LAYER, active=False)
@@ -450,7 +450,7 @@ def add_goal_review_page(scene, root, font):
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
                                   "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
         ("Script:LocalizedLabel", {"key": "Continue"}),
-        ("BoxCollider2D", {"m_Size": {"x": 600, "y": 60}}),
+        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
         ("Script:FenraUI.Button", {"onClick": [{"target": ref(review["components"][0]), "methodName": "OnContinue"}]})],
         position=(0, -200, 0), parent=panel["transform"], layer=UI_LAYER)
 
