@@ -13,10 +13,13 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/World/GrindPoint.h"
+#include "Game/World/GrindRail.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "Platform/UIKit/Label.h"
@@ -114,9 +117,60 @@ protected:
             << "sky: " << int(above[0]) << " " << int(above[1]) << " " << int(above[2]);
     }
 
+    void GrindAlongTheFirstRailAhead();
+
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
     std::vector<int32_t> m_States;
 };
+
+// The first rail ahead of the rider among those hung between the anchors the item spawner placed, once one is
+// active; null when none comes within the frames.
+GrindRail* FirstRailAhead(GameTestScene& game, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        const float x = PlayerController::get_Instance()->get_transform()->get_position().x;
+        GrindRail* first = nullptr;
+        for (GrindRail* rail : *GrindRail::ActiveRails())
+            if (rail->grindable && rail->GetStartPoint().x > x + 2.0f &&
+                (first == nullptr || rail->GetStartPoint().x < first->GetStartPoint().x))
+                first = rail;
+        if (first != nullptr)
+            return first;
+        game.RunFrames(1);
+    }
+    return nullptr;
+}
+
+// The rider rides on to the first rail ahead and onto it where the ground drops away below it, and grinds along
+// it and on along the rail that follows: the rail's surface adds its grind event to the combo and counts the grind
+// and the distance ground, in the run and in the player's lifetime figures.
+void GamePlaythrough::GrindAlongTheFirstRailAhead()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    ScoreManager* scores = ScoreManager::get_Instance();
+    RunRecord* run = RunStats::get_Instance()->run;
+    GrindRail* rail = FirstRailAhead(m_Game, 900);
+    ASSERT_NE(rail, nullptr) << "the spawner hangs rails past the first stretch";
+    const int32_t comboBefore = scores->comboCount;
+    const int32_t pointsBefore = scores->comboPoints;
+    for (int i = 0; i < 1200 && player->state != BoardState::Grinding && GameState() == State::kPlaying; ++i)
+        RunFrame();
+    ASSERT_EQ(player->state, BoardState::Grinding) << "the rider lands on the rail";
+    EXPECT_EQ(player->board->grindPoint, rail->grindPoint) << "and grinds the rail's surface";
+    EXPECT_TRUE(rail->grindPoint->scored);
+    EXPECT_EQ(scores->comboCount, comboBefore + 1) << "the first contact adds the grind to the combo";
+    EXPECT_EQ(scores->comboPoints - pointsBefore, rail->scoreEvent->points);
+    EXPECT_EQ(run->stat63, 1) << "one grind counted";
+    const float grindStart = player->get_transform()->get_position().x;
+    for (int i = 0; i < 900 && player->state == BoardState::Grinding && GameState() == State::kPlaying; ++i)
+        RunFrame();
+    const float ground = player->get_transform()->get_position().x - grindStart;
+    EXPECT_GT(ground, rail->GetLength()) << "on along the next rail, past the joint";
+    // The distance stat grows by the surface's point interval (2) every 2 units ground.
+    EXPECT_NEAR(run->stat64, ground, 2.5f);
+    EXPECT_EQ(RunStats::GetData()->stat64, run->stat64) << "the lifetime figure counts along";
+}
 
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
 // landing with the board far over, the game-over controls, the results, the replay back to the menu and
@@ -154,6 +208,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     ASSERT_EQ(GameState(), State::kPlaying) << "the flip lands upright";
     EXPECT_EQ(run->flips - flipsBefore, 1);
     EXPECT_GT(ScoreManager::get_Instance()->runPoints, 0);
+
+    GrindAlongTheFirstRailAhead();
 
     // A jump held into a flip that lands with the board far over crashes the run.
     for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
