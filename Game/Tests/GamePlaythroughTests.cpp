@@ -118,6 +118,7 @@ protected:
     }
 
     void GrindAlongTheFirstRailAhead();
+    void FlyTheWingsuitOnceCharged();
 
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
     std::vector<int32_t> m_States;
@@ -163,13 +164,42 @@ void GamePlaythrough::GrindAlongTheFirstRailAhead()
     EXPECT_EQ(scores->comboPoints - pointsBefore, rail->scoreEvent->points);
     EXPECT_EQ(run->stat63, 1) << "one grind counted";
     const float grindStart = player->get_transform()->get_position().x;
-    for (int i = 0; i < 900 && player->state == BoardState::Grinding && GameState() == State::kPlaying; ++i)
+    for (int i = 0; i < 900 && player->state == BoardState::Grinding && player->get_transform()->get_position().x < rail->GetEndPoint().x + 2.0f; ++i)
         RunFrame();
+    ASSERT_EQ(player->state, BoardState::Grinding) << "on along the next rail, past the joint";
     const float ground = player->get_transform()->get_position().x - grindStart;
-    EXPECT_GT(ground, rail->GetLength()) << "on along the next rail, past the joint";
     // The distance stat grows by the surface's point interval (2) every 2 units ground.
     EXPECT_NEAR(run->stat64, ground, 2.5f);
     EXPECT_EQ(RunStats::GetData()->stat64, run->stat64) << "the lifetime figure counts along";
+}
+
+// Once the gauge charges the wingsuit, a jump leaves the rail and Backspace opens the suit in the air: the rider
+// glides on, held pulling up for a moment, and the deploy joins the combo once; the suit sinks back onto the rail,
+// whose touch hands the rider back to the board, which comes down at a bad angle and crashes the run.
+void GamePlaythrough::FlyTheWingsuitOnceCharged()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    ScoreManager* scores = ScoreManager::get_Instance();
+    for (int i = 0; i < 600 && !player->wingsuitCharged && GameState() == State::kPlaying; ++i)
+        RunFrame();
+    ASSERT_TRUE(player->wingsuitCharged) << "the gauge's fill reaches the charge level";
+    Play("1 key down space\n3 key up space", 10);
+    const int32_t comboBefore = scores->comboCount;
+    Play("1 key down backspace\n3 key up backspace", 4);
+    ASSERT_EQ(GameState(), State::kPlaying);
+    EXPECT_EQ(player->mode, 1) << "the wingsuit is open";
+    EXPECT_EQ(player->state, BoardState::Gliding);
+    EXPECT_TRUE(player->deployScored);
+    EXPECT_EQ(scores->comboCount, comboBefore + 1) << "the deploy joins the combo";
+    const float from = player->get_transform()->get_position().x;
+    Play("1 key down space\n16 key up space", 16);
+    EXPECT_EQ(player->mode, 1) << "still flying";
+    for (int i = 0; i < 900 && player->mode == 1 && GameState() == State::kPlaying; ++i)
+        RunFrame();
+    EXPECT_EQ(player->mode, 0) << "back on the board";
+    EXPECT_GT(player->get_transform()->get_position().x, from + 3.0f) << "flown on";
+    for (int i = 0; i < 300 && GameState() == State::kPlaying; ++i)
+        RunFrame();
 }
 
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
@@ -186,6 +216,9 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     ASSERT_NE(firstRun, nullptr);
     firstRun->SetUnlocked(1);
     firstRun->queued = false;
+    // Who has also unlocked the wingsuit and flown its own mode.
+    RunStats::GetData()->wingsuitUnlocked = 1;
+    GameModeList::get_Instance()->GetByKind(2)->SetUnlocked(1);
     m_Game.RunFrames(30);
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
@@ -210,8 +243,10 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_GT(ScoreManager::get_Instance()->runPoints, 0);
 
     GrindAlongTheFirstRailAhead();
+    FlyTheWingsuitOnceCharged();
 
-    // A jump held into a flip that lands with the board far over crashes the run.
+    // The crash: the board's landing after the flight; else a jump held into a flip that lands with the board far
+    // over.
     for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
         Play("1 key down space\n3 key up space\n12 key down space\n" + std::to_string(40 + 4 * i) + " key up space", 150);
     ASSERT_EQ(GameState(), State::kCrashed);

@@ -617,6 +617,8 @@ def write_level1(scripts):
         ("Script:BoostGauge", {}),
         ("Script:PlayerController", {"gapClearedEvent": asset_ref(score["Gap"]),
             "wingsuitDeployEvent": asset_ref(score["Deploy"]),
+            # The wingsuit opens from two boost levels' fill until it drains to a twentieth.
+            "chargeOnLevel": 0.15, "chargeOffRange": {"min": 0.05, "max": 0.02},
             "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
             # The intro glides down from high over the start to just above the run-in slope.
             "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
