@@ -164,7 +164,9 @@ void GamePlaythrough::GrindAlongTheFirstRailAhead()
     EXPECT_EQ(scores->comboPoints - pointsBefore, rail->scoreEvent->points);
     EXPECT_EQ(run->stat63, 1) << "one grind counted";
     const float grindStart = player->get_transform()->get_position().x;
-    for (int i = 0; i < 900 && player->state == BoardState::Grinding && player->get_transform()->get_position().x < rail->GetEndPoint().x + 2.0f; ++i)
+    const float pastTheJoint = rail->GetEndPoint().x + 2.0f;
+    for (int i = 0; i < 900 && player->state == BoardState::Grinding && player->get_transform()->get_position().x < pastTheJoint;
+         ++i)
         RunFrame();
     ASSERT_EQ(player->state, BoardState::Grinding) << "on along the next rail, past the joint";
     const float ground = player->get_transform()->get_position().x - grindStart;
