@@ -83,9 +83,9 @@ TEST(GameContentBuildTest, ABrokenReferenceInACopyOfTheGameContentFailsTheBuildN
          "this file has no object 99999"},
         {"Game/level1.json", R"("m_Sprite": {"fileID": 3, "pathID": )", "99999", "SpriteRenderer", "m_Sprite",
          "\"sharedassets1.assets\" has no object 99999"},
-        // Object 1 of the scene is its first data asset, an exclusion kind.
+        // Object 1 of the scene is its first data asset, a score event.
         {"Game/level1.json", R"("stats": {"fileID": 0, "pathID": )", "1", "ScriptBehaviour", "stats",
-         "object 1 of this file is a ItemExcludeType, not a CharacterStats"},
+         "object 1 of this file is a ScoreEvent, not a CharacterStats"},
         {"Game/sharedassets1.assets.json", R"("m_RD": {"texture": {"fileID": 0, "pathID": )", "1", "Sprite",
          "m_RD.texture", "object 1 of this file is a PreloadData, not a Texture2D"},
     };

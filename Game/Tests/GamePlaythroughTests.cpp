@@ -13,10 +13,13 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/World/GrindPoint.h"
+#include "Game/World/GrindRail.h"
 #include "Game/World/TerrainManager.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "Platform/UIKit/Label.h"
@@ -114,9 +117,92 @@ protected:
             << "sky: " << int(above[0]) << " " << int(above[1]) << " " << int(above[2]);
     }
 
+    void GrindAlongTheFirstRailAhead();
+    void FlyTheWingsuitOnceCharged();
+
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
     std::vector<int32_t> m_States;
 };
+
+// The first rail ahead of the rider among those hung between the anchors the item spawner placed, once one is
+// active; null when none comes within the frames.
+GrindRail* FirstRailAhead(GameTestScene& game, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        const float x = PlayerController::get_Instance()->get_transform()->get_position().x;
+        GrindRail* first = nullptr;
+        for (GrindRail* rail : *GrindRail::ActiveRails())
+            if (rail->grindable && rail->GetStartPoint().x > x + 2.0f &&
+                (first == nullptr || rail->GetStartPoint().x < first->GetStartPoint().x))
+                first = rail;
+        if (first != nullptr)
+            return first;
+        game.RunFrames(1);
+    }
+    return nullptr;
+}
+
+// The rider rides on to the first rail ahead and onto it where the ground drops away below it, and grinds along
+// it and on along the rail that follows: the rail's surface adds its grind event to the combo and counts the grind
+// and the distance ground, in the run and in the player's lifetime figures.
+void GamePlaythrough::GrindAlongTheFirstRailAhead()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    ScoreManager* scores = ScoreManager::get_Instance();
+    RunRecord* run = RunStats::get_Instance()->run;
+    GrindRail* rail = FirstRailAhead(m_Game, 900);
+    ASSERT_NE(rail, nullptr) << "the spawner hangs rails past the first stretch";
+    const int32_t comboBefore = scores->comboCount;
+    const int32_t pointsBefore = scores->comboPoints;
+    for (int i = 0; i < 1200 && player->state != BoardState::Grinding && GameState() == State::kPlaying; ++i)
+        RunFrame();
+    ASSERT_EQ(player->state, BoardState::Grinding) << "the rider lands on the rail";
+    EXPECT_EQ(player->board->grindPoint, rail->grindPoint) << "and grinds the rail's surface";
+    EXPECT_TRUE(rail->grindPoint->scored);
+    EXPECT_EQ(scores->comboCount, comboBefore + 1) << "the first contact adds the grind to the combo";
+    EXPECT_EQ(scores->comboPoints - pointsBefore, rail->scoreEvent->points);
+    EXPECT_EQ(run->stat63, 1) << "one grind counted";
+    const float grindStart = player->get_transform()->get_position().x;
+    const float pastTheJoint = rail->GetEndPoint().x + 2.0f;
+    for (int i = 0; i < 900 && player->state == BoardState::Grinding && player->get_transform()->get_position().x < pastTheJoint;
+         ++i)
+        RunFrame();
+    ASSERT_EQ(player->state, BoardState::Grinding) << "on along the next rail, past the joint";
+    const float ground = player->get_transform()->get_position().x - grindStart;
+    // The distance stat grows by the surface's point interval (2) every 2 units ground.
+    EXPECT_NEAR(run->stat64, ground, 2.5f);
+    EXPECT_EQ(RunStats::GetData()->stat64, run->stat64) << "the lifetime figure counts along";
+}
+
+// Once the gauge charges the wingsuit, a jump leaves the rail and Backspace opens the suit in the air: the rider
+// glides on, held pulling up for a moment, and the deploy joins the combo once; the suit sinks back onto the rail,
+// whose touch hands the rider back to the board, which comes down at a bad angle and crashes the run.
+void GamePlaythrough::FlyTheWingsuitOnceCharged()
+{
+    PlayerController* player = PlayerController::get_Instance();
+    ScoreManager* scores = ScoreManager::get_Instance();
+    for (int i = 0; i < 600 && !player->wingsuitCharged && GameState() == State::kPlaying; ++i)
+        RunFrame();
+    ASSERT_TRUE(player->wingsuitCharged) << "the gauge's fill reaches the charge level";
+    Play("1 key down space\n3 key up space", 10);
+    const int32_t comboBefore = scores->comboCount;
+    Play("1 key down backspace\n3 key up backspace", 4);
+    ASSERT_EQ(GameState(), State::kPlaying);
+    EXPECT_EQ(player->mode, 1) << "the wingsuit is open";
+    EXPECT_EQ(player->state, BoardState::Gliding);
+    EXPECT_TRUE(player->deployScored);
+    EXPECT_EQ(scores->comboCount, comboBefore + 1) << "the deploy joins the combo";
+    const float from = player->get_transform()->get_position().x;
+    Play("1 key down space\n16 key up space", 16);
+    EXPECT_EQ(player->mode, 1) << "still flying";
+    for (int i = 0; i < 900 && player->mode == 1 && GameState() == State::kPlaying; ++i)
+        RunFrame();
+    EXPECT_EQ(player->mode, 0) << "back on the board";
+    EXPECT_GT(player->get_transform()->get_position().x, from + 3.0f) << "flown on";
+    for (int i = 0; i < 300 && GameState() == State::kPlaying; ++i)
+        RunFrame();
+}
 
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
 // landing with the board far over, the game-over controls, the results, the replay back to the menu and
@@ -132,6 +218,9 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     ASSERT_NE(firstRun, nullptr);
     firstRun->SetUnlocked(1);
     firstRun->queued = false;
+    // Who has also unlocked the wingsuit and flown its own mode.
+    RunStats::GetData()->wingsuitUnlocked = 1;
+    GameModeList::get_Instance()->GetByKind(2)->SetUnlocked(1);
     m_Game.RunFrames(30);
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
@@ -159,7 +248,11 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     // The HUD's combo text shows what the landing banked.
     EXPECT_EQ(TextOf("Combo"), std::to_string(scores->runPoints - pointsBefore));
 
-    // A jump held into a flip that lands with the board far over crashes the run.
+    GrindAlongTheFirstRailAhead();
+    FlyTheWingsuitOnceCharged();
+
+    // The crash: the board's landing after the flight; else a jump held into a flip that lands with the board far
+    // over.
     for (int i = 0; i < 20 && GameState() == State::kPlaying; ++i)
         Play("1 key down space\n3 key up space\n12 key down space\n" + std::to_string(40 + 4 * i) + " key up space", 150);
     ASSERT_EQ(GameState(), State::kCrashed);
@@ -189,16 +282,14 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     // The results' replay returns to the menu through the restart transition; a second run starts. The
     // controller and the save manager live on across the reload, and the reloaded scene takes the record.
     GameController* controller = GameController::get_Instance();
-    ASSERT_FALSE(player->wingsuitUnlocked);
-    data->wingsuitUnlocked = 1;
     Tap(0.0f, 0.0f);
     ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
+    ASSERT_NE(PlayerController::get_Instance(), player);
+    EXPECT_TRUE(PlayerController::get_Instance()->wingsuitUnlocked) << "the reloaded rider takes the stored record";
     m_Game.RunFrames(60);
     Tap(0.0f, -150.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "a second run";
     EXPECT_EQ(GameController::get_Instance(), controller);
-    ASSERT_NE(PlayerController::get_Instance(), player);
-    EXPECT_TRUE(PlayerController::get_Instance()->wingsuitUnlocked);
     // The replay reloads the game scene and goes straight on to the menu.
     EXPECT_EQ(m_States, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying, State::kCrashed,
                                               State::kRunOver, State::kMenu, State::kPlaying}));

@@ -439,6 +439,9 @@ void GrindRail::UpdateRiders()
     const Vector3 offset = body->get_up() * (player->board->GetTuningRange().y / 2.0f);
     const Vector3 start = GetStartPoint();
     const float t = SpanFraction((p - offset).x, start.x);
+    // Past either end the rail no longer carries the rider: it rides on to the next rail or leaves.
+    if (t < 0.0f || t > 1.0f)
+        return;
     const float y = (EvaluateCurve(false, start, GetEndPoint(), GetControlPoint(), t) + offset).y;
     root->set_position(Vector3(p.x, y, p.z));
 }

@@ -236,9 +236,9 @@ BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)), ((0.85, 0.62, 0.35, 1), (1
                ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1))]
 BIOMES = [
     # name, localization key, terrain picture, item groups by zone, weight
-    ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts"], ["Coins", "Gems"]], 1.0),
-    ("Desert", "Biome Desert", "terrain-desert", [["Coins"], ["Gems", "Boosts"]], 0.8),
-    ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts"]], 0.6),
+    ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts", "Rails"], ["Coins", "Gems", "Rails"]], 1.0),
+    ("Desert", "Biome Desert", "terrain-desert", [["Coins", "Rails"], ["Gems", "Boosts"]], 0.8),
+    ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts", "Rails"]], 0.6),
 ]
 # The languages of the localization tables: column, own name, device language number, culture.
 LANGUAGES = [
@@ -269,6 +269,7 @@ SCORE_EVENTS = [
     ("Grind", "Play_Grind", 0, "Score Grind", 10),
     ("Coin", "Play_Coin", 1, "Score Coin", 5),
     ("Gap", "Play_Gap", 0, "Score Gap", 250),
+    ("Deploy", "Play_Trick", 0, "Score Deploy", 100),
 ]
 # The goals of each level: title key, amount, the statistic it watches in the run (3 coins, 10 flips landed,
 # 1 distance).
@@ -455,6 +456,39 @@ def add_goal_review_page(scene, root, font):
         position=(0, -200, 0), parent=panel["transform"], layer=UI_LAYER)
 
 
+# Statistics the rails count in the run record and the player data (stat kinds).
+GRIND_COUNT_STAT = 63
+GRIND_DISTANCE_STAT = 64
+# And those the wingsuit counts: the distance flown and the rotations flown.
+WINGSUIT_DISTANCE_STAT = 65
+WINGSUIT_ROTATION_STAT = 66
+
+
+def add_rail_anchors(scene, exclude, grind_event):
+    """The grind rails: an anchor prefab that the item spawner places along the terrain in runs (each anchor
+    joins the one placed before it with the same rail id, so a run of three hangs two rails), and the item
+    group that places them; the group's id."""
+    resources = scene.file_id(DEFAULT_RESOURCES)
+    material = scene.add("Material", {"m_Name": "Rail", "m_Shader": ref(SPRITE_SHADER, resources),
+                                      "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+    rail = {"name": "Rail", "material": ref(material), "color": colour(0.45, 0.47, 0.52), "widthMultiplier": 0.3,
+            "pointCount": 15, "sag": 1, "affectedByWind": 1, "windAmount": 0.2, "grindable": 1,
+            "scoreEvent": ref(grind_event), "pointInterval": 2,
+            "grindCountStat": {"scope": 0, "kind": GRIND_COUNT_STAT},
+            "grindDistanceStat": {"scope": 0, "kind": GRIND_DISTANCE_STAT}}
+    anchor = scene.game_object("Rail Anchor", [
+        ("Script:ItemObject", {"poolSize": 6, "spawnOffset": {"randomize": 0, "value": vec(0, 2), "length": vec(0, 0)},
+                               "excludeType": ref(exclude), "width": 2, "lead": 90, "minGroupSize": 0}),
+        ("Script:GrindRailAnchor", {"railId": 1, "maxRailLength": 60, "rails": [rail]})], active=False)
+    # Past the first stretch, runs of three anchors 20 points apart (the spawner's points lie 1.5 apart), 40 points
+    # between runs; every allowed point takes its anchor (the chance curve is 1 whatever the biome weights). The
+    # anchors' lead releases a run's anchors together, so that each finds the one before it.
+    return scene.asset("Item", "Rails", {"excludeType": ref(exclude), "entries": [{
+        "name": "Rails", "options": [{"prefab": ref(anchor["gameObject"]), "probability": 1}],
+        "spacing": rng(False, 40, 0), "runLength": rng(False, 2, 0), "interval": rng(False, 20, 0),
+        "maxSlope": 30, "clearance": 10, "minDistance": 60, "chanceByBiomeWeight": linear_curve(1, 1)}]})
+
+
 def title_menu_components(scene):
     """The title page's own behaviours, after its panel: the title menu, the page panel fading the page in and
     out, and the title state's page entry (the title shows at start; leaving the title hides it)."""
@@ -490,6 +524,10 @@ def write_level1(scripts):
     def sprite(picture, order, tint=(1, 1, 1, 1)):
         return sprite_renderer(art.sprites[picture], data, resources, order, tint)
 
+    # Score events (the rails' grind surfaces name them too).
+    events = [scene.asset("ScoreEvent", ident, {"id": ident, "eventName": sound, "mode": mode, "labelKey": key,
+                                                 "points": points}) for ident, sound, mode, key, points in SCORE_EVENTS]
+    score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Items: exclusion kinds, the pickups' prefabs and the item groups that place them.
     exclude = {name: scene.asset("ItemExcludeType", name, {"bit": bit, "marginBefore": 2, "marginAfter": 2})
                for bit, name in enumerate(["Pickups", "Obstacles", "Rails"])}
@@ -505,6 +543,7 @@ def write_level1(scripts):
             "name": name, "options": [{"prefab": ref(prefabs[prefab]["gameObject"]), "probability": 1}],
             "spacing": rng(True, spacing, spacing), "runLength": rng(False, run, 0), "interval": rng(True, 1, 2),
             "maxSlope": 40, "clearance": 1}]})
+    items["Rails"] = add_rail_anchors(scene, exclude["Rails"], score["Grind"])
     # Item patterns: presets of element shapes and a category drawing one of them.
     arc = scene.asset("ItemPatternPreset", "Arc", {"elements": [
         {"shape": 1, "contentKind": 0, "item": ref(prefabs["Coin"]["components"][1]), "count": 7, "length": 6,
@@ -520,7 +559,7 @@ def write_level1(scripts):
             "buildMode": 0, "length": {"min": 100, "max": 250}, "groups": [ref(items[g]) for g in groups]})
             for i, groups in enumerate(zone_groups)]
         separator = scene.asset("ItemZone", name + " Start", {"buildMode": 0, "length": {"min": 40, "max": 60},
-                                                             "groups": [ref(items["Coins"])]})
+                                                             "groups": [ref(items["Coins"]), ref(items["Rails"])]})
         separators.append(separator)
         schemes.append(scene.asset("LightingScheme", name + " Lighting", lighting_scheme_fields(*BIOME_LOOKS[i])))
         terrain = scene.asset("TerrainZone", name + " Terrain", {
@@ -561,9 +600,6 @@ def write_level1(scripts):
                                               "biome": 2, "levelIndex": 0}),
              scene.asset("GameMode", "Wingsuit", {"category": 0, "kind": 2, "titleKey": "Mode Wingsuit",
                                                    "biome": 1, "levelIndex": 1})]
-    events = [scene.asset("ScoreEvent", ident, {"id": ident, "eventName": sound, "mode": mode, "labelKey": key,
-                                                 "points": points}) for ident, sound, mode, key, points in SCORE_EVENTS]
-    score = dict(zip([event[0] for event in SCORE_EVENTS], events))
     # Managers the controller and its states ask for.
     debug = scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
     # The device's quality set-up: the last profile naming the device's generation, else its platform
@@ -606,8 +642,14 @@ def write_level1(scripts):
         ("Script:BoardController", dict({kind + "Event": asset_ref(score["Flip"]) for kind in
                                          ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
                                         grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]))),
-        ("Script:WingsuitController", {"rotationEvent": asset_ref(score["Flip"])}), ("Script:BoostGauge", {}),
+        ("Script:WingsuitController", {"rotationEvent": asset_ref(score["Flip"]),
+                                       "distanceCounter": {"scope": 0, "kind": WINGSUIT_DISTANCE_STAT},
+                                       "rotationCounter": {"scope": 0, "kind": WINGSUIT_ROTATION_STAT}}),
+        ("Script:BoostGauge", {}),
         ("Script:PlayerController", {"gapClearedEvent": asset_ref(score["Gap"]),
+            "wingsuitDeployEvent": asset_ref(score["Deploy"]),
+            # The wingsuit opens from two boost levels' fill until it drains to a twentieth.
+            "chargeOnLevel": 0.15, "chargeOffRange": {"min": 0.05, "max": 0.02},
             "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
             # The intro glides down from high over the start to just above the run-in slope.
             "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
@@ -698,7 +740,7 @@ def write_level1(scripts):
     scene.game_object("Item Zones", [("Script:ItemZoneManager", {"transitions": [
         {"biomes": [asset_ref(b) for b in biomes], "zone": asset_ref(separators[0])}]})])
     scene.game_object("Items", [("Script:ItemSpawner", {
-        "excludeTypes": [asset_ref(e) for e in exclude.values()], "pointSpacing": 1.5, "viewMargin": 4,
+        "items": [asset_ref(i) for i in items.values()], "excludeTypes": [asset_ref(e) for e in exclude.values()], "pointSpacing": 1.5, "viewMargin": 4,
         "itemDepth": 0})])
 
     # The interface: its camera, the root and the pages of the states built so far (the title's hint is the

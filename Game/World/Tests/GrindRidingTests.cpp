@@ -161,6 +161,33 @@ TEST_F(GrindRidingPlayerTest, TheRiderJumpsOntoTheRailGrindsAlongItAndLeavesAtIt
     EXPECT_TRUE(RunUntil(BoardState::Riding)) << "down on the slope again";
 }
 
+// A third anchor, lower, hangs a second rail down from the end of the first: the rider grinds on across the joint,
+// down along the second rail, and is no longer held at the first rail's end height.
+TEST_F(GrindRidingPlayerTest, TheRiderGrindsOnAcrossTheJointOntoTheNextRail)
+{
+    constexpr float kNextEndX = 190.0f;
+    Play("", [](SceneDocument& scene) {
+        scene.AddGameObject("RailNext", {SceneDocument::Script("GrindRailAnchor", R"("rails": [{"sag": 0, "widthMultiplier": 0.5}])")},
+                            R"({"m_LocalPosition": {"x": 190, "y": 162, "z": 0}})");
+    });
+    GrindRailAnchor* next = Anchor("RailNext");
+    next->get_gameObject()->SetActive(false);
+    next->get_gameObject()->SetActive(true);
+    ASSERT_EQ(next->previousAnchor, Anchor("RailEnd"));
+    JumpOntoTheRail();
+    float previousX = m_Player->get_transform()->get_position().x;
+    for (int frames = 0; frames < 400 && m_Player->state == BoardState::Grinding && previousX < kNextEndX - 5.0f; ++frames)
+    {
+        m_Game->RunFrames(1);
+        const float x = m_Player->get_transform()->get_position().x;
+        EXPECT_GT(x, previousX + 0.05f) << "moving on at frame " << frames;
+        previousX = x;
+    }
+    EXPECT_EQ(m_Player->state, BoardState::Grinding);
+    EXPECT_GT(previousX, kNextEndX - 5.0f) << "past the joint at " << kRailEndX;
+    EXPECT_LT(m_Player->get_transform()->get_position().y, kRailY - 3.0f) << "down along the second rail";
+}
+
 TEST_F(GrindRidingPlayerTest, AGrindScoresOnTheRailAndGivesABoostPastItsBoostDistance)
 {
     Play("");
