@@ -133,12 +133,20 @@ void RemapReferenceArray(const SerializationCommandData& command, CommandExecuti
             ResolveObjectReferenceOfClass(references[i].instanceID, transfer.GetFlags(), references[i].klass));
 }
 
+// A read-only remap makes no objects for missing records, arrays or lists (none holds a reference): the
+// unused-asset scan reads with the managed world stopped, where an allocation would deadlock.
+bool MissingWithoutWriteBack(CommandExecutionState& state, ScriptingObjectPtr value)
+{
+    return value == nullptr && !Remap(state).IsWritingBack();
+}
+
 void RemapRecord(const SerializationCommandData& command, CommandExecutionState& state)
 {
-    CommandExecutionState record;
-    const bool made = MakeRecordState(command, state, record);
     const SerializationCommand* children = TakeChildCommands(state, command.childCount);
-    if (!made)
+    if (!command.isValueType && MissingWithoutWriteBack(state, ReferenceAt(state.FieldAddress(command))))
+        return;
+    CommandExecutionState record;
+    if (!MakeRecordState(command, state, record))
         return;
     ScopedMetaFlags flags(Remap(state), command.metaFlags);
     RunSerializationCommandRange(children, command.childCount, record);
@@ -150,6 +158,9 @@ void RemapRecordArray(const SerializationCommandData& command, CommandExecutionS
     ScopedMetaFlags flags(Remap(state), command.metaFlags);
     for (int32_t i = 0; i < state.arraySlot.count; ++i)
     {
+        if (!ScriptingClassIsValueType(command.elementClass) &&
+            MissingWithoutWriteBack(state, *ScriptingArrayRefElementAddress(state.arraySlot.array, i)))
+            continue;
         CommandExecutionState element;
         if (MakeElementState(command, state, state.arraySlot.array, i, element))
             RunSerializationCommandRange(children, command.childCount, element);
@@ -159,12 +170,10 @@ void RemapRecordArray(const SerializationCommandData& command, CommandExecutionS
 void RemapArrayField(const SerializationCommandData& command, CommandExecutionState& state)
 {
     ManagedArrayFieldAccessor accessor;
-    if (!accessor.Bind(command, state))
+    if (MissingWithoutWriteBack(state, ReferenceAt(state.FieldAddress(command))) || !accessor.Bind(command, state))
         return SkipElementCommands(command, state);
     state.arraySlot = accessor.Slot();
-    // No array: with write back it becomes a new empty one. A read-only remap has nothing
-    // to visit and allocates nothing: the unused-asset scan reads with the managed world
-    // stopped, where an allocation would deadlock.
+    // No array: with write back it becomes a new empty one; a read-only remap has nothing to visit.
     if (state.arraySlot.array == nullptr && (!Remap(state).IsWritingBack() || !PrepareArrayForRead(command, state, 0)))
     {
         state.arraySlot = {};

@@ -471,10 +471,10 @@ TEST_F(ManagedFieldTransferTest, TheRemapSeesEveryReferenceInOrder)
 
     RecordingFunctor look;
     Remap(linked, look, false);
-    // The list's null element gets a new slot, whose reference is none; the null class record too.
-    EXPECT_EQ(look.seen, (std::vector<int>{2, 4, 6, 0, 8, 0, 0}));
-    EXPECT_NE((*linked->m_Slots->m_Items)[1], nullptr);
-    EXPECT_NE(linked->m_Single, nullptr);
+    // Without write back nothing is made: the list's null element and the null class record hold no reference.
+    EXPECT_EQ(look.seen, (std::vector<int>{2, 4, 6, 8, 0}));
+    EXPECT_EQ((*linked->m_Slots->m_Items)[1], nullptr);
+    EXPECT_EQ(linked->m_Single, nullptr);
     EXPECT_EQ(linked->m_First, first);
 
     RecordingFunctor rewrite;
@@ -485,6 +485,9 @@ TEST_F(ManagedFieldTransferTest, TheRemapSeesEveryReferenceInOrder)
     EXPECT_EQ(slot->m_Texture->m_CachedPtr, reinterpret_cast<void*>(106));
     EXPECT_EQ(linked->m_Textures->At(0)->m_CachedPtr, reinterpret_cast<void*>(108));
     EXPECT_EQ(linked->m_Textures->At(1), nullptr);
+    // With write back the missing element and record become default instances.
+    EXPECT_NE((*linked->m_Slots->m_Items)[1], nullptr);
+    EXPECT_NE(linked->m_Single, nullptr);
 
     // A script of numbers and strings has no commands under the references-only key.
     auto* scalars = New<Scalars>("Scalars");
@@ -506,7 +509,7 @@ TEST_F(ManagedFieldTransferTest, AMissingListOfRecordsIsSkippedWithItsElementFie
     // holder keeps its native object).
     RecordingFunctor look;
     Remap(linked, look, false);
-    EXPECT_EQ(look.seen, (std::vector<int>{2, 0, 8, 0}));
+    EXPECT_EQ(look.seen, (std::vector<int>{2, 0, 8}));
     EXPECT_EQ(linked->m_Slots, nullptr);
     EXPECT_EQ(linked->m_First, first);
     EXPECT_EQ(linked->m_Textures->At(0), inArray);
