@@ -12,6 +12,7 @@
 #include "Classes/TouchInput.h"
 #include "Classes/WWWConnection.h"
 #include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/Clock.h"
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
+#include "Runtime/Utilities/Random.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Export/WebRequest/WebRequestModule.h"
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
@@ -59,6 +61,7 @@ int s_ArgumentCount = 0;
 const char* const* s_Arguments = nullptr;
 LoadSceneOperation* s_PendingFirstScene = nullptr;
 constexpr const char* kFirstSceneFailure = "first scene load failed";
+constexpr uint32_t kRepeatableRunSeed = 1;
 
 bool FailStart(const char* reason)
 {
@@ -160,6 +163,10 @@ bool StartEngineWithoutGraphics(const char* bundlePath)
     MountAssetCatalogFileSystem();
     if (!PlayerInitEngineNoGraphics(dataPath, core::string(bundlePath)))
         return FailStart("engine intialization failed");
+    // On the virtual clock (a headless run) the scripts' random numbers start from a fixed seed instead of
+    // the time of day, so that the same input plays the same run.
+    if (PlatformHost::IsVirtualClockSet())
+        GetGlobalRand().Seed(kRepeatableRunSeed);
     SetUpScreenOrientations();
     return true;
 }

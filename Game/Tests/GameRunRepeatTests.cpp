@@ -21,6 +21,7 @@
 #include "Classes/FrameCapture.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Runtime/Export/Core/Random.h"
 #include "Tests/Support/InputScript.h"
 #include "Tests/Support/RepeatableLog.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -100,6 +101,9 @@ TEST_F(GameRecordedRunPlayerTest, DISABLED_PlaysTheScriptedRunIntoTheFolder)
     ASSERT_TRUE(script.Parse(ScriptFrom(m_Game.FrameCount()), error)) << error;
     for (int frame = 0; frame < kRunFrames; ++frame)
         runFrame(script);
+    // The scripts' random numbers, drawn from a seed of the run's own and not from the time of day.
+    const FenraEngine::Random::State random = FenraEngine::Random::get_state();
+    std::printf("Random state %u %u %u %u\n", random.s0, random.s1, random.s2, random.s3);
     m_Game.Stop();
     StopFrameCapture();
 }
