@@ -17,14 +17,7 @@ struct CollectionsMarshal
         NullCheck(list);
         if (count < 0)
             ThrowNew<ArgumentOutOfRangeException>("count");
-        const int32_t capacity = list->m_Items != nullptr ? list->m_Items->GetLength() : 0;
-        if (count > capacity)
-        {
-            ArrayOf<T>* items = ArrayOf<T>::New(count);
-            for (int32_t i = 0; i < list->m_Size; ++i)
-                items->Data()[i] = list->m_Items->Data()[i];
-            list->m_Items = items;
-        }
+        list->Reserve(count);
         T* items = list->m_Items != nullptr ? list->m_Items->Data() : nullptr;
         for (int32_t i = count; i < list->m_Size; ++i)
             items[i] = T{};

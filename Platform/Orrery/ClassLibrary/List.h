@@ -105,6 +105,8 @@ public:
     int32_t m_Version;
 
 private:
+    friend struct CollectionsMarshal;
+
     void CheckIndex(int32_t index) const
     {
         if (index < 0 || index >= m_Size)
