@@ -26,7 +26,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
