@@ -284,12 +284,13 @@ PAGE_FADE = 0.3
 
 def add_faded_page(scene, root, name, state, delay=0):
     """A page of a state: its panel (faded in and out by its page panel, switched off once hidden) and the
-    state's entry naming the page panel; the ids written. It starts active, so that its entry registers."""
+    state's entry naming the page panel; the ids written. It starts active, so that its entry registers, and
+    switches itself off then: a page not shown yet takes no touches."""
     page = scene.next_id
     ids = scene.game_object(name, [
         ("Script:FenraUI.Panel", {"depth": 5, "alpha": 0}),
         ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page)}),
-        ("Script:StatePage", {"stateId": state, "pageDelay": delay, "panel": ref(page + 3)})],
+        ("Script:StatePage", {"stateId": state, "pageDelay": delay, "panel": ref(page + 3), "deactivateOnStart": 1})],
         parent=root["transform"], layer=UI_LAYER)
     assert ids["components"][1] == page + 3
     return ids
