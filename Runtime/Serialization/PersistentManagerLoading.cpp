@@ -7,6 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingThreadLocalValue.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -278,12 +279,18 @@ Object* PathNamePersistentManager::ReadThreadedObject(int instanceID, const Seri
 
 void PathNamePersistentManager::DropThreadedEntry(int instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
-    auto found = m_ThreadedObjects.find(instanceID);
-    if (found == m_ThreadedObjects.end() || found->value->completed)
-        return;
-    ThreadedObjectEntry* entry = found->value;
-    m_ThreadedObjects.erase(found);
+    ThreadedObjectEntry* entry = nullptr;
+    {
+        Mutex::AutoLock lock(m_IntegrationLock);
+        auto found = m_ThreadedObjects.find(instanceID);
+        if (found == m_ThreadedObjects.end() || found->value->completed)
+            return;
+        entry = found->value;
+        m_ThreadedObjects.erase(found);
+    }
+    // A wrapper or script instance made for it while it waited must not point to the deleted object.
+    if (IsScriptingRuntimeActive() && entry->object->GetScriptingHandle().HasHandle())
+        entry->object->SetCachedScriptingObject(nullptr);
     DeleteObjectInPlace(entry->object);
     FENRA_DELETE(entry, kMemSerialization);
 }
