@@ -564,11 +564,36 @@ TEST_F(ScriptBehaviourTest, AScriptOfTheSameLoadIsNamedWithoutANestedLoad)
 
 // References between the behaviours of one file ------------------------------------------------
 
-// Loads every object of the file as a scene load does: read and integrated on the main thread, or read on a
-// loading thread and integrated on the main thread afterwards.
-void LoadWholeFile(const std::string& path, bool onLoadingThread)
+enum class LoadPath
 {
-    if (!onLoadingThread)
+    kWholeFileOnTheMainThread,
+    kWholeFileOnALoadingThread,
+    // The main thread resolves a reference to the object; what it names loads with it.
+    kOneObjectOnDemand,
+};
+
+const char* NameOf(LoadPath path)
+{
+    switch (path)
+    {
+    case LoadPath::kWholeFileOnTheMainThread: return "whole file, main thread";
+    case LoadPath::kWholeFileOnALoadingThread: return "whole file, loading thread";
+    case LoadPath::kOneObjectOnDemand: return "one object on demand";
+    }
+    return "?";
+}
+
+// Loads the file's objects as a scene load does (read and integrated on the main thread, or read on a loading
+// thread and integrated on the main thread afterwards), or only the object of the local identifier and what it
+// names, as resolving a reference to it does.
+void LoadFromFile(const std::string& path, LoadPath how, int64_t demanded = 0)
+{
+    if (how == LoadPath::kOneObjectOnDemand)
+    {
+        ASSERT_NE(ResolvePPtr(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), demanded)), nullptr);
+        return;
+    }
+    if (how == LoadPath::kWholeFileOnTheMainThread)
     {
         ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
         return;
@@ -633,15 +658,18 @@ TEST_F(ScriptBehaviourTest, BehavioursOfOneFileNameEachOthersInstancesWhateverTh
     struct Case
     {
         bool scriptInOwnFile;
-        bool loadingThread;
+        LoadPath load;
     };
-    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    const Case cases[] = {
+        {false, LoadPath::kWholeFileOnTheMainThread}, {false, LoadPath::kWholeFileOnALoadingThread},
+        {true, LoadPath::kWholeFileOnTheMainThread},  {true, LoadPath::kWholeFileOnALoadingThread},
+        {true, LoadPath::kOneObjectOnDemand},
+    };
     ScopedAsyncReadManager reads;
     CreatePersistentManager();
     for (const Case& test : cases)
     {
-        const std::string context = std::string(test.scriptInOwnFile ? "script file" : "same file") +
-                                    (test.loadingThread ? ", loading thread" : ", main thread");
+        const std::string context = std::string(test.scriptInOwnFile ? "script file, " : "same file, ") + NameOf(test.load);
         TemporaryFolder folder;
         const std::string path = folder / "level";
         const std::string scriptPath = folder / "scripts";
@@ -673,8 +701,8 @@ TEST_F(ScriptBehaviourTest, BehavioursOfOneFileNameEachOthersInstancesWhateverTh
         TakeEvents();
 
         LogCapture log;
-        LoadWholeFile(path, test.loadingThread);
         const int64_t firstLocal = test.scriptInOwnFile ? 1 : 2;
+        LoadFromFile(path, test.load, firstLocal + 2);
         for (int64_t local : {firstLocal, firstLocal + 3})
             ActivateLikeAScene(static_cast<GameObject*>(LoadedObject(path, local)));
         EXPECT_EQ(TakeEvents(), (Strings{"Linker.Awake first: second second second second second -",
@@ -704,7 +732,7 @@ TEST_F(ScriptBehaviourTest, LaterObjectsThatAreNoLinkerOrLackTheirScriptReadAsNu
 {
     ScopedAsyncReadManager reads;
     CreatePersistentManager();
-    for (bool loadingThread : {false, true})
+    for (LoadPath load : {LoadPath::kWholeFileOnTheMainThread, LoadPath::kWholeFileOnALoadingThread})
     {
         TemporaryFolder folder;
         const std::string path = folder / "level";
@@ -730,10 +758,10 @@ TEST_F(ScriptBehaviourTest, LaterObjectsThatAreNoLinkerOrLackTheirScriptReadAsNu
         TakeEvents();
 
         LogCapture log;
-        LoadWholeFile(path, loadingThread);
+        LoadFromFile(path, load);
         ActivateLikeAScene(static_cast<GameObject*>(LoadedObject(path, 3)));
-        EXPECT_EQ(TakeEvents(), (Strings{"Linker.Awake first: - - - - - -"})) << loadingThread;
-        ASSERT_EQ(log.GetEntries().size(), 1u) << loadingThread;
+        EXPECT_EQ(TakeEvents(), (Strings{"Linker.Awake first: - - - - - -"})) << NameOf(load);
+        ASSERT_EQ(log.GetEntries().size(), 1u) << NameOf(load);
         EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
         EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
         auto* loadedGone = static_cast<ScriptBehaviour*>(LoadedObject(path, 10));
