@@ -123,6 +123,7 @@ protected:
 
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
     std::vector<int32_t> m_States;
+    GrindRail* m_NextRail = nullptr;
 };
 
 // The first rail ahead of the rider among those hung between the anchors the item spawner placed, once one is
@@ -173,7 +174,7 @@ void GamePlaythrough::GrindAlongTheFirstRailAhead()
     EXPECT_EQ(scores->comboCount, comboBefore + 1) << "the first contact adds the grind to the combo";
     EXPECT_EQ(scores->comboPoints - pointsBefore, rail->scoreEvent->points);
     EXPECT_EQ(run->stat63, 1) << "one grind counted";
-    GrindRail* next = RailAfter(rail);
+    GrindRail* next = m_NextRail = RailAfter(rail);
     ASSERT_NE(next, nullptr) << "the run of anchors hangs a second rail on from the first";
     const float grindStart = player->get_transform()->get_position().x;
     const float pastTheJoint = rail->GetEndPoint().x + 2.0f;
@@ -194,18 +195,26 @@ void GamePlaythrough::GrindAlongTheFirstRailAhead()
     EXPECT_EQ(RunStats::GetData()->stat64, run->stat64) << "the lifetime figure counts along";
 }
 
-// Grinding, the rails' boosts keep the gauge filled and the wingsuit charged; Backspace jumps off the rail and opens
-// the suit, and the deploy joins the combo once. The rider flies it as a player would, pulling up while it sinks
-// or comes low over the snow and letting go while it climbs, for several tens of units, until the gauge drains to
-// its off level and hands the rider back to the board. The distance flown counts in the run and in the lifetime
-// figures.
+// Grinding, the rails' boosts keep the gauge filled and the wingsuit charged; after the next boost Backspace jumps
+// off the rail and opens the suit, and the deploy joins the combo once. The rider flies it as a player would,
+// pulling up while it sinks or comes low over the snow and letting go while it climbs, for several tens of units,
+// until the gauge drains to its off level and hands the rider back to the board. The distance flown counts in the
+// run and in the lifetime figures.
 void GamePlaythrough::FlyTheWingsuitOnceCharged()
 {
     PlayerController* player = PlayerController::get_Instance();
     ScoreManager* scores = ScoreManager::get_Instance();
     RunRecord* run = RunStats::get_Instance()->run;
     PlayerData* data = RunStats::GetData();
+    // The rider opens the suit once the grind's next boost has topped the gauge up.
+    const int32_t level = player->board->boostLevel;
+    const float lastChance = m_NextRail->GetEndPoint().x - 4.0f;
+    for (int i = 0; i < 900 && player->state == BoardState::Grinding && player->board->boostLevel == level &&
+                    player->get_transform()->get_position().x < lastChance;
+         ++i)
+        RunFrame();
     ASSERT_EQ(player->state, BoardState::Grinding);
+    EXPECT_GT(player->board->boostLevel, level) << "the grind's boost";
     ASSERT_TRUE(player->wingsuitCharged) << "the gauge's fill holds the charge";
     const int32_t comboBefore = scores->comboCount;
     Play("1 key down backspace\n3 key up backspace", 20);
@@ -320,6 +329,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
+    const int32_t flownInAll = data->stat65;
+    EXPECT_EQ(flownInAll, run->stat65) << "the lifetime distance flown is this run's";
 
     // The results' replay returns to the menu through the restart transition; a second run starts. The
     // controller and the save manager live on across the reload, and the reloaded scene takes the record.
@@ -348,6 +359,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
+    EXPECT_EQ(data->stat65, flownInAll) << "the distance flown is stored";
     again.Stop();
 
     // No error from the first start to the end: the runs, the reload of the game scene and the restart.

@@ -644,7 +644,8 @@ def write_level1(scripts):
                                         grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]),
                                         # A boost level every 20 units ground: a run of rails charges the wingsuit.
                                         grindBoostDistance=20)),
-        ("Script:WingsuitController", {"rotationEvent": asset_ref(score["Flip"]), "scoreStep": 1,
+        # The wingsuit mode waits disabled until a mode switch opens the suit.
+        ("Script:WingsuitController", {"m_Enabled": 0, "rotationEvent": asset_ref(score["Flip"]), "scoreStep": 1,
                                        "distanceCounter": {"scope": 0, "kind": WINGSUIT_DISTANCE_STAT},
                                        "rotationCounter": {"scope": 0, "kind": WINGSUIT_ROTATION_STAT}}),
         ("Script:BoostGauge", {}),
