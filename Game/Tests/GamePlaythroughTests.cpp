@@ -27,7 +27,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -44,6 +44,15 @@ std::string TextOf(const char* name)
 {
     GameObject* object = GameObject::Find(orrery::String::New(name));
     return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
+}
+
+// A figure as the game's texts show it: a comma before each three digits.
+std::string Grouped(int64_t figure)
+{
+    std::string text = std::to_string(figure);
+    for (int at = int(text.size()) - 3; at > (figure < 0 ? 1 : 0); at -= 3)
+        text.insert(size_t(at), 1, ',');
+    return text;
 }
 
 class GamePlaythrough : public ManualMixingPlayerTest
@@ -297,7 +306,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(run->flips - flipsBefore, 1);
     EXPECT_GT(scores->runPoints, pointsBefore);
     // The HUD's combo text shows what the landing banked.
-    EXPECT_EQ(TextOf("Combo"), std::to_string(scores->runPoints - pointsBefore));
+    EXPECT_EQ(TextOf("Combo"), Grouped(scores->runPoints - pointsBefore));
 
     GrindAlongTheFirstRailAhead();
     FlyTheWingsuitOnceCharged();
@@ -323,8 +332,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     const int32_t distance = run->distance;
     EXPECT_GT(total, 0);
     m_Game.RunFrames(30);
-    EXPECT_EQ(TextOf("Result Line"), "Score " + std::to_string(total));
-    EXPECT_EQ(TextOf("Run Distance"), std::to_string(distance) + " M");
+    EXPECT_EQ(TextOf("Result Line"), "Score " + Grouped(total));
+    EXPECT_EQ(TextOf("Run Distance"), Grouped(distance) + " M");
     PlayerData* data = RunStats::GetData();
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);

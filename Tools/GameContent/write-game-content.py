@@ -499,6 +499,23 @@ def title_menu_components(scene):
             ("Script:StatePage", {"stateId": 1, "panel": ref(panel)})]
 
 
+def add_biome_transitions(scene, areas, sprite):
+    """Each biome area's transition tiles, one after each other area: the scenery placed between the area left
+    and the area entered (the left area's first piece, then the entered area's)."""
+    entries = {entry["id"]: entry for entry in scene.objects}
+    for entered, area in enumerate(areas):
+        transitions = []
+        for left, from_area in enumerate(areas):
+            if left == entered:
+                continue
+            tile = scene.game_object(BIOMES[entered][0] + " After " + BIOMES[left][0] + " Scenery",
+                                     [("Script:ScenerySection", {"width": 20})], position=(0, -3.1, 0), active=False)
+            for x, picture in ((-5, SCENERY[left][0][1]), (5, SCENERY[entered][0][1])):
+                scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+            transitions.append({"fromArea": ref(from_area), "tile": ref(tile["components"][0])})
+        entries[area]["fields"]["transitions"] = transitions
+
+
 def write_level1(scripts):
     # The art, in the scene's shared assets (native references load on demand).
     shared = Document(scripts, [DEFAULT_RESOURCES])
@@ -711,6 +728,7 @@ def write_level1(scripts):
         areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
             "biome": asset_ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": asset_ref(schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
+    add_biome_transitions(scene, areas, sprite)
     scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
     # The terrain's strip meshes and edge colliders, built as the terrain generates.
     snow_material = scene.add("Material", {"m_Name": "Terrain Snow", "m_Shader": ref(SPRITE_SHADER, resources),
@@ -752,8 +770,13 @@ def write_level1(scripts):
                                                 "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}}),
                                     ("Script:FenraUI.EventCamera", {})],
                       position=(0, 0, -10), layer=UI_LAYER)
-    root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 0, "minimumHeight": 2,
-                                                                  "maximumHeight": 100000})], layer=UI_LAYER)
+    # The interface is laid out for a 720-unit-high screen and scales with the window's height. The page
+    # manager lives on the root, which it keeps across scene loads (a reloaded scene's copy removes itself).
+    root_component = scene.next_id + 2
+    root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 1, "manualHeight": 720,
+                                                                  "minimumHeight": 2, "maximumHeight": 100000}),
+                                         ("Script:UIPages", {"uiRoot": ref(root_component)})],
+                             layer=UI_LAYER)
     # The labels' reference font, pointed at the current language's font of the screen's font set.
     font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], layer=UI_LAYER)
     # The languages the tables offer: id, own name, device language, column, number culture.
@@ -773,7 +796,6 @@ def write_level1(scripts):
                                                 "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
     atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
                                               {"atlas": "UI/GameAtlas.json"})], layer=UI_LAYER)["components"][0]
-    scene.game_object("Pages", [("Script:UIPages", {})], parent=root["transform"], layer=UI_LAYER)
     title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_menu_components(scene),
                               parent=root["transform"], layer=UI_LAYER)
     scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
