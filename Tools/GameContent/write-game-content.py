@@ -659,8 +659,11 @@ def write_level1(scripts):
         ("Rigidbody2D", {"m_BodyType": 1}),
         ("Script:BoardController", dict({kind + "Event": asset_ref(score["Flip"]) for kind in
                                          ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
-                                        grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]))),
-        ("Script:WingsuitController", {"rotationEvent": asset_ref(score["Flip"]),
+                                        grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]),
+                                        # A boost level every 20 units ground: a run of rails charges the wingsuit.
+                                        grindBoostDistance=20)),
+        # The wingsuit mode waits disabled until a mode switch opens the suit.
+        ("Script:WingsuitController", {"m_Enabled": 0, "rotationEvent": asset_ref(score["Flip"]), "scoreStep": 1,
                                        "distanceCounter": {"scope": 0, "kind": WINGSUIT_DISTANCE_STAT},
                                        "rotationCounter": {"scope": 0, "kind": WINGSUIT_ROTATION_STAT}}),
         ("Script:BoostGauge", {}),
