@@ -331,6 +331,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     const int32_t total = run->ComputeTotal();
     const int32_t distance = run->distance;
     EXPECT_GT(total, 0);
+    EXPECT_GT(distance, 70) << "past the content's first stretch: the flat start and the run-in slope";
     m_Game.RunFrames(30);
     EXPECT_EQ(TextOf("Result Line"), "Score " + Grouped(total));
     EXPECT_EQ(TextOf("Run Distance"), Grouped(distance) + " M");
