@@ -513,9 +513,10 @@ def add_pickups(scene, sprite, exclude, score):
     patterns (a preset of the "Coin Patterns" category drawn for each); the groups by name and the stretch."""
     prefabs = {}
     for name, picture, kind, sound, stat, boost in PICKUPS:
-        picture_id = scene.next_id + 5
-        # The picture on a child that the collection hides (the pool's next placement shows it again).
+        # The reward is the second component; the picture, on a child that the collection hides (the pool's next
+        # placement shows it again), follows the object's three components.
         reward = scene.next_id + 3
+        picture_id = scene.next_id + 5
         prefabs[name] = scene.game_object(name, [
             ("Script:ItemObject", {"poolSize": 40 if kind == 0 else 6,
                                    "spawnOffset": {"randomize": 0, "value": vec(0, 1), "length": vec(0, 0)},
