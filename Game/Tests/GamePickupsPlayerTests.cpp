@@ -30,23 +30,19 @@ namespace Game
 {
 namespace
 {
-using FenraEngine::GameObject;
 using FenraEngine::Object;
 using FenraEngine::Vector3;
 using State = GameController::GameState;
 
 constexpr int32_t kGem = 1;
 constexpr int32_t kBoost = 2;
-// The statistics the content's gems and boosts count in.
-constexpr int32_t kGemsStat = 67;
-constexpr int32_t kBoostsStat = 68;
 
 int32_t StateNow() { return GameController::GetStatics().state; }
 
 // Farther than a frame's pull takes a pickup.
 constexpr float kReplaced = 3.0f;
 
-// The run's and the player's figures the pickups add to.
+// The run's and the player's figures the pickups add to (the content's gems count in statistic 67, its boosts in 68).
 struct PickupFigures
 {
     int32_t runCoins, runPickups, runGems, runBoosts, coins, gems, boosts;
