@@ -3,8 +3,9 @@
 #   make test SAN=1     the same with address and undefined-behaviour sanitizers
 #   make test TSAN=1    the same with the thread sanitizer
 #   make run            build the player and the game's data only and run the game on them,
-#                       writing the frames it shows (the loading screen, then the title) into
-#                       build/default/frames
+#                       playing Content/Game/first-run.input (the title's tap, the menu's play
+#                       button, a run's first jumps) and writing the frames it shows (the loading
+#                       screen, the title, the menu, the run) into build/default/frames
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
@@ -57,7 +58,8 @@ test: build
 # benchmarks are left to `make test`.
 run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target FenraPlayer
-	@$(BUILD_DIR)/Classes/FenraPlayer -frames 40 -capture-frames $(BUILD_DIR)/frames
+	@rm -rf $(BUILD_DIR)/frames
+	@$(BUILD_DIR)/Classes/FenraPlayer -frames 600 -input-script Content/Game/first-run.input -capture-frames $(BUILD_DIR)/frames
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench

@@ -408,6 +408,7 @@ TEST_F(PlayerProcessTest, HelpListsTheArgumentsAndStartsNothing)
         EXPECT_EQ(run.output.rfind("usage: " + Player() + " [argument...]\n", 0), 0u) << run.output;
         EXPECT_NE(run.output.find("  -frames N "), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("  -capture-frames DIR "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("  -input-script FILE "), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("applicationDidFinishLaunching"), std::string::npos) << run.output;
     }
 }
@@ -622,10 +623,10 @@ protected:
         std::vector<std::string> frames;  // each captured frame's bytes, in order
     };
 
-    GameRun Play(const std::string& name, std::vector<std::string> extraArguments)
+    GameRun Play(const std::string& name, std::vector<std::string> extraArguments, int frames = 240)
     {
         const fs::path folder = fs::path(m_Bundle.Path()) / name;
-        std::vector<std::string> arguments = {"-frames", "240", "-capture-frames", folder.string()};
+        std::vector<std::string> arguments = {"-frames", std::to_string(frames), "-capture-frames", folder.string()};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
         // A fresh home each run: saved preferences and recorded paths would carry one run into the next.
         fs::remove_all(fs::path(m_Bundle.Path()) / "home");
@@ -671,11 +672,28 @@ TEST_F(GameRunsRepeatPlayerTest, TwoRunsGiveTheSameFramesAndLogOnEitherDevice)
     }
 }
 
-TEST_F(PlayerProcessTest, ACaptureFolderThatIsMissingEndsTheRunWithStatusTwo)
+// `make run`'s input script: the title's tap and the menu's play button start a run, whose frames move on
+// from the still menu; no script throws, and the scenery finds its transition tile.
+TEST_F(GameRunsRepeatPlayerTest, TheInputScriptOfMakeRunPlaysFromTheMenuIntoARun)
 {
-    const PlayerRun run = Run({"-frames", "2", "-capture-frames"});
-    EXPECT_EQ(run.status, 2) << run.output;
-    EXPECT_NE(run.output.find("-capture-frames needs the folder"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("applicationDidFinishLaunching"), std::string::npos) << run.output;
+    const GameRun game = Play("scripted", {"-input-script", FENRA_CONTENT_DIR "/Game/first-run.input"}, 460);
+    ASSERT_EQ(game.run.status, 0) << game.run.output;
+    ASSERT_EQ(game.frames.size(), 459u);
+    // The menu stands still until the play button's tap (frame 260); the run's frames then move on.
+    EXPECT_TRUE(game.frames[250] == game.frames[255]);
+    EXPECT_FALSE(game.frames[255] == game.frames[458]);
+    for (const char* fault : {"Exception", "no transition tile"})
+        EXPECT_EQ(game.run.output.find(fault), std::string::npos) << fault << "\n" << game.run.output;
+}
+
+TEST_F(PlayerProcessTest, ACaptureFolderOrInputScriptThatIsMissingEndsTheRunWithStatusTwo)
+{
+    for (const char* argument : {"-capture-frames", "-input-script"})
+    {
+        const PlayerRun run = Run({"-frames", "2", argument});
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(std::string(argument) + " needs the"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("applicationDidFinishLaunching"), std::string::npos) << run.output;
+    }
 }
 }

@@ -24,7 +24,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -123,6 +123,34 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
                     entry.logType != kLogTypeAssert)
             << entry.message;
 }
+}
+
+// `make run`'s input script, read as the player reads "-input-script FILE", played into the game of a new
+// player: the title's tap, the menu's play button, then the run's first jumps; nothing logs an error (the
+// first scenery switch finds its transition tile).
+TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMenuIntoARun)
+{
+    const std::string path = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";
+    const char* const arguments[] = {"FenraPlayer", "-frames", "600", "-input-script", path.c_str()};
+    InputScript script;
+    ASSERT_TRUE(script.ReadFromArguments(5, arguments));
+    ASSERT_GT(script.LastFrame(), 0);
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    LogCapture log;
+    ASSERT_TRUE(m_Game.Start());
+    std::vector<int32_t> states = {GameController::GetStatics().state};
+    for (int frame = 0; frame < script.LastFrame() + 30; ++frame)
+    {
+        m_Game.RunFrames(1, script);
+        if (GameController::GetStatics().state != states.back())
+            states.push_back(GameController::GetStatics().state);
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying}));
+    EXPECT_GT(RunStats::get_Instance()->run->distance, 30.0f);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&
+                    entry.logType != kLogTypeAssert)
+            << entry.message;
 }
 
 // After a run with a completed goal the goal review state shows its page: the review's title and continue

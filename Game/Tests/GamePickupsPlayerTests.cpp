@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/InputScript.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
@@ -23,7 +24,6 @@
 #include "Game/World/TerrainSegmentList.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Tests/Support/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game

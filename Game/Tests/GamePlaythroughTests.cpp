@@ -26,7 +26,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -52,6 +52,15 @@ int32_t PickupPoints()
     ScoreManager* scores = ScoreManager::get_Instance();
     const auto points = [scores](const char* name) { return scores->GetScoreEvent(orrery::String::New(name))->points; };
     return run->coins * points("Play_Coin") + run->stat67 * points("Play_Gem") + run->stat68 * points("Play_Boost");
+}
+
+// A figure as the game's texts show it: a comma before each three digits.
+std::string Grouped(int64_t figure)
+{
+    std::string text = std::to_string(figure);
+    for (int at = int(text.size()) - 3; at > (figure < 0 ? 1 : 0); at -= 3)
+        text.insert(size_t(at), 1, ',');
+    return text;
 }
 
 class GamePlaythrough : public ManualMixingPlayerTest
@@ -255,7 +264,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(run->flips - flipsBefore, 1);
     EXPECT_GT(scores->runPoints - PickupPoints(), pointsBefore);
     // The HUD's combo text shows what the landing banked.
-    EXPECT_EQ(TextOf("Combo"), std::to_string(scores->runPoints - PickupPoints() - pointsBefore));
+    EXPECT_EQ(TextOf("Combo"), Grouped(scores->runPoints - PickupPoints() - pointsBefore));
 
     GrindAlongTheFirstRailAhead();
     FlyTheWingsuitOnceCharged();
@@ -281,8 +290,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     const int32_t distance = run->distance;
     EXPECT_GT(total, 0);
     m_Game.RunFrames(30);
-    EXPECT_EQ(TextOf("Result Line"), "Score " + std::to_string(total));
-    EXPECT_EQ(TextOf("Run Distance"), std::to_string(distance) + " M");
+    EXPECT_EQ(TextOf("Result Line"), "Score " + Grouped(total));
+    EXPECT_EQ(TextOf("Run Distance"), Grouped(distance) + " M");
     PlayerData* data = RunStats::GetData();
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);

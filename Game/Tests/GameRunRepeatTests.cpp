@@ -22,7 +22,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Runtime/Export/Core/Random.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/RepeatableLog.h"
 #include "Tests/Support/TemporaryFolder.h"
 

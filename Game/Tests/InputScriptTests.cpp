@@ -1,8 +1,10 @@
-// The test support's input script: its lines refused with their number and
-// reason, and a script played into a scene whose probe reads the engine's
-// input each frame, on the direct and the threaded device.
+// The player's input script: its lines refused with their number and reason,
+// its file named by "-input-script", and a script played into a scene whose
+// probe reads the engine's input each frame, on the direct and the threaded device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,9 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/InputScript.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace input_test
 {
@@ -79,6 +82,42 @@ TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysE
     EXPECT_FLOAT_EQ(PlatformHost::GetGameControllers()[1].leftThumbstick.x, -0.5f);
     EXPECT_TRUE(PlatformHost::GetGameControllers()[1].leftThumbstick.left.pressed);
     PlatformHost::GetGameControllers().clear();
+}
+
+// "-input-script FILE": the file's events; without the argument an empty script; a missing name, a file
+// that cannot be read or a bad line refuse the arguments with the reason on the error stream.
+TEST(InputScriptTest, TheArgumentReadsTheNamedFileAndRefusesWhatItCannotPlay)
+{
+    TemporaryFolder folder;
+    const std::string good = folder.Path() + "/good.input", bad = folder.Path() + "/bad.input",
+                      missing = folder.Path() + "/missing.input";
+    std::ofstream(good) << "# taps\n3 touch began 0 10 20\n4 touch ended 0 10 20\n";
+    std::ofstream(bad) << "3 touch began 0 10 20\n4 swipe\n";
+    const struct
+    {
+        std::vector<const char*> arguments;
+        bool accepted;
+        size_t events;
+        const char* reason;
+    } cases[] = {
+        {{"player", "-frames", "5"}, true, 0, ""},
+        {{"player", "-input-script", good.c_str(), "-frames", "5"}, true, 2, ""},
+        {{"player", "-input-script"}, false, 0, "-input-script needs the file"},
+        {{"player", "-input-script", "-frames", "5"}, false, 0, "-input-script needs the file"},
+        {{"player", "-input-script", missing.c_str()}, false, 0, "cannot read"},
+        {{"player", "-input-script", folder.Path().c_str()}, false, 0, "cannot read"},
+        {{"player", "-input-script", bad.c_str()}, false, 0, "line 2: \"swipe\" is no event kind"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.arguments.back());
+        InputScript script;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(script.ReadFromArguments(int(test.arguments.size()), test.arguments.data()), test.accepted);
+        const std::string output = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(script.Events().size(), test.events);
+        EXPECT_NE(output.find(test.reason), std::string::npos) << output;
+    }
 }
 
 TEST(InputScriptThroughTheDevice, TouchesAndKeysOfAScriptReachTheEngineInTheFramesTheyName)

@@ -29,6 +29,7 @@ namespace
 std::deque<ApplicationEventRecord> s_Events;
 volatile std::sig_atomic_t s_TerminateSignalled = 0;
 bool s_StopRequested = false;
+LoopPassHandler s_LoopPassHandler = nullptr;
 bool s_Headless = true;
 bool s_IdleTimerDisabled = false;
 UncaughtExceptionHandler s_ExceptionHandler = nullptr;
@@ -306,10 +307,19 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
         return 0;
     Post(kApplicationDidFinishLaunchingNotification);
     InjectApplicationEvent(ApplicationEvent::kDidBecomeActive);
-    while (RunApplicationLoopPass(delegate))
+    for (long pass = 1;; ++pass)
     {
+        if (s_LoopPassHandler != nullptr)
+            s_LoopPassHandler(pass);
+        if (!RunApplicationLoopPass(delegate))
+            break;
     }
     return 0;
+}
+
+void SetLoopPassHandler(LoopPassHandler handler)
+{
+    s_LoopPassHandler = handler;
 }
 
 void StopApplicationLoop()
@@ -357,6 +367,7 @@ void ResetApplicationLoop()
         sem_post(&s_TerminateTaken);
     }
     s_StopRequested = false;
+    s_LoopPassHandler = nullptr;
     SetFrameLimit(0, nullptr);
     ResetTotalTickCount();
 }

@@ -88,6 +88,10 @@ int RunApplicationLoop(int argc, const char* const* argv, ApplicationDelegate& d
 // One pass: events, due tasks, one tick of every running ticker. False when the loop should end.
 bool RunApplicationLoopPass(ApplicationDelegate& delegate);
 void StopApplicationLoop();
+// Called by RunApplicationLoop before each of its passes, the first pass 1
+// (the player's "-input-script" feeds its events there); null removes it.
+using LoopPassHandler = void (*)(long pass);
+void SetLoopPassHandler(LoopPassHandler handler);
 
 // Headless runs (the default) keep a virtual clock that each tick moves on by
 // one frame; with a window the tickers wait on the monotonic clock.
@@ -119,6 +123,6 @@ bool CaptureFramesFolderFromArguments(int argc, const char* const* argv, std::st
 using UncaughtExceptionHandler = void (*)(const char* name, const char* reason);
 void InstallUncaughtExceptionHandler(UncaughtExceptionHandler handler);
 
-// Forgets queued events, the stop request, the frame limit and the idle-timer switch (tests).
+// Forgets queued events, the stop request, the pass handler, the frame limit and the idle-timer switch (tests).
 void ResetApplicationLoop();
 }

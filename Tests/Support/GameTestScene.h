@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 class FenraAppController;

@@ -560,6 +560,23 @@ def title_menu_components(scene):
             ("Script:StatePage", {"stateId": 1, "panel": ref(panel)})]
 
 
+def add_biome_transitions(scene, areas, sprite):
+    """Each biome area's transition tiles, one after each other area: the scenery placed between the area left
+    and the area entered (the left area's first piece, then the entered area's)."""
+    entries = {entry["id"]: entry for entry in scene.objects}
+    for entered, area in enumerate(areas):
+        transitions = []
+        for left, from_area in enumerate(areas):
+            if left == entered:
+                continue
+            tile = scene.game_object(BIOMES[entered][0] + " After " + BIOMES[left][0] + " Scenery",
+                                     [("Script:ScenerySection", {"width": 20})], position=(0, -3.1, 0), active=False)
+            for x, picture in ((-5, SCENERY[left][0][1]), (5, SCENERY[entered][0][1])):
+                scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+            transitions.append({"fromArea": ref(from_area), "tile": ref(tile["components"][0])})
+        entries[area]["fields"]["transitions"] = transitions
+
+
 def write_level1(scripts):
     # The art, in the scene's shared assets (native references load on demand).
     shared = Document(scripts, [DEFAULT_RESOURCES])
@@ -752,6 +769,7 @@ def write_level1(scripts):
         areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
             "biome": asset_ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": asset_ref(schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
+    add_biome_transitions(scene, areas, sprite)
     scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
     # The terrain's strip meshes and edge colliders, built as the terrain generates.
     snow_material = scene.add("Material", {"m_Name": "Terrain Snow", "m_Shader": ref(SPRITE_SHADER, resources),

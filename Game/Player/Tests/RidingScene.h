@@ -20,7 +20,7 @@
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 
 namespace riding_test
 {

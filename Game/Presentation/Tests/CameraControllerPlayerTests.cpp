@@ -27,7 +27,7 @@
 #include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 

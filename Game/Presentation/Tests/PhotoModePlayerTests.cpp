@@ -19,7 +19,7 @@
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 
 namespace photo_test
 {

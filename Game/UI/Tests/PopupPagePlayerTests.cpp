@@ -17,7 +17,7 @@
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 
 namespace popup_page_test
 {

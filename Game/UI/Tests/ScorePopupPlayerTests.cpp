@@ -119,7 +119,7 @@ TEST_F(ScorePopupPlayerTest, ATrickPopsUpWithItsComboTextUnderTheComboDisplay)
     AddTrick("FLIP", 1200);
     RunFor(0.5f);
     EXPECT_EQ(Text(Item(0)->label), "FLIP") << "a chain text shows no points";
-    EXPECT_EQ(Text(m_Popups->comboLabel), "1200");
+    EXPECT_EQ(Text(m_Popups->comboLabel), "1,200");
     EXPECT_GT(m_Scene.LitInBand(kColumnY), 100) << "the trick and the combo's points are drawn";
     EXPECT_FLOAT_EQ(Item(0)->itemTransform->get_localPosition().y, 0.0f);
     EXPECT_NEAR(Item(0)->itemTransform->get_localPosition().x, 0.0f, 0.01f) << "slid in from the left";
@@ -131,7 +131,7 @@ TEST_F(ScorePopupPlayerTest, ATrickPopsUpWithItsComboTextUnderTheComboDisplay)
     RunFor(0.5f);
     EXPECT_EQ(Text(Item(2)->label), "+ GRAB");
     EXPECT_FLOAT_EQ(Item(2)->itemTransform->get_localPosition().y, -54.0f);
-    EXPECT_EQ(Text(m_Popups->comboLabel), "1400 x3");
+    EXPECT_EQ(Text(m_Popups->comboLabel), "1,400 x3");
     EXPECT_FLOAT_EQ(m_Popups->comboDisplay->get_transform()->get_localPosition().y, 15.0f - 27.0f * 3.0f);
 }
 

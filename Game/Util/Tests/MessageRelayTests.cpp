@@ -13,7 +13,7 @@
 #include "Game/World/MeshAnimator.h"
 #include "Platform/UIKit/EventCamera.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 
 namespace component_test
 {

@@ -16,7 +16,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace input_kit_test

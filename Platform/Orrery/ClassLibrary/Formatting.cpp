@@ -45,6 +45,18 @@ NumberFormat ParseNumberFormat(const std::string& text)
     return format;
 }
 
+// The "N" format's group separators: a comma before each three digits of the whole part.
+std::string WithGroupSeparators(std::string text)
+{
+    const size_t first = text[0] == '-' ? 1 : 0;
+    size_t end = text.find('.');
+    if (end == std::string::npos)
+        end = text.size();
+    for (size_t at = end; at > first + 3; at -= 3)
+        text.insert(at - 3, 1, ',');
+    return text;
+}
+
 template<class F>
 std::string FormatFloat(F value, const NumberFormat& format)
 {
@@ -60,6 +72,8 @@ std::string FormatFloat(F value, const NumberFormat& format)
         case 'N':
             result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
                                    format.precision < 0 ? 2 : format.precision);
+            if (format.kind == 'N')
+                return WithGroupSeparators(std::string(buffer, result.ptr));
             break;
         case 'E':
             result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,

@@ -35,6 +35,10 @@ TEST_F(FormattingTest, BoxedNumbersTakeTheStandardFormatsInvariantly)
     EXPECT_EQ(Format("{0:F3}|{0}|{1:G3}", 0.1f, 1234.5678), "0.100|0.1|1.23e+03");
     EXPECT_EQ(Format("{0} {1:D4} {2:X} {3:x2}", int32_t{-42}, int32_t{7}, uint32_t{255}, int32_t{10}), "-42 0007 FF 0a");
     EXPECT_EQ(Format("{0,5}|{1,-4}|", int32_t{12}, true), "   12|True|");
+    // "N": fixed point with a comma before each three whole digits.
+    EXPECT_EQ(Format("{0:N0} {1:N0} {2:N0} {3:N2} {4:N1}", int32_t{1234567}, int32_t{-1000}, int32_t{999}, 12345.678,
+                     -0.25f),
+              "1,234,567 -1,000 999 12,345.68 -0.2");
     EXPECT_EQ(Format("{{{0}}}", 1.0f / 0.0f), "{Infinity}");
     auto* texts = ArrayOf<Object*>::New(2);
     (*texts)[0] = String::New("name");

@@ -1,6 +1,10 @@
-#include "Tests/Support/InputScript.h"
+#include "Classes/InputScript.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "Platform/Host/GameControllers.h"
@@ -129,6 +133,38 @@ bool InputScript::Parse(const std::string& text, std::string& error)
             return false;
         }
         m_Events.push_back(event);
+    }
+    return true;
+}
+
+bool InputScript::ReadFromArguments(int argc, const char* const* argv)
+{
+    m_Events.clear();
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "-input-script") != 0)
+            continue;
+        const char* path = i + 1 < argc ? argv[i + 1] : "";
+        if (path[0] == '\0' || path[0] == '-')
+        {
+            std::fprintf(stderr, "-input-script needs the file of the input script to play, not \"%s\"\n", path);
+            return false;
+        }
+        std::error_code error;
+        std::ifstream in(path, std::ios::binary);
+        if (!std::filesystem::is_regular_file(path, error) || !in.is_open())
+        {
+            std::fprintf(stderr, "-input-script cannot read \"%s\"\n", path);
+            return false;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string reason;
+        if (!Parse(text, reason))
+        {
+            std::fprintf(stderr, "-input-script \"%s\": %s\n", path, reason.c_str());
+            return false;
+        }
+        return true;
     }
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// An input script: the touches, keys and game-controller changes a test
-// plays into the player, one event a line, each fed through the host's
-// injectable feeds before the frame it names runs (frames count from 1, the
-// first frame after the start-up's own):
+// An input script: the touches, keys and game-controller changes played into
+// the player (by tests, or by the player's "-input-script FILE"), one event a
+// line, each fed through the host's injectable feeds before the frame it
+// names runs (frames count from 1, the first frame after the start-up's own):
 //
 //     # a tap, then the space key held for a frame
 //     1 touch began 0 100 200        frame, "touch", phase, finger, x, y (points, origin top-left)
@@ -62,6 +62,12 @@ public:
     // Feeds the events of the frame: touches to the view (the engine's view),
     // keys to the host's key handler, controller changes into the connected controllers.
     void FeedFrame(int frame, PlatformHost::HostView* view);
+
+    // The host's stand-in feature "-input-script FILE": the script read from
+    // the file. Without the argument the script is empty; a file that is
+    // missing from the arguments, cannot be read or holds a bad line is
+    // reported and gives false, as a bad "-frames" count does.
+    bool ReadFromArguments(int argc, const char* const* argv);
 
 private:
     void FeedTouch(const Event& event, PlatformHost::HostView* view);
