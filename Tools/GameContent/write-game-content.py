@@ -750,6 +750,7 @@ def write_level1(scripts):
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
     # The world's systems: generation settings, terrain, biomes, items.
+    # Each terrain zone is followed by the stretch that carries the coin patterns.
     scene.game_object("Generation Settings", [("Script:SeededSequence", {
         "seed": 1, "loopSequence": 1, "randomArrayQuantity": 64,
         "entries": [entry for zone, length in zip(terrain_zones, (300, 200, 250))
