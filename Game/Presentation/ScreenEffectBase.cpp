@@ -47,17 +47,18 @@ Material* NewEffectMaterial(Shader* shader, HideFlags flags)
     return LiveOrNull(material);
 }
 
+// Wound clockwise on screen, the front face, so that materials culling back faces draw it too.
 void Quad(float left, float bottom, float right, float top)
 {
     using FenraEngine::GL;
     GL::TexCoord2(left, bottom);
     GL::Vertex3(left, bottom, kBorderDepth);
-    GL::TexCoord2(right, bottom);
-    GL::Vertex3(right, bottom, kBorderDepth);
-    GL::TexCoord2(right, top);
-    GL::Vertex3(right, top, kBorderDepth);
     GL::TexCoord2(left, top);
     GL::Vertex3(left, top, kBorderDepth);
+    GL::TexCoord2(right, top);
+    GL::Vertex3(right, top, kBorderDepth);
+    GL::TexCoord2(right, bottom);
+    GL::Vertex3(right, bottom, kBorderDepth);
 }
 }
 

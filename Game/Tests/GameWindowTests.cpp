@@ -390,8 +390,8 @@ TEST_F(GameWindowUnderXvfb, LosingTheFocusLetsGoOfTheHeldKeyAndMouseButton)
     EXPECT_EQ(CurrentState(), State::kPlaying);
 }
 
-// A resized window keeps its clicks on the interface: the play button is found at its pixel in the
-// smaller window, its rows counted from the window's new top.
+// A resized window scales the interface and keeps its clicks on it: the play button is found at its
+// scaled pixel in the smaller window, its rows counted from the window's new top.
 TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
@@ -403,11 +403,12 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
     ASSERT_TRUE(RunUntil([] { return FenraEngine::Screen::get_height() == 576; }, 30));
     for (int frame = 0; frame < 30; ++frame)
         RunFrame();
-    // The interface keeps one unit a pixel from the window's centre: (0, -150) is 150 pixels under it,
-    // which only the new height turns into the button's screen point.
-    PushMouseButton(true, 512, 438);
+    // The interface scales with the window's height (720 units high): the button at (0, -150), 100 units
+    // high, spans 80 to 160 pixels under the window's centre (288). The click, 87 pixels under it, is on
+    // the scaled button and above where an unscaled one (100 to 200 pixels) would begin.
+    PushMouseButton(true, 512, 375);
     RunFrame();
-    PushMouseButton(false, 512, 438);
+    PushMouseButton(false, 512, 375);
     RunFrame();
     EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
 }

@@ -812,8 +812,13 @@ def write_level1(scripts):
                                                 "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}}),
                                     ("Script:FenraUI.EventCamera", {})],
                       position=(0, 0, -10), layer=UI_LAYER)
-    root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 0, "minimumHeight": 2,
-                                                                  "maximumHeight": 100000})], layer=UI_LAYER)
+    # The interface is laid out for a 720-unit-high screen and scales with the window's height. The page
+    # manager lives on the root, which it keeps across scene loads (a reloaded scene's copy removes itself).
+    root_component = scene.next_id + 2
+    root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 1, "manualHeight": 720,
+                                                                  "minimumHeight": 2, "maximumHeight": 100000}),
+                                         ("Script:UIPages", {"uiRoot": ref(root_component)})],
+                             layer=UI_LAYER)
     # The labels' reference font, pointed at the current language's font of the screen's font set.
     font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], layer=UI_LAYER)
     # The languages the tables offer: id, own name, device language, column, number culture.
@@ -833,7 +838,6 @@ def write_level1(scripts):
                                                 "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
     atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
                                               {"atlas": "UI/GameAtlas.json"})], layer=UI_LAYER)["components"][0]
-    scene.game_object("Pages", [("Script:UIPages", {})], parent=root["transform"], layer=UI_LAYER)
     title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_menu_components(scene),
                               parent=root["transform"], layer=UI_LAYER)
     scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {

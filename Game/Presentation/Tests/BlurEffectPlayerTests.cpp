@@ -42,7 +42,10 @@ using FenraEngine::Vector3;
 constexpr int kTolerance = 3;
 constexpr const char* kProbeAssemblyFile = "BlurTests.dll";
 
-// Copies the camera's image through a temporary texture with a white border drawn on it.
+// Copies the camera's image through a temporary texture with a white border
+// drawn on it by a material of the shader named by `s_BorderShader`.
+const char* s_BorderShader = "Unlit/Color";
+
 class BorderProbe : public ScreenEffectBase
 {
 public:
@@ -51,7 +54,8 @@ public:
     {
         using FenraEngine::RenderTexture;
         auto* white = orrery::New<FenraEngine::Material>();
-        white->Construct(FenraEngine::Shader::Find(Text("Hidden/BlitCopy")));
+        white->Construct(FenraEngine::Shader::Find(Text(s_BorderShader)));
+        white->SetColor(Text("_Color"), FenraEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
         white->SetTexture(Text("_MainTex"), FenraEngine::Texture2D::get_whiteTexture());
         RenderTexture* bordered = RenderTexture::GetTemporary(source->get_width(), source->get_height(), 0, source->get_format());
         FenraEngine::Graphics::Blit(source, bordered);
@@ -240,20 +244,26 @@ TEST_F(BlurPixelsThroughTheDevice, DarkeningStartsAtHalfStrengthAndIsFullAtFullS
     }
 }
 
+// Drawn by a material that culls back faces ("Unlit/Color") and by one that culls nothing.
 TEST_F(BlurPixelsThroughTheDevice, TheBorderIsOneTexelWideOnEveryEdge)
 {
     Play(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "BlurTests.dll:BorderProbe"}})");
-    const camera_test::CapturedFrame frame = Capture();
-    ASSERT_GT(frame.width, 4);
-    const struct
+    for (const char* shader : {"Unlit/Color", "Hidden/BlitCopy"})
     {
-        int x, y;
-        bool white;
-    } cases[] = {{0, frame.height / 2, true},  {frame.width - 1, frame.height / 2, true}, {frame.width / 3, 0, true},
-                 {frame.width / 3, frame.height - 1, true}, {1, frame.height / 2, false}, {frame.width - 2, frame.height / 2, false},
-                 {frame.width / 3, 1, false}, {frame.width / 3, frame.height - 2, false}};
-    for (const auto& test : cases)
-        EXPECT_EQ(Red(frame, test.x, test.y) > 250, test.white) << test.x << ", " << test.y;
+        SCOPED_TRACE(shader);
+        s_BorderShader = shader;
+        const camera_test::CapturedFrame frame = Capture();
+        ASSERT_GT(frame.width, 4);
+        const struct
+        {
+            int x, y;
+            bool white;
+        } cases[] = {{0, frame.height / 2, true},  {frame.width - 1, frame.height / 2, true}, {frame.width / 3, 0, true},
+                     {frame.width / 3, frame.height - 1, true}, {1, frame.height / 2, false}, {frame.width - 2, frame.height / 2, false},
+                     {frame.width / 3, 1, false}, {frame.width / 3, frame.height - 2, false}};
+        for (const auto& test : cases)
+            EXPECT_EQ(Red(frame, test.x, test.y) > 250, test.white) << test.x << ", " << test.y;
+    }
 }
 
 TEST_F(BlurEffectPlayerTest, RequestSlotsGoToTheirOwnersAndTheStrongestActiveOneCounts)

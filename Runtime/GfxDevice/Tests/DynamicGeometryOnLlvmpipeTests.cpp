@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/MeshTopology.h"
@@ -131,4 +132,41 @@ TEST_F(DynamicGeometryThroughTheDevice, AnImmediateQuadGivesThePixelsOfTheQuadDr
     EXPECT_EQ(DrawCalls(), drawsBefore + 1);
     EXPECT_EQ(ReadAll(), expected);
     EXPECT_EQ(At(expected, 2, 2), (Pixel{255, 0, 0, 255}));
+}
+
+// Under back-face culling an immediate quad draws when it is wound clockwise
+// on screen (the front face), or counter-clockwise with culling inverted; the
+// same on a texture's surface and on the back buffer.
+TEST_F(DynamicGeometryThroughTheDevice, AnImmediateQuadCulledAsBackFacingOnlyWhenWoundCounterClockwise)
+{
+    const float clockwise[4][2] = {{0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}};
+    const struct
+    {
+        bool backBuffer, clockwise, invertCulling, drawn;
+    } cases[] = {{false, true, false, true}, {false, false, false, false}, {false, false, true, true},
+                 {false, true, true, false}, {true, true, false, true},    {true, false, false, false}};
+    device->SetRasterState(device->CreateRasterState({2, 0, 0.0f, 1, {}}));
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.backBuffer ? "back buffer" : "texture") +
+                     (test.clockwise ? ", clockwise" : ", counter-clockwise") + (test.invertCulling ? ", inverted" : ""));
+        if (test.backBuffer)
+        {
+            device->SetRenderTargetsImpl(Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
+            const float black[4] = {0, 0, 0, 1};
+            device->Clear(kGfxClearAll, black, 1.0f, 0);
+        }
+        else
+            BeginTarget();
+        device->SetViewport(RectInt{0, 0, kSize, kSize});
+        device->SetInvertCulling(test.invertCulling);
+        device->ImmediateBegin(kPrimitiveQuads, kColoredChannels);
+        device->ImmediateColor(0, 1, 0, 1);
+        for (const auto& corner : test.clockwise ? clockwise : kCorners)
+            device->ImmediateVertex(-0.75f + corner[0], -0.75f + corner[1], 0);
+        device->ImmediateEnd();
+        device->SetInvertCulling(false);
+        EXPECT_EQ(ReadPixel(2, 2), (test.drawn ? Pixel{0, 255, 0, 255} : Pixel{0, 0, 0, 255}));
+        EXPECT_EQ(ReadPixel(13, 13), (Pixel{0, 0, 0, 255})) << "outside the quad";
+    }
 }

@@ -408,6 +408,16 @@ protected:
         api.BindFramebuffer(1, saved);
     }
 
+    void ReadBackBufferPixel(int x, int y, uint8_t (&pixel)[4])
+    {
+        GLESApi& api = device->GetApi();
+        const GLESContextName saved = api.GetFramebufferBinding(1);
+        api.BindFramebuffer(1, device->GetContextState().GetFramebuffer(
+                                   Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface())));
+        api.gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        api.BindFramebuffer(1, saved);
+    }
+
     // Fills the target through the device's clear: colour, depth and stencil.
     void FillTarget(const float (&fill)[4], float depthValue, int stencil)
     {
@@ -1218,12 +1228,7 @@ TEST_F(BuiltinShadersOnLlvmpipe, ACommandBufferClearsATemporaryRedAndBlitsItToTh
     ReadPixel(4, 4, pixel);
     EXPECT_EQ(0, pixel[0]) << "the fixture's target was not drawn";
 
-    GLESApi& api = device->GetApi();
-    const GLESContextName saved = api.GetFramebufferBinding(1);
-    api.BindFramebuffer(1, device->GetContextState().GetFramebuffer(
-                               Setup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface())));
-    api.gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    api.BindFramebuffer(1, saved);
+    ReadBackBufferPixel(0, 0, pixel);
     EXPECT_EQ(255, pixel[0]);
     EXPECT_EQ(0, pixel[1]);
     EXPECT_EQ(0, pixel[2]);
@@ -1511,6 +1516,65 @@ TEST_F(CamerasOnLlvmpipe, AGLTriangleAfterSetPassAndLoadOrthoCoversItsPixels)
         uint8_t pixel[4];
         ReadPixel(point.first, point.second, pixel);
         EXPECT_EQ(0, pixel[1]);
+    }
+    gLastSetPassState = -1;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(kLogTypeError, entry.logType) << entry.message;
+}
+
+// GL quads of "Unlit/Color", which culls back faces, over the lower left
+// quarter of a black render texture and of the back buffer: the front face is
+// wound clockwise on screen, and inverted culling swaps the faces.
+TEST_F(CamerasOnLlvmpipe, UnlitColorGLQuadsDrawTheirColourWhenWoundFrontFacingInATextureOrTheBackBuffer)
+{
+    LogCapture log;
+    Material* material = MakeMaterial(10759);
+    ASSERT_NE(nullptr, material);
+    material->SetColor(FastPropertyName::GetID("_Color"), ColorRGBAf(0, 1, 0, 1));
+    const float clockwise[4][2] = {{0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}};
+    const float counterClockwise[4][2] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+    const struct
+    {
+        bool intoTexture, clockwise, invertCulling, drawn;
+    } cases[] = {{true, true, false, true},   {true, false, false, false},  {true, false, true, true},
+                 {true, true, true, false},   {false, true, false, true},   {false, false, false, false},
+                 {false, false, true, true}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.intoTexture ? "texture" : "back buffer") +
+                     (test.clockwise ? ", clockwise" : ", counter-clockwise") + (test.invertCulling ? ", inverted" : ""));
+        RenderTexture& texture = MakeTexture();
+        RenderTexture::SetActive(test.intoTexture ? &texture : nullptr);
+        const RectInt viewport = device->GetViewport();
+        const float black[4] = {0, 0, 0, 1};
+        FillTarget(black, 1.0f, 0);
+        device->SetInvertCulling(test.invertCulling);
+        GLPushMatrix();
+        GLLoadOrtho();
+        gLastSetPassShaderID = material->GetShaderInstanceID();
+        gLastSetPassState = material->SetPass(0, *gGlobalPassApplyContext, 0, true);
+        core::string error;
+        ASSERT_TRUE(GLBegin(7, error));
+        for (const auto& corner : test.clockwise ? clockwise : counterClockwise)
+            device->ImmediateVertex(corner[0], corner[1], 0.1f);
+        GLEnd();
+        GLPopMatrix();
+        device->SetInvertCulling(false);
+        uint8_t inside[4], outside[4];
+        if (test.intoTexture)
+        {
+            ReadTexturePixel(texture, 1, 1, inside);
+            ReadTexturePixel(texture, 6, 6, outside);
+        }
+        else
+        {
+            ReadBackBufferPixel(1, 1, inside);
+            ReadBackBufferPixel(viewport.width - 2, viewport.height - 2, outside);
+        }
+        EXPECT_EQ(test.drawn ? 255 : 0, inside[1]);
+        EXPECT_EQ(0, inside[0]);
+        EXPECT_EQ(0, outside[1]) << "outside the quad";
+        RenderTexture::SetActive(nullptr);
     }
     gLastSetPassState = -1;
     for (const LogCapture::Entry& entry : log.GetEntries())
