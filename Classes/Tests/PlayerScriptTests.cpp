@@ -14,6 +14,7 @@
 
 #include "Classes/PlatformStartup.h"
 #include "Platform/Host/Clock.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/Collector.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
@@ -221,6 +222,27 @@ public:
 
 const orrery::MethodDefinition kImageEffectProbeMethods[] = {ORRERY_METHOD(ImageEffectProbe, OnRenderImage)};
 
+// Names its partner, a behaviour of the same level, in a field and a list.
+class Partner : public FenraEngine::ScriptBehaviour
+{
+public:
+    Partner* m_Partner = nullptr;
+    orrery::List<Partner*>* m_Partners = nullptr;
+
+    static std::string NameOf(Partner* partner)
+    {
+        return partner != nullptr ? partner->get_gameObject()->get_name()->ToUtf8() : "none";
+    }
+    void Awake()
+    {
+        const bool listed = m_Partners != nullptr && m_Partners->get_Count() == 1;
+        Steps().push_back(get_gameObject()->get_name()->ToUtf8() + " names " + NameOf(m_Partner) + " and " +
+                          (listed ? NameOf((*m_Partners->m_Items)[0]) : "no list"));
+    }
+};
+const orrery::FieldDefinition kPartnerFields[] = {ORRERY_FIELD(Partner, m_Partner), ORRERY_FIELD(Partner, m_Partners)};
+const orrery::MethodDefinition kPartnerMethods[] = {ORRERY_METHOD(Partner, Awake)};
+
 const orrery::FieldDefinition kWalkerFields[] = {ORRERY_FIELD(Walker, m_Speed), ORRERY_FIELD(Walker, m_Label)};
 const orrery::MethodDefinition kWalkerMethods[] = {ORRERY_METHOD(Walker, Awake), ORRERY_METHOD(Walker, Start),
                                                    ORRERY_METHOD(Walker, Ping)};
@@ -234,6 +256,8 @@ const orrery::ClassDefinition kPlayerScriptClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kQuadPainterMethods},
     {.namespaceName = "PlayerTests", .name = "ImageEffectProbe", ORRERY_CLASS(ImageEffectProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kImageEffectProbeMethods},
+    {.namespaceName = "PlayerTests", .name = "Partner", ORRERY_CLASS(Partner),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kPartnerFields, .methods = kPartnerMethods},
 };
 const orrery::AssemblyDefinition kPlayerScriptAssembly{"PlayerScriptTests", kPlayerScriptClasses};
 
@@ -532,6 +556,41 @@ TEST_F(AtlasPlayerTest, TheFrameAsksAScriptForTheAtlasOfAWaitingSpriteAndBindsIt
 
     RunFrame();
     EXPECT_EQ(Steps().size(), 2u) << "an answered tag is not asked again";
+}
+
+// Two partners that name each other: the first's references point to a behaviour written after it.
+constexpr const char* kPartnerManagerAssets = R"({"objects": [{"class": "PreloadData", "id": 1},
+    {"class": "ScriptAsset", "id": 2, "fields": {"m_Name": "Partner", "m_ClassName": "Partner",
+        "m_Namespace": "PlayerTests", "m_AssemblyName": "PlayerScriptTests.dll"}}]})";
+constexpr const char* kPartnerLevel = R"({"externals": ["globalgamemanagers.assets"], "objects": [
+    {"class": "GameObject", "id": 1, "fields": {"m_Name": "Left", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 2}}, {"component": {"fileID": 0, "pathID": 3}}]}},
+    {"class": "Transform", "id": 2, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}}},
+    {"class": "ScriptBehaviour", "id": 3, "fields": {"m_GameObject": {"fileID": 0, "pathID": 1}, "m_Enabled": 1,
+        "m_Script": {"fileID": 1, "pathID": 2}, "m_Partner": {"fileID": 0, "pathID": 6},
+        "m_Partners": [{"fileID": 0, "pathID": 6}]}},
+    {"class": "GameObject", "id": 4, "fields": {"m_Name": "Right", "m_IsActive": true,
+        "m_Component": [{"component": {"fileID": 0, "pathID": 5}}, {"component": {"fileID": 0, "pathID": 6}}]}},
+    {"class": "Transform", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}}},
+    {"class": "ScriptBehaviour", "id": 6, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}, "m_Enabled": 1,
+        "m_Script": {"fileID": 1, "pathID": 2}, "m_Partner": {"fileID": 0, "pathID": 3},
+        "m_Partners": [{"fileID": 0, "pathID": 3}]}}]})";
+
+class PartnerPlayerTest : public PlayerScriptTest
+{
+protected:
+    const char* ManagerAssets() const override { return kPartnerManagerAssets; }
+    const char* Level() const override { return kPartnerLevel; }
+};
+
+// The built first scene, loaded by the player's start-up: each partner's Awake sees the other, whichever of
+// the two the file holds first.
+TEST_F(PartnerPlayerTest, PartnersOfTheFirstSceneNameEachOtherInAwake)
+{
+    StartPlayer();
+    std::vector<std::string> steps = Steps();
+    std::sort(steps.begin(), steps.end());
+    EXPECT_EQ(steps, (std::vector<std::string>{"Left names Right and Right", "Right names Left and Left"}));
 }
 
 int s_ExitStatus = -1;

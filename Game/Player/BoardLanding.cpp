@@ -283,17 +283,16 @@ void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
 void BoardController::UpdateGrind()
 {
     const bool grinding = player->state == BoardState::Grinding;
-    if (!grinding)
+    GrindPoint* target = Object::op_Implicit(supportHit.grindPoint) ? supportHit.grindPoint->GetTarget() : nullptr;
+    const bool grindAlive = Object::op_Implicit(grindPoint);
+    // Grinding on across a joint, the board takes the next rail's surface, which then scores its own contact and
+    // carries the rider; only off the rails does a missing surface let go of the last one.
+    if ((target != nullptr && target != grindPoint) || (!grinding && target == nullptr && grindAlive))
     {
-        GrindPoint* target = Object::op_Implicit(supportHit.grindPoint) ? supportHit.grindPoint->GetTarget() : nullptr;
-        const bool grindAlive = Object::op_Implicit(grindPoint);
-        if ((target != nullptr && target != grindPoint) || (target == nullptr && grindAlive))
-        {
-            peakHeight = 0.0f;
-            if (grindAlive)
-                grindPoint->Reset();
-            grindPoint = target;
-        }
+        peakHeight = 0.0f;
+        if (grindAlive)
+            grindPoint->Reset();
+        grindPoint = target;
     }
     float total = 0.0f;
     if (Object::op_Implicit(grindPoint) && grinding)

@@ -19,6 +19,7 @@
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/TitleMenu.h"
+#include "Platform/UIKit/EventCamera.h"
 #include "Platform/UIKit/Label.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -117,6 +118,11 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
     for (int frame = 0; frame < 120 && NamedObject("Title Page") != nullptr; ++frame)
         m_Game.RunFrames(1);
     EXPECT_EQ(NamedObject("Title Page"), nullptr);
+    // Only the menu's own buttons take touches: the pause page's resume button, under the play button's
+    // lower half, is on a page not shown yet.
+    GameObject* touched = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f, 360.0f - 120.0f));
+    ASSERT_NE(touched, nullptr);
+    EXPECT_EQ(touched->get_name()->ToUtf8(), "Play Button");
 
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&

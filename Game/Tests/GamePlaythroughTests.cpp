@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,7 @@ protected:
 
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
     std::vector<int32_t> m_States;
+    GrindRail* m_NextRail = nullptr;
 };
 
 // The first rail ahead of the rider among those hung between the anchors the item spawner placed, once one is
@@ -161,9 +163,18 @@ GrindRail* FirstRailAhead(GameTestScene& game, int frames)
     return nullptr;
 }
 
+// The active rail that starts where the rail ends: the next one of its run.
+GrindRail* RailAfter(GrindRail* rail)
+{
+    for (GrindRail* next : *GrindRail::ActiveRails())
+        if (next != rail && next->grindable && std::abs(next->GetStartPoint().x - rail->GetEndPoint().x) < 0.5f)
+            return next;
+    return nullptr;
+}
+
 // The rider rides on to the first rail ahead and onto it where the ground drops away below it, and grinds along
-// it and on along the rail that follows: the rail's surface adds its grind event to the combo and counts the grind
-// and the distance ground, in the run and in the player's lifetime figures.
+// it and on along the rail that follows: each rail's surface adds its grind event to the combo on its first contact
+// and counts the grind, and both count the distance ground, in the run and in the player's lifetime figures.
 void GamePlaythrough::GrindAlongTheFirstRailAhead()
 {
     PlayerController* player = PlayerController::get_Instance();
@@ -181,45 +192,85 @@ void GamePlaythrough::GrindAlongTheFirstRailAhead()
     EXPECT_EQ(scores->comboCount, comboBefore + 1) << "the first contact adds the grind to the combo";
     EXPECT_EQ(scores->comboPoints - pointsBefore, rail->scoreEvent->points);
     EXPECT_EQ(run->stat63, 1) << "one grind counted";
+    GrindRail* next = m_NextRail = RailAfter(rail);
+    ASSERT_NE(next, nullptr) << "the run of anchors hangs a second rail on from the first";
     const float grindStart = player->get_transform()->get_position().x;
     const float pastTheJoint = rail->GetEndPoint().x + 2.0f;
     for (int i = 0; i < 900 && player->state == BoardState::Grinding && player->get_transform()->get_position().x < pastTheJoint;
          ++i)
         RunFrame();
     ASSERT_EQ(player->state, BoardState::Grinding) << "on along the next rail, past the joint";
+    EXPECT_EQ(player->board->grindPoint, next->grindPoint) << "the board takes the next rail's surface";
+    EXPECT_FALSE(rail->grindPoint->inContact);
+    EXPECT_TRUE(next->grindPoint->scored) << "which scores its own first contact";
+    EXPECT_GE(scores->comboCount, comboBefore + 2);
+    EXPECT_EQ(run->stat63, 2) << "the second rail's grind counted";
+    EXPECT_EQ(RunStats::GetData()->stat63, run->stat63);
     const float ground = player->get_transform()->get_position().x - grindStart;
-    // The distance stat grows by the surface's point interval (2) every 2 units ground.
-    EXPECT_NEAR(run->stat64, ground, 2.5f);
+    // The distance stat grows by the surface's point interval (2) every 2 units ground; each rail starts its own
+    // count at its first contact.
+    EXPECT_NEAR(run->stat64, ground, 4.5f);
     EXPECT_EQ(RunStats::GetData()->stat64, run->stat64) << "the lifetime figure counts along";
 }
 
-// Once the gauge charges the wingsuit, a jump leaves the rail and Backspace opens the suit in the air: the rider
-// glides on, held pulling up for a moment, and the deploy joins the combo once; the suit sinks back onto the rail,
-// whose touch hands the rider back to the board, which comes down at a bad angle and crashes the run.
+// Grinding, the rails' boosts keep the gauge filled and the wingsuit charged; after the next boost Backspace jumps
+// off the rail and opens the suit, and the deploy joins the combo once. The rider flies it as a player would,
+// pulling up while it sinks or comes low over the snow and letting go while it climbs, for several tens of units,
+// until the gauge drains to its off level and hands the rider back to the board. The distance flown counts in the
+// run and in the lifetime figures.
 void GamePlaythrough::FlyTheWingsuitOnceCharged()
 {
     PlayerController* player = PlayerController::get_Instance();
     ScoreManager* scores = ScoreManager::get_Instance();
-    for (int i = 0; i < 600 && !player->wingsuitCharged && GameState() == State::kPlaying; ++i)
+    RunRecord* run = RunStats::get_Instance()->run;
+    PlayerData* data = RunStats::GetData();
+    // The rider opens the suit once the grind's next boost has topped the gauge up.
+    const int32_t level = player->board->boostLevel;
+    const float lastChance = m_NextRail->GetEndPoint().x - 4.0f;
+    for (int i = 0; i < 900 && player->state == BoardState::Grinding && player->board->boostLevel == level &&
+                    player->get_transform()->get_position().x < lastChance;
+         ++i)
         RunFrame();
-    ASSERT_TRUE(player->wingsuitCharged) << "the gauge's fill reaches the charge level";
-    Play("1 key down space\n3 key up space", 10);
+    ASSERT_EQ(player->state, BoardState::Grinding);
+    EXPECT_GT(player->board->boostLevel, level) << "the grind's boost";
+    ASSERT_TRUE(player->wingsuitCharged) << "the gauge's fill holds the charge";
     const int32_t comboBefore = scores->comboCount;
-    Play("1 key down backspace\n3 key up backspace", 4);
+    Play("1 key down backspace\n3 key up backspace", 20);
     ASSERT_EQ(GameState(), State::kPlaying);
-    EXPECT_EQ(player->mode, 1) << "the wingsuit is open";
+    ASSERT_EQ(player->mode, 1) << "the wingsuit is open";
     EXPECT_EQ(player->state, BoardState::Gliding);
     EXPECT_TRUE(player->deployScored);
     EXPECT_EQ(scores->comboCount, comboBefore + 1) << "the deploy joins the combo";
+
     const float from = player->get_transform()->get_position().x;
-    Play("1 key down space\n16 key up space", 16);
-    EXPECT_EQ(player->mode, 1) << "still flying";
-    for (int i = 0; i < 900 && player->mode == 1 && GameState() == State::kPlaying; ++i)
-        RunFrame();
-    EXPECT_EQ(player->mode, 0) << "back on the board";
-    EXPECT_GT(player->get_transform()->get_position().x, from + 3.0f) << "flown on";
-    for (int i = 0; i < 300 && GameState() == State::kPlaying; ++i)
-        RunFrame();
+    const int32_t flownBefore = run->stat65;
+    const int32_t lifetimeBefore = data->stat65;
+    bool held = false;
+    for (int i = 0; i < 1800 && player->mode == 1 && GameState() == State::kPlaying; ++i)
+    {
+        const float climb = std::atan2(player->velocity.y, player->velocity.x) * 57.29578f;
+        const bool low = player->terrainHit.heightAbove < 4.0f;
+        const bool pull = climb < (low ? 15.0f : -5.0f);
+        if (pull != held)
+        {
+            held = pull;
+            Play(held ? "1 key down space" : "1 key up space", 1);
+        }
+        else
+            RunFrame();
+    }
+    if (held)
+        Play("1 key up space", 1);
+    ASSERT_EQ(GameState(), State::kPlaying) << "the flight ends in the air, not in a crash";
+    EXPECT_EQ(player->mode, 0) << "the drained gauge hands the rider back to the board";
+    const float flown = player->get_transform()->get_position().x - from;
+    EXPECT_GT(flown, 40.0f) << "a glide of several tens of units";
+    // A sample adds the suit's score step (1) once the rider is a step past the last one: each loses the part of a
+    // frame's flight (at most a quarter unit) that overshoots it.
+    const int32_t counted = run->stat65 - flownBefore;
+    EXPECT_GE(counted, static_cast<int32_t>(flown * 0.75f)) << "the distance flown counts in the run, of " << flown;
+    EXPECT_LE(counted, static_cast<int32_t>(flown) + 1);
+    EXPECT_EQ(data->stat65 - lifetimeBefore, counted) << "and in the lifetime figures";
 }
 
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
@@ -296,6 +347,8 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
+    const int32_t flownInAll = data->stat65;
+    EXPECT_EQ(flownInAll, run->stat65) << "the lifetime distance flown is this run's";
 
     // The results' replay returns to the menu through the restart transition; a second run starts. The
     // controller and the save manager live on across the reload, and the reloaded scene takes the record.
@@ -324,6 +377,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);
     EXPECT_EQ(data->totalDistance, distance);
+    EXPECT_EQ(data->stat65, flownInAll) << "the distance flown is stored";
     again.Stop();
 
     // No error from the first start to the end: the runs, the reload of the game scene and the restart.

@@ -5,6 +5,8 @@
 // Until then there are no script behaviours: nothing is one, scriptable
 // objects are not made and messages find no receiver.
 
+#include <cstdint>
+
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class Object;
@@ -29,6 +31,10 @@ struct ScriptBehaviourCalls
     void (*invokeMethodOrCoroutineChecked)(Object& behaviour, ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // True when a method of the name was found and called without arguments.
     bool (*callMethodByName)(Object& behaviour, const char* name);
+    // A behaviour produced for a load takes the script its stored type names and makes its managed instance,
+    // when the script's class is known (otherwise its own read assigns the script); references read before the
+    // behaviour itself then name that instance.
+    void (*assignScriptOfLoad)(Object& behaviour, int32_t scriptInstanceID, Object& script);
 };
 
 // The table must outlive its installation; null removes it.

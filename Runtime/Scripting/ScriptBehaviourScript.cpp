@@ -311,6 +311,17 @@ Object* CreateScriptBehaviour()
                                  kMemBaseObject, kCreateObjectDefault);
 }
 
+void AssignScriptOfLoad(Object& behaviour, int32_t scriptInstanceID, Object& script)
+{
+    if (!script.IsDerivedFrom(ScriptAsset::s_ClassTypeRecord))
+        return;
+    auto& asset = static_cast<ScriptAsset&>(script);
+    if (asset.GetScriptCache() == nullptr)
+        asset.ResolveClass();
+    if (asset.GetScriptClass() != nullptr)
+        AsBehaviour(behaviour).AssignScript(scriptInstanceID, &script, nullptr);
+}
+
 int32_t ExecutionOrderOfBehaviour(const Object& object)
 {
     return object.IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord)
@@ -334,6 +345,7 @@ constexpr ScriptBehaviourCalls kScriptBehaviourCalls{
             AsBehaviour(behaviour).InvokeMethodOrCoroutineChecked(method, argument);
         },
     .callMethodByName = [](Object& behaviour, const char* name) { return AsBehaviour(behaviour).CallMethodByName(name); },
+    .assignScriptOfLoad = &AssignScriptOfLoad,
 };
 }
 

@@ -469,10 +469,15 @@ int PathNamePersistentManager::FileReferenceToInstanceID(const FileReference& re
         ErrorString("An object reference can only be resolved while its serialized file is being read.");
         return 0;
     }
-    int32_t globalIndex = m_ReadingFileIndex;
+    return ReferenceInFileToInstanceID(m_ReadingFileIndex, reference);
+}
+
+int PathNamePersistentManager::ReferenceInFileToInstanceID(int32_t fileIndex, const FileReference& reference)
+{
+    int32_t globalIndex = fileIndex;
     if (reference.fileID != 0)
     {
-        globalIndex = m_LocalToGlobal[static_cast<size_t>(m_ReadingFileIndex)]->Find(reference.fileID);
+        globalIndex = m_LocalToGlobal[static_cast<size_t>(fileIndex)]->Find(reference.fileID);
         if (globalIndex < 0)
             return 0;
     }

@@ -23,6 +23,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
 
 class AfterLoadQueue;
 class SerializedFile;
@@ -266,6 +267,11 @@ private:
     // The path as messages name it: with the archive that serves its file. Under the file lock.
     core::string NameInMessages(const char* path) const;
 
+    // A reference stored in the file of that index as an instance id; 0 for an unknown external file.
+    int ReferenceInFileToInstanceID(int32_t fileIndex, const FileReference& reference);
+    // The script that a behaviour's stored type names (stored in the file of that index), when it is live or
+    // read in this load; its id goes to scriptInstanceID. Under the integration lock.
+    Object* FindScriptOfProducedBehaviour(int32_t fileIndex, const ScriptReference& stored, int32_t& scriptInstanceID);
     Object* LoadObjectThreaded(int instanceID);
     Object* ReadThreadedObject(int instanceID, const SerializedObjectIdentifier& identifier, bool persistent);
     ThreadedObjectEntry* ProduceThreadedObject(SerializedFile& file, const SerializedObjectIdentifier& identifier,

@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ScriptBehaviourCalls.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/Backend/ScriptingThreadLocalValue.h"
 #include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -185,37 +187,64 @@ Object* PathNamePersistentManager::PreallocateObjectThreaded(int instanceID)
 PathNamePersistentManager::ThreadedObjectEntry* PathNamePersistentManager::ProduceThreadedObject(
     SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, bool loadRequested)
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
-    auto found = m_ThreadedObjects.find(instanceID);
-    if (found != m_ThreadedObjects.end())
+    ThreadedObjectEntry* entry = nullptr;
+    Object* script = nullptr;
+    int32_t scriptInstanceID = 0;
     {
-        if (loadRequested)
-            found->value->loadRequested = true;
-        return found->value;
-    }
+        Mutex::AutoLock lock(m_IntegrationLock);
+        auto found = m_ThreadedObjects.find(instanceID);
+        if (found != m_ThreadedObjects.end())
+        {
+            if (loadRequested)
+                found->value->loadRequested = true;
+            return found->value;
+        }
 
-    const ClassTypeRecord* record = nullptr;
-    ScriptReference script;
-    MemLabelId label = kMemSerialization;
-    if (!file.GetObjectInfo(identifier.localIdentifier, record, script, label))
-        return nullptr;
-    Object* object = Object::ProduceObject(Object::s_ClassTypeRecord, record, instanceID, label,
-                                           kCreateObjectFromNonMainThread);
-    if (object == nullptr)
-    {
-        if (record != nullptr)
-            ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a class being "
-                                     "stripped from the build even though it is needed. Try disabling 'Strip Engine "
-                                     "Code' in Player Settings.",
-                                     record->persistentTypeID));
-        else
-            ErrorString("Could not produce class with NULL type.");
-        return nullptr;
+        const ClassTypeRecord* record = nullptr;
+        ScriptReference stored;
+        MemLabelId label = kMemSerialization;
+        if (!file.GetObjectInfo(identifier.localIdentifier, record, stored, label))
+            return nullptr;
+        Object* object = Object::ProduceObject(Object::s_ClassTypeRecord, record, instanceID, label,
+                                               kCreateObjectFromNonMainThread);
+        if (object == nullptr)
+        {
+            if (record != nullptr)
+                ErrorString(FormatString("Could not produce class with ID %d.\nThis could be caused by a class being "
+                                         "stripped from the build even though it is needed. Try disabling 'Strip Engine "
+                                         "Code' in Player Settings.",
+                                         record->persistentTypeID));
+            else
+                ErrorString("Could not produce class with NULL type.");
+            return nullptr;
+        }
+        entry = FENRA_NEW(ThreadedObjectEntry, kMemSerialization)(
+            ThreadedObjectEntry{instanceID, nullptr, object, false, false, loadRequested});
+        m_ThreadedObjects.insert(instanceID, entry);
+        if (IsScriptBehaviour(object))
+            script = FindScriptOfProducedBehaviour(identifier.fileIndex, stored, scriptInstanceID);
     }
-    ThreadedObjectEntry* entry = FENRA_NEW(ThreadedObjectEntry, kMemSerialization)(
-        ThreadedObjectEntry{instanceID, nullptr, object, false, false, loadRequested});
-    m_ThreadedObjects.insert(instanceID, entry);
+    // Outside the integration lock: the script's constructor may allocate and must not stall the main thread's
+    // integration meanwhile. A reference read before the behaviour itself then names this instance.
+    const ScriptBehaviourCalls* calls = GetScriptBehaviourCalls();
+    if (script != nullptr && calls != nullptr && calls->assignScriptOfLoad != nullptr)
+        calls->assignScriptOfLoad(*entry->object, scriptInstanceID, *script);
     return entry;
+}
+
+Object* PathNamePersistentManager::FindScriptOfProducedBehaviour(int32_t fileIndex, const ScriptReference& stored,
+                                                                 int32_t& scriptInstanceID)
+{
+    if (stored.localIdentifier == 0 || stored.fileIndex < 0)
+        return nullptr;
+    scriptInstanceID = ReferenceInFileToInstanceID(fileIndex, FileReference{stored.fileIndex, stored.localIdentifier});
+    if (scriptInstanceID == 0)
+        return nullptr;
+    // A script produced but not read yet has no class: the behaviour's own read assigns it.
+    auto found = m_ThreadedObjects.find(scriptInstanceID);
+    if (found != m_ThreadedObjects.end())
+        return found->value->completed ? found->value->object : nullptr;
+    return Object::FindLiveObject(scriptInstanceID);
 }
 
 Object* PathNamePersistentManager::ReadThreadedObject(int instanceID, const SerializedObjectIdentifier& identifier,
@@ -250,12 +279,18 @@ Object* PathNamePersistentManager::ReadThreadedObject(int instanceID, const Seri
 
 void PathNamePersistentManager::DropThreadedEntry(int instanceID)
 {
-    Mutex::AutoLock lock(m_IntegrationLock);
-    auto found = m_ThreadedObjects.find(instanceID);
-    if (found == m_ThreadedObjects.end() || found->value->completed)
-        return;
-    ThreadedObjectEntry* entry = found->value;
-    m_ThreadedObjects.erase(found);
+    ThreadedObjectEntry* entry = nullptr;
+    {
+        Mutex::AutoLock lock(m_IntegrationLock);
+        auto found = m_ThreadedObjects.find(instanceID);
+        if (found == m_ThreadedObjects.end() || found->value->completed)
+            return;
+        entry = found->value;
+        m_ThreadedObjects.erase(found);
+    }
+    // A wrapper or script instance made for it while it waited must not point to the deleted object.
+    if (IsScriptingRuntimeActive() && entry->object->GetScriptingHandle().HasHandle())
+        entry->object->SetCachedScriptingObject(nullptr);
     DeleteObjectInPlace(entry->object);
     FENRA_DELETE(entry, kMemSerialization);
 }

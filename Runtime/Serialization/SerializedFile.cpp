@@ -312,33 +312,20 @@ bool SerializedFile::AssignObjectTypes(const SerializedFileHeader& header, Seria
 bool SerializedFile::ExtractScriptReference(const Type& type, uint64_t objectPosition, uint64_t objectSize,
                                             ScriptReference& reference)
 {
-    if (type.typeTree == nullptr)
-        return false;
     uint64_t offset = 0;
-    for (TypeTreeCursor child = type.typeTree->Root().FirstChild(); !child.IsEmpty(); child = child.NextSibling())
+    if (type.typeTree == nullptr || !FindScriptFieldOffset(*type.typeTree, offset))
+        return false;
+    int32_t words[2];
+    if (offset + sizeof(words) > objectSize || !m_Cacher->DirectRead(words, objectPosition + offset, sizeof(words)))
+        return false;
+    if (m_SwapBytes)
     {
-        if (std::strcmp(child.Name(), "m_Script") == 0)
-        {
-            int32_t words[2];
-            if (offset + sizeof(words) > objectSize || !m_Cacher->DirectRead(words, objectPosition + offset, sizeof(words)))
-                return false;
-            if (m_SwapBytes)
-            {
-                SwapEndianBytes(words[0]);
-                SwapEndianBytes(words[1]);
-            }
-            reference.fileIndex = words[0];
-            reference.localIdentifier = words[1];
-            return true;
-        }
-        const TypeTreeNode& node = child.Node();
-        if (node.byteSize == -1)
-            return false;
-        offset += static_cast<uint32_t>(node.byteSize);
-        if (node.metaFlags & kAlignBytesFlag)
-            offset = (offset + 3) & ~uint64_t(3);
+        SwapEndianBytes(words[0]);
+        SwapEndianBytes(words[1]);
     }
-    return false;
+    reference.fileIndex = words[0];
+    reference.localIdentifier = words[1];
+    return true;
 }
 
 bool SerializedFile::PassesEngineVersionCheck(const core::string& engineVersion) const

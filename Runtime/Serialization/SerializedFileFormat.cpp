@@ -1,7 +1,10 @@
 #include "Runtime/Serialization/SerializedFileFormat.h"
 
+#include <cstring>
+
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialization/MetadataCursor.h"
+#include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 using namespace SerializedFileFormat;
@@ -296,4 +299,21 @@ HeaderResult ReadSerializedFileInfo(const uint8_t* region, uint64_t regionSize, 
         !ParseSerializedFileMetadata(begin, end, header, metadata))
         return kHeaderInvalid;
     return kHeaderAccepted;
+}
+
+bool FindScriptFieldOffset(const TypeTree& tree, uint64_t& offset)
+{
+    offset = 0;
+    for (TypeTreeCursor child = tree.Root().FirstChild(); !child.IsEmpty(); child = child.NextSibling())
+    {
+        if (std::strcmp(child.Name(), "m_Script") == 0)
+            return true;
+        const TypeTreeNode& node = child.Node();
+        if (node.byteSize == -1)
+            return false;
+        offset += static_cast<uint32_t>(node.byteSize);
+        if (node.metaFlags & kAlignBytesFlag)
+            offset = (offset + 3) & ~uint64_t(3);
+    }
+    return false;
 }

@@ -94,6 +94,12 @@ struct SerializedFileMetadata
 // Checks the 20 header bytes of a file that starts startOffset bytes into a
 // region of regionSize bytes. Below format 9 the endianness byte lies at
 // GetEndiannessPosition: the caller reads and checks it (0 or 1).
+// The byte offset of a script behaviour's "m_Script" reference in an object
+// stored by the tree: the sizes of the root's children before it, each
+// rounded up to 4 when aligned. False when the tree has no such child or a
+// child before it has no fixed size.
+bool FindScriptFieldOffset(const TypeTree& tree, uint64_t& offset);
+
 SerializedFileFormat::HeaderResult CheckSerializedFileHeader(const uint8_t* headerBytes, uint64_t regionSize,
                                                              uint32_t startOffset, SerializedFileHeader& header);
 // Below format 9: the position of the endianness byte from the file's start.

@@ -50,8 +50,33 @@ struct WrittenObject
 struct WrittenType
 {
     int32_t classID;
+    // Into the written script references; -1 for none.
+    int16_t scriptIndex = -1;
     TypeTree tree{kMemTypeTree};
 };
+
+// A script behaviour's script as its written bytes name it ({file id, path id}
+// at "m_Script"); false when the object names none.
+bool FindWrittenScriptReference(const TypeTree& tree, const dynamic_array<uint8_t>& data, ScriptReference& script)
+{
+    uint64_t offset = 0;
+    if (!FindScriptFieldOffset(tree, offset) || offset + sizeof(int32_t) + sizeof(int64_t) > data.size())
+        return false;
+    std::memcpy(&script.fileIndex, data.data() + offset, sizeof(int32_t));
+    std::memcpy(&script.localIdentifier, data.data() + offset + sizeof(int32_t), sizeof(int64_t));
+    return script.localIdentifier != 0;
+}
+
+int16_t FindOrAddScriptReference(dynamic_array<ScriptReference>& scripts, const ScriptReference& script)
+{
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        if (scripts[i].fileIndex == script.fileIndex && scripts[i].localIdentifier == script.localIdentifier)
+            return static_cast<int16_t>(i);
+    }
+    scripts.push_back(script);
+    return static_cast<int16_t>(scripts.size() - 1);
+}
 } // namespace
 
 SerializedFileWriter::SerializedFileWriter(TypeTreeMode mode, uint32_t transferOptions)
@@ -104,8 +129,10 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out) const
         }
     }
 
-    // Types: one record per class, or per distinct layout when the trees are written.
+    // Types: one record per class and script, or per distinct layout when the trees are written. A script
+    // behaviour's type names its script, so that a load can give the behaviour its instance before reading it.
     dynamic_array<WrittenType> types(kMemSerialization);
+    dynamic_array<ScriptReference> scripts(kMemSerialization);
     dynamic_array<WrittenObject> objects(kMemSerialization);
     objects.reserve(sorted.size());
     uint64_t dataSize = 0;
@@ -113,22 +140,15 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out) const
     {
         WrittenType candidate;
         candidate.classID = entry.object->GetPersistentClassID();
-        if (m_Mode == kWriteTypeTrees)
+        const bool namesScript = candidate.classID == SerializedFileFormat::kScriptBehaviourClassID;
+        if (m_Mode == kWriteTypeTrees || namesScript)
         {
             TypeTreeBuildTransfer build(candidate.tree);
             entry.object->TransferTypeTree(build);
         }
-        uint32_t typeIndex = 0;
-        while (typeIndex < types.size() &&
-               (types[typeIndex].classID != candidate.classID ||
-                (m_Mode == kWriteTypeTrees && !TypeTreeNodesEqual(types[typeIndex].tree.Root(), candidate.tree.Root()))))
-            ++typeIndex;
-        if (typeIndex == types.size())
-            types.push_back(std::move(candidate));
 
         WrittenObject& object = objects.emplace_back();
         object.localIdentifier = entry.localIdentifier;
-        object.typeIndex = typeIndex;
         MemoryCacheWriter sink(object.data);
         StreamWriteTransfer transfer(m_TransferOptions);
         transfer.GetCachedWriter().InitWrite(sink);
@@ -137,6 +157,18 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out) const
         dataSize = (dataSize + 3) / 4 * 4;
         object.byteStart = static_cast<uint32_t>(dataSize);
         dataSize += object.data.size();
+
+        ScriptReference script;
+        if (namesScript && FindWrittenScriptReference(candidate.tree, object.data, script))
+            candidate.scriptIndex = FindOrAddScriptReference(scripts, script);
+        uint32_t typeIndex = 0;
+        while (typeIndex < types.size() &&
+               (types[typeIndex].classID != candidate.classID || types[typeIndex].scriptIndex != candidate.scriptIndex ||
+                (m_Mode == kWriteTypeTrees && !TypeTreeNodesEqual(types[typeIndex].tree.Root(), candidate.tree.Root()))))
+            ++typeIndex;
+        if (typeIndex == types.size())
+            types.push_back(std::move(candidate));
+        object.typeIndex = typeIndex;
     }
 
     dynamic_array<uint8_t> metadata(kMemSerialization);
@@ -149,7 +181,7 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out) const
     {
         Append(metadata, type.classID);
         Append(metadata, static_cast<uint8_t>(0));
-        Append(metadata, static_cast<int16_t>(-1));
+        Append(metadata, type.scriptIndex);
         if (type.classID == SerializedFileFormat::kScriptTypeClassID ||
             type.classID == SerializedFileFormat::kScriptBehaviourClassID)
             Append(metadata, noHash);
@@ -166,7 +198,13 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out) const
         Append(metadata, static_cast<uint32_t>(object.data.size()));
         Append(metadata, object.typeIndex);
     }
-    Append(metadata, static_cast<int32_t>(0));
+    Append(metadata, static_cast<int32_t>(scripts.size()));
+    for (const ScriptReference& script : scripts)
+    {
+        Append(metadata, script.fileIndex);
+        PadTo(metadata, 4);
+        Append(metadata, script.localIdentifier);
+    }
     Append(metadata, static_cast<int32_t>(m_Externals.size()));
     for (const External& external : m_Externals)
     {

@@ -11,7 +11,7 @@
   globalgamemanagers.assets.json  the script assets of every script the scenes name (the engine's
                                own document of that name first)
 
-Objects get their ids in the order written; a reference always names an object written before it.
+Objects get their ids in the order written; a reference may name an object written before or after it.
 Run it after changing a recipe below and commit the documents.
 """
 import json
@@ -210,8 +210,8 @@ def write_level0(scripts):
     scene.game_object("Loading Camera", [("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.18, 0.25, 0.48),
                                                      "orthographic": True, "orthographic size": 5})],
                       position=(0, 0, -10))
-    # The loading screen: the sky behind, the peaks and the snow cross-faded, under the loader (written
-    # after them: a reference names an earlier object), which the warm-up keeps across the load.
+    # The loading screen: the sky behind, the peaks and the snow cross-faded, under the loader, which the
+    # warm-up keeps across the load.
     pictures = [("Loading Sky", sky, (0, 0, 3), (4, 1, 1), False), ("Loading Peaks", far, (0, -3, 2), (1.2, 0.6, 1), True),
                 ("Loading Hills", near, (3, -3.5, 1), (1.1, 0.5, 1), True), ("Loading Snow", snow, (0, -3.5, 0), (5, 1, 1), True),
                 ("Loading Rider", rider, (-5, -3.6, -1), (1, 1, 1), True)]
@@ -286,12 +286,13 @@ PAGE_FADE = 0.3
 
 def add_faded_page(scene, root, name, state, delay=0):
     """A page of a state: its panel (faded in and out by its page panel, switched off once hidden) and the
-    state's entry naming the page panel; the ids written. It starts active, so that its entry registers."""
+    state's entry naming the page panel; the ids written. It starts active, so that its entry registers, and
+    switches itself off then: a page not shown yet takes no touches."""
     page = scene.next_id
     ids = scene.game_object(name, [
         ("Script:FenraUI.Panel", {"depth": 5, "alpha": 0}),
         ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page)}),
-        ("Script:StatePage", {"stateId": state, "pageDelay": delay, "panel": ref(page + 3)})],
+        ("Script:StatePage", {"stateId": state, "pageDelay": delay, "panel": ref(page + 3), "deactivateOnStart": 1})],
         parent=root["transform"], layer=UI_LAYER)
     assert ids["components"][1] == page + 3
     return ids
@@ -322,7 +323,7 @@ def add_state_pages(scene, root, font):
 
 def add_score_popups(scene, page, font):
     """The run's score texts at the top of the playing page: the combo display with the combo's points, the
-    column its trick texts join and the pool's text prefab (written first: a reference names an earlier object)."""
+    column its trick texts join and the pool's text prefab."""
     top = scene.game_object("Score Texts", position=(0, 250, 0), parent=page["transform"], layer=UI_LAYER)
 
     def part(name, components=(), active=True):
@@ -701,8 +702,11 @@ def write_level1(scripts):
         ("Rigidbody2D", {"m_BodyType": 1}),
         ("Script:BoardController", dict({kind + "Event": asset_ref(score["Flip"]) for kind in
                                          ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
-                                        grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]))),
-        ("Script:WingsuitController", {"rotationEvent": asset_ref(score["Flip"]),
+                                        grindEvent=asset_ref(score["Grind"]), shortGrindEvent=asset_ref(score["Grind"]),
+                                        # A boost level every 20 units ground: a run of rails charges the wingsuit.
+                                        grindBoostDistance=20)),
+        # The wingsuit mode waits disabled until a mode switch opens the suit.
+        ("Script:WingsuitController", {"m_Enabled": 0, "rotationEvent": asset_ref(score["Flip"]), "scoreStep": 1,
                                        "distanceCounter": {"scope": 0, "kind": WINGSUIT_DISTANCE_STAT},
                                        "rotationCounter": {"scope": 0, "kind": WINGSUIT_ROTATION_STAT}}),
         ("Script:BoostGauge", {}),

@@ -162,7 +162,8 @@ TEST_F(GrindRidingPlayerTest, TheRiderJumpsOntoTheRailGrindsAlongItAndLeavesAtIt
 }
 
 // A third anchor, lower, hangs a second rail down from the end of the first: the rider grinds on across the joint,
-// down along the second rail, and is no longer held at the first rail's end height.
+// down along the second rail, and is no longer held at the first rail's end height. The board takes the second
+// rail's surface at the joint: it scores its own first contact and holds the rider on its curve; the first lets go.
 TEST_F(GrindRidingPlayerTest, TheRiderGrindsOnAcrossTheJointOntoTheNextRail)
 {
     constexpr float kNextEndX = 190.0f;
@@ -175,6 +176,10 @@ TEST_F(GrindRidingPlayerTest, TheRiderGrindsOnAcrossTheJointOntoTheNextRail)
     next->get_gameObject()->SetActive(true);
     ASSERT_EQ(next->previousAnchor, Anchor("RailEnd"));
     JumpOntoTheRail();
+    Game::GrindPoint* first = m_Rail->grindPoint;
+    Game::GrindPoint* second = next->GetRail(0)->grindPoint;
+    EXPECT_EQ(m_Board->grindPoint, first);
+    EXPECT_FALSE(second->scored);
     float previousX = m_Player->get_transform()->get_position().x;
     for (int frames = 0; frames < 400 && m_Player->state == BoardState::Grinding && previousX < kNextEndX - 5.0f; ++frames)
     {
@@ -182,10 +187,18 @@ TEST_F(GrindRidingPlayerTest, TheRiderGrindsOnAcrossTheJointOntoTheNextRail)
         const float x = m_Player->get_transform()->get_position().x;
         EXPECT_GT(x, previousX + 0.05f) << "moving on at frame " << frames;
         previousX = x;
+        if (x > kRailEndX + 2.0f && m_Player->state == BoardState::Grinding)
+            ASSERT_EQ(m_Board->grindPoint, second) << "the next rail's surface past the joint, at x " << x;
     }
     EXPECT_EQ(m_Player->state, BoardState::Grinding);
     EXPECT_GT(previousX, kNextEndX - 5.0f) << "past the joint at " << kRailEndX;
     EXPECT_LT(m_Player->get_transform()->get_position().y, kRailY - 3.0f) << "down along the second rail";
+    EXPECT_TRUE(second->scored && second->inContact) << "the second rail scored its own first contact";
+    EXPECT_FALSE(first->inContact) << "the first rail let go";
+    EXPECT_TRUE(next->GetRail(0)->IsRiddenByPlayer());
+    EXPECT_FALSE(m_Rail->IsRiddenByPlayer());
+    m_Rail = next->GetRail(0);
+    EXPECT_NEAR(m_Player->get_transform()->get_position().y, HeldHeight(), 1e-3f) << "held on the second rail's curve";
 }
 
 TEST_F(GrindRidingPlayerTest, AGrindScoresOnTheRailAndGivesABoostPastItsBoostDistance)

@@ -281,6 +281,29 @@ void Colliding::Second() { Record("Colliding", "Second"); }
 
 namespace
 {
+std::string LinkedName(Linker* linked)
+{
+    if (linked == nullptr)
+        return "-";
+    auto* native = static_cast<ScriptBehaviour*>(ScriptingObjectGetCachedPtr(linked));
+    return native != nullptr && native->GetGameObjectPtr() != nullptr ? native->GetGameObjectPtr()->GetName() : "?";
+}
+}
+
+void Linker::Awake()
+{
+    std::string seen = std::string(NativeOf(this).GetGameObjectPtr()->GetName()) + ":";
+    seen += " " + LinkedName(next);
+    seen += " " + (array != nullptr && array->GetLength() > 0 ? LinkedName((*array)[0]) : "-");
+    seen += " " + (list != nullptr && list->get_Count() > 0 ? LinkedName((*list->m_Items)[0]) : "-");
+    seen += " " + (record != nullptr ? LinkedName(record->target) : "-");
+    seen += " " + (records != nullptr && records->get_Count() > 0 ? LinkedName((*records->m_Items)[0]->target) : "-");
+    seen += " " + LinkedName(other);
+    Record("Linker", ("Awake " + seen).c_str());
+}
+
+namespace
+{
 const MethodDefinition kLifecycleMethods[] = {
     ORRERY_METHOD(Lifecycle, Awake),       ORRERY_METHOD(Lifecycle, OnEnable),   ORRERY_METHOD(Lifecycle, Start),
     ORRERY_METHOD(Lifecycle, FixedUpdate), ORRERY_METHOD(Lifecycle, Update),     ORRERY_METHOD(Lifecycle, LateUpdate),
@@ -324,6 +347,12 @@ const MethodDefinition kActorMethods[] = {ORRERY_METHOD(Actor, Update)};
 const MethodDefinition kCollidingMethods[] = {ORRERY_METHOD_NAMED("Echo3505", &Colliding::First),
                                               ORRERY_METHOD_NAMED("Echo146189", &Colliding::Second)};
 
+const MethodDefinition kLinkerMethods[] = {ORRERY_METHOD(Linker, Awake)};
+const FieldDefinition kLinkerFields[] = {ORRERY_FIELD(Linker, next),   ORRERY_FIELD(Linker, array),
+                                         ORRERY_FIELD(Linker, list),   ORRERY_FIELD(Linker, record),
+                                         ORRERY_FIELD(Linker, records), ORRERY_FIELD(Linker, other)};
+const FieldDefinition kLinkRecordFields[] = {ORRERY_FIELD(LinkRecord, target)};
+
 template<typename T>
 constexpr ClassDefinition ScriptClass(const char* name, std::span<const MethodDefinition> methods,
                                       ClassResolver parent = &ClassOf<EngineScriptBehaviour>)
@@ -349,6 +378,10 @@ const ClassDefinition kScriptClasses[] = {
     ScriptClass<Colliding>("Colliding", kCollidingMethods),
     ScriptClass<Runner>("Runner", kRunnerMethods),
     ScriptClass<Actor>("Actor", kActorMethods),
+    {.namespaceName = "Tests", .name = "Linker", ORRERY_CLASS(Linker), .parent = &ClassOf<EngineScriptBehaviour>,
+     .fields = kLinkerFields, .methods = kLinkerMethods},
+    {.namespaceName = "Tests", .name = "LinkRecord", ORRERY_CLASS(LinkRecord), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kTypePublic | kTypeSerializable, .fields = kLinkRecordFields},
 };
 
 const AssemblyDefinition kScriptsAssembly{"Scripts", kScriptClasses};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/Tests/ScriptingObjectTestSupport.h"
 #include "Runtime/Scripting/Tests/ScriptingTestClasses.h"
@@ -172,6 +173,31 @@ class Actor : public EngineScriptBehaviour
 public:
     void Update();
     static std::function<void(ScriptBehaviour& self)> s_OnUpdate;
+};
+
+class Linker;
+
+// A serializable record that names a behaviour.
+class LinkRecord : public orrery::Object
+{
+public:
+    Linker* target;
+};
+
+// Names other behaviours from every place a reference can sit. Awake records
+// "Linker.Awake <own object>: " and the game object named by each place in
+// field order ("-" for null, "?" for an instance without its behaviour).
+class Linker : public EngineScriptBehaviour
+{
+public:
+    void Awake();
+    Linker* next;
+    orrery::ArrayOf<Linker*>* array;
+    orrery::List<Linker*>* list;
+    LinkRecord* record;
+    orrery::List<LinkRecord*>* records;
+    // What a reference of the class sees of an object that is no Linker.
+    Linker* other;
 };
 
 // The managed ScriptBehaviour's and Coroutine's internal calls, as the managed API makes them.

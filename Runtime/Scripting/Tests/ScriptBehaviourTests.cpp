@@ -17,6 +17,9 @@
 #include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Scripting/Backend/ScriptingThreads.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
@@ -392,7 +395,8 @@ TEST_F(ScriptBehaviourTest, TheScriptAndItsManagedFieldsRoundTrip)
     DestroyAndFreeObject(copy);
 }
 
-// Forwards to the path-name manager, but names the objects being written by local identifiers of one file.
+// Forwards to the path-name manager, but names the objects being written by
+// local identifiers of the files: file 0 is the one being written, n its n-th external.
 class WritingIdentifiers : public PersistentManager
 {
 public:
@@ -404,8 +408,11 @@ public:
     void MakeObjectUnpersistent(int id, MakeUnpersistentMode mode) override { m_Real.MakeObjectUnpersistent(id, mode); }
     FileReference InstanceIDToFileReference(int id) override
     {
-        auto found = localIdentifiers.find(id);
-        return found != localIdentifiers.end() ? FileReference{0, found->second} : FileReference{};
+        auto found = places.find(id);
+        if (found == places.end())
+            return FileReference{};
+        const int file = found->second.first;
+        return FileReference{file == writing ? 0 : (file < writing ? file + 1 : file), found->second.second};
     }
     int FileReferenceToInstanceID(const FileReference& reference) override { return m_Real.FileReferenceToInstanceID(reference); }
     int InstanceIDFromPathAndLocalID(const char* path, int64_t local) override
@@ -414,32 +421,55 @@ public:
     }
     int LoadFileCompletely(const char* path) override { return m_Real.LoadFileCompletely(path); }
 
-    std::map<int, int64_t> localIdentifiers;
+    // Instance id -> {file, local identifier}.
+    std::map<int, std::pair<int, int64_t>> places;
+    int writing = 0;
 
 private:
     PersistentManager& m_Real;
 };
 
+using FileContent = std::pair<std::string, std::vector<::Object*>>;
+
+// Writes each file's objects, with local identifiers 1, 2, ... in the order given; each file lists the others
+// as its external references, in order.
+void WriteObjectsToFiles(const std::vector<FileContent>& files)
+{
+    WritingIdentifiers identifiers(*GetPathNamePersistentManagerPtr());
+    for (size_t file = 0; file < files.size(); ++file)
+    {
+        int64_t local = 1;
+        for (::Object* object : files[file].second)
+            identifiers.places[object->GetInstanceID()] = {static_cast<int>(file), local++};
+    }
+    SetPersistentManagerPtr(&identifiers);
+    for (size_t file = 0; file < files.size(); ++file)
+    {
+        identifiers.writing = static_cast<int>(file);
+        std::vector<std::unique_ptr<WritableObject>> writables;
+        SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees, kTransferFileReferences);
+        for (size_t other = 0; other < files.size(); ++other)
+        {
+            if (other != file)
+                writer.AddExternalReference(files[other].first.c_str());
+        }
+        for (::Object* object : files[file].second)
+        {
+            writables.push_back(std::make_unique<WritableObject>(*object));
+            writer.AddObject(identifiers.places[object->GetInstanceID()].second, *writables.back());
+        }
+        dynamic_array<uint8_t> bytes(kMemTest);
+        EXPECT_TRUE(writer.Write(bytes));
+        std::ofstream(files[file].first, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    SetPersistentManagerPtr(GetPathNamePersistentManagerPtr());
+}
+
 // Writes the objects into one file at `path`, with local identifiers 1, 2, ... in the order given.
 void WriteObjectsToFile(const std::vector<::Object*>& sources, const std::string& path)
 {
-    WritingIdentifiers identifiers(*GetPathNamePersistentManagerPtr());
-    std::vector<std::unique_ptr<WritableObject>> writables;
-    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees, kTransferFileReferences);
-    int64_t local = 1;
-    for (::Object* object : sources)
-        identifiers.localIdentifiers[object->GetInstanceID()] = local++;
-    for (::Object* object : sources)
-    {
-        writables.push_back(std::make_unique<WritableObject>(*object));
-        writer.AddObject(identifiers.localIdentifiers[object->GetInstanceID()], *writables.back());
-    }
-    SetPersistentManagerPtr(&identifiers);
-    dynamic_array<uint8_t> bytes(kMemTest);
-    EXPECT_TRUE(writer.Write(bytes));
-    SetPersistentManagerPtr(GetPathNamePersistentManagerPtr());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    WriteObjectsToFiles({{path, sources}});
 }
 
 ::Object* LoadedObject(const std::string& path, int64_t local)
@@ -528,6 +558,220 @@ TEST_F(ScriptBehaviourTest, AScriptOfTheSameLoadIsNamedWithoutANestedLoad)
 
         DestroyObjectImmediate(LoadedObject(path, first), false);
         DestroyAndFreeObject(script);
+    }
+    DestroyPersistentManager();
+}
+
+// References between the behaviours of one file ------------------------------------------------
+
+enum class LoadPath
+{
+    kWholeFileOnTheMainThread,
+    kWholeFileOnALoadingThread,
+    // The main thread resolves a reference to the object; what it names loads with it.
+    kOneObjectOnDemand,
+};
+
+const char* NameOf(LoadPath path)
+{
+    switch (path)
+    {
+    case LoadPath::kWholeFileOnTheMainThread: return "whole file, main thread";
+    case LoadPath::kWholeFileOnALoadingThread: return "whole file, loading thread";
+    case LoadPath::kOneObjectOnDemand: return "one object on demand";
+    }
+    return "?";
+}
+
+// Loads the file's objects as a scene load does (read and integrated on the main thread, or read on a loading
+// thread and integrated on the main thread afterwards), or only the object of the local identifier and what it
+// names, as resolving a reference to it does.
+void LoadFromFile(const std::string& path, LoadPath how, int64_t demanded = 0)
+{
+    if (how == LoadPath::kOneObjectOnDemand)
+    {
+        ASSERT_NE(ResolvePPtr(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), demanded)), nullptr);
+        return;
+    }
+    if (how == LoadPath::kWholeFileOnTheMainThread)
+    {
+        ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+        return;
+    }
+    struct Load
+    {
+        const char* path;
+        ScriptingDomainPtr domain;
+        int result = -1;
+    } load{path.c_str(), ScriptingDomainGet()};
+    Thread loadingThread;
+    loadingThread.Run(
+        [](void* data) -> void* {
+            Load& load = *static_cast<Load*>(data);
+            ScriptingThreadPtr thread = ScriptingThreadAttach(load.domain);
+            LoadProgress progress;
+            load.result = GetPersistentManager().LoadFileCompletelyThreaded(load.path, nullptr, nullptr, -1, false, progress);
+            ScriptingThreadDetach(thread);
+            return nullptr;
+        },
+        &load);
+    loadingThread.WaitForExit(false);
+    ASSERT_EQ(load.result, 0);
+    GetPersistentManager().IntegrateAllThreadedObjects();
+}
+
+// As a scene integrates its objects: they leave the file and the root is activated.
+void ActivateLikeAScene(GameObject* root)
+{
+    ASSERT_NE(root, nullptr);
+    root->SetIsPersistent(false);
+    for (const ComponentPair& pair : root->GetComponents())
+        pair.component->SetIsPersistent(false);
+    root->Activate();
+}
+
+// Points every reference place of the linker at the target.
+void LinkEverywhere(Linker& linker, Linker* target)
+{
+    linker.next = target;
+    linker.array = orrery::ArrayOf<Linker*>::New(1);
+    (*linker.array)[0] = target;
+    linker.list = orrery::List<Linker*>::New();
+    linker.list->Add(target);
+    linker.record = orrery::New<LinkRecord>();
+    linker.record->target = target;
+    LinkRecord* listed = orrery::New<LinkRecord>();
+    listed->target = target;
+    linker.records = orrery::List<LinkRecord*>::New();
+    linker.records->Add(listed);
+}
+
+Linker& LinkerOf(ScriptBehaviour& behaviour)
+{
+    return *static_cast<Linker*>(behaviour.GetInstance());
+}
+
+// Two behaviours that name each other from every place, in either order in the file, with the script before
+// them or in a file of its own: each reference is the other's instance when Awake runs, on both load paths.
+TEST_F(ScriptBehaviourTest, BehavioursOfOneFileNameEachOthersInstancesWhateverTheirOrder)
+{
+    struct Case
+    {
+        bool scriptInOwnFile;
+        LoadPath load;
+    };
+    const Case cases[] = {
+        {false, LoadPath::kWholeFileOnTheMainThread}, {false, LoadPath::kWholeFileOnALoadingThread},
+        {true, LoadPath::kWholeFileOnTheMainThread},  {true, LoadPath::kWholeFileOnALoadingThread},
+        {true, LoadPath::kOneObjectOnDemand},
+    };
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    for (const Case& test : cases)
+    {
+        const std::string context = std::string(test.scriptInOwnFile ? "script file, " : "same file, ") + NameOf(test.load);
+        TemporaryFolder folder;
+        const std::string path = folder / "level";
+        const std::string scriptPath = folder / "scripts";
+        ScriptAsset& script = MakeScript(ClassOf<Linker>());
+        {
+            GameObject& first = MakeGameObject("first");
+            GameObject& second = MakeGameObject("second");
+            ScriptBehaviour& a = AddBehaviour(first, ClassOf<Linker>());
+            ScriptBehaviour& b = AddBehaviour(second, ClassOf<Linker>());
+            LinkEverywhere(LinkerOf(a), &LinkerOf(b));
+            LinkEverywhere(LinkerOf(b), &LinkerOf(a));
+            std::vector<::Object*> objects = {&first, first.QueryTransform(), &a, &second, second.QueryTransform(), &b};
+            if (test.scriptInOwnFile)
+            {
+                WriteObjectsToFiles({{scriptPath, {&script}}, {path, objects}});
+            }
+            else
+            {
+                objects.insert(objects.begin(), &script);
+                WriteObjectsToFile(objects, path);
+            }
+            DestroyObjectImmediate(&first, false);
+            DestroyObjectImmediate(&second, false);
+        }
+        if (test.scriptInOwnFile)
+        {
+            ASSERT_EQ(GetPersistentManager().LoadFileCompletely(scriptPath.c_str()), 0);
+        }
+        TakeEvents();
+
+        LogCapture log;
+        const int64_t firstLocal = test.scriptInOwnFile ? 1 : 2;
+        LoadFromFile(path, test.load, firstLocal + 2);
+        for (int64_t local : {firstLocal, firstLocal + 3})
+            ActivateLikeAScene(static_cast<GameObject*>(LoadedObject(path, local)));
+        EXPECT_EQ(TakeEvents(), (Strings{"Linker.Awake first: second second second second second -",
+                                         "Linker.Awake second: first first first first first -"}))
+            << context;
+        EXPECT_TRUE(log.GetEntries().empty()) << context << ": " << log.GetEntries()[0].message;
+        auto* a = static_cast<ScriptBehaviour*>(LoadedObject(path, firstLocal + 2));
+        auto* b = static_cast<ScriptBehaviour*>(LoadedObject(path, firstLocal + 5));
+        ASSERT_TRUE(a != nullptr && b != nullptr) << context;
+        EXPECT_EQ(LinkerOf(*a).next, &LinkerOf(*b)) << context;
+        EXPECT_EQ(GetOrCreateScriptingObject(b), LinkerOf(*a).next) << context << ": B's own lookups give that instance";
+        EXPECT_EQ(LinkerOf(*b).next, &LinkerOf(*a)) << context;
+
+        DestroyObjectImmediate(LoadedObject(path, firstLocal), false);
+        DestroyObjectImmediate(LoadedObject(path, firstLocal + 3), false);
+        if (test.scriptInOwnFile)
+            DestroyAndFreeObject(LoadedObject(scriptPath, 1));
+        else
+            DestroyAndFreeObject(LoadedObject(path, 1));
+    }
+    DestroyPersistentManager();
+}
+
+// A reference to a later object of another class, and one to a later behaviour whose script class is gone,
+// read as null; only the gone script is reported, once, by the behaviour's own read.
+TEST_F(ScriptBehaviourTest, LaterObjectsThatAreNoLinkerOrLackTheirScriptReadAsNull)
+{
+    ScopedAsyncReadManager reads;
+    CreatePersistentManager();
+    for (LoadPath load : {LoadPath::kWholeFileOnTheMainThread, LoadPath::kWholeFileOnALoadingThread})
+    {
+        TemporaryFolder folder;
+        const std::string path = folder / "level";
+        ScriptAsset& script = MakeScript(ClassOf<Linker>());
+        ScriptAsset& goneScript = MakeScript(ClassOf<Linker>());
+        {
+            GameObject& first = MakeGameObject("first");
+            GameObject& second = MakeGameObject("second");
+            GameObject& third = MakeGameObject("third");
+            ScriptBehaviour& a = AddBehaviour(first, ClassOf<Linker>());
+            ScriptBehaviour& gone = AddBehaviour(third, ClassOf<Linker>());
+            a.SetScript(script.GetInstanceID());
+            gone.SetScript(goneScript.GetInstanceID());
+            LinkEverywhere(LinkerOf(a), &LinkerOf(gone));
+            LinkerOf(a).other = reinterpret_cast<Linker*>(GetOrCreateScriptingObject(second.QueryTransform()));
+            goneScript.Init(core::string(), "Gone", "Tests", "Scripts.dll", false);
+            WriteObjectsToFile({&script, &goneScript, &first, first.QueryTransform(), &a, &second,
+                                second.QueryTransform(), &third, third.QueryTransform(), &gone},
+                               path);
+            for (GameObject* made : {&first, &second, &third})
+                DestroyObjectImmediate(made, false);
+        }
+        TakeEvents();
+
+        LogCapture log;
+        LoadFromFile(path, load);
+        ActivateLikeAScene(static_cast<GameObject*>(LoadedObject(path, 3)));
+        EXPECT_EQ(TakeEvents(), (Strings{"Linker.Awake first: - - - - - -"})) << NameOf(load);
+        ASSERT_EQ(log.GetEntries().size(), 1u) << NameOf(load);
+        EXPECT_EQ(log.GetEntries()[0].message, "The referenced script on this Behaviour is missing!");
+        EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
+        auto* loadedGone = static_cast<ScriptBehaviour*>(LoadedObject(path, 10));
+        ASSERT_NE(loadedGone, nullptr);
+        EXPECT_EQ(loadedGone->GetInstance(), nullptr);
+
+        for (int64_t local : {3, 6, 8})
+            DestroyObjectImmediate(LoadedObject(path, local), false);
+        DestroyAndFreeObject(LoadedObject(path, 1));
+        DestroyAndFreeObject(LoadedObject(path, 2));
     }
     DestroyPersistentManager();
 }

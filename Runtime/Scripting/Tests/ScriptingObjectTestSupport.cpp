@@ -77,6 +77,7 @@ constexpr ScriptBehaviourCalls kStandInCalls{
             AsScript(behaviour).calls.push_back(std::string("call ") + name);
             return true;
         },
+    .assignScriptOfLoad = nullptr,
 };
 }
 

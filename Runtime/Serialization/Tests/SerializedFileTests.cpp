@@ -148,6 +148,62 @@ TEST(SerializedFileWriterTest, FilesRoundTripWithAndWithoutTypeTrees)
     }
 }
 
+// A script behaviour as the writer sees one: class 114 with an aligned flag before its script reference.
+struct SampleScriptHolder : SerializedFileWritable
+{
+    SampleScriptHolder(int32_t fileID, int64_t pathID) : m_ScriptFile(fileID), m_ScriptPath(pathID) {}
+
+    bool m_Enabled = true;
+    int32_t m_ScriptFile;
+    int64_t m_ScriptPath;
+
+    int32_t GetPersistentClassID() const override { return kScriptBehaviourClassID; }
+    void TransferTypeTree(TypeTreeBuildTransfer& transfer) override
+    {
+        transfer.BeginTransfer("Base", "ScriptBehaviour", this, 0);
+        Transfer(transfer);
+        transfer.EndTransfer();
+    }
+    void TransferStreamWrite(StreamWriteTransfer& transfer) override { Transfer(transfer); }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Enabled, "m_Enabled", kAlignBytesFlag);
+        transfer.Transfer(m_ScriptFile, "m_Script");
+        transfer.Transfer(m_ScriptPath, "m_ScriptPathID");
+    }
+};
+
+// Behaviours of one script share a type that names it; another script, or none, takes a type of its own.
+TEST(SerializedFileWriterTest, AScriptBehavioursTypeNamesItsScript)
+{
+    for (auto mode : {SerializedFileWriter::kWriteTypeTrees, SerializedFileWriter::kWithoutTypeTrees})
+    {
+        SCOPED_TRACE(mode);
+        SampleScriptHolder holders[] = {{1, 7}, {1, 7}, {0, 9}, {0, 0}};
+        SerializedFileWriter writer(mode);
+        for (int64_t local = 1; local <= 4; ++local)
+            writer.AddObject(local, holders[local - 1]);
+        dynamic_array<uint8_t> file(kMemTest);
+        ASSERT_TRUE(writer.Write(file));
+
+        SerializedFileHeader header;
+        SerializedFileMetadata metadata;
+        ASSERT_EQ(ReadInfo(file, header, metadata), kHeaderAccepted);
+        ASSERT_EQ(metadata.scriptReferences.size(), 2u);
+        EXPECT_EQ(metadata.scriptReferences[0].fileIndex, 1);
+        EXPECT_EQ(metadata.scriptReferences[0].localIdentifier, 7);
+        EXPECT_EQ(metadata.scriptReferences[1].fileIndex, 0);
+        EXPECT_EQ(metadata.scriptReferences[1].localIdentifier, 9);
+        ASSERT_EQ(metadata.types.size(), 3u);
+        const auto scriptOf = [&](size_t object) { return metadata.types[metadata.objects[object].typeID].scriptTypeIndex; };
+        EXPECT_EQ(metadata.objects[0].typeID, metadata.objects[1].typeID);
+        EXPECT_EQ(scriptOf(0), 0);
+        EXPECT_EQ(scriptOf(2), 1);
+        EXPECT_EQ(scriptOf(3), -1);
+    }
+}
+
 TEST(SerializedFileWriterTest, RefusesDuplicateAndZeroIdentifiers)
 {
     SampleCounter a, b;

@@ -1,0 +1,51 @@
+// The game's own data folder booted by the real start-up: the references
+// between level1's behaviours load whichever of two objects the scene file
+// holds first (a biome area's transitions name areas and tiles stored after it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/World/BiomeArea.h"
+#include "Game/World/BiomeList.h"
+
+namespace Game
+{
+namespace
+{
+class LevelReferencesPlayerTest : public ManualMixingPlayerTest
+{
+};
+
+TEST_F(LevelReferencesPlayerTest, EveryBiomeTransitionNamesAnotherAreaAndItsTile)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(m_Game.Start());
+    BiomeList* list = nullptr;
+    for (int frame = 0; frame < 600 && list == nullptr; ++frame)
+    {
+        m_Game.RunFrames(1);
+        list = BiomeList::get_Instance();
+    }
+    ASSERT_NE(list, nullptr) << "level1 loads";
+    BiomeArea** areas = list->areas->m_Items->Data();
+    const int32_t areaCount = list->areas->get_Count();
+    int32_t transitions = 0;
+    for (int32_t i = 0; i < areaCount; ++i)
+    {
+        BiomeArea* area = areas[i];
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(area->transitions, nullptr);
+        for (int32_t t = 0; t < area->transitions->get_Count(); ++t, ++transitions)
+        {
+            BiomeTransition* transition = (*area->transitions->m_Items)[t];
+            EXPECT_NE(transition->tile, nullptr) << "area " << i << ", transition " << t;
+            EXPECT_NE(transition->fromArea, area) << "area " << i << ", transition " << t;
+            EXPECT_NE(std::find(areas, areas + areaCount, transition->fromArea), areas + areaCount)
+                << "area " << i << ", transition " << t;
+        }
+    }
+    EXPECT_GT(transitions, 0);
+}
+}
+}
