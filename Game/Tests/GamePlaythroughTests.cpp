@@ -46,6 +46,15 @@ std::string TextOf(const char* name)
     return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
 }
 
+// The points the run's pickups scored so far: each scores its event directly, beside the combo.
+int32_t PickupPoints()
+{
+    RunRecord* run = RunStats::get_Instance()->run;
+    ScoreManager* scores = ScoreManager::get_Instance();
+    const auto points = [scores](const char* name) { return scores->GetScoreEvent(orrery::String::New(name))->points; };
+    return run->coins * points("Play_Coin") + run->stat67 * points("Play_Gem") + run->stat68 * points("Play_Boost");
+}
+
 // A figure as the game's texts show it: a comma before each three digits.
 std::string Grouped(int64_t figure)
 {
@@ -300,13 +309,13 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     RunRecord* run = RunStats::get_Instance()->run;
     const int32_t flipsBefore = run->flips;
     ScoreManager* scores = ScoreManager::get_Instance();
-    const int32_t pointsBefore = scores->runPoints;
+    const int32_t pointsBefore = scores->runPoints - PickupPoints();
     Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
     ASSERT_EQ(GameState(), State::kPlaying) << "the flip lands upright";
     EXPECT_EQ(run->flips - flipsBefore, 1);
-    EXPECT_GT(scores->runPoints, pointsBefore);
+    EXPECT_GT(scores->runPoints - PickupPoints(), pointsBefore);
     // The HUD's combo text shows what the landing banked.
-    EXPECT_EQ(TextOf("Combo"), Grouped(scores->runPoints - pointsBefore));
+    EXPECT_EQ(TextOf("Combo"), Grouped(scores->runPoints - PickupPoints() - pointsBefore));
 
     GrindAlongTheFirstRailAhead();
     FlyTheWingsuitOnceCharged();

@@ -8,6 +8,7 @@
 #include "Game/World/ItemPattern.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/ItemZone.h"
+#include "Game/World/PickupReward.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -153,6 +154,10 @@ inline constexpr orrery::FieldDefinition kPatternFields[] = {
     ORRERY_FIELD(ItemPattern, category), ORRERY_FIELD(ItemPattern, elements)};
 inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(ItemPattern, GetElements),
                                                               ORRERY_METHOD(ItemPattern, Spawn)};
+
+inline constexpr orrery::FieldDefinition kPickupRewardFields[] = {ORRERY_FIELD(PickupReward, scoreEvent),
+                                                                 ORRERY_FIELD(PickupReward, boostAmount)};
+inline constexpr orrery::MethodDefinition kPickupRewardMethods[] = {ORRERY_METHOD(PickupReward, Grant)};
 }
 
 #define GAME_ITEM_CLASS(T, base, attributes, fieldTable, methodTable)                                                \
@@ -193,4 +198,6 @@ inline constexpr orrery::MethodDefinition kPatternMethods[] = {ORRERY_METHOD(Ite
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetFields},           \
         {.namespaceName = "", .name = "ItemPatternPresetCategory", ORRERY_CLASS(ItemPatternPresetCategory),          \
          .parent = &orrery::ClassOf<FenraEngine::ScriptableObject>, .fields = item_tables::kPresetCategoryFields},   \
-        GAME_ITEM_CLASS(ItemPattern, orrery::Object, item_tables::kSerializableClass, kPatternFields, kPatternMethods)
+        GAME_ITEM_CLASS(ItemPattern, orrery::Object, item_tables::kSerializableClass, kPatternFields, kPatternMethods), \
+        GAME_ITEM_CLASS(PickupReward, FenraEngine::ScriptBehaviour, orrery::kTypePublic, kPickupRewardFields,        \
+                        kPickupRewardMethods)

@@ -79,6 +79,16 @@ void RandomTrigger::Awake()
     birdsCatch = kind == kCoin;
 }
 
+void RandomTrigger::OnEnable()
+{
+    if (collected || flying || timerRunning)
+    {
+        ClearState();
+        ExtraReset();
+    }
+    SyncCollider();
+}
+
 void RandomTrigger::SetColliderEnabled(bool enabled)
 {
     if (Object::op_Implicit(trigger))

@@ -83,7 +83,9 @@ public:
     void Construct();
     void Awake();
     void Update();
-    void OnEnable() { SyncCollider(); }
+    // A pickup collected or on its way (pulled, flying) comes back placed when it is enabled again: the pool
+    // hands a recycled copy out, or a run restart re-enables it.
+    void OnEnable();
     void OnDisable() { SyncCollider(); }
     void OnTriggerEnter2D(FenraEngine::Collider2D* other);
     void OnDrawGizmos();

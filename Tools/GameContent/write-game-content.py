@@ -268,6 +268,8 @@ SCORE_EVENTS = [
     ("Landing", "Play_Land", 0, "Score Landing", 50),
     ("Grind", "Play_Grind", 0, "Score Grind", 10),
     ("Coin", "Play_Coin", 1, "Score Coin", 5),
+    ("Gem", "Play_Gem", 1, "Score Gem", 25),
+    ("Boost", "Play_Boost", 1, "Score Boost", 10),
     ("Gap", "Play_Gap", 0, "Score Gap", 250),
     ("Deploy", "Play_Trick", 0, "Score Deploy", 100),
 ]
@@ -490,6 +492,65 @@ def add_rail_anchors(scene, exclude, grind_event):
         "maxSlope": 30, "clearance": 10, "minDistance": 60, "chanceByBiomeWeight": linear_curve(1, 1)}]})
 
 
+# The pickups: (prefab, picture, kind, collect sound, statistic counted, boost levels granted). A coin (kind 0) also
+# adds to the run's and the player's coin counts; gems and boosts count in statistics of their own.
+COINS_COLLECTED_STAT = 4
+GEMS_COLLECTED_STAT = 67
+BOOSTS_COLLECTED_STAT = 68
+PICKUPS = [("Coin", "item-coin", 0, "Play_Coin", COINS_COLLECTED_STAT, 0),
+           ("Gem", "item-gem", 1, "Play_Gem", GEMS_COLLECTED_STAT, 0),
+           ("Boost", "item-boost", 2, "Play_Boost", BOOSTS_COLLECTED_STAT, 2)]
+# The item groups placing them: (group, prefab, points between runs, run length, points between two in a run,
+# chance at a point).
+PICKUP_GROUPS = [("Coins", "Coin", rng(True, 14, 10), rng(False, 6, 0), rng(False, 1, 0), 1),
+                 ("Gems", "Gem", rng(True, 20, 20), rng(False, 1, 0), rng(False, 0, 0), 0.5),
+                 ("Boosts", "Boost", rng(True, 30, 20), rng(False, 1, 0), rng(False, 0, 0), 1)]
+PLAYING_STATE = 5
+
+
+def add_pickups(scene, sprite, exclude, score):
+    """The pickups the rider collects within reach while playing (each scores its event; a boost adds boost
+    levels), the item groups that place them along the terrain, and a terrain stretch whose segments carry the coin
+    patterns (a preset of the "Coin Patterns" category drawn for each); the groups by name and the stretch."""
+    prefabs = {}
+    for name, picture, kind, sound, stat, boost in PICKUPS:
+        # The reward is the second component; the picture, on a child that the collection hides (the pool's next
+        # placement shows it again), follows the object's three components.
+        reward = scene.next_id + 3
+        picture_id = scene.next_id + 5
+        prefabs[name] = scene.game_object(name, [
+            ("Script:ItemObject", {"poolSize": 40 if kind == 0 else 6,
+                                   "spawnOffset": {"randomize": 0, "value": vec(0, 1), "length": vec(0, 0)},
+                                   "excludeType": ref(exclude), "width": 1, "lead": 2}),
+            ("Script:PickupReward", {"scoreEvent": ref(score[name]), "boostAmount": boost}),
+            ("Script:RandomTrigger", {"kind": kind, "hideOnCollect": [ref(picture_id)],
+                                      "allowedStates": [PLAYING_STATE], "collectMode": 1,
+                                      "collectRadius": 1.5, "collectSounds": [sound],
+                                      "onCollect": [{"target": ref(reward), "methodName": "Grant"}],
+                                      "collectStat": {"scope": 0, "kind": stat}})], active=False)
+        assert prefabs[name]["components"][1] == reward
+        shown = scene.game_object("Picture", [sprite(picture, 5)], parent=prefabs[name]["transform"])
+        assert shown["gameObject"] == picture_id
+    items = {}
+    for name, prefab, spacing, run, interval, chance in PICKUP_GROUPS:
+        items[name] = scene.asset("Item", name, {"excludeType": ref(exclude), "entries": [{
+            "name": name, "options": [{"prefab": ref(prefabs[prefab]["gameObject"]), "probability": 1}],
+            "spacing": spacing, "runLength": run, "interval": interval, "runIgnoresChance": 1,
+            "maxSlope": 40, "clearance": 1, "minDistance": 20, "chanceByBiomeWeight": linear_curve(chance, chance)}]})
+    coin = ref(prefabs["Coin"]["components"][0])
+    # A rising arc and a row along the ground.
+    arc = scene.asset("ItemPatternPreset", "Arc", {"elements": [
+        {"shape": 1, "contentKind": 0, "item": coin, "count": 7, "length": 9, "height": 3, "easing": 0}]})
+    row = scene.asset("ItemPatternPreset", "Row", {"elements": [
+        {"shape": 1, "contentKind": 0, "item": coin, "count": 5, "length": 8, "height": 0, "easing": 0}]})
+    category = scene.asset("ItemPatternPresetCategory", "Coin Patterns", {"presets": [ref(arc), ref(row)]})
+    # Two near-flat segments, each with a pattern laid back along it from its end.
+    stretch = scene.asset("ZoneSettings", "Coin Run", {"zoneEnabled": 1, "length": 44, "entries": [
+        {"sizeX": width, "sizeY": -0.5, "easeKind": 10, "hasPattern": 1,
+         "pattern": {"source": 1, "offset": vec(2 - width, 0), "category": ref(category)}} for width in (24, 20)]})
+    return items, stretch
+
+
 def title_menu_components(scene):
     """The title page's own behaviours, after its panel: the title menu, the page panel fading the page in and
     out, and the title state's page entry (the title shows at start; leaving the title hides it)."""
@@ -549,26 +610,8 @@ def write_level1(scripts):
     # Items: exclusion kinds, the pickups' prefabs and the item groups that place them.
     exclude = {name: scene.asset("ItemExcludeType", name, {"bit": bit, "marginBefore": 2, "marginAfter": 2})
                for bit, name in enumerate(["Pickups", "Obstacles", "Rails"])}
-    prefabs = {}
-    for name, picture in [("Coin", "item-coin"), ("Gem", "item-gem"), ("Boost", "item-boost")]:
-        prefabs[name] = scene.game_object(name, [
-            sprite(picture, 5),
-            ("Script:ItemObject", {"poolSize": 12, "spawnOffset": {"randomize": 0, "value": vec(0, 1), "length": vec(0, 0)}, "excludeType": ref(exclude["Pickups"]),
-                                   "width": 1, "lead": 2, "minGroupSize": 1})], active=False)
-    items = {}
-    for name, prefab, spacing, run in [("Coins", "Coin", 2, 8), ("Gems", "Gem", 6, 1), ("Boosts", "Boost", 20, 1)]:
-        items[name] = scene.asset("Item", name, {"excludeType": ref(exclude["Pickups"]), "entries": [{
-            "name": name, "options": [{"prefab": ref(prefabs[prefab]["gameObject"]), "probability": 1}],
-            "spacing": rng(True, spacing, spacing), "runLength": rng(False, run, 0), "interval": rng(True, 1, 2),
-            "maxSlope": 40, "clearance": 1}]})
+    items, coin_patterns = add_pickups(scene, sprite, exclude["Pickups"], score)
     items["Rails"] = add_rail_anchors(scene, exclude["Rails"], score["Grind"])
-    # Item patterns: presets of element shapes and a category drawing one of them.
-    arc = scene.asset("ItemPatternPreset", "Arc", {"elements": [
-        {"shape": 1, "contentKind": 0, "item": ref(prefabs["Coin"]["components"][1]), "count": 7, "length": 6,
-         "height": 2.5, "easing": 0}]})
-    line = scene.asset("ItemPatternPreset", "Line", {"elements": [
-        {"shape": 0, "contentKind": 0, "item": ref(prefabs["Coin"]["components"][1]), "count": 5, "length": 5}]})
-    scene.asset("ItemPatternPresetCategory", "Coin Patterns", {"presets": [ref(arc), ref(line)]})
 
     # Biomes: their item zones, lighting schemes and terrain zones.
     biomes, schemes, terrain_zones, separators = [], [], [], []
@@ -711,9 +754,11 @@ def write_level1(scripts):
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
     # The world's systems: generation settings, terrain, biomes, items.
+    # Each terrain zone is followed by the stretch that carries the coin patterns.
     scene.game_object("Generation Settings", [("Script:SeededSequence", {
         "seed": 1, "loopSequence": 1, "randomArrayQuantity": 64,
-        "entries": [{"item": asset_ref(zone), "length": length} for zone, length in zip(terrain_zones, (300, 200, 250))]})])
+        "entries": [entry for zone, length in zip(terrain_zones, (300, 200, 250))
+                    for entry in ({"item": asset_ref(zone), "length": length}, {"item": asset_ref(coin_patterns)})]})])
     terrain = scene.game_object("Terrain", [("Script:TerrainManager", {
         "startPoint": {"x": -20, "y": -3}, "zones": [asset_ref(z) for z in terrain_zones],
         # The ground under the title and the menu: a flat stretch, then a gentle run-in slope.

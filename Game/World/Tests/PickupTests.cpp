@@ -5,11 +5,19 @@
 #include <vector>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Player/Tests/RiderProbes.h"
+#include "Game/Player/Tests/RidingScene.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/World/EffectTable.h"
+#include "Game/World/PickupReward.h"
 #include "Game/World/RandomTrigger.h"
+#include "Platform/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -145,6 +153,36 @@ TEST_F(PickupPlayerTest, AResetPutsAContactPickupBackInContactModeWithItsCollide
     EXPECT_EQ(Game::AnalyticsEvents::GetStatics().resourceEvents, resources + 1) << "a placement of a kind-0 pickup";
 }
 
+// The pool recycles a copy by switching it off and hands it out again by switching it on.
+TEST_F(PickupPlayerTest, ACollectedPickupHandedOutAgainIsPlacedAgainAndShowsWhatItHid)
+{
+    RandomTrigger* near = PickupOf("Near");
+    auto* picture = orrery::New<GameObject>();
+    picture->Construct(orrery::String::New("Picture"));
+    near->hideOnCollect = orrery::ArrayOf<GameObject*>::New(1);
+    (*near->hideOnCollect)[0] = picture;
+    FenraEngine::Transform* player = Game::PlayerController::get_Instance()->get_transform();
+    player->set_position({20.0f, 0.0f, 0.0f});
+    m_Game.RunFrames(1);
+    ASSERT_TRUE(near->collected);
+    EXPECT_FALSE(picture->get_activeSelf());
+
+    player->set_position({-20.0f, 0.0f, 0.0f});
+    near->get_gameObject()->SetActive(false);
+    near->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(near->collected);
+    EXPECT_TRUE(picture->get_activeSelf()) << "the clear step shows it again";
+    player->set_position({20.0f, 0.0f, 0.0f});
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(near->collected) << "collected again where it was placed again";
+
+    near->collected = false;
+    near->collectMode = RandomTrigger::kContactMode;
+    near->get_gameObject()->SetActive(false);
+    near->get_gameObject()->SetActive(true);
+    EXPECT_EQ(near->collectMode, RandomTrigger::kContactMode) << "an untouched pickup keeps its state";
+}
+
 TEST_F(PickupPlayerTest, NamedEffectsPlayOnlyWhileTheGamePlaysAndTheTableSpins)
 {
     Game::EffectTable* table = Game::EffectTable::get_Instance();
@@ -160,6 +198,93 @@ TEST_F(PickupPlayerTest, NamedEffectsPlayOnlyWhileTheGamePlaysAndTheTableSpins)
     const float before = table->get_transform()->get_eulerAngles().y;
     m_Game.RunFrames(10);
     EXPECT_GT(table->get_transform()->get_eulerAngles().y, before) << "the shared spin turns";
+}
+}
+namespace
+{
+constexpr float kRewardPickupX = 100.0f;
+constexpr int32_t kRewardPoints = 10;
+constexpr int32_t kRewardBoost = 2;
+
+// The riding slope's rider, the scores, and a radius pickup on the slope ahead of the rider whose collection grants
+// a score event and two boost levels through its reward.
+void AddRewardedPickup(SceneDocument& scene)
+{
+    scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
+    scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
+    const int64_t event = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "ScoreEvent",
+        "id": "id-boost", "eventName": "Boost", "mode": 1, "points": )" + std::to_string(kRewardPoints) + "}}");
+    scene.AddGameObject("Scores", {SceneDocument::Script("ScoreManager", R"("scoreEvents": [)" + SceneDocument::Reference(event) + "]")});
+    const auto reward = scene.AddGameObject("Reward", {SceneDocument::Script(
+        "PickupReward", R"("scoreEvent": )" + SceneDocument::Reference(event) + R"(, "boostAmount": )" +
+                            std::to_string(kRewardBoost))});
+    scene.AddGameObject("Boost", {SceneDocument::Script("RandomTrigger", R"("kind": 2, "allowedStates": [5], "collectMode": 1,
+        "collectRadius": 3, "onCollect": [{"target": )" + SceneDocument::Reference(reward.components[0]) +
+                                                                 R"(, "methodName": "Grant", "oneShot": 0}])")},
+                        R"({"m_LocalPosition": {"x": )" + std::to_string(kRewardPickupX) + R"(, "y": )" +
+                            std::to_string(riding_test::GroundAt(kRewardPickupX) + 1.0f) + R"(, "z": 0}})");
+}
+
+class PickupRewardPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        riding_test::RegisterRidingProbes();
+        SoundMixer::SoundSystem::SetManualMixing(true);
+        ASSERT_TRUE(m_Game.Build(riding_test::SlopeScene(true, false, AddRewardedPickup)));
+        ASSERT_TRUE(m_Game.Start());
+        m_Rider = riding_test::MakeRiderReady();
+        ASSERT_NE(m_Rider.board, nullptr);
+    }
+    void TearDown() override
+    {
+        GameController::GetStatics().state = 0;
+        m_Game.Stop();
+        SoundMixer::SoundSystem::Get().Shutdown();
+        SoundMixer::SoundSystem::SetManualMixing(false);
+    }
+
+    GameTestScene m_Game{{riding_test::kRidingProbeAssemblyFile}};
+    riding_test::ReadyRider m_Rider;
+};
+
+TEST_F(PickupRewardPlayerTest, ARiderCollectingTheBoostGainsItsLevelsAndScoresItsEventOnce)
+{
+    InputScript push = riding_test::TapAfter(m_Game.FrameCount());
+    m_Game.RunFrames(3, push);
+    for (int i = 0; i < 300 && m_Rider.player->state != Game::BoardState::Riding; ++i)
+        m_Game.RunFrames(1);
+    ASSERT_EQ(m_Rider.player->state, Game::BoardState::Riding);
+    RandomTrigger* boost = PickupOf("Boost");
+    Game::ScoreManager* scores = Game::ScoreManager::get_Instance();
+    int32_t level = m_Rider.board->boostLevel;
+    int32_t points = scores->runPoints;
+    FenraEngine::Transform* rider = m_Rider.player->get_transform();
+    for (int i = 0; i < 600 && !boost->collected; ++i)
+    {
+        level = m_Rider.board->boostLevel;
+        points = scores->runPoints;
+        m_Game.RunFrames(1);
+    }
+    ASSERT_TRUE(boost->collected) << "the rider rode within its reach";
+    EXPECT_LT(rider->get_position().x, kRewardPickupX);
+    EXPECT_EQ(m_Rider.board->boostLevel, level + kRewardBoost);
+    EXPECT_EQ(scores->runPoints, points + kRewardPoints);
+    m_Game.RunFrames(30);
+    EXPECT_EQ(scores->runPoints, points + kRewardPoints) << "once";
+}
+
+TEST_F(PickupRewardPlayerTest, ARewardWithoutEventOrBoostGrantsNothing)
+{
+    auto* reward = Named("Reward")->GetComponent<Game::PickupReward>();
+    reward->scoreEvent = nullptr;
+    reward->boostAmount = 0;
+    const int32_t level = m_Rider.board->boostLevel;
+    const int32_t points = Game::ScoreManager::get_Instance()->runPoints;
+    reward->Grant();
+    EXPECT_EQ(m_Rider.board->boostLevel, level);
+    EXPECT_EQ(Game::ScoreManager::get_Instance()->runPoints, points);
 }
 }
 }

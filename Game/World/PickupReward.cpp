@@ -1,0 +1,21 @@
+#include "Game/World/PickupReward.h"
+
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Util/Singleton.h"
+
+namespace Game
+{
+void PickupReward::Grant()
+{
+    if (scoreEvent != nullptr)
+        if (ScoreManager* scores = LiveOrNull(ScoreManager::get_Instance()))
+            scores->AddScoreEvent(scoreEvent, false);
+    if (boostAmount <= 0)
+        return;
+    PlayerController* player = LiveOrNull(PlayerController::get_Instance());
+    if (player != nullptr && Object::op_Implicit(player->board))
+        player->board->AddBoost(boostAmount);
+}
+}
