@@ -44,10 +44,10 @@
 #include "Game/World/RewardClasses.h"
 #include "Game/World/WorldClasses.h"
 #include "Game/World/WorldHelperClasses.h"
-#include "Platform/InputKit/InputKit.h"
-#include "Platform/SoundEngine/Kit/SoundKit.h"
-#include "Platform/Tween/TweenKit.h"
-#include "Platform/UIKit/UIKit.h"
+#include "Kits/InputKit/InputKit.h"
+#include "Kits/SoundEngine/Kit/SoundKit.h"
+#include "Kits/Tween/TweenKit.h"
+#include "Kits/UIKit/UIKit.h"
 
 namespace Game
 {

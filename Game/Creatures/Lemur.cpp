@@ -18,8 +18,8 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/TerrainManager.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Time.h"
 

@@ -17,7 +17,7 @@
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
-#include "Platform/UIKit/Tweens.h"
+#include "Kits/UIKit/Tweens.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Random.h"

@@ -7,7 +7,7 @@
 #include "Game/Util/DebugSettings.h"
 #include "Game/World/GrindRailAnchor.h"
 #include "Game/World/SurfaceHit.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 
 namespace Game
 {

@@ -4,7 +4,7 @@
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameSounds.h"
 #include "Game/Flow/SceneDataRegistry.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game

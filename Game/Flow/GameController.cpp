@@ -28,7 +28,7 @@
 #include "Game/World/TerrainManager.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"

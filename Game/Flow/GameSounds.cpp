@@ -2,7 +2,7 @@
 
 #include "Game/Flow/FlowTexts.h"
 #include "Game/Util/DebugSettings.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 
 namespace Game
 {

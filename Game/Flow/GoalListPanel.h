@@ -8,8 +8,8 @@
 // list of objects.
 
 #include "Game/UI/UIItemList.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Widget.h"
 
 namespace Game
 {

@@ -11,7 +11,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/ScorePopups.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/DelegateField.h"
 
 namespace Game

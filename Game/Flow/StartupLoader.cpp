@@ -2,7 +2,7 @@
 
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/UI/FadeTarget.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/YieldInstructions.h"
 

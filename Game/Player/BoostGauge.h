@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/AtlasSprite.h"
 
 namespace Game
 {

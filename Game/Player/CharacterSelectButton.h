@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Platform/UIKit/Controls.h"
+#include "Kits/UIKit/Controls.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game

@@ -13,8 +13,8 @@
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/UIPages.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/Time.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/InputKit/Devices.h"
+#include "Kits/InputKit/Devices.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 
 namespace Game

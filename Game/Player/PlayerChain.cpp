@@ -6,7 +6,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/PlayerTexts.h"
 #include "Game/World/RibbonMesh.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
 #include "Runtime/Export/Core/Time.h"

@@ -21,7 +21,7 @@
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -5,7 +5,7 @@
 #include "Game/Flow/GameSounds.h"
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 
 namespace Game::rider_sounds
 {

@@ -3,7 +3,7 @@
 #include "Game/Presentation/AudioTexts.h"
 #include "Game/Util/DebugSettings.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Screen.h"

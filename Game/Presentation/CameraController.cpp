@@ -12,8 +12,8 @@
 #include "Game/Util/GameUtil.h"
 #include "Game/World/ItemSpawner.h"
 #include "Game/World/TerrainManager.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
 

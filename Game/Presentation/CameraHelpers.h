@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Game/Util/ValueRanges.h"
-#include "Platform/UIKit/Element.h"
+#include "Kits/UIKit/Element.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"

@@ -10,8 +10,8 @@
 #include "Game/Presentation/MotionTexts.h"
 #include "Game/UI/OnScreenLog.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/Tween/Easing.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Easing.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Time.h"
 

@@ -2,8 +2,8 @@
 
 // Small visibility rules for interface elements, and the index colour table.
 
-#include "Platform/UIKit/Element.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/Element.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Mesh.h"

@@ -12,7 +12,7 @@
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/World/SurfaceParticles.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Time.h"
 

@@ -3,7 +3,7 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Presentation/ParticleHelpers.h"
 #include "Game/World/MeshSprite.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Time.h"
 
 namespace Game

@@ -4,7 +4,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/TransitionTexts.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/UIKit/InterfaceTools.h"
+#include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Time.h"
 
 namespace Game

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "Game/Presentation/QualityTier.h"
-#include "Platform/UIKit/Bars.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Bars.h"
+#include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/Object.h"
-#include "Platform/UIKit/Element.h"
+#include "Kits/UIKit/Element.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Transform.h"

@@ -3,7 +3,7 @@
 #include "Game/Presentation/AudioTexts.h"
 #include "Game/Util/DebugSettings.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Graphics/ImmediateGui.h"
 
 namespace Game

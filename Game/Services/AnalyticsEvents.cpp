@@ -16,7 +16,7 @@
 #include "Game/UI/StoreItem.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
-#include "Platform/Analytics/AnalyticsClient.h"
+#include "Kits/Analytics/AnalyticsClient.h"
 #include "Platform/Orrery/Metadata.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"

@@ -20,8 +20,8 @@
 #include "Game/UI/ModeUnlockPopups.h"
 #include "Game/UI/StorePage.h"
 #include "Game/UI/UICharacterList.h"
-#include "Platform/CloudStore/CloudStorage.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/CloudStore/CloudStorage.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 

@@ -22,7 +22,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostWindow.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"

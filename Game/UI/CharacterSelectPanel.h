@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "Game/Player/CharacterSelectButton.h"
-#include "Platform/UIKit/AtlasSprite.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Label.h"
 
 namespace Game
 {

@@ -3,9 +3,9 @@
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/Player/GameInputRouter.h"
 #include "Game/UI/DialogBox.h"
-#include "Platform/InputKit/Control.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/TextInput.h"
+#include "Kits/InputKit/Control.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/TextInput.h"
 #include "Runtime/Export/Core/Input.h"
 
 namespace Game

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 
 namespace Game
 {

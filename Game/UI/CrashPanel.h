@@ -10,8 +10,8 @@
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Platform/UIKit/AtlasSprite.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game

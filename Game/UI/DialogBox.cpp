@@ -5,8 +5,8 @@
 #include "Game/UI/UIPages.h"
 #include "Game/UI/PopupTexts.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/Tweens.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Tweens.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game

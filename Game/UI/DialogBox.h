@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 
 namespace Game
 {

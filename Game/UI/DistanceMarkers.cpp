@@ -13,7 +13,7 @@
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSnap.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
-#include "Platform/UIKit/TextureWidget.h"
+#include "Kits/UIKit/TextureWidget.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game

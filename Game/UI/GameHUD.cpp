@@ -18,9 +18,9 @@
 #include "Game/UI/UIPages.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/World/Biome.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
-#include "Platform/UIKit/Tweens.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/UIKit/Tweens.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/Core/Time.h"
 

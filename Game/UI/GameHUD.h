@@ -11,7 +11,7 @@
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game

@@ -3,7 +3,7 @@
 // The interface kit's alpha tween on the object, run on scaled game time
 // after the delay; a duration of 0 applies the alpha at once.
 
-#include "Platform/UIKit/Tweens.h"
+#include "Kits/UIKit/Tweens.h"
 
 namespace Game
 {

@@ -14,8 +14,8 @@
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/Tweens.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Tweens.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Time.h"
 

@@ -11,10 +11,10 @@
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
-#include "Platform/UIKit/AtlasSprite.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/ScrollView.h"
+#include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/ScrollView.h"
 
 namespace Game
 {

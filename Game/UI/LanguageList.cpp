@@ -4,7 +4,7 @@
 #include "Game/UI/Localization.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/ArabicShaping/ArabicShaping.h"
+#include "Kits/ArabicShaping/ArabicShaping.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 

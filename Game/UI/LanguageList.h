@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Layouts.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Layouts.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 

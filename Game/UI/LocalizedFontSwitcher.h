@@ -12,7 +12,7 @@
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Platform/UIKit/Assets.h"
+#include "Kits/UIKit/Assets.h"
 
 namespace Game
 {

@@ -1,7 +1,7 @@
 #include "Game/UI/LocalizedLabel.h"
 
 #include "Game/UI/Localization.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 
 namespace Game
 {

@@ -9,10 +9,10 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/AtlasSprite.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Tweens.h"
+#include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Tweens.h"
 #include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Core/Color.h"
 

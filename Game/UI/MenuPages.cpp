@@ -10,7 +10,7 @@
 #include "Game/UI/SafeAreaLayout.h"
 #include "Game/UI/UIPages.h"
 #include "Game/Util/DebugSettings.h"
-#include "Platform/UIKit/InterfaceTools.h"
+#include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Input.h"

@@ -15,9 +15,9 @@
 #include "Game/UI/StatEntry.h"
 #include "Game/UI/UIItemList.h"
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Bars.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Layouts.h"
+#include "Kits/UIKit/Bars.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Layouts.h"
 
 namespace Game
 {

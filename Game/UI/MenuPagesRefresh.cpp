@@ -24,7 +24,7 @@
 #include "Game/UI/ResultComponents.h"
 #include "Game/UI/UIPages.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
-#include "Platform/UIKit/InterfaceTools.h"
+#include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Debug.h"
 
 namespace Game

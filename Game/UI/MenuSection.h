@@ -4,10 +4,10 @@
 // its own name under the strip's header row), its drag area and its
 // optional scroll content, and says whether it takes part in the menu.
 
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Panel.h"
-#include "Platform/UIKit/ScrollView.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Panel.h"
+#include "Kits/UIKit/ScrollView.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game

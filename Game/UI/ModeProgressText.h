@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Game/Flow/StatCounter.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game

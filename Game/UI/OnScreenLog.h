@@ -3,7 +3,7 @@
 // A label that collects lines appended by debugging aids while it is shown.
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 
 namespace Game
 {

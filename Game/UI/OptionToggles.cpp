@@ -6,7 +6,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/UI/StoreTexts.h"
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Controls.h"
+#include "Kits/UIKit/Controls.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/Transform.h"

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "Platform/UIKit/Bars.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Bars.h"
+#include "Kits/UIKit/Widget.h"
 
 namespace Game
 {

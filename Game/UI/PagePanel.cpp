@@ -4,8 +4,8 @@
 #include "Game/Presentation/BlurEffect.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/UI/UIPages.h"
-#include "Platform/Tween/Tweens.h"
-#include "Platform/UIKit/InterfaceTools.h"
+#include "Kits/Tween/Tweens.h"
+#include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Application.h"
 
 namespace Game

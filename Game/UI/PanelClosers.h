@@ -4,8 +4,8 @@
 // again on a tap anywhere; HoverCloseButton highlights a kit button while it
 // is hovered or selected and closes the panel toggle above it when clicked.
 
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Events.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 
 namespace Game

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "Platform/UIKit/TextureWidget.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/TextureWidget.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Platform/UIKit/Events.h"
+#include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Core/Vector.h"
 

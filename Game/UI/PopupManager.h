@@ -14,7 +14,7 @@
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Platform/UIKit/Panel.h"
+#include "Kits/UIKit/Panel.h"
 #include "Runtime/Export/Core/SceneManager.h"
 
 namespace Game

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "Game/UI/PopupData.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"

@@ -12,7 +12,7 @@
 #include "Game/UI/SafeAreaLayout.h"
 #include "Game/UI/UIPages.h"
 #include "Game/World/TerrainManager.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
 namespace Game

@@ -5,9 +5,9 @@
 // run statistics show it when a run finishes; it fills itself when enabled.
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/AtlasSprite.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Layouts.h"
+#include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Layouts.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game

@@ -8,8 +8,8 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/UI/GameTimeFade.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/Tween/Easing.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Easing.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/Random.h"
 
 namespace Game

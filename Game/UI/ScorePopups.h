@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"

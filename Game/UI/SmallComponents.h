@@ -11,7 +11,7 @@
 #include "Game/Util/Singleton.h"
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/Attributes.h"
 
 namespace Game

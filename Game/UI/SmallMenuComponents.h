@@ -10,11 +10,11 @@
 
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
-#include "Platform/UIKit/Bars.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/Events.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/ScrollView.h"
+#include "Kits/UIKit/Bars.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Events.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/ScrollView.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/Input.h"
 

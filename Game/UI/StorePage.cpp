@@ -6,8 +6,8 @@
 #include "Game/UI/ControllerScheme.h"
 #include "Game/UI/StoreCatalog.h"
 #include "Game/UI/StoreTexts.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/InterfaceTools.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/InterfaceTools.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Layouts.h"
-#include "Platform/UIKit/ScrollView.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Layouts.h"
+#include "Kits/UIKit/ScrollView.h"
 
 namespace Game
 {

@@ -5,7 +5,7 @@
 #include "Game/UI/StoreTexts.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/GameUtil.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 

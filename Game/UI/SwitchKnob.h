@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "Platform/UIKit/DragObject.h"
-#include "Platform/UIKit/Events.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/DragObject.h"
+#include "Kits/UIKit/Events.h"
+#include "Kits/UIKit/Widget.h"
 
 namespace Game
 {

@@ -13,7 +13,7 @@
 #include "Game/Util/DebugSettings.h"
 #include "Game/World/Biome.h"
 #include "Game/World/BiomeList.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 
 namespace Game
 {

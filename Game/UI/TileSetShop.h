@@ -5,9 +5,9 @@
 // bought for coins through the dialog box, which makes it the current theme.
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/AtlasSprite.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Label.h"
 
 namespace Game
 {

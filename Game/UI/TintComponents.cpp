@@ -5,7 +5,7 @@
 #include "Game/UI/ResultsTexts.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 

@@ -12,10 +12,10 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Panel.h"
-#include "Platform/UIKit/ScrollView.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Panel.h"
+#include "Kits/UIKit/ScrollView.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/AnimationCurve.h"
 
 namespace Game

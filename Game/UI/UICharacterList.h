@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/ScrollView.h"
+#include "Kits/UIKit/ScrollView.h"
 
 namespace Game
 {

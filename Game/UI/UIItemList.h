@@ -12,8 +12,8 @@
 #include "Game/UI/TintComponents.h"
 #include "Game/UI/UIListRow.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
-#include "Platform/UIKit/Layouts.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Layouts.h"
+#include "Kits/UIKit/Widget.h"
 
 namespace Game
 {

@@ -8,8 +8,8 @@
 
 #include "Game/UI/ModeProgressText.h"
 #include "Game/Util/ValueRanges.h"
-#include "Platform/UIKit/Element.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Element.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Game/UI/NamedEntryList.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/TextureWidget.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/TextureWidget.h"
 #include "Runtime/Export/Core/GameObject.h"
 
 namespace Game

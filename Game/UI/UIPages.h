@@ -13,8 +13,8 @@
 #include "Game/Util/ValueRanges.h"
 #include "Platform/Orrery/ClassLibrary/List.h"
 #include "Platform/Orrery/ClassLibrary/Coroutine.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/Root.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/Root.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/SceneManager.h"
 

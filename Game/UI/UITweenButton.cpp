@@ -2,8 +2,8 @@
 
 #include "Game/Flow/MethodDelegate.h"
 #include "Game/UI/UIPages.h"
-#include "Platform/Tween/Tweens.h"
-#include "Platform/UIKit/Element.h"
+#include "Kits/Tween/Tweens.h"
+#include "Kits/UIKit/Element.h"
 #include "Runtime/Export/Core/Mathf.h"
 
 namespace Game

@@ -13,7 +13,7 @@
 
 #include "Game/UI/UILayoutPage.h"
 #include "Game/Util/Singleton.h"
-#include "Platform/UIKit/Events.h"
+#include "Kits/UIKit/Events.h"
 #include "Platform/Orrery/Object.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"

@@ -5,7 +5,7 @@
 // time can be overridden class-wide with the game's smoothed frame step;
 // the UI kit reads the same override (FenraUI::Clock).
 
-#include "Platform/UIKit/Clock.h"
+#include "Kits/UIKit/Clock.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Time.h"
 

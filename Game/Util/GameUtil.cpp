@@ -9,7 +9,7 @@
 #include "Platform/Orrery/ClassLibrary/FileIO.h"
 #include "Platform/Orrery/ClassLibrary/Formatting.h"
 #include "Platform/Orrery/ClassLibrary/XmlSerializer.h"
-#include "Platform/Tween/Easing.h"
+#include "Kits/Tween/Easing.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/Camera/Camera.h"

@@ -4,7 +4,7 @@
 
 #include "Game/Util/GameTexts.h"
 #include "Game/World/MeshAnimator.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/Input.h"

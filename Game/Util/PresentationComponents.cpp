@@ -4,9 +4,9 @@
 
 #include "Game/Util/GameTexts.h"
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
-#include "Platform/Tween/Tweens.h"
-#include "Platform/UIKit/Panel.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/Tween/Tweens.h"
+#include "Kits/UIKit/Panel.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"

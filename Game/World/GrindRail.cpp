@@ -21,7 +21,7 @@
 #include "Game/World/RailPiece.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/WorldTexts.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Game/World/TerrainObject.h"
-#include "Platform/UIKit/Events.h"
+#include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 

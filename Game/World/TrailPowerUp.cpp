@@ -6,7 +6,7 @@
 #include "Game/Presentation/TrailEffect.h"
 #include "Game/Util/DebugSettings.h"
 #include "Game/World/RewardTexts.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Mathf.h"

@@ -9,7 +9,7 @@
 #include "Game/Util/GameTexts.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/WorldTexts.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -1,7 +1,7 @@
 #include "Tools/DataBuilder/SoundBankWriter.h"
 
-#include "Platform/SoundEngine/Mixer/SoundBank.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundBank.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 
 namespace
 {

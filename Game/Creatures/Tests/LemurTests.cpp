@@ -28,7 +28,7 @@
 #include "Game/UI/HudIndicators.h"
 #include "Game/UI/PopupData.h"
 #include "Game/UI/PopupPage.h"
-#include "Platform/UIKit/Widget.h"
+#include "Kits/UIKit/Widget.h"
 #include "Game/World/ItemObject.h"
 #include "Game/World/KinematicProp.h"
 #include "Game/World/RandomTrigger.h"

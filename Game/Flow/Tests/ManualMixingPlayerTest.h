@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace Game

@@ -14,7 +14,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/UI/ScorePopups.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"

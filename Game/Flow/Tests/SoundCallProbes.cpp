@@ -1,7 +1,7 @@
 #include "Game/Flow/Tests/SoundCallProbes.h"
 
 #include "Platform/Orrery/Registration.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
 
 namespace flow_sound_test
 {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Game/Flow/Tests/SoundCallProbes.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"

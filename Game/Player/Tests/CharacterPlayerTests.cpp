@@ -21,7 +21,7 @@
 #include "Game/UI/UICharacterList.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Platform/Orrery/InternalCall.h"
-#include "Platform/UIKit/Controls.h"
+#include "Kits/UIKit/Controls.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Graphics/Material.h"

@@ -25,7 +25,7 @@
 #include "Game/Player/Tests/RidingScene.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Game/World/SurfaceRegistry.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"

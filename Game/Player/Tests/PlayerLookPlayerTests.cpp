@@ -17,7 +17,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/VertexGradient.h"
 #include "Game/World/RibbonMesh.h"
-#include "Platform/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/AtlasSprite.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Resources.h"

@@ -19,7 +19,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Platform/Orrery/InternalCall.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"

@@ -19,7 +19,7 @@
 #include "Game/Util/DebugSettings.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/TerrainManager.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"

@@ -1,7 +1,7 @@
 #include "Game/Player/Tests/RiderProbes.h"
 
 #include "Game/Player/PlayerController.h"
-#include "Platform/InputKit/Devices.h"
+#include "Kits/InputKit/Devices.h"
 #include "Platform/Orrery/Registration.h"
 
 namespace riding_test

@@ -19,7 +19,7 @@
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/Tests/WaterStandIns.h"
 #include "Game/World/TerrainManager.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"

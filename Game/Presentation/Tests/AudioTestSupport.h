@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Game/Presentation/AudioTexts.h"
-#include "Platform/SoundEngine/Kit/SoundEngine.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Kit/SoundEngine.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"

@@ -24,7 +24,7 @@
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Graphics/Renderer.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Classes/InputScript.h"

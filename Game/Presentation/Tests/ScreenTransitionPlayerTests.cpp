@@ -13,7 +13,7 @@
 #include "Game/Presentation/SeededEffect.h"
 #include "Game/Presentation/TransitionTexts.h"
 #include "Game/UI/UITweenButton.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Presentation/Tests/TransitionProbes.h"

@@ -11,7 +11,7 @@
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/UI/UiClock.h"
 #include "Platform/Host/Clock.h"
-#include "Platform/Tween/Tweens.h"
+#include "Kits/Tween/Tweens.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Export/Core/Time.h"

@@ -14,7 +14,7 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Services/AnalyticsEvents.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/Analytics/AnalyticsClient.h"
+#include "Kits/Analytics/AnalyticsClient.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Tests/Support/GameTestScene.h"

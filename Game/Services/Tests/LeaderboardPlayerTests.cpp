@@ -12,7 +12,7 @@
 #include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupPage.h"
-#include "Platform/UIKit/TextureWidget.h"
+#include "Kits/UIKit/TextureWidget.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/GameKit/GameKitStore.h"
 #include "Platform/Orrery/OrreryApi.h"

@@ -17,7 +17,7 @@
 #include "Game/Services/SaveTexts.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
-#include "Platform/CloudStore/KeyValueStore.h"
+#include "Kits/CloudStore/KeyValueStore.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Tests/Support/LogCapture.h"

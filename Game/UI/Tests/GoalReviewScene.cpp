@@ -6,8 +6,8 @@
 #include "Game/UI/PagePanel.h"
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/GameTexts.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 

@@ -2,8 +2,8 @@
 
 #include "Game/UI/Localization.h"
 #include "Game/UI/Tests/LocalizationScene.h"
-#include "Platform/ArabicShaping/ArabicShaping.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/ArabicShaping/ArabicShaping.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Tests/Support/LogCapture.h"

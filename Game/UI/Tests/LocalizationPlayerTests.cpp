@@ -8,7 +8,7 @@
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Tests/Support/LogCapture.h"
 

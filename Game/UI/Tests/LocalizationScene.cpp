@@ -1,7 +1,7 @@
 #include "Game/UI/Tests/LocalizationScene.h"
 
 #include "Game/UI/Localization.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/Export/Core/GameObject.h"

@@ -13,9 +13,9 @@
 
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedFontSwitcher.h"
-#include "Platform/UIKit/AtlasSprite.h"
-#include "Platform/UIKit/Label.h"
-#include "Platform/UIKit/Root.h"
+#include "Kits/UIKit/AtlasSprite.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Root.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/TemporaryFolder.h"
 

@@ -13,7 +13,7 @@
 #include "Game/Services/PlatformQueries.h"
 #include "Game/Services/PluginBridges.h"
 #include "Game/Services/SaveManager.h"
-#include "Platform/CloudStore/KeyValueStore.h"
+#include "Kits/CloudStore/KeyValueStore.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/MenuTexts.h"
@@ -188,7 +188,7 @@ protected:
 }
 }
 
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 
 namespace menu_pages_test
 {

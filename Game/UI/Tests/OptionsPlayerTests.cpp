@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/UI/OptionToggles.h"
 #include "Game/UI/SwitchKnob.h"
 #include "Game/UI/Tests/TapRig.h"
 #include "Platform/Orrery/InternalCall.h"
-#include "Platform/UIKit/Controls.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"

@@ -12,7 +12,7 @@
 #include "Game/UI/UIPages.h"
 #include "Game/UI/UiClock.h"
 #include "Platform/Host/GameControllers.h"
-#include "Platform/UIKit/Label.h"
+#include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"

@@ -18,8 +18,8 @@
 #include "Game/UI/UICharacterList.h"
 #include "Game/World/Biome.h"
 #include "Game/World/BiomeList.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 

@@ -12,7 +12,7 @@
 #include "Game/UI/UILayoutPage.h"
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/Singleton.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 

@@ -25,13 +25,13 @@
 #include "Game/UI/UITweenButton.h"
 #include "Game/Util/Singleton.h"
 #include "Platform/Orrery/Registration.h"
-#include "Platform/UIKit/EventCamera.h"
-#include "Platform/UIKit/Panel.h"
-#include "Platform/UIKit/Events.h"
-#include "Platform/UIKit/TextInput.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Panel.h"
+#include "Kits/UIKit/Events.h"
+#include "Kits/UIKit/TextInput.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 
 namespace window_hud_test
 {

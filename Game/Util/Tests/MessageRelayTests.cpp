@@ -11,7 +11,7 @@
 #include "Game/Util/MessageRelays.h"
 #include "Game/Util/Tests/ComponentProbes.h"
 #include "Game/World/MeshAnimator.h"
-#include "Platform/UIKit/EventCamera.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Classes/InputScript.h"
 

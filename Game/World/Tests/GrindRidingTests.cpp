@@ -21,7 +21,7 @@
 #include "Game/World/RailPiece.h"
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SurfaceRegistry.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"

@@ -17,7 +17,7 @@
 #include "Game/World/EffectTable.h"
 #include "Game/World/PickupReward.h"
 #include "Game/World/RandomTrigger.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"

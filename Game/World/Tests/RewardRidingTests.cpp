@@ -23,7 +23,7 @@
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/Tests/RewardScenes.h"
 #include "Game/World/TrailPowerUp.h"
-#include "Platform/SoundEngine/Mixer/SoundSystem.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Tests/Support/GameTestScene.h"

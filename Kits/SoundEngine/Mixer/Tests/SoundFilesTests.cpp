@@ -1,0 +1,204 @@
+// WAVE files and banks: what is read, and what is refused with which reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kits/SoundEngine/Mixer/SoundBank.h"
+#include "Kits/SoundEngine/Mixer/WaveFile.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/WaveFileWriter.h"
+
+namespace sound_files_test
+{
+namespace
+{
+using SoundMixer::SoundBank;
+using SoundMixer::SoundData;
+
+bool Read(const std::string& bytes, SoundData& sound, std::string& error)
+{
+    return SoundMixer::ReadWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound, error);
+}
+
+TEST(WaveFileTest, SixteenBitSamplesAreReadAsTheirValueOver32768)
+{
+    const std::vector<int16_t> samples = {0, 1, -1, 32767, -32768, 1234, -4321, 7};
+    SoundData sound;
+    std::string error;
+    ASSERT_TRUE(Read(WaveFileBytes(samples, 2, 22050), sound, error)) << error;
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.sampleRate, 22050);
+    ASSERT_EQ(sound.FrameCount(), 4u);
+    for (size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(sound.samples[i], float(samples[i]) / 32768.0f) << i;
+}
+
+TEST(WaveFileTest, ChunksBeforeTheFormatAndOddPaddingAreSkipped)
+{
+    std::string bytes = WaveFileBytes({5, 6, 7});
+    // A three-byte "LIST" chunk (padded to four) between the header and "fmt ".
+    bytes.insert(12, std::string("LIST\x03\0\0\0abc\0", 12));
+    SoundData sound;
+    std::string error;
+    ASSERT_TRUE(Read(bytes, sound, error)) << error;
+    ASSERT_EQ(sound.FrameCount(), 3u);
+    EXPECT_EQ(sound.samples[2], 7.0f / 32768.0f);
+}
+
+TEST(WaveFileTest, AnythingButSixteenBitPcmIsRefusedWithItsReason)
+{
+    const std::string good = WaveFileBytes({1, 2, 3, 4});
+    std::string eightBit = good;
+    eightBit[34] = 8;
+    std::string threeChannels = good;
+    threeChannels[22] = 3;
+    std::string floatFormat = good;
+    floatFormat[20] = 3;
+    std::string longData = good;
+    longData[40] = char(0xFF);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "not a RIFF WAVE file"},
+        {"another format", "RIFF\x04\0\0\0AVI LIST", "not a RIFF WAVE file"},
+        {"8-bit", eightBit, "only 16-bit PCM"},
+        {"float samples", floatFormat, "only 16-bit PCM"},
+        {"three channels", threeChannels, "one or two channels"},
+        {"a data chunk past the end", longData, "runs past the end"},
+        {"no data chunk", good.substr(0, 36), "no data chunk"},
+        {"a truncated format chunk", good.substr(0, 24), "runs past the end"},
+        {"no format chunk", good.substr(0, 12), "no format chunk"},
+    };
+    for (const auto& entry : cases)
+    {
+        SoundData sound;
+        std::string error;
+        EXPECT_FALSE(Read(entry.bytes, sound, error)) << entry.what;
+        EXPECT_NE(error.find(entry.reason), std::string::npos) << entry.what << ": " << error;
+    }
+}
+
+TEST(SoundBankTest, ABankGivesItsSoundsEventsChoicesAndCurves)
+{
+    SoundBank bank;
+    std::string error;
+    ASSERT_TRUE(SoundMixer::ParseSoundBank(R"({
+        "sounds": {"A": {"file": "a.wav", "loop": 1}, "B": {"file": "sub/b.wav"}},
+        "parameters": {"Speed": 0.25},
+        "events": {
+            "Play": [{"action": "play", "state": "Mode", "sounds": {"Fast": "A"}, "default": "B", "volume": 0.5,
+                      "fade": 0.1, "curves": [{"parameter": "Speed", "property": "pitch", "points": [[0, 1], [1, 2]]}]}],
+            "Stop": [{"action": "stop", "event": "Play", "fade": 0.3, "scope": "global"}],
+            "Duck": [{"action": "fade", "event": "Play", "volume": 0.2, "time": 1.5}]}})",
+                                           bank, error))
+        << error;
+    ASSERT_EQ(bank.sounds.size(), 2u);
+    EXPECT_TRUE(bank.sounds.at("A")->loop);
+    EXPECT_EQ(bank.sounds.at("B")->file, "sub/b.wav");
+    const auto& play = *bank.events.at("Play").actions.at(0).play;
+    EXPECT_EQ(play.choice, SoundMixer::ChoiceKind::State);
+    EXPECT_EQ(play.volume, 0.5f);
+    EXPECT_EQ(play.fadeIn, 0.1f);
+    ASSERT_EQ(play.curves.size(), 1u);
+    EXPECT_EQ(play.curves[0].defaultValue, 0.25f) << "the curve takes its parameter's default";
+    EXPECT_EQ(play.curves[0].property, SoundMixer::CurveProperty::Pitch);
+    const std::string fast = "Fast";
+    const std::string slow = "Slow";
+    EXPECT_EQ(play.Choose(&fast)->get(), bank.sounds.at("A").get());
+    EXPECT_EQ(play.Choose(&slow)->get(), bank.sounds.at("B").get()) << "another value takes the default";
+    EXPECT_EQ(play.Choose(nullptr)->get(), bank.sounds.at("B").get()) << "no value takes the default";
+    const auto& stop = bank.events.at("Stop").actions.at(0);
+    EXPECT_EQ(stop.kind, SoundMixer::ActionKind::Stop);
+    EXPECT_TRUE(stop.global);
+    EXPECT_EQ(stop.time, 0.3f);
+    const auto& duck = bank.events.at("Duck").actions.at(0);
+    EXPECT_EQ(duck.kind, SoundMixer::ActionKind::Fade);
+    EXPECT_FALSE(duck.global);
+    EXPECT_EQ(duck.volume, 0.2f);
+    EXPECT_EQ(duck.time, 1.5f);
+}
+
+TEST(SoundBankTest, ACurveIsLinearBetweenItsPointsAndHeldBeyondThem)
+{
+    SoundMixer::ParameterCurve curve;
+    curve.points = {{0.0f, 0.5f}, {1.0f, 1.0f}, {3.0f, 0.0f}};
+    const struct
+    {
+        float x;
+        float y;
+    } cases[] = {{-5.0f, 0.5f}, {0.0f, 0.5f}, {0.5f, 0.75f}, {1.0f, 1.0f}, {2.0f, 0.5f}, {3.0f, 0.0f}, {9.0f, 0.0f}};
+    for (const auto& entry : cases)
+        EXPECT_FLOAT_EQ(curve.Evaluate(entry.x), entry.y) << entry.x;
+}
+
+TEST(SoundBankTest, AFaultyBankIsRefusedNamingWhereAndWhy)
+{
+    const std::string sounds = R"("sounds": {"A": {"file": "a.wav"}})";
+    const struct
+    {
+        std::string json;
+        const char* reason;
+    } cases[] = {
+        {"{\"events\": ", "not JSON"},
+        {"[]", "not a JSON object"},
+        {R"({"sound": {}})", "unknown key \"sound\""},
+        {R"({"sounds": {"A": {"file": "../a.wav"}}})", "sounds.A.file: is not a relative name"},
+        {R"({"sounds": {"A": {"file": "/tmp/a.wav"}}})", "sounds.A.file: is not a relative name"},
+        {R"({"sounds": {"A": {"file": "a.wav", "loop": 2}}})", "sounds.A.loop: is not 0 or 1"},
+        {R"({"sounds": {"A": {}}})", "sounds.A: has no \"file\""},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "play", "sound": "B"}]}})", "events.E[0].sound: names no sound"},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "play"}]}})", "names one of"},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "play", "sound": "A", "volume": -1}]}})",
+         "events.E[0].volume: is not a number of at least 0"},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "jump"}]}})", "\"jump\" is not play"},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "stop"}]}})", "has no \"event\""},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "stop", "event": "F", "scope": "all"}]}})",
+         "scope: is neither"},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "stop", "event": "F", "time": 1}]}})",
+         "events.E[0]: unknown key \"time\""},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "setVolume", "event": "F", "time": 1}]}})",
+         "events.E[0]: unknown key \"time\""},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "play", "switch": "S", "sounds": {"v": "Z"}}]}})",
+         "events.E[0].sounds.v: names no sound"},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "play", "sound": "A", "curves": [{"parameter": "P",
+            "points": [[1, 1], [0, 1]]}]}]}})", "the points' x do not rise"},
+        {"{" + sounds + R"(, "events": {"E": [{"action": "play", "sound": "A", "curves": [{"parameter": "P",
+            "property": "pan", "points": [[0, 1]]}]}]}})", "is neither \"volume\" nor \"pitch\""},
+        {"{" + sounds + R"(, "events": {"E": {"action": "play"}}})", "events.E: is not a list of actions"},
+    };
+    for (const auto& entry : cases)
+    {
+        SoundBank bank;
+        std::string error;
+        EXPECT_FALSE(SoundMixer::ParseSoundBank(entry.json, bank, error)) << entry.json;
+        EXPECT_NE(error.find(entry.reason), std::string::npos) << entry.json << "\n  " << error;
+    }
+}
+
+TEST(SoundBankTest, ABankFileIsRefusedWhenASoundFileIsMissingOrNotAWave)
+{
+    TemporaryFolder folder;
+    const std::string path =
+        folder.WriteFile("Sounds/Test.bank", R"({"sounds": {"A": {"file": "a.wav"}, "B": {"file": "b.wav"}}})");
+    folder.WriteFile("Sounds/a.wav", WaveFileBytes({1, 2}));
+    SoundBank missing;
+    std::string error;
+    EXPECT_FALSE(SoundMixer::LoadSoundBankFile(path, missing, error));
+    EXPECT_EQ(error, "sounds.B: its file \"b.wav\" cannot be read");
+
+    folder.WriteFile("Sounds/b.wav", "RIFF....WAVEnothing");
+    SoundBank corrupt;
+    EXPECT_FALSE(SoundMixer::LoadSoundBankFile(path, corrupt, error));
+    EXPECT_EQ(error, "sounds.B: its file \"b.wav\" is refused: the file has no format chunk");
+
+    folder.WriteFile("Sounds/b.wav", WaveFileBytes({3, 4, 5}));
+    SoundBank loaded;
+    ASSERT_TRUE(SoundMixer::LoadSoundBankFile(path, loaded, error)) << error;
+    EXPECT_EQ(loaded.sounds.at("B")->data.FrameCount(), 3u);
+}
+}
+}
