@@ -1,0 +1,153 @@
+"""The data builder's JSON documents: objects with their ids, script assets, references and value helpers,
+and the game's sprites."""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+CONTENT = os.path.join(ROOT, "Content")
+OUT = os.path.join(CONTENT, "Game")
+
+SCRIPT_ASSETS = "globalgamemanagers.assets"
+DEFAULT_RESOURCES = "Library/fenra default resources"
+SPRITE_MATERIAL = 10762   # the default resources' sprite material
+SPRITE_SHADER = 10761     # and its shader
+UI_LAYER = 5
+MAIN_CAMERA_TAG = 5
+KIT_ASSEMBLIES = {"FenraUI": "FenraUI.dll"}
+
+
+class Scripts:
+    """The script assets of globalgamemanagers.assets, by their qualified name."""
+
+    def __init__(self, first_id):
+        self.ids = {}
+        self.next_id = first_id
+
+    def id_of(self, name):
+        if name not in self.ids:
+            self.ids[name] = self.next_id
+            self.next_id += 1
+        return self.ids[name]
+
+    def objects(self):
+        result = []
+        for name, ident in sorted(self.ids.items(), key=lambda entry: entry[1]):
+            namespace, _, class_name = name.rpartition(".")
+            result.append({"class": "ScriptAsset", "id": ident, "fields": {
+                "m_Namespace": namespace, "m_Name": class_name, "m_ClassName": class_name,
+                "m_AssemblyName": KIT_ASSEMBLIES.get(namespace, "Game.dll")}})
+        return result
+
+
+class Document:
+    def __init__(self, scripts, externals):
+        self.scripts = scripts
+        self.externals = list(externals)
+        self.objects = []
+        self.next_id = 1
+
+    def file_id(self, external):
+        return self.externals.index(external) + 1
+
+    def add(self, class_name, fields=None, **keys):
+        ident = self.next_id
+        self.next_id += 1
+        entry = {"class": class_name, "id": ident}
+        entry.update(keys)
+        entry["fields"] = fields or {}
+        self.objects.append(entry)
+        return ident
+
+    def script_fields(self, script, fields):
+        result = {"m_Script": {"fileID": self.file_id(SCRIPT_ASSETS), "pathID": self.scripts.id_of(script)}}
+        result.update(fields or {})
+        return result
+
+    def asset(self, script, name, fields=None):
+        """A data asset: a script behaviour without a game object."""
+        merged = {"m_Name": name}
+        merged.update(fields or {})
+        return self.add("ScriptBehaviour", self.script_fields(script, merged))
+
+    def game_object(self, name, components=(), position=(0, 0, 0), scale=(1, 1, 1), parent=None, layer=0,
+                    tag=0, active=True):
+        """The components as (class, fields) pairs, a script as ("Script:<Class>", fields), with a third member
+        of further keys of the object (a content source: {"atlas": ...}); the ids written."""
+        owner = self.next_id
+        transform = owner + 1
+        self.next_id += 2
+        ids = {"gameObject": owner, "transform": transform, "components": []}
+        written = []
+        for class_name, fields, *keys in components:
+            fields = dict(fields or {})
+            if class_name.startswith("Script:"):
+                fields = self.script_fields(class_name[len("Script:"):], dict({"m_Enabled": 1}, **fields))
+                class_name = "ScriptBehaviour"
+            fields["m_GameObject"] = ref(owner)
+            ident = self.next_id
+            self.next_id += 1
+            ids["components"].append(ident)
+            written.append(dict({"class": class_name, "id": ident}, **(keys[0] if keys else {}), fields=fields))
+        transform_fields = {"m_GameObject": ref(owner), "m_LocalPosition": vec(*position), "m_LocalScale": vec(*scale)}
+        if parent is not None:
+            transform_fields["m_Father"] = ref(parent)
+        game_object = {"m_Name": name, "m_IsActive": active, "m_Layer": layer,
+                       "m_Component": [{"component": ref(transform)}] + [{"component": ref(c)} for c in ids["components"]]}
+        if tag:
+            game_object["m_Tag"] = tag
+        self.objects.append({"class": "GameObject", "id": owner, "fields": game_object})
+        self.objects.append({"class": "Transform", "id": transform, "fields": transform_fields})
+        self.objects.extend(written)
+        return ids
+
+    def write(self, name):
+        with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
+            f.write('{\n    "externals": ' + json.dumps(self.externals) + ',\n    "objects": [\n')
+            f.write(",\n".join("        " + json.dumps(o, ensure_ascii=False) for o in self.objects))
+            f.write("\n    ]\n}\n")
+
+
+def ref(ident, file_id=0):
+    return {"fileID": file_id, "pathID": ident}
+
+
+def vec(x, y, z=0):
+    return {"x": x, "y": y, "z": z}
+
+
+def colour(r, g, b, a=1):
+    return {"r": r, "g": g, "b": b, "a": a}
+
+
+def rng(randomize, value, length):
+    return {"randomize": int(randomize), "value": value, "length": length}
+
+
+def linear_curve(start, end):
+    slope = end - start
+    return {"m_Curve": [{"time": 0, "value": start, "inSlope": slope, "outSlope": slope},
+                        {"time": 1, "value": end, "inSlope": slope, "outSlope": slope}]}
+
+
+class Art:
+    """The game's sprites in one document: one texture packed by the data builder from the pictures
+    (Content/UI/GameSprites.json), each sprite a picture's rectangle in it, by picture name."""
+
+    SOURCE = "UI/GameSprites.json"
+
+    def __init__(self, document):
+        self.document = document
+        self.sprites = {}
+        self.texture = document.add("Texture2D", {"m_Name": "GameSprites", "m_TextureSettings": {
+            "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas=self.SOURCE)
+
+    def sprite(self, picture, pixels_per_unit=16, pivot=(0.5, 0.5)):
+        self.sprites[picture] = self.document.add("Sprite", {
+            "m_Name": picture, "m_Pivot": {"x": pivot[0], "y": pivot[1]}, "m_PixelsToUnits": pixels_per_unit,
+            "m_RD": {"texture": ref(self.texture)}}, atlas=self.SOURCE, sprite=picture, generate="rectangle")
+        return self.sprites[picture]
+
+
+def sprite_renderer(sprite, file_id, resources, order=0, tint=(1, 1, 1, 1)):
+    return ("SpriteRenderer", {"m_Materials": [ref(SPRITE_MATERIAL, resources)], "m_Sprite": ref(sprite, file_id),
+                               "m_Color": colour(*tint), "m_SortingOrder": order})

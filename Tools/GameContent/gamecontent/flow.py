@@ -1,0 +1,109 @@
+"""The game's flow (Game/Flow): the bootstrap scene with its services and loading screen, the score events,
+the goals with their levels, the game modes, and the managers the controller and its states ask for."""
+from .document import DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, colour, ref, sprite_renderer
+from .world import BIOMES
+
+SCORE_EVENTS = [
+    # id, sound event, mode (0 combo, 1 direct), label key, points
+    ("Flip", "Play_Trick", 0, "Score Flip", 100),
+    ("Landing", "Play_Land", 0, "Score Landing", 50),
+    ("Grind", "Play_Grind", 0, "Score Grind", 10),
+    ("Coin", "Play_Coin", 1, "Score Coin", 5),
+    ("Gem", "Play_Gem", 1, "Score Gem", 25),
+    ("Boost", "Play_Boost", 1, "Score Boost", 10),
+    ("Gap", "Play_Gap", 0, "Score Gap", 250),
+    ("Deploy", "Play_Trick", 0, "Score Deploy", 100),
+]
+# The goals of each level: title key, amount, the statistic it watches in the run (3 coins, 10 flips landed,
+# 1 distance).
+GOAL_LEVELS = [
+    [("Goal Coins", 50, 3), ("Goal Flips", 3, 10), ("Goal Distance", 500, 1)],
+    [("Goal Coins", 150, 3), ("Goal Flips", 10, 10), ("Goal Distance", 2000, 1)],
+]
+
+
+def write_level0(scripts):
+    shared = Document(scripts, [DEFAULT_RESOURCES])
+    shared.add("PreloadData")
+    art = Art(shared)
+    sky = art.sprite("backdrop-sky", 12.8)
+    far = art.sprite("backdrop-mountains-far", 16, (0.5, 0))
+    near = art.sprite("backdrop-mountains-near", 20, (0.5, 0))
+    snow = art.sprite("terrain-snow", 16, (0.5, 1))
+    rider = art.sprite("rider", 16, (0.5, 0))
+    shared.write("sharedassets0.assets.json")
+
+    scene = Document(scripts, [SCRIPT_ASSETS, DEFAULT_RESOURCES, "sharedassets0.assets"])
+    resources, art_file = scene.file_id(DEFAULT_RESOURCES), scene.file_id("sharedassets0.assets")
+    scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
+    # The services and pools the bootstrap keeps under itself across every load of the game scene: the
+    # controller's restart transition reloads the game scene and goes on after it.
+    scene.game_object("Services", [("Script:GameController", {"titleFadeDuration": 1.5}), ("Script:SaveManager", {})])
+    scene.game_object("Pools", [("Script:TimeScaleController", {})])
+    # The demonstration state wipes the stored preferences: kept in the scene, switched off.
+    scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)
+    scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
+    scene.game_object("Loading Camera", [("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.18, 0.25, 0.48),
+                                                     "orthographic": True, "orthographic size": 5})],
+                      position=(0, 0, -10))
+    # The loading screen: the sky behind, the peaks and the snow cross-faded, under the loader, which the
+    # warm-up keeps across the load.
+    pictures = [("Loading Sky", sky, (0, 0, 3), (4, 1, 1), False), ("Loading Peaks", far, (0, -3, 2), (1.2, 0.6, 1), True),
+                ("Loading Hills", near, (3, -3.5, 1), (1.1, 0.5, 1), True), ("Loading Snow", snow, (0, -3.5, 0), (5, 1, 1), True),
+                ("Loading Rider", rider, (-5, -3.6, -1), (1, 1, 1), True)]
+    loader_transform = scene.next_id + 4 * len(pictures) + 1
+    cross, faded = [], []
+    for order, (name, picture, position, scale, crossed) in enumerate(pictures):
+        placed = scene.game_object(name, [sprite_renderer(picture, art_file, resources, order),
+                                          ("Script:FadeTarget", {"color": colour(1, 1, 1)})],
+                                   position=position, scale=scale, parent=loader_transform)
+        (cross if crossed else faded).append(ref(placed["components"][1]))
+    loader = scene.game_object("Loader", [
+        ("Script:StartupWarmup", {"reducedDevices": []}),
+        ("Script:StartupLoader", {"sceneIndex": 1, "crossFadeTargets": cross, "fadeTargets": faded})])
+    assert loader["transform"] == loader_transform
+    scene.write("level0.json")
+
+
+def add_score_events(level):
+    """Score events (the rails' grind surfaces name them too)."""
+    level.events = [level.scene.asset("ScoreEvent", ident, {"id": ident, "eventName": sound, "mode": mode,
+                                                            "labelKey": key, "points": points})
+                    for ident, sound, mode, key, points in SCORE_EVENTS]
+    level.score = dict(zip([event[0] for event in SCORE_EVENTS], level.events))
+
+
+def add_goals_and_modes(level):
+    """Goals and their levels, and the game modes."""
+    scene = level.scene
+    level.levels = []
+    for number, goals in enumerate(GOAL_LEVELS):
+        goal_ids = [scene.asset("Goal", key + " " + str(number + 1), {
+            "titleKey": key, "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": stat},
+            "requiredAmount": amount}) for key, amount, stat in goals]
+        level.levels.append(scene.asset("GoalLevel", "Level " + str(number + 1), {
+            "goals": [ref(g) for g in goal_ids],
+            "biomeSteps": [{"areaName": BIOMES[i % len(BIOMES)][0]} for i in range(number + 1)]}))
+    level.modes = [scene.asset("GameMode", "Classic", {"category": 0, "kind": 0, "titleKey": "Mode Classic",
+                                                        "biome": 0, "levelIndex": 0}),
+                   scene.asset("GameMode", "Zen", {"category": 1, "kind": 1, "titleKey": "Mode Zen",
+                                                    "biome": 2, "levelIndex": 0}),
+                   scene.asset("GameMode", "Wingsuit", {"category": 0, "kind": 2, "titleKey": "Mode Wingsuit",
+                                                         "biome": 1, "levelIndex": 1})]
+
+
+def add_debug(level):
+    level.scene.game_object("Debug", [("Script:DebugSettings", {"loggingEnabled": 0})])
+
+
+def add_managers(level):
+    """The screen transition, the mode list, and the run's statistics, score, goals and object pool."""
+    scene = level.scene
+    scene.game_object("ScreenTransition", [("Script:ScreenTransition", {"duration": 3, "speed": 1, "parts": [
+        {"label": "Title", "kind": 9, "startTime": 0, "endTime": 3}]})])
+    scene.game_object("Modes", [("Script:GameModeList", {"modes": [ref(m) for m in level.modes]})])
+    scene.game_object("Managers", [
+        ("Script:RunStats", {}),
+        ("Script:ScoreManager", {"scoreEvents": [ref(e) for e in level.events]}),
+        ("Script:GoalManager", {"levels": [ref(l) for l in level.levels]}),
+        ("Script:ObjectPool", {"defaultPoolSize": 8})])

@@ -1,0 +1,87 @@
+"""The presentation (Game/Presentation): lighting schemes and the lighting manager with the sky's meshes, the
+device's quality profiles, and the cameras with their controller and the blur behind menus."""
+from .document import MAIN_CAMERA_TAG, UI_LAYER, colour, linear_curve, ref
+
+
+def flat_gradient(c):
+    """A gradient of one colour (alpha included) over the whole day."""
+    key = colour(*c)
+    return {"key0": key, "key1": key, "ctime0": 0, "ctime1": 65535, "atime0": 0, "atime1": 65535,
+            "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}
+
+
+def lighting_scheme_fields(sky, tint):
+    """A lerp scheme of flat colours: the sky's top and the tint carry the scheme's look."""
+    return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(sky),
+            "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
+            "ambientGradient": flat_gradient((0.45, 0.5, 0.6, 1)), "fogGradient": flat_gradient((0.7, 0.78, 0.9, 1)),
+            "sunGlowGradient": flat_gradient((1, 0.9, 0.7, 0.6)), "sunHaloGradient": flat_gradient((1, 0.8, 0.5, 1)),
+            "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "nightLightColor": colour(1, 0.9, 0.5),
+            "nightStart": 80, "nightEnd": 20}
+
+
+def add_quality(level):
+    """The device's quality set-up: the last profile naming the device's generation, else its platform
+    (8, this player), else the fourth."""
+    def quality(label, **fields):
+        return dict({"label": label, "terrainQuality": 2, "objectsActive": 1, "behavioursEnabled": 1,
+                     "targetFrameRate": 60}, **fields)
+    level.scene.game_object("Quality", [("Script:QualityTier", {"profiles": [
+        quality("Early Phones", deviceGenerations=[8, 11, 13, 17, 18], simpleTerrain=1, objectsActive=0,
+                targetFrameRate=30),
+        quality("Recent Phones", deviceGenerations=[31, 32, 37, 38, 39], antiAliasing=2),
+        quality("This Player", platforms=[8]),
+        quality("Fallback")]})])
+
+
+def add_cameras(level):
+    """The game camera with its controller, and the camera that measures the view."""
+    scene = level.scene
+    measuring = scene.game_object("Measuring Camera", [("Camera", {"m_Enabled": 0, "orthographic": True,
+                                                                   "orthographic size": 7})])
+    follower = scene.game_object("Camera Follower", [])
+    # The blur behind menus and popups (switched on by the clients that ask for it): its shader and the
+    # levels of its profile by blur size.
+    blur_shader = scene.add("Shader", None, shader="Shaders/Game/Blur.json")
+    blur_profile = scene.asset("BlurProfile", "Blur Profile", {"sizeScale": 1, "levels": [
+        {"threshold": 0, "downsample": 0, "iterations": 1, "spreadOffset": 0},
+        {"threshold": 4, "downsample": 1, "iterations": 2, "spreadOffset": 2},
+        {"threshold": 10, "downsample": 2, "iterations": 2, "spreadOffset": 6}]})
+    camera_transform = scene.next_id + 1
+    blur_effect = scene.next_id + 3
+    player = level.player
+    scene.game_object("Main Camera", [
+        ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.32, 0.46, 0.72), "orthographic": True,
+                    "orthographic size": 7, "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
+        ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
+        ("Script:CameraController", {"tracking": 1, "measuringCamera": ref(measuring["components"][0]),
+                                     "follower": ref(follower["transform"]), "menuTarget": ref(camera_transform),
+                                     "player": ref(player["components"][4]),
+                                     "playerTransform": ref(player["transform"]), "blurEffect": ref(blur_effect)})],
+        position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
+
+
+def add_lighting(level):
+    """The lighting: the day's base scheme, the sky's meshes, the sun, moon and horizon it places."""
+    scene = level.scene
+    base_scheme = scene.asset("LightingScheme", "Day Lighting", lighting_scheme_fields((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)))
+    sky_height = scene.add("Material", {"m_Name": "Sky Height", "m_Shader": ref(10758, level.resources)})
+    no_colour = colour(0, 0, 0, 0)
+    override = {"color": no_colour, "vertexIndices": []}
+
+    def gradient_mesh(name, fields=None):
+        return ref(scene.game_object(name, [("Script:VertexGradient", fields or {})])["components"][0])
+
+    def placed(name, y=0):
+        return ref(scene.game_object(name, [], position=(0, y, 0))["transform"])
+
+    scene.game_object("Lighting", [("Script:LightingManager", {
+        "timeOfDay": 40, "baseScheme": ref(base_scheme), "sunPivot": placed("Sun Pivot"),
+        "sun": placed("Sun", 100), "moon": placed("Moon", 100), "moonPivot": placed("Moon Pivot"),
+        "horizon": placed("Horizon", 5), "silhouetteReference": placed("Silhouette Reference", 440),
+        "skyMesh": gradient_mesh("Sky", {"overrides": [override] * 3}), "sunMesh": gradient_mesh("Sun Disc"),
+        "moonMesh": gradient_mesh("Moon Disc"), "sunGlowMesh": gradient_mesh("Sun Glow", {"colors": [no_colour] * 2}),
+        "sunHaloMesh": gradient_mesh("Sun Halo", {"overrides": [override] * 2}),
+        "nightSkyMesh": gradient_mesh("Night Sky"), "nightSkyFadeMesh": gradient_mesh("Night Sky Fade"),
+        "nightGlowMesh": gradient_mesh("Night Glow"), "skyHeightMaterial": ref(sky_height),
+        "tintedMeshes": [gradient_mesh("Tinted Scenery")]})])

@@ -1,0 +1,260 @@
+"""The interface (Game/UI): the UI camera and root with the page manager, fonts and languages, the game's
+atlas, the title page, the state pages (menu, playing with its score texts, pause), the crash and results
+pages, the store's catalog and the goal review."""
+from .document import SPRITE_SHADER, UI_LAYER, colour, ref, vec
+
+# The languages of the localization tables: column, own name, device language number, culture.
+LANGUAGES = [
+    ("English", "English", 10, "en-US"), ("French", "Français", 14, "fr-FR"), ("German", "Deutsch", 15, "de-DE"),
+    ("Spanish", "Español", 34, "es-ES"), ("Russian", "Русский", 30, "ru-RU"), ("Arabic", "العربية", 1, "ar-SA"),
+]
+
+PAGE_FADE = 0.3
+
+
+def add_faded_page(scene, root, name, state, delay=0):
+    """A page of a state: its panel (faded in and out by its page panel, switched off once hidden) and the
+    state's entry naming the page panel; the ids written. It starts active, so that its entry registers, and
+    switches itself off then: a page not shown yet takes no touches."""
+    page = scene.next_id
+    ids = scene.game_object(name, [
+        ("Script:FenraUI.Panel", {"depth": 5, "alpha": 0}),
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page)}),
+        ("Script:StatePage", {"stateId": state, "pageDelay": delay, "panel": ref(page + 3), "deactivateOnStart": 1})],
+        parent=root["transform"], layer=UI_LAYER)
+    assert ids["components"][1] == page + 3
+    return ids
+
+
+def add_state_pages(scene, root, font):
+    """The menu (its play button), the playing page and the pause page (its resume button)."""
+    def label(name, parent, y, key, size=(600, 80), tint=(1, 1, 1), components=()):
+        return scene.game_object(name, [
+            ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
+                                      "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint)}),
+            ("Script:LocalizedLabel", {"key": key})] + list(components),
+            position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+
+    def button(name, parent, y, key, required, target):
+        return label(name, parent, y, key, size=(400, 100), tint=(1, 0.96, 0.82), components=[
+            ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+            ("Script:StateChangeButton", {"requiredState": required, "targetState": target})])
+
+    menu = add_faded_page(scene, root, "Menu Page", 2)
+    button("Play Button", menu, -150, "Play", 2, 5)
+    playing = add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
+    add_score_popups(scene, playing, font)
+    paused = add_faded_page(scene, root, "Paused Page", 6)
+    label("Paused Title", paused, 150, "Paused", size=(900, 120))
+    button("Resume Button", paused, -100, "Resume", 6, 5)
+
+
+def add_score_popups(scene, page, font):
+    """The run's score texts at the top of the playing page: the combo display with the combo's points, the
+    column its trick texts join and the pool's text prefab."""
+    top = scene.game_object("Score Texts", position=(0, 250, 0), parent=page["transform"], layer=UI_LAYER)
+
+    def part(name, components=(), active=True):
+        return scene.game_object(name, [("Script:FenraUI.Panel", {"depth": 7})] + list(components),
+                                 parent=top["transform"], layer=UI_LAYER, active=active)
+
+    def text(size):
+        return ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 500, "height": size,
+                                         "pivot": 4, "alignment": 2, "color": colour(1, 1, 1)})
+
+    prefab = scene.game_object("Score Popup", [text(40), ("Script:ScorePopupItem", {})], parent=top["transform"],
+                               layer=UI_LAYER, active=False)
+    column = part("Combo Column")
+    display = part("Combo", [text(60)])
+    background = part("Combo Background", [text(60)])
+    glow, result = part("Combo Glow"), part("Combo Result")
+    scene.game_object("Score Popups", [("Script:ScorePopups", {
+        "popupAlpha": 1, "comboLabelAlpha": 1, "comboResultDuration": 0.6, "dismissDuration": 0.4,
+        "chainMoveDuration": 0.3, "directDuration": 1.0, "fontSize": 32, "lineHeight": 40, "poolSize": 12,
+        "popupPrefab": ref(prefab["gameObject"]), "comboColumn": ref(column["gameObject"]),
+        "comboDisplay": ref(display["gameObject"]), "comboLabel": ref(display["components"][1]),
+        "comboBackground": ref(background["components"][1]), "comboLabelA": ref(glow["gameObject"]),
+        "comboLabelB": ref(result["gameObject"])})], parent=top["transform"], layer=UI_LAYER)
+
+
+def add_run_end_pages(scene, root, font):
+    """The crash page (state 7: the crash comment, then the game-over controls, which end the run when pressed)
+    and the results page (state 9: the run's score and distance)."""
+    def label(name, parent, y, text="", size=(600, 50)):
+        return scene.game_object(name, [("Script:FenraUI.Label", {
+            "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": 4,
+            "alignment": 2, "color": colour(1, 1, 1)})], position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+
+    crash = scene.game_object("Crash Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
+                              layer=UI_LAYER, active=False)
+    quip = label("Crash Comment", crash, 200)
+    game_over = scene.game_object("Game Over", [
+        ("Script:FenraUI.Panel", {"depth": 6}),
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+        ("Script:LocalizedLabel", {"key": "Continue"}),
+        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
+        ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
+        parent=crash["transform"], layer=UI_LAYER)
+    counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
+    scene.game_object("Crash Panel Behaviour", [("Script:CrashPanel", {
+        "gameOverObject": ref(game_over["gameObject"]),
+        "quipLabel": ref(quip["components"][0]), "counterObject": ref(counter["gameObject"])})],
+        parent=crash["transform"], layer=UI_LAYER)
+    page = scene.next_id
+    scene.game_object("Crash Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(crash["gameObject"])}),
+        ("Script:StatePage", {"stateId": 7, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
+
+    results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
+                                layer=UI_LAYER, active=False)
+    # The content's show button fades the content's own panel in: the object's id comes first, its panel and
+    # the button follow its transform.
+    content = scene.next_id
+    tweens = scene.game_object("Results Content", [
+        ("Script:FenraUI.Panel", {"depth": 6, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.3, "target": ref(content)}),
+        ("Script:UITweenButtonSet", {"buttons": [ref(content + 3)]})],
+        parent=results["transform"], layer=UI_LAYER, active=False)
+    result_line = label("Result Line", tweens, 60, size=(900, 80))
+    distance_text = scene.asset("RunDistanceText", "Run Distance Text")
+    distance = label("Run Distance", tweens, -40)
+    scene.game_object("Run Distance Text", [("Script:ProvidedLabel", {
+        "label": ref(distance["components"][0]), "provider": ref(distance_text)})], parent=tweens["transform"],
+        layer=UI_LAYER)
+    scene.game_object("Results", [("Script:RunResultsPanel", {
+        "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
+        "resultTitleKey": "Score"}),
+        ("Script:FenraUI.HitBox", {"size": vec(900, 300, 1)}), ("Script:ReplayButton", {"state": 9})],
+        parent=results["transform"], layer=UI_LAYER)
+    page = scene.next_id
+    scene.game_object("Results Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(results["gameObject"])}),
+        ("Script:StatePage", {"stateId": 9, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
+
+
+def add_store_catalog(scene):
+    """The coin store's articles over the player data's fields (each new until the store page has shown it) and
+    the object its purchase and cancel sounds are posted on; the store page's rows come with the menu pages."""
+    def article(ident, kind, value, new_flag, **fields):
+        return dict({"id": ident, "titleKey": "Store" + ident, "nameKey": "Store" + ident,
+                     "descriptionKey": "Store" + ident + "Text", "kind": kind, "valueField": value,
+                     "newFlagField": new_flag}, **fields)
+    revive = {"unitKeySingular": "StoreReviveUnit", "unitKeyPlural": "StoreReviveUnits", "amount": 1}
+    scene.game_object("Global Sounds", [("Script:GlobalSoundObject", {})])
+    scene.game_object("Store Catalog", [("Script:StoreCatalog", {
+        "items": [article("GroundRevive", 0, "entry024", "entry009", price=250, **revive),
+                  article("GapRevive", 0, "entry025", "entry010", price=250, **revive),
+                  article("WallRiding", 1, "stat59", "entry011", price=1500),
+                  article("SpecialLook", 1, "stat56", "entry012", price=2000, requiresGoalLevel=1, requiredGoalLevel=1),
+                  article("ExtraObject", 1, "stat57", "entry013", price=2500, requiresItem=1, requiredItemIndex=3),
+                  article("Charge", 2, "chargeLevel", "entry014", levelPrices=[500, 1000, 2000, 3500, 5000])],
+        "upgradeLabelKey": "StoreUpgrade", "maxedLabelKey": "StoreMaxed", "buyLabelKey": "StoreBuy",
+        "ownedLabelKey": "StoreOwned", "confirmConsumableKey": "StoreConfirmConsumable",
+        "confirmUnlockKey": "StoreConfirmUnlock", "confirmGrantedKey": "StoreConfirmGranted",
+        "confirmLevelKey": "StoreConfirmLevel", "confirmTitleKey": "StoreConfirmTitle", "confirmYesKey": "StoreYes",
+        "confirmNoKey": "StoreNo", "poorTitleKey": "StorePoorTitle", "poorMessageKey": "StorePoor",
+        "boughtTitleKey": "StoreBoughtTitle", "boughtConsumableKey": "StoreBoughtConsumable",
+        "boughtUnlockKey": "StoreBoughtUnlock", "levelUpTitleKey": "StoreLevelUpTitle",
+        "levelUpMessageKey": "StoreLevelUp", "maxReachedKey": "StoreMaxReached", "okButtonKey": "StoreOk"})])
+
+
+def add_goal_review_page(scene, root, font):
+    """The goal review page (state 8): its panel, shown through the page's panel fade, holds the review, its
+    title and the continue button (a kit button over its hit box), whose click the review waits for before it
+    starts the next run or ends the run (state 9)."""
+    panel = scene.game_object("Goal Review Panel", [("Script:FenraUI.Panel", {"depth": 6, "alpha": 0})],
+                              parent=root["transform"], layer=UI_LAYER, active=False)
+    page = scene.next_id
+    scene.game_object("Goal Review Page", [
+        ("Script:PagePanel", {"target": ref(panel["gameObject"]), "duration": 0.3, "useDefaultDuration": 0}),
+        ("Script:StatePage", {"stateId": 8, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
+    scene.game_object("Goal Review Title", [
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+        ("Script:LocalizedLabel", {"key": "Goal Review"})], position=(0, 200, 0), parent=panel["transform"],
+        layer=UI_LAYER)
+    review = scene.game_object("Goal Review", [("Script:GoalReviewPage", {
+        "pageEntry": ref(page + 3), "unlockTitleKey": "New Rider", "unlockTitleKeyAlt": "New Rider",
+        "oneLevelLeftKey": "One Level Left", "levelsLeftFormatKey": "Levels Left"})],
+        parent=panel["transform"], layer=UI_LAYER)
+    scene.game_object("Goal Review Continue", [
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+        ("Script:LocalizedLabel", {"key": "Continue"}),
+        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
+        ("Script:FenraUI.Button", {"onClick": [{"target": ref(review["components"][0]), "methodName": "OnContinue"}]})],
+        position=(0, -200, 0), parent=panel["transform"], layer=UI_LAYER)
+
+
+def title_menu_components(scene):
+    """The title page's own behaviours, after its panel: the title menu, the page panel fading the page in and
+    out, and the title state's page entry (the title shows at start; leaving the title hides it)."""
+    page = scene.next_id
+    panel = page + 4
+    return [("Script:TitleMenu", {}),
+            ("Script:PagePanel", {"target": ref(page), "duration": 0.5}),
+            ("Script:StatePage", {"stateId": 1, "panel": ref(panel)})]
+
+
+
+
+def add_interface(level):
+    """The interface: its camera, the root and the pages of the states built so far (the title's hint is the
+    title state's page)."""
+    scene, resources = level.scene, level.resources
+    scene.game_object("UI Camera", [("Camera", {"m_ClearFlags": 3, "m_Depth": 1, "orthographic": True,
+                                                "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}}),
+                                    ("Script:FenraUI.EventCamera", {})],
+                      position=(0, 0, -10), layer=UI_LAYER)
+    # The interface is laid out for a 720-unit-high screen and scales with the window's height. The page
+    # manager lives on the root, which it keeps across scene loads (a reloaded scene's copy removes itself).
+    root_component = scene.next_id + 2
+    root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 1, "manualHeight": 720,
+                                                                  "minimumHeight": 2, "maximumHeight": 100000}),
+                                         ("Script:UIPages", {"uiRoot": ref(root_component)})],
+                             layer=UI_LAYER)
+    # The labels' reference font, pointed at the current language's font of the screen's font set.
+    font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], layer=UI_LAYER)
+    # The languages the tables offer: id, own name, device language, column, number culture.
+    scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
+        {"id": column.lower(), "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
+        for column, own, system, culture in LANGUAGES]})])
+    scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
+        "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
+        "languageFonts": [{"fontName": "Latin", "languages": ["English", "French", "German", "Spanish", "Russian"]},
+                          {"fontName": "Arabic", "languages": ["Arabic"]}]})])
+    # The game's interface atlas, packed by the data builder from its pieces (Content/UI/GameAtlas.json).
+    atlas_texture = scene.add("Texture2D", {"m_Name": "GameAtlas", "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas="UI/GameAtlas.json")
+    atlas_material = scene.add("Material", {"m_Name": "GameAtlas", "m_Shader": ref(SPRITE_SHADER, resources),
+                                            "m_SavedProperties": {
+                                                "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(atlas_texture)}}],
+                                                "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+    atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
+                                              {"atlas": "UI/GameAtlas.json"})], layer=UI_LAYER)["components"][0]
+    title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_menu_components(scene),
+                              parent=root["transform"], layer=UI_LAYER)
+    scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "TitlePeaks", "width": 192, "height": 96, "pivot": 4,
+        "color": colour(1, 1, 1)})], position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
+    scene.game_object("Title", [("Script:FenraUI.Label", {
+        "font": ref(font["components"][0]), "text": "FENRA RIDE", "width": 900, "height": 120, "pivot": 4, "alignment": 2,
+        "color": colour(1, 0.96, 0.82)})], position=(0, 200, 0), parent=title["transform"], layer=UI_LAYER)
+    scene.game_object("Title Hint", [("Script:FenraUI.Label", {
+        "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
+        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"})],
+        position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
+    add_state_pages(scene, root, font)
+    level.root, level.font = root, font
+
+
+def add_zen_intro(level):
+    level.scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
+
+
+def add_run_end_and_store(level):
+    """The crash and results pages, the store's catalog and the goal review page."""
+    add_run_end_pages(level.scene, level.root, level.font)
+    add_store_catalog(level.scene)
+    add_goal_review_page(level.scene, level.root, level.font)

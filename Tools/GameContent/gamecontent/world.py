@@ -1,0 +1,217 @@
+"""The world (Game/World): items and their pickups, grind rails, biomes with their item and terrain zones,
+the backdrop, the terrain with its strips, the biome areas with their scenery and the item spawning."""
+from .document import DEFAULT_RESOURCES, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
+from .presentation import lighting_scheme_fields
+
+# Each biome's sky and tint (the lighting blends towards them as the biome's area is reached).
+BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)), ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1)),
+               ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1))]
+BIOMES = [
+    # name, localization key, terrain picture, item groups by zone, weight
+    ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts", "Rails"], ["Coins", "Gems", "Rails"]], 1.0),
+    ("Desert", "Biome Desert", "terrain-desert", [["Coins", "Rails"], ["Gems", "Boosts"]], 0.8),
+    ("Forest", "Biome Forest", "terrain-forest", [["Coins", "Gems"], ["Boosts", "Rails"]], 0.6),
+]
+# Terrain segment shapes of each biome's zone: (name, width, drop, ease kind).
+TERRAIN_SHAPES = [
+    [("Slope", 30, -8, 10), ("Ramp", 12, 3, 3), ("Drop", 16, -10, 6)],
+    [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
+    [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
+]
+# Scenery of each biome's tile: (x, picture).
+SCENERY = [
+    [(-9, "scenery-tree"), (-6.5, "scenery-rock"), (8, "scenery-tree"), (11, "scenery-tree")],
+    [(-8, "scenery-rock"), (9, "scenery-rock")],
+    [(-10, "scenery-tree"), (-8, "scenery-tree"), (7, "scenery-tree"), (10, "scenery-rock")],
+]
+
+
+# Statistics the rails count in the run record and the player data (stat kinds).
+GRIND_COUNT_STAT = 63
+GRIND_DISTANCE_STAT = 64
+
+
+def add_rail_anchors(scene, exclude, grind_event):
+    """The grind rails: an anchor prefab that the item spawner places along the terrain in runs (each anchor
+    joins the one placed before it with the same rail id, so a run of three hangs two rails), and the item
+    group that places them; the group's id."""
+    resources = scene.file_id(DEFAULT_RESOURCES)
+    material = scene.add("Material", {"m_Name": "Rail", "m_Shader": ref(SPRITE_SHADER, resources),
+                                      "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+    rail = {"name": "Rail", "material": ref(material), "color": colour(0.45, 0.47, 0.52), "widthMultiplier": 0.3,
+            "pointCount": 15, "sag": 1, "affectedByWind": 1, "windAmount": 0.2, "grindable": 1,
+            "scoreEvent": ref(grind_event), "pointInterval": 2,
+            "grindCountStat": {"scope": 0, "kind": GRIND_COUNT_STAT},
+            "grindDistanceStat": {"scope": 0, "kind": GRIND_DISTANCE_STAT}}
+    anchor = scene.game_object("Rail Anchor", [
+        ("Script:ItemObject", {"poolSize": 6, "spawnOffset": {"randomize": 0, "value": vec(0, 2), "length": vec(0, 0)},
+                               "excludeType": ref(exclude), "width": 2, "lead": 90, "minGroupSize": 0}),
+        ("Script:GrindRailAnchor", {"railId": 1, "maxRailLength": 60, "rails": [rail]})], active=False)
+    # Past the first stretch, runs of three anchors 20 points apart (the spawner's points lie 1.5 apart), 40 points
+    # between runs; every allowed point takes its anchor (the chance curve is 1 whatever the biome weights). The
+    # anchors' lead releases a run's anchors together, so that each finds the one before it.
+    return scene.asset("Item", "Rails", {"excludeType": ref(exclude), "entries": [{
+        "name": "Rails", "options": [{"prefab": ref(anchor["gameObject"]), "probability": 1}],
+        "spacing": rng(False, 40, 0), "runLength": rng(False, 2, 0), "interval": rng(False, 20, 0),
+        "maxSlope": 30, "clearance": 10, "minDistance": 60, "chanceByBiomeWeight": linear_curve(1, 1)}]})
+
+
+# The pickups: (prefab, picture, kind, collect sound, statistic counted, boost levels granted). A coin (kind 0) also
+# adds to the run's and the player's coin counts; gems and boosts count in statistics of their own.
+COINS_COLLECTED_STAT = 4
+GEMS_COLLECTED_STAT = 67
+BOOSTS_COLLECTED_STAT = 68
+PICKUPS = [("Coin", "item-coin", 0, "Play_Coin", COINS_COLLECTED_STAT, 0),
+           ("Gem", "item-gem", 1, "Play_Gem", GEMS_COLLECTED_STAT, 0),
+           ("Boost", "item-boost", 2, "Play_Boost", BOOSTS_COLLECTED_STAT, 2)]
+# The item groups placing them: (group, prefab, points between runs, run length, points between two in a run,
+# chance at a point).
+PICKUP_GROUPS = [("Coins", "Coin", rng(True, 14, 10), rng(False, 6, 0), rng(False, 1, 0), 1),
+                 ("Gems", "Gem", rng(True, 20, 20), rng(False, 1, 0), rng(False, 0, 0), 0.5),
+                 ("Boosts", "Boost", rng(True, 30, 20), rng(False, 1, 0), rng(False, 0, 0), 1)]
+PLAYING_STATE = 5
+
+
+def add_pickups(scene, sprite, exclude, score):
+    """The pickups the rider collects within reach while playing (each scores its event; a boost adds boost
+    levels), the item groups that place them along the terrain, and a terrain stretch whose segments carry the coin
+    patterns (a preset of the "Coin Patterns" category drawn for each); the groups by name and the stretch."""
+    prefabs = {}
+    for name, picture, kind, sound, stat, boost in PICKUPS:
+        # The reward is the second component; the picture, on a child that the collection hides (the pool's next
+        # placement shows it again), follows the object's three components.
+        reward = scene.next_id + 3
+        picture_id = scene.next_id + 5
+        prefabs[name] = scene.game_object(name, [
+            ("Script:ItemObject", {"poolSize": 40 if kind == 0 else 6,
+                                   "spawnOffset": {"randomize": 0, "value": vec(0, 1), "length": vec(0, 0)},
+                                   "excludeType": ref(exclude), "width": 1, "lead": 2}),
+            ("Script:PickupReward", {"scoreEvent": ref(score[name]), "boostAmount": boost}),
+            ("Script:RandomTrigger", {"kind": kind, "hideOnCollect": [ref(picture_id)],
+                                      "allowedStates": [PLAYING_STATE], "collectMode": 1,
+                                      "collectRadius": 1.5, "collectSounds": [sound],
+                                      "onCollect": [{"target": ref(reward), "methodName": "Grant"}],
+                                      "collectStat": {"scope": 0, "kind": stat}})], active=False)
+        assert prefabs[name]["components"][1] == reward
+        shown = scene.game_object("Picture", [sprite(picture, 5)], parent=prefabs[name]["transform"])
+        assert shown["gameObject"] == picture_id
+    items = {}
+    for name, prefab, spacing, run, interval, chance in PICKUP_GROUPS:
+        items[name] = scene.asset("Item", name, {"excludeType": ref(exclude), "entries": [{
+            "name": name, "options": [{"prefab": ref(prefabs[prefab]["gameObject"]), "probability": 1}],
+            "spacing": spacing, "runLength": run, "interval": interval, "runIgnoresChance": 1,
+            "maxSlope": 40, "clearance": 1, "minDistance": 20, "chanceByBiomeWeight": linear_curve(chance, chance)}]})
+    coin = ref(prefabs["Coin"]["components"][0])
+    # A rising arc and a row along the ground.
+    arc = scene.asset("ItemPatternPreset", "Arc", {"elements": [
+        {"shape": 1, "contentKind": 0, "item": coin, "count": 7, "length": 9, "height": 3, "easing": 0}]})
+    row = scene.asset("ItemPatternPreset", "Row", {"elements": [
+        {"shape": 1, "contentKind": 0, "item": coin, "count": 5, "length": 8, "height": 0, "easing": 0}]})
+    category = scene.asset("ItemPatternPresetCategory", "Coin Patterns", {"presets": [ref(arc), ref(row)]})
+    # Two near-flat segments, each with a pattern laid back along it from its end.
+    stretch = scene.asset("ZoneSettings", "Coin Run", {"zoneEnabled": 1, "length": 44, "entries": [
+        {"sizeX": width, "sizeY": -0.5, "easeKind": 10, "hasPattern": 1,
+         "pattern": {"source": 1, "offset": vec(2 - width, 0), "category": ref(category)}} for width in (24, 20)]})
+    return items, stretch
+
+
+def add_biome_transitions(scene, areas, sprite):
+    """Each biome area's transition tiles, one after each other area: the scenery placed between the area left
+    and the area entered (the left area's first piece, then the entered area's)."""
+    entries = {entry["id"]: entry for entry in scene.objects}
+    for entered, area in enumerate(areas):
+        transitions = []
+        for left, from_area in enumerate(areas):
+            if left == entered:
+                continue
+            tile = scene.game_object(BIOMES[entered][0] + " After " + BIOMES[left][0] + " Scenery",
+                                     [("Script:ScenerySection", {"width": 20})], position=(0, -3.1, 0), active=False)
+            for x, picture in ((-5, SCENERY[left][0][1]), (5, SCENERY[entered][0][1])):
+                scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+            transitions.append({"fromArea": ref(from_area), "tile": ref(tile["components"][0])})
+        entries[area]["fields"]["transitions"] = transitions
+
+
+
+def add_items(level):
+    """The exclusion kinds, the pickups with their item groups and the coin patterns' stretch, and the rails."""
+    scene = level.scene
+    level.exclude = {name: scene.asset("ItemExcludeType", name, {"bit": bit, "marginBefore": 2, "marginAfter": 2})
+                     for bit, name in enumerate(["Pickups", "Obstacles", "Rails"])}
+    level.items, level.coin_patterns = add_pickups(scene, level.sprite, level.exclude["Pickups"], level.score)
+    level.items["Rails"] = add_rail_anchors(scene, level.exclude["Rails"], level.score["Grind"])
+
+
+def add_biome_assets(level):
+    """Biomes: their item zones, lighting schemes and terrain zones."""
+    scene, items = level.scene, level.items
+    level.biomes, level.schemes, level.terrain_zones, level.separators = [], [], [], []
+    for i, (name, key, picture, zone_groups, weight) in enumerate(BIOMES):
+        zones = [scene.asset("ItemZone", name + " Zone " + str(i + 1), {
+            "buildMode": 0, "length": {"min": 100, "max": 250}, "groups": [ref(items[g]) for g in groups]})
+            for i, groups in enumerate(zone_groups)]
+        separator = scene.asset("ItemZone", name + " Start", {"buildMode": 0, "length": {"min": 40, "max": 60},
+                                                             "groups": [ref(items["Coins"]), ref(items["Rails"])]})
+        level.separators.append(separator)
+        level.schemes.append(scene.asset("LightingScheme", name + " Lighting", lighting_scheme_fields(*BIOME_LOOKS[i])))
+        terrain = scene.asset("TerrainZone", name + " Terrain", {
+            "enabled": 1, "length": rng(True, 200, 150), "inOrder": 0, "templates": [
+                {"name": name + " " + shape, "size": {"randomize": 1, "value": {"x": width, "y": drop},
+                                                      "length": {"x": width * 0.5, "y": drop * 0.5}},
+                 "scale": rng(True, 1, 0.3), "easeKind": ease, "pointSpacingScale": 1}
+                for shape, width, drop, ease in TERRAIN_SHAPES[i]]})
+        level.terrain_zones.append(terrain)
+        level.biomes.append(scene.asset("Biome", name, {"weight": weight, "separatorItemZone": ref(separator),
+                                                         "itemZones": [ref(z) for z in zones],
+                                                         "terrainZones": [],
+                                                         "nameKey": key, "titleKey": key,
+                                                         "unlockLevel": len(level.biomes)}))
+
+
+def add_backdrop(level):
+    scene, sprite = level.scene, level.sprite
+    scene.game_object("Sky", [sprite("backdrop-sky", -30)], position=(0, 6, 20), scale=(3, 1.2, 1))
+    scene.game_object("Mountains Far", [sprite("backdrop-mountains-far", -20)], position=(0, -2, 15), scale=(1.4, 1.4, 1))
+    scene.game_object("Mountains Near", [sprite("backdrop-mountains-near", -10)], position=(6, -5, 10), scale=(1.3, 1.3, 1))
+
+
+def add_terrain_and_biomes(level):
+    """The generation settings, the terrain, each biome's area with its first scenery tile and its transition
+    tiles, the biome list and the terrain's strips."""
+    scene, sprite = level.scene, level.sprite
+    # Each terrain zone is followed by the stretch that carries the coin patterns.
+    scene.game_object("Generation Settings", [("Script:SeededSequence", {
+        "seed": 1, "loopSequence": 1, "randomArrayQuantity": 64,
+        "entries": [entry for zone, length in zip(level.terrain_zones, (300, 200, 250))
+                    for entry in ({"item": ref(zone), "length": length}, {"item": ref(level.coin_patterns)})]})])
+    scene.game_object("Terrain", [("Script:TerrainManager", {
+        "startPoint": {"x": -20, "y": -3}, "zones": [ref(z) for z in level.terrain_zones],
+        # The ground under the title and the menu: a flat stretch, then a gentle run-in slope.
+        "introSegments": [{"sizeX": 30, "sizeY": 0, "easeKind": 10}, {"sizeX": 40, "sizeY": -6, "easeKind": 10}],
+        "probeMask": {"m_Bits": (1 << 11) | (1 << 12)}})])
+    # Each biome's scenery tile (the first one shown) and its area.
+    areas = []
+    for i, biome in enumerate(level.biomes):
+        tile = scene.game_object(BIOMES[i][0] + " Scenery", [("Script:ScenerySection", {"width": 40})],
+                                 position=(0, -3.1, 0), active=i == 0)
+        for x, picture in SCENERY[i]:
+            scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+        areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
+            "biome": ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
+            "lightingScheme": ref(level.schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
+    add_biome_transitions(scene, areas, sprite)
+    scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
+    # The terrain's strip meshes and edge colliders, built as the terrain generates.
+    snow_material = scene.add("Material", {"m_Name": "Terrain Snow", "m_Shader": ref(SPRITE_SHADER, level.resources),
+                                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(0.93, 0.95, 1)}]}})
+    scene.game_object("Strips", [("Script:TerrainMeshGenerator", {"detailMaterial": ref(snow_material),
+                                                                   "simpleMaterial": ref(snow_material)})])
+
+
+def add_item_spawning(level):
+    scene = level.scene
+    scene.game_object("Item Zones", [("Script:ItemZoneManager", {"transitions": [
+        {"biomes": [ref(b) for b in level.biomes], "zone": ref(level.separators[0])}]})])
+    scene.game_object("Items", [("Script:ItemSpawner", {
+        "items": [ref(i) for i in level.items.values()], "excludeTypes": [ref(e) for e in level.exclude.values()],
+        "pointSpacing": 1.5, "viewMargin": 4, "itemDepth": 0})])
