@@ -24,9 +24,43 @@ namespace
 constexpr int kReplicaVersion = 1;
 constexpr const char* kReplicaFile = "KeyValueStore.json";
 
+// Another player of this device (sharing its data folder) holds the replica's lock at most for one read-merge-write.
+constexpr double kLockWaitSeconds = 2.0;
+
 bool Wins(const KeyValueStore::Entry& candidate, const KeyValueStore::Entry& held)
 {
     return candidate.stamp > held.stamp || (candidate.stamp == held.stamp && candidate.device > held.device);
+}
+
+// The other replica's changes merged into the held one, key by key the later
+// change winning; a removal of all keys drops every value stamped at or below it.
+void MergeInto(KeyValueStore::Replica& held, const KeyValueStore::Replica& other)
+{
+    held.cleared = std::max(held.cleared, other.cleared);
+    for (const auto& [key, entry] : other.values)
+    {
+        const auto found = held.values.find(key);
+        if (found == held.values.end() || Wins(entry, found->second))
+            held.values[key] = entry;
+    }
+    std::erase_if(held.values, [&](const auto& item) { return item.second.stamp <= held.cleared; });
+}
+
+// The keys whose values differ between the two, in key order.
+std::vector<std::string> ChangedKeys(const KeyValueStore::Replica& before, const KeyValueStore::Replica& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [key, entry] : after.values)
+    {
+        const auto old = before.values.find(key);
+        if (old == before.values.end() || old->second.value != entry.value)
+            changed.push_back(key);
+    }
+    for (const auto& [key, entry] : before.values)
+        if (after.values.count(key) == 0)
+            changed.push_back(key);
+    std::sort(changed.begin(), changed.end());
+    return changed;
 }
 
 void LogError(const std::string& text)
@@ -86,15 +120,21 @@ bool ReadReplicaText(const std::string& text, KeyValueStore::Replica& replica, s
     if (cleared == document.MemberEnd() || !cleared->value.IsInt64() || values == document.MemberEnd() ||
         !values->value.IsObject())
         return error = "no \"cleared\" stamp or \"values\" object", false;
+    // Every stamp a store gives is one above a "cleared" stamp of 0 or more.
     replica.cleared = cleared->value.GetInt64();
+    if (replica.cleared < 0)
+        return error = "a negative \"cleared\" stamp", false;
     for (const auto& member : values->value.GetObject())
     {
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
         const auto& entry = member.value;
         if (!entry.IsObject() || !entry.HasMember("value") || !entry["value"].IsInt64() || !entry.HasMember("stamp") ||
             !entry["stamp"].IsInt64() || !entry.HasMember("device") || !entry["device"].IsString())
-            return error = std::string("the value of \"") + member.name.GetString() + "\" is not whole", false;
-        replica.values[member.name.GetString()] = {entry["value"].GetInt64(), entry["stamp"].GetInt64(),
-                                                   entry["device"].GetString()};
+            return error = "the value of \"" + key + "\" is not whole", false;
+        if (entry["stamp"].GetInt64() < 1)
+            return error = "the stamp of \"" + key + "\" is below 1", false;
+        replica.values[key] = {entry["value"].GetInt64(), entry["stamp"].GetInt64(),
+                               std::string(entry["device"].GetString(), entry["device"].GetStringLength())};
     }
     return true;
 }
@@ -132,16 +172,26 @@ KeyValueStore::KeyValueStore(std::string device) : m_Device(std::move(device)), 
     if (m_Folder.empty())
         return;
     m_Path = m_Folder + "/" + m_Device + "/" + kReplicaFile;
-    ::unlink((m_Path + ".tmp").c_str());
-    bool missing = false;
-    if (!ReadReplicaFile(m_Path, m_Replica, missing))
-    {
-        const std::string aside = PlatformHost::MoveFileAside(m_Path);
-        m_DamagedFileKept = aside.empty();
-        LogError(aside.empty() ? "the damaged replica " + m_Path + " could not be moved aside; nothing is written over it"
-                               : "the damaged replica " + m_Path + " was moved to " + aside + "; this device starts empty");
-    }
+    PlatformHost::RemoveStaleTemporaries(m_Path);
+    MergeOwnFile();
     MergeOthers();
+}
+
+bool KeyValueStore::MergeOwnFile()
+{
+    Replica stored;
+    bool missing = false;
+    if (ReadReplicaFile(m_Path, stored, missing))
+    {
+        MergeInto(m_Replica, stored);
+        return true;
+    }
+    const PlatformHost::MovedAside aside = PlatformHost::MoveFileAside(m_Path);
+    m_DamagedFileKept = aside.name.empty();
+    LogError(aside.name.empty() ? "the damaged replica " + m_Path + " could not be moved aside; nothing is written over it"
+                                : "the damaged replica " + m_Path + " was moved to " + aside.name +
+                                      PlatformHost::RemovedCopiesNote(aside));
+    return !m_DamagedFileKept;
 }
 
 KeyValueStore& KeyValueStore::ThisDevice()
@@ -195,6 +245,16 @@ bool KeyValueStore::Flush()
         return false;
     }
     PlatformHost::MakeParentFolders(m_Path);
+    // Another player of this device may have written the replica since it was
+    // read: its changes are merged in before the replica is written over.
+    const PlatformHost::FileLock lock(m_Path, kLockWaitSeconds);
+    if (!lock.Held())
+    {
+        LogError("cannot lock " + m_Path + ": " + std::strerror(errno) + "; the changes wait for the next write");
+        return false;
+    }
+    if (!MergeOwnFile())
+        return false;
     if (!PlatformHost::WriteFileAtomically(m_Path, WriteReplicaText(m_Replica)))
     {
         LogError("cannot write " + m_Path + ": " + std::strerror(errno));
@@ -206,19 +266,19 @@ bool KeyValueStore::Flush()
 
 std::vector<std::string> KeyValueStore::Synchronize()
 {
-    Flush();
-    std::vector<std::string> changed = MergeOthers();
-    if (!changed.empty())
+    const Replica before = m_Replica;
+    const bool written = Flush();
+    MergeOthers();
+    if (written)
         Flush();
-    return changed;
+    return ChangedKeys(before, m_Replica);
 }
 
-std::vector<std::string> KeyValueStore::MergeOthers()
+void KeyValueStore::MergeOthers()
 {
-    std::vector<std::string> changed;
     DIR* folder = m_Folder.empty() ? nullptr : ::opendir(m_Folder.c_str());
     if (folder == nullptr)
-        return changed;
+        return;
     std::vector<std::string> devices;
     while (const dirent* item = ::readdir(folder))
         if (item->d_name[0] != '.' && m_Device != item->d_name)
@@ -231,30 +291,10 @@ std::vector<std::string> KeyValueStore::MergeOthers()
     {
         Replica other;
         bool missing = false;
-        if (!ReadReplicaFile(m_Folder + "/" + device + "/" + kReplicaFile, other, missing) || missing)
-            continue;
-        m_Replica.cleared = std::max(m_Replica.cleared, other.cleared);
-        for (const auto& [key, entry] : other.values)
-        {
-            const auto held = m_Replica.values.find(key);
-            if (held == m_Replica.values.end() || Wins(entry, held->second))
-                m_Replica.values[key] = entry;
-        }
+        if (ReadReplicaFile(m_Folder + "/" + device + "/" + kReplicaFile, other, missing) && !missing)
+            MergeInto(m_Replica, other);
     }
-    std::erase_if(m_Replica.values, [&](const auto& item) { return item.second.stamp <= m_Replica.cleared; });
-
-    for (const auto& [key, entry] : m_Replica.values)
-    {
-        const auto old = before.values.find(key);
-        if (old == before.values.end() || old->second.value != entry.value)
-            changed.push_back(key);
-    }
-    for (const auto& [key, entry] : before.values)
-        if (m_Replica.values.count(key) == 0)
-            changed.push_back(key);
-    std::sort(changed.begin(), changed.end());
-    if (m_Replica.cleared != before.cleared || !changed.empty())
+    if (m_Replica.cleared != before.cleared || !ChangedKeys(before, m_Replica).empty())
         m_Dirty = true;
-    return changed;
 }
 }

@@ -8,17 +8,20 @@
 //   {"version": 1, "cleared": 3,
 //    "values": {"key": {"value": 42, "stamp": 7, "device": "ThisDevice"}}}
 //
-// Every change takes a stamp one above every stamp this device has seen, so
-// a merge keeps, key by key, the change made last (the larger stamp; equal
-// stamps go to the larger device name); removing all keys records its stamp
-// in "cleared", which drops every value stamped at or below it. This
-// process is the device "ThisDevice"; a store opened under another name
-// stands in for a second device of the same account.
+// Every change takes a stamp one above every stamp this device has seen (so
+// every stamp is 1 or more, "cleared" 0 or more), so a merge keeps, key by
+// key, the change made last (the larger stamp; equal stamps go to the larger
+// device name); removing all keys records its stamp in "cleared", which drops
+// every value stamped at or below it. This process is the device
+// "ThisDevice"; a store opened under another name stands in for a second
+// device of the same account. Several players sharing one data folder are all
+// "ThisDevice": each write takes the replica's lock ("KeyValueStore.json.lock")
+// and merges the replica on disk in before writing it over.
 //
 // A replica that does not read as that form is logged and left out of the
 // merge; this device's own is first moved aside to "KeyValueStore.json.corrupt"
-// (then ".corrupt.1", ...) and the device starts empty; when it cannot be
-// moved aside nothing is written over it. Main thread.
+// (then ".corrupt.1", ..., the newest ten kept) and the device starts empty;
+// when it cannot be moved aside nothing is written over it. Main thread.
 
 #include <cstdint>
 #include <map>
@@ -72,8 +75,12 @@ public:
 
 private:
     int64_t NextStamp();
-    // The other devices' replicas merged into this one; the changed keys.
-    std::vector<std::string> MergeOthers();
+    // This device's replica on disk merged into the held one (another player
+    // of this device may have written it); a damaged one is moved aside
+    // first. False when it is damaged and could not be moved aside.
+    bool MergeOwnFile();
+    // The other devices' replicas merged into this one.
+    void MergeOthers();
 
     std::string m_Device;
     std::string m_Folder;

@@ -1,6 +1,5 @@
 #include "Platform/GameKit/GameKitStore.h"
 
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -242,7 +241,7 @@ StoreData& LoadedStore()
     const std::string path = StoreFilePath();
     if (path.empty())
         return state.data;
-    ::unlink((path + ".tmp").c_str());
+    PlatformHost::RemoveStaleTemporaries(path);
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return state.data;
@@ -252,13 +251,14 @@ StoreData& LoadedStore()
     std::string error;
     if (ReadStoreText(text.str(), state.data, error))
         return state.data;
-    const std::string aside = PlatformHost::MoveFileAside(path);
-    state.damagedFileKept = aside.empty();
+    const PlatformHost::MovedAside aside = PlatformHost::MoveFileAside(path);
+    state.damagedFileKept = aside.name.empty();
     ErrorString(("GameKit: the store " + path + " is damaged (" + error + "); " +
-                 (aside.empty() ? "it could not be moved aside and is left as it is" : "it was moved to " + aside))
+                 (aside.name.empty() ? "it could not be moved aside and is left as it is"
+                                     : "it was moved to " + aside.name + PlatformHost::RemovedCopiesNote(aside)))
                     .c_str());
     // A new, empty store takes its place.
-    if (!aside.empty())
+    if (!aside.name.empty())
         SaveStore();
     return state.data;
 }

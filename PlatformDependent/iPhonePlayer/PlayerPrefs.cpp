@@ -1,18 +1,14 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
+#include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Platform/Host/ApplicationIdentity.h"
+#include "Platform/Host/DurableFiles.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -58,76 +54,53 @@ core::string DefaultFilePath()
     return folder + "/" + identifier + "/PlayerPrefs";
 }
 
-// Each process writes through a temporary file of its own: several players
-// (or test processes) may share one preferences file.
-core::string TemporaryPathOf(const core::string& path)
+bool NeedsMapping(const core::string& key)
 {
-    return path + ".tmp." + std::to_string(::getpid()).c_str();
+    for (size_t i = 0; i < key.size(); ++i)
+        if (key[i] == '@' || key[i] == '\0')
+            return true;
+    return false;
 }
 
-// Temporary files left by writers that stopped before their rename: those of
-// processes that no longer run (a live writer's file is its own business).
-void RemoveStaleTemporaries(const core::string& path)
+// The key as a log line shows it: a NUL byte as "\0".
+core::string VisibleKey(const core::string& key)
 {
-    ::unlink((path + ".tmp").c_str());
-    const size_t slash = path.rfind('/');
-    if (slash == core::string::npos)
+    core::string visible;
+    for (size_t i = 0; i < key.size(); ++i)
+    {
+        if (key[i] == '\0')
+            visible += "\\0";
+        else
+            visible += key[i];
+    }
+    return visible;
+}
+
+// Every lookup's key ends at its first NUL, so a stored key that holds one
+// is kept (and written back) but never found.
+void WarnOfUnreachableKeys(const PlayerPrefsTable& table)
+{
+    table.for_each([](const core::string& key, const PlayerPrefsValue&) {
+        if (key.find('\0') != core::string::npos)
+            WarningString(core::string("PlayerPrefs: the stored key \"") + VisibleKey(key) +
+                          "\" holds a NUL byte; no key can name it, so its value is never read");
+    });
+}
+
+const char* TypeName(char type)
+{
+    if (type == kPlayerPrefsStringType)
+        return "a string";
+    return IsPlayerPrefsFloatType(type) ? "a float" : "an integer";
+}
+
+// A read that finds a value it cannot give is told once per stored value.
+void WarnOfUnreadValue(const core::string& key, PlayerPrefsValue& value, const core::string& why)
+{
+    if (value.unreadReported)
         return;
-    const core::string folder(path.c_str(), slash == 0 ? 1 : slash);
-    const core::string prefix = core::string(path.c_str() + slash + 1) + ".tmp.";
-    DIR* directory = ::opendir(folder.c_str());
-    if (directory == nullptr)
-        return;
-    while (const dirent* entry = ::readdir(directory))
-    {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
-            continue;
-        char* end = nullptr;
-        const long writer = std::strtol(entry->d_name + prefix.size(), &end, 10);
-        if (end == entry->d_name + prefix.size() || *end != '\0' || writer <= 0)
-            continue;
-        if (::kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH)
-            ::unlink((folder + "/" + entry->d_name).c_str());
-    }
-    ::closedir(directory);
-}
-
-bool ReadWholeFile(const char* path, core::string& text, bool& missing)
-{
-    missing = false;
-    FILE* file = std::fopen(path, "rb");
-    if (file == nullptr)
-    {
-        missing = errno == ENOENT;
-        return false;
-    }
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) != 0)
-        text.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
-}
-
-// The first free name of "<file>.corrupt", "<file>.corrupt.1", ...: every
-// damaged copy is kept. Linking never replaces a name that exists.
-core::string MoveDamagedFileAside(const core::string& path)
-{
-    constexpr int kMaxDamagedCopies = 1000;
-    for (int number = 0; number < kMaxDamagedCopies; ++number)
-    {
-        const core::string aside =
-            number == 0 ? path + ".corrupt" : FormatString("%s.corrupt.%d", path.c_str(), number);
-        if (::link(path.c_str(), aside.c_str()) == 0)
-        {
-            ::unlink(path.c_str());
-            return aside;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return core::string();
+    value.unreadReported = true;
+    WarningString(core::string("PlayerPrefs: \"") + VisibleKey(key) + "\" " + why + "; the default is returned");
 }
 
 void LoadLocked(PlayerPrefsStore& store)
@@ -142,24 +115,26 @@ void LoadLocked(PlayerPrefsStore& store)
         ErrorString("PlayerPrefs: no configuration folder (HOME is not set); preferences are not kept");
         return;
     }
-    RemoveStaleTemporaries(store.path);
-    core::string text;
+    const std::string path(store.path.c_str(), store.path.size());
+    PlatformHost::RemoveStaleTemporaries(path);
+    std::string text;
     bool missing = false;
-    if (!ReadWholeFile(store.path.c_str(), text, missing))
+    if (!PlatformHost::ReadWholeFile(path, text, missing))
     {
         if (!missing)
             ErrorString(core::string("PlayerPrefs: cannot read ") + store.path);
         return;
     }
     if (ReadPlayerPrefsText(text.c_str(), text.size(), store.table))
-        return;
+        return WarnOfUnreachableKeys(store.table);
     // Keep the damaged file for inspection; the store starts empty.
-    const core::string aside = MoveDamagedFileAside(store.path);
-    if (aside.empty())
+    const PlatformHost::MovedAside aside = PlatformHost::MoveFileAside(path);
+    if (aside.name.empty())
         ErrorString(core::string("PlayerPrefs: the file ") + store.path + " is damaged and could not be moved aside: " +
                     std::strerror(errno));
     else
-        ErrorString(core::string("PlayerPrefs: the file ") + store.path + " is damaged; it was moved to " + aside);
+        ErrorString(core::string("PlayerPrefs: the file ") + store.path + " is damaged; it was moved to " +
+                    (aside.name + PlatformHost::RemovedCopiesNote(aside)).c_str());
 }
 
 PlayerPrefsStore& LoadedStore()
@@ -170,65 +145,18 @@ PlayerPrefsStore& LoadedStore()
     return store;
 }
 
-void MakeFolders(const core::string& filePath)
-{
-    for (size_t i = 1; i < filePath.size(); ++i)
-    {
-        if (filePath[i] != '/')
-            continue;
-        const core::string folder(filePath.c_str(), i);
-        mkdir(folder.c_str(), 0700);
-    }
-}
-
-bool WriteAll(int descriptor, const char* bytes, size_t length)
-{
-    while (length != 0)
-    {
-        const ssize_t written = ::write(descriptor, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        length -= size_t(written);
-    }
-    return true;
-}
-
-// Temporary file, sync, rename, then sync the folder: the file on disk is
-// the old one or the new one, never a part of either.
+// The file on disk is the old one or the new one, never a part of either.
 bool FlushLocked(PlayerPrefsStore& store)
 {
     if (!store.dirty || store.path.empty())
         return true;
-    MakeFolders(store.path);
+    const std::string path(store.path.c_str(), store.path.size());
+    PlatformHost::MakeParentFolders(path);
     const core::string text = WritePlayerPrefsText(store.table);
-    const core::string temporary = TemporaryPathOf(store.path);
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0)
-    {
-        ErrorString(core::string("PlayerPrefs: cannot write ") + temporary + ": " + std::strerror(errno));
-        return false;
-    }
-    const bool written = WriteAll(descriptor, text.c_str(), text.size()) && ::fsync(descriptor) == 0;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), store.path.c_str()) != 0)
+    if (!PlatformHost::WriteFileAtomically(path, std::string(text.c_str(), text.size())))
     {
         ErrorString(core::string("PlayerPrefs: cannot write ") + store.path + ": " + std::strerror(errno));
-        ::unlink(temporary.c_str());
         return false;
-    }
-    const size_t slash = store.path.rfind('/');
-    if (slash != core::string::npos)
-    {
-        const core::string folder(store.path.c_str(), slash == 0 ? 1 : slash);
-        const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderDescriptor >= 0)
-        {
-            ::fsync(folderDescriptor);
-            ::close(folderDescriptor);
-        }
     }
     store.dirty = false;
     return true;
@@ -246,18 +174,22 @@ void Store(const core::string& key, const PlayerPrefsValue& value)
     store.dirty = true;
 }
 
-// Runs read on the stored value under the lock; false when there is none.
-// The key is mapped only when it holds an "@", so a plain read copies nothing.
+// Runs read on the stored key and value under the lock; false when there is
+// none. The key is mapped only when it needs it, so a plain read copies nothing.
 template<typename Read>
 bool ReadValue(const core::string& key, Read read)
 {
     PlayerPrefsStore& store = GetStore();
     Mutex::AutoLock lock(store.lock);
-    const PlayerPrefsTable& table = LoadedStore().table;
-    const PlayerPrefsValue* found = key.find('@') == core::string::npos ? table.find(key) : table.find(PlayerPrefsMakeKey(key));
+    PlayerPrefsTable& table = LoadedStore().table;
+    core::string mappedCopy;
+    const core::string* mapped = &key;
+    if (NeedsMapping(key))
+        mapped = &(mappedCopy = PlayerPrefsMakeKey(key));
+    PlayerPrefsValue* found = table.find(*mapped);
     if (found == nullptr)
         return false;
-    read(*found);
+    read(*mapped, *found);
     return true;
 }
 
@@ -269,7 +201,7 @@ void SyncOnPauseChange(bool)
 
 core::string PlayerPrefsMakeKey(const core::string& key)
 {
-    core::string mapped(key);
+    core::string mapped(key.c_str());
     for (size_t i = 0; i < mapped.size(); ++i)
     {
         if (mapped[i] == '@')
@@ -310,8 +242,12 @@ bool SetString(const core::string& key, const core::string& value)
 int32_t GetInt(const core::string& key, int32_t defaultValue)
 {
     int32_t result = defaultValue;
-    ReadValue(key, [&](const PlayerPrefsValue& value) {
-        if (IsPlayerPrefsIntegerType(value.type))
+    ReadValue(key, [&](const core::string& stored, PlayerPrefsValue& value) {
+        if (!IsPlayerPrefsIntegerType(value.type))
+            WarnOfUnreadValue(stored, value, core::string("holds ") + TypeName(value.type) + ", not an integer");
+        else if (value.integer < INT32_MIN || value.integer > INT32_MAX)
+            WarnOfUnreadValue(stored, value, FormatString("holds %" PRId64 ", beyond a 32-bit integer", value.integer));
+        else
             result = int32_t(value.integer);
     });
     return result;
@@ -320,9 +256,11 @@ int32_t GetInt(const core::string& key, int32_t defaultValue)
 float GetFloat(const core::string& key, float defaultValue)
 {
     float result = defaultValue;
-    ReadValue(key, [&](const PlayerPrefsValue& value) {
+    ReadValue(key, [&](const core::string& stored, PlayerPrefsValue& value) {
         if (IsPlayerPrefsFloatType(value.type))
             result = float(value.real);
+        else
+            WarnOfUnreadValue(stored, value, core::string("holds ") + TypeName(value.type) + ", not a float");
     });
     return result;
 }
@@ -330,16 +268,18 @@ float GetFloat(const core::string& key, float defaultValue)
 core::string GetString(const core::string& key, const core::string& defaultValue)
 {
     core::string result(defaultValue);
-    ReadValue(key, [&](const PlayerPrefsValue& value) {
+    ReadValue(key, [&](const core::string& stored, PlayerPrefsValue& value) {
         if (value.type == kPlayerPrefsStringType)
             result = value.text;
+        else
+            WarnOfUnreadValue(stored, value, core::string("holds ") + TypeName(value.type) + ", not a string");
     });
     return result;
 }
 
 bool HasKey(const core::string& key)
 {
-    return ReadValue(key, [](const PlayerPrefsValue&) {});
+    return ReadValue(key, [](const core::string&, PlayerPrefsValue&) {});
 }
 
 void DeleteKey(const core::string& key)

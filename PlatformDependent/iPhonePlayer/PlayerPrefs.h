@@ -12,7 +12,8 @@
 
 #include "Runtime/Core/Containers/String.h"
 
-// The stored key: every "@" replaced by "_", nothing else changed.
+// The stored key: the key up to its first NUL byte, with every "@" replaced
+// by "_", nothing else changed.
 core::string PlayerPrefsMakeKey(const core::string& key);
 
 namespace PlayerPrefs
@@ -24,7 +25,10 @@ bool SetFloat(const core::string& key, float value);
 bool SetString(const core::string& key, const core::string& value);
 
 // The stored value, or the default when the key is missing or holds another
-// type: integers of type codes "cCiIsSlLqQ" only, floats of "f" or "d" only.
+// type: integers of type codes "cCiIsSlLqQ" only (and within 32 bits), floats
+// of "f" or "d" only. A value of another type is logged as a warning, once
+// per stored value; so is, at load, a stored key holding a NUL byte, which no
+// key can name.
 int32_t GetInt(const core::string& key, int32_t defaultValue);
 float GetFloat(const core::string& key, float defaultValue);
 core::string GetString(const core::string& key, const core::string& defaultValue);

@@ -24,6 +24,8 @@ struct PlayerPrefsValue
     int64_t integer = 0;
     double real = 0.0;
     core::string text;
+    // A read found this value of another type than it asked for, and said so (not stored).
+    bool unreadReported = false;
 };
 
 inline constexpr char kPlayerPrefsStringType = '@';

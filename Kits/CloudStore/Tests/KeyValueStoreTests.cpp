@@ -1,6 +1,7 @@
 // The cloud key-value store's replicas: a second device's changes merged key
 // by key (the later change wins, removing all keys drops older values), the
-// replica written whole, and a damaged replica kept aside.
+// replica written whole, merged with a second player's writes of this
+// device, and a damaged replica (a stamp below 1 too) kept aside.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -119,6 +120,53 @@ TEST_F(KeyValueStoreTest, ReplicaTextsThatAreNotWholeAreRefused)
     EXPECT_EQ(read.cleared, 4);
     EXPECT_EQ(read.values["k"].value, -7);
     EXPECT_EQ(read.values["k"].device, "d");
+}
+
+TEST_F(KeyValueStoreTest, StampsBelowOneAreRefusedAndAKeyWithANulByteStaysWhole)
+{
+    const char* texts[] = {
+        R"({"version": 1, "cleared": 0, "values": {"coins": {"value": 500, "stamp": -1, "device": "ThisDevice"}}})",
+        R"({"version": 1, "cleared": 0, "values": {"coins": {"value": 500, "stamp": 0, "device": "ThisDevice"}}})",
+        R"({"version": 1, "cleared": -1, "values": {}})"};
+    for (const char* text : texts)
+    {
+        KeyValueStore::Replica replica;
+        std::string error;
+        EXPECT_FALSE(CloudStore::ReadReplicaText(text, replica, error)) << text;
+        EXPECT_NE(error.find("stamp"), std::string::npos) << error;
+    }
+    // Read as a replica of this device, the refused one is kept aside and named, not read as no coins.
+    m_Folder.WriteFile("Library/CloudStore/ThisDevice/KeyValueStore.json", texts[0]);
+    LogCapture log("CloudStore");
+    KeyValueStore here("ThisDevice");
+    EXPECT_TRUE(log.HasMessage("the stamp of \"coins\" is below 1"));
+    EXPECT_TRUE(std::filesystem::exists(ReplicaPath("ThisDevice") + ".corrupt"));
+
+    KeyValueStore::Replica replica;
+    std::string error;
+    const std::string nul = R"({"version": 1, "cleared": 0, "values": {)"
+                            R"("PlayerData\u0000.coins": {"value": 500, "stamp": 2, "device": "d"},)"
+                            R"("PlayerData": {"value": 1, "stamp": 1, "device": "d"}}})";
+    ASSERT_TRUE(CloudStore::ReadReplicaText(nul, replica, error)) << error;
+    EXPECT_EQ(replica.values[std::string("PlayerData\0.coins", 17)].value, 500);
+    EXPECT_EQ(replica.values["PlayerData"].value, 1) << "the name up to the NUL is another key";
+}
+
+// Two players sharing one data folder are both this device: each write merges the other's in.
+TEST_F(KeyValueStoreTest, TwoPlayersOfOneDeviceKeepEachOthersWrites)
+{
+    KeyValueStore first("ThisDevice");
+    KeyValueStore second("ThisDevice");
+    first.SetInteger("first.coins", 10);
+    second.SetInteger("second.coins", 20);
+    ASSERT_TRUE(first.Flush());
+    ASSERT_TRUE(second.Flush());
+    first.SetInteger("first.coins", 11);
+    ASSERT_TRUE(first.Flush());
+    const KeyValueStore later("ThisDevice");
+    EXPECT_EQ(later.GetInteger("first.coins"), 11);
+    EXPECT_EQ(later.GetInteger("second.coins"), 20);
+    EXPECT_FALSE(std::filesystem::exists(ReplicaPath("ThisDevice") + ".tmp"));
 }
 }
 }

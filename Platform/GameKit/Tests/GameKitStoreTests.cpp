@@ -14,6 +14,7 @@
 #include "Platform/GameKit/GameKitStore.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/PlatformFolders.h"
+#include "Tests/Support/FileSizeLimit.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -115,16 +116,15 @@ TEST_F(GameKitStoreTest, ReportsAreWrittenWholeThroughATemporaryFileThatARestart
     ASSERT_EQ(::stat(m_Path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
-    // A write that cannot make its temporary file fails and leaves the file as it was.
+    // A write that cannot fill its temporary file fails and leaves the file as it was.
     const std::string before = ReadWhole(m_Path);
-    std::filesystem::create_directory(m_Path + ".tmp");
     {
         LogCapture log("GameKit");
+        const FileSizeLimit noRoom(16);
         EXPECT_FALSE(Report("first", 60.0));
         EXPECT_TRUE(log.HasMessage("cannot write the store"));
     }
     EXPECT_EQ(ReadWhole(m_Path), before);
-    std::filesystem::remove(m_Path + ".tmp");
 
     // The next run reads what the file holds (not the report whose write failed);
     // a temporary file left behind by a write that never finished is removed unread.
@@ -205,19 +205,16 @@ TEST_F(GameKitStoreTest, ADamagedFileIsKeptAsideUnderTheFirstFreeNameAndAnEmptyS
         EXPECT_EQ(ReadWhole(asideNames[i]), damaged[i]);
 }
 
-TEST_F(GameKitStoreTest, ADamagedFileThatCannotBeMovedAsideIsNeverWrittenOver)
+TEST_F(GameKitStoreTest, ADamagedStoreThatCannotBeMovedAsideIsNeverWrittenOver)
 {
-    // Every name it could be kept under is taken.
-    m_Folder.WriteFile("Library/GameCenter/GameCenter.json.corrupt", "older");
-    for (int number = 1; number < 1000; ++number)
-        std::filesystem::create_hard_link(m_Path + ".corrupt", m_Path + ".corrupt." + std::to_string(number));
-    WriteStore("damaged");
+    // A folder in the store's place reads as no store and cannot be linked to another name.
+    std::filesystem::create_directories(m_Path + "/inside");
     SignIn();
     LogCapture log("GameKit");
     EXPECT_FALSE(Report("first", 50.0));
     EXPECT_TRUE(log.HasMessage("could not be moved aside"));
     EXPECT_TRUE(log.HasMessage("nothing is written over it"));
-    EXPECT_EQ(ReadWhole(m_Path), "damaged");
+    EXPECT_TRUE(std::filesystem::exists(m_Path + "/inside"));
 }
 
 TEST_F(GameKitStoreTest, AchievementsOnlyRiseAndStopAtOneHundred)

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -148,6 +149,73 @@ TEST_F(PlayerPrefsTest, EveryDamagedFileIsKeptUnderItsOwnNumber)
         EXPECT_TRUE(log.HasMessage("it was moved to " + m_File.string() + suffix)) << suffix;
     }
     EXPECT_FALSE(fs::exists(m_File));
+}
+
+TEST_F(PlayerPrefsTest, WithAThousandDamagedCopiesTheNextIsKeptAndOnlyTheNewestTenRemain)
+{
+    fs::create_directories(m_File.parent_path());
+    const std::string file = m_File.string();
+    std::ofstream(file + ".corrupt") << "oldest damage";
+    for (int number = 1; number < 1000; ++number)
+        fs::create_hard_link(file + ".corrupt", file + ".corrupt." + std::to_string(number));
+    std::ofstream(m_File) << "latest damage";
+    LogCapture log("PlayerPrefs");
+    UsePlayerPrefsFile(m_File.c_str());
+    EXPECT_TRUE(log.HasMessage("it was moved to " + file + ".corrupt.1000; 991 older damaged copies were removed, the newest 10 are kept"));
+    std::ifstream kept(file + ".corrupt.1000");
+    std::stringstream text;
+    text << kept.rdbuf();
+    EXPECT_EQ(text.str(), "latest damage");
+    EXPECT_TRUE(fs::exists(file + ".corrupt.991"));
+    EXPECT_FALSE(fs::exists(file + ".corrupt.990"));
+    EXPECT_FALSE(fs::exists(file + ".corrupt"));
+}
+
+// Stored values that no getter can give: another type, an integer beyond 32
+// bits, a key with a NUL byte that no key can name. Each reads as the
+// default, as before, but now with a warning, once per stored value.
+TEST_F(PlayerPrefsTest, AValueAGetterCannotGiveReadsAsTheDefaultWithOneWarning)
+{
+    PlayerPrefsTable table;
+    table.insert("asText", PlayerPrefsValue{kPlayerPrefsStringType, true, 0, 0.0, "500"});
+    table.insert("asFloat", PlayerPrefsValue{'f', true, 0, 500.0, core::string()});
+    table.insert("largest", PlayerPrefsValue{'q', true, INT64_MAX, 0.0, core::string()});
+    table.insert("smallest", PlayerPrefsValue{'q', true, INT64_MIN, 0.0, core::string()});
+    table.insert(core::string("coins\0", 6), PlayerPrefsValue{'q', true, 500, 0.0, core::string()});
+    fs::create_directories(m_File.parent_path());
+    const core::string text = WritePlayerPrefsText(table);
+    std::ofstream(m_File).write(text.c_str(), std::streamsize(text.size()));
+    LogCapture log("PlayerPrefs");
+    UsePlayerPrefsFile(m_File.c_str());
+    EXPECT_TRUE(log.HasMessage("the stored key \"coins\\0\" holds a NUL byte"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 3), 3);
+
+    for (int read = 0; read < 2; ++read)
+    {
+        EXPECT_EQ(PlayerPrefs::GetInt("asText", 3), 3);
+        EXPECT_EQ(PlayerPrefs::GetInt("asFloat", 3), 3);
+        EXPECT_EQ(PlayerPrefs::GetInt("largest", 3), 3) << "not wrapped to -1";
+        EXPECT_EQ(PlayerPrefs::GetInt("smallest", 3), 3);
+        EXPECT_EQ(PlayerPrefs::GetFloat("largest", 2.5f), 2.5f);
+        EXPECT_EQ(PlayerPrefs::GetString("asFloat", "d"), "d");
+    }
+    const char* warnings[] = {"\"asText\" holds a string, not an integer; the default is returned",
+                              "\"asFloat\" holds a float, not an integer",
+                              "\"largest\" holds 9223372036854775807, beyond a 32-bit integer",
+                              "\"smallest\" holds -9223372036854775808, beyond a 32-bit integer"};
+    for (const char* warning : warnings)
+        EXPECT_TRUE(log.HasMessage(warning)) << warning;
+    int told = 0;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        told += entry.message.find("; the default is returned") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(told, 4) << "once per stored value, whichever getter misses it";
+    EXPECT_EQ(PlayerPrefs::GetFloat("asFloat", 0.0f), 500.0f);
+
+    // A key ends at its first NUL, for writes and reads alike.
+    PlayerPrefs::SetInt(core::string("cut\0here", 8), 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("cut", 0), 5);
+    EXPECT_EQ(PlayerPrefs::GetInt(core::string("cut\0there", 9), 0), 5);
 }
 
 TEST_F(PlayerPrefsTest, AStaleTemporaryFileIsRemovedAtStart)
