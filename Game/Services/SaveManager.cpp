@@ -1,5 +1,6 @@
 #include "Game/Services/SaveManager.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,8 +177,9 @@ void SaveManager::Sync()
 {
     if (IsSuspended())
         return;
+    const bool savedLocally = PlayerPrefs::HasKey(savePrefix);
     PlayerData* record = nullptr;
-    if (PlayerPrefs::HasKey(savePrefix))
+    if (savedLocally)
         record = LoadRecord(true);
     else
     {
@@ -191,7 +193,14 @@ void SaveManager::Sync()
     else
     {
         PlayerData* cloud = LoadRecord(false);
-        if (!CompareRecords(record, cloud))
+        if (!savedLocally)
+        {
+            AddLogLine(save_texts::kNeverSavedYields);
+            record = cloud;
+        }
+        else if (PlayerPrefs::GetInt(Text(KeyFor(kCloudBehindName)), 0) == 1)
+            AddLogLine(save_texts::kCloudBehind);
+        else if (!CompareRecords(record, cloud))
             record = cloud;
     }
     RunStats::GetStatics().data = record;
@@ -214,7 +223,14 @@ PlayerData* SaveManager::LoadRecord(bool fromPreferences)
                 record->*field.member = PlayerPrefs::GetInt(text, record->*field.member);
         }
         else if (CloudStore::HasKey(key))
-            record->*field.member = static_cast<int32_t>(CloudStore::GetInteger(key));
+        {
+            const int64_t stored = CloudStore::GetInteger(key);
+            if (stored >= INT32_MIN && stored <= INT32_MAX)
+                record->*field.member = static_cast<int32_t>(stored);
+            else
+                FenraEngine::Debug::LogWarning(Text("Save: the cloud holds " + std::to_string(stored) + " under \"" + key +
+                                                    "\", beyond a 32-bit integer; the field keeps its default"));
+        }
     }
     AddLogLine(std::string("Loaded the record from ") + (fromPreferences ? "the preferences" : "the cloud") + ", coins " +
                std::to_string(record->coins));
@@ -245,10 +261,20 @@ void SaveManager::WriteRecord(PlayerData* record)
     PlayerPrefs::SetInt(savePrefix, 1);
     if (cloudEnabled)
         CloudStore::SetInteger(SaveUtf8(savePrefix), 1);
-    // Written through at once: progress must survive the process being killed.
-    PlayerPrefs::Save();
+    // Written through at once, the preferences first: progress must survive
+    // the process being killed. Until the cloud copy is written too, the
+    // preferences say they are ahead of it, so a kill between the two writes
+    // leaves the newer record where the next start keeps it.
+    orrery::String* behindKey = Text(KeyFor(kCloudBehindName));
     if (cloudEnabled)
-        CloudStore::Synchronize();
+        PlayerPrefs::SetInt(behindKey, 1);
+    PlayerPrefs::Save();
+    if (!cloudEnabled)
+        return;
+    if (!CloudStore::Synchronize())
+        return AddLogLine(save_texts::kCloudWriteFailed);
+    PlayerPrefs::DeleteKey(behindKey);
+    PlayerPrefs::Save();
 }
 
 bool SaveManager::CompareRecords(PlayerData* first, PlayerData* second)
@@ -336,7 +362,9 @@ void SaveManager::OnCloudChanged(orrery::String*)
     if (!cloudEnabled || !CloudStore::HasKey(SaveUtf8(savePrefix)))
         return;
     PlayerData* cloud = LoadRecord(false);
-    if (!CompareRecords(cloud, CollectLocalData()))
+    if (!PlayerPrefs::HasKey(savePrefix))
+        AddLogLine(save_texts::kNeverSavedYields);
+    else if (!CompareRecords(cloud, CollectLocalData()))
         return AddLogLine(save_texts::kCloudNotAhead);
     AddLogLine(save_texts::kCloudAdopted);
     RunStats::GetStatics().data = cloud;

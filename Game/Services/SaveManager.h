@@ -3,11 +3,14 @@
 // The player's progress: every saved field of the player data under its own
 // key in the player preferences and, while cloud saving is on, under the same
 // key in the cloud key-value store. At start-up the local and the cloud
-// copies are compared and the one further ahead is adopted; after a run and
-// after a settings change the record is written back (and the preferences
-// flushed to their file); a change of the cloud copy made on another device
-// is adopted when it is ahead. Also the cloud-saving switch of the settings
-// menu and the dialog sequence that resets all progress.
+// copies are compared and the one further ahead is adopted, except that a
+// local record never saved yields to the cloud copy and one whose last save
+// did not reach the cloud is kept; after a run and after a settings change
+// the record is written back (the preferences flushed to their file, then the
+// cloud copy); a change of the cloud copy made on another device is adopted
+// when it is ahead (or the local record was never saved). Also the
+// cloud-saving switch of the settings menu and the dialog sequence that
+// resets all progress.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +29,10 @@ public:
     // Fields whose name holds this text are not stored.
     static constexpr const char* kUnsavedMarker = "Unsaved";
     static constexpr const char* kCloudEnabledKey = "CloudSaveEnabled";
+    // "<prefix>.<this>" is 1 in the preferences from a save's preferences write
+    // until its cloud write is done: the local record is then newer than the
+    // cloud copy this device wrote. Not a field, never in the cloud.
+    static constexpr const char* kCloudBehindName = "CloudCopyBehind";
 
     // Prefix of every progress key; the key equal to the prefix marks that a save exists.
     orrery::String* savePrefix;

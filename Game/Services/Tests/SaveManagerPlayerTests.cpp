@@ -2,10 +2,12 @@
 // start-up's choice between the local and the cloud copy by the comparison's
 // table, a change made on another device adopted while playing, progress on
 // disk the moment it is saved, a damaged preferences file kept aside while
-// the cloud copy restores the progress, the suspend marker, the cloud
-// switch without an account, and the two-step reset of all progress.
+// the cloud copy restores the progress, a save cut short between its two
+// writes, stored values of another type or range, the suspend marker, the
+// cloud switch without an account, and the two-step reset of all progress.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,8 +20,10 @@
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/MenuPages.h"
 #include "Kits/CloudStore/KeyValueStore.h"
+#include "Platform/Host/PlatformFolders.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
+#include "Tests/Support/FileSizeLimit.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -240,6 +244,84 @@ TEST_F(SaveManagerPlayerTest, ADamagedPreferencesFileIsKeptAsideAndTheCloudCopyR
     EXPECT_TRUE(std::filesystem::exists(PrefsPath() + ".corrupt"));
     EXPECT_EQ(RunStats::GetData()->goalSetIndex, 7);
     EXPECT_EQ(RunStats::GetData()->coins, 55);
+}
+
+// A new record (coins 0) is "ahead" of a cloud copy that differs only by its
+// larger balance: the record never saved must still yield to the stored copy,
+// and the quit save then writes the cloud copy back, not zeros over it.
+TEST_F(SaveManagerPlayerTest, ADamagedPreferencesFileNeverLetsANewRecordWinOverTheCloudCopy)
+{
+    WriteOtherDevice({0, 0, 0, 0, 0, 500});
+    UsePlayerPrefsFile((m_Prefs / "other").c_str());
+    m_Prefs.WriteFile("PlayerPrefs", "\x01garbage that is no preferences file");
+    UsePlayerPrefsFile(PrefsPath().c_str());
+    Play(SaveScene());
+    EXPECT_EQ(RunStats::GetData()->coins, 500);
+    EXPECT_NE(Log().find(save_texts::kNeverSavedYields), std::string::npos);
+
+    m_Game.Stop();
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData", 0), 1) << "the quit save ran";
+    EXPECT_EQ(::PlayerPrefs::GetInt("PlayerData.coins", 0), 500);
+    EXPECT_EQ(CloudStore::KeyValueStore(CloudStore::kThisDevice).GetInteger("PlayerData.coins"), 500);
+}
+
+// A save whose cloud write fails after its preferences write, then the files
+// as a kill right then leaves them, played by a new start of the player.
+TEST_F(SaveManagerPlayerTest, ASaveCutShortBetweenThePreferencesAndTheCloudKeepsTheNewerRecord)
+{
+    Play(SaveScene());
+    RunStats::GetData()->coins = 100;
+    SaveManager::get_Instance()->Save();
+    const std::string cloud = std::string(PlatformHost::GetLibraryDirectoryPath()) + "/CloudStore";
+    const uintmax_t prefsSize = std::filesystem::file_size(PrefsPath());
+    const uintmax_t replicaSize = std::filesystem::file_size(cloud + "/ThisDevice/KeyValueStore.json");
+    ASSERT_LT(prefsSize + 200, replicaSize) << "a size limit between the two lets only the preferences through";
+
+    RunStats::GetData()->coins = 300;
+    {
+        const FileSizeLimit preferencesOnly((prefsSize + replicaSize) / 2);
+        SaveManager::get_Instance()->Save();
+    }
+    const std::string killed = m_Prefs / "killed";
+    std::filesystem::create_directory(killed);
+    std::filesystem::copy(PrefsPath(), killed + "/PlayerPrefs");
+    std::filesystem::copy(cloud, killed + "/CloudStore", std::filesystem::copy_options::recursive);
+    ASSERT_EQ(CloudStore::KeyValueStore(CloudStore::kThisDevice).GetInteger("PlayerData.coins"), 100);
+    m_Game.Stop();
+
+    GameTestScene restarted;
+    std::filesystem::create_directories(PlatformHost::GetLibraryDirectoryPath());
+    std::filesystem::copy(killed + "/CloudStore", std::string(PlatformHost::GetLibraryDirectoryPath()) + "/CloudStore",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(killed + "/PlayerPrefs", PrefsPath(), std::filesystem::copy_options::overwrite_existing);
+    UsePlayerPrefsFile(PrefsPath().c_str());
+    ASSERT_TRUE(restarted.Build(SaveScene().Text()));
+    ASSERT_TRUE(restarted.Start());
+    restarted.RunFrames(1);
+    EXPECT_EQ(RunStats::GetData()->coins, 300) << "not the stale cloud copy's smaller balance";
+    EXPECT_NE(Log().find(save_texts::kCloudBehind), std::string::npos);
+    SaveManager::get_Instance()->Save();
+    EXPECT_EQ(CloudStore::KeyValueStore(CloudStore::kThisDevice).GetInteger("PlayerData.coins"), 300);
+    restarted.Stop();
+}
+
+TEST_F(SaveManagerPlayerTest, ABalanceStoredAsTextOrBeyond32BitsReadsAsTheDefaultWithAWarning)
+{
+    WriteLocal({3, 0, 0, 0, 100, 10});
+    ::PlayerPrefs::SetString("PlayerData.coins", "500");
+    PlayerPrefsSync();
+    WriteOtherDevice({4, 0, 0, 0, 100, 0});
+    {
+        CloudStore::KeyValueStore other("OtherDevice");
+        other.SetInteger("PlayerData.coins", INT64_MAX);
+        ASSERT_TRUE(other.Flush());
+    }
+    LogCapture log;
+    Play(SaveScene());
+    EXPECT_EQ(RunStats::GetData()->goalSetIndex, 4);
+    EXPECT_EQ(RunStats::GetData()->coins, 0) << "the default, not the largest integer wrapped to -1";
+    EXPECT_TRUE(log.HasMessage("\"PlayerData.coins\" holds a string, not an integer"));
+    EXPECT_TRUE(log.HasMessage("the cloud holds 9223372036854775807 under \"PlayerData.coins\", beyond a 32-bit integer"));
 }
 
 TEST_F(SaveManagerPlayerTest, TheSuspendMarkerStopsSyncAndSave)
