@@ -366,7 +366,8 @@ void SaveManager::OnCloudChanged(orrery::String*)
         AddLogLine(save_texts::kNeverSavedYields);
     else if (!CompareRecords(cloud, CollectLocalData()))
         return AddLogLine(save_texts::kCloudNotAhead);
-    AddLogLine(save_texts::kCloudAdopted);
+    else
+        AddLogLine(save_texts::kCloudAdopted);
     RunStats::GetStatics().data = cloud;
     loaded = true;
     ApplyLoadedData();

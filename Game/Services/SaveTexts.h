@@ -24,7 +24,7 @@ inline constexpr const char* kCloudSynced = "Cloud: the store finished its first
 inline constexpr const char* kCloudOff = "Sync: cloud saving is off, the local record is kept";
 inline constexpr const char* kCloudEmpty = "Sync: the cloud holds no save, the local record is kept";
 inline constexpr const char* kLocalMissing = "Sync: no local save, a new record";
-inline constexpr const char* kNeverSavedYields = "Sync: the local record was never saved, the cloud record is adopted";
+inline constexpr const char* kNeverSavedYields = "The local record was never saved: the cloud record is adopted";
 inline constexpr const char* kCloudBehind =
     "Sync: the last save did not reach the cloud, the local record is newer and kept";
 inline constexpr const char* kCloudWriteFailed = "Save: the cloud copy could not be written; the preferences are ahead of it";

@@ -246,6 +246,16 @@ TEST_F(SaveManagerPlayerTest, ADamagedPreferencesFileIsKeptAsideAndTheCloudCopyR
     EXPECT_EQ(RunStats::GetData()->coins, 55);
 }
 
+TEST_F(SaveManagerPlayerTest, WhileNothingIsSavedHereACopyWrittenOnAnotherDeviceIsAdopted)
+{
+    Play(SaveScene());
+    ASSERT_FALSE(SaveManager::HasSavedData());
+    WriteOtherDevice({0, 0, 0, 0, 0, 500});
+    m_Game.RunFrames(90);
+    EXPECT_EQ(RunStats::GetData()->coins, 500) << "a new record never wins by its smaller balance";
+    EXPECT_NE(Log().find(save_texts::kNeverSavedYields), std::string::npos);
+}
+
 // A new record (coins 0) is "ahead" of a cloud copy that differs only by its
 // larger balance: the record never saved must still yield to the stored copy,
 // and the quit save then writes the cloud copy back, not zeros over it.
