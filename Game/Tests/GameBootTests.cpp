@@ -133,7 +133,8 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
 
 // `make run`'s input script, read as the player reads "-input-script FILE", played into the game of a new
 // player: the title's tap, the menu's play button, then the run's first jumps; nothing logs an error (the
-// first scenery switch finds its transition tile).
+// first scenery switch finds its transition tile), and the clones that the biome list's awake and the pools
+// make send their messages without the warning of a restricted phase.
 TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMenuIntoARun)
 {
     const std::string path = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";
@@ -154,9 +155,12 @@ TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMen
     EXPECT_EQ(states, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying}));
     EXPECT_GT(RunStats::get_Instance()->run->distance, 30.0f);
     for (const LogCapture::Entry& entry : log.GetEntries())
+    {
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&
                     entry.logType != kLogTypeAssert)
             << entry.message;
+        EXPECT_EQ(entry.message.find("SendMessage cannot be called"), std::string::npos) << entry.message;
+    }
 }
 
 // After a run with a completed goal the goal review state shows its page: the review's title and continue
