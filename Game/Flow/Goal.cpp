@@ -6,6 +6,7 @@
 #include "Game/Flow/GoalTexts.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Services/AnalyticsEvents.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -202,6 +203,8 @@ void Goal::Complete()
     {
         complete = true;
         StopWindows();
+        if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Object::op_Implicit(analytics))
+            analytics->SendGoalCompletedEvent(this);
         GameHUD* hud = GameHUD::get_Instance();
         if (announce && Object::op_Implicit(hud))
         {

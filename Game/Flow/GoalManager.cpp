@@ -10,6 +10,7 @@
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/StatCounter.h"
 #include "Game/Player/CharacterSet.h"
+#include "Game/Services/AnalyticsEvents.h"
 #include "Game/UI/DialogBox.h"
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/MenuPages.h"
@@ -217,6 +218,8 @@ bool GoalManager::AdvanceIfComplete()
 {
     if (!Goal::AllComplete(CurrentGoals(), false))
         return false;
+    if (AnalyticsEvents* analytics = AnalyticsEvents::get_Instance(); Object::op_Implicit(analytics))
+        analytics->SendLevelEvent();
     ++currentLevel;
     if (IsSetFinished())
         return true;

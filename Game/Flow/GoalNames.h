@@ -2,7 +2,8 @@
 
 // The value names of the enumerations that the goals' descriptions and XML
 // form show: requirement kinds, goal kinds and scopes, the rider's states,
-// surface kinds, grind point kinds and stat kinds.
+// surface kinds, grind point kinds and stat kinds; and the game modes' kinds,
+// which the analytics events name.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,7 @@ inline constexpr EnumName kBoardStateNames[] = {{0, "Stopped"},  {1, "Riding"}, 
 inline constexpr EnumName kSurfaceKindNames[] = {{0, "Nothing"},     {1, "OverSurfaceLine"}, {2, "OnSurfaceLine"},
                                                  {3, "AboveArea"},   {4, "OnAreaSurface"},   {5, "BelowArea"}};
 inline constexpr EnumName kGrindPointKindNames[] = {{0, "Any"}, {1, "Rail"}, {2, "Ledge"}, {3, "Wire"}};
+inline constexpr EnumName kModeKindNames[] = {{0, "Classic"}, {1, "Zen"}, {2, "Wingsuit"}};
 
 // The value's name, or its number as text when it has none.
 std::string NameOf(std::span<const EnumName> names, int32_t value);

@@ -53,6 +53,9 @@ public:
     // The consumables of the crash panel's second chances.
     static constexpr int32_t PlayerData::*kGroundRevives = &PlayerData::entry024;
     static constexpr int32_t PlayerData::*kGapRevives = &PlayerData::entry025;
+    // The lifetime counts of the lighting's weather episodes and sunrises (stat kinds 29 and 30).
+    static constexpr int32_t PlayerData::*kWeatherEpisodes = &PlayerData::stat29;
+    static constexpr int32_t PlayerData::*kSunrises = &PlayerData::stat30;
     // The two unlocks that the options and goal rules read (1 = unlocked).
     static constexpr int32_t PlayerData::*kUnlockFlagA = &PlayerData::entry003;
     static constexpr int32_t PlayerData::*kUnlockFlagB = &PlayerData::entry004;

@@ -29,6 +29,8 @@ public:
     int32_t biomesVisited, biomesVisitedKind0, biomesVisitedKind1, biomesVisitedKind2;
     int32_t stat91, stat92, stat93, stat94, stat95;
 
+    // The sunrises seen in the run (stat kind 30).
+    static constexpr int32_t RunRecord::*kSunrises = &RunRecord::stat30;
     static constexpr int32_t kInitialWeatherCounts = 9;
     static constexpr int32_t kInitialEffectCounts = 3;
 

@@ -5,6 +5,8 @@
 
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/MethodDelegate.h"
+#include "Game/Flow/PlayerData.h"
+#include "Game/Flow/RunRecord.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Presentation/AudioSourceFader.h"
@@ -190,6 +192,9 @@ void LightingManager::CountSunrise()
     if (timeOfDay >= kSunrise && !sunriseCounted)
     {
         sunriseCounted = true;
+        if (RunStats* stats = RunStats::get_Instance(); Object::op_Implicit(stats) && stats->run != nullptr)
+            ++(stats->run->*RunRecord::kSunrises);
+        ++(RunStats::GetData()->*PlayerData::kSunrises);
         if (ScoreManager* score = ScoreManager::get_Instance(); Object::op_Implicit(score) && sunriseScoreEvent != nullptr)
             score->AddScoreEvent(sunriseScoreEvent, false);
     }
@@ -319,6 +324,7 @@ void LightingManager::StepWeather(float deltaTime)
                 if (RunRecord* run = RunStats::get_Instance()->run; run != nullptr && run->weatherCounts != nullptr &&
                                                                      i < run->weatherCounts->GetLength())
                     ++(*run->weatherCounts)[i];
+            ++(RunStats::GetData()->*PlayerData::kWeatherEpisodes);
             pendingWeatherCount = -1;
         }
     }
@@ -561,13 +567,14 @@ void LightingManager::ResetState()
 
 bool LightingManager::HasSceneReferences()
 {
+    // The scene light is left out while the engine has no light component a scene could place.
     const Object* required[] = {sunPivot,      silhouetteReference, moon,         cameraTransform, horizon,
                                 skyMesh,       sunMesh,             moonMesh,     sunGlowMesh,     sunHaloMesh,
                                 nightSkyMesh,  nightSkyFadeMesh,    nightGlowMesh, skyHeightMaterial, mainCamera};
     for (const Object* reference : required)
         if (!Object::op_Implicit(const_cast<Object*>(reference)))
             return false;
-    return tintedMeshes != nullptr && Object::op_Implicit(baseScheme);
+    return tintedMeshes != nullptr;
 }
 
 void LightingManager::Refresh(bool force)

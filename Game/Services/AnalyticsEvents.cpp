@@ -10,10 +10,10 @@
 #include "Game/Flow/Goal.h"
 #include "Game/Flow/GoalLevel.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/Flow/GoalNames.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunRecord.h"
 #include "Game/Flow/RunStats.h"
-#include "Game/UI/StoreItem.h"
 #include "Game/Util/GameTexts.h"
 #include "Game/Util/ManagedGenerics.h"
 #include "Kits/Analytics/AnalyticsClient.h"
@@ -278,11 +278,9 @@ void AnalyticsEvents::SendPurchaseEvent(orrery::Object* offer)
 {
     if (logCalls)
         Debug("SendPurchaseEvent");
+    // The progress of the current goal set; a finished set has no current level and sends 0.
     float progress = 0.0f;
-    // A store article reports its new value; other offers the progress of the current goals.
-    if (offer != nullptr && orrery::ClassHasAncestor(offer->GetClass(), orrery::ClassOf<StoreItem>()))
-        progress = static_cast<float>(static_cast<StoreItem*>(offer)->GetValue());
-    else if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
+    if (GoalManager* goals = LiveOrNull(GoalManager::get_Instance()))
     {
         GoalLevel* level = goals->GetCurrentLevel();
         if (level != nullptr && level->goals != nullptr)
@@ -311,7 +309,7 @@ void AnalyticsEvents::SendGoalCompletedEvent(Goal* goal)
     // A goal met while a game mode is pending counts under that mode's kind.
     GameModeList* modes = LiveOrNull(GameModeList::get_Instance());
     GameMode* pending = modes != nullptr && modes->HasPendingMode() ? modes->GetInProgress() : nullptr;
-    const std::string kind = pending != nullptr ? std::to_string(pending->kind) : std::string();
+    const std::string kind = pending != nullptr ? NameOf(kModeKindNames, pending->kind) : std::string();
     Send(Sanitize(Join({Root(), pending != nullptr ? parts::kModeGoal : parts::kGoal,
                         pending != nullptr ? kind : GoalSetLabel(), Cut(Utf8(goal->get_name()))})),
          &total);
@@ -380,24 +378,25 @@ void AnalyticsEvents::FlushRunStats()
     SetRunValue(static_cast<int32_t>(AnalyticsRunKey::Time), 0, static_cast<int32_t>(run->time));
     SetRunValue(static_cast<int32_t>(AnalyticsRunKey::Distance), 0, run->distance);
     SetRunValue(static_cast<int32_t>(AnalyticsRunKey::Score), 0, run->ComputeTotal());
-    if (debugLog)
-    {
+    // Each table's dump follows its own flag.
+    if (logRun)
         for (int32_t key = 0; key < static_cast<int32_t>(AnalyticsRunKey::Count); ++key)
         {
             AnalyticsValueEntry* entry = EntryAt(runValues, key);
             Debug(NameOf(kRunNames, key) + " " + std::to_string(entry->state) + " " + std::to_string(entry->number));
         }
+    if (logUsage)
         for (int32_t key = 0; key < static_cast<int32_t>(AnalyticsUsageKey::Count); ++key)
         {
             AnalyticsCounterEntry* entry = EntryAt(usageCounters, key);
             Debug(NameOf(kUsageNames, key) + " " + std::to_string(entry->countA) + " " + std::to_string(entry->countB));
         }
+    if (logWorld)
         for (int32_t key = 0; key < static_cast<int32_t>(AnalyticsWorldKey::Count); ++key)
         {
             AnalyticsCounterEntry* entry = EntryAt(worldCounters, key);
             Debug(NameOf(kWorldNames, key) + " " + std::to_string(entry->countA) + " " + std::to_string(entry->countB));
         }
-    }
 
     std::vector<std::pair<std::string, std::string>> parameters;
     bool duplicate = false;

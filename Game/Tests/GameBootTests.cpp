@@ -41,20 +41,10 @@ GameObject* NamedObject(const char* name)
     return GameObject::Find(orrery::String::New(name));
 }
 
-class GameBootThroughTheDevice : public ManualMixingPlayerTest
+// The game saves its progress: into preferences of the test's own, not the user's.
+class GameBootThroughTheDevice : public OwnPreferencesPlayerTest
 {
 protected:
-    // The game saves its progress: into preferences of the test's own, not the user's.
-    void SetUp() override
-    {
-        ManualMixingPlayerTest::SetUp();
-        UsePlayerPrefsFile((m_Preferences / "PlayerPrefs").c_str());
-    }
-    void TearDown() override
-    {
-        ManualMixingPlayerTest::TearDown();
-        UsePlayerPrefsFile((m_Preferences / "unused").c_str());
-    }
 
     // Boots the game's data until its title shows; false when it never does.
     bool BootToTitle()
@@ -65,8 +55,6 @@ protected:
             m_Game.RunFrames(1);
         return GameController::GetStatics().state == State::kTitle;
     }
-
-    TemporaryFolder m_Preferences;
 };
 
 TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
@@ -133,7 +121,8 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
 
 // `make run`'s input script, read as the player reads "-input-script FILE", played into the game of a new
 // player: the title's tap, the menu's play button, then the run's first jumps; nothing logs an error (the
-// first scenery switch finds its transition tile).
+// first scenery switch finds its transition tile), and the clones that the biome list's awake and the pools
+// make send their messages without the warning of a restricted phase.
 TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMenuIntoARun)
 {
     const std::string path = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";
@@ -154,9 +143,12 @@ TEST_F(GameBootThroughTheDevice, MakeRunsInputScriptTapsThroughTheTitleAndTheMen
     EXPECT_EQ(states, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying}));
     EXPECT_GT(RunStats::get_Instance()->run->distance, 30.0f);
     for (const LogCapture::Entry& entry : log.GetEntries())
+    {
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&
                     entry.logType != kLogTypeAssert)
             << entry.message;
+        EXPECT_EQ(entry.message.find("SendMessage cannot be called"), std::string::npos) << entry.message;
+    }
 }
 
 // After a run with a completed goal the goal review state shows its page: the review's title and continue

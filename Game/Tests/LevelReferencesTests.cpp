@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
@@ -46,6 +48,35 @@ TEST_F(LevelReferencesPlayerTest, EveryBiomeTransitionNamesAnotherAreaAndItsTile
         }
     }
     EXPECT_GT(transitions, 0);
+}
+
+// Each goal level's biome steps name the markers of the biome list's areas: level n walks the first n areas.
+TEST_F(LevelReferencesPlayerTest, EachGoalLevelsBiomeStepsLeadThroughTheAreasTheirMarkersName)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(m_Game.Start());
+    GoalManager* goals = nullptr;
+    for (int frame = 0; frame < 600 && (goals == nullptr || BiomeList::get_Instance() == nullptr); ++frame)
+    {
+        m_Game.RunFrames(1);
+        goals = GoalManager::get_Instance();
+    }
+    ASSERT_NE(goals, nullptr) << "level1 loads";
+    orrery::ArrayOf<GoalLevel*>* levels = goals->levels;
+    ASSERT_GE(levels->GetLength(), 2);
+    for (int32_t n = 0; n < levels->GetLength(); ++n)
+    {
+        GoalLevel* level = (*levels)[n];
+        ASSERT_EQ(level->biomeSteps->GetLength(), n + 1) << "level " << n;
+        level->ResetSteps();
+        for (int32_t i = 0; i <= n; ++i)
+        {
+            BiomeStep* step = nullptr;
+            EXPECT_EQ(level->NextStepArea(&step), i) << "level " << n << ", step " << i;
+            EXPECT_EQ(step, (*level->biomeSteps)[i]);
+        }
+        level->ResetSteps();
+    }
 }
 }
 }

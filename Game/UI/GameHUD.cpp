@@ -273,7 +273,7 @@ void GameHUD::ShowBiomeTitle(Biome* biome)
     if (biome == nullptr)
         return;
     if (Object::op_Implicit(biomeTitleLabel))
-        biomeTitleLabel->set_text(Localization::Get(biome->nameKey, true));
+        biomeTitleLabel->set_text(Localization::Get(biome->titleKey, true));
     UITweenButtonSet::PlaySequence(biomeTitleButtons);
 }
 

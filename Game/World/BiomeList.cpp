@@ -212,9 +212,13 @@ void BiomeList::RevealCurrentArea()
         return;
     area->revealed = true;
     PlayerData* data = RunStats::GetData();
-    if (currentIndex > data->furthestBiome)
-        data->furthestBiome = currentIndex;
     Biome* biome = area->biome;
+    if (currentIndex > data->furthestBiome)
+    {
+        if (GameHUD* hud = GameHUD::get_Instance(); Object::op_Implicit(hud))
+            hud->ShowBiomeTitle(biome);
+        data->furthestBiome = currentIndex;
+    }
     TerrainManager* terrain = TerrainManager::get_Instance();
     if (Object::op_Implicit(biome) && Object::op_Implicit(biome->entryZone) && Object::op_Implicit(terrain))
         terrain->PlaceCustomSequence(biome->entryZone);

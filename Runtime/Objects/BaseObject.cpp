@@ -555,18 +555,3 @@ int32_t SetRestrictedCallFlags(int32_t flags)
     return previous;
 }
 
-void AwakeQueuedObjects(const dynamic_array<Object*>& objects, AwakeFromLoadMode mode)
-{
-    if (objects.empty())
-        return;
-    dynamic_array<int> instanceIDs(kMemTempAlloc);
-    for (Object* object : objects)
-        instanceIDs.push_back(object->GetInstanceID());
-    int32_t previousFlags = SetRestrictedCallFlags(kRestrictEngineMessages);
-    for (size_t i = 0; i < objects.size(); ++i)
-    {
-        if (Object::FindLiveObject(instanceIDs[i]) == objects[i])
-            objects[i]->AwakeAfterLoad(mode);
-    }
-    SetRestrictedCallFlags(previousFlags);
-}

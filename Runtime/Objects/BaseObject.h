@@ -207,10 +207,6 @@ Object* ObjectFactory(MemLabelId label, ObjectCreationMode mode)
 // The pool of the objects' event listener nodes (32-byte blocks, label Manager).
 FixedBlockPool& GetObjectEventNodePool();
 
-// Runs the after-load step of each object in order, with engine messages
-// restricted; an object destroyed by an earlier step is skipped.
-void AwakeQueuedObjects(const dynamic_array<Object*>& objects, AwakeFromLoadMode mode);
-
 // Destruction ----------------------------------------------------------------
 
 // Unties a persistent object from its file, then under the map lock releases

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Serialization/AfterLoadQueue.h"
 #include "Runtime/Serialization/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -185,21 +186,21 @@ void Rename(Object& clone)
     clone.SetName(name.c_str());
 }
 
-// Game objects first, so that their components find them active or not.
+// The queue wakes game objects first, so that their components find them
+// active or not, and scripts last in their execution order.
 void AwakeClones(const TempRemapTable& table)
 {
-    dynamic_array<Object*> clones(kMemTempAlloc);
+    AfterLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(table.Pairs().size());
     for (const RemapPair& pair : table.Pairs())
     {
         if (Object* clone = Object::FindLiveObject(pair.clone))
         {
             clone->SetHideFlags(0);
-            clones.push_back(clone);
+            queue.Add(*clone);
         }
     }
-    std::stable_partition(clones.begin(), clones.end(),
-                          [](Object* clone) { return clone->IsDerivedFrom(GameObject::s_ClassTypeRecord); });
-    AwakeQueuedObjects(clones, kAwakeAfterScriptCreation);
+    queue.ProcessAll(kAwakeAfterScriptCreation, false);
 }
 
 // Clones, renames, lets place put the clone where it belongs, then awakens the clones.

@@ -1,12 +1,14 @@
 #pragma once
 
 // A played-scene fixture whose sound system mixes only when pumped, shut
-// down with the scene.
+// down with the scene; and one that also keeps the preferences of its own.
 
 #include <gtest/gtest.h>
 
 #include "Kits/SoundEngine/Mixer/SoundSystem.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -31,5 +33,23 @@ protected:
     }
 
     GameTestScene m_Game;
+};
+
+// The same, with the game's progress saved into preferences of the test's own, not the user's.
+class OwnPreferencesPlayerTest : public ManualMixingPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        ManualMixingPlayerTest::SetUp();
+        UsePlayerPrefsFile((m_Preferences / "PlayerPrefs").c_str());
+    }
+    void TearDown() override
+    {
+        ManualMixingPlayerTest::TearDown();
+        UsePlayerPrefsFile((m_Preferences / "unused").c_str());
+    }
+
+    TemporaryFolder m_Preferences;
 };
 }

@@ -60,19 +60,9 @@ SceneDocument StatsScene(bool withStats = true)
     return scene;
 }
 
-class RunStatsPlayerTest : public ManualMixingPlayerTest
+class RunStatsPlayerTest : public OwnPreferencesPlayerTest
 {
 protected:
-    void SetUp() override
-    {
-        ManualMixingPlayerTest::SetUp();
-        UsePlayerPrefsFile((m_Prefs / "PlayerPrefs").c_str());
-    }
-    void TearDown() override
-    {
-        ManualMixingPlayerTest::TearDown();
-        UsePlayerPrefsFile((m_Prefs / "unused").c_str());
-    }
     void Play(const SceneDocument& scene)
     {
         ASSERT_TRUE(m_Game.Build(scene.Text()));
@@ -95,8 +85,6 @@ protected:
     {
         return FenraEngine::GameObject::Find(orrery::String::New("NewBestMark")) != nullptr;
     }
-
-    TemporaryFolder m_Prefs;
 };
 
 TEST_F(RunStatsPlayerTest, APlayedRunIsSampledEveryFifthOfASecondAndFoldedIntoTheLifetimeRecordAtRunOver)

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/PlayerData.h"
+#include "Game/Flow/RunRecord.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/LightingManager.h"
@@ -396,6 +398,7 @@ TEST_F(LightingPlayerTest, AMissingSceneReferenceLogsOneErrorPerRefreshAndChange
 {
     ASSERT_NO_FATAL_FAILURE(Play());
     m_Lighting->Refresh(true);
+    FenraEngine::Transform* horizon = m_Lighting->horizon;
     m_Lighting->horizon = nullptr;
     Mesh("Tinted")->color = Color::get_green();
     LogCapture log(Game::lighting_texts::kMissingReference);
@@ -403,6 +406,12 @@ TEST_F(LightingPlayerTest, AMissingSceneReferenceLogsOneErrorPerRefreshAndChange
     m_Lighting->Refresh(false);
     EXPECT_EQ(log.GetEntries().size(), 2u);
     ExpectLightingColor(Mesh("Tinted")->color, Color::get_green(), "untouched");
+
+    // The base scheme is no scene reference: without it the passes run on the last values.
+    m_Lighting->horizon = horizon;
+    m_Lighting->baseScheme = nullptr;
+    m_Lighting->Refresh(true);
+    EXPECT_EQ(log.GetEntries().size(), 2u);
 }
 
 TEST_F(LightingPlayerTest, TheClockRunsInTheFrameAndTheSkyUpdateIsThrottled)
@@ -496,29 +505,37 @@ TEST_F(LightingPlayerTest, TheSavedStateCarriesTheClockCalendarAndWeatherAndARes
     EXPECT_EQ(m_Lighting->extraSchemes->GetLength(), 0);
 }
 
-TEST_F(LightingPlayerTest, ASunriseCountsOncePerPassageFromNightWhilePlaying)
+TEST_F(LightingPlayerTest, ASunriseCountsOncePerPassageFromNightWhilePlayingInTheRunAndTheLifetime)
 {
     ASSERT_NO_FATAL_FAILURE(Play());
     auto& state = Game::GameController::GetStatics().state;
+    Game::RunRecord* run = Game::RunStats::get_Instance()->run;
+    Game::PlayerData* data = Game::RunStats::GetData();
+    const int32_t lifetimeBefore = data->*Game::PlayerData::kSunrises;
     const struct
     {
         int32_t state;
         float time;
         bool counted;
+        int32_t sunrises;
     } steps[] = {
-        {Game::GameController::kPlaying, 30.0f, true},   // starts counted: the first morning needs a night first
-        {Game::GameController::kPlaying, 24.0f, false},
-        {Game::GameController::kPlaying, 25.0f, true},
-        {Game::GameController::kPlaying, 26.0f, true},
-        {2, 24.0f, true},  // outside play nothing is counted or reset
+        {Game::GameController::kPlaying, 30.0f, true, 0},  // starts counted: the first morning needs a night first
+        {Game::GameController::kPlaying, 24.0f, false, 0},
+        {Game::GameController::kPlaying, 25.0f, true, 1},
+        {Game::GameController::kPlaying, 26.0f, true, 1},
+        {2, 24.0f, true, 1},  // outside play nothing is counted or reset
+        {2, 25.0f, true, 1},
     };
     for (const auto& step : steps)
     {
         state = step.state;
         m_Lighting->timeOfDay = step.time;
-        m_Lighting->UpdateWeather();
+        m_Game.RunFrames(1);
         EXPECT_EQ(m_Lighting->sunriseCounted, step.counted) << step.state << " at " << step.time;
+        EXPECT_EQ(run->*Game::RunRecord::kSunrises, step.sunrises) << step.state << " at " << step.time;
+        EXPECT_EQ(data->*Game::PlayerData::kSunrises, lifetimeBefore + step.sunrises) << step.state << " at " << step.time;
     }
+    state = 0;
 }
 
 TEST_F(LightingPlayerTest, AnEclipseBlendsItsSchemeBrightensTheHaloAndShowsTheCorona)
@@ -648,13 +665,16 @@ TEST_F(WeatherPlayerTest, WeightsFadeAtTheFadeRateInTheFrameAndAnEndedEpisodeCou
     ASSERT_NE(run, nullptr);
     ASSERT_GT(run->weatherCounts->GetLength(), 2);
     const int32_t before = (*run->weatherCounts)[1];
+    const int32_t lifetimeBefore = Game::RunStats::GetData()->*Game::PlayerData::kWeatherEpisodes;
     m_Lighting->weatherTimer = 0.0f;
     m_Game.RunFrames(1);
     EXPECT_EQ(m_Lighting->currentWeather, -1);
     EXPECT_EQ((*run->weatherCounts)[1], before + 1);
+    EXPECT_EQ(Game::RunStats::GetData()->*Game::PlayerData::kWeatherEpisodes, lifetimeBefore + 1);
     EXPECT_EQ(m_Lighting->pendingWeatherCount, -1);
     m_Game.RunFrames(5);
     EXPECT_EQ((*run->weatherCounts)[1], before + 1) << "once";
+    EXPECT_EQ(Game::RunStats::GetData()->*Game::PlayerData::kWeatherEpisodes, lifetimeBefore + 1) << "once";
 }
 
 TEST_F(WeatherPlayerTest, EventsFireByWeightOneTypeAFrameAndByBigCombosEvenDuringTheCooldown)

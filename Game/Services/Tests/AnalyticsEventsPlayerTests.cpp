@@ -141,6 +141,29 @@ TEST_F(AnalyticsEventsPlayerTest, ALongRunSendsOneEventPerIntegerParameterInTabl
     EXPECT_TRUE(log.HasMessage("analytics Game:Level00:last_contact skipped: Stats is not a number"));
 }
 
+TEST_F(AnalyticsEventsPlayerTest, AtTheRunsEndEachTableIsDumpedOnlyUnderItsOwnFlag)
+{
+    Run()->time = 20.0f;
+    m_Events->SetRunValue(3, 1, 0);
+    m_Events->CountUsage(1, 1);
+    m_Events->CountWorldEvent(2, 0);
+    const struct
+    {
+        bool run, usage, world;
+    } flags[] = {{false, false, false}, {true, false, false}, {false, true, false}, {false, false, true}};
+    for (const auto& f : flags)
+    {
+        m_Events->logRun = f.run;
+        m_Events->logUsage = f.usage;
+        m_Events->logWorld = f.world;
+        LogCapture log;
+        AnalyticsEvents::SendRunStats();
+        EXPECT_EQ(log.HasMessage("Tricks 1 1"), f.run) << f.run << f.usage << f.world;
+        EXPECT_EQ(log.HasMessage("Magnets 0 1"), f.usage) << f.run << f.usage << f.world;
+        EXPECT_EQ(log.HasMessage("GrindPoints 1 0"), f.world) << f.run << f.usage << f.world;
+    }
+}
+
 TEST_F(AnalyticsEventsPlayerTest, AGoalCountsUnderItsSetOrUnderThePendingModesKind)
 {
     Goal* goal = FenraEngine::ScriptableObject::CreateInstance<Goal>();
@@ -154,7 +177,7 @@ TEST_F(AnalyticsEventsPlayerTest, AGoalCountsUnderItsSetOrUnderThePendingModesKi
     const int progress = static_cast<int>(goal->GetProgressPercent());
     const std::vector<std::string> expected = {Design("Game:Goal:Level00:Collectcoins", progress),
                                                Design("Game:Goal:Level00:Collectcoins", progress),
-                                               Design("Game:ModeGoal:2:Collectcoins", progress)};
+                                               Design("Game:ModeGoal:Wingsuit:Collectcoins", progress)};
     EXPECT_EQ(SentLines(), expected);
     modes->flagged = false;
     modes->modes->get_Item(0)->inProgress = false;

@@ -415,7 +415,7 @@ TEST_F(StorePlayerTest, AnOwnedUnlockTakesNoClickAndACancelledConfirmationChange
     EXPECT_FALSE(Dialog()->visible) << "an owned unlock asks nothing";
 }
 
-TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceReportsItsValueAndTheWingsuitHookQueuesItsMode)
+TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceIsReportedAndTheWingsuitHookQueuesItsMode)
 {
     const std::string wingsuit = Article(R"("id": "wingsuit_mode", "titleKey": "WINGSUIT", "nameKey": "WINGSUIT", "kind": 1,
         "acquisition": 2, "price": 300, "valueField": "wingsuitUnlocked", "newFlagField": "entry014",
@@ -437,7 +437,7 @@ TEST_F(StorePlayerTest, APurchaseWritesTheArticlesPreferenceReportsItsValueAndTh
     std::string line;
     ASSERT_TRUE(std::getline(sent, line));
     EXPECT_NE(line.find("wingsuit_mode"), std::string::npos) << line;
-    EXPECT_NE(line.find(R"("value":1.0)"), std::string::npos) << "the article's new value: " << line;
+    EXPECT_NE(line.find(R"("value":0.0)"), std::string::npos) << "the goal set's progress, none here: " << line;
 }
 
 TEST_F(StorePlayerTest, ATextThatIsNoFormatForItsArgumentsShowsAsItIsAndThePurchaseCompletes)

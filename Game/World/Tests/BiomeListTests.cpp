@@ -14,6 +14,7 @@
 #include "Game/Flow/GoalManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/UI/GameHUD.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/Tests/WorldScenes.h"
 #include "Game/World/TimeWindowObject.h"
@@ -51,7 +52,8 @@ protected:
         std::vector<int64_t> tiles, transitions;
         for (int i = 0; i < 3; ++i)
         {
-            biomes.push_back(SceneDocument::Reference(scene.AddObject(SceneDocument::Script("Biome"))));
+            biomes.push_back(SceneDocument::Reference(scene.AddObject(SceneDocument::Script(
+                "Biome", R"("nameKey": "Name)" + std::to_string(i) + R"(", "titleKey": "Title)" + std::to_string(i) + "\""))));
             tiles.push_back(scene.AddGameObject("Tile" + std::to_string(i),
                                                 {SceneDocument::Script("ScenerySection", R"("width": 100)")},
                                                 R"({"m_LocalPosition": {"x": 0, "y": )" + std::to_string(i) + R"(, "z": 5}})")
@@ -81,6 +83,8 @@ protected:
                                                                               SceneDocument::Reference(areas[1]) + ", " +
                                                                               SceneDocument::Reference(areas[2]) + "]")});
         scene.AddGameObject("Stats", {SceneDocument::Script("RunStats")});
+        const auto title = scene.AddGameObject("BiomeTitle", {SceneDocument::Script("FenraUI.dll:FenraUI.Label", R"("text": "")")});
+        scene.AddGameObject("Hud", {SceneDocument::Script("GameHUD", R"("biomeTitleLabel": )" + SceneDocument::Reference(title.components[0]))});
         scene.AddGameObject("Lighting", {SceneDocument::Script("LightingManager", R"("timeOfDay": 20)")});
         std::string text = scene.Text();
         for (int i = 0; i < 3; ++i)
@@ -157,9 +161,12 @@ TEST_F(BiomeListPlayerTest, TwoBiomesBlendOverTheBlendDistanceAndTheAreaBehindIs
     EXPECT_EQ(m_List->GetBiomeAt(100), Area(1)->biome);
     EXPECT_EQ(m_List->GetBiomeAt(500), nullptr);
 
-    // Reaching the middle of the transition tile reveals area 1.
+    FenraUI::Label* title = Game::GameHUD::get_Instance()->biomeTitleLabel;
+    EXPECT_EQ(title->get_text()->ToUtf8(), "");
+    // Reaching the middle of the transition tile reveals area 1, further than any before: its title shows.
     MoveCameraTo(60);
     EXPECT_TRUE(Area(1)->revealed);
+    EXPECT_EQ(title->get_text()->ToUtf8(), "Title1");
     EXPECT_EQ(m_List->activeIndex, 1);
     EXPECT_EQ(m_List->get_ActiveArea(), Area(1));
     Game::PlayerData* data = Game::RunStats::GetData();

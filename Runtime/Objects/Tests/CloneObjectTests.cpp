@@ -115,6 +115,21 @@ TEST_F(CloneObjectTest, ClonesAwakeAsMadeByAScriptAfterTheWholeCopyIsMade)
     EXPECT_EQ(g_ComponentCalls, (std::vector<std::string>{"awake  4"}));
 }
 
+TEST_F(CloneObjectTest, ClonesWakeWithEngineMessagesAllowedAndRestoreTheFlags)
+{
+    GameObject& root = scope.MakeInHierarchy("Root", nullptr);
+    scope.AddComponent<TestComponent>(root, "root");
+    static std::vector<int32_t> s_Restrictions;
+    s_Restrictions.clear();
+    TestComponent::s_OnAwake = [](TestComponent&) { s_Restrictions.push_back(GetRestrictedCallFlags()); };
+    const int32_t saved = SetRestrictedCallFlags(kRestrictImmediateDestruction);
+    CloneTracked(root);
+    const int32_t after = SetRestrictedCallFlags(saved);
+    TestComponent::s_OnAwake = nullptr;
+    EXPECT_EQ(s_Restrictions, (std::vector<int32_t>{kRestrictImmediateDestruction}));
+    EXPECT_EQ(after, kRestrictImmediateDestruction);
+}
+
 TEST_F(CloneObjectTest, APlainObjectGetsOneCopyOfItsClass)
 {
     TestObjectDerived* asset = ProduceTestObject<TestObjectDerived>();

@@ -20,6 +20,9 @@ GOAL_LEVELS = [
     [("Goal Coins", 50, 3), ("Goal Flips", 3, 10), ("Goal Distance", 500, 1)],
     [("Goal Coins", 150, 3), ("Goal Flips", 10, 10), ("Goal Distance", 2000, 1)],
 ]
+# The markers a goal level's biome steps name: the biome list's areas 0, 1 and 2, a random unlocked area, and the
+# area placed before. Level n walks the first n areas in order.
+STEP_MARKERS = ["A", "B", "C", "?", ">"]
 
 
 def write_level0(scripts):
@@ -38,7 +41,8 @@ def write_level0(scripts):
     scene.game_object("Bootstrap", [("Script:ControllerBootstrap", {"childBuilders": []})])
     # The services and pools the bootstrap keeps under itself across every load of the game scene: the
     # controller's restart transition reloads the game scene and goes on after it.
-    scene.game_object("Services", [("Script:GameController", {"titleFadeDuration": 1.5}), ("Script:SaveManager", {})])
+    scene.game_object("Services", [("Script:GameController", {"titleFadeDuration": 1.5}), ("Script:SaveManager", {}),
+                                   ("Script:AnalyticsEvents", {})])
     scene.game_object("Pools", [("Script:TimeScaleController", {})])
     # The demonstration state wipes the stored preferences: kept in the scene, switched off.
     scene.game_object("PresetState", [("Script:PresetStateBootstrap", {})], active=False)
@@ -81,9 +85,10 @@ def add_goals_and_modes(level):
         goal_ids = [scene.asset("Goal", key + " " + str(number + 1), {
             "titleKey": key, "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": stat},
             "requiredAmount": amount}) for key, amount, stat in goals]
+        steps = [STEP_MARKERS[i % len(BIOMES)] for i in range(number + 1)]
         level.levels.append(scene.asset("GoalLevel", "Level " + str(number + 1), {
-            "goals": [ref(g) for g in goal_ids],
-            "biomeSteps": [{"areaName": BIOMES[i % len(BIOMES)][0]} for i in range(number + 1)]}))
+            "goals": [ref(g) for g in goal_ids], "stepText": "".join(steps),
+            "biomeSteps": [{"areaName": marker} for marker in steps]}))
     level.modes = [scene.asset("GameMode", "Classic", {"category": 0, "kind": 0, "titleKey": "Mode Classic",
                                                         "biome": 0, "levelIndex": 0}),
                    scene.asset("GameMode", "Zen", {"category": 1, "kind": 1, "titleKey": "Mode Zen",
