@@ -3,8 +3,10 @@
 # short, kept small because they are committed. The music and the loops that
 # carry only low tones are written at 11025 Hz, the rest at 22050 Hz. Every
 # loop's tones fit a whole number of cycles into the loop, so that it joins
-# without a click. Run it from anywhere after changing a recipe, then
-# write-game-bank.py if a sound was added or renamed.
+# without a click. sox runs repeatably (-R): the same recipe writes the same
+# noise, so a run changes only the sounds whose recipe changed. Run it from
+# anywhere after changing a recipe, then write-game-bank.py if a sound was
+# added or renamed.
 set -eu
 out="$(cd "$(dirname "$0")/../.." && pwd)/Content/Game/Sounds"
 work="$(mktemp -d)"
@@ -13,9 +15,9 @@ mkdir -p "$out"
 rm -f "$out"/*.wav
 
 # sound NAME RATE EFFECTS...: one sound from nothing.
-sound() { name="$1"; rate="$2"; shift 2; sox -n -r "$rate" -b 16 -c 1 "$out/$name.wav" "$@"; }
+sound() { name="$1"; rate="$2"; shift 2; sox -R -n -r "$rate" -b 16 -c 1 "$out/$name.wav" "$@"; }
 # note FILE RATE SECONDS FREQUENCY GAIN: a sine that strikes and dies away within its length.
-note() { sox -n -r "$2" -b 16 -c 1 "$1" synth "$3" sine "$4" fade q 0.004 "$3" "$(awk "BEGIN { print $3 * 0.9 }")" gain "$5"; }
+note() { sox -R -n -r "$2" -b 16 -c 1 "$1" synth "$3" sine "$4" fade q 0.004 "$3" "$(awk "BEGIN { print $3 * 0.9 }")" gain "$5"; }
 # melody FILE RATE SECONDS GAIN FREQUENCY...: notes of equal length, one after another.
 melody() {
     file="$1"; rate="$2"; length="$3"; gain="$4"; shift 4
@@ -25,22 +27,22 @@ melody() {
         parts="$parts $work/part-$i.wav"; i=$((i + 1))
     done
     # shellcheck disable=SC2086
-    sox $parts "$file"
+    sox -R $parts "$file"
 }
 
 # Music: four-second loops of sine tones only (no noise, nothing above the
 # low kilohertz), a held chord under a bell-like line.
 # The menu: A minor, calm, a note each half second over the chord A2 E3 A3.
-sox -n -r 11025 -b 16 -c 1 "$work/menu-chord.wav" synth 4 sine 110 sine 164.75 sine 220 remix - gain -16
+sox -R -n -r 11025 -b 16 -c 1 "$work/menu-chord.wav" synth 4 sine 110 sine 164.75 sine 220 remix - gain -16
 melody "$work/menu-line.wav" 11025 0.5 -14 440 523.25 659.25 880 659.25 523.25 493.75 329.75
-sox -m "$work/menu-chord.wav" "$work/menu-line.wav" "$out/menu-music.wav"
+sox -R -m "$work/menu-chord.wav" "$work/menu-line.wav" "$out/menu-music.wav"
 # The run: D minor, driving, a bass note and a line note each quarter second over the chord D3 F3 A3.
-sox -n -r 11025 -b 16 -c 1 "$work/run-chord.wav" synth 4 sine 146.75 sine 174.5 sine 220 remix - gain -16
+sox -R -n -r 11025 -b 16 -c 1 "$work/run-chord.wav" synth 4 sine 146.75 sine 174.5 sine 220 remix - gain -16
 melody "$work/run-bass.wav" 11025 0.25 -10 73.5 73.5 146.75 73.5 87.25 87.25 174.5 87.25 \
     110 110 220 110 98 98 196 65.5
 melody "$work/run-line.wav" 11025 0.25 -18 587.25 698.5 880 698.5 587.25 698.5 880 1174.5 \
     880 783.75 698.5 659.25 587.25 659.25 698.5 880
-sox -m "$work/run-chord.wav" "$work/run-bass.wav" "$work/run-line.wav" "$out/run-music.wav"
+sox -R -m "$work/run-chord.wav" "$work/run-bass.wav" "$work/run-line.wav" "$out/run-music.wav"
 
 # The rider's loops: the board's hiss on the snow (high noise), the air rush
 # (low noise), a rail grind's metallic scrape and the wingsuit's flutter.
