@@ -291,7 +291,7 @@ void GamePlaythrough::FlyTheWingsuitOnceCharged()
 }
 
 // What the session sounded like, read from the null sink: the menu's music in the menu and the run's in the run
-// (each loop's main tone in every window once the state has held for two seconds), the board's loop
+// (each loop's main tone in every window once its fade-in has passed), the board's loop
 // while the rider rides (the high band, where the music has nothing, well above the menu's), no silence longer than
 // the music's longest rest, and no sample at full scale.
 void GamePlaythrough::ExpectTheSessionSounded()
@@ -342,7 +342,7 @@ void GamePlaythrough::ExpectTheSessionSounded()
 
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
 // landing with the board far over, the game-over controls, the results, the replay back to the menu and
-// a second run; then a restart of the player reads the stored figures back.
+// a second run, heard all along through the null sink; then a restart of the player reads the stored figures back.
 TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndARestart)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));

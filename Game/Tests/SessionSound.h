@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Kits/SoundEngine/Mixer/Mixer.h"
+#include "Kits/SoundEngine/Mixer/SoundBank.h"
 #include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "Kits/SoundEngine/Mixer/WaveFile.h"
 
@@ -25,7 +26,6 @@ struct Label
 {
     int32_t gameState = 0;
     int32_t boardState = 0;
-    bool operator==(const Label&) const = default;
 };
 
 // The amplitude of the tone at `frequency` in `count` samples (every `stride`-th) at `rate`: Goertzel's sums
