@@ -10,6 +10,7 @@
 #include "Game/Player/CharacterSet.h"
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/PlayerTint.h"
+#include "Game/Player/PlayerVisuals.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
 #include "Game/Player/WingsuitController.h"
@@ -109,6 +110,14 @@ void RaisePlayerEvent(Event* handlers, Arguments... arguments)
 
 void PlayerController::RaiseLandingEvaluated(bool good) { RaisePlayerEvent(GetPlayerStatics().onLandingEvaluated, good); }
 void PlayerController::RaiseRideResumed() { RaisePlayerEvent(GetPlayerStatics().onRideResumed); }
+
+void PlayerController::PostFirstSoundPair()
+{
+    ++soundPairsPosted;
+    if (PlayerVisuals* visuals = PlayerVisuals::get_Instance(); Object::op_Implicit(visuals))
+        visuals->PostSoundPair(true);
+}
+
 void PlayerController::RaiseContactChanged() { RaisePlayerEvent(GetPlayerStatics().onContactChanged); }
 void PlayerController::RaiseTimedActionEnded(int32_t contact) { RaisePlayerEvent(GetPlayerStatics().onTimedActionEnded, contact); }
 void PlayerController::RaiseTricksEvaluated() { RaisePlayerEvent(GetPlayerStatics().onTricksEvaluated); }

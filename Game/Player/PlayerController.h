@@ -250,7 +250,8 @@ public:
     Vector3 GetBoomGlideScale();
     // Breaks the board off at the character root (offset), with the launch velocity, plus 0.7 of the rider's when inherit.
     void BreakOffBoard(bool inherit, Vector3 launchVelocity, float spin, Vector3 offset);
-    void PostFirstSoundPair() { ++soundPairsPosted; }
+    // The player visuals' first sound pair: the riding loops start as the rider leaves a stop.
+    void PostFirstSoundPair();
 
     // Where the rider is and how it touches the ground.
     void UpdateGroundProbe();

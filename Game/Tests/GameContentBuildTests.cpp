@@ -114,17 +114,15 @@ TEST(GameContentBuildTest, ABrokenReferenceInACopyOfTheGameContentFailsTheBuildN
     }
 }
 
-// The localization keys and the sound events that the game scene's objects
-// name are rows of the main table and events of the game's sound bank.
-TEST(GameContentBuildTest, EveryLocalizationKeyAndSoundEventOfTheGameSceneIsInItsTableOrBank)
+// The localization keys that the game scene's objects name are rows of the main table (the sound events they
+// name are checked against the bank by GameSoundBankTests.cpp).
+TEST(GameContentBuildTest, EveryLocalizationKeyOfTheGameSceneIsInItsTable)
 {
     const rapidjson::Document scene = ReadContentDocument("Game/level1.json");
     ASSERT_FALSE(scene.HasParseError());
-    std::set<std::string> keys, events;
+    std::set<std::string> keys;
     CollectTexts(scene["objects"], "Key", keys);
-    CollectTexts(scene["objects"], "eventName", events);
     ASSERT_GE(keys.size(), 10u);
-    ASSERT_GE(events.size(), 5u);
 
     std::set<std::string> rows;
     std::istringstream table(ReadWhole(std::filesystem::path(FENRA_CONTENT_DIR) / "Game/Localization/Localization.csv"));
@@ -132,10 +130,5 @@ TEST(GameContentBuildTest, EveryLocalizationKeyAndSoundEventOfTheGameSceneIsInIt
         rows.insert(line.substr(0, line.find(',')));
     for (const std::string& key : keys)
         EXPECT_EQ(rows.count(key), 1u) << "no localization row " << key;
-
-    const rapidjson::Document bank = ReadContentDocument("Game/Sounds/Game.bank.json");
-    ASSERT_TRUE(bank.IsObject() && bank.HasMember("events"));
-    for (const std::string& event : events)
-        EXPECT_TRUE(bank["events"].HasMember(event.c_str())) << "no sound event " << event;
 }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/Flow/GameController.h"
@@ -19,13 +20,16 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Tests/SessionSound.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/TerrainManager.h"
 #include "Kits/UIKit/EventCamera.h"
+#include "Kits/SoundEngine/Mixer/PeakLimiter.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Classes/InputScript.h"
 #include "Tests/Support/LogCapture.h"
@@ -79,6 +83,16 @@ protected:
         script != nullptr ? m_Game.RunFrames(1, *script) : m_Game.RunFrames(1);
         if (m_States.empty() || m_States.back() != GameState())
             m_States.push_back(GameState());
+        ListenToTheFrame();
+    }
+    // Mixes the sound of the real time that passed since the last frame listened to, labelled with the game's
+    // state and the rider's.
+    void ListenToTheFrame()
+    {
+        const float now = FenraEngine::Time::get_realtimeSinceStartup();
+        PlayerController* player = PlayerController::get_Instance();
+        m_Sound.Advance(now - m_ListenedUntil, {GameState(), FenraEngine::Object::op_Implicit(player) ? player->state : -1});
+        m_ListenedUntil = now;
     }
     // Plays the script's lines, frames counted from the next one.
     void Play(const std::string& lines, int frames)
@@ -138,10 +152,13 @@ protected:
 
     void GrindAlongTheFirstRailAhead();
     void FlyTheWingsuitOnceCharged();
+    void ExpectTheSessionSounded();
 
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
     std::vector<int32_t> m_States;
     GrindRail* m_NextRail = nullptr;
+    session_sound::SessionSound m_Sound;
+    float m_ListenedUntil = 0.0f;
 };
 
 // The first rail ahead of the rider among those hung between the anchors the item spawner placed, once one is
@@ -273,9 +290,59 @@ void GamePlaythrough::FlyTheWingsuitOnceCharged()
     EXPECT_EQ(data->stat65 - lifetimeBefore, counted) << "and in the lifetime figures";
 }
 
+// What the session sounded like, read from the null sink: the menu's music in the menu and the run's in the run
+// (each loop's main tone in every window once its fade-in has passed), the board's loop
+// while the rider rides (the high band, where the music has nothing, well above the menu's), no silence longer than
+// the music's longest rest, and no sample at full scale.
+void GamePlaythrough::ExpectTheSessionSounded()
+{
+    using namespace session_sound;
+    ASSERT_GT(m_Sound.BlockCount(), 0u);
+    EXPECT_LT(m_Sound.Peak(), 1.0f) << "no sample at full scale";
+    EXPECT_LE(m_Sound.Peak(), SoundMixer::kLimiterCeiling * (1.0f + 1e-6f));
+    const SoundMixer::SoundData menuMusic = ContentSound("menu-music.wav");
+    const SoundMixer::SoundData runMusic = ContentSound("run-music.wav");
+    ASSERT_GT(menuMusic.FrameCount(), 0u);
+    ASSERT_GT(runMusic.FrameCount(), 0u);
+    EXPECT_LE(m_Sound.LongestSilence(), std::max(LongestRest(menuMusic), LongestRest(runMusic))) << "blocks";
+
+    // The menu's loop fades in over the title's first second; the run's as the run starts, while the menu's fades out.
+    constexpr size_t kWindow = 32;
+    const size_t second = size_t(kMixRate / kBlockFrames);
+    const auto inMenu = [](const Label& label) { return label.gameState == State::kTitle || label.gameState == State::kMenu; };
+    const auto inRun = [](const Label& label) { return label.gameState == State::kPlaying; };
+    const auto seconds = [](size_t block) { return double(block) * kBlockFrames / kMixRate; };
+    for (const auto& [windows, music, what] :
+         {std::tuple{m_Sound.Windows(kWindow, second, inMenu), &menuMusic, "the menu"},
+          std::tuple{m_Sound.Windows(kWindow, 2 * second, inRun), &runMusic, "the run"}})
+    {
+        const float tone = DominantFrequency(*music);
+        // Played at a quarter of the file's level or more: the bank's volume, a duck by half and the mix's limiter.
+        const float least = 0.25f * ContentToneLevel(*music, tone);
+        EXPECT_GE(windows.size(), 4u) << what;
+        for (size_t window : windows)
+            EXPECT_GT(m_Sound.ToneLevel(window, kWindow, tone), least)
+                << what << "'s music (" << tone << " Hz) at " << seconds(window) << " s";
+    }
+
+    const auto medianHighBand = [this](const std::vector<size_t>& windows) {
+        std::vector<float> levels;
+        for (size_t window : windows)
+            levels.push_back(m_Sound.HighBandLevel(window, 8));
+        std::sort(levels.begin(), levels.end());
+        return levels.empty() ? 0.0f : levels[levels.size() / 2];
+    };
+    const std::vector<size_t> riding = m_Sound.Windows(8, 0, [](const Label& label) {
+        return label.gameState == State::kPlaying && label.boardState == BoardState::Riding;
+    });
+    ASSERT_GT(riding.size(), 10u);
+    const float menu = medianHighBand(m_Sound.Windows(8, 0, inMenu));
+    EXPECT_GT(medianHighBand(riding), 4.0f * menu) << "the board's loop while riding, over the menu's " << menu;
+}
+
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a
 // landing with the board far over, the game-over controls, the results, the replay back to the menu and
-// a second run; then a restart of the player reads the stored figures back.
+// a second run, heard all along through the null sink; then a restart of the player reads the stored figures back.
 TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndARestart)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
@@ -365,6 +432,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     // The replay reloads the game scene and goes straight on to the menu.
     EXPECT_EQ(m_States, (std::vector<int32_t>{State::kNone, State::kTitle, State::kMenu, State::kPlaying, State::kCrashed,
                                               State::kRunOver, State::kMenu, State::kPlaying}));
+    ExpectTheSessionSounded();
 
     // The player quits and starts again: the stored figures are read back.
     m_Game.Stop();

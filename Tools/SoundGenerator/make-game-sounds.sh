@@ -1,25 +1,76 @@
 #!/bin/sh
-# Writes the game's sounds into Content/Game/Sounds with sox: short tones and
-# noises, 16-bit mono at 22050 Hz, kept small because they are committed.
-# Run it from anywhere after changing a recipe; the banks name the files.
+# Writes the game's sounds into Content/Game/Sounds with sox: 16-bit mono,
+# short, kept small because they are committed. The music and the loops that
+# carry only low tones are written at 11025 Hz, the rest at 22050 Hz. Every
+# loop's tones fit a whole number of cycles into the loop, so that it joins
+# without a click. sox runs repeatably (-R): the same recipe writes the same
+# noise, so a run changes only the sounds whose recipe changed. Run it from
+# anywhere after changing a recipe, then write-game-bank.py if a sound was
+# added or renamed.
 set -eu
 out="$(cd "$(dirname "$0")/../.." && pwd)/Content/Game/Sounds"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
-sound() { name="$1"; shift; sox -n -r 22050 -b 16 -c 1 "$out/$name.wav" "$@"; }
+rm -f "$out"/*.wav
 
-# Menu feedback: a short high blip.
-sound ui-click synth 0.04 sine 1320 fade 0 0.04 0.03 gain -6
-# Music loops, one chord each, chosen by the game state.
-sound menu-music synth 0.4 sine 220 sine 277 sine 330 remix - fade 0.02 0.4 0.02 gain -9
-sound run-music synth 0.4 sine 247 sine 311 sine 370 remix - fade 0.02 0.4 0.02 gain -9
-# The rider: the board's hiss and the air rush (both loops), a landing thud and a crash.
-sound board-loop synth 0.3 pinknoise lowpass 1800 gain -12
-sound wind-loop synth 0.3 brownnoise highpass 300 gain -10
-sound land synth 0.08 brownnoise fade 0 0.08 0.06 gain -3
-sound crash synth 0.25 whitenoise lowpass 900 fade 0 0.25 0.2 gain -2
-# Scoring moments: a coin's bright double blip, a trick's rising sweep, a gap's
-# whoosh and a rail grind's metallic scrape (a loop).
-sound coin synth 0.05 sine 1760 : synth 0.07 sine 2349 fade 0 0.07 0.05 gain -8
-sound trick synth 0.18 sine 440-1320 fade 0 0.18 0.08 gain -10
-sound gap synth 0.35 pinknoise bandpass 1200 800 fade 0.05 0.35 0.2 gain -8
-sound grind synth 0.3 whitenoise bandpass 3000 400 tremolo 40 60 gain -14
+# sound NAME RATE EFFECTS...: one sound from nothing.
+sound() { name="$1"; rate="$2"; shift 2; sox -R -n -r "$rate" -b 16 -c 1 "$out/$name.wav" "$@"; }
+# note FILE RATE SECONDS FREQUENCY GAIN: a sine that strikes and dies away within its length.
+note() { sox -R -n -r "$2" -b 16 -c 1 "$1" synth "$3" sine "$4" fade q 0.004 "$3" "$(awk "BEGIN { print $3 * 0.9 }")" gain "$5"; }
+# melody FILE RATE SECONDS GAIN FREQUENCY...: notes of equal length, one after another.
+melody() {
+    file="$1"; rate="$2"; length="$3"; gain="$4"; shift 4
+    i=0; parts=""
+    for frequency in "$@"; do
+        note "$work/part-$i.wav" "$rate" "$length" "$frequency" "$gain"
+        parts="$parts $work/part-$i.wav"; i=$((i + 1))
+    done
+    # shellcheck disable=SC2086
+    sox -R $parts "$file"
+}
+
+# Music: four-second loops of sine tones only (no noise, nothing above the
+# low kilohertz), a held chord under a bell-like line.
+# The menu: A minor, calm, a note each half second over the chord A2 E3 A3.
+sox -R -n -r 11025 -b 16 -c 1 "$work/menu-chord.wav" synth 4 sine 110 sine 164.75 sine 220 remix - gain -16
+melody "$work/menu-line.wav" 11025 0.5 -14 440 523.25 659.25 880 659.25 523.25 493.75 329.75
+sox -R -m "$work/menu-chord.wav" "$work/menu-line.wav" "$out/menu-music.wav"
+# The run: D minor, driving, a bass note and a line note each quarter second over the chord D3 F3 A3.
+sox -R -n -r 11025 -b 16 -c 1 "$work/run-chord.wav" synth 4 sine 146.75 sine 174.5 sine 220 remix - gain -16
+melody "$work/run-bass.wav" 11025 0.25 -10 73.5 73.5 146.75 73.5 87.25 87.25 174.5 87.25 \
+    110 110 220 110 98 98 196 65.5
+melody "$work/run-line.wav" 11025 0.25 -18 587.25 698.5 880 698.5 587.25 698.5 880 1174.5 \
+    880 783.75 698.5 659.25 587.25 659.25 698.5 880
+sox -R -m "$work/run-chord.wav" "$work/run-bass.wav" "$work/run-line.wav" "$out/run-music.wav"
+
+# The rider's loops: the board's hiss on the snow (high noise), the air rush
+# (low noise), a rail grind's metallic scrape and the wingsuit's flutter.
+sound board-loop 22050 synth 0.6 pinknoise gain -6 highpass 1500 lowpass 6000
+sound wind-loop 11025 synth 1 brownnoise lowpass 500 gain -6
+sound grind-loop 22050 synth 0.5 whitenoise bandpass 3000 400 tremolo 40 60 gain -12
+sound suit-flutter 11025 synth 0.5 pinknoise lowpass 1200 tremolo 18 80 gain -10
+
+# The rider's moments: a landing's thud, a crash, a jump's whoosh, a boost's rising rush, a hard knock.
+sound land 22050 synth 0.08 brownnoise fade 0 0.08 0.06 gain -3
+sound crash 22050 synth 0.35 whitenoise lowpass 900 fade 0 0.35 0.3 gain -2
+sound whoosh 22050 synth 0.3 pinknoise bandpass 1200 800 fade 0.05 0.3 0.2 gain -8
+sound boost 22050 synth 0.35 sine 300-900 tremolo 30 40 fade 0.02 0.35 0.2 gain -10
+sound knock 22050 synth 0.12 sine 90-50 fade 0 0.12 0.1 gain -3
+
+# Scoring and pickups: a coin's bright double blip, a trick's rising sweep, a combo's chord.
+sound coin 22050 synth 0.05 sine 1760 : synth 0.07 sine 2349 fade 0 0.07 0.05 gain -8
+sound trick 22050 synth 0.18 sine 440-1320 fade 0 0.18 0.08 gain -10
+sound combo 22050 synth 0.4 sine 523.25 sine 659.25 sine 783.75 remix - fade 0 0.4 0.35 gain -12
+
+# The interface: a click, a panel's rising and falling pair, a chime, a tick, a shutter.
+sound ui-click 22050 synth 0.04 sine 1320 fade 0 0.04 0.03 gain -6
+sound ui-open 22050 synth 0.05 sine 880 : synth 0.07 sine 1320 fade 0 0.07 0.05 gain -10
+sound ui-close 22050 synth 0.05 sine 1320 : synth 0.07 sine 880 fade 0 0.07 0.05 gain -10
+melody "$out/chime.wav" 22050 0.15 -12 1046.5 1318.5 1568 2093
+sound tick 22050 synth 0.03 sine 2000 fade 0 0.03 0.02 gain -10
+sound shutter 22050 synth 0.06 whitenoise gain -8 highpass 2000 fade 0 0.06 0.05
+
+# Creatures: a bird's chirp and a lemur's chatter.
+sound chirp 22050 synth 0.08 sine 2500-3500 : synth 0.08 sine 3000-4000 fade 0 0.08 0.06 gain -12
+sound chatter 22050 synth 0.3 sine 600 tremolo 25 90 fade 0 0.3 0.1 gain -12

@@ -214,5 +214,6 @@ void Mixer::MixBlock(float* out)
 
     std::memset(out, 0, sizeof(float) * kBlockFrames * kOutputChannels);
     std::erase_if(m_Voices, [this, out](Voice& voice) { return !MixVoice(voice, out); });
+    m_Limiter.Process(out, kBlockFrames);
 }
 }

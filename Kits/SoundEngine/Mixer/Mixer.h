@@ -12,7 +12,8 @@
 // times its volume curves at their parameters' values; its pitch is the
 // product of its pitch curves. A parameter's value is the object's own,
 // else the global one, else the curve's default. Gains that change within a
-// block ramp linearly across it.
+// block ramp linearly across it. The voices' sum passes the peak limiter
+// (PeakLimiter.h), so that no mixed sample reaches full scale.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Kits/SoundEngine/Mixer/PeakLimiter.h"
 #include "Kits/SoundEngine/Mixer/SoundBank.h"
 
 namespace SoundMixer
@@ -105,6 +107,7 @@ private:
     std::vector<MixerCommand> m_Applying;
 
     std::vector<Voice> m_Voices;
+    PeakLimiter m_Limiter;
     std::unordered_map<uint32_t, float> m_GlobalParameters;
     std::unordered_map<SoundObjectId, std::unordered_map<uint32_t, float>> m_ObjectParameters;
 };

@@ -83,9 +83,8 @@ void SoundOutput::RunDevice()
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
+        // The mixer's limiter keeps every sample below full scale.
         m_Mixer.MixBlock(block.data());
-        for (float& sample : block)
-            sample = sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample);
         m_SDL->QueueAudio(m_Device, block.data(), kBlockBytes);
     }
 }

@@ -1,6 +1,7 @@
 """The player (Game/Player): the characters' tuning, the rider with its board, movement modes, boost gauge and
 controller, the characters on the board, the input router, the path recorder and the player's tint."""
 from .document import linear_curve, ref, vec
+from .world import RAIL_CONTACT_KIND
 
 CHARACTERS = [
     # name key, texture, speed range, jump force, flip speed, gravity scale, unlock level
@@ -10,6 +11,13 @@ CHARACTERS = [
 # The statistics the wingsuit counts: the distance flown and the rotations flown (stat kinds).
 WINGSUIT_DISTANCE_STAT = 65
 WINGSUIT_ROTATION_STAT = 66
+# The wingsuit's flutter loops while the rider pulls it round (sound events of Content/Game/Sounds/Game.bank.json).
+WINGSUIT_SOUNDS = {"hasWingsuitSounds": 1, "wingsuitOpenEvent": "Play_SuitFlutter",
+                   "wingsuitCloseEvent": "Stop_SuitFlutter"}
+# The player visuals' effects: a rail's grind loops while the rider's contact is the rails' material. No
+# particles: the particle module is not built.
+RIDER_EFFECTS = [{"contactKind": RAIL_CONTACT_KIND, "hasSound": 1, "startSoundEvent": "Play_GrindLoop",
+                  "stopSoundEvent": "Stop_GrindLoop"}]
 
 
 def add_character_stats(level):
@@ -68,9 +76,12 @@ def add_player(level):
     characters = []
     for i, tint in enumerate([(1, 1, 1, 1), (0.55, 0.8, 1, 1)]):
         characters.append(scene.game_object(CHARACTERS[i][0].split(" ")[1], [
-            sprite("rider", 4, tint), ("Script:Character", {"stats": ref(level.stats[i])})],
+            sprite("rider", 4, tint), ("Script:Character", {"stats": ref(level.stats[i]), **WINGSUIT_SOUNDS})],
             position=(0, -1.0, 0), parent=player["transform"], active=i == 0)["components"][1])
     scene.game_object("Characters", [("Script:CharacterSet", {"characters": [ref(c) for c in characters]})])
+    # The player's sounds of riding: the first ride's pair of loops (the board's hiss and the air rush) and the
+    # effects' loops by contact.
+    scene.game_object("Player Visuals", [("Script:PlayerVisuals", {"effects": RIDER_EFFECTS})])
 
 
 def add_path_recorder(level):

@@ -29,6 +29,8 @@ SCENERY = [
 # Statistics the rails count in the run record and the player data (stat kinds).
 GRIND_COUNT_STAT = 63
 GRIND_DISTANCE_STAT = 64
+# The rails' material: the rider's contact kind while grinding them.
+RAIL_CONTACT_KIND = 2
 
 
 def add_rail_anchors(scene, exclude, grind_event):
@@ -40,6 +42,9 @@ def add_rail_anchors(scene, exclude, grind_event):
                                       "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
     rail = {"name": "Rail", "material": ref(material), "color": colour(0.45, 0.47, 0.52), "widthMultiplier": 0.3,
             "pointCount": 15, "sag": 1, "affectedByWind": 1, "windAmount": 0.2, "grindable": 1,
+            # The rider's contact on the rail takes the rail's material (ContactKind "Rail2"), whose grind loop the
+            # player visuals play.
+            "materialKind": RAIL_CONTACT_KIND,
             "scoreEvent": ref(grind_event), "pointInterval": 2,
             "grindCountStat": {"scope": 0, "kind": GRIND_COUNT_STAT},
             "grindDistanceStat": {"scope": 0, "kind": GRIND_DISTANCE_STAT}}

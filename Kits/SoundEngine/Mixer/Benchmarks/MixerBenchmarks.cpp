@@ -1,12 +1,18 @@
 // The mixer's block of 32 voices beside a plain loop that sums the same
-// samples with the same gains into the same stereo block.
+// samples with the same gains into the same stereo block; their sum is far
+// above full scale, so the mixer's limiter works on every frame of it.
 // Goal: ratio (mixer / plain loop) at most 2.
+// The limiter alone on a block that needs limiting throughout, beside a plain
+// clamp of the same block to full scale (what an output would do without it).
+// Goal: ratio (limiter / clamp) at most 4; a quiet block costs one pass of peaks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Kits/SoundEngine/Mixer/Mixer.h"
+#include "Kits/SoundEngine/Mixer/PeakLimiter.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 
 namespace
@@ -71,4 +77,27 @@ void MixThirtyTwoVoices(benchmark::State& state)
         state.SkipWithError("a voice ended");
 }
 FENRA_BENCHMARK_PAIR(MixThirtyTwoVoices);
+
+void LimitALoudBlock(benchmark::State& state)
+{
+    std::vector<float> loud(kBlockFrames * kOutputChannels);
+    for (size_t i = 0; i < loud.size(); ++i)
+        loud[i] = 3.0f * float(int((i * 7919) % 2001) - 1000) / 1000.0f;
+    std::vector<float> block(loud.size());
+    PeakLimiter limiter;
+    RunBenchmarkPair(
+        state, kBlockFrames,
+        [&] {
+            std::copy(loud.begin(), loud.end(), block.begin());
+            limiter.Process(block.data(), kBlockFrames);
+            benchmark::DoNotOptimize(block.data());
+        },
+        [&] {
+            std::copy(loud.begin(), loud.end(), block.begin());
+            for (float& sample : block)
+                sample = std::clamp(sample, -1.0f, 1.0f);
+            benchmark::DoNotOptimize(block.data());
+        });
+}
+FENRA_BENCHMARK_PAIR(LimitALoudBlock);
 }

@@ -2,6 +2,8 @@
 // actions do to the mixed samples, block by block; the outputs it mixes into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -124,6 +126,19 @@ TEST_F(SoundSystemTest, TwoVoicesAddUp)
     const std::vector<float> mixed = Mix(1);
     for (size_t i = 0; i < kShort.size(); ++i)
         ASSERT_FLOAT_EQ(mixed[i], float(kLong[i]) / 32768.0f * 0.5f + float(kShort[i]) / 32768.0f) << i;
+}
+
+// Forty voices of the long sound sum to several times full scale: the mix holds them below it.
+TEST_F(SoundSystemTest, ManyOverlappingVoicesStayBelowFullScale)
+{
+    for (int i = 0; i < 40; ++i)
+        Post("Play_Long", kPlayer + i);
+    const std::vector<float> mixed = Mix(4);
+    float peak = 0.0f;
+    for (float sample : mixed)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_LE(peak, SoundMixer::kLimiterCeiling * (1.0f + 1e-6f));
+    EXPECT_GT(peak, 0.5f) << "held at the ceiling, not silenced";
 }
 
 TEST_F(SoundSystemTest, AVolumeCurveScalesByTheValueOfTheObjectElseTheGlobalOneElseTheDefault)

@@ -1,0 +1,183 @@
+#!/usr/bin/env python3
+"""Writes the game's sound bank, Content/Game/Sounds/Game.bank.json, from the tables below: the sounds that
+make-game-sounds.sh writes and every event the game posts, by the name the game posts it under.
+
+Music: the menu's loop starts with the game ("Play_GameStart") and never restarts; a run fades it out and plays
+the run's loop in its place, and the menu and the results fade it back in. The rider's loops (the board's hiss
+and the air rush, started by the first ride and stopped by a failed landing or a crash) follow the rider's
+speed; a rail's grind and the wingsuit's flutter loop while they last. Every sound follows the player's volume
+settings: music the music volume, the rest the sound volume. Standard library only."""
+import json
+import os
+
+SOUNDS = {
+    "MenuMusic": ("menu-music.wav", True), "RunMusic": ("run-music.wav", True),
+    "BoardLoop": ("board-loop.wav", True), "WindLoop": ("wind-loop.wav", True),
+    "GrindLoop": ("grind-loop.wav", True), "SuitFlutter": ("suit-flutter.wav", True),
+    "Land": ("land.wav", False), "Crash": ("crash.wav", False), "Whoosh": ("whoosh.wav", False),
+    "Boost": ("boost.wav", False), "Knock": ("knock.wav", False), "Coin": ("coin.wav", False),
+    "Trick": ("trick.wav", False), "Combo": ("combo.wav", False), "UiClick": ("ui-click.wav", False),
+    "UiOpen": ("ui-open.wav", False), "UiClose": ("ui-close.wav", False), "Chime": ("chime.wav", False),
+    "Tick": ("tick.wav", False), "Shutter": ("shutter.wav", False), "Chirp": ("chirp.wav", False),
+    "Chatter": ("chatter.wav", False),
+}
+
+# Parameters the game sets, with the value each has until it is set.
+MUSIC_VOLUME, SOUND_VOLUME = "MusicVolume", "SoundVolume"
+RIDER_SPEED, COMBO_STEP, BOOST_STRENGTH = "RiderSpeedFraction", "ComboStep", "BoostStrength"
+PARAMETERS = {MUSIC_VOLUME: 1, SOUND_VOLUME: 1, RIDER_SPEED: 0, COMBO_STEP: 0, BOOST_STRENGTH: 0}
+
+# The events whose sounds are the music: the menu's (started once) and the run's (one per way of starting a run).
+MENU_MUSIC = "Play_GameStart"
+RUN_MUSIC = ["Play_Run", "Play_RunZen", "Play_RunMode"]
+# The events whose sounds are the rider's loops.
+RIDER_LOOPS = ["RideLoopStart", "WindLoopStart", "Play_GrindLoop", "Play_SuitFlutter"]
+
+
+def curve(parameter, points, prop="volume"):
+    return {"parameter": parameter, "property": prop, "points": points}
+
+
+def play(sound, volume=1.0, fade=0.0, pitch=None, curves=(), music=False):
+    """A play action; its sound follows the music or the sound volume setting. A fixed pitch is a curve that
+    holds it at every value of the volume setting."""
+    setting = MUSIC_VOLUME if music else SOUND_VOLUME
+    action = {"action": "play", "sound": sound, "volume": volume,
+              "curves": [curve(setting, [[0, 0], [1, 1]])] + list(curves)}
+    if pitch is not None:
+        action["curves"].append(curve(setting, [[0, pitch], [1, pitch]], "pitch"))
+    if fade:
+        action["fade"] = fade
+    return action
+
+
+def stop(events, fade):
+    return [{"action": "stop", "event": event, "fade": fade, "scope": "global"} for event in events]
+
+
+def fade(events, volume, time):
+    return [{"action": "fade", "event": event, "volume": volume, "time": time, "scope": "global"} for event in events]
+
+
+def loop(event, sound, volume, fade_in, curves=()):
+    """A loop that a second post restarts rather than doubles."""
+    return [{"action": "stop", "event": event, "fade": fade_in}, play(sound, volume, fade_in, curves=curves)]
+
+
+def run_start():
+    return stop(RUN_MUSIC, 0.5) + fade([MENU_MUSIC], 0, 1.0) + [play("RunMusic", 0.8, 1.0, music=True),
+                                                                 play("UiClick", 0.6)]
+
+
+EVENTS = {
+    # The game's flow (Game/Flow): start-up, the states and the scores.
+    # The bank is ready: nothing to hear until the game starts.
+    "Play_SoundReady": [],
+    MENU_MUSIC: [play("MenuMusic", 0.8, 1.0, music=True)],
+    "Play_MenuFirstTime": [play("Chime", 0.4)],
+    "Play_Menu": stop(RUN_MUSIC, 1.5) + fade([MENU_MUSIC], 1, 1.5),
+    **{event: run_start() for event in RUN_MUSIC},
+    "Play_Pause": fade(RUN_MUSIC, 0.4, 0.3) + [play("UiClick", 0.6)],
+    "Play_Resume": fade(RUN_MUSIC, 1, 0.3) + [play("UiClick", 0.6)],
+    "Play_PauseExit": [play("UiClose", 0.6)],
+    "Play_SideMenuEnter": [play("UiOpen", 0.6)],
+    "Play_SideMenuExit": [play("UiClose", 0.6)],
+    "Play_PagedMenuEnter": [play("UiOpen", 0.6)],
+    "Play_TitleSkip": [play("UiClick", 0.6)],
+    "Play_Crash": [play("Crash")] + stop(RIDER_LOOPS, 0.1) + fade(RUN_MUSIC, 0.5, 0.5),
+    "Play_RunOver": stop(RUN_MUSIC, 2.0) + fade([MENU_MUSIC], 1, 2.0),
+    "Play_ModeFinished": [play("Chime", 0.6)],
+    "Play_ZenOn": [play("UiOpen", 0.5)],
+    "Play_ZenOff": [play("UiClose", 0.5)],
+    "Play_ScoreDirect": [play("Trick", 0.5)],
+    "Play_ComboStep": [play("UiClick", 0.7, curves=[curve(COMBO_STEP, [[0, 1], [7, 2]], "pitch")])],
+    "Play_ComboSmall": [play("Trick", 0.8)],
+    "Play_ComboBig": [play("Combo", 0.9)],
+    # The rider (Game/Player).
+    "RideLoopStart": loop("RideLoopStart", "BoardLoop", 0.9, 0.2, [curve(RIDER_SPEED, [[0, 0.35], [1, 1]]),
+                                                                  curve(RIDER_SPEED, [[0, 0.85], [1, 1.2]], "pitch")]),
+    "WindLoopStart": loop("WindLoopStart", "WindLoop", 0.6, 0.4, [curve(RIDER_SPEED, [[0, 0.15], [1, 1]])]),
+    "RideLoopStop": stop(["RideLoopStart"], 0.3),
+    "WindLoopStop": stop(["WindLoopStart"], 0.5),
+    "Play_GrindLoop": loop("Play_GrindLoop", "GrindLoop", 0.8, 0.05),
+    "Stop_GrindLoop": stop(["Play_GrindLoop"], 0.15),
+    "Play_SuitFlutter": loop("Play_SuitFlutter", "SuitFlutter", 0.7, 0.1),
+    "Stop_SuitFlutter": stop(["Play_SuitFlutter"], 0.3),
+    "Land": [play("Land", 0.8)],
+    "LandFailed": [play("Knock", 0.8)],
+    "TimedActionEnd": [play("Whoosh", 0.3)],
+    "SurfaceEnter": [play("Whoosh", 0.4, pitch=0.8)],
+    "SurfaceExit": [play("Whoosh", 0.4, pitch=1.2)],
+    "Boost": [play("Boost", 0.9, curves=[curve(BOOST_STRENGTH, [[0, 0.5], [1, 1]])])],
+    "Play_WingsuitPress": [play("Whoosh", 0.4, pitch=1.3)],
+    "Play_WingsuitRelease": [play("Whoosh", 0.3, pitch=0.9)],
+    "Play_WingsuitDeploy": [play("Whoosh", 0.9, pitch=0.7), play("Trick", 0.5)],
+    "Play_WallJump": [play("Whoosh", 0.8), play("Land", 0.5)],
+    "Play_Impact": [play("Knock", 0.8)],
+    "Play_CrashCause": [play("Knock", 0.9)],
+    "Play_Rescue": [play("Whoosh", 0.9, pitch=0.6)],
+    # The world (Game/World): pickups, rewards, rails and obstacles.
+    "Play_Coin": [play("Coin")],
+    "Play_Gem": [play("Coin", pitch=1.5)],
+    "Play_Boost": [play("Coin", pitch=0.75)],
+    "Play_MagnetEnd": [play("UiClose", 0.6)],
+    "Play_Whirlwind_Enter": [play("Whoosh", 0.9, pitch=0.8)],
+    "Play_RewardDrop": [play("Coin", 0.8, pitch=0.8)],
+    "Play_RewardContainerOpen": [play("Chime", 0.7)],
+    "Play_TrailPowerUpStart": [play("Boost", 0.8)],
+    "Play_TrailPowerUpEnd": [play("Whoosh", 0.6)],
+    "Obstacle_Land": [play("Land", 0.8)],
+    # Presentation (Game/Presentation): slow motion, obstacle impacts, the weather's events.
+    "Play_SlowMotion": fade(RUN_MUSIC, 0.5, 0.3),
+    "Stop_SlowMotion": fade(RUN_MUSIC, 1, 0.3),
+    "Play_ObstacleImpact": [{"action": "play", "switch": "ImpactKind", "default": "Knock",
+                             "sounds": {"Crash": "Crash", "Landing": "Land", "Grind": "Knock"},
+                             "curves": [curve(SOUND_VOLUME, [[0, 0], [1, 1]])]}],
+    "WeatherEvent": [play("Crash", 0.6, pitch=0.5)],
+    # The interface (Game/UI).
+    "Play_UiClick": [play("UiClick", 0.6)],
+    "Menu_PageChange": [play("UiClick", 0.5)],
+    "Title_Intro": [play("Whoosh", 0.6)],
+    "Title_Drag": [play("UiClick", 0.3)],
+    "Title_Stop": [play("UiClick", 0.5)],
+    "UI_Popup_Open": [play("UiOpen", 0.6)],
+    "UI_Popup_Close": [play("UiClose", 0.6)],
+    "UI_Popup_Modal_Close": [play("UiClose", 0.6)],
+    "Play_UI_PanelOpen": [play("UiOpen", 0.6)],
+    "Play_UI_Results": [play("Chime", 0.7)],
+    "Play_GoalReview": [play("Chime", 0.6)],
+    "Play_AllGoalsDone": [play("Chime", 0.8, pitch=1.25)],
+    "Play_Unlock": [play("Chime", 0.8, pitch=1.5)],
+    "Play_LevelClose": [play("UiClose", 0.6)],
+    "Play_Purchase": [play("Coin")],
+    "Play_Cancel": [play("UiClose", 0.6)],
+    "CountdownTick": [play("Tick", 0.8)],
+    "CountdownGo": [play("Tick", 0.9, pitch=1.5)],
+    "Photo_Shutter": [play("Shutter", 0.8)],
+    # Creatures (Game/Creatures).
+    "Birds_Flock_Start": [play("Chirp", 0.5)],
+    "Birds_Flock_Stop": [play("Chirp", 0.3, pitch=0.8)],
+    "Creature_Escape": [play("Chirp", 0.6, pitch=1.2)],
+    "Lemur_Chatter": [play("Chatter", 0.5)],
+    "Lemur_Bounce": [play("Land", 0.7), play("Chatter", 0.4, pitch=1.3)],
+    "Lemur_Found": [play("Chatter", 0.6, pitch=1.2)],
+    "Lemur_Lost": [play("Chatter", 0.6, pitch=0.7)],
+}
+
+
+def entries(table):
+    """A JSON object of one entry a line."""
+    return "{\n" + ",\n".join("    %s: %s" % (json.dumps(key), json.dumps(value)) for key, value in table.items()) + "}"
+
+
+def main():
+    sounds = {name: dict({"file": file}, **({"loop": 1} if looped else {})) for name, (file, looped) in SOUNDS.items()}
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Content", "Game", "Sounds",
+                        "Game.bank.json")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write('{\n  "sounds": %s,\n  "parameters": %s,\n  "events": %s}\n'
+                  % (entries(sounds), json.dumps(PARAMETERS), entries(EVENTS)))
+
+
+if __name__ == "__main__":
+    main()
