@@ -43,6 +43,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
 #include "Tools/DataBuilder/ContentJson.h"
+#include "Tools/DataBuilder/CsvTable.h"
 #include "Tools/DataBuilder/InterfaceSources.h"
 #include "Tools/DataBuilder/ManagedElementDefaults.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
@@ -386,6 +387,13 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
                                           !textSource->IsString()     ? "\"text\" names the text file"
                                           : contentFolder == nullptr ? "a text asset is built only from a content folder"
                                                                      : "the text file cannot be read"));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        std::string tableError;
+        if (IsCsvTableFile(textSource->GetString()) && !CheckCsvTable(text, tableError))
+        {
+            ReportBuildError(FormatString("%s: %s: %s", where.c_str(), textSource->GetString(), tableError.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }
