@@ -686,6 +686,25 @@ TEST_F(GameRunsRepeatPlayerTest, TheInputScriptOfMakeRunPlaysFromTheMenuIntoARun
         EXPECT_EQ(game.run.output.find(fault), std::string::npos) << fault << "\n" << game.run.output;
 }
 
+// A cloud replica of the user's and the game's sound bank nested a million levels deep: each is refused
+// naming its file, the replica is kept aside, and the game plays its frames to their end.
+TEST_F(GameRunsRepeatPlayerTest, AReplicaAndASoundBankNestedAMillionDeepAreRefusedAndTheGameRunsOn)
+{
+    const fs::path replica =
+        fs::path(m_Bundle.Path()) / "home/.local/share/fenra/Library/CloudStore/ThisDevice/KeyValueStore.json";
+    fs::create_directories(replica.parent_path());
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    WriteBytes(replica, deep);
+    WriteBytes(fs::path(DataFolder()) / "Sounds/Game.bank", deep);
+    const PlayerRun run = Run({"-batchmode", "-frames", "240"});
+    ASSERT_EQ(run.status, 0) << run.output.substr(0, 4000);
+    const std::string tooDeep = "line 1: the text nests objects and arrays deeper than 512 levels";
+    EXPECT_NE(run.output.find("the replica " + replica.string() + " is damaged (" + tooDeep + ")"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Sound bank \"Game\" is refused: " + tooDeep), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::exists(replica.string() + ".corrupt")) << "the user's damaged replica is kept";
+}
+
 TEST_F(PlayerProcessTest, ACaptureFolderOrInputScriptThatIsMissingEndsTheRunWithStatusTwo)
 {
     for (const char* argument : {"-capture-frames", "-input-script"})

@@ -16,6 +16,7 @@
 #include "Platform/Host/DurableFiles.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Utilities/JsonParse.h"
 
 namespace CloudStore
 {
@@ -109,8 +110,9 @@ bool ReadReplicaText(const std::string& text, KeyValueStore::Replica& replica, s
 {
     replica = KeyValueStore::Replica();
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (const JsonParseResult parsed = ParseJson(document, text.data(), text.size()); parsed.Failed())
+        return error = DescribeJsonParseFailure(parsed, text.data(), text.size()), false;
+    if (!document.IsObject())
         return error = "not a JSON object", false;
     const auto version = document.FindMember("version");
     if (version == document.MemberEnd() || !version->value.IsInt() || version->value.GetInt() != kReplicaVersion)

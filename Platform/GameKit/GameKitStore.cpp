@@ -14,6 +14,7 @@
 #include "Platform/Host/DurableFiles.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Utilities/JsonParse.h"
 
 namespace GameKit
 {
@@ -139,8 +140,12 @@ bool ReadStoreText(const std::string& text, StoreData& data, std::string& error)
 {
     data = StoreData();
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (const JsonParseResult parsed = ParseJson(document, text.data(), text.size()); parsed.Failed())
+    {
+        error = DescribeJsonParseFailure(parsed, text.data(), text.size());
+        return false;
+    }
+    if (!document.IsObject())
     {
         error = "not a JSON object";
         return false;

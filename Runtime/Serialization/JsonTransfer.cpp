@@ -22,66 +22,6 @@ constexpr size_t kParseStackCapacity = 1024;
 // The printed text of a typical object fits without the buffer growing.
 constexpr size_t kOutputBufferCapacity = 8 * 1024;
 
-// The document's own handler, refusing objects and arrays nested deeper than
-// kJsonMaximumDepth: the parser's recursion goes no deeper than that.
-class DepthLimitedHandler
-{
-public:
-    explicit DepthLimitedHandler(JsonDocument& document) : m_Document(document) {}
-    bool IsTooDeep() const { return m_TooDeep; }
-
-    bool Null() { return m_Document.Null(); }
-    bool Bool(bool value) { return m_Document.Bool(value); }
-    bool Int(int value) { return m_Document.Int(value); }
-    bool Uint(unsigned value) { return m_Document.Uint(value); }
-    bool Int64(int64_t value) { return m_Document.Int64(value); }
-    bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
-    bool Double(double value) { return m_Document.Double(value); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.RawNumber(text, length, copy); }
-    bool String(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.String(text, length, copy); }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
-    bool StartObject() { return Enter() && m_Document.StartObject(); }
-    bool EndObject(rapidjson::SizeType count) { return Leave() && m_Document.EndObject(count); }
-    bool StartArray() { return Enter() && m_Document.StartArray(); }
-    bool EndArray(rapidjson::SizeType count) { return Leave() && m_Document.EndArray(count); }
-
-private:
-    bool Enter()
-    {
-        m_TooDeep = ++m_Depth > kJsonMaximumDepth;
-        return !m_TooDeep;
-    }
-    bool Leave()
-    {
-        --m_Depth;
-        return true;
-    }
-
-    JsonDocument& m_Document;
-    int m_Depth = 0;
-    bool m_TooDeep = false;
-};
-
-// Parses the text into the document through the depth limit.
-template<typename Stream>
-struct DepthLimitedParse
-{
-    Stream& stream;
-    rapidjson::ParseResult result;
-    bool tooDeep = false;
-
-    bool operator()(JsonDocument& document)
-    {
-        DepthLimitedHandler handler(document);
-        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
-        constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag |
-                                    (std::is_same_v<Stream, rapidjson::InsituStringStream> ? rapidjson::kParseInsituFlag : 0);
-        result = reader.Parse<kFlags>(stream, handler);
-        tooDeep = handler.IsTooDeep();
-        return !result.IsError();
-    }
-};
-
 // A number outside 32 bits as an unsigned 32-bit value: toward zero, clamped.
 uint32_t DoubleToUInt32(double value)
 {
@@ -505,10 +445,13 @@ JsonReadTransfer::JsonReadTransfer(char* text, uint32_t options, MemLabelId labe
     m_Levels.reserve(kStackReserve);
     m_Levels.push_back({-1, 0});
     const auto parse = [&](auto& stream) {
-        DepthLimitedParse<std::remove_reference_t<decltype(stream)>> parser{stream, {}};
-        m_Document.Populate(parser);
-        m_ParseError = parser.tooDeep ? kJsonTooDeep : static_cast<int>(parser.result.Code());
-        m_ParseErrorOffset = parser.result.Offset();
+        constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag |
+                                    (std::is_same_v<std::remove_reference_t<decltype(stream)>, rapidjson::InsituStringStream>
+                                         ? rapidjson::kParseInsituFlag
+                                         : 0);
+        const JsonParseResult parsed = ParseJsonStream<kFlags, JsonTempAllocator>(m_Document, stream);
+        m_ParseError = parsed.refusal == JsonParseResult::Refusal::TooDeep ? kJsonTooDeep : static_cast<int>(parsed.code);
+        m_ParseErrorOffset = parsed.offset;
     };
     if (inSitu)
     {
@@ -843,6 +786,7 @@ const char* GetJsonParseErrorMessage(int code)
         "Terminate parsing due to Handler error.",
         "Unspecific syntax error.",
     };
+    static_assert(kJsonMaximumDepth == 512, "the message below names the nesting limit");
     if (code == JsonReadTransfer::kJsonTooDeep)
         return "The document nests objects and arrays deeper than 512 levels.";
     if (code < 0 || code >= static_cast<int>(std::size(kMessages)))

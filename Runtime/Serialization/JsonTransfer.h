@@ -37,6 +37,7 @@
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferTypeName.h"
+#include "Runtime/Utilities/JsonParse.h"
 
 // RapidJSON's base allocator over the engine's temporary memory.
 class JsonTempAllocator
@@ -53,8 +54,6 @@ public:
 using JsonAllocator = rapidjson::MemoryPoolAllocator<JsonTempAllocator>;
 using JsonValue = rapidjson::GenericValue<rapidjson::UTF8<>, JsonAllocator>;
 using JsonDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, JsonAllocator, JsonTempAllocator>;
-
-inline constexpr int kJsonMaximumDepth = 512;
 
 // The JSON transfers' use of the option and meta flags.
 inline constexpr uint32_t kJsonSkipMarkedFields = 0x2;

@@ -182,8 +182,10 @@ std::string SceneDocument::Reference(int64_t id)
 
 std::string SceneDocument::Script(const std::string& className, const std::string& fields)
 {
-    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1, "m_Script": ")" + className + "\"" +
-           (fields.empty() ? "" : ", " + fields) + "}}";
+    // Enabled unless the fields say otherwise: a document names each key once.
+    const bool enabledGiven = fields.find("\"m_Enabled\"") != std::string::npos;
+    return R"({"class": "ScriptBehaviour", "fields": {)" + std::string(enabledGiven ? "" : R"("m_Enabled": 1, )") +
+           R"("m_Script": ")" + className + "\"" + (fields.empty() ? "" : ", " + fields) + "}}";
 }
 
 std::string SceneDocument::Text() const

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <rapidjson/error/en.h>
 
 #include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -43,6 +42,8 @@
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
+#include "Tools/DataBuilder/ContentJson.h"
+#include "Tools/DataBuilder/CsvTable.h"
 #include "Tools/DataBuilder/InterfaceSources.h"
 #include "Tools/DataBuilder/ManagedElementDefaults.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
@@ -93,15 +94,11 @@ void ReportBuildError(const core::string& message)
 
 bool Parse(const char* sourceName, const char* json, rapidjson::Document& document)
 {
-    // Iterative: however deep the text nests, the parse takes no stack for it.
-    document.Parse<rapidjson::kParseIterativeFlag>(json);
-    if (document.HasParseError())
-    {
-        ReportBuildError(FormatString("%s: JSON error at offset %zu: %s", sourceName, document.GetErrorOffset(),
-                                      rapidjson::GetParseError_En(document.GetParseError())));
-        return false;
-    }
-    return true;
+    std::string error;
+    if (ParseContentJson(json, std::strlen(json), document, error))
+        return true;
+    ReportBuildError(FormatString("%s: %s", sourceName, error.c_str()));
+    return false;
 }
 
 // Managers made for a document enter the manager table as they are made; the
@@ -390,6 +387,13 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
                                           !textSource->IsString()     ? "\"text\" names the text file"
                                           : contentFolder == nullptr ? "a text asset is built only from a content folder"
                                                                      : "the text file cannot be read"));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        std::string tableError;
+        if (IsCsvTableFile(textSource->GetString()) && !CheckCsvTable(text, tableError))
+        {
+            ReportBuildError(FormatString("%s: %s: %s", where.c_str(), textSource->GetString(), tableError.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }

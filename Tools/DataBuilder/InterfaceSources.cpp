@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Tools/DataBuilder/ContentJson.h"
 
 namespace
 {
@@ -62,7 +63,9 @@ bool ReadJson(const std::filesystem::path& path, rapidjson::Document& document, 
         error = "cannot be read";
         return false;
     }
-    if (document.Parse(text.c_str()).HasParseError() || !document.IsObject())
+    if (!ParseContentJson(text.data(), text.size(), document, error))
+        return false;
+    if (!document.IsObject())
     {
         error = "is not a JSON object";
         return false;

@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <rapidjson/error/en.h>
 
 #include "Runtime/GfxDevice/GlslHelpers.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
@@ -35,6 +34,7 @@
 #include "Runtime/Utilities/Compression.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
+#include "Tools/DataBuilder/ContentJson.h"
 
 extern char** environ;
 
@@ -541,11 +541,10 @@ bool WriteShaderFromSource(const char* contentFolder, const char* shaderSource, 
         return false;
     }
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
-    if (document.HasParseError())
+    std::string parseError;
+    if (!ParseContentJson(json.data(), json.size(), document, parseError))
     {
-        error = FormatString("%s: JSON error at offset %zu: %s", shaderSource, document.GetErrorOffset(),
-                             rapidjson::GetParseError_En(document.GetParseError()));
+        error = FormatString("%s: %s", shaderSource, parseError.c_str());
         return false;
     }
     std::vector<PassProgram> programs;

@@ -19,8 +19,15 @@ bool BuildSoundBank(const std::filesystem::path& source, BuiltSoundFiles& built,
                     std::string& error)
 {
     SoundMixer::SoundBank bank;
-    if (!SoundMixer::LoadSoundBankFile(source.string(), bank, error))
+    std::vector<std::string> refusedSounds;
+    if (!SoundMixer::LoadSoundBankFile(source.string(), bank, error, refusedSounds))
         return false;
+    // The player plays a bank without its damaged sounds; the build has every sound whole.
+    if (!refusedSounds.empty())
+    {
+        error = refusedSounds.front();
+        return false;
+    }
     const std::string folder = std::string(SoundMixer::kSoundBankFolder) + "/";
     const std::string fileName = source.filename().string();
     BuiltSoundFile bankFile{folder + fileName.substr(0, fileName.size() - 5), {}};

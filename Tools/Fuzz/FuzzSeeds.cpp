@@ -6,7 +6,9 @@
 // crunch containers of each native block format, compressed blocks for
 // the decoders, content documents and the scene the data builder makes of
 // them, boot configurations, argument lists, bundle information files,
-// cached items' information files and GLSL texts.
+// cached items' information files, GLSL texts, input scripts, sound banks
+// and their WAVE files, cloud replicas, Game Center stores, quick-action
+// files and localization tables.
 //
 //     FuzzSeeds <corpus folder> <target>...
 // fills <corpus folder>/<target> for each target named, and fails for a
@@ -20,7 +22,9 @@
 
 #include <jpeglib.h>
 
+#include "Kits/CloudStore/KeyValueStore.h"
 #include "Platform/Crunch/CrunchKit.h"
+#include "Platform/GameKit/GameKitStore.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsFile.h"
 #include "Runtime/2D/Geometry/Polygon2D.h"
 #include "Runtime/2D/SpriteFrame/Sprite.h"
@@ -46,6 +50,7 @@
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Tests/Support/ManagedSerializationClasses.h"
 #include "Tests/Support/ShaderStreamForms.h"
+#include "Tests/Support/WaveFileWriter.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 #include "Tools/Fuzz/FuzzSupport.h"
 
@@ -742,6 +747,73 @@ bool WriteGlslRewriteSeeds(const fs::path& folder)
                                    {"vertex-without-textures", std::string(1, '\x01') + vertex},
                                    {"fragment", std::string(1, '\x0e') + fragment}});
 }
+
+// Platform and game files -----------------------------------------------------
+
+bool WriteInputScriptSeeds(const fs::path& folder)
+{
+    return WriteTextSeeds(folder, {{"taps", "# a tap and a held press\n1 touch began 0 100 200\n3 touch ended 0 100 200\n"
+                                            "4 touch moved 1 110 200 force 3 6 radius 5 1\n"},
+                                   {"keys-and-controllers", "5 key down space\n6 key up space\n\n"
+                                                            "7 controller 0 a 1\n8 controller 1 leftStickX -0.5\n"
+                                                            "9 controller 0 pause 1\n"}});
+}
+
+// A bank of every action kind, its sound choices by switch and state, and a curve.
+constexpr const char* kSoundBankSeed = R"({"sounds": {"Tone": {"file": "tone.wav", "loop": 1}, "Pair": {"file": "pair.wav"}},
+  "parameters": {"Speed": 0.5},
+  "events": {
+    "Play_Tone": [{"action": "play", "sound": "Tone", "volume": 0.8, "fade": 0.5,
+                   "curves": [{"parameter": "Speed", "property": "pitch", "points": [[0, 0.2], [1, 1]]}]}],
+    "Play_Step": [{"action": "play", "switch": "Surface", "sounds": {"Sand": "Pair"}, "default": "Tone"}],
+    "Play_Music": [{"action": "play", "state": "GameState", "sounds": {"Menu": "Pair"}}],
+    "Stop_Tone": [{"action": "stop", "event": "Play_Tone", "fade": 0.2}],
+    "Duck_Tone": [{"action": "setVolume", "event": "Play_Tone", "volume": 0.5},
+                  {"action": "fade", "event": "Play_Tone", "volume": 1, "time": 2, "scope": "global"}]}})";
+
+bool WriteWaveFileSeeds(const fs::path& folder)
+{
+    return WriteSeed(folder / "mono.wav", WaveFileBytes({0, 1000, -1000, 30000})) &&
+           WriteSeed(folder / "stereo.wav", WaveFileBytes({5, -5, 7, -7, 9, -9}, 2, 22050));
+}
+
+bool WriteCloudReplicaSeeds(const fs::path& folder)
+{
+    CloudStore::KeyValueStore::Replica replica;
+    replica.cleared = 3;
+    replica.values["coins"] = {120, 4, "ThisDevice"};
+    replica.values["best distance"] = {-(int64_t(1) << 40), 9, "OtherDevice"};
+    return WriteSeed(folder / "replica.json", CloudStore::WriteReplicaText(replica)) &&
+           WriteSeed(folder / "empty.json", CloudStore::WriteReplicaText({}));
+}
+
+bool WriteGameCenterStoreSeeds(const fs::path& folder)
+{
+    GameKit::StoreData store;
+    store.achievements.push_back({.identifier = "first.jump", .percentComplete = 40, .lastReportedDate = 1.7e9});
+    store.scores.push_back({.leaderboardIdentifier = "distance", .value = int64_t(1) << 40, .date = 1.7e9,
+                            .playerID = "G:1"});
+    store.achievementDescriptions.push_back({.identifier = "first.jump", .title = "First \"jump\"",
+                                             .achievedDescription = "Done", .unachievedDescription = "Jump",
+                                             .hidden = true, .maximumPoints = 10});
+    return WriteSeed(folder / "store.json", GameKit::WriteStoreText(store));
+}
+
+bool WriteQuickActionsSeeds(const fs::path& folder)
+{
+    return WriteTextSeeds(folder, {{"launch.json", R"({"type": "fenra.play"})"},
+                                   {"shortcuts.json", R"({"shortcuts":[{"type":"a","title":"A","icon":"28"},)"
+                                                      R"({"type":"e","title":"E","icon":"-1","image":"Star"},)"
+                                                      R"({"type":"h","title":"H","subtitle":"sub"}]})"}});
+}
+
+// Tables as the localization reads them: CSV with quoted cells, and key=value lines.
+bool WriteTableSeeds(const fs::path& folder)
+{
+    return WriteTextSeeds(folder, {{"table.csv", "KEY,English,French\r\nhello,\"Hi, \"\"you\"\"\nthere\",Salut\r\n\r\n"
+                                                 "bye,Bye\\nnow,\"Au revoir\",\n"},
+                                   {"keys.txt", "// comment\ntitle = Sandboard\nhint=Tap\\nto start\nnothing\n"}});
+}
 }
 
 int main(int argc, char** argv)
@@ -813,6 +885,22 @@ int main(int argc, char** argv)
             written = WriteContentJsonSeeds(folder);
         else if (target == "GlslRewrite")
             written = WriteGlslRewriteSeeds(folder);
+        else if (target == "InputScript")
+            written = WriteInputScriptSeeds(folder);
+        else if (target == "SoundBank")
+            written = WriteSeed(folder / "every-action.bank", std::string(kSoundBankSeed));
+        else if (target == "WaveFile")
+            written = WriteWaveFileSeeds(folder);
+        else if (target == "CloudReplica")
+            written = WriteCloudReplicaSeeds(folder);
+        else if (target == "GameCenterStore")
+            written = WriteGameCenterStoreSeeds(folder);
+        else if (target == "QuickActions")
+            written = WriteQuickActionsSeeds(folder);
+        else if (target == "LocalizationCsv" || target == "BuilderCsv")
+            written = WriteTableSeeds(folder);
+        else if (target == "BuilderPng")
+            written = WriteImageFileSeeds(folder);
         else
         {
             std::fprintf(stderr, "FuzzSeeds: no seeds for the target %s; add its writer here\n", target.c_str());

@@ -34,6 +34,7 @@ const std::vector<int16_t> kBusy = DistinctSamples(200, 4000, -17);
 const char* const kBank = R"({
   "sounds": {"Tone": {"file": "probe-tone.wav"}, "Calm": {"file": "probe-calm.wav"}, "Busy": {"file": "probe-busy.wav"},
              "Hum": {"file": "probe-tone.wav", "loop": 1}},
+  "parameters": {"Speed": 0},
   "events": {
     "Play_Tone": [{"action": "play", "sound": "Tone", "volume": 0.5,
                    "curves": [{"parameter": "Speed", "points": [[0, 0], [2, 1]]}]}],
@@ -66,9 +67,14 @@ protected:
         SoundSystem::Get().Shutdown();
         SoundSystem::SetManualMixing(false);
     }
-    // Builds the scene, writes the probe bank beside the game's banks and starts the player.
-    bool Play(const SceneDocument& scene, const char* bank = kBank) { return Play(m_Game, scene, bank); }
-    static bool Play(GameTestScene& game, const SceneDocument& scene, const char* bank = kBank)
+    // Builds the scene, writes the probe bank beside the game's banks (one of its
+    // sounds' files damaged, when named) and starts the player.
+    bool Play(const SceneDocument& scene, const std::string& bank = kBank, const char* damagedSound = nullptr)
+    {
+        return Play(m_Game, scene, bank, damagedSound);
+    }
+    static bool Play(GameTestScene& game, const SceneDocument& scene, const std::string& bank = kBank,
+                     const char* damagedSound = nullptr)
     {
         if (!game.Build(scene.Text()))
             return false;
@@ -77,6 +83,8 @@ protected:
         WriteFile(sounds + "probe-tone.wav", WaveFileBytes(kTone));
         WriteFile(sounds + "probe-calm.wav", WaveFileBytes(kCalm));
         WriteFile(sounds + "probe-busy.wav", WaveFileBytes(kBusy));
+        if (damagedSound != nullptr)
+            WriteFile(sounds + damagedSound, "RIFF....WAVEnothing");
         return game.Start();
     }
     static void WriteFile(const std::string& path, const std::string& bytes)
@@ -231,7 +239,7 @@ TEST_F(SoundEngineCallsPlayerTest, ACorruptBankIsRefusedWithAClearErrorAndASecon
     ASSERT_TRUE(Play(scene, R"({"sounds": {"Tone": {"file": "probe-tone.wav"}}, "events": {"Play_Tone": [)"));
     m_Game.RunFrames(1);
     EXPECT_EQ(Count(log, kLogTypeError), 1);
-    EXPECT_TRUE(log.HasMessage("Sound bank \"Probe\" is refused: not JSON: "));
+    EXPECT_TRUE(log.HasMessage("Sound bank \"Probe\" is refused: line 1: not JSON: "));
     EXPECT_EQ(FindProbe()->bankId, 0);
     EXPECT_EQ(SoundSystem::Get().BankReferences("Probe"), 0);
 
@@ -243,6 +251,32 @@ TEST_F(SoundEngineCallsPlayerTest, ACorruptBankIsRefusedWithAClearErrorAndASecon
     EXPECT_EQ(SoundEngine::LoadBank(Text("Game"), 0, 0), game);
     EXPECT_EQ(SoundSystem::Get().BankReferences("Game"), 2);
     ExpectSilent(Mix(1), 0, "nothing plays");
+}
+
+TEST_F(SoundEngineCallsPlayerTest, ABankNestedPastTheLimitIsRefusedAndThePlayerRunsOn)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Rider", {Probe(R"("bankName": "Probe", "eventName": "Play_Tone")")});
+    LogCapture log;
+    ASSERT_TRUE(Play(scene, std::string(1000000, '[') + std::string(1000000, ']')));
+    m_Game.RunFrames(3);
+    EXPECT_EQ(Count(log, kLogTypeError), 1);
+    EXPECT_TRUE(log.HasMessage("Sound bank \"Probe\" is refused: line 1: the text nests objects and arrays deeper than 512 levels"));
+    EXPECT_EQ(FindProbe()->bankId, 0);
+}
+
+TEST_F(SoundEngineCallsPlayerTest, ADamagedSoundFileRefusesOnlyThatSoundAndTheBankPlaysTheOthers)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Rider", {Probe(R"("bankName": "Probe", "eventName": "Play_Tone", "parameterName": "Speed",
+                                           "parameterValue": 2)")});
+    LogCapture log;
+    ASSERT_TRUE(Play(scene, kBank, "probe-calm.wav"));
+    m_Game.RunFrames(2);
+    EXPECT_EQ(Count(log, kLogTypeError), 1);
+    EXPECT_TRUE(log.HasMessage("Sound bank \"Probe\" plays nothing for sounds.Calm: its file \"probe-calm.wav\" is refused: "));
+    EXPECT_GT(FindProbe()->bankId, 0);
+    ExpectScaled(Mix(5), kTone, 0, kTone.size(), 0.5f, "the whole sounds play");
 }
 }
 }

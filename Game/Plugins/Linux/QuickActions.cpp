@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Utilities/JsonParse.h"
 
 namespace
 {
@@ -142,8 +144,13 @@ bool QuickActions::readLaunchFile(bool isAwakeFromBackground)
     std::error_code error;
     std::filesystem::remove(path, error);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject() || StringMember(document, "type").empty())
+    if (const JsonParseResult parsed = ParseJson(document, text.data(), text.size()); parsed.Failed())
+    {
+        ConsolePrintf("The launch shortcut %s is refused: %s\n", path.c_str(),
+                      DescribeJsonParseFailure(parsed, text.data(), text.size()).c_str());
+        return false;
+    }
+    if (!document.IsObject() || StringMember(document, "type").empty())
     {
         ConsolePrintf("The launch shortcut %s names no type: %s\n", path.c_str(), text.c_str());
         return false;
@@ -181,8 +188,7 @@ int32_t QuickActions_SetDynamicShortcuts(const char* json, uint8_t** out)
 {
     const char* text = json != nullptr ? json : "";
     rapidjson::Document document;
-    document.Parse(text);
-    if (document.HasParseError())
+    if (ParseJson(document, text, std::strlen(text)).Failed())
     {
         ConsolePrintf("Malformed JSON for setDynamicShortcuts method: %s\n", text);
         return 0;

@@ -32,6 +32,7 @@ inline const std::vector<int16_t>& Tone()
 
 inline const char* const kProbeBank = R"({
   "sounds": {"Tone": {"file": "audio-probe-tone.wav", "loop": 1}},
+  "parameters": {"MusicVolume": 0, "SoundVolume": 0, "AmbiencePan": 0},
   "events": {
     "Play_MusicLevel": [{"action": "play", "sound": "Tone", "curves": [{"parameter": "MusicVolume", "points": [[0, 0], [1, 1]]}]}],
     "Play_SoundLevel": [{"action": "play", "sound": "Tone", "curves": [{"parameter": "SoundVolume", "points": [[0, 0], [1, 1]]}]}],

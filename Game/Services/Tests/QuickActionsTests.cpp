@@ -126,6 +126,8 @@ TEST_F(QuickActionsPlayerTest, MalformedOrForeignJsonInstallsNothingAndMalformed
     EXPECT_EQ(log.GetConsoleText(), "Malformed JSON for setDynamicShortcuts method: {\"shortcuts\":[{\"type\":\"a\",\n");
     for (const char* other : {"[1, 2]", R"({"items": []})", R"({"shortcuts": 3})", "", static_cast<const char*>(nullptr)})
         EXPECT_TRUE(Install(other).empty()) << (other != nullptr ? other : "null");
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_TRUE(Install(deep.c_str()).empty()) << "nesting past the limit is malformed";
     ASSERT_EQ(QuickActions::instance().shortcutItems().size(), 1u) << "the installed list stays";
     EXPECT_EQ(QuickActions::instance().shortcutItems()[0].type, "kept");
 }
@@ -225,6 +227,23 @@ TEST_F(QuickActionsPlayerTest, ALaunchShortcutStaysPendingUntilClearedAndLaterOn
     ASSERT_NE(shortcut, nullptr);
     EXPECT_EQ(Utf8(shortcut->type), "fenra.resume");
     EXPECT_TRUE(shortcut->fromBackground);
+}
+
+TEST_F(QuickActionsPlayerTest, ALaunchFileNestedPastTheLimitIsRefusedNamingItAndConsumed)
+{
+    PlayEmpty();
+    ASSERT_EQ(QuickActionsBridge::GetLaunchShortcut(), nullptr) << "the reader starts with no launch file";
+    const std::filesystem::path file =
+        std::filesystem::path(PlatformHost::GetLibraryDirectoryPath()) / kQuickActionsFolder / kLaunchShortcutFile;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << std::string(1000000, '[');
+    LogCapture log("launch shortcut");
+    PlatformHost::InjectApplicationEvent(PlatformHost::ApplicationEvent::kWillEnterForeground);
+    m_Game.RunFrames(1);
+    EXPECT_EQ(QuickActionsBridge::GetLaunchShortcut(), nullptr);
+    EXPECT_EQ(log.GetConsoleText(), "The launch shortcut " + file.string() +
+                                        " is refused: line 1: the text nests objects and arrays deeper than 512 levels\n");
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the launcher's message is read once";
 }
 
 TEST_F(QuickActionsPlayerTest, TheHandlerInstallsBothActionsAndConsumesTheLaunchShortcut)

@@ -39,8 +39,8 @@ protected:
         SceneDocument scene;
         const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Game/Blur.json"})");
         camera_test::RigOptions rig;
-        rig.cameraComponents = {SceneDocument::Script("BlurEffect", R"("m_Enabled": 0, "blurShader": )" + Ref(shader)),
-                                SceneDocument::Script("PhotoModeCamera", R"("m_Enabled": 0)")};
+        rig.cameraComponents = {SceneDocument::Script("BlurEffect", R"("blurShader": )" + Ref(shader)),
+                                SceneDocument::Script("PhotoModeCamera")};
         camera_test::AddCameraRig(scene, rig);
         // The interface camera: one unit a pixel, its centre on the screen's.
         scene.AddGameObject("UI Camera",

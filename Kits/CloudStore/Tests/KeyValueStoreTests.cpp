@@ -99,6 +99,20 @@ TEST_F(KeyValueStoreTest, ADamagedReplicaIsMovedAsideLoggedAndTheDeviceStartsEmp
     EXPECT_EQ(KeyValueStore("ThisDevice").GetInteger("coins"), 5);
 }
 
+TEST_F(KeyValueStoreTest, AReplicaNestedPastTheLimitIsRefusedNamingItAndKeptAside)
+{
+    m_Folder.WriteFile("Library/CloudStore/ThisDevice/KeyValueStore.json",
+                       "{\"version\": 1,\n\"values\": " + std::string(1000000, '['));
+    LogCapture log("CloudStore");
+    KeyValueStore here("ThisDevice");
+    EXPECT_TRUE(log.HasMessage("the replica " + ReplicaPath("ThisDevice") +
+                               " is damaged (line 2: the text nests objects and arrays deeper than 512 levels)"));
+    EXPECT_TRUE(std::filesystem::exists(ReplicaPath("ThisDevice") + ".corrupt"));
+    here.SetInteger("coins", 5);
+    ASSERT_TRUE(here.Flush());
+    EXPECT_EQ(KeyValueStore("ThisDevice").GetInteger("coins"), 5);
+}
+
 TEST_F(KeyValueStoreTest, ReplicaTextsThatAreNotWholeAreRefused)
 {
     const char* texts[] = {"", "[]", R"({"version": 2, "cleared": 0, "values": {}})", R"({"version": 1, "values": {}})",

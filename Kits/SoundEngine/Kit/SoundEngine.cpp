@@ -91,6 +91,8 @@ uint32_t SoundEngine::LoadBank(orrery::String* bankName, int32_t, int32_t)
         Warn("Sound bank \"" + name + "\" was not loaded: " + result.message);
     else if (result.load == SoundSystem::BankLoad::Refused)
         Error("Sound bank \"" + name + "\" is refused: " + result.message);
+    for (const std::string& refused : result.refusedSounds)
+        Error("Sound bank \"" + name + "\" plays nothing for " + refused);
     return result.id;
 }
 

@@ -1,8 +1,8 @@
 #include "Kits/SoundEngine/Mixer/SoundBank.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -10,22 +10,27 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "Runtime/Utilities/JsonParse.h"
+
 namespace SoundMixer
 {
 namespace
 {
 using JsonValue = rapidjson::Value;
 
-// Parsing stops at the first refusal; `error` then says where and why.
+// Parsing stops at the first refusal; `error` then says at which line, where and why.
 class BankParser
 {
 public:
-    BankParser(SoundBank& bank, std::string& error) : m_Bank(bank), m_Error(error) {}
+    BankParser(SoundBank& bank, const JsonValueLines<JsonValue>& lines, std::string& error)
+        : m_Bank(bank), m_Lines(lines), m_Error(error)
+    {
+    }
 
     bool Parse(const JsonValue& root)
     {
         if (!root.IsObject())
-            return Fail("", "the bank is not a JSON object");
+            return Fail(root, "", "the bank is not a JSON object");
         if (!OnlyKeys(root, "", {"sounds", "parameters", "events"}))
             return false;
         std::unordered_map<std::string, float> defaults;
@@ -37,7 +42,7 @@ public:
             return true;
         const JsonValue& events = root["events"];
         if (!events.IsObject())
-            return Fail("events", "is not an object of events");
+            return Fail(events, "events", "is not an object of events");
         for (const auto& member : events.GetObject())
         {
             const std::string name = member.name.GetString();
@@ -51,9 +56,9 @@ public:
     }
 
 private:
-    bool Fail(const std::string& where, const std::string& why)
+    bool Fail(const JsonValue& at, const std::string& where, const std::string& why)
     {
-        m_Error = where.empty() ? why : where + ": " + why;
+        m_Error = "line " + std::to_string(m_Lines.LineOf(at)) + ": " + (where.empty() ? why : where + ": " + why);
         return false;
     }
 
@@ -65,7 +70,7 @@ private:
             for (const char* key : keys)
                 known = known || std::strcmp(member.name.GetString(), key) == 0;
             if (!known)
-                return Fail(where, std::string("unknown key \"") + member.name.GetString() + "\"");
+                return Fail(member.value, where, std::string("unknown key \"") + member.name.GetString() + "\"");
         }
         return true;
     }
@@ -76,7 +81,7 @@ private:
             return true;
         const JsonValue& number = object[key];
         if (!number.IsNumber() || !std::isfinite(number.GetDouble()) || number.GetDouble() < 0)
-            return Fail(where + "." + key, "is not a number of at least 0");
+            return Fail(number, where + "." + key, "is not a number of at least 0");
         value = float(number.GetDouble());
         return true;
     }
@@ -84,10 +89,10 @@ private:
     bool Text(const JsonValue& object, const char* key, const std::string& where, std::string& text)
     {
         if (!object.HasMember(key))
-            return Fail(where, std::string("has no \"") + key + "\"");
+            return Fail(object, where, std::string("has no \"") + key + "\"");
         const JsonValue& value = object[key];
         if (!value.IsString() || value.GetStringLength() == 0)
-            return Fail(where + "." + key, "is not a name");
+            return Fail(value, where + "." + key, "is not a name");
         text = value.GetString();
         return true;
     }
@@ -95,11 +100,11 @@ private:
     bool ParseParameters(const JsonValue& parameters, std::unordered_map<std::string, float>& defaults)
     {
         if (!parameters.IsObject())
-            return Fail("parameters", "is not an object of default values");
+            return Fail(parameters, "parameters", "is not an object of default values");
         for (const auto& member : parameters.GetObject())
         {
             if (!member.value.IsNumber() || !std::isfinite(member.value.GetDouble()))
-                return Fail(std::string("parameters.") + member.name.GetString(), "is not a number");
+                return Fail(member.value, std::string("parameters.") + member.name.GetString(), "is not a number");
             defaults[member.name.GetString()] = float(member.value.GetDouble());
         }
         return true;
@@ -108,13 +113,13 @@ private:
     bool ParseSounds(const JsonValue& sounds)
     {
         if (!sounds.IsObject())
-            return Fail("sounds", "is not an object of sounds");
+            return Fail(sounds, "sounds", "is not an object of sounds");
         for (const auto& member : sounds.GetObject())
         {
             const std::string where = std::string("sounds.") + member.name.GetString();
             const JsonValue& entry = member.value;
             if (!entry.IsObject())
-                return Fail(where, "is not an object");
+                return Fail(entry, where, "is not an object");
             if (!OnlyKeys(entry, where, {"file", "loop"}))
                 return false;
             auto sound = std::make_shared<Sound>();
@@ -122,12 +127,12 @@ private:
             if (!Text(entry, "file", where, sound->file))
                 return false;
             if (!IsSafeSoundFileName(sound->file))
-                return Fail(where + ".file", "is not a relative name inside the bank's folder");
+                return Fail(entry["file"], where + ".file", "is not a relative name inside the bank's folder");
             if (entry.HasMember("loop"))
             {
                 const JsonValue& loop = entry["loop"];
                 if (!loop.IsInt() || (loop.GetInt() != 0 && loop.GetInt() != 1))
-                    return Fail(where + ".loop", "is not 0 or 1");
+                    return Fail(loop, where + ".loop", "is not 0 or 1");
                 sound->loop = loop.GetInt() == 1;
             }
             m_Bank.sounds.emplace(sound->name, sound);
@@ -138,10 +143,10 @@ private:
     bool SoundNamed(const JsonValue& name, const std::string& where, std::shared_ptr<const Sound>& sound)
     {
         if (!name.IsString())
-            return Fail(where, "is not a sound's name");
+            return Fail(name, where, "is not a sound's name");
         const auto found = m_Bank.sounds.find(name.GetString());
         if (found == m_Bank.sounds.end())
-            return Fail(where, std::string("names no sound of the bank (\"") + name.GetString() + "\")");
+            return Fail(name, where, std::string("names no sound of the bank (\"") + name.GetString() + "\")");
         sound = found->second;
         return true;
     }
@@ -150,29 +155,32 @@ private:
                     const std::unordered_map<std::string, float>& defaults, ParameterCurve& curve)
     {
         if (!entry.IsObject())
-            return Fail(where, "is not an object");
+            return Fail(entry, where, "is not an object");
         if (!OnlyKeys(entry, where, {"parameter", "property", "points"}) || !Text(entry, "parameter", where, curve.parameter))
             return false;
-        if (const auto found = defaults.find(curve.parameter); found != defaults.end())
-            curve.defaultValue = found->second;
+        const auto declared = defaults.find(curve.parameter);
         std::string property = "volume";
         if (entry.HasMember("property") && !Text(entry, "property", where, property))
             return false;
         if (property != "volume" && property != "pitch")
-            return Fail(where + ".property", "is neither \"volume\" nor \"pitch\"");
+            return Fail(entry["property"], where + ".property", "is neither \"volume\" nor \"pitch\"");
         curve.property = property == "volume" ? CurveProperty::Volume : CurveProperty::Pitch;
         if (!entry.HasMember("points") || !entry["points"].IsArray() || entry["points"].Empty())
-            return Fail(where + ".points", "is not a list of [x, y] points");
+            return Fail(entry, where + ".points", "is not a list of [x, y] points");
         for (const JsonValue& point : entry["points"].GetArray())
         {
             if (!point.IsArray() || point.Size() != 2 || !point[0].IsNumber() || !point[1].IsNumber() ||
                 !std::isfinite(point[0].GetDouble()) || !std::isfinite(point[1].GetDouble()) || point[1].GetDouble() < 0)
-                return Fail(where + ".points", "holds a point that is not [x, y] with y at least 0");
+                return Fail(point, where + ".points", "holds a point that is not [x, y] with y at least 0");
             const float x = float(point[0].GetDouble());
             if (!curve.points.empty() && x <= curve.points.back().first)
-                return Fail(where + ".points", "the points' x do not rise");
+                return Fail(point, where + ".points", "the points' x do not rise");
             curve.points.emplace_back(x, float(point[1].GetDouble()));
         }
+        if (declared == defaults.end())
+            return Fail(entry["parameter"], where + ".parameter",
+                        "names no parameter of the bank's \"parameters\" (\"" + curve.parameter + "\")");
+        curve.defaultValue = declared->second;
         return true;
     }
 
@@ -184,11 +192,11 @@ private:
         const bool bySwitch = entry.HasMember("switch");
         const bool byState = entry.HasMember("state");
         if (int(entry.HasMember("sound")) + int(bySwitch) + int(byState) != 1)
-            return Fail(where, "names one of \"sound\", \"switch\" and \"state\"");
+            return Fail(entry, where, "names one of \"sound\", \"switch\" and \"state\"");
         if (entry.HasMember("sound"))
         {
             if (entry.HasMember("sounds") || entry.HasMember("default"))
-                return Fail(where, "a fixed sound has no \"sounds\" or \"default\"");
+                return Fail(entry, where, "a fixed sound has no \"sounds\" or \"default\"");
             if (!SoundNamed(entry["sound"], where + ".sound", play.sound))
                 return false;
         }
@@ -198,7 +206,7 @@ private:
             if (!Text(entry, bySwitch ? "switch" : "state", where, play.group))
                 return false;
             if (!entry.HasMember("sounds") || !entry["sounds"].IsObject())
-                return Fail(where + ".sounds", "is not an object of values to sounds");
+                return Fail(entry, where + ".sounds", "is not an object of values to sounds");
             for (const auto& choice : entry["sounds"].GetObject())
             {
                 std::shared_ptr<const Sound> sound;
@@ -214,7 +222,7 @@ private:
         if (!entry.HasMember("curves"))
             return true;
         if (!entry["curves"].IsArray())
-            return Fail(where + ".curves", "is not a list of curves");
+            return Fail(entry["curves"], where + ".curves", "is not a list of curves");
         for (const JsonValue& curveEntry : entry["curves"].GetArray())
         {
             ParameterCurve curve;
@@ -229,12 +237,12 @@ private:
                     const std::unordered_map<std::string, float>& defaults, SoundEvent& event)
     {
         if (!actions.IsArray())
-            return Fail(where, "is not a list of actions");
+            return Fail(actions, where, "is not a list of actions");
         for (const JsonValue& entry : actions.GetArray())
         {
             const std::string at = where + "[" + std::to_string(event.actions.size()) + "]";
             if (!entry.IsObject())
-                return Fail(at, "is not an object");
+                return Fail(entry, at, "is not an object");
             std::string kind;
             if (!Text(entry, "action", at, kind))
                 return false;
@@ -265,13 +273,13 @@ private:
                     if (!Text(entry, "scope", at, scope))
                         return false;
                     if (scope != "object" && scope != "global")
-                        return Fail(at + ".scope", "is neither \"object\" nor \"global\"");
+                        return Fail(entry["scope"], at + ".scope", "is neither \"object\" nor \"global\"");
                     action.global = scope == "global";
                 }
             }
             else
             {
-                return Fail(at + ".action", "\"" + kind + "\" is not play, stop, setVolume or fade");
+                return Fail(entry["action"], at + ".action", "\"" + kind + "\" is not play, stop, setVolume or fade");
             }
             event.actions.push_back(std::move(action));
         }
@@ -279,6 +287,7 @@ private:
     }
 
     SoundBank& m_Bank;
+    const JsonValueLines<JsonValue>& m_Lines;
     std::string& m_Error;
 };
 }
@@ -331,18 +340,21 @@ bool IsSafeSoundFileName(const std::string& file)
 bool ParseSoundBank(const std::string& json, SoundBank& bank, std::string& error)
 {
     rapidjson::Document document;
-    document.Parse(json.c_str(), json.size());
-    if (document.HasParseError())
+    std::vector<size_t> valueOffsets;
+    const JsonParseResult parsed =
+        ParseJson(document, json.data(), json.size(), {.refuseDuplicateKeys = true, .valueOffsets = &valueOffsets});
+    if (parsed.Failed())
     {
-        error = std::string("not JSON: ") + rapidjson::GetParseError_En(document.GetParseError()) + " at offset " +
-                std::to_string(document.GetErrorOffset());
+        error = DescribeJsonParseFailure(parsed, json.data(), json.size());
         return false;
     }
-    return BankParser(bank, error).Parse(document);
+    const JsonValueLines<JsonValue> lines(document, valueOffsets, json.data(), json.size());
+    return BankParser(bank, lines, error).Parse(document);
 }
 
-bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error)
+bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error, std::vector<std::string>& refusedSounds)
 {
+    refusedSounds.clear();
     std::string text;
     if (!ReadSoundFile(path, text))
     {
@@ -355,18 +367,18 @@ bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& er
     for (auto& [name, sound] : bank.sounds)
     {
         std::string bytes;
-        if (!ReadSoundFile((folder / sound->file).string(), bytes))
-        {
-            error = "sounds." + name + ": its file \"" + sound->file + "\" cannot be read";
-            return false;
-        }
         std::string why;
-        if (!ReadWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound->data, why))
-        {
-            error = "sounds." + name + ": its file \"" + sound->file + "\" is refused: " + why;
-            return false;
-        }
+        if (!ReadSoundFile((folder / sound->file).string(), bytes))
+            why = "cannot be read";
+        else if (!ReadWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sound->data, why))
+            why = "is refused: " + why;
+        else
+            continue;
+        sound->data = SoundData();
+        refusedSounds.push_back("sounds." + name + ": its file \"" + sound->file + "\" " + why);
     }
+    // The refusals in the order of the sounds' names, whatever the map's order.
+    std::sort(refusedSounds.begin(), refusedSounds.end());
     return true;
 }
 }

@@ -23,10 +23,12 @@
 // - "stop" ends the sounds that "event" started, with a fade-out of "fade" seconds.
 // - "setVolume" sets their event volume at once, "fade" moves it over "time" seconds.
 // "scope": "object" (the default: the sounds on the object posted on) or
-// "global" (on every object). A parameter that no object or global value
-// sets takes its "parameters" default (else 0). Sound files are relative
-// names inside the bank's folder. Any other key, a missing sound or a value
-// of the wrong kind refuses the bank.
+// "global" (on every object). A curve's parameter is one that "parameters"
+// declares; while no object or global value sets it, it takes that default.
+// Sound files are relative names inside the bank's folder. Any other key, a
+// key twice in one object, nesting past kJsonMaximumDepth, an undeclared
+// parameter, a missing sound or a value of the wrong kind refuses the bank,
+// naming the line.
 
 #include <cstdint>
 #include <memory>
@@ -121,8 +123,12 @@ struct SoundBank
 // Parses the bank's JSON. The sounds' files are named, not read: each entry
 // of `bank.sounds` has its `file` and no data yet.
 bool ParseSoundBank(const std::string& json, SoundBank& bank, std::string& error);
-// A bank file and its sounds' files, read from the bank's folder.
-bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error);
+// A bank file and its sounds' files, read from the bank's folder. A sound
+// whose file cannot be read or is not such a WAVE stays in the bank without
+// samples (it plays nothing) and is named in `refusedSounds`; only a refused
+// bank file answers false.
+bool LoadSoundBankFile(const std::string& path, SoundBank& bank, std::string& error,
+                       std::vector<std::string>& refusedSounds);
 // A whole file's bytes; false when it cannot be read.
 bool ReadSoundFile(const std::string& path, std::string& bytes);
 // Whether a sound's file name stays inside the bank's folder (relative, no "..").

@@ -77,7 +77,7 @@ SoundSystem::BankResult SoundSystem::LoadBank(const std::string& name, const std
     }
     auto bank = std::make_unique<SoundBank>();
     bank->name = name;
-    if (!LoadSoundBankFile(path, *bank, result.message))
+    if (!LoadSoundBankFile(path, *bank, result.message, result.refusedSounds))
     {
         result.load = BankLoad::Refused;
         return result;

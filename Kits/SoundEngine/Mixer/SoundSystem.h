@@ -44,6 +44,8 @@ public:
         uint32_t id = 0;
         // Why a bank is missing or refused.
         std::string message;
+        // The sounds of a loaded bank that play nothing, each with why (LoadSoundBankFile).
+        std::vector<std::string> refusedSounds;
     };
     // The bank's file, loaded once under `name`.
     BankResult LoadBank(const std::string& name, const std::string& path);

@@ -144,13 +144,14 @@ TEST_F(GameKitStoreTest, TextsThatAreNoWholeStoreAreRefusedWithTheirReason)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         const char* reason;
     };
     const Case cases[] = {
-        {"", "not a JSON object"},
+        {"", "line 1: not JSON: "},
         {"[1, 2]", "not a JSON object"},
-        {"{\"version\": 1, \"achievements\": [", "not a JSON object"},
+        {"{\"version\": 1,\n \"achievements\": [", "line 2: not JSON: "},
+        {std::string(1000000, '['), "line 1: the text nests objects and arrays deeper than 512 levels"},
         {"{\"achievements\": []}", "no version 1"},
         {"{\"version\": 2}", "no version 1"},
         {"{\"version\": 1, \"scores\": {}}", "\"scores\" is not a list"},

@@ -73,7 +73,10 @@ TEST(DataBuilderTest, AMalformedSourceFailsWithAMessageNamingTheFileObjectAndFie
          "q.json: ScriptBehaviour 1: field \"m_Script\": the script class Game.Gone of Game.dll is not registered"},
         {OneObject("Nonsense", "{}"), "q.json: Nonsense 1: no class of that name can be made"},
         {"{\"objects\": [{\"class\": \"QualitySettings\"}]}", "q.json: every object needs a \"class\" name and an integer \"id\""},
-        {"{\"objects\": [", "q.json: JSON error at offset"},
+        {"{\"objects\": [", "q.json: line 1: not JSON: "},
+        {"{\"objects\": [],\n \"externals\": [], \"objects\": []}", "q.json: line 2: the key \"objects\" appears twice in one object"},
+        {OneObject("PreloadData", "{\"m_Name\": \"a\",\n\n \"m_Name\": \"b\"}"),
+         "q.json: line 3: the key \"m_Name\" appears twice in one object"},
     };
     for (const Case& c : cases)
     {
@@ -91,6 +94,7 @@ TEST(DataBuilderTest, AMalformedSourceFailsWithAMessageNamingTheFileObjectAndFie
 TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
 {
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string shallow = std::string(100, '[') + std::string(100, ']');
     struct Case
     {
         std::string source;
@@ -116,9 +120,9 @@ TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
         {OneObject("PreloadData", "{\"m_Name\": \"\xed\xa0\x80\"}"),
          "q.json: PreloadData 1: field \"m_Name\": text that is not UTF-8"},
         {OneObject("PreloadData", ("{\"m_Name\": " + deep + "}").c_str()),
-         "q.json: PreloadData 1: field \"m_Name[0]\": expected an integer"},
-        {deep, "q.json: expected an object with an \"objects\" array"},
-        {R"({"objects": [{"class": "Texture2D", "id": 1, "atlas": "A.json", "fields": {"m_Name": )" + deep + "}}]}",
+         "q.json: line 1: the text nests objects and arrays deeper than 512 levels"},
+        {deep, "q.json: line 1: the text nests objects and arrays deeper than 512 levels"},
+        {R"({"objects": [{"class": "Texture2D", "id": 1, "atlas": "A.json", "fields": {"m_Name": )" + shallow + "}}]}",
          "q.json: Texture2D 1: the fields of an atlas or font nest more than 64 levels deep"},
     };
     for (const Case& c : cases)

@@ -184,6 +184,9 @@ TEST(InterfaceSourcesTest, ASourceThatCannotBeBuiltFailsTheBuildNamingIt)
     content.WriteFile("UI/Size.json", R"({"face": "DejaVuSans.ttf", "size": 0})");
     content.WriteFile("UI/Ranges.json", R"({"face": "DejaVuSans.ttf", "size": 12, "ranges": [[70, 60]]})");
     content.WriteFile("UI/Text.json", "{not json");
+    content.WriteFile("UI/Array.json", "[]");
+    content.WriteFile("UI/Twice.json", "{\"face\": \"DejaVuSans.ttf\",\n \"size\": 12, \"size\": 20}");
+    content.WriteFile("UI/Deep.json", std::string(100000, '[') + std::string(100000, ']'));
     struct Case
     {
         const char* key;
@@ -199,7 +202,10 @@ TEST(InterfaceSourcesTest, ASourceThatCannotBeBuiltFailsTheBuildNamingIt)
         {"font", "UI/Face.json", "the face \"NoSuchFace.ttf\" cannot be opened"},
         {"font", "UI/Size.json", "a \"size\" of 1 to 256 pixels"},
         {"font", "UI/Ranges.json", "\"ranges\" is an array of [first, last] code pairs"},
-        {"font", "UI/Text.json", "UI/Text.json: is not a JSON object"},
+        {"font", "UI/Text.json", "UI/Text.json: line 1: not JSON: "},
+        {"font", "UI/Array.json", "UI/Array.json: is not a JSON object"},
+        {"font", "UI/Twice.json", "UI/Twice.json: line 2: the key \"size\" appears twice in one object"},
+        {"font", "UI/Deep.json", "UI/Deep.json: line 1: the text nests objects and arrays deeper than 512 levels"},
         {"font", "UI/Nowhere.json", "UI/Nowhere.json: cannot be read"},
     };
     for (const Case& c : cases)

@@ -53,25 +53,36 @@ TEST(SoundBankBuildTest, TwoBanksOfOneNameOrTwoSoundsOfOneFileNameInTwoFoldersFa
 
 TEST(SoundBankBuildTest, ABankThePlayerWouldRefuseFailsTheBuildNamingTheSourceAndTheReason)
 {
+    const std::string wave = WaveFileBytes({1});
     const struct
     {
-        const char* bank;
-        bool writeSound;
+        std::string bank;
+        std::string sound;  // hits/hit.wav, when not empty
         const char* message;
     } cases[] = {
-        {kBank, false, "Game/Effects.bank.json: sounds.Hit: its file \"hits/hit.wav\" cannot be read"},
-        {R"({"events": {"Play_Hit": [{"action": "play", "sound": "Hit"}]}})", false,
-         "Game/Effects.bank.json: events.Play_Hit[0].sound: names no sound of the bank (\"Hit\")"},
-        {R"({"sounds": {"Hit": {"file": "../hit.wav"}}})", false,
-         "Game/Effects.bank.json: sounds.Hit.file: is not a relative name inside the bank's folder"},
-        {"{\"sounds\": ", true, "Game/Effects.bank.json: not JSON: "},
+        {kBank, "", "Game/Effects.bank.json: sounds.Hit: its file \"hits/hit.wav\" cannot be read"},
+        {kBank, "RIFF", "Game/Effects.bank.json: sounds.Hit: its file \"hits/hit.wav\" is refused: "},
+        {R"({"events": {"Play_Hit": [{"action": "play", "sound": "Hit"}]}})", "",
+         "Game/Effects.bank.json: line 1: events.Play_Hit[0].sound: names no sound of the bank (\"Hit\")"},
+        {R"({"sounds": {"Hit": {"file": "../hit.wav"}}})", "",
+         "Game/Effects.bank.json: line 1: sounds.Hit.file: is not a relative name inside the bank's folder"},
+        {"{\"sounds\": ", wave, "Game/Effects.bank.json: line 1: not JSON: "},
+        {R"({"sounds": {"Hit": {"file": "hits/hit.wav"}},
+            "parameters": {"Speed": 0},
+            "events": {"Play_Hit": [{"action": "play", "sound": "Hit",
+                                     "curves": [{"parameter": "Sped", "points": [[0, 1]]}]}]}})",
+         wave, "Game/Effects.bank.json: line 4: events.Play_Hit[0].curves[0].parameter: names no parameter"},
+        {R"({"sounds": {"Hit": {"file": "hits/hit.wav"}},
+            "events": {"Play_Hit": [{"action": "play", "sound": "Hit"}],
+                       "Play_Hit": []}})",
+         wave, "Game/Effects.bank.json: line 3: the key \"Play_Hit\" appears twice in one object"},
     };
     for (const auto& entry : cases)
     {
         TemporaryFolder content;
         content.WriteFile("Game/Effects.bank.json", entry.bank);
-        if (entry.writeSound)
-            content.WriteFile("Game/hits/hit.wav", WaveFileBytes({1}));
+        if (!entry.sound.empty())
+            content.WriteFile("Game/hits/hit.wav", entry.sound);
         TemporaryFolder out;
         LogCapture log;
         EXPECT_FALSE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false)) << entry.bank;

@@ -169,6 +169,15 @@ TEST(SoundBankTest, AFaultyBankIsRefusedNamingWhereAndWhy)
         {"{" + sounds + R"(, "events": {"E": [{"action": "play", "sound": "A", "curves": [{"parameter": "P",
             "property": "pan", "points": [[0, 1]]}]}]}})", "is neither \"volume\" nor \"pitch\""},
         {"{" + sounds + R"(, "events": {"E": {"action": "play"}}})", "events.E: is not a list of actions"},
+        {std::string(1000000, '[') + std::string(1000000, ']'),
+         "line 1: the text nests objects and arrays deeper than 512 levels"},
+        {"{" + sounds + ",\n\n  \"sounds\": {}}", "line 3: the key \"sounds\" appears twice in one object"},
+        {R"({"sounds": {"A": {"file": "a.wav", "file": "b.wav"}}})", "the key \"file\" appears twice"},
+        {"{" + sounds + ",\n\"events\": {\"E\": [\n  {\"action\": \"play\", \"sound\": \"B\"}]}}",
+         "line 3: events.E[0].sound: names no sound"},
+        {"{" + sounds + R"(, "parameters": {"P": 1}, "events": {"E": [{"action": "play", "sound": "A",
+            "curves": [{"parameter": "Q", "points": [[0, 1]]}]}]}})",
+         "line 2: events.E[0].curves[0].parameter: names no parameter of the bank's \"parameters\" (\"Q\")"},
     };
     for (const auto& entry : cases)
     {
@@ -179,26 +188,29 @@ TEST(SoundBankTest, AFaultyBankIsRefusedNamingWhereAndWhy)
     }
 }
 
-TEST(SoundBankTest, ABankFileIsRefusedWhenASoundFileIsMissingOrNotAWave)
+TEST(SoundBankTest, AMissingOrDamagedSoundFileRefusesOnlyThatSound)
 {
     TemporaryFolder folder;
-    const std::string path =
-        folder.WriteFile("Sounds/Test.bank", R"({"sounds": {"A": {"file": "a.wav"}, "B": {"file": "b.wav"}}})");
+    const std::string path = folder.WriteFile(
+        "Sounds/Test.bank", R"({"sounds": {"A": {"file": "a.wav"}, "B": {"file": "b.wav"}, "C": {"file": "c.wav"}}})");
     folder.WriteFile("Sounds/a.wav", WaveFileBytes({1, 2}));
-    SoundBank missing;
+    folder.WriteFile("Sounds/c.wav", "RIFF....WAVEnothing");
+    SoundBank bank;
     std::string error;
-    EXPECT_FALSE(SoundMixer::LoadSoundBankFile(path, missing, error));
-    EXPECT_EQ(error, "sounds.B: its file \"b.wav\" cannot be read");
-
-    folder.WriteFile("Sounds/b.wav", "RIFF....WAVEnothing");
-    SoundBank corrupt;
-    EXPECT_FALSE(SoundMixer::LoadSoundBankFile(path, corrupt, error));
-    EXPECT_EQ(error, "sounds.B: its file \"b.wav\" is refused: the file has no format chunk");
+    std::vector<std::string> refused;
+    ASSERT_TRUE(SoundMixer::LoadSoundBankFile(path, bank, error, refused)) << error;
+    EXPECT_EQ(refused, (std::vector<std::string>{"sounds.B: its file \"b.wav\" cannot be read",
+                                                 "sounds.C: its file \"c.wav\" is refused: the file has no format chunk"}));
+    EXPECT_EQ(bank.sounds.at("A")->data.FrameCount(), 2u) << "the whole sound plays";
+    EXPECT_EQ(bank.sounds.at("B")->data.FrameCount(), 0u) << "a refused sound plays nothing";
+    EXPECT_EQ(bank.sounds.at("C")->data.FrameCount(), 0u);
 
     folder.WriteFile("Sounds/b.wav", WaveFileBytes({3, 4, 5}));
-    SoundBank loaded;
-    ASSERT_TRUE(SoundMixer::LoadSoundBankFile(path, loaded, error)) << error;
-    EXPECT_EQ(loaded.sounds.at("B")->data.FrameCount(), 3u);
+    folder.WriteFile("Sounds/c.wav", WaveFileBytes({6}));
+    SoundBank whole;
+    ASSERT_TRUE(SoundMixer::LoadSoundBankFile(path, whole, error, refused)) << error;
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(whole.sounds.at("B")->data.FrameCount(), 3u);
 }
 }
 }

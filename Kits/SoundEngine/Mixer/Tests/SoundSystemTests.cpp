@@ -34,7 +34,7 @@ const std::vector<int16_t> kOtherLong = DistinctSamples(4 * kBlockFrames, 2000, 
 const char* const kBank = R"({
   "sounds": {"Long": {"file": "long.wav"}, "Short": {"file": "short.wav"}, "Other": {"file": "other.wav"},
              "Loop": {"file": "short.wav", "loop": 1}},
-  "parameters": {"Speed": 0.5},
+  "parameters": {"Speed": 0.5, "Rate": 0},
   "events": {
     "Play_Long": [{"action": "play", "sound": "Long", "volume": 0.5}],
     "Play_Short": [{"action": "play", "sound": "Short"}],
@@ -281,7 +281,7 @@ TEST_F(SoundSystemTest, BanksLoadOnceAndAMissingEventOrBankPlaysNothing)
     m_Folder.WriteFile("Sounds/Broken.bank", R"({"events": {"E": [{"action": "play", "sound": "None"}]}})");
     const SoundSystem::BankResult refused = System().LoadBank("Broken", m_Folder / "Sounds/Broken.bank");
     EXPECT_EQ(refused.load, SoundSystem::BankLoad::Refused);
-    EXPECT_EQ(refused.message, "events.E[0].sound: names no sound of the bank (\"None\")");
+    EXPECT_EQ(refused.message, "line 1: events.E[0].sound: names no sound of the bank (\"None\")");
     EXPECT_EQ(System().BankReferences("Broken"), 0);
 }
 }
