@@ -201,6 +201,8 @@ int EngineKeyCodeForSDLKey(int key)
 
 void AddController(int deviceIndex)
 {
+    if (GetGameControllers().size() >= kMaxGameControllers)
+        return;
     SDL_GameController* controller = s_SDL->GameControllerOpen(deviceIndex);
     if (controller == nullptr)
         return;
