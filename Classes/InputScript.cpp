@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "Classes/TouchInput.h"
 #include "Platform/Host/ApplicationLoop.h"
@@ -165,6 +166,7 @@ void SetAxis(PlatformHost::ControllerDirectionPad& pad, bool vertical, float val
 bool InputScript::Parse(const std::string& text, std::string& error)
 {
     m_Events.clear();
+    m_WaitingControllerChanges.clear();
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number)
@@ -250,6 +252,18 @@ int InputScript::LastFrame() const
 
 void InputScript::FeedFrame(int frame, PlatformHost::HostView* view)
 {
+    // A controller is read once a frame: an element's second change within a
+    // frame (a press released at once) waits for the next frame, so it counts.
+    std::vector<Event> waiting;
+    waiting.swap(m_WaitingControllerChanges);
+    std::set<std::pair<int, std::string>> changed;
+    const auto feedController = [&](const Event& event) {
+        if (!changed.insert({event.controller, event.element}).second)
+            return m_WaitingControllerChanges.push_back(event);
+        FeedController(event);
+    };
+    for (const Event& event : waiting)
+        feedController(event);
     const auto first = std::lower_bound(m_Events.begin(), m_Events.end(), frame,
                                         [](const Event& event, int value) { return event.frame < value; });
     for (auto event = first; event != m_Events.end() && event->frame == frame; ++event)
@@ -258,7 +272,7 @@ void InputScript::FeedFrame(int frame, PlatformHost::HostView* view)
         {
         case Event::kTouch: FeedTouch(*event, view); break;
         case Event::kKey: PlatformHost::InjectKeyEvent(event->keyCode, event->pressed); break;
-        case Event::kController: FeedController(*event); break;
+        case Event::kController: feedController(*event); break;
         }
     }
 }

@@ -19,6 +19,8 @@
 // directions follow the sign) and pause (calls the pause handler). An index
 // beyond the connected controllers connects extended gamepads up to it; the
 // index is below the host's controller count (kMaxGameControllers).
+// An element changed twice in one frame (pressed and released) takes its
+// second change in the next frame, as a controller read once a frame would.
 // Blank lines and lines starting with "#" are skipped. Frames run up to the
 // largest "-frames" count; at most kMaxTouchCount fingers are down at once.
 
@@ -65,7 +67,8 @@ public:
     int LastFrame() const;
 
     // Feeds the events of the frame: touches to the view (the engine's view),
-    // keys to the host's key handler, controller changes into the connected controllers.
+    // keys to the host's key handler, controller changes into the connected
+    // controllers (after the changes that waited from the frame before).
     void FeedFrame(int frame, PlatformHost::HostView* view);
 
     // The host's stand-in feature "-input-script FILE": the script read from
@@ -83,6 +86,8 @@ private:
     static void FeedController(const Event& event);
 
     std::vector<Event> m_Events;
+    // Controller changes of the last frame fed that wait for the next one.
+    std::vector<Event> m_WaitingControllerChanges;
     // One touch object per finger for the finger's whole life.
     std::map<int, std::shared_ptr<PlatformHost::HostTouch>> m_Fingers;
 };

@@ -97,6 +97,27 @@ TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysE
     PlatformHost::GetGameControllers().clear();
 }
 
+// A controller is read once a frame: an element pressed and released in one frame takes its release in the
+// next, so that the press counts; other elements and later frames keep their own timing.
+TEST(InputScriptTest, AControllerElementChangedTwiceInAFrameTakesItsSecondChangeInTheNext)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 controller 0 a 1\n2 controller 0 a 0\n2 controller 0 b 1\n3 controller 0 b 0\n", error))
+        << error;
+    std::vector<std::string> seen;
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        script.FeedFrame(frame, nullptr);
+        const auto& controllers = PlatformHost::GetGameControllers();
+        seen.push_back(controllers.empty() ? "-"
+                                           : std::string(controllers[0].buttonA.pressed ? "a" : ".") +
+                                                 (controllers[0].buttonB.pressed ? "b" : "."));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"-", "ab", "..", ".."}));
+    PlatformHost::GetGameControllers().clear();
+}
+
 // Events play by frame, each frame's in the order of their lines; the touch table's 128 fingers may be down
 // together, not one more, however many lines a frame holds.
 TEST(InputScriptTest, EventsPlayByFrameAndTheFingersDownAtOnceStayWithinTheTouchTable)
