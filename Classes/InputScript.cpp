@@ -1,12 +1,18 @@
 #include "Classes/InputScript.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <utility>
 
+#include "Classes/TouchInput.h"
+#include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/HostWindow.h"
@@ -42,13 +48,50 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The whole number that is all of `word`; false for other text. A number past
+// the range of long long reads as that range's end.
+bool ReadWholeNumber(const std::string& word, long long& value)
+{
+    const char* end = word.data() + word.size();
+    const auto [stop, error] = std::from_chars(word.data(), end, value);
+    if (word.empty() || stop != end)
+        return false;
+    if (error == std::errc::result_out_of_range)
+        value = word[0] == '-' ? LLONG_MIN : LLONG_MAX;
+    return error == std::errc() || error == std::errc::result_out_of_range;
+}
+
+// Empty for a line of text; else the first control byte (tabs aside) and its column.
+std::string ControlByteIn(const std::string& line)
+{
+    for (size_t column = 0; column < line.size(); ++column)
+    {
+        const unsigned char byte = static_cast<unsigned char>(line[column]);
+        if ((byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7f)
+        {
+            char text[64];
+            std::snprintf(text, sizeof(text), "control byte 0x%02x at column %zu", byte, column + 1);
+            return text;
+        }
+    }
+    return std::string();
+}
+
 // Line `line` of the script into `event`; false with the reason.
 bool ParseLine(const std::string& line, InputScript::Event& event, std::string& reason)
 {
+    if (const std::string control = ControlByteIn(line); !control.empty())
+        return reason = "a " + control + " is no text", false;
     std::istringstream in(line);
-    std::string kind;
-    if (!(in >> event.frame) || event.frame < 1)
+    std::string kind, word;
+    long long number = 0;
+    if (!(in >> word) || !ReadWholeNumber(word, number) || number < 1)
         return reason = "a frame number of 1 or more comes first", false;
+    if (number > PlatformHost::kLargestFrameLimit)
+        return reason = "frame " + word + " is past the last frame a run reaches, " +
+                        std::to_string(PlatformHost::kLargestFrameLimit),
+               false;
+    event.frame = static_cast<int>(number);
     if (!(in >> kind))
         return reason = "an event kind (touch, key or controller) follows the frame", false;
     if (kind == "touch")
@@ -88,9 +131,15 @@ bool ParseLine(const std::string& line, InputScript::Event& event, std::string& 
     else if (kind == "controller")
     {
         event.kind = InputScript::Event::kController;
-        if (!(in >> event.controller) || event.controller < 0 || !(in >> event.element) ||
+        if (!(in >> word) || !ReadWholeNumber(word, number) || !(in >> event.element) ||
             !IsControllerElement(event.element) || !(in >> event.value))
             return reason = "a controller event gives its index, a known element and a value", false;
+        if (number < 0 || number >= static_cast<long long>(PlatformHost::kMaxGameControllers))
+            return reason = "controller " + word + " is not one of the host's " +
+                            std::to_string(PlatformHost::kMaxGameControllers) + " (0 to " +
+                            std::to_string(PlatformHost::kMaxGameControllers - 1) + ")",
+                   false;
+        event.controller = static_cast<int>(number);
     }
     else
         return reason = "\"" + kind + "\" is no event kind (touch, key or controller)", false;
@@ -117,6 +166,7 @@ void SetAxis(PlatformHost::ControllerDirectionPad& pad, bool vertical, float val
 bool InputScript::Parse(const std::string& text, std::string& error)
 {
     m_Events.clear();
+    m_WaitingControllerChanges.clear();
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number)
@@ -127,12 +177,38 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         Event event;
         std::string reason;
         if (!ParseLine(line, event, reason))
-        {
-            error = "input script line " + std::to_string(number) + ": " + reason;
-            m_Events.clear();
-            return false;
-        }
+            return Refuse(number, reason, error);
+        event.line = number;
         m_Events.push_back(event);
+    }
+    // Played frame by frame, each frame's events in the order of their lines.
+    std::stable_sort(m_Events.begin(), m_Events.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return CheckFingersDownAtOnce(error);
+}
+
+bool InputScript::Refuse(int line, const std::string& reason, std::string& error)
+{
+    error = "input script line " + std::to_string(line) + ": " + reason;
+    m_Events.clear();
+    return false;
+}
+
+bool InputScript::CheckFingersDownAtOnce(std::string& error)
+{
+    std::set<int> down;
+    for (const Event& event : m_Events)
+    {
+        if (event.kind != Event::kTouch)
+            continue;
+        if (event.phase == HostTouch::kEnded || event.phase == HostTouch::kCancelled)
+            down.erase(event.finger);
+        else if (down.insert(event.finger).second && down.size() > static_cast<size_t>(kMaxTouchCount))
+            return Refuse(event.line,
+                          "finger " + std::to_string(event.finger) + " goes down while " +
+                              std::to_string(kMaxTouchCount) + " fingers are down; the touch table holds " +
+                              std::to_string(kMaxTouchCount) + " at once",
+                          error);
     }
     return true;
 }
@@ -171,23 +247,32 @@ bool InputScript::ReadFromArguments(int argc, const char* const* argv)
 
 int InputScript::LastFrame() const
 {
-    int last = 0;
-    for (const Event& event : m_Events)
-        last = std::max(last, event.frame);
-    return last;
+    return m_Events.empty() ? 0 : m_Events.back().frame;
 }
 
 void InputScript::FeedFrame(int frame, PlatformHost::HostView* view)
 {
-    for (const Event& event : m_Events)
+    // A controller is read once a frame: an element's second change within a
+    // frame (a press released at once) waits for the next frame, so it counts.
+    std::vector<Event> waiting;
+    waiting.swap(m_WaitingControllerChanges);
+    std::set<std::pair<int, std::string>> changed;
+    const auto feedController = [&](const Event& event) {
+        if (!changed.insert({event.controller, event.element}).second)
+            return m_WaitingControllerChanges.push_back(event);
+        FeedController(event);
+    };
+    for (const Event& event : waiting)
+        feedController(event);
+    const auto first = std::lower_bound(m_Events.begin(), m_Events.end(), frame,
+                                        [](const Event& event, int value) { return event.frame < value; });
+    for (auto event = first; event != m_Events.end() && event->frame == frame; ++event)
     {
-        if (event.frame != frame)
-            continue;
-        switch (event.kind)
+        switch (event->kind)
         {
-        case Event::kTouch: FeedTouch(event, view); break;
-        case Event::kKey: PlatformHost::InjectKeyEvent(event.keyCode, event.pressed); break;
-        case Event::kController: FeedController(event); break;
+        case Event::kTouch: FeedTouch(*event, view); break;
+        case Event::kKey: PlatformHost::InjectKeyEvent(event->keyCode, event->pressed); break;
+        case Event::kController: feedController(*event); break;
         }
     }
 }
@@ -225,6 +310,7 @@ void InputScript::FeedTouch(const Event& event, PlatformHost::HostView* view)
 
 void InputScript::FeedController(const Event& event)
 {
+    // The index is below the host's controller count (checked as the line was read).
     std::vector<PlatformHost::GameController>& controllers = PlatformHost::GetGameControllers();
     if (static_cast<size_t>(event.controller) >= controllers.size())
         controllers.resize(static_cast<size_t>(event.controller) + 1);

@@ -17,8 +17,12 @@
 // rightTrigger (pressed while the value is above 0), dpadX, dpadY,
 // leftStickX, leftStickY, rightStickX, rightStickY (-1 to 1; a pad's
 // directions follow the sign) and pause (calls the pause handler). An index
-// beyond the connected controllers connects extended gamepads up to it.
-// Blank lines and lines starting with "#" are skipped.
+// beyond the connected controllers connects extended gamepads up to it; the
+// index is below the host's controller count (kMaxGameControllers).
+// An element changed twice in one frame (pressed and released) takes its
+// second change in the next frame, as a controller read once a frame would.
+// Blank lines and lines starting with "#" are skipped. Frames run up to the
+// largest "-frames" count; at most kMaxTouchCount fingers are down at once.
 
 #include <map>
 #include <memory>
@@ -39,6 +43,8 @@ public:
             kController,
         };
         int frame = 0;
+        // The script's line that gave the event.
+        int line = 0;
         Kind kind = kTouch;
         int phase = 0;  // HostTouch::Phase
         int finger = 0;
@@ -55,12 +61,14 @@ public:
     // False, with the line's number and what is wrong in `error`, for a line
     // that is not an event; the script is then empty.
     bool Parse(const std::string& text, std::string& error);
+    // In the order they are fed: by frame, each frame's in the order of their lines.
     const std::vector<Event>& Events() const { return m_Events; }
     // The last frame that has an event; 0 for an empty script.
     int LastFrame() const;
 
     // Feeds the events of the frame: touches to the view (the engine's view),
-    // keys to the host's key handler, controller changes into the connected controllers.
+    // keys to the host's key handler, controller changes into the connected
+    // controllers (after the changes that waited from the frame before).
     void FeedFrame(int frame, PlatformHost::HostView* view);
 
     // The host's stand-in feature "-input-script FILE": the script read from
@@ -70,10 +78,16 @@ public:
     bool ReadFromArguments(int argc, const char* const* argv);
 
 private:
+    // False, with the line's number and the reason in `error`; the script is then empty.
+    bool Refuse(int line, const std::string& reason, std::string& error);
+    // The touch table's limit on the fingers held down together, in the order the events are fed.
+    bool CheckFingersDownAtOnce(std::string& error);
     void FeedTouch(const Event& event, PlatformHost::HostView* view);
     static void FeedController(const Event& event);
 
     std::vector<Event> m_Events;
+    // Controller changes of the last frame fed that wait for the next one.
+    std::vector<Event> m_WaitingControllerChanges;
     // One touch object per finger for the finger's whole life.
     std::map<int, std::shared_ptr<PlatformHost::HostTouch>> m_Fingers;
 };

@@ -705,6 +705,43 @@ TEST_F(GameRunsRepeatPlayerTest, AReplicaAndASoundBankNestedAMillionDeepAreRefus
     EXPECT_TRUE(fs::exists(replica.string() + ".corrupt")) << "the user's damaged replica is kept";
 }
 
+// A damaged file of the game scene ends the run with status 1, naming the file and its fault: the game
+// cannot go on without the scene the build lists. Damaged resources are named and the run goes on.
+TEST_F(GameRunsRepeatPlayerTest, ADamagedGameSceneFileEndsTheRunWithStatusOneNamingTheFile)
+{
+    const struct
+    {
+        const char* file;
+        bool halved;  // else emptied
+        int status;
+        const char* named;
+    } cases[] = {
+        {"level1", false, 1, "Failed to load 'level1': the file is empty."},
+        {"level1", true, 1, "Failed to load 'level1': the file is truncated: "},
+        {"sharedassets1.assets", false, 1, "Failed to load 'sharedassets1.assets': the file is empty."},
+        {"resources.assets", true, 0, "Failed to load 'resources.assets': the file is truncated: "},
+    };
+    const fs::path original = fs::path(m_Bundle.Path()) / "original";
+    fs::copy(DataFolder(), original, fs::copy_options::recursive);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.file) + (c.halved ? " halved" : " emptied"));
+        fs::remove_all(DataFolder());
+        fs::copy(original, DataFolder(), fs::copy_options::recursive);
+        const fs::path file = fs::path(DataFolder()) / c.file;
+        std::string bytes = ReadBytes(file);
+        bytes.resize(c.halved ? bytes.size() / 2 : 0);
+        WriteBytes(file, bytes);
+        const PlayerRun run = Run({"-batchmode", "-frames", "400"});
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_EQ(Count(run.output, c.named), 1u) << run.output;
+        EXPECT_EQ(run.output.find("The scene 'Assets/Scenes/Game.fenra' of the build settings could not be loaded: "
+                                  "the player ends.") != std::string::npos,
+                  c.status == 1)
+            << run.output;
+    }
+}
+
 TEST_F(PlayerProcessTest, ACaptureFolderOrInputScriptThatIsMissingEndsTheRunWithStatusTwo)
 {
     for (const char* argument : {"-capture-frames", "-input-script"})

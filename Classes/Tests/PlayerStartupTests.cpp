@@ -1260,10 +1260,10 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
         {"globalgamemanagers", true, "No GlobalGameManagers file was found at %s, quitting player!"},
         {"globalgamemanagers.assets", false, "PlayerInitEngineGraphics: PreloadData is missing. It should always be there."},
         {"PlayerSettings", true,
-         "PlayerInitEngineNoGraphics settings: Failed to load PlayerSettings (internal index #0).\r\nMost likely data "
+         "PlayerInitEngineNoGraphics settings: Failed to load PlayerSettings (internal index #0) of 'globalgamemanagers'.\r\nMost likely data "
          "file is corrupted, or built with mismatching\r\neditor and platform support versions."},
         {"QualitySettings", true,
-         "PlayerInitEngineNoGraphics settings: Failed to load QualitySettings (internal index #11).\r\nMost likely data "
+         "PlayerInitEngineNoGraphics settings: Failed to load QualitySettings (internal index #11) of 'globalgamemanagers'.\r\nMost likely data "
          "file is corrupted, or built with mismatching\r\neditor and platform support versions."},
     };
     for (const Case& c : cases)

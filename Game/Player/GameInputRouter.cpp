@@ -220,12 +220,14 @@ void GameInputRouter::UpdateMenuNavigation()
 {
     FenraUI::PointerRecord* controller = EventCamera::get_controller();
     EventCamera::set_currentTouch(controller);
-    if (!Object::op_Implicit(controller->current) || !controller->current->get_activeInHierarchy())
-    {
-        controller->current = EventCamera::get_fallbackSelection();
-        EventCamera::Notify(controller->current, Text(EventCamera::kSelectMessage), orrery::Box(true));
-    }
     FenraEngine::GameObject* selected = EventCamera::get_selectedObject();
+    if (!Object::op_Implicit(selected) || !selected->get_activeInHierarchy())
+    {
+        // The controller navigates from a selection: without one (or with a hidden one) it takes the default.
+        EventCamera::SetSelection(EventCamera::get_defaultSelection());
+        selected = EventCamera::get_selectedObject();
+    }
+    controller->current = selected;
     if (!Object::op_Implicit(selected) || AnyWindowOpen())
         return;
     const auto useController = [] { EventCamera::set_currentScheme(static_cast<int32_t>(FenraUI::ControlScheme::Controller)); };

@@ -4,6 +4,7 @@
 // localized) runs its transition and then enters the menu.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "Game/UI/StatePage.h"
 #include "Game/UI/TitleMenu.h"
 #include "Kits/UIKit/EventCamera.h"
+#include "Platform/Host/GameControllers.h"
 #include "Kits/UIKit/Label.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -269,4 +271,105 @@ INSTANTIATE_TEST_SUITE_P(Presses, TitleSkipThroughTheDevice,
                          testing::Values(TitlePress{"Key", "key down space", "key up space"},
                                          TitlePress{"Tap", "touch began 0 640 360", "touch ended 0 640 360"}),
                          [](const testing::TestParamInfo<TitlePress>& info) { return std::string(info.param.name); });
+}
+
+namespace Game
+{
+namespace
+{
+// Input lines played once the menu shows, each with its frame as "+N" (N frames after the first).
+struct MenuInput
+{
+    const char* name;
+    const char* lines;
+};
+
+class MenuInputThroughTheDevice : public GameBootThroughTheDevice, public testing::WithParamInterface<MenuInput>
+{
+protected:
+    void TearDown() override
+    {
+        PlatformHost::GetGameControllers().clear();
+        GameBootThroughTheDevice::TearDown();
+    }
+
+    // Boots into the menu and settles it; the script of the parameter's lines from the next frame on.
+    bool StartInTheMenu(InputScript& script)
+    {
+        if (!BootToTitle())
+            return false;
+        for (int frame = 0; frame < 600 && GameController::GetStatics().state != State::kMenu; ++frame)
+            m_Game.RunFrames(1);
+        m_Game.RunFrames(30);
+        const int first = m_Game.FrameCount() + 1;
+        std::string text;
+        std::istringstream lines(GetParam().lines);
+        for (std::string line; std::getline(lines, line);)
+        {
+            const size_t space = line.find(' ');
+            text += std::to_string(first + std::stoi(line.substr(1, space))) + line.substr(space) + "\n";
+        }
+        std::string error;
+        EXPECT_TRUE(script.Parse(text, error)) << error;
+        return GameController::GetStatics().state == State::kMenu && error.empty();
+    }
+
+    // Plays the script on until the menu passes into a run, at most 60 frames; whether it did.
+    bool PlaysIntoARun(InputScript& script)
+    {
+        for (int frame = 0; frame < 60 && GameController::GetStatics().state == State::kMenu; ++frame)
+            m_Game.RunFrames(1, script);
+        return GameController::GetStatics().state == State::kPlaying;
+    }
+};
+
+std::string MenuInputName(const testing::TestParamInfo<MenuInput>& info)
+{
+    return info.param.name;
+}
+
+using MenuPressThroughTheDevice = MenuInputThroughTheDevice;
+using MenuNavigationThroughTheDevice = MenuInputThroughTheDevice;
+
+// However short, a press of the menu's play button starts a run: a tap or a click within one frame, Return,
+// keypad Enter, space or a controller's A on the selected button, held over frames or pressed and released
+// between two frames.
+TEST_P(MenuPressThroughTheDevice, APressOfThePlayButtonStartsARun)
+{
+    InputScript script;
+    ASSERT_TRUE(StartInTheMenu(script));
+    EXPECT_TRUE(PlaysIntoARun(script));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, MenuPressThroughTheDevice,
+    testing::Values(MenuInput{"Tap", "+0 touch began 0 640 510\n+2 touch ended 0 640 510"},
+                    MenuInput{"TapWithinAFrame", "+0 touch began 0 640 510\n+0 touch ended 0 640 510"},
+                    MenuInput{"Return", "+0 key down return\n+2 key up return"},
+                    MenuInput{"ReturnWithinAFrame", "+0 key down return\n+0 key up return"},
+                    MenuInput{"KeypadEnter", "+0 key down enter\n+1 key up enter"},
+                    MenuInput{"Space", "+0 key down space\n+1 key up space"},
+                    MenuInput{"ControllerA", "+0 controller 0 a 1\n+2 controller 0 a 0"},
+                    MenuInput{"ControllerAWithinAFrame", "+0 controller 0 a 1\n+0 controller 0 a 0"}),
+    MenuInputName);
+
+// An arrow key or the d-pad selects the menu's play button (nothing is selected before), which the
+// keyboard's or the controller's press then presses.
+TEST_P(MenuNavigationThroughTheDevice, TheArrowKeysAndTheDPadSelectThePlayButtonForThePress)
+{
+    InputScript script;
+    ASSERT_TRUE(StartInTheMenu(script));
+    EXPECT_EQ(FenraUI::EventCamera::get_selectedObject(), nullptr);
+    m_Game.RunFrames(3, script);
+    EXPECT_EQ(FenraUI::EventCamera::get_selectedObject(), NamedObject("Play Button"));
+    EXPECT_TRUE(PlaysIntoARun(script));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, MenuNavigationThroughTheDevice,
+    testing::Values(MenuInput{"ArrowKey", "+0 key down down\n+1 key up down\n+5 key down return\n+6 key up return"},
+                    MenuInput{"DPad", "+0 controller 0 dpadY -1\n+1 controller 0 dpadY 0\n+5 controller 0 a 1\n"
+                                      "+6 controller 0 a 0"}),
+    MenuInputName);
+}
 }

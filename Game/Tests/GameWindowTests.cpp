@@ -412,5 +412,55 @@ TEST_F(GameWindowUnderXvfb, AClickInAResizedWindowPressesTheButtonUnderIt)
     RunFrame();
     EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
 }
+
+// A press that begins and ends between two frames, as a quick click or key tap gives it, on the menu
+// starts a run: the left mouse button on the play button, Return, keypad Enter and a controller's A on the
+// selected button.
+class ShortPressUnderXvfb : public GameWindowUnderXvfb
+{
+protected:
+    void PressInTheMenu(const std::function<void()>& press)
+    {
+        ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+        ASSERT_TRUE(m_Game.Start());
+        m_WindowID = OpenWindowID();
+        ASSERT_NE(m_WindowID, 0u);
+        ASSERT_TRUE(RunUntilState(State::kMenu, 900)) << "state " << CurrentState();
+        for (int frame = 0; frame < 30; ++frame)
+            RunFrame();
+        press();
+        EXPECT_TRUE(RunUntilState(State::kPlaying, 30)) << "state " << CurrentState();
+    }
+};
+
+TEST_F(ShortPressUnderXvfb, AClickStartsARun)
+{
+    PressInTheMenu([this] { PushMouseButton(true, 640, 510), PushMouseButton(false, 640, 510); });
+}
+
+TEST_F(ShortPressUnderXvfb, ReturnStartsARun)
+{
+    PressInTheMenu([this] { PushKey(SDLK_RETURN, true), PushKey(SDLK_RETURN, false); });
+}
+
+TEST_F(ShortPressUnderXvfb, KeypadEnterStartsARun)
+{
+    PressInTheMenu([this] { PushKey(SDLK_KP_ENTER, true), PushKey(SDLK_KP_ENTER, false); });
+}
+
+TEST_F(ShortPressUnderXvfb, AControllersAStartsARun)
+{
+    m_VirtualController = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(m_VirtualController, 0) << SDL_GetError();
+    m_Joystick = SDL_JoystickOpen(m_VirtualController);
+    ASSERT_NE(m_Joystick, nullptr) << SDL_GetError();
+    PressInTheMenu([this] {
+        // SDL reads the virtual button as it pumps: down at this pump, up at the frame's own.
+        SetControllerButton(SDL_CONTROLLER_BUTTON_A, true);
+        SDL_PumpEvents();
+        SetControllerButton(SDL_CONTROLLER_BUTTON_A, false);
+    });
+}
 }
 }

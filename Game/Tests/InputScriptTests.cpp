@@ -55,6 +55,12 @@ TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysE
         {"2 touch began 0 1 1 extra", "unexpected \"extra\""},
         {"2 touch began 0 1 1 force 2", "\"force\" takes two numbers"},
         {"2 touch began 0 1 1 radius", "\"radius\" takes two numbers"},
+        {"99999999999 key down space", "frame 99999999999 is past the last frame a run reaches, 2147483647"},
+        {"2 controller 100000000 a 1", "controller 100000000 is not one of the host's 16 (0 to 15)"},
+        {"2 controller 16 a 1", "controller 16 is not one of the host's 16"},
+        {"2 controller -1 a 1", "controller -1 is not one of the host's 16"},
+        {"2 controller 99999999999999999999 a 1", "controller 99999999999999999999 is not one"},
+        {"2 controller one a 1", "its index, a known element"},
     };
     for (const auto& test : cases)
     {
@@ -64,6 +70,13 @@ TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysE
         EXPECT_NE(error.find("line 4:"), std::string::npos) << error;
         EXPECT_NE(error.find(test.reason), std::string::npos) << error;
         EXPECT_TRUE(script.Events().empty());
+    }
+    {
+        // A control byte is named, not left to cut the message at a NUL.
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(std::string("1 key down spa\0ce\n", 18), error));
+        EXPECT_NE(error.find("line 1: a control byte 0x00 at column 15 is no text"), std::string::npos) << error;
     }
     InputScript script;
     std::string error;
@@ -82,6 +95,56 @@ TEST(InputScriptTest, ALineThatIsNoEventIsRefusedWithItsNumberAndTheScriptStaysE
     EXPECT_FLOAT_EQ(PlatformHost::GetGameControllers()[1].leftThumbstick.x, -0.5f);
     EXPECT_TRUE(PlatformHost::GetGameControllers()[1].leftThumbstick.left.pressed);
     PlatformHost::GetGameControllers().clear();
+}
+
+// A controller is read once a frame: an element pressed and released in one frame takes its release in the
+// next, so that the press counts; other elements and later frames keep their own timing.
+TEST(InputScriptTest, AControllerElementChangedTwiceInAFrameTakesItsSecondChangeInTheNext)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 controller 0 a 1\n2 controller 0 a 0\n2 controller 0 b 1\n3 controller 0 b 0\n", error))
+        << error;
+    std::vector<std::string> seen;
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        script.FeedFrame(frame, nullptr);
+        const auto& controllers = PlatformHost::GetGameControllers();
+        seen.push_back(controllers.empty() ? "-"
+                                           : std::string(controllers[0].buttonA.pressed ? "a" : ".") +
+                                                 (controllers[0].buttonB.pressed ? "b" : "."));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"-", "ab", "..", ".."}));
+    PlatformHost::GetGameControllers().clear();
+}
+
+// Events play by frame, each frame's in the order of their lines; the touch table's 128 fingers may be down
+// together, not one more, however many lines a frame holds.
+TEST(InputScriptTest, EventsPlayByFrameAndTheFingersDownAtOnceStayWithinTheTouchTable)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("5 key down space\n2 key down a\n5 key up space\n2 key up a\n", error)) << error;
+    std::vector<int> lines;
+    for (const InputScript::Event& event : script.Events())
+        lines.push_back(event.line);
+    EXPECT_EQ(lines, (std::vector<int>{2, 4, 1, 3}));
+    EXPECT_EQ(script.LastFrame(), 5);
+
+    std::string held, replaced;
+    for (int finger = 0; finger < 128; ++finger)
+        held += "3 touch began " + std::to_string(finger) + " 1 1\n";
+    for (int repeat = 0; repeat < 1000; ++repeat)
+        replaced += "3 touch began 0 1 1\n3 touch ended 0 1 1\n";
+    EXPECT_TRUE(script.Parse(held + replaced, error)) << error;
+    EXPECT_FALSE(script.Parse(held + "3 touch began 128 1 1\n", error));
+    EXPECT_NE(error.find("line 129: finger 128 goes down while 128 fingers are down; the touch table holds 128"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(script.Events().empty());
+    // Finger 500's end at frame 1 comes before its start at frame 2: it is still down at frame 3.
+    EXPECT_FALSE(script.Parse(held + "2 touch began 500 1 1\n1 touch ended 500 1 1\n", error));
+    EXPECT_NE(error.find("line 128: finger 127 goes down"), std::string::npos) << error;
 }
 
 // "-input-script FILE": the file's events; without the argument an empty script; a missing name, a file

@@ -12,7 +12,7 @@ namespace
 {
 using FenraEngine::KeyCode;
 
-// Where a control's state comes from: a button of a joystick and up to two
+// Where a control's state comes from: a button of a joystick and up to three
 // keys of the keyboard (-1 and None: the device lacks the control). The
 // joystick buttons are those the platform reports for a controller.
 struct ControlSource
@@ -21,10 +21,11 @@ struct ControlSource
     int32_t joystickButton;
     KeyCode key;
     KeyCode otherKey;
+    KeyCode thirdKey = KeyCode::None;
 };
 
 constexpr ControlSource kControlSources[] = {
-    {ControlType::Action1, 14, KeyCode::Space, KeyCode::Return},
+    {ControlType::Action1, 14, KeyCode::Space, KeyCode::Return, KeyCode::KeypadEnter},
     {ControlType::Action2, 13, KeyCode::Backspace, KeyCode::None},
     {ControlType::Action3, 15, KeyCode::None, KeyCode::None},
     {ControlType::Action4, 12, KeyCode::None, KeyCode::None},
@@ -52,7 +53,10 @@ bool IsHeld(const ControlSource& source, int32_t joystick)
     if (joystick > 0)
         return Input::GetKey(static_cast<KeyCode>(static_cast<int32_t>(KeyCode::Joystick1Button0) +
                                                   kJoystickButtonsPerJoystick * (joystick - 1) + source.joystickButton));
-    return Input::GetKey(source.key) || (source.otherKey != KeyCode::None && Input::GetKey(source.otherKey));
+    for (KeyCode key : {source.key, source.otherKey, source.thirdKey})
+        if (key != KeyCode::None && Input::GetKey(key))
+            return true;
+    return false;
 }
 
 Control* NewControl(ControlType type)
@@ -92,7 +96,7 @@ Device* Device::MakeKeyboard()
 {
     auto* device = orrery::New<Device>();
     device->Construct(orrery::String::New("Keyboard"));
-    device->m_Meta = orrery::String::New("Keyboard: arrow keys, space, Enter, Backspace, Escape, Page Up, Page Down");
+    device->m_Meta = orrery::String::New("Keyboard: arrow keys, space, Enter, keypad Enter, Backspace, Escape, Page Up, Page Down");
     device->m_Kind = DeviceKind::Keyboard;
     device->m_Joystick = 0;
     device->MakeControls();

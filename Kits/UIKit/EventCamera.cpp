@@ -212,6 +212,18 @@ void EventCamera::set_fallbackSelection(GameObject* selection)
     GetStatics().s_Fallback = selection;
 }
 
+GameObject* EventCamera::get_defaultSelection()
+{
+    GameObject* fallback = get_fallbackSelection();
+    if (IsLive(fallback) && fallback->get_activeInHierarchy())
+        return fallback;
+    auto& boxes = *GetStatics().s_HitBoxes;
+    for (int32_t i = boxes.get_Count() - 1; i >= 0; --i)
+        if (HitBox* box = boxes.get_Item(i); IsLive(box) && box->get_isActiveAndEnabled())
+            return box->get_gameObject();
+    return nullptr;
+}
+
 FenraEngine::Events::FenraAction<>* EventCamera::get_onCustomInput()
 {
     return GetStatics().s_CustomInput;
@@ -278,6 +290,9 @@ void EventCamera::Update()
 {
     if (get_eventHandler() != this || get_cachedCamera() == nullptr)
         return;
+    // The devices first: the press that makes a device active may hand the
+    // controller's part to a custom input hook, which then takes that press.
+    FenraInput::Devices::Refresh();
     if (useTouch)
         ProcessTouches();
     if (useMouse && Input::get_touchCount() == 0)

@@ -130,6 +130,10 @@ public:
     // Selected when the controller's object is gone.
     static FenraEngine::GameObject* get_fallbackSelection();
     static void set_fallbackSelection(FenraEngine::GameObject* selection);
+    // What a key or controller navigates from when nothing is selected: the
+    // fallback selection when it is live and active, else the object of the
+    // most recently enabled active hit box (the page shown last); null when none.
+    static FenraEngine::GameObject* get_defaultSelection();
     static FenraEngine::Events::FenraAction<>* get_onCustomInput();
     static void set_onCustomInput(FenraEngine::Events::FenraAction<>* hook);
     // True while a text input is selected (the keys are its text).

@@ -77,6 +77,9 @@ struct GameController
     ControllerRumble rumble;
 };
 
+// The most controllers the host connects: the input manager's joysticks 1 to 16.
+inline constexpr size_t kMaxGameControllers = 16;
+
 // The connected controllers; main thread.
 std::vector<GameController>& GetGameControllers();
 // Calls the controller's pause handler, as its pause button does.

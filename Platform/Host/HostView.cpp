@@ -12,6 +12,9 @@ struct PendingTouchEvent
     HostView* view;
     TouchSet touches;
     TouchSet allTouches;
+    // The event's touches as they were when it was injected: a later event of
+    // the same finger (its end before the next pass) updates the same objects.
+    std::vector<HostTouch> states;
 };
 std::vector<PendingTouchEvent> s_PendingTouches;
 TouchEventObserver s_TouchObserver = nullptr;
@@ -52,8 +55,13 @@ void SetViewAnimationsEnabled(bool enabled)
 
 void InjectTouchEvent(HostView* view, const TouchSet& touches, const TouchSet& allTouches)
 {
-    if (view != nullptr)
-        s_PendingTouches.push_back(PendingTouchEvent{view, touches, allTouches});
+    if (view == nullptr)
+        return;
+    std::vector<HostTouch> states;
+    states.reserve(touches.size());
+    for (const std::shared_ptr<HostTouch>& touch : touches)
+        states.push_back(touch != nullptr ? *touch : HostTouch());
+    s_PendingTouches.push_back(PendingTouchEvent{view, touches, allTouches, std::move(states)});
 }
 
 void AcceptPendingInput()
@@ -63,6 +71,10 @@ void AcceptPendingInput()
     events.swap(s_PendingTouches);
     for (size_t i = 0; i < events.size(); ++i)
     {
+        // Each event is delivered with its own states; the objects end with the last event's.
+        for (size_t t = 0; t < events[i].touches.size(); ++t)
+            if (events[i].touches[t] != nullptr)
+                *events[i].touches[t] = events[i].states[t];
         if (s_TouchObserver != nullptr)
             s_TouchObserver(*events[i].view, events[i].touches);
         events[i].view->touchesChanged(events[i].touches, events[i].allTouches);

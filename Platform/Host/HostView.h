@@ -85,6 +85,8 @@ void SetViewAnimationsEnabled(bool enabled);
 
 // The host's touch feed: an injected event waits for the next loop pass, or
 // for the run loop to accept pending input; a view that goes away drops its events.
+// Each event is delivered with its touches' states as they were injected, so a
+// touch that begins and ends before the next pass is delivered as both.
 void InjectTouchEvent(HostView* view, const TouchSet& touches, const TouchSet& allTouches);
 // Delivers every queued touch event now, in order.
 void AcceptPendingInput();

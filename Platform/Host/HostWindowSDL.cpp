@@ -49,6 +49,9 @@ struct OpenController
     SDL_GameController* controller;
     SDL_JoystickID instance;
     bool startHeld;
+    // A bit per SDL button that went down since the last copy of the states:
+    // a press released before the copy still reads as pressed once.
+    uint32_t pressedSinceCopy;
 };
 std::vector<OpenController> s_Controllers;
 
@@ -201,6 +204,8 @@ int EngineKeyCodeForSDLKey(int key)
 
 void AddController(int deviceIndex)
 {
+    if (GetGameControllers().size() >= kMaxGameControllers)
+        return;
     SDL_GameController* controller = s_SDL->GameControllerOpen(deviceIndex);
     if (controller == nullptr)
         return;
@@ -216,7 +221,7 @@ void AddController(int deviceIndex)
     const char* name = s_SDL->GameControllerName(controller);
     entry.vendorName = name != nullptr ? name : "";
     GetGameControllers().push_back(entry);
-    s_Controllers.push_back(OpenController{controller, instance, false});
+    s_Controllers.push_back(OpenController{controller, instance, false, 0});
 }
 
 void RemoveController(SDL_JoystickID instance)
@@ -234,10 +239,22 @@ void RemoveController(SDL_JoystickID instance)
     }
 }
 
-ControllerButton ButtonOf(SDL_GameController* controller, SDL_GameControllerButton button)
+bool IsButtonDown(const OpenController& open, SDL_GameControllerButton button)
 {
-    const bool pressed = s_SDL->GameControllerGetButton(controller, button) != 0;
+    return s_SDL->GameControllerGetButton(open.controller, button) != 0 || (open.pressedSinceCopy >> button & 1u) != 0;
+}
+
+ControllerButton ButtonOf(const OpenController& open, SDL_GameControllerButton button)
+{
+    const bool pressed = IsButtonDown(open, button);
     return ControllerButton{pressed ? 1.0f : 0.0f, pressed};
+}
+
+void NoteButtonDown(const SDL_ControllerButtonEvent& event)
+{
+    for (OpenController& open : s_Controllers)
+        if (open.instance == event.which && event.button < 32)
+            open.pressedSinceCopy |= 1u << event.button;
 }
 
 float AxisOf(SDL_GameController* controller, SDL_GameControllerAxis axis)
@@ -275,20 +292,21 @@ void CopyControllerStates()
     std::vector<GameController>& entries = GetGameControllers();
     for (size_t i = 0; i < s_Controllers.size() && i < entries.size(); ++i)
     {
-        SDL_GameController* controller = s_Controllers[i].controller;
+        OpenController& open = s_Controllers[i];
+        SDL_GameController* controller = open.controller;
         GameController& entry = entries[i];
-        entry.buttonA = ButtonOf(controller, SDL_CONTROLLER_BUTTON_A);
-        entry.buttonB = ButtonOf(controller, SDL_CONTROLLER_BUTTON_B);
-        entry.buttonX = ButtonOf(controller, SDL_CONTROLLER_BUTTON_X);
-        entry.buttonY = ButtonOf(controller, SDL_CONTROLLER_BUTTON_Y);
-        entry.leftShoulder = ButtonOf(controller, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-        entry.rightShoulder = ButtonOf(controller, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        entry.buttonA = ButtonOf(open, SDL_CONTROLLER_BUTTON_A);
+        entry.buttonB = ButtonOf(open, SDL_CONTROLLER_BUTTON_B);
+        entry.buttonX = ButtonOf(open, SDL_CONTROLLER_BUTTON_X);
+        entry.buttonY = ButtonOf(open, SDL_CONTROLLER_BUTTON_Y);
+        entry.leftShoulder = ButtonOf(open, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        entry.rightShoulder = ButtonOf(open, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
         entry.leftTrigger = TriggerOf(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
         entry.rightTrigger = TriggerOf(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        entry.dpad.up = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_UP);
-        entry.dpad.down = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-        entry.dpad.left = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        entry.dpad.right = ButtonOf(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        entry.dpad.up = ButtonOf(open, SDL_CONTROLLER_BUTTON_DPAD_UP);
+        entry.dpad.down = ButtonOf(open, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        entry.dpad.left = ButtonOf(open, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        entry.dpad.right = ButtonOf(open, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
         entry.dpad.x = entry.dpad.right.value - entry.dpad.left.value;
         entry.dpad.y = entry.dpad.up.value - entry.dpad.down.value;
         SetStick(entry.leftThumbstick, AxisOf(controller, SDL_CONTROLLER_AXIS_LEFTX),
@@ -296,10 +314,11 @@ void CopyControllerStates()
         SetStick(entry.rightThumbstick, AxisOf(controller, SDL_CONTROLLER_AXIS_RIGHTX),
                  -AxisOf(controller, SDL_CONTROLLER_AXIS_RIGHTY));
         // The start button stands for the controller's pause button: one press, one pause.
-        const bool start = s_SDL->GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_START) != 0;
-        if (start && !s_Controllers[i].startHeld)
+        const bool start = IsButtonDown(open, SDL_CONTROLLER_BUTTON_START);
+        if (start && !open.startHeld)
             PressControllerPause(i);
-        s_Controllers[i].startHeld = start;
+        open.startHeld = start;
+        open.pressedSinceCopy = 0;
     }
 }
 }
@@ -431,6 +450,7 @@ void PumpHostWindowEvents()
             case SDL_MOUSEBUTTONUP: HandleMouseButton(event.button); break;
             case SDL_MOUSEMOTION: HandleMouseMotion(event.motion); break;
             case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+            case SDL_CONTROLLERBUTTONDOWN: NoteButtonDown(event.cbutton); break;
             case SDL_CONTROLLERDEVICEADDED: AddController(event.cdevice.which); break;
             case SDL_CONTROLLERDEVICEREMOVED: RemoveController(event.cdevice.which); break;
             case SDL_QUIT:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Objects/ClassAttributes.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -229,6 +230,22 @@ void ResourceManager::PreloadDependencies(int instanceID)
     }
 }
 
+void ResourceManager::ReportUnopenedFileOf(int instanceID)
+{
+    auto* persistent = static_cast<PathNamePersistentManager*>(GetPersistentManagerPtr());
+    SerializedObjectIdentifier identifier;
+    if (persistent == nullptr || !persistent->InstanceIDToSerializedObjectIdentifier(instanceID, identifier))
+        return;
+    const int file = identifier.fileIndex;
+    if (std::find(m_ReportedFiles.begin(), m_ReportedFiles.end(), file) != m_ReportedFiles.end())
+        return;
+    const core::string error = persistent->GetLoadErrorMessage(persistent->PathIDToPathName(file).c_str());
+    if (error.empty())
+        return;
+    m_ReportedFiles.push_back(file);
+    ErrorString(error);
+}
+
 Object* LoadResource(const core::string& path, ResourceMatch match, const void* wanted)
 {
     ResourceManager* manager = GetResourceManagerPtr();
@@ -243,7 +260,10 @@ Object* LoadResource(const core::string& path, ResourceMatch match, const void* 
         manager->PreloadDependencies(instanceID);
         Object* object = ResolvePPtr(instanceID);
         if (object == nullptr)
+        {
+            manager->ReportUnopenedFileOf(instanceID);
             continue;
+        }
         if (Object* found = match(*object, wanted))
             return found;
     }

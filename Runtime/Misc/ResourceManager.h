@@ -64,6 +64,9 @@ public:
     std::span<const ResourceContainerEntry> GetPathRange(const core::string& path) const;
     // Loads what the object depends on: the scripts first, then everything.
     void PreloadDependencies(int instanceID);
+    // Logs, once per file, why the file of a listed resource that could not be
+    // loaded does not open (nothing when it opened: the object itself is missing).
+    void ReportUnopenedFileOf(int instanceID);
 
     const ResourceContainer& GetContainer() const { return m_Container; }
     const dynamic_array<ResourceManager_Dependency>& GetDependentAssets() const { return m_DependentAssets; }
@@ -78,6 +81,8 @@ private:
     ResourceContainer m_Container;
     // Sorted by the object's instance id.
     dynamic_array<ResourceManager_Dependency> m_DependentAssets{kMemResource};
+    // The persistent manager's indexes of the files ReportUnopenedFileOf named.
+    dynamic_array<int> m_ReportedFiles{kMemResource};
 };
 
 // Slot 12 of the manager table; null before the global managers are loaded.

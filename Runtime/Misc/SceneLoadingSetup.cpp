@@ -4,14 +4,17 @@
 
 #include "Platform/Host/Clock.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/PreloadManager.h"
 #include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/ScenePlayerCalls.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -39,6 +42,17 @@ void AsyncUploadStep()
 {
     if (PlayerLoopFunction step = GetPlayerLoopSubsystemCalls().asyncUploadStep)
         step();
+}
+
+// A scene of the build that cannot load leaves the game without it: the run
+// ends as it does when the first scene fails (which its start-up reports).
+void SceneLoadFailed(const core::string& path, int32_t loadMode)
+{
+    if (loadMode == kSceneLoadFirstScene || FindBuildScene(path.c_str()) < 0)
+        return;
+    ErrorString(FormatString("The scene '%s' of the build settings could not be loaded: the player ends.",
+                             path.c_str()));
+    ExitProcessWithStatus(1);
 }
 
 void FirstSceneLoaded()
@@ -75,6 +89,7 @@ constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .getBuildScene = &GetBuildScene,
                                         .additiveSceneLoaded = nullptr,
                                         .levelLoaded = nullptr,
+                                        .sceneLoadFailed = &SceneLoadFailed,
                                         .firstSceneLoaded = &FirstSceneLoaded,
                                         .unloadSceneObjects = &UnloadSceneObjects,
                                         .afterWorldLoaded = &ResetAfterSceneChange,

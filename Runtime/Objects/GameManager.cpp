@@ -117,9 +117,9 @@ core::string LoadGlobalGameManagers(const char* path)
         g_GameManagerTable.managers[slot] = isManagerOfSlot ? manager : nullptr;
         if (!isManagerOfSlot)
         {
-            return FormatString("Failed to load %s (internal index #%i).\r\nMost likely data file is corrupted, or "
-                                "built with mismatching\r\neditor and platform support versions.",
-                                kManagerSlotClassNames[slot], slot);
+            return FormatString("Failed to load %s (internal index #%i) of '%s'.\r\nMost likely data file is "
+                                "corrupted, or built with mismatching\r\neditor and platform support versions.",
+                                kManagerSlotClassNames[slot], slot, path);
         }
     }
     return core::string();

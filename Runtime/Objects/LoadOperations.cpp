@@ -444,6 +444,9 @@ void LoadSceneOperation::IntegrateMainThread()
         if (gi != nullptr)
             gi->OnSceneLoadEnded(m_Scene->GetHandle());
         SetProgress(1.0f);
+        const ScenePlayerCalls* player = GetScenePlayerCalls();
+        if (m_Failed && player != nullptr && player->sceneLoadFailed != nullptr)
+            player->sceneLoadFailed(m_Scene->GetPath(), m_LoadMode);
         return;
     }
     RuntimeSceneManager& scenes = *sceneManager;

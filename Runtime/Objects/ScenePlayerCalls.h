@@ -20,6 +20,8 @@ struct ScenePlayerCalls
     void (*additiveSceneLoaded)();
     // A scene's objects are in place (its path).
     void (*levelLoaded)(const core::string& path);
+    // A scene's load was refused, its file named in the log (its path and load mode).
+    void (*sceneLoadFailed)(const core::string& path, int32_t loadMode);
     // After the player's first scene: the methods marked to run after the scene loads.
     void (*firstSceneLoaded)();
     // A single or first scene replaces the world: destroy every game object

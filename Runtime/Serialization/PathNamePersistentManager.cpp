@@ -266,6 +266,7 @@ void PathNamePersistentManager::OpenFile(int fileIndex)
     SerializedFile::InitializeResult result =
         file->InitializeRead(resolved, images, kCacheBlockSize, false, options, 0, -1);
     m_Slots[static_cast<size_t>(fileIndex)].loadError = result;
+    m_Slots[static_cast<size_t>(fileIndex)].invalidReason = file->GetInvalidReason();
     if (result != SerializedFile::kReadOK)
     {
         file->Release();
@@ -323,6 +324,9 @@ core::string PathNamePersistentManager::GetLoadErrorMessage(const char* path)
         return FormatString("Failed to load '%s' because its serialized file version is higher than what this "
                             "version of Fenra supports.",
                             name.c_str());
+    if (fileIndex >= 0 && !m_Slots[static_cast<size_t>(fileIndex)].invalidReason.empty())
+        return FormatString("Failed to load '%s': %s.", name.c_str(),
+                            m_Slots[static_cast<size_t>(fileIndex)].invalidReason.c_str());
     return FormatString("Unknown error occurred while loading '%s'.", name.c_str());
 }
 

@@ -50,6 +50,8 @@ struct SerializedFileSlot
     dynamic_array<int64_t>* destroyedLocalIdentifiers = nullptr;
     // The result of the last opening: 0 ok, 1 newer format, 2 too large, -1 invalid.
     int32_t loadError = 0;
+    // With load error -1: what is wrong with the file, when the reader could tell.
+    core::string invalidReason;
     // The scene whose file this is (0: none): its objects belong to that scene.
     int32_t sceneHandle = 0;
     // Set by a scene load for its scene and shared-assets files.

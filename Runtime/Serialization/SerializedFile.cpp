@@ -125,29 +125,52 @@ SerializedFile::InitializeResult SerializedFile::InitializeRead(const core::stri
     m_StartOffset = startOffset;
     m_Options = options | kTransferReadFromSerializedFile;
 
+    if (m_RegionSize == 0)
+        return RefuseInvalid("the file is empty");
+    if (m_RegionSize < uint64_t(m_StartOffset) + kHeaderSize)
+        return RefuseInvalid(FormatString("the file is %llu bytes, shorter than a serialized file's %u-byte header",
+                                          static_cast<unsigned long long>(m_RegionSize), kHeaderSize));
     SerializedFileHeader header;
     HeaderResult headerResult = ReadHeader(header);
     if (headerResult == kHeaderNewerFormat)
         return kReadNewerFormat;
     if (headerResult != kHeaderAccepted)
-        return kReadInvalid;
+    {
+        // The stored length is the header's second word, whatever else it holds.
+        uint8_t lengthBytes[8] = {};
+        const bool read = m_Cacher->DirectRead(lengthBytes, m_StartOffset, sizeof(lengthBytes));
+        const uint64_t storedLength = uint64_t(lengthBytes[4]) << 24 | uint64_t(lengthBytes[5]) << 16 |
+                                      uint64_t(lengthBytes[6]) << 8 | uint64_t(lengthBytes[7]);
+        const uint64_t length = m_RegionSize - m_StartOffset;
+        if (read && storedLength > length)
+            return RefuseInvalid(FormatString("the file is truncated: %llu bytes of the %llu its header gives",
+                                              static_cast<unsigned long long>(length),
+                                              static_cast<unsigned long long>(storedLength)));
+        return RefuseInvalid("its header is not a serialized file's");
+    }
     m_SwapBytes = header.endianness == 1;
 
     uint64_t metadataOffset;
     uint64_t metadataSize;
     if (!GetSerializedFileMetadataPlacement(header, metadataOffset, metadataSize))
-        return kReadInvalid;
+        return RefuseInvalid("its header places the metadata past the file's end");
     dynamic_array<uint8_t> metadata(kMemTempAlloc);
     metadata.resize_uninitialized(static_cast<size_t>(metadataSize));
     if (metadataSize != 0 && !m_Cacher->DirectRead(metadata.data(), startOffset + metadataOffset, metadataSize))
-        return kReadInvalid;
+        return RefuseInvalid("its metadata cannot be read");
     const uint8_t* metadataEnd = metadata.data() + metadata.size();
     bool metadataRead = m_SwapBytes ? ReadMetadataSwapped(header, metadata.data(), metadataEnd)
                                     : ReadMetadata(header, metadata.data(), metadataEnd);
     if (!metadataRead)
-        return kReadInvalid;
+        return RefuseInvalid("its metadata (types, objects and references) is damaged");
     RemapObsoleteClassIDs();
     return kReadOK;
+}
+
+SerializedFile::InitializeResult SerializedFile::RefuseInvalid(const core::string& reason)
+{
+    m_InvalidReason = reason;
+    return kReadInvalid;
 }
 
 // The header at the start offset, with the byte order that older formats

@@ -94,6 +94,10 @@ public:
     void ReadObject(int64_t localIdentifier, int mode, bool isPersistent, const TypeTree** storedTree,
                     bool* converted, Object& object);
 
+    // After InitializeRead answered kReadInvalid: what is wrong with the file
+    // ("the file is empty", ...); empty otherwise.
+    const core::string& GetInvalidReason() const { return m_InvalidReason; }
+
     // Whether an object read ran out of its stored bytes or read another
     // length than stored: the file is damaged.
     bool HasReadErrors() const { return m_HasReadErrors.load(std::memory_order_relaxed); }
@@ -124,6 +128,8 @@ public:
 
 private:
     SerializedFileFormat::HeaderResult ReadHeader(SerializedFileHeader& header);
+    // kReadInvalid, with the reason kept for GetInvalidReason.
+    InitializeResult RefuseInvalid(const core::string& reason);
     bool ReadMetadata(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end);
     bool ReadMetadataSwapped(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end);
     bool ReadMetadataInByteOrder(const SerializedFileHeader& header, const uint8_t* begin, const uint8_t* end);
@@ -155,4 +161,5 @@ private:
     ExternalReferenceList m_Externals;
     std::atomic<int32_t> m_ReferenceCount{1};
     std::atomic<bool> m_HasReadErrors{false};
+    core::string m_InvalidReason;
 };

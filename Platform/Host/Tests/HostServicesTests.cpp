@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/PlatformSemaphore.h"
@@ -137,4 +139,32 @@ TEST(HostTouchFeed, InjectedTouchEventsWaitForAcceptanceAndDieWithTheirView)
     EXPECT_EQ(kept.received, 1);
     PlatformHost::AcceptPendingInput();
     EXPECT_EQ(kept.received, 1);
+}
+
+// A touch that begins and ends before the feed is accepted (a click between two frames) is delivered as both
+// events, each with its own phase and place; the object ends as the last event left it.
+TEST(HostTouchFeed, EachEventIsDeliveredWithTheTouchAsItWasInjected)
+{
+    struct RecordingView : PlatformHost::HostView
+    {
+        RecordingView() : HostView(10.0, 10.0) {}
+        void touchesChanged(const PlatformHost::TouchSet& touches, const PlatformHost::TouchSet&) override
+        {
+            for (const auto& touch : touches)
+                seen.push_back({touch->phase, touch->x});
+        }
+        std::vector<std::pair<int, double>> seen;
+    };
+    RecordingView view;
+    auto touch = std::make_shared<PlatformHost::HostTouch>();
+    const PlatformHost::TouchSet touches{touch};
+    touch->x = 3.0;
+    PlatformHost::InjectTouchEvent(&view, touches, touches);
+    touch->phase = PlatformHost::HostTouch::kEnded;
+    touch->x = 4.0;
+    PlatformHost::InjectTouchEvent(&view, touches, touches);
+    PlatformHost::AcceptPendingInput();
+    EXPECT_EQ(view.seen, (std::vector<std::pair<int, double>>{{PlatformHost::HostTouch::kBegan, 3.0},
+                                                             {PlatformHost::HostTouch::kEnded, 4.0}}));
+    EXPECT_EQ(touch->phase, PlatformHost::HostTouch::kEnded);
 }

@@ -26,6 +26,7 @@ enum class KeyCode : int32_t
     Return = 13,
     Escape = 27,
     Space = 32,
+    KeypadEnter = 271,
     UpArrow = 273,
     DownArrow = 274,
     RightArrow = 275,

@@ -136,7 +136,7 @@ TEST_F(GameManagerTableTest, AManagerOfTheWrongClassStopsTheFirstPassWithTheFail
     Store(6);
 
     EXPECT_EQ(LoadGlobalGameManagers("globalgamemanagers"),
-              "Failed to load BuildSettings (internal index #10).\r\nMost likely data file is corrupted, or built "
+              "Failed to load BuildSettings (internal index #10) of 'globalgamemanagers'.\r\nMost likely data file is corrupted, or built "
               "with mismatching\r\neditor and platform support versions.");
     EXPECT_TRUE(HasGameManagerAt(0));
     EXPECT_TRUE(HasGameManagerAt(1));
@@ -159,7 +159,7 @@ TEST_F(GameManagerTableTest, AMissingManagerEmptiesItsSlotAndFails)
 {
     SetGameManagerAt(0, Make(ClassOfSlot(0)));
     EXPECT_EQ(LoadGlobalGameManagers("globalgamemanagers"),
-              "Failed to load PlayerSettings (internal index #0).\r\nMost likely data file is corrupted, or built "
+              "Failed to load PlayerSettings (internal index #0) of 'globalgamemanagers'.\r\nMost likely data file is corrupted, or built "
               "with mismatching\r\neditor and platform support versions.");
     EXPECT_FALSE(HasGameManagerAt(0));
 }

@@ -340,9 +340,30 @@ TEST_F(PersistentManagerTest, LoadErrorsAreExplainedExceptTooLargeFiles)
     EXPECT_EQ(message(newerPath),
               "Failed to load '" + newerPath +
                   "' because its serialized file version is higher than what this version of Fenra supports.");
-    EXPECT_EQ(message(garbage), "Unknown error occurred while loading '" + garbage + "'.");
+    EXPECT_EQ(message(garbage), "Failed to load '" + garbage + "': its header is not a serialized file's.");
     EXPECT_EQ(message("never seen"), "Unknown error occurred while loading 'never seen'.");
     EXPECT_EQ(message(large), "");
+
+    // A damaged file is named with what is wrong with it.
+    const std::vector<uint8_t> whole = WriteTestAssetFile({{1, 11, "first"}});
+    const struct
+    {
+        const char* name;
+        size_t size;
+        std::string reason;
+    } cut[] = {
+        {"empty", 0, "the file is empty"},
+        {"short", 10, "the file is 10 bytes, shorter than a serialized file's 20-byte header"},
+        {"truncated", whole.size() - 5,
+         "the file is truncated: " + std::to_string(whole.size() - 5) + " bytes of the " +
+             std::to_string(whole.size()) + " its header gives"},
+    };
+    for (const auto& c : cut)
+    {
+        const std::string path = Store(c.name, std::vector<uint8_t>(whole.begin(), whole.begin() + c.size));
+        EXPECT_EQ(Manager().GetSerializedFile(path.c_str()), nullptr) << c.name;
+        EXPECT_EQ(message(path), "Failed to load '" + path + "': " + c.reason + ".");
+    }
 }
 
 TEST_F(PersistentManagerTest, AnObjectReadPastItsBytesMarksItsFileDamaged)
