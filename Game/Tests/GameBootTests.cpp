@@ -41,20 +41,9 @@ GameObject* NamedObject(const char* name)
     return GameObject::Find(orrery::String::New(name));
 }
 
-class GameBootThroughTheDevice : public ManualMixingPlayerTest
+class GameBootThroughTheDevice : public OwnPreferencesPlayerTest
 {
 protected:
-    // The game saves its progress: into preferences of the test's own, not the user's.
-    void SetUp() override
-    {
-        ManualMixingPlayerTest::SetUp();
-        UsePlayerPrefsFile((m_Preferences / "PlayerPrefs").c_str());
-    }
-    void TearDown() override
-    {
-        ManualMixingPlayerTest::TearDown();
-        UsePlayerPrefsFile((m_Preferences / "unused").c_str());
-    }
 
     // Boots the game's data until its title shows; false when it never does.
     bool BootToTitle()
@@ -65,8 +54,6 @@ protected:
             m_Game.RunFrames(1);
         return GameController::GetStatics().state == State::kTitle;
     }
-
-    TemporaryFolder m_Preferences;
 };
 
 TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEntersTheMenuWhenTheTitleTransitionEnds)
