@@ -104,9 +104,8 @@ Vector3 BirdFlight::SeatOn(Vector3 point, Vector3 up)
 void BirdFlight::Settle()
 {
     const Vector3 here = cachedTransform->get_position();
-    // A settle scheduled twice finds the bird's own perch again rather than the ground below it.
-    if (IsLive(perch) && perch->occupant == get_gameObject())
-        perch->occupant = nullptr;
+    // A second settle (the step is scheduled twice when the bird both randomises and settles on enable) finds its
+    // own perch taken: the perch stays the bird's, and the bird is placed anew by the same rules.
     PerchRegistry* registry = PerchRegistry::get_Instance();
     perch = IsLive(registry) ? registry->FindFreePerch(get_gameObject(), here) : nullptr;
     if (perch != nullptr)

@@ -14,6 +14,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RiderSounds.h"
 #include "Game/World/BreakableObstacle.h"
+#include "Game/World/CollectibleFlyer.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -167,6 +168,7 @@ void BoardController::Update()
     if (player->IsWallRideEnabled())
         UpdateWallRide();
     UpdateDepth();
+    FollowCollectible(dt);
     CountRotation(player->boardAngle);
 
     timeSinceJump += dt;
@@ -193,6 +195,16 @@ void BoardController::Update()
         PostRiderSwitch(player_texts::kAirborneSwitch, airborne ? "True" : "False");
         airborneSwitchValue = airborne;
     }
+}
+
+void BoardController::FollowCollectible(float dt)
+{
+    CollectibleFlyer* flyer = player->lastCollectible;
+    if (IsKinematic() || !Object::op_Implicit(flyer))
+        return;
+    const Vector2 v = body->get_velocity();
+    const Vector3 pulled = Vector3::Lerp(Vector3(v.x, v.y, 0.0f), flyer->debrisOffset, dt * player->collectibleFollowRate);
+    body->set_velocity(Vector2(pulled.x, pulled.y));
 }
 
 float BoardController::UpdateSpeed(float current, float dt)
@@ -356,6 +368,16 @@ orrery::Enumerator BoardController::CreateTimedAction(int32_t targetState, int32
     ++RunStats::GetData()->stat11;
 }
 
+void BoardController::HoldBodyForScript()
+{
+    body->set_isKinematic(true);
+    // A pending timed action's impulse waits in the body for the air state it ends in.
+    if (actionPending)
+        return;
+    body->set_velocity(Vector2(0.0f, 0.0f));
+    body->set_angularVelocity(0.0f);
+}
+
 void BoardController::SetState(int32_t state)
 {
     const int32_t current = player->state;
@@ -366,12 +388,12 @@ void BoardController::SetState(int32_t state)
     switch (state)
     {
     case BoardState::Stopped:
-        body->set_isKinematic(true);
+        HoldBodyForScript();
         SetBoostLevel(0, 0);
         actionLockTimer = stopLockTime;
         break;
     case BoardState::Riding:
-        body->set_isKinematic(true);
+        HoldBodyForScript();
         if (firstRidePending)
         {
             firstRidePending = false;
@@ -380,7 +402,7 @@ void BoardController::SetState(int32_t state)
         break;
     case BoardState::Grinding:
         // A first ride that begins on a rail is a ride too: the grounded detach needs the flag clear.
-        body->set_isKinematic(true);
+        HoldBodyForScript();
         firstRidePending = false;
         break;
     case BoardState::Airborne:

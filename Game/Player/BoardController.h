@@ -217,6 +217,9 @@ public:
 
 private:
     float UpdateSpeed(float speed, float dt);
+    // In the air inside a collectible flyer, the body's velocity is pulled toward the flyer's carry velocity (the
+    // first vector of its settings).
+    void FollowCollectible(float dt);
     void UpdateGrounded(float speed, float dt);
     // Lands, and then rides on at once with the stored speed.
     void UpdateAirborne(float dt);
@@ -225,6 +228,10 @@ private:
     Vector3 GetProbePoint();
     float HalfExtent() { return GetTuningRange().y * 0.5f; }
     bool IsKinematic();
+    // A grounded state's body: kinematic and still, so that only the surface following moves it (a kinematic body
+    // keeps the velocity it had and would drift on along it through the terrain while the rider stands); a timed
+    // action's impulse is left to it.
+    void HoldBodyForScript();
     // The rotation whose right axis points along the direction (in the xy plane).
     static FenraEngine::Quaternion RotationAlong(Vector3 direction);
     // Smoothly toward RotationAlong(direction) at the rate, by the frame time.

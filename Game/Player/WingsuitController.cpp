@@ -17,6 +17,7 @@
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 
 namespace Game
 {
@@ -45,6 +46,22 @@ ScoreManager* Scores()
 }
 
 Vector2 Flat(Vector3 v) { return {v.x, v.y}; }
+
+// The current character's suit particles, when it has them; the calls reach the particle module, which does
+// nothing while it is absent.
+FenraEngine::ParticleSystem* SuitParticles()
+{
+    Character* character = CurrentCharacter();
+    return character != nullptr && FenraEngine::Object::op_Implicit(character->wingsuitParticles)
+               ? character->wingsuitParticles
+               : nullptr;
+}
+
+void StopSuitParticles()
+{
+    if (FenraEngine::ParticleSystem* particles = SuitParticles())
+        particles->Stop();
+}
 }
 
 void WingsuitController::Construct()
@@ -97,6 +114,7 @@ void WingsuitController::OnDisable()
         pressed = false;
         rider_sounds::Post(player_texts::kWingsuitReleaseEvent, get_gameObject());
     }
+    StopSuitParticles();
     Character* character = CurrentCharacter();
     if (character != nullptr && character->hasWingsuitSounds && suitSoundOpen)
     {
@@ -205,6 +223,8 @@ void WingsuitController::UpdateHold(bool held)
                                                Vector3::get_forward()) *
                          Vector3(v.x, v.y, 0.0f);
         body->set_velocity(Flat(turnedVelocity));
+        if (FenraEngine::ParticleSystem* particles = SuitParticles(); held && particles != nullptr && !particles->get_isPlaying())
+            particles->Play();
     }
     Character* character = CurrentCharacter();
     if (character == nullptr || !character->hasWingsuitSounds)
@@ -229,6 +249,7 @@ void WingsuitController::OnPress()
 
 void WingsuitController::OnRelease()
 {
+    StopSuitParticles();
     pressed = false;
     rider_sounds::Post(player_texts::kWingsuitReleaseEvent, get_gameObject());
 }

@@ -14,7 +14,9 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
 #include "Game/Util/Easing.h"
 #include "Game/World/EffectTable.h"
 #include "Game/World/ItemObject.h"
@@ -79,25 +81,33 @@ protected:
             m_Game.RunFrames(1);
         return StateNow() == state;
     }
-    void TapPlay()
+    // The first line's event fed before the next frame and the second's before the one after; both frames run.
+    void Press(const std::string& first, const std::string& second)
     {
         const int base = m_Game.FrameCount();
-        const std::string at = " 0 640 510";
         InputScript script;
         std::string error;
-        ASSERT_TRUE(script.Parse(std::to_string(base + 1) + " touch began" + at + "\n" + std::to_string(base + 2) +
-                                     " touch ended" + at + "\n",
-                                 error))
+        ASSERT_TRUE(script.Parse(std::to_string(base + 1) + " " + first + std::to_string(base + 2) + " " + second, error))
             << error;
-        m_Game.RunFrames(3, script);
+        m_Game.RunFrames(2, script);
+    }
+    void TapPlay()
+    {
+        Press("touch began 0 640 510\n", "touch ended 0 640 510\n");
+        m_Game.RunFrames(1);
     }
 
     // One frame: new placements of the pool's pickups are recorded, and every pickup collected in the frame is
-    // checked against what the frame added to the figures.
+    // checked against what the frame added to the figures. A rider that has come to a stop pushes off again
+    // (a tap of space) once its controls are back.
     void RideOneFrame()
     {
         const PickupFigures before = PickupFigures::Now();
-        m_Game.RunFrames(1);
+        PlayerController* player = PlayerController::get_Instance();
+        if (player->state == BoardState::Stopped && player->board->actionLockTimer <= 0.0f && player->speed < 0.5f)
+            Press("key down space\n", "key up space\n");
+        else
+            m_Game.RunFrames(1);
         int32_t collected[3] = {0, 0, 0};
         for (RandomTriggerEntry* entry : *EffectTable::GetStatics().registry)
         {
@@ -176,7 +186,7 @@ protected:
     std::map<int32_t, PatternStretch> m_Stretches;
 };
 
-// A new player's first run (its crashes are caught, so it rides on) from the menu's play button past the first
+// A new player's first run (its crashes are caught, so it rides on, pushing off again where it stops) from the menu's play button past the first
 // stretch that carries coin patterns: coins along the ground and in a pattern's cells are met and collected within
 // reach, gems are placed along the way; each collection (of whatever kind) counts at once in the run and in the
 // player's figures, and posts its sound from the game's bank.

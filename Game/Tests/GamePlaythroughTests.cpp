@@ -97,19 +97,9 @@ protected:
     // Plays the script's lines, frames counted from the next one.
     void Play(const std::string& lines, int frames)
     {
-        std::string text, error;
-        const int base = m_Game.FrameCount();
-        size_t at = 0;
-        while (at < lines.size())
-        {
-            const size_t end = lines.find('\n', at);
-            const std::string line = lines.substr(at, end - at);
-            at = end == std::string::npos ? lines.size() : end + 1;
-            const size_t space = line.find(' ');
-            text += std::to_string(base + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
-        }
         InputScript script;
-        ASSERT_TRUE(script.Parse(text, error)) << error;
+        std::string error;
+        ASSERT_TRUE(ParseFromNextFrame(lines, script, error)) << error;
         for (int i = 0; i < frames; ++i)
             RunFrame(&script);
     }

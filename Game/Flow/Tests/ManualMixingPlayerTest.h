@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "Classes/InputScript.h"
 #include "Kits/SoundEngine/Mixer/SoundSystem.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Tests/Support/GameTestScene.h"
@@ -32,10 +35,27 @@ protected:
         return true;
     }
 
+    // The script's lines ("<frame> <event>") with their frames counted from the game's next frame; false (with the
+    // parser's error) when a line is no event.
+    bool ParseFromNextFrame(const std::string& lines, InputScript& script, std::string& error) const
+    {
+        std::string text;
+        for (size_t at = 0; at < lines.size();)
+        {
+            const size_t end = lines.find('\n', at);
+            const std::string line = lines.substr(at, end - at);
+            at = end == std::string::npos ? lines.size() : end + 1;
+            const size_t space = line.find(' ');
+            text += std::to_string(m_Game.FrameCount() + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
+        }
+        return script.Parse(text, error);
+    }
+
     GameTestScene m_Game;
 };
 
-// The same, with the game's progress saved into preferences of the test's own, not the user's.
+// The same, for a game that saves its progress: into preferences of the test's own, not the user's, so that each
+// test starts as a new player.
 class OwnPreferencesPlayerTest : public ManualMixingPlayerTest
 {
 protected:

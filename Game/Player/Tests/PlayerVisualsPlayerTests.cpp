@@ -16,6 +16,7 @@
 #include "Game/Player/PlayerTexts.h"
 #include "Game/Player/PlayerVisuals.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Player/Tests/ParticleRecorder.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/PolygonMeshObject.h"
 #include "Platform/Orrery/InternalCall.h"
@@ -35,58 +36,14 @@ using Game::PlayerController;
 using Game::PlayerVisuals;
 namespace sounds = Game::visuals_texts;
 
-struct ParticleCall
-{
-    ParticleSystem* system;
-    std::string kind;
-    float value;
-};
-std::vector<ParticleCall> g_ParticleCalls;
-std::map<ParticleSystem*, bool> g_Playing;
-
-void RecordPlay(ParticleSystem* self)
-{
-    g_Playing[self] = true;
-    g_ParticleCalls.push_back({self, "Play", 0.0f});
-}
-void RecordStop(ParticleSystem* self)
-{
-    g_Playing[self] = false;
-    g_ParticleCalls.push_back({self, "Stop", 0.0f});
-}
-bool RecordIsPlaying(ParticleSystem* self)
-{
-    return g_Playing[self];
-}
-template<const char* kKind>
-void RecordValue(ParticleSystem* self, float value)
-{
-    g_ParticleCalls.push_back({self, kKind, value});
-}
-void RecordColor(ParticleSystem* self, FenraEngine::Color* color)
-{
-    g_ParticleCalls.push_back({self, "startColor", color->r});
-}
-constexpr char kRateOverTime[] = "rateOverTime";
-constexpr char kRateOverDistance[] = "rateOverDistance";
-constexpr char kStartSpeed[] = "startSpeed";
-constexpr char kSizeMultiplier[] = "startSizeMultiplier";
-
-// The particle module is not built: the tests' systems are managed ones whose calls these recorders receive.
-void RecordParticleCalls()
-{
-    const auto record = [](const char* name, const void* function) { orrery::RegisterInternalCall(name, function); };
-    record("FenraEngine.ParticleSystem::Play()", reinterpret_cast<const void*>(&RecordPlay));
-    record("FenraEngine.ParticleSystem::Stop()", reinterpret_cast<const void*>(&RecordStop));
-    record("FenraEngine.ParticleSystem::get_isPlaying()", reinterpret_cast<const void*>(&RecordIsPlaying));
-    record("FenraEngine.ParticleSystem::set_rateOverTime(System.Single)", reinterpret_cast<const void*>(&RecordValue<kRateOverTime>));
-    record("FenraEngine.ParticleSystem::set_rateOverDistance(System.Single)",
-           reinterpret_cast<const void*>(&RecordValue<kRateOverDistance>));
-    record("FenraEngine.ParticleSystem::set_startSpeed(System.Single)", reinterpret_cast<const void*>(&RecordValue<kStartSpeed>));
-    record("FenraEngine.ParticleSystem::set_startSizeMultiplier(System.Single)",
-           reinterpret_cast<const void*>(&RecordValue<kSizeMultiplier>));
-    record("FenraEngine.ParticleSystem::INTERNAL_set_startColor(FenraEngine.Color&)", reinterpret_cast<const void*>(&RecordColor));
-}
+using particle_recorder::g_ParticleCalls;
+using particle_recorder::g_Playing;
+using particle_recorder::ParticleCall;
+using particle_recorder::RecordParticleCalls;
+using particle_recorder::kRateOverDistance;
+using particle_recorder::kRateOverTime;
+using particle_recorder::kSizeMultiplier;
+using particle_recorder::kStartSpeed;
 
 std::string VisualsScene()
 {

@@ -16,6 +16,8 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/Tests/RiderProbes.h"
 #include "Game/Player/Tests/RidingScene.h"
+#include "Game/Util/Singleton.h"
+#include "Game/World/CollectibleFlyer.h"
 #include "Game/World/SurfaceRegistry.h"
 #include "Game/World/Tests/WaterStandIns.h"
 #include "Game/World/TerrainManager.h"
@@ -387,6 +389,34 @@ TEST_F(RidingPlayerTest, AKinematicBodyInTheAirIsRepairedWithAWarning)
     EXPECT_EQ(Count(log, "Rider body kinematic in an air state; re-entering Airborne"), 1);
     EXPECT_EQ(m_Player->state, BoardState::Airborne);
     EXPECT_FALSE(m_Player->body->get_isKinematic());
+}
+
+// A rider in the air inside a collectible flyer is carried along: each frame its body's velocity is pulled toward the
+// flyer's carry velocity (the first vector of its settings) by the frame time times the player's follow rate; outside
+// a flyer it is not, and a grounded rider's body is held still.
+TEST_F(RidingPlayerTest, AnAirborneRiderInsideACollectibleFlyerIsPulledTowardItsCarryVelocity)
+{
+    PushOffAndLand();
+    auto* flyer = Game::NewCarrier("Flyer")->AddComponent<Game::CollectibleFlyer>();
+    flyer->debrisOffset = Vector3(30.0f, 6.0f, 0.0f);
+    m_Player->lastCollectible = flyer;
+    m_Game.RunFrames(5);
+    ASSERT_EQ(m_Player->state, BoardState::Riding);
+    EXPECT_EQ(m_Player->body->get_velocity().get_magnitude(), 0.0f) << "grounded, the body is still";
+    InputScript jump = Tap();
+    m_Game.RunFrames(4, jump);
+    ASSERT_EQ(m_Player->state, BoardState::Airborne);
+    const float dt = FenraEngine::Time::get_deltaTime();
+    for (const bool inside : {false, true})
+    {
+        m_Player->lastCollectible = inside ? flyer : nullptr;
+        const FenraEngine::Vector2 before = m_Player->body->get_velocity();
+        m_Board->Update();
+        const FenraEngine::Vector2 after = m_Player->body->get_velocity();
+        const float pull = inside ? dt * m_Player->collectibleFollowRate : 0.0f;
+        EXPECT_NEAR(after.x, before.x + (30.0f - before.x) * pull, 1e-3f) << (inside ? "inside" : "outside");
+        EXPECT_NEAR(after.y, before.y + (6.0f - before.y) * pull, 1e-3f) << (inside ? "inside" : "outside");
+    }
 }
 
 TEST_F(RidingPlayerTest, NoTerrainBelowInTheAirPutsTheRiderBackOnTheLastTerrainHit)

@@ -22,6 +22,7 @@
 #include "Game/Player/PressureTouchTrigger.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Player/RotationWindows.h"
+#include "Game/Player/Tests/ParticleRecorder.h"
 #include "Game/Player/Tests/WingsuitScene.h"
 #include "Game/Player/WingsuitController.h"
 #include "Game/Presentation/EffectPlayer.h"
@@ -393,6 +394,41 @@ TEST_F(WingsuitPlayerTest, TheSuitStretchesByTurnRateAndSpeedAndItsSoundsFollowT
     EXPECT_FALSE(m_Wingsuit->pressed) << "closing the suit releases it";
     EXPECT_EQ(Count(log, std::string("Posting sound event ") + Game::player_texts::kWingsuitReleaseEvent), 2);
     EXPECT_EQ(Count(log, "Posting sound event Play_SuitClose"), 2);
+}
+
+// The character's suit particles start on a hold (unless they play already) and stop on the release and when the suit
+// closes; the calls go to the particle system however the module answers.
+TEST_F(WingsuitPlayerTest, TheSuitParticlesStartOnAHoldAndStopOnTheReleaseAndWhenTheSuitCloses)
+{
+    particle_recorder::RecordParticleCalls();
+    FlyHigh(Vector2(10.0f, 0.0f));
+    Game::Character* character = Game::CharacterSet::get_Instance()->GetCurrent();
+    auto* particles = orrery::New<FenraEngine::ParticleSystem>();
+    particles->m_CachedPtr = character->m_CachedPtr;
+    character->wingsuitParticles = particles;
+    particle_recorder::g_ParticleCalls.clear();
+    const auto calls = [particles] {
+        std::string kinds;
+        for (const particle_recorder::ParticleCall& call : particle_recorder::g_ParticleCalls)
+            if (call.system == particles)
+                kinds += call.kind + " ";
+        return kinds;
+    };
+    m_Player->boardAngle = 0.0f;
+    m_Player->OnPress();
+    m_Player->UpdateHold(true);
+    m_Player->UpdateHold(true);
+    EXPECT_EQ(calls(), "Play ") << "started once";
+    m_Player->UpdateHold(false);
+    m_Player->OnRelease();
+    EXPECT_EQ(calls(), "Play Stop ");
+    m_Player->OnPress();
+    m_Player->UpdateHold(true);
+    m_Player->StartModeSwitch(0);
+    EXPECT_EQ(calls(), "Play Stop Play Stop ") << "closing the suit stops them";
+    character->wingsuitParticles = nullptr;
+    particles->m_CachedPtr = nullptr;
+    particle_recorder::g_Playing.clear();
 }
 
 TEST_F(WingsuitPlayerTest, DistanceSamplesCountBeyondTheStartAndLowSamplesOnlyDuringACombo)

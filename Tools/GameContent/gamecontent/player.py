@@ -18,6 +18,10 @@ WINGSUIT_SOUNDS = {"hasWingsuitSounds": 1, "wingsuitOpenEvent": "Play_SuitFlutte
 # particles: the particle module is not built.
 RIDER_EFFECTS = [{"contactKind": RAIL_CONTACT_KIND, "hasSound": 1, "startSoundEvent": "Play_GrindLoop",
                   "stopSoundEvent": "Stop_GrindLoop"}]
+# The rider's layer ("Player" of the tag manager, Content/globalgamemanagers.json): its body meets the terrain but
+# passes the grind rails (layer "Rail"), which it rides only by the surface scans; the 2D physics settings' layer
+# matrix keeps the two layers apart.
+PLAYER_LAYER = 8
 
 
 def add_character_stats(level):
@@ -48,7 +52,8 @@ def add_player(level):
                                {"time": 1, "value": 1, "inSlope": 0, "outSlope": 0}]}
     player_id = scene.next_id
     player = scene.game_object("Player", [
-        ("Rigidbody2D", {"m_BodyType": 1}),
+        # The scripts turn the rider: its body's contacts never spin it.
+        ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
         ("Script:BoardController", dict({kind + "Event": ref(score["Flip"]) for kind in
                                          ["lowRotation", "rotation", "doubleRotation", "tripleRotation", "quadRotation"]},
                                         grindEvent=ref(score["Grind"]), shortGrindEvent=ref(score["Grind"]),
@@ -66,8 +71,13 @@ def add_player(level):
             "characterRoot": ref(player_id + 1), "board": ref(player_id + 3), "wingsuit": ref(player_id + 4),
             # The intro glides down from high over the start to just above the run-in slope.
             "introStart": vec(-20, 30), "introEnd": vec(16, -2.6),
-            "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease})],
-        position=(0, -2, 0))
+            "introCurveX": linear_curve(0, 1), "introCurveY": intro_y, "rescueEase": rescue_ease}),
+        # The rider's body in the physics world, a circle round the point: its contacts with the terrain land the
+        # rider or hand a gliding one back to the board. The board's contact point lies 1 below the point; the
+        # circle reaches lower than the board only once the board leans more than 41 degrees off the ground (past
+        # the characters' landing tolerance), so that every clean landing is still the board's, found by its scan.
+        ("CircleCollider2D", {"m_Radius": 0.75})],
+        position=(0, -2, 0), layer=PLAYER_LAYER)
     assert player["transform"] == player_id + 1 and player["components"][1] == player_id + 3
     level.player = player
     # The player's point rides one unit above the ground: the board lies on the ground under it.
