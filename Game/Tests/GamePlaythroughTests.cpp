@@ -111,7 +111,7 @@ protected:
     }
 
     // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
-    // the picture shows the terrain's snow just under the ground below the rider and the clear sky high above it.
+    // the picture shows the terrain's snow just under the ground below the rider and the sky high above it.
     void ExpectRiderFramedOnTheTerrain()
     {
         camera_test::CapturedFrame picture;
@@ -136,7 +136,9 @@ protected:
         EXPECT_TRUE(below[0] > 200 && below[1] > 200 && below[2] > 200)
             << "snow: " << int(below[0]) << " " << int(below[1]) << " " << int(below[2]);
         const uint8_t* above = at(snow.x, float(picture.height - 4));
-        EXPECT_TRUE(above[2] > 150 && above[2] > above[0] + 60)
+        // The sky, clear or under a weather: bluer than it is red, and darker than the snow.
+        const int skyBrightness = above[0] + above[1] + above[2], snowBrightness = below[0] + below[1] + below[2];
+        EXPECT_TRUE(above[2] > above[0] + 20 && skyBrightness + 100 < snowBrightness)
             << "sky: " << int(above[0]) << " " << int(above[1]) << " " << int(above[2]);
     }
 

@@ -50,7 +50,8 @@ TEST_F(LevelReferencesPlayerTest, EveryBiomeTransitionNamesAnotherAreaAndItsTile
     EXPECT_GT(transitions, 0);
 }
 
-// Each goal level's biome steps name the markers of the biome list's areas: level n walks the first n areas.
+// Each goal level's biome steps name the markers of the biome list's areas: every level walks the three areas in
+// order, two scenery tiles each.
 TEST_F(LevelReferencesPlayerTest, EachGoalLevelsBiomeStepsLeadThroughTheAreasTheirMarkersName)
 {
     ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
@@ -67,12 +68,13 @@ TEST_F(LevelReferencesPlayerTest, EachGoalLevelsBiomeStepsLeadThroughTheAreasThe
     for (int32_t n = 0; n < levels->GetLength(); ++n)
     {
         GoalLevel* level = (*levels)[n];
-        ASSERT_EQ(level->biomeSteps->GetLength(), n + 1) << "level " << n;
+        constexpr int32_t kTilesPerArea = 2;
+        ASSERT_EQ(level->biomeSteps->GetLength(), 3 * kTilesPerArea) << "level " << n;
         level->ResetSteps();
-        for (int32_t i = 0; i <= n; ++i)
+        for (int32_t i = 0; i < 3 * kTilesPerArea; ++i)
         {
             BiomeStep* step = nullptr;
-            EXPECT_EQ(level->NextStepArea(&step), i) << "level " << n << ", step " << i;
+            EXPECT_EQ(level->NextStepArea(&step), i / kTilesPerArea) << "level " << n << ", step " << i;
             EXPECT_EQ(step, (*level->biomeSteps)[i]);
         }
         level->ResetSteps();

@@ -21,8 +21,10 @@ GOAL_LEVELS = [
     [("Goal Coins", 150, 3), ("Goal Flips", 10, 10), ("Goal Distance", 2000, 1)],
 ]
 # The markers a goal level's biome steps name: the biome list's areas 0, 1 and 2, a random unlocked area, and the
-# area placed before. Level n walks the first n areas in order.
+# area placed before. Each step lays one scenery tile of its area; every level walks the three areas in order, a
+# few tiles each, so that a run crosses them.
 STEP_MARKERS = ["A", "B", "C", "?", ">"]
+TILES_PER_BIOME = 2
 
 
 def write_level0(scripts):
@@ -85,7 +87,7 @@ def add_goals_and_modes(level):
         goal_ids = [scene.asset("Goal", key + " " + str(number + 1), {
             "titleKey": key, "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": stat},
             "requiredAmount": amount}) for key, amount, stat in goals]
-        steps = [STEP_MARKERS[i % len(BIOMES)] for i in range(number + 1)]
+        steps = [marker for marker in STEP_MARKERS[:len(BIOMES)] for _ in range(TILES_PER_BIOME)]
         level.levels.append(scene.asset("GoalLevel", "Level " + str(number + 1), {
             "goals": [ref(g) for g in goal_ids], "stepText": "".join(steps),
             "biomeSteps": [{"areaName": marker} for marker in steps]}))

@@ -1,6 +1,6 @@
 """The presentation (Game/Presentation): lighting schemes and the lighting manager with the sky's meshes, the
 device's quality profiles, and the cameras with their controller and the blur behind menus."""
-from .document import MAIN_CAMERA_TAG, UI_LAYER, colour, linear_curve, ref
+from .document import MAIN_CAMERA_TAG, UI_LAYER, colour, linear_curve, ref, rng
 
 
 def flat_gradient(c):
@@ -61,9 +61,29 @@ def add_cameras(level):
         position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
 
 
+# The weathers the lighting cycles through: (name, in rotation, sky, tint, covers the sky, wind). The first, the
+# clear sky, is out of the rotation; the cycle alternates a clear spell with the next of the others.
+WEATHERS = [("Clear", 0, (0.32, 0.46, 0.72, 1), (1, 1, 1, 1), 0, 0),
+            ("Snow", 1, (0.66, 0.7, 0.78, 1), (0.86, 0.89, 0.96, 1), 1, 0.3),
+            ("Storm", 1, (0.24, 0.27, 0.34, 1), (0.62, 0.64, 0.72, 1), 1, 0.6)]
+# Short spells, so that a run of a minute meets a change of weather.
+WEATHER_CYCLE = {"weatherEnabled": 1, "clearDuration": rng(True, 10, 8), "weatherDuration": rng(True, 5, 4),
+                 "weatherIntensity": rng(True, 0.7, 0.3), "weatherFadeTime": 5}
+
+
+def add_weathers(scene):
+    """The lighting manager's weather cycle and its types, each blending a scheme of its own."""
+    weathers = [{"name": name, "inRotation": rotation, "scheme": ref(scene.asset(
+                     "LightingScheme", name + " Weather", lighting_scheme_fields(sky, tint))),
+                 "coversSky": covers, "wind": wind}
+                for name, rotation, sky, tint, covers, wind in WEATHERS]
+    return dict(WEATHER_CYCLE, weathers=weathers)
+
+
 def add_lighting(level):
-    """The lighting: the day's base scheme, the sky's meshes, the sun, moon and horizon it places."""
+    """The lighting: the day's base scheme, the weathers, the sky's meshes, the sun, moon and horizon it places."""
     scene = level.scene
+    weather = add_weathers(scene)
     base_scheme = scene.asset("LightingScheme", "Day Lighting", lighting_scheme_fields((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)))
     sky_height = scene.add("Material", {"m_Name": "Sky Height", "m_Shader": ref(10758, level.resources)})
     no_colour = colour(0, 0, 0, 0)
@@ -84,4 +104,4 @@ def add_lighting(level):
         "sunHaloMesh": gradient_mesh("Sun Halo", {"overrides": [override] * 2}),
         "nightSkyMesh": gradient_mesh("Night Sky"), "nightSkyFadeMesh": gradient_mesh("Night Sky Fade"),
         "nightGlowMesh": gradient_mesh("Night Glow"), "skyHeightMaterial": ref(sky_height),
-        "tintedMeshes": [gradient_mesh("Tinted Scenery")]})])
+        "tintedMeshes": [gradient_mesh("Tinted Scenery")], **weather})])
