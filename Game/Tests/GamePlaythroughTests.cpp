@@ -13,12 +13,12 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
-#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/TerrainManager.h"
@@ -38,14 +38,6 @@ namespace
 using FenraEngine::GameObject;
 using State = GameController::GameState;
 
-int32_t GameState() { return GameController::GetStatics().state; }
-
-std::string TextOf(const char* name)
-{
-    GameObject* object = GameObject::Find(orrery::String::New(name));
-    return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
-}
-
 // The points the run's pickups scored so far: each scores its event directly, beside the combo.
 int32_t PickupPoints()
 {
@@ -64,48 +56,9 @@ std::string Grouped(int64_t figure)
     return text;
 }
 
-class GamePlaythrough : public ManualMixingPlayerTest
+class GamePlaythrough : public PlayedGameTest
 {
 protected:
-    // Runs frames until the game is in the state (at most limit frames); the states entered are recorded.
-    bool RunUntilState(int32_t state, int limit)
-    {
-        for (int i = 0; i < limit && GameState() != state; ++i)
-            RunFrame();
-        return GameState() == state;
-    }
-    void RunFrame(InputScript* script = nullptr)
-    {
-        script != nullptr ? m_Game.RunFrames(1, *script) : m_Game.RunFrames(1);
-        if (m_States.empty() || m_States.back() != GameState())
-            m_States.push_back(GameState());
-    }
-    // Plays the script's lines, frames counted from the next one.
-    void Play(const std::string& lines, int frames)
-    {
-        std::string text, error;
-        const int base = m_Game.FrameCount();
-        size_t at = 0;
-        while (at < lines.size())
-        {
-            const size_t end = lines.find('\n', at);
-            const std::string line = lines.substr(at, end - at);
-            at = end == std::string::npos ? lines.size() : end + 1;
-            const size_t space = line.find(' ');
-            text += std::to_string(base + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
-        }
-        InputScript script;
-        ASSERT_TRUE(script.Parse(text, error)) << error;
-        for (int i = 0; i < frames; ++i)
-            RunFrame(&script);
-    }
-    // A tap at interface point (x, y): one unit a screen point from the centre of the 1280 x 720 screen.
-    void Tap(float x, float y)
-    {
-        const std::string at = " 0 " + std::to_string(640.0f + x) + " " + std::to_string(360.0f - y);
-        Play("1 touch began" + at + "\n2 touch ended" + at, 3);
-    }
-
     // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
     // the picture shows the terrain's snow just under the ground below the rider and the clear sky high above it.
     void ExpectRiderFramedOnTheTerrain()
@@ -140,7 +93,6 @@ protected:
     void FlyTheWingsuitOnceCharged();
 
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
-    std::vector<int32_t> m_States;
     GrindRail* m_NextRail = nullptr;
 };
 
@@ -278,10 +230,8 @@ void GamePlaythrough::FlyTheWingsuitOnceCharged()
 // a second run; then a restart of the player reads the stored figures back.
 TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndARestart)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
-    ASSERT_TRUE(m_Game.Start());
-    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    ASSERT_TRUE(StartToTheMenu());
     // A returning player: the guided first run (a run in which the rider cannot crash) is done.
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
     ASSERT_NE(firstRun, nullptr);
@@ -369,11 +319,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     // The player quits and starts again: the stored figures are read back.
     m_Game.Stop();
     GameTestScene again;
-    ASSERT_TRUE(again.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(again.Start());
-    for (int i = 0; i < 900 && GameState() != State::kMenu; ++i)
-        again.RunFrames(1);
-    ASSERT_EQ(GameState(), State::kMenu);
+    ASSERT_TRUE(StartToTheMenu(again));
     data = RunStats::GetData();
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);
