@@ -243,7 +243,12 @@ void FenraAppController::runFrameWithoutPresent()
 void FenraAppController::activateFirstSceneBehindSplash()
 {
     LoadSceneOperation* operation = GetPendingFirstSceneOperation();
-    if (!IsSplashScreenEnabled() || operation == nullptr || !IsSplashScreenFadingOrDone())
+    if (!IsSplashScreenEnabled() || operation == nullptr)
+        return;
+    // The splash's clock advances as the splash draws; a frame that draws nothing (batch mode) advances it
+    // here, so that the first scene comes after the splash's time all the same.
+    IsSplashScreenDone();
+    if (!IsSplashScreenFadingOrDone())
         return;
     // The scene activates under the frozen splash, which then fades out over it.
     if (!operation->GetAllowSceneActivation())

@@ -605,8 +605,8 @@ TEST_F(PlayerProcessTest, AnUnwritableCaptureFolderLogsOneErrorAndTheRunGoesOn)
     EXPECT_EQ(Count(run.output, "Frame capture stopped: cannot make the folder"), 1u) << run.output;
 }
 
-// The game's own data played headless on the virtual clock: the loading
-// screen, the game scene's load and the title into the menu.
+// The game's own data played headless on the virtual clock: the splash
+// screen over the game scene's load, and the title into the menu.
 class GameRunsRepeatPlayerTest : public PlayerProcessTest
 {
 protected:
@@ -679,9 +679,10 @@ TEST_F(GameRunsRepeatPlayerTest, TheInputScriptOfMakeRunPlaysFromTheMenuIntoARun
     const GameRun game = Play("scripted", {"-input-script", FENRA_CONTENT_DIR "/Game/first-run.input"}, 460);
     ASSERT_EQ(game.run.status, 0) << game.run.output;
     ASSERT_EQ(game.frames.size(), 459u);
-    // The menu stands still until the play button's tap (frame 260); the run's frames then move on.
-    EXPECT_TRUE(game.frames[250] == game.frames[255]);
-    EXPECT_FALSE(game.frames[255] == game.frames[458]);
+    // The menu (after the splash screen and the title) stands still until the play button's tap (frame 320); the
+    // run's frames then move on.
+    EXPECT_TRUE(game.frames[310] == game.frames[315]);
+    EXPECT_FALSE(game.frames[315] == game.frames[458]);
     for (const char* fault : {"Exception", "no transition tile"})
         EXPECT_EQ(game.run.output.find(fault), std::string::npos) << fault << "\n" << game.run.output;
 }

@@ -29,6 +29,7 @@
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Kits/Tween/Tweens.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
@@ -172,10 +173,14 @@ void GameController::SwapPages(float pageDuration)
         pages->StartPageRoutine(page, true, pageDuration, page->pageDelay);
 }
 
+// The setting lives on the UI kit's event camera, beside the interface camera that the page system holds.
 void GameController::SetMultiTouch(bool on)
 {
-    if (UIPages* pages = UIPages::get_Instance(); Exists(pages))
-        pages->multiTouch = on;
+    UIPages* pages = UIPages::get_Instance();
+    if (!Exists(pages) || !Exists(pages->uiCamera))
+        return;
+    if (FenraUI::EventCamera* events = pages->uiCamera->GetComponent<FenraUI::EventCamera>(); Exists(events))
+        events->allowMultiTouch = on;
 }
 
 void GameController::RunStateStep(float)

@@ -100,11 +100,15 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
         co_return;
     monitorRunning = true;
     SetActionLock(player, kInputLocked);
+    // Whether a popup is to appear: the fall popup shown here, or the start popup the rescue's end shows.
+    bool popupComing = false;
     float timer = kStallTime;
     while (true)
     {
         if (CanRespawnHere() || timer <= 0.0f)
         {
+            GameMode* mode = GetInProgress();
+            PopupManager* popups = PopupManager::get_Instance();
             if (player->overGap)
             {
                 const float x = player->get_transform()->get_position().x;
@@ -114,15 +118,16 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
                 {
                     const TerrainSegment segment = segments->GetSegment(index);
                     player->StartRespawn(Vector3(segment.endX + kRespawnAhead, segment.endY, 0.0f));
+                    popupComing = mode != nullptr && mode->startPopup != nullptr && LiveOrNull(popups);
                 }
             }
-            else if (GameMode* mode = GetInProgress(); mode != nullptr)
-                if (PopupManager* popups = PopupManager::get_Instance(); LiveOrNull(popups))
-                {
-                    currentPopup = popups->Show(mode->fallPopup, false);
-                    if (LiveOrNull(currentPopup))
-                        currentPopup->isOpen = true;
-                }
+            else if (mode != nullptr && LiveOrNull(popups))
+            {
+                currentPopup = popups->Show(mode->fallPopup, false);
+                popupComing = LiveOrNull(currentPopup);
+                if (popupComing)
+                    currentPopup->isOpen = true;
+            }
             break;
         }
         BoardController* board = player->board;
@@ -132,7 +137,9 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
             timer = kMovingRearm;
         co_yield nullptr;
     }
-    while (!LiveOrNull(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3())
+    // The rider's input stays locked until the popup has appeared; without one to come (no popup defined, or
+    // no popup pages in the scene) it is freed at once instead of staying locked.
+    while (popupComing && (!LiveOrNull(currentPopup) || currentPopup->get_transform()->get_localScale() == Vector3()))
         co_yield nullptr;
     SetActionLock(player, 0.0f);
     while (player->state != 1)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,12 @@ class GameBootThroughTheDevice : public OwnPreferencesPlayerTest
 {
 protected:
 
-    // Boots the game's data until its title shows; false when it never does.
+    // Boots the game's data until its title shows (after the splash screen); false when it never does.
     bool BootToTitle()
     {
         if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
             return false;
-        for (int frame = 0; frame < 120 && GameController::GetStatics().state != State::kTitle; ++frame)
+        for (int frame = 0; frame < 300 && GameController::GetStatics().state != State::kTitle; ++frame)
             m_Game.RunFrames(1);
         return GameController::GetStatics().state == State::kTitle;
     }
@@ -246,9 +247,11 @@ TEST_P(TitleSkipThroughTheDevice, TheTitleMenuShowsAtStartAndAPressSkipsItIntoTh
     EXPECT_TRUE(page->shown);
     EXPECT_EQ(menu->titlePanel, page->get_gameObject()->GetComponent<FenraUI::Panel>()) << "found by its name";
 
-    // A returning player, once the title has shown for the skip's two seconds.
+    // A returning player, once the title has faded in (the skip's two seconds since start-up passed under the
+    // splash screen).
     RunStats::GetData()->totalDistance = 50;
-    while (FenraEngine::Time::get_realtimeSinceStartup() < 2.0f)
+    const float titleShown = FenraEngine::Time::get_realtimeSinceStartup();
+    while (FenraEngine::Time::get_realtimeSinceStartup() < std::max(2.0f, titleShown + 1.0f))
         m_Game.RunFrames(1);
     EXPECT_EQ(GameController::GetStatics().state, State::kTitle);
     EXPECT_NEAR(page->panel->value, 1.0f, 1e-4f) << "the page faded in";

@@ -14,13 +14,13 @@
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Flow/ScoreManager.h"
-#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/SessionSound.h"
+#include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/GrindPoint.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/TerrainManager.h"
@@ -42,14 +42,6 @@ namespace
 using FenraEngine::GameObject;
 using State = GameController::GameState;
 
-int32_t GameState() { return GameController::GetStatics().state; }
-
-std::string TextOf(const char* name)
-{
-    GameObject* object = GameObject::Find(orrery::String::New(name));
-    return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
-}
-
 // The points the run's pickups scored so far: each scores its event directly, beside the combo.
 int32_t PickupPoints()
 {
@@ -68,46 +60,17 @@ std::string Grouped(int64_t figure)
     return text;
 }
 
-class GamePlaythrough : public ManualMixingPlayerTest
+class GamePlaythrough : public PlayedGameTest
 {
 protected:
-    // Runs frames until the game is in the state (at most limit frames); the states entered are recorded.
-    bool RunUntilState(int32_t state, int limit)
-    {
-        for (int i = 0; i < limit && GameState() != state; ++i)
-            RunFrame();
-        return GameState() == state;
-    }
-    void RunFrame(InputScript* script = nullptr)
-    {
-        script != nullptr ? m_Game.RunFrames(1, *script) : m_Game.RunFrames(1);
-        if (m_States.empty() || m_States.back() != GameState())
-            m_States.push_back(GameState());
-        ListenToTheFrame();
-    }
     // Mixes the sound of the real time that passed since the last frame listened to, labelled with the game's
     // state and the rider's.
-    void ListenToTheFrame()
+    void AfterFrame() override
     {
         const float now = FenraEngine::Time::get_realtimeSinceStartup();
         PlayerController* player = PlayerController::get_Instance();
         m_Sound.Advance(now - m_ListenedUntil, {GameState(), FenraEngine::Object::op_Implicit(player) ? player->state : -1});
         m_ListenedUntil = now;
-    }
-    // Plays the script's lines, frames counted from the next one.
-    void Play(const std::string& lines, int frames)
-    {
-        InputScript script;
-        std::string error;
-        ASSERT_TRUE(ParseFromNextFrame(lines, script, error)) << error;
-        for (int i = 0; i < frames; ++i)
-            RunFrame(&script);
-    }
-    // A tap at interface point (x, y): one unit a screen point from the centre of the 1280 x 720 screen.
-    void Tap(float x, float y)
-    {
-        const std::string at = " 0 " + std::to_string(640.0f + x) + " " + std::to_string(360.0f - y);
-        Play("1 touch began" + at + "\n2 touch ended" + at, 3);
     }
 
     // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
@@ -147,7 +110,6 @@ protected:
     void ExpectTheSessionSounded();
 
     static inline const FenraEngine::Vector2 kScreenCentre{640.0f, 360.0f};
-    std::vector<int32_t> m_States;
     GrindRail* m_NextRail = nullptr;
     session_sound::SessionSound m_Sound;
     float m_ListenedUntil = 0.0f;
@@ -337,10 +299,8 @@ void GamePlaythrough::ExpectTheSessionSounded()
 // a second run, heard all along through the null sink; then a restart of the player reads the stored figures back.
 TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndARestart)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
     LogCapture log;
-    ASSERT_TRUE(m_Game.Start());
-    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    ASSERT_TRUE(StartToTheMenu());
     // A returning player: the guided first run (a run in which the rider cannot crash) is done.
     GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
     ASSERT_NE(firstRun, nullptr);
@@ -429,11 +389,7 @@ TEST_F(GamePlaythrough, FromTheMenuThroughARunToItsCrashTheResultsASecondRunAndA
     // The player quits and starts again: the stored figures are read back.
     m_Game.Stop();
     GameTestScene again;
-    ASSERT_TRUE(again.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(again.Start());
-    for (int i = 0; i < 900 && GameState() != State::kMenu; ++i)
-        again.RunFrames(1);
-    ASSERT_EQ(GameState(), State::kMenu);
+    ASSERT_TRUE(StartToTheMenu(again));
     data = RunStats::GetData();
     EXPECT_EQ(data->bestTotal, total);
     EXPECT_EQ(data->bestDistance, distance);

@@ -27,7 +27,7 @@ inline constexpr orrery::FieldDefinition kPagesFields[] = {
     ORRERY_FIELD(UIPages, virtualWidth),        ORRERY_FIELD(UIPages, virtualHeight),
     ORRERY_FIELD(UIPages, uiScale),             ORRERY_FIELD(UIPages, aspect),
     ORRERY_FIELD(UIPages, hideWhilePlaying),    ORRERY_FIELD(UIPages, hideCountdown),
-    ORRERY_FIELD(UIPages, multiTouch, kFieldPrivate), ORRERY_FIELD(UIPages, createdInterface, kFieldPrivate)};
+    ORRERY_FIELD(UIPages, createdInterface, kFieldPrivate)};
 inline constexpr orrery::FieldDefinition kPagesStaticFields[] = {
     ORRERY_STATIC_FIELD(UIPages::Statics, instanceCreated, kStatic),
     ORRERY_STATIC_FIELD(UIPages::Statics, navigableWidgets, kStatic)};

@@ -51,8 +51,6 @@ public:
     float aspect;
     bool hideWhilePlaying;
     float hideCountdown;
-    // Written by the game controller on every state change: touches of several fingers count.
-    bool multiTouch;
     // This instance built the prefabs (the first one of the process run).
     bool createdInterface;
 

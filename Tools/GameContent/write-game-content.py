@@ -10,6 +10,8 @@
                                items and item patterns, characters, goals, game modes, score events)
   globalgamemanagers.assets.json  the script assets of every script the scenes name (the engine's
                                own document of that name first)
+  globalgamemanagers.json      the engine's document of that name with the game's own settings: the
+                               splash screen (the engine logo) shown while the first scene loads
 
 The modules of gamecontent/ follow the game's folders (flow, player, world, presentation, UI): each places
 its own classes. Objects get their ids in the order written; a reference may name an object written before
@@ -78,6 +80,18 @@ def write_script_assets(scripts):
     document.write("globalgamemanagers.assets.json")
 
 
+def write_game_managers():
+    """The engine's global managers with the game's settings: the splash screen on (the engine's tests' scene
+    keeps the root document's, without it)."""
+    with open(os.path.join(CONTENT, "globalgamemanagers.json"), encoding="utf-8") as f:
+        managers = json.load(f)
+    settings = next(o for o in managers["objects"] if o["class"] == "PlayerSettings")
+    settings["fields"]["m_ShowFenraSplashScreen"] = True
+    document = Document(None, managers["externals"])
+    document.objects = managers["objects"]
+    document.write("globalgamemanagers.json")
+
+
 if __name__ == "__main__":
     with open(os.path.join(CONTENT, "globalgamemanagers.assets.json"), encoding="utf-8") as f:
         first_free = max(o["id"] for o in json.load(f)["objects"]) + 1
@@ -85,3 +99,4 @@ if __name__ == "__main__":
     flow.write_level0(script_assets)
     write_level1(script_assets)
     write_script_assets(script_assets)
+    write_game_managers()

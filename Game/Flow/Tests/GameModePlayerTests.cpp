@@ -620,6 +620,33 @@ TEST_F(GameModeRoutinesPlayerTest, AStalledRiderGetsTheFallPopupAfterHalfASecond
     EXPECT_FALSE(List()->monitorRunning) << "riding again";
 }
 
+// A scene without popup pages shows no fall popup: the stalled rider's input is freed once the stall is handled,
+// not held locked waiting for a popup that never comes.
+TEST_F(GameModeRoutinesPlayerTest, WithoutPopupPagesTheStalledRidersInputIsFreedAtOnce)
+{
+    ModeForm mode;
+    mode.queued = true;
+    Play(ModeScene({mode}));
+    Object::Destroy(PopupManager::get_Instance()->get_gameObject());
+    m_Game.RunFrames(1);
+    ASSERT_FALSE(Object::op_Implicit(PopupManager::get_Instance()));
+    StartRun();
+    Mode(0)->GetCurrentLevel()->endPoint.x = 1.0e6f;
+    PlayerController* player = Player();
+    player->get_transform()->set_position(Vector3(20.0f, 0.0f, 0.0f));
+    player->state = 6;
+    player->board->crashedByTerrain = true;
+    m_Game.RunFrames(1);
+    ASSERT_TRUE(List()->monitorRunning);
+    EXPECT_GT(player->board->actionLockTimer, 90.0f) << "locked while the stall is timed";
+    ASSERT_TRUE(RunUntil([player] { return player->board->actionLockTimer <= 0.0f; }, 120))
+        << "freed after the stall's half second, the lock at " << player->board->actionLockTimer;
+    EXPECT_EQ(List()->currentPopup, nullptr);
+    player->state = 1;
+    m_Game.RunFrames(2);
+    EXPECT_FALSE(List()->monitorRunning) << "riding again";
+}
+
 TEST_F(GameModeRoutinesPlayerTest, ARiderOverAGapIsRespawnedPastTheSegmentItIsOver)
 {
     ModeForm mode;

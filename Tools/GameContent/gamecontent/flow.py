@@ -25,6 +25,8 @@ GOAL_LEVELS = [
 # few tiles each, so that a run crosses them.
 STEP_MARKERS = ["A", "B", "C", "?", ">"]
 TILES_PER_BIOME = 2
+# The distance the guided first run is ridden for.
+FIRST_RUN_DISTANCE = 120
 
 
 def write_level0(scripts):
@@ -52,8 +54,10 @@ def write_level0(scripts):
     scene.game_object("Loading Camera", [("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.18, 0.25, 0.48),
                                                      "orthographic": True, "orthographic size": 5})],
                       position=(0, 0, -10))
-    # The loading screen: the sky behind, the peaks and the snow cross-faded, under the loader, which the
-    # warm-up keeps across the load.
+    # The shader warm-up, kept across the load of the game scene on an object of its own: the loading screen
+    # goes with the bootstrap scene (kept, its pictures would show over the game scene's title).
+    scene.game_object("Warmup", [("Script:StartupWarmup", {"reducedDevices": []})])
+    # The loading screen: the sky behind, the peaks and the snow cross-faded, under the loader.
     pictures = [("Loading Sky", sky, (0, 0, 3), (4, 1, 1), False), ("Loading Peaks", far, (0, -3, 2), (1.2, 0.6, 1), True),
                 ("Loading Hills", near, (3, -3.5, 1), (1.1, 0.5, 1), True), ("Loading Snow", snow, (0, -3.5, 0), (5, 1, 1), True),
                 ("Loading Rider", rider, (-5, -3.6, -1), (1, 1, 1), True)]
@@ -65,7 +69,6 @@ def write_level0(scripts):
                                    position=position, scale=scale, parent=loader_transform)
         (cross if crossed else faded).append(ref(placed["components"][1]))
     loader = scene.game_object("Loader", [
-        ("Script:StartupWarmup", {"reducedDevices": []}),
         ("Script:StartupLoader", {"sceneIndex": 1, "crossFadeTargets": cross, "fadeTargets": faded})])
     assert loader["transform"] == loader_transform
     scene.write("level0.json")
@@ -92,11 +95,27 @@ def add_goals_and_modes(level):
             "goals": [ref(g) for g in goal_ids], "stepText": "".join(steps),
             "biomeSteps": [{"areaName": marker} for marker in steps]}))
     level.modes = [scene.asset("GameMode", "Classic", {"category": 0, "kind": 0, "titleKey": "Mode Classic",
-                                                        "biome": 0, "levelIndex": 0}),
+                                                        "biome": 0, "levelIndex": 0,
+                                                        "levels": [ref(add_first_run_level(level))]}),
                    scene.asset("GameMode", "Zen", {"category": 1, "kind": 1, "titleKey": "Mode Zen",
                                                     "biome": 2, "levelIndex": 0}),
                    scene.asset("GameMode", "Wingsuit", {"category": 0, "kind": 2, "titleKey": "Mode Wingsuit",
                                                          "biome": 1, "levelIndex": 1})]
+
+
+def add_first_run_level(level):
+    """The guided first run's one level (the first mode a new player is in, in which crashes do not end the run):
+    the coin patterns' stretch, then gentle slopes, laid ahead of the rider and ridden for a distance; until it
+    is, the level is laid again at its end. Once done, the mode is finished and the run goes on as every later
+    run does."""
+    scene = level.scene
+    slopes = scene.asset("ZoneSettings", "First Run Slopes", {"zoneEnabled": 1, "length": 160, "entries": [
+        {"sizeX": 40, "sizeY": -8, "easeKind": 10} for _ in range(4)]})
+    distance = scene.asset("Goal", "First Run Distance", {
+        "titleKey": "Goal Distance", "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": 1},
+        "requiredAmount": FIRST_RUN_DISTANCE})
+    return scene.asset("GameModeLevel", "First Run", {"advanceKind": 1, "goals": [ref(distance)],
+                                                       "zones": [ref(level.coin_patterns), ref(slopes)]})
 
 
 def add_debug(level):

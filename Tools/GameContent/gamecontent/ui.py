@@ -10,6 +10,8 @@ LANGUAGES = [
 ]
 
 PAGE_FADE = 0.3
+# The states a run pauses in (the pause, a game mode's pause, the zen pause), each with its page.
+PAUSING_STATES = [("Paused", 6), ("Mode Paused", 19), ("Zen Paused", 16)]
 
 
 def add_faded_page(scene, root, name, state, delay=0):
@@ -27,7 +29,7 @@ def add_faded_page(scene, root, name, state, delay=0):
 
 
 def add_state_pages(scene, root, font):
-    """The menu (its play button), the playing page and the pause page (its resume button)."""
+    """The menu (its play button), the playing page and the pause pages (each with its resume button)."""
     def label(name, parent, y, key, size=(600, 80), tint=(1, 1, 1), components=()):
         return scene.game_object(name, [
             ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
@@ -44,37 +46,42 @@ def add_state_pages(scene, root, font):
     button("Play Button", menu, -150, "Play", 2, 5)
     playing = add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
     add_score_popups(scene, playing, font)
-    paused = add_faded_page(scene, root, "Paused Page", 6)
-    label("Paused Title", paused, 150, "Paused", size=(900, 120))
-    button("Resume Button", paused, -100, "Resume", 6, 5)
+    # Each pausing state has its page: the pause of a run, of a game mode's run and of a zen run.
+    for name, state in PAUSING_STATES:
+        paused = add_faded_page(scene, root, name + " Page", state)
+        label(name + " Title", paused, 150, "Paused", size=(900, 120))
+        button(name + " Resume Button", paused, -100, "Resume", state, 5)
 
 
 def add_score_popups(scene, page, font):
-    """The run's score texts at the top of the playing page: the combo display with the combo's points, the
-    column its trick texts join and the pool's text prefab."""
+    """The run's score texts at the top of the playing page: the combo display with the combo's points (faded
+    out when the combo ends), the column its trick texts join and the pool's text prefab."""
     top = scene.game_object("Score Texts", position=(0, 250, 0), parent=page["transform"], layer=UI_LAYER)
 
     def part(name, components=(), active=True):
         return scene.game_object(name, [("Script:FenraUI.Panel", {"depth": 7})] + list(components),
                                  parent=top["transform"], layer=UI_LAYER, active=active)
 
+    # White text outlined in dark blue: it reads over the sky and over the snow alike.
     def text(size):
         return ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 500, "height": size,
-                                         "pivot": 4, "alignment": 2, "color": colour(1, 1, 1)})
+                                         "pivot": 4, "alignment": 2, "color": colour(1, 1, 1), "effect": 2,
+                                         "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}})
 
     prefab = scene.game_object("Score Popup", [text(40), ("Script:ScorePopupItem", {})], parent=top["transform"],
                                layer=UI_LAYER, active=False)
     column = part("Combo Column")
     display = part("Combo", [text(60)])
     background = part("Combo Background", [text(60)])
-    glow, result = part("Combo Glow"), part("Combo Result")
     scene.game_object("Score Popups", [("Script:ScorePopups", {
         "popupAlpha": 1, "comboLabelAlpha": 1, "comboResultDuration": 0.6, "dismissDuration": 0.4,
         "chainMoveDuration": 0.3, "directDuration": 1.0, "fontSize": 32, "lineHeight": 40, "poolSize": 12,
         "popupPrefab": ref(prefab["gameObject"]), "comboColumn": ref(column["gameObject"]),
         "comboDisplay": ref(display["gameObject"]), "comboLabel": ref(display["components"][1]),
-        "comboBackground": ref(background["components"][1]), "comboLabelA": ref(glow["gameObject"]),
-        "comboLabelB": ref(result["gameObject"])})], parent=top["transform"], layer=UI_LAYER)
+        # The combo's labels fade by these: the display's own (shown while the combo runs, faded once it ends)
+        # and its background's.
+        "comboBackground": ref(background["components"][1]), "comboLabelA": ref(background["gameObject"]),
+        "comboLabelB": ref(display["gameObject"])})], parent=top["transform"], layer=UI_LAYER)
 
 
 def add_run_end_pages(scene, root, font):
@@ -203,19 +210,28 @@ def add_interface(level):
     """The interface: its camera, the root and the pages of the states built so far (the title's hint is the
     title state's page)."""
     scene, resources = level.scene, level.resources
-    scene.game_object("UI Camera", [("Camera", {"m_ClearFlags": 3, "m_Depth": 1, "orthographic": True,
-                                                "orthographic size": 1, "m_CullingMask": {"m_Bits": 1 << UI_LAYER}}),
-                                    ("Script:FenraUI.EventCamera", {})],
-                      position=(0, 0, -10), layer=UI_LAYER)
     # The interface is laid out for a 720-unit-high screen and scales with the window's height. The page
-    # manager lives on the root, which it keeps across scene loads (a reloaded scene's copy removes itself).
+    # manager lives on the root, which carries the interface's camera and keeps both across scene loads (a
+    # reloaded scene's copy removes itself).
     root_component = scene.next_id + 2
+    camera_component = scene.next_id + 6
     root = scene.game_object("UI Root", [("Script:FenraUI.Root", {"scalingStyle": 1, "manualHeight": 720,
                                                                   "minimumHeight": 2, "maximumHeight": 100000}),
-                                         ("Script:UIPages", {"uiRoot": ref(root_component)})],
+                                         ("Script:UIPages", {"uiRoot": ref(root_component),
+                                                            "uiCamera": ref(camera_component)})],
                              layer=UI_LAYER)
-    # The labels' reference font, pointed at the current language's font of the screen's font set.
-    font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], layer=UI_LAYER)
+    # In the root's units (720 to the screen's height): the camera stands well in front of the pages.
+    ui_camera = scene.game_object("UI Camera", [("Camera", {"m_ClearFlags": 3, "m_Depth": 1, "orthographic": True,
+                                                            "orthographic size": 1,
+                                                            "m_CullingMask": {"m_Bits": 1 << UI_LAYER}}),
+                                                ("Script:FenraUI.EventCamera", {})],
+                                  position=(0, 0, -1000), parent=root["transform"], layer=UI_LAYER)
+    assert ui_camera["components"][0] == camera_component
+    # The labels' reference font, pointed at the current language's font of the screen's font set. It, its
+    # switcher and the interface's atlas live under the root, which is kept across scene loads with the pages
+    # whose labels and sprites use them (a reloaded scene's copies go with its copy of the root).
+    font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], parent=root["transform"],
+                             layer=UI_LAYER)
     # The languages the tables offer: id, own name, device language, column, number culture.
     scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
         {"id": column.lower(), "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
@@ -223,7 +239,7 @@ def add_interface(level):
     scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
         "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
         "languageFonts": [{"fontName": "Latin", "languages": ["English", "French", "German", "Spanish", "Russian"]},
-                          {"fontName": "Arabic", "languages": ["Arabic"]}]})])
+                          {"fontName": "Arabic", "languages": ["Arabic"]}]})], parent=root["transform"], layer=UI_LAYER)
     # The game's interface atlas, packed by the data builder from its pieces (Content/UI/GameAtlas.json).
     atlas_texture = scene.add("Texture2D", {"m_Name": "GameAtlas", "m_TextureSettings": {
         "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, atlas="UI/GameAtlas.json")
@@ -232,7 +248,8 @@ def add_interface(level):
                                                 "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(atlas_texture)}}],
                                                 "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
     atlas = scene.game_object("Game Atlas", [("Script:FenraUI.Atlas", {"material": ref(atlas_material)},
-                                              {"atlas": "UI/GameAtlas.json"})], layer=UI_LAYER)["components"][0]
+                                              {"atlas": "UI/GameAtlas.json"})], parent=root["transform"],
+                              layer=UI_LAYER)["components"][0]
     title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_menu_components(scene),
                               parent=root["transform"], layer=UI_LAYER)
     scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
@@ -247,6 +264,7 @@ def add_interface(level):
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
     add_state_pages(scene, root, font)
     level.root, level.font = root, font
+
 
 
 def add_zen_intro(level):

@@ -1,0 +1,280 @@
+// A new player (no preferences) meets the built game: the guided first run, in which crashes do not end the
+// run, comes to its end; the run goes on and its next crash brings the results, whose best distance is stored.
+// Escape shows the pause page of each pausing state, whose resume button resumes the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Flow/PlayerData.h"
+#include "Game/Flow/RunStats.h"
+#include "Game/Flow/ScoreManager.h"
+#include "Game/Flow/StartupWarmup.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/ScorePopups.h"
+#include "Game/UI/StatePage.h"
+#include "Game/UI/UIPages.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/Panel.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::GameObject;
+using State = GameController::GameState;
+
+// The jump of a new player: the press held long, so that the rider turns over and lands on its back or head.
+constexpr const char* kLongHeldJump = "1 key down space\n70 key up space";
+constexpr int kJumpFrames = 200;
+
+class GameNewPlayerTest : public PlayedGameTest
+{
+protected:
+    // Escape, in the playing state: the pausing state entered shows its page, whose resume button (under the
+    // pause title) resumes the run.
+    void PauseAndResume(int32_t pausingState, const char* button)
+    {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(GameState(), State::kPlaying);
+        Play("1 key down escape\n3 key up escape", 40);
+        ASSERT_EQ(GameState(), pausingState);
+        StatePage* page = GameController::FindStatePage(pausingState);
+        ASSERT_NE(page, nullptr) << "the pausing state has a page";
+        EXPECT_TRUE(page->get_gameObject()->get_activeInHierarchy());
+        GameObject* hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f, 260.0f));
+        ASSERT_NE(hit, nullptr) << "the resume button is on the page";
+        EXPECT_EQ(hit->get_name()->ToUtf8(), button);
+        Tap(0.0f, -100.0f);
+        EXPECT_EQ(GameState(), State::kPlaying) << "the resume button resumes the run";
+        m_Game.RunFrames(30);
+    }
+    // The goals the run completed are reviewed before the results and before the replay; once the review has
+    // shown them, its continue button goes on (the player taps it until it does).
+    void TapThroughTheGoalReview()
+    {
+        for (int tap = 0; tap < 30 && GameState() == State::kGoalReview; ++tap)
+        {
+            Tap(0.0f, -200.0f);
+            m_Game.RunFrames(30);
+        }
+    }
+};
+
+TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResultsAndStoresTheBestDistance)
+{
+    LogCapture log;
+    ASSERT_TRUE(StartToTheMenu());
+    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+    ASSERT_NE(firstRun, nullptr);
+    EXPECT_TRUE(firstRun->queued) << "a new player starts in the guided first run";
+    // The interface's event camera takes touches of several fingers while the run plays, one in the menus.
+    FenraUI::EventCamera* events = UIPages::get_Instance()->uiCamera->GetComponent<FenraUI::EventCamera>();
+    ASSERT_NE(events, nullptr);
+    EXPECT_FALSE(events->allowMultiTouch) << "in the menu";
+    m_Game.RunFrames(30);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
+    EXPECT_TRUE(firstRun->inProgress);
+    EXPECT_TRUE(events->allowMultiTouch) << "while playing";
+    PauseAndResume(State::kModePaused, "Mode Paused Resume Button");
+
+    // Long-held jumps land badly; the guided run refuses the crashes and comes to its end all the same.
+    PlayerData* data = RunStats::GetData();
+    for (int jump = 0; jump < 30 && firstRun->inProgress; ++jump)
+    {
+        InputScript script = ScriptFromTheNextFrame(kLongHeldJump);
+        for (int frame = 0; frame < kJumpFrames && firstRun->inProgress; ++frame)
+        {
+            RunFrame(&script);
+            ASSERT_EQ(GameState(), State::kPlaying) << "no crash ends the guided run";
+        }
+    }
+    EXPECT_GT(data->badLandings, 0) << "the jumps landed badly";
+    ASSERT_FALSE(firstRun->inProgress) << "the guided run comes to its end";
+    EXPECT_TRUE(firstRun->IsUnlocked());
+
+    // The run goes on as every later run does: a bad landing ends it.
+    for (int jump = 0; jump < 20 && GameState() == State::kPlaying; ++jump)
+        Play(kLongHeldJump, kJumpFrames);
+    ASSERT_EQ(GameState(), State::kCrashed) << "a bad landing ends the run";
+    EXPECT_FALSE(events->allowMultiTouch) << "once crashed";
+    GameObject* gameOver = nullptr;
+    for (int i = 0; i < 900 && (gameOver = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f, 360.0f))) == nullptr;
+         ++i)
+        RunFrame();
+    ASSERT_NE(gameOver, nullptr) << "the game-over controls show";
+    Tap(0.0f, 0.0f);
+    TapThroughTheGoalReview();
+    ASSERT_EQ(GameState(), State::kRunOver) << "the results follow";
+    const int32_t best = data->bestDistance;
+    EXPECT_GT(best, 0);
+
+    // The results' replay restarts into the menu, whose play button shows its label.
+    for (int tap = 0; tap < 10 && GameState() == State::kRunOver; ++tap)
+    {
+        m_Game.RunFrames(30);
+        Tap(0.0f, 0.0f);
+    }
+    TapThroughTheGoalReview();
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
+    m_Game.RunFrames(60);
+    // The interface's camera is kept with its root across the reload: the setting still reaches it.
+    EXPECT_EQ(UIPages::get_Instance()->uiCamera->GetComponent<FenraUI::EventCamera>(), events);
+    EXPECT_FALSE(events->allowMultiTouch) << "in the menu after the restart";
+    // Its label keeps its font across the scene's reload and is drawn: the label's cream letters over the
+    // rider's board, 150 points under the centre.
+    FenraUI::Label* play = GameObject::Find(orrery::String::New("Play Button"))->GetComponent<FenraUI::Label>();
+    EXPECT_EQ(play->get_text()->ToUtf8(), "Play");
+    EXPECT_TRUE(FenraEngine::Object::op_Implicit(play->font)) << "the label's font outlives the reload";
+    camera_test::CapturedFrame picture;
+    TemporaryFolder frame;
+    ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frame.Path(), picture));
+    int letters = 0;
+    for (int y = 490; y < 530; ++y)
+        for (int x = 590; x < 690; ++x)
+        {
+            const uint8_t* pixel = picture.At(x, y);
+            letters += pixel[0] > 235 && pixel[1] > 225 && pixel[2] > 170 && pixel[2] < 225;
+        }
+    EXPECT_GT(letters, 30) << "the play label is drawn";
+
+    // The next run is one as every later run is: its pauses, the plain one and the zen one, have their pages.
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the next run";
+    EXPECT_FALSE(firstRun->inProgress);
+    m_Game.RunFrames(120);
+    PauseAndResume(State::kPaused, "Paused Resume Button");
+    GameController::get_Instance()->zenMode = true;
+    PauseAndResume(State::kZenPaused, "Zen Paused Resume Button");
+    GameController::get_Instance()->zenMode = false;
+
+    // The best distance is stored: a new start reads it back.
+    m_Game.Stop();
+    GameTestScene again;
+    ASSERT_TRUE(StartToTheMenu(again));
+    EXPECT_EQ(RunStats::GetData()->bestDistance, best);
+    EXPECT_FALSE(GameModeList::get_Instance()->GetByKind(0)->queued) << "the guided run is done for good";
+    again.Stop();
+    // No error on the way, but for two known ones of the world and the rider (their own fixes): the biome
+    // list's messages sent while it wakes, and the rider's losing the terrain below it over a drop.
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE((entry.logType != kLogTypeError && entry.logType != kLogTypeException &&
+                     entry.logType != kLogTypeAssert) ||
+                    entry.message.find("SendMessage") != std::string::npos ||
+                    entry.message.find("No terrain below the rider") != std::string::npos)
+            << entry.message;
+}
+
+// The combo's display shows the running combo's points and fades once the combo has ended (banked or lost), in
+// the seconds of its result; its text is outlined, so that it reads over the snow.
+TEST_F(GameNewPlayerTest, TheComboDisplayFadesOnceTheComboEndsAndItsTextIsOutlined)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    ScorePopups* popups = ScorePopups::get_Instance();
+    ASSERT_NE(popups, nullptr);
+    FenraUI::Panel* display = popups->comboDisplay->GetComponent<FenraUI::Panel>();
+    EXPECT_EQ(popups->comboLabel->get_effect(), int32_t(FenraUI::TextEffect::Outline));
+    // Jumps held into flips, each landed upright joining the combo, until the display shows it.
+    PlayerController* player = PlayerController::get_Instance();
+    for (int i = 0; i < 600 && player->state != BoardState::Riding; ++i)
+        RunFrame();
+    for (int jump = 0; jump < 10 && display->get_alpha() < 0.5f; ++jump)
+        Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
+    ASSERT_GT(display->get_alpha(), 0.5f) << "the display shows the running combo";
+    // Riding on without a trick: the combo ends and its display fades within a few seconds.
+    bool faded = false;
+    for (int i = 0; i < 600 && !faded; ++i)
+    {
+        RunFrame();
+        faded = display->get_alpha() < 0.05f;
+    }
+    EXPECT_TRUE(faded) << "the display still shows " << popups->comboLabel->get_text()->ToUtf8();
+}
+
+// The start as a new player sees it: the engine's splash screen (its logo at the centre of a dark screen) while
+// the bootstrap scene loads the game scene, then the title; the loading screen leaves with its scene, so that
+// none of its pictures shows over the title (the shader warm-up alone is kept).
+TEST_F(GameNewPlayerTest, TheSplashScreenShowsTheEngineLogoThenTheTitleWithNoLoadingPictureOverIt)
+{
+    ASSERT_TRUE(Start(m_Game));
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    m_Game.RunFrames(50);
+    StopFrameCapture();
+    EXPECT_EQ(GameState(), State::kNone) << "the game scene waits behind the splash";
+    // The logo fades in at the centre of the dark screen.
+    int brightest = 0;
+    for (int frame = 1; frame <= 50; ++frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+        camera_test::CapturedFrame splash;
+        ASSERT_TRUE(ReadPNGFile(frames.Path() + name, splash.rgba, splash.width, splash.height)) << name;
+        const uint8_t* corner = splash.At(10, 10);
+        EXPECT_LT(corner[0] + corner[1] + corner[2], 150) << "the splash's dark background, " << name;
+        brightest = std::max(brightest, int(splash.At(splash.width / 2, splash.height / 2)[0]));
+    }
+    EXPECT_GT(brightest, 200) << "the engine logo at the centre";
+
+    ASSERT_TRUE(RunUntilState(State::kTitle, 600));
+    for (int frame = 0; frame < 120; ++frame)
+    {
+        RunFrame();
+        ASSERT_EQ(GameObject::Find(orrery::String::New("Loading Rider")), nullptr) << "frame " << frame;
+    }
+    EXPECT_NE(FenraEngine::Object::FindObjectOfType<StartupWarmup>(), nullptr) << "the warm-up is kept";
+}
+
+// The stored preferences of a player's run: each entry a line "q p <key length> <value length>", then the key and
+// the value and a line end.
+std::map<std::string, std::string> StoredPreferences(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::map<std::string, std::string> entries;
+    for (std::string header; std::getline(in, header);)
+    {
+        size_t keyLength = 0, valueLength = 0;
+        if (std::sscanf(header.c_str(), "q p %zu %zu", &keyLength, &valueLength) != 2)
+            continue;
+        std::string key(keyLength, '\0'), value(valueLength, '\0');
+        in.read(key.data(), std::streamsize(keyLength));
+        in.read(value.data(), std::streamsize(valueLength));
+        in.ignore(1);
+        entries[key] = value;
+    }
+    return entries;
+}
+
+// A batch-mode run of the built player draws no frame, the splash screen's included: the game scene comes after
+// the splash's time all the same, and `make run`'s script plays its run (the distance goal counts the ride).
+TEST(GameBatchRunPlayerTest, TheGameSceneComesAfterTheSplashScreenWithoutAFrameDrawnAndTheRunPlays)
+{
+    TemporaryFolder configuration;
+    const std::string script = std::string(FENRA_CONTENT_DIR) + "/Game/first-run.input";
+    const std::string command = "XDG_CONFIG_HOME='" + configuration.Path() + "' '" + FENRA_PLAYER_PATH +
+                                "' -batchmode -frames 600 -input-script '" + script + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::map<std::string, std::string> stored =
+        StoredPreferences(configuration.Path() + "/com.fenra.sandboard/PlayerPrefs");
+    ASSERT_EQ(stored.count("PlayerData.goalProgress2"), 1u) << "the game scene saved the player's data";
+    EXPECT_GT(std::stoi(stored.at("PlayerData.goalProgress2")), 30) << "the run rode on";
+}
+}
+}

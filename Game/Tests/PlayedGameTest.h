@@ -1,0 +1,83 @@
+#pragma once
+
+// A fixture that plays the built game through the real start-up and the player's frame: frames run one at a
+// time with the states entered recorded, input scripts played from the next frame on, and taps on the interface.
+
+#include <string>
+#include <vector>
+
+#include "Classes/InputScript.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Kits/UIKit/Label.h"
+#include "Runtime/Export/Core/GameObject.h"
+
+namespace Game
+{
+class PlayedGameTest : public ManualMixingPlayerTest
+{
+protected:
+    static int32_t GameState() { return GameController::GetStatics().state; }
+
+    // The text of the named label; "(hidden)" when no active object has the name.
+    static std::string TextOf(const char* name)
+    {
+        FenraEngine::GameObject* object = FenraEngine::GameObject::Find(orrery::String::New(name));
+        return object != nullptr ? object->GetComponent<FenraUI::Label>()->get_text()->ToUtf8() : "(hidden)";
+    }
+
+    // Starts the game of the built data folder and runs it to its menu, the states entered recorded; false when
+    // it does not get there.
+    bool StartToTheMenu() { return Start(m_Game) && RunUntilState(GameController::kMenu, 900); }
+    // The same for another start of the game (the player's next session).
+    static bool StartToTheMenu(GameTestScene& game)
+    {
+        if (!Start(game))
+            return false;
+        for (int i = 0; i < 900 && GameState() != GameController::kMenu; ++i)
+            game.RunFrames(1);
+        return GameState() == GameController::kMenu;
+    }
+    static bool Start(GameTestScene& game) { return game.UseDataFolder(FENRA_GAME_DATA_FOLDER) && game.Start(); }
+
+    // Runs frames until the game is in the state (at most limit frames).
+    bool RunUntilState(int32_t state, int limit)
+    {
+        for (int i = 0; i < limit && GameState() != state; ++i)
+            RunFrame();
+        return GameState() == state;
+    }
+    void RunFrame(InputScript* script = nullptr)
+    {
+        script != nullptr ? m_Game.RunFrames(1, *script) : m_Game.RunFrames(1);
+        if (m_States.empty() || m_States.back() != GameState())
+            m_States.push_back(GameState());
+        AfterFrame();
+    }
+    // What a test does after each frame it runs.
+    virtual void AfterFrame() {}
+    // The script of the lines, their frames counted from the next one.
+    InputScript ScriptFromTheNextFrame(const std::string& lines)
+    {
+        InputScript script;
+        std::string error;
+        EXPECT_TRUE(ParseFromNextFrame(lines, script, error)) << error;
+        return script;
+    }
+    // Plays the script's lines, frames counted from the next one.
+    void Play(const std::string& lines, int frames)
+    {
+        InputScript script = ScriptFromTheNextFrame(lines);
+        for (int i = 0; i < frames; ++i)
+            RunFrame(&script);
+    }
+    // A tap at interface point (x, y): one unit a screen point from the centre of the 1280 x 720 screen.
+    void Tap(float x, float y)
+    {
+        const std::string at = " 0 " + std::to_string(640.0f + x) + " " + std::to_string(360.0f - y);
+        Play("1 touch began" + at + "\n2 touch ended" + at, 3);
+    }
+
+    std::vector<int32_t> m_States;
+};
+}
