@@ -11,8 +11,8 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
-#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/Presentation/LightingManager.h"
+#include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/BiomeList.h"
 
 namespace Game
@@ -21,44 +21,23 @@ namespace
 {
 using State = GameController::GameState;
 
-int32_t StateNow() { return GameController::GetStatics().state; }
-
-class GameWorldLifePlayerTest : public ManualMixingPlayerTest
+class GameWorldLifePlayerTest : public PlayedGameTest
 {
 protected:
-    bool RunUntilState(int32_t state, int limit)
-    {
-        for (int i = 0; i < limit && StateNow() != state; ++i)
-            m_Game.RunFrames(1);
-        return StateNow() == state;
-    }
-    // The play button, then a short jump every second and a half.
-    InputScript RunScript(int frames)
-    {
-        const int base = m_Game.FrameCount();
-        std::string text = std::to_string(base + 1) + " touch began 0 640 510\n" + std::to_string(base + 2) +
-                           " touch ended 0 640 510\n";
-        for (int at = base + 150; at < base + frames; at += 240)
-            text += std::to_string(at) + " key down space\n" + std::to_string(at + 6) + " key up space\n";
-        InputScript script;
-        std::string error;
-        EXPECT_TRUE(script.Parse(text, error)) << error;
-        return script;
-    }
+    // The play button; the rider then rides the slopes by itself.
+    InputScript RunScript() { return ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n"); }
 };
 
-// An endless run with jumps, of 3,000 frames or up to its crash: the biome list reaches a second biome and a
+// An endless run of 3,000 frames (or up to a crash): the biome list reaches a second biome and a
 // weather comes in.
 TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOfWeather)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
-    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
     // A first start queues the first game mode, which holds its own biome and weather; this is an endless run.
     GameModeList::get_Instance()->ResetAll();
     constexpr int kFrames = 3000;
-    InputScript script = RunScript(kFrames);
+    InputScript script = RunScript();
 
     BiomeList* biomes = BiomeList::get_Instance();
     LightingManager* lighting = LightingManager::get_Instance();
@@ -67,9 +46,9 @@ TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOf
     std::set<int32_t> reached{biomes->activeIndex};
     ASSERT_FALSE(lighting->weatherActive) << "a run begins in a clear spell";
     bool weatherCame = false;
-    for (int frame = 0; frame < kFrames && StateNow() != State::kCrashed; ++frame)
+    for (int frame = 0; frame < kFrames && GameState() != State::kCrashed; ++frame)
     {
-        m_Game.RunFrames(1, script);
+        RunFrame(&script);
         reached.insert(biomes->activeIndex);
         weatherCame = weatherCame || (lighting->weatherActive && lighting->GetMaxWeatherWeight() > 0.0f);
     }
