@@ -131,7 +131,7 @@ Vector3 BoardController::GetContactPoint()
     return player->position - characterRoot->get_up() * HalfExtent();
 }
 
-bool BoardController::IsKinematic() { return body->get_isKinematic(); }
+bool BoardController::IsKinematic() { return Object::op_Implicit(body) && body->get_isKinematic(); }
 
 Quaternion BoardController::RotationAlong(Vector3 direction)
 {
