@@ -351,7 +351,8 @@ bool GameTestScene::Start()
     if (m_Controller->applicationWillFinishLaunching() && m_Controller->applicationDidFinishLaunching())
     {
         // As the host's loop does after the launch.
-        PlatformHost::PostNotification(PlatformHost::Notification{PlatformHost::kApplicationDidFinishLaunchingNotification});
+        PlatformHost::PostNotification(
+            PlatformHost::Notification{PlatformHost::kApplicationDidFinishLaunchingNotification, nullptr, {}});
         m_Controller->applicationDidBecomeActive();
         PlatformHost::RunDueMainQueueTasks();
     }
