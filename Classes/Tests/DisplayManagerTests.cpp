@@ -66,7 +66,9 @@ TEST_F(DisplayManagerTest, TheListStartsWithTheMainScreenAndTakesConnectedScreen
     {
         external.push_back(PlatformHost::ConnectScreen(ExternalScreen(100 + i, 50)));
         if (i < 7)
+        {
             EXPECT_EQ(external.back(), GetDisplayEntryHandle(i + 1)) << "listed in the same pass";
+        }
         EXPECT_EQ(nullptr, manager.display(external.back())->surface()) << "no surface until its size is asked";
     }
     EXPECT_EQ(9u, GetDisplayCount());

@@ -1291,7 +1291,9 @@ TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNot
         const bool started = PlayerInitEngineNoGraphics(core::string(data.c_str()), core::string(folder.Path().c_str()));
         EXPECT_EQ(started, !c.failsWithoutGraphics);
         if (started)
+        {
             EXPECT_FALSE(PlayerInitEngineGraphics());
+        }
         std::string expected = c.line;
         if (const size_t at = expected.find("%s"); at != std::string::npos)
             expected.replace(at, 2, data);

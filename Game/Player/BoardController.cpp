@@ -132,7 +132,7 @@ Vector3 BoardController::GetContactPoint()
     return player->position - characterRoot->get_up() * HalfExtent();
 }
 
-bool BoardController::IsKinematic() { return body->get_isKinematic(); }
+bool BoardController::IsKinematic() { return Object::op_Implicit(body) && body->get_isKinematic(); }
 
 Quaternion BoardController::RotationAlong(Vector3 direction)
 {
@@ -286,7 +286,7 @@ void BoardController::ReduceBoostLevel(int32_t amount) { SetBoostLevel(boostLeve
 
 void BoardController::OnPress()
 {
-    if (player->state == BoardState::Rescued || actionPending || actionLockTimer > 0.0f)
+    if (!Object::op_Implicit(body) || player->state == BoardState::Rescued || actionPending || actionLockTimer > 0.0f)
         return;
     const int32_t state = player->state;
     if (GameController::GetStatics().state == GameController::kPlaying && get_CanDoubleJump() && jumped &&
@@ -321,8 +321,8 @@ void BoardController::UpdateHold(bool held)
 {
     const int32_t state = player->state;
     wallHoldAllowed = held && state != BoardState::Tumbling;
-    if (state == BoardState::Rescued || state == BoardState::Tumbling || IsKinematic() || holdLockTimer > 0.0f ||
-        FenraEngine::Time::get_timeScale() <= 0.0f)
+    if (!Object::op_Implicit(body) || state == BoardState::Rescued || state == BoardState::Tumbling || IsKinematic() ||
+        holdLockTimer > 0.0f || FenraEngine::Time::get_timeScale() <= 0.0f)
         return;
     const float dt = FenraEngine::Time::get_deltaTime();
     if (held && state != BoardState::WallRiding)
@@ -347,6 +347,8 @@ void BoardController::UpdateHold(bool held)
 
 void BoardController::StartTimedAction(int32_t targetState, int32_t contactKind, Vector3 impulse)
 {
+    if (!Object::op_Implicit(body))
+        return;
     takeoffLockTimer = takeoffLockTime;
     StartCoroutine(CreateTimedAction(targetState, contactKind, impulse));
 }

@@ -21,11 +21,13 @@ constexpr int64_t kMillisecondsPerDay = 24 * 60 * 60 * 1000;
 // "HH:mm:ss.fff" of the current local time.
 orrery::String* LocalTimeText()
 {
-    const int64_t milliseconds = orrery::DateTime::get_Now().get_Ticks() / kClockTicksPerMillisecond % kMillisecondsPerDay;
+    // Unsigned, so that every field stays in its range and the text in its buffer.
+    const uint64_t milliseconds =
+        static_cast<uint64_t>(orrery::DateTime::get_Now().get_Ticks() / kClockTicksPerMillisecond) % kMillisecondsPerDay;
     char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", static_cast<int>(milliseconds / 3600000),
-                  static_cast<int>(milliseconds / 60000 % 60), static_cast<int>(milliseconds / 1000 % 60),
-                  static_cast<int>(milliseconds % 1000));
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", static_cast<unsigned>(milliseconds / 3600000),
+                  static_cast<unsigned>(milliseconds / 60000 % 60), static_cast<unsigned>(milliseconds / 1000 % 60),
+                  static_cast<unsigned>(milliseconds % 1000));
     return orrery::String::New(text);
 }
 

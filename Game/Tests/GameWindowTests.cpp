@@ -342,7 +342,9 @@ TEST_F(GameWindowUnderXvfb, ClicksAndTheSpaceKeyRideARunToItsCrashTheResultsAndT
     // The title may show before the menu, or be skipped.
     for (size_t i = 0; i + 1 < m_States.size(); ++i)
         if (m_States[i] == State::kTitle)
+        {
             EXPECT_EQ(m_States[i + 1], State::kMenu) << "the title at state " << i << " passes to the menu";
+        }
     std::vector<int32_t> states = m_States;
     states.erase(std::remove_if(states.begin(), states.end(), [](int32_t s) { return s == State::kNone || s == State::kTitle; }),
                  states.end());

@@ -123,14 +123,15 @@ void PopupPage::Open()
     {
         RunCallbacks(data->openActions);
         isAnimating = true;
-        pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
+        if (Object::op_Implicit(pageTransform))
+            pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
         FenraTween::Tweens::Scale(root, FenraEngine::Vector3::get_one(), tweenDuration)
             ->SetIgnoreTimeScale(true)
             ->SetEase(openEase)
             ->SetDelay(data->openDelay)
             ->SetOnComplete(MethodDelegate<FenraEngine::Events::FenraAction<>>(this, "OnOpenTweenComplete", 0));
     }
-    else
+    else if (Object::op_Implicit(pageTransform))
     {
         pageTransform->set_localScale(FenraEngine::Vector3::get_one());
     }
@@ -213,7 +214,9 @@ void PopupPage::Close(bool animate)
     }
     else
     {
-        pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
+        // A page closed before it ever woke (its object never active) has no transform cached.
+        if (Object::op_Implicit(pageTransform))
+            pageTransform->set_localScale(FenraEngine::Vector3::get_zero());
         if (Object::op_Implicit(root))
             root->SetActive(false);
         isAnimating = false;

@@ -40,7 +40,7 @@ public:
     static void RegisterMagnetic(FenraEngine::GameObject* gameObject);
     static void ClearRegistries();
     // The scene-unloaded handler: entries of a scene never outlive it.
-    void OnSceneUnloaded(FenraEngine::SceneManagement::Scene scene) { ClearRegistries(); }
+    void OnSceneUnloaded(FenraEngine::SceneManagement::Scene) { ClearRegistries(); }
     // The first effect of that name (ordinal), or null.
     EffectPlayer* FindByName(orrery::String* name);
     // Only while the game plays.

@@ -37,7 +37,13 @@ std::terminate_handler s_PreviousTerminate = nullptr;
 
 // A terminate signal that the loop does not take within this time (a frame
 // or the launch is stuck) ends the process as the signal would by default.
+// The thread sanitizer slows every step many times over: a launch or a frame
+// that takes a second takes ten there, so its builds wait ten times longer.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kTerminateGraceSeconds = 30;
+#else
 constexpr int kTerminateGraceSeconds = 3;
+#endif
 // The watchdog's wake-up on each signal, and the loop's word that it took the terminate event.
 sem_t s_TerminateArrived;
 sem_t s_TerminateTaken;
@@ -86,8 +92,11 @@ void WriteToStandardError(const char* text)
             continue;
         }
         const int signal = s_PendingSignal;
-        WriteToStandardError(signal == SIGINT ? "SIGINT" : "SIGTERM");
-        WriteToStandardError(": the application did not take the terminate event within 3 seconds; it ends now\n");
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "%s: the application did not take the terminate event within %d seconds; it ends now\n",
+                      signal == SIGINT ? "SIGINT" : "SIGTERM", kTerminateGraceSeconds);
+        WriteToStandardError(line);
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         _exit(128 + signal);

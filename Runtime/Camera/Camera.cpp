@@ -209,21 +209,26 @@ dynamic_array<Camera*>* GetAllCamerasIfExists()
     return list != nullptr ? &list->cameras : nullptr;
 }
 
-namespace
+void Camera::AddToAllCameras()
 {
-// The last camera of the list takes the place of the one that goes.
-void RemoveFromAllCameras(const Camera& camera)
+    GetAllCameras().push_back(this);
+    m_InAllCameras = true;
+}
+
+void Camera::RemoveFromAllCameras()
 {
+    if (!m_InAllCameras)
+        return;
+    m_InAllCameras = false;
     CameraList* list = s_AllCameras.GetIfExists();
     if (list == nullptr)
         return;
     dynamic_array<Camera*>& cameras = list->cameras;
-    auto found = std::find(cameras.begin(), cameras.end(), &camera);
+    auto found = std::find(cameras.begin(), cameras.end(), this);
     if (found == cameras.end())
         return;
     *found = cameras.back();
     cameras.pop_back();
-}
 }
 
 RectInt RectfToRectInt(const Rectf& rect)
@@ -247,13 +252,14 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mod
     }
     m_RenderLoop = FENRA_NEW(RenderLoopHolder, label)(label);
     m_RenderEvents = FENRA_NEW(RenderEventsContext, label)(label, kCameraEventCount);
-    GetAllCameras().push_back(this);
+    if (mode != kCreateObjectFromNonMainThread)
+        AddToAllCameras();
 }
 
 Camera::~Camera()
 {
-    // A camera destroyed without its clean-up (never entered into the instance-id map) leaves the list here.
-    RemoveFromAllCameras(*this);
+    // Only a camera destroyed without its clean-up is still listed: it leaves the list here.
+    RemoveFromAllCameras();
     FENRA_DELETE(m_RenderLoop, GetMemoryLabel());
     FENRA_DELETE(m_RenderEvents, GetMemoryLabel());
 }
@@ -271,13 +277,15 @@ void Camera::CleanupBeforeDestroy()
     ReleaseRenderLoopContext(m_RenderLoop->context);
     if (LODGroupManager* lod = GetLODGroupManagerPtr())
         lod->RemoveCamera(GetInstanceID());
-    RemoveFromAllCameras(*this);
+    RemoveFromAllCameras();
     RemoveCameraIntermediateRenderers(GetInstanceID());
 }
 
 void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Behaviour::AwakeAfterLoad(mode);
+    if (!m_InAllCameras)
+        AddToAllCameras();
     // A loaded depth or target takes effect: the render manager sorts the camera again.
     if ((mode & 1) == 0 && IsAddedToManager())
         ReregisterWithRenderManager();

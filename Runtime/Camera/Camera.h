@@ -409,6 +409,13 @@ public:
     RenderEventsContext& GetRenderEvents() { return *m_RenderEvents; }
 
 private:
+    // The list of all cameras belongs to the main thread: a camera made for the
+    // loading thread joins it when it wakes there, and every camera leaves it at
+    // its clean-up there, so that a destructor (on the batch-delete thread)
+    // touches the list only for a camera that was never cleaned up.
+    void AddToAllCameras();
+    // The last camera of the list takes the place of the one that goes.
+    void RemoveFromAllCameras();
     void MarkProjectionsDirty();
     void BuildProjection(Matrix4x4f& matrix) const;
     // Removes and re-adds a registered camera, so the render manager re-sorts it.
@@ -489,6 +496,7 @@ private:
     float m_StereoConvergence = 10.0f;
     int32_t m_CameraType = kCameraTypeGame;
     Scene* m_Scene = nullptr;
+    bool m_InAllCameras = false;
 
     // Per frame.
     bool m_IsRendering = false;
@@ -515,8 +523,10 @@ private:
     Matrix4x4f m_CurrentStoredEyeProjection = Matrix4x4f::identity;
 };
 
-// Every constructed camera, enabled or not, in construction order with
-// removals filled from the end; exists while the runtime initializers have run.
+// Every constructed camera, enabled or not, in construction order (a camera
+// read on the loading thread from when it wakes on the main thread) with
+// removals filled from the end; the main thread's; exists while the runtime
+// initializers have run.
 dynamic_array<Camera*>& GetAllCameras();
 // The same list, or null outside the runtime initializers' life.
 dynamic_array<Camera*>* GetAllCamerasIfExists();

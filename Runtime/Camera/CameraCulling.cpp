@@ -348,7 +348,7 @@ bool Camera::GetCullingParameters(CullingParameters& p)
     for (int eye = 0; eye < 2; ++eye)
         p.stereoEyeViewProjection[eye] = GetStereoEnabled() ? GetStereoWorldToClipMatrix(eye) : Matrix4x4f::identity;
     p.cameraType = m_CameraType;
-    p.flags = kCullingParametersBase | (m_OcclusionCulling ? kCullingParametersOcclusion : 0);
+    p.flags = kCullingParametersBase | (m_OcclusionCulling ? uint32_t(kCullingParametersOcclusion) : 0u);
     p.lodCullingMask = p.cullingMask;
     p.cameraInstanceID = GetInstanceID();
     return true;
@@ -359,7 +359,8 @@ bool Camera::GetCullingParameters(CullingParameters& p)
 void Camera::Cull(CullResults& results, uint32_t extraFlags)
 {
     CullRequest request;
-    request.flags = extraFlags | kCullFlagCullLightsAndShadows | (m_OcclusionCulling ? kCullFlagOcclusionCulling : 0);
+    request.flags = extraFlags | kCullFlagCullLightsAndShadows |
+                    (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCulling) : 0u);
     CustomCull(request, results, true);
 }
 
@@ -369,7 +370,7 @@ void Camera::CullWithReplacement(CullResults& results, Shader* replacementShader
     request.replacementShader = replacementShader;
     request.replacementTagID = replacementShader != nullptr ? TagNameRegistry::Register(replacementTag) : 0;
     request.flags = kCullFlagIgnoreDisabled | kCullFlagCullLightsAndShadows |
-                    (m_OcclusionCulling ? kCullFlagOcclusionCulling : 0);
+                    (m_OcclusionCulling ? uint32_t(kCullFlagOcclusionCulling) : 0u);
     CustomCull(request, results, true);
 }
 

@@ -139,7 +139,8 @@ void NodeDrawBatcher::BeginNode(PassApplyContext& context, const SharedMaterialD
 {
     Flush();
     ApplyPass(context, material, shader, pass, passIndex, nodeDrawFlags, grabs);
-    m_PassFlags = kPassCanBatch | (noBatching ? kPassNoBatching : 0) | (disableBatching << kPassDisableBatchingShift);
+    m_PassFlags =
+        kPassCanBatch | (noBatching ? uint32_t(kPassNoBatching) : 0u) | (disableBatching << kPassDisableBatchingShift);
 }
 
 void NodeDrawBatcher::ApplyPerDrawProperties()

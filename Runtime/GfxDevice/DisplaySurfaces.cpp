@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager/ScreenManager.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
@@ -12,8 +13,12 @@ namespace
 constexpr int kDisplayFormatDefault = 0;
 constexpr int kDisplayFormatWideColor = 3;
 
-ScreenCaptureCallback gCaptureCallback = nullptr;
 DisplayPresentCalls gPresentCalls = {};
+// The main thread installs the capture callback, the thread that presents
+// (the render thread under the device client) calls it: both under the lock,
+// so that a callback taken away is never called afterwards.
+Mutex gCaptureMutex;
+ScreenCaptureCallback gCaptureCallback = nullptr;
 void* gCaptureUserData = nullptr;
 
 void DeleteSurfaceTexture(RenderSurfaceBase& surface)
@@ -70,17 +75,20 @@ bool UsesWideColorBackBuffer()
 
 void SetScreenCaptureCallback(ScreenCaptureCallback callback, void* userData)
 {
+    Mutex::AutoLock lock(gCaptureMutex);
     gCaptureCallback = callback;
     gCaptureUserData = userData;
 }
 
 bool IsScreenshotRequested()
 {
+    Mutex::AutoLock lock(gCaptureMutex);
     return gCaptureCallback != nullptr;
 }
 
 void DeliverScreenCapture(const uint8_t* rgba, int width, int height)
 {
+    Mutex::AutoLock lock(gCaptureMutex);
     if (gCaptureCallback != nullptr)
         gCaptureCallback(rgba, width, height, gCaptureUserData);
 }

@@ -214,7 +214,7 @@ Texture2D* CreateFilledTexture2D(const char* name, int width, int height, Textur
     if (texture == nullptr)
         return nullptr;
     texture->SetHideFlags(kBuiltinHideFlags);
-    if (!texture->InitTexture(width, height, format, mipChain ? Texture2D::kMipMaps : 0, 1, -1, 0, 0))
+    if (!texture->InitTexture(width, height, format, mipChain ? uint32_t(Texture2D::kMipMaps) : 0u, 1, -1, 0, 0))
         return Discard(texture);
     texture->SetStoredColorSpaceNoApply(sRGB ? 1 : 0);
     texture->SetName(name);

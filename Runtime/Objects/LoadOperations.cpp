@@ -188,27 +188,14 @@ LoadSceneOperation::~LoadSceneOperation()
     m_Scene->Release();
 }
 
-void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
+namespace
 {
-    const core::string& sharedAssets = m_Scene->GetSharedAssetsFile();
-    if (sharedAssets.empty())
-        return;
-    PathNamePersistentManager& persistent = GetPersistentManager();
-    const int tableID = persistent.GetInstanceIDFromPathAndFileID(sharedAssets.c_str(), 1);
-    Object* table = Object::FindLiveObject(tableID);
-    if (table == nullptr)
-    {
-        // Read here; the main thread integrates it with the other handed-over objects.
-        LoadProgress progress;
-        progress.callbacks.push_back(LoadProgress::Callback{&HandOver, this});
-        persistent.LoadObjectsThreaded(&tableID, 1, progress, false);
-        table = persistent.GetThreadedObjectIfCompleted(tableID);
-        if (table == nullptr)
-            table = Object::FindLiveObject(tableID);
-    }
+// The preload list of a scene's shared assets table: a bundle's, or a PreloadData's with its dependencies.
+void CollectTablePreload(const Object* table, const Scene& scene, dynamic_array<int>& preload)
+{
     if (table != nullptr && table->IsDerivedFrom(AssetBundle::s_ClassTypeRecord))
     {
-        CollectBundleScenePreload(static_cast<const AssetBundle&>(*table), m_Scene->GetPath(), preload);
+        CollectBundleScenePreload(static_cast<const AssetBundle&>(*table), scene.GetPath(), preload);
         return;
     }
     if (table == nullptr || !table->IsDerivedFrom(PreloadData::s_ClassTypeRecord))
@@ -217,6 +204,37 @@ void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
     preloadData.CollectAssetInstanceIDs(preload);
     GetAssetBundleManager().CollectDependenciesAndSort(nullptr, &preloadData.m_Dependencies, preload,
                                                        static_cast<AssetBundleSortMode>(0), false);
+}
+
+void KeepReadObject(Object& object, void* slot)
+{
+    *static_cast<Object**>(slot) = &object;
+}
+}
+
+void LoadSceneOperation::CollectPreloadObjects(dynamic_array<int>& preload)
+{
+    const core::string& sharedAssets = m_Scene->GetSharedAssetsFile();
+    if (sharedAssets.empty())
+        return;
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    const int tableID = persistent.GetInstanceIDFromPathAndFileID(sharedAssets.c_str(), 1);
+    Object* table = Object::FindLiveObject(tableID);
+    Object* readHere = nullptr;
+    if (table == nullptr)
+    {
+        // Read here and handed over only once this thread is done with it: the
+        // main thread's integration writes the object (its type index first).
+        LoadProgress progress;
+        progress.callbacks.push_back(LoadProgress::Callback{&KeepReadObject, &readHere});
+        persistent.LoadObjectsThreaded(&tableID, 1, progress, false);
+        table = persistent.GetThreadedObjectIfCompleted(tableID);
+        if (table == nullptr)
+            table = Object::FindLiveObject(tableID);
+    }
+    CollectTablePreload(table, *m_Scene, preload);
+    if (readHere != nullptr)
+        HandOver(*readHere, this);
 }
 
 namespace

@@ -353,7 +353,8 @@ bool GameTestScene::Start()
     if (m_Controller->applicationWillFinishLaunching() && m_Controller->applicationDidFinishLaunching())
     {
         // As the host's loop does after the launch.
-        PlatformHost::PostNotification(PlatformHost::Notification{PlatformHost::kApplicationDidFinishLaunchingNotification});
+        PlatformHost::PostNotification(
+            PlatformHost::Notification{PlatformHost::kApplicationDidFinishLaunchingNotification, nullptr, {}});
         m_Controller->applicationDidBecomeActive();
         PlatformHost::RunDueMainQueueTasks();
     }

@@ -229,7 +229,8 @@ private:
     {
         std::ostringstream line;
         line << operation << '(';
-        const char* separator = "";
+        // Unused by an operation without arguments.
+        [[maybe_unused]] const char* separator = "";
         ((line << separator << arguments, separator = ","), ...);
         line << ')';
         m_Log.push_back(line.str());

@@ -122,7 +122,9 @@ TEST_F(LemurPlayerTest, AScriptedRunTakesTheLemurThroughItsStatesInTheOrderOfIts
     while (RiderX() < 250.0f && m_Lemur->state != LemurState::Leaving)
     {
         if (m_Lemur->state == LemurState::Found)
+        {
             EXPECT_GE(LemurX() + 1.0f, RiderX() - 20.0f - 0.5f) << "still in view";
+        }
         Drive(20.0f);
         if (m_Lemur->state == LemurState::Following && followingFrom == 0.0f)
             followingFrom = RiderX();

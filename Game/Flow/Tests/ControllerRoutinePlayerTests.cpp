@@ -211,7 +211,9 @@ TEST_F(ControllerRoutinePlayerTest, EachStateChangeHidesThePageOfTheStateLeftAnd
         ASSERT_NE(entered, nullptr);
         EXPECT_FLOAT_EQ(entered->lastDuration, step.lastDuration) << "the caller's page duration";
         if (StatePage* left = GameController::GetPreviousStatePage(); left != nullptr)
+        {
             EXPECT_FLOAT_EQ(left->lastDuration, step.lastDuration);
+        }
     }
 
     // The first state change shows the transition page at once and starts hiding it over 3 s.

@@ -46,7 +46,7 @@ struct LevelForm
     std::string fields;
     std::string items;
     bool withGoal = false;
-    std::string goalFields;
+    std::string goalFields = {};
 };
 
 int64_t AddLevel(SceneDocument& scene, const LevelForm& level)
@@ -340,7 +340,9 @@ TEST_F(GameModePlayerTest, AnUnmetLevelIsPlacedAgainOrRespawnsTheRider)
         EXPECT_EQ(level->attempts, advanceKinds[i] == 1 ? 1 : 0) << advanceKinds[i];
         EXPECT_EQ(Player()->respawns - respawns, advanceKinds[i] == 0 ? 1 : 0) << advanceKinds[i];
         if (advanceKinds[i] == 0)
+        {
             EXPECT_EQ(Player()->respawnPoint, start);
+        }
         EXPECT_TRUE(mode->inProgress) << "its goal is open";
         EXPECT_EQ(mode->levelIndex, 0);
     }

@@ -580,7 +580,9 @@ TEST_F(LandingPlayerTest, AReleaseSoonAfterSlidingOffStillJumpsAndOnlyALateOneRa
         EXPECT_EQ(!PlayerEventProbe::Calls().empty(), c.vector);
         EXPECT_EQ(m_Board->wallRideDistance, c.jumps ? 0.0f : 5.0f);
         if (c.jumps)
+        {
             EXPECT_GT(m_Board->takeoffLockTimer, 0.0f) << "no new wall for the takeoff lock";
+        }
         m_Game.RunFrames(1);
     }
 }

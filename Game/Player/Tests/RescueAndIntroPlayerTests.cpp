@@ -288,7 +288,9 @@ TEST_F(RescueAndIntroPlayerTest, TheRecordingTurnsEveryEighthPhysicsStepIntoTheC
         EXPECT_EQ(keys, samples / 8) << c.pressDelay;
         EXPECT_EQ(m_Player->introCurveY->get_keys()->GetLength(), keys);
         if (c.pressDelay < 0.1f)
+        {
             EXPECT_EQ(keys, 0) << "fewer than 8 samples";
+        }
         if (keys > 1)
         {
             const Vector3 first = m_Player->introSamples->get_Item(0);

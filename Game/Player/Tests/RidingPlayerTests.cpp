@@ -419,6 +419,14 @@ TEST_F(RidingPlayerTest, AnAirborneRiderInsideACollectibleFlyerIsPulledTowardIts
     }
 }
 
+TEST_F(RidingPlayerTest, ABoardWhoseBodyWasDestroyedIsNotKinematicAndAPressDoesNothing)
+{
+    FenraEngine::Object::DestroyImmediate(m_Board->body);
+    m_Board->actionLockTimer = 0.0f;
+    EXPECT_NO_THROW(m_Board->OnPress());
+    EXPECT_FALSE(m_Board->jumped) << "a jump needs a kinematic body, and a destroyed one is none";
+}
+
 TEST_F(RidingPlayerTest, NoTerrainBelowInTheAirPutsTheRiderBackOnTheLastTerrainHit)
 {
     PushOffAndLand();

@@ -112,7 +112,9 @@ TEST_F(AudioSettingsPlayerTest, LoadingTakesTheFloatKeyElseTheLegacyIntegerElseO
         EXPECT_EQ(PlayerPrefs::HasKey(Text(texts::kMusicVolumeKey)), c.musicFloat.has_value());
         EXPECT_EQ(PlayerPrefs::HasKey(Text(texts::kSoundVolumeKey)), c.soundFloat.has_value());
         if (c.musicLegacy)
+        {
             EXPECT_EQ(PlayerPrefs::GetInt(Text(texts::kLegacyMusicKey)), *c.musicLegacy);
+        }
     }
 }
 

@@ -181,7 +181,9 @@ TEST_F(ScreenTransitionPlayerTest, APartStartsWhenTheClockRunningAtItsSpeedReach
                 EXPECT_NEAR(m_Cover->get_position().z, 1.0f, 0.1f * speed) << "just past its start value";
             }
             if (startedAt < 0.0f)
+            {
                 EXPECT_FLOAT_EQ(m_Cover->get_position().z, 0.0f) << "untouched before its window";
+            }
             if (m_Transition->elapsed <= 5.0f || !m_Transition->running)
                 continue;
             // Past its window the part stays where its last frame inside put it, one frame step short at most.

@@ -287,7 +287,9 @@ TEST_F(DispatcherPlayerTest, ProfilesAreEqualByIdAcrossDerivedClassesAndHashAlik
         EXPECT_EQ(profile->Equals(other), c.equal);
         EXPECT_EQ(other->Equals(profile), c.equal);
         if (c.equal)
+        {
             EXPECT_EQ(profile->GetHashCode(), other->GetHashCode());
+        }
     }
     EXPECT_FALSE(profile->Equals(nullptr));
     EXPECT_TRUE(profile->Equals(profile));

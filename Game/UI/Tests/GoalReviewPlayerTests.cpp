@@ -202,7 +202,9 @@ TEST_F(GoalReviewPlayerTest, TheLastLevelOfTheAlternateTableOpensTheRestartPromp
         EXPECT_EQ(m_Manager->currentLevel, accept ? 0 : 1) << "declining keeps the table finished";
         EXPECT_EQ(RunStats::GetData()->goalFlag, accept ? 1 : 0);
         if (accept)
+        {
             EXPECT_EQ(LabelOf("Next Label"), "one level left") << "the review's label follows the normal table";
+        }
         TearDown();
     }
 }

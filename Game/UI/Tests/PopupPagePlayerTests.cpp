@@ -210,7 +210,7 @@ TEST_F(PopupPagePlayerTest, TheBoxStaysOnScreenAndTheTailKeepsPointingAtTheAncho
 TEST_F(PopupPagePlayerTest, TheCentreAnchorIsTheScreenCentreWhateverTheScreenSize)
 {
     Game::UIPages* pages = Game::UIPages::get_Instance();
-    for (const auto [width, height] : {std::pair{1280, 720}, std::pair{2001, 999}, std::pair{320, 480}})
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{2001, 999}, std::pair{320, 480}})
     {
         SCOPED_TRACE(width);
         pages->virtualWidth = width;
@@ -226,6 +226,20 @@ TEST_F(PopupPagePlayerTest, TheCentreAnchorIsTheScreenCentreWhateverTheScreenSiz
         EXPECT_EQ(m_Page->halfScreen.x, float(width / 2)) << "truncated to whole units";
         m_Page->Close(false);
     }
+}
+
+TEST_F(PopupPagePlayerTest, APageClosedBeforeItEverWokeClosesAtOnce)
+{
+    auto* spare = orrery::New<FenraEngine::GameObject>();
+    spare->Construct(orrery::String::New("Spare page"));
+    spare->SetActive(false);
+    auto* page = spare->AddComponent<PopupPage>();
+    ASSERT_FALSE(FenraEngine::Object::op_Implicit(page->pageTransform)) << "Awake has not run";
+    page->root = spare;
+    page->data = Data(PopupData::kPlain);
+    EXPECT_NO_THROW(page->Close(false));
+    EXPECT_EQ(page->data, nullptr) << "reset as an immediate close does";
+    EXPECT_FALSE(page->isAnimating);
 }
 
 TEST_F(PopupPagePlayerTest, AModalRefusesToCloseForItsMinimumTimeOnUnscaledTime)

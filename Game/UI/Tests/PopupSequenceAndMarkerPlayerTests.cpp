@@ -171,7 +171,9 @@ TEST_F(PopupScenePlayerTest, ASequenceStartsOnlyWhenItsConditionHoldsWithItsTarg
         m_Popups->TryStartSequence(sequence);
         EXPECT_EQ(sequence->started, c.starts);
         if (c.starts)
+        {
             EXPECT_EQ((*sequence->popups)[0]->target, c.target->get_transform()) << "the start target";
+        }
         m_Popups->HideAll();
     }
     PopupSequence* unpooled = MakeSequence(1, 0.0f);

@@ -159,7 +159,9 @@ TEST_F(TitleMenuPlayerTest, TheScrollAmountStepsTheMenuThroughItsStates)
         ScrollTo(step.amount);
         EXPECT_EQ(m_Menu->state, step.state);
         if (step.state == TitleMenu::kComingBack || step.state == TitleMenu::kPlaySide)
+        {
             EXPECT_EQ(spawner->alternateLookShown, step.state == TitleMenu::kComingBack);
+        }
         EXPECT_EQ(m_Menu->idleFadeEnabled, step.state != TitleMenu::kSecondView);
     }
 }

@@ -196,7 +196,9 @@ TEST_F(WindowHudPlayerTest, PausingShowsThePauseWindowAndResumingCountsDownOnThe
         {
             heldWhileCounting = heldWhileCounting && Time::get_timeScale() == 0.0f;
             if (text == "2")
+            {
                 EXPECT_GT(m_Scene.LitInBand(kCountdownY), 20) << "the number is drawn above the centre";
+            }
         }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO", ""}));

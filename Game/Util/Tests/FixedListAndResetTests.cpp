@@ -97,7 +97,9 @@ TEST_F(UtilScenePlayerTest, TheFixedListAddsInsertsAndRemovesInPlaceAndRefusesWi
         EXPECT_EQ(list->items, storage) << test.name << ": never reallocated";
         EXPECT_EQ(static_cast<int>(log.GetEntries().size()), test.logged == kLogTypeCount ? 0 : 1) << test.name;
         if (test.logged != kLogTypeCount)
+        {
             EXPECT_EQ(CountOf(log, test.logged), 1) << test.name;
+        }
     }
 }
 

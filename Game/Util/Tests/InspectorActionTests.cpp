@@ -165,7 +165,9 @@ TEST_F(InspectorActionPlayerTest, RequestsThatFitNoListedActionOrSignatureRunNot
         EXPECT_EQ(CountOf(log, kLogTypeWarning), test.warnings) << test.name;
         EXPECT_EQ(CountOf(log, kLogTypeError), test.errors) << test.name;
         if (test.quoted != nullptr)
+        {
             EXPECT_TRUE(log.HasMessage(test.quoted)) << test.name;
+        }
         EXPECT_EQ(m_Probe->pings, 0) << test.name;
         EXPECT_EQ(m_Probe->offset, 0) << test.name;
     }

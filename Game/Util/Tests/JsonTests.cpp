@@ -249,7 +249,9 @@ TEST_F(JsonPlayerTest, MalformedTextIsRefusedWithAWarningOrAFormatErrorAndNeverC
         EXPECT_EQ(Raised([&] { read = GameJson::Deserialize(String::New(test.text)); }), test.raised) << test.text;
         EXPECT_EQ(read, nullptr) << test.text;
         if (std::string(test.raised) == "none")
+        {
             EXPECT_GE(CountOf(log, kLogTypeWarning), 1) << test.text << ": the warning says what broke off and where";
+        }
     }
 
     std::string deep(100000, '[');

@@ -151,7 +151,9 @@ TEST_F(GrindRidingPlayerTest, TheRiderJumpsOntoTheRailGrindsAlongItAndLeavesAtIt
         m_Game->RunFrames(1);
         const float x = m_Player->get_transform()->get_position().x;
         if (m_Player->state == BoardState::Grinding)
+        {
             EXPECT_GT(x, previousX) << "frame " << frames;
+        }
         previousX = x;
     }
     EXPECT_EQ(m_Player->state, BoardState::Airborne);
@@ -188,7 +190,9 @@ TEST_F(GrindRidingPlayerTest, TheRiderGrindsOnAcrossTheJointOntoTheNextRail)
         EXPECT_GT(x, previousX + 0.05f) << "moving on at frame " << frames;
         previousX = x;
         if (x > kRailEndX + 2.0f && m_Player->state == BoardState::Grinding)
+        {
             ASSERT_EQ(m_Board->grindPoint, second) << "the next rail's surface past the joint, at x " << x;
+        }
     }
     EXPECT_EQ(m_Player->state, BoardState::Grinding);
     EXPECT_GT(previousX, kNextEndX - 5.0f) << "past the joint at " << kRailEndX;

@@ -147,7 +147,9 @@ TEST_F(ProximityTriggerPlayerTest, TheShapesTestStrictly)
         trigger->passSelf = false;
         PlayerAt(c.x, c.y);
         if (c.inside)
+        {
             EXPECT_EQ(m_Probe->lastSource, nullptr) << "nothing handed without passSelf";
+        }
         trigger->passSelf = true;
     }
 }

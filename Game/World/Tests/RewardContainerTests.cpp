@@ -123,7 +123,9 @@ TEST_F(RewardContainerPlayerTest, PicksFollowTheCumulativeWeightsWithinEachGroup
         ASSERT_GT(m_Crate->allRewards->get_Count(), 0);
         EXPECT_LE(m_Crate->allRewards->get_Count(), static_cast<int32_t>(c.table.size()));
         if (c.groupZeroWeight > 0.0f)
+        {
             EXPECT_EQ(m_Crate->allRewards->get_Item(0)->group, 0) << "group 0 comes first";
+        }
         for (int draw = 0; draw < 30; ++draw)
         {
             RewardEntry* zero = m_Crate->PickReward(RewardContainer::kGroupZero);

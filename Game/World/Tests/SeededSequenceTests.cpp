@@ -27,7 +27,7 @@ struct SequenceSetup
     bool loop = true;
     int startEntry = 0;
     // Entries naming zones 0..n by index.
-    std::vector<int> entryZones;
+    std::vector<int> entryZones = {};
     bool enabled = true;
 };
 

@@ -101,7 +101,9 @@ TEST_F(TerrainGenerationPlayerTest, TerrainStaysAheadOfAMovingCameraAndIsTrimmed
         EXPECT_LE(built, ViewMaxX() + 20.0f + 10.0f) << "no more than a segment and a chunk beyond it";
         EXPECT_GE(list->lastEndX, built + 15.0f) << "the segments reach the item look-ahead beyond the strips";
         if (checkpoint >= 20.0f)
+        {
             EXPECT_EQ(TerrainManager::FindSegmentIndex(checkpoint - 10), 0) << "the player's segment is the first";
+        }
         EXPECT_LE(m_Manager->generatedEnd, list->current);
         EXPECT_GE(m_Manager->generatedEnd, 0);
         EXPECT_LT(list->get_Count(), 10) << "trimming keeps the list short";

@@ -231,6 +231,9 @@ int32_t FENRA_WEB_PROTO::BeginWebRequest()
 FENRA_WEB_PROTO_TEMPLATE
 void FENRA_WEB_PROTO::ScheduleSteps()
 {
+    // Under the request's lock: the transport's thread schedules the next run
+    // while the thread that scheduled the last one may still be storing its fence.
+    Mutex::AutoLock lock(m_Mutex);
     m_JobFence = GetBackgroundJobQueue().ScheduleJob(&RunStepsJob, this);
 }
 

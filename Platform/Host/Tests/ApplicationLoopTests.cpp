@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PreferredLanguage.h"
+
+extern char** environ;
 
 namespace
 {
@@ -146,6 +150,24 @@ struct StuckDelegate : PlatformHost::ApplicationDelegate
     }
 };
 
+// The variable that names the pipe end on which the stuck launch tells it is stuck.
+constexpr const char* kStuckLaunchPipeVariable = "FENRA_STUCK_LAUNCH_PIPE";
+
+// The stuck launch, in a process of its own that the test below starts: a
+// fresh process rather than a fork, since the test process has threads
+// already, which a forked child would lack (and the thread sanitizer refuses).
+TEST(ApplicationLoopSignals, AStuckLaunchInAProcessOfItsOwn)
+{
+    const char* readyPipe = std::getenv(kStuckLaunchPipeVariable);
+    if (readyPipe == nullptr)
+        GTEST_SKIP() << "started by ASignalEndsTheProcessWhileAFrameIsStuck";
+    StuckDelegate delegate;
+    delegate.readyPipe = std::atoi(readyPipe);
+    const char* argv[] = {"player"};
+    PlatformHost::RunApplicationLoop(1, argv, delegate);
+    _exit(0);
+}
+
 TEST(ApplicationLoopSignals, ASignalEndsTheProcessWhileAFrameIsStuck)
 {
     for (int signal : {SIGTERM, SIGINT})
@@ -153,18 +175,27 @@ TEST(ApplicationLoopSignals, ASignalEndsTheProcessWhileAFrameIsStuck)
         SCOPED_TRACE(signal);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-        {
-            close(ready[0]);
-            StuckDelegate delegate;
-            delegate.readyPipe = ready[1];
-            const char* argv[] = {"player"};
-            PlatformHost::RunApplicationLoop(1, argv, delegate);
-            _exit(0);
-        }
+        // Only the write end passes to the child.
+        fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+        std::vector<std::string> variables = {std::string(kStuckLaunchPipeVariable) + "=" + std::to_string(ready[1])};
+        for (char** variable = environ; *variable != nullptr; ++variable)
+            variables.push_back(*variable);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe";
+        std::string filter = "--gtest_filter=ApplicationLoopSignals.AStuckLaunchInAProcessOfItsOwn";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The child's test report would read as this test's.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
         close(ready[1]);
+        ASSERT_EQ(spawned, 0);
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         close(ready[0]);

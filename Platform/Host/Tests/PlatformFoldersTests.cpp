@@ -42,7 +42,9 @@ TEST_F(PlatformFolders, DefaultsFollowTheXdgDirectories)
     EXPECT_STREQ(GetLibraryDirectoryPath(), "/xdg/data/fenra/Library");
     const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     if (!home.empty())
+    {
         EXPECT_EQ(GetCachesDirectoryPath(), home + "/.cache/fenra");
+    }
 
     // The bundle is the folder of the running executable.
     std::string bundle = GetBundlePath();

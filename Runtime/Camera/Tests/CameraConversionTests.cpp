@@ -107,7 +107,9 @@ TEST_F(CameraConversionTest, ANearOverrideChangesOnlyTheDepthTermsOfTheProjectio
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
                 if (row != 2 || column < 2)
+                {
                     EXPECT_EQ(original.Get(row, column), moved.Get(row, column)) << row << "," << column;
+                }
         const float n = 2.0f;
         const float f = camera.GetFar();
         EXPECT_FLOAT_EQ(orthographic ? -2.0f / (f - n) : -(n + f) / (f - n), moved.Get(2, 2));

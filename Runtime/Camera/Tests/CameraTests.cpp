@@ -77,6 +77,23 @@ TEST_F(CameraTest, TheListOfAllCamerasFillsARemovedPlaceWithTheLastCamera)
     EXPECT_EQ(all.size(), before);
 }
 
+TEST_F(CameraTest, ACameraMadeForTheLoadingThreadJoinsTheListOfAllCamerasWhenItWakes)
+{
+    const dynamic_array<Camera*>& all = GetAllCameras();
+    const size_t before = all.size();
+    auto* loaded = static_cast<Camera*>(Object::ProduceObject(Camera::s_ClassTypeRecord, &Camera::s_ClassTypeRecord, 0,
+                                                              kMemBaseObject, kCreateObjectFromNonMainThread));
+    EXPECT_EQ(all.size(), before) << "the loading thread leaves the main thread's list alone";
+    Object::InsertIntoInstanceIDMap(*loaded);
+    loaded->AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_EQ(all.size(), before + 1);
+    EXPECT_EQ(all.back(), loaded);
+    loaded->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(all.size(), before + 1) << "listed once";
+    DestroyAndFreeObject(loaded);
+    EXPECT_EQ(all.size(), before);
+}
+
 TEST_F(CameraTest, ResetToDefaultsKeepsTheMasksAndTheStoredTarget)
 {
     Camera& camera = Fresh();

@@ -133,7 +133,9 @@ TEST_F(LocalFileSystem, ParentAndLastComponent)
         core::string parent;
         EXPECT_EQ(Local().GetParentDirectory(c.path, parent), c.found) << c.path;
         if (c.found)
+        {
             EXPECT_EQ(parent, c.parent) << c.path;
+        }
     }
     EXPECT_STREQ(Local().GetLastPathComponent("dir\\file"), "file");
     EXPECT_STREQ(Local().GetLastPathComponent("a/b\\c"), "b\\c");

@@ -242,7 +242,7 @@ void BuildFormats(GLESFormatDesc (&formats)[kGfxFormatCount], const FormatContex
             immutable = false;
         if (i == 61 && !c.swizzle)
             immutable = false;
-        formats[i].flags = immutable ? kGLESFormatImmutable : 0;
+        formats[i].flags = immutable ? uint32_t(kGLESFormatImmutable) : 0u;
     }
 }
 } // namespace

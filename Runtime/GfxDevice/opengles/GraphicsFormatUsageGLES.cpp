@@ -29,7 +29,7 @@ void FillFormatUsage(GraphicsCaps& caps, const GLESApi& api, int level, bool cla
     const bool desktop = IsGfxLevelDesktop(level);
     const bool es = IsGfxLevelES(level);
     const bool adreno3 = g.isAdreno && es && std::strstr(caps.rendererString.c_str(), "Adreno (TM) 3");
-    const uint32_t comp = (caps.shaderCaps & kGfxCapsCompute) ? kFormatUsageLoadStore : 0;
+    const uint32_t comp = (caps.shaderCaps & kGfxCapsCompute) ? uint32_t(kFormatUsageLoadStore) : 0u;
     const uint32_t compD = desktop ? comp : 0;
 
     const bool dD = ext("GL_EXT_texture_sRGB_R8"), dE = ext("GL_EXT_texture_sRGB_RG8");

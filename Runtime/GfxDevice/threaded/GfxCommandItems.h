@@ -116,7 +116,8 @@ private:
 class GfxDeviceWorker;
 
 // Reads items in place; a failed read (a truncated fixed stream) leaves the
-// item zeroed and clears ok.
+// item at its type's defaults (a handle's "none", not a zero that names
+// something) and clears ok.
 class GfxCommandReader
 {
 public:
@@ -130,7 +131,7 @@ public:
             std::memcpy(&value, source, sizeof(T));
         else
         {
-            std::memset(&value, 0, sizeof(T));
+            value = T{};
             ok = false;
         }
     }

@@ -244,7 +244,8 @@ void FlattenMeshRenderers(RenderNodeQueuePrepareThreadContext& context, bool mai
             continue;
         RenderNode& node = context.nodes[context.nextNode];
         renderer.FillMeshNode(node, context.pageCursor);
-        node.drawFlags = kRenderNodeBatchable | (renderer.IsStaticBatched() ? 0 : kRenderNodeInstancingWanted);
+        node.drawFlags =
+            kRenderNodeBatchable | (renderer.IsStaticBatched() ? 0u : uint32_t(kRenderNodeInstancingWanted));
         context.CommitNode();
     }
 }

@@ -175,7 +175,9 @@ TEST_F(BuiltinResourceManagerTest, TheEngineTableHasItsSeventyFiveRowsSorted)
     for (size_t i = 0; i < rows.size(); ++i)
     {
         if (i > 0)
+        {
             EXPECT_LE(std::strcmp(rows[i - 1].name, rows[i].name), 0);
+        }
         arial += std::strcmp(rows[i].name, "Arial.ttf") == 0;
         EXPECT_GT(rows[i].instanceID, 0);
     }

@@ -401,7 +401,9 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
         for (const char* flagged : kFlagAClasses)
         {
             if (std::strcmp(flagged, row.name) == 0)
+            {
                 EXPECT_TRUE(record->flagA);
+            }
         }
     }
     EXPECT_GE(registeredRows, 16u);

@@ -75,7 +75,9 @@ TEST_F(DestroyObjectTest, ComponentRefusalsAreLoggedAndKeepTheComponent)
         DestroyObjectImmediate(c.component, false);
         EXPECT_EQ(OnlyMessage(log), c.message);
         if (!log.GetEntries().empty())
+        {
             EXPECT_EQ(log.GetEntries()[0].instanceID, c.context);
+        }
         EXPECT_TRUE(IsLive(c.component->GetInstanceID()));
         SetRestrictedCallFlags(0);
     }

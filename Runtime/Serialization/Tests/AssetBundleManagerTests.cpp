@@ -176,7 +176,7 @@ TEST_F(AssetBundleManagerTest, ScenesAreFoundByNameAndPathInsideTheBundleArchive
 TEST_F(AssetBundleManagerTest, SceneFileNamesFromBundleDataMustStayInsideTheArchive)
 {
     AssetBundle& bundle = NewSceneBundle("unsafe", {"Assets/Scenes/Evil.fenra"}, "CAB-unsafe/");
-    for (const std::string hash : {std::string("../../etc/passwd"), std::string("/etc/passwd"), std::string("ab\0cd", 5)})
+    for (const std::string& hash : {std::string("../../etc/passwd"), std::string("/etc/passwd"), std::string("ab\0cd", 5)})
     {
         bundle.m_SceneHashes.clear();
         bundle.m_SceneHashes.insert(core::string("Assets/Scenes/Evil.fenra"), core::string(hash.data(), hash.size()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Serialization/MemoryCacheStreams.h"
@@ -257,7 +258,9 @@ TEST(SerializedFileFormatTest, EveryAcceptedVersionParsesInBothByteOrders)
             EXPECT_EQ(metadata.objects[0].byteStart, 8u);
             EXPECT_EQ(metadata.objects[0].byteSize, 16u);
             if (version <= 15)
+            {
                 EXPECT_EQ(metadata.objects[0].classID, int16_t(SampleSettings::kClassID));
+            }
             ASSERT_EQ(metadata.externals.size(), 1u);
             EXPECT_EQ(metadata.externals[0].path, core::string("library/other.assets"));
             EXPECT_EQ(metadata.engineVersion, core::string(version >= 7 ? "7.4.10d1" : ""));
@@ -362,8 +365,8 @@ TEST(SerializedFileFormatTest, HeaderChecks)
     EXPECT_EQ(ReadInfo(badEndianness, header, metadata), kHeaderInvalid);
 
     // A file inside a larger region: positions count from the start offset.
-    std::vector<uint8_t> region(7, 0xEE);
-    region.insert(region.end(), good.begin(), good.end());
+    std::vector<uint8_t> region(7 + good.size(), 0xEE);
+    std::copy(good.begin(), good.end(), region.begin() + 7);
     EXPECT_EQ(ReadSerializedFileInfo(region.data(), region.size(), 7, header, metadata), kHeaderAccepted);
     EXPECT_EQ(ReadSerializedFileInfo(region.data(), region.size() - 1, 7, header, metadata), kHeaderInvalid);
     EXPECT_EQ(ReadSerializedFileInfo(region.data(), region.size(), 0xFFFFFFF0u, header, metadata), kHeaderInvalid);
@@ -528,9 +531,13 @@ TEST(SerializedFileFormatTest, BlobNameOffsetsMustNameAString)
         EXPECT_EQ(ReadInfo(FixtureWriter(fixture).Build(), header, metadata) == kHeaderAccepted, c.accepted)
             << c.typeNameOffset;
         if (c.accepted && c.typeNameOffset == (0x80000000u | 222u))
+        {
             EXPECT_STREQ(metadata.types[0].typeTree.Root().TypeName(), "int");
+        }
         if (!c.accepted)
+        {
             EXPECT_TRUE(log.HasMessage("outside its string buffers"));
+        }
     }
 }
 

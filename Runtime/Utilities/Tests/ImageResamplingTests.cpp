@@ -340,7 +340,9 @@ TEST(ImageResampling, StraightAlphaKeepsTransparentColourOut)
     for (int x = 0; x < 8; ++x)
     {
         if (output[x * 4 + 3] > 0)
+        {
             EXPECT_EQ(output[x * 4 + 1], 0) << x;
+        }
     }
     EXPECT_EQ(output[3], 255);
     EXPECT_EQ(output[7 * 4 + 3], 0);

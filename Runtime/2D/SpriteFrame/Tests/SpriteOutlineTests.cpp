@@ -171,9 +171,11 @@ TEST_F(SpriteOutlineTest, UnreadablePixelsAndBadRectanglesLeaveThePathsAsTheyWer
         EXPECT_EQ(paths[0][0], kept) << c.name << ": not scaled either";
         ASSERT_EQ(log.GetEntries().size(), c.logged ? 1u : 0u) << c.name;
         if (c.logged)
+        {
             EXPECT_EQ(log.GetEntries()[0].message,
                       "Sprite outline generation failed - could not read texture pixel data. Did you forget to make "
                       "the texture readable?");
+        }
     }
 }
 

@@ -105,7 +105,9 @@ TEST(FenraDefaultAllocator, ReallocationKeepsDataWhenTheBlockMoves)
         EXPECT_EQ(next, allocator.GetPtrSize(moved));
         EXPECT_TRUE(allocator.Contains(moved));
         if (moved != ptr)
+        {
             EXPECT_FALSE(allocator.Contains(ptr));
+        }
         ptr = moved;
         size = next;
         Fill(ptr, size, 3);
@@ -233,7 +235,9 @@ TEST(DynamicHeapAllocator, RandomUseKeepsPoolsConsistent)
             }
         }
         if (step % 200 == 0)
+        {
             ASSERT_TRUE(allocator.CheckIntegrity());
+        }
     }
     for (Live& entry : live)
         allocator.Deallocate(entry.ptr);

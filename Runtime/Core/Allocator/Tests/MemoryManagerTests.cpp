@@ -238,8 +238,8 @@ TEST(GlobalNewDelete, ServesTheNewDeleteLabel)
 TEST(GlobalNewDelete, ThrowingFormsThrowAndNothrowFormsReturnNull)
 {
     CapturedLog log;
-    EXPECT_THROW(::operator new(kImpossibleSize), std::bad_alloc);
-    EXPECT_THROW(::operator new[](kImpossibleSize), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(::operator new(kImpossibleSize)), std::bad_alloc);
+    EXPECT_THROW(static_cast<void>(::operator new[](kImpossibleSize)), std::bad_alloc);
     EXPECT_EQ(nullptr, ::operator new(kImpossibleSize, std::nothrow));
     EXPECT_EQ(nullptr, ::operator new[](kImpossibleSize, std::nothrow));
     EXPECT_NE(std::string::npos, log.Take().find("MemoryLabel: NewDelete"));

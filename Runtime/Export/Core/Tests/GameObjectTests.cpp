@@ -519,7 +519,9 @@ TEST_F(ManagedGameObjectTest, MembersAreFoundByNameAndOverloadsByExactParameterT
             overload.target, String::New(overload.name), typesOf(overload.types));
         EXPECT_EQ(info != nullptr, overload.found) << overload.name << " with " << overload.types.size() << " parameters";
         if (info != nullptr)
+        {
             EXPECT_EQ(info->GetMethod()->parameters.size(), overload.types.size()) << overload.name;
+        }
     }
 
     // Statics and property accessors through the scripting lookup.

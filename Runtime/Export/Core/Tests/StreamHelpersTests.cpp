@@ -120,7 +120,9 @@ TEST_F(StreamHelpersTest, RefusalsComeBeforeTheStreamIsTouched)
         EXPECT_EQ(RaisedMessage([&] { ManagedStreamHelpers::ValidateLoadFromStream(c.stream); }), c.raised);
         EXPECT_EQ(RaisedMessage([&] { ManagedStreamHelpers::ManagedStreamLength(c.stream, &result); }), c.raised);
         if (c.stream != nullptr)
+        {
             EXPECT_EQ(c.stream->m_Calls, 0);
+        }
     }
     EXPECT_EQ(result, 0);
 

@@ -67,6 +67,8 @@ TEST(GlslSourceRewrite, VertexTexturingAndTheExternalImageDirective)
         EXPECT_EQ(c.accepted, RewriteVertexStage(core::string(c.source), c.caps, out)) << c.what;
         EXPECT_EQ(!c.accepted, log.HasMessage("GLES20: vprog textures are used, but not supported.")) << c.what;
         if (c.accepted)
+        {
             EXPECT_STREQ(c.expected, out.c_str()) << c.what;
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -63,6 +64,21 @@ TEST(GfxCommandStream, AnItemPassingTheRingsEndLandsAtItsStartOnBothSides)
     reader(read);
     EXPECT_TRUE(reader.ok);
     EXPECT_EQ(pointer, read);
+}
+
+TEST(GfxCommandStream, AnItemCutOffByTheStreamsEndReadsAsItsTypesDefaults)
+{
+    WorkerOnRecordingDevice fixture;
+    const uint32_t bytes[2] = {7, 7};
+    ThreadedStreamBuffer truncated(bytes, sizeof(bytes));
+    GfxCommandReader reader(truncated, fixture.worker);
+    DynamicVBOChunkHandle chunk;
+    chunk.id = 3;
+    LogCapture log;
+    reader(chunk);
+    EXPECT_FALSE(reader.ok);
+    EXPECT_EQ(chunk.id, -1) << "no chunk, rather than chunk 0";
+    EXPECT_EQ(chunk.vertexPointer, nullptr);
 }
 
 TEST(GfxCommandStream, DataBlocksUpToHalfTheRingGoInlineLargerOnesInChunks)

@@ -48,7 +48,9 @@ TEST_F(MeshTest, FewerPositionsThanTheIndicesReachAreRefused)
                   !c.accepted);
         EXPECT_EQ(mesh.GetVertexCount(), c.accepted ? 10u : 12u);
         if (c.accepted)
+        {
             EXPECT_EQ(mesh.GetBounds().GetMin(), Vector3f(-1, 0, 0));
+        }
     }
 }
 

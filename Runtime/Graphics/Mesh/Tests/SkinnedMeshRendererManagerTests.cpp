@@ -391,7 +391,7 @@ TEST_F(SkinnedMeshRendererManagerTest, RenderersWithoutASlotAreDeferredBeyondThe
 
 TEST_F(SkinnedMeshRendererManagerTest, CollectingWithNothingVisibleOrOffscreenCallsNoDispatch)
 {
-    Rig hidden = MakeRig();
+    MakeRig();
     Manager().CollectRenderersToSkin();
     EXPECT_EQ(s_DispatchCalls, 0);
 

@@ -113,7 +113,9 @@ TEST(VertexDataResize, GrowingKeepsValuesAndZeroesNewVertices)
         EXPECT_EQ(Get<float>(data, kShaderChannelVertex, 4, 3), (std::vector<float>{0, 0, 0}));
         EXPECT_EQ(Get<uint8_t>(data, kShaderChannelColor, 4, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
         if (streams.channelMasks[1] != 0)
+        {
             EXPECT_NE(data.GetStream(1).offset, oldColorOffset) << "stream 1 moved behind the longer stream 0";
+        }
     }
 }
 

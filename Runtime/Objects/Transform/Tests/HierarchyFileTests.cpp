@@ -265,7 +265,9 @@ protected:
     {
         EXPECT_EQ(copy.GetGameObjectPtr(), copies[source.GetGameObjectPtr()]);
         if (auto* behaviour = dynamic_cast<Behaviour*>(&source))
+        {
             EXPECT_EQ(copy.GetEnabled(), behaviour->GetEnabled());
+        }
         auto* transform = dynamic_cast<Transform*>(&source);
         if (transform == nullptr)
             return;
@@ -419,7 +421,9 @@ TEST_F(HierarchyFileTest, TheTypeTreesNameEveryStoredField)
         EXPECT_STREQ(node.TypeName(), c.typeName);
         EXPECT_EQ(node.Node().metaFlags & ~uint32_t(kAnyChildUsesAlignBytesFlag | kObjectReferenceFieldFlag), c.metaFlags);
         if (std::strcmp(c.typeName, "float") == 0)
+        {
             EXPECT_EQ(node.Node().byteSize, 4);
+        }
     }
     TypeTree gameObjectTree(kMemTest);
     TypeTreeBuildTransfer transfer(gameObjectTree);
