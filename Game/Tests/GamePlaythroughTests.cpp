@@ -107,7 +107,7 @@ protected:
     }
 
     // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
-    // the picture shows the terrain's snow just under the ground below the rider and the clear sky high above it.
+    // the picture shows the terrain's snow just under the ground below the rider and the sky high above it.
     void ExpectRiderFramedOnTheTerrain()
     {
         camera_test::CapturedFrame picture;
@@ -128,11 +128,12 @@ protected:
         const auto at = [&](float x, float y) {
             return picture.At(std::clamp(int(x), 0, picture.width - 1), std::clamp(picture.height - 1 - int(y), 0, picture.height - 1));
         };
+        // The snow's cap and body, greyer with depth, are pale and bluish; the sky's bands are blue.
         const uint8_t* below = at(snow.x, snow.y);
-        EXPECT_TRUE(below[0] > 200 && below[1] > 200 && below[2] > 200)
+        EXPECT_TRUE(below[0] > 140 && below[2] >= below[0] && below[2] - below[0] < 40)
             << "snow: " << int(below[0]) << " " << int(below[1]) << " " << int(below[2]);
         const uint8_t* above = at(snow.x, float(picture.height - 4));
-        EXPECT_TRUE(above[2] > 150 && above[2] > above[0] + 60)
+        EXPECT_TRUE(above[2] > 110 && above[2] > above[0] + 60)
             << "sky: " << int(above[0]) << " " << int(above[1]) << " " << int(above[2]);
     }
 
