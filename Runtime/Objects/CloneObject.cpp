@@ -122,7 +122,7 @@ GameObject* CloneHierarchy(GameObject& root, Component* parent, TempRemapTable& 
     return clonedRoot;
 }
 
-void CopySerializedData(Object& source, Object& clone)
+void CopySerializedData(Object& source, Object& clone, GenerateIDFunctor& remap)
 {
     BlockMemoryCacheWriter sink(kMemTempAlloc);
     StreamWriteTransfer writer(kCloneWriteFlags);
@@ -135,10 +135,7 @@ void CopySerializedData(Object& source, Object& clone)
     reader.GetCachedReader().InitRead(blocks, 0, sink.GetFileLength());
     clone.TransferStreamRead(reader);
     reader.GetCachedReader().End();
-}
 
-void RemapReferences(Object& clone, GenerateIDFunctor& remap)
-{
     PPtrRemapTransfer remapper(kCloneRemapFlags, true);
     remapper.SetGenerateIDFunctor(&remap);
     clone.TransferPPtrRemap(remapper);
@@ -167,9 +164,7 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
     // Game objects and plain transforms were copied with the hierarchy.
     const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
     const ClassTypeRecord* transformClass = calls != nullptr ? calls->transformClass : nullptr;
-    // Every clone's data is copied before any reference is remapped: a script's reference to a script of
-    // the copy resolves only once that script's own data (and with it its managed object) exists.
-    dynamic_array<Object*> copied(kMemTempAlloc);
+    RemapFunctorTempRemapTable remap(table);
     for (const RemapPair& pair : table.Pairs())
     {
         Object* original = ResolvePPtr(pair.source);
@@ -179,12 +174,8 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
         const ClassTypeRecord* type = original->GetClassTypeRecord();
         if (type == &GameObject::s_ClassTypeRecord || type == transformClass)
             continue;
-        CopySerializedData(*original, *clone);
-        copied.push_back(clone);
+        CopySerializedData(*original, *clone, remap);
     }
-    RemapFunctorTempRemapTable remap(table);
-    for (Object* clone : copied)
-        RemapReferences(*clone, remap);
     return Object::FindLiveObject(table.Find(source.GetInstanceID()));
 }
 
