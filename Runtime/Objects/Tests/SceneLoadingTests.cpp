@@ -127,6 +127,7 @@ constexpr ScenePlayerCalls kRecordingPlayer{.getBuildSceneCount = &NoBuildScenes
                                             .getBuildScene = &GetNoBuildScene,
                                             .additiveSceneLoaded = &RecordAdditive,
                                             .levelLoaded = &RecordLevelLoaded,
+                                            .sceneLoadFailed = nullptr,
                                             .firstSceneLoaded = &RecordFirstScene,
                                             .unloadSceneObjects = &UnloadOldWorld,
                                             .afterWorldLoaded = &RecordWorld,
