@@ -191,12 +191,11 @@ TEST_F(GameNewPlayerTest, TheComboDisplayFadesOnceTheComboEndsAndItsTextIsOutlin
     ASSERT_NE(popups, nullptr);
     FenraUI::Panel* display = popups->comboDisplay->GetComponent<FenraUI::Panel>();
     EXPECT_EQ(popups->comboLabel->get_effect(), int32_t(FenraUI::TextEffect::Outline));
-    // Jumps held into flips, each landed upright joining the combo (a crashed rider rides on at a later press), until
-    // the display shows it.
+    // Jumps held into flips, each landed upright joining the combo, until the display shows it.
     PlayerController* player = PlayerController::get_Instance();
     for (int i = 0; i < 600 && player->state != BoardState::Riding; ++i)
         RunFrame();
-    for (int jump = 0; jump < 30 && display->get_alpha() < 0.5f; ++jump)
+    for (int jump = 0; jump < 10 && display->get_alpha() < 0.5f; ++jump)
         Play("1 key down space\n3 key up space\n8 key down space\n38 key up space", 150);
     ASSERT_GT(display->get_alpha(), 0.5f) << "the display shows the running combo";
     // Riding on without a trick: the combo ends and its display fades within a few seconds.

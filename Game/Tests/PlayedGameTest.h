@@ -1,7 +1,8 @@
 #pragma once
 
 // A fixture that plays the built game through the real start-up and the player's frame: frames run one at a
-// time with the states entered recorded, input scripts played from the next frame on, and taps on the interface.
+// time with the states entered recorded, input scripts played from the next frame on, and taps on the interface;
+// the game's progress is saved into preferences of the test's own, so that each test starts as a new player.
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 
 namespace Game
 {
-class PlayedGameTest : public ManualMixingPlayerTest
+class PlayedGameTest : public OwnPreferencesPlayerTest
 {
 protected:
     static int32_t GameState() { return GameController::GetStatics().state; }
