@@ -24,7 +24,11 @@ import types
 from gamecontent import flow, player, presentation, ui, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
-# The game scene's sprites: (picture, pixels per unit, pivot).
+# Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
+# game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}).
+MODULES = [flow, player, presentation, ui, world]
+
+# The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
     ("backdrop-sky", 2, (0.5, 0.5)), ("backdrop-mountains-far", 8, (0.5, 0)),
     ("backdrop-mountains-near", 10, (0.5, 0)), ("rider", 16, (0.5, 0)), ("board", 16, (0.5, 0.5)),
@@ -38,7 +42,7 @@ def write_level1(scripts):
     shared = Document(scripts, [DEFAULT_RESOURCES])
     shared.add("PreloadData")
     art = Art(shared)
-    for picture, ppu, pivot in LEVEL1_SPRITES:
+    for picture, ppu, pivot in LEVEL1_SPRITES + [s for m in MODULES for s in getattr(m, "SPRITES", [])]:
         art.sprite(picture, ppu, pivot)
     shared.write("sharedassets1.assets.json")
 
