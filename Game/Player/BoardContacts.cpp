@@ -64,7 +64,9 @@ void BoardController::OnTriggerEnter2D(FenraEngine::Collider2D* other)
 
 void BoardController::OnTriggerStay2D(FenraEngine::Collider2D* other)
 {
-    if (Object::op_Implicit(other))
+    // A fall through a gap's bottom counts once, on the new contact: the rider stays inside it while it lies
+    // in the pit.
+    if (Object::op_Implicit(other) && !other->CompareTag(Text(player_texts::kGapTag)))
         HandleTriggerContact(other->get_gameObject());
 }
 

@@ -168,6 +168,23 @@ def scenery():
     rock.padded(32, 32).save("scenery-rock.png")
 
 
+def gap_marker():
+    """The post at a chasm's edge: a striped pole under a lantern, and the lantern's glow shown at night."""
+    post = Picture(16, 48)
+    for i, y in enumerate(range(12, 48, 6)):
+        stripe = (222, 64, 48) if i % 2 == 0 else (246, 242, 236)
+        post.rect(6, y, 8, y + 6, stripe)
+        post.rect(8, y, 10, y + 6, shade(stripe, 0.8))
+    post.polygon([(3, 4), (13, 4), (11, 12), (5, 12)], (60, 58, 66))
+    post.rect(5, 6, 11, 11, (255, 214, 96))
+    post.rect(5, 2, 11, 4, (60, 58, 66))
+    post.save("gap-marker.png")
+    glow = Picture(32, 32)
+    for radius, alpha in ((15, 40), (11, 70), (7, 110), (4, 170)):
+        glow.circle(16, 16, radius, (255, 220, 120, alpha))
+    glow.save("gap-lantern-glow.png")
+
+
 def terrain(name, top, body):
     picture = Picture(64, 64)
     picture.bands([shade(body, f) for f in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.64, 0.58)])
@@ -203,6 +220,7 @@ if __name__ == "__main__":
     board()
     items()
     rail()
+    gap_marker()
     scenery()
     terrain("terrain-snow.png", (246, 250, 255), (200, 214, 232))
     terrain("terrain-desert.png", (240, 214, 150), (206, 160, 96))

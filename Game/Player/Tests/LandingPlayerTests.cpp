@@ -465,6 +465,19 @@ TEST_F(LandingPlayerTest, AGapBottomEndsTheRunUnlessCrashesAreOffAndAHazardCrash
     EXPECT_TRUE(RunUntil(BoardState::Tumbling, 5));
 }
 
+TEST_F(LandingPlayerTest, AFallThroughAGapBottomCountsOnceWhileTheRiderStaysInsideIt)
+{
+    PushOffAndLand();
+    Game::DebugSettings::get_Instance()->noCrash = true;
+    FenraEngine::GameObject* gap = TaggedObject(Game::player_texts::kGapTag);
+    auto* collider = gap->AddComponent<FenraEngine::BoxCollider2D>();
+    m_Board->OnTriggerEnter2D(collider);
+    for (int frame = 0; frame < 3; ++frame)
+        m_Board->OnTriggerStay2D(collider);
+    EXPECT_EQ(Run()->stat50, 1) << "one fall";
+    EXPECT_EQ(RunStats::GetData()->stat50, 1);
+}
+
 TEST_F(LandingPlayerTest, TheLemursPushOffTheRiderShakesAndLandsWithoutACrash)
 {
     PushOffAndLand();

@@ -184,11 +184,12 @@ def add_terrain_and_biomes(level):
     """The generation settings, the terrain, each biome's area with its first scenery tile and its transition
     tiles, the biome list and the terrain's strips."""
     scene, sprite = level.scene, level.sprite
-    # Each terrain zone is followed by the stretch that carries the coin patterns.
+    # Each terrain zone is followed by the stretch that carries the coin patterns, then by the chasm.
     scene.game_object("Generation Settings", [("Script:SeededSequence", {
         "seed": 1, "loopSequence": 1, "randomArrayQuantity": 64,
         "entries": [entry for zone, length in zip(level.terrain_zones, (300, 200, 250))
-                    for entry in ({"item": ref(zone), "length": length}, {"item": ref(level.coin_patterns)})]})])
+                    for entry in ({"item": ref(zone), "length": length}, {"item": ref(level.coin_patterns)},
+                                  {"item": ref(level.chasm)})]})])
     scene.game_object("Terrain", [("Script:TerrainManager", {
         "startPoint": {"x": -20, "y": -3}, "zones": [ref(z) for z in level.terrain_zones],
         # The ground under the title and the menu: a flat stretch, then a gentle run-in slope.
@@ -219,4 +220,4 @@ def add_item_spawning(level):
         {"biomes": [ref(b) for b in level.biomes], "zone": ref(level.separators[0])}]})])
     scene.game_object("Items", [("Script:ItemSpawner", {
         "items": [ref(i) for i in level.items.values()], "excludeTypes": [ref(e) for e in level.exclude.values()],
-        "pointSpacing": 1.5, "viewMargin": 4, "itemDepth": 0})])
+        "pointSpacing": 1.5, "viewMargin": 4, "itemDepth": 0, **level.gap_furniture})])
