@@ -13,6 +13,11 @@ GAP_OBJECT_HEIGHT = 50
 
 SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5))]
 
+NOT_PLACED = {
+    "GrindPoint": "added at run time to each grind rail that the placed rail anchors hang (the rail's surface)",
+    "RailPiece": "added at run time to the pieces of each grind rail that the placed rail anchors hang",
+}
+
 
 def still(offset=(0, 0)):
     return {"randomize": 0, "value": vec(*offset), "length": vec(0, 0)}
