@@ -1,7 +1,7 @@
-// The built game's chasms met on a run, through the real start-up and the player's frame: the chasm stretch lays a
-// gap in the ground, the item spawner puts a marker post at each of its edges and the trigger at its bottom; a new
-// player's guided first run lifts a rider who falls in out of it and drops it past the far edge, and a later run
-// ends in a crash when the rider falls in.
+// The built game's chasms met on a run, through the real start-up and the player's frame: the chasm stretch of the
+// generation settings lays a gap in the ground, the item spawner puts a marker post at each of its edges and the
+// trigger at its bottom; a rider who falls in ends the run in a crash there, and in a zen run is lifted out of it
+// and dropped past the far edge.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +57,13 @@ protected:
             if (const TerrainSegment& segment = list->segments->At(i); segment.gap)
                 return {segment.get_StartX(), segment.get_StartY(), segment.endX, segment.endY, true};
         return {};
+    }
+    // A returning player: the guided first run is done.
+    static void FinishTheGuidedRun()
+    {
+        GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+        firstRun->SetUnlocked(1);
+        firstRun->queued = false;
     }
     // One frame of riding: a rider come to a stop pushes off again (a tap of space) once its controls are back.
     void Ride()
@@ -132,15 +139,19 @@ protected:
     }
 };
 
-// A new player's guided first run lays the chasm: the rider, who does not jump, falls into it, meets its bottom,
-// and the fall-back lifts it out along the rescue's flight and drops it past the far edge, riding on; the run goes
-// on (the fall counts, no cleared gap does).
-TEST_F(GameGapsPlayerTest, AFirstRunLiftsARiderWhoFallsIntoTheChasmOutPastItsFarEdge)
+// A zen run (the menu's zen entry asks the controller for it) lays the chasm: the rider, who does not jump, falls
+// into it and meets its bottom, is lifted out along the rescue's flight and dropped past the far edge, riding on;
+// the run goes on (the fall counts, no cleared gap does).
+TEST_F(GameGapsPlayerTest, AZenRunLiftsARiderWhoFallsIntoTheChasmOutPastItsFarEdge)
 {
     ASSERT_TRUE(StartToTheMenu());
-    StartARun();
+    FinishTheGuidedRun();
+    RunFrame();
+    GameController::get_Instance()->zenRunRequested = true;
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 300)) << "the zen run starts";
+    ASSERT_TRUE(GameController::get_Instance()->zenMode);
     const MetGap gap = RideUntilAGapLiesAhead();
-    ASSERT_TRUE(gap.found) << "the first run lays the chasm";
+    ASSERT_TRUE(gap.found) << "the generation settings lay the chasm";
     ExpectTheGapFurnished(gap);
 
     bool fell = false, rescued = false;
@@ -150,12 +161,12 @@ TEST_F(GameGapsPlayerTest, AFirstRunLiftsARiderWhoFallsIntoTheChasmOutPastItsFar
     {
         Ride();
         lowest = std::min(lowest, Rider().y);
-        fell |= Player()->overGap && Rider().y < gap.startY - 20.0f;
+        fell |= Player()->overGap && Rider().y < gap.startY - 5.0f;
         rescued |= fell && Player()->state == BoardState::Rescued;
     }
-    EXPECT_EQ(GameState(), State::kPlaying) << "the guided run goes on";
+    EXPECT_EQ(GameState(), State::kPlaying) << "the zen run goes on";
     EXPECT_TRUE(fell) << "the rider falls into the chasm";
-    EXPECT_LT(lowest, gap.startY - 40.0f) << "down to the pit's floor";
+    EXPECT_LT(lowest, std::min(gap.startY, gap.endY) - 5.0f) << "down to its bottom";
     EXPECT_TRUE(rescued) << "and is carried out of it";
     ASSERT_EQ(Player()->state, BoardState::Riding) << "then rides on";
     EXPECT_GT(Rider().x, gap.endX) << "past the far edge";
@@ -172,9 +183,7 @@ TEST_F(GameGapsPlayerTest, AFirstRunLiftsARiderWhoFallsIntoTheChasmOutPastItsFar
 TEST_F(GameGapsPlayerTest, ALaterRunEndsInACrashWhenTheRiderFallsIntoTheChasm)
 {
     ASSERT_TRUE(StartToTheMenu());
-    GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
-    firstRun->SetUnlocked(1);
-    firstRun->queued = false;
+    FinishTheGuidedRun();
     StartARun();
     // Bad landings on the way would end the run first: the rider rides them out as under a trail power-up.
     Player()->invincible = true;

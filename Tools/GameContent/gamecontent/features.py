@@ -52,7 +52,7 @@ def add_chasm(scene):
 
 
 def add_features(level):
-    """The chasm stretch (level.chasm, which the guided first run and the generation settings lay) and the gap
+    """The chasm stretch (level.chasm, which the generation settings lay after each coin stretch) and the gap
     furniture the item spawner places (level.gap_furniture, its fields)."""
     scene = level.scene
     level.chasm = add_chasm(scene)

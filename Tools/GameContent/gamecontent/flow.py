@@ -105,8 +105,8 @@ def add_goals_and_modes(level):
 
 def add_first_run_level(level):
     """The guided first run's one level (the first mode a new player is in, in which crashes do not end the run):
-    the coin patterns' stretch, the chasm (a fall into it is rescued), then gentle slopes, laid ahead of the rider
-    and ridden for a distance; until it is, the level is laid again at its end. Once done, the mode is finished and the run goes on as every later
+    the coin patterns' stretch, then gentle slopes, laid ahead of the rider and ridden for a distance; until it
+    is, the level is laid again at its end. Once done, the mode is finished and the run goes on as every later
     run does."""
     scene = level.scene
     slopes = scene.asset("ZoneSettings", "First Run Slopes", {"zoneEnabled": 1, "length": 160, "entries": [
@@ -115,7 +115,7 @@ def add_first_run_level(level):
         "titleKey": "Goal Distance", "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": 1},
         "requiredAmount": FIRST_RUN_DISTANCE})
     return scene.asset("GameModeLevel", "First Run", {"advanceKind": 1, "goals": [ref(distance)],
-                                                       "zones": [ref(level.coin_patterns), ref(level.chasm), ref(slopes)]})
+                                                       "zones": [ref(level.coin_patterns), ref(slopes)]})
 
 
 def add_debug(level):
