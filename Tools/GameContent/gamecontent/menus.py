@@ -1,0 +1,161 @@
+"""The menus (Game/UI): the main menu (state 2) on a panel that reads over the snow, with its labelled buttons
+drawn with the interface atlas's button art, and the pages they open, each with its back button: the
+character selection (state 3), the store with its rows over the catalog (state 4), the goals, leaderboards and
+options (the paged menu, state 12) and the photos (state 20); the store's purchases ask through the dialog box.
+
+A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
+button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
+from .document import UI_LAYER, colour, ref, vec
+from .ui import add_faded_page
+
+MENU_STATE = 2
+# The pages of the main menu's buttons: the button's name and label key, its state and the page's title key.
+CHARACTERS_STATE, STORE_STATE, PAGED_MENU_STATE, PHOTOS_STATE = 3, 4, 12, 20
+# The dialog box's page answers no game state of its own: it is shown over the page that opened it.
+DIALOG_STATE = -1
+
+# A button's colour, selected (warm) and not (blue), over the atlas's light button art.
+BLUE = colour(0.36, 0.55, 0.86)
+WARM = colour(1, 0.72, 0.2)
+TEXT = colour(1, 0.97, 0.88)
+
+NOT_PLACED = {}
+
+
+class MenuWriter:
+    """The scene, the interface root, the reference font and the interface atlas that every menu object uses."""
+
+    def __init__(self, level):
+        self.scene, self.root, self.font, self.atlas = level.scene, level.root, level.font, level.atlas
+
+    def fields(self, ident):
+        """The fields of an object written already (to fill in a reference to one written after it)."""
+        return next(o for o in self.scene.objects if o["id"] == ident)["fields"]
+
+    def label(self, name, parent, position, key=None, size=(600, 50), tint=TEXT, font_size=0):
+        fields = {"font": ref(self.font["components"][0]), "text": "", "width": size[0], "height": size[1],
+                  "pivot": 4, "alignment": 2, "color": tint, "depth": 3, "effect": 2,
+                  "effectColor": colour(0.08, 0.1, 0.2), "effectDistance": {"x": 2, "y": 2}}
+        if font_size:
+            fields["fontSize"] = font_size
+        components = [("Script:FenraUI.Label", fields)]
+        if key is not None:
+            components.append(("Script:LocalizedLabel", {"key": key}))
+        return self.scene.game_object(name, components, position=position + (0,), parent=parent["transform"],
+                                      layer=UI_LAYER)
+
+    def panel(self, name, parent, position, size):
+        """The atlas's dark panel, sliced over the size: what a page's content is drawn on."""
+        return self.scene.game_object(name, [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(self.atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": size[0],
+            "height": size[1], "pivot": 4, "color": colour(1, 1, 1, 0.92), "depth": 1})],
+            position=position + (0,), parent=parent["transform"], layer=UI_LAYER)
+
+    def button(self, name, parent, position, key, behaviours=(), size=(300, 80)):
+        """A button drawn with the atlas's button art under its label: pressed by a tap or a click, or, once
+        selected, by Return, space, keypad Enter or a controller's A; selected, it is tinted warm and grows.
+        The ids written, with its kit button's ("button") and its label's ("label")."""
+        ids = self.scene.game_object(name, [
+            ("Script:FenraUI.AtlasSprite", {"atlas": ref(self.atlas), "spriteName": "MenuButton", "type": 1,
+                                            "fillCenter": 1, "width": size[0], "height": size[1], "pivot": 4,
+                                            "color": BLUE, "depth": 2}),
+            ("Script:FenraUI.HitBox", {}),
+            ("Script:FenraUI.Button", {"hover": WARM, "pressed": colour(0.85, 0.6, 0.25),
+                                       "disabledColor": colour(0.5, 0.5, 0.5, 0.6),
+                                       "hoverScale": vec(1.08, 1.08, 1), "pressedScale": vec(0.96, 0.96, 1)}),
+            ("Script:FenraUI.KeyNavigation", {"mode": 1})] + list(behaviours),
+            position=position + (0,), parent=parent["transform"], layer=UI_LAYER)
+        ids["button"] = ids["components"][2]
+        ids["label"] = self.label(name + " Label", ids, (0, 0), key=key, size=(size[0] - 16, size[1] - 16))["components"][0]
+        return ids
+
+    def state_button(self, name, parent, position, key, required, target, size=(300, 80)):
+        return self.button(name, parent, position, key, [
+            ("Script:StateChangeButton", {"requiredState": required, "targetState": target})], size)
+
+    def on_click(self, button, target, method):
+        self.fields(button["button"])["onClick"] = [{"target": ref(target), "methodName": method}]
+
+    def page(self, name, state, title_key):
+        """A sub-page of the main menu: its panel, its title and its back button (to the menu)."""
+        page = add_faded_page(self.scene, self.root, name, state)
+        self.panel(name + " Panel", page, (0, -10), (1100, 580))
+        self.label(name + " Title", page, (0, 230), key=title_key, size=(900, 80))
+        self.state_button(name + " Back Button", page, (0, -240), "Back", state, MENU_STATE, size=(260, 70))
+        return page
+
+
+def add_menus(level):
+    """The main menu and its pages, after the interface's root, font and atlas."""
+    writer = MenuWriter(level)
+    add_main_menu(writer)
+    writer.page("Characters Page", CHARACTERS_STATE, "Characters")
+    add_store_page(writer)
+    writer.page("Paged Menu Page", PAGED_MENU_STATE, "Goals")
+    writer.page("Photos Page", PHOTOS_STATE, "Photos")
+    add_dialog_box(writer)
+
+
+def add_main_menu(writer):
+    """The main menu: the play button under six buttons in two rows; the keys and the controller start from the
+    play button (the most recently shown button is what they navigate from: shown, a page enables its objects
+    from the last to the first)."""
+    menu = add_faded_page(writer.scene, writer.root, "Menu Page", MENU_STATE)
+    writer.panel("Menu Panel", menu, (0, -40), (1040, 400))
+    writer.state_button("Play Button", menu, (0, -150), "Play", MENU_STATE, 5, size=(400, 100))
+    rows = [[("Characters Button", "Characters", CHARACTERS_STATE), ("Store Button", "Store", STORE_STATE),
+             ("Goals Button", "Goals", PAGED_MENU_STATE)],
+            [("Options Button", "Options", PAGED_MENU_STATE), ("Leaderboards Button", "Leaderboards", PAGED_MENU_STATE),
+             ("Photos Button", "Photos", PHOTOS_STATE)]]
+    for y, row in zip((90, -20), rows):
+        for x, (name, key, state) in zip((-330, 0, 330), row):
+            writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+
+
+def add_store_page(writer):
+    """The store: a row per article of the catalog, built from the row prefab when the page shows; a row's
+    buy button starts the article's purchase."""
+    scene = writer.scene
+    page = writer.page("Store Page", STORE_STATE, "Store")
+    rows = scene.game_object("Store Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 1000,
+                                                                     "cellHeight": 64, "maxPerLine": 0})],
+                             position=(0, 160, 0), parent=page["transform"], layer=UI_LAYER)
+    prefab = scene.game_object("Store Row", [("Script:StoreItemRow", {})], parent=page["transform"],
+                               layer=UI_LAYER, active=False)
+    content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
+    title = writer.label("Store Row Title", content, (-230, 0), size=(500, 34))
+    description = writer.label("Store Row Description", content, (-230, 0), size=(500, 26),
+                               tint=colour(0.8, 0.86, 1), font_size=16)
+    price = writer.label("Store Row Price", content, (120, 0), size=(160, 40), tint=WARM)
+    buy = writer.button("Store Row Buy", content, (340, 0), None, size=(220, 56))
+    writer.fields(prefab["components"][0]).update({
+        "content": ref(content["gameObject"]), "titleLabel": ref(title["components"][0]),
+        "descriptionLabel": ref(description["components"][0]), "statusLabels": [ref(buy["label"])],
+        "priceLabels": [ref(price["components"][0])], "buyButton": ref(buy["button"]), "titleY": 12,
+        "titleYLevelled": 12, "descriptionY": -16, "descriptionYLevelled": -16})
+    writer.on_click(buy, prefab["components"][0], "OnClick")
+    scene.game_object("Store", [("Script:StorePage", {
+        "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
+        "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+
+
+def add_dialog_box(writer):
+    """The dialog box: the title, the message and its answer buttons on a panel over the page that opened it."""
+    scene = writer.scene
+    page = add_faded_page(scene, writer.root, "Dialog Page", DIALOG_STATE)
+    writer.fields(page["components"][0])["depth"] = 8
+    writer.panel("Dialog Panel", page, (0, 0), (760, 340))
+    title = writer.label("Dialog Title", page, (0, 110), size=(700, 60))
+    message = writer.label("Dialog Message", page, (0, 30), size=(700, 90))
+    group = scene.game_object("Dialog Buttons", [], parent=page["transform"], layer=UI_LAYER)
+    yes = writer.button("Dialog Yes", group, (-150, -90), None, size=(240, 70))
+    no = writer.button("Dialog No", group, (150, -90), None, size=(240, 70))
+    ok = writer.button("Dialog OK", group, (0, -90), None, size=(240, 70))
+    dialog = scene.game_object("Dialog", [("Script:DialogBox", {
+        "root": ref(page["gameObject"]), "page": ref(page["components"][2]), "standardGroup": ref(group["gameObject"]),
+        "pairButtonA": ref(yes["gameObject"]), "pairButtonB": ref(no["gameObject"]), "kind2Button": ref(yes["gameObject"]),
+        "singleButton": ref(ok["gameObject"]), "kind2Label": ref(yes["label"]), "thirdLabel": ref(no["label"]),
+        "kind1Label": ref(ok["label"]), "titleLabel": ref(title["components"][0]),
+        "messageLabel": ref(message["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+    for button, method in ((yes, "Confirm"), (no, "Decline"), (ok, "Hide")):
+        writer.on_click(button, dialog["components"][0], method)
