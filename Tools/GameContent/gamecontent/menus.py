@@ -32,6 +32,29 @@ class MenuWriter:
         """The fields of an object written already (to fill in a reference to one written after it)."""
         return next(o for o in self.scene.objects if o["id"] == ident)["fields"]
 
+    def read_last(self, *idents):
+        """Gives the objects new ids after every other, in that order, and moves them to the end of the scene: a
+        script's reference must name an object read before it (in a copy too: references to scripts copied
+        after it are lost). The ids given."""
+        renamed = {}
+        for ident in idents:
+            renamed[ident] = self.scene.next_id
+            self.scene.next_id += 1
+
+        def renumber(value):
+            if isinstance(value, dict):
+                if value.get("fileID") == 0 and value.get("pathID") in renamed:
+                    return ref(renamed[value["pathID"]])
+                return {key: renumber(item) for key, item in value.items()}
+            if isinstance(value, list):
+                return [renumber(item) for item in value]
+            return value
+        moved = [next(o for o in self.scene.objects if o["id"] == ident) for ident in idents]
+        self.scene.objects = [renumber(o) for o in self.scene.objects if o not in moved]
+        for entry in moved:
+            self.scene.objects.append(dict(renumber(entry), id=renamed[entry["id"]]))
+        return [renamed[ident] for ident in idents]
+
     def label(self, name, parent, position, key=None, size=(600, 50), tint=TEXT, font_size=0):
         fields = {"font": ref(self.font["components"][0]), "text": "", "width": size[0], "height": size[1],
                   "pivot": 4, "alignment": 2, "color": tint, "depth": 3, "effect": 2,
@@ -51,7 +74,7 @@ class MenuWriter:
             "height": size[1], "pivot": 4, "color": colour(1, 1, 1, 0.92), "depth": 1})],
             position=position + (0,), parent=parent["transform"], layer=UI_LAYER)
 
-    def button(self, name, parent, position, key, behaviours=(), size=(300, 80)):
+    def button(self, name, parent, position, key, behaviours=(), size=(300, 80), label_at=(0, 0)):
         """A button drawn with the atlas's button art under its label: pressed by a tap or a click, or, once
         selected, by Return, space, keypad Enter or a controller's A; selected, it is tinted warm and grows.
         The ids written, with its kit button's ("button") and its label's ("label")."""
@@ -66,7 +89,8 @@ class MenuWriter:
             ("Script:FenraUI.KeyNavigation", {"mode": 1})] + list(behaviours),
             position=position + (0,), parent=parent["transform"], layer=UI_LAYER)
         ids["button"] = ids["components"][2]
-        ids["label"] = self.label(name + " Label", ids, (0, 0), key=key, size=(size[0] - 16, size[1] - 16))["components"][0]
+        label_size = (size[0] - 16, size[1] - 16) if label_at == (0, 0) else (220, size[1] - 16)
+        ids["label"] = self.label(name + " Label", ids, label_at, key=key, size=label_size)["components"][0]
         return ids
 
     def state_button(self, name, parent, position, key, required, target, size=(300, 80)):
@@ -118,29 +142,32 @@ def add_store_page(writer):
     scene = writer.scene
     page = writer.page("Store Page", STORE_STATE, "Store")
     rows = scene.game_object("Store Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 1000,
-                                                                     "cellHeight": 64, "maxPerLine": 0})],
-                             position=(0, 160, 0), parent=page["transform"], layer=UI_LAYER)
-    prefab = scene.game_object("Store Row", [("Script:StoreItemRow", {})], parent=page["transform"],
-                               layer=UI_LAYER, active=False)
+                                                                     "cellHeight": 58, "maxPerLine": 0})],
+                             position=(0, 175, 0), parent=page["transform"], layer=UI_LAYER)
+    # A row is a button: a tap or, selected, a press starts its article's purchase; its label is the status.
+    # The prefab wakes with the page (a behaviour under an object never active has no script instance to
+    # copy), above the screen: its copies are placed in the list.
+    prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 52), label_at=(380, 0))
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
-    title = writer.label("Store Row Title", content, (-230, 0), size=(500, 34))
-    description = writer.label("Store Row Description", content, (-230, 0), size=(500, 26),
-                               tint=colour(0.8, 0.86, 1), font_size=16)
-    price = writer.label("Store Row Price", content, (120, 0), size=(160, 40), tint=WARM)
-    buy = writer.button("Store Row Buy", content, (340, 0), None, size=(220, 56))
-    writer.fields(prefab["components"][0]).update({
-        "content": ref(content["gameObject"]), "titleLabel": ref(title["components"][0]),
-        "descriptionLabel": ref(description["components"][0]), "statusLabels": [ref(buy["label"])],
-        "priceLabels": [ref(price["components"][0])], "buyButton": ref(buy["button"]), "titleY": 12,
-        "titleYLevelled": 12, "descriptionY": -16, "descriptionYLevelled": -16})
-    writer.on_click(buy, prefab["components"][0], "OnClick")
+    title = writer.label("Store Row Title", content, (-250, 0), size=(460, 34))
+    description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
+                               tint=colour(0.86, 0.9, 1), font_size=16)
+    price = writer.label("Store Row Price", content, (170, 0), size=(200, 40), tint=WARM)
+    row = scene.add("ScriptBehaviour", scene.script_fields("StoreItemRow", {
+        "m_Enabled": 1, "m_GameObject": ref(prefab["gameObject"]), "content": ref(content["gameObject"]),
+        "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
+        "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
+        "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -16,
+        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": colour(0.3, 0.34, 0.42)}))
+    writer.fields(prefab["gameObject"])["m_Component"].append({"component": ref(row)})
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
 
 
 def add_dialog_box(writer):
-    """The dialog box: the title, the message and its answer buttons on a panel over the page that opened it."""
+    """The dialog box: the title, the message and its answer buttons on a panel over the page that opened it.
+    The box itself stays active beside its page, so that it is found while the page is hidden."""
     scene = writer.scene
     page = add_faded_page(scene, writer.root, "Dialog Page", DIALOG_STATE)
     writer.fields(page["components"][0])["depth"] = 8
@@ -156,6 +183,7 @@ def add_dialog_box(writer):
         "pairButtonA": ref(yes["gameObject"]), "pairButtonB": ref(no["gameObject"]), "kind2Button": ref(yes["gameObject"]),
         "singleButton": ref(ok["gameObject"]), "kind2Label": ref(yes["label"]), "thirdLabel": ref(no["label"]),
         "kind1Label": ref(ok["label"]), "titleLabel": ref(title["components"][0]),
-        "messageLabel": ref(message["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+        "messageLabel": ref(message["components"][0])})], parent=writer.root["transform"], layer=UI_LAYER)
     for button, method in ((yes, "Confirm"), (no, "Decline"), (ok, "Hide")):
         writer.on_click(button, dialog["components"][0], method)
+    writer.read_last(dialog["components"][0], yes["button"], no["button"], ok["button"])
