@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Flow/RunStats.h"
+#include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -35,9 +36,9 @@ struct MenuButton
 const std::vector<MenuButton> kPageButtons = {
     {"Characters Button", -330, 90, State::kSideMenu, "Characters Page Title", "Characters"},
     {"Store Button", 0, 90, 4, "Store Page Title", "Store"},
-    {"Goals Button", 330, 90, State::kPagedMenu, "Paged Menu Page Title", "Goals"},
-    {"Options Button", -330, -20, State::kPagedMenu, "Paged Menu Page Title", "Goals"},
-    {"Leaderboards Button", 0, -20, State::kPagedMenu, "Paged Menu Page Title", "Goals"},
+    {"Goals Button", 330, 90, State::kPagedMenu, "Paged Menu Page Title", "Options"},
+    {"Options Button", -330, -20, State::kPagedMenu, "Paged Menu Page Title", "Options"},
+    {"Leaderboards Button", 0, -20, State::kPagedMenu, "Paged Menu Page Title", "Options"},
     {"Photos Button", 330, -20, 20, "Photos Page Title", "Photos"},
 };
 
@@ -123,6 +124,23 @@ TEST_F(GameMenusPlayerTest, TheArrowKeysDrawTheSelectionOnTheButtonsAndReturnPre
     Key("return");
     Settle();
     EXPECT_EQ(GameState(), 4) << "Return presses the selected button";
+}
+
+// The options' sliders set the two volumes: a tap at a tenth of the music slider's length, and at nine tenths of
+// the sounds slider's.
+TEST_F(GameMenusPlayerTest, TheOptionsVolumeSlidersSetTheVolumes)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(-330.0f, -20.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kPagedMenu);
+    Tap(-200.0f, 90.0f);
+    Tap(200.0f, -40.0f);
+    AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance();
+    ASSERT_NE(volumes, nullptr);
+    EXPECT_NEAR(volumes->get_PrimaryVolume(), 0.1f, 0.05f);
+    EXPECT_NEAR(volumes->get_SecondaryVolume(), 0.9f, 0.05f);
 }
 
 // The store lists the catalog's articles with their titles and prices; the wingsuit is one, which a player with

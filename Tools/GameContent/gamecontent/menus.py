@@ -115,7 +115,7 @@ def add_menus(level):
     add_main_menu(writer)
     writer.page("Characters Page", CHARACTERS_STATE, "Characters")
     add_store_page(writer)
-    writer.page("Paged Menu Page", PAGED_MENU_STATE, "Goals")
+    add_paged_menu(writer)
     writer.page("Photos Page", PHOTOS_STATE, "Photos")
     add_dialog_box(writer)
 
@@ -163,6 +163,32 @@ def add_store_page(writer):
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+
+
+def add_paged_menu(writer):
+    """The goals, the leaderboards and the options side by side (the paged menu's state): the options hold the
+    two volume sliders, which store the volumes through the audio settings."""
+    scene = writer.scene
+    page = writer.page("Paged Menu Page", PAGED_MENU_STATE, "Options")
+    scene.game_object("Audio Volumes", [("Script:AudioVolumeSettings", {})])
+    for y, (name, key, volume) in zip((90, -40), [("Music", "Music Volume", 1), ("Sounds", "Sound Volume", 0)]):
+        writer.label(name + " Volume Title", page, (0, y + 50), key=key, size=(500, 40))
+        slider = scene.game_object(name + " Volume", [
+            ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "Panel", "type": 1,
+                                            "fillCenter": 1, "width": 520, "height": 44, "pivot": 4,
+                                            "color": colour(0.7, 0.76, 0.9), "depth": 2}),
+            ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
+            position=(0, y, 0), parent=page["transform"], layer=UI_LAYER)
+        fill = scene.game_object(name + " Volume Fill", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 3, "fillDirection": 0, "fillAmount": 1,
+            "width": 500, "height": 30, "pivot": 4, "color": WARM, "depth": 3})],
+            parent=slider["transform"], layer=UI_LAYER)
+        # The slider and its binding after the fill that the slider shows its value with.
+        for script, fields in (("FenraUI.Slider", {"foreground": ref(fill["components"][0]), "rawValue": 1}),
+                               ("VolumeSliderBinding", {"volume": volume})):
+            component = scene.add("ScriptBehaviour", scene.script_fields(script, dict(
+                {"m_Enabled": 1, "m_GameObject": ref(slider["gameObject"])}, **fields)))
+            writer.fields(slider["gameObject"])["m_Component"].append({"component": ref(component)})
 
 
 def add_dialog_box(writer):
