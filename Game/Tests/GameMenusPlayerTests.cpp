@@ -9,6 +9,7 @@
 
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
+#include "Game/Presentation/ScreenshotShare.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -141,6 +142,27 @@ TEST_F(GameMenusPlayerTest, TheOptionsVolumeSlidersSetTheVolumes)
     ASSERT_NE(volumes, nullptr);
     EXPECT_NEAR(volumes->get_PrimaryVolume(), 0.1f, 0.05f);
     EXPECT_NEAR(volumes->get_SecondaryVolume(), 0.9f, 0.05f);
+}
+
+// The photo page's shutter takes the picture with its controls hidden and shows its preview; the preview's done
+// button brings the controls back.
+TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButtonBringsTheControlsBack)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(330.0f, -20.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 20);
+    ASSERT_NE(Named("Photo Controls"), nullptr);
+    Tap(-330.0f, -240.0f);
+    EXPECT_EQ(Named("Photo Controls"), nullptr) << "the controls are hidden for the picture";
+    m_Game.RunFrames(90);
+    ScreenshotShare* share = ScreenshotShare::get_Instance();
+    ASSERT_NE(share, nullptr);
+    EXPECT_NE(share->capturedTexture, nullptr) << "the picture is taken";
+    Tap(0.0f, -175.0f);
+    Settle();
+    EXPECT_NE(Named("Photo Controls"), nullptr) << "the controls are back";
 }
 
 // The store lists the catalog's articles with their titles and prices; the wingsuit is one, which a player with

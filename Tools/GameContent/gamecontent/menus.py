@@ -19,7 +19,56 @@ BLUE = colour(0.36, 0.55, 0.86)
 WARM = colour(1, 0.72, 0.2)
 TEXT = colour(1, 0.97, 0.88)
 
-NOT_PLACED = {}
+# The menu classes left out of the scenes, each with its reason.
+NOT_PLACED = {
+    "MenuPages": "the section strip's grid, clip panels and header row are not laid out yet; the paged menu shows "
+                 "its options on one page",
+    "MenuSection": "a section of the MenuPages strip, which is not placed yet",
+    "SectionAutoScroll": "scrolls a MenuSection's content, which is not placed yet",
+    "UIListRow": "the row template of the MenuPages lists, which are not placed yet",
+    "NamedEntryList": "the named sub-elements of a UIListRow, not placed yet",
+    "CharacterInfoTarget": "the character description popup is not placed yet",
+    "TileSetShop": "the theme shop's tile sets have no art or data yet",
+    "TileSetShopItem": "an entry of the theme shop, not placed yet",
+    "LanguageButton": "the options page has no language list yet",
+    "LanguageList": "the options page has no language list yet",
+    "LanguageListEntry": "an entry of the language list, not placed yet",
+    "CloudSyncToggle": "the options page has no cloud switch yet",
+    "FeedbackButton": "the options page has no feedback form yet",
+    "FeedbackPanel": "the options page has no feedback form yet",
+    "FormPost": "the feedback form's request, not placed yet",
+    "PreferenceToggle": "the options page has no haptics switch yet",
+    "PrefsToggleGroup": "the options page has no switch group yet",
+    "PreferencesResetter": "a debug tool that wipes the preferences",
+    "ResetProgressButton": "the options page has no progress reset yet",
+    "FrameRateToggle": "the 120 Hz switch: a display feature absent here",
+    "LabelledSlider": "the options' sliders show their value by their fill",
+    "SliderValueLabel": "the options' sliders show their value by their fill",
+    "SegmentedSelector": "the options page has no segmented choice yet",
+    "UIToggleObject": "a HUD switch, placed with the HUD",
+    "ControllerKeyBinding": "the menu buttons take the controller through the kit's key navigation",
+    "ControllerSelectForwarder": "no menu object forwards its selection yet",
+    "ArrowKeyActions": "the menu buttons take the arrow keys through the kit's key navigation",
+    "AlternativeInputBridge": "force touch: a platform feature absent here",
+    "GameCenterButton": "the leaderboards' platform view is not placed yet",
+    "LinkButton": "the links panel is not placed yet",
+    "LinksPanel": "the links to the earlier game and the web pages are not placed yet",
+    "PhotoModeCamera": "the photo camera sits on the game camera, which the presentation places",
+    "InfoDialogButton": "no menu page has an information button yet",
+    "HoverCloseButton": "closes a tap-closed panel, none is placed yet",
+    "HoldButton": "no menu button is held yet",
+    "HoldRevealPanel": "a debug panel revealed by a long hold",
+    "PanelTapToggle": "no tap-closed panel is placed yet",
+    "PressAnywhereTrigger": "the title's press is taken by the title menu",
+    "ServicePanel": "the platform services' panel: services absent here",
+    "ServiceOptionRow": "a row of the platform services' panel",
+    "ServiceRequestButton": "a button of the platform services' panel",
+    "ServiceLogNote": "a note of the platform services' panel",
+    "ServiceManagerA": "a platform service absent here",
+    "UILabelSetter": "the HUD's label setter, placed with the HUD",
+    "TextProvider": "a base class of the provided texts",
+    "QuickActionHandler": "the launcher's quick actions have no menu entry yet",
+}
 
 
 class MenuWriter:
@@ -27,6 +76,7 @@ class MenuWriter:
 
     def __init__(self, level):
         self.scene, self.root, self.font, self.atlas = level.scene, level.root, level.font, level.atlas
+        self.atlas_material = level.atlas_material
 
     def fields(self, ident):
         """The fields of an object written already (to fill in a reference to one written after it)."""
@@ -113,10 +163,10 @@ def add_menus(level):
     """The main menu and its pages, after the interface's root, font and atlas."""
     writer = MenuWriter(level)
     add_main_menu(writer)
-    writer.page("Characters Page", CHARACTERS_STATE, "Characters")
+    add_character_page(writer)
     add_store_page(writer)
     add_paged_menu(writer)
-    writer.page("Photos Page", PHOTOS_STATE, "Photos")
+    add_photos_page(writer)
     add_dialog_box(writer)
 
 
@@ -136,6 +186,39 @@ def add_main_menu(writer):
             writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
 
 
+def add_character_page(writer):
+    """The character list: a button per character of the character set, named while the character is unlocked
+    (else the goal level that unlocks it), marked while it is the one selected; a click selects it."""
+    scene = writer.scene
+    page = writer.page("Characters Page", CHARACTERS_STATE, "Characters")
+    panels = []
+    for index, x in enumerate((-250, 250)):
+        # The entry tints its button faintly dark (or grey while locked): a blue backing under it reads on the panel.
+        scene.game_object("Character " + str(index + 1) + " Backing", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 420,
+            "height": 100, "pivot": 4, "color": BLUE, "depth": 1})], position=(x, 40, 0), parent=page["transform"],
+            layer=UI_LAYER)
+        entry = writer.button("Character " + str(index + 1), page, (x, 40), None, size=(420, 100))
+        marker = writer.label("Character " + str(index + 1) + " Selected", page, (x, -45), key="Selected",
+                              size=(420, 40), tint=WARM)
+        # The button's own behaviour, then the entry's, after the labels and the button they name.
+        select = add_component(writer, entry, "CharacterSelectButton", {"characterIndex": index,
+                                                                         "button": ref(entry["button"])})
+        panels.append(add_component(writer, entry, "CharacterSelectPanel", {
+            "characterIndex": index, "nameLabel": ref(entry["label"]), "indexTarget": ref(select),
+            "button": ref(entry["button"]), "selectedMarker": ref(marker["gameObject"])}))
+    scene.game_object("Character List", [("Script:UICharacterList", {"panels": [ref(p) for p in panels]})],
+                      parent=page["transform"], layer=UI_LAYER)
+
+
+def add_component(writer, owner, script, fields):
+    """A script added to an object written before: its references may name objects written since."""
+    component = writer.scene.add("ScriptBehaviour", writer.scene.script_fields(script, dict(
+        {"m_Enabled": 1, "m_GameObject": ref(owner["gameObject"])}, **fields)))
+    writer.fields(owner["gameObject"])["m_Component"].append({"component": ref(component)})
+    return component
+
+
 def add_store_page(writer):
     """The store: a row per article of the catalog, built from the row prefab when the page shows; a row's
     buy button starts the article's purchase."""
@@ -153,13 +236,12 @@ def add_store_page(writer):
     description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
                                tint=colour(0.86, 0.9, 1), font_size=16)
     price = writer.label("Store Row Price", content, (170, 0), size=(200, 40), tint=WARM)
-    row = scene.add("ScriptBehaviour", scene.script_fields("StoreItemRow", {
-        "m_Enabled": 1, "m_GameObject": ref(prefab["gameObject"]), "content": ref(content["gameObject"]),
+    add_component(writer, prefab, "StoreItemRow", {
+        "content": ref(content["gameObject"]),
         "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
         "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
         "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -16,
-        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": colour(0.3, 0.34, 0.42)}))
-    writer.fields(prefab["gameObject"])["m_Component"].append({"component": ref(row)})
+        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": colour(0.3, 0.34, 0.42)})
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
@@ -184,11 +266,54 @@ def add_paged_menu(writer):
             "width": 500, "height": 30, "pivot": 4, "color": WARM, "depth": 3})],
             parent=slider["transform"], layer=UI_LAYER)
         # The slider and its binding after the fill that the slider shows its value with.
-        for script, fields in (("FenraUI.Slider", {"foreground": ref(fill["components"][0]), "rawValue": 1}),
-                               ("VolumeSliderBinding", {"volume": volume})):
-            component = scene.add("ScriptBehaviour", scene.script_fields(script, dict(
-                {"m_Enabled": 1, "m_GameObject": ref(slider["gameObject"])}, **fields)))
-            writer.fields(slider["gameObject"])["m_Component"].append({"component": ref(component)})
+        add_component(writer, slider, "FenraUI.Slider", {"foreground": ref(fill["components"][0]), "rawValue": 1})
+        add_component(writer, slider, "VolumeSliderBinding", {"volume": volume})
+
+
+def add_photos_page(writer):
+    """The photo mode: the scene itself, under a bar of controls (hidden while the picture is taken): the shutter,
+    which takes the picture and shows it as a preview after a flash, saving the last picture to the photos, and
+    the back button."""
+    scene = writer.scene
+    scene.game_object("Screenshots", [("Script:ScreenshotShare", {"photoFileName": "photo.png",
+                                                                  "pictureFileName": "picture.png",
+                                                                  "resultFileName": "result.png"})])
+    page = add_faded_page(scene, writer.root, "Photos Page", PHOTOS_STATE)
+    controls = writer.panel("Photo Controls", page, (0, -215), (1100, 150))
+    writer.label("Photos Page Title", controls, (0, 40), key="Photos", size=(500, 40))
+    shutter = writer.button("Photo Shutter Button", controls, (-330, -25), "Take Photo", size=(260, 70))
+    writer.button("Photo Save Button", controls, (330, -25), "Save Photo",
+                  [("Script:ShareButton", {"mode": 1, "shareId": 2})], size=(260, 70))
+    writer.state_button("Photos Page Back Button", controls, (0, -25), "Back", PHOTOS_STATE, MENU_STATE,
+                        size=(260, 70))
+    # The preview: the picture just taken on a panel of its own, faded in after the flash by the page's first
+    # tab; its done button fades back to the controls.
+    preview_panel = scene.next_id
+    scene.game_object("Photo Preview Panel", [
+        ("Script:FenraUI.Panel", {"depth": 7, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Preview", "duration": 0.3, "target": ref(preview_panel)})],
+        parent=page["transform"], layer=UI_LAYER)
+    preview_ids = writer.fields(preview_panel)["m_Component"]
+    preview_tween = preview_ids[2]["component"]["pathID"]
+    preview_holder = {"gameObject": preview_panel, "transform": preview_panel + 1}
+    writer.panel("Photo Preview Frame", preview_holder, (0, 40), (540, 360))
+    preview = scene.game_object("Photo Preview", [("Script:FenraUI.TextureWidget", {
+        "material": ref(writer.atlas_material), "width": 480, "height": 270, "pivot": 4, "color": colour(1, 1, 1),
+        "depth": 4})], position=(0, 60, 0), parent=preview_panel + 1, layer=UI_LAYER)
+    done = writer.button("Photo Done Button", preview_holder, (0, -175), "Back", size=(260, 60))
+    tabs = scene.game_object("Photo Tabs", [("Script:UITweenButtonSet", {"buttons": [ref(preview_tween)]})],
+                             parent=page["transform"], layer=UI_LAYER)
+    flash = scene.game_object("Photo Flash", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "width": 1400, "height": 800, "pivot": 4,
+        "color": colour(1, 1, 1, 0), "depth": 9})], parent=page["transform"], layer=UI_LAYER)
+    photo = add_component(writer, page, "PhotoPage", {
+        "overlay": ref(controls["components"][0]), "preview": ref(preview["components"][0]),
+        "tabs": ref(tabs["components"][0]),
+        "flashWidget": ref(flash["components"][0]), "flashDuration": 0.4, "previewDuration": 0.6,
+        "switchDuration": 0.3})
+    writer.on_click(shutter, photo, "TakePhoto")
+    writer.on_click(done, photo, "CrossFadeTabs")
+    writer.read_last(shutter["button"], done["button"])
 
 
 def add_dialog_box(writer):
