@@ -127,6 +127,22 @@ TEST_F(GameMenusPlayerTest, TheArrowKeysDrawTheSelectionOnTheButtonsAndReturnPre
     EXPECT_EQ(GameState(), 4) << "Return presses the selected button";
 }
 
+// The character list names the first character, marked as the one selected, and the second by the goal level that
+// unlocks it; the locked one takes no click.
+TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevelThatUnlocksTheOther)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(-330.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kSideMenu);
+    EXPECT_EQ(TextOf("Character 1 Label"), "Rider");
+    EXPECT_NE(Named("Character 1 Selected"), nullptr);
+    EXPECT_EQ(TextOf("Character 2 Label"), "Level 3");
+    EXPECT_EQ(Named("Character 2 Selected"), nullptr);
+    EXPECT_FALSE(Named("Character 2")->GetComponent<FenraUI::Button>()->get_isEnabled());
+}
+
 // The options' sliders set the two volumes: a tap at a tenth of the music slider's length, and at nine tenths of
 // the sounds slider's.
 TEST_F(GameMenusPlayerTest, TheOptionsVolumeSlidersSetTheVolumes)
