@@ -127,7 +127,9 @@ TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResul
     for (int tap = 0; tap < 10 && GameState() == State::kRunOver; ++tap)
     {
         m_Game.RunFrames(30);
-        Tap(0.0f, 0.0f);
+        // Once the replay has left the results, a tap at the centre would press a menu button.
+        if (GameState() == State::kRunOver)
+            Tap(0.0f, 0.0f);
     }
     TapThroughTheGoalReview();
     ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
@@ -135,9 +137,9 @@ TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResul
     // The interface's camera is kept with its root across the reload: the setting still reaches it.
     EXPECT_EQ(UIPages::get_Instance()->uiCamera->GetComponent<FenraUI::EventCamera>(), events);
     EXPECT_FALSE(events->allowMultiTouch) << "in the menu after the restart";
-    // Its label keeps its font across the scene's reload and is drawn: the label's cream letters over the
-    // rider's board, 150 points under the centre.
-    FenraUI::Label* play = GameObject::Find(orrery::String::New("Play Button"))->GetComponent<FenraUI::Label>();
+    // Its label keeps its font across the scene's reload and is drawn: the label's cream letters on the play
+    // button, 150 points under the centre.
+    FenraUI::Label* play = GameObject::Find(orrery::String::New("Play Button Label"))->GetComponent<FenraUI::Label>();
     EXPECT_EQ(play->get_text()->ToUtf8(), "Play");
     EXPECT_TRUE(FenraEngine::Object::op_Implicit(play->font)) << "the label's font outlives the reload";
     camera_test::CapturedFrame picture;

@@ -164,6 +164,8 @@ void PhotoPage::CrossFadeTabs()
 {
     if (InTransition())
         return;
+    // The controls, hidden for the picture, show again.
+    SetOverlay(1.0f);
     // The controls fade in while the preview and the blur fade out (the blur follows the last writer).
     FenraTween::Tweens::Value(get_gameObject(), MethodDelegate<FenraAction<float>>(this, "SetTabZeroValue", 1), 0.0f, 1.0f,
                               switchDuration)

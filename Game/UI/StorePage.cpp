@@ -281,7 +281,8 @@ void StorePage::BuildRows()
         Reposition();
     }
     rows = newRows->ToArray();
-    built = true;
+    // Enabled before the scene's catalog woke, the page builds its rows at its next show.
+    built = catalog != nullptr;
 }
 
 void StorePage::Refresh()

@@ -199,6 +199,12 @@ def interface():
     button.rect(2, 2, 30, 30, (70, 110, 170))
     button.rect(2, 2, 30, 12, (96, 140, 200))
     button.save("UI/button.png")
+    # The menus' button: light shades under a dark rim, tinted by the widget (its colour shows the selection).
+    menu_button = Picture(32, 32)
+    menu_button.rect(0, 0, 32, 32, (30, 36, 52))
+    menu_button.rect(2, 2, 30, 30, (210, 216, 226))
+    menu_button.rect(2, 2, 30, 12, (250, 252, 255))
+    menu_button.save("UI/menu-button.png")
     panel = Picture(32, 32)
     panel.rect(0, 0, 32, 32, (255, 255, 255, 200))
     panel.rect(3, 3, 29, 29, (22, 28, 44, 200))

@@ -29,7 +29,7 @@ def add_faded_page(scene, root, name, state, delay=0):
 
 
 def add_state_pages(scene, root, font):
-    """The menu (its play button), the playing page and the pause pages (each with its resume button)."""
+    """The playing page and the pause pages (each with its resume button); the menus have a module of their own."""
     def label(name, parent, y, key, size=(600, 80), tint=(1, 1, 1), components=()):
         return scene.game_object(name, [
             ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
@@ -42,8 +42,6 @@ def add_state_pages(scene, root, font):
             ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
             ("Script:StateChangeButton", {"requiredState": required, "targetState": target})])
 
-    menu = add_faded_page(scene, root, "Menu Page", 2)
-    button("Play Button", menu, -150, "Play", 2, 5)
     playing = add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
     add_score_popups(scene, playing, font)
     # Each pausing state has its page: the pause of a run, of a game mode's run and of a zen run.
@@ -155,7 +153,9 @@ def add_store_catalog(scene):
                   article("WallRiding", 1, "stat59", "entry011", price=1500),
                   article("SpecialLook", 1, "stat56", "entry012", price=2000, requiresGoalLevel=1, requiredGoalLevel=1),
                   article("ExtraObject", 1, "stat57", "entry013", price=2500, requiresItem=1, requiredItemIndex=3),
-                  article("Charge", 2, "chargeLevel", "entry014", levelPrices=[500, 1000, 2000, 3500, 5000])],
+                  article("Charge", 2, "chargeLevel", "entry014", levelPrices=[500, 1000, 2000, 3500, 5000]),
+                  # The wingsuit is bought here: no other way unlocks it.
+                  article("Wingsuit", 1, "wingsuitUnlocked", "entry015", price=300)],
         "upgradeLabelKey": "StoreUpgrade", "maxedLabelKey": "StoreMaxed", "buyLabelKey": "StoreBuy",
         "ownedLabelKey": "StoreOwned", "confirmConsumableKey": "StoreConfirmConsumable",
         "confirmUnlockKey": "StoreConfirmUnlock", "confirmGrantedKey": "StoreConfirmGranted",
@@ -263,7 +263,7 @@ def add_interface(level):
         "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"})],
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
     add_state_pages(scene, root, font)
-    level.root, level.font = root, font
+    level.root, level.font, level.atlas, level.atlas_material = root, font, atlas, atlas_material
 
 
 

@@ -1,0 +1,217 @@
+// A new player walks the built game's menus: the main menu's labelled buttons each open their page, by a tap or
+// by the keys, and each page's back button (or Escape) comes back; the arrow keys draw the selection on the
+// buttons; the store lists the catalog's articles, the wingsuit among them, and sells it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Game/Flow/RunStats.h"
+#include "Game/Presentation/AudioVolumeSettings.h"
+#include "Game/Presentation/ScreenshotShare.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Kits/UIKit/Controls.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Label.h"
+#include "Runtime/Export/Core/Transform.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::GameObject;
+using State = GameController::GameState;
+
+// A main menu button: its name, where it is (interface units from the screen's centre), the page's state and
+// the page's title.
+struct MenuButton
+{
+    const char* name;
+    float x, y;
+    int32_t state;
+    const char* title;
+    const char* titleText;
+};
+
+const std::vector<MenuButton> kPageButtons = {
+    {"Characters Button", -330, 90, State::kSideMenu, "Characters Page Title", "Characters"},
+    {"Store Button", 0, 90, 4, "Store Page Title", "Store"},
+    {"Goals Button", 330, 90, State::kPagedMenu, "Paged Menu Page Title", "Options"},
+    {"Options Button", -330, -20, State::kPagedMenu, "Paged Menu Page Title", "Options"},
+    {"Leaderboards Button", 0, -20, State::kPagedMenu, "Paged Menu Page Title", "Options"},
+    {"Photos Button", 330, -20, 20, "Photos Page Title", "Photos"},
+};
+
+class GameMenusPlayerTest : public PlayedGameTest
+{
+protected:
+    static GameObject* Named(const std::string& name) { return GameObject::Find(orrery::String::New(name.c_str())); }
+    static GameObject* Selected() { return FenraUI::EventCamera::get_selectedObject(); }
+    static std::string SelectedName() { return Selected() != nullptr ? Selected()->get_name()->ToUtf8() : "(none)"; }
+    // A key pressed and released a frame later, then the page's fade given its frames.
+    void Key(const char* key) { Play(std::string("1 key down ") + key + "\n2 key up " + key, 4); }
+    void Settle() { m_Game.RunFrames(30); }
+
+    // The texts of the labels under the object.
+    static std::vector<std::string> TextsUnder(GameObject* object)
+    {
+        std::vector<std::string> texts;
+        for (FenraUI::Label* label : *object->GetComponentsInChildren<FenraUI::Label>())
+            texts.push_back(label->get_text()->ToUtf8());
+        return texts;
+    }
+};
+
+TEST_F(GameMenusPlayerTest, EveryMainMenuButtonOpensItsPageAndItsBackButtonOrEscapeReturns)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    for (const char* name : {"Play Button", "Characters Button", "Store Button", "Goals Button", "Options Button",
+                             "Leaderboards Button", "Photos Button"})
+        EXPECT_NE(TextOf((std::string(name) + " Label").c_str()), "") << name << " is shown with its label";
+
+    for (const MenuButton& button : kPageButtons)
+    {
+        SCOPED_TRACE(button.name);
+        GameObject* hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f + button.x, 360.0f + button.y));
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->get_name()->ToUtf8(), button.name) << "the button takes the taps at its place";
+        Tap(button.x, button.y);
+        Settle();
+        ASSERT_EQ(GameState(), button.state);
+        EXPECT_EQ(TextOf(button.title), button.titleText);
+        // The page's back button, then Escape from the same page once it is open again.
+        Tap(0.0f, -240.0f);
+        Settle();
+        EXPECT_EQ(GameState(), State::kMenu) << "the back button returns to the menu";
+        Tap(button.x, button.y);
+        Settle();
+        ASSERT_EQ(GameState(), button.state);
+        Key("escape");
+        Settle();
+        EXPECT_EQ(GameState(), State::kMenu) << "Escape returns to the menu";
+    }
+    Tap(0.0f, -150.0f);
+    EXPECT_EQ(GameState(), State::kPlaying) << "the play button starts a run";
+}
+
+// The selection of the keys is drawn: the selected button takes the kit button's hover state (its warm colour
+// and its larger scale), and the others keep their normal one.
+TEST_F(GameMenusPlayerTest, TheArrowKeysDrawTheSelectionOnTheButtonsAndReturnPressesTheSelectedOne)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Key("down");
+    EXPECT_EQ(SelectedName(), "Play Button") << "the keys start from the play button";
+    Key("up");
+    EXPECT_EQ(SelectedName(), "Leaderboards Button");
+    Key("left");
+    EXPECT_EQ(SelectedName(), "Options Button");
+    Key("up");
+    EXPECT_EQ(SelectedName(), "Characters Button");
+    Key("right");
+    ASSERT_EQ(SelectedName(), "Store Button");
+    for (const char* name : {"Store Button", "Characters Button", "Play Button"})
+    {
+        SCOPED_TRACE(name);
+        GameObject* object = Named(name);
+        ASSERT_NE(object, nullptr);
+        const bool selected = object == Selected();
+        EXPECT_EQ(object->GetComponent<FenraUI::Button>()->get_state(), selected ? 1 : 0);
+        const float scale = object->get_transform()->get_localScale().x;
+        EXPECT_EQ(scale > 1.01f, selected) << "the selected button grows, " << scale;
+    }
+    Key("return");
+    Settle();
+    EXPECT_EQ(GameState(), 4) << "Return presses the selected button";
+}
+
+// The character list names the first character, marked as the one selected, and the second by the goal level that
+// unlocks it; the locked one takes no click.
+TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevelThatUnlocksTheOther)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(-330.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kSideMenu);
+    EXPECT_EQ(TextOf("Character 1 Label"), "Rider");
+    EXPECT_NE(Named("Character 1 Selected"), nullptr);
+    EXPECT_EQ(TextOf("Character 2 Label"), "Level 3");
+    EXPECT_EQ(Named("Character 2 Selected"), nullptr);
+    EXPECT_FALSE(Named("Character 2")->GetComponent<FenraUI::Button>()->get_isEnabled());
+}
+
+// The options' sliders set the two volumes: a tap at a tenth of the music slider's length, and at nine tenths of
+// the sounds slider's.
+TEST_F(GameMenusPlayerTest, TheOptionsVolumeSlidersSetTheVolumes)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(-330.0f, -20.0f);
+    Settle();
+    ASSERT_EQ(GameState(), State::kPagedMenu);
+    Tap(-200.0f, 90.0f);
+    Tap(200.0f, -40.0f);
+    AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance();
+    ASSERT_NE(volumes, nullptr);
+    EXPECT_NEAR(volumes->get_PrimaryVolume(), 0.1f, 0.05f);
+    EXPECT_NEAR(volumes->get_SecondaryVolume(), 0.9f, 0.05f);
+}
+
+// The photo page's shutter takes the picture with its controls hidden and shows its preview; the preview's done
+// button brings the controls back.
+TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButtonBringsTheControlsBack)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    Settle();
+    Tap(330.0f, -20.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 20);
+    ASSERT_NE(Named("Photo Controls"), nullptr);
+    Tap(-330.0f, -240.0f);
+    EXPECT_EQ(Named("Photo Controls"), nullptr) << "the controls are hidden for the picture";
+    m_Game.RunFrames(90);
+    ScreenshotShare* share = ScreenshotShare::get_Instance();
+    ASSERT_NE(share, nullptr);
+    EXPECT_NE(share->capturedTexture, nullptr) << "the picture is taken";
+    Tap(0.0f, -175.0f);
+    Settle();
+    EXPECT_NE(Named("Photo Controls"), nullptr) << "the controls are back";
+}
+
+// The store lists the catalog's articles with their titles and prices; the wingsuit is one, which a player with
+// the coins buys (confirming the dialog), and which is then owned and unlocked.
+TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->coins = 1000;
+    Settle();
+    Tap(0.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 4);
+    GameObject* rows = Named("Store Rows");
+    ASSERT_NE(rows, nullptr);
+    GameObject* wingsuit = nullptr;
+    for (FenraEngine::Transform* row : *rows->GetComponentsInChildren<FenraEngine::Transform>())
+        if (row->get_parent() == rows->get_transform() && row->get_gameObject()->get_name()->ToUtf8().ends_with("Wingsuit"))
+            wingsuit = row->get_gameObject();
+    ASSERT_NE(wingsuit, nullptr) << "the wingsuit has its row";
+    const std::vector<std::string> texts = TextsUnder(wingsuit);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Wingsuit"), texts.end()) << testing::PrintToString(texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Buy"), texts.end()) << testing::PrintToString(texts);
+
+    // The row, selected and pressed, then the dialog's yes.
+    FenraUI::EventCamera::SetSelection(wingsuit);
+    Key("return");
+    Settle();
+    ASSERT_NE(Named("Dialog Yes"), nullptr) << "the purchase asks first";
+    FenraUI::EventCamera::SetSelection(Named("Dialog Yes"));
+    Key("return");
+    Settle();
+    EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1);
+    EXPECT_LT(RunStats::GetData()->coins, 1000);
+}
+}
+}

@@ -1,0 +1,340 @@
+"""The menus (Game/UI): the main menu (state 2) on a panel that reads over the snow, with its labelled buttons
+drawn with the interface atlas's button art, and the pages they open, each with its back button: the
+character selection (state 3), the store with its rows over the catalog (state 4), the goals, leaderboards and
+options (the paged menu, state 12) and the photos (state 20); the store's purchases ask through the dialog box.
+
+A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
+button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
+from .document import UI_LAYER, colour, ref, vec
+from .ui import add_faded_page
+
+MENU_STATE = 2
+# The pages of the main menu's buttons: the button's name and label key, its state and the page's title key.
+CHARACTERS_STATE, STORE_STATE, PAGED_MENU_STATE, PHOTOS_STATE = 3, 4, 12, 20
+# The dialog box's page answers no game state of its own: it is shown over the page that opened it.
+DIALOG_STATE = -1
+
+# A button's colour, selected (warm) and not (blue), over the atlas's light button art.
+BLUE = colour(0.36, 0.55, 0.86)
+WARM = colour(1, 0.72, 0.2)
+TEXT = colour(1, 0.97, 0.88)
+
+# The menu classes left out of the scenes, each with its reason.
+NOT_PLACED = {
+    "MenuPages": "the section strip's grid, clip panels and header row are not laid out yet; the paged menu shows "
+                 "its options on one page",
+    "MenuSection": "a section of the MenuPages strip, which is not placed yet",
+    "SectionAutoScroll": "scrolls a MenuSection's content, which is not placed yet",
+    "UIListRow": "the row template of the MenuPages lists, which are not placed yet",
+    "NamedEntryList": "the named sub-elements of a UIListRow, not placed yet",
+    "CharacterInfoTarget": "the character description popup is not placed yet",
+    "TileSetShop": "the theme shop's tile sets have no art or data yet",
+    "TileSetShopItem": "an entry of the theme shop, not placed yet",
+    "LanguageButton": "the options page has no language list yet",
+    "LanguageList": "the options page has no language list yet",
+    "LanguageListEntry": "an entry of the language list, not placed yet",
+    "CloudSyncToggle": "the options page has no cloud switch yet",
+    "FeedbackButton": "the options page has no feedback form yet",
+    "FeedbackPanel": "the options page has no feedback form yet",
+    "FormPost": "the feedback form's request, not placed yet",
+    "PreferenceToggle": "the options page has no haptics switch yet",
+    "PrefsToggleGroup": "the options page has no switch group yet",
+    "PreferencesResetter": "a debug tool that wipes the preferences",
+    "ResetProgressButton": "the options page has no progress reset yet",
+    "FrameRateToggle": "the 120 Hz switch: a display feature absent here",
+    "LabelledSlider": "the options' sliders show their value by their fill",
+    "SliderValueLabel": "the options' sliders show their value by their fill",
+    "SegmentedSelector": "the options page has no segmented choice yet",
+    "UIToggleObject": "a HUD switch, placed with the HUD",
+    "ControllerKeyBinding": "the menu buttons take the controller through the kit's key navigation",
+    "ControllerSelectForwarder": "no menu object forwards its selection yet",
+    "ArrowKeyActions": "the menu buttons take the arrow keys through the kit's key navigation",
+    "AlternativeInputBridge": "force touch: a platform feature absent here",
+    "GameCenterButton": "the leaderboards' platform view is not placed yet",
+    "LinkButton": "the links panel is not placed yet",
+    "LinksPanel": "the links to the earlier game and the web pages are not placed yet",
+    "PhotoModeCamera": "the photo camera sits on the game camera, which the presentation places",
+    "InfoDialogButton": "no menu page has an information button yet",
+    "HoverCloseButton": "closes a tap-closed panel, none is placed yet",
+    "HoldButton": "no menu button is held yet",
+    "HoldRevealPanel": "a debug panel revealed by a long hold",
+    "PanelTapToggle": "no tap-closed panel is placed yet",
+    "PressAnywhereTrigger": "the title's press is taken by the title menu",
+    "ServicePanel": "the platform services' panel: services absent here",
+    "ServiceOptionRow": "a row of the platform services' panel",
+    "ServiceRequestButton": "a button of the platform services' panel",
+    "ServiceLogNote": "a note of the platform services' panel",
+    "ServiceManagerA": "a platform service absent here",
+    "UILabelSetter": "the HUD's label setter, placed with the HUD",
+    "TextProvider": "a base class of the provided texts",
+    "QuickActionHandler": "the launcher's quick actions have no menu entry yet",
+}
+
+
+class MenuWriter:
+    """The scene, the interface root, the reference font and the interface atlas that every menu object uses."""
+
+    def __init__(self, level):
+        self.scene, self.root, self.font, self.atlas = level.scene, level.root, level.font, level.atlas
+        self.atlas_material = level.atlas_material
+
+    def fields(self, ident):
+        """The fields of an object written already (to fill in a reference to one written after it)."""
+        return next(o for o in self.scene.objects if o["id"] == ident)["fields"]
+
+    def read_last(self, *idents):
+        """Gives the objects new ids after every other, in that order, and moves them to the end of the scene: a
+        script's reference must name an object read before it (in a copy too: references to scripts copied
+        after it are lost). The ids given."""
+        renamed = {}
+        for ident in idents:
+            renamed[ident] = self.scene.next_id
+            self.scene.next_id += 1
+
+        def renumber(value):
+            if isinstance(value, dict):
+                if value.get("fileID") == 0 and value.get("pathID") in renamed:
+                    return ref(renamed[value["pathID"]])
+                return {key: renumber(item) for key, item in value.items()}
+            if isinstance(value, list):
+                return [renumber(item) for item in value]
+            return value
+        moved = [next(o for o in self.scene.objects if o["id"] == ident) for ident in idents]
+        self.scene.objects = [renumber(o) for o in self.scene.objects if o not in moved]
+        for entry in moved:
+            self.scene.objects.append(dict(renumber(entry), id=renamed[entry["id"]]))
+        return [renamed[ident] for ident in idents]
+
+    def label(self, name, parent, position, key=None, size=(600, 50), tint=TEXT, font_size=0):
+        fields = {"font": ref(self.font["components"][0]), "text": "", "width": size[0], "height": size[1],
+                  "pivot": 4, "alignment": 2, "color": tint, "depth": 3, "effect": 2,
+                  "effectColor": colour(0.08, 0.1, 0.2), "effectDistance": {"x": 2, "y": 2}}
+        if font_size:
+            fields["fontSize"] = font_size
+        components = [("Script:FenraUI.Label", fields)]
+        if key is not None:
+            components.append(("Script:LocalizedLabel", {"key": key}))
+        return self.scene.game_object(name, components, position=position + (0,), parent=parent["transform"],
+                                      layer=UI_LAYER)
+
+    def panel(self, name, parent, position, size):
+        """The atlas's dark panel, sliced over the size: what a page's content is drawn on."""
+        return self.scene.game_object(name, [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(self.atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": size[0],
+            "height": size[1], "pivot": 4, "color": colour(1, 1, 1, 0.92), "depth": 1})],
+            position=position + (0,), parent=parent["transform"], layer=UI_LAYER)
+
+    def button(self, name, parent, position, key, behaviours=(), size=(300, 80), label_at=(0, 0)):
+        """A button drawn with the atlas's button art under its label: pressed by a tap or a click, or, once
+        selected, by Return, space, keypad Enter or a controller's A; selected, it is tinted warm and grows.
+        The ids written, with its kit button's ("button") and its label's ("label")."""
+        ids = self.scene.game_object(name, [
+            ("Script:FenraUI.AtlasSprite", {"atlas": ref(self.atlas), "spriteName": "MenuButton", "type": 1,
+                                            "fillCenter": 1, "width": size[0], "height": size[1], "pivot": 4,
+                                            "color": BLUE, "depth": 2}),
+            ("Script:FenraUI.HitBox", {}),
+            ("Script:FenraUI.Button", {"hover": WARM, "pressed": colour(0.85, 0.6, 0.25),
+                                       "disabledColor": colour(0.5, 0.5, 0.5, 0.6),
+                                       "hoverScale": vec(1.08, 1.08, 1), "pressedScale": vec(0.96, 0.96, 1)}),
+            ("Script:FenraUI.KeyNavigation", {"mode": 1})] + list(behaviours),
+            position=position + (0,), parent=parent["transform"], layer=UI_LAYER)
+        ids["button"] = ids["components"][2]
+        label_size = (size[0] - 16, size[1] - 16) if label_at == (0, 0) else (220, size[1] - 16)
+        ids["label"] = self.label(name + " Label", ids, label_at, key=key, size=label_size)["components"][0]
+        return ids
+
+    def state_button(self, name, parent, position, key, required, target, size=(300, 80)):
+        return self.button(name, parent, position, key, [
+            ("Script:StateChangeButton", {"requiredState": required, "targetState": target})], size)
+
+    def on_click(self, button, target, method):
+        self.fields(button["button"])["onClick"] = [{"target": ref(target), "methodName": method}]
+
+    def page(self, name, state, title_key):
+        """A sub-page of the main menu: its panel, its title and its back button (to the menu)."""
+        page = add_faded_page(self.scene, self.root, name, state)
+        self.panel(name + " Panel", page, (0, -10), (1100, 580))
+        self.label(name + " Title", page, (0, 230), key=title_key, size=(900, 80))
+        self.state_button(name + " Back Button", page, (0, -240), "Back", state, MENU_STATE, size=(260, 70))
+        return page
+
+
+def add_menus(level):
+    """The main menu and its pages, after the interface's root, font and atlas."""
+    writer = MenuWriter(level)
+    add_main_menu(writer)
+    add_character_page(writer)
+    add_store_page(writer)
+    add_paged_menu(writer)
+    add_photos_page(writer)
+    add_dialog_box(writer)
+
+
+def add_main_menu(writer):
+    """The main menu: the play button under six buttons in two rows; the keys and the controller start from the
+    play button (the most recently shown button is what they navigate from: shown, a page enables its objects
+    from the last to the first)."""
+    menu = add_faded_page(writer.scene, writer.root, "Menu Page", MENU_STATE)
+    writer.panel("Menu Panel", menu, (0, -40), (1040, 400))
+    writer.state_button("Play Button", menu, (0, -150), "Play", MENU_STATE, 5, size=(400, 100))
+    rows = [[("Characters Button", "Characters", CHARACTERS_STATE), ("Store Button", "Store", STORE_STATE),
+             ("Goals Button", "Goals", PAGED_MENU_STATE)],
+            [("Options Button", "Options", PAGED_MENU_STATE), ("Leaderboards Button", "Leaderboards", PAGED_MENU_STATE),
+             ("Photos Button", "Photos", PHOTOS_STATE)]]
+    for y, row in zip((90, -20), rows):
+        for x, (name, key, state) in zip((-330, 0, 330), row):
+            writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+
+
+def add_character_page(writer):
+    """The character list: a button per character of the character set, named while the character is unlocked
+    (else the goal level that unlocks it), marked while it is the one selected; a click selects it."""
+    scene = writer.scene
+    page = writer.page("Characters Page", CHARACTERS_STATE, "Characters")
+    panels = []
+    for index, x in enumerate((-250, 250)):
+        # The entry tints its button faintly dark (or grey while locked): a blue backing under it reads on the panel.
+        scene.game_object("Character " + str(index + 1) + " Backing", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 420,
+            "height": 100, "pivot": 4, "color": BLUE, "depth": 1})], position=(x, 40, 0), parent=page["transform"],
+            layer=UI_LAYER)
+        entry = writer.button("Character " + str(index + 1), page, (x, 40), None, size=(420, 100))
+        marker = writer.label("Character " + str(index + 1) + " Selected", page, (x, -45), key="Selected",
+                              size=(420, 40), tint=WARM)
+        # The button's own behaviour, then the entry's, after the labels and the button they name.
+        select = add_component(writer, entry, "CharacterSelectButton", {"characterIndex": index,
+                                                                         "button": ref(entry["button"])})
+        panels.append(add_component(writer, entry, "CharacterSelectPanel", {
+            "characterIndex": index, "nameLabel": ref(entry["label"]), "indexTarget": ref(select),
+            "button": ref(entry["button"]), "selectedMarker": ref(marker["gameObject"])}))
+    scene.game_object("Character List", [("Script:UICharacterList", {"panels": [ref(p) for p in panels]})],
+                      parent=page["transform"], layer=UI_LAYER)
+
+
+def add_component(writer, owner, script, fields):
+    """A script added to an object written before: its references may name objects written since."""
+    component = writer.scene.add("ScriptBehaviour", writer.scene.script_fields(script, dict(
+        {"m_Enabled": 1, "m_GameObject": ref(owner["gameObject"])}, **fields)))
+    writer.fields(owner["gameObject"])["m_Component"].append({"component": ref(component)})
+    return component
+
+
+def add_store_page(writer):
+    """The store: a row per article of the catalog, built from the row prefab when the page shows; a row's
+    buy button starts the article's purchase."""
+    scene = writer.scene
+    page = writer.page("Store Page", STORE_STATE, "Store")
+    rows = scene.game_object("Store Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 1000,
+                                                                     "cellHeight": 58, "maxPerLine": 0})],
+                             position=(0, 175, 0), parent=page["transform"], layer=UI_LAYER)
+    # A row is a button: a tap or, selected, a press starts its article's purchase; its label is the status.
+    # The prefab wakes with the page (a behaviour under an object never active has no script instance to
+    # copy), above the screen: its copies are placed in the list.
+    prefab = writer.button("Store Row", page, (0, 2000), None, size=(1000, 52), label_at=(380, 0))
+    content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
+    title = writer.label("Store Row Title", content, (-250, 0), size=(460, 34))
+    description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
+                               tint=colour(0.86, 0.9, 1), font_size=16)
+    price = writer.label("Store Row Price", content, (170, 0), size=(200, 40), tint=WARM)
+    add_component(writer, prefab, "StoreItemRow", {
+        "content": ref(content["gameObject"]),
+        "titleLabel": ref(title["components"][0]), "descriptionLabel": ref(description["components"][0]),
+        "statusLabels": [ref(prefab["label"])], "priceLabels": [ref(price["components"][0])],
+        "buyButton": ref(prefab["button"]), "titleY": 12, "titleYLevelled": 12, "descriptionY": -16,
+        "descriptionYLevelled": -16, "affordableColour": BLUE, "mutedColour": colour(0.3, 0.34, 0.42)})
+    scene.game_object("Store", [("Script:StorePage", {
+        "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
+        "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+
+
+def add_paged_menu(writer):
+    """The goals, the leaderboards and the options side by side (the paged menu's state): the options hold the
+    two volume sliders, which store the volumes through the audio settings."""
+    scene = writer.scene
+    page = writer.page("Paged Menu Page", PAGED_MENU_STATE, "Options")
+    scene.game_object("Audio Volumes", [("Script:AudioVolumeSettings", {})])
+    for y, (name, key, volume) in zip((90, -40), [("Music", "Music Volume", 1), ("Sounds", "Sound Volume", 0)]):
+        writer.label(name + " Volume Title", page, (0, y + 50), key=key, size=(500, 40))
+        slider = scene.game_object(name + " Volume", [
+            ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "Panel", "type": 1,
+                                            "fillCenter": 1, "width": 520, "height": 44, "pivot": 4,
+                                            "color": colour(0.7, 0.76, 0.9), "depth": 2}),
+            ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
+            position=(0, y, 0), parent=page["transform"], layer=UI_LAYER)
+        fill = scene.game_object(name + " Volume Fill", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 3, "fillDirection": 0, "fillAmount": 1,
+            "width": 500, "height": 30, "pivot": 4, "color": WARM, "depth": 3})],
+            parent=slider["transform"], layer=UI_LAYER)
+        # The slider and its binding after the fill that the slider shows its value with.
+        add_component(writer, slider, "FenraUI.Slider", {"foreground": ref(fill["components"][0]), "rawValue": 1})
+        add_component(writer, slider, "VolumeSliderBinding", {"volume": volume})
+
+
+def add_photos_page(writer):
+    """The photo mode: the scene itself, under a bar of controls (hidden while the picture is taken): the shutter,
+    which takes the picture and shows it as a preview after a flash, saving the last picture to the photos, and
+    the back button."""
+    scene = writer.scene
+    scene.game_object("Screenshots", [("Script:ScreenshotShare", {"photoFileName": "photo.png",
+                                                                  "pictureFileName": "picture.png",
+                                                                  "resultFileName": "result.png"})])
+    page = add_faded_page(scene, writer.root, "Photos Page", PHOTOS_STATE)
+    controls = writer.panel("Photo Controls", page, (0, -215), (1100, 150))
+    writer.label("Photos Page Title", controls, (0, 40), key="Photos", size=(500, 40))
+    shutter = writer.button("Photo Shutter Button", controls, (-330, -25), "Take Photo", size=(260, 70))
+    writer.button("Photo Save Button", controls, (330, -25), "Save Photo",
+                  [("Script:ShareButton", {"mode": 1, "shareId": 2})], size=(260, 70))
+    writer.state_button("Photos Page Back Button", controls, (0, -25), "Back", PHOTOS_STATE, MENU_STATE,
+                        size=(260, 70))
+    # The preview: the picture just taken on a panel of its own, faded in after the flash by the page's first
+    # tab; its done button fades back to the controls.
+    preview_panel = scene.next_id
+    scene.game_object("Photo Preview Panel", [
+        ("Script:FenraUI.Panel", {"depth": 7, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Preview", "duration": 0.3, "target": ref(preview_panel)})],
+        parent=page["transform"], layer=UI_LAYER)
+    preview_ids = writer.fields(preview_panel)["m_Component"]
+    preview_tween = preview_ids[2]["component"]["pathID"]
+    preview_holder = {"gameObject": preview_panel, "transform": preview_panel + 1}
+    writer.panel("Photo Preview Frame", preview_holder, (0, 40), (540, 360))
+    preview = scene.game_object("Photo Preview", [("Script:FenraUI.TextureWidget", {
+        "material": ref(writer.atlas_material), "width": 480, "height": 270, "pivot": 4, "color": colour(1, 1, 1),
+        "depth": 4})], position=(0, 60, 0), parent=preview_panel + 1, layer=UI_LAYER)
+    done = writer.button("Photo Done Button", preview_holder, (0, -175), "Back", size=(260, 60))
+    tabs = scene.game_object("Photo Tabs", [("Script:UITweenButtonSet", {"buttons": [ref(preview_tween)]})],
+                             parent=page["transform"], layer=UI_LAYER)
+    flash = scene.game_object("Photo Flash", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "width": 1400, "height": 800, "pivot": 4,
+        "color": colour(1, 1, 1, 0), "depth": 9})], parent=page["transform"], layer=UI_LAYER)
+    photo = add_component(writer, page, "PhotoPage", {
+        "overlay": ref(controls["components"][0]), "preview": ref(preview["components"][0]),
+        "tabs": ref(tabs["components"][0]),
+        "flashWidget": ref(flash["components"][0]), "flashDuration": 0.4, "previewDuration": 0.6,
+        "switchDuration": 0.3})
+    writer.on_click(shutter, photo, "TakePhoto")
+    writer.on_click(done, photo, "CrossFadeTabs")
+    writer.read_last(shutter["button"], done["button"])
+
+
+def add_dialog_box(writer):
+    """The dialog box: the title, the message and its answer buttons on a panel over the page that opened it.
+    The box itself stays active beside its page, so that it is found while the page is hidden."""
+    scene = writer.scene
+    page = add_faded_page(scene, writer.root, "Dialog Page", DIALOG_STATE)
+    writer.fields(page["components"][0])["depth"] = 8
+    writer.panel("Dialog Panel", page, (0, 0), (760, 340))
+    title = writer.label("Dialog Title", page, (0, 110), size=(700, 60))
+    message = writer.label("Dialog Message", page, (0, 30), size=(700, 90))
+    group = scene.game_object("Dialog Buttons", [], parent=page["transform"], layer=UI_LAYER)
+    yes = writer.button("Dialog Yes", group, (-150, -90), None, size=(240, 70))
+    no = writer.button("Dialog No", group, (150, -90), None, size=(240, 70))
+    ok = writer.button("Dialog OK", group, (0, -90), None, size=(240, 70))
+    dialog = scene.game_object("Dialog", [("Script:DialogBox", {
+        "root": ref(page["gameObject"]), "page": ref(page["components"][2]), "standardGroup": ref(group["gameObject"]),
+        "pairButtonA": ref(yes["gameObject"]), "pairButtonB": ref(no["gameObject"]), "kind2Button": ref(yes["gameObject"]),
+        "singleButton": ref(ok["gameObject"]), "kind2Label": ref(yes["label"]), "thirdLabel": ref(no["label"]),
+        "kind1Label": ref(ok["label"]), "titleLabel": ref(title["components"][0]),
+        "messageLabel": ref(message["components"][0])})], parent=writer.root["transform"], layer=UI_LAYER)
+    for button, method in ((yes, "Confirm"), (no, "Decline"), (ok, "Hide")):
+        writer.on_click(button, dialog["components"][0], method)
+    writer.read_last(dialog["components"][0], yes["button"], no["button"], ok["button"])
