@@ -71,8 +71,8 @@ def add_hud(level):
 
 
 def add_banner(level, hud):
-    """The banner: one message at a time at the top of the screen, on a backdrop fitted round its text; its show
-    button fades it in (played backwards, out). The banner behaviour's id."""
+    """The banner: one message at a time at the top of the screen, on its backdrop; its show button fades it in
+    (played backwards, out). The banner behaviour's id."""
     scene = level.scene
     banner_id = scene.next_id
     banner = scene.game_object("Banner", [
@@ -83,9 +83,8 @@ def add_banner(level, hud):
     text = scene.game_object("Banner Text", [outlined_label(level.font, 900, 56, fontSize=40, depth=2)],
                              parent=banner["transform"], layer=UI_LAYER)
     scene.game_object("Banner Backdrop", [
-        ("Script:FenraUI.AtlasSprite", {"atlas": ref(level.atlas), "spriteName": "Panel", "type": 1, "width": 200,
-                                        "height": 60, "pivot": 4, "color": colour(1, 1, 1, 0.85)}),
-        ("Script:LabelFitWidget", {"label": ref(text["components"][0]), "paddingX": 28, "paddingY": 10})],
+        ("Script:FenraUI.AtlasSprite", {"atlas": ref(level.atlas), "spriteName": "Panel", "type": 1, "width": 760,
+                                        "height": 72, "pivot": 4, "color": colour(1, 1, 1, 0.85)})],
         parent=banner["transform"], layer=UI_LAYER)
     return scene.attach(banner, [("Script:HudBanner", {"label": ref(text["components"][0]),
                                                         "buttons": ref(banner["components"][2])})])[0]
@@ -130,9 +129,19 @@ def add_readouts(level):
             "counter": {"scope": 0, "kind": stat}, "labels": [ref(label["components"][0])], "prefixKey": "",
             "suffixKey": suffix})])
 
-    place("Score Caption", [outlined_label(font, 300, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=0,
-                                           **anchors(root, 0, 1, EDGE, -EDGE - CAPTION_SIZE - 6, 300, CAPTION_SIZE + 6)),
-                            ("Script:LocalizedLabel", {"key": "Score"})])
+    def caption_plate(name, caption, pivot):
+        """A dark plate fitted round a caption's text, at the caption's corner of the same pivot."""
+        place(name + " Plate", [
+            ("Script:FenraUI.AtlasSprite", {"atlas": ref(atlas), "spriteName": "Panel", "type": 1, "width": 8,
+                                            "height": 8, "pivot": pivot, "depth": -1, "color": colour(1, 1, 1, 0.55)}),
+            ("Script:LabelFitWidget", {"label": ref(caption["components"][0]), "paddingX": 8, "paddingY": 2})],
+            parent=caption, position=(-8, 0, 0))
+
+    score_caption = place("Score Caption", [
+        outlined_label(font, 300, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=0,
+                       **anchors(root, 0, 1, EDGE, -EDGE - CAPTION_SIZE - 6, 300, CAPTION_SIZE + 6)),
+        ("Script:LocalizedLabel", {"key": "Score"})])
+    caption_plate("Score Caption", score_caption, 0)
     figure("Score", SCORE_STAT, 0, EDGE, -EDGE - CAPTION_SIZE - 6 - FIGURE_SIZE - 8, 1, 0)
     figure("Distance", DISTANCE_STAT, 1, -EDGE - 420, -EDGE - FIGURE_SIZE - 8, 3, 2, suffix=" M")
 
@@ -176,9 +185,11 @@ def add_readouts(level):
                                              "fillDirection": 0, "fillAmount": 0, "pivot": 6, "depth": 2},
                                             **anchors(root, 0, 0, gauge_at[0] + 5, gauge_at[1] + 5, 270, 26))),
         ("Script:WidgetColorSetter", {"color": colour(*BOOST_COLOUR)})], parent=gauge)["components"][0]
-    place("Boost Caption", [outlined_label(font, 280, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=6,
-                                           **anchors(root, 0, 0, gauge_at[0], gauge_at[1] + 42, 280, CAPTION_SIZE + 6)),
-                            ("Script:LocalizedLabel", {"key": "Boost"})], parent=gauge)
+    boost_caption = place("Boost Caption", [
+        outlined_label(font, 280, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=6,
+                       **anchors(root, 0, 0, gauge_at[0], gauge_at[1] + 42, 280, CAPTION_SIZE + 6)),
+        ("Script:LocalizedLabel", {"key": "Boost"})], parent=gauge)
+    caption_plate("Boost Caption", boost_caption, 6)
 
     # The run's coins beside the rider: shown as a coin is collected, faded out a second after the last.
     coins = place("Rider Coins", [("Script:FenraUI.Panel", {"depth": 8, "alpha": 0}),
