@@ -11,10 +11,12 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/BoostGauge.h"
 #include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerTexts.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/GameHUD.h"
+#include "Game/UI/Localization.h"
 #include "Game/UI/UIPages.h"
 #include "Game/World/BiomeList.h"
 #include "Kits/UIKit/AtlasSprite.h"
@@ -229,6 +231,30 @@ TEST_F(HudPlayerTest, ABiomeReachedShowsItsTitle)
     EXPECT_EQ(brightest, 1.0f);
     EXPECT_GT(shownFrames, 90) << "held for a second and a half";
     EXPECT_EQ(title->get_alpha(), 0.0f) << "and faded away";
+}
+
+// The rider's messages show on the banner in the table's words (each key the game posts has its row), one at a
+// time: the second waits until the first has been shown, held and hidden.
+TEST_F(HudPlayerTest, TheBannerShowsTheRidersMessagesOneAtATime)
+{
+    ASSERT_NO_FATAL_FAILURE(StartARun());
+    for (const char* key : {player_texts::kBadLandingMessage, player_texts::kGapMessage, player_texts::kHazardMessage,
+                            player_texts::kFallMessage})
+        EXPECT_TRUE(Localization::Exists(orrery::String::New(key))) << key;
+    FenraUI::Panel* banner = ComponentOf<FenraUI::Panel>("Banner");
+    ASSERT_NE(banner, nullptr);
+    GameHUD* hud = GameHUD::get_Instance();
+    hud->ShowMessage(orrery::String::New(player_texts::kBadLandingMessage));
+    hud->ShowMessage(orrery::String::New(player_texts::kGapMessage));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 300; ++i)
+    {
+        RunFrame();
+        if (banner->get_alpha() == 1.0f && (shown.empty() || shown.back() != TextOf("Banner Text")))
+            shown.push_back(TextOf("Banner Text"));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Bad landing!", "Gap!"}));
+    EXPECT_EQ(banner->get_alpha(), 0.0f) << "both shown and hidden in 4 s";
 }
 
 // In a window 400 pixels high the interface scales down with it: the readouts keep to the screen, at the game's

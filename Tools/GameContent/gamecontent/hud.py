@@ -12,6 +12,9 @@ EDGE = 24
 # Text sizes in units: at a 400-pixel-high window a caption still draws 15 pixels high, a figure 29.
 CAPTION_SIZE, FIGURE_SIZE = 28, 52
 BOOST_COLOUR = (1, 0.62, 0.16)
+TITLE_COLOUR = (1, 0.86, 0.36)
+# The outline of the big texts: drawn in eight directions, three units out.
+BOLD_OUTLINE = {"effect": 3, "effectDistance": {"x": 3, "y": 3}}
 
 NOT_PLACED = {
     "UiClock": "the UI kit's class-wide time source; the behaviour has no fields or messages of its own",
@@ -24,6 +27,8 @@ NOT_PLACED = {
     "FogTintedWidget": "tints widgets by the scene's fog colour; fog belongs to the lighting module, not built here",
     "EffectTimerIndicator": "shows a timed effect of the world's effect table, which level1 does not hold",
     "DistanceMarkers": "its markers' popups are popup pages of the popup manager, which level1 does not place yet",
+    "DistanceMarker": "a designer's trigger line counting a statistic; no Part names a place or a statistic for one on "
+                      "level1's generated terrain",
 }
 
 
@@ -46,7 +51,9 @@ def add_hud(level):
     # page, and a biome's title shows as soon as the rider reaches it.
     hud = scene.game_object("HUD", [("Script:FenraUI.Panel", {"depth": 8})], parent=safe_area["transform"],
                             layer=UI_LAYER)
-    countdown = scene.game_object("Countdown", [outlined_label(level.font, 600, 160, fontSize=120)],
+    # The big texts are warm and outlined all round: they read over the snow as well as over the sky.
+    countdown = scene.game_object("Countdown", [outlined_label(level.font, 600, 160, tint=TITLE_COLOUR, fontSize=120,
+                                                               **BOLD_OUTLINE)],
                                   position=(0, 20, 0), parent=hud["transform"], layer=UI_LAYER)
     banner = add_banner(level, hud)
     title, title_buttons = add_biome_title(level, hud)
@@ -103,8 +110,8 @@ def add_biome_title(level, hud):
             "alphaRange": {"min": 1, "max": 0}, "alphaTargets": [ref(title_id + 2)]}]}),
         ("Script:UITweenButtonSet", {"buttons": [ref(title_id + 3), ref(title_id + 4)]})],
         position=(0, 70, 0), parent=hud["transform"], layer=UI_LAYER)
-    label = scene.game_object("Biome Title Text", [outlined_label(level.font, 900, 90, fontSize=72,
-                                                                  tint=(1, 0.96, 0.82))],
+    label = scene.game_object("Biome Title Text", [outlined_label(level.font, 900, 90, tint=TITLE_COLOUR, fontSize=72,
+                                                                  **BOLD_OUTLINE)],
                               parent=title["transform"], layer=UI_LAYER)
     return label["components"][0], title["components"][3]
 
@@ -122,12 +129,11 @@ def add_readouts(level):
     def place(name, components, parent=readouts, **keys):
         return scene.game_object(name, components, parent=parent["transform"], layer=UI_LAYER, **keys)
 
-    def figure(name, stat, across, left, bottom, alignment, pivot, suffix=""):
+    def figure(name, stat, across, left, bottom, alignment, pivot, **unit):
         label = place(name, [outlined_label(font, 420, FIGURE_SIZE + 8, fontSize=FIGURE_SIZE, alignment=alignment,
                                             pivot=pivot, **anchors(root, across, 1, left, bottom, 420, FIGURE_SIZE + 8))])
         return scene.attach(label, [("Script:ModeProgressText", {
-            "counter": {"scope": 0, "kind": stat}, "labels": [ref(label["components"][0])], "prefixKey": "",
-            "suffixKey": suffix})])
+            "counter": {"scope": 0, "kind": stat}, "labels": [ref(label["components"][0])], **unit})])
 
     def caption_plate(name, caption, pivot):
         """A dark plate fitted round a caption's text, at the caption's corner of the same pivot."""
@@ -143,7 +149,7 @@ def add_readouts(level):
         ("Script:LocalizedLabel", {"key": "Score"})])
     caption_plate("Score Caption", score_caption, 0)
     figure("Score", SCORE_STAT, 0, EDGE, -EDGE - CAPTION_SIZE - 6 - FIGURE_SIZE - 8, 1, 0)
-    figure("Distance", DISTANCE_STAT, 1, -EDGE - 420, -EDGE - FIGURE_SIZE - 8, 3, 2, suffix=" M")
+    figure("Distance", DISTANCE_STAT, 1, -EDGE - 420, -EDGE - FIGURE_SIZE - 8, 3, 2, suffixKey="Distance Unit")
 
     # The goal meters: three bars under the score, each as opaque as its goal is done; shown for a while after a
     # goal moves on.
@@ -202,7 +208,7 @@ def add_readouts(level):
                   parent=coins, position=(4, 0, 0))
     scene.attach(coins, [
         ("Script:ModeProgressText", {"counter": {"scope": 0, "kind": COINS_STAT},
-                                     "labels": [ref(count["components"][0])], "prefixKey": "", "suffixKey": ""}),
+                                     "labels": [ref(count["components"][0])]}),
         ("Script:StatChangeIndicator", {"counter": {"scope": 0, "kind": COINS_STAT}, "widgets": [ref(coins["gameObject"])],
                                         "fadeInTime": 0.1, "fadeOutTime": 0.5, "holdTime": 1.0})])
     return ids
