@@ -27,6 +27,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/Screen.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Tests/Support/ScopedXvfb.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -231,6 +232,9 @@ TEST_F(GameWindowUnderXvfb, TheKeyboardAndTheMousePauseResumeAndHoldTheRidersPre
     EXPECT_FALSE(router->IsPressHeld()) << "nothing holds the rider while paused";
     TapKey(SDLK_ESCAPE);
     EXPECT_EQ(CurrentState(), State::kPlaying);
+    // The run goes on after the HUD's 3-2-1 countdown, which stops the game's time while it counts.
+    EXPECT_EQ(FenraEngine::Time::get_timeScale(), 0.0f) << "the countdown runs";
+    EXPECT_TRUE(RunUntil([] { return FenraEngine::Time::get_timeScale() > 0.0f; }, 600)) << "and ends";
 
     EXPECT_FALSE(router->IsPressHeld());
     PushKey(SDLK_SPACE, true);

@@ -218,6 +218,19 @@ def interface():
     logo.save("UI/title-peaks.png")
 
 
+def hud():
+    """The run's HUD pieces: a white bar that the gauge, the goal meters and the clock's hands tint and
+    stretch, and the clock's face."""
+    bar = Picture(8, 8, (255, 255, 255, 255))
+    bar.save("UI/hud-bar.png")
+    face = Picture(32, 32)
+    face.circle(16, 16, 15.5, (22, 28, 44, 220))
+    face.circle(16, 16, 13, (236, 240, 248, 235))
+    for x, y in [(16, 4), (28, 16), (16, 28), (4, 16)]:
+        face.circle(x, y, 1.5, (22, 28, 44, 255))
+    face.save("UI/clock-face.png")
+
+
 if __name__ == "__main__":
     sky()
     mountains("backdrop-mountains-far.png", (96, 110, 150))
@@ -232,3 +245,4 @@ if __name__ == "__main__":
     terrain("terrain-desert.png", (240, 214, 150), (206, 160, 96))
     terrain("terrain-forest.png", (120, 180, 90), (110, 84, 60))
     interface()
+    hud()

@@ -21,12 +21,12 @@ import json
 import os
 import types
 
-from gamecontent import features, flow, menus, player, presentation, ui, world
+from gamecontent import features, flow, hud, menus, player, presentation, ui, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}).
-MODULES = [features, flow, menus, player, presentation, ui, world]
+MODULES = [features, flow, hud, menus, player, presentation, ui, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -71,6 +71,7 @@ def write_level1(scripts):
     world.add_item_spawning(level)
     ui.add_interface(level)
     menus.add_menus(level)
+    hud.add_hud(level)
     ui.add_zen_intro(level)
     player.add_path_recorder(level)
     ui.add_run_end_and_store(level)

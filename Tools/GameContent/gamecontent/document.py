@@ -76,18 +76,8 @@ class Document:
         owner = self.next_id
         transform = owner + 1
         self.next_id += 2
-        ids = {"gameObject": owner, "transform": transform, "components": []}
-        written = []
-        for class_name, fields, *keys in components:
-            fields = dict(fields or {})
-            if class_name.startswith("Script:"):
-                fields = self.script_fields(class_name[len("Script:"):], dict({"m_Enabled": 1}, **fields))
-                class_name = "ScriptBehaviour"
-            fields["m_GameObject"] = ref(owner)
-            ident = self.next_id
-            self.next_id += 1
-            ids["components"].append(ident)
-            written.append(dict({"class": class_name, "id": ident}, **(keys[0] if keys else {}), fields=fields))
+        written = self._components(owner, components)
+        ids = {"gameObject": owner, "transform": transform, "components": [c["id"] for c in written]}
         transform_fields = {"m_GameObject": ref(owner), "m_LocalPosition": vec(*position), "m_LocalScale": vec(*scale)}
         if parent is not None:
             transform_fields["m_Father"] = ref(parent)
@@ -99,6 +89,34 @@ class Document:
         self.objects.append({"class": "Transform", "id": transform, "fields": transform_fields})
         self.objects.extend(written)
         return ids
+
+    def attach(self, owner, components):
+        """Adds the components, as game_object takes them, to a game object written before (its ids, or its name);
+        their ids."""
+        owner = next(o for o in self.objects if o["class"] == "GameObject" and (
+            o["id"] == owner["gameObject"] if isinstance(owner, dict) else o["fields"]["m_Name"] == owner))
+        written = self._components(owner["id"], components)
+        owner["fields"]["m_Component"] += [{"component": ref(c["id"])} for c in written]
+        self.objects.extend(written)
+        return [c["id"] for c in written]
+
+    def _components(self, owner, components):
+        """The component objects of the game object, each with its id."""
+        written = []
+        for class_name, fields, *keys in components:
+            fields = dict(fields or {})
+            if class_name.startswith("Script:"):
+                fields = self.script_fields(class_name[len("Script:"):], dict({"m_Enabled": 1}, **fields))
+                class_name = "ScriptBehaviour"
+            fields["m_GameObject"] = ref(owner)
+            ident = self.next_id
+            self.next_id += 1
+            written.append(dict({"class": class_name, "id": ident}, **(keys[0] if keys else {}), fields=fields))
+        return written
+
+    def fields_of(self, ident):
+        """The fields of the object written with that id, to be completed by a later module."""
+        return next(o for o in self.objects if o["id"] == ident)["fields"]
 
     def write(self, name):
         with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:

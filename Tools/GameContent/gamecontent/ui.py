@@ -49,6 +49,7 @@ def add_state_pages(scene, root, font):
         paused = add_faded_page(scene, root, name + " Page", state)
         label(name + " Title", paused, 150, "Paused", size=(900, 120))
         button(name + " Resume Button", paused, -100, "Resume", state, 5)
+    return playing
 
 
 def add_score_popups(scene, page, font):
@@ -60,11 +61,8 @@ def add_score_popups(scene, page, font):
         return scene.game_object(name, [("Script:FenraUI.Panel", {"depth": 7})] + list(components),
                                  parent=top["transform"], layer=UI_LAYER, active=active)
 
-    # White text outlined in dark blue: it reads over the sky and over the snow alike.
     def text(size):
-        return ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 500, "height": size,
-                                         "pivot": 4, "alignment": 2, "color": colour(1, 1, 1), "effect": 2,
-                                         "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}})
+        return outlined_label(font, 500, size)
 
     prefab = scene.game_object("Score Popup", [text(40), ("Script:ScorePopupItem", {})], parent=top["transform"],
                                layer=UI_LAYER, active=False)
@@ -80,6 +78,15 @@ def add_score_popups(scene, page, font):
         # and its background's.
         "comboBackground": ref(background["components"][1]), "comboLabelA": ref(background["gameObject"]),
         "comboLabelB": ref(display["gameObject"])})], parent=top["transform"], layer=UI_LAYER)
+
+
+def outlined_label(font, width, height, tint=(1, 1, 1), **fields):
+    """A label of white (or tinted) text outlined in dark blue, centred: it reads over the sky and over the snow
+    alike. Further fields override its own."""
+    return ("Script:FenraUI.Label", dict({
+        "font": ref(font["components"][0]), "text": "", "width": width, "height": height, "pivot": 4, "alignment": 2,
+        "color": colour(*tint), "effect": 2, "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}},
+        **fields))
 
 
 def add_run_end_pages(scene, root, font):
@@ -264,6 +271,8 @@ def add_interface(level):
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
     add_state_pages(scene, root, font)
     level.root, level.font, level.atlas, level.atlas_material = root, font, atlas, atlas_material
+    level.playing_page = add_state_pages(scene, root, font)
+    level.root, level.font, level.atlas = root, font, atlas
 
 
 

@@ -1,0 +1,214 @@
+"""The run's HUD (Game/UI): the readouts of the playing page (score, distance, the clock, the boost gauge, the goal
+meters, the coins counted beside the rider) anchored to the screen's corners, so that they stay on screen at any
+window size, and the HUD object itself, shown in every state: the 3-2-1 countdown, the banner and the biome title.
+Its texts are white outlined in dark blue, as the score popups are: they read over the sky and over the snow."""
+from .document import UI_LAYER, colour, ref, vec
+from .ui import outlined_label
+
+# Statistic kinds of the run (StatCounter): its distance, its coins and its score (the total the results show).
+DISTANCE_STAT, COINS_STAT, SCORE_STAT = 1, 3, 32
+# The screen's edge the readouts keep from, in the interface's units (720 to the screen's height).
+EDGE = 24
+# Text sizes in units: at a 400-pixel-high window a caption still draws 15 pixels high, a figure 29.
+CAPTION_SIZE, FIGURE_SIZE = 28, 52
+BOOST_COLOUR = (1, 0.62, 0.16)
+TITLE_COLOUR = (1, 0.86, 0.36)
+# The outline of the big texts: drawn in eight directions, three units out.
+BOLD_OUTLINE = {"effect": 3, "effectDistance": {"x": 3, "y": 3}}
+
+NOT_PLACED = {
+    "UiClock": "the UI kit's class-wide time source; the behaviour has no fields or messages of its own",
+    "OnScreenLog": "a development log view; only the hold-reveal panel, which no Part places, writes to it",
+    "SpeedDebugPanel": "a developer panel of the measured speed against the player's speed range",
+    "TouchDebugOverlay": "a debugging aid of the alternative touch input, placed in a scene by hand only",
+    "TouchVisualizer": "a debugging aid of the alternative touch input, placed in a scene by hand only",
+    "TouchMarker": "the touch visualiser's marker, copied by it from a prefab",
+    "FadingGuiText": "fades the engine's legacy GUI text; the game's texts are UI kit labels and no Part places one",
+    "FogTintedWidget": "tints widgets by the scene's fog colour; fog belongs to the lighting module, not built here",
+    "EffectTimerIndicator": "shows a timed effect of the world's effect table, which level1 does not hold",
+    "DistanceMarkers": "its markers' popups are popup pages of the popup manager, which level1 does not place yet",
+    "DistanceMarker": "a designer's trigger line counting a statistic; no Part names a place or a statistic for one on "
+                      "level1's generated terrain",
+}
+
+
+def anchors(root, across, up, left, bottom, width, height):
+    """Anchors holding a widget's rectangle at a point of the screen (across and up 0 to 1 from the bottom left),
+    its bottom-left corner at (left, bottom) units from it: the widget keeps its size and its distance from that
+    corner, or from the centre, at every aspect ratio."""
+    def side(relative, absolute):
+        return {"target": ref(root["transform"]), "relative": relative, "absolute": absolute}
+    return {"leftAnchor": side(across, left), "rightAnchor": side(across, left + width),
+            "bottomAnchor": side(up, bottom), "topAnchor": side(up, bottom + height)}
+
+
+def add_hud(level):
+    """The HUD object under the safe-area layout, then the readouts on the playing page."""
+    scene, root = level.scene, level.root
+    safe_area = scene.game_object("Safe Area", [("Script:SafeAreaLayout", {"useSafeArea": 1, "overrides": []})],
+                                  parent=root["transform"], layer=UI_LAYER)
+    # The HUD's own object is active in every state: the countdown runs as the pause page gives way to the playing
+    # page, and a biome's title shows as soon as the rider reaches it.
+    hud = scene.game_object("HUD", [("Script:FenraUI.Panel", {"depth": 8})], parent=safe_area["transform"],
+                            layer=UI_LAYER)
+    # The big texts are warm and outlined all round: they read over the snow as well as over the sky.
+    countdown = scene.game_object("Countdown", [outlined_label(level.font, 600, 160, tint=TITLE_COLOUR, fontSize=120,
+                                                               **BOLD_OUTLINE)],
+                                  position=(0, 20, 0), parent=hud["transform"], layer=UI_LAYER)
+    banner = add_banner(level, hud)
+    title, title_buttons = add_biome_title(level, hud)
+    readouts = add_readouts(level)
+    scene.attach(hud, [("Script:GameHUD", {
+        "biomeTitleLabel": ref(title), "biomeTitleButtons": ref(title_buttons),
+        "clockObject": ref(readouts["clock"]), "hourHand": ref(readouts["hands"][0]),
+        "minuteHand": ref(readouts["hands"][1]), "boostMeter": ref(readouts["boost glow"]),
+        "countdownLabel": ref(countdown["components"][0]), "clockLabel": ref(readouts["clock text"]),
+        "goTextKey": "Go", "goalMetersGroup": ref(readouts["goal meters"]),
+        "goalMeter0": ref(readouts["meters"][0]), "goalMeter1": ref(readouts["meters"][1]),
+        "goalMeter2": ref(readouts["meters"][2]), "goalMetersFadeTime": 0.3, "goalMetersShowTime": 3,
+        "banner": ref(banner)})])
+    # The boost gauge's fill shows in the gauge's bar.
+    scene.fields_of(level.player["components"][3])["fillDisplays"] = [ref(readouts["boost fill"])]
+    # The game camera refits its view when the window's aspect changes; the kit's touch thresholds follow the
+    # screen's density (160 to a point at scale 1).
+    scene.attach("Main Camera", [("Script:CameraAspectWatcher", {})])
+    scene.attach("UI Camera", [("Script:TouchThresholdScaler", {"dragBase": 40, "clickBase": 40, "multiplier": 160})])
+    # A firm press of a pressure-sensing touch opens the wingsuit, once the player's option allows it.
+    scene.game_object("Pressure Touch", [("Script:PressureTouchTrigger", {})])
+
+
+def add_banner(level, hud):
+    """The banner: one message at a time at the top of the screen, on its backdrop; its show button fades it in
+    (played backwards, out). The banner behaviour's id."""
+    scene = level.scene
+    banner_id = scene.next_id
+    banner = scene.game_object("Banner", [
+        ("Script:FenraUI.Panel", {"depth": 9, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.5, "target": ref(banner_id)}),
+        ("Script:UITweenButtonSet", {"buttons": [ref(banner_id + 3)]})],
+        position=(0, 150, 0), parent=hud["transform"], layer=UI_LAYER)
+    text = scene.game_object("Banner Text", [outlined_label(level.font, 900, 56, fontSize=40, depth=2)],
+                             parent=banner["transform"], layer=UI_LAYER)
+    scene.game_object("Banner Backdrop", [
+        ("Script:FenraUI.AtlasSprite", {"atlas": ref(level.atlas), "spriteName": "Panel", "type": 1, "width": 760,
+                                        "height": 72, "pivot": 4, "color": colour(1, 1, 1, 0.85)})],
+        parent=banner["transform"], layer=UI_LAYER)
+    return scene.attach(banner, [("Script:HudBanner", {"label": ref(text["components"][0]),
+                                                        "buttons": ref(banner["components"][2])})])[0]
+
+
+def add_biome_title(level, hud):
+    """A biome's title over the middle of the screen: faded in, held, faded out by its two chained buttons (the
+    second fades the title's panel from 1 to 0 through its layout page). The label's and the buttons' ids."""
+    scene = level.scene
+    title_id = scene.next_id
+    title = scene.game_object("Biome Title", [
+        ("Script:FenraUI.Panel", {"depth": 9, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.6, "target": ref(title_id)}),
+        ("Script:UITweenButton", {"name": "Hide", "delay": 1.8, "duration": 0.8, "layoutPages": [{
+            "enabled": 1, "channels": 4, "easeKind": 1, "windowEnd": 1, "itemDuration": 1,
+            "alphaRange": {"min": 1, "max": 0}, "alphaTargets": [ref(title_id + 2)]}]}),
+        ("Script:UITweenButtonSet", {"buttons": [ref(title_id + 3), ref(title_id + 4)]})],
+        position=(0, 70, 0), parent=hud["transform"], layer=UI_LAYER)
+    label = scene.game_object("Biome Title Text", [outlined_label(level.font, 900, 90, tint=TITLE_COLOUR, fontSize=72,
+                                                                  **BOLD_OUTLINE)],
+                              parent=title["transform"], layer=UI_LAYER)
+    return label["components"][0], title["components"][3]
+
+
+def add_readouts(level):
+    """The playing page's readouts, each anchored to a corner of the screen: the score at the top left with the
+    goal meters under it, the distance and the clock at the top right, the boost gauge at the bottom left, and the
+    run's coins beside the rider while they change. The ids the HUD names."""
+    scene, root, font, atlas = level.scene, level.root, level.font, level.atlas
+    readouts = scene.game_object("HUD Readouts", [("Script:FenraUI.Panel", {"depth": 7}),
+                                                  ("Script:PlayStateAlphaFader", {})],
+                                 parent=level.playing_page["transform"], layer=UI_LAYER)
+    ids = {}
+
+    def place(name, components, parent=readouts, **keys):
+        return scene.game_object(name, components, parent=parent["transform"], layer=UI_LAYER, **keys)
+
+    def figure(name, stat, across, left, bottom, alignment, pivot, **unit):
+        label = place(name, [outlined_label(font, 420, FIGURE_SIZE + 8, fontSize=FIGURE_SIZE, alignment=alignment,
+                                            pivot=pivot, **anchors(root, across, 1, left, bottom, 420, FIGURE_SIZE + 8))])
+        return scene.attach(label, [("Script:ModeProgressText", {
+            "counter": {"scope": 0, "kind": stat}, "labels": [ref(label["components"][0])], **unit})])
+
+    def caption_plate(name, caption, pivot):
+        """A dark plate fitted round a caption's text, at the caption's corner of the same pivot."""
+        place(name + " Plate", [
+            ("Script:FenraUI.AtlasSprite", {"atlas": ref(atlas), "spriteName": "Panel", "type": 1, "width": 8,
+                                            "height": 8, "pivot": pivot, "depth": -1, "color": colour(1, 1, 1, 0.55)}),
+            ("Script:LabelFitWidget", {"label": ref(caption["components"][0]), "paddingX": 8, "paddingY": 2})],
+            parent=caption, position=(-8, 0, 0))
+
+    score_caption = place("Score Caption", [
+        outlined_label(font, 300, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=0,
+                       **anchors(root, 0, 1, EDGE, -EDGE - CAPTION_SIZE - 6, 300, CAPTION_SIZE + 6)),
+        ("Script:LocalizedLabel", {"key": "Score"})])
+    caption_plate("Score Caption", score_caption, 0)
+    figure("Score", SCORE_STAT, 0, EDGE, -EDGE - CAPTION_SIZE - 6 - FIGURE_SIZE - 8, 1, 0)
+    figure("Distance", DISTANCE_STAT, 1, -EDGE - 420, -EDGE - FIGURE_SIZE - 8, 3, 2, suffixKey="Distance Unit")
+
+    # The goal meters: three bars under the score, each as opaque as its goal is done; shown for a while after a
+    # goal moves on.
+    meters = place("Goal Meters", [("Script:FenraUI.Panel", {"depth": 7})])
+    ids["goal meters"] = meters["gameObject"]
+    ids["meters"] = [place("Goal Meter %d" % i, [("Script:FenraUI.AtlasSprite", dict({
+        "atlas": ref(atlas), "spriteName": "HudBar", "width": 56, "height": 10, "pivot": 6,
+        "color": colour(0.55, 0.95, 0.6, 0)}, **anchors(root, 0, 1, EDGE + 66 * i, -EDGE - 120, 56, 10)))],
+        parent=meters)["components"][0] for i in range(3)]
+
+    # The clock: its face with the hour and minute hands turned by the time of day, its text to the face's left.
+    clock = place("Clock", [])
+    ids["clock"] = clock["gameObject"]
+    face = place("Clock Face", [("Script:FenraUI.AtlasSprite", dict({
+        "atlas": ref(atlas), "spriteName": "ClockFace", "width": 56, "height": 56, "pivot": 4,
+        "color": colour(1, 1, 1)}, **anchors(root, 1, 1, -EDGE - 56, -EDGE - 130, 56, 56)))], parent=clock)
+    ids["hands"] = [place(name, [
+        ("Script:FenraUI.AtlasSprite", {"atlas": ref(atlas), "spriteName": "HudBar", "width": 4, "height": 4,
+                                        "pivot": 7, "depth": 1, "color": colour(0.1, 0.14, 0.3)}),
+        ("Script:WidgetSizeSetter", {"size": {"x": width, "y": length}})], parent=face)["transform"]
+        for name, width, length in [("Hour Hand", 5, 15), ("Minute Hand", 3, 23)]]
+    ids["clock text"] = place("Clock Text", [outlined_label(
+        font, 200, 40, fontSize=34, alignment=3, pivot=5,
+        **anchors(root, 1, 1, -EDGE - 56 - 12 - 200, -EDGE - 130 + 8, 200, 40))], parent=clock)["components"][0]
+
+    # The boost gauge at the bottom left: the fill of the rider's boost gauge in its frame, over a glow as bright
+    # as the wingsuit's charge, under its caption.
+    gauge = place("Boost Gauge", [("Script:FenraUI.Panel", {"depth": 7})])
+    gauge_at = (EDGE, EDGE)
+    ids["boost glow"] = place("Boost Glow", [("Script:FenraUI.AtlasSprite", dict({
+        "atlas": ref(atlas), "spriteName": "HudBar", "pivot": 6, "color": colour(1, 0.9, 0.45, 0)},
+        **anchors(root, 0, 0, gauge_at[0] - 6, gauge_at[1] - 6, 292, 48)))], parent=gauge)["components"][0]
+    place("Boost Frame", [("Script:FenraUI.AtlasSprite", dict({
+        "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "pivot": 6, "depth": 1, "color": colour(1, 1, 1)},
+        **anchors(root, 0, 0, gauge_at[0], gauge_at[1], 280, 36))), ("Script:UiAlphaApplier", {"alpha": 0.9})],
+        parent=gauge)
+    ids["boost fill"] = place("Boost Fill", [
+        ("Script:FenraUI.AtlasSprite", dict({"atlas": ref(atlas), "spriteName": "HudBar", "type": 3,
+                                             "fillDirection": 0, "fillAmount": 0, "pivot": 6, "depth": 2},
+                                            **anchors(root, 0, 0, gauge_at[0] + 5, gauge_at[1] + 5, 270, 26))),
+        ("Script:WidgetColorSetter", {"color": colour(*BOOST_COLOUR)})], parent=gauge)["components"][0]
+    boost_caption = place("Boost Caption", [
+        outlined_label(font, 280, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=6,
+                       **anchors(root, 0, 0, gauge_at[0], gauge_at[1] + 42, 280, CAPTION_SIZE + 6)),
+        ("Script:LocalizedLabel", {"key": "Boost"})], parent=gauge)
+    caption_plate("Boost Caption", boost_caption, 6)
+
+    # The run's coins beside the rider: shown as a coin is collected, faded out a second after the last.
+    coins = place("Rider Coins", [("Script:FenraUI.Panel", {"depth": 8, "alpha": 0}),
+                                  ("Script:WorldTargetUiFollower", {"followPlayer": 1, "offset": vec(0, 120, 0),
+                                                                    "roundToWholeUnits": 1})])
+    place("Rider Coin Icon", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Coin", "width": 36, "height": 36, "pivot": 5, "color": colour(1, 1, 1)})],
+        parent=coins, position=(-4, 0, 0))
+    count = place("Rider Coin Count", [outlined_label(font, 160, 44, fontSize=40, alignment=1, pivot=3)],
+                  parent=coins, position=(4, 0, 0))
+    scene.attach(coins, [
+        ("Script:ModeProgressText", {"counter": {"scope": 0, "kind": COINS_STAT},
+                                     "labels": [ref(count["components"][0])]}),
+        ("Script:StatChangeIndicator", {"counter": {"scope": 0, "kind": COINS_STAT}, "widgets": [ref(coins["gameObject"])],
+                                        "fadeInTime": 0.1, "fadeOutTime": 0.5, "holdTime": 1.0})])
+    return ids
