@@ -142,8 +142,14 @@ void LemurVisuals::UpdateTail()
 
 void LemurVisuals::SetStateTrigger(LemurState newState, LemurState, bool fire)
 {
-    if (fire && Object::op_Implicit(animator))
+    if (!fire)
+        return;
+    if (Object::op_Implicit(animator))
         animator->SetTrigger(Text(LemurStateName(newState)));
+    // The riding trigger's clip throws coins as the lemur lands on the rider; its event is raised here, so that the
+    // throw follows the trigger with or without an animation.
+    if (newState == LemurState::Riding)
+        ThrowCoins();
 }
 
 void LemurVisuals::PoseArms(float time)
