@@ -8,11 +8,7 @@ from .document import colour, linear_curve, ref, rng, vec
 # (picture, pixels per unit, pivot)
 SPRITES = [("bird", 11, (0.5, 0.5)), ("perch-post", 16, (0.5, 0)), ("lemur", 16, (0.5, 0.5))]
 
-NOT_PLACED = {
-    "BirdPalette": "a bird's colours recolour mesh vertex colours; the birds here are flat sprites (the palette "
-                   "list stays empty in the bird type)",
-    "PerchLine": "the line drawn between perches of a creature group's perch set; no creature group is placed",
-}
+NOT_PLACED = {}
 
 # Degrees a second about y: the coins turn edge-on and back, all in step.
 COIN_SPIN = vec(0, 180, 0)
@@ -56,7 +52,10 @@ def add_perches_and_birds(level):
         ("Script:BirdPerch", {})], active=False)
     scene.game_object("Picture", [level.sprite("perch-post", 2)], position=(0, -2, 0), parent=post["transform"])
 
+    # The birds are flat pictures: a palette gives only its wing line's colours (there is no mesh to recolour).
+    palette = scene.asset("BirdPalette", "Slate Finch")
     bird_type = scene.asset("BirdType", "Snow Finch", {
+        "palettes": [ref(palette)],
         "wakeDistance": 9, "takeOffDuration": 1.2,
         "takeOffCurveX": curve((0, 0.3), (1, 1)), "takeOffCurveY": curve((0, 1), (1, 0.2)),
         "followOffset": {"min": vec(-3, 1, 0), "max": vec(3, 4, 0)},
@@ -128,8 +127,10 @@ def add_lemur(level):
         {"sizeX": 30, "sizeY": -6, "easeKind": 10}])
     escort = [sequence("Lemur Escort " + str(i + 1), [{"sizeX": width, "sizeY": drop, "easeKind": 10}])
               for i, (width, drop) in enumerate([(40, -8), (30, -3)])]
-    level.scene.game_object("Lemur Spawner", [("Script:LemurSpawner", {
-        "minGoals": 0, "firstSpawnOffset": 120, "checkInterval": 2, "spawnSpacing": rng(True, 400, 200),
+    # The flag of a started coin throw, which the goals' requirements read.
+    scene.game_object("Lemur Coin Throw", [("Script:LemurCoinThrow", {})])
+    scene.game_object("Lemur Spawner", [("Script:LemurSpawner", {
+        "minGoals": 0, "firstSpawnOffset": 0, "checkInterval": 2, "spawnSpacing": rng(True, 400, 200),
         "levels": [{"maxCoins": 1, "coinCount": 1, "color": colour(1, 1, 1)},
                    {"maxCoins": 3, "coinCount": 3, "loseGap": 40, "color": colour(1, 0.9, 0.8)}],
         "lemurSequences": [ref(lemur_ground)], "escortSequences": [ref(s) for s in escort]})])
