@@ -17,7 +17,7 @@ PLAYER_PASSED = 1
 # A bird's sprite faces the camera when its object looks along +x (a perched bird's pose): the picture is turned a
 # quarter about y against it.
 QUARTER_BACK_ABOUT_Y = {"x": 0, "y": -math.sqrt(0.5), "z": 0, "w": math.sqrt(0.5)}
-# Points between two perch posts (the spawner's points lie 1.5 apart), and the first point past which they appear.
+# Points between two perch posts (the spawner's points lie 1.5 apart), and the x past which they appear.
 PERCH_SPACING = 40
 PERCH_MIN_DISTANCE = 60
 
