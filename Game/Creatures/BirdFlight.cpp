@@ -71,6 +71,9 @@ void BirdFlight::OnEnable()
         return;
     }
     CacheReferences();
+    // A bird handed out waits for its settle step, which then enters the perched state afresh (the pose facing +x,
+    // the rotators, the rail) on the first hand-out as on every later one.
+    SetState(BirdState::Inactive);
     if (randomizeOnEnable)
     {
         PickType();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Creatures/CreaturesTexts.h"
+#include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurLevel.h"
 #include "Game/Creatures/LemurMovement.h"
 #include "Game/Flow/RunStats.h"
@@ -142,8 +143,14 @@ void LemurVisuals::UpdateTail()
 
 void LemurVisuals::SetStateTrigger(LemurState newState, LemurState, bool fire)
 {
-    if (fire && Object::op_Implicit(animator))
+    if (!fire)
+        return;
+    if (Object::op_Implicit(animator))
         animator->SetTrigger(Text(LemurStateName(newState)));
+    // The riding trigger's clip throws coins as the lemur lands on the rider; its event is raised here, so that the
+    // throw follows the trigger with or without an animation.
+    if (newState == LemurState::Riding)
+        ThrowCoins();
 }
 
 void LemurVisuals::PoseArms(float time)
@@ -166,6 +173,9 @@ void LemurVisuals::ThrowCoins()
     RunStats* stats = RunStats::get_Instance();
     if (!Object::op_Implicit(stats) || stats->run == nullptr)
         return;
+    // The requirements read that a throw has started.
+    if (LemurCoinThrow* coinThrow = LemurCoinThrow::get_Instance(); Object::op_Implicit(coinThrow))
+        coinThrow->active = true;
     LemurLevel* level = Level();
     const int32_t taken = std::min(stats->run->coins, level->maxCoins);
     const int32_t thrown = std::min(level->coinCount, taken);

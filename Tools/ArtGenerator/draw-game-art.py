@@ -229,6 +229,34 @@ def hud():
     for x, y in [(16, 4), (28, 16), (16, 28), (4, 16)]:
         face.circle(x, y, 1.5, (22, 28, 44, 255))
     face.save("UI/clock-face.png")
+def creatures():
+    """A finch seen from the side (facing right), the post it perches on, and the lemur companion."""
+    bird = Picture(16, 16)
+    feathers, belly, beak = (88, 104, 150), (236, 226, 210), (250, 176, 60)
+    bird.polygon([(2, 7), (5, 5), (11, 5), (14, 8), (11, 12), (5, 12)], feathers)     # body
+    bird.polygon([(5, 9), (11, 9), (11, 12), (5, 12)], belly)
+    bird.polygon([(5, 6), (10, 2), (11, 6)], shade(feathers, 0.75))                  # wing
+    bird.polygon([(0, 6), (3, 7), (3, 9), (0, 10)], shade(feathers, 0.85))           # tail
+    bird.polygon([(14, 7), (16, 8), (14, 9)], beak)
+    bird.rect(11, 6, 13, 8, (30, 30, 40))                                             # eye
+    bird.save("bird.png")
+    post = Picture(8, 32)
+    post.rect(2, 2, 6, 32, (128, 92, 60))
+    post.rect(4, 2, 6, 32, (100, 70, 46))
+    post.rect(0, 0, 8, 3, (150, 110, 72))
+    post.save("perch-post.png")
+    lemur = Picture(16, 16)
+    fur, face, ring = (150, 146, 150), (236, 232, 226), (40, 40, 44)
+    for i in range(4):                                                                # ringed tail
+        lemur.rect(1, 1 + i * 3, 4, 3 + i * 3, fur if i % 2 == 0 else ring)
+    lemur.polygon([(3, 13), (4, 8), (11, 7), (13, 10), (12, 13)], fur)               # body
+    lemur.polygon([(4, 11), (12, 11), (12, 13), (3, 13)], shade(fur, 0.75))
+    lemur.circle(12, 6, 3, face)                                                      # head
+    lemur.rect(12, 5, 15, 7, ring)                                                    # mask and eyes
+    lemur.put(13, 5, (250, 190, 40))
+    lemur.rect(4, 13, 6, 16, shade(fur, 0.6))                                         # legs
+    lemur.rect(10, 13, 12, 16, shade(fur, 0.6))
+    lemur.save("lemur.png")
 
 
 if __name__ == "__main__":
@@ -246,3 +274,4 @@ if __name__ == "__main__":
     terrain("terrain-forest.png", (120, 180, 90), (110, 84, 60))
     interface()
     hud()
+    creatures()

@@ -21,12 +21,12 @@ import json
 import os
 import types
 
-from gamecontent import features, flow, hud, menus, player, presentation, ui, world
+from gamecontent import creatures, features, flow, hud, menus, player, presentation, ui, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}).
-MODULES = [features, flow, hud, menus, player, presentation, ui, world]
+MODULES = [creatures, features, flow, hud, menus, player, presentation, ui, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -56,6 +56,7 @@ def write_level1(scripts):
     flow.add_score_events(level)
     world.add_items(level)
     features.add_features(level)
+    creatures.add_creatures(level)
     world.add_biome_assets(level)
     player.add_character_stats(level)
     flow.add_goals_and_modes(level)

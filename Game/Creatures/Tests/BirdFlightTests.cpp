@@ -108,6 +108,20 @@ TEST_F(BirdFlightPlayerTest, AHandedOutBirdRollsItsTypeAndSettlesOnAPerchOrTheGr
     EXPECT_EQ(PerchRegistry::GetStatics().flyingCount, 0);
 }
 
+TEST_F(BirdFlightPlayerTest, EveryHandOutWaitsForItsSettleAndThenTakesThePerchedPose)
+{
+    // The set-up's hand-out was the bird's first, whose state starts out perched.
+    EXPECT_NEAR(Bird("GroundBird")->get_transform()->get_forward().x, 1.0f, 1e-4f) << "a perched bird faces +x";
+    FenraEngine::GameObject* bird = Named("GroundBird");
+    bird->get_transform()->set_rotation(FenraEngine::Quaternion::get_identity());
+    bird->SetActive(false);
+    bird->SetActive(true);
+    EXPECT_EQ(Bird("GroundBird")->state, BirdState::Inactive);
+    RunSeconds(m_Game, 0.3f);
+    EXPECT_EQ(Bird("GroundBird")->state, BirdState::Perched);
+    EXPECT_NEAR(Bird("GroundBird")->get_transform()->get_forward().x, 1.0f, 1e-4f);
+}
+
 TEST_F(BirdFlightPlayerTest, APerchedBirdWakesByItsWakeMode)
 {
     BirdFlight* onPost = Bird("PostBird");

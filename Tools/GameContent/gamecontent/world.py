@@ -96,7 +96,9 @@ def add_pickups(scene, sprite, exclude, score):
                                       "allowedStates": [PLAYING_STATE], "collectMode": 1,
                                       "collectRadius": 1.5, "collectSounds": [sound],
                                       "onCollect": [{"target": ref(reward), "methodName": "Grant"}],
-                                      "collectStat": {"scope": 0, "kind": stat}})], active=False)
+                                      "collectStat": {"scope": 0, "kind": stat},
+                                      # A coin's picture turns with the effect table's spin.
+                                      **({"spinTarget": ref(picture_id + 1)} if kind == 0 else {})})], active=False)
         assert prefabs[name]["components"][1] == reward
         shown = scene.game_object("Picture", [sprite(picture, 5)], parent=prefabs[name]["transform"])
         assert shown["gameObject"] == picture_id
@@ -141,6 +143,8 @@ def add_biome_transitions(scene, areas, sprite):
 def add_items(level):
     """The exclusion kinds, the pickups with their item groups and the coin patterns' stretch, and the rails."""
     scene = level.scene
+    # Item groups that other modules place in every biome's item zones, by name in level.items.
+    level.groups_in_every_zone = []
     level.exclude = {name: scene.asset("ItemExcludeType", name, {"bit": bit, "marginBefore": 2, "marginAfter": 2})
                      for bit, name in enumerate(["Pickups", "Obstacles", "Rails"])}
     level.items, level.coin_patterns = add_pickups(scene, level.sprite, level.exclude["Pickups"], level.score)
@@ -153,7 +157,8 @@ def add_biome_assets(level):
     level.biomes, level.schemes, level.terrain_zones, level.separators = [], [], [], []
     for i, (name, key, picture, zone_groups, weight) in enumerate(BIOMES):
         zones = [scene.asset("ItemZone", name + " Zone " + str(i + 1), {
-            "buildMode": 0, "length": {"min": 100, "max": 250}, "groups": [ref(items[g]) for g in groups]})
+            "buildMode": 0, "length": {"min": 100, "max": 250},
+            "groups": [ref(items[g]) for g in groups + level.groups_in_every_zone]})
             for i, groups in enumerate(zone_groups)]
         separator = scene.asset("ItemZone", name + " Start", {"buildMode": 0, "length": {"min": 40, "max": 60},
                                                              "groups": [ref(items["Coins"]), ref(items["Rails"])]})
