@@ -106,8 +106,17 @@ void BoardController::UpdateGrounded(float currentSpeed, float dt)
     }
     else if (IsKinematic())
     {
-        const Vector3 next = ApplySurfaceMotion(supportHit, player->position, currentSpeed * dt, HalfExtent());
-        if (next != player->position)
+        Vector3 next = ApplySurfaceMotion(supportHit, player->position, currentSpeed * dt, HalfExtent());
+        // A stopped rider settles where it comes to rest: its speed runs out long before the motion above has closed
+        // the depth and lean a bad landing leaves, so both go on closing at the alignment's rate.
+        const bool settling = player->state == BoardState::Stopped && !onWater && supportHit.hit;
+        if (settling)
+        {
+            const Vector3 up = supportHit.GetNormal();
+            const float gap = Vector3::Dot(SurfaceGoal(supportHit, HalfExtent()) - next, up);
+            next = next + up * (gap * Mathf::Clamp01(groundAlignRate * dt));
+        }
+        if (next != player->position || settling)
         {
             ownTransform->set_position(next);
             if (onWater)
@@ -222,10 +231,15 @@ Vector3 BoardController::ApplySurfaceMotion(SurfaceHit hit, Vector3 position, fl
     skimStarted = false;
     lineBlend = Mathf::Lerp(lineBlend, player->surfaceKind == SurfaceKind::OnLine ? 1.0f : 0.0f, dt);
     lineHalfWidth = SurfaceRegistry::GetLineWidthAt(hit.pointX) * 0.5f;
-    const Vector3 goal = hit.GetPoint() + hit.GetNormal() * (lineHalfWidth * lineBlend) + hit.GetNormal() * halfExtent;
+    const Vector3 goal = SurfaceGoal(hit, halfExtent);
     if (position.x >= goal.x)
         return position + hit.GetTangent().get_normalized() * step;
     return position + (goal - position).get_normalized() * step;
+}
+
+Vector3 BoardController::SurfaceGoal(SurfaceHit hit, float halfExtent)
+{
+    return hit.GetPoint() + hit.GetNormal() * (lineHalfWidth * lineBlend) + hit.GetNormal() * halfExtent;
 }
 
 void BoardController::UpdateDepth()
