@@ -6,7 +6,10 @@
 #include <algorithm>
 
 #include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Player/CharacterSet.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
@@ -79,6 +82,32 @@ TEST_F(LevelReferencesPlayerTest, EachGoalLevelsBiomeStepsLeadThroughTheAreasThe
         }
         level->ResetSteps();
     }
+}
+
+// The scene data registry names level1's holders of data components, and the lookup through it answers the scene's
+// managers: through their singletons, and through the holders once a singleton has lost its instance.
+TEST_F(LevelReferencesPlayerTest, TheSceneDataRegistryNamesTheHoldersOfTheScenesData)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    ASSERT_TRUE(m_Game.Start());
+    SceneDataRegistry* registry = nullptr;
+    for (int frame = 0; frame < 600 && registry == nullptr; ++frame)
+    {
+        m_Game.RunFrames(1);
+        registry = SceneDataRegistry::get_Instance();
+    }
+    ASSERT_NE(registry, nullptr) << "level1 loads";
+    ASSERT_NE(registry->entries, nullptr);
+    ASSERT_EQ(registry->entries->GetLength(), 4);
+    for (const SceneDataEntry& entry : *registry->entries)
+        EXPECT_TRUE(FenraEngine::Object::op_Implicit(entry.holder));
+    EXPECT_EQ(SceneDataRegistry::Find<GameModeList>(), GameModeList::get_Instance());
+    CharacterSet* characters = CharacterSet::get_Instance();
+    ASSERT_NE(characters, nullptr);
+    characters->get_gameObject()->SetActive(false);
+    CharacterSet::set_Instance(nullptr);
+    EXPECT_EQ(SceneDataRegistry::Find<CharacterSet>(), characters) << "found on its holder, inactive";
+    characters->get_gameObject()->SetActive(true);
 }
 }
 }

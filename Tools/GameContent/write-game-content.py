@@ -74,6 +74,7 @@ def write_level1(scripts):
     player.add_path_recorder(level)
     ui.add_run_end_and_store(level)
     player.add_tint(level)
+    common.add_scene_data(level)
     scene.write("level1.json")
 
 
