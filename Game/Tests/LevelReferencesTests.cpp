@@ -20,18 +20,26 @@ namespace
 {
 class LevelReferencesPlayerTest : public ManualMixingPlayerTest
 {
+protected:
+    // Starts the built game and runs it until level1's instance of T is there (null when it never comes).
+    template<class T>
+    T* StartUntilLoaded()
+    {
+        if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
+            return nullptr;
+        T* instance = nullptr;
+        for (int frame = 0; frame < 600 && instance == nullptr; ++frame)
+        {
+            m_Game.RunFrames(1);
+            instance = T::get_Instance();
+        }
+        return instance;
+    }
 };
 
 TEST_F(LevelReferencesPlayerTest, EveryBiomeTransitionNamesAnotherAreaAndItsTile)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
-    BiomeList* list = nullptr;
-    for (int frame = 0; frame < 600 && list == nullptr; ++frame)
-    {
-        m_Game.RunFrames(1);
-        list = BiomeList::get_Instance();
-    }
+    BiomeList* list = StartUntilLoaded<BiomeList>();
     ASSERT_NE(list, nullptr) << "level1 loads";
     BiomeArea** areas = list->areas->m_Items->Data();
     const int32_t areaCount = list->areas->get_Count();
@@ -88,14 +96,7 @@ TEST_F(LevelReferencesPlayerTest, EachGoalLevelsBiomeStepsLeadThroughTheAreasThe
 // managers: through their singletons, and through the holders once a singleton has lost its instance.
 TEST_F(LevelReferencesPlayerTest, TheSceneDataRegistryNamesTheHoldersOfTheScenesData)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
-    SceneDataRegistry* registry = nullptr;
-    for (int frame = 0; frame < 600 && registry == nullptr; ++frame)
-    {
-        m_Game.RunFrames(1);
-        registry = SceneDataRegistry::get_Instance();
-    }
+    SceneDataRegistry* registry = StartUntilLoaded<SceneDataRegistry>();
     ASSERT_NE(registry, nullptr) << "level1 loads";
     ASSERT_NE(registry->entries, nullptr);
     ASSERT_EQ(registry->entries->GetLength(), 4);
