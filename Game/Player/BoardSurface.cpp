@@ -32,6 +32,8 @@ constexpr float kDetachDistance = 2.0f;
 constexpr float kClearBelowTolerance = 1.0f;
 constexpr float kAutoLevelHeight = 5.0f;
 constexpr float kUnderWaterSurfaceY = 4.0f;
+// A stopped rider this close to its place over the surface (a sixth of a pixel) lies there: it is no longer moved.
+constexpr float kSettledGap = 0.01f;
 
 Vector2 Flat(Vector3 v)
 {
@@ -114,11 +116,14 @@ void BoardController::UpdateGrounded(float currentSpeed, float dt)
         {
             const Vector3 up = supportHit.GetNormal();
             const float gap = Vector3::Dot(SurfaceGoal(supportHit, HalfExtent()) - next, up);
-            next = next + up * (gap * Mathf::Clamp01(groundAlignRate * dt));
+            if (Mathf::Abs(gap) > kSettledGap)
+                next = next + up * (gap * Mathf::Clamp01(groundAlignRate * dt));
         }
-        if (next != player->position || settling)
-        {
+        const bool moved = next != player->position;
+        if (moved)
             ownTransform->set_position(next);
+        if (moved || settling)
+        {
             if (onWater)
                 TurnRootToward(Vector3::get_right(), levelRate);
             else
