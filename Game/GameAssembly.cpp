@@ -86,3 +86,8 @@ void RegisterGameAssembly()
 {
     Game::RegisterGameAndKitAssemblies();
 }
+
+std::span<const orrery::ClassDefinition> GameClassDefinitions()
+{
+    return Game::kClasses;
+}

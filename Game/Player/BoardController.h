@@ -173,6 +173,8 @@ public:
     // Surface following.
     void UpdateRiding(float speed, float dt);
     Vector3 ApplySurfaceMotion(SurfaceHit hit, Vector3 position, float step, float halfExtent);
+    // Where the rider's point rides over the hit: half the body above it, raised by the surface line's width.
+    Vector3 SurfaceGoal(SurfaceHit hit, float halfExtent);
     bool ExceedsDetachAngle(float angle);
     bool IsHeldUnderWater();
     void UpdateDepth();

@@ -32,6 +32,8 @@ constexpr float kDetachDistance = 2.0f;
 constexpr float kClearBelowTolerance = 1.0f;
 constexpr float kAutoLevelHeight = 5.0f;
 constexpr float kUnderWaterSurfaceY = 4.0f;
+// A stopped rider this close to its place over the surface (a sixth of a pixel) lies there: it is no longer moved.
+constexpr float kSettledGap = 0.01f;
 
 Vector2 Flat(Vector3 v)
 {
@@ -106,10 +108,22 @@ void BoardController::UpdateGrounded(float currentSpeed, float dt)
     }
     else if (IsKinematic())
     {
-        const Vector3 next = ApplySurfaceMotion(supportHit, player->position, currentSpeed * dt, HalfExtent());
-        if (next != player->position)
+        Vector3 next = ApplySurfaceMotion(supportHit, player->position, currentSpeed * dt, HalfExtent());
+        // A stopped rider settles where it comes to rest: its speed runs out long before the motion above has closed
+        // the depth and lean a bad landing leaves, so both go on closing at the alignment's rate.
+        const bool settling = player->state == BoardState::Stopped && !onWater && supportHit.hit;
+        if (settling)
         {
+            const Vector3 up = supportHit.GetNormal();
+            const float gap = Vector3::Dot(SurfaceGoal(supportHit, HalfExtent()) - next, up);
+            if (Mathf::Abs(gap) > kSettledGap)
+                next = next + up * (gap * Mathf::Clamp01(groundAlignRate * dt));
+        }
+        const bool moved = next != player->position;
+        if (moved)
             ownTransform->set_position(next);
+        if (moved || settling)
+        {
             if (onWater)
                 TurnRootToward(Vector3::get_right(), levelRate);
             else
@@ -222,10 +236,15 @@ Vector3 BoardController::ApplySurfaceMotion(SurfaceHit hit, Vector3 position, fl
     skimStarted = false;
     lineBlend = Mathf::Lerp(lineBlend, player->surfaceKind == SurfaceKind::OnLine ? 1.0f : 0.0f, dt);
     lineHalfWidth = SurfaceRegistry::GetLineWidthAt(hit.pointX) * 0.5f;
-    const Vector3 goal = hit.GetPoint() + hit.GetNormal() * (lineHalfWidth * lineBlend) + hit.GetNormal() * halfExtent;
+    const Vector3 goal = SurfaceGoal(hit, halfExtent);
     if (position.x >= goal.x)
         return position + hit.GetTangent().get_normalized() * step;
     return position + (goal - position).get_normalized() * step;
+}
+
+Vector3 BoardController::SurfaceGoal(SurfaceHit hit, float halfExtent)
+{
+    return hit.GetPoint() + hit.GetNormal() * (lineHalfWidth * lineBlend) + hit.GetNormal() * halfExtent;
 }
 
 void BoardController::UpdateDepth()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/AmbientSoundEmitter.h"
+#include "Game/Presentation/AudioSourceFader.h"
 #include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/SoundEventComponents.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/SessionSound.h"
 #include "Game/Tests/PlayedGameTest.h"
@@ -71,6 +75,22 @@ protected:
         PlayerController* player = PlayerController::get_Instance();
         m_Sound.Advance(now - m_ListenedUntil, {GameState(), FenraEngine::Object::op_Implicit(player) ? player->state : -1});
         m_ListenedUntil = now;
+        WatchTheAmbience();
+    }
+
+    // The scenery's emitters that have started their loop, and those of them that have stopped it again; whether a
+    // weather's fade took a blend (its intensity stays 0 until something sets the lighting's weather volume).
+    void WatchTheAmbience()
+    {
+        for (AmbientSoundEmitter* emitter : *FenraEngine::Object::FindObjectsOfType<AmbientSoundEmitter>())
+        {
+            if (emitter->state == AmbientSoundEmitter::kPlaying)
+                m_AmbienceStarted.insert(emitter);
+            else if (emitter->state == AmbientSoundEmitter::kIdle && m_AmbienceStarted.contains(emitter))
+                m_AmbienceStopped.insert(emitter);
+        }
+        for (AudioSourceFader* fader : *FenraEngine::Object::FindObjectsOfType<AudioSourceFader>())
+            m_WeatherBlended = m_WeatherBlended || fader->crossfade > 0.0f;
     }
 
     // One presented frame: the camera holds the rider at its fraction of the screen width, inside its view;
@@ -113,6 +133,9 @@ protected:
     GrindRail* m_NextRail = nullptr;
     session_sound::SessionSound m_Sound;
     float m_ListenedUntil = 0.0f;
+    std::set<AmbientSoundEmitter*> m_AmbienceStarted;
+    std::set<AmbientSoundEmitter*> m_AmbienceStopped;
+    bool m_WeatherBlended = false;
 };
 
 // The first rail ahead of the rider among those hung between the anchors the item spawner placed, once one is
@@ -292,6 +315,15 @@ void GamePlaythrough::ExpectTheSessionSounded()
     ASSERT_GT(riding.size(), 10u);
     const float menu = medianHighBand(m_Sound.Windows(8, 0, inMenu));
     EXPECT_GT(medianHighBand(riding), 4.0f * menu) << "the board's loop while riding, over the menu's " << menu;
+
+    // The ambience: the scene's bed has handled its first message, the scenery's tiles started their loops as they
+    // came into view and stopped them once they had left, and the weather's fade followed a change of weather.
+    auto* beds = FenraEngine::Object::FindObjectsOfType<LifecycleSoundEvents>();
+    ASSERT_EQ(beds->GetLength(), 1);
+    EXPECT_TRUE((*beds)[0]->skipped);
+    EXPECT_GE(m_AmbienceStarted.size(), 2u) << "tiles that came into view";
+    EXPECT_GE(m_AmbienceStopped.size(), 1u) << "tiles that left it";
+    EXPECT_TRUE(m_WeatherBlended);
 }
 
 // The game as a player meets it: the menu's play button, a run with jumps and a flip to a crash on a

@@ -29,9 +29,14 @@ using FenraEngine::Vector3;
 using State = GameController::GameState;
 
 // How deep the middle of a standing or riding rider's board may lie in the snow: none while it rides (the grounded
-// motion closes what a landing leaves within a few frames), some while it rests after a bad landing, leant over with
-// the board's end on the slope.
+// motion closes what a landing leaves within a few frames), some in the first frames after a bad landing, leant over
+// with the board's end on the slope.
 constexpr float kDeepestBoard = 0.75f;
+// Half a second after it stopped, a rider lies settled: its board along the slope below it and on the snow (checked
+// then, once per stop: a rider at rest that creeps over a kink of the snow later turns to the new slope).
+constexpr int kSettleFrames = 30;
+constexpr float kSettledLean = 1.0f;
+constexpr float kSettledBoardDepth = 0.02f;
 
 int32_t RiderGameState() { return GameController::GetStatics().state; }
 
@@ -41,6 +46,14 @@ float HeightOverTheSnow(Vector3 point)
 {
     const SurfaceHit hit = TerrainManager::ProbeDown(false, point, 20.0f);
     return hit.hit ? hit.heightAbove : -100.0f;
+}
+
+// The angle in degrees from the snow's slope below the point to the direction (positive: turned up from it).
+float AngleOffTheSlope(Vector3 point, Vector3 direction)
+{
+    const SurfaceHit hit = TerrainManager::ProbeDown(false, point + Vector3(0.0f, 5.0f, 0.0f), 20.0f);
+    const float slope = std::atan2(hit.tangentY, hit.tangentX) * FenraEngine::Mathf::Rad2Deg;
+    return FenraEngine::Mathf::DeltaAngle(slope, std::atan2(direction.y, direction.x) * FenraEngine::Mathf::Rad2Deg);
 }
 
 bool IsGroundedState(int32_t state) { return state == BoardState::Stopped || state == BoardState::Riding; }
@@ -93,7 +106,7 @@ protected:
     }
 
     // One frame, after which the rider is watched: a rider standing or riding on the terrain has its board on the
-    // snow, and one in the air or gliding is above it.
+    // snow, one stopped for half a second lies settled along the slope, and one in the air or gliding is above it.
     void RideFrame(InputScript* script = nullptr)
     {
         script != nullptr ? m_Game.RunFrames(1, *script) : m_Game.RunFrames(1);
@@ -112,6 +125,16 @@ protected:
             EXPECT_GT(boardHeight, -kDeepestBoard) << "the board in the snow at frame " << m_Game.FrameCount()
                                                    << ", state " << player->state << ", x " << point.x;
         }
+        m_FramesStopped = player->state == BoardState::Stopped ? m_FramesStopped + 1 : 0;
+        if (player->mode == PlayerController::kRiding && m_FramesStopped == kSettleFrames && !board->actionPending &&
+            player->surfaceKind == SurfaceKind::None)
+        {
+            const Vector3 contact = board->GetContactPoint();
+            EXPECT_LT(std::fabs(AngleOffTheSlope(contact, player->get_transform()->get_right())), kSettledLean)
+                << "a stopped rider still leant at frame " << m_Game.FrameCount() << ", x " << point.x;
+            EXPECT_GT(HeightOverTheSnow(contact), -kSettledBoardDepth)
+                << "a stopped rider's board in the snow at frame " << m_Game.FrameCount() << ", x " << point.x;
+        }
     }
 
     // Nothing logged an error, the rider's lost terrain first among them.
@@ -125,6 +148,7 @@ protected:
 
     // The rider is watched from its first landing on.
     bool m_Watching = false;
+    int m_FramesStopped = 0;
 };
 
 // Held jumps and releases of many lengths, each held from a tap to well into a flip, with pauses of one to three

@@ -60,7 +60,8 @@ std::set<std::string> EventNamesOfTheCode()
 // The fields of the game's classes that name the sound events they post.
 const char* const kSoundFields[] = {"collectSounds", "startSoundEvent", "stopSoundEvent", "wingsuitOpenEvent",
                                     "wingsuitCloseEvent", "creakSound", "breakSound", "landSound",
-                                    "settledSoundEvent", "soundEvent", "startEvent", "stopEvent"};
+                                    "settledSoundEvent", "soundEvent", "startEvent", "stopEvent",
+                                    "eventA", "eventB", "eventC", "eventD"};
 
 void CollectSoundFields(const rapidjson::Value& value, std::set<std::string>& names)
 {

@@ -6,7 +6,10 @@
 #include <algorithm>
 
 #include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/GoalManager.h"
+#include "Game/Flow/SceneDataRegistry.h"
+#include "Game/Player/CharacterSet.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
@@ -17,18 +20,26 @@ namespace
 {
 class LevelReferencesPlayerTest : public ManualMixingPlayerTest
 {
+protected:
+    // Starts the built game and runs it until level1's instance of T is there (null when it never comes).
+    template<class T>
+    T* StartUntilLoaded()
+    {
+        if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
+            return nullptr;
+        T* instance = nullptr;
+        for (int frame = 0; frame < 600 && instance == nullptr; ++frame)
+        {
+            m_Game.RunFrames(1);
+            instance = T::get_Instance();
+        }
+        return instance;
+    }
 };
 
 TEST_F(LevelReferencesPlayerTest, EveryBiomeTransitionNamesAnotherAreaAndItsTile)
 {
-    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
-    ASSERT_TRUE(m_Game.Start());
-    BiomeList* list = nullptr;
-    for (int frame = 0; frame < 600 && list == nullptr; ++frame)
-    {
-        m_Game.RunFrames(1);
-        list = BiomeList::get_Instance();
-    }
+    BiomeList* list = StartUntilLoaded<BiomeList>();
     ASSERT_NE(list, nullptr) << "level1 loads";
     BiomeArea** areas = list->areas->m_Items->Data();
     const int32_t areaCount = list->areas->get_Count();
@@ -79,6 +90,25 @@ TEST_F(LevelReferencesPlayerTest, EachGoalLevelsBiomeStepsLeadThroughTheAreasThe
         }
         level->ResetSteps();
     }
+}
+
+// The scene data registry names level1's holders of data components, and the lookup through it answers the scene's
+// managers: through their singletons, and through the holders once a singleton has lost its instance.
+TEST_F(LevelReferencesPlayerTest, TheSceneDataRegistryNamesTheHoldersOfTheScenesData)
+{
+    SceneDataRegistry* registry = StartUntilLoaded<SceneDataRegistry>();
+    ASSERT_NE(registry, nullptr) << "level1 loads";
+    ASSERT_NE(registry->entries, nullptr);
+    ASSERT_EQ(registry->entries->GetLength(), 4);
+    for (const SceneDataEntry& entry : *registry->entries)
+        EXPECT_TRUE(FenraEngine::Object::op_Implicit(entry.holder));
+    EXPECT_EQ(SceneDataRegistry::Find<GameModeList>(), GameModeList::get_Instance());
+    CharacterSet* characters = CharacterSet::get_Instance();
+    ASSERT_NE(characters, nullptr);
+    characters->get_gameObject()->SetActive(false);
+    CharacterSet::set_Instance(nullptr);
+    EXPECT_EQ(SceneDataRegistry::Find<CharacterSet>(), characters) << "found on its holder, inactive";
+    characters->get_gameObject()->SetActive(true);
 }
 }
 }

@@ -21,12 +21,12 @@ import json
 import os
 import types
 
-from gamecontent import creatures, features, flow, hud, menus, player, presentation, ui, world
+from gamecontent import common, creatures, features, flow, hud, menus, player, presentation, sound, ui, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}).
-MODULES = [creatures, features, flow, hud, menus, player, presentation, ui, world]
+MODULES = [common, creatures, features, flow, hud, menus, player, presentation, sound, ui, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -62,6 +62,7 @@ def write_level1(scripts):
     flow.add_goals_and_modes(level)
     flow.add_debug(level)
     presentation.add_quality(level)
+    sound.add_sound(level)
     flow.add_managers(level)
     player.add_input(level)
     world.add_backdrop(level)
@@ -77,6 +78,7 @@ def write_level1(scripts):
     player.add_path_recorder(level)
     ui.add_run_end_and_store(level)
     player.add_tint(level)
+    common.add_scene_data(level)
     scene.write("level1.json")
 
 

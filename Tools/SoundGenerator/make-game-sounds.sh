@@ -51,6 +51,11 @@ sound wind-loop 11025 synth 1 brownnoise lowpass 500 gain -6
 sound grind-loop 22050 synth 0.5 whitenoise bandpass 3000 400 tremolo 40 60 gain -12
 sound suit-flutter 11025 synth 0.5 pinknoise lowpass 1200 tremolo 18 80 gain -10
 
+# The ambience: the bed under the menu and the run (a low, slowly swelling rumble) and the scenery's rustle as a
+# tile passes (soft noise below a kilohertz, where the board's hiss has nothing).
+sound ambience-bed 11025 synth 4 brownnoise lowpass 250 tremolo 0.5 40 gain -14
+sound scenery-ambience 11025 synth 2 pinknoise bandpass 600 300 tremolo 3 50 gain -16
+
 # The rider's moments: a landing's thud, a crash, a jump's whoosh, a boost's rising rush, a hard knock.
 sound land 22050 synth 0.08 brownnoise fade 0 0.08 0.06 gain -3
 sound crash 22050 synth 0.35 whitenoise lowpass 900 fade 0 0.35 0.3 gain -2

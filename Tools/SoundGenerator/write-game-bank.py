@@ -19,13 +19,17 @@ SOUNDS = {
     "Trick": ("trick.wav", False), "Combo": ("combo.wav", False), "UiClick": ("ui-click.wav", False),
     "UiOpen": ("ui-open.wav", False), "UiClose": ("ui-close.wav", False), "Chime": ("chime.wav", False),
     "Tick": ("tick.wav", False), "Shutter": ("shutter.wav", False), "Chirp": ("chirp.wav", False),
-    "Chatter": ("chatter.wav", False),
+    "Chatter": ("chatter.wav", False), "AmbienceBed": ("ambience-bed.wav", True),
+    "SceneryAmbience": ("scenery-ambience.wav", True),
 }
 
 # Parameters the game sets, with the value each has until it is set.
 MUSIC_VOLUME, SOUND_VOLUME = "MusicVolume", "SoundVolume"
 RIDER_SPEED, COMBO_STEP, BOOST_STRENGTH = "RiderSpeedFraction", "ComboStep", "BoostStrength"
-PARAMETERS = {MUSIC_VOLUME: 1, SOUND_VOLUME: 1, RIDER_SPEED: 0, COMBO_STEP: 0, BOOST_STRENGTH: 0}
+# A scenery tile's place across the screen: 0 left of it, 1 right of it.
+SCENERY_POSITION = "SceneryPosition"
+PARAMETERS = {MUSIC_VOLUME: 1, SOUND_VOLUME: 1, RIDER_SPEED: 0, COMBO_STEP: 0, BOOST_STRENGTH: 0,
+              SCENERY_POSITION: 1}
 
 # The events whose sounds are the music: the menu's (started once) and the run's (one per way of starting a run).
 MENU_MUSIC = "Play_GameStart"
@@ -134,6 +138,13 @@ EVENTS = {
                              "sounds": {"Crash": "Crash", "Landing": "Land", "Grind": "Knock"},
                              "curves": [curve(SOUND_VOLUME, [[0, 0], [1, 1]])]}],
     "WeatherEvent": [play("Crash", 0.6, pitch=0.5)],
+    # The ambience: the bed of the menu and the run, and the scenery's rustle, loudest as its tile crosses the
+    # middle of the screen.
+    "Play_Ambience": loop("Play_Ambience", "AmbienceBed", 0.5, 2.0),
+    "Stop_Ambience": stop(["Play_Ambience"], 1.0),
+    "Play_SceneryAmbience": loop("Play_SceneryAmbience", "SceneryAmbience", 0.5, 1.0,
+                                 [curve(SCENERY_POSITION, [[0, 0], [0.5, 1], [1, 0]])]),
+    "Stop_SceneryAmbience": [{"action": "stop", "event": "Play_SceneryAmbience", "fade": 1.0}],
     # The interface (Game/UI).
     "Play_UiClick": [play("UiClick", 0.6)],
     "Menu_PageChange": [play("UiClick", 0.5)],

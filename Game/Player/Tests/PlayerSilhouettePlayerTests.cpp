@@ -167,7 +167,9 @@ TEST_F(PlayerSilhouettePlayerTest, TheMergedMeshFollowsTheGroundUnderTheRiderWhi
     }
     EXPECT_FLOAT_EQ(m_Shadow->groundAtMinX, Game::TerrainManager::GetHeightAt(m_Shadow->minX));
 
-    // Far above the terrain the rider has no hit: the silhouette hides and its mesh stays.
+    // Far above the terrain the rider has no hit: the silhouette hides and its mesh stays. (The stopped rider first
+    // settles onto the slope, so that its surface following leaves the moved transform alone.)
+    m_Game.RunFrames(30);
     m_Rider.player->get_transform()->set_position(Vector3(60.0f, riding_test::GroundAt(60.0f) + 500.0f, 0.0f));
     m_Game.RunFrames(2);
     ASSERT_FALSE(m_Rider.player->terrainHit.hit);

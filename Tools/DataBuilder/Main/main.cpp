@@ -4,9 +4,16 @@
 // written files into the player data archive. Exits 1 when the build fails.
 // The managed runtime runs with the engine's and the game's assemblies, so
 // that script behaviours of the content get the fields of their script classes.
+// FenraDataBuilder -list-game-classes prints the game's behaviour and data-asset
+// classes as it registers them, one a line: "behaviour <name>" or "asset <name>"
+// (a generic class by its name without the parameter count).
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Game/GameAssembly.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
@@ -18,11 +25,41 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
+namespace
+{
+// False when the engine's base classes are not found.
+bool ListGameClasses()
+{
+    OrreryImage* engine = orrery_api_image_of_assembly(orrery_api_open_assembly("FenraEngine.CoreModule"));
+    OrreryImage* game = orrery_api_image_of_assembly(orrery_api_open_assembly("Game"));
+    OrreryClass* behaviour = orrery_api_find_class(engine, "FenraEngine", "ScriptBehaviour");
+    OrreryClass* asset = orrery_api_find_class(engine, "FenraEngine", "ScriptableObject");
+    if (game == nullptr || behaviour == nullptr || asset == nullptr)
+        return false;
+    for (const orrery::ClassDefinition& definition : GameClassDefinitions())
+    {
+        OrreryClass* klass = orrery_api_find_class(game, definition.namespaceName, definition.name);
+        if (klass == nullptr)
+            continue;
+        const char* kind = orrery_api_class_has_ancestor(klass, behaviour) ? "behaviour"
+                           : orrery_api_class_has_ancestor(klass, asset)   ? "asset"
+                                                                            : nullptr;
+        if (kind != nullptr)
+        {
+            const std::string name = definition.name;
+            std::printf("%s %s\n", kind, name.substr(0, name.find('`')).c_str());
+        }
+    }
+    return true;
+}
+}
+
 int main(int argc, char** argv)
 {
     bool pack = false;
     const char* sceneFolder = kGameSceneFolder;
-    bool usage = argc < 3;
+    const bool listing = argc == 2 && std::strcmp(argv[1], "-list-game-classes") == 0;
+    bool usage = argc < 3 && !listing;
     for (int i = 3; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "-pack") == 0)
@@ -34,7 +71,7 @@ int main(int argc, char** argv)
     }
     if (usage)
     {
-        ConsolePrintf("usage: %s <content folder> <output folder> [-pack] [-scenes <folder>]\n", argv[0]);
+        ConsolePrintf("usage: %s <content folder> <output folder> [-pack] [-scenes <folder>] | -list-game-classes\n", argv[0]);
         return 2;
     }
     InitializeRuntime();
@@ -50,7 +87,7 @@ int main(int argc, char** argv)
             {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
              "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
              "Game.dll"});
-        built = BuildDataFolder(argv[1], argv[2], pack, sceneFolder);
+        built = listing ? ListGameClasses() : BuildDataFolder(argv[1], argv[2], pack, sceneFolder);
         DestroyAndFreeObject(domain);
         ScriptingRuntimeCleanup();
     }

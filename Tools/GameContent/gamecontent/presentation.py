@@ -1,6 +1,7 @@
 """The presentation (Game/Presentation): lighting schemes and the lighting manager with the sky's meshes, the
 device's quality profiles, and the cameras with their controller and the blur behind menus."""
 from .document import MAIN_CAMERA_TAG, UI_LAYER, colour, linear_curve, ref, rng
+from .sound import weather_fader
 
 
 def flat_gradient(c):
@@ -75,7 +76,7 @@ def add_weathers(scene):
     """The lighting manager's weather cycle and its types, each blending a scheme of its own."""
     weathers = [{"name": name, "inRotation": rotation, "scheme": ref(scene.asset(
                      "LightingScheme", name + " Weather", lighting_scheme_fields(sky, tint))),
-                 "coversSky": covers, "wind": wind}
+                 "coversSky": covers, "wind": wind, **({"sound": weather_fader(scene)} if rotation else {})}
                 for name, rotation, sky, tint, covers, wind in WEATHERS]
     return dict(WEATHER_CYCLE, weathers=weathers)
 

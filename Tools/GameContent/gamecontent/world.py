@@ -2,6 +2,7 @@
 the backdrop, the terrain with its strips, the biome areas with their scenery and the item spawning."""
 from .document import DEFAULT_RESOURCES, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import lighting_scheme_fields
+from .sound import add_scenery_ambience
 
 # Each biome's sky and tint (the lighting blends towards them as the biome's area is reached).
 BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)), ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1)),
@@ -207,6 +208,7 @@ def add_terrain_and_biomes(level):
                                  position=(0, -3.1, 0), active=i == 0)
         for x, picture in SCENERY[i]:
             scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+        add_scenery_ambience(level, tile["transform"])
         areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
             "biome": ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": ref(level.schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])

@@ -1,0 +1,43 @@
+"""The game's sound settings and sound components (Game/Presentation's audio): the player's volume settings, the
+ambience bed of the menu and the run, the scenery's ambience as each tile scrolls by, the weathers' audio fades and
+the low-pass filter of slow motion. Their event names are in Content/Game/Sounds/Game.bank.json."""
+from .document import ref
+
+# The scenery's ambience: a loop started as a tile scrolls in from the right, its volume following the tile across
+# the screen, stopped once the tile has left on the left.
+SCENERY_AMBIENCE = {"startEvent": "Play_SceneryAmbience", "parameterName": "SceneryPosition",
+                    "stopEvent": "Stop_SceneryAmbience", "sendParameter": 1}
+# The bed under the menu and the run: started when the scene starts and again when the player comes back to the game,
+# stopped with the scene. The first message (the enable before the start) is swallowed.
+AMBIENCE_BED = {"skipFirst": 1, "eventB": "Play_Ambience", "eventC": "Stop_Ambience", "eventD": "Play_Ambience"}
+# Slow motion muffles the run's engine audio: the cutoff in hertz at time scale 0 and at 1.
+SLOW_MOTION_CUTOFF = {"min": 800, "max": 22000}
+
+NOT_PLACED = {
+    "SoundEventPlayer": "a designer's binding target with an on-screen test button: no Part binds it to an object's "
+                        "event in the game, and its button would show over the game",
+}
+
+
+def add_sound(level):
+    """The volume settings (posting on their own object when no other is given), the ambience bed and the slow
+    motion's low-pass filter (its filter is the audio module's, not built: it waits for it)."""
+    scene = level.scene
+    settings_object = scene.next_id
+    scene.game_object("Sound", [("Script:AudioVolumeSettings", {"defaultEmitter": ref(settings_object + 1)}),
+                                ("Script:LifecycleSoundEvents", AMBIENCE_BED),
+                                ("Script:LowPassByTimeScale", {"cutoffRange": SLOW_MOTION_CUTOFF})])
+    level.scenery_ambience = scene.asset("AmbientSound", "Scenery Ambience", SCENERY_AMBIENCE)
+
+
+def add_scenery_ambience(level, tile_transform):
+    """An emitter of the scenery's ambience under a biome's tile: armed each time a copy of the tile is shown."""
+    level.scene.game_object("Ambience", [("Script:AmbientSoundEmitter", {"sound": ref(level.scenery_ambience)})],
+                            parent=tile_transform)
+
+
+def weather_fader(scene):
+    """A weather's looping sound: one layer, louder with the weather's intensity and fading in and out smoothly.
+    Its audio sources are the audio module's (not built): the fader blends and waits for them."""
+    return ref(scene.game_object("Weather Sound", [("Script:AudioSourceFader", {"active": 1, "groups": [{
+        "baseVolume": 0.8, "scaleByIntensity": 1, "smooth": 1, "fadeSpeed": 2, "sources": []}]})])["components"][0])
