@@ -21,12 +21,12 @@ import json
 import os
 import types
 
-from gamecontent import flow, player, presentation, ui, world
+from gamecontent import flow, pages, player, presentation, ui, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}).
-MODULES = [flow, player, presentation, ui, world]
+MODULES = [flow, pages, player, presentation, ui, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -71,7 +71,8 @@ def write_level1(scripts):
     ui.add_interface(level)
     ui.add_zen_intro(level)
     player.add_path_recorder(level)
-    ui.add_run_end_and_store(level)
+    ui.add_store(level)
+    pages.add_pages(level)
     player.add_tint(level)
     scene.write("level1.json")
 
