@@ -250,7 +250,7 @@ void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
         EnterCrashedState();
         // The crash screen's comment names the crash.
         if (CrashPanel* panel = CrashPanel::get_Instance(); Object::op_Implicit(panel))
-            panel->SetQuip(orrery::String::New(player_texts::kCrashQuipEvent));
+            panel->SetQuip(orrery::String::New(player_texts::kCrashQuipName));
         if (player->specialLookShown && !player->overGap)
         {
             if (BreakableObstacle* crashObject = player->crashObject; Object::op_Implicit(crashObject))

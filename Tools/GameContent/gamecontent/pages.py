@@ -97,7 +97,14 @@ def add_pause_pages(scene, root, font):
         state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
 
 
-def add_crash_page(scene, root, font):
+def button_backing(scene, button, atlas, size):
+    """The atlas's button picture behind a button's label, so that it reads over the snow and the sky."""
+    scene.game_object("Backing", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Button", "type": 1, "width": size[0], "height": size[1], "pivot": 4,
+        "depth": -1, "color": colour(0.12, 0.16, 0.3, 0.9)})], parent=button["transform"], layer=UI_LAYER)
+
+
+def add_crash_page(scene, root, font, atlas):
     """The crash page (state 7): the crash comment, then the game-over controls, which end the run when pressed,
     or the second chance of an owned revive: its title, the revives owned and left after it, and its button,
     counted down by its title's fading."""
@@ -113,10 +120,9 @@ def add_crash_page(scene, root, font):
         ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
         parent=crash["transform"], layer=UI_LAYER)
     counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
-    # The offer fades in with its show button and out with its hide button; its press button times the wait
+    # The offer shows at once (the crash's slow motion would hold a fade); its press button times the wait
     # before the countdown, its accept button the wait before the rider rides on.
-    offer_id = scene.next_id
-    offer = scene.game_object("Second Chance", [("Script:FenraUI.Panel", {"depth": 7, "alpha": 0})],
+    offer = scene.game_object("Second Chance", [("Script:FenraUI.Panel", {"depth": 7})],
                               parent=crash["transform"], layer=UI_LAYER)
     title = label(scene, font, "Second Chance Title", offer, 90, size=(900, 70), tint=(1, 0.96, 0.82))
     page_label(scene, font, "Second Chance Owned Caption", offer, 30, "Offer Owned", size=(500, 40))
@@ -124,10 +130,11 @@ def add_crash_page(scene, root, font):
     page_label(scene, font, "Second Chance Left Caption", offer, -50, "Offer Left", size=(500, 40))
     left = label(scene, font, "Second Chance Left", offer, -90, size=(200, 40))
     accept = click_button(scene, font, "Second Chance Button", offer, -170, "Offer Accept")
+    button_backing(scene, accept, atlas, (400, 90))
     offer_tweens = scene.game_object("Second Chance Tweens", [
-        ("Script:UITweenButton", {"name": "Show", "duration": 0.3, "value": 1, "target": ref(offer_id)}),
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.3}),
         ("Script:UITweenButton", {"name": "Press", "duration": 0.1, "delay": 0.4}),
-        ("Script:UITweenButton", {"name": "Hide", "duration": 0.3, "value": 0, "target": ref(offer_id)}),
+        ("Script:UITweenButton", {"name": "Hide", "duration": 0.3}),
         ("Script:UITweenButton", {"name": "Accept", "duration": 0.3})], parent=crash["transform"], layer=UI_LAYER)
     tween_set = scene.game_object("Second Chance Set", [("Script:UITweenButtonSet", {
         "buttons": [ref(c) for c in offer_tweens["components"][1:]]})], parent=crash["transform"], layer=UI_LAYER)
@@ -208,6 +215,8 @@ def add_dialog_box(scene, root, font, atlas):
     confirm = button("Dialog Yes", -170)
     decline = button("Dialog No", 170)
     single = button("Dialog OK", 0)
+    for button_ids in (confirm, decline, single):
+        button_backing(scene, button_ids, atlas, (300, 80))
     box = scene.game_object("Dialog Box", [("Script:DialogBox", {
         "root": ref(dialog["gameObject"]), "page": ref(entry["components"][1]),
         "titleLabel": ref(title["components"][0]), "messageLabel": ref(message["components"][0]),
@@ -262,7 +271,7 @@ def add_pages(level):
     """The pause, crash, results and goal review pages, the dialog box, the popups and the services."""
     scene, root, font, atlas = level.scene, level.root, level.font, level.atlas
     add_pause_pages(scene, root, font)
-    add_crash_page(scene, root, font)
+    add_crash_page(scene, root, font, atlas)
     add_results_page(scene, root, font)
     add_goal_review_page(scene, root, font)
     add_popups(scene, root, font, atlas)
