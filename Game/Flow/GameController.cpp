@@ -294,6 +294,8 @@ void GameController::EnterPlaying()
         if (Exists(modes) && modes->AnyQueued())
         {
             modes->StartQueuedMode();
+            // The mode's start popup: the first run's hint, shown as its run starts.
+            modes->ShowCurrentPopup();
             // A mode's run starts where the player stands, not past the preset start.
             if (Exists(terrain) && Exists(player))
             {
@@ -316,7 +318,12 @@ void GameController::EnterPlaying()
             data->previousBiome = data->currentBiome;
         StartCoroutine(Text("MakeRunIntroRoutine"));
         if (Exists(player))
+        {
             player->wingsuitUnlocked = data->wingsuitUnlocked == 1;
+            // A second chance is offered at a crash while the player owns a revive of its kind.
+            player->groundReviveAvailable = data->*PlayerData::kGroundRevives > 0;
+            player->gapReviveAvailable = data->*PlayerData::kGapRevives > 0;
+        }
         if (zenMode)
             PostGameSound(kEventPlayZen, self);
         else

@@ -14,6 +14,7 @@
 #include "Game/Player/RotationWindows.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Services/PluginBridges.h"
+#include "Game/UI/CrashPanel.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Runtime/Export/Core/Time.h"
@@ -247,6 +248,9 @@ void BoardController::Crash(bool fatal, bool shake, Vector3 impulse)
     if (GameController::GetStatics().state == GameController::kPlaying && (!player->overGap || !fatal))
     {
         EnterCrashedState();
+        // The crash screen's comment names the crash.
+        if (CrashPanel* panel = CrashPanel::get_Instance(); Object::op_Implicit(panel))
+            panel->SetQuip(orrery::String::New(player_texts::kCrashQuipName));
         if (player->specialLookShown && !player->overGap)
         {
             if (BreakableObstacle* crashObject = player->crashObject; Object::op_Implicit(crashObject))

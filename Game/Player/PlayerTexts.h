@@ -52,6 +52,8 @@ inline constexpr const char* kJoystickKeyButton = " button ";
 inline constexpr const char* kKeyDown = "Key down: ";
 inline constexpr const char* kControlPressed = "Control pressed: ";
 inline constexpr const char* kCrashEvent = "Play_Crash";
+// The crash panel's comment entry of a crash.
+inline constexpr const char* kCrashQuipName = "Crash";
 inline constexpr const char* kWallJumpEvent = "Play_WallJump";
 inline constexpr const char* kBadLandingMessage = "HUD_BadLanding";
 inline constexpr const char* kGapMessage = "HUD_Gap";

@@ -1,5 +1,5 @@
-// A new player (no preferences) meets the built game: the guided first run, in which crashes do not end the
-// run, comes to its end; the run goes on and its next crash brings the results, whose best distance is stored.
+// A new player (no preferences) meets the built game: the guided first run, whose hint shows as it starts and in
+// which crashes do not end the run, comes to its end; the run goes on and its next crash brings the results, whose best distance is stored.
 // Escape shows the pause page of each pausing state, whose resume button resumes the run.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
 #include "Game/UI/UIPages.h"
@@ -62,6 +63,15 @@ protected:
         EXPECT_EQ(GameState(), State::kPlaying) << "the resume button resumes the run";
         m_Game.RunFrames(30);
     }
+    // The popup page shown, if any.
+    static PopupPage* OpenPopup()
+    {
+        orrery::List<PopupPage*>* pages = PopupManager::get_Instance()->pages;
+        for (int32_t i = 0; i < pages->get_Count(); ++i)
+            if (PopupPage* page = pages->get_Item(i); page->get_gameObject()->get_activeSelf() && page->isOpen)
+                return page;
+        return nullptr;
+    }
     // The goals the run completed are reviewed before the results and before the replay; once the review has
     // shown them, its continue button goes on (the player taps it until it does).
     void TapThroughTheGoalReview()
@@ -90,6 +100,16 @@ TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResul
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
     EXPECT_TRUE(firstRun->inProgress);
     EXPECT_TRUE(events->allowMultiTouch) << "while playing";
+    // The guided run's hint opens on a popup page as the run starts; it closes by itself and the run goes on.
+    PopupPage* hint = OpenPopup();
+    for (int i = 0; i < 30 && hint == nullptr; ++i, hint = OpenPopup())
+        RunFrame();
+    ASSERT_NE(hint, nullptr) << "the first run's hint shows";
+    EXPECT_EQ(hint->title->get_text()->ToUtf8(), "Hold to jump");
+    for (int i = 0; i < 600 && OpenPopup() != nullptr; ++i)
+        RunFrame();
+    EXPECT_EQ(OpenPopup(), nullptr) << "the hint closes by itself";
+    EXPECT_EQ(GameState(), State::kPlaying);
     PauseAndResume(State::kModePaused, "Mode Paused Resume Button");
 
     // Long-held jumps land badly; the guided run refuses the crashes and comes to its end all the same.

@@ -80,6 +80,8 @@ PagePanel* CrashPanel::PagePanelOrNull()
 
 void CrashPanel::Begin()
 {
+    offerRunning = false;
+    resolved = false;
     if (PagePanel* panel = PagePanelOrNull(); panel != nullptr)
         panel->useBlur = false;
     SetActiveWhenSet(gameOverObject, false);

@@ -72,7 +72,9 @@ public:
     float settleLeft;
 
     void Construct();
-    void Start() { Begin(); }
+    // The panel's start hook runs each time its page shows it: a second crash of a run (after a second
+    // chance) gets its own wait and its own offer.
+    void OnEnable() { Begin(); }
     void Update();
 
     void SetQuip(orrery::String* eventName);

@@ -37,7 +37,7 @@ inline constexpr orrery::FieldDefinition kCrashFields[] = {
     ORRERY_FIELD(CrashPanel, resolved),           ORRERY_FIELD(CrashPanel, settleTimer, kFieldPrivate),
     ORRERY_FIELD(CrashPanel, settleLeft, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kCrashMethods[] = {
-    ORRERY_CONSTRUCTOR(CrashPanel, Construct), ORRERY_METHOD(CrashPanel, Start),
+    ORRERY_CONSTRUCTOR(CrashPanel, Construct), ORRERY_METHOD(CrashPanel, OnEnable),
     ORRERY_METHOD(CrashPanel, Update),         ORRERY_METHOD(CrashPanel, SetQuip),
     ORRERY_METHOD(CrashPanel, Begin),          ORRERY_METHOD(CrashPanel, AcceptOffer),
     ORRERY_METHOD(CrashPanel, Decline),        ORRERY_METHOD(CrashPanel, SetBlur),

@@ -122,7 +122,7 @@ GameObject* CloneHierarchy(GameObject& root, Component* parent, TempRemapTable& 
     return clonedRoot;
 }
 
-void CopySerializedData(Object& source, Object& clone, GenerateIDFunctor& remap)
+void CopySerializedData(Object& source, Object& clone)
 {
     BlockMemoryCacheWriter sink(kMemTempAlloc);
     StreamWriteTransfer writer(kCloneWriteFlags);
@@ -135,7 +135,10 @@ void CopySerializedData(Object& source, Object& clone, GenerateIDFunctor& remap)
     reader.GetCachedReader().InitRead(blocks, 0, sink.GetFileLength());
     clone.TransferStreamRead(reader);
     reader.GetCachedReader().End();
+}
 
+void RemapReferences(Object& clone, GenerateIDFunctor& remap)
+{
     PPtrRemapTransfer remapper(kCloneRemapFlags, true);
     remapper.SetGenerateIDFunctor(&remap);
     clone.TransferPPtrRemap(remapper);
@@ -164,7 +167,7 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
     // Game objects and plain transforms were copied with the hierarchy.
     const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
     const ClassTypeRecord* transformClass = calls != nullptr ? calls->transformClass : nullptr;
-    RemapFunctorTempRemapTable remap(table);
+    dynamic_array<Object*> copied(kMemTempAlloc);
     for (const RemapPair& pair : table.Pairs())
     {
         Object* original = ResolvePPtr(pair.source);
@@ -174,8 +177,14 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
         const ClassTypeRecord* type = original->GetClassTypeRecord();
         if (type == &GameObject::s_ClassTypeRecord || type == transformClass)
             continue;
-        CopySerializedData(*original, *clone, remap);
+        CopySerializedData(*original, *clone);
+        copied.push_back(clone);
     }
+    // Every clone holds its data (a script behaviour its script instance) before any reference is remapped, so
+    // that a script's field naming another clone's script finds that script's instance whatever their order.
+    RemapFunctorTempRemapTable remap(table);
+    for (Object* clone : copied)
+        RemapReferences(*clone, remap);
     return Object::FindLiveObject(table.Find(source.GetInstanceID()));
 }
 

@@ -21,12 +21,12 @@ import json
 import os
 import types
 
-from gamecontent import common, creatures, features, flow, hud, menus, player, presentation, sound, ui, world
+from gamecontent import common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}).
-MODULES = [common, creatures, features, flow, hud, menus, player, presentation, sound, ui, world]
+MODULES = [common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -76,7 +76,8 @@ def write_level1(scripts):
     hud.add_hud(level)
     ui.add_zen_intro(level)
     player.add_path_recorder(level)
-    ui.add_run_end_and_store(level)
+    ui.add_store(level)
+    pages.add_pages(level)
     player.add_tint(level)
     common.add_scene_data(level)
     scene.write("level1.json")

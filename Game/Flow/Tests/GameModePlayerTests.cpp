@@ -603,7 +603,11 @@ TEST_F(GameModeRoutinesPlayerTest, AStalledRiderGetsTheFallPopupAfterHalfASecond
     m_Game.RunFrames(1);
     player->board->crashedByTerrain = true;
     const float rearmed = FenraEngine::Time::get_realtimeSinceStartup();
-    ASSERT_TRUE(RunUntil([] { return GameModeList::get_Instance()->currentPopup != nullptr; }));
+    // The start popup shown as the run started is not the fall popup waited for.
+    ASSERT_TRUE(RunUntil([] {
+        PopupPage* shown = GameModeList::get_Instance()->currentPopup;
+        return shown != nullptr && shown->data == Mode(0)->fallPopup;
+    }));
     const float waited = FenraEngine::Time::get_realtimeSinceStartup() - rearmed;
     const float frame = FenraEngine::Time::get_unscaledDeltaTime();
     EXPECT_GT(waited, 0.7f - 2 * frame);
@@ -668,7 +672,8 @@ TEST_F(GameModeRoutinesPlayerTest, ARiderOverAGapIsRespawnedPastTheSegmentItIsOv
     ASSERT_NE(index, -1);
     const TerrainSegment segment = TerrainManager::get_segments()->GetSegment(index);
     EXPECT_EQ(player->respawnPoint, Vector3(segment.endX + 5.0f, segment.endY, 0.0f));
-    EXPECT_EQ(List()->currentPopup, nullptr);
+    PopupPage* shown = List()->currentPopup;
+    EXPECT_TRUE(shown == nullptr || shown->data != Mode(0)->fallPopup) << "no fall popup over a gap";
 }
 
 TEST_F(GameModeRoutinesPlayerTest, PopupHelpersOfTheModeInProgress)

@@ -1,6 +1,7 @@
 """The game's flow (Game/Flow): the bootstrap scene with its services and loading screen, the score events,
 the goals with their levels, the game modes, and the managers the controller and its states ask for."""
 from .document import DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, colour, ref, sprite_renderer
+from .pages import FIRST_RUN_FALL_HINT, FIRST_RUN_START_HINT
 from .world import BIOMES
 
 SCORE_EVENTS = [
@@ -96,7 +97,9 @@ def add_goals_and_modes(level):
             "biomeSteps": [{"areaName": marker} for marker in steps]}))
     level.modes = [scene.asset("GameMode", "Classic", {"category": 0, "kind": 0, "titleKey": "Mode Classic",
                                                         "biome": 0, "levelIndex": 0,
-                                                        "levels": [ref(add_first_run_level(level))]}),
+                                                        "levels": [ref(add_first_run_level(level))],
+                                                        "startPopup": FIRST_RUN_START_HINT,
+                                                        "fallPopup": FIRST_RUN_FALL_HINT}),
                    scene.asset("GameMode", "Zen", {"category": 1, "kind": 1, "titleKey": "Mode Zen",
                                                     "biome": 2, "levelIndex": 0}),
                    scene.asset("GameMode", "Wingsuit", {"category": 0, "kind": 2, "titleKey": "Mode Wingsuit",

@@ -1,6 +1,6 @@
 """The interface (Game/UI): the UI camera and root with the page manager, fonts and languages, the game's
-atlas, the title page, the state pages (menu, playing with its score texts, pause), the crash and results
-pages, the store's catalog and the goal review."""
+atlas, the title page, the menu and playing pages with the score texts, and the store's catalog; the shared
+page helpers (the pause, run-end and goal pages are in pages.py)."""
 from .document import SPRITE_SHADER, UI_LAYER, colour, ref, vec
 
 # The languages of the localization tables: column, own name, device language number, culture.
@@ -10,8 +10,6 @@ LANGUAGES = [
 ]
 
 PAGE_FADE = 0.3
-# The states a run pauses in (the pause, a game mode's pause, the zen pause), each with its page.
-PAUSING_STATES = [("Paused", 6), ("Mode Paused", 19), ("Zen Paused", 16)]
 
 
 def add_faded_page(scene, root, name, state, delay=0):
@@ -28,27 +26,26 @@ def add_faded_page(scene, root, name, state, delay=0):
     return ids
 
 
+def page_label(scene, font, name, parent, y, key, size=(600, 80), tint=(1, 1, 1), components=()):
+    """A localized label of a page, centred at height y of its parent."""
+    return scene.game_object(name, [
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
+                                  "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint)}),
+        ("Script:LocalizedLabel", {"key": key})] + list(components),
+        position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+
+
+def state_button(scene, font, name, parent, y, key, required, target):
+    """A labelled button that changes the game's state from one state to another."""
+    return page_label(scene, font, name, parent, y, key, size=(400, 100), tint=(1, 0.96, 0.82), components=[
+        ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+        ("Script:StateChangeButton", {"requiredState": required, "targetState": target})])
+
+
 def add_state_pages(scene, root, font):
-    """The playing page and the pause pages (each with its resume button); the menus have a module of their own."""
-    def label(name, parent, y, key, size=(600, 80), tint=(1, 1, 1), components=()):
-        return scene.game_object(name, [
-            ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
-                                      "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint)}),
-            ("Script:LocalizedLabel", {"key": key})] + list(components),
-            position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
-
-    def button(name, parent, y, key, required, target):
-        return label(name, parent, y, key, size=(400, 100), tint=(1, 0.96, 0.82), components=[
-            ("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
-            ("Script:StateChangeButton", {"requiredState": required, "targetState": target})])
-
+    """The playing page; the menus and the other pages have modules of their own."""
     playing = add_faded_page(scene, root, "Playing Page", 5, delay=0.5)
     add_score_popups(scene, playing, font)
-    # Each pausing state has its page: the pause of a run, of a game mode's run and of a zen run.
-    for name, state in PAUSING_STATES:
-        paused = add_faded_page(scene, root, name + " Page", state)
-        label(name + " Title", paused, 150, "Paused", size=(900, 120))
-        button(name + " Resume Button", paused, -100, "Resume", state, 5)
     return playing
 
 
@@ -89,62 +86,6 @@ def outlined_label(font, width, height, tint=(1, 1, 1), **fields):
         **fields))
 
 
-def add_run_end_pages(scene, root, font):
-    """The crash page (state 7: the crash comment, then the game-over controls, which end the run when pressed)
-    and the results page (state 9: the run's score and distance)."""
-    def label(name, parent, y, text="", size=(600, 50)):
-        return scene.game_object(name, [("Script:FenraUI.Label", {
-            "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": 4,
-            "alignment": 2, "color": colour(1, 1, 1)})], position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
-
-    crash = scene.game_object("Crash Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
-                              layer=UI_LAYER, active=False)
-    quip = label("Crash Comment", crash, 200)
-    game_over = scene.game_object("Game Over", [
-        ("Script:FenraUI.Panel", {"depth": 6}),
-        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
-                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
-        ("Script:LocalizedLabel", {"key": "Continue"}),
-        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
-        ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
-        parent=crash["transform"], layer=UI_LAYER)
-    counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
-    scene.game_object("Crash Panel Behaviour", [("Script:CrashPanel", {
-        "gameOverObject": ref(game_over["gameObject"]),
-        "quipLabel": ref(quip["components"][0]), "counterObject": ref(counter["gameObject"])})],
-        parent=crash["transform"], layer=UI_LAYER)
-    page = scene.next_id
-    scene.game_object("Crash Page", [
-        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(crash["gameObject"])}),
-        ("Script:StatePage", {"stateId": 7, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
-
-    results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
-                                layer=UI_LAYER, active=False)
-    # The content's show button fades the content's own panel in: the object's id comes first, its panel and
-    # the button follow its transform.
-    content = scene.next_id
-    tweens = scene.game_object("Results Content", [
-        ("Script:FenraUI.Panel", {"depth": 6, "alpha": 0}),
-        ("Script:UITweenButton", {"name": "Show", "duration": 0.3, "target": ref(content)}),
-        ("Script:UITweenButtonSet", {"buttons": [ref(content + 3)]})],
-        parent=results["transform"], layer=UI_LAYER, active=False)
-    result_line = label("Result Line", tweens, 60, size=(900, 80))
-    distance_text = scene.asset("RunDistanceText", "Run Distance Text")
-    distance = label("Run Distance", tweens, -40)
-    scene.game_object("Run Distance Text", [("Script:ProvidedLabel", {
-        "label": ref(distance["components"][0]), "provider": ref(distance_text)})], parent=tweens["transform"],
-        layer=UI_LAYER)
-    scene.game_object("Results", [("Script:RunResultsPanel", {
-        "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
-        "resultTitleKey": "Score"}),
-        ("Script:FenraUI.HitBox", {"size": vec(900, 300, 1)}), ("Script:ReplayButton", {"state": 9})],
-        parent=results["transform"], layer=UI_LAYER)
-    page = scene.next_id
-    scene.game_object("Results Page", [
-        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(results["gameObject"])}),
-        ("Script:StatePage", {"stateId": 9, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
-
-
 def add_store_catalog(scene):
     """The coin store's articles over the player data's fields (each new until the store page has shown it) and
     the object its purchase and cancel sounds are posted on; the store page's rows come with the menu pages."""
@@ -171,34 +112,6 @@ def add_store_catalog(scene):
         "boughtTitleKey": "StoreBoughtTitle", "boughtConsumableKey": "StoreBoughtConsumable",
         "boughtUnlockKey": "StoreBoughtUnlock", "levelUpTitleKey": "StoreLevelUpTitle",
         "levelUpMessageKey": "StoreLevelUp", "maxReachedKey": "StoreMaxReached", "okButtonKey": "StoreOk"})])
-
-
-def add_goal_review_page(scene, root, font):
-    """The goal review page (state 8): its panel, shown through the page's panel fade, holds the review, its
-    title and the continue button (a kit button over its hit box), whose click the review waits for before it
-    starts the next run or ends the run (state 9)."""
-    panel = scene.game_object("Goal Review Panel", [("Script:FenraUI.Panel", {"depth": 6, "alpha": 0})],
-                              parent=root["transform"], layer=UI_LAYER, active=False)
-    page = scene.next_id
-    scene.game_object("Goal Review Page", [
-        ("Script:PagePanel", {"target": ref(panel["gameObject"]), "duration": 0.3, "useDefaultDuration": 0}),
-        ("Script:StatePage", {"stateId": 8, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
-    scene.game_object("Goal Review Title", [
-        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
-                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
-        ("Script:LocalizedLabel", {"key": "Goal Review"})], position=(0, 200, 0), parent=panel["transform"],
-        layer=UI_LAYER)
-    review = scene.game_object("Goal Review", [("Script:GoalReviewPage", {
-        "pageEntry": ref(page + 3), "unlockTitleKey": "New Rider", "unlockTitleKeyAlt": "New Rider",
-        "oneLevelLeftKey": "One Level Left", "levelsLeftFormatKey": "Levels Left"})],
-        parent=panel["transform"], layer=UI_LAYER)
-    scene.game_object("Goal Review Continue", [
-        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
-                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
-        ("Script:LocalizedLabel", {"key": "Continue"}),
-        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
-        ("Script:FenraUI.Button", {"onClick": [{"target": ref(review["components"][0]), "methodName": "OnContinue"}]})],
-        position=(0, -200, 0), parent=panel["transform"], layer=UI_LAYER)
 
 
 def title_menu_components(scene):
@@ -278,8 +191,6 @@ def add_zen_intro(level):
     level.scene.game_object("ZenIntro", [("Script:ZenIntro", {})])
 
 
-def add_run_end_and_store(level):
-    """The crash and results pages, the store's catalog and the goal review page."""
-    add_run_end_pages(level.scene, level.root, level.font)
+def add_store(level):
+    """The store's catalog."""
     add_store_catalog(level.scene)
-    add_goal_review_page(level.scene, level.root, level.font)

@@ -1,0 +1,243 @@
+"""The pages of a run's pauses and end (Game/UI): the pause pages, the crash page with its comments and its second
+chance, the results, the goal review; the dialog box and the popup pages with the first run's hints; and the
+services the run's end reports to (the leaderboards and the achievements)."""
+from .document import UI_LAYER, colour, ref, vec
+from .ui import PAGE_FADE, add_faded_page, page_label, state_button
+
+# The states a run pauses in (the pause, a game mode's pause, the zen pause), each with its page.
+PAUSING_STATES = [("Paused", 6), ("Mode Paused", 19), ("Zen Paused", 16)]
+
+# The crash comments: the crash panel shows one of an event's texts, drawn at random (the board names the event).
+CRASH_QUIPS = [("Crash", ["Crashed", "Quip Snow Taste", "Quip Gravity", "Quip Style"])]
+
+# The first run's hints, shown on the guided run's popup pages: at its start and when the rider falls out of
+# it. Timed popups, so that they never hold the ride up; at the top of the screen, the tail up.
+HINT_SECONDS = 5
+
+
+def hint(title_key, body_key):
+    return {"titleKey": title_key, "bodyKey": body_key, "kind": 2, "autoCloseSeconds": HINT_SECONDS,
+            "anchorMode": 0, "screenAnchor": 3, "tailSide": 2, "tailOffset": 90, "maxWidth": 560,
+            "followTarget": 1, "roundToPixels": 1, "fadeAtViewEdge": 0, "minDisplayTime": 0.5, "playSounds": 1}
+
+
+FIRST_RUN_START_HINT = hint("Hint Jump", "Hint Jump Body")
+FIRST_RUN_FALL_HINT = hint("Hint Landing", "Hint Landing Body")
+
+NOT_PLACED = {
+    "ModeUnlockPopups": "the unlock popups of the game modes' items; no mode level here holds an unlock item",
+    "UnlockPopupTrigger": "queues the mode levels' unlock items, which no mode level here holds",
+    "GoalListPanel": "the goal list of the paged menu, which the menus do not build here",
+    "GoalSetFinishedToggle": "a part of the paged menu's goal list",
+    "ModeRunButton": "the paged menu's button of a game mode, which the menus do not build here",
+    "RewardContainer": "a world object of the reward drops, placed by the world's item zones",
+    "RewardDropTrigger": "a world object of the reward drops, placed by the world's item zones",
+    "AchievementGoal": "no platform achievement is defined for the local Game Center stand-in",
+    "AnalyticsOnceTrigger": "sends a once-per-installation event from a trigger object no scene holds",
+    "EventParameterBuilder": "a library helper of the analytics events, not a scene object",
+    "BestDistanceGoal": "a goal kind of the goal sets, not used by the three goal levels here",
+    "CustomGoal": "the base of the custom goal kinds",
+    "CustomSequence": "a custom terrain sequence of the game modes, not used by the modes here",
+    "GapFlipGoal": "a goal kind of the goal sets, not used by the three goal levels here",
+    "GoalDoubleTrickToStat": "a goal kind of the goal sets, not used by the three goal levels here",
+    "GoalDoubleTrickToStatB": "a goal kind of the goal sets, not used by the three goal levels here",
+    "ModeStatGoal": "a goal kind of the game modes' levels, not used by the modes here",
+    "SetIndexGoal": "a goal kind of the goal sets, not used by the three goal levels here",
+    "StatSnapshotGoal": "a goal kind of the goal sets, not used by the three goal levels here",
+    "StatThresholdGoal": "a goal kind of the goal sets, not used by the three goal levels here",
+    "UnlockAGoal": "a goal kind of the goal sets, not used by the three goal levels here",
+    "UnlockBGoal": "a goal kind of the goal sets, not used by the three goal levels here",
+    "ModeKindTwoHook": "a hook of the wingsuit mode's menu entry, which the menus do not build here",
+    "NoSaveModeMarker": "a marker of the demonstration builds, which save nothing; this build saves",
+    "SaveSuspendMarker": "a marker of the demonstration builds, which save nothing; this build saves",
+    "ScreenTransitionAnchor": "an anchor of the paged menu's screen transitions, which the menus do not build here",
+    "PluginEventFacade": "the native plug-ins' event calls, a class-wide facade without a scene object",
+    "PluginEventHandler": "the native plug-ins' forwarded calls, a class-wide handler without a scene object",
+    "NativeMessageReceiver": "receives the device's native messages, which the Linux host does not send",
+}
+
+
+def label(scene, font, name, parent, y, text="", size=(600, 50), tint=(1, 1, 1), pivot=4):
+    """A plain label of a page (its text set by code, or fixed), outlined so that it reads over the snow."""
+    return scene.game_object(name, [("Script:FenraUI.Label", {
+        "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": pivot,
+        "alignment": 2, "color": colour(*tint), "effect": 2, "effectColor": colour(0.1, 0.14, 0.3),
+        "effectDistance": {"x": 2, "y": 2}})], position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+
+
+def click_button(scene, font, name, parent, y, key, size=(400, 90)):
+    """A labelled kit button; `on_click` names what its click calls."""
+    return page_label(scene, font, name, parent, y, key, size=size, tint=(1, 0.96, 0.82), components=[
+        ("Script:FenraUI.HitBox", {"size": vec(size[0], size[1], 1)}), ("Script:FenraUI.Button", {})])
+
+
+def set_fields(scene, component, fields):
+    """Sets fields of a component written before the objects they name."""
+    next(o for o in scene.objects if o["id"] == component)["fields"].update(fields)
+
+
+def on_click(scene, button, target, method):
+    """The button (the ids of an object whose last component is its kit button) calls the behaviour's method."""
+    set_fields(scene, button["components"][-1], {"onClick": [{"target": ref(target), "methodName": method}]})
+
+
+def page_entry(scene, root, name, state, target):
+    """The state's page entry on an object of its own, showing and hiding the target through its panel."""
+    page = scene.next_id
+    return scene.game_object(name, [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(target)}),
+        ("Script:StatePage", {"stateId": state, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
+
+
+def add_pause_pages(scene, root, font):
+    """Each pausing state's page: its title and its resume button."""
+    for name, state in PAUSING_STATES:
+        paused = add_faded_page(scene, root, name + " Page", state)
+        page_label(scene, font, name + " Title", paused, 150, "Paused", size=(900, 120))
+        state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
+
+
+def button_backing(scene, button, atlas, size):
+    """The atlas's button picture behind a button's label, so that it reads over the snow and the sky."""
+    scene.game_object("Backing", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Button", "type": 1, "width": size[0], "height": size[1], "pivot": 4,
+        "depth": -1, "color": colour(0.12, 0.16, 0.3, 0.9)})], parent=button["transform"], layer=UI_LAYER)
+
+
+def add_crash_page(scene, root, font, atlas):
+    """The crash page (state 7): the crash comment, then the game-over controls, which end the run when pressed,
+    or the second chance of an owned revive: its title, the revives owned and left after it, and its button,
+    counted down by its title's fading."""
+    crash = scene.game_object("Crash Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
+                              layer=UI_LAYER, active=False)
+    quip = label(scene, font, "Crash Comment", crash, 200, size=(900, 60))
+    game_over = scene.game_object("Game Over", [
+        ("Script:FenraUI.Panel", {"depth": 6}),
+        ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+        ("Script:LocalizedLabel", {"key": "Continue"}),
+        ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
+        ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
+        parent=crash["transform"], layer=UI_LAYER)
+    counter = scene.game_object("Crash Counter", [], parent=crash["transform"], layer=UI_LAYER)
+    # The offer shows at once (the crash's slow motion would hold a fade); its press button times the wait
+    # before the countdown, its accept button the wait before the rider rides on.
+    offer = scene.game_object("Second Chance", [("Script:FenraUI.Panel", {"depth": 7})],
+                              parent=crash["transform"], layer=UI_LAYER)
+    title = label(scene, font, "Second Chance Title", offer, 90, size=(900, 70), tint=(1, 0.96, 0.82))
+    page_label(scene, font, "Second Chance Owned Caption", offer, 30, "Offer Owned", size=(500, 40))
+    owned = label(scene, font, "Second Chance Owned", offer, -10, size=(200, 40))
+    page_label(scene, font, "Second Chance Left Caption", offer, -50, "Offer Left", size=(500, 40))
+    left = label(scene, font, "Second Chance Left", offer, -90, size=(200, 40))
+    accept = click_button(scene, font, "Second Chance Button", offer, -170, "Offer Accept")
+    button_backing(scene, accept, atlas, (400, 90))
+    offer_tweens = scene.game_object("Second Chance Tweens", [
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.3}),
+        ("Script:UITweenButton", {"name": "Press", "duration": 0.1, "delay": 0.4}),
+        ("Script:UITweenButton", {"name": "Hide", "duration": 0.3}),
+        ("Script:UITweenButton", {"name": "Accept", "duration": 0.3})], parent=crash["transform"], layer=UI_LAYER)
+    tween_set = scene.game_object("Second Chance Set", [("Script:UITweenButtonSet", {
+        "buttons": [ref(c) for c in offer_tweens["components"][1:]]})], parent=crash["transform"], layer=UI_LAYER)
+    behaviour = scene.game_object("Crash Panel Behaviour", [("Script:CrashPanel", {
+        "quips": [{"eventName": event, "textKeys": keys} for event, keys in CRASH_QUIPS],
+        "gameOverObject": ref(game_over["gameObject"]), "quipLabel": ref(quip["components"][0]),
+        "counterObject": ref(counter["gameObject"]), "offerObject": ref(offer["gameObject"]),
+        "offerTitleLabel": ref(title["components"][0]), "offerCountLabel": ref(owned["components"][0]),
+        "offerRemainingLabel": ref(left["components"][0]), "offerTweens": ref(tween_set["components"][0]),
+        "groundOfferTitleKey": "Offer Ground", "gapOfferTitleKey": "Offer Gap",
+        "countdownWidgets": [ref(title["components"][0])]})], parent=crash["transform"], layer=UI_LAYER)
+    on_click(scene, accept, behaviour["components"][0], "AcceptOffer")
+    page_entry(scene, root, "Crash Page", 7, crash["gameObject"])
+
+
+def add_results_page(scene, root, font):
+    """The results page (state 9): the run's score and distance; a tap replays."""
+    results = scene.game_object("Results Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
+                                layer=UI_LAYER, active=False)
+    # The content's show button fades the content's own panel in: the object's id comes first, its panel and
+    # the button follow its transform.
+    content = scene.next_id
+    tweens = scene.game_object("Results Content", [
+        ("Script:FenraUI.Panel", {"depth": 6, "alpha": 0}),
+        ("Script:UITweenButton", {"name": "Show", "duration": 0.3, "target": ref(content)}),
+        ("Script:UITweenButtonSet", {"buttons": [ref(content + 3)]})],
+        parent=results["transform"], layer=UI_LAYER, active=False)
+    result_line = label(scene, font, "Result Line", tweens, 60, size=(900, 80))
+    distance_text = scene.asset("RunDistanceText", "Run Distance Text")
+    distance = label(scene, font, "Run Distance", tweens, -40)
+    scene.game_object("Run Distance Text", [("Script:ProvidedLabel", {
+        "label": ref(distance["components"][0]), "provider": ref(distance_text)})], parent=tweens["transform"],
+        layer=UI_LAYER)
+    scene.game_object("Results", [("Script:RunResultsPanel", {
+        "tweens": ref(tweens["components"][2]), "resultLabel": ref(result_line["components"][0]),
+        "resultTitleKey": "Score"}),
+        ("Script:FenraUI.HitBox", {"size": vec(900, 300, 1)}), ("Script:ReplayButton", {"state": 9})],
+        parent=results["transform"], layer=UI_LAYER)
+    page_entry(scene, root, "Results Page", 9, results["gameObject"])
+
+
+def add_goal_review_page(scene, root, font):
+    """The goal review page (state 8): its panel, shown through the page's panel fade, holds the review, its
+    title and the continue button (a kit button over its hit box), whose click the review waits for before it
+    starts the next run or ends the run (state 9)."""
+    panel = scene.game_object("Goal Review Panel", [("Script:FenraUI.Panel", {"depth": 6, "alpha": 0})],
+                              parent=root["transform"], layer=UI_LAYER, active=False)
+    page = scene.next_id
+    page_entry(scene, root, "Goal Review Page", 8, panel["gameObject"])
+    page_label(scene, font, "Goal Review Title", panel, 200, "Goal Review", size=(600, 60), tint=(1, 0.96, 0.82))
+    review = scene.game_object("Goal Review", [("Script:GoalReviewPage", {
+        "pageEntry": ref(page + 3), "unlockTitleKey": "New Rider", "unlockTitleKeyAlt": "New Rider",
+        "oneLevelLeftKey": "One Level Left", "levelsLeftFormatKey": "Levels Left"})],
+        parent=panel["transform"], layer=UI_LAYER)
+    on_click(scene, click_button(scene, font, "Goal Review Continue", panel, -200, "Continue", size=(600, 60)),
+             review["components"][0], "OnContinue")
+
+
+def add_popups(scene, root, font, atlas):
+    """The popup manager over its layer's panel, with the page prefab it pools: a speech bubble of the atlas's
+    panel with its title, body and tail."""
+    layer = scene.game_object("Popups", [("Script:FenraUI.Panel", {"depth": 8, "alpha": 0}),
+                                         ("Script:PopupManager", {"prewarmCount": 2})],
+                              parent=root["transform"], layer=UI_LAYER)
+    prefab = scene.game_object("Popup Page", [("Script:PopupPage", {})], parent=layer["transform"], layer=UI_LAYER,
+                               active=False)
+
+    def sprite(name, width, height, depth):
+        return scene.game_object(name, [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "width": width, "height": height, "pivot": 4,
+            "depth": depth, "color": colour(0.12, 0.16, 0.3)})], parent=prefab["transform"], layer=UI_LAYER)
+    background = sprite("Popup Background", 300, 120, 0)
+    tail = sprite("Popup Tail", 24, 24, 0)
+    # The layout places the title by its top left corner under the box's, and the body under the title.
+    title = label(scene, font, "Popup Title", prefab, 0, size=(300, 40), tint=(1, 0.96, 0.82), pivot=0)
+    body = label(scene, font, "Popup Body", prefab, 0, size=(300, 40))
+    icon = scene.game_object("Popup Icon", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4})],
+        parent=prefab["transform"], layer=UI_LAYER, active=False)
+    button = scene.game_object("Popup Button", [], parent=prefab["transform"], layer=UI_LAYER, active=False)
+    set_fields(scene, prefab["components"][0], {
+        "root": ref(prefab["gameObject"]), "background": ref(background["components"][0]),
+        "title": ref(title["components"][0]), "tail": ref(tail["components"][0]), "body": ref(body["components"][0]),
+        "icon": ref(icon["components"][0]), "iconTransform": ref(icon["transform"]),
+        "button": ref(button["gameObject"])})
+    set_fields(scene, layer["components"][1], {"prefab": ref(prefab["gameObject"]), "parent": ref(layer["gameObject"])})
+
+
+def add_services(scene):
+    """The leaderboards the run's end reports to and the achievements with their sign-in prompt."""
+    scene.game_object("Leaderboards", [("Script:LeaderboardManager", {})])
+    scene.game_object("Achievements", [("Script:AchievementManager", {
+        "checkInterval": 5, "achievements": [], "promptTitleKey": "Sign In Title", "promptTextKey": "Sign In Text",
+        "acceptKey": "Sign In Yes", "declineKey": "Sign In No", "declinedTextKey": "Sign In Declined",
+        "declinedButtonKey": "StoreOk"})])
+
+
+def add_pages(level):
+    """The pause, crash, results and goal review pages, the dialog box, the popups and the services."""
+    scene, root, font, atlas = level.scene, level.root, level.font, level.atlas
+    add_pause_pages(scene, root, font)
+    add_crash_page(scene, root, font, atlas)
+    add_results_page(scene, root, font)
+    add_goal_review_page(scene, root, font)
+    add_popups(scene, root, font, atlas)
+    add_services(scene)
