@@ -122,7 +122,7 @@ GameObject* CloneHierarchy(GameObject& root, Component* parent, TempRemapTable& 
     return clonedRoot;
 }
 
-void CopySerializedData(Object& source, Object& clone, GenerateIDFunctor& remap)
+void CopySerializedData(Object& source, Object& clone)
 {
     BlockMemoryCacheWriter sink(kMemTempAlloc);
     StreamWriteTransfer writer(kCloneWriteFlags);
@@ -135,7 +135,10 @@ void CopySerializedData(Object& source, Object& clone, GenerateIDFunctor& remap)
     reader.GetCachedReader().InitRead(blocks, 0, sink.GetFileLength());
     clone.TransferStreamRead(reader);
     reader.GetCachedReader().End();
+}
 
+void RemapReferences(Object& clone, GenerateIDFunctor& remap)
+{
     PPtrRemapTransfer remapper(kCloneRemapFlags, true);
     remapper.SetGenerateIDFunctor(&remap);
     clone.TransferPPtrRemap(remapper);
@@ -164,7 +167,9 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
     // Game objects and plain transforms were copied with the hierarchy.
     const TransformHierarchyCalls* calls = GetTransformHierarchyCalls();
     const ClassTypeRecord* transformClass = calls != nullptr ? calls->transformClass : nullptr;
-    RemapFunctorTempRemapTable remap(table);
+    // Every clone's data is copied before any reference is remapped: a script's reference to a script of
+    // the copy resolves only once that script's own data (and with it its managed object) exists.
+    dynamic_array<Object*> copied(kMemTempAlloc);
     for (const RemapPair& pair : table.Pairs())
     {
         Object* original = ResolvePPtr(pair.source);
@@ -174,8 +179,12 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
         const ClassTypeRecord* type = original->GetClassTypeRecord();
         if (type == &GameObject::s_ClassTypeRecord || type == transformClass)
             continue;
-        CopySerializedData(*original, *clone, remap);
+        CopySerializedData(*original, *clone);
+        copied.push_back(clone);
     }
+    RemapFunctorTempRemapTable remap(table);
+    for (Object* clone : copied)
+        RemapReferences(*clone, remap);
     return Object::FindLiveObject(table.Find(source.GetInstanceID()));
 }
 
