@@ -18,20 +18,21 @@ TERRAIN_SHAPES = [
     [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
     [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
 ]
-# Scenery of each biome's tile, a stretch wider than the widest view (so that the copy moved on is never in
-# sight): (x, picture), laid on the terrain below when it comes into view.
-SCENERY_WIDTH = 120
+# Scenery of each biome's tile, a stretch wider than half the view at the scenery depth plus half the widest view
+# of the ground (so that the copy moved on is out of sight and the next is laid before it comes into sight), and
+# short enough that a run meets the next biome early: (x, picture), laid on the terrain below when it comes into view.
+SCENERY_WIDTH = 60
 SCENERY = [
-    [(-52, "scenery-tree"), (-47.5, "scenery-rock"), (-30, "scenery-tree"), (-27, "scenery-tree"),
-     (-4, "scenery-rock"), (14, "scenery-tree"), (31, "scenery-tree"), (34, "scenery-rock"), (50, "scenery-tree")],
-    [(-44, "scenery-rock"), (-12, "scenery-rock"), (9, "scenery-rock"), (38, "scenery-rock")],
-    [(-55, "scenery-tree"), (-52, "scenery-tree"), (-36, "scenery-tree"), (-18, "scenery-rock"),
-     (-6, "scenery-tree"), (-3, "scenery-tree"), (20, "scenery-tree"), (36, "scenery-rock"), (48, "scenery-tree"),
-     (51, "scenery-tree")],
+    [(-26, "scenery-tree"), (-23.5, "scenery-rock"), (-15, "scenery-tree"), (-13.5, "scenery-tree"),
+     (-2, "scenery-rock"), (7, "scenery-tree"), (15.5, "scenery-tree"), (17, "scenery-rock"), (25, "scenery-tree")],
+    [(-22, "scenery-rock"), (-6, "scenery-rock"), (4.5, "scenery-rock"), (19, "scenery-rock")],
+    [(-27.5, "scenery-tree"), (-26, "scenery-tree"), (-18, "scenery-tree"), (-9, "scenery-rock"),
+     (-3, "scenery-tree"), (-1.5, "scenery-tree"), (10, "scenery-tree"), (18, "scenery-rock"), (24, "scenery-tree"),
+     (25.5, "scenery-tree")],
 ]
-# The view depth at which the biome list measures how far ahead it lays scenery: a tile is placed well before it
-# comes into view, and the copy it moves on is well behind the view.
-SCENERY_VIEW_DEPTH = 200
+# The world depth at which the biome list measures how far ahead it lays scenery: 80 units from the camera the view
+# is wider than the widest view of the ground, so that a tile is laid before it comes into view.
+SCENERY_VIEW_DEPTH = 40
 # How far a piece reaches beyond its picture's edges: it is shown a little before its picture comes into view.
 PIECE_MARGIN = 4
 PICTURE_WIDTHS = {"scenery-tree": 32 / 12, "scenery-rock": 32 / 12}
