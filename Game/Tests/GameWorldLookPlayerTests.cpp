@@ -97,24 +97,37 @@ protected:
         return count;
     }
 
+    struct GroundFigures
+    {
+        int shown = 0, inColour = 0, layered = 0, capped = 0;
+    };
     // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it) and
-    // those of them drawn in the ground's colours.
-    static std::pair<int, int> GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
+    // those of them drawn in the ground's colours; of those whose lip a little deeper is in the picture too, those
+    // whose pale cap stands out from it (whatever the lighting's tint: a face drawn in one colour has none).
+    static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
     {
         static const std::set<Colour> ground = SnowGroundColours();
-        int shown = 0, inColour = 0;
+        GroundFigures figures;
         const float depth = -view->get_transform()->get_position().z;
+        const auto brightness = [](Colour c) { return std::get<0>(c) + std::get<1>(c) + std::get<2>(c); };
         for (int i = 1; i <= 9; ++i)
         {
             const float x = view->ViewportToWorldPoint(FenraEngine::Vector3(i / 10.0f, 0.5f, depth)).x;
-            const FenraEngine::Vector3 onScreen =
-                view->WorldToScreenPoint(FenraEngine::Vector3(x, TerrainManager::GetHeightAt(x) - 0.5f, 0.0f));
+            const float top = TerrainManager::GetHeightAt(x);
+            const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 0.5f, 0.0f));
+            // The lip's third row, 3.4 below the ground line and 6 nearer, in the body's third band.
+            const FenraEngine::Vector3 deeper = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 3.4f, -6.0f));
             if (onScreen.y < 0.0f || onScreen.y >= float(picture.height))
                 continue;
-            ++shown;
-            inColour += ground.count(At(picture, onScreen.x, onScreen.y)) ? 1 : 0;
+            ++figures.shown;
+            const Colour cap = At(picture, onScreen.x, onScreen.y);
+            figures.inColour += ground.count(cap) ? 1 : 0;
+            if (deeper.y < 0.0f)
+                continue;
+            ++figures.layered;
+            figures.capped += brightness(cap) > brightness(At(picture, deeper.x, deeper.y)) + 60 ? 1 : 0;
         }
-        return {shown, inColour};
+        return figures;
     }
 };
 
@@ -137,7 +150,8 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
     // (it then logs that it finds none below it) already frame it sinking, which is a fault of the rider's own.
     struct Capture
     {
-        int frame, mountains, groundShown, groundInColour;
+        int frame, mountains;
+        GroundFigures ground;
     };
     std::vector<Capture> captures;
     std::vector<int> falls;
@@ -159,8 +173,7 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
         TemporaryFolder frames;
         ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
         const int frame = m_Game.FrameCount();
-        const auto [shown, inColour] = GroundSamples(picture, view);
-        captures.push_back({frame, MountainPixels(picture), shown, inColour});
+        captures.push_back({frame, MountainPixels(picture), GroundSamples(picture, view)});
         for (SceneryPiece* piece : *FenraEngine::Object::FindObjectsOfType<SceneryPiece>())
         {
             // A piece reaches beyond its picture: it is shown (and set on the ground) before the picture is seen.
@@ -173,19 +186,22 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
                 << piece->get_gameObject()->get_name()->ToUtf8() << " at x " << at.x << " in frame " << frame;
         }
     }
-    int checked = 0, groundShown = 0;
+    int checked = 0, groundShown = 0, groundLayered = 0;
     for (const Capture& capture : captures)
     {
         if (std::any_of(falls.begin(), falls.end(), [&](int fall) { return fall >= capture.frame && fall - capture.frame < 200; }))
             continue;
         ++checked;
-        groundShown += capture.groundShown;
+        groundShown += capture.ground.shown;
+        groundLayered += capture.ground.layered;
         EXPECT_GE(capture.mountains, 30) << "the backdrop's mountains in frame " << capture.frame;
-        EXPECT_GE(capture.groundInColour * 3, capture.groundShown * 2) << "the ground in its colours in frame " << capture.frame;
+        EXPECT_GE(capture.ground.inColour * 3, capture.ground.shown * 2) << "the ground in its colours in frame " << capture.frame;
+        EXPECT_GE(capture.ground.capped * 2, capture.ground.layered) << "the ground's cap over its depth in frame " << capture.frame;
     }
     // Until the rider keeps to the ground, many of the thirty captures fall near its falls.
     EXPECT_GE(checked, 5);
     EXPECT_GE(groundShown, checked * 3) << "the ground is in view along the run";
+    EXPECT_GE(groundLayered, checked) << "the ground's lip is in view along the run";
     EXPECT_GT(piecesSeen, 0) << "scenery comes into view along the run";
 }
 }
