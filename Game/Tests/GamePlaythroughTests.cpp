@@ -115,13 +115,13 @@ protected:
         const auto at = [&](float x, float y) {
             return picture.At(std::clamp(int(x), 0, picture.width - 1), std::clamp(picture.height - 1 - int(y), 0, picture.height - 1));
         };
+        // The snow's cap and body, greyer with depth, are pale and bluish; the sky's bands are blue.
         const uint8_t* below = at(snow.x, snow.y);
-        EXPECT_TRUE(below[0] > 200 && below[1] > 200 && below[2] > 200)
+        EXPECT_TRUE(below[0] > 140 && below[2] >= below[0] && below[2] - below[0] < 40)
             << "snow: " << int(below[0]) << " " << int(below[1]) << " " << int(below[2]);
         const uint8_t* above = at(snow.x, float(picture.height - 4));
-        // The sky, clear or under a weather: bluer than it is red, and darker than the snow.
-        const int skyBrightness = above[0] + above[1] + above[2], snowBrightness = below[0] + below[1] + below[2];
-        EXPECT_TRUE(above[2] > above[0] + 20 && skyBrightness + 100 < snowBrightness)
+        // The sky, clear or under a weather: blue, and bluer than it is red.
+        EXPECT_TRUE(above[2] > 110 && above[2] > above[0] + 20)
             << "sky: " << int(above[0]) << " " << int(above[1]) << " " << int(above[2]);
     }
 

@@ -87,6 +87,43 @@ bool BuildBatchSource(const DynamicBatchVertices& vertices, uint32_t firstVertex
 }
 } // namespace
 
+VertexChannelsLayout GetBatchedVertexLayout(const VertexChannelsLayout& source, uint32_t copyMask)
+{
+    const ChannelInfo* channels = source.channels;
+    const auto copied = [&](int channel) {
+        return channel == kShaderChannelVertex || ((copyMask & (1u << channel)) && channels[channel].dimension != 0);
+    };
+    VertexChannelsLayout layout = {};
+    uint32_t offset = 0;
+    const auto place = [&](int channel, uint32_t at) {
+        layout.channels[channel] = {0, uint8_t(at), channels[channel].format, channels[channel].dimension};
+    };
+    for (int channel : {int(kShaderChannelVertex), int(kShaderChannelNormal)})
+        if (copied(channel))
+        {
+            place(channel, offset);
+            offset += ChannelBytes(channels[channel]);
+        }
+    int first = -1, last = -1;
+    for (int channel = kShaderChannelColor; channel <= kShaderChannelTexCoord3; ++channel)
+        if (copied(channel))
+        {
+            first = first < 0 ? channel : first;
+            last = channel;
+        }
+    if (first >= 0)
+    {
+        // The block is copied whole, so its channels keep their distances.
+        for (int channel = first; channel <= last; ++channel)
+            if (copied(channel))
+                place(channel, offset + channels[channel].offset - channels[first].offset);
+        offset += channels[last].offset + ChannelBytes(channels[last]) - channels[first].offset;
+    }
+    if (copied(kShaderChannelTangent))
+        place(kShaderChannelTangent, offset);
+    return layout;
+}
+
 bool GfxDevice::BeginDynamicBatching(uint32_t channels, uint32_t copyMask, uint32_t vertexStride,
                                      VertexDeclaration* declaration, uint32_t maxVertices, uint32_t maxIndices,
                                      int topology)

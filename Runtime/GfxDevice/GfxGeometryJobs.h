@@ -63,6 +63,12 @@ struct DynamicBatchVertices
     VertexChannelsLayout channels;
 };
 
+// Where a dynamic batch puts each channel of a source layout that it copies
+// under the copy mask, all in stream 0: position, normal, the colour and
+// texture coordinates as the block they form in the source, then tangent.
+// The batch is drawn with this layout's declaration, not the source's.
+VertexChannelsLayout GetBatchedVertexLayout(const VertexChannelsLayout& source, uint32_t copyMask);
+
 // A record that render code and device jobs share. Whoever drops the last
 // reference destroys it and frees it with the label it carries (allocate it
 // with FENRA_NEW under that label).

@@ -94,9 +94,12 @@ def sky():
     picture.save("backdrop-sky.png")
 
 
-def mountains(name, base):
+def mountains(name, base, mirrored):
+    """A row of peaks whose two ends meet at one height, so that copies side by side join."""
     picture = Picture(256, 128)
-    peaks = [(0, 90), (30, 40), (62, 76), (100, 22), (140, 70), (176, 34), (214, 80), (256, 48)]
+    peaks = [(0, 64), (30, 40), (62, 76), (100, 22), (140, 70), (176, 34), (214, 80), (256, 64)]
+    if mirrored:
+        peaks = [(256 - x, y) for x, y in reversed(peaks)]
     outline = [(0, 128)] + [(x, y) for x, y in peaks] + [(256, 128)]
     picture.polygon(outline, base)
     for (ax, ay), (bx, by) in zip(peaks, peaks[1:]):
@@ -185,12 +188,24 @@ def gap_marker():
     glow.save("gap-lantern-glow.png")
 
 
-def terrain(name, top, body):
+def terrain(name, top, body, back):
+    """The ground of one biome: the picture sprite of its name, the strip's ground picture ("<name>-ground", read
+    top down from the surface: a cap of the top colour, then the body darkening with depth, its lowest row
+    holding for the deep ground) and its flat picture ("<name>-flat": the body colour, and the back strip's
+    colour in its last fifth across)."""
     picture = Picture(64, 64)
     picture.bands([shade(body, f) for f in (1.0, 0.94, 0.88, 0.82, 0.76, 0.7, 0.64, 0.58)])
     picture.rect(0, 0, 64, 6, top)
     picture.rect(0, 6, 64, 8, shade(top, 0.85))
-    picture.save(name)
+    picture.save(name + ".png")
+    ground = Picture(16, 64)
+    ground.bands([shade(body, f) for f in (1.0, 0.92, 0.84, 0.76)])
+    ground.rect(0, 0, 16, 14, top)
+    ground.rect(0, 14, 16, 18, shade(top, 0.88))
+    ground.save(name + "-ground.png")
+    flat = Picture(16, 4, tuple(body) + (255,))
+    flat.rect(13, 0, 16, 4, back)
+    flat.save(name + "-flat.png")
 
 
 def interface():
@@ -229,6 +244,8 @@ def hud():
     for x, y in [(16, 4), (28, 16), (16, 28), (4, 16)]:
         face.circle(x, y, 1.5, (22, 28, 44, 255))
     face.save("UI/clock-face.png")
+
+
 def creatures():
     """A finch seen from the side (facing right), the post it perches on, and the lemur companion."""
     bird = Picture(16, 16)
@@ -261,17 +278,17 @@ def creatures():
 
 if __name__ == "__main__":
     sky()
-    mountains("backdrop-mountains-far.png", (96, 110, 150))
-    mountains("backdrop-mountains-near.png", (70, 84, 118))
+    mountains("backdrop-mountains-far.png", (96, 110, 150), False)
+    mountains("backdrop-mountains-near.png", (70, 84, 118), True)
     rider()
     board()
     items()
     rail()
     gap_marker()
     scenery()
-    terrain("terrain-snow.png", (246, 250, 255), (200, 214, 232))
-    terrain("terrain-desert.png", (240, 214, 150), (206, 160, 96))
-    terrain("terrain-forest.png", (120, 180, 90), (110, 84, 60))
+    terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
+    terrain("terrain-desert", (240, 214, 150), (206, 160, 96), (168, 120, 80))
+    terrain("terrain-forest", (120, 180, 90), (110, 84, 60), (70, 100, 70))
     interface()
     hud()
     creatures()

@@ -426,3 +426,34 @@ TEST_F(SceneryCullingPlayerTest, ATimeWindowObjectJoinsTheLightingManagersListAn
 }
 }
 }
+
+// A scenery tile's copy (the biome list keeps one of every area's tile) lists its own pieces, not nothing.
+TEST(SceneryTileCopyPlayerTest, ACopiedTileListsItsOwnPieces)
+{
+    SceneDocument scene;
+    const int64_t tile = scene.NextID();
+    const int64_t tileTransform = tile + 1;
+    std::string pieces;
+    for (int i = 0; i < 2; ++i)
+        pieces += (i == 0 ? "" : ", ") + SceneDocument::Reference(tile + 3 + 3 * i + 2);
+    scene.AddGameObject("Tile", {SceneDocument::Script("ScenerySection", R"("pieces": [)" + pieces + "]")});
+    for (int i = 0; i < 2; ++i)
+        scene.AddGameObject("Piece" + std::to_string(i), {SceneDocument::Script("SceneryPiece", R"("width": 4)")},
+                            R"({"m_Father": )" + SceneDocument::Reference(tileTransform) + "}");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    auto* section = FenraEngine::Object::FindObjectOfType<Game::ScenerySection>();
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->pieces->get_Count(), 2);
+    auto* copy = FenraEngine::Object::Instantiate(section);
+    ASSERT_NE(copy->pieces, nullptr);
+    ASSERT_EQ(copy->pieces->get_Count(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        Game::SceneryPiece* piece = copy->pieces->get_Item(i);
+        ASSERT_TRUE(FenraEngine::Object::op_Implicit(piece)) << "piece " << i;
+        EXPECT_EQ(piece->get_transform()->get_parent(), copy->get_transform()) << "the copy's own piece " << i;
+    }
+    copy->ResetPieces();
+}

@@ -170,3 +170,78 @@ TEST_F(DynamicGeometryThroughTheDevice, AnImmediateQuadCulledAsBackFacingOnlyWhe
         EXPECT_EQ(ReadPixel(13, 13), (Pixel{0, 0, 0, 255})) << "outside the quad";
     }
 }
+
+// Meshes whose normals the program does not read: the batch copies position and colour only, and its layout puts
+// the colour right after the position, where the copy wrote it.
+TEST_F(DynamicGeometryThroughTheDevice, BatchedQuadsWithAChannelLeftOutGiveThePixelsOfQuadsDrawnOneByOne)
+{
+    struct LitVertex
+    {
+        float position[3];
+        float normal[3];
+        float color[4];
+    };
+    VertexChannelsLayout lit = {};
+    lit.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    lit.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    lit.channels[kShaderChannelColor] = {0, 24, kChannelFormatFloat, 4};
+    const VertexChannelsLayout batched = GetBatchedVertexLayout(lit, kColoredChannels);
+    EXPECT_EQ(batched, ColoredLayout());
+
+    const std::vector<Pixel> expected = DrawOneByOne(4);
+    BeginTarget();
+    const uint16_t indices[4] = {0, 1, 2, 3};
+    ASSERT_TRUE(device->BeginDynamicBatching(kColoredChannels, kColoredChannels, sizeof(ColoredVertex),
+                                             device->GetVertexDeclaration(batched), 16, 16, kPrimitiveQuads));
+    std::vector<std::vector<LitVertex>> sources;
+    for (const Quad& quad : kQuads)
+    {
+        std::vector<LitVertex>& vertices = sources.emplace_back();
+        for (const auto& corner : kCorners)
+            vertices.push_back({{corner[0], corner[1], 0}, {0, 0, -1}, {quad.color[0], quad.color[1], quad.color[2], quad.color[3]}});
+        DynamicBatchVertices source = {};
+        source.streams[0] = reinterpret_cast<const uint8_t*>(vertices.data());
+        source.strides[0] = sizeof(LitVertex);
+        source.channels = lit;
+        device->DynamicBatchMesh(Translation(quad.x, quad.y), source, 0, 4, indices, 4);
+    }
+    device->EndDynamicBatching(0);
+    EXPECT_EQ(ReadAll(), expected);
+}
+
+// Each copied channel's place: the colour and texture coordinates keep their distances as one block, the tangent
+// comes last, and channels the mask leaves out (or the source lacks) have none.
+TEST(BatchedVertexLayout, ChannelsFollowOneAnotherAsTheBatchCopiesThem)
+{
+    VertexChannelsLayout source = {};
+    source.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    source.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    source.channels[kShaderChannelColor] = {0, 24, kChannelFormatUNorm8, 4};
+    source.channels[kShaderChannelTexCoord0] = {0, 28, kChannelFormatFloat, 2};
+    source.channels[kShaderChannelTangent] = {0, 36, kChannelFormatFloat, 4};
+    const uint32_t position = 1u << kShaderChannelVertex, normal = 1u << kShaderChannelNormal;
+    const uint32_t colour = 1u << kShaderChannelColor, uv = 1u << kShaderChannelTexCoord0;
+    const uint32_t tangent = 1u << kShaderChannelTangent, uv1 = 1u << kShaderChannelTexCoord1;
+    const struct
+    {
+        uint32_t mask;
+        int normalAt, colourAt, uvAt, tangentAt;  // -1: not copied
+    } cases[] = {{position | uv, -1, -1, 12, -1},
+                 {position | normal | uv, 12, -1, 24, -1},
+                 {position | colour | uv | tangent, -1, 12, 16, 24},
+                 {position | normal | colour | uv | tangent | uv1, 12, 24, 28, 36}};
+    for (const auto& c : cases)
+    {
+        const VertexChannelsLayout layout = GetBatchedVertexLayout(source, c.mask);
+        const auto at = [&](int channel) {
+            return layout.channels[channel].dimension == 0 ? -1 : int(layout.channels[channel].offset);
+        };
+        EXPECT_EQ(at(kShaderChannelVertex), 0) << c.mask;
+        EXPECT_EQ(at(kShaderChannelNormal), c.normalAt) << c.mask;
+        EXPECT_EQ(at(kShaderChannelColor), c.colourAt) << c.mask;
+        EXPECT_EQ(at(kShaderChannelTexCoord0), c.uvAt) << c.mask;
+        EXPECT_EQ(at(kShaderChannelTangent), c.tangentAt) << c.mask;
+        EXPECT_EQ(at(kShaderChannelTexCoord1), -1) << "the source has none";
+        EXPECT_EQ(layout.channels[kShaderChannelTexCoord0].format, kChannelFormatFloat);
+    }
+}

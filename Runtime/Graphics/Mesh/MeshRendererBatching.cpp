@@ -126,8 +126,9 @@ void DrawDynamicBatch(GfxDevice& device, const PreparedNode* run, int count, uin
     const PreparedNode& first = run[0];
     const VertexData& firstVertices = first.mesh->sharedData->vertexData;
     const uint32_t copyMask = (gapless & first.availableChannels) | 1u | (channels & 0x82u & first.availableChannels);
-    if (!device.BeginDynamicBatching(channels, copyMask, CopiedVertexStride(firstVertices, copyMask),
-                                     first.streams.declaration, vertexTotal, indexTotal, first.range.topology))
+    VertexDeclaration* batched = device.GetVertexDeclaration(GetBatchedVertexLayout(firstVertices.GetChannels(), copyMask));
+    if (!device.BeginDynamicBatching(channels, copyMask, CopiedVertexStride(firstVertices, copyMask), batched,
+                                     vertexTotal, indexTotal, first.range.topology))
     {
         for (int i = 0; i < count; ++i)
             DrawOne(device, run[i], channels);

@@ -35,11 +35,19 @@ def add_quality(level):
         quality("Fallback")]})])
 
 
+# The main camera's perspective: at this depth the menus' field of view frames the ground plane 14 units high.
+CAMERA_DEPTH = -40
+MENU_FIELD_OF_VIEW = 20
+SKY_COLOUR = (0.32, 0.46, 0.72)
+MAX_PULL_BACK = 10
+
+
 def add_cameras(level):
     """The game camera with its controller, and the camera that measures the view."""
     scene = level.scene
-    measuring = scene.game_object("Measuring Camera", [("Camera", {"m_Enabled": 0, "orthographic": True,
-                                                                   "orthographic size": 7})])
+    # The measuring camera sits at the origin looking along +z; the controller only sets its field of view.
+    measuring = scene.game_object("Measuring Camera", [("Camera", {"m_Enabled": 0, "orthographic": False,
+                                                                   "field of view": MENU_FIELD_OF_VIEW})])
     follower = scene.game_object("Camera Follower", [])
     # The blur behind menus and popups (switched on by the clients that ask for it): its shader and the
     # levels of its profile by blur size.
@@ -52,14 +60,16 @@ def add_cameras(level):
     blur_effect = scene.next_id + 3
     player = level.player
     scene.game_object("Main Camera", [
-        ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(0.32, 0.46, 0.72), "orthographic": True,
-                    "orthographic size": 7, "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
+        ("Camera", {"m_ClearFlags": 2, "m_BackGroundColor": colour(*SKY_COLOUR), "orthographic": False,
+                    "field of view": MENU_FIELD_OF_VIEW, "far clip plane": 1000,
+                    "m_CullingMask": {"m_Bits": 0xFFFFFFFF & ~(1 << UI_LAYER)}}),
         ("Script:BlurEffect", {"m_Enabled": 0, "blurShader": ref(blur_shader), "profile": ref(blur_profile)}),
-        ("Script:CameraController", {"tracking": 1, "measuringCamera": ref(measuring["components"][0]),
+        # The pull-back at speed stays within what the terrain's strips cover behind the rider.
+        ("Script:CameraController", {"tracking": 1, "maxPullBack": MAX_PULL_BACK, "measuringCamera": ref(measuring["components"][0]),
                                      "follower": ref(follower["transform"]), "menuTarget": ref(camera_transform),
                                      "player": ref(player["components"][4]),
                                      "playerTransform": ref(player["transform"]), "blurEffect": ref(blur_effect)})],
-        position=(0, 0, -10), tag=MAIN_CAMERA_TAG)
+        position=(0, 0, CAMERA_DEPTH), tag=MAIN_CAMERA_TAG)
 
 
 # The weathers the lighting cycles through: (name, in rotation, sky, tint, covers the sky, wind). The first, the

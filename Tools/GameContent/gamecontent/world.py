@@ -1,6 +1,6 @@
 """The world (Game/World): items and their pickups, grind rails, biomes with their item and terrain zones,
 the backdrop, the terrain with its strips, the biome areas with their scenery and the item spawning."""
-from .document import DEFAULT_RESOURCES, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
+from .document import DEFAULT_RESOURCES, SPRITE_SHADER, STANDARD_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import lighting_scheme_fields
 from .sound import add_scenery_ambience
 
@@ -19,12 +19,40 @@ TERRAIN_SHAPES = [
     [("Dune", 24, -3, 10), ("Flat", 30, -1, 10)],
     [("Slope", 26, -9, 10), ("Step", 10, -4, 6), ("Ramp", 14, 4, 3)],
 ]
-# Scenery of each biome's tile: (x, picture).
+# Scenery of each biome's tile, a stretch wider than half the view at the scenery depth plus half the widest view
+# of the ground (so that the copy moved on is out of sight and the next is laid before it comes into sight), and
+# short enough that a run meets the next biome early: (x, picture), laid on the terrain below when it comes into view.
+SCENERY_WIDTH = 60
 SCENERY = [
-    [(-9, "scenery-tree"), (-6.5, "scenery-rock"), (8, "scenery-tree"), (11, "scenery-tree")],
-    [(-8, "scenery-rock"), (9, "scenery-rock")],
-    [(-10, "scenery-tree"), (-8, "scenery-tree"), (7, "scenery-tree"), (10, "scenery-rock")],
+    [(-26, "scenery-tree"), (-23.5, "scenery-rock"), (-15, "scenery-tree"), (-13.5, "scenery-tree"),
+     (-2, "scenery-rock"), (7, "scenery-tree"), (15.5, "scenery-tree"), (17, "scenery-rock"), (25, "scenery-tree")],
+    [(-22, "scenery-rock"), (-6, "scenery-rock"), (4.5, "scenery-rock"), (19, "scenery-rock")],
+    [(-27.5, "scenery-tree"), (-26, "scenery-tree"), (-18, "scenery-tree"), (-9, "scenery-rock"),
+     (-3, "scenery-tree"), (-1.5, "scenery-tree"), (10, "scenery-tree"), (18, "scenery-rock"), (24, "scenery-tree"),
+     (25.5, "scenery-tree")],
 ]
+# The world depth at which the biome list measures how far ahead it lays scenery: 80 units from the camera the view
+# is wider than the widest view of the ground, so that a tile is laid before it comes into view.
+SCENERY_VIEW_DEPTH = 40
+# How far a piece reaches beyond its picture's edges: it is shown a little before its picture comes into view.
+PIECE_MARGIN = 4
+PICTURE_WIDTHS = {"scenery-tree": 32 / 12, "scenery-rock": 32 / 12}
+
+
+def add_scenery_tile(scene, sprite, name, width, placements, active):
+    """A scenery tile of the biome list: its pictures, each a piece shown only while it overlaps the view and set
+    on the terrain below each time it is shown, slightly sunk into the ground; the tile's ids."""
+    tile = scene.game_object(name, [("Script:ScenerySection", {"width": width, "pieces": []})], active=active)
+    pieces = []
+    for x, picture in placements:
+        piece = scene.game_object("Scenery", [
+            sprite(picture, 1), ("Script:SceneryPiece", {"width": PICTURE_WIDTHS[picture] + 2 * PIECE_MARGIN}),
+            ("Script:TerrainSnap", {"mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.15})],
+            position=(x, 0, 0), parent=tile["transform"])
+        pieces.append(ref(piece["components"][1]))
+    section = next(entry for entry in scene.objects if entry["id"] == tile["components"][0])
+    section["fields"]["pieces"] = pieces
+    return tile
 
 
 # Statistics the rails count in the run record and the player data (stat kinds).
@@ -132,10 +160,8 @@ def add_biome_transitions(scene, areas, sprite):
         for left, from_area in enumerate(areas):
             if left == entered:
                 continue
-            tile = scene.game_object(BIOMES[entered][0] + " After " + BIOMES[left][0] + " Scenery",
-                                     [("Script:ScenerySection", {"width": 20})], position=(0, -3.1, 0), active=False)
-            for x, picture in ((-5, SCENERY[left][0][1]), (5, SCENERY[entered][0][1])):
-                scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+            tile = add_scenery_tile(scene, sprite, BIOMES[entered][0] + " After " + BIOMES[left][0] + " Scenery", 20,
+                                    ((-5, SCENERY[left][0][1]), (5, SCENERY[entered][0][1])), False)
             transitions.append({"fromArea": ref(from_area), "tile": ref(tile["components"][0])})
         entries[area]["fields"]["transitions"] = transitions
 
@@ -179,11 +205,30 @@ def add_biome_assets(level):
                                                          "unlockLevel": len(level.biomes)}))
 
 
+# The sky, far behind everything, and the backdrop's rows of mountains, farthest first: (picture, scale in x and y, depth,
+# height of the picture's foot below the camera). All keep to the camera's height; the sky, the same all along,
+# keeps to it in x too, and the mountains tile along x, so that depth alone gives the layers their parallax. Each
+# reaches below the widest view at its depth.
+SKY_DEPTH = 420
+MOUNTAIN_LAYERS = [("backdrop-mountains-far", (8, 10), 260, 100), ("backdrop-mountains-near", (6, 8), 130, 68)]
+
+
 def add_backdrop(level):
+    """The sky and the rows of mountains: each row holds copies of its picture (the first on a child at the row's
+    origin) and wraps them around the view as the camera moves along."""
     scene, sprite = level.scene, level.sprite
-    scene.game_object("Sky", [sprite("backdrop-sky", -30)], position=(0, 6, 20), scale=(3, 1.2, 1))
-    scene.game_object("Mountains Far", [sprite("backdrop-mountains-far", -20)], position=(0, -2, 15), scale=(1.4, 1.4, 1))
-    scene.game_object("Mountains Near", [sprite("backdrop-mountains-near", -10)], position=(6, -5, 10), scale=(1.3, 1.3, 1))
+    scene.game_object("Sky", [sprite("backdrop-sky", -30), ("Script:PositionFollower", {
+        "followMainCamera": 1, "followX": 1, "followY": 1, "followZ": 0, "offset": vec(0, 0, 0)})],
+        position=(0, 0, SKY_DEPTH), scale=(40, 4, 1))
+    backdrop = scene.game_object("Mountains", [("Script:PositionFollower", {
+        "followMainCamera": 1, "followX": 0, "followY": 1, "followZ": 0, "offset": vec(0, 0, 0)})])
+    for order, (picture, scale, depth, foot) in enumerate(MOUNTAIN_LAYERS):
+        tile_id = scene.next_id + 3
+        row = scene.game_object(picture, [("Script:ScrollingBackdrop", {"grid": {"prefab": ref(tile_id)}})],
+                                position=(0, -foot, depth), parent=backdrop["transform"])
+        tile = scene.game_object(picture + " Tile", [sprite(picture, order - 29)], scale=scale + (1,),
+                                 parent=row["transform"])
+        assert tile["gameObject"] == tile_id
 
 
 def add_terrain_and_biomes(level):
@@ -204,21 +249,31 @@ def add_terrain_and_biomes(level):
     # Each biome's scenery tile (the first one shown) and its area.
     areas = []
     for i, biome in enumerate(level.biomes):
-        tile = scene.game_object(BIOMES[i][0] + " Scenery", [("Script:ScenerySection", {"width": 40})],
-                                 position=(0, -3.1, 0), active=i == 0)
-        for x, picture in SCENERY[i]:
-            scene.game_object("Scenery", [sprite(picture, 1)], position=(x, 0, 0), parent=tile["transform"])
+        tile = add_scenery_tile(scene, sprite, BIOMES[i][0] + " Scenery", SCENERY_WIDTH, SCENERY[i], i == 0)
         add_scenery_ambience(level, tile["transform"])
         areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
             "biome": ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": ref(level.schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])
     add_biome_transitions(scene, areas, sprite)
-    scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas]})])
-    # The terrain's strip meshes and edge colliders, built as the terrain generates.
-    snow_material = scene.add("Material", {"m_Name": "Terrain Snow", "m_Shader": ref(SPRITE_SHADER, level.resources),
-                                           "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(0.93, 0.95, 1)}]}})
-    scene.game_object("Strips", [("Script:TerrainMeshGenerator", {"detailMaterial": ref(snow_material),
-                                                                   "simpleMaterial": ref(snow_material)})])
+    scene.game_object("Biomes", [("Script:BiomeList", {"areas": [ref(a) for a in areas],
+                                                        "sceneryDepth": SCENERY_VIEW_DEPTH})])
+    # The terrain's strip meshes and edge colliders, built as the terrain generates: the detailed front strip
+    # takes its colour bands from the ground picture by depth, the back strip (and the simple front strip) one
+    # of the two colours of the flat picture.
+    detail, flat = (ground_material(scene, level.resources, "Terrain Snow" + kind, "terrain-snow" + suffix)
+                    for kind, suffix in (("", "-ground"), (" Flat", "-flat")))
+    scene.game_object("Strips", [("Script:TerrainMeshGenerator", {"detailMaterial": ref(detail),
+                                                                   "simpleMaterial": ref(flat)})])
+
+
+def ground_material(scene, resources, name, picture):
+    """An opaque material drawing a ground picture (repeated along the ground, its lowest row held below)."""
+    texture = scene.add("Texture2D", {"m_Name": picture, "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 0, "m_WrapV": 1}}, png="Game/Textures/" + picture + ".png")
+    return scene.add("Material", {"m_Name": name, "m_Shader": ref(STANDARD_SHADER, resources), "m_SavedProperties": {
+        "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
+                                                        "m_Offset": {"x": 0, "y": 0}}}],
+        "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
 
 
 def add_item_spawning(level):

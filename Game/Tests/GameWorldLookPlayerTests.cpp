@@ -1,0 +1,208 @@
+// The built game's world as a long run shows it, through the real start-up and the player's frame: the
+// mountains of the backdrop in every frame, the ground in its biome's colours and the scenery on the ground.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/World/Scenery.h"
+#include "Game/World/TerrainManager.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Classes/InputScript.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace Game
+{
+namespace
+{
+using State = GameController::GameState;
+using Colour = std::tuple<int, int, int>;
+
+Colour Shade(Colour c, float f)
+{
+    const auto scaled = [f](int v) { return std::clamp(static_cast<int>(v * f), 0, 255); };
+    return {scaled(std::get<0>(c)), scaled(std::get<1>(c)), scaled(std::get<2>(c))};
+}
+
+// The mountains' faces and snow caps, as the art draws them.
+const std::set<Colour> kMountainColours = {{96, 110, 150}, {110, 126, 172}, {70, 84, 118}, {80, 96, 135}, {236, 240, 248}};
+
+// The snowfield's ground: its cap, its body darkening with depth, and the back strip's colour.
+std::set<Colour> SnowGroundColours()
+{
+    const Colour top{246, 250, 255}, body{200, 214, 232};
+    std::set<Colour> colours = {top, Shade(top, 0.88f), {150, 168, 200}};
+    for (float f : {1.0f, 0.92f, 0.84f, 0.76f})
+        colours.insert(Shade(body, f));
+    return colours;
+}
+
+class GameWorldLook : public ManualMixingPlayerTest
+{
+protected:
+    int32_t GameState() const { return GameController::GetStatics().state; }
+
+    bool RunUntilState(int32_t state, int limit)
+    {
+        for (int i = 0; i < limit && GameState() != state; ++i)
+            m_Game.RunFrames(1);
+        return GameState() == state;
+    }
+
+    void Play(const std::string& lines, int frames)
+    {
+        std::string text, error;
+        const int base = m_Game.FrameCount();
+        for (size_t at = 0; at < lines.size();)
+        {
+            const size_t end = std::min(lines.find('\n', at), lines.size());
+            const std::string line = lines.substr(at, end - at);
+            const size_t space = line.find(' ');
+            text += std::to_string(base + std::stoi(line.substr(0, space))) + line.substr(space) + "\n";
+            at = end + 1;
+        }
+        InputScript script;
+        ASSERT_TRUE(script.Parse(text, error)) << error;
+        m_Game.RunFrames(frames, script);
+    }
+
+    static Colour At(const camera_test::CapturedFrame& picture, float x, float y)
+    {
+        // Screen points from the bottom left; the picture's rows run from the top.
+        const uint8_t* p = picture.At(std::clamp(static_cast<int>(x), 0, picture.width - 1),
+                                      std::clamp(picture.height - 1 - static_cast<int>(y), 0, picture.height - 1));
+        return {p[0], p[1], p[2]};
+    }
+
+    // The captured frame's pixels of the mountains, every fourth across and down.
+    static int MountainPixels(const camera_test::CapturedFrame& picture)
+    {
+        int count = 0;
+        for (int y = 0; y < picture.height; y += 4)
+            for (int x = 0; x < picture.width; x += 4)
+                count += kMountainColours.count(At(picture, float(x), float(picture.height - 1 - y))) ? 1 : 0;
+        return count;
+    }
+
+    struct GroundFigures
+    {
+        int shown = 0, inColour = 0, layered = 0, capped = 0;
+    };
+    // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it) and
+    // those of them drawn in the ground's colours; of those whose lip a little deeper is in the picture too, those
+    // whose pale cap stands out from it (whatever the lighting's tint: a face drawn in one colour has none).
+    static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
+    {
+        static const std::set<Colour> ground = SnowGroundColours();
+        GroundFigures figures;
+        const float depth = -view->get_transform()->get_position().z;
+        const auto brightness = [](Colour c) { return std::get<0>(c) + std::get<1>(c) + std::get<2>(c); };
+        for (int i = 1; i <= 9; ++i)
+        {
+            const float x = view->ViewportToWorldPoint(FenraEngine::Vector3(i / 10.0f, 0.5f, depth)).x;
+            const float top = TerrainManager::GetHeightAt(x);
+            const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 0.5f, 0.0f));
+            // The lip's third row, 3.4 below the ground line and 6 nearer, in the body's third band.
+            const FenraEngine::Vector3 deeper = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 3.4f, -6.0f));
+            if (onScreen.y < 0.0f || onScreen.y >= float(picture.height))
+                continue;
+            ++figures.shown;
+            const Colour cap = At(picture, onScreen.x, onScreen.y);
+            figures.inColour += ground.count(cap) ? 1 : 0;
+            if (deeper.y < 0.0f)
+                continue;
+            ++figures.layered;
+            figures.capped += brightness(cap) > brightness(At(picture, deeper.x, deeper.y)) + 60 ? 1 : 0;
+        }
+        return figures;
+    }
+};
+
+// A run of 3,000 frames from the menu (the guided first run, in which the rider cannot crash), jumping now and
+// then; one frame in every hundred is captured while the rider rides above the ground.
+TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheSceneryOnTheGround)
+{
+    ASSERT_TRUE(m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+    LogCapture log;
+    ASSERT_TRUE(m_Game.Start());
+    ASSERT_TRUE(RunUntilState(State::kMenu, 900));
+    m_Game.RunFrames(30);
+    Play("1 touch began 0 640 510\n2 touch ended 0 640 510", 3);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the run";
+
+    PlayerController* player = PlayerController::get_Instance();
+    FenraEngine::Camera* view = CameraController::get_Instance()->GetMainCamera();
+    ASSERT_FALSE(view->get_orthographic()) << "the game camera frames by its field of view";
+    // Each capture's figures, judged at the end: the captures shortly before the rider falls through the ground
+    // (it then logs that it finds none below it) already frame it sinking, which is a fault of the rider's own.
+    struct Capture
+    {
+        int frame, mountains;
+        GroundFigures ground;
+    };
+    std::vector<Capture> captures;
+    std::vector<int> falls;
+    size_t seenEntries = 0;
+    int piecesSeen = 0;
+    while (m_Game.FrameCount() < 3000)
+    {
+        Play("40 key down space\n48 key up space", 99);
+        const auto& entries = log.GetEntries();
+        for (size_t i = seenEntries; i < entries.size(); ++i)
+            if (entries[i].message.rfind("No terrain below the rider", 0) == 0)
+                falls.push_back(m_Game.FrameCount());
+        seenEntries = entries.size();
+        const FenraEngine::Vector3 rider = player->get_transform()->get_position();
+        // The last frames run on to see whether a fall follows the last capture.
+        if (m_Game.FrameCount() > 2800 || rider.y < TerrainManager::GetHeightAt(rider.x) - 0.5f)
+            continue;
+        camera_test::CapturedFrame picture;
+        TemporaryFolder frames;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
+        const int frame = m_Game.FrameCount();
+        captures.push_back({frame, MountainPixels(picture), GroundSamples(picture, view)});
+        for (SceneryPiece* piece : *FenraEngine::Object::FindObjectsOfType<SceneryPiece>())
+        {
+            // A piece reaches beyond its picture: it is shown (and set on the ground) before the picture is seen.
+            const FenraEngine::Vector3 at = piece->get_transform()->get_position();
+            const float across = view->WorldToViewportPoint(at).x;
+            if (!piece->get_gameObject()->get_activeInHierarchy() || across < 0.0f || across > 1.0f)
+                continue;
+            ++piecesSeen;
+            EXPECT_NEAR(at.y, TerrainManager::GetHeightAt(at.x) - 0.15f, 0.2f)
+                << piece->get_gameObject()->get_name()->ToUtf8() << " at x " << at.x << " in frame " << frame;
+        }
+    }
+    int checked = 0, groundShown = 0, groundLayered = 0;
+    for (const Capture& capture : captures)
+    {
+        if (std::any_of(falls.begin(), falls.end(), [&](int fall) { return fall >= capture.frame && fall - capture.frame < 200; }))
+            continue;
+        ++checked;
+        groundShown += capture.ground.shown;
+        groundLayered += capture.ground.layered;
+        EXPECT_GE(capture.mountains, 30) << "the backdrop's mountains in frame " << capture.frame;
+        EXPECT_GE(capture.ground.inColour * 3, capture.ground.shown * 2) << "the ground in its colours in frame " << capture.frame;
+        EXPECT_GE(capture.ground.capped * 2, capture.ground.layered) << "the ground's cap over its depth in frame " << capture.frame;
+    }
+    // Until the rider keeps to the ground, many of the thirty captures fall near its falls.
+    EXPECT_GE(checked, 5);
+    EXPECT_GE(groundShown, checked * 3) << "the ground is in view along the run";
+    EXPECT_GE(groundLayered, checked) << "the ground's lip is in view along the run";
+    EXPECT_GT(piecesSeen, 0) << "scenery comes into view along the run";
+}
+}
+}
