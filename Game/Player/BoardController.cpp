@@ -372,6 +372,8 @@ orrery::Enumerator BoardController::CreateTimedAction(int32_t targetState, int32
 
 void BoardController::HoldBodyForScript()
 {
+    if (!Object::op_Implicit(body))
+        return;
     body->set_isKinematic(true);
     // A pending timed action's impulse waits in the body for the air state it ends in.
     if (actionPending)
@@ -410,7 +412,7 @@ void BoardController::SetState(int32_t state)
     case BoardState::Airborne:
     case BoardState::Flipping:
     case BoardState::WallRiding:
-        body->set_isKinematic(false);
+        ReleaseBody();
         if (BreakableObstacle* board = player->boardBreakable; Object::op_Implicit(board))
             board->SetActive();
         holdLockTimer = holdLockTime;
@@ -418,7 +420,7 @@ void BoardController::SetState(int32_t state)
             PostRiderSwitch(player_texts::kContactSwitch, ContactKind::NameOf(ContactKind::WallRide));
         break;
     case BoardState::Tumbling:
-        body->set_isKinematic(false);
+        ReleaseBody();
         TurnRootToward(player->velocity, kTumbleAlignRate);
         break;
     default:
@@ -429,6 +431,12 @@ void BoardController::SetState(int32_t state)
     if (PathRecorder* recorder = PathRecorder::get_Instance(); Object::op_Implicit(recorder) && recorder->recording)
         recorder->AddSample();
     player->state = state;
+}
+
+void BoardController::ReleaseBody()
+{
+    if (Object::op_Implicit(body))
+        body->set_isKinematic(false);
 }
 
 void BoardController::ForgetGrindPoint() { grindPoint = nullptr; }

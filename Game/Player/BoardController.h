@@ -234,6 +234,8 @@ private:
     // keeps the velocity it had and would drift on along it through the terrain while the rider stands); a timed
     // action's impulse is left to it.
     void HoldBodyForScript();
+    // An air state's body: dynamic, so that physics carries it.
+    void ReleaseBody();
     // The rotation whose right axis points along the direction (in the xy plane).
     static FenraEngine::Quaternion RotationAlong(Vector3 direction);
     // Smoothly toward RotationAlong(direction) at the rate, by the frame time.

@@ -62,6 +62,17 @@ void MoveLocal(FenraEngine::GameObject* object, Vector3 to, float time, FenraTwe
 {
     FenraTween::Tweens::MoveLocal(object, to, time)->SetEase(Ease(ease))->SetDelay(delay);
 }
+
+// A pooled item whose object was destroyed (with its scene, or by a script) is skipped.
+bool IsLive(ScorePopupItem* item)
+{
+    return Object::op_Implicit(item) && Object::op_Implicit(item->itemObject);
+}
+
+bool IsShown(ScorePopupItem* item)
+{
+    return IsLive(item) && item->itemObject->get_activeSelf();
+}
 }
 
 void ScorePopupItem::CacheParts()
@@ -113,7 +124,7 @@ void ScorePopups::CreateItem()
     transform->set_localRotation(FenraEngine::Quaternion::get_identity());
     transform->set_localScale(Vector3::get_one());
     made->set_name(FormatText("{0}{1}", {Text(kItemNamePrefix), orrery::Box(createdCount)}));
-    ScorePopupItem* item = made->GetComponent<ScorePopupItem>();
+    ScorePopupItem* item = orrery::NullCheck(made->GetComponent<ScorePopupItem>());
     item->CacheParts();
     items->Add(item);
     ++createdCount;
@@ -127,7 +138,7 @@ void ScorePopups::ShowScorePopup(orrery::String* text, int32_t points, bool dire
         return;
     ScorePopupItem* free = nullptr;
     for (int32_t i = 0; i < items->get_Count() && free == nullptr; ++i)
-        if (!items->get_Item(i)->itemObject->get_activeSelf())
+        if (IsLive(items->get_Item(i)) && !IsShown(items->get_Item(i)))
             free = items->get_Item(i);
     if (free == nullptr)
         return;
@@ -183,7 +194,7 @@ void ScorePopups::ShowDirectItem(ScorePopupItem* item)
     for (int32_t i = 0; i < items->get_Count(); ++i)
     {
         ScorePopupItem* other = items->get_Item(i);
-        if (other == item || !other->itemObject->get_activeSelf())
+        if (other == item || !IsShown(other))
             continue;
         const float clearance = other->kind == ScorePopupItem::kChain ? kChainClearance : 0.0f;
         lowest = std::min(lowest, other->itemTransform->get_localPosition().y - clearance);
@@ -268,7 +279,7 @@ void ScorePopups::DismissChain(bool banked)
     for (int32_t i = items->get_Count() - 1; i >= 0; --i)
     {
         ScorePopupItem* item = items->get_Item(i);
-        if (!item->itemObject->get_activeSelf() || item->kind == ScorePopupItem::kDirect)
+        if (!IsShown(item) || item->kind == ScorePopupItem::kDirect)
             continue;
         FenraTween::Tweens::Cancel(item->itemObject);
         const float k = static_cast<float>(handled++);
@@ -302,7 +313,8 @@ void ScorePopups::DismissChain(bool banked)
 void ScorePopups::HideAll()
 {
     for (int32_t i = 0; i < items->get_Count(); ++i)
-        items->get_Item(i)->itemObject->SetActive(false);
+        if (IsLive(items->get_Item(i)))
+            items->get_Item(i)->itemObject->SetActive(false);
     chainCount = 0;
     FadeAlpha(comboLabelA, kHideFade, 0.0f, 0.0f);
     FadeAlpha(comboLabelB, kHideFade, 0.0f, 0.0f);

@@ -112,6 +112,27 @@ void UnregisterCurrentThreadFromCollector()
     t_Registration.Release();
 }
 
+void RunBlockedWait(void (*wait)(void* context), void* context)
+{
+    if (!IsCollectorInitialized() || !GC_thread_is_registered())
+    {
+        wait(context);
+        return;
+    }
+    struct Call
+    {
+        void (*wait)(void*);
+        void* context;
+    } call{wait, context};
+    GC_do_blocking(
+        [](void* data) -> void* {
+            auto* parked = static_cast<Call*>(data);
+            parked->wait(parked->context);
+            return nullptr;
+        },
+        &call);
+}
+
 void CollectGarbage()
 {
     if (IsCollectorInitialized())
@@ -221,6 +242,11 @@ using namespace orrery;
 void orrery_api_collect_garbage()
 {
     CollectGarbage();
+}
+
+void orrery_api_blocked_wait(void (*wait)(void* context), void* context)
+{
+    RunBlockedWait(wait, context);
 }
 
 int orrery_api_run_pending_finalizers()

@@ -28,4 +28,9 @@ size_t GetManagedBytesAllocated();
 int RunPendingFinalizers();
 // Runs the finalizer of every object that still has one, reachable or not.
 void FinalizeAllObjects();
+// Runs wait, which must not touch the managed heap, with the calling thread
+// parked: a collection meanwhile scans the thread's stack as it was when it
+// parked and does not stop it. A registered thread that sleeps in a wait
+// takes this, so that collections never depend on signalling a sleeper.
+void RunBlockedWait(void (*wait)(void* context), void* context);
 }

@@ -192,6 +192,8 @@ void orrery_api_collect_garbage();
 int orrery_api_run_pending_finalizers();
 // Every remaining finalizer, of reachable objects too: the domain is going away.
 void orrery_api_finalize_all_objects();
+// Runs wait, which must not touch the managed heap, with the calling thread parked for the collector.
+void orrery_api_blocked_wait(void (*wait)(void* context), void* context);
 
 // Threads.
 OrreryThread* orrery_api_attach_thread(OrreryDomain* domain);

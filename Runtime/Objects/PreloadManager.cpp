@@ -32,6 +32,26 @@ float TicksToMs(uint64_t ticks)
 {
     return static_cast<float>(static_cast<double>(ticks) / 1e6);
 }
+
+// The loading thread is attached to the managed runtime, so a collection on
+// the main thread would have to stop it; while it sleeps it is parked instead
+// (its stack is still scanned), and no collection waits on a sleeper.
+void WaitParked(PlatformSemaphore& semaphore)
+{
+    ScriptingThreadBlockedWait([](void* waited) { static_cast<PlatformSemaphore*>(waited)->WaitForSignal(); },
+                               &semaphore);
+}
+
+// Waits until the main thread lets the loading thread go on.
+void PassParked(Mutex& holdBack)
+{
+    ScriptingThreadBlockedWait(
+        [](void* held) {
+            static_cast<Mutex*>(held)->Lock();
+            static_cast<Mutex*>(held)->Unlock();
+        },
+        &holdBack);
+}
 } // namespace
 
 int GetIntegrationBudgetForPriority(int priority)
@@ -132,9 +152,8 @@ void* PreloadManager::LoadingThreadEntry(void* self)
         manager.m_ScriptingDomain != nullptr ? ScriptingThreadAttach(manager.m_ScriptingDomain) : nullptr;
     for (;;)
     {
-        manager.m_WorkSemaphore.WaitForSignal();
-        manager.m_HoldBackMutex.Lock();
-        manager.m_HoldBackMutex.Unlock();
+        WaitParked(manager.m_WorkSemaphore);
+        PassParked(manager.m_HoldBackMutex);
         GlobalCallbacks::Get().loadingThreadPass.Invoke();
         if (manager.m_Thread.IsQuitSignaled())
             break;
@@ -171,7 +190,7 @@ void PreloadManager::PerformOneOperation()
     const bool loadNext = operation->CanLoadNextBeforeIntegration();
     operation->SetState(PreloadManagerOperation::kPerformed);
     if (!loadNext)
-        m_IntegrationSemaphore.WaitForSignal();
+        WaitParked(m_IntegrationSemaphore);
 }
 
 PreloadManagerOperation* PreloadManager::FirstToIntegrate()

@@ -419,12 +419,17 @@ TEST_F(RidingPlayerTest, AnAirborneRiderInsideACollectibleFlyerIsPulledTowardIts
     }
 }
 
-TEST_F(RidingPlayerTest, ABoardWhoseBodyWasDestroyedIsNotKinematicAndAPressDoesNothing)
+TEST_F(RidingPlayerTest, ABoardWhoseBodyWasDestroyedIsNotKinematicIgnoresAPressAndStillChangesState)
 {
     FenraEngine::Object::DestroyImmediate(m_Board->body);
     m_Board->actionLockTimer = 0.0f;
     EXPECT_NO_THROW(m_Board->OnPress());
     EXPECT_FALSE(m_Board->jumped) << "a jump needs a kinematic body, and a destroyed one is none";
+    for (const int32_t state : {BoardState::Airborne, BoardState::Riding, BoardState::Tumbling, BoardState::Stopped})
+    {
+        EXPECT_NO_THROW(m_Board->SetState(state)) << BoardState::NameOf(state);
+        EXPECT_EQ(m_Player->state, state) << "a state change goes on without the body it would hold or release";
+    }
 }
 
 TEST_F(RidingPlayerTest, NoTerrainBelowInTheAirPutsTheRiderBackOnTheLastTerrainHit)

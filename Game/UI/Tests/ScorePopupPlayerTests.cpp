@@ -210,6 +210,19 @@ TEST_F(ScorePopupPlayerTest, AFullPoolShowsNothingAndThePlayViewHidesTheColumns)
     EXPECT_FALSE(m_Popups->comboDisplay->get_activeSelf());
     Game::GameController::get_Instance()->playView = false;
 }
+
+TEST_F(ScorePopupPlayerTest, APoolItemWhoseObjectWasDestroyedIsPassedOver)
+{
+    AddTrick("FLIP");
+    FenraEngine::Object::DestroyImmediate(Item(0)->itemObject);
+    EXPECT_NO_THROW(AddTrick("SPIN")) << "the new text lays out beside a destroyed one";
+    EXPECT_TRUE(Shown(Item(1)));
+    EXPECT_NO_THROW(m_Scores->CommitCombo());
+    EXPECT_NO_THROW(m_Popups->HideAll());
+    EXPECT_FALSE(Shown(Item(1)));
+    EXPECT_NO_THROW(m_Scores->AddScoreEvent(Trick("COIN", 10, Game::kScoreEventDirect), false));
+    EXPECT_EQ(m_Popups->lastDirectItem, Item(1)->itemTransform) << "the first live hidden item takes the text";
+}
 }
 TEST_F(ScorePopupPlayerTest, AChangeIndicatorHoldsForItsTimeAfterTheLastChangeThenFadesOut)
 {

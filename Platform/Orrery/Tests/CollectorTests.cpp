@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -104,6 +106,52 @@ TEST_F(CollectorTest, ThreadsAttachOnceAndDetach)
         EXPECT_EQ(orrery_api_current_thread(), nullptr);
     });
     worker.join();
+}
+
+// A thread parked in a blocked wait is not stopped by a collection, and what its stack holds stays alive.
+TEST_F(CollectorTest, AThreadParkedInABlockedWaitKeepsItsStackObjectsThroughACollection)
+{
+    std::mutex gate;
+    std::condition_variable changed;
+    bool parked = false, released = false;
+    OrreryGCHandle weak = 0;
+    std::thread worker([&] {
+        OrreryThread* thread = orrery_api_attach_thread(orrery_api_current_domain());
+        auto* volatile node = New<Node>();
+        node->m_Value = 5;
+        weak = orrery_api_make_weak_handle(node, false);
+        struct Wait
+        {
+            std::mutex& gate;
+            std::condition_variable& changed;
+            bool& parked;
+            bool& released;
+        } wait{gate, changed, parked, released};
+        orrery_api_blocked_wait(
+            [](void* context) {
+                auto& in = *static_cast<Wait*>(context);
+                std::unique_lock<std::mutex> lock(in.gate);
+                in.parked = true;
+                in.changed.notify_all();
+                in.changed.wait(lock, [&] { return in.released; });
+            },
+            &wait);
+        EXPECT_EQ(node->m_Value, 5);
+        orrery_api_detach_thread(thread);
+    });
+    {
+        std::unique_lock<std::mutex> lock(gate);
+        changed.wait(lock, [&] { return parked; });
+    }
+    orrery_api_collect_garbage();
+    EXPECT_NE(orrery_api_handle_target(weak), nullptr) << "the parked thread's stack is still scanned";
+    {
+        std::lock_guard<std::mutex> lock(gate);
+        released = true;
+    }
+    changed.notify_all();
+    worker.join();
+    orrery_api_release_handle(weak);
 }
 
 struct Found

@@ -80,6 +80,11 @@ bool ScriptingIsCurrentThreadAttached()
     return orrery_api_current_thread() != nullptr;
 }
 
+void ScriptingThreadBlockedWait(void (*wait)(void* context), void* context)
+{
+    orrery_api_blocked_wait(wait, context);
+}
+
 void AttachCurrentThreadToScripting(ScriptingDomainPtr domain)
 {
     if (CurrentThread::IsMainThread() || ScriptingIsCurrentThreadAttached())
