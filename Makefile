@@ -15,8 +15,9 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS :=
 CTEST_FLAGS ?=
 
-# Seconds a test suite may run; the sanitizers slow the player runs several times over.
-TEST_TIMEOUT := 300
+# Seconds a test suite may run: the played-game suites take minutes on two busy cores, and the sanitizers
+# slow the player runs several times over.
+TEST_TIMEOUT := 900
 
 ifeq ($(SAN),1)
   BUILD_DIR ?= build/san

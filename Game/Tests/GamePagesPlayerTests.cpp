@@ -26,8 +26,6 @@ namespace
 using FenraEngine::GameObject;
 using State = GameController::GameState;
 
-constexpr const char* kLongHeldJump = "1 key down space\n70 key up space";
-
 class GamePagesPlayerTest : public PlayedGameTest
 {
 protected:

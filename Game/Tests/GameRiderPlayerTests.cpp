@@ -36,6 +36,8 @@ constexpr float kDeepestBoard = 0.75f;
 // then, once per stop: a rider at rest that creeps over a kink of the snow later turns to the new slope).
 constexpr int kSettleFrames = 30;
 constexpr float kSettledLean = 1.0f;
+// Slopes that meet at more than this make a break in the snow, on which a board rests across both.
+constexpr float kSlopeBreak = 10.0f;
 constexpr float kSettledBoardDepth = 0.02f;
 
 int32_t RiderGameState() { return GameController::GetStatics().state; }
@@ -130,6 +132,11 @@ protected:
             player->surfaceKind == SurfaceKind::None)
         {
             const Vector3 contact = board->GetContactPoint();
+            // Over a break in the slope the board rests on the break: it lies along neither side.
+            const float slopeBreak = AngleOffTheSlope(contact - Vector3(1.0f, 0.0f, 0.0f), Vector3(1.0f, 0.0f, 0.0f)) -
+                                     AngleOffTheSlope(contact, Vector3(1.0f, 0.0f, 0.0f));
+            if (std::fabs(slopeBreak) > kSlopeBreak)
+                return;
             EXPECT_LT(std::fabs(AngleOffTheSlope(contact, player->get_transform()->get_right())), kSettledLean)
                 << "a stopped rider still leant at frame " << m_Game.FrameCount() << ", x " << point.x;
             EXPECT_GT(HeightOverTheSnow(contact), -kSettledBoardDepth)

@@ -15,6 +15,9 @@
 
 namespace Game
 {
+// A press held long, so that the rider turns over and lands on its back or head: a crash.
+inline constexpr const char* kLongHeldJump = "1 key down space\n70 key up space";
+
 class PlayedGameTest : public OwnPreferencesPlayerTest
 {
 protected:

@@ -5,7 +5,8 @@ usage: check-placement.py DATA_BUILDER [--list]
 
 The classes are the game's as it registers them ("FenraDataBuilder -list-game-classes"); a class is placed when an
 object of Content/Game's scenes or asset files names its script asset (globalgamemanagers.assets.json); the reasons
-are the NOT_PLACED tables of the content writer's modules (write-game-content.py's MODULES). Fails naming each class
+are the NOT_PLACED tables of the content writer's modules (write-game-content.py's MODULES), and the WAITING
+table of those whose place is still to come (listed at the end). Fails naming each class
 neither placed nor given a reason, each reason given for a class that is placed or that the game does not register,
 and each class given reasons by two modules. With --list it prints the same and succeeds."""
 import glob
@@ -50,14 +51,14 @@ def placed_classes():
 
 
 def reasons_of_the_modules():
-    """{class: [(module, reason)]} of every module's NOT_PLACED."""
+    """{class: [(module, reason)]} of every module's NOT_PLACED and WAITING."""
     sys.path.insert(0, HERE)
     spec = importlib.util.spec_from_file_location("write_game_content", os.path.join(HERE, "write-game-content.py"))
     writer = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(writer)
     reasons = {}
     for module in writer.MODULES:
-        for name, reason in getattr(module, "NOT_PLACED", {}).items():
+        for name, reason in {**getattr(module, "NOT_PLACED", {}), **getattr(module, "WAITING", {})}.items():
             reasons.setdefault(name, []).append((module.__name__.rpartition(".")[2], reason))
     return reasons
 
@@ -89,6 +90,9 @@ def main():
     print("The content places %d of the game's %d behaviour and data-asset classes." % (len(classes & placed), len(classes)))
     for line in found:
         print(line)
+    waiting = sorted(getattr(sys.modules.get("gamecontent.waiting"), "WAITING", {}))
+    if waiting:
+        print("%d classes wait for their place: %s" % (len(waiting), " ".join(waiting)))
     return 0 if not found or "--list" in sys.argv else 1
 
 

@@ -21,12 +21,13 @@ import json
 import os
 import types
 
-from gamecontent import common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, world
+from gamecontent import common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
-# game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}).
-MODULES = [common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, world]
+# game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
+# those whose place is still to come.
+MODULES = [common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [

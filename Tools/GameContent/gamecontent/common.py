@@ -35,7 +35,7 @@ NOT_PLACED = {
     # Designers' components that no Part places.
     **{name: _DESIGNER for name in [
         "ActionList", "ChildMessageRelay", "ComponentEnabler", "MessageRelay", "ConditionalActive", "FollowAnchor",
-        "LocalPositionKeeper", "LookAtTarget", "PointerDeltaRelay", "PositionAxisLock", "PositionFollower",
+        "LocalPositionKeeper", "LookAtTarget", "PointerDeltaRelay", "PositionAxisLock",
         "RotationLag", "RotationLock", "ScaleCopier", "ScaleKeeper", "SelfHider", "SmoothedFollower2D",
         "SwitchVisual", "TaggedTransformFollower", "TweenRestarter", "TweenStarter", "ValueSaveRestore"]},
 }

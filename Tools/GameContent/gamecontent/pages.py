@@ -37,7 +37,6 @@ NOT_PLACED = {
     "EventParameterBuilder": "a library helper of the analytics events, not a scene object",
     "BestDistanceGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "CustomGoal": "the base of the custom goal kinds",
-    "CustomSequence": "a custom terrain sequence of the game modes, not used by the modes here",
     "GapFlipGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "GoalDoubleTrickToStat": "a goal kind of the goal sets, not used by the three goal levels here",
     "GoalDoubleTrickToStatB": "a goal kind of the goal sets, not used by the three goal levels here",
