@@ -21,7 +21,6 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
-#include "Game/UI/DialogBox.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
@@ -152,21 +151,7 @@ TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResul
     }
     TapThroughTheGoalReview();
     // The replay asks a new player to sign in to the Game Center: the player declines.
-    DialogBox* dialog = DialogBox::get_Instance();
-    ASSERT_NE(dialog, nullptr);
-    for (int i = 0; i < 120 && !dialog->root->get_activeInHierarchy(); ++i)
-        RunFrame();
-    ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the sign-in question shows";
-    EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Game Center");
-    // The question's No, then the notice that follows it: each selected by the keys and pressed with Return.
-    for (int answer = 0; answer < 2 && dialog->root->get_activeInHierarchy(); ++answer)
-    {
-        FenraUI::EventCamera::SetSelection(dialog->singleButton->get_activeInHierarchy() ? dialog->singleButton
-                                                                                          : dialog->pairButtonB);
-        Play("1 key down return\n2 key up return", 3);
-        m_Game.RunFrames(30);
-    }
-    EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "declined, and the notice read";
+    DeclineTheSignInQuestion();
     ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
     m_Game.RunFrames(60);
     // The interface's camera is kept with its root across the reload: the setting still reaches it.

@@ -20,6 +20,7 @@
 #include "Game/Player/GameInputRouter.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/UI/DialogBox.h"
 #include "Platform/Host/GameControllers.h"
 #include "Platform/Host/HostWindow.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -341,6 +342,15 @@ TEST_F(GameWindowUnderXvfb, ClicksAndTheSpaceKeyRideARunToItsCrashTheResultsAndT
     for (int frame = 0; frame < 30; ++frame)
         RunFrame();
     ClickInterfacePoint(0.0f, 0.0f);
+    // The replay asks a new player to sign in to the Game Center: a click on No, then on the notice's button.
+    DialogBox* dialog = DialogBox::get_Instance();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(RunUntil([dialog] { return dialog->root->get_activeInHierarchy(); }, 120)) << "the sign-in question shows";
+    ClickInterfacePoint(150.0f, -90.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        RunFrame();
+    ClickInterfacePoint(0.0f, -90.0f);
+    ASSERT_TRUE(RunUntil([dialog] { return !dialog->root->get_activeInHierarchy(); }, 60)) << "declined, and the notice read";
     ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the replay returns to the menu";
 
     // The title may show before the menu, or be skipped.

@@ -10,6 +10,8 @@
 #include "Classes/InputScript.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/Tests/ManualMixingPlayerTest.h"
+#include "Game/UI/DialogBox.h"
+#include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
 
@@ -80,6 +82,26 @@ protected:
     {
         const std::string at = " 0 " + std::to_string(640.0f + x) + " " + std::to_string(360.0f - y);
         Play("1 touch began" + at + "\n2 touch ended" + at, 3);
+    }
+
+    // A new player's first replay from the results asks it to sign in to the Game Center: the player answers
+    // No, then reads the notice that follows; each button selected by the keys and pressed with Return.
+    void DeclineTheSignInQuestion()
+    {
+        DialogBox* dialog = DialogBox::get_Instance();
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < 120 && !dialog->root->get_activeInHierarchy(); ++i)
+            RunFrame();
+        ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the sign-in question shows";
+        EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Game Center");
+        for (int answer = 0; answer < 2 && dialog->root->get_activeInHierarchy(); ++answer)
+        {
+            FenraUI::EventCamera::SetSelection(dialog->singleButton->get_activeInHierarchy() ? dialog->singleButton
+                                                                                              : dialog->pairButtonB);
+            Play("1 key down return\n2 key up return", 3);
+            m_Game.RunFrames(30);
+        }
+        EXPECT_FALSE(dialog->root->get_activeInHierarchy()) << "declined, and the notice read";
     }
 
     std::vector<int32_t> m_States;
