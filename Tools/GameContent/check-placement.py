@@ -53,9 +53,9 @@ def placed_classes():
 def reasons_of_the_modules():
     """{class: [(module, reason)]} of every module's NOT_PLACED and WAITING."""
     sys.path.insert(0, HERE)
-    spec = importlib.util.spec_from_file_location("write_game_content", os.path.join(HERE, "write-game-content.py"))
-    writer = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(writer)
+    found = importlib.util.spec_from_file_location("write_game_content", os.path.join(HERE, "write-game-content.py"))
+    writer = importlib.util.module_from_spec(found)
+    found.loader.exec_module(writer)
     reasons = {}
     for module in writer.MODULES:
         for name, reason in {**getattr(module, "NOT_PLACED", {}), **getattr(module, "WAITING", {})}.items():
