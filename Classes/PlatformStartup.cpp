@@ -22,6 +22,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PluginMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/SystemFonts.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Logging/LogOutput.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Runtime/Utilities/Random.h"
+#include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Export/WebRequest/WebRequestModule.h"
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
@@ -119,6 +121,7 @@ void SetUpPlatformLayer()
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
     InstallWWWConnectionCalls();
+    InstallSystemFontCalls();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -134,6 +137,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineGameCenterModule();
     RegisterEngineWebRequestModule();
     RegisterEngineUIModule();
+    RegisterEngineTextRenderingModule();
     RegisterManagedUILibrary();
 }
 

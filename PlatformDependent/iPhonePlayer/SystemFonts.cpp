@@ -5,9 +5,23 @@
 
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Platform/Host/SystemFonts.h"
+#include "Runtime/Text/SystemFontCalls.h"
 
 namespace
 {
+TextRendering::OSFontDescriptor DescribeSystemFont(const core::string& family, bool bold, bool italic)
+{
+    const SystemFontMatch match = FindSystemFont(family, bold, italic);
+    TextRendering::OSFontDescriptor descriptor;
+    descriptor.fontName = match.fontName;
+    descriptor.familyName = match.familyName;
+    descriptor.styleName = match.styleName;
+    descriptor.filePath = match.filePath;
+    descriptor.bold = match.bold;
+    descriptor.italic = match.italic;
+    return descriptor;
+}
+
 constexpr const char* kJapaneseGothic = "Hiragino Kaku Gothic ProN";
 constexpr const char* kTraditionalChinese = "Heiti TC";
 constexpr const char* kSimplifiedChinese = "Heiti SC";
@@ -61,4 +75,12 @@ const char* const* GetCJKFallbackFontNames()
     static std::once_flag filled;
     std::call_once(filled, [] { FillCJKFallbackFontNames(GetSystemLanguageCode(), names); });
     return names;
+}
+
+void InstallSystemFontCalls()
+{
+    TextRendering::SystemFontCalls calls;
+    calls.getOSFontDescriptor = &DescribeSystemFont;
+    calls.getPlatformFallbackFontNames = &GetCJKFallbackFontNames;
+    TextRendering::SetSystemFontCalls(calls);
 }

@@ -25,3 +25,6 @@ SystemFontMatch FindSystemFont(const core::string& family, bool bold, bool itali
 const char* const* GetCJKFallbackFontNames();
 // The list for a language code (null: the default order); fills `names`.
 void FillCJKFallbackFontNames(const char* languageCode, const char* (&names)[19]);
+
+// Gives the text system's dynamic fonts these answers.
+void InstallSystemFontCalls();

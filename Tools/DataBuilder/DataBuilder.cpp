@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/ImageDecoders.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -312,6 +313,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0) &&
             (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0) &&
             (std::strcmp(name, "text") != 0 || std::strcmp(className, "TextAsset") != 0) &&
+            (std::strcmp(name, "fontFile") != 0 || std::strcmp(className, "Font") != 0) &&
             ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
              (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0 &&
               (std::strcmp(name, "atlas") != 0 || std::strcmp(className, "Sprite") != 0))) &&
@@ -362,6 +364,24 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             DestroyAndFreeObject(object);
             return nullptr;
         }
+    }
+
+    // A dynamic font's file: its bytes become the font's data.
+    if (description.HasMember("fontFile"))
+    {
+        const rapidjson::Value& fontFile = description["fontFile"];
+        std::string bytes;
+        const std::filesystem::path path = fontFile.IsString() ? FindFontFile(fontFile.GetString()) : std::filesystem::path();
+        if (path.empty() || !ReadText(path, bytes))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !fontFile.IsString() ? "\"fontFile\" names the font file"
+                                                               : "the font file cannot be read"));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        static_cast<TextRendering::Font&>(*object).SetFontData(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                                bytes.size());
     }
 
     // An atlas or font source: the texture's pixels, or the asset's generated fields beside its own.

@@ -213,16 +213,6 @@ bool BuildAtlas(const std::filesystem::path& content, const rapidjson::Document&
     return true;
 }
 
-std::filesystem::path FindFace(const std::string& face)
-{
-    if (std::filesystem::path(face).is_absolute())
-        return face;
-    for (const char* folder : kSystemFontFolders)
-        if (std::filesystem::exists(std::filesystem::path(folder) / face))
-            return std::filesystem::path(folder) / face;
-    return {};
-}
-
 bool BuildFont(const rapidjson::Document& source, PackedSource& packed, std::string& error)
 {
     if (!source.HasMember("face") || !source["face"].IsString() || !source.HasMember("size") ||
@@ -254,7 +244,7 @@ bool BuildFont(const rapidjson::Document& source, PackedSource& packed, std::str
     else
         ranges.emplace_back(32, 126);
 
-    const std::filesystem::path path = FindFace(source["face"].GetString());
+    const std::filesystem::path path = FindFontFile(source["face"].GetString());
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0)
@@ -342,6 +332,16 @@ const PackedSource* Packed(const char* contentFolder, InterfaceSourceKind kind, 
     }
     return &s_Built.emplace(key, std::move(packed)).first->second;
 }
+}
+
+std::filesystem::path FindFontFile(const std::string& face)
+{
+    if (std::filesystem::path(face).is_absolute())
+        return face;
+    for (const char* folder : kSystemFontFolders)
+        if (std::filesystem::exists(std::filesystem::path(folder) / face))
+            return std::filesystem::path(folder) / face;
+    return {};
 }
 
 bool FillInterfaceTexture(const char* contentFolder, InterfaceSourceKind kind, const char* source, Texture2D& texture,

@@ -15,6 +15,9 @@
 // to its own: "sprites" or "glyphs", the texture size and a font's metrics.
 // Each source is packed once per build.
 
+#include <filesystem>
+#include <string>
+
 #include <rapidjson/document.h>
 
 #include "Runtime/Core/Containers/String.h"
@@ -26,6 +29,9 @@ enum class InterfaceSourceKind
     Atlas,
     Font,
 };
+
+// A font file path, or a file name in the system's font folders; empty when there is none.
+std::filesystem::path FindFontFile(const std::string& face);
 
 bool FillInterfaceTexture(const char* contentFolder, InterfaceSourceKind kind, const char* source, Texture2D& texture,
                           core::string& error);

@@ -1208,7 +1208,7 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     // Attributes, the engine's attribute queries, the binding attributes and EngineString.
     FENRA_ATTRIBUTE_CLASSES,
     FENRA_BINDING_ATTRIBUTE_CLASSES,
-    // Materials, shaders, textures, image conversion, glyph records, GUI state objects.
+    // Materials, shaders, textures, image conversion, GUI state objects.
     FENRA_GRAPHICS_CLASSES,
     // Sprites, their data helpers and sprite atlases.
     FENRA_SPRITE_CLASSES,

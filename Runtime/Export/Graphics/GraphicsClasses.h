@@ -1,12 +1,11 @@
 #pragma once
 
-// Registration tables of the materials, shaders, textures, image conversion,
-// glyph records and GUI state classes, listed by the core module.
+// Registration tables of the materials, shaders, textures, image conversion
+// and GUI state classes, listed by the core module.
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Camera/QualitySettings.h"
 #include "Runtime/Export/Core/RectTransform.h"
-#include "Runtime/Export/Graphics/CharacterInfo.h"
 #include "Runtime/Export/Graphics/GUIStateObjects.h"
 #include "Runtime/Export/Graphics/ImmediateGui.h"
 #include "Runtime/Export/Graphics/Material.h"
@@ -189,19 +188,6 @@ inline constexpr MethodDefinition kImageConversionMethods[] = {
     ORRERY_METHOD(ImageConversion, LoadImage),
 };
 
-inline constexpr FieldDefinition kCharacterInfoFields[] = {
-    ORRERY_FIELD(CharacterInfo, index), ORRERY_FIELD(CharacterInfo, uv),   ORRERY_FIELD(CharacterInfo, vert),
-    ORRERY_FIELD(CharacterInfo, width), ORRERY_FIELD(CharacterInfo, size), ORRERY_FIELD(CharacterInfo, style),
-    ORRERY_FIELD(CharacterInfo, flipped),
-};
-inline constexpr MethodDefinition kCharacterInfoMethods[] = {
-    ORRERY_METHOD(CharacterInfo, get_advance),       ORRERY_METHOD(CharacterInfo, get_minY),
-    ORRERY_METHOD(CharacterInfo, get_maxY),          ORRERY_METHOD(CharacterInfo, get_minX),
-    ORRERY_METHOD(CharacterInfo, get_maxX),          ORRERY_METHOD(CharacterInfo, get_uvBottomLeft),
-    ORRERY_METHOD(CharacterInfo, get_uvBottomRight), ORRERY_METHOD(CharacterInfo, get_uvTopRight),
-    ORRERY_METHOD(CharacterInfo, get_uvTopLeft),
-};
-
 inline constexpr FieldDefinition kStateObjectsStaticFields[] = {ORRERY_STATIC_FIELD(
     GUIStateObjects::Statics, s_StateCache, orrery::kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr MethodDefinition kStateObjectsMethods[] = {ORRERY_METHOD(GUIStateObjects, GetStateObject)};
@@ -252,7 +238,7 @@ inline constexpr MethodDefinition kGUILayoutMethods[] = {ORRERY_METHOD(GUILayout
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kStaticClass,                  \
          .methods = graphics_tables::kGUILayoutMethods},                                                               \
         FENRA_GRAPHICS_ENUM(TextureFormat), FENRA_GRAPHICS_ENUM(FilterMode), FENRA_GRAPHICS_ENUM(TextureWrapMode),        \
-        FENRA_GRAPHICS_ENUM(FontStyle), FENRA_GRAPHICS_ENUM(ColorSpace),                                              \
+        FENRA_GRAPHICS_ENUM(ColorSpace),                                                                              \
         {.namespaceName = "FenraEngine", .name = "Shader", ORRERY_CLASS(Shader), .parent = &orrery::ClassOf<Object>,  \
          .typeAttributes = graphics_tables::kSealed, .methods = graphics_tables::kShaderMethods},                      \
         {.namespaceName = "FenraEngine", .name = "Material", ORRERY_CLASS(Material),                                  \
@@ -277,9 +263,6 @@ inline constexpr MethodDefinition kGUILayoutMethods[] = {ORRERY_METHOD(GUILayout
         {.namespaceName = "FenraEngine", .name = "ImageConversion", ORRERY_CLASS(ImageConversion),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kStaticClass,                  \
          .methods = graphics_tables::kImageConversionMethods},                                                         \
-        {.namespaceName = "FenraEngine", .name = "CharacterInfo", ORRERY_CLASS(CharacterInfo),                        \
-         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = graphics_tables::kSealed,                    \
-         .fields = graphics_tables::kCharacterInfoFields, .methods = graphics_tables::kCharacterInfoMethods},          \
         {.namespaceName = "FenraEngine", .name = "GUIStateObjects", ORRERY_CLASS(GUIStateObjects),                    \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kStaticClass,                  \
          .methods = graphics_tables::kStateObjectsMethods, .staticSize = sizeof(GUIStateObjects::Statics),             \

@@ -6,7 +6,7 @@
 #include "Runtime/Export/Core/Events/FenraEvent.h"
 #include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/Core/Tests/ManagedApiTestSupport.h"
-#include "Runtime/Export/Graphics/CharacterInfo.h"
+#include "Runtime/Export/TextRendering/CharacterInfo.h"
 #include "Runtime/Export/Graphics/GUIStateObjects.h"
 
 namespace export_test

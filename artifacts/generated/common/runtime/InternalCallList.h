@@ -26,6 +26,8 @@
     X(DebugLogHandler_Internal_Log) X(DebugLogHandler_Internal_LogException) \
     X(Device_get_generation) X(NotificationHelper_DestroyLocal) X(NotificationHelper_DestroyRemote) \
     X(FenraLogWriter_WriteStringToFenraLog) \
+    X(Font_get_material) X(Font_HasCharacter) X(Font_get_fontNames) X(Font_RequestCharactersInTexture) \
+    X(Font_GetCharacterInfo) X(Font_get_dynamic) X(Font_get_fontSize) \
     X(GameCenterPlatform_Internal_Authenticate) X(GameCenterPlatform_Internal_Authenticated) X(GameCenterPlatform_Internal_UserName) \
     X(GameCenterPlatform_Internal_UserID) X(GameCenterPlatform_Internal_Underage) X(GameCenterPlatform_Internal_UserImage) \
     X(GameCenterPlatform_Internal_LoadFriends) X(GameCenterPlatform_Internal_LoadAchievementDescriptions) X(GameCenterPlatform_Internal_LoadAchievements) \
