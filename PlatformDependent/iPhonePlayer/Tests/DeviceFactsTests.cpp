@@ -6,6 +6,9 @@
 #include "PlatformDependent/iPhonePlayer/SystemFonts.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
 #include "PlatformDependent/iPhonePlayer/UrlOpening.h"
+#include "Runtime/Text/CharacterInfo.h"
+#include "Runtime/Text/FontFaces.h"
+#include "Runtime/Text/SystemFontCalls.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -132,6 +135,29 @@ TEST(SystemFontLookup, FindsAFaceOfTheFamilyOnly)
     EXPECT_TRUE(unknown.familyName.empty());
     EXPECT_TRUE(unknown.fontName.empty());
     EXPECT_FALSE(unknown.bold);
+}
+
+// The text system's system faces through the installed answers: a family's
+// bold italic face by name and style, and nothing for an unknown family.
+TEST(SystemFontLookup, TheTextSystemOpensAFamilysBoldItalicFace)
+{
+    InstallSystemFontCalls();
+    TextRendering::InitializeFontClass();
+    {
+        TextRendering::FontFaceCache cache;
+        const TextRendering::FaceKey boldItalic(core::string("DejaVu Serif"),
+                                                TextRendering::kStyleBold | TextRendering::kStyleItalic);
+        TextRendering::FontFace face = TextRendering::LoadOSFontFace(cache, boldItalic);
+        ASSERT_NE(face, nullptr);
+        EXPECT_STREQ(TextRendering::GetFaceFamilyName(face), "DejaVu Serif");
+        EXPECT_EQ(TextRendering::GetFaceStyle(face), TextRendering::kStyleBold | TextRendering::kStyleItalic);
+        EXPECT_EQ(TextRendering::LoadOSFontFace(cache, {core::string("No Such Family 4711"), 0}), nullptr);
+        const dynamic_array<core::string>& fallbacks = TextRendering::GetFallbackFontNames();
+        EXPECT_EQ(fallbacks[9], GetCJKFallbackFontNames()[0]);
+        EXPECT_EQ(fallbacks[fallbacks.size() - 1], "LastResort");
+    }
+    TextRendering::CleanupFontClass();
+    TextRendering::SetSystemFontCalls({});
 }
 
 TEST(UrlOpening, RefusesOtherSchemesWithAnError)

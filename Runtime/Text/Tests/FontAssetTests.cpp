@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
 
 namespace
@@ -256,6 +257,26 @@ TEST_F(FontTest, AGridFontOfVersionThreeBecomesCellsOfItsTexture)
     EXPECT_EQ(cell.uv, Rectf(1.0f / 16, 1.0f - 1.0f / 16 - 1.0f / 16, 1.0f / 16, 1.0f / 16));
     EXPECT_FLOAT_EQ(cell.advance, 32.0f);
     EXPECT_FLOAT_EQ(font.GetCharacterRects()[5].advance, 16.0f);
+}
+
+TEST_F(FontTest, AGridOfCellCountsOutOfRangeIsRefused)
+{
+    for (const auto& [countX, countY] : {std::pair{0, 16}, std::pair{-4, 16}, std::pair{100000, 100000}})
+    {
+        SCOPED_TRACE(countX);
+        LegacyFont stored;
+        stored.version = 3;
+        stored.gridFont = true;
+        stored.countX = countX;
+        stored.countY = countY;
+        const StoredForm form = StoreRecord(stored, "Font");
+        Font& font = MakeFont();
+        LogCapture log;
+        ConvertingReadObject(form, font);
+        EXPECT_TRUE(log.HasMessage("The grid font's cell counts are out of range."));
+        EXPECT_TRUE(font.GetCharacterRects().empty());
+        EXPECT_FLOAT_EQ(font.GetImpl().m_PixelScale, 0.1f);
+    }
 }
 
 TEST_F(FontTest, ADynamicFontStoresNoCharactersAndReadsItsFieldsBack)
