@@ -391,8 +391,11 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
         SCOPED_TRACE(row.name);
         EXPECT_STREQ(record->className, row.name);
         EXPECT_STREQ(record->classNamespace, row.classNamespace);
-        // The canvas classes belong to the UI module, all others to the core.
-        EXPECT_STREQ(record->module, std::strcmp(row.classNamespace, "UI") == 0 ? "UI" : "Core");
+        // The canvas classes belong to the UI module, the font to the text rendering module, all others to the core.
+        const char* module = std::strcmp(row.classNamespace, "UI") == 0              ? "UI"
+                             : std::strcmp(row.classNamespace, "TextRendering") == 0 ? "TextRendering"
+                                                                                    : "Core";
+        EXPECT_STREQ(record->module, module);
         EXPECT_EQ(record->isAbstract, row.isAbstract);
         EXPECT_EQ(record->factory == nullptr, row.isAbstract);
         EXPECT_EQ(registry.FindByName(row.name), record);

@@ -164,6 +164,33 @@ TEST_F(FontTest, AFullTextureGrowsAndKeepsOnlyTheCharactersNeededNow)
     EXPECT_NE(Cached(font, u'7', 16), nullptr);
 }
 
+TEST_F(FontTest, ADeviceMadeAgainEmptiesEveryDynamicFontsTable)
+{
+    Font& first = MakeDynamicFont("DejaVuSans.ttf", 16);
+    Font& second = MakeDynamicFont("DejaVuSerif.ttf", 16);
+    ASSERT_TRUE(Request(first, u"abc", 0));
+    ASSERT_TRUE(Request(second, u"de", 0));
+    TextRendering::ResetAllFontTextures();
+    EXPECT_TRUE(first.GetCharacterRects().empty());
+    EXPECT_TRUE(second.GetCharacterRects().empty());
+    EXPECT_FALSE(first.HasCharacterInTexture('a', 0, 0));
+    EXPECT_TRUE(Request(first, u"a", 0));
+    EXPECT_TRUE(first.HasCharacterInTexture('a', 0, 0));
+}
+
+TEST_F(FontTest, ADynamicFontWithoutNamesIsToldAndTriesArial)
+{
+    Font& font = MakeFont();
+    font.GetImpl().m_ConvertCase = TextRendering::kDynamicFontConvertCase;
+    LogCapture log;
+    font.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_TRUE(log.HasMessage("Font does not contain font names!"));
+    ASSERT_EQ(font.GetFontNames().size(), 1u);
+    EXPECT_EQ(font.GetFontNames()[0], "Arial");
+    const uint16_t text[] = {'a'};
+    EXPECT_FALSE(font.CacheFontForText(text, 1, 0, 0, 1.0f)) << "a font without a texture caches nothing";
+}
+
 TEST_F(FontTest, TheTextureGrowsByDoublingTheShorterSide)
 {
     Font& font = MakeDynamicFont("DejaVuSans.ttf", 16);

@@ -116,7 +116,7 @@ FreeTypeMetrics DejaVuSansAt(char16_t code, int size)
     return metrics;
 }
 
-TEST(FontPlayerTest, AScriptRequestsGlyphsReadsThemBackAndHearsTheRebuild)
+TEST(FontPlayerThroughTheDevice, AScriptRequestsGlyphsReadsThemBackAndHearsTheRebuild)
 {
     orrery::RegisterAssembly(kFontTestAssembly);
     s_Glyphs.clear();
