@@ -50,17 +50,17 @@ void WidenByCurves(CurveRange& range, const Curves& curves)
     for (const auto& curve : curves)
         Widen(range, GetCurveRange(curve.curve));
 }
-
-void InitializeAnimationClipClass()
-{
-    RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
-    RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
-}
 }
 
 void RegisterClass_AnimationClip(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&AnimationClip::s_ClassTypeRecord, &InitializeAnimationClipClass});
+    registry.RegisterClass({&AnimationClip::s_ClassTypeRecord, &AnimationClip::InitializeClass});
+}
+
+void AnimationClip::InitializeClass()
+{
+    RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
+    RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
 
 // The list of states ----------------------------------------------------------
@@ -82,6 +82,11 @@ void ClipStateList::Clear()
         node = next;
     }
     m_Head.previous = m_Head.next = &m_Head;
+}
+
+int AnimationClipOverride::GetEffectiveClip() const
+{
+    return overrideClip.Resolve() != nullptr ? overrideClip.GetInstanceID() : originalClip.GetInstanceID();
 }
 
 // Lifecycle ------------------------------------------------------------------

@@ -71,6 +71,17 @@ struct AnimatorEventWindow
     const AnimatorClipInfo* clipInfo = nullptr;
 };
 
+// A clip and the clip that replaces it, as override controllers pair them.
+struct AnimationClipOverride
+{
+    PPtr<AnimationClip> originalClip;
+    PPtr<AnimationClip> overrideClip;
+
+    int GetOverrideID() const { return overrideClip.GetInstanceID(); }
+    // The override's id when it resolves to a live clip (loading it if needed), else the original's.
+    int GetEffectiveClip() const;
+};
+
 class AnimationClip : public Motion
 {
 public:
@@ -107,6 +118,8 @@ public:
     kinetra::clip::ClipMuscleConstant& EditMuscleClip();
 
     static void SetClipChangedCallback(ClipChangedCallback callback);
+    // Registers the renamed fields of older stored clips.
+    static void InitializeClass();
 
     // Compressed rotation curves of the clip's rotation curves, one per curve (logs negative key times once).
     void CompressRotationCurves(dynamic_array<CompressedAnimationCurve>& compressed) const;

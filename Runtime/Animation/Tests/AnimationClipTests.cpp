@@ -415,5 +415,122 @@ TEST_F(AnimationClipTest, OlderStoredVersionsAreUpgradedInTheConvertingRead)
     EXPECT_EQ(index[51], 9);
     EXPECT_EQ(index[199], 5);
 }
+// Version 5 of the clip, as far as its kind: the animation type in place of the legacy flag.
+struct FifthVersionClip
+{
+    bool legacy = true;
+    int32_t animationType = 2;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(5);
+        transfer.Transfer(legacy, "m_Legacy");
+        transfer.Align();
+        transfer.Transfer(animationType, "m_AnimationType");
+    }
+};
+
+// A clip of the time when the compression flag had its older name.
+struct RenamedFlagClip
+{
+    bool useCompression = true;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(useCompression, "m_UseCompression");
+        transfer.Align();
+    }
+};
+
+TEST_F(AnimationClipTest, TheOlderNameOfTheCompressionFlagReadsAsTheFlag)
+{
+    AnimationClip::InitializeClass();
+    RenamedFlagClip stored;
+    ConvertingReadObject(StoreRecord(stored, "AnimationClip"), *m_Clip);
+    EXPECT_TRUE(m_Clip->IsCompressed());
+}
+
+TEST_F(AnimationClipTest, TheFifthVersionsAnimationTypeDecidesTheLegacyFlag)
+{
+    for (int32_t type : {1, 2, 3})
+    {
+        SCOPED_TRACE(type);
+        FifthVersionClip stored{.legacy = type != 1, .animationType = type};
+        AnimationClip& read = OtherClip();
+        ConvertingReadObject(StoreRecord(stored, "AnimationClip"), read);
+        EXPECT_EQ(read.IsLegacy(), type == 1);
+    }
+}
+
+// Records every reference handed to it, and hands back its id plus 1000.
+class RecordingRemap : public GenerateIDFunctor
+{
+public:
+    int GenerateInstanceID(int oldInstanceID, uint32_t metaFlags) override
+    {
+        seen.push_back({oldInstanceID, metaFlags & 1u});
+        return oldInstanceID + 1000;
+    }
+    std::vector<std::pair<int, uint32_t>> seen;
+};
+
+TEST_F(AnimationClipTest, TheReferenceRemapVisitsEveryReferenceInOrderAndWritesBack)
+{
+    FloatCurve property = PropertyCurve("m_Alpha", {Key(0.0f, 1.0f)});
+    property.script = PPtr<ScriptAsset>(1);
+    m_Clip->GetFloatCurves().push_back(property);
+    PPtrCurve switches;
+    switches.curve.push_back(PPtrKeyframe{0.0f, PPtr<Object>(2)});
+    switches.curve.push_back(PPtrKeyframe{1.0f, PPtr<Object>(3)});
+    switches.script = PPtr<ScriptAsset>(4);
+    m_Clip->GetPPtrCurves().push_back(switches);
+    GenericBinding binding;
+    binding.script = PPtr<Object>(5);
+    m_Clip->GetBindingConstant().genericBindings.push_back(binding);
+    m_Clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(6));
+    AnimationEvent event = EventAt(0.0f);
+    event.objectReferenceParameter = PPtr<Object>(7);
+    m_Clip->GetEvents().push_back(event);
+
+    RecordingRemap remap;
+    PPtrRemapTransfer transfer(kNoTransferInstructionFlags, true);
+    transfer.SetGenerateIDFunctor(&remap);
+    m_Clip->TransferPPtrRemap(transfer);
+    const std::vector<std::pair<int, uint32_t>> expected = {{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}, {6, 0}, {7, 1}};
+    EXPECT_EQ(remap.seen, expected);
+    EXPECT_EQ(m_Clip->GetPPtrCurves()[0].curve[1].value.GetInstanceID(), 1003);
+    EXPECT_EQ(m_Clip->GetEvents()[0].objectReferenceParameter.GetInstanceID(), 1007);
+}
+
+TEST_F(AnimationClipTest, ATruncatedStoredClipReadsWithoutFailingAtAnyLength)
+{
+    m_Clip->GetRotationCurves().push_back(
+        RotationCurve("Body", {Key(0.0f, Quaternionf(0, 0, 0, 1)), Key(0.5f, Quaternionf(0.6f, 0, 0, 0.8f))}));
+    m_Clip->GetFloatCurves().push_back(PropertyCurve("m_Alpha", {Key(0.0f, 1.0f), Key(1.0f, 0.0f)}));
+    m_Clip->GetEvents().push_back(EventAt(0.5f));
+    const StoredForm stored = StoreClip(*m_Clip);
+    for (size_t length = 0; length < stored.bytes.size(); length += 3)
+    {
+        StoredForm truncated;
+        truncated.bytes.assign(stored.bytes.begin(), stored.bytes.begin() + length);
+        AnimationClip& read = OtherClip();
+        MemoryCacheReader source(truncated.bytes);
+        StreamReadTransfer transfer(kNoTransferInstructionFlags, kMemTest);
+        transfer.GetCachedReader().InitRead(source, 0, truncated.bytes.size());
+        read.TransferStreamRead(transfer);
+        EXPECT_LE(read.GetRotationCurves().size(), 1u);
+    }
+}
+
+TEST_F(AnimationClipTest, AnOverrideStandsForItsClipOnlyWhileItResolves)
+{
+    AnimationClip& replacement = OtherClip();
+    AnimationClipOverride pair{PPtr<AnimationClip>(m_Clip), PPtr<AnimationClip>(&replacement)};
+    EXPECT_EQ(pair.GetOverrideID(), replacement.GetInstanceID());
+    EXPECT_EQ(pair.GetEffectiveClip(), replacement.GetInstanceID());
+    pair.overrideClip = PPtr<AnimationClip>();
+    EXPECT_EQ(pair.GetEffectiveClip(), m_Clip->GetInstanceID());
+}
 }
 }
