@@ -339,8 +339,9 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
         TransferAlignedArray(dropped, "m_CompressedRotationCurves", kCurveListMetaFlags, transfer);
         return;
     }
-    dynamic_array<QuaternionCurve> dropped(kMemTempAlloc);
-    TransferAlignedArray(dropped, "m_RotationCurves", kCurveListMetaFlags, transfer);
+    // Written empty; read and dropped, unless hand-written data holds plain curves and no compressed ones.
+    dynamic_array<QuaternionCurve> plain(kMemTempAlloc);
+    TransferAlignedArray(plain, "m_RotationCurves", kCurveListMetaFlags, transfer);
     if ((transfer.GetFlags() & kTransferSkipCompressedRotationCurves) != 0)
         return;
     dynamic_array<CompressedAnimationCurve> compressed(kMemTempAlloc);
@@ -352,7 +353,9 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
         bool found = true;
         if constexpr (requires { transfer.DidReadLastField(); })
             found = transfer.DidReadLastField();
-        if (found)
+        if (compressed.empty() && !plain.empty())
+            m_RotationCurves = plain;
+        else if (found)
             DecompressRotationCurves(compressed);
     }
 }

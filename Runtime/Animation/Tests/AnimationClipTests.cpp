@@ -337,6 +337,15 @@ TEST_F(AnimationClipTest, WritingAClipWithoutAMuscleClipWritesAndKeepsADefaultOn
     EXPECT_STREQ(muscle.FindByPath("m_Clip.data.m_Binding.data").TypeName(), "ValueArrayConstant");
     EXPECT_STREQ(muscle.FindByPath("m_IndexArray").TypeName(), "staticvector");
     EXPECT_EQ(stored.tree.Root().Node().version, 6);
+    const TypeTreeCursor root = stored.tree.Root();
+    EXPECT_EQ(root.FindByPath("m_Compressed").Node().metaFlags & kNotEditableMetaFlag, kNotEditableMetaFlag);
+    EXPECT_EQ(root.FindByPath("m_RotationCurves").Node().metaFlags & 1u, 1u);
+    EXPECT_STREQ(root.FindByPath("m_RotationCurves.Array.data").TypeName(), "QuaternionCurve");
+    EXPECT_STREQ(root.FindByPath("m_CompressedRotationCurves.Array.data.m_Values").TypeName(), "PackedBitVector");
+    EXPECT_STREQ(root.FindByPath("m_FloatCurves.Array.data.classID").TypeName(), "Type*");
+    EXPECT_STREQ(root.FindByPath("m_FloatCurves.Array.data.script").TypeName(), "PPtr<ScriptAsset>");
+    EXPECT_STREQ(root.FindByPath("m_Bounds").TypeName(), "AABB");
+    EXPECT_STREQ(root.FindByPath("m_ClipBindingConstant.genericBindings.Array.data.typeID").TypeName(), "int");
 
     // Read back, the default's stop time, index array and flags.
     AnimationClip& read = OtherClip();
@@ -372,6 +381,29 @@ TEST_F(AnimationClipTest, ACompressedClipStoresItsRotationsCompressedOrLeavesThe
     AnimationClip& skipped = OtherClip();
     StreamReadClip(without, skipped, kTransferSkipCompressedRotationCurves);
     EXPECT_TRUE(skipped.GetRotationCurves().empty());
+}
+
+TEST_F(AnimationClipTest, ACompressedClipWrittenByHandWithPlainRotationsKeepsThem)
+{
+    // The content's JSON gives the plain curves of a compressed clip: its
+    // stream holds them and no compressed ones, which a write never makes.
+    m_Clip->GetRotationCurves().push_back(
+        RotationCurve("Body", {Key(0.0f, Quaternionf(0, 0, 0, 1)), Key(1.0f, Quaternionf(0, 1, 0, 0))}));
+    StoredForm handWritten = StoreClip(*m_Clip);
+    // The compressed flag is the stream's fifth byte, after the empty name's length.
+    ASSERT_EQ(handWritten.bytes[5], 0);
+    handWritten.bytes[5] = 1;
+    AnimationClip& read = OtherClip();
+    StreamReadClip(handWritten, read);
+    EXPECT_TRUE(read.IsCompressed());
+    ASSERT_EQ(read.GetRotationCurves().size(), 1u);
+    EXPECT_EQ(read.GetRotationCurves()[0].curve.GetKeyCount(), 2);
+    // Written again, it is compressed.
+    const StoredForm written = StoreClip(read);
+    AnimationClip& again = OtherClip();
+    StreamReadClip(written, again);
+    ASSERT_EQ(again.GetRotationCurves().size(), 1u);
+    EXPECT_NEAR(again.GetRotationCurves()[0].curve.GetKey(1).value.y, 1.0f, 1e-3f);
 }
 
 TEST_F(AnimationClipTest, NegativeKeyTimesAreReportedOncePerWrite)
