@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
+#include "Runtime/Serialization/ClassRecordTransfer.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/GUIDTransfer.h"
 #include "Runtime/Serialization/PathNamePersistentManager.h"
@@ -50,19 +51,6 @@ constexpr int kBuildSettingsVersion = 2;
 constexpr const char* kScenePathPrefix = "Assets/";
 constexpr const char* kSceneExtension = ".fenra";
 
-// A class record as stored: its persistent class id, -1 for none.
-struct StoredClassID
-{
-    static const char* GetTypeString() { return "Type*"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.TransferBasicData(id);
-    }
-
-    int32_t id = -1;
-};
-
 bool EqualIgnoringCase(const core::string& text, const char* other, size_t otherLength)
 {
     return text.size() == otherLength && StrICmp(text.c_str(), other) == 0;
@@ -72,16 +60,8 @@ bool EqualIgnoringCase(const core::string& text, const char* other, size_t other
 template<typename TransferFunction>
 void RuntimeClassHash::Transfer(TransferFunction& transfer)
 {
-    StoredClassID stored;
-    if (type != nullptr)
-        stored.id = type->persistentTypeID;
-    transfer.Transfer(stored, "first");
+    TransferClassRecord(type, "first", transfer);
     transfer.Transfer(hash, "second");
-    if constexpr (TransferFunction::IsReading())
-    {
-        ClassTypeRegistry* registry = GetClassTypeRegistryPtr();
-        type = stored.id != -1 && registry != nullptr ? registry->FindOrCreateByClassID(stored.id) : nullptr;
-    }
 }
 
 template<typename TransferFunction>

@@ -17,6 +17,7 @@
     X(Mesh) X(Material) X(Sprite) X(ShaderVariantCollection) X(Renderer) X(MeshFilter) X(MeshRenderer) X(SkinnedMeshRenderer) \
     X(LineRenderer) X(SpriteRenderer) X(TrailRenderer) X(GUIElement) X(GUILayer) X(SpriteAtlas) X(CanvasGroup) X(Rigidbody) \
     X(Font)
+    X(Motion) X(AnimationClip)
 
 #define FENRA_DECLARE_CLASS_REGISTRATION(Name) void RegisterClass_##Name(ClassTypeRegistry& registry);
 FENRA_BUILD_CLASSES(FENRA_DECLARE_CLASS_REGISTRATION)

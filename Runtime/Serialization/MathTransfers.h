@@ -6,7 +6,8 @@
 // The nodes of the vectors, quaternions and colours carry kFlowMappedMetaFlag.
 // "AABB" with "m_Center" and "m_Extent"; "Matrix4x4f" with "e00" to "e33" (row,
 // column) as "float".
-// Curves ("AnimationCurve", version 2, with "Keyframe" keys, version 2) and
+// Curves of floats, vectors and quaternions ("AnimationCurve", version 2, with
+// "Keyframe" keys, version 2) and
 // gradients ("Gradient", version 2): every member has meta flags 1.
 
 #include <type_traits>
@@ -262,13 +263,13 @@ struct TransferTypeName<Matrix4x4f>
     static const char* Get() { return "Matrix4x4f"; }
 };
 
-template<>
-struct SerializeTraits<Keyframe>
+template<typename T>
+struct SerializeTraits<KeyframeTpl<T>>
 {
-    static constexpr uint64_t kMinimumStoredSize = 16;
+    static constexpr uint64_t kMinimumStoredSize = sizeof(KeyframeTpl<T>);
 
     template<typename TransferFunction>
-    static void Transfer(Keyframe& data, TransferFunction& transfer)
+    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         transfer.Transfer(data.time, "time");
@@ -278,20 +279,20 @@ struct SerializeTraits<Keyframe>
     }
 };
 
-template<>
-struct TransferTypeName<Keyframe>
+template<typename T>
+struct TransferTypeName<KeyframeTpl<T>>
 {
     static const char* Get() { return "Keyframe"; }
 };
 
 // The curve's caches are invalidated after a read.
-template<>
-struct SerializeTraits<AnimationCurve>
+template<typename T>
+struct SerializeTraits<AnimationCurveTpl<T>>
 {
     static constexpr uint64_t kMinimumStoredSize = 16;
 
     template<typename TransferFunction>
-    static void Transfer(AnimationCurve& data, TransferFunction& transfer)
+    static void Transfer(AnimationCurveTpl<T>& data, TransferFunction& transfer)
     {
         constexpr uint32_t kMemberFlags = 1;
         transfer.SetVersion(2);
@@ -304,8 +305,8 @@ struct SerializeTraits<AnimationCurve>
     }
 };
 
-template<>
-struct TransferTypeName<AnimationCurve>
+template<typename T>
+struct TransferTypeName<AnimationCurveTpl<T>>
 {
     static const char* Get() { return "AnimationCurve"; }
 };

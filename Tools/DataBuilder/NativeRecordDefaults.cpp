@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Animation/ClipCurves.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Shaders/Materials/FenraPropertySheet.h"
@@ -15,7 +17,7 @@ void WriteDefaultRecord(dynamic_array<uint8_t>& bytes)
     MemoryCacheWriter sink(bytes);
     StreamWriteTransfer write;
     write.GetCachedWriter().InitWrite(sink);
-    record.TransferStreamWrite(write);
+    record.Transfer(write);
     write.GetCachedWriter().CompleteWriting();
 }
 
@@ -27,6 +29,12 @@ struct RecordDefaults
 
 const RecordDefaults kRecordDefaults[] = {
     {FenraTexEnv::GetTypeString(), &WriteDefaultRecord<FenraTexEnv>},
+    {QuaternionCurve::GetTypeString(), &WriteDefaultRecord<QuaternionCurve>},
+    {Vector3Curve::GetTypeString(), &WriteDefaultRecord<Vector3Curve>},
+    {FloatCurve::GetTypeString(), &WriteDefaultRecord<FloatCurve>},
+    {PPtrCurve::GetTypeString(), &WriteDefaultRecord<PPtrCurve>},
+    {GenericBinding::GetTypeString(), &WriteDefaultRecord<GenericBinding>},
+    {kinetra::ValueConstant::GetTypeString(), &WriteDefaultRecord<kinetra::ValueConstant>},
 };
 }
 

@@ -4,6 +4,7 @@
 // of "FenraEngine.CoreModule".
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/Animator.h"
 
 namespace FenraEngine::animation_tables
@@ -28,6 +29,11 @@ inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {
     ORRERY_METHOD(Animator, GetCurrentAnimatorStateInfo), ORRERY_METHOD(Animator, Update)};
 inline constexpr orrery::MethodDefinition kAnimationMethods[] = {ORRERY_METHOD(Animation, PlayDefaultAnimation),
                                                                  ORRERY_METHOD(Animation, Stop)};
+inline constexpr orrery::MethodDefinition kMotionMethods[] = {
+    ORRERY_METHOD(Motion, get_isLooping), ORRERY_METHOD(Motion, get_legacy), ORRERY_METHOD(Motion, get_isHumanMotion)};
+inline constexpr orrery::MethodDefinition kAnimationClipMethods[] = {ORRERY_METHOD(AnimationClip, get_length),
+                                                                     ORRERY_METHOD(AnimationClip, get_frameRate),
+                                                                     ORRERY_METHOD(AnimationClip, get_humanMotion)};
 inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
     ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual), ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual)};
 }
@@ -42,6 +48,11 @@ inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = animation_tables::kAnimationMethods}, \
         {.namespaceName = "FenraEngine", .name = "Animator", ORRERY_CLASS(Animator), .parent = &orrery::ClassOf<Behaviour>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = animation_tables::kAnimatorMethods}, \
+        {.namespaceName = "FenraEngine", .name = "Motion", ORRERY_CLASS(Motion), .parent = &orrery::ClassOf<Object>,   \
+         .typeAttributes = orrery::kTypePublic, .methods = animation_tables::kMotionMethods},                         \
+        {.namespaceName = "FenraEngine", .name = "AnimationClip", ORRERY_CLASS(AnimationClip),                        \
+         .parent = &orrery::ClassOf<Motion>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,             \
+         .methods = animation_tables::kAnimationClipMethods},                                                        \
         {.namespaceName = "FenraEngine", .name = "StateMachineBehaviour", ORRERY_CLASS(StateMachineBehaviour),        \
          .parent = &orrery::ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,  \
          .methods = animation_tables::kStateMachineBehaviourMethods}

@@ -252,6 +252,15 @@ void PackedBitVectorQuat::Unpack(float* quaternions) const
     }
 }
 
+template<typename TransferFunction>
+void PackedBitVectorQuat::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_NumItems, "m_NumItems");
+    transfer.Transfer(m_Data, "m_Data", kAlignBytesFlag);
+}
+
+FENRA_INSTANTIATE_PACKED_TRANSFERS(PackedBitVectorQuat)
+
 // Key times.
 
 void PackKeyTimes(PackedBitVectorInt& vector, const float* times, uint32_t count)

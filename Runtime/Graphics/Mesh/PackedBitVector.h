@@ -60,6 +60,10 @@ struct PackedBitVectorQuat
     // Quaternions as x, y, z, w.
     void Pack(const float* quaternions, uint32_t count);
     void Unpack(float* quaternions) const;
+
+    static const char* GetTypeString() { return "PackedBitVector"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Key times in hundredths from the earliest (or 0 when later), each stored as the difference to the previous.

@@ -1,9 +1,12 @@
-// Internal calls of FenraEngine.Animator and FenraEngine.Animation. The
+// Internal calls of FenraEngine.Animator, FenraEngine.Animation,
+// FenraEngine.Motion and FenraEngine.AnimationClip. A clip answers its motion
+// queries, its time range and its frame rate (booleans return as int32). The
 // animator module is not built: no animator has parameters, layers, states or
 // playback, so setting one changes nothing, playing a state poses nothing and
 // the current state reads as zeros; no clip player has a default clip. State
 // and parameter names hash as the module will hash them.
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -11,6 +14,37 @@
 
 namespace
 {
+Motion& NativeMotion(ScriptingObjectPtr self)
+{
+    return *ScriptingGetSelf<Motion>(self);
+}
+
+ScriptingBool Motion_get_isLooping(ScriptingObjectPtr self)
+{
+    return NativeMotion(self).IsLooping() ? 1 : 0;
+}
+
+ScriptingBool Motion_get_legacy(ScriptingObjectPtr self)
+{
+    return NativeMotion(self).IsLegacy() ? 1 : 0;
+}
+
+ScriptingBool Motion_get_isHumanMotion(ScriptingObjectPtr self)
+{
+    return NativeMotion(self).IsHumanMotion() ? 1 : 0;
+}
+
+float AnimationClip_get_length(ScriptingObjectPtr self)
+{
+    const CurveRange range = ScriptingGetSelf<AnimationClip>(self)->GetRange();
+    return range.stop - range.start;
+}
+
+float AnimationClip_get_frameRate(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<AnimationClip>(self)->GetSampleRate();
+}
+
 bool Animation_PlayDefaultAnimation(ScriptingObjectPtr self, int32_t)
 {
     ScriptingGetSelf<Object>(self);
@@ -114,3 +148,8 @@ FENRA_INTERNAL_CALL(Animator, CrossFade)
 FENRA_INTERNAL_CALL(Animator, GetLayerIndex)
 FENRA_INTERNAL_CALL(Animator, INTERNAL_GetCurrentAnimatorStateInfo)
 FENRA_INTERNAL_CALL(Animator, Update)
+FENRA_INTERNAL_CALL(Motion, get_isLooping)
+FENRA_INTERNAL_CALL(Motion, get_legacy)
+FENRA_INTERNAL_CALL(Motion, get_isHumanMotion)
+FENRA_INTERNAL_CALL(AnimationClip, get_length)
+FENRA_INTERNAL_CALL(AnimationClip, get_frameRate)

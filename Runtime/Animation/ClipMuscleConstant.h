@@ -1,0 +1,175 @@
+#pragma once
+
+// The compiled form of a clip that the animator evaluates: its curves as a
+// streamed, a dense and a constant part with their value-array binding,
+// start, stop and foot transforms, average speeds, loop and root-motion
+// flags and a human pose delta; one blob carved from the clip's chained
+// allocator. Beside it the clip keeps its binding constant: what each curve
+// animates, and the objects its object-reference curves switch between.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/HumanPose.h"
+#include "Runtime/Animation/Director/ValueArrayConstant.h"
+#include "Runtime/Serialization/PPtr.h"
+
+namespace kinetra::clip
+{
+inline constexpr int kMuscleBindingCount = 200;
+// Entries 0 to 13 of the index array are the motion and root channels.
+inline constexpr int kFirstHumanBinding = 14;
+inline constexpr int16_t kClipMuscleConstantVersion = 3;
+
+struct StreamedClip
+{
+    uint32_t dataSize = 0;
+    OffsetPtr<uint32_t> data;
+    uint32_t curveCount = 0;
+
+    static const char* GetTypeString() { return "StreamedClip"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(dataSize, data, "data", transfer);
+        transfer.Transfer(curveCount, "curveCount");
+    }
+};
+
+struct DenseClip
+{
+    int32_t m_FrameCount = 0;
+    uint32_t m_CurveCount = 0;
+    float m_SampleRate = 0.0f;
+    float m_BeginTime = 0.0f;
+    uint32_t m_SampleArraySize = 0;
+    OffsetPtr<float> m_SampleArray;
+
+    static const char* GetTypeString() { return "DenseClip"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_FrameCount, "m_FrameCount");
+        transfer.Transfer(m_CurveCount, "m_CurveCount");
+        transfer.Transfer(m_SampleRate, "m_SampleRate");
+        transfer.Transfer(m_BeginTime, "m_BeginTime");
+        TransferBlobArray(m_SampleArraySize, m_SampleArray, "m_SampleArray", transfer);
+    }
+};
+
+struct ConstantClip
+{
+    uint32_t dataSize = 0;
+    OffsetPtr<float> data;
+
+    static const char* GetTypeString() { return "ConstantClip"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBlobArray(dataSize, data, "data", transfer);
+    }
+};
+
+struct Clip
+{
+    StreamedClip m_StreamedClip;
+    DenseClip m_DenseClip;
+    ConstantClip m_ConstantClip;
+    OffsetPtr<ValueArrayConstant> m_Binding;
+
+    static const char* GetTypeString() { return "Clip"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_StreamedClip, "m_StreamedClip");
+        transfer.Transfer(m_DenseClip, "m_DenseClip");
+        transfer.Transfer(m_ConstantClip, "m_ConstantClip");
+        TransferOffsetPtr(m_Binding, "m_Binding", transfer);
+    }
+};
+
+struct ValueDelta
+{
+    float m_Start = 0.0f;
+    float m_Stop = 0.0f;
+
+    static constexpr uint64_t kMinimumStoredSize = 8;
+    static const char* GetTypeString() { return "ValueDelta"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Start, "m_Start");
+        transfer.Transfer(m_Stop, "m_Stop");
+    }
+};
+
+struct alignas(16) ClipMuscleConstant
+{
+    ClipMuscleConstant();
+
+    human::HumanPose m_DeltaPose;
+    math::xform m_StartX;
+    math::xform m_StopX;
+    math::xform m_LeftFootStartX;
+    math::xform m_RightFootStartX;
+    math::float3 m_AverageSpeed;
+    OffsetPtr<Clip> m_Clip;
+    float m_StartTime = 0.0f;
+    float m_StopTime = 1.0f;
+    float m_OrientationOffsetY = 0.0f;
+    float m_Level = 0.0f;
+    float m_CycleOffset = 0.0f;
+    float m_AverageAngularSpeed = 0.0f;
+    int32_t m_IndexArray[kMuscleBindingCount];
+    uint32_t m_ValueArrayDeltaCount = 0;
+    OffsetPtr<ValueDelta> m_ValueArrayDelta;
+    uint32_t m_ValueArrayReferencePoseCount = 0;
+    OffsetPtr<float> m_ValueArrayReferencePose;
+    bool m_Mirror = false;
+    bool m_LoopTime = false;
+    bool m_LoopBlend = false;
+    bool m_LoopBlendOrientation = false;
+    bool m_LoopBlendPositionY = false;
+    bool m_LoopBlendPositionXZ = false;
+    bool m_StartAtOrigin = true;
+    bool m_KeepOriginalOrientation = false;
+    bool m_KeepOriginalPositionY = true;
+    bool m_KeepOriginalPositionXZ = false;
+    bool m_HeightFromFeet = false;
+
+    static const char* GetTypeString() { return "ClipMuscleConstant"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// Any entry 14 to 199 of the index array names a curve.
+bool HasHumanCurves(const ClipMuscleConstant& constant);
+
+// Version 2 had three index entries fewer after entry 47.
+void UpgradeIndexArray(int32_t (&indexArray)[kMuscleBindingCount]);
+}
+
+// What one curve of a muscle clip animates.
+struct GenericBinding
+{
+    uint32_t path = 0;
+    uint32_t attribute = 0;
+    PPtr<Object> script;
+    int32_t typeID = -1;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+
+    static constexpr uint64_t kMinimumStoredSize = 24;
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct AnimationClipBindingConstant
+{
+    dynamic_array<GenericBinding> genericBindings{kMemDynamicArray};
+    dynamic_array<PPtr<Object>> pptrCurveMapping{kMemDynamicArray};
+
+    static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
