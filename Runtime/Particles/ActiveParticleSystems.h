@@ -20,6 +20,10 @@ struct ActiveParticleSystems
     float unscaledDeltaTime = 0.0f;
 };
 
+// Made by the class's set-up (once), destroyed by its clean-up, which waits
+// for the registered systems' jobs and unregisters them.
+void CreateActiveParticleSystems();
+void DestroyActiveParticleSystems();
 // Null outside the class's set-up and clean-up.
 ActiveParticleSystems* GetActiveParticleSystems();
 // A new random seed from the registry's generator (0 without a registry).

@@ -29,7 +29,8 @@ RegisteredEngineMessage kOnParticleSystemStopped("OnParticleSystemStopped", kMes
 
 double Now()
 {
-    return GetTimeManager().GetCurTime();
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
 // The system and, with children, the systems below it, depth first in child order.

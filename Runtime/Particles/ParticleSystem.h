@@ -202,7 +202,7 @@ public:
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
-    friend struct ParticleSystemUpdater;
+    friend void DestroyActiveParticleSystems();
 
     void StartNewRun();
     void CacheTransforms();

@@ -66,26 +66,33 @@ ParticleRandom SeedGeneratorFromClock()
 void InitializeParticleSystemClass()
 {
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
-    if (s_ActiveSystems == nullptr)
-    {
-        s_ActiveSystems = FENRA_NEW(ActiveParticleSystems, kMemManager)();
-        s_ActiveSystems->seedGenerator = SeedGeneratorFromClock();
-        s_ActiveSystems->systems.reserve(32);
-    }
+    CreateActiveParticleSystems();
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
     callbacks.slots[kPlayerLoopParticlesEndUpdate] = &ParticleSystem::EndUpdateAll;
 }
+}
 
-void CleanupParticleSystemClass()
+void CreateActiveParticleSystems()
+{
+    if (s_ActiveSystems != nullptr)
+        return;
+    s_ActiveSystems = FENRA_NEW(ActiveParticleSystems, kMemManager)();
+    s_ActiveSystems->seedGenerator = SeedGeneratorFromClock();
+    s_ActiveSystems->systems.reserve(32);
+}
+
+void DestroyActiveParticleSystems()
 {
     if (s_ActiveSystems == nullptr)
         return;
     for (ParticleSystem* system : s_ActiveSystems->systems)
+    {
         system->SyncJobs();
+        system->m_ActiveIndex = -1;
+    }
     FENRA_DELETE(s_ActiveSystems, kMemManager);
     s_ActiveSystems = nullptr;
-}
 }
 
 ActiveParticleSystems* GetActiveParticleSystems()
@@ -106,11 +113,13 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     context.modules = &system.GetModules();
     context.particles = const_cast<ParticleArrays*>(&system.GetParticleArrays());
     context.deltaTime = deltaTime;
-    const TimeManager& time = GetTimeManager();
-    context.fixedTimeStep = time.GetFixedDeltaTime();
-    context.maximumParticleTimeStep = time.GetMaximumParticleTimestep();
+    if (const TimeManager* time = GetTimeManagerPtr())
+    {
+        context.fixedTimeStep = time->GetFixedDeltaTime();
+        context.maximumParticleTimeStep = time->GetMaximumParticleTimestep();
+        context.now = time->GetCurTime();
+    }
     context.playMode = IsPlayModeActive();
-    context.now = time.GetCurTime();
     const InitialModule& initial = context.modules->initial;
     Vector3f gravity = kDefaultGravity * initial.gravityModifier.GetScalar();
     if (context.settings->moveWithTransform != kSimulationSpaceWorld)
@@ -166,11 +175,11 @@ void ParticleSystem::UpdateJob(void* userData)
 
 void ParticleSystem::UpdateAll()
 {
-    if (s_ActiveSystems == nullptr)
+    const TimeManager* time = GetTimeManagerPtr();
+    if (s_ActiveSystems == nullptr || time == nullptr)
         return;
-    const TimeManager& time = GetTimeManager();
-    s_ActiveSystems->deltaTime = time.GetDeltaTime();
-    s_ActiveSystems->unscaledDeltaTime = time.GetUnscaledDeltaTime();
+    s_ActiveSystems->deltaTime = time->GetDeltaTime();
+    s_ActiveSystems->unscaledDeltaTime = time->GetUnscaledDeltaTime();
     dynamic_array<ParticleSystem*>& systems = s_ActiveSystems->systems;
     for (ParticleSystem* system : systems)
         system->m_State->isSubEmitterTarget = false;
@@ -209,7 +218,7 @@ void ParticleSystem::EndUpdateAll()
 void RegisterClass_ParticleSystem(ClassTypeRegistry& registry)
 {
     registry.RegisterClass(ClassRegistration{&ParticleSystem::s_ClassTypeRecord, &InitializeParticleSystemClass, nullptr,
-                                             &CleanupParticleSystemClass});
+                                             &DestroyActiveParticleSystems});
 }
 
 void RegisterModule_ParticleSystem()
