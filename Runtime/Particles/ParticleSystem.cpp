@@ -60,7 +60,6 @@ void CollectSystems(ParticleSystem& root, bool withChildren, ParticleSystemList&
 constinit ClassTypeRecord ParticleSystem::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
                                                             .factory = &ObjectFactory<ParticleSystem>,
                                                             .className = "ParticleSystem",
-                                                            .module = "ParticleSystem",
                                                             .persistentTypeID = 198,
                                                             .size = sizeof(ParticleSystem)};
 
