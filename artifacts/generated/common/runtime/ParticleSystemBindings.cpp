@@ -33,80 +33,90 @@ struct ManagedParticle
 };
 static_assert(sizeof(ManagedParticle) == 52);
 
-ParticleSystem& Self(ScriptingObjectPtr self)
+// The wrapper's particle system; null (the call does nothing) when its native object is of another class.
+ParticleSystem* Self(ScriptingObjectPtr self)
 {
-    return *ScriptingGetSelf<ParticleSystem>(self);
+    Object* object = ScriptingGetSelf<Object>(self);
+    return object != nullptr && object->GetClassTypeRecord()->IsDerivedFrom(ParticleSystem::s_ClassTypeRecord)
+               ? static_cast<ParticleSystem*>(object)
+               : nullptr;
 }
 
-// A main or emission module setting changed by a script.
-InitialModule& EditInitial(ParticleSystem& system)
+// The system's modules for a script's change of a setting.
+ParticleModuleSet* EditModules(ScriptingObjectPtr self)
 {
-    system.SyncJobs();
-    system.SetDirty();
-    return system.GetModules().initial;
-}
-
-EmissionModule& EditEmission(ParticleSystem& system)
-{
-    system.SyncJobs();
-    system.SetDirty();
-    return system.GetModules().emission;
+    ParticleSystem* system = Self(self);
+    if (system == nullptr)
+        return nullptr;
+    system->SyncJobs();
+    system->SetDirty();
+    return &system->GetModules();
 }
 
 void ParticleSystem_Play(ScriptingObjectPtr self)
 {
-    ParticleSystem::PlayWithChildren(Self(self), true);
+    if (ParticleSystem* system = Self(self))
+        ParticleSystem::PlayWithChildren(*system, true);
 }
 
 void ParticleSystem_Stop(ScriptingObjectPtr self)
 {
-    ParticleSystem::StopWithChildren(Self(self), true, kStopEmitting);
+    if (ParticleSystem* system = Self(self))
+        ParticleSystem::StopWithChildren(*system, true, kStopEmitting);
 }
 
 void ParticleSystem_Pause(ScriptingObjectPtr self)
 {
-    ParticleSystem::PauseWithChildren(Self(self), true);
+    if (ParticleSystem* system = Self(self))
+        ParticleSystem::PauseWithChildren(*system, true);
 }
 
 bool ParticleSystem_get_isPlaying(ScriptingObjectPtr self)
 {
-    ParticleSystem& system = Self(self);
-    system.SyncJobs();
-    return system.IsPlaying();
+    ParticleSystem* system = Self(self);
+    if (system == nullptr)
+        return false;
+    system->SyncJobs();
+    return system->IsPlaying();
 }
 
 void ParticleSystem_Clear(ScriptingObjectPtr self, ScriptingBool withChildren)
 {
-    ParticleSystem::ClearWithChildren(Self(self), withChildren);
+    if (ParticleSystem* system = Self(self))
+        ParticleSystem::ClearWithChildren(*system, withChildren);
 }
 
 void ParticleSystem_Simulate(ScriptingObjectPtr self, float seconds, ScriptingBool withChildren, ScriptingBool restart,
                              ScriptingBool fixedTimeStep)
 {
-    ParticleSystem::SimulateWithChildren(Self(self), seconds, withChildren, restart, fixedTimeStep);
+    if (ParticleSystem* system = Self(self))
+        ParticleSystem::SimulateWithChildren(*system, seconds, withChildren, restart, fixedTimeStep);
 }
 
 float ParticleSystem_get_startLifetimeMultiplier(ScriptingObjectPtr self)
 {
-    return Self(self).GetModules().initial.startLifetime.GetScalar();
+    ParticleSystem* system = Self(self);
+    return system != nullptr ? system->GetModules().initial.startLifetime.GetScalar() : 0.0f;
 }
 
 int32_t ParticleSystem_get_particleCount(ScriptingObjectPtr self)
 {
-    ParticleSystem& system = Self(self);
-    system.SyncJobs();
-    return int32_t(system.GetParticleCount());
+    ParticleSystem* system = Self(self);
+    if (system == nullptr)
+        return 0;
+    system->SyncJobs();
+    return int32_t(system->GetParticleCount());
 }
 
 int32_t ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr array)
 {
-    ParticleSystem& system = Self(self);
+    ParticleSystem* system = Self(self);
     const int32_t length = array != nullptr ? ScriptingArrayLength(array) : 0;
-    if (length <= 0)
+    if (system == nullptr || length <= 0)
         return 0;
     dynamic_array<ScriptParticle> records(kMemTempAlloc);
     records.resize_uninitialized(size_t(length));
-    const size_t count = system.GetParticles(records.data(), records.size());
+    const size_t count = system->GetParticles(records.data(), records.size());
     auto* out = static_cast<ManagedParticle*>(ScriptingArrayElementAddress(array, 0, sizeof(ManagedParticle)));
     for (size_t i = 0; i < count; ++i)
     {
@@ -119,7 +129,9 @@ int32_t ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr a
 
 void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr array, int32_t size)
 {
-    ParticleSystem& system = Self(self);
+    ParticleSystem* system = Self(self);
+    if (system == nullptr)
+        return;
     const int32_t length = array != nullptr ? ScriptingArrayLength(array) : 0;
     // A negative size takes the whole array; one beyond it takes the array's length.
     const size_t count = size_t(size < 0 ? length : std::min(size, length));
@@ -140,47 +152,55 @@ void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr arra
         record.remainingLifetime = in[i].remainingLifetime;
         record.startLifetime = in[i].startLifetime;
     }
-    system.SetParticles(records.data(), records.size());
+    system->SetParticles(records.data(), records.size());
 }
 
 void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, ParticleColorRecord* color)
 {
-    EditInitial(Self(self)).startColor.SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->initial.startColor.SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
 }
 
 void ParticleSystem_set_startSpeed(ScriptingObjectPtr self, float value)
 {
-    EditInitial(Self(self)).startSpeed.Reset(kMinMaxCurveConstant, value);
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->initial.startSpeed.Reset(kMinMaxCurveConstant, value);
 }
 
 void ParticleSystem_set_startSizeMultiplier(ScriptingObjectPtr self, float value)
 {
-    EditInitial(Self(self)).startSize.SetScalar(value);
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->initial.startSize.SetScalar(value);
 }
 
 void ParticleSystem_set_startLifetimeMultiplier(ScriptingObjectPtr self, float value)
 {
-    EditInitial(Self(self)).startLifetime.SetScalar(value);
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->initial.startLifetime.SetScalar(value);
 }
 
 void ParticleSystem_set_startSpeedMultiplier(ScriptingObjectPtr self, float value)
 {
-    EditInitial(Self(self)).startSpeed.SetScalar(value);
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->initial.startSpeed.SetScalar(value);
 }
 
 void ParticleSystem_set_gravityModifierMultiplier(ScriptingObjectPtr self, float value)
 {
-    EditInitial(Self(self)).gravityModifier.SetScalar(value);
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->initial.gravityModifier.SetScalar(value);
 }
 
 void ParticleSystem_set_rateOverTime(ScriptingObjectPtr self, float value)
 {
-    EditEmission(Self(self)).rateOverTime.Reset(kMinMaxCurveConstant, value);
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->emission.rateOverTime.Reset(kMinMaxCurveConstant, value);
 }
 
 void ParticleSystem_set_rateOverDistance(ScriptingObjectPtr self, float value)
 {
-    EditEmission(Self(self)).rateOverDistance.Reset(kMinMaxCurveConstant, value);
+    if (ParticleModuleSet* modules = EditModules(self))
+        modules->emission.rateOverDistance.Reset(kMinMaxCurveConstant, value);
 }
 
 }
