@@ -7,6 +7,7 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessage.h"
@@ -444,13 +445,21 @@ void ParticleSystem::ComputeBounds()
         state.boundsMax = point + margin;
         return;
     }
-    Vector3f low(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
-                 std::numeric_limits<float>::infinity());
-    Vector3f high = -low;
-    for (size_t i = 0; i < count; ++i)
+    // The group fill makes the last group whole.
+    Vector3f low, high;
+    for (int axis = 0; axis < 3; ++axis)
     {
-        low = Min(low, particles.position.Get(i));
-        high = Max(high, particles.position.Get(i));
+        const ParticleFloats& values = axis == 0 ? particles.position.x : axis == 1 ? particles.position.y : particles.position.z;
+        Float4 lowest = SplatFloat4(std::numeric_limits<float>::infinity());
+        Float4 highest = -lowest;
+        for (size_t i = 0; i < count; i += 4)
+        {
+            const Float4 group = LoadFloat4(values.data() + i);
+            lowest = group < lowest ? group : lowest;
+            highest = group > highest ? group : highest;
+        }
+        low[axis] = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
+        high[axis] = std::max({highest[0], highest[1], highest[2], highest[3]});
     }
     const InitialModule& initial = m_Modules->initial;
     float startSize = initial.startSize.GetHighest();

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
@@ -54,36 +56,54 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
         initial.UpdateGravity(*context.particles, first, end, context.gravity, dt);
 }
 
+Float4 Load(const float* data, size_t i)
+{
+    return LoadFloat4(data + i);
+}
+
+void Store(float* data, size_t i, Float4 value)
+{
+    std::memcpy(data + i, &value, sizeof(value));
+}
+
+// Ages, moves and kills the particles from first (a multiple of 4), four at a
+// time: the arrays have room for the last group.
 void AgeAndMove(ParticleArrays& particles, size_t first, float dt)
 {
     size_t count = particles.GetCount();
+    const size_t end = (count + 3) / 4 * 4;
     float* age = particles.agePercent.data();
     const float* inverse = particles.invStartLifetime.data();
-    float* px = particles.position.x.data();
-    float* py = particles.position.y.data();
-    float* pz = particles.position.z.data();
-    const float* vx = particles.velocity.x.data();
-    const float* vy = particles.velocity.y.data();
-    const float* vz = particles.velocity.z.data();
-    const float* ax = particles.animatedVelocity.x.data();
-    const float* ay = particles.animatedVelocity.y.data();
-    const float* az = particles.animatedVelocity.z.data();
+    ParticleTriple& position = particles.position;
+    const ParticleTriple& velocity = particles.velocity;
+    const ParticleTriple& animated = particles.animatedVelocity;
     const float* speed = particles.hasSpeedModifier ? particles.speedModifier.data() : nullptr;
-    for (size_t i = first; i < count; ++i)
+    const Float4 ageStep = SplatFloat4(dt * 100.0f);
+    const Float4 maxAge = SplatFloat4(kParticleMaxAgePercent);
+    const Float4 deathAge = SplatFloat4(100.0f);
+    Int4 anyDead = {0, 0, 0, 0};
+    for (size_t i = first; i < end; i += 4)
     {
-        age[i] = AgedPercent(age[i], dt, inverse[i]);
-        const float step = speed != nullptr ? dt * speed[i] : dt;
-        px[i] += (vx[i] + ax[i]) * step;
-        py[i] += (vy[i] + ay[i]) * step;
-        pz[i] += (vz[i] + az[i]) * step;
+        // A NaN (an infinite inverse lifetime times 0) ends the particle too.
+        const Float4 aged = Load(age, i) + ageStep * Load(inverse, i);
+        const Float4 clamped = aged < maxAge ? aged : maxAge;
+        Store(age, i, clamped);
+        anyDead |= clamped > deathAge;
+        const Float4 step = speed != nullptr ? SplatFloat4(dt) * Load(speed, i) : SplatFloat4(dt);
+        Store(position.x.data(), i, Load(position.x.data(), i) + (Load(velocity.x.data(), i) + Load(animated.x.data(), i)) * step);
+        Store(position.y.data(), i, Load(position.y.data(), i) + (Load(velocity.y.data(), i) + Load(animated.y.data(), i)) * step);
+        Store(position.z.data(), i, Load(position.z.data(), i) + (Load(velocity.z.data(), i) + Load(animated.z.data(), i)) * step);
     }
-    for (size_t i = first; i < count;)
+    if ((anyDead[0] | anyDead[1] | anyDead[2] | anyDead[3]) != 0)
     {
-        // The particle swapped in may be dead too: the index is looked at again.
-        if (particles.agePercent[i] > 100.0f)
-            particles.KillParticle(i, count);
-        else
-            ++i;
+        for (size_t i = first; i < count;)
+        {
+            // The particle swapped in may be dead too: the index is looked at again.
+            if (particles.agePercent[i] > 100.0f)
+                particles.KillParticle(i, count);
+            else
+                ++i;
+        }
     }
     if (particles.hasAngularVelocity)
     {
