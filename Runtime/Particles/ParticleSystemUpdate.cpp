@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/JobBatch.h"
 #include "Runtime/Core/Jobs/Jobs.h"
@@ -63,10 +64,18 @@ ParticleRandom SeedGeneratorFromClock()
     return ParticleRandom::FromSeed(seconds);
 }
 
+// A loaded scene's systems take one update at once.
+void UpdateAfterSceneIntegration(SceneHandle, AfterLoadQueue&, int)
+{
+    ParticleSystem::UpdateAll();
+    ParticleSystem::EndUpdateAll();
+}
+
 void InitializeParticleSystemClass()
 {
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     CreateActiveParticleSystems();
+    GlobalCallbacks::Get().sceneIntegrated.RegisterOnce(&UpdateAfterSceneIntegration);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
     callbacks.slots[kPlayerLoopParticlesEndUpdate] = &ParticleSystem::EndUpdateAll;
@@ -84,6 +93,7 @@ void CreateActiveParticleSystems()
 
 void DestroyActiveParticleSystems()
 {
+    GlobalCallbacks::Get().sceneIntegrated.Unregister(&UpdateAfterSceneIntegration);
     if (s_ActiveSystems == nullptr)
         return;
     for (ParticleSystem* system : s_ActiveSystems->systems)

@@ -12,6 +12,7 @@
 
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
@@ -110,6 +111,52 @@ TEST_F(ParticleSystemTest, TheStartDelayHoldsPlaybackAndEmissionUntilConsumed)
     m_System->SimulateStep(kSimulateFixedTimeStep, 0.2f);
     EXPECT_FLOAT_EQ(m_System->GetRuntimeState().playbackTime, 0.2f);
     EXPECT_EQ(m_System->GetParticleCount(), 5u) << "the burst at time 0";
+}
+
+TEST_F(ParticleSystemTest, AMovingWorldSpaceEmitterEmitsByTheDistanceItCovers)
+{
+    SetRateOnly(0.0f);
+    m_System->GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+    m_System->GetModules().emission.rateOverDistance.Reset(kMinMaxCurveConstant, 2.0f);
+    Transform* transform = static_cast<Transform*>(m_GameObject->QueryTransform());
+    m_System->Play();
+    m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetParticleCount(), 0u) << "standing still";
+    for (int step = 1; step <= 4; ++step)
+    {
+        transform->SetPosition(Vector3f(0.5f * float(step), 0.0f, 0.0f));
+        m_System->SimulateStep(0, 0.02f);
+    }
+    // 2 m at 2 particles a metre, born along the way behind the emitter.
+    EXPECT_EQ(m_System->GetParticleCount(), 4u);
+    for (size_t i = 0; i < m_System->GetParticleCount(); ++i)
+        EXPECT_LE(m_System->GetParticleArrays().position.x[i], 2.0f) << i;
+}
+
+TEST_F(ParticleSystemTest, ALoopingSystemFiresItsBurstOnceEveryLoop)
+{
+    SetRateOnly(0.0f);
+    m_System->GetMainSettings().lengthInSec = 0.5f;
+    ParticleSystemEmissionBurst burst;
+    burst.countCurve.Reset(kMinMaxCurveConstant, 3.0f);
+    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->Play();
+    // 1.8 s: three loops completed.
+    for (int step = 0; step < 90; ++step)
+        m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetRuntimeState().loopCount, 3);
+    EXPECT_EQ(m_System->GetParticleCount(), 12u) << "the first loop's and three more";
+}
+
+TEST_F(ParticleSystemTest, ALongPendingTimeRunsInLargerSubStepsUntilFiveSecondsRemain)
+{
+    SetRateOnly(0.0f);
+    m_System->Play();
+    m_System->SimulateStep(0, 12.0f);
+    // Seven steps of 1 s, then steps of 12 / 400 s: 0.02 s stays pending, which the small steps alone would not leave.
+    EXPECT_NEAR(m_System->GetRuntimeState().timeToSimulate, 0.02f, 1e-3f);
+    EXPECT_NEAR(m_System->GetRuntimeState().playbackTime, 1.98f, 1e-3f);
+    EXPECT_EQ(m_System->GetRuntimeState().loopCount, 2);
 }
 
 TEST_F(ParticleSystemTest, ParticlesOfOneSubStepAreSpreadBackOverIt)
@@ -239,6 +286,22 @@ TEST_F(ParticleSystemTest, SetParticlesLowersRemainingLifetimesToTheStartLifetim
     EXPECT_FLOAT_EQ(back[1].remainingLifetime, 1.0f);
     EXPECT_EQ(back[1].startSize, Vector3f(1.0f, 2.0f, 3.0f)) << "unequal sizes switch 3D size on";
     EXPECT_FLOAT_EQ(m_System->GetRuntimeState().maxScriptParticleSize, 3.0f);
+}
+
+TEST_F(ParticleSystemTest, ADestroyedPlayingSystemLeavesTheRegistry)
+{
+    GameObject& other = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+    ParticleSystem* doomed = ProduceSystem();
+    other.AddComponentInternal(*doomed);
+    other.Activate();
+    doomed->Play();
+    m_System->Play();
+    ASSERT_EQ(GetActiveParticleSystems()->systems.size(), 2u);
+    DestroyObjectImmediate(doomed, false);
+    ASSERT_EQ(GetActiveParticleSystems()->systems.size(), 1u);
+    EXPECT_EQ(GetActiveParticleSystems()->systems[0], m_System);
+    EXPECT_EQ(m_System->GetActiveIndex(), 0);
+    ParticleSystem::EndUpdateAll();
 }
 
 TEST_F(ParticleSystemTest, TheDisableStopActionDeactivatesTheGameObjectWhenTheRunEnds)
