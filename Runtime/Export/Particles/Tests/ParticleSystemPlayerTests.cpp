@@ -1,0 +1,144 @@
+// Particle systems in the running player: a scene built from JSON by the data
+// builder holds an emitter whose probe behaviour drives it through the
+// managed API from Update and reads it back in LateUpdate, after the
+// particle update of the same frame.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace particle_player_test
+{
+namespace
+{
+struct FrameRecord
+{
+    float deltaTime;
+    int32_t count;
+    bool playing;
+};
+
+std::vector<FrameRecord> s_Frames;
+int s_StoppedMessages = 0;
+// Run once by the probe's next Update, with the emitter.
+std::function<void(FenraEngine::ParticleSystem*)> s_Action;
+
+class ParticleProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::ParticleSystem* System() { return GetComponent<FenraEngine::ParticleSystem>(); }
+    void Update()
+    {
+        if (!s_Action)
+            return;
+        auto action = std::move(s_Action);
+        s_Action = nullptr;
+        action(System());
+    }
+    void LateUpdate()
+    {
+        FenraEngine::ParticleSystem* system = System();
+        s_Frames.push_back({FenraEngine::Time::get_deltaTime(), system->get_particleCount(), system->get_isPlaying()});
+    }
+    void OnParticleSystemStopped() { ++s_StoppedMessages; }
+};
+const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(ParticleProbe, Update), ORRERY_METHOD(ParticleProbe, LateUpdate),
+                                                  ORRERY_METHOD(ParticleProbe, OnParticleSystemStopped)};
+const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "ParticleProbe", ORRERY_CLASS(ParticleProbe),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .methods = kProbeMethods}};
+const orrery::AssemblyDefinition kAssembly{"ParticleTests", kClasses};
+
+// An emitter of 10 particles a second for a non-looping run of 2 s that tells its scripts when it has stopped.
+std::string Emitter(float lifetime)
+{
+    return R"({"class": "ParticleSystem", "fields": {"lengthInSec": 2, "looping": false, "playOnAwake": false, "stopAction": 3,
+               "InitialModule": {"startLifetime": {"scalar": )" +
+           std::to_string(lifetime) + R"(}, "startSpeed": {"scalar": 0}},
+               "EmissionModule": {"rateOverTime": {"scalar": 10}}}})";
+}
+
+class ParticleSystemPlayerTest : public testing::Test
+{
+protected:
+    void Start(float lifetime)
+    {
+        orrery::RegisterAssembly(kAssembly);
+        SceneDocument scene;
+        scene.AddGameObject("Emitter", {Emitter(lifetime), SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        s_Frames.clear();
+        s_StoppedMessages = 0;
+    }
+    void TearDown() override { m_Game.Stop(); }
+    // The action in the next frame's Update, then further frames.
+    void Run(std::function<void(FenraEngine::ParticleSystem*)> action, int frames)
+    {
+        s_Action = std::move(action);
+        m_Game.RunFrames(frames);
+    }
+
+    GameTestScene m_Game{{"ParticleTests.dll"}};
+};
+
+TEST_F(ParticleSystemPlayerTest, TenParticlesASecondForTwoSecondsHoldTheEmittedCountAtEachFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(10.0f));
+    Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 150);
+    ASSERT_EQ(s_Frames.size(), 150u);
+    double elapsed = 0.0;
+    for (size_t frame = 0; frame < s_Frames.size(); ++frame)
+    {
+        elapsed += s_Frames[frame].deltaTime;
+        const int32_t predicted = int32_t(std::floor(10.0 * std::min(elapsed, 2.0) + 1e-6));
+        EXPECT_EQ(s_Frames[frame].count, predicted) << "frame " << frame << " at " << elapsed << " s";
+        EXPECT_TRUE(s_Frames[frame].playing) << frame;
+    }
+    EXPECT_GT(elapsed, 2.0);
+    EXPECT_EQ(s_Frames.back().count, 20);
+    EXPECT_EQ(s_StoppedMessages, 0) << "its particles still live";
+}
+
+TEST_F(ParticleSystemPlayerTest, StoppingLetsTheParticlesFinishAndStoppingWithClearingEndsAtOnceBothTellingTheScripts)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(1.0f));
+    Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 30);
+    const int32_t live = s_Frames.back().count;
+    ASSERT_GT(live, 0);
+
+    s_Frames.clear();
+    Run([](FenraEngine::ParticleSystem* system) { system->Stop(); }, 1);
+    EXPECT_EQ(s_Frames.back().count, live) << "no particle is lost, none is added";
+    EXPECT_TRUE(s_Frames.back().playing);
+    m_Game.RunFrames(70);
+    EXPECT_EQ(s_Frames.back().count, 0);
+    EXPECT_FALSE(s_Frames.back().playing);
+    EXPECT_EQ(s_StoppedMessages, 1);
+
+    Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 10);
+    ASSERT_GT(s_Frames.back().count, 0);
+    ASSERT_TRUE(s_Frames.back().playing);
+    s_Frames.clear();
+    Run(
+        [](FenraEngine::ParticleSystem* system) {
+            static_cast<::ParticleSystem*>(system->GetCachedPtr())->Stop(kStopEmittingAndClear);
+        },
+        2);
+    EXPECT_EQ(s_Frames.front().count, 0);
+    EXPECT_FALSE(s_Frames.front().playing);
+    EXPECT_EQ(s_StoppedMessages, 2);
+}
+}
+}

@@ -1,0 +1,573 @@
+#include "Runtime/Particles/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/Math/Simd/Float4.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/EngineMessage.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Particles/ActiveParticleSystems.h"
+#include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
+
+namespace
+{
+using ParticleSystemList = dynamic_array<ParticleSystem*>;
+
+constexpr int16_t kParticleSystemVersion = 5;
+constexpr float kMinimumLength = 0.0001f;
+constexpr float kMaximumLength = 100000.0f;
+constexpr float kMaximumSimulationSpeed = 100.0f;
+constexpr size_t kMaxReservedParticles = 50000;
+
+RegisteredEngineMessage kOnParticleSystemStopped("OnParticleSystemStopped", kMessageForScripts, nullptr);
+
+double Now()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+// The system and, with children, the systems below it, depth first in child order.
+void CollectSystems(ParticleSystem& root, bool withChildren, ParticleSystemList& out)
+{
+    out.push_back(&root);
+    if (!withChildren || root.GetGameObjectPtr() == nullptr)
+        return;
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    if (auto* transform = static_cast<Transform*>(root.GetGameObjectPtr()->QueryTransform()))
+        for (size_t i = transform->GetChildCount(); i-- > 0;)
+            pending.push_back(transform->GetChild(i));
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        GameObject* gameObject = transform->GetGameObjectPtr();
+        if (gameObject != nullptr)
+            if (auto* system = static_cast<ParticleSystem*>(gameObject->QueryComponentByType(ParticleSystem::s_ClassTypeRecord)))
+                out.push_back(system);
+        for (size_t i = transform->GetChildCount(); i-- > 0;)
+            pending.push_back(transform->GetChild(i));
+    }
+}
+}
+
+constinit ClassTypeRecord ParticleSystem::s_ClassTypeRecord{.base = &Component::s_ClassTypeRecord,
+                                                            .factory = &ObjectFactory<ParticleSystem>,
+                                                            .className = "ParticleSystem",
+                                                            .persistentTypeID = 198,
+                                                            .size = sizeof(ParticleSystem)};
+
+void ParticleSystemMainSettings::Clamp()
+{
+    // A NaN takes the lower end.
+    lengthInSec = lengthInSec >= kMinimumLength ? std::min(lengthInSec, kMaximumLength) : kMinimumLength;
+    simulationSpeed = simulationSpeed >= 0.0f ? std::min(simulationSpeed, kMaximumSimulationSpeed) : 0.0f;
+    stopAction = std::clamp(stopAction, 0, 3);
+    moveWithTransform = std::clamp(moveWithTransform, 0, 2);
+    scalingMode = std::clamp(scalingMode, 0, 2);
+}
+
+template<typename TransferFunction>
+void ParticleSystemMainSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(lengthInSec, "lengthInSec");
+    transfer.Transfer(simulationSpeed, "simulationSpeed");
+    transfer.Transfer(stopAction, "stopAction");
+    transfer.Transfer(looping, "looping");
+    transfer.Transfer(prewarm, "prewarm");
+    transfer.Transfer(playOnAwake, "playOnAwake");
+    transfer.Transfer(useUnscaledTime, "useUnscaledTime");
+    transfer.Transfer(autoRandomSeed, "autoRandomSeed");
+    transfer.Transfer(useRigidbodyForVelocity, "useRigidbodyForVelocity");
+    transfer.Align();
+    transfer.Transfer(startDelay, "startDelay");
+    transfer.Transfer(moveWithTransform, "moveWithTransform");
+    transfer.Transfer(moveWithCustomTransform, "moveWithCustomTransform");
+    transfer.Transfer(scalingMode, "scalingMode");
+    transfer.Transfer(randomSeed, "randomSeed");
+    if constexpr (TransferFunction::IsReading())
+        Clamp();
+}
+
+ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode) : Component(label, mode)
+{
+    m_State = FENRA_NEW(ParticleSystemRuntimeState, kMemParticles)();
+    m_MainSettings = FENRA_NEW(ParticleSystemMainSettings, kMemParticles)();
+    m_Modules = FENRA_NEW(ParticleModuleSet, kMemParticles)();
+    m_Particles = FENRA_NEW(ParticleArrays, kMemParticles)(kMemParticles);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    FENRA_DELETE(m_State, kMemParticles);
+    FENRA_DELETE(m_MainSettings, kMemParticles);
+    if (m_Particles->Release())
+    {
+        FENRA_DELETE(m_Modules, kMemParticles);
+        FENRA_DELETE(m_Particles, kMemParticles);
+    }
+}
+
+void ParticleSystem::CleanupBeforeDestroy()
+{
+    // The registry must not keep a system that is going away.
+    SyncJobs();
+    Unregister();
+    Component::CleanupBeforeDestroy();
+}
+
+template<typename TransferFunction>
+void ParticleSystem::TransferFields(TransferFunction& transfer)
+{
+    if constexpr (requires { transfer.SetVersion(kParticleSystemVersion); })
+        transfer.SetVersion(kParticleSystemVersion);
+    m_MainSettings->Transfer(transfer);
+    transfer.Transfer(m_Modules->initial, "InitialModule");
+    transfer.Transfer(m_Modules->emission, "EmissionModule");
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_State->proceduralDirty = true;
+        m_State->refreshTransform = true;
+    }
+}
+
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(ParticleSystem, Component)
+
+void ParticleSystem::CheckConsistency()
+{
+    Component::CheckConsistency();
+    m_MainSettings->Clamp();
+}
+
+void ParticleSystem::ResetToDefaults()
+{
+    Component::ResetToDefaults();
+    m_MainSettings->Reset();
+    m_MainSettings->randomSeed = DrawParticleSystemSeed();
+    m_Modules->initial.Reset();
+    m_Modules->emission.Reset();
+}
+
+void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Component::AwakeAfterLoad(mode);
+    constexpr int32_t kAwakeWithoutActivation = 16;
+    if (mode == kAwakeWithoutActivation || mode == kAwakeAfterCreation)
+        return;
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    m_State->maxScriptParticleSize = 0.0f;
+    m_State->proceduralDirty = false;
+    m_State->scriptSet3DRotation = m_State->scriptSet3DSize = false;
+    if (IsPlayModeActive() && m_MainSettings->playOnAwake)
+        Play();
+    if (GetParticleCount() > 0 || m_State->playState == kParticleSystemPlaying)
+        Register();
+}
+
+void ParticleSystem::Deactivate(int mode)
+{
+    Component::Deactivate(mode);
+    SyncJobs();
+    m_State->needRestart = true;
+    m_State->stopEmitting = true;
+    m_State->stopTime = Now();
+    Clear();
+    Unregister();
+}
+
+float ParticleSystemMainSettings::StartDelayForRun() const
+{
+    ParticleRandom random = ParticleRandom::FromSeed(randomSeed);
+    return std::max(0.0f, startDelay.Evaluate(0.0f, random.NextFraction()));
+}
+
+void ParticleSystem::StartNewRun()
+{
+    if (m_MainSettings->autoRandomSeed)
+        m_MainSettings->randomSeed = DrawParticleSystemSeed();
+    m_State->playState = kParticleSystemPlaying;
+    m_State->startDelayLeft = m_MainSettings->StartDelayForRun();
+    m_State->playbackTime = 0.0f;
+    m_State->loopCount = 0;
+    m_State->proceduralDirty = false;
+    m_State->scriptSet3DRotation = m_State->scriptSet3DSize = false;
+    m_State->timeToSimulate = 0.0f;
+    m_State->emission.Reset(m_MainSettings->randomSeed);
+}
+
+void ParticleSystem::Play()
+{
+    SyncJobs();
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    ReserveForPlay();
+    if (m_State->needRestart)
+        StartNewRun();
+    m_State->playState = kParticleSystemPlaying;
+    m_State->stopEmitting = false;
+    m_State->firstStep = true;
+    CacheTransforms();
+    Register();
+}
+
+void ParticleSystem::Stop(int32_t behavior)
+{
+    SyncJobs();
+    m_State->needRestart = true;
+    m_State->stopEmitting = true;
+    m_State->stopTime = Now();
+    if (behavior == kStopEmittingAndClear || GetParticleCount() == 0)
+        Clear();
+}
+
+void ParticleSystem::Pause()
+{
+    SyncJobs();
+    m_State->playState = kParticleSystemPaused;
+    m_State->needRestart = false;
+    Unregister();
+}
+
+void ParticleSystem::ClearParticles()
+{
+    m_Particles->Resize(0);
+    m_State->cullTime = 0.0;
+    m_State->stopTime = 0.0;
+    if (m_State->stopEmitting)
+        m_State->playState = kParticleSystemStopped;
+    ComputeBounds();
+}
+
+void ParticleSystem::Clear()
+{
+    SyncJobs();
+    ClearParticles();
+}
+
+void ParticleSystem::Simulate(int32_t flags, float t)
+{
+    SyncJobs();
+    if (flags & kSimulateRestart)
+    {
+        m_State->needRestart = true;
+        m_State->stopEmitting = true;
+        m_State->stopTime = Now();
+        ClearParticles();
+        const GameObject* gameObject = GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        {
+            StartNewRun();
+            m_State->stopEmitting = false;
+            m_State->firstStep = true;
+            CacheTransforms();
+        }
+    }
+    else
+    {
+        m_State->playState = kParticleSystemPlaying;
+    }
+    if (m_State->playState == kParticleSystemPlaying)
+        SimulateStep(flags & kSimulateFixedTimeStep, t);
+    m_State->playState = kParticleSystemPaused;
+    m_State->needRestart = false;
+    Unregister();
+}
+
+bool ParticleSystem::IsStillAliveAt(double time) const
+{
+    const float lifetime = m_Modules->initial.startLifetime.GetScalar();
+    if (!m_MainSettings->looping &&
+        time - m_State->cullTime + m_State->playbackTime > double(m_MainSettings->lengthInSec) + lifetime)
+        return false;
+    if (m_State->stopEmitting && time - m_State->stopTime > lifetime)
+        return false;
+    return true;
+}
+
+bool ParticleSystem::IsPlaying() const
+{
+    if (m_State->culled)
+        return IsStillAliveAt(Now()) && m_State->playState == kParticleSystemPlaying;
+    return m_State->playState == kParticleSystemPlaying;
+}
+
+size_t ParticleSystem::GetParticleCount() const
+{
+    return m_Particles->GetCount();
+}
+
+size_t ParticleSystem::GetParticles(ScriptParticle* records, size_t n)
+{
+    SyncJobs();
+    const size_t count = std::min(n, GetParticleCount());
+    m_Particles->CopyToScriptParticles(records, count, 0);
+    return count;
+}
+
+void ParticleSystem::SetParticles(ScriptParticle* records, size_t n)
+{
+    SyncJobs();
+    m_State->proceduralDirty = true;
+    ParticleArrays& particles = *m_Particles;
+    bool wants3DRotation = false, wants3DSize = false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        ScriptParticle& record = records[i];
+        // NaN lifetimes fail both tests and are left as given.
+        if (record.remainingLifetime > record.startLifetime)
+            record.remainingLifetime = record.startLifetime;
+        m_State->maxScriptParticleSize = std::max(
+            {m_State->maxScriptParticleSize, record.startSize.x, record.startSize.y, record.startSize.z});
+        wants3DRotation = wants3DRotation || record.rotation.x != 0.0f || record.rotation.y != 0.0f ||
+                          record.angularVelocity.x != 0.0f || record.angularVelocity.y != 0.0f;
+        wants3DSize = wants3DSize || record.startSize.x != record.startSize.y || record.startSize.x != record.startSize.z;
+    }
+    if (wants3DRotation && !m_State->scriptSet3DRotation)
+    {
+        particles.Enable3DRotation();
+        m_State->scriptSet3DRotation = true;
+    }
+    if (wants3DSize && !m_State->scriptSet3DSize)
+    {
+        particles.Enable3DSize();
+        m_State->scriptSet3DSize = true;
+    }
+    particles.EnableAxisOfRotation();
+    particles.EnableAngularVelocity();
+    particles.EnsureEmitAccumulators(ParticleArrays::kMaxEmitAccumulators);
+    particles.Resize(n);
+    particles.CopyFromScriptParticles(records, n, 0);
+    size_t count = n;
+    for (size_t i = 0; i < count;)
+    {
+        if (particles.agePercent[i] > 100.0f)
+            particles.KillParticle(i, count);
+        else
+            ++i;
+    }
+    particles.Resize(count);
+    ComputeBounds();
+    CacheTransforms();
+}
+
+void ParticleSystem::SetSimulationSpeed(float speed)
+{
+    SyncJobs();
+    m_MainSettings->simulationSpeed = speed;
+    m_MainSettings->Clamp();
+}
+
+void ParticleSystem::ReserveForPlay()
+{
+    const size_t limit =
+        std::min({size_t(std::max(m_Modules->initial.maxNumParticles, 0)), size_t(EstimatePeakParticleCount()), kMaxReservedParticles});
+    const size_t capacity = (limit + 31) / 32 * 32;
+    if (capacity > m_Particles->GetCapacity())
+        m_Particles->Reserve(capacity);
+}
+
+float ParticleSystem::EstimatePeakParticleCount() const
+{
+    const float lifetime = std::max(0.0f, m_Modules->initial.startLifetime.GetHighest());
+    const EmissionModule& emission = m_Modules->emission;
+    const float rate = std::max(0.0f, emission.rateOverTime.GetHighest()) + std::max(0.0f, emission.rateOverDistance.GetHighest());
+    const float estimate = std::ceil(lifetime * rate) + emission.PeakBurstCount(lifetime);
+    // Not a number or out of range: as many as may be reserved.
+    return estimate >= 0.0f && estimate < float(kMaxReservedParticles) ? estimate : float(kMaxReservedParticles);
+}
+
+void ParticleSystem::CacheTransforms()
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (transform == nullptr)
+        return;
+    ParticleSystemRuntimeState& state = *m_State;
+    switch (m_MainSettings->scalingMode)
+    {
+    case kScalingModeHierarchy:
+        state.simulationMatrix = transform->GetObjectToWorldMatrix();
+        state.shapeScale = Vector3f::one;
+        state.particleScale = transform->GetWorldScaleLossy();
+        break;
+    case kScalingModeShape:
+        state.simulationMatrix = transform->GetObjectToWorldMatrixNoScale();
+        state.shapeScale = transform->GetWorldScaleLossy();
+        state.particleScale = Vector3f::one;
+        break;
+    default:
+        state.simulationMatrix = transform->GetObjectToWorldMatrixNoScale();
+        state.simulationMatrix.ScaleColumns(transform->GetLocalScale());
+        state.shapeScale = Vector3f::one;
+        state.particleScale = transform->GetLocalScale();
+        break;
+    }
+    state.emitterRotation = transform->GetRotation();
+    state.emitterMatrix = state.simulationMatrix;
+    state.renderMatrix = state.simulationMatrix;
+    if (m_MainSettings->moveWithTransform == kSimulationSpaceCustom)
+    {
+        const Transform* custom = m_MainSettings->moveWithCustomTransform.Resolve();
+        const Matrix4x4f space = custom != nullptr ? custom->GetObjectToWorldMatrix() : Matrix4x4f::identity;
+        Matrix4x4f inverse;
+        if (!InvertMatrix4x4(space, inverse))
+            inverse = Matrix4x4f::identity;
+        state.emitterMatrix = inverse * state.renderMatrix;
+        state.simulationMatrix = space;
+    }
+    QuaternionToMatrix(transform->GetLocalRotation(), state.localRotation);
+    if (!InvertMatrix4x4(state.renderMatrix, state.renderMatrixInverse))
+        state.renderMatrixInverse = Matrix4x4f::identity;
+    state.emitterPosition = state.renderMatrix.GetPosition();
+}
+
+void ParticleSystem::ComputeBounds()
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    ParticleArrays& particles = *m_Particles;
+    particles.FillGroupTail();
+    const size_t count = particles.GetCount();
+    if (count == 0)
+    {
+        const Vector3f point = m_MainSettings->moveWithTransform == kSimulationSpaceWorld ? state.emitterPosition : Vector3f::zero;
+        const Vector3f margin(0.00001f, 0.00001f, 0.00001f);
+        state.boundsMin = point - margin;
+        state.boundsMax = point + margin;
+        return;
+    }
+    // The group fill makes the last group whole.
+    Vector3f low, high;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const ParticleFloats& values = axis == 0 ? particles.position.x : axis == 1 ? particles.position.y : particles.position.z;
+        Float4 lowest = SplatFloat4(std::numeric_limits<float>::infinity());
+        Float4 highest = -lowest;
+        for (size_t i = 0; i < count; i += 4)
+        {
+            const Float4 group = LoadFloat4(values.data() + i);
+            lowest = group < lowest ? group : lowest;
+            highest = group > highest ? group : highest;
+        }
+        low[axis] = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
+        high[axis] = std::max({highest[0], highest[1], highest[2], highest[3]});
+    }
+    const InitialModule& initial = m_Modules->initial;
+    float startSize = initial.startSize.GetHighest();
+    if (initial.size3D)
+        startSize = std::max({startSize, initial.startSizeY.GetHighest(), initial.startSizeZ.GetHighest()});
+    float margin = std::max(0.71f * startSize, state.maxScriptParticleSize);
+    if (m_MainSettings->moveWithTransform == kSimulationSpaceWorld)
+        margin *= std::max({std::abs(state.particleScale.x), std::abs(state.particleScale.y), std::abs(state.particleScale.z)});
+    const Vector3f grow(margin, margin, margin);
+    state.boundsMin = low - grow;
+    state.boundsMax = high + grow;
+}
+
+void ParticleSystem::GetWorldBounds(Vector3f& center, Vector3f& extent) const
+{
+    center = (m_State->boundsMin + m_State->boundsMax) * 0.5f;
+    extent = (m_State->boundsMax - m_State->boundsMin) * 0.5f;
+    if (m_MainSettings->moveWithTransform == kSimulationSpaceWorld)
+        return;
+    const Matrix4x4f& matrix = m_State->renderMatrix;
+    const Vector3f worldCenter = matrix.MultiplyPoint3(center);
+    Vector3f worldExtent = Vector3f::zero;
+    for (int row = 0; row < 3; ++row)
+        worldExtent[row] = std::abs(matrix.Get(row, 0)) * extent.x + std::abs(matrix.Get(row, 1)) * extent.y +
+                           std::abs(matrix.Get(row, 2)) * extent.z;
+    center = worldCenter;
+    extent = worldExtent;
+}
+
+void ParticleSystem::EndRunIfFinished()
+{
+    if (m_ActiveIndex < 0 || GetParticleCount() != 0 || !m_State->stopEmitting)
+        return;
+    m_State->playState = kParticleSystemStopped;
+    Unregister();
+    if (m_MainSettings->stopAction != kStopActionNone && !m_State->isSubEmitterTarget && IsPlayModeActive())
+        RunStopAction();
+}
+
+void ParticleSystem::RunStopAction()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    switch (m_MainSettings->stopAction)
+    {
+    case kStopActionDisable:
+        gameObject->Deactivate(0);
+        break;
+    case kStopActionDestroy:
+        DestroyObjectDelayed(gameObject, -100.0f);
+        break;
+    case kStopActionCallback:
+        gameObject->SendEngineMessage(kOnParticleSystemStopped);
+        break;
+    default:
+        ErrorStringWithInstanceID("Unexpected ParticleSystemStopAction", GetInstanceID());
+        break;
+    }
+}
+
+void ParticleSystem::PlayWithChildren(ParticleSystem& root, bool withChildren)
+{
+    ParticleSystemList systems(kMemTempAlloc);
+    CollectSystems(root, withChildren, systems);
+    for (ParticleSystem* system : systems)
+        system->Play();
+}
+
+void ParticleSystem::StopWithChildren(ParticleSystem& root, bool withChildren, int32_t behavior)
+{
+    ParticleSystemList systems(kMemTempAlloc);
+    CollectSystems(root, withChildren, systems);
+    for (ParticleSystem* system : systems)
+        system->Stop(behavior);
+}
+
+void ParticleSystem::PauseWithChildren(ParticleSystem& root, bool withChildren)
+{
+    ParticleSystemList systems(kMemTempAlloc);
+    CollectSystems(root, withChildren, systems);
+    for (ParticleSystem* system : systems)
+        system->Pause();
+}
+
+void ParticleSystem::ClearWithChildren(ParticleSystem& root, bool withChildren)
+{
+    ParticleSystemList systems(kMemTempAlloc);
+    CollectSystems(root, withChildren, systems);
+    for (ParticleSystem* system : systems)
+        system->Clear();
+}
+
+void ParticleSystem::SimulateWithChildren(ParticleSystem& root, float t, bool withChildren, bool restart, bool fixedTimeStep)
+{
+    ParticleSystemList systems(kMemTempAlloc);
+    CollectSystems(root, withChildren, systems);
+    const int32_t flags = (restart ? kSimulateRestart : 0) | (fixedTimeStep ? kSimulateFixedTimeStep : 0);
+    for (ParticleSystem* system : systems)
+        system->Simulate(flags, t);
+}
+
+bool ParticleSystem::IsAliveWithChildren(ParticleSystem& root, bool withChildren)
+{
+    ParticleSystemList systems(kMemTempAlloc);
+    CollectSystems(root, withChildren, systems);
+    for (ParticleSystem* system : systems)
+        if (system->IsPlaying() || system->GetParticleCount() > 0)
+            return true;
+    return false;
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+// The component that owns one particle effect: its serialized main settings
+// and modules, its particles and its playback state (stopped, playing,
+// paused; emission stopped while the last particles live on). Playing
+// systems are registered in ActiveParticleSystems, which steps each in a job
+// of its own once per frame (ParticleSystemUpdate.cpp) with the simulation
+// step of ParticleSystemStep.cpp. Every operation runs on the main thread and
+// first waits for the system's pending job.
+
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/ParticleModules.h"
+#include "Runtime/Serialization/PPtr.h"
+
+class ClassTypeRegistry;
+class ParticleArrays;
+struct ParticleUpdateContext;
+struct ScriptParticle;
+
+enum ParticleSystemPlayState : int32_t
+{
+    kParticleSystemStopped = 0,
+    kParticleSystemPlaying = 1,
+    kParticleSystemPaused = 2,
+};
+
+// The managed ParticleSystemStopBehavior values.
+enum ParticleSystemStopBehavior : int32_t
+{
+    kStopEmittingAndClear = 0,
+    kStopEmitting = 1,
+};
+
+enum ParticleSystemStopAction : int32_t
+{
+    kStopActionNone = 0,
+    kStopActionDisable = 1,
+    kStopActionDestroy = 2,
+    kStopActionCallback = 3,
+};
+
+enum ParticleSimulationSpace : int32_t
+{
+    kSimulationSpaceLocal = 0,
+    kSimulationSpaceWorld = 1,
+    kSimulationSpaceCustom = 2,
+};
+
+enum ParticleScalingMode : int32_t
+{
+    kScalingModeHierarchy = 0,
+    kScalingModeLocal = 1,
+    kScalingModeShape = 2,
+};
+
+// Flags of Simulate and of the step.
+enum ParticleSimulateFlags : int32_t
+{
+    kSimulateFixedTimeStep = 1 << 0,
+    kSimulateRestart = 1 << 1,
+};
+
+struct ParticleSystemMainSettings
+{
+    MinMaxCurve startDelay{0.0f};
+    float lengthInSec = 5.0f;
+    float simulationSpeed = 1.0f;
+    uint32_t randomSeed = 0;
+    bool autoRandomSeed = true;
+    bool looping = true;
+    bool prewarm = false;
+    bool playOnAwake = true;
+    bool useUnscaledTime = false;
+    bool useRigidbodyForVelocity = true;
+    int32_t stopAction = kStopActionNone;
+    int32_t moveWithTransform = kSimulationSpaceLocal;
+    int32_t scalingMode = kScalingModeLocal;
+    PPtr<Transform> moveWithCustomTransform;
+
+    void Reset() { *this = ParticleSystemMainSettings(); }
+    // Holds the numbers to their ranges.
+    void Clamp();
+    // The start delay of a run: its first random fraction picks between the constants or curves (at time 0).
+    float StartDelayForRun() const;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct ParticleSystemRuntimeState
+{
+    float timeToSimulate = 0.0f;
+    float startDelayLeft = 0.0f;
+    int32_t playState = kParticleSystemStopped;
+    bool needRestart = true;
+    bool stopEmitting = false;
+    int64_t collisionStepBudget = 0;
+    bool isSubEmitterTarget = false;
+    bool proceduralAllowed = true;
+    bool proceduralDirty = false;
+    bool refreshTransform = false;
+    bool scriptSet3DRotation = false;
+    bool scriptSet3DSize = false;
+    bool culled = false;
+    bool firstStep = true;
+    double cullTime = 0.0;
+    double stopTime = 0.0;
+    int32_t loopCount = 0;
+    // Local-to-world for rendering: its translation is the emitter position.
+    Matrix4x4f renderMatrix = Matrix4x4f::identity;
+    Quaternionf emitterRotation = Quaternionf::identity;
+    // The emitter in simulation space, and the simulation space in the world.
+    Matrix4x4f emitterMatrix = Matrix4x4f::identity;
+    Matrix4x4f simulationMatrix = Matrix4x4f::identity;
+    Matrix4x4f renderMatrixInverse = Matrix4x4f::identity;
+    Matrix3x3f localRotation;
+    Vector3f previousEmitterPosition = Vector3f::zero;
+    Vector3f emitterPosition = Vector3f::zero;
+    Vector3f emitterVelocity = Vector3f::zero;
+    Vector3f shapeScale = Vector3f::one;
+    Vector3f particleScale = Vector3f::one;
+    Vector3f boundsMin = Vector3f::zero;
+    Vector3f boundsMax = Vector3f::zero;
+    float maxScriptParticleSize = 0.0f;
+    float playbackTime = 0.0f;
+    ParticleEmissionState emission;
+};
+
+class ParticleSystem : public Component
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+
+    ParticleSystem(MemLabelId label, ObjectCreationMode mode);
+    ~ParticleSystem() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void Deactivate(int mode) override;
+
+    // Plays only while the GameObject is active in the hierarchy; a new run when a restart is due.
+    void Play();
+    void Stop(int32_t behavior);
+    void Pause();
+    void Clear();
+    // Advances the system by t seconds at once (kSimulate... flags); it ends paused.
+    void Simulate(int32_t flags, float t);
+    bool IsPlaying() const;
+    bool IsStillAliveAt(double time) const;
+    bool IsStopped() const { return m_State->playState == kParticleSystemStopped; }
+    bool IsPaused() const { return m_State->playState == kParticleSystemPaused; }
+    size_t GetParticleCount() const;
+    // Copies min(n, count) particles; how many.
+    size_t GetParticles(ScriptParticle* records, size_t n);
+    // The records become the live particles; their remaining lifetimes are lowered to their start lifetimes.
+    void SetParticles(ScriptParticle* records, size_t n);
+
+    // The managed forms: the system and, with children, every system below it, depth first.
+    static void PlayWithChildren(ParticleSystem& root, bool withChildren);
+    static void StopWithChildren(ParticleSystem& root, bool withChildren, int32_t behavior);
+    static void PauseWithChildren(ParticleSystem& root, bool withChildren);
+    static void ClearWithChildren(ParticleSystem& root, bool withChildren);
+    static void SimulateWithChildren(ParticleSystem& root, float t, bool withChildren, bool restart, bool fixedTimeStep);
+    static bool IsAliveWithChildren(ParticleSystem& root, bool withChildren);
+
+    ParticleSystemMainSettings& GetMainSettings() { return *m_MainSettings; }
+    const ParticleSystemMainSettings& GetMainSettings() const { return *m_MainSettings; }
+    const ParticleSystemRuntimeState& GetRuntimeState() const { return *m_State; }
+    ParticleModuleSet& GetModules() { return *m_Modules; }
+    const ParticleArrays& GetParticleArrays() const { return *m_Particles; }
+    // Marks that a setting changed during a run (scripts' module setters).
+    void SetDirty() { m_State->proceduralDirty = true; }
+    void SetSimulationSpeed(float speed);
+    int32_t GetActiveIndex() const { return m_ActiveIndex; }
+    // Centre and half extent of the particles' box in the world.
+    void GetWorldBounds(Vector3f& center, Vector3f& extent) const;
+
+    // The frame update (ParticleSystemUpdate.cpp).
+    static void UpdateAll();
+    static void EndUpdateAll();
+    static void SyncAllJobs();
+    void SyncJobs();
+    void Register();
+    void Unregister();
+
+    // The step (ParticleSystemStep.cpp): the whole step of one system over dt.
+    static void Step(ParticleUpdateContext& context, int32_t flags, float dt);
+    // The main-thread step that Simulate runs.
+    void SimulateStep(int32_t flags, float dt);
+    // Sub-step size: the fixed step, or dt split under the maximum particle time step.
+    static float StepSize(const ParticleUpdateContext& context, bool fixed, float dt);
+
+    FENRA_DECLARE_OBJECT_TRANSFERS;
+
+private:
+    friend void DestroyActiveParticleSystems();
+
+    void StartNewRun();
+    void CacheTransforms();
+    void ComputeBounds();
+    void EndRunIfFinished();
+    void RunStopAction();
+    void ReserveForPlay();
+    float EstimatePeakParticleCount() const;
+    void ClearParticles();
+    static void UpdateJob(void* context);
+
+    ParticleArrays* m_Particles = nullptr;
+    ParticleSystemMainSettings* m_MainSettings = nullptr;
+    ParticleSystemRuntimeState* m_State = nullptr;
+    ParticleModuleSet* m_Modules = nullptr;
+    int32_t m_LastCollisionQuality = 0;
+    int32_t m_CollisionInterval = 0;
+    int32_t m_CollisionCountdown = 0;
+    int32_t m_CollisionBudget = 0;
+    int32_t m_ActiveIndex = -1;
+    bool m_JobPending = false;
+    JobFence m_UpdateJobFence;
+};
+
+void RegisterClass_ParticleSystem(ClassTypeRegistry& registry);

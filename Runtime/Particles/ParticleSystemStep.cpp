@@ -1,0 +1,315 @@
+// One step of one particle system: the emitter's velocity, the arrays the
+// modules need, the sub-steps that update, age, move and kill the particles
+// and emit new ones by rate over time and bursts, and the emission by rate
+// over distance once per step. Runs in the system's update job, or on the
+// main thread when scripts simulate.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Simd/Float4.h"
+#include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleUpdateContext.h"
+
+namespace
+{
+constexpr uint32_t kStartSpeedRandomOffset = 0x96aa4de3u;
+constexpr float kMinimumStepSize = 0.00001f;
+constexpr float kMinimumVelocityTime = 0.0001f;
+
+// The age after dt; a NaN (an infinite inverse lifetime times 0) ends the particle too.
+inline float AgedPercent(float agePercent, float dt, float invStartLifetime)
+{
+    const float aged = agePercent + dt * 100.0f * invStartLifetime;
+    return aged < kParticleMaxAgePercent ? aged : kParticleMaxAgePercent;
+}
+
+void EnsureArraysForModules(const ParticleUpdateContext& context)
+{
+    ParticleArrays& particles = *context.particles;
+    const InitialModule& initial = context.modules->initial;
+    bool wants3DRotation = false, wants3DSize = false;
+    if (initial.GetEnabled())
+    {
+        wants3DRotation = initial.rotation3D;
+        wants3DSize = initial.size3D;
+    }
+    if (wants3DRotation)
+        particles.Enable3DRotation();
+    if (wants3DSize)
+        particles.Enable3DSize();
+    // The arrays stay; only the flags follow what is asked now.
+    particles.has3DSize = wants3DSize || context.state->scriptSet3DSize;
+    particles.has3DRotation = wants3DRotation || context.state->scriptSet3DRotation;
+}
+
+// The modules' per-step updates over dt for the particles [first, end).
+void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t end, float dt)
+{
+    if (first >= end)
+        return;
+    const InitialModule& initial = context.modules->initial;
+    if (initial.GetEnabled())
+        initial.UpdateGravity(*context.particles, first, end, context.gravity, dt);
+}
+
+Float4 Load(const float* data, size_t i)
+{
+    return LoadFloat4(data + i);
+}
+
+void Store(float* data, size_t i, Float4 value)
+{
+    std::memcpy(data + i, &value, sizeof(value));
+}
+
+// Ages, moves and kills the particles from first (a multiple of 4), four at a
+// time: the arrays have room for the last group.
+void AgeAndMove(ParticleArrays& particles, size_t first, float dt)
+{
+    size_t count = particles.GetCount();
+    const size_t end = (count + 3) / 4 * 4;
+    float* age = particles.agePercent.data();
+    const float* inverse = particles.invStartLifetime.data();
+    ParticleTriple& position = particles.position;
+    const ParticleTriple& velocity = particles.velocity;
+    const ParticleTriple& animated = particles.animatedVelocity;
+    const float* speed = particles.hasSpeedModifier ? particles.speedModifier.data() : nullptr;
+    const Float4 ageStep = SplatFloat4(dt * 100.0f);
+    const Float4 maxAge = SplatFloat4(kParticleMaxAgePercent);
+    const Float4 deathAge = SplatFloat4(100.0f);
+    Int4 anyDead = {0, 0, 0, 0};
+    for (size_t i = first; i < end; i += 4)
+    {
+        // A NaN (an infinite inverse lifetime times 0) ends the particle too.
+        const Float4 aged = Load(age, i) + ageStep * Load(inverse, i);
+        const Float4 clamped = aged < maxAge ? aged : maxAge;
+        Store(age, i, clamped);
+        anyDead |= clamped > deathAge;
+        const Float4 step = speed != nullptr ? SplatFloat4(dt) * Load(speed, i) : SplatFloat4(dt);
+        Store(position.x.data(), i, Load(position.x.data(), i) + (Load(velocity.x.data(), i) + Load(animated.x.data(), i)) * step);
+        Store(position.y.data(), i, Load(position.y.data(), i) + (Load(velocity.y.data(), i) + Load(animated.y.data(), i)) * step);
+        Store(position.z.data(), i, Load(position.z.data(), i) + (Load(velocity.z.data(), i) + Load(animated.z.data(), i)) * step);
+    }
+    if ((anyDead[0] | anyDead[1] | anyDead[2] | anyDead[3]) != 0)
+    {
+        for (size_t i = first; i < count;)
+        {
+            // The particle swapped in may be dead too: the index is looked at again.
+            if (particles.agePercent[i] > 100.0f)
+                particles.KillParticle(i, count);
+            else
+                ++i;
+        }
+    }
+    if (particles.hasAngularVelocity)
+    {
+        for (size_t i = first; i < count; ++i)
+            particles.rotation.z[i] += particles.angularVelocity.z[i] * dt;
+        if (particles.has3DRotation)
+            for (size_t i = first; i < count; ++i)
+            {
+                particles.rotation.x[i] += particles.angularVelocity.x[i] * dt;
+                particles.rotation.y[i] += particles.angularVelocity.y[i] * dt;
+            }
+    }
+    particles.Resize(count);
+}
+
+void UpdateParticles(const ParticleUpdateContext& context, size_t first, float dt)
+{
+    UpdateModules(context, first, context.particles->GetCount(), dt);
+    AgeAndMove(*context.particles, first, dt);
+}
+
+// Start values, start speed and the birth spread of the new particles
+// [start, start + added): the k-th of the rate's particles was born a part
+// f of dt ago and has lived that long.
+void InitNewParticles(const ParticleUpdateContext& context, const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix,
+                      ParticleAddition& addition, float t, float dt, float stepsAfter, size_t rateCount)
+{
+    ParticleArrays& particles = *context.particles;
+    ParticleEmissionState& emission = context.state->emission;
+    const InitialModule& initial = context.modules->initial;
+    const size_t first = addition.start;
+    size_t end = first + addition.added;
+    initial.InitializeParticles(particles, emission.random, emitterMatrix, first, end, t);
+    for (size_t i = first; i < end; ++i)
+    {
+        const float speed = initial.startSpeed.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
+        particles.velocity.Set(i, particles.velocity.Get(i) * speed);
+    }
+    for (size_t k = 0; k < addition.added; ++k)
+    {
+        const size_t i = first + k;
+        const float f = k < rateCount ? std::clamp(emission.interval * (emission.accumulator + float(k)), 0.0f, 1.0f) : 0.0f;
+        const float age = dt * f;
+        UpdateModules(context, i, i + 1, age);
+        particles.agePercent[i] = AgedPercent(particles.agePercent[i], age, particles.invStartLifetime[i]);
+        const Vector3f moved = particles.position.Get(i) - emitterVelocity * (dt * (stepsAfter + f)) +
+                               (particles.velocity.Get(i) + particles.animatedVelocity.Get(i)) * age;
+        particles.position.Set(i, moved);
+        if (particles.hasAngularVelocity)
+            particles.rotation.z[i] += particles.angularVelocity.z[i] * age;
+    }
+    for (size_t i = first; i < end;)
+    {
+        if (particles.agePercent[i] > 100.0f)
+        {
+            particles.KillParticle(i, end);
+            --addition.added;
+        }
+        else
+        {
+            ++i;
+        }
+    }
+}
+
+void Emit(const ParticleUpdateContext& context, size_t count, size_t rateCount, float time, float dt, float stepsAfter)
+{
+    ParticleArrays& particles = *context.particles;
+    const ParticleSystemMainSettings& settings = *context.settings;
+    const ParticleSystemRuntimeState& state = *context.state;
+    ParticleAddition addition =
+        particles.AddParticles(count, size_t(std::max(context.modules->initial.maxNumParticles, 0)));
+    if (addition.added == 0)
+        return;
+    const float t = time / settings.lengthInSec;
+    const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
+    const Matrix4x4f& emitterMatrix = local ? Matrix4x4f::identity : state.emitterMatrix;
+    const Vector3f emitterVelocity =
+        settings.moveWithTransform == kSimulationSpaceWorld ? state.emitterVelocity : Vector3f::zero;
+    InitNewParticles(context, emitterVelocity, emitterMatrix, addition, t, dt, stepsAfter, rateCount);
+    particles.CloseGap(addition);
+}
+
+void EmitOverDistance(const ParticleUpdateContext& context, float d)
+{
+    const EmissionModule& emission = context.modules->emission;
+    if (!emission.GetEnabled() || !(emission.rateOverDistance.GetScalar() > 0.0f))
+        return;
+    const ParticleSystemMainSettings& settings = *context.settings;
+    ParticleSystemRuntimeState& state = *context.state;
+    float t = state.timeToSimulate + state.playbackTime;
+    t = settings.looping ? std::fmod(t, settings.lengthInSec) : std::min(t, settings.lengthInSec);
+    const uint32_t count =
+        emission.CountForDistance(state.emission, Magnitude(state.emitterVelocity), t, d, settings.lengthInSec);
+    Emit(context, count, count, t, d, 0.0f);
+}
+
+// Stop(1) from within the step: emission ends, the live particles finish.
+void StopEmitting(const ParticleUpdateContext& context)
+{
+    ParticleSystemRuntimeState& state = *context.state;
+    state.needRestart = true;
+    state.stopEmitting = true;
+    state.stopTime = context.now;
+}
+
+void FixedStepLoop(const ParticleUpdateContext& context, float s)
+{
+    const ParticleSystemMainSettings& settings = *context.settings;
+    ParticleSystemRuntimeState& state = *context.state;
+    const EmissionModule& emission = context.modules->emission;
+    const float length = settings.lengthInSec;
+    float previousStep = s;
+    for (;;)
+    {
+        float h = s;
+        if (state.timeToSimulate > 10.0f)
+            h = previousStep > 1.0f ? previousStep : std::min(length, 1.0f);
+        else if (state.timeToSimulate > 5.0f)
+            h = previousStep > 0.2f ? previousStep : std::min(length, 0.2f);
+        if (!(state.timeToSimulate >= h))
+            break;
+        previousStep = h;
+
+        const float previousPlayback = state.playbackTime;
+        if (state.startDelayLeft == 0.0f)
+        {
+            state.playbackTime += h;
+            if (!settings.looping)
+                state.playbackTime = std::min(state.playbackTime, length);
+            else if (state.playbackTime > length)
+            {
+                state.playbackTime -= length;
+                ++state.loopCount;
+            }
+        }
+        UpdateParticles(context, 0, h);
+
+        if (!state.stopEmitting)
+        {
+            float e = h;
+            if (previousPlayback == 0.0f)
+            {
+                const float consumed = std::min(e, state.startDelayLeft);
+                state.startDelayLeft -= consumed;
+                e -= consumed;
+            }
+            if (e > 0.0f && emission.GetEnabled())
+            {
+                uint32_t ratePart = 0;
+                const uint32_t count = emission.CountForTime(state.emission, ratePart, previousPlayback, state.playbackTime, length);
+                Emit(context, count, ratePart, state.playbackTime, e, std::max(state.timeToSimulate / h - 1.0f, 0.0f));
+            }
+            // The loop's last window has emitted before the system stops emitting.
+            if (!settings.looping && state.playbackTime >= length)
+                StopEmitting(context);
+        }
+        state.timeToSimulate -= h;
+    }
+}
+}
+
+float ParticleSystem::StepSize(const ParticleUpdateContext& context, bool fixed, float dt)
+{
+    if (fixed)
+        return context.playMode ? context.fixedTimeStep : 0.02f;
+    const float maximum = context.maximumParticleTimeStep;
+    if (maximum > 0.0f && dt > maximum)
+        return dt / std::ceil(dt / maximum);
+    return dt;
+}
+
+void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float dt)
+{
+    ParticleSystemRuntimeState& state = *context.state;
+    const ParticleSystemMainSettings& settings = *context.settings;
+    if (state.firstStep)
+    {
+        state.previousEmitterPosition = state.emitterPosition;
+        if (state.playbackTime == 0.0f && state.cullTime == 0.0)
+            state.startDelayLeft = settings.StartDelayForRun();
+        state.firstStep = false;
+    }
+    if (state.playState == kParticleSystemPlaying && dt > kMinimumVelocityTime)
+        state.emitterVelocity = (state.emitterPosition - state.previousEmitterPosition) / dt;
+    EnsureArraysForModules(context);
+
+    const float d = std::max(settings.simulationSpeed, 0.0f) * dt;
+    const float s = StepSize(context, flags & kSimulateFixedTimeStep, d);
+    if (!(s >= kMinimumStepSize))
+        return;
+    if (state.playState == kParticleSystemPlaying)
+    {
+        state.timeToSimulate += d;
+        if (!state.stopEmitting)
+            EmitOverDistance(context, d);
+        FixedStepLoop(context, s);
+    }
+    context.system->ComputeBounds();
+}
+
+void ParticleSystem::SimulateStep(int32_t flags, float dt)
+{
+    m_State->previousEmitterPosition = m_State->emitterPosition;
+    CacheTransforms();
+    ParticleUpdateContext context;
+    PrepareUpdateContext(*this, context, dt);
+    Step(context, flags, dt);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// What one step of one particle system works with: the system and its parts,
+// and the frame's time settings read on the main thread before the job.
+
+#include "Runtime/Math/Vector3.h"
+
+class ParticleSystem;
+class ParticleArrays;
+struct ParticleModuleSet;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
+
+struct ParticleUpdateContext
+{
+    ParticleSystem* system = nullptr;
+    ParticleSystemMainSettings* settings = nullptr;
+    ParticleSystemRuntimeState* state = nullptr;
+    ParticleModuleSet* modules = nullptr;
+    ParticleArrays* particles = nullptr;
+    // The step's time: scaled, or unscaled with "useUnscaledTime".
+    float deltaTime = 0.0f;
+    float fixedTimeStep = 0.02f;
+    float maximumParticleTimeStep = 0.03f;
+    bool playMode = true;
+    // The time manager's current time.
+    double now = 0.0;
+    // Gravity times the gravity modifier, in simulation space.
+    Vector3f gravity = Vector3f::zero;
+};
+
+// Fills the context for the system's next step from the time manager (main thread).
+void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context, float deltaTime);

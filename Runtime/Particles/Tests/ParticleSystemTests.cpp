@@ -1,0 +1,364 @@
+// The particle system component and its step on a test game object: the
+// sub-step sizes, emission by rate and bursts with the start delay, the birth
+// spread of a sub-step's particles, ageing and kills, the state machine of
+// play, pause and stop, the script particles, the settings' ranges and the
+// stored form.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Misc/Tests/ManagerTestSupport.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Particles/ActiveParticleSystems.h"
+#include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleUpdateContext.h"
+#include "Tests/Support/StoredObjectForms.h"
+#include "Tests/Support/TestGameObjects.h"
+
+namespace
+{
+ParticleSystem* ProduceSystem()
+{
+    return static_cast<ParticleSystem*>(Object::ProduceObject(ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord,
+                                                              0, kMemBaseObject, kCreateObjectDefault));
+}
+
+class ParticleSystemTest : public testing::Test
+{
+protected:
+    ParticleSystemTest()
+    {
+        StartGameObjectClasses();
+        CreateActiveParticleSystems();
+        m_GameObject = &MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+        m_System = ProduceSystem();
+        m_System->GetMainSettings().playOnAwake = false;
+        m_GameObject->AddComponentInternal(*m_System);
+        m_GameObject->Activate();
+    }
+    ~ParticleSystemTest() override
+    {
+        DestroyTestGameObjects(m_GameObjectIDs);
+        DestroyActiveParticleSystems();
+    }
+
+    // Emission by rate alone: no speed, long lives.
+    void SetRateOnly(float rate)
+    {
+        InitialModule& initial = m_System->GetModules().initial;
+        initial.startLifetime.Reset(kMinMaxCurveConstant, 100.0f);
+        initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
+        m_System->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, rate);
+    }
+
+    ScopedManager<TimeManager> m_Time{kTimeManagerSlot};
+    std::vector<int> m_GameObjectIDs;
+    GameObject* m_GameObject = nullptr;
+    ParticleSystem* m_System = nullptr;
+};
+
+TEST_F(ParticleSystemTest, SubStepsSplitALongFrameUnderTheMaximumParticleTimestep)
+{
+    struct Case
+    {
+        bool fixed;
+        float dt;
+        float expected;
+    };
+    const Case cases[] = {{false, 0.1f, 0.025f}, {false, 0.02f, 0.02f}, {false, 0.03f, 0.03f}, {true, 0.1f, 0.02f}};
+    ParticleUpdateContext context;
+    PrepareUpdateContext(*m_System, context, 0.0f);
+    ASSERT_FLOAT_EQ(context.maximumParticleTimeStep, 0.03f);
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ParticleSystem::StepSize(context, c.fixed, c.dt), c.expected) << c.dt;
+}
+
+TEST_F(ParticleSystemTest, RateOverTimeHoldsTheCountItPredictsAtEachStep)
+{
+    SetRateOnly(10.0f);
+    m_System->Play();
+    double elapsed = 0.0;
+    for (int step = 0; step < 150; ++step)
+    {
+        m_System->SimulateStep(0, 0.02f);
+        elapsed += 0.02;
+        EXPECT_EQ(m_System->GetParticleCount(), size_t(std::floor(10.0 * elapsed + 1e-6))) << "at " << elapsed << " s";
+    }
+}
+
+TEST_F(ParticleSystemTest, TheStartDelayHoldsPlaybackAndEmissionUntilConsumed)
+{
+    m_Time->SetFixedDeltaTime(0.2f);
+    SetRateOnly(0.0f);
+    m_System->GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, 0.5f);
+    ParticleSystemEmissionBurst burst;
+    burst.countCurve.Reset(kMinMaxCurveConstant, 5.0f);
+    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->Play();
+    for (int step = 0; step < 3; ++step)
+    {
+        m_System->SimulateStep(kSimulateFixedTimeStep, 0.2f);
+        EXPECT_EQ(m_System->GetRuntimeState().playbackTime, 0.0f) << step;
+        EXPECT_EQ(m_System->GetParticleCount(), 0u) << step;
+    }
+    m_System->SimulateStep(kSimulateFixedTimeStep, 0.2f);
+    EXPECT_FLOAT_EQ(m_System->GetRuntimeState().playbackTime, 0.2f);
+    EXPECT_EQ(m_System->GetParticleCount(), 5u) << "the burst at time 0";
+}
+
+TEST_F(ParticleSystemTest, AMovingWorldSpaceEmitterEmitsByTheDistanceItCovers)
+{
+    SetRateOnly(0.0f);
+    m_System->GetMainSettings().moveWithTransform = kSimulationSpaceWorld;
+    m_System->GetModules().emission.rateOverDistance.Reset(kMinMaxCurveConstant, 2.0f);
+    Transform* transform = static_cast<Transform*>(m_GameObject->QueryTransform());
+    m_System->Play();
+    m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetParticleCount(), 0u) << "standing still";
+    for (int step = 1; step <= 4; ++step)
+    {
+        transform->SetPosition(Vector3f(0.5f * float(step), 0.0f, 0.0f));
+        m_System->SimulateStep(0, 0.02f);
+    }
+    // 2 m at 2 particles a metre, born along the way behind the emitter.
+    EXPECT_EQ(m_System->GetParticleCount(), 4u);
+    for (size_t i = 0; i < m_System->GetParticleCount(); ++i)
+        EXPECT_LE(m_System->GetParticleArrays().position.x[i], 2.0f) << i;
+}
+
+TEST_F(ParticleSystemTest, ALoopingSystemFiresItsBurstOnceEveryLoop)
+{
+    SetRateOnly(0.0f);
+    m_System->GetMainSettings().lengthInSec = 0.5f;
+    ParticleSystemEmissionBurst burst;
+    burst.countCurve.Reset(kMinMaxCurveConstant, 3.0f);
+    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->Play();
+    // 1.8 s: three loops completed.
+    for (int step = 0; step < 90; ++step)
+        m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetRuntimeState().loopCount, 3);
+    EXPECT_EQ(m_System->GetParticleCount(), 12u) << "the first loop's and three more";
+}
+
+TEST_F(ParticleSystemTest, ALongPendingTimeRunsInLargerSubStepsUntilFiveSecondsRemain)
+{
+    SetRateOnly(0.0f);
+    m_System->Play();
+    m_System->SimulateStep(0, 12.0f);
+    // Seven steps of 1 s, then steps of 12 / 400 s: 0.02 s stays pending, which the small steps alone would not leave.
+    EXPECT_NEAR(m_System->GetRuntimeState().timeToSimulate, 0.02f, 1e-3f);
+    EXPECT_NEAR(m_System->GetRuntimeState().playbackTime, 1.98f, 1e-3f);
+    EXPECT_EQ(m_System->GetRuntimeState().loopCount, 2);
+}
+
+TEST_F(ParticleSystemTest, ParticlesOfOneSubStepAreSpreadBackOverIt)
+{
+    m_Time->SetFixedDeltaTime(0.1f);
+    SetRateOnly(100.0f);
+    m_System->GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 1.0f);
+    m_System->Play();
+    m_System->SimulateStep(kSimulateFixedTimeStep, 0.1f);
+    const ParticleArrays& particles = m_System->GetParticleArrays();
+    ASSERT_EQ(particles.GetCount(), 10u);
+    std::vector<float> travelled;
+    for (size_t i = 0; i < 10; ++i)
+        travelled.push_back(particles.position.z[i]);
+    std::sort(travelled.begin(), travelled.end());
+    // Birth fractions 0, 0.1, ..., 0.9 of the 0.1 s step at speed 1.
+    for (size_t k = 0; k < 10; ++k)
+        EXPECT_NEAR(travelled[k], 0.01f * float(k), 1e-5f) << k;
+}
+
+TEST_F(ParticleSystemTest, ANonLoopingSystemStopsEmittingAtItsEndAndKeepsItsParticles)
+{
+    SetRateOnly(10.0f);
+    m_System->GetMainSettings().looping = false;
+    m_System->GetMainSettings().lengthInSec = 1.0f;
+    m_System->Play();
+    for (int step = 0; step < 75; ++step)
+        m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetParticleCount(), 10u) << "the last window emits too";
+    EXPECT_TRUE(m_System->GetRuntimeState().stopEmitting);
+    EXPECT_TRUE(m_System->IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, ParticlesPastTheirLifeDieInTheSubStepThatAgesThem)
+{
+    SetRateOnly(0.0f);
+    m_System->Play();
+    ScriptParticle record{};
+    record.startLifetime = 1.0f;
+    record.remainingLifetime = 0.0001f;
+    record.startSize = Vector3f::one;
+    m_System->SetParticles(&record, 1);
+    ASSERT_EQ(m_System->GetParticleCount(), 1u);
+    m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleSystemTest, ParticlesBornWithNoLifetimeDieAtOnce)
+{
+    SetRateOnly(50.0f);
+    m_System->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 0.0f);
+    m_System->Play();
+    for (int step = 0; step < 10; ++step)
+    {
+        m_System->SimulateStep(0, 0.02f);
+        EXPECT_EQ(m_System->GetParticleCount(), 0u) << step;
+    }
+}
+
+TEST_F(ParticleSystemTest, PlayStartsANewRunUnlessPausedAndNeedsAnActiveGameObject)
+{
+    SetRateOnly(10.0f);
+    m_System->Play();
+    EXPECT_TRUE(m_System->IsPlaying());
+    EXPECT_GE(m_System->GetActiveIndex(), 0);
+    for (int step = 0; step < 20; ++step)
+        m_System->SimulateStep(0, 0.02f);
+    const size_t live = m_System->GetParticleCount();
+    ASSERT_GT(live, 0u);
+
+    // Playing again starts a new run and keeps the particles.
+    m_System->Play();
+    EXPECT_EQ(m_System->GetRuntimeState().playbackTime, 0.0f);
+    EXPECT_EQ(m_System->GetParticleCount(), live);
+
+    // After a pause the same run continues.
+    m_System->SimulateStep(0, 0.02f);
+    m_System->Pause();
+    EXPECT_TRUE(m_System->IsPaused());
+    EXPECT_EQ(m_System->GetActiveIndex(), -1);
+    m_System->Play();
+    EXPECT_FLOAT_EQ(m_System->GetRuntimeState().playbackTime, 0.02f);
+
+    // Stop(1), then Play before the last particle dies: emission goes on in a new run.
+    m_System->Stop(kStopEmitting);
+    EXPECT_TRUE(m_System->GetRuntimeState().stopEmitting);
+    m_System->Play();
+    EXPECT_FALSE(m_System->GetRuntimeState().stopEmitting);
+    EXPECT_EQ(m_System->GetRuntimeState().playbackTime, 0.0f);
+
+    // Stop(0) on a paused system clears it and leaves it stopped.
+    m_System->Pause();
+    m_System->Stop(kStopEmittingAndClear);
+    EXPECT_TRUE(m_System->IsStopped());
+    EXPECT_EQ(m_System->GetParticleCount(), 0u);
+
+    m_GameObject->Deactivate(0);
+    m_System->Play();
+    EXPECT_TRUE(m_System->IsStopped()) << "an inactive game object";
+}
+
+TEST_F(ParticleSystemTest, AwakeWithoutActivationNeitherPlaysNorRegisters)
+{
+    m_System->GetMainSettings().playOnAwake = true;
+    m_System->AwakeAfterLoad(AwakeFromLoadMode(16));
+    EXPECT_TRUE(m_System->IsStopped());
+    EXPECT_EQ(m_System->GetActiveIndex(), -1);
+    m_System->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_TRUE(m_System->IsPlaying());
+    EXPECT_GE(m_System->GetActiveIndex(), 0);
+}
+
+TEST_F(ParticleSystemTest, SetParticlesLowersRemainingLifetimesToTheStartLifetimeInTheCallersRecords)
+{
+    ScriptParticle records[2] = {};
+    records[0].startLifetime = 2.0f;
+    records[0].remainingLifetime = 5.0f;
+    records[1].startLifetime = 2.0f;
+    records[1].remainingLifetime = 1.0f;
+    records[1].startSize = Vector3f(1.0f, 2.0f, 3.0f);
+    m_System->SetParticles(records, 2);
+    EXPECT_FLOAT_EQ(records[0].remainingLifetime, 2.0f);
+    ASSERT_EQ(m_System->GetParticleCount(), 2u);
+    ScriptParticle back[2];
+    ASSERT_EQ(m_System->GetParticles(back, 2), 2u);
+    EXPECT_FLOAT_EQ(back[0].remainingLifetime, 2.0f);
+    EXPECT_FLOAT_EQ(back[1].remainingLifetime, 1.0f);
+    EXPECT_EQ(back[1].startSize, Vector3f(1.0f, 2.0f, 3.0f)) << "unequal sizes switch 3D size on";
+    EXPECT_FLOAT_EQ(m_System->GetRuntimeState().maxScriptParticleSize, 3.0f);
+}
+
+TEST_F(ParticleSystemTest, ADestroyedPlayingSystemLeavesTheRegistry)
+{
+    GameObject& other = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+    ParticleSystem* doomed = ProduceSystem();
+    other.AddComponentInternal(*doomed);
+    other.Activate();
+    doomed->Play();
+    m_System->Play();
+    ASSERT_EQ(GetActiveParticleSystems()->systems.size(), 2u);
+    DestroyObjectImmediate(doomed, false);
+    ASSERT_EQ(GetActiveParticleSystems()->systems.size(), 1u);
+    EXPECT_EQ(GetActiveParticleSystems()->systems[0], m_System);
+    EXPECT_EQ(m_System->GetActiveIndex(), 0);
+    ParticleSystem::EndUpdateAll();
+}
+
+TEST_F(ParticleSystemTest, TheDisableStopActionDeactivatesTheGameObjectWhenTheRunEnds)
+{
+    SetRateOnly(0.0f);
+    m_System->GetMainSettings().stopAction = kStopActionDisable;
+    m_System->Play();
+    m_System->Stop(kStopEmitting);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_TRUE(m_System->IsStopped());
+    EXPECT_EQ(m_System->GetActiveIndex(), -1);
+    EXPECT_FALSE(m_GameObject->IsActive());
+}
+
+TEST_F(ParticleSystemTest, TheStoredFormRoundTripsByteForByteAndHoldsTheRanges)
+{
+    ParticleSystemMainSettings& settings = m_System->GetMainSettings();
+    settings.lengthInSec = 3.5f;
+    settings.looping = false;
+    settings.stopAction = kStopActionCallback;
+    settings.randomSeed = 1234;
+    settings.startDelay.SetTwoConstants(0.25f, 0.75f);
+    InitialModule& initial = m_System->GetModules().initial;
+    initial.startLifetime.Reset(kMinMaxCurveCurve, 2.0f);
+    initial.startColor.SetTwoColors(ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 0.5f));
+    initial.maxNumParticles = 77;
+    ParticleSystemEmissionBurst burst;
+    burst.time = 0.5f;
+    burst.cycleCount = 3;
+    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->GetModules().emission.rateOverDistance.Reset(kMinMaxCurveConstant, 4.0f);
+
+    const StoredForm stored = StoreObject(*m_System);
+    for (bool converting : {false, true})
+    {
+        SCOPED_TRACE(converting ? "converting read" : "stream read");
+        ParticleSystem* loaded = ProduceSystem();
+        if (converting)
+            ConvertingReadObject(stored, *loaded);
+        else
+            EXPECT_EQ(StreamReadObject(stored, *loaded), stored.bytes.size());
+        const StoredForm again = StoreObject(*loaded);
+        EXPECT_TRUE(std::equal(stored.bytes.begin(), stored.bytes.end(), again.bytes.begin(), again.bytes.end()));
+        EXPECT_EQ(loaded->GetModules().initial.maxNumParticles, 77);
+        EXPECT_EQ(loaded->GetModules().emission.bursts.size(), 1u);
+        DestroyAndFreeObject(loaded);
+    }
+
+    settings.lengthInSec = 0.0f;
+    settings.simulationSpeed = 250.0f;
+    const StoredForm outOfRange = StoreObject(*m_System);
+    ParticleSystem* loaded = ProduceSystem();
+    StreamReadObject(outOfRange, *loaded);
+    EXPECT_FLOAT_EQ(loaded->GetMainSettings().lengthInSec, 0.0001f);
+    EXPECT_FLOAT_EQ(loaded->GetMainSettings().simulationSpeed, 100.0f);
+    DestroyAndFreeObject(loaded);
+    m_System->SetSimulationSpeed(150.0f);
+    EXPECT_FLOAT_EQ(settings.simulationSpeed, 100.0f);
+}
+}
