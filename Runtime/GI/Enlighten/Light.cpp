@@ -6,6 +6,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GI/Enlighten/LightAnimationBindings.h"
+#include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -436,10 +437,12 @@ void InitializeLightClass()
     RegisterFieldRename("Light", "m_Color", "m_ColorFilter");
     InitializeLightManager();
     InitializeLightAnimationBindings();
+    InstallLightCullingCalls();
 }
 
 void CleanupLightClass()
 {
+    RemoveLightCullingCalls();
     CleanupLightAnimationBindings();
     CleanupLightManager();
 }

@@ -89,14 +89,13 @@ void RegisterLightProperties(GenericPropertyBinding& table)
         "m_SpotAngle", floatType,
         [](Object& target, const BoundCurve&) { return static_cast<Light&>(target).GetLightData().m_SpotAngle; },
         [](Object&, const BoundCurve& bound, float value) { LightOf(bound).SetSpotAngle(value); });
-    // Registered as a two-state value: on while the temperature is not 0, written as 1 or 0.
+    // The temperature as kelvin: a two-state form would write 1 or 0 kelvin into it.
     table.Register(
-        "m_ColorTemperature", boolType,
-        [](Object& target, const BoundCurve&) {
-            return static_cast<Light&>(target).GetLightData().m_ColorTemperature != 0.0f ? 1.0f : 0.0f;
-        },
+        "m_ColorTemperature", floatType,
+        [](Object& target, const BoundCurve&) { return static_cast<Light&>(target).GetLightData().m_ColorTemperature; },
         [](Object&, const BoundCurve& bound, float value) {
-            LightOf(bound).UnshareLightData().m_ColorTemperature = IsOn(value) ? 1.0f : 0.0f;
+            LightOf(bound).UnshareLightData().m_ColorTemperature = value;
+            LightOf(bound).RefreshDerivedData();
         });
 }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/JobRanges.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -10,6 +12,7 @@
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
 #include "Runtime/Geometry/Frustum.h"
 #include "Runtime/Geometry/PlaneCulling.h"
+#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Objects/GameObject.h"
 
 namespace
@@ -439,4 +442,50 @@ void CullLights(const LightCullingCamera& camera, ActiveLights& output)
     }
     for (SharedLightData* light : culling.lights)
         light->Release();
+}
+
+namespace
+{
+// The culling step of a camera whose request culls lights: the camera's
+// planes, masks and placement from its culling parameters; no shadow
+// distance while no shadow maps are drawn.
+void CullCameraLights(CullResults& results, JobFence dependency)
+{
+    WaitForJob(dependency);
+    const CullingParameters& parameters = results.GetParameters();
+    LightCullingCamera camera;
+    camera.planes = parameters.cullingPlanes;
+    camera.planeCount = parameters.cullingPlaneCount;
+    camera.cullingMask = parameters.cullingMask;
+    camera.sceneCullingMask = parameters.sceneCullingMask;
+    camera.position = parameters.position;
+    camera.forward = parameters.viewDirection;
+    camera.nearDistance = parameters.nearClip;
+    camera.farDistance = parameters.farClip;
+    camera.worldToClip = parameters.worldToClip;
+    if (results.activeLights == nullptr)
+        results.activeLights = FENRA_NEW(ActiveLights, kMemTempJobAlloc)();
+    CullLights(camera, *results.activeLights);
+}
+
+void ReleaseActiveLights(ActiveLights* lights)
+{
+    FENRA_DELETE(lights, kMemTempJobAlloc);
+}
+}
+
+void InstallLightCullingCalls()
+{
+    CullingCalls& calls = GetCullingCalls();
+    calls.scheduleLightCulling = &CullCameraLights;
+    calls.releaseActiveLights = &ReleaseActiveLights;
+}
+
+void RemoveLightCullingCalls()
+{
+    CullingCalls& calls = GetCullingCalls();
+    if (calls.scheduleLightCulling == &CullCameraLights)
+        calls.scheduleLightCulling = nullptr;
+    if (calls.releaseActiveLights == &ReleaseActiveLights)
+        calls.releaseActiveLights = nullptr;
 }

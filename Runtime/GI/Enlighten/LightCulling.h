@@ -103,3 +103,9 @@ void ComputeLightScreenRects(const LightCullingCamera& camera, const SharedLight
 
 // Fills the active lights of the camera from the light manager's list.
 void CullLights(const LightCullingCamera& camera, ActiveLights& output);
+
+// Fills the cameras' culling calls with the light culling, which leaves each
+// camera's active lights in its cull results (the light class's start), and
+// empties them again.
+void InstallLightCullingCalls();
+void RemoveLightCullingCalls();

@@ -12,6 +12,7 @@
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -72,7 +73,7 @@ TEST(LightPlayerTest, ALoadedLightIsListedMovedAndColouredByAScript)
     scene.AddGameObject("Lamp",
                         {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 2, "m_Range": 5.0,
                              "m_Color": {"r": 0.8, "g": 0.6, "b": 0.4, "a": 1.0}, "m_Intensity": 1.5,
-                             "m_SpotAngle": 500.0}})",
+                             "m_SpotAngle": 500.0, "m_DrawHalo": true}})",
                          SceneDocument::Script("LightTests.dll:LightProbe")},
                         R"({"m_LocalPosition": {"x": 1.0, "y": 2.0, "z": -1.0}})");
     scene.AddGameObject("Dark", {R"({"class": "Light", "fields": {"m_Enabled": 0}})"});
@@ -98,6 +99,18 @@ TEST(LightPlayerTest, ALoadedLightIsListedMovedAndColouredByAScript)
     ASSERT_EQ(s_Seen, (std::vector<std::string>{"0.800000 0.600000"}));
     EXPECT_FLOAT_EQ(light.GetColor().r, 0.4f);
     EXPECT_FLOAT_EQ(light.GetColor().g, 0.6f);
+
+    // Its halo entry goes with the light and a new one comes back with it.
+    ASSERT_NE(GetHaloManager(), nullptr);
+    const int halo = light.GetHaloID();
+    ASSERT_NE(halo, 0);
+    EXPECT_FLOAT_EQ(GetHaloManager()->GetHalo(halo)->size, 0.5f * 5.0f);
+    light.SetEnabled(false);
+    EXPECT_EQ(light.GetHaloID(), 0);
+    EXPECT_EQ(GetHaloManager()->GetHalo(halo), nullptr);
+    EXPECT_TRUE(ListedLights().empty());
+    light.SetEnabled(true);
+    EXPECT_EQ(light.GetHaloID(), halo + 1);
 
     // A moved light is refreshed by the next reader.
     light.GetLightTransform()->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
