@@ -4,8 +4,12 @@
 
 #include "Runtime/GI/Enlighten/Tests/LightTestSupport.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/CameraConversions.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -155,5 +159,37 @@ TEST_F(LightCullingTest, ALightOfAnUnknownTypeIsReportedAndSkippedOnEveryPass)
     ASSERT_EQ(log.GetEntries().size(), 2u);
     EXPECT_EQ(log.GetEntries()[0].instanceID, odd.GetInstanceID());
     odd.UnshareLightData().m_Type = kLightPoint;
+}
+}
+
+namespace
+{
+TEST_F(LightCullingTest, ACameraCullLeavesItsActiveLightsInItsResultsUntilTheyGo)
+{
+    Light& light = MakeTypedLight(kLightPoint, Vector3f(0.0f, 0.0f, 10.0f), 2.0f);
+    Light& masked = MakeTypedLight(kLightPoint, Vector3f(0.0f, 0.0f, 12.0f), 2.0f);
+    masked.UnshareLightData().m_CullingMask.m_Bits = 1u << 3;
+    InstallLightCullingCalls();
+    {
+        CullResults results;
+        CullingParameters& parameters = results.GetParameters();
+        std::copy(m_Planes, m_Planes + kProjectionPlaneCount, parameters.cullingPlanes);
+        parameters.cullingPlaneCount = kProjectionPlaneCount;
+        parameters.cullingMask = 1u;
+        parameters.sceneCullingMask = ~uint64_t(0);
+        parameters.position = Vector3f::zero;
+        parameters.viewDirection = Vector3f(0.0f, 0.0f, 1.0f);
+        parameters.nearClip = 0.3f;
+        parameters.farClip = 100.0f;
+        parameters.worldToClip = m_Camera.worldToClip;
+        GetCullingCalls().scheduleLightCulling(results, JobFence());
+        ASSERT_NE(results.activeLights, nullptr);
+        ASSERT_EQ(results.activeLights->lights.size(), 1u);
+        EXPECT_EQ(results.activeLights->lights[0].lightData, &light.GetLightData());
+        EXPECT_EQ(light.GetLightData().refCount.load(), 2);
+    }
+    EXPECT_EQ(light.GetLightData().refCount.load(), 1);
+    RemoveLightCullingCalls();
+    EXPECT_EQ(GetCullingCalls().scheduleLightCulling, nullptr);
 }
 }
