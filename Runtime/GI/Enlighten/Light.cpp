@@ -38,10 +38,13 @@ constexpr int16_t kLastVersionWithActuallyLightmapped = 6;
 constexpr int16_t kLastVersionWithHalfIntensity = 5;
 constexpr int16_t kLastVersionWithoutColorTemperature = 7;
 
-// Defaults of the halo and flare strengths while no render settings hold their own.
-constexpr float kHaloStrength = 0.5f;
-constexpr float kFlareStrength = 1.0f;
-constexpr float kFlareFadeSpeed = 3.0f;
+// The active scene's render settings, or their defaults while no scene supplies them.
+const RenderSettings& ActiveRenderSettings()
+{
+    static const RenderSettings s_Defaults;
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? *settings : s_Defaults;
+}
 
 // The shader record's colour in gamma space, whatever the colour space.
 ColorRGBAf RecordColorInGamma(const SharedLightData& data)
@@ -276,7 +279,7 @@ void Light::SetupHalo()
         }
         return;
     }
-    const float strength = kHaloStrength;
+    const float strength = ActiveRenderSettings().GetHaloStrength();
     if (m_HaloID == 0)
         m_HaloID = halos->AddHalo(kLightHaloSystem);
     if (m_HaloID == 0)
@@ -313,7 +316,7 @@ void Light::SetupFlare()
     const SharedLightData& data = *m_LightData;
     flares->UpdateFlare(m_FlareSlot, m_Flare.instanceID, GetLightTransform(), data.m_Type == kLightDirectional,
                         RecordColorInGamma(data), 1u << GetGameObjectPtr()->GetLayer(), kFlareIgnoreLayers,
-                        kFlareStrength, kFlareFadeSpeed);
+                        ActiveRenderSettings().GetFlareStrength(), ActiveRenderSettings().GetFlareFadeSpeed());
 }
 
 // Serialization ----------------------------------------------------------------------------------
