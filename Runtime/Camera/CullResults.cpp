@@ -24,6 +24,8 @@ CullResults::~CullResults()
     WaitForJob(lightCullingFence);
     WaitForJob(shadowCullingFence);
     WaitForJob(cullingGroupsFence);
+    if (activeLights != nullptr && GetCullingCalls().releaseActiveLights != nullptr)
+        GetCullingCalls().releaseActiveLights(activeLights);
     if (m_SharedRenderData != nullptr)
         m_SharedRenderData->Release();
     for (int32_t* indices : m_Output.visibleIndices)

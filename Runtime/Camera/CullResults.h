@@ -21,6 +21,7 @@
 class BaseRenderer;
 class RenderNodeQueue;
 class Shader;
+struct ActiveLights;
 
 // One list the scene culling culls: its nodes and their bounds.
 struct CullingNodeList
@@ -142,6 +143,9 @@ public:
     JobFence lightCullingFence;
     JobFence shadowCullingFence;
     JobFence cullingGroupsFence;
+    // The camera's active lights, made by the light culling and freed
+    // through the culling calls' release (null while no lights were culled).
+    ActiveLights* activeLights = nullptr;
 
 private:
     CullingParameters m_Parameters{};

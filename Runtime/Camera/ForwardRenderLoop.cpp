@@ -307,10 +307,14 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         const uint32_t disableBatching = runtime != nullptr ? uint32_t(runtime->m_DisableBatching) : 0;
         if (forwardAdd)
         {
-            // Per-pixel additional lights: none exist until light records do.
+            // One draw per pixel light, each with its own light values.
             for (int light = 0; light < block.pixelLightCount; ++light)
+            {
+                if (GetLightingCalls().setupForwardAddLight != nullptr)
+                    GetLightingCalls().setupForwardAddLight(block, light, device, state);
                 batcher.DrawNodeNow(state, *material, *shader, *entry.pass, entry.GetPassIndex(), int(object.nodeIndex),
                                     object.subMeshIndex, false, &loop.grabs);
+            }
             continue;
         }
         if (newState)
@@ -591,6 +595,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
 
     auto* loop = FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
     loop->lighting = GetLightingCalls().captureLightingEnvironment();
+    loop->lighting.activeLights = context.cullResults->activeLights;
     BuildForwardPasses(*loop, objects, context.cullResults->GetOutput().renderingPath);
     // The GLES device turns coarse front-to-back ordering off for the default sort mode.
     const JobFence sortFence = SortForwardPasses(*loop, opaque, false);

@@ -14,8 +14,9 @@
 class GfxDevice;
 struct PassApplyContext;
 
-// A light of the camera's active-light set; none exists yet.
+// A light of the camera's active-light set and the set (the lighting module's).
 struct ActiveLight;
+struct ActiveLights;
 
 // The frame's lighting snapshot.
 struct LightingEnvironment
@@ -23,6 +24,8 @@ struct LightingEnvironment
     // Bit 0: light-probe proxy volumes are in use.
     uint32_t flags = 0;
     SphericalHarmonicsL2 ambientProbe{};
+    // The camera's active lights; null while none were culled.
+    const ActiveLights* activeLights = nullptr;
 };
 
 // Per-object flags the loop hands the block builder.
@@ -66,6 +69,9 @@ struct LightingCalls
                                     uint32_t objectFlags) = nullptr;
     bool (*forwardLightBlocksEqual)(const ForwardLightBlock& a, const ForwardLightBlock& b) = nullptr;
     void (*setupForwardBaseLights)(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context) = nullptr;
+    // The block's per-pixel light of that index into the device built-ins and the context.
+    void (*setupForwardAddLight)(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
+                                 PassApplyContext& context) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
 // What the forward render loop asks of the lighting side per object: the
-// frame's lighting snapshot, the object's light block and the base pass's
-// light values. Lights, shadows, lightmaps and light probes are not built
-// yet: the block of every object holds the ambient probe (or zero) and no
-// light, and the base pass clears every light value.
+// frame's lighting snapshot, the object's light block and the base and
+// additive passes' light values. Shadows, lightmaps, light probes and the
+// per-object light lists are not built yet: a block holds the ambient probe
+// (or zero), the camera's main light and, as pixel lights, its other lights in view.
 
 #include "Runtime/Camera/LightingCalls.h"
 
@@ -20,10 +20,15 @@ void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvir
 // within 1e-6 (the SH and the lighting mode are not compared).
 bool ForwardLightBlocksEqual(const ForwardLightBlock& a, const ForwardLightBlock& b);
 
-// The block's vertex lights and main light into the device built-ins and
-// the context's keywords; without them every value is cleared and
-// "VERTEXLIGHT_ON" is off.
+// The block's main light into the device built-ins and the context's
+// keywords and light texture; without it the light colour and direction are
+// cleared. "VERTEXLIGHT_ON" is off (no block carries vertex lights yet).
 void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context);
+
+// The block's pixel light of that index (its factor, times the last light's
+// fade for the last) for an additive pass; an index outside the block does nothing.
+void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
+                                 PassApplyContext& context);
 
 // Fills the cameras' lighting calls with the functions above and the render
 // settings' fog (the module's start; tests of the render loops), and empties them.

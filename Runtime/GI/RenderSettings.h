@@ -29,6 +29,11 @@ public:
     const ColorRGBAf& GetAmbientSkyColor() const { return m_AmbientSkyColor; }
     void SetAmbientSkyColor(const ColorRGBAf& color) { m_AmbientSkyColor = color; }
 
+    // Strengths of the lights' halos and lens flares, and the flares' fade speed.
+    float GetHaloStrength() const { return m_HaloStrength; }
+    float GetFlareStrength() const { return m_FlareStrength; }
+    float GetFlareFadeSpeed() const { return m_FlareFadeSpeed; }
+
     // The density drawing uses: the fog density while fog is on, else 0.
     float GetActiveFogDensity() const { return m_Fog ? m_FogDensity : 0.0f; }
 
@@ -42,6 +47,9 @@ private:
     ColorRGBAf m_FogColor{0.5f, 0.5f, 0.5f, 1.0f};
     float m_FogDensity = 0.01f;
     ColorRGBAf m_AmbientSkyColor{0.212f, 0.227f, 0.259f, 1.0f};
+    float m_HaloStrength = 0.5f;
+    float m_FlareStrength = 1.0f;
+    float m_FlareFadeSpeed = 3.0f;
 };
 
 // The active scene's render settings; null while no scene supplies them.

@@ -18,6 +18,7 @@ class CullResults;
 struct CameraSharedRenderData;
 class RendererScene;
 struct CullingOutput;
+struct ActiveLights;
 struct CullingParameters;
 
 struct CullingCalls
@@ -37,6 +38,8 @@ struct CullingCalls
     // after the dependency (the grouping, when light callbacks need it).
     void (*setupShadowCulling)(CullResults& results, float shadowDistance) = nullptr;
     void (*scheduleLightCulling)(CullResults& results, JobFence dependency) = nullptr;
+    // Frees the active lights the light culling left in the results.
+    void (*releaseActiveLights)(ActiveLights* lights) = nullptr;
     // The lighting part of the shared render data, once the light culling
     // ended: the visible lights, the per-node light lists, the frame's
     // reflection probes with their visibility, the light-probe proxy

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class FenraInputLightFalloffTable;
 class Object;
 struct ColorRGBAf;
 
@@ -33,4 +34,7 @@ public:
     // Main thread, while animation writes a renderer's "_EmissionColor": the
     // renderer's emission colour (linear when the project is) for its dynamic lightmap.
     virtual void SetRendererEmission(Object& renderer, const ColorRGBAf& emission) = 0;
+    // The runtime's one falloff table (Runtime/GI/Enlighten/LightFalloff.h),
+    // which every light's record holds a reference to; null: the lights hold none.
+    virtual FenraInputLightFalloffTable* GetLightFalloffTable() { return nullptr; }
 };

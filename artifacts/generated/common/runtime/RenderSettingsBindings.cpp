@@ -1,8 +1,10 @@
 // Internal calls of FenraEngine.RenderSettings (the active scene's fog and
 // ambient colour, pushed to the shaders when set) and FenraEngine.Light (its
-// colour). Without render settings the setters do nothing and the getters
-// read zero; lights have no native class yet, so a light reads zero too.
+// colour as authored, written through the light so that its derived values
+// follow). Without render settings the setters do nothing and the getters
+// read zero.
 
+#include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -54,13 +56,12 @@ void RenderSettings_set_ambientLight_Injected(const ColorRGBAf* color)
 
 void Light_get_color_Injected(ScriptingObjectPtr self, ColorRGBAf* color)
 {
-    ScriptingGetSelf<Object>(self);
-    *color = kNoColor;
+    *color = ScriptingGetSelf<Light>(self)->GetColor();
 }
 
-void Light_set_color_Injected(ScriptingObjectPtr self, const ColorRGBAf*)
+void Light_set_color_Injected(ScriptingObjectPtr self, const ColorRGBAf* color)
 {
-    ScriptingGetSelf<Object>(self);
+    ScriptingGetSelf<Light>(self)->SetColor(*color);
 }
 }
 
