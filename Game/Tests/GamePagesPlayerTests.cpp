@@ -117,5 +117,29 @@ TEST_F(GamePagesPlayerTest, ACrashOffersTheOwnedReviveTheNextEndsTheRunAndTheRun
     const std::string events = FileText(Analytics::EventsFilePath());
     EXPECT_NE(events.find("\"event\":\"design\""), std::string::npos) << events;
 }
+
+// The pause page's menu button ends the run and goes back to the main menu, from which a new run starts.
+TEST_F(GamePagesPlayerTest, ThePausePagesMenuButtonEndsTheRunAndReturnsToTheMainMenu)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameModeList::get_Instance()->GetByKind(0)->queued = false;
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    m_Game.RunFrames(200);
+    Play("1 key down escape\n3 key up escape", 40);
+    ASSERT_EQ(GameState(), State::kPaused);
+    ASSERT_EQ(WaitUnder(0.0f, -220.0f, "Paused Menu Button", 60), "Paused Menu Button");
+    EXPECT_EQ(TextOf("Paused Menu Button"), "Menu");
+    Tap(0.0f, -220.0f);
+    for (int tap = 0; tap < 30 && GameState() == State::kGoalReview; ++tap)
+    {
+        Tap(0.0f, -200.0f);
+        m_Game.RunFrames(30);
+    }
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the run ends in the main menu";
+    m_Game.RunFrames(60);
+    Tap(0.0f, -150.0f);
+    EXPECT_TRUE(RunUntilState(State::kPlaying, 60)) << "a new run starts";
+}
 }
 }

@@ -88,12 +88,18 @@ def page_entry(scene, root, name, state, target):
         ("Script:StatePage", {"stateId": state, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
 
-def add_pause_pages(scene, root, font):
-    """Each pausing state's page: its title and its resume button."""
+def add_pause_pages(scene, root, font, atlas):
+    """Each pausing state's page: its title, its resume button and its menu button, which ends the run (through
+    the goal review when the run completed goals) and goes back to the main menu."""
     for name, state in PAUSING_STATES:
         paused = add_faded_page(scene, root, name + " Page", state)
         page_label(scene, font, name + " Title", paused, 150, "Paused", size=(900, 120))
-        state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
+        resume = state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
+        button_backing(scene, resume, atlas, (400, 100))
+        menu = page_label(scene, font, name + " Menu Button", paused, -220, "Main Menu", size=(400, 100),
+                          tint=(1, 0.96, 0.82), components=[("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+                                                            ("Script:ReplayButton", {"state": state})])
+        button_backing(scene, menu, atlas, (400, 100))
 
 
 def button_backing(scene, button, atlas, size):
@@ -234,7 +240,7 @@ def add_services(scene):
 def add_pages(level):
     """The pause, crash, results and goal review pages, the dialog box, the popups and the services."""
     scene, root, font, atlas = level.scene, level.root, level.font, level.atlas
-    add_pause_pages(scene, root, font)
+    add_pause_pages(scene, root, font, atlas)
     add_crash_page(scene, root, font, atlas)
     add_results_page(scene, root, font)
     add_goal_review_page(scene, root, font)
