@@ -11,10 +11,14 @@
 #include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/GoalReviewPage.h"
+#include "Kits/UIKit/AtlasSprite.h"
 #include "Kits/Analytics/AnalyticsClient.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Platform/GameKit/GameKitStore.h"
@@ -49,6 +53,39 @@ protected:
             RunFrame();
         }
         return hit != nullptr ? hit->get_name()->ToUtf8() : "(nothing)";
+    }
+    // A player past the guided run, in a run whose goals of the current level are done as the run goes on: the
+    // first `done` of them. The run then crashes and its game-over controls are pressed.
+    bool CrashARunWithGoalsDone(int done)
+    {
+        GameModeList::get_Instance()->GetByKind(0)->queued = false;
+        Tap(0.0f, -150.0f);
+        if (!RunUntilState(State::kPlaying, 30))
+            return false;
+        m_Game.RunFrames(120);
+        orrery::ArrayOf<Goal*>* goals = GoalManager::get_Instance()->GetCurrentLevel()->goals;
+        for (int i = 0; i < done; ++i)
+            (*goals)[i]->complete = true;
+        if (!CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
+            return false;
+        Tap(0.0f, 0.0f);
+        return RunUntilState(State::kGoalReview, 60);
+    }
+    // Presses the review's continue button once it shows; false when it does not within the frames.
+    bool Continue(int limit = 600)
+    {
+        GoalReviewPage* review = GoalReviewPage::get_Instance();
+        for (int i = 0; i < limit && !review->continueButton->button->get_enabled(); ++i)
+            RunFrame();
+        if (!review->continueButton->button->get_enabled())
+            return false;
+        Tap(0.0f, -250.0f);
+        return true;
+    }
+    static float AlphaOf(const char* name)
+    {
+        GameObject* object = GameObject::Find(orrery::String::New(name));
+        return object != nullptr ? object->GetComponent<FenraUI::AtlasSprite>()->get_color().a : -1.0f;
     }
     static std::string FileText(const std::string& path)
     {
@@ -140,6 +177,59 @@ TEST_F(GamePagesPlayerTest, ThePausePagesMenuButtonEndsTheRunAndReturnsToTheMain
     m_Game.RunFrames(60);
     Tap(0.0f, -150.0f);
     EXPECT_TRUE(RunUntilState(State::kPlaying, 60)) << "a new run starts";
+}
+
+// A run that does the whole goal level: the review lists the level's goals and ticks each off with its medal, the
+// level goes up and the store's article that the new level unlocks is presented on its card, then the teaser of
+// the next rider; the review ends in the results.
+TEST_F(GamePagesPlayerTest, TheGoalReviewTicksOffTheLevelsGoalsAndPresentsWhatTheNewLevelUnlocks)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->signInState = -1;
+    ASSERT_TRUE(CrashARunWithGoalsDone(3));
+    EXPECT_EQ(TextOf("Goal Review Row 0 Text"), "Collect coins");
+    EXPECT_EQ(TextOf("Goal Review Row 2 Text"), "Ride far");
+    for (int i = 0; i < 300 && AlphaOf("Goal Review Pip 2 Medal") < 1.0f; ++i)
+        RunFrame();
+    for (const char* medal : {"Goal Review Row 0 Medal", "Goal Review Row 2 Medal", "Goal Review Pip 2 Medal"})
+        EXPECT_FLOAT_EQ(AlphaOf(medal), 1.0f) << medal << " is ticked off";
+
+    ASSERT_TRUE(Continue()) << "the card of the new level's article waits for its continue";
+    EXPECT_EQ(GoalManager::get_Instance()->currentLevel, 1) << "the level went up";
+    EXPECT_EQ(TextOf("Feature Card Name"), "Special look");
+    EXPECT_EQ(TextOf("Feature Card About"), "A new look for your rider.");
+    ASSERT_TRUE(Continue());
+    for (int i = 0; i < 120 && TextOf("Next Unlock Text").empty(); ++i)
+        RunFrame();
+    EXPECT_EQ(TextOf("Next Unlock Text"), "One more level to the next rider");
+    ASSERT_TRUE(Continue());
+    EXPECT_TRUE(RunUntilState(State::kRunOver, 120)) << "no replay was asked for: the results follow";
+}
+
+// A run that did a goal, but not the whole level, ends in the results after its review: their replay asks the new
+// player to sign in and goes back to the menu (the review has nothing left to show).
+TEST_F(GamePagesPlayerTest, AfterTheReviewOfAGoalTheResultsReplayAsksANewPlayerToSignInAndReturnsToTheMenu)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(CrashARunWithGoalsDone(1));
+    ASSERT_TRUE(Continue());
+    ASSERT_TRUE(RunUntilState(State::kRunOver, 300));
+    m_Game.RunFrames(60);
+    Tap(0.0f, 0.0f);
+    DeclineTheSignInQuestion();
+    EXPECT_TRUE(RunUntilState(State::kMenu, 600)) << "then back to the menu";
+}
+
+// A replay that goes through the goal review (its replay asked for, as the results' replay button does while the
+// review has goals to show) asks a new player to sign in as a replay from the results does.
+TEST_F(GamePagesPlayerTest, AReplayThroughTheGoalReviewAsksANewPlayerToSignIn)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(CrashARunWithGoalsDone(1));
+    GoalReviewPage::get_Instance()->replayRequested = true;
+    ASSERT_TRUE(Continue());
+    DeclineTheSignInQuestion();
+    EXPECT_TRUE(RunUntilState(State::kMenu, 600)) << "then back to the menu";
 }
 }
 }

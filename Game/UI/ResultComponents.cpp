@@ -62,7 +62,9 @@ void ReplayButton::OnClick()
     if (controller == nullptr)
         return;
     GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
-    if (goals != nullptr && goals->CountCompleted() > 0 && !controller->playView)
+    // Through the goal review only while it has a completion to show: with none, the review's state gives way to
+    // the results at once and the replay would go nowhere.
+    if (goals != nullptr && goals->CountCompleted() > 0 && goals->HasCompletionToShow() && !controller->playView)
     {
         controller->SetState(GameController::kGoalReview, -1.0f);
         if (GoalReviewPage* review = LiveOrNull(GoalReviewPage::get_Instance()))
