@@ -11,7 +11,9 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/ScreenshotShare.h"
+#include "Game/Services/SaveManager.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuPages.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -155,20 +157,36 @@ TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevel
 }
 
 // The options' sliders set the two volumes: a tap at a tenth of the music slider's length, and at nine tenths of
-// the sounds slider's.
-TEST_F(GameMenusPlayerTest, TheOptionsVolumeSlidersSetTheVolumes)
+// the sounds slider's. A language's button switches the tables to it (the current one takes no press), and the
+// cloud switch turns the cloud saves off and on.
+TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
 {
     ASSERT_TRUE(StartToTheMenu());
     Settle();
     Tap(-330.0f, -20.0f);
     Settle();
     ASSERT_EQ(GameState(), State::kPagedMenu);
-    Tap(-200.0f, 90.0f);
-    Tap(200.0f, -40.0f);
+    Tap(-200.0f, 120.0f);
+    Tap(200.0f, 30.0f);
     AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance();
     ASSERT_NE(volumes, nullptr);
     EXPECT_NEAR(volumes->get_PrimaryVolume(), 0.1f, 0.05f);
     EXPECT_NEAR(volumes->get_SecondaryVolume(), 0.9f, 0.05f);
+
+    SaveManager* saves = SaveManager::get_Instance();
+    ASSERT_NE(saves, nullptr);
+    const bool cloud = saves->cloudEnabled;
+    Tap(390.0f, -130.0f);
+    EXPECT_NE(saves->cloudEnabled, cloud) << "the cloud switch";
+    Tap(390.0f, -130.0f);
+    EXPECT_EQ(saves->cloudEnabled, cloud) << "and back";
+
+    // The languages' row: six buttons 170 apart, French the second.
+    EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Back");
+    Tap(-255.0f, -45.0f);
+    m_Game.RunFrames(90);
+    EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "french");
+    EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Retour") << "the labels take the new language";
 }
 
 // The paged menu lists the current goal level's goals, the lifetime statistics and the leaderboard, whose sign-in

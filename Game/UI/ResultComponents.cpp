@@ -6,6 +6,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/OptionToggles.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/UI/UIPages.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -81,4 +82,6 @@ void CloudSyncToggle::SetCloudEnabled(bool enabled)
         save->SetCloudEnabled(enabled);
     HapticPluginBridge::Play(kLightHaptic);
 }
+
+void CloudSyncToggle::OnToggleChanged() { SetCloudEnabled(ChangedToggleValue(this)); }
 }

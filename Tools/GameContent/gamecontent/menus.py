@@ -26,14 +26,9 @@ NOT_PLACED = {
     "CharacterInfoTarget": "the character description popup is not placed yet",
     "TileSetShop": "the theme shop's tile sets have no art or data yet",
     "TileSetShopItem": "an entry of the theme shop, not placed yet",
-    "LanguageButton": "the options page has no language list yet",
-    "LanguageList": "the options page has no language list yet",
-    "LanguageListEntry": "an entry of the language list, not placed yet",
-    "CloudSyncToggle": "the options page has no cloud switch yet",
     "FeedbackButton": "the options page has no feedback form yet",
     "FeedbackPanel": "the options page has no feedback form yet",
     "FormPost": "the feedback form's request, not placed yet",
-    "PreferenceToggle": "the options page has no haptics switch yet",
     "PrefsToggleGroup": "the options page has no switch group yet",
     "PreferencesResetter": "a debug tool that wipes the preferences",
     "ResetProgressButton": "the options page has no progress reset yet",
@@ -391,12 +386,14 @@ def add_leaderboard_section(writer, section):
 
 
 def add_options_section(writer, section):
-    """The options: the two volume sliders, which store the volumes through the audio settings."""
+    """The options: the two volume sliders, which store the volumes through the audio settings; the language list,
+    a button per language of the tables (the current one takes no press); the haptics switch (shown only where
+    the device has haptics) and the cloud switch (dimmed while the cloud is out of reach)."""
     scene = writer.scene
     scene.game_object("Audio Volumes", [("Script:AudioVolumeSettings", {})])
     sliders = {}
-    for y, (name, key, volume) in zip((90, -40), [("Music", "Music Volume", 1), ("Sounds", "Sound Volume", 0)]):
-        writer.label(name + " Volume Title", section, (0, y + 50), key=key, size=(500, 40))
+    for y, (name, key, volume) in zip((120, 30), [("Music", "Music Volume", 1), ("Sounds", "Sound Volume", 0)]):
+        writer.label(name + " Volume Title", section, (-420, y), key=key, size=(240, 40))
         slider = scene.game_object(name + " Volume", [
             ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "Panel", "type": 1,
                                             "fillCenter": 1, "width": 520, "height": 44, "pivot": 4,
@@ -411,7 +408,56 @@ def add_options_section(writer, section):
         sliders[volume] = add_component(writer, slider, "FenraUI.Slider", {"foreground": ref(fill["components"][0]),
                                                                           "rawValue": 1})
         add_component(writer, slider, "VolumeSliderBinding", {"volume": volume})
-    return {"primaryVolumeSlider": ref(sliders[0]), "secondaryVolumeSlider": ref(sliders[1])}
+    languages = add_language_list(writer, section)
+    haptics = add_switch(writer, section, "Haptics", (-250, -130), "Haptics",
+                         ("PreferenceToggle", {"preferenceKey": "HapticsEnabled", "defaultValue": 1}), None)
+    cloud = add_switch(writer, section, "Cloud", (250, -130), "Cloud Saving", ("CloudSyncToggle", {}),
+                       "OnToggleChanged")
+    return {"primaryVolumeSlider": ref(sliders[0]), "secondaryVolumeSlider": ref(sliders[1]),
+            "languageList": ref(languages), "hapticsEntry": ref(haptics["gameObject"]),
+            "cloudEntry": ref(cloud["gameObject"]), "cloudToggle": ref(cloud["toggle"])}
+
+
+def add_language_list(writer, section):
+    """A row of the languages' buttons, made from the entry prefab at start; the list's id."""
+    scene = writer.scene
+    row = scene.game_object("Language List", [("Script:FenraUI.Grid", {"arrangement": 0, "cellWidth": 170,
+                                                                       "cellHeight": 60, "pivot": 4})],
+                            position=(0, -45, 0), parent=section["transform"], layer=UI_LAYER)
+    # The prefab wakes with the page, above the screen: its copies are placed in the row.
+    prefab = writer.button("Language Entry", section, (0, 3000), None,
+                           [("Script:LanguageButton", {})], size=(160, 54))
+    add_component(writer, prefab, "LanguageListEntry", {"label": ref(prefab["label"])})
+    return add_component(writer, section, "LanguageList", {
+        "entryPrefab": ref(prefab["gameObject"]), "container": ref(row["transform"]),
+        "grid": ref(row["components"][0])})
+
+
+def add_switch(writer, section, name, at, key, setting, change_method):
+    """An option's row: its caption and its switch, a kit toggle whose knob lights while on; the setting's
+    behaviour sits on the toggle (a change method named: the toggle's changes call it). The row's ids, with the
+    toggle's ("toggle")."""
+    scene = writer.scene
+    row = scene.game_object(name + " Option", [("Script:FenraUI.Panel", {"depth": 6})], position=at + (0,),
+                            parent=section["transform"], layer=UI_LAYER)
+    writer.label(name + " Option Caption", row, (-70, 0), key=key, size=(260, 44))
+    track = scene.game_object(name + " Switch", [
+        ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1,
+                                        "fillCenter": 1, "width": 110, "height": 50, "pivot": 4, "color": BLUE,
+                                        "depth": 2}),
+        ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
+        position=(140, 0, 0), parent=row["transform"], layer=UI_LAYER)
+    knob = scene.game_object(name + " Switch On", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4,
+        "color": colour(1, 1, 1, 0), "depth": 3})], position=(25, 0, 0), parent=track["transform"], layer=UI_LAYER)
+    toggle = add_component(writer, track, "FenraUI.Toggle", {"activeSprite": ref(knob["components"][0])})
+    behaviour = add_component(writer, track, setting[0], setting[1])
+    if change_method is not None:
+        writer.fields(toggle)["onChange"] = [{"target": ref(behaviour), "methodName": change_method}]
+        writer.read_last(toggle)
+        toggle = writer.scene.objects[-1]["id"]
+    row["toggle"] = toggle
+    return row
 
 
 def add_photos_page(writer):
