@@ -18,6 +18,7 @@
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/TextureWidget.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -244,7 +245,12 @@ TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButton
     m_Game.RunFrames(90);
     ScreenshotShare* share = ScreenshotShare::get_Instance();
     ASSERT_NE(share, nullptr);
-    EXPECT_NE(share->capturedTexture, nullptr) << "the picture is taken";
+    ASSERT_NE(share->capturedTexture, nullptr) << "the picture is taken";
+    // The preview shows it at the screen's aspect, as wide as its frame.
+    auto* preview = Named("Photo Preview")->GetComponent<FenraUI::TextureWidget>();
+    EXPECT_EQ(preview->get_mainTexture(), share->capturedTexture);
+    EXPECT_EQ(preview->get_width(), 480);
+    EXPECT_EQ(preview->get_height(), 270);
     Tap(0.0f, -175.0f);
     Settle();
     EXPECT_NE(Named("Photo Controls"), nullptr) << "the controls are back";

@@ -17,7 +17,9 @@
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/PopupPage.h"
 #include "Kits/UIKit/AtlasSprite.h"
 #include "Kits/Analytics/AnalyticsClient.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -230,6 +232,28 @@ TEST_F(GamePagesPlayerTest, AReplayThroughTheGoalReviewAsksANewPlayerToSignIn)
     ASSERT_TRUE(Continue());
     DeclineTheSignInQuestion();
     EXPECT_TRUE(RunUntilState(State::kMenu, 600)) << "then back to the menu";
+}
+
+// A run of a player with a best distance shows the best distance's marker on the terrain there, its popup above
+// it naming the distance; the run's end takes it away.
+TEST_F(GamePagesPlayerTest, ARunShowsTheBestDistancesMarkerWithItsPopup)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameModeList::get_Instance()->GetByKind(0)->queued = false;
+    // A player past the guided run, which unlocks the classic mode.
+    RunStats::GetData()->modeUnlocked0 = 1;
+    RunStats::GetData()->bestDistance = 80;
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    m_Game.RunFrames(30);
+    DistanceMarkerEntry* best = DistanceMarkers::get_Instance()->bestMarker;
+    ASSERT_NE(best, nullptr) << "the best distance is marked";
+    EXPECT_TRUE(best->marker->get_activeInHierarchy());
+    ASSERT_NE(best->page, nullptr);
+    EXPECT_EQ(best->page->title->get_text()->ToUtf8(), "Your best");
+    EXPECT_EQ(best->page->body->get_text()->ToUtf8(), "80 m");
+    ASSERT_TRUE(CrashTheRun());
+    EXPECT_FALSE(best->marker->get_activeInHierarchy()) << "cleared as the run crashes";
 }
 }
 }

@@ -489,7 +489,7 @@ def add_photos_page(writer):
     writer.panel("Photo Preview Frame", preview_holder, (0, 40), (540, 360))
     preview = scene.game_object("Photo Preview", [("Script:FenraUI.TextureWidget", {
         "material": ref(writer.atlas_material), "width": 480, "height": 270, "pivot": 4, "color": colour(1, 1, 1),
-        "depth": 4})], position=(0, 60, 0), parent=preview_panel + 1, layer=UI_LAYER)
+        "depth": 4, "keepAspectFromWidth": 1})], position=(0, 60, 0), parent=preview_panel + 1, layer=UI_LAYER)
     done = writer.button("Photo Done Button", preview_holder, (0, -175), "Back", size=(260, 60))
     tabs = scene.game_object("Photo Tabs", [("Script:UITweenButtonSet", {"buttons": [ref(preview_tween)]})],
                              parent=page["transform"], layer=UI_LAYER)
