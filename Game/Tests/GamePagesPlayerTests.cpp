@@ -81,7 +81,7 @@ protected:
             RunFrame();
         if (!review->continueButton->button->get_enabled())
             return false;
-        Tap(0.0f, -250.0f);
+        Tap(0.0f, -200.0f);
         return true;
     }
     static float AlphaOf(const char* name)

@@ -235,7 +235,7 @@ def add_goal_review_page(scene, root, font, atlas):
                                   "normalColor": colour(0.36, 0.55, 0.86), "highlightColor": colour(0.3, 0.7, 0.4)})])
         written = label(scene, font, "Goal Review Row %d Text" % index, row, 0, size=(640, 50))
         assert written["components"][0] == text, (written, text)
-    pips = scene.game_object("Goal Review Pips", [], position=(0, -50, 0), parent=panel["transform"], layer=UI_LAYER)
+    pips = scene.game_object("Goal Review Pips", [], position=(0, -40, 0), parent=panel["transform"], layer=UI_LAYER)
     markers = []
     for index, x in enumerate((-70, 0, 70)):
         pip = ticked(scene, atlas, "Goal Review Pip %d" % index, pips, (x, 0), (60, 60))
@@ -264,15 +264,15 @@ def add_goal_review_page(scene, root, font, atlas):
                 layer=UI_LAYER)
         return ids
     shown = {}
-    shown["Goal Review Level Up"] = faded("Goal Review Level Up", -110)
+    shown["Goal Review Level Up"] = faded("Goal Review Level Up", -100)
     page_label(scene, font, "Goal Review Level Up Text", shown["Goal Review Level Up"], 0, "Level Up",
                size=(800, 60), tint=(1, 0.86, 0.36))
-    shown["Next Unlock"] = faded("Next Unlock", -160)
+    shown["Next Unlock"] = faded("Next Unlock", -150)
     next_icon = scene.game_object("Next Unlock Icon", [("Script:FenraUI.AtlasSprite", {
         "atlas": ref(atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4, "color": colour(1, 1, 1)})],
         position=(-330, 0, 0), parent=shown["Next Unlock"]["transform"], layer=UI_LAYER)
     next_label = label(scene, font, "Next Unlock Text", shown["Next Unlock"], 0, size=(620, 44))
-    shown["No Next Unlock"] = faded("No Next Unlock", -160)
+    shown["No Next Unlock"] = faded("No Next Unlock", -150)
     page_label(scene, font, "No Next Unlock Text", shown["No Next Unlock"], 0, "All Riders", size=(800, 44))
 
     def card(name, title_key):
@@ -288,7 +288,7 @@ def add_goal_review_page(scene, root, font, atlas):
     feature, feature_title, feature_icon, feature_name, feature_about = card("Feature Card", "New Article")
     shown["Unlock Card"], shown["Feature Card"] = unlock, feature
 
-    continue_button = click_button(scene, font, "Goal Review Continue", panel, -250, "Continue", size=(600, 60))
+    continue_button = click_button(scene, font, "Goal Review Continue", panel, -200, "Continue", size=(600, 60))
     button_backing(scene, continue_button, atlas, (600, 60))
     sequence_owner = scene.game_object("Goal Review Sequences", [
         fade(scene, name, shown[target], appear, seconds) for name, target, appear, seconds in REVIEW_SEQUENCES],
