@@ -17,6 +17,7 @@
 #include "Game/Presentation/TimeScaleController.h"
 #include "Game/Presentation/ScreenTransition.h"
 #include "Game/Services/SaveManager.h"
+#include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/GameHUD.h"
 #include "Game/UI/MenuPages.h"
 #include "Game/UI/ModeUnlockPopups.h"
@@ -149,6 +150,12 @@ void GameController::SetState(int32_t newState, float pageDuration)
     statics.previousState = statics.state;
     statics.state = newState;
     SwapPages(pageDuration);
+    // The run's distance markers stand only while it is played: the best distance's is placed anew.
+    if (DistanceMarkers* markers = DistanceMarkers::get_Instance(); Exists(markers))
+    {
+        markers->ClearMarkers();
+        markers->ShowBestMarker();
+    }
 
     const int32_t state = statics.state;
     SetMultiTouch(state == kPagedMenu || state == kPaused || state == kPlaying || state == kZenPaused);

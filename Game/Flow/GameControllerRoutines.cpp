@@ -36,7 +36,10 @@ void SetPoolHold(bool hold)
 orrery::Enumerator GameController::MakeTransitionRoutine(int32_t targetState, bool zen, bool resetWeatherTimers,
                                                          bool advanceWeather, float fadeDuration, float timeOfDay)
 {
-    if (GetStatics().state == kRunOver && RunStats::GetData()->signInState == 0)
+    // A new player's first replay asks it to sign in, from the results or from the goal review that a run with
+    // goals done replays through.
+    const int32_t state = GetStatics().state;
+    if ((state == kRunOver || state == kGoalReview) && RunStats::GetData()->signInState == 0)
         if (AchievementManager* achievements = AchievementManager::get_Instance(); LiveOrNull(achievements))
         {
             achievements->promptDone = false;

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/ScreenshotShare.h"
+#include "Game/Services/SaveManager.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/LanguageSelector.h"
+#include "Game/UI/MenuPages.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
+#include "Kits/UIKit/TextureWidget.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -24,7 +29,7 @@ using FenraEngine::GameObject;
 using State = GameController::GameState;
 
 // A main menu button: its name, where it is (interface units from the screen's centre), the page's state and
-// the page's title.
+// the page's title, or the paged menu's section it opens.
 struct MenuButton
 {
     const char* name;
@@ -37,11 +42,20 @@ struct MenuButton
 const std::vector<MenuButton> kPageButtons = {
     {"Characters Button", -330, 90, State::kSideMenu, "Characters Page Title", "Characters"},
     {"Store Button", 0, 90, 4, "Store Page Title", "Store"},
-    {"Goals Button", 330, 90, State::kPagedMenu, "Paged Menu Page Title", "Options"},
-    {"Options Button", -330, -20, State::kPagedMenu, "Paged Menu Page Title", "Options"},
-    {"Leaderboards Button", 0, -20, State::kPagedMenu, "Paged Menu Page Title", "Options"},
+    {"Goals Button", 330, 90, State::kPagedMenu, nullptr, "1 Goals"},
+    {"Options Button", -330, -20, State::kPagedMenu, nullptr, "4 Options"},
+    {"Leaderboards Button", 0, -20, State::kPagedMenu, nullptr, "3 Leaderboard"},
     {"Photos Button", 330, -20, 20, "Photos Page Title", "Photos"},
 };
+
+// The paged menu's section shown.
+std::string CurrentSection()
+{
+    MenuPages* pages = MenuPages::get_Instance();
+    if (pages == nullptr || pages->GetCurrentPage() < 0 || pages->GetCurrentPage() >= pages->sections->get_Count())
+        return "(none)";
+    return pages->sections->get_Item(pages->GetCurrentPage())->get_gameObject()->get_name()->ToUtf8();
+}
 
 class GameMenusPlayerTest : public PlayedGameTest
 {
@@ -80,7 +94,7 @@ TEST_F(GameMenusPlayerTest, EveryMainMenuButtonOpensItsPageAndItsBackButtonOrEsc
         Tap(button.x, button.y);
         Settle();
         ASSERT_EQ(GameState(), button.state);
-        EXPECT_EQ(TextOf(button.title), button.titleText);
+        EXPECT_EQ(button.title != nullptr ? TextOf(button.title) : CurrentSection(), button.titleText);
         // The page's back button, then Escape from the same page once it is open again.
         Tap(0.0f, -240.0f);
         Settle();
@@ -144,20 +158,76 @@ TEST_F(GameMenusPlayerTest, TheCharacterListNamesTheUnlockedCharacterAndTheLevel
 }
 
 // The options' sliders set the two volumes: a tap at a tenth of the music slider's length, and at nine tenths of
-// the sounds slider's.
-TEST_F(GameMenusPlayerTest, TheOptionsVolumeSlidersSetTheVolumes)
+// the sounds slider's. A language's button switches the tables to it (the current one takes no press), and the
+// cloud switch turns the cloud saves off and on.
+TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
 {
     ASSERT_TRUE(StartToTheMenu());
     Settle();
     Tap(-330.0f, -20.0f);
     Settle();
     ASSERT_EQ(GameState(), State::kPagedMenu);
-    Tap(-200.0f, 90.0f);
-    Tap(200.0f, -40.0f);
+    Tap(-200.0f, 120.0f);
+    Tap(200.0f, 30.0f);
     AudioVolumeSettings* volumes = AudioVolumeSettings::get_Instance();
     ASSERT_NE(volumes, nullptr);
     EXPECT_NEAR(volumes->get_PrimaryVolume(), 0.1f, 0.05f);
     EXPECT_NEAR(volumes->get_SecondaryVolume(), 0.9f, 0.05f);
+
+    SaveManager* saves = SaveManager::get_Instance();
+    ASSERT_NE(saves, nullptr);
+    const bool cloud = saves->cloudEnabled;
+    Tap(390.0f, -130.0f);
+    EXPECT_NE(saves->cloudEnabled, cloud) << "the cloud switch";
+    Tap(390.0f, -130.0f);
+    EXPECT_EQ(saves->cloudEnabled, cloud) << "and back";
+
+    // The languages' row: six buttons 170 apart, French the second.
+    EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Back");
+    Tap(-255.0f, -45.0f);
+    m_Game.RunFrames(90);
+    EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "french");
+    EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Retour") << "the labels take the new language";
+}
+
+// The paged menu lists the current goal level's goals, the lifetime statistics and the leaderboard, whose sign-in
+// button signs the player in; Page Down and Page Up turn its sections, and a header's tap opens its own.
+TEST_F(GameMenusPlayerTest, ThePagedMenuListsGoalsStatisticsAndTheLeaderboardAndTurnsItsSectionsByKeysAndHeaders)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->bestDistance = 321;
+    Settle();
+    Tap(330.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(CurrentSection(), "1 Goals");
+    EXPECT_EQ(TextsUnder(Named("Goal Rows")), (std::vector<std::string>{"Collect coins", "Land flips", "Ride far"}));
+    EXPECT_TRUE(TextOf("Goal Level").starts_with("Level ")) << TextOf("Goal Level");
+
+    Key("page down");
+    Settle();
+    ASSERT_EQ(CurrentSection(), "2 Statistics");
+    const std::vector<std::string> stats = TextsUnder(Named("Stat Rows"));
+    EXPECT_NE(std::find(stats.begin(), stats.end(), "Longest run"), stats.end()) << testing::PrintToString(stats);
+    EXPECT_NE(std::find(stats.begin(), stats.end(), "321 m"), stats.end()) << testing::PrintToString(stats);
+
+    Key("page down");
+    Settle();
+    ASSERT_EQ(CurrentSection(), "3 Leaderboard");
+    EXPECT_EQ(TextOf("Leaderboard Message"), "Sign in to Game Center to see the leaderboard.");
+    Tap(0.0f, -60.0f);
+    m_Game.RunFrames(60);
+    EXPECT_TRUE(AchievementManager::IsAuthenticated()) << "the sign-in button signs in";
+
+    Key("page up");
+    Settle();
+    EXPECT_EQ(CurrentSection(), "2 Statistics");
+    // The options' header, the last of the row (its headers 220 wide, 80 apart, centred at the page's top).
+    Tap(450.0f, 230.0f);
+    Settle();
+    EXPECT_EQ(CurrentSection(), "4 Options");
+    Key("page down");
+    Settle();
+    EXPECT_EQ(CurrentSection(), "4 Options") << "the last section turns no further";
 }
 
 // The photo page's shutter takes the picture with its controls hidden and shows its preview; the preview's done
@@ -175,7 +245,12 @@ TEST_F(GameMenusPlayerTest, ThePhotoShutterTakesAPictureAndThePreviewsDoneButton
     m_Game.RunFrames(90);
     ScreenshotShare* share = ScreenshotShare::get_Instance();
     ASSERT_NE(share, nullptr);
-    EXPECT_NE(share->capturedTexture, nullptr) << "the picture is taken";
+    ASSERT_NE(share->capturedTexture, nullptr) << "the picture is taken";
+    // The preview shows it at the screen's aspect, as wide as its frame.
+    auto* preview = Named("Photo Preview")->GetComponent<FenraUI::TextureWidget>();
+    EXPECT_EQ(preview->get_mainTexture(), share->capturedTexture);
+    EXPECT_EQ(preview->get_width(), 480);
+    EXPECT_EQ(preview->get_height(), 270);
     Tap(0.0f, -175.0f);
     Settle();
     EXPECT_NE(Named("Photo Controls"), nullptr) << "the controls are back";

@@ -11,10 +11,16 @@
 #include "Game/Flow/AchievementManager.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
+#include "Game/Flow/GoalLevel.h"
+#include "Game/Flow/GoalManager.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/DistanceMarkers.h"
+#include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/PopupPage.h"
+#include "Kits/UIKit/AtlasSprite.h"
 #include "Kits/Analytics/AnalyticsClient.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Platform/GameKit/GameKitStore.h"
@@ -49,6 +55,39 @@ protected:
             RunFrame();
         }
         return hit != nullptr ? hit->get_name()->ToUtf8() : "(nothing)";
+    }
+    // A player past the guided run, in a run whose goals of the current level are done as the run goes on: the
+    // first `done` of them. The run then crashes and its game-over controls are pressed.
+    bool CrashARunWithGoalsDone(int done)
+    {
+        GameModeList::get_Instance()->GetByKind(0)->queued = false;
+        Tap(0.0f, -150.0f);
+        if (!RunUntilState(State::kPlaying, 30))
+            return false;
+        m_Game.RunFrames(120);
+        orrery::ArrayOf<Goal*>* goals = GoalManager::get_Instance()->GetCurrentLevel()->goals;
+        for (int i = 0; i < done; ++i)
+            (*goals)[i]->complete = true;
+        if (!CrashTheRun() || WaitUnder(0.0f, 0.0f, "Game Over") != "Game Over")
+            return false;
+        Tap(0.0f, 0.0f);
+        return RunUntilState(State::kGoalReview, 60);
+    }
+    // Presses the review's continue button once it shows; false when it does not within the frames.
+    bool Continue(int limit = 600)
+    {
+        GoalReviewPage* review = GoalReviewPage::get_Instance();
+        for (int i = 0; i < limit && !review->continueButton->button->get_enabled(); ++i)
+            RunFrame();
+        if (!review->continueButton->button->get_enabled())
+            return false;
+        Tap(0.0f, -200.0f);
+        return true;
+    }
+    static float AlphaOf(const char* name)
+    {
+        GameObject* object = GameObject::Find(orrery::String::New(name));
+        return object != nullptr ? object->GetComponent<FenraUI::AtlasSprite>()->get_color().a : -1.0f;
     }
     static std::string FileText(const std::string& path)
     {
@@ -116,6 +155,105 @@ TEST_F(GamePagesPlayerTest, ACrashOffersTheOwnedReviveTheNextEndsTheRunAndTheRun
     EXPECT_EQ(boards.size(), 3u) << "the score, the distance and the combo";
     const std::string events = FileText(Analytics::EventsFilePath());
     EXPECT_NE(events.find("\"event\":\"design\""), std::string::npos) << events;
+}
+
+// The pause page's menu button ends the run and goes back to the main menu, from which a new run starts.
+TEST_F(GamePagesPlayerTest, ThePausePagesMenuButtonEndsTheRunAndReturnsToTheMainMenu)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameModeList::get_Instance()->GetByKind(0)->queued = false;
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    m_Game.RunFrames(200);
+    Play("1 key down escape\n3 key up escape", 40);
+    ASSERT_EQ(GameState(), State::kPaused);
+    ASSERT_EQ(WaitUnder(0.0f, -220.0f, "Paused Menu Button", 60), "Paused Menu Button");
+    EXPECT_EQ(TextOf("Paused Menu Button"), "Menu");
+    Tap(0.0f, -220.0f);
+    for (int tap = 0; tap < 30 && GameState() == State::kGoalReview; ++tap)
+    {
+        Tap(0.0f, -200.0f);
+        m_Game.RunFrames(30);
+    }
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600)) << "the run ends in the main menu";
+    m_Game.RunFrames(60);
+    Tap(0.0f, -150.0f);
+    EXPECT_TRUE(RunUntilState(State::kPlaying, 60)) << "a new run starts";
+}
+
+// A run that does the whole goal level: the review lists the level's goals and ticks each off with its medal, the
+// level goes up and the store's article that the new level unlocks is presented on its card, then the teaser of
+// the next rider; the review ends in the results.
+TEST_F(GamePagesPlayerTest, TheGoalReviewTicksOffTheLevelsGoalsAndPresentsWhatTheNewLevelUnlocks)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    RunStats::GetData()->signInState = -1;
+    ASSERT_TRUE(CrashARunWithGoalsDone(3));
+    EXPECT_EQ(TextOf("Goal Review Row 0 Text"), "Collect coins");
+    EXPECT_EQ(TextOf("Goal Review Row 2 Text"), "Ride far");
+    for (int i = 0; i < 300 && AlphaOf("Goal Review Pip 2 Medal") < 1.0f; ++i)
+        RunFrame();
+    for (const char* medal : {"Goal Review Row 0 Medal", "Goal Review Row 2 Medal", "Goal Review Pip 2 Medal"})
+        EXPECT_FLOAT_EQ(AlphaOf(medal), 1.0f) << medal << " is ticked off";
+
+    ASSERT_TRUE(Continue()) << "the card of the new level's article waits for its continue";
+    EXPECT_EQ(GoalManager::get_Instance()->currentLevel, 1) << "the level went up";
+    EXPECT_EQ(TextOf("Feature Card Name"), "Special look");
+    EXPECT_EQ(TextOf("Feature Card About"), "A new look for your rider.");
+    ASSERT_TRUE(Continue());
+    for (int i = 0; i < 120 && TextOf("Next Unlock Text").empty(); ++i)
+        RunFrame();
+    EXPECT_EQ(TextOf("Next Unlock Text"), "One more level to the next rider");
+    ASSERT_TRUE(Continue());
+    EXPECT_TRUE(RunUntilState(State::kRunOver, 120)) << "no replay was asked for: the results follow";
+}
+
+// A run that did a goal, but not the whole level, ends in the results after its review: their replay asks the new
+// player to sign in and goes back to the menu (the review has nothing left to show).
+TEST_F(GamePagesPlayerTest, AfterTheReviewOfAGoalTheResultsReplayAsksANewPlayerToSignInAndReturnsToTheMenu)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(CrashARunWithGoalsDone(1));
+    ASSERT_TRUE(Continue());
+    ASSERT_TRUE(RunUntilState(State::kRunOver, 300));
+    m_Game.RunFrames(60);
+    Tap(0.0f, 0.0f);
+    DeclineTheSignInQuestion();
+    EXPECT_TRUE(RunUntilState(State::kMenu, 600)) << "then back to the menu";
+}
+
+// A replay that goes through the goal review (its replay asked for, as the results' replay button does while the
+// review has goals to show) asks a new player to sign in as a replay from the results does.
+TEST_F(GamePagesPlayerTest, AReplayThroughTheGoalReviewAsksANewPlayerToSignIn)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(CrashARunWithGoalsDone(1));
+    GoalReviewPage::get_Instance()->replayRequested = true;
+    ASSERT_TRUE(Continue());
+    DeclineTheSignInQuestion();
+    EXPECT_TRUE(RunUntilState(State::kMenu, 600)) << "then back to the menu";
+}
+
+// A run of a player with a best distance shows the best distance's marker on the terrain there, its popup above
+// it naming the distance; the run's end takes it away.
+TEST_F(GamePagesPlayerTest, ARunShowsTheBestDistancesMarkerWithItsPopup)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    GameModeList::get_Instance()->GetByKind(0)->queued = false;
+    // A player past the guided run, which unlocks the classic mode.
+    RunStats::GetData()->modeUnlocked0 = 1;
+    RunStats::GetData()->bestDistance = 80;
+    Tap(0.0f, -150.0f);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    m_Game.RunFrames(30);
+    DistanceMarkerEntry* best = DistanceMarkers::get_Instance()->bestMarker;
+    ASSERT_NE(best, nullptr) << "the best distance is marked";
+    EXPECT_TRUE(best->marker->get_activeInHierarchy());
+    ASSERT_NE(best->page, nullptr);
+    EXPECT_EQ(best->page->title->get_text()->ToUtf8(), "Your best");
+    EXPECT_EQ(best->page->body->get_text()->ToUtf8(), "80 m");
+    ASSERT_TRUE(CrashTheRun());
+    EXPECT_FALSE(best->marker->get_activeInHierarchy()) << "cleared as the run crashes";
 }
 }
 }

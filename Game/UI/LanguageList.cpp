@@ -1,6 +1,7 @@
 #include "Game/UI/LanguageList.h"
 
 #include "Game/UI/LanguageSelector.h"
+#include "Game/UI/MenuHooks.h"
 #include "Game/UI/Localization.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/Util/GameTexts.h"
@@ -53,6 +54,9 @@ void LanguageList::Build()
         if (!Object::op_Implicit(entry))
             continue;
         entry->index = j;
+        // The entry's button switches to its language.
+        if (LanguageButton* button = copy->GetComponent<LanguageButton>(); Object::op_Implicit(button))
+            button->languageIndex = j;
         if (Object::op_Implicit(entry->label))
             entry->label->set_text(DisplayNameOf(language));
     }

@@ -51,6 +51,8 @@ inline constexpr orrery::FieldDefinition kSectionFields[] = {
 inline constexpr orrery::MethodDefinition kSectionMethods[] = {
     ORRERY_METHOD(MenuSection, Refresh), ORRERY_METHOD(MenuSection, BindWidgets),
     ORRERY_METHOD(MenuSection, FitHeaderCollider)};
+inline constexpr orrery::FieldDefinition kSectionButtonFields[] = {ORRERY_FIELD(MenuSectionButton, section)};
+inline constexpr orrery::MethodDefinition kSectionButtonMethods[] = {ORRERY_METHOD(MenuSectionButton, OnClick)};
 inline constexpr orrery::FieldDefinition kStatEntryFields[] = {
     ORRERY_FIELD(StatEntry, memberName), ORRERY_FIELD(StatEntry, labelKey), ORRERY_FIELD(StatEntry, unit)};
 
@@ -92,7 +94,8 @@ inline constexpr orrery::MethodDefinition kMenuMethods[] = {
     ORRERY_METHOD(MenuPages, Start),              ORRERY_METHOD(MenuPages, OnEnable),
     ORRERY_METHOD(MenuPages, Update),             ORRERY_METHOD(MenuPages, NextPage),
     ORRERY_METHOD(MenuPages, PreviousPage),       ORRERY_METHOD(MenuPages, ScrollToPage),
-    ORRERY_METHOD(MenuPages, OnHeaderClicked),    ORRERY_METHOD(MenuPages, SetCurrentPage),
+    ORRERY_METHOD(MenuPages, OnHeaderClicked),    ORRERY_METHOD(MenuPages, ShowSection),
+    ORRERY_METHOD(MenuPages, SetCurrentPage),
     ORRERY_METHOD(MenuPages, GetCurrentPage),     ORRERY_METHOD(MenuPages, SetPanelDepth),
     ORRERY_METHOD(MenuPages, GetPanelDepth),      ORRERY_METHOD(MenuPages, Layout),
     ORRERY_METHOD(MenuPages, SelectCurrentSection), ORRERY_METHOD(MenuPages, Refresh),
@@ -161,6 +164,9 @@ inline constexpr orrery::MethodDefinition kTitleMenuMethods[] = {
         {.namespaceName = "", .name = "MenuSection", ORRERY_CLASS(MenuSection),                                      \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kSectionFields,            \
          .methods = menu_tables::kSectionMethods},                                                                   \
+        {.namespaceName = "", .name = "MenuSectionButton", ORRERY_CLASS(MenuSectionButton),                          \
+         .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = menu_tables::kSectionButtonFields,      \
+         .methods = menu_tables::kSectionButtonMethods},                                                             \
         {.namespaceName = "", .name = "StatEntry", ORRERY_CLASS(StatEntry), .parent = &orrery::ClassOf<orrery::Object>, \
          .typeAttributes = menu_tables::kRecord, .fields = menu_tables::kStatEntryFields},                          \
         {.namespaceName = "", .name = "MenuPages", ORRERY_CLASS(MenuPages),                                          \

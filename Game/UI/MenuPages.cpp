@@ -198,6 +198,22 @@ void MenuPages::OnHeaderClicked(GameObject* headerObject)
     }
 }
 
+void MenuPages::ShowSection(MenuSection* section)
+{
+    const int32_t index = sections->IndexOf(section);
+    if (index < 0)
+        return;
+    if (get_gameObject()->get_activeInHierarchy())
+    {
+        ScrollToPage(index, true);
+        return;
+    }
+    jumpedInMenu = true;
+    if (Object::op_Implicit(stripPanel))
+        FenraUI::SpringPanel::Stop(stripPanel->get_gameObject());
+    ScrollToPage(index, false);
+}
+
 void MenuPages::SetCurrentPage(int32_t index)
 {
     const int32_t last = sections->get_Count() - 1;

@@ -113,6 +113,9 @@ public:
     void PreviousPage();
     void ScrollToPage(int32_t index, bool animated);
     void OnHeaderClicked(FenraEngine::GameObject* headerObject);
+    // Scrolls to the section while the strip is shown; otherwise puts the strip there for its next showing, in
+    // place of the first showing's jump.
+    void ShowSection(MenuSection* section);
     void SetCurrentPage(int32_t index);
     int32_t GetCurrentPage() { return currentSection; }
     void SetPanelDepth(int32_t depth);

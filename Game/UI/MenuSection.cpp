@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Services/NoSaveModeMarker.h"
+#include "Game/UI/MenuPages.h"
 #include "Game/UI/MenuTexts.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -57,5 +58,12 @@ void MenuSection::FitHeaderCollider(int32_t headerGap)
     }
     const float scale = headerLabel->get_transform()->get_localScale().x;
     collider->size = {float(headerGap) / scale + float(headerLabel->get_width()), 100.0f, 0.0f};
+}
+
+void MenuSectionButton::OnClick()
+{
+    MenuPages* pages = MenuPages::get_Instance();
+    if (Object::op_Implicit(pages) && Object::op_Implicit(section))
+        pages->ShowSection(section);
 }
 }

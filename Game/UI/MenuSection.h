@@ -40,4 +40,15 @@ public:
     void FitHeaderCollider(int32_t headerGap);
     FenraUI::HitBox* GetHeaderCollider();
 };
+
+// A button that opens the main menu's strip at its section: from outside the
+// strip (a menu button beside the state change it makes) the strip is put
+// there at once; from the strip's own header row it scrolls there.
+class MenuSectionButton : public FenraEngine::ScriptBehaviour
+{
+public:
+    MenuSection* section;
+
+    void OnClick();
+};
 }

@@ -34,15 +34,6 @@ void BindStoredToggle(Owner* owner, orrery::String* key, int32_t defaultValue)
     toggle->onChange = FenraUI::EventCallbacks::Add(toggle->onChange, MethodDelegate<ChangeAction>(owner, "OnToggleChanged", 0));
 }
 
-// The value of the toggle whose change is running (the owner's own toggle otherwise).
-bool ChangedToggleValue(FenraEngine::Component* owner)
-{
-    FenraUI::Toggle* toggle = FenraUI::Toggle::get_current();
-    if (!Object::op_Implicit(toggle))
-        toggle = owner->GetComponent<FenraUI::Toggle>();
-    return Object::op_Implicit(toggle) && toggle->get_value();
-}
-
 template<class Owner>
 void BindSlider(Owner* owner, FenraUI::Slider* slider)
 {
@@ -61,6 +52,14 @@ void SizeWidget(FenraUI::Widget* widget, int32_t width, int32_t height)
     if (Object::op_Implicit(widget))
         widget->SetDimensions(width, height);
 }
+}
+
+bool ChangedToggleValue(FenraEngine::Component* owner)
+{
+    FenraUI::Toggle* toggle = FenraUI::Toggle::get_current();
+    if (!Object::op_Implicit(toggle))
+        toggle = owner->GetComponent<FenraUI::Toggle>();
+    return Object::op_Implicit(toggle) && toggle->get_value();
 }
 
 void FrameRateToggle::Construct()

@@ -14,6 +14,9 @@
 
 namespace Game
 {
+// The value of the kit toggle whose change is running (the owner's own toggle otherwise).
+bool ChangedToggleValue(FenraEngine::Component* owner);
+
 // 120 frames per second while on, 60 while off.
 class FrameRateToggle : public FenraEngine::ScriptBehaviour
 {

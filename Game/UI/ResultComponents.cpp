@@ -6,6 +6,7 @@
 #include "Game/Services/PluginBridges.h"
 #include "Game/Services/SaveManager.h"
 #include "Game/UI/GoalReviewPage.h"
+#include "Game/UI/OptionToggles.h"
 #include "Game/UI/ResultsTexts.h"
 #include "Game/UI/UIPages.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
@@ -62,7 +63,9 @@ void ReplayButton::OnClick()
     if (controller == nullptr)
         return;
     GoalManager* goals = LiveOrNull(GoalManager::get_Instance());
-    if (goals != nullptr && goals->CountCompleted() > 0 && !controller->playView)
+    // Through the goal review only while it has a completion to show: with none, the review's state gives way to
+    // the results at once and the replay would go nowhere.
+    if (goals != nullptr && goals->CountCompleted() > 0 && goals->HasCompletionToShow() && !controller->playView)
     {
         controller->SetState(GameController::kGoalReview, -1.0f);
         if (GoalReviewPage* review = LiveOrNull(GoalReviewPage::get_Instance()))
@@ -79,4 +82,6 @@ void CloudSyncToggle::SetCloudEnabled(bool enabled)
         save->SetCloudEnabled(enabled);
     HapticPluginBridge::Play(kLightHaptic);
 }
+
+void CloudSyncToggle::OnToggleChanged() { SetCloudEnabled(ChangedToggleValue(this)); }
 }

@@ -68,6 +68,8 @@ class CloudSyncToggle : public FenraEngine::ScriptBehaviour
 {
 public:
     void SetCloudEnabled(bool enabled);
+    // The change of the kit toggle on its object.
+    void OnToggleChanged();
 };
 
 class SelfHider : public FenraEngine::ScriptBehaviour

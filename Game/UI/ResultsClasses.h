@@ -124,7 +124,8 @@ inline constexpr orrery::MethodDefinition kToggleGroupMethods[] = {ORRERY_METHOD
                                                                   ORRERY_METHOD(PrefsToggleGroup, Apply)};
 inline constexpr orrery::FieldDefinition kReplayFields[] = {ORRERY_FIELD(ReplayButton, state)};
 inline constexpr orrery::MethodDefinition kReplayMethods[] = {ORRERY_METHOD(ReplayButton, OnClick)};
-inline constexpr orrery::MethodDefinition kCloudToggleMethods[] = {ORRERY_METHOD(CloudSyncToggle, SetCloudEnabled)};
+inline constexpr orrery::MethodDefinition kCloudToggleMethods[] = {ORRERY_METHOD(CloudSyncToggle, SetCloudEnabled),
+                                                                 ORRERY_METHOD(CloudSyncToggle, OnToggleChanged)};
 inline constexpr orrery::MethodDefinition kHiderMethods[] = {ORRERY_METHOD(SelfHider, Hide)};
 }
 

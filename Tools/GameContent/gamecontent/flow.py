@@ -16,10 +16,15 @@ SCORE_EVENTS = [
     ("Deploy", "Play_Trick", 0, "Score Deploy", 100),
 ]
 # The goals of each level: title key, amount, the statistic it watches in the run (3 coins, 10 flips landed,
-# 1 distance).
+# 1 distance), or the rule of a custom goal: its class and fields (its amount then unused).
 GOAL_LEVELS = [
     [("Goal Coins", 50, 3), ("Goal Flips", 3, 10), ("Goal Distance", 500, 1)],
     [("Goal Coins", 150, 3), ("Goal Flips", 10, 10), ("Goal Distance", 2000, 1)],
+    [("Goal Gap Flip", 1, ("GapFlipGoal", {"minFlips": 1, "requiredCount": 1})),
+     ("Goal Beat Best", 1, ("BestDistanceGoal", {})),
+     ("Goal All Round", 1, ("StatThresholdGoal", {
+         "counters": [{"scope": 0, "kind": 3}, {"scope": 0, "kind": 10}, {"scope": 0, "kind": 1}],
+         "thresholds": [100, 5, 1000]}))],
 ]
 # The markers a goal level's biome steps name: the biome list's areas 0, 1 and 2, a random unlocked area, and the
 # area placed before. Each step lays one scenery tile of its area; every level walks the three areas in order, a
@@ -83,14 +88,23 @@ def add_score_events(level):
     level.score = dict(zip([event[0] for event in SCORE_EVENTS], level.events))
 
 
+def add_goal(scene, name, key, amount, watched):
+    """A goal of a level: a statistic's amount, or a custom goal's rule (its asset first)."""
+    fields = {"titleKey": key, "announce": 1, "scope": 1, "requiredAmount": amount}
+    if isinstance(watched, tuple):
+        rule, rule_fields = watched
+        fields.update(kind=3, customGoal=ref(scene.asset(rule, name + " Rule", rule_fields)))
+    else:
+        fields.update(kind=0, stat={"scope": 0, "kind": watched})
+    return scene.asset("Goal", name, fields)
+
+
 def add_goals_and_modes(level):
     """Goals and their levels, and the game modes."""
     scene = level.scene
     level.levels = []
     for number, goals in enumerate(GOAL_LEVELS):
-        goal_ids = [scene.asset("Goal", key + " " + str(number + 1), {
-            "titleKey": key, "announce": 1, "scope": 1, "kind": 0, "stat": {"scope": 0, "kind": stat},
-            "requiredAmount": amount}) for key, amount, stat in goals]
+        goal_ids = [add_goal(scene, key + " " + str(number + 1), key, amount, stat) for key, amount, stat in goals]
         steps = [marker for marker in STEP_MARKERS[:len(BIOMES)] for _ in range(TILES_PER_BIOME)]
         level.levels.append(scene.asset("GoalLevel", "Level " + str(number + 1), {
             "goals": [ref(g) for g in goal_ids], "stepText": "".join(steps),

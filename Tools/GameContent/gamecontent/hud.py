@@ -26,7 +26,6 @@ NOT_PLACED = {
     "FadingGuiText": "fades the engine's legacy GUI text; the game's texts are UI kit labels and no Part places one",
     "FogTintedWidget": "tints widgets by the scene's fog colour; fog belongs to the lighting module, not built here",
     "EffectTimerIndicator": "shows a timed effect of the world's effect table, which level1 does not hold",
-    "DistanceMarkers": "its markers' popups are popup pages of the popup manager, which level1 does not place yet",
     "DistanceMarker": "a designer's trigger line counting a statistic; no Part names a place or a statistic for one on "
                       "level1's generated terrain",
 }
@@ -73,6 +72,7 @@ def add_hud(level):
     # screen's density (160 to a point at scale 1).
     scene.attach("Main Camera", [("Script:CameraAspectWatcher", {})])
     scene.attach("UI Camera", [("Script:TouchThresholdScaler", {"dragBase": 40, "clickBase": 40, "multiplier": 160})])
+    add_distance_markers(level)
     # A firm press of a pressure-sensing touch opens the wingsuit, once the player's option allows it.
     scene.game_object("Pressure Touch", [("Script:PressureTouchTrigger", {})])
 
@@ -212,3 +212,14 @@ def add_readouts(level):
         ("Script:StatChangeIndicator", {"counter": {"scope": 0, "kind": COINS_STAT}, "widgets": [ref(coins["gameObject"])],
                                         "fadeInTime": 0.1, "fadeOutTime": 0.5, "holdTime": 1.0})])
     return ids
+
+
+def add_distance_markers(level):
+    """The markers of a run's notable distances (the best one, the leaderboard's): a post set on the terrain at the
+    distance, the popup above it naming the distance; the post's prefab waits switched off for the pool."""
+    scene = level.scene
+    post = scene.game_object("Distance Marker", [
+        ("Script:TerrainSnap", {"mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.1})], active=False)
+    scene.game_object("Distance Marker Post", [level.sprite("perch-post", 2, (1, 0.85, 0.4, 1))],
+                      parent=post["transform"])
+    scene.game_object("Distance Markers", [("Script:DistanceMarkers", {"markerPrefab": ref(post["gameObject"])})])

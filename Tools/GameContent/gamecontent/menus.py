@@ -21,23 +21,14 @@ TEXT = colour(1, 0.97, 0.88)
 
 # The menu classes left out of the scenes, each with its reason.
 NOT_PLACED = {
-    "MenuPages": "the section strip's grid, clip panels and header row are not laid out yet; the paged menu shows "
-                 "its options on one page",
-    "MenuSection": "a section of the MenuPages strip, which is not placed yet",
     "SectionAutoScroll": "scrolls a MenuSection's content, which is not placed yet",
-    "UIListRow": "the row template of the MenuPages lists, which are not placed yet",
     "NamedEntryList": "the named sub-elements of a UIListRow, not placed yet",
     "CharacterInfoTarget": "the character description popup is not placed yet",
     "TileSetShop": "the theme shop's tile sets have no art or data yet",
     "TileSetShopItem": "an entry of the theme shop, not placed yet",
-    "LanguageButton": "the options page has no language list yet",
-    "LanguageList": "the options page has no language list yet",
-    "LanguageListEntry": "an entry of the language list, not placed yet",
-    "CloudSyncToggle": "the options page has no cloud switch yet",
     "FeedbackButton": "the options page has no feedback form yet",
     "FeedbackPanel": "the options page has no feedback form yet",
     "FormPost": "the feedback form's request, not placed yet",
-    "PreferenceToggle": "the options page has no haptics switch yet",
     "PrefsToggleGroup": "the options page has no switch group yet",
     "PreferencesResetter": "a debug tool that wipes the preferences",
     "ResetProgressButton": "the options page has no progress reset yet",
@@ -50,7 +41,6 @@ NOT_PLACED = {
     "ControllerSelectForwarder": "no menu object forwards its selection yet",
     "ArrowKeyActions": "the menu buttons take the arrow keys through the kit's key navigation",
     "AlternativeInputBridge": "force touch: a platform feature absent here",
-    "GameCenterButton": "the leaderboards' platform view is not placed yet",
     "LinkButton": "the links panel is not placed yet",
     "LinksPanel": "the links to the earlier game and the web pages are not placed yet",
     "PhotoModeCamera": "the photo camera sits on the game camera, which the presentation places",
@@ -162,10 +152,10 @@ class MenuWriter:
 def add_menus(level):
     """The main menu and its pages, after the interface's root, font and atlas."""
     writer = MenuWriter(level)
-    add_main_menu(writer)
+    main_buttons = add_main_menu(writer)
     add_character_page(writer)
     add_store_page(writer)
-    add_paged_menu(writer)
+    add_paged_menu(writer, main_buttons)
     add_photos_page(writer)
     add_dialog_box(writer)
 
@@ -173,7 +163,7 @@ def add_menus(level):
 def add_main_menu(writer):
     """The main menu: the play button under six buttons in two rows; the keys and the controller start from the
     play button (the most recently shown button is what they navigate from: shown, a page enables its objects
-    from the last to the first)."""
+    from the last to the first). The buttons' ids by name."""
     menu = add_faded_page(writer.scene, writer.root, "Menu Page", MENU_STATE)
     writer.panel("Menu Panel", menu, (0, -40), (1040, 400))
     writer.state_button("Play Button", menu, (0, -150), "Play", MENU_STATE, 5, size=(400, 100))
@@ -181,9 +171,11 @@ def add_main_menu(writer):
              ("Goals Button", "Goals", PAGED_MENU_STATE)],
             [("Options Button", "Options", PAGED_MENU_STATE), ("Leaderboards Button", "Leaderboards", PAGED_MENU_STATE),
              ("Photos Button", "Photos", PHOTOS_STATE)]]
+    buttons = {}
     for y, row in zip((90, -20), rows):
         for x, (name, key, state) in zip((-330, 0, 330), row):
-            writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+            buttons[name] = writer.state_button(name, menu, (x, y), key, MENU_STATE, state)
+    return buttons
 
 
 def add_character_page(writer):
@@ -247,27 +239,225 @@ def add_store_page(writer):
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
 
 
-def add_paged_menu(writer):
-    """The goals, the leaderboards and the options side by side (the paged menu's state): the options hold the
-    two volume sliders, which store the volumes through the audio settings."""
+# The paged menu's sections, in strip order (the strip sorts them by object name): the object's name, its header's
+# label key and the main menu button that opens it.
+SECTIONS = [("1 Goals", "Goals", "Goals Button"), ("2 Statistics", "Statistics", None),
+            ("3 Leaderboard", "Leaderboards", "Leaderboards Button"), ("4 Options", "Options", "Options Button")]
+# The lifetime statistics the statistics section lists: the progress record's member, its label key, its unit.
+STATISTICS = [("bestTotal", "Best Score", ""), ("bestDistance", "Best Distance", " m"),
+              ("totalDistance", "Total Distance", " m"), ("coins", "Coins", ""), ("gapsCleared", "Gaps Cleared", "")]
+HEADER_WIDTH, HEADER_GAP = 220, 80
+
+
+def add_paged_menu(writer, main_buttons):
+    """The paged menu (state 12): a strip of sections that the player pages through sideways (Page Up and Down,
+    the shoulder buttons, a tap on a header), under the row of the sections' headers, the current one bright:
+    the goals of the current goal level with their stars, the lifetime statistics, the leaderboard's top scores
+    (or its sign-in button) and the options with the two volume sliders. The main menu's goals, leaderboards and
+    options buttons open the strip at their sections."""
     scene = writer.scene
-    page = writer.page("Paged Menu Page", PAGED_MENU_STATE, "Options")
+    page = add_faded_page(scene, writer.root, "Paged Menu Page", PAGED_MENU_STATE)
+    writer.panel("Paged Menu Panel", page, (0, -10), (1100, 580))
+    writer.state_button("Paged Menu Page Back Button", page, (0, -240), "Back", PAGED_MENU_STATE, MENU_STATE,
+                        size=(260, 70))
+    # The headers side by side, centred over the page; MenuPages places them from the row's origin.
+    row_width = len(SECTIONS) * HEADER_WIDTH + (len(SECTIONS) - 1) * HEADER_GAP
+    headers = scene.game_object("Menu Headers", [("Script:FenraUI.Panel", {"depth": 6})],
+                                position=(HEADER_WIDTH / 2 - row_width / 2, 230, 0), parent=page["transform"],
+                                layer=UI_LAYER)
+    header_ids = {}
+    for name, key, _ in SECTIONS:
+        header = writer.label(name, headers, (0, 0), key=key, size=(HEADER_WIDTH, 60), tint=WARM)
+        header["button"] = scene.attach(header, [("Script:FenraUI.HitBox", {}), ("Script:FenraUI.Button", {})])[1]
+        header_ids[name] = header
+    strip = scene.game_object("Menu Strip", [("Script:FenraUI.Panel", {"depth": 6})], parent=page["transform"],
+                              layer=UI_LAYER)
+    holder = scene.game_object("Sections", [("Script:FenraUI.Grid", {"arrangement": 0, "cellWidth": 1280,
+                                                                     "cellHeight": 720})],
+                               parent=strip["transform"], layer=UI_LAYER)
+    sections = {}
+    for name, _, _ in SECTIONS:
+        section = scene.game_object(name, [("Script:MenuSection", {"available": 1})], parent=holder["transform"],
+                                    layer=UI_LAYER)
+        # The drag area: a clear widget over the section (MenuPages sizes it).
+        scene.game_object("DragArea", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "MenuButton", "width": 8, "height": 8, "pivot": 4,
+            "color": colour(1, 1, 1, 0), "depth": -2})], parent=section["transform"], layer=UI_LAYER)
+        sections[name] = section
+    menu = {}
+    menu.update(add_goals_section(writer, sections["1 Goals"]))
+    menu.update(add_statistics_section(writer, sections["2 Statistics"]))
+    menu.update(add_leaderboard_section(writer, sections["3 Leaderboard"]))
+    menu.update(add_options_section(writer, sections["4 Options"]))
+    removed = scene.game_object("Removed Sections", [], parent=page["transform"], layer=UI_LAYER, active=False)
+    add_component(writer, page, "MenuPages", dict({
+        "removedSectionsParent": ref(removed["transform"]), "menuStartSection": 0, "headerGap": HEADER_GAP,
+        "stripPanel": ref(strip["components"][0]), "stripContent": ref(strip["transform"]),
+        "headerPanel": ref(headers["components"][0]), "headerRow": ref(headers["transform"]),
+        "sectionGrid": ref(holder["components"][0]), "fadeHeaders": 1}, **menu))
+    # A header's tap, and the main menu's buttons, open their sections; the kit buttons read after what they call.
+    openers, kit_buttons = [], []
+    for name, _, opener in SECTIONS:
+        for button in [header_ids[name]] + ([main_buttons[opener]] if opener else []):
+            openers.append(add_component(writer, button, "MenuSectionButton",
+                                         {"section": ref(sections[name]["components"][0])}))
+            writer.on_click(button, openers[-1], "OnClick")
+            kit_buttons.append(button["button"])
+    writer.read_last(*openers, *kit_buttons)
+
+
+def list_fields(container, template, grid, **more):
+    """A pooled list's record: rows made from the template under the grid's container."""
+    return dict({"namePrefix": "Row", "container": ref(container["transform"]), "rowTemplate": ref(template["gameObject"]),
+                 "grid": ref(grid), "widthMargin": 0}, **more)
+
+
+def add_rows(writer, section, name, at, row_height, value_column):
+    """A list's container (a column of rows from at) and its row template (a backing, a label and, with a value
+    column, a value at its right): the ids of both and the template's row behaviour."""
+    scene = writer.scene
+    rows = scene.game_object(name + " Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 900,
+                                                                       "cellHeight": row_height})],
+                             position=at + (0,), parent=section["transform"], layer=UI_LAYER)
+    template = scene.game_object(name + " Row", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 860,
+        "height": row_height - 8, "pivot": 4, "color": BLUE, "depth": 2})],
+        position=(0, 3000, 0), parent=section["transform"], layer=UI_LAYER, active=False)
+    label = writer.label(name + " Row Label", template, (-20 if value_column else 0, 0),
+                         size=(560 if value_column else 820, row_height - 16))
+    writer.fields(label["components"][0])["alignment"] = 1 if value_column else 2
+    fields = {"label": ref(label["components"][0]), "background": ref(template["components"][0]),
+              "normalColor": BLUE, "highlightColor": colour(0.3, 0.7, 0.4)}
+    if value_column:
+        value = writer.label(name + " Row Value", template, (300, 0), size=(240, row_height - 16), tint=WARM)
+        writer.fields(value["components"][0])["alignment"] = 3
+        fields["value"] = ref(value["components"][0])
+    add_component(writer, template, "UIListRow", fields)
+    return rows, template
+
+
+def add_goals_section(writer, section):
+    """The goals of the current goal level: the level's title, a row per goal (green once done) and a star per
+    goal, dark for each one done."""
+    scene = writer.scene
+    level = writer.label("Goal Level", section, (0, 150), size=(600, 50))
+    rows, template = add_rows(writer, section, "Goal", (0, 80), 80, False)
+    stars = []
+    for index, x in enumerate((-70, 0, 70)):
+        scene.game_object("Goal Star Backing %d" % index, [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 60,
+            "height": 60, "pivot": 4, "color": colour(0.9, 0.92, 1), "depth": 2})],
+            position=(x, -170, 0), parent=section["transform"], layer=UI_LAYER)
+        stars.append(scene.game_object("Goal Star %d" % index, [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 44, "height": 44, "pivot": 4,
+            "color": colour(0, 0, 0, 0.2), "depth": 3})],
+            position=(x, -170, 0), parent=section["transform"], layer=UI_LAYER)["components"][0])
+    complete = writer.label("All Goals Done", section, (0, -120), key="All Goals Done", size=(600, 40), tint=WARM)
+    empty = writer.label("Goals Finished", section, (0, 20), key="Goals Finished", size=(800, 50))
+    scene.fields_of(empty["gameObject"])["m_IsActive"] = False
+    return {"goalList": list_fields(rows, template, rows["components"][0], emptyIndicator=ref(empty["gameObject"])),
+            "goalLevelLabel": ref(level["components"][0]), "goalStars": [ref(s) for s in stars],
+            "allGoalsCompleteObject": ref(complete["gameObject"])}
+
+
+def add_statistics_section(writer, section):
+    """The player's lifetime statistics, a row each: its name and its value."""
+    rows, template = add_rows(writer, section, "Stat", (0, 150), 64, True)
+    return {"statsList": list_fields(rows, template, rows["components"][0]),
+            "statEntries": [{"memberName": m, "labelKey": k, "unit": u} for m, k, u in STATISTICS]}
+
+
+def add_leaderboard_section(writer, section):
+    """The leaderboard's top five scores once signed in, else its message and the sign-in button."""
+    scene = writer.scene
+    scores = scene.game_object("Leaderboard Scores", [], parent=section["transform"], layer=UI_LAYER)
+    rows, template = add_rows(writer, scores, "Leaderboard", (0, 150), 64, True)
+    message = writer.label("Leaderboard Message", section, (0, 60), size=(900, 60))
+    signed_in = scene.game_object("Leaderboard Signed In", [], parent=section["transform"], layer=UI_LAYER)
+    sign_in = scene.game_object("Leaderboard Sign In", [], parent=section["transform"], layer=UI_LAYER)
+    button = writer.button("Leaderboard Sign In Button", sign_in, (0, -60), "Sign In Yes",
+                           [("Script:GameCenterButton", {"action": 2})], size=(320, 80))
+    writer.on_click(button, button["components"][-1], "OnClick")
+    return {"leaderboardList": list_fields(rows, template, rows["components"][0]),
+            "leaderboardMessage": ref(message["gameObject"]), "leaderboardMessageLabel": ref(message["components"][0]),
+            "signInObject": ref(sign_in["gameObject"]), "signedInObject": ref(signed_in["gameObject"]),
+            "scoresObject": ref(scores["gameObject"]), "signInMessageKey": "Leaderboard Sign In",
+            "noScoresMessageKey": "Leaderboard Empty"}
+
+
+def add_options_section(writer, section):
+    """The options: the two volume sliders, which store the volumes through the audio settings; the language list,
+    a button per language of the tables (the current one takes no press); the haptics switch (shown only where
+    the device has haptics) and the cloud switch (dimmed while the cloud is out of reach)."""
+    scene = writer.scene
     scene.game_object("Audio Volumes", [("Script:AudioVolumeSettings", {})])
-    for y, (name, key, volume) in zip((90, -40), [("Music", "Music Volume", 1), ("Sounds", "Sound Volume", 0)]):
-        writer.label(name + " Volume Title", page, (0, y + 50), key=key, size=(500, 40))
+    sliders = {}
+    for y, (name, key, volume) in zip((120, 30), [("Music", "Music Volume", 1), ("Sounds", "Sound Volume", 0)]):
+        writer.label(name + " Volume Title", section, (-420, y), key=key, size=(240, 40))
         slider = scene.game_object(name + " Volume", [
             ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "Panel", "type": 1,
                                             "fillCenter": 1, "width": 520, "height": 44, "pivot": 4,
                                             "color": colour(0.7, 0.76, 0.9), "depth": 2}),
             ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
-            position=(0, y, 0), parent=page["transform"], layer=UI_LAYER)
+            position=(0, y, 0), parent=section["transform"], layer=UI_LAYER)
         fill = scene.game_object(name + " Volume Fill", [("Script:FenraUI.AtlasSprite", {
             "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 3, "fillDirection": 0, "fillAmount": 1,
             "width": 500, "height": 30, "pivot": 4, "color": WARM, "depth": 3})],
             parent=slider["transform"], layer=UI_LAYER)
         # The slider and its binding after the fill that the slider shows its value with.
-        add_component(writer, slider, "FenraUI.Slider", {"foreground": ref(fill["components"][0]), "rawValue": 1})
+        sliders[volume] = add_component(writer, slider, "FenraUI.Slider", {"foreground": ref(fill["components"][0]),
+                                                                          "rawValue": 1})
         add_component(writer, slider, "VolumeSliderBinding", {"volume": volume})
+    languages = add_language_list(writer, section)
+    haptics = add_switch(writer, section, "Haptics", (-250, -130), "Haptics",
+                         ("PreferenceToggle", {"preferenceKey": "HapticsEnabled", "defaultValue": 1}), None)
+    cloud = add_switch(writer, section, "Cloud", (250, -130), "Cloud Saving", ("CloudSyncToggle", {}),
+                       "OnToggleChanged")
+    return {"primaryVolumeSlider": ref(sliders[0]), "secondaryVolumeSlider": ref(sliders[1]),
+            "languageList": ref(languages), "hapticsEntry": ref(haptics["gameObject"]),
+            "cloudEntry": ref(cloud["gameObject"]), "cloudToggle": ref(cloud["toggle"])}
+
+
+def add_language_list(writer, section):
+    """A row of the languages' buttons, made from the entry prefab at start; the list's id."""
+    scene = writer.scene
+    row = scene.game_object("Language List", [("Script:FenraUI.Grid", {"arrangement": 0, "cellWidth": 170,
+                                                                       "cellHeight": 60, "pivot": 4})],
+                            position=(0, -45, 0), parent=section["transform"], layer=UI_LAYER)
+    # The prefab wakes with the page, above the screen: its copies are placed in the row.
+    prefab = writer.button("Language Entry", section, (0, 3000), None,
+                           [("Script:LanguageButton", {})], size=(160, 54))
+    add_component(writer, prefab, "LanguageListEntry", {"label": ref(prefab["label"])})
+    return add_component(writer, section, "LanguageList", {
+        "entryPrefab": ref(prefab["gameObject"]), "container": ref(row["transform"]),
+        "grid": ref(row["components"][0])})
+
+
+def add_switch(writer, section, name, at, key, setting, change_method):
+    """An option's row: its caption and its switch, a kit toggle whose knob lights while on; the setting's
+    behaviour sits on the toggle (a change method named: the toggle's changes call it). The row's ids, with the
+    toggle's ("toggle")."""
+    scene = writer.scene
+    row = scene.game_object(name + " Option", [("Script:FenraUI.Panel", {"depth": 6})], position=at + (0,),
+                            parent=section["transform"], layer=UI_LAYER)
+    writer.label(name + " Option Caption", row, (-70, 0), key=key, size=(260, 44))
+    track = scene.game_object(name + " Switch", [
+        ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1,
+                                        "fillCenter": 1, "width": 110, "height": 50, "pivot": 4, "color": BLUE,
+                                        "depth": 2}),
+        ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
+        position=(140, 0, 0), parent=row["transform"], layer=UI_LAYER)
+    knob = scene.game_object(name + " Switch On", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4,
+        "color": colour(1, 1, 1, 0), "depth": 3})], position=(25, 0, 0), parent=track["transform"], layer=UI_LAYER)
+    toggle = add_component(writer, track, "FenraUI.Toggle", {"activeSprite": ref(knob["components"][0])})
+    behaviour = add_component(writer, track, setting[0], setting[1])
+    if change_method is not None:
+        writer.fields(toggle)["onChange"] = [{"target": ref(behaviour), "methodName": change_method}]
+        writer.read_last(toggle)
+        toggle = writer.scene.objects[-1]["id"]
+    row["toggle"] = toggle
+    return row
 
 
 def add_photos_page(writer):
@@ -299,7 +489,7 @@ def add_photos_page(writer):
     writer.panel("Photo Preview Frame", preview_holder, (0, 40), (540, 360))
     preview = scene.game_object("Photo Preview", [("Script:FenraUI.TextureWidget", {
         "material": ref(writer.atlas_material), "width": 480, "height": 270, "pivot": 4, "color": colour(1, 1, 1),
-        "depth": 4})], position=(0, 60, 0), parent=preview_panel + 1, layer=UI_LAYER)
+        "depth": 4, "keepAspectFromWidth": 1})], position=(0, 60, 0), parent=preview_panel + 1, layer=UI_LAYER)
     done = writer.button("Photo Done Button", preview_holder, (0, -175), "Back", size=(260, 60))
     tabs = scene.game_object("Photo Tabs", [("Script:UITweenButtonSet", {"buttons": [ref(preview_tween)]})],
                              parent=page["transform"], layer=UI_LAYER)

@@ -27,23 +27,18 @@ FIRST_RUN_FALL_HINT = hint("Hint Landing", "Hint Landing Body")
 NOT_PLACED = {
     "ModeUnlockPopups": "the unlock popups of the game modes' items; no mode level here holds an unlock item",
     "UnlockPopupTrigger": "queues the mode levels' unlock items, which no mode level here holds",
-    "GoalListPanel": "the goal list of the paged menu, which the menus do not build here",
-    "GoalSetFinishedToggle": "a part of the paged menu's goal list",
     "ModeRunButton": "the paged menu's button of a game mode, which the menus do not build here",
     "RewardContainer": "a world object of the reward drops, placed by the world's item zones",
     "RewardDropTrigger": "a world object of the reward drops, placed by the world's item zones",
     "AchievementGoal": "no platform achievement is defined for the local Game Center stand-in",
     "AnalyticsOnceTrigger": "sends a once-per-installation event from a trigger object no scene holds",
     "EventParameterBuilder": "a library helper of the analytics events, not a scene object",
-    "BestDistanceGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "CustomGoal": "the base of the custom goal kinds",
-    "GapFlipGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "GoalDoubleTrickToStat": "a goal kind of the goal sets, not used by the three goal levels here",
     "GoalDoubleTrickToStatB": "a goal kind of the goal sets, not used by the three goal levels here",
     "ModeStatGoal": "a goal kind of the game modes' levels, not used by the modes here",
     "SetIndexGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "StatSnapshotGoal": "a goal kind of the goal sets, not used by the three goal levels here",
-    "StatThresholdGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "UnlockAGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "UnlockBGoal": "a goal kind of the goal sets, not used by the three goal levels here",
     "ModeKindTwoHook": "a hook of the wingsuit mode's menu entry, which the menus do not build here",
@@ -88,12 +83,18 @@ def page_entry(scene, root, name, state, target):
         ("Script:StatePage", {"stateId": state, "panel": ref(page + 2)})], parent=root["transform"], layer=UI_LAYER)
 
 
-def add_pause_pages(scene, root, font):
-    """Each pausing state's page: its title and its resume button."""
+def add_pause_pages(scene, root, font, atlas):
+    """Each pausing state's page: its title, its resume button and its menu button, which ends the run (through
+    the goal review when the run completed goals) and goes back to the main menu."""
     for name, state in PAUSING_STATES:
         paused = add_faded_page(scene, root, name + " Page", state)
         page_label(scene, font, name + " Title", paused, 150, "Paused", size=(900, 120))
-        state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
+        resume = state_button(scene, font, name + " Resume Button", paused, -100, "Resume", state, 5)
+        button_backing(scene, resume, atlas, (400, 100))
+        menu = page_label(scene, font, name + " Menu Button", paused, -220, "Main Menu", size=(400, 100),
+                          tint=(1, 0.96, 0.82), components=[("Script:FenraUI.HitBox", {"size": vec(400, 100, 1)}),
+                                                            ("Script:ReplayButton", {"state": state})])
+        button_backing(scene, menu, atlas, (400, 100))
 
 
 def button_backing(scene, button, atlas, size):
@@ -175,21 +176,149 @@ def add_results_page(scene, root, font):
     page_entry(scene, root, "Results Page", 9, results["gameObject"])
 
 
-def add_goal_review_page(scene, root, font):
-    """The goal review page (state 8): its panel, shown through the page's panel fade, holds the review, its
-    title and the continue button (a kit button over its hit box), whose click the review waits for before it
-    starts the next run or ends the run (state 9)."""
+# The goal review's named sequences (played by the review through its page entry): the object each fades in,
+# or out, and its length.
+REVIEW_SEQUENCES = [("LevelUp", "Goal Review Level Up", True, 0.6), ("CharacterUnlock", "Unlock Card", True, 0.4),
+                    ("CharacterClose", "Unlock Card", False, 0.3), ("FeatureUnlock", "Feature Card", True, 0.4),
+                    ("FeatureClose", "Feature Card", False, 0.3), ("NextLevel", "Next Unlock", True, 0.4),
+                    ("AllLevelsDone", "No Next Unlock", True, 0.4)]
+TICK_SECONDS = 0.35
+
+
+def fade(scene, name, target, shown, seconds):
+    """A tween button of the name fading the target's panel in (or out, through its layout page)."""
+    if shown:
+        return ("Script:UITweenButton", {"name": name, "duration": seconds, "target": ref(target["gameObject"])})
+    return ("Script:UITweenButton", {"name": name, "duration": seconds, "layoutPages": [{
+        "enabled": 1, "channels": 4, "easeKind": 1, "windowEnd": 1, "itemDuration": 1,
+        "alphaRange": {"min": 1, "max": 0}, "alphaTargets": [ref(target["components"][0])]}]})
+
+
+def ticked(scene, atlas, name, parent, position, size, components=()):
+    """A goal row or pip: its backing and components, and the medal its "Tick" button fades in. The ids written."""
+    medal_id = scene.next_id + 5 + len(components)
+    item = scene.game_object(name, [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": size[0],
+        "height": size[1], "pivot": 4, "color": colour(0.36, 0.55, 0.86), "depth": 2})] + list(components) + [
+        ("Script:UITweenButton", {"name": "Tick", "duration": TICK_SECONDS, "target": ref(medal_id)})],
+        position=position + (0,), parent=parent["transform"], layer=UI_LAYER)
+    tick = item["components"][-1]
+    item["set"] = scene.attach(item, [("Script:UITweenButtonSet", {"buttons": [ref(tick)]})])[0]
+    medal = scene.game_object(name + " Medal", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4, "color": colour(1, 1, 1, 0),
+        "depth": 4})], position=(size[0] / 2 - 34, 0, 0), parent=item["transform"], layer=UI_LAYER)
+    assert medal["gameObject"] == medal_id
+    return item
+
+
+def add_goal_review_page(scene, root, font, atlas):
+    """The goal review page (state 8): its panel, shown through the page's panel fade, holds the goal level's rows
+    and pips (each ticked off with a medal as its goal is revealed), the level-up title, the cards of the rider and
+    the store articles that the new level unlocks, the teaser of the next rider, and the continue button (a kit
+    button over its hit box), whose click the review waits for before each card, and before it starts the next
+    run or ends the run (state 9)."""
     panel = scene.game_object("Goal Review Panel", [("Script:FenraUI.Panel", {"depth": 6, "alpha": 0})],
                               parent=root["transform"], layer=UI_LAYER, active=False)
+    backing = scene.game_object("Goal Review Backing", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": 1000, "height": 620,
+        "pivot": 4, "color": colour(1, 1, 1, 0.92), "depth": 0})], position=(0, -5, 0), parent=panel["transform"],
+        layer=UI_LAYER)
+    del backing
+    page_label(scene, font, "Goal Review Title", panel, 255, "Goal Review", size=(600, 60), tint=(1, 0.96, 0.82))
+    rows = scene.game_object("Goal Review Rows", [("Script:FenraUI.Grid", {"arrangement": 1, "cellWidth": 800,
+                                                                           "cellHeight": 72})],
+                             position=(0, 180, 0), parent=panel["transform"], layer=UI_LAYER)
+    for index in range(3):
+        text = scene.next_id + 11
+        row = ticked(scene, atlas, "Goal Review Row %d" % index, rows, (0, -72 * index), (780, 64), [
+            ("Script:UIListRow", {"label": ref(text), "background": ref(scene.next_id + 2),
+                                  "normalColor": colour(0.36, 0.55, 0.86), "highlightColor": colour(0.3, 0.7, 0.4)})])
+        written = label(scene, font, "Goal Review Row %d Text" % index, row, 0, size=(640, 50))
+        assert written["components"][0] == text, (written, text)
+    pips = scene.game_object("Goal Review Pips", [], position=(0, -40, 0), parent=panel["transform"], layer=UI_LAYER)
+    markers = []
+    for index, x in enumerate((-70, 0, 70)):
+        pip = ticked(scene, atlas, "Goal Review Pip %d" % index, pips, (x, 0), (60, 60))
+        markers.append({"gameObject": ref(pip["gameObject"]), "transform": ref(pip["transform"]),
+                        "widget": ref(pip["components"][0])})
+    all_done = page_label(scene, font, "Goal Review All Levels", panel, 60, "Goals Finished", size=(800, 50))
+    scene.fields_of(all_done["gameObject"])["m_IsActive"] = False
+    # The list's own object stays active, so that it readies its rows at the start, before the review refreshes
+    # them.
+    goal_list = scene.game_object("Goal Review List", [("Script:GoalListPanel", {
+        "itemList": {"namePrefix": "Goal", "container": ref(rows["transform"]), "grid": ref(rows["components"][0]),
+                     "emptyIndicator": ref(all_done["gameObject"])},
+        "levelMarkers": markers, "showCompletedAsDone": 0}),
+        ("Script:GoalSetFinishedToggle", {"finishedObject": ref(all_done["gameObject"]),
+                                          "openObject": ref(pips["gameObject"])})],
+        parent=root["transform"], layer=UI_LAYER)
+
+    # The level-up title, the teasers and the two cards: each faded in by its sequence.
+    def faded(name, y, size=(0, 0), active=True, depth=7):
+        ids = scene.game_object(name, [("Script:FenraUI.Panel", {"depth": depth, "alpha": 0})],
+                                position=(0, y, 0), parent=panel["transform"], layer=UI_LAYER, active=active)
+        if size[0]:
+            scene.game_object(name + " Backing", [("Script:FenraUI.AtlasSprite", {
+                "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": size[0],
+                "height": size[1], "pivot": 4, "color": colour(1, 1, 1), "depth": 0})], parent=ids["transform"],
+                layer=UI_LAYER)
+        return ids
+    shown = {}
+    shown["Goal Review Level Up"] = faded("Goal Review Level Up", -100)
+    page_label(scene, font, "Goal Review Level Up Text", shown["Goal Review Level Up"], 0, "Level Up",
+               size=(800, 60), tint=(1, 0.86, 0.36))
+    shown["Next Unlock"] = faded("Next Unlock", -150)
+    next_icon = scene.game_object("Next Unlock Icon", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4, "color": colour(1, 1, 1)})],
+        position=(-330, 0, 0), parent=shown["Next Unlock"]["transform"], layer=UI_LAYER)
+    next_label = label(scene, font, "Next Unlock Text", shown["Next Unlock"], 0, size=(620, 44))
+    shown["No Next Unlock"] = faded("No Next Unlock", -150)
+    page_label(scene, font, "No Next Unlock Text", shown["No Next Unlock"], 0, "All Riders", size=(800, 44))
+
+    def card(name, title_key):
+        ids = faded(name, 40, size=(700, 300), active=False, depth=8)
+        title = page_label(scene, font, name + " Title", ids, 100, title_key, size=(640, 56), tint=(1, 0.86, 0.36))
+        icon = scene.game_object(name + " Icon", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(atlas), "spriteName": "Coin", "width": 64, "height": 64, "pivot": 4,
+            "color": colour(1, 1, 1), "depth": 2})], position=(0, 30, 0), parent=ids["transform"], layer=UI_LAYER)
+        name_label = label(scene, font, name + " Name", ids, -30, size=(640, 50), tint=(1, 0.96, 0.82))
+        about = label(scene, font, name + " About", ids, -90, size=(640, 44))
+        return ids, title, icon, name_label, about
+    unlock, unlock_title, unlock_icon, unlock_name, unlock_about = card("Unlock Card", "New Rider")
+    feature, feature_title, feature_icon, feature_name, feature_about = card("Feature Card", "New Article")
+    shown["Unlock Card"], shown["Feature Card"] = unlock, feature
+
+    continue_button = click_button(scene, font, "Goal Review Continue", panel, -200, "Continue", size=(600, 60))
+    button_backing(scene, continue_button, atlas, (600, 60))
+    sequence_owner = scene.game_object("Goal Review Sequences", [
+        fade(scene, name, shown[target], appear, seconds) for name, target, appear, seconds in REVIEW_SEQUENCES],
+        parent=panel["transform"], layer=UI_LAYER)
+    # The review's teasers and level-up title show as the page wakes, each at the alpha its sequence left it.
+    scene.attach(panel, [("Script:ObjectActivator", {"objects": [
+        ref(shown[n]["gameObject"]) for n in ("Goal Review Level Up", "Next Unlock", "No Next Unlock")]})])
     page = scene.next_id
-    page_entry(scene, root, "Goal Review Page", 8, panel["gameObject"])
-    page_label(scene, font, "Goal Review Title", panel, 200, "Goal Review", size=(600, 60), tint=(1, 0.96, 0.82))
+    entry = page_entry(scene, root, "Goal Review Page", 8, panel["gameObject"])
+    set_fields(scene, entry["components"][1], {"sequences": [
+        {"name": name, "buttons": [ref(button)]}
+        for (name, _, _, _), button in zip(REVIEW_SEQUENCES, sequence_owner["components"])]})
     review = scene.game_object("Goal Review", [("Script:GoalReviewPage", {
+        "goalListView": ref(goal_list["components"][0]),
+        "unlockCard": {"root": ref(unlock["gameObject"]), "icon": ref(unlock_icon["components"][0]),
+                       "nameLabel": ref(unlock_name["components"][0])},
+        "unlockDescriptionLabel": ref(unlock_about["components"][0]), "unlockTitleLabel": ref(unlock_title["components"][0]),
+        "nextUnlockView": {"icon": ref(next_icon["components"][0]), "label": ref(next_label["components"][0])},
+        "nextUnlockShown": ref(shown["Next Unlock"]["gameObject"]),
+        "noNextUnlockShown": ref(shown["No Next Unlock"]["gameObject"]),
+        "featureCard": ref(feature["gameObject"]), "featureIcon": ref(feature_icon["components"][0]),
+        "featureTitleLabel": ref(feature_name["components"][0]),
+        "featureDescriptionLabel": ref(feature_about["components"][0]),
+        "continueButton": {"gameObject": ref(continue_button["gameObject"]),
+                           "button": ref(continue_button["components"][-1])},
         "pageEntry": ref(page + 3), "unlockTitleKey": "New Rider", "unlockTitleKeyAlt": "New Rider",
         "oneLevelLeftKey": "One Level Left", "levelsLeftFormatKey": "Levels Left"})],
         parent=panel["transform"], layer=UI_LAYER)
-    on_click(scene, click_button(scene, font, "Goal Review Continue", panel, -200, "Continue", size=(600, 60)),
-             review["components"][0], "OnContinue")
+    del feature_title
+    on_click(scene, continue_button, review["components"][0], "OnContinue")
 
 
 def add_popups(scene, root, font, atlas):
@@ -234,9 +363,9 @@ def add_services(scene):
 def add_pages(level):
     """The pause, crash, results and goal review pages, the dialog box, the popups and the services."""
     scene, root, font, atlas = level.scene, level.root, level.font, level.atlas
-    add_pause_pages(scene, root, font)
+    add_pause_pages(scene, root, font, atlas)
     add_crash_page(scene, root, font, atlas)
     add_results_page(scene, root, font)
-    add_goal_review_page(scene, root, font)
+    add_goal_review_page(scene, root, font, atlas)
     add_popups(scene, root, font, atlas)
     add_services(scene)
