@@ -288,24 +288,30 @@ void GarbageCollectUnusedAssets(bool includeManagedObjects)
         MarkInstanceID(state, id);
 
     // 5. What live managed objects reach, the extra roots, then everything marked objects refer to.
-    ScriptingClassPtr managedObjectClass = includeManagedObjects ? ManagedObjectClass() : nullptr;
-    if (managedObjectClass != nullptr)
     {
-        state.managedWalk = orrery_api_reachability_begin(managedObjectClass, static_cast<int32_t>(state.objects.size()),
-                                             &MarkManagedReachableObjects, &state, &CollectionAfterWorldRestart,
-                                             &CollectionBeforeWorldStop);
-        orrery_api_reachability_from_statics(state.managedWalk);
+        // The scan reads the instance-id map while the managed world is stopped: the map is taken before the
+        // stop, so that no stopped thread (the loading thread) holds it.
+        ObjectInstanceIDMapLock lock;
+        ScriptingClassPtr managedObjectClass = includeManagedObjects ? ManagedObjectClass() : nullptr;
+        if (managedObjectClass != nullptr)
+        {
+            state.managedWalk =
+                orrery_api_reachability_begin(managedObjectClass, static_cast<int32_t>(state.objects.size()),
+                                              &MarkManagedReachableObjects, &state, &CollectionAfterWorldRestart,
+                                              &CollectionBeforeWorldStop);
+            orrery_api_reachability_from_statics(state.managedWalk);
+        }
+        GlobalCallbacks::Get().unusedAssetsExtraRoots.Invoke(state);
+        while (!state.markStack.empty())
+        {
+            const int32_t index = state.markStack.back();
+            state.markStack.pop_back();
+            ScanObject(state, state.objects[static_cast<size_t>(index)]);
+        }
+        if (state.managedWalk != nullptr)
+            orrery_api_reachability_end(state.managedWalk);
+        state.managedWalk = nullptr;
     }
-    GlobalCallbacks::Get().unusedAssetsExtraRoots.Invoke(state);
-    while (!state.markStack.empty())
-    {
-        const int32_t index = state.markStack.back();
-        state.markStack.pop_back();
-        ScanObject(state, state.objects[static_cast<size_t>(index)]);
-    }
-    if (state.managedWalk != nullptr)
-        orrery_api_reachability_end(state.managedWalk);
-    state.managedWalk = nullptr;
     const double marked = PlatformHost::GetTimeSinceStartup();
 
     // 6. Marking must not have loaded anything.

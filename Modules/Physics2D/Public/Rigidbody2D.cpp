@@ -120,10 +120,11 @@ Rigidbody2D::Rigidbody2D(MemLabelId label, ObjectCreationMode mode) : Component(
     m_InterpolationNode.owner = this;
 }
 
-Rigidbody2D::~Rigidbody2D()
+void Rigidbody2D::CleanupBeforeDestroy()
 {
     if (PhysicsManager2D* manager = GetPhysicsManager2DPtr())
         manager->ForgetRigidbodyContacts(*this);
+    Component::CleanupBeforeDestroy();
 }
 
 void Rigidbody2D::ResetToDefaults()

@@ -74,7 +74,8 @@ public:
     static void InitializeClass();
 
     Rigidbody2D(MemLabelId label, ObjectCreationMode mode);
-    ~Rigidbody2D() override;
+    // The manager's contacts forget the body on the main thread: the destructor runs on the batch-delete thread.
+    void CleanupBeforeDestroy() override;
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;

@@ -238,6 +238,21 @@ TEST_F(ContactPairs2DTest, PairsFollowARebuildOntoAnotherBodyAndDispatchSurvives
     EXPECT_TRUE(stay.rigidbodyIDA == childBodyID || stay.rigidbodyIDB == childBodyID);
     EXPECT_EQ(parentReceiver.Names(), "");
 }
+
+// A rigid body's destructor runs on the batch-delete thread, away from the manager's table: the pairs forget the body
+// in its release, on the main thread.
+TEST_F(ContactPairs2DTest, TheReleaseOfARigidBodyLeavesNoPairNamingIt)
+{
+    BoxCollider2D& ground = MakeGround();
+    BoxCollider2D& box = MakeRestingBox();
+    ASSERT_TRUE(Manager().Simulate(kStep));
+    ContactPairRecord* pair = Manager().FindContactPair(&ground, &box);
+    ASSERT_NE(pair, nullptr);
+    ASSERT_TRUE(pair->rigidbodyA == body || pair->rigidbodyB == body);
+    body->CleanupBeforeDestroy();
+    EXPECT_NE(pair->rigidbodyA, body);
+    EXPECT_NE(pair->rigidbodyB, body);
+}
 }
 
 namespace

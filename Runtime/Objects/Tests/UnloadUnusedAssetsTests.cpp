@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Orrery/OrreryApi.h"
@@ -321,6 +325,47 @@ TEST_F(UnloadUnusedAssetsTest, AnAssetHeldOnlyByALiveManagedObjectStays)
     statics->s_Held = nullptr;
     GarbageCollectUnusedAssets();
     EXPECT_FALSE(IsLive(assetID));
+    orrery_api_stop_runtime();
+}
+
+// The managed walk stops the world; a loading thread stopped while it held the instance-id map would block the
+// scan's lookups for good. While the world is stopped another thread cannot take the map: the collector holds it.
+TEST_F(UnloadUnusedAssetsTest, AnotherThreadWaitsForTheInstanceIDMapWhileTheManagedWorldIsStopped)
+{
+    orrery::RegisterAssembly(managed::kCoreModule);
+    ASSERT_NE(orrery_api_start_runtime("Collector Lock Domain"), nullptr);
+    ScopedScriptDomain domain({"FenraEngine.CoreModule.dll"});
+    ASSERT_NE(FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "Object"), nullptr);
+
+    static std::mutex s_Mutex;
+    static std::condition_variable s_Changed;
+    static bool s_Asked;
+    static bool s_TookMap;
+    s_Asked = s_TookMap = false;
+    std::thread other([] {
+        std::unique_lock<std::mutex> wait(s_Mutex);
+        s_Changed.wait(wait, [] { return s_Asked; });
+        wait.unlock();
+        LockObjectInstanceIDMap();
+        UnlockObjectInstanceIDMap();
+        wait.lock();
+        s_TookMap = true;
+        s_Changed.notify_all();
+    });
+    static bool s_TookMapDuringTheWalk;
+    auto askDuringTheWalk = [](UnusedAssetCollectionState&) {
+        std::unique_lock<std::mutex> wait(s_Mutex);
+        s_Asked = true;
+        s_Changed.notify_all();
+        // Long enough for a free map to be taken; a held one is never taken during the wait.
+        s_TookMapDuringTheWalk = s_Changed.wait_for(wait, std::chrono::milliseconds(500), [] { return s_TookMap; });
+    };
+    GlobalCallbacks::Get().unusedAssetsExtraRoots.Register(+askDuringTheWalk);
+    GarbageCollectUnusedAssets();
+    GlobalCallbacks::Get().unusedAssetsExtraRoots.Unregister(+askDuringTheWalk);
+    other.join();
+    EXPECT_FALSE(s_TookMapDuringTheWalk);
+    EXPECT_TRUE(s_TookMap) << "the map is free once the collection is over";
     orrery_api_stop_runtime();
 }
 }
