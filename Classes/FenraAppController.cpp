@@ -15,7 +15,10 @@
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Platform/Host/PlatformFolders.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 namespace
@@ -103,6 +106,7 @@ FenraAppController::~FenraAppController()
     m_DisplayLink.reset();
     // The displays refer to the window and the engine view.
     DisplayManager::Destroy();
+    KeyboardDelegate::Destroy();
     if (s_AppController == this)
         s_AppController = nullptr;
 }
@@ -120,7 +124,11 @@ bool FenraAppController::applicationWillFinishLaunching()
 bool FenraAppController::applicationDidFinishLaunching()
 {
     PrintEventLine("-> applicationDidFinishLaunching()");
-    // Copying the preferred language into the "language" default joins with the preferences store.
+    if (const char* language = GetSystemLanguageCode())
+    {
+        PlayerPrefsSetApplicationString("language", language);
+        PlayerPrefsSync();
+    }
     if (!PlatformHost::IsGeneratingDeviceOrientationNotifications())
         PlatformHost::BeginGeneratingDeviceOrientationNotifications();
     if (!startEngineWithoutGraphics(BundlePath()))
@@ -135,7 +143,12 @@ bool FenraAppController::applicationDidFinishLaunching()
     DisplayManager::Instance().mainDisplay()->createWithWindowAndView(m_Window.get(), m_FenraView.get());
     createUI();
     preStartFenra();
-    // The keyboard delegate joins with the on-screen keyboard.
+    KeyboardDelegate::Initialize();
+    KeyboardHostView& keyboardView = KeyboardDelegate::HostView();
+    keyboardView.width = static_cast<float>(m_FenraView->width());
+    keyboardView.height = static_cast<float>(m_FenraView->height());
+    keyboardView.dpi = GetDeviceDPI();
+    // The host's windows carry no gesture recognizers that could delay touches.
     return true;
 }
 

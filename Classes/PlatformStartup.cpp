@@ -17,6 +17,7 @@
 #include "Platform/Host/ProcessInfo.h"
 #include "Platform/Host/SystemLog.h"
 #include "PlatformDependent/iPhonePlayer/AssetCatalogFileSystemHandler.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlatformInputHooks.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -104,6 +105,13 @@ void LogUncaughtException(const char* name, const char* reason)
     SystemLogLine("Uncaught exception: %s: %s\n%s", name, reason, "");
 }
 
+// A key of the host goes to the on-screen keyboard while it takes keys, else to the input manager.
+void DeliverHostKey(int keyCode, bool pressed)
+{
+    if (!KeyboardTakeHostKey(keyCode, pressed))
+        InputSetKeyState(keyCode, pressed);
+}
+
 void SetUpPlatformLayer()
 {
     PlatformHost::InstallUncaughtExceptionHandler(&LogUncaughtException);
@@ -117,7 +125,8 @@ void SetUpPlatformLayer()
     SetSystemLanguageQuery(&GetSystemLanguage);
     SetPhysicalMemoryQuery(&QueryPhysicalMemorySize);
     InstallDisplayBindings();
-    PlatformHost::SetHostKeyHandler(&InputSetKeyState);
+    PlatformHost::SetHostKeyHandler(&DeliverHostKey);
+    RegisterKeyboardSceneActivation();
     PlatformHost::SetHostQuitHandler(&RaiseInputQuitRequest);
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
     InstallWWWConnectionCalls();

@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,5 +113,38 @@ const char* GetHostLanguageCode()
     }
     t_LanguageCode[length] = '\0';
     return length != 0 ? t_LanguageCode : nullptr;
+}
+
+namespace
+{
+// The UUID text of a machine-id file's first line; empty when it holds none.
+std::string MachineIdentifierFromFile(const char* path)
+{
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr)
+        return {};
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof(line), file) != nullptr;
+    std::fclose(file);
+    if (!read || std::strspn(line, "0123456789abcdefABCDEF") != 32 || (line[32] != '\0' && line[32] != '\n'))
+        return {};
+    std::string uuid;
+    for (int i = 0; i < 32; ++i)
+    {
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            uuid += '-';
+        uuid += static_cast<char>(std::toupper(static_cast<unsigned char>(line[i])));
+    }
+    return uuid;
+}
+}
+
+const char* GetHostMachineIdentifier()
+{
+    static const std::string identifier = [] {
+        std::string read = MachineIdentifierFromFile("/etc/machine-id");
+        return read.empty() ? MachineIdentifierFromFile("/var/lib/dbus/machine-id") : read;
+    }();
+    return identifier.empty() ? nullptr : identifier.c_str();
 }
 }

@@ -29,4 +29,8 @@ uint64_t GetHostPhysicalMemoryBytes();
 // order, up to the first '.' or '@', '_' turned into '-'. Null when none is
 // set or the locale is "C" or "POSIX". Read anew on every call.
 const char* GetHostLanguageCode();
+// The machine's identifier (systemd's "/etc/machine-id", else D-Bus's
+// "/var/lib/dbus/machine-id": 32 hexadecimal digits) as an upper-case UUID
+// text "8-4-4-4-12", read once; null when neither file holds one.
+const char* GetHostMachineIdentifier();
 }

@@ -1,5 +1,7 @@
 #include "Platform/Host/ProcessInfo.h"
 
+#include <link.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,5 +42,32 @@ bool IsDebuggerAttached()
     }
     std::fclose(status);
     return attached;
+}
+
+std::string GetExecutablePath()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+namespace
+{
+int AddImagePath(dl_phdr_info* info, size_t, void* paths)
+{
+    // The program itself is listed first with an empty name.
+    if (info->dlpi_name != nullptr && info->dlpi_name[0] == '/')
+        static_cast<std::vector<std::string>*>(paths)->emplace_back(info->dlpi_name);
+    return 0;
+}
+}
+
+std::vector<std::string> GetLoadedImagePaths()
+{
+    std::vector<std::string> paths;
+    dl_iterate_phdr(&AddImagePath, &paths);
+    const std::string executable = GetExecutablePath();
+    std::erase(paths, executable);
+    return paths;
 }
 }

@@ -176,7 +176,7 @@ const char* QueryDeviceName()
 
 const char* QueryVendorIdentifier()
 {
-    return nullptr;
+    return PlatformHost::GetHostMachineIdentifier();
 }
 
 const char* GetDeviceUniqueIdentifier()
@@ -233,6 +233,20 @@ bool IsStylusCapableTablet()
 bool IsWideColorDisplay()
 {
     return false;
+}
+
+core::string GetExecutablePath()
+{
+    const std::string path = PlatformHost::GetExecutablePath();
+    return core::string(path.c_str(), path.size());
+}
+
+dynamic_array<core::string> GetLoadedImageNames()
+{
+    dynamic_array<core::string> names(kMemDefault);
+    for (const std::string& path : PlatformHost::GetLoadedImagePaths())
+        names.push_back(core::string(path.c_str(), path.size()));
+    return names;
 }
 
 core::string GetBundleIdentifier()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 
 // The device generation of a hardware model text; 0 for a model of no known
@@ -42,8 +43,9 @@ const char* GetHardwareModel();
 const char* QuerySystemName();
 const char* QuerySystemVersion();
 const char* QueryDeviceName();
-// Null: the host has no vendor or advertising identifier.
+// The machine's identifier (PlatformHost::GetHostMachineIdentifier); null without one.
 const char* QueryVendorIdentifier();
+// Null: the host has no advertising identifier.
 const char* GetDeviceUniqueIdentifier();
 const char* QueryAdvertisingIdentifier();
 bool IsAdvertisingTrackingEnabled();
@@ -54,6 +56,11 @@ uint32_t QueryDeviceGeneration();
 float GetDeviceDPI();
 bool IsStylusCapableTablet();
 bool IsWideColorDisplay();
+
+// The running program's file.
+core::string GetExecutablePath();
+// Every shared object loaded in the process, in load order, without the program itself.
+dynamic_array<core::string> GetLoadedImageNames();
 
 core::string GetBundleIdentifier();
 core::string GetApplicationVersion();

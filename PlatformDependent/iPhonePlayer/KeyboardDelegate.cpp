@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/Host/MainTaskQueue.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Utilities/UnicodeConversion.h"
 
@@ -128,6 +130,12 @@ void KeyboardDelegate::Initialize()
     s_Instance = FENRA_NEW(KeyboardDelegate, kMemDefault)();
 }
 
+void KeyboardDelegate::Destroy()
+{
+    FENRA_DELETE(s_Instance, kMemDefault);
+    s_Instance = nullptr;
+}
+
 KeyboardDelegate& KeyboardDelegate::Instance()
 {
     if (s_Instance == nullptr)
@@ -191,6 +199,7 @@ void KeyboardDelegate::Show()
     m_EditView->hidden = true;
     m_EditView->inEngineView = true;
     m_InputView->firstResponder = true;
+    AnnounceHostKeyboardShown();
 }
 
 void KeyboardDelegate::Hide()
@@ -200,6 +209,28 @@ void KeyboardDelegate::Hide()
     m_InputView->firstResponder = false;
     m_EditView->inEngineView = false;
     m_EditView->hidden = true;
+    AnnounceHostKeyboardHidden();
+}
+
+void KeyboardDelegate::AnnounceHostKeyboardShown()
+{
+    // The hardware keyboard takes no room: its frame is the engine view's bottom edge.
+    PlatformHost::DispatchOnMainQueue([] {
+        KeyboardDelegate* keyboard = InstancePtr();
+        if (keyboard == nullptr || keyboard->m_InputView == nullptr || !keyboard->m_InputView->firstResponder)
+            return;
+        keyboard->KeyboardDidShow(Rectf(0, HostView().height, HostView().width, 0));
+    });
+}
+
+void KeyboardDelegate::AnnounceHostKeyboardHidden()
+{
+    PlatformHost::DispatchOnMainQueue([] {
+        KeyboardDelegate* keyboard = InstancePtr();
+        if (keyboard == nullptr || (keyboard->m_InputView != nullptr && keyboard->m_InputView->firstResponder))
+            return;
+        keyboard->KeyboardWillHide();
+    });
 }
 
 void KeyboardDelegate::TextInputDone()
@@ -348,6 +379,62 @@ bool KeyboardDelegate::ReplaceSelection(const char* replacement)
     return true;
 }
 
+void KeyboardDelegate::DeleteBackward()
+{
+    if (m_InputView == nullptr)
+        return;
+    std::vector<uint16_t> units = ToUtf16(m_InputView->text);
+    size_t end = std::min(static_cast<size_t>(std::max(m_InputView->selectionStart, 0)), units.size());
+    size_t start = end;
+    if (m_InputView->selectionLength > 0)
+        end = std::min(start + static_cast<size_t>(m_InputView->selectionLength), units.size());
+    else if (start > 0)
+    {
+        --start;
+        // A surrogate pair goes as one character.
+        if (start > 0 && units[start] >= 0xDC00 && units[start] <= 0xDFFF && units[start - 1] >= 0xD800 &&
+            units[start - 1] <= 0xDBFF)
+            --start;
+    }
+    units.erase(units.begin() + static_cast<ptrdiff_t>(start), units.begin() + static_cast<ptrdiff_t>(end));
+    m_InputView->text = ToUtf8(units);
+    m_InputView->selectionStart = static_cast<int32_t>(start);
+    m_InputView->selectionLength = 0;
+}
+
+namespace
+{
+constexpr int kBackspaceKey = 8;
+constexpr int kReturnKey = 13;
+constexpr int kEscapeKey = 27;
+constexpr int kKeypadEnterKey = 271;
+constexpr int kRightShiftKey = 303;
+constexpr int kLeftShiftKey = 304;
+}
+
+bool KeyboardDelegate::TypeKey(int keyCode, bool shift)
+{
+    if (m_InputView == nullptr || !m_InputView->firstResponder)
+        return false;
+    if (keyCode == kBackspaceKey)
+        DeleteBackward();
+    else if (keyCode == kReturnKey || keyCode == kKeypadEnterKey)
+    {
+        if (m_Multiline)
+            ReplaceSelection("\n");
+        else
+            TextFieldShouldReturn();
+    }
+    else if (keyCode == kEscapeKey)
+        TextInputCancel();
+    else if (keyCode >= 32 && keyCode <= 126)
+    {
+        const char typed[2] = {static_cast<char>(shift && keyCode >= 'a' && keyCode <= 'z' ? keyCode - 32 : keyCode), 0};
+        ReplaceSelection(typed);
+    }
+    return true;
+}
+
 // The bridge ------------------------------------------------------------------
 
 namespace
@@ -430,4 +517,29 @@ void KeyboardGetSelection(int32_t& start, int32_t& length)
     length = 0;
     if (KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr())
         keyboard->QuerySelection(start, length);
+}
+
+bool KeyboardTakeHostKey(int keyCode, bool pressed)
+{
+    static bool s_LeftShift = false, s_RightShift = false;
+    if (keyCode == kLeftShiftKey || keyCode == kRightShiftKey)
+    {
+        (keyCode == kLeftShiftKey ? s_LeftShift : s_RightShift) = pressed;
+        return false;
+    }
+    KeyboardDelegate* keyboard = KeyboardDelegate::InstancePtr();
+    return pressed && keyboard != nullptr && keyboard->TypeKey(keyCode, s_LeftShift || s_RightShift);
+}
+
+namespace
+{
+void LoseKeyboardFocusOnSceneActivation(SceneHandle, AfterLoadQueue&, int)
+{
+    KeyboardLostFocus();
+}
+}
+
+void RegisterKeyboardSceneActivation()
+{
+    GlobalCallbacks::Get().sceneLoadedBeforeAwake.RegisterOnce(&LoseKeyboardFocusOnSceneActivation);
 }

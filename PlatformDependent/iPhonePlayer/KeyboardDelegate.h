@@ -4,7 +4,10 @@
 // by a toolbar with Done and Cancel) and a multi-line text view, shows the one
 // the request asks for above the keyboard, follows the keyboard's frame and
 // reports a status the engine reads. Nothing is drawn here: edits, Done,
-// Cancel, return and the keyboard's frame arrive as events. Main thread.
+// Cancel, return and the keyboard's frame arrive as events. On this host the
+// system keyboard is the hardware one: it has no height, announces itself in
+// the main queue's next pass after an input becomes first responder, and its
+// keys type into that input (KeyboardTakeHostKey). Main thread.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +17,7 @@
 // The engine view as the keyboard places its edit view in it.
 struct KeyboardHostView
 {
+    float width = 320.0f;
     float height = 480.0f;  // frame and bounds height
     float safeAreaLeft = 0.0f;
     float safeAreaRight = 0.0f;
@@ -64,6 +68,8 @@ public:
 
     // At launch; an error when the delegate exists already.
     static void Initialize();
+    // Ends the delegate so that a later launch in the process makes a new one.
+    static void Destroy();
     // Made on first use.
     static KeyboardDelegate& Instance();
     static KeyboardDelegate* InstancePtr();
@@ -88,6 +94,13 @@ public:
     // An edit of the active input replacing its selection; refused (false)
     // when the replacement holds an emoji.
     bool ReplaceSelection(const char* replacement);
+    // The host's Backspace: deletes the selection, else the character before the caret.
+    void DeleteBackward();
+    // A key typed while the active input is first responder (engine key
+    // codes): printable keys type their character (capitals with Shift),
+    // Backspace deletes, Return is the return key (a new line in the text
+    // view), Escape is Cancel. False when no input is first responder.
+    bool TypeKey(int keyCode, bool shift);
 
     void UpdateInputHidden();
     void ShouldHideInput(bool hide);
@@ -107,6 +120,9 @@ public:
 private:
     KeyboardDelegate();
     void PositionInput(const Rectf& rect, float x, float y);
+    // The host keyboard's notifications that follow a change of first responder.
+    void AnnounceHostKeyboardShown();
+    void AnnounceHostKeyboardHidden();
     void SystemHideKeyboard();
     KeyboardInput& Input() { return *m_InputView; }
 
@@ -142,3 +158,10 @@ bool KeyboardWasCanceled();
 void KeyboardSetInputHidden(bool hidden);
 bool KeyboardCanGetSelection();
 void KeyboardGetSelection(int32_t& start, int32_t& length);
+// A key event of the host: true when the keyboard took it (a key pressed
+// while an input is first responder); key releases are never taken, so that
+// the engine lets go of keys held before the keyboard opened.
+bool KeyboardTakeHostKey(int keyCode, bool pressed);
+// Registers the lost focus of the keyboard with every scene activation,
+// before the scene's objects awake. Once at start-up; a second call adds nothing.
+void RegisterKeyboardSceneActivation();

@@ -15,6 +15,12 @@
 using SystemStringDictionary = std::map<std::string, std::string>;
 
 core::string StringFromNSString(const std::string& text);
+
+// The platform layer's UTF-8 conversions: a null string, or bytes that are
+// not valid UTF-8, give the empty string (never null).
+core::string PlatformStringToEngineString(const std::string* text);
+std::string EngineStringToPlatformString(const char* text);
+std::string EngineStringToPlatformString(const core::string& text);
 std::unique_ptr<SystemStringDictionary> NewMutableDictionary(size_t capacity);
 // A later key replaces an earlier equal one; a null dictionary is ignored.
 void SetDictionaryString(SystemStringDictionary* dictionary, const core::string& key, const core::string& value);

@@ -20,9 +20,32 @@ bool OpenURLWithSystem(const core::string& url)
     return false;
 }
 
+namespace
+{
+// The description as HTML text: markup in it is shown, not run.
+core::string EscapeHTML(const core::string& text)
+{
+    core::string escaped;
+    for (char c : text)
+    {
+        switch (c)
+        {
+            case '&': escaped += "&amp;"; break;
+            case '<': escaped += "&lt;"; break;
+            case '>': escaped += "&gt;"; break;
+            case '"': escaped += "&quot;"; break;
+            case '\'': escaped += "&#39;"; break;
+            default: escaped += c; break;
+        }
+    }
+    return escaped;
+}
+}
+
 void WebViewController::Load(const core::string& url)
 {
-    m_URL = url;
+    // A text that is no web address makes no request: the page stays empty.
+    m_URL = PlatformHost::IsOpenableUrl(url.c_str()) ? url : core::string();
     m_PageHTML.clear();
     m_Shown = true;
     m_StatusBarShown = true;
@@ -37,6 +60,6 @@ void WebViewController::Close()
 
 void WebViewController::DidFailLoad(const core::string& description)
 {
-    m_PageHTML = core::string("<html><center><font size=+5 color='red'>An error occurred:<br>") + description
+    m_PageHTML = core::string("<html><center><font size=+5 color='red'>An error occurred:<br>") + EscapeHTML(description)
         + "</font></center></html>";
 }

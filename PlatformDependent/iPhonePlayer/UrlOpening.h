@@ -22,12 +22,13 @@ public:
     static constexpr Rect kCloseButtonFrame{0, 448, 320, 32};
     static constexpr const char* kCloseTitle = "Close";
 
-    // Shows the overlay with the page of the URL and the status bar.
+    // Shows the overlay with the page of the URL and the status bar; a text
+    // that is no http or https address loads nothing.
     void Load(const core::string& url);
     // The close button's action: hides the overlay and the status bar and
     // sets the player running, every time it is pressed.
     void Close();
-    // Replaces the page by the error page with the description.
+    // Replaces the page by the error page with the description (as text).
     void DidFailLoad(const core::string& description);
 
     bool IsShown() const { return m_Shown; }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemFonts.h"
@@ -59,6 +63,36 @@ TEST(DeviceInfo, HostIsNoDeviceOfTheTables)
     EXPECT_TRUE(GetAdvertisingIdentifier(record));
     EXPECT_EQ(record.identifier, "");
     EXPECT_FALSE(record.trackingEnabled);
+}
+
+// The answers this machine gives: its program, its shared objects and its machine-id.
+TEST(DeviceInfo, TheProgramItsImagesAndTheMachineAreThisMachines)
+{
+    const core::string executable = GetExecutablePath();
+    ASSERT_FALSE(executable.empty());
+    EXPECT_EQ(std::filesystem::path(executable.c_str()), std::filesystem::canonical("/proc/self/exe"));
+    const dynamic_array<core::string> images = GetLoadedImageNames();
+    bool libc = false;
+    for (const core::string& image : images)
+    {
+        EXPECT_NE(image, executable);
+        libc |= std::strstr(image.c_str(), "libc.so") != nullptr;
+    }
+    EXPECT_TRUE(libc);
+
+    std::ifstream machineId("/etc/machine-id");
+    std::string hex;
+    if (!(machineId >> hex))
+        GTEST_SKIP() << "this machine has no /etc/machine-id";
+    const char* vendor = QueryVendorIdentifier();
+    ASSERT_NE(vendor, nullptr);
+    std::string digits;
+    for (const char* c = vendor; *c != '\0'; ++c)
+        if (*c != '-')
+            digits += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    EXPECT_EQ(digits, hex);
+    EXPECT_EQ(std::strlen(vendor), 36u);
+    EXPECT_STREQ(GetDeviceUniqueIdentifier(), vendor);
 }
 
 TEST(DeviceInfo, InstallModeFollowsTheProfile)
@@ -180,5 +214,19 @@ TEST(UrlOpening, WebViewShowsErrorPageAndClosesEveryTime)
     controller.Close();
     EXPECT_FALSE(controller.IsShown());
     EXPECT_FALSE(controller.IsStatusBarShown());
+}
+
+TEST(UrlOpening, AnErrorDescriptionIsShownAsTextAndNoAddressLoadsNothing)
+{
+    WebViewController controller;
+    controller.Load("not a url");
+    EXPECT_TRUE(controller.IsShown());
+    EXPECT_EQ(controller.GetURL(), "");
+    controller.Load("https://example.invalid/page");
+    EXPECT_EQ(controller.GetURL(), "https://example.invalid/page");
+    controller.DidFailLoad("<script>alert('x')</script> & more");
+    EXPECT_EQ(controller.GetPageHTML(),
+        "<html><center><font size=+5 color='red'>An error occurred:<br>"
+        "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; more</font></center></html>");
 }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Host/MainTaskQueue.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
 #include "PlatformDependent/iPhonePlayer/NativeKeyboard.h"
 #include "Tests/Support/LogCapture.h"
@@ -14,6 +15,8 @@ protected:
         KeyboardSetInputHidden(false);
         KeyboardDelegate::FinishReorientation();
         KeyboardDelegate::HostView() = KeyboardHostView();
+        KeyboardDelegate::Destroy();
+        PlatformHost::ClearMainQueue();
     }
     KeyboardDelegate& Keyboard() { return KeyboardDelegate::Instance(); }
 };
@@ -137,6 +140,32 @@ TEST_F(KeyboardTest, TheEngineKeyboardOpensAtTheNextRepaint)
     keyboard.SetActive(false);
     EXPECT_TRUE(keyboard.IsDone());
     EXPECT_FALSE(keyboard.WasCanceled());
+}
+
+TEST_F(KeyboardTest, HostKeysTypeOnlyIntoAFirstResponderAndBackspaceTakesAWholeCharacter)
+{
+    KeyboardSetParams(0, true, false, false, false, "a\xF0\x9F\x98\x80", nullptr);
+    // Not shown yet: the keys are the game's.
+    EXPECT_FALSE(KeyboardTakeHostKey('b', true));
+    KeyboardShow();
+    EXPECT_TRUE(KeyboardTakeHostKey(8, true));
+    EXPECT_EQ(KeyboardGetText(), "a");
+    EXPECT_FALSE(KeyboardTakeHostKey(304, true));
+    EXPECT_TRUE(KeyboardTakeHostKey('b', true));
+    EXPECT_FALSE(KeyboardTakeHostKey('b', false));
+    EXPECT_FALSE(KeyboardTakeHostKey(304, false));
+    EXPECT_TRUE(KeyboardTakeHostKey('c', true));
+    EXPECT_EQ(KeyboardGetText(), "aBc");
+    // The host keyboard announces itself in the main queue's next pass.
+    EXPECT_TRUE(Keyboard().EditView().hidden);
+    PlatformHost::RunDueMainQueueTasks();
+    EXPECT_FALSE(Keyboard().EditView().hidden);
+    EXPECT_TRUE(KeyboardTakeHostKey(13, true));
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(KeyboardTakeHostKey('d', true));
+    PlatformHost::RunDueMainQueueTasks();
+    EXPECT_FALSE(KeyboardIsActive());
+    EXPECT_EQ(KeyboardGetText(), "aBc");
 }
 
 TEST_F(KeyboardTest, ASecondInitializeIsAnError)

@@ -44,3 +44,15 @@ TEST(PlatformConversions, NotificationRecordsReleaseWhatTheyHold)
     DestroyLocalNotificationRecord(nullptr);
     DestroyRemoteNotificationRecord(nullptr);
 }
+
+TEST(PlatformConversions, NullAndInvalidUTF8GiveTheEmptyString)
+{
+    const std::string valid = "caf\xC3\xA9", overlong = "a\xC0\xAF", stray = "\x80z";
+    EXPECT_EQ(PlatformStringToEngineString(&valid), core::string("caf\xC3\xA9"));
+    EXPECT_EQ(PlatformStringToEngineString(nullptr), core::string());
+    EXPECT_EQ(PlatformStringToEngineString(&overlong), core::string());
+    EXPECT_EQ(EngineStringToPlatformString("caf\xC3\xA9"), valid);
+    EXPECT_EQ(EngineStringToPlatformString(static_cast<const char*>(nullptr)), "");
+    EXPECT_EQ(EngineStringToPlatformString(stray.c_str()), "");
+    EXPECT_EQ(EngineStringToPlatformString(core::string(overlong.c_str())), "");
+}
