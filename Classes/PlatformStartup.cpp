@@ -6,6 +6,7 @@
 #include "Classes/FenraAppController.h"
 #include "Classes/FrameCapture.h"
 #include "Classes/GLESContexts.h"
+#include "Classes/NativePlugins.h"
 #include "Classes/PlatformDisplayList.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/SystemLanguage.h"
@@ -176,6 +177,8 @@ bool StartEngineWithoutGraphics(const char* bundlePath)
     MountAssetCatalogFileSystem();
     if (!PlayerInitEngineNoGraphics(dataPath, core::string(bundlePath)))
         return FailStart("engine intialization failed");
+    // Before graphics start, so that the plug-ins hear the device's initialisation.
+    LoadNativePlugins(AppendPathName(core::string(bundlePath), core::string(kNativePluginFolder)));
     // On the virtual clock (a headless run) the scripts' random numbers start from a fixed seed instead of
     // the time of day, so that the same input plays the same run.
     if (PlatformHost::IsVirtualClockSet())
@@ -285,6 +288,8 @@ void ShutdownEngine()
     DestroyDisplayRenderBuffers();
     DestroyGfxDevice();
     StopFrameCapture();
+    // After the device's shutdown event, while the registry still exists.
+    UnloadNativePlugins();
     CleanupRuntime();
     if (firstSceneFailed)
         FailStart(kFirstSceneFailure);

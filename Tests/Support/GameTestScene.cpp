@@ -13,6 +13,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
+#include "Classes/NativePlugins.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/TouchInput.h"
 #include "Classes/UI/FenraView.h"
@@ -67,6 +68,7 @@ protected:
         ShutdownTouchInput();
         DestroyDisplayRenderBuffers();
         DestroyGfxDevice();
+        UnloadNativePlugins();
         ScriptingRuntimeCleanup();
     }
 };
