@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "Classes/NativePlugins.h"
+#include "Runtime/FenraConnect/VRDeviceRegistration.h"
 #include "Runtime/GfxDevice/PluginInterfaces.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -71,6 +72,8 @@ TEST_F(NativePluginPlayerTest, APluginGetsTheRegistryTheGraphicsInterfaceAndTheD
     EXPECT_EQ(probe->Answer(), 42);
     EXPECT_TRUE(queries.Entry<bool()>("TestPluginFoundGraphics")());
     EXPECT_GT(queries.Entry<int()>("TestPluginFirstEventID")(), 0);
+    // The player's other published table.
+    EXPECT_NE(GetPluginInterfaceSplit(kVRDeviceRegistrationHigh, kVRDeviceRegistrationLow), nullptr);
     m_Game.RunFrames(3);
     m_Game.Stop();
     EXPECT_EQ(GetLoadedNativePluginCount(), 0);

@@ -26,6 +26,10 @@ RuntimeStatic<dynamic_array<ShaderCompilerExtEventCallback>> s_CompilerExtCallba
     kMemRenderer, "", "", kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
 RuntimeStatic<dynamic_array<ShaderKeywordSet>> s_CompilerExtKeywordMasks(kMemShader, "", "",
                                                                         kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
+RuntimeStatic<dynamic_array<RenderPluginHookEntry>> s_RenderHooks(kMemRenderer, "", "",
+                                                                   kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
+RuntimeStatic<dynamic_array<ShaderPluginHookEntry>> s_ShaderHooks(kMemShader, "", "",
+                                                                  kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
 RuntimeStatic<FenraShaderCompilerExtPluginConfigure> s_CompilerExtConfigure(
     kMemShader, "", "", kRuntimeStaticCreateOnRuntimeInitialize, 0, 16);
 
@@ -125,4 +129,76 @@ dynamic_array<ShaderCompilerExtEventCallback>& GetShaderCompilerExtCallbacks()
 dynamic_array<ShaderKeywordSet>& GetShaderCompilerExtKeywordMasks()
 {
     return s_CompilerExtKeywordMasks.Get();
+}
+
+dynamic_array<RenderPluginHookEntry>& GetRenderPluginHooks()
+{
+    return s_RenderHooks.Get();
+}
+
+dynamic_array<ShaderPluginHookEntry>& GetShaderPluginHooks()
+{
+    return s_ShaderHooks.Get();
+}
+
+void InvokeRenderPluginHook(int a, int b)
+{
+    for (const RenderPluginHookEntry& entry : GetRenderPluginHooks())
+    {
+        if (entry.cameraHook != nullptr)
+            entry.cameraHook(a, b);
+    }
+}
+
+bool InvokeRenderPluginEvent(int a, int eventType)
+{
+    const dynamic_array<RenderPluginHookEntry>& hooks = GetRenderPluginHooks();
+    if (hooks.empty() || eventType < 0 || eventType > 2)
+        return false;
+    bool anyTrue = false;
+    for (const RenderPluginHookEntry& entry : hooks)
+    {
+        if (entry.eventHook != nullptr && entry.eventHook(a))
+        {
+            anyTrue = true;
+            if (eventType == 1)
+                return true;
+        }
+    }
+    return eventType == 0 ? !anyTrue : false;
+}
+
+namespace
+{
+bool AnyShaderHookMaskHas(uint32_t ShaderPluginHookEntry::*mask, int bit)
+{
+    const uint32_t wanted = 1u << (static_cast<unsigned>(bit) % 32u);
+    for (const ShaderPluginHookEntry& entry : GetShaderPluginHooks())
+    {
+        if ((entry.*mask & wanted) != 0)
+            return true;
+    }
+    return false;
+}
+}
+
+bool AnyShaderHookWantsEvent(int bit)
+{
+    return AnyShaderHookMaskHas(&ShaderPluginHookEntry::eventMask, bit);
+}
+
+bool AnyShaderHookWantsSecondaryEvent(int bit)
+{
+    return AnyShaderHookMaskHas(&ShaderPluginHookEntry::secondaryEventMask, bit);
+}
+
+bool ShaderCompilerExtWantsKeywords(const ShaderKeywordSet& keywords)
+{
+    const ShaderKeywordSet& configured = GetShaderCompilerExtPluginConfigure().GetKeywords();
+    for (int word = 0; word < 4; ++word)
+    {
+        if ((keywords.GetWord(word) & configured.GetWord(word)) != 0)
+            return true;
+    }
+    return false;
 }

@@ -93,3 +93,39 @@ FenraShaderCompilerExtPluginConfigure& GetShaderCompilerExtPluginConfigure();
 using ShaderCompilerExtEventCallback = void (*)(int event, void* data);
 dynamic_array<ShaderCompilerExtEventCallback>& GetShaderCompilerExtCallbacks();
 dynamic_array<ShaderKeywordSet>& GetShaderCompilerExtKeywordMasks();
+
+// The plug-ins' hooks into rendering and shaders, each list filled by the
+// plug-ins as they load (none in this build adds one) and consulted by the
+// camera, render and shader code.
+struct RenderPluginHookEntry
+{
+    // Called for each camera render.
+    void (*cameraHook)(int a, int b);
+    // Answers a render event.
+    bool (*eventHook)(int a);
+    void* reserved;
+};
+static_assert(sizeof(RenderPluginHookEntry) == 24);
+
+struct ShaderPluginHookEntry
+{
+    uint32_t eventMask;
+    uint32_t secondaryEventMask;
+    uint8_t reserved[16];
+};
+static_assert(sizeof(ShaderPluginHookEntry) == 24);
+
+dynamic_array<RenderPluginHookEntry>& GetRenderPluginHooks();
+dynamic_array<ShaderPluginHookEntry>& GetShaderPluginHooks();
+
+// Each entry's camera hook with (a, b), in list order.
+void InvokeRenderPluginHook(int a, int b);
+// No entries: false. Event type 0: every event hook is called, true when none
+// answered true; 1: true when any answered true; 2: all are called, false;
+// any other type: false, nothing called.
+bool InvokeRenderPluginEvent(int a, int eventType);
+// Whether any shader hook has bit (1 << (bit mod 32)) in its first (second) mask.
+bool AnyShaderHookWantsEvent(int bit);
+bool AnyShaderHookWantsSecondaryEvent(int bit);
+// Whether the keywords meet the shader-compiler extensions' configured keywords.
+bool ShaderCompilerExtWantsKeywords(const ShaderKeywordSet& keywords);
