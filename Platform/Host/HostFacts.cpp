@@ -103,7 +103,7 @@ const char* GetHostLanguageCode()
             break;
         }
     }
-    if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0)
+    if (locale == nullptr)
         return nullptr;
     size_t length = 0;
     while (locale[length] != '\0' && locale[length] != '.' && locale[length] != '@' && length + 1 < sizeof(t_LanguageCode))
@@ -112,7 +112,10 @@ const char* GetHostLanguageCode()
         ++length;
     }
     t_LanguageCode[length] = '\0';
-    return length != 0 ? t_LanguageCode : nullptr;
+    // "C" and "POSIX" name no language, also with a code set ("C.UTF-8").
+    if (length == 0 || std::strcmp(t_LanguageCode, "C") == 0 || std::strcmp(t_LanguageCode, "POSIX") == 0)
+        return nullptr;
+    return t_LanguageCode;
 }
 
 namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Host/HostFacts.h"
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/PlatformSemaphore.h"
 #include "Platform/Host/SystemFonts.h"
@@ -167,4 +168,34 @@ TEST(HostTouchFeed, EachEventIsDeliveredWithTheTouchAsItWasInjected)
     EXPECT_EQ(view.seen, (std::vector<std::pair<int, double>>{{PlatformHost::HostTouch::kBegan, 3.0},
                                                              {PlatformHost::HostTouch::kEnded, 4.0}}));
     EXPECT_EQ(touch->phase, PlatformHost::HostTouch::kEnded);
+}
+
+TEST(HostFacts, TheLanguageCodeComesFromTheFirstLocaleVariableAndCNamesNone)
+{
+    struct Case
+    {
+        const char* lcAll;
+        const char* lang;
+        const char* code;
+    } cases[] = {
+        {"fr_FR.UTF-8", "de_DE", "fr-FR"}, {"", "pt_BR@euro", "pt-BR"}, {"C.UTF-8", "de_DE", nullptr},
+        {"POSIX", nullptr, nullptr},      {nullptr, "C", nullptr},       {nullptr, nullptr, nullptr},
+    };
+    const char* savedAll = std::getenv("LC_ALL");
+    const char* savedLang = std::getenv("LANG");
+    const std::string all = savedAll ? savedAll : "", lang = savedLang ? savedLang : "";
+    const auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+    unsetenv("LC_MESSAGES");
+    for (const Case& c : cases)
+    {
+        set("LC_ALL", c.lcAll);
+        set("LANG", c.lang);
+        const char* code = PlatformHost::GetHostLanguageCode();
+        if (c.code == nullptr)
+            EXPECT_EQ(code, nullptr) << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
+        else
+            EXPECT_STREQ(code, c.code);
+    }
+    set("LC_ALL", savedAll ? all.c_str() : nullptr);
+    set("LANG", savedLang ? lang.c_str() : nullptr);
 }
