@@ -8,6 +8,7 @@ constinit const ScriptingGCHandleCalls* s_HandleCalls = nullptr;
 void InstallScriptingGCHandleCalls(const ScriptingGCHandleCalls* calls)
 {
     s_HandleCalls = calls;
+    ++g_ScriptingHandleEpoch;
 }
 
 bool IsScriptingRuntimeActive()
@@ -25,6 +26,7 @@ void ScriptingObjectHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandle
     m_Mode = mode;
     m_Handle = kNoHandle;
     m_CachedObject = nullptr;
+    m_Epoch = g_ScriptingHandleEpoch;
     if (object == nullptr || s_HandleCalls == nullptr)
         return;
     if (mode == kScriptingGCHandleStrongPinned)

@@ -33,8 +33,14 @@ struct ScriptingGCHandleCalls
 };
 
 // Installs the managed runtime's handle calls (null: the runtime stopped).
-// The table must outlive its installation.
+// The table must outlive its installation. Each installation starts a new
+// handle epoch: handles taken under an earlier one are empty from then on, as
+// the runtime that made them has gone with its handles and objects.
 void InstallScriptingGCHandleCalls(const ScriptingGCHandleCalls* calls);
+
+// The current handle epoch; set only by InstallScriptingGCHandleCalls.
+inline constinit uint32_t g_ScriptingHandleEpoch = 0;
+
 // Whether a managed runtime is there to hold wrappers.
 bool IsScriptingRuntimeActive();
 
@@ -52,7 +58,7 @@ class ScriptingObjectHandle
 public:
     static constexpr uint64_t kNoHandle = ~uint64_t(0);
 
-    bool HasHandle() const { return m_Handle != kNoHandle; }
+    bool HasHandle() const { return m_Handle != kNoHandle && m_Epoch == g_ScriptingHandleEpoch; }
     ScriptingGCHandleMode GetMode() const { return m_Mode; }
 
     // Binds the handle to the object in the given mode; null leaves it empty.
@@ -67,15 +73,18 @@ public:
     // handle's target; null when there is none.
     ScriptingObjectPtr GetTarget() const
     {
+        if (!HasHandle())
+            return nullptr;
         if (m_Mode == kScriptingGCHandleStrongPinned)
             return m_CachedObject;
-        return HasHandle() ? ScriptingGCHandleGetTarget(static_cast<ScriptingGCHandle>(m_Handle)) : nullptr;
+        return ScriptingGCHandleGetTarget(static_cast<ScriptingGCHandle>(m_Handle));
     }
 
 private:
     uint64_t m_Handle = kNoHandle;
     ScriptingGCHandleMode m_Mode = kScriptingGCHandleNone;
     ScriptingObjectPtr m_CachedObject = nullptr;
+    uint32_t m_Epoch = 0;
 };
 
 // The native pointer in a managed wrapper (null for a null wrapper).
