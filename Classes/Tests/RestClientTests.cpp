@@ -57,6 +57,7 @@ protected:
         });
         m_Server.Route("/late", [](const LoopbackHttpRequest&) {
             LoopbackHttpResponse response;
+            response.headers = {{"ETag", "\"late\""}};
             response.body = "late";
             response.stallAfterBytes = 0;
             response.stallBeforeHeaders = true;
@@ -160,8 +161,9 @@ TEST_F(RestClientTest, TheResponseCodeIsAskedUntilItArrivesThenKept)
     m_Server.ReleaseStalls();
     ASSERT_TRUE(WaitUntilDone(*client.GetWebRequest()));
     EXPECT_EQ(client.GetResponseCode(), 200);
+    ASSERT_NE(client.GetResponseHeader("ETag"), nullptr);
 
-    // The next request of the same client starts afresh.
+    // The next request of the same client starts afresh, its headers too.
     client.SetUrl(m_Server.Url("/missing").c_str());
     EXPECT_FALSE(client.Get());
     ASSERT_TRUE(WaitUntilDone(*client.GetWebRequest()));
