@@ -261,6 +261,8 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
 
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
+    ASSERT_NE(GetGameManagerAt(kConnectSettingsSlot), nullptr) << "the services settings";
+    EXPECT_STREQ(GetGameManagerAt(kConnectSettingsSlot)->GetClassTypeRecord()->className, "FenraConnectSettings");
     EXPECT_NE(GetScriptMapper(), nullptr) << "shader lookup by name";
     const Material* fallback = Material::GetFallbackMaterial();
     ASSERT_NE(fallback, nullptr) << "made for empty renderer slots once graphics started";
