@@ -24,6 +24,7 @@ public:
 
     TRestClient& GetRestClient() { return m_RestClient; }
     const core::string& GetFileName() const { return m_FileName; }
+    void SetFileName(const core::string& fileName) { m_FileName = fileName; }
     const core::string& GetETag() const { return m_ETag; }
     void SetETag(const core::string& etag) { m_ETag = etag; }
     bool HasContentChanged() const { return m_ContentChanged; }
