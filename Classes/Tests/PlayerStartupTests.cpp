@@ -261,6 +261,12 @@ TEST_P(PlayerStartupDataTest, TheBuiltDataStartsLoadsTheFirstSceneRunsFramesAndS
 
     ASSERT_TRUE(PlayerInitEngineGraphics());
     EXPECT_NE(GetResourceManagerPtr(), nullptr);
+    ASSERT_NE(GetGameManagerAt(kConnectSettingsSlot), nullptr) << "the services settings";
+    EXPECT_STREQ(GetGameManagerAt(kConnectSettingsSlot)->GetClassTypeRecord()->className, "FenraConnectSettings");
+    ASSERT_NE(GetGameManagerAt(kCloudWebServicesManagerSlot), nullptr) << "the cloud web services";
+    EXPECT_STREQ(GetGameManagerAt(kCloudWebServicesManagerSlot)->GetClassTypeRecord()->className,
+                 "CloudWebServicesManager");
+    EXPECT_NE(GetPlayerLoopCallbacks().slots[kPlayerLoopCloudServicesUpdate], nullptr);
     EXPECT_NE(GetScriptMapper(), nullptr) << "shader lookup by name";
     const Material* fallback = Material::GetFallbackMaterial();
     ASSERT_NE(fallback, nullptr) << "made for empty renderer slots once graphics started";

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "Modules/FenraWebRequest/Public/FenraWebRequest.h"
 #include "Modules/FenraWebRequest/Public/FenraWebRequestManager.h"
+#include "Modules/FenraWebRequest/Public/RestDownloader.h"
 #include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 
 class WebRequestModuleTest : public testing::Test
@@ -36,4 +38,17 @@ protected:
         }
         return false;
     }
+};
+
+// A REST body receiver that keeps the body; it reports nothing consumed,
+// which the REST client's download adapter does not look at.
+class RecordingRestDownloader : public FenraEngine::CloudWebService::RestDownloader
+{
+public:
+    uint32_t OnReceiveData(const void* data, uint32_t length) override
+    {
+        body.append(static_cast<const char*>(data), length);
+        return 0;
+    }
+    std::string body;
 };
