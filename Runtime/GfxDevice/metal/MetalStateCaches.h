@@ -21,13 +21,6 @@ class MTLDepthStencilState;
 class MTLRenderPipelineState;
 struct VertexDeclarationMetal;
 
-// Bytewise order and hash of plain records.
-template<typename T>
-struct BytewiseLess
-{
-    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
-};
-
 // The formats of a pass's targets, compared as eleven 16-bit words from the last to the first.
 struct TargetFormatSet
 {
