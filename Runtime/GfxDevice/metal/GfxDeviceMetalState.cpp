@@ -330,5 +330,12 @@ void GfxDeviceMetal::BindStereoConstantBuffers(int eye, bool perDrawOnly)
         m_ConstantBuffers.BindPerDraw(&BindBufferOnDevice, this);
         return;
     }
+    // The block's layout is the buffer's: matrix pair i at 128 i (left, then right), then the two vector pairs.
+    const int globals = m_ConstantBuffers.GetStereoGlobalsIndex();
+    if (globals >= 0)
+    {
+        const StereoGlobals& block = GetStereoSupport().GetBlock(kStereoBlockFullTarget);
+        m_ConstantBuffers.Write(globals, 0, &block, sizeof(block));
+    }
     m_ConstantBuffers.BindAll(&BindBufferOnDevice, this);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -183,5 +185,36 @@ TEST_F(GfxDeviceMetalTest, BeforeDrawCallWritesTheBuiltinMatrices)
 
     device->DestroyGpuProgram(program);
     EXPECT_FALSE(device->IsShaderStageActive(1));
+    device->DestroyGpuProgramParameters(table);
+}
+
+TEST_F(GfxDeviceMetalTest, StereoBuffersTakeTheEyeAndTheStereoBlock)
+{
+    GpuProgramParamTable* table = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
+    table->AddConstantBuffer("FenraStereoGlobals", 1088, 3, 0, nullptr);
+    table->AddConstantBuffer("FenraStereoEyeIndex", 16, 4, 0, nullptr);
+    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(nullptr, "Stereo");
+    GpuProgram* programs[kShaderStageCount] = {nullptr, program};
+    const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, table};
+    const uint8_t* data[kShaderStageCount] = {};
+    device->SetShadersThreadable(programs, tables, data);
+
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.GetPtr()[14] = -7.0f;
+    device->SetStereoMatrix(1, kStereoMatrixView, view);
+    device->BindStereoConstantBuffers(1, false);
+    MetalConstantBufferManager& buffers = device->GetConstantBuffers();
+    const int32_t* eye = reinterpret_cast<const int32_t*>(buffers.GetBindingData(buffers.GetStereoEyeIndexIndex()));
+    EXPECT_EQ(*eye, 1);
+    const uint8_t* globals = buffers.GetBindingData(buffers.GetStereoGlobalsIndex());
+    const StereoGlobals& block = device->GetStereoSupport().GetBlock(kStereoBlockFullTarget);
+    EXPECT_EQ(std::memcmp(globals, &block, sizeof(block)), 0);
+    uint32_t offset = 0;
+    EXPECT_NE(device->GetBoundBuffer(1, 3, &offset), nullptr);
+
+    device->BindStereoConstantBuffers(2, true);
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(buffers.GetBindingData(buffers.GetStereoEyeIndexIndex())), 0)
+        << "eye 2 is written as 0";
+    device->DestroyGpuProgram(program);
     device->DestroyGpuProgramParameters(table);
 }
