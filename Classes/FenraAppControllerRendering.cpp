@@ -1,6 +1,5 @@
 // The rendering side of the application controller: the rendering API chosen
 // at launch, the display link, one tick, the frame and its quit checks.
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,7 +146,12 @@ void FenraAppController::selectRenderingAPI()
 bool FenraAppController::tryRenderingAPI(int api)
 {
     if (api == apiMetal)
-        return dlsym(RTLD_DEFAULT, "MTLCreateSystemDefaultDevice") != nullptr;
+    {
+        if (GetMetalDevice() == nullptr)
+            return false;
+        InstallMetalPlatformCalls();
+        return true;
+    }
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
         return false;
     // The context made here is the master the surfaces' contexts share; it is

@@ -6,6 +6,7 @@
 #include "Classes/DisplaySurface.h"
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
+#include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
@@ -18,6 +19,7 @@
 #include "Runtime/GfxDevice/opengles/GLESPlatformCalls.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
 
 void PlatformPresent(const void* frameStatistics);
 
@@ -216,9 +218,27 @@ void InstallMetalCompatibilityMethods(void* device)
     (void)device;
 }
 
+namespace
+{
+// One Metal device per process, asked for once.
+std::shared_ptr<MTLDevice> HostMetalDevice()
+{
+    static std::shared_ptr<MTLDevice> s_Device = MTLDevice::CreateSystemDefaultDevice();
+    return s_Device;
+}
+}
+
 void* GetMetalDevice()
 {
-    return nullptr;
+    return HostMetalDevice().get();
+}
+
+void InstallMetalPlatformCalls()
+{
+    MetalPlatformCalls calls;
+    calls.metalDevice = &HostMetalDevice;
+    calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
+    SetMetalPlatformCalls(calls);
 }
 
 int GetDeviceGeneration()

@@ -110,8 +110,10 @@ bool QueryDeviceLost(bool& lost);
 
 // The Metal device's compatibility methods; nothing without a Metal device (this host has none).
 void InstallMetalCompatibilityMethods(void* device);
-// The application's Metal device: none on this host.
+// The application's Metal device (MetalKit's, over Vulkan), made on first use; null when Vulkan offers none.
 void* GetMetalDevice();
+// Hands the Metal device and the main display's size to the Metal graphics device.
+void InstallMetalPlatformCalls();
 
 // The device layer's device generation (none: 0) and physical memory in MB,
 // as the graphics back end asks for them.

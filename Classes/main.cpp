@@ -20,6 +20,7 @@
 #include "Platform/Host/HostFacts.h"
 #include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 namespace
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     GetTimeSinceStartup();
     SetUpPlatformLayer();
     RegisterGfxDeviceGLES();
+    RegisterGfxDeviceMetal();
     InitEngineRuntime(argc, argv);
     ReportUnknownPlayerArguments(argc, argv);
     SetPlatformFeatureFlags();

@@ -4,10 +4,18 @@
 // and the texture binding and sampling records the devices take.
 
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 inline constexpr int kBlendTargetCount = 8;
+
+// The order of the interning maps: descriptions compare by all their bytes.
+template<typename T>
+struct BytewiseLess
+{
+    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+};
 
 struct GfxBlendTargetState
 {

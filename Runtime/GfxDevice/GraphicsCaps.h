@@ -9,6 +9,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCapsMetal.h"
 
 // Capability flag bits.
 enum GraphicsCapsFlags : uint32_t
@@ -194,6 +195,7 @@ struct GraphicsCaps
     uint64_t depthSampleCounts[3];
 
     GraphicsCapsGLES gles;
+    GraphicsCapsMetal metal;
 
     // Clip-space depth runs from -1 to 1 (else from 0 to 1).
     bool usesMinusOneToOneClipDepth = false;

@@ -110,12 +110,6 @@ struct ConstantBufferGLES
 };
 
 
-template<typename T>
-struct BytewiseLess
-{
-    bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
-};
-
 struct DeviceStateGLES
 {
     GLESApi* api = nullptr;

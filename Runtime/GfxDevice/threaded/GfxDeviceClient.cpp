@@ -55,13 +55,6 @@ ClientRenderSurface* NewSurfaceRecord(MemLabelId label, bool isColor)
 // A program of this kind serves the vertex and fragment stages at once.
 constexpr int kCombinedProgramKind = 6;
 
-// Descriptions compare by all their bytes.
-template<typename Desc>
-struct BytewiseLess
-{
-    bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
-};
-
 template<typename Record>
 using StateMap = std::map<decltype(Record::desc), Record, BytewiseLess<decltype(Record::desc)>,
                           stl_allocator<std::pair<const decltype(Record::desc), Record>, kMemGfxDeviceId>>;

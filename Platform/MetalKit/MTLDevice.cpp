@@ -1,0 +1,213 @@
+#include "Platform/MetalKit/MTLDevice.h"
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/MetalKit/MTLCommandQueue.h"
+#include "Platform/MetalKit/MTLResources.h"
+
+std::shared_ptr<MTLDevice> MTLDevice::CreateSystemDefaultDevice()
+{
+    std::shared_ptr<MTLDevice> device(new MTLDevice());
+    if (!device->Init())
+        return nullptr;
+    return device;
+}
+
+bool MTLDevice::Init()
+{
+    VkApplicationInfo application = {VK_STRUCTURE_TYPE_APPLICATION_INFO};
+    application.pApplicationName = "FenraPlayer";
+    application.apiVersion = VK_API_VERSION_1_3;
+    VkInstanceCreateInfo instanceInfo = {VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO};
+    instanceInfo.pApplicationInfo = &application;
+    if (vkCreateInstance(&instanceInfo, nullptr, &m_Instance) != VK_SUCCESS)
+    {
+        m_Instance = VK_NULL_HANDLE;
+        return false;
+    }
+
+    uint32_t count = 0;
+    vkEnumeratePhysicalDevices(m_Instance, &count, nullptr);
+    std::vector<VkPhysicalDevice> physicalDevices(count);
+    vkEnumeratePhysicalDevices(m_Instance, &count, physicalDevices.data());
+    for (VkPhysicalDevice candidate : physicalDevices)
+    {
+        VkPhysicalDeviceProperties properties;
+        vkGetPhysicalDeviceProperties(candidate, &properties);
+        if (properties.apiVersion < VK_API_VERSION_1_3)
+            continue;
+        uint32_t familyCount = 0;
+        vkGetPhysicalDeviceQueueFamilyProperties(candidate, &familyCount, nullptr);
+        std::vector<VkQueueFamilyProperties> families(familyCount);
+        vkGetPhysicalDeviceQueueFamilyProperties(candidate, &familyCount, families.data());
+        for (uint32_t i = 0; i < familyCount; ++i)
+        {
+            const VkQueueFlags wanted = VK_QUEUE_GRAPHICS_BIT | VK_QUEUE_COMPUTE_BIT;
+            if ((families[i].queueFlags & wanted) == wanted)
+            {
+                m_PhysicalDevice = candidate;
+                m_QueueFamily = i;
+                m_Properties = properties;
+                break;
+            }
+        }
+        if (m_PhysicalDevice != VK_NULL_HANDLE)
+            break;
+    }
+    if (m_PhysicalDevice == VK_NULL_HANDLE)
+        return false;
+    m_Name = m_Properties.deviceName;
+    vkGetPhysicalDeviceMemoryProperties(m_PhysicalDevice, &m_Memory);
+
+    VkPhysicalDeviceVulkan12Properties properties12 = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_PROPERTIES};
+    VkPhysicalDeviceProperties2 properties2 = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+    properties2.pNext = &properties12;
+    vkGetPhysicalDeviceProperties2(m_PhysicalDevice, &properties2);
+    m_HasDepthResolve = (properties12.supportedDepthResolveModes & VK_RESOLVE_MODE_SAMPLE_ZERO_BIT) != 0;
+
+    VkPhysicalDeviceFeatures supported;
+    vkGetPhysicalDeviceFeatures(m_PhysicalDevice, &supported);
+    m_HasIndirectFirstInstance = supported.drawIndirectFirstInstance == VK_TRUE;
+
+    VkPhysicalDeviceVulkan13Features features13 = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES};
+    features13.dynamicRendering = VK_TRUE;
+    features13.synchronization2 = VK_TRUE;
+    VkPhysicalDeviceFeatures2 features = {VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
+    features.pNext = &features13;
+    features.features.drawIndirectFirstInstance = supported.drawIndirectFirstInstance;
+    features.features.fillModeNonSolid = supported.fillModeNonSolid;
+    features.features.independentBlend = supported.independentBlend;
+    features.features.samplerAnisotropy = supported.samplerAnisotropy;
+
+    const float priority = 1.0f;
+    VkDeviceQueueCreateInfo queueInfo = {VK_STRUCTURE_TYPE_DEVICE_QUEUE_CREATE_INFO};
+    queueInfo.queueFamilyIndex = m_QueueFamily;
+    queueInfo.queueCount = 1;
+    queueInfo.pQueuePriorities = &priority;
+    VkDeviceCreateInfo deviceInfo = {VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
+    deviceInfo.pNext = &features;
+    deviceInfo.queueCreateInfoCount = 1;
+    deviceInfo.pQueueCreateInfos = &queueInfo;
+    if (vkCreateDevice(m_PhysicalDevice, &deviceInfo, nullptr, &m_Device) != VK_SUCCESS)
+    {
+        m_Device = VK_NULL_HANDLE;
+        return false;
+    }
+    vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
+
+    VkDescriptorSetLayoutBinding bindings[kMTLMaxBufferBindings];
+    for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
+        bindings[i] = {i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
+                       VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+    VkDescriptorSetLayoutCreateInfo setInfo = {VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    setInfo.bindingCount = kMTLMaxBufferBindings;
+    setInfo.pBindings = bindings;
+    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_BufferSetLayout) != VK_SUCCESS)
+        return false;
+    VkPipelineLayoutCreateInfo layoutInfo = {VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO};
+    layoutInfo.setLayoutCount = 1;
+    layoutInfo.pSetLayouts = &m_BufferSetLayout;
+    return vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) == VK_SUCCESS;
+}
+
+MTLDevice::~MTLDevice()
+{
+    if (m_Device != VK_NULL_HANDLE)
+    {
+        vkDeviceWaitIdle(m_Device);
+        if (m_PipelineLayout != VK_NULL_HANDLE)
+            vkDestroyPipelineLayout(m_Device, m_PipelineLayout, nullptr);
+        if (m_BufferSetLayout != VK_NULL_HANDLE)
+            vkDestroyDescriptorSetLayout(m_Device, m_BufferSetLayout, nullptr);
+        vkDestroyDevice(m_Device, nullptr);
+    }
+    if (m_Instance != VK_NULL_HANDLE)
+        vkDestroyInstance(m_Instance, nullptr);
+}
+
+bool MTLDevice::supportsFeatureSet(int featureSet) const
+{
+    switch (featureSet)
+    {
+    // Family 2: eight colour targets and the ASTC-era formats.
+    case MTLFeatureSet_GPUFamily2_v1: return m_Properties.limits.maxColorAttachments >= 8;
+    // Family 3: depth resolve and indirect draws with a first instance.
+    case MTLFeatureSet_GPUFamily3_v1: return m_HasDepthResolve && m_HasIndirectFirstInstance;
+    case MTLFeatureSet_GPUFamily3_v2:
+        return m_HasDepthResolve && m_HasIndirectFirstInstance && m_Properties.limits.maxColorAttachments >= 8;
+    default: return false;
+    }
+}
+
+bool MTLDevice::supportsTextureSampleCount(int count) const
+{
+    if (count < 1 || count > 64 || (count & (count - 1)) != 0)
+        return false;
+    const VkSampleCountFlags flags =
+        m_Properties.limits.framebufferColorSampleCounts & m_Properties.limits.framebufferDepthSampleCounts;
+    return (flags & static_cast<VkSampleCountFlags>(count)) != 0;
+}
+
+uint32_t MTLDevice::FindMemoryType(uint32_t allowedTypes, VkMemoryPropertyFlags properties) const
+{
+    for (uint32_t i = 0; i < m_Memory.memoryTypeCount; ++i)
+        if ((allowedTypes & (1u << i)) && (m_Memory.memoryTypes[i].propertyFlags & properties) == properties)
+            return i;
+    return UINT32_MAX;
+}
+
+std::shared_ptr<MTLCommandQueue> MTLDevice::newCommandQueue()
+{
+    return std::make_shared<MTLCommandQueue>(shared_from_this());
+}
+
+std::shared_ptr<MTLBuffer> MTLDevice::newBufferWithLength(size_t length)
+{
+    VkBufferCreateInfo info = {VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+    info.size = length > 0 ? length : 1;
+    info.usage = VK_BUFFER_USAGE_VERTEX_BUFFER_BIT | VK_BUFFER_USAGE_INDEX_BUFFER_BIT |
+                 VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT |
+                 VK_BUFFER_USAGE_INDIRECT_BUFFER_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT |
+                 VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    VkBuffer buffer;
+    if (vkCreateBuffer(m_Device, &info, nullptr, &buffer) != VK_SUCCESS)
+        return nullptr;
+    VkMemoryRequirements requirements;
+    vkGetBufferMemoryRequirements(m_Device, buffer, &requirements);
+    const uint32_t type = FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                                          VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    VkMemoryAllocateInfo allocation = {VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+    allocation.allocationSize = requirements.size;
+    allocation.memoryTypeIndex = type;
+    VkDeviceMemory memory;
+    void* contents = nullptr;
+    if (type == UINT32_MAX || vkAllocateMemory(m_Device, &allocation, nullptr, &memory) != VK_SUCCESS)
+    {
+        vkDestroyBuffer(m_Device, buffer, nullptr);
+        return nullptr;
+    }
+    if (vkBindBufferMemory(m_Device, buffer, memory, 0) != VK_SUCCESS ||
+        vkMapMemory(m_Device, memory, 0, VK_WHOLE_SIZE, 0, &contents) != VK_SUCCESS)
+    {
+        vkDestroyBuffer(m_Device, buffer, nullptr);
+        vkFreeMemory(m_Device, memory, nullptr);
+        return nullptr;
+    }
+    return std::make_shared<MTLBuffer>(shared_from_this(), buffer, memory, contents, length);
+}
+
+std::shared_ptr<MTLBuffer> MTLDevice::newBufferWithBytes(const void* bytes, size_t length)
+{
+    std::shared_ptr<MTLBuffer> buffer = newBufferWithLength(length);
+    if (buffer != nullptr && bytes != nullptr && length > 0)
+        std::memcpy(buffer->contents(), bytes, length);
+    return buffer;
+}
+
+std::shared_ptr<MTLDepthStencilState> MTLDevice::newDepthStencilStateWithDescriptor(
+    const MTLDepthStencilDescriptor& descriptor)
+{
+    return std::make_shared<MTLDepthStencilState>(descriptor);
+}

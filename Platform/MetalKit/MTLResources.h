@@ -1,0 +1,112 @@
+#pragma once
+
+// The Metal buffer, library, function and depth-stencil objects over Vulkan.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+class MTLDevice;
+
+// A buffer in shared memory: Vulkan host-visible, coherent memory mapped for its life.
+class MTLBuffer
+{
+public:
+    MTLBuffer(std::shared_ptr<MTLDevice> device, VkBuffer buffer, VkDeviceMemory memory, void* contents, size_t length);
+    ~MTLBuffer();
+    MTLBuffer(const MTLBuffer&) = delete;
+    MTLBuffer& operator=(const MTLBuffer&) = delete;
+
+    void* contents() const { return m_Contents; }
+    size_t length() const { return m_Length; }
+    VkBuffer vkBuffer() const { return m_Buffer; }
+
+private:
+    std::shared_ptr<MTLDevice> m_Device;
+    VkBuffer m_Buffer;
+    VkDeviceMemory m_Memory;
+    void* m_Contents;
+    size_t m_Length;
+};
+
+enum MTLFunctionType
+{
+    MTLFunctionTypeVertex = 1,
+    MTLFunctionTypeFragment = 2,
+};
+
+// One compiled stage: its SPIR-V module, entry point "main".
+class MTLFunction
+{
+public:
+    MTLFunction(std::shared_ptr<MTLDevice> device, MTLFunctionType type, VkShaderModule module);
+    ~MTLFunction();
+    MTLFunction(const MTLFunction&) = delete;
+    MTLFunction& operator=(const MTLFunction&) = delete;
+
+    MTLFunctionType functionType() const { return m_Type; }
+    VkShaderModule vkShaderModule() const { return m_Module; }
+
+private:
+    std::shared_ptr<MTLDevice> m_Device;
+    MTLFunctionType m_Type;
+    VkShaderModule m_Module;
+};
+
+// The stages of one source: "vertex" and "fragment", the ones the source has.
+class MTLLibrary
+{
+public:
+    MTLLibrary(std::shared_ptr<MTLFunction> vertex, std::shared_ptr<MTLFunction> fragment)
+        : m_Vertex(std::move(vertex)), m_Fragment(std::move(fragment))
+    {
+    }
+    // Null for another name or a stage the source lacks.
+    std::shared_ptr<MTLFunction> newFunctionWithName(const std::string& name) const;
+
+private:
+    std::shared_ptr<MTLFunction> m_Vertex;
+    std::shared_ptr<MTLFunction> m_Fragment;
+};
+
+// Metal compare functions (0 never ... 7 always) and stencil operations (0 keep ... 7 decrement-wrap).
+struct MTLStencilDescriptor
+{
+    int stencilCompareFunction = 7;
+    int stencilFailureOperation = 0;
+    int depthFailureOperation = 0;
+    int depthStencilPassOperation = 0;
+    uint32_t readMask = 0xFF;
+    uint32_t writeMask = 0xFF;
+};
+
+struct MTLDepthStencilDescriptor
+{
+    int depthCompareFunction = 7;
+    bool depthWriteEnabled = false;
+    std::optional<MTLStencilDescriptor> frontFaceStencil;
+    std::optional<MTLStencilDescriptor> backFaceStencil;
+    std::string label;
+};
+
+// Vulkan keeps depth and stencil tests in the pipeline's dynamic state: the
+// render encoder sets them from this state's description.
+class MTLDepthStencilState
+{
+public:
+    explicit MTLDepthStencilState(const MTLDepthStencilDescriptor& descriptor) : m_Descriptor(descriptor) {}
+    const MTLDepthStencilDescriptor& descriptor() const { return m_Descriptor; }
+    const std::string& label() const { return m_Descriptor.label; }
+
+private:
+    MTLDepthStencilDescriptor m_Descriptor;
+};
+
+// Compiles one stage of GLSL to SPIR-V with the stage's macro defined; false with the error text.
+bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::vector<uint32_t>& spirv,
+                        std::string& error);

@@ -1,0 +1,143 @@
+#include <atomic>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Platform/MetalKit/MTLCommandQueue.h"
+#include "Platform/MetalKit/MTLDevice.h"
+#include "Platform/MetalKit/MTLPipeline.h"
+#include "Platform/MetalKit/MTLResources.h"
+
+namespace
+{
+const char* kColorSource = R"(#version 450
+#ifdef VERTEX
+layout(location = 0) in vec4 in_POSITION0;
+layout(set = 0, binding = 0) uniform VGlobals { mat4 fenra_MatrixVP; };
+void main() { gl_Position = fenra_MatrixVP * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); }
+#endif
+)";
+
+class MetalKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = MTLDevice::CreateSystemDefaultDevice();
+        ASSERT_NE(device, nullptr) << "lavapipe offers a Vulkan 1.3 device";
+    }
+    std::shared_ptr<MTLDevice> device;
+};
+}
+
+TEST_F(MetalKitTest, DeviceNamesItselfAndAnswersSampleCounts)
+{
+    EXPECT_FALSE(device->name().empty());
+    EXPECT_TRUE(device->supportsTextureSampleCount(1));
+    EXPECT_TRUE(device->supportsTextureSampleCount(4));
+    EXPECT_FALSE(device->supportsTextureSampleCount(3));
+    EXPECT_FALSE(device->supportsTextureSampleCount(0));
+    EXPECT_FALSE(device->supportsFeatureSet(99));
+}
+
+TEST_F(MetalKitTest, CommittedWorkRunsOnTheGPUBeforeItsHandlers)
+{
+    std::shared_ptr<MTLBuffer> buffer = device->newBufferWithLength(64);
+    ASSERT_NE(buffer, nullptr);
+    std::memset(buffer->contents(), 0, 64);
+    std::shared_ptr<MTLCommandQueue> queue = device->newCommandQueue();
+    std::shared_ptr<MTLCommandBuffer> commands = queue->commandBuffer();
+    ASSERT_NE(commands->vkCommandBuffer(), VK_NULL_HANDLE);
+    vkCmdFillBuffer(commands->vkCommandBuffer(), buffer->vkBuffer(), 0, 64, 0x01020304u);
+
+    std::atomic<uint32_t> seenInHandler{0};
+    std::atomic<int> order{0};
+    commands->addCompletedHandler([&](MTLCommandBuffer&) {
+        seenInHandler = *static_cast<const uint32_t*>(buffer->contents());
+        order = order * 10 + 1;
+    });
+    commands->addCompletedHandler([&](MTLCommandBuffer&) { order = order * 10 + 2; });
+    EXPECT_EQ(commands->status(), MTLCommandBufferStatusNotEnqueued);
+    commands->commit();
+    commands->commit();
+    commands->waitUntilCompleted();
+    EXPECT_EQ(commands->status(), MTLCommandBufferStatusCompleted);
+    EXPECT_EQ(seenInHandler.load(), 0x01020304u);
+    EXPECT_EQ(order.load(), 12);
+}
+
+TEST_F(MetalKitTest, BuffersCopyTheirBytes)
+{
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    std::shared_ptr<MTLBuffer> buffer = device->newBufferWithBytes(ones, sizeof(ones));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->length(), sizeof(ones));
+    EXPECT_EQ(std::memcmp(buffer->contents(), ones, sizeof(ones)), 0);
+}
+
+TEST_F(MetalKitTest, LibraryCompilesBothStagesAndRefusesBadSource)
+{
+    MTLError error;
+    std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kColorSource, &error);
+    ASSERT_NE(library, nullptr) << error.localizedFailureReason;
+    EXPECT_NE(library->newFunctionWithName("vertex"), nullptr);
+    EXPECT_NE(library->newFunctionWithName("fragment"), nullptr);
+    EXPECT_EQ(library->newFunctionWithName("compute"), nullptr);
+
+    std::string broken = kColorSource;
+    broken.replace(broken.find("gl_Position ="), 13, "gl_Position = undefinedName +");
+    EXPECT_EQ(device->newLibraryWithSource(broken, &error), nullptr);
+    EXPECT_NE(error.localizedFailureReason.find("undefinedName"), std::string::npos) << error.localizedFailureReason;
+    EXPECT_EQ(device->newLibraryWithSource("#version 450\nvoid main() {}\n", &error), nullptr);
+}
+
+TEST_F(MetalKitTest, PipelineStatesAreMadeFromTheirDescription)
+{
+    std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kColorSource, nullptr);
+    ASSERT_NE(library, nullptr);
+    MTLRenderPipelineDescriptor descriptor;
+    descriptor.vertexFunction = library->newFunctionWithName("vertex");
+    descriptor.fragmentFunction = library->newFunctionWithName("fragment");
+    descriptor.colorAttachmentCount = 1;
+    descriptor.colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+    descriptor.colorAttachments[0].blendingEnabled = true;
+    descriptor.colorAttachments[0].destinationRGBBlendFactor = 5;
+    descriptor.depthAttachmentPixelFormat = MTLPixelFormatDepth32Float;
+    descriptor.vertexDescriptor.attributes[0] = {31, 0, 0};
+    descriptor.vertexDescriptor.layouts[0] = {16, 1, 1};
+    descriptor.label = "Colored";
+    MTLError error;
+    std::shared_ptr<MTLRenderPipelineState> state = device->newRenderPipelineStateWithDescriptor(descriptor, &error);
+    ASSERT_NE(state, nullptr) << error.localizedFailureReason;
+    EXPECT_EQ(state->label(), "Colored");
+
+    // Wrong inputs fail with a reason and make nothing.
+    MTLRenderPipelineDescriptor swapped = descriptor;
+    std::swap(swapped.vertexFunction, swapped.fragmentFunction);
+    EXPECT_EQ(device->newRenderPipelineStateWithDescriptor(swapped, &error), nullptr);
+    EXPECT_FALSE(error.localizedFailureReason.empty());
+    MTLRenderPipelineDescriptor badFormat = descriptor;
+    badFormat.vertexDescriptor.attributes[0].format = 0;
+    EXPECT_EQ(device->newRenderPipelineStateWithDescriptor(badFormat, &error), nullptr);
+    MTLRenderPipelineDescriptor badSamples = descriptor;
+    badSamples.sampleCount = 3;
+    EXPECT_EQ(device->newRenderPipelineStateWithDescriptor(badSamples, &error), nullptr);
+}
+
+TEST(MetalKitFormats, TranslationTables)
+{
+    EXPECT_EQ(VulkanFormatFromPixelFormat(MTLPixelFormatBGRA8Unorm), VK_FORMAT_B8G8R8A8_UNORM);
+    EXPECT_EQ(VulkanFormatFromPixelFormat(MTLPixelFormatInvalid), VK_FORMAT_UNDEFINED);
+    EXPECT_TRUE(PixelFormatSupportsBlending(MTLPixelFormatRGBA8Unorm));
+    EXPECT_FALSE(PixelFormatSupportsBlending(MTLPixelFormatRGBA32Float));
+    EXPECT_FALSE(PixelFormatSupportsBlending(MTLPixelFormatDepth32Float));
+    EXPECT_EQ(VulkanFormatFromVertexFormat(31), VK_FORMAT_R32G32B32A32_SFLOAT);
+    EXPECT_EQ(VulkanFormatFromVertexFormat(9), VK_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(VulkanFormatFromVertexFormat(39), VK_FORMAT_R32G32B32A32_UINT);
+    EXPECT_EQ(VulkanFormatFromVertexFormat(0), VK_FORMAT_UNDEFINED);
+    EXPECT_EQ(VulkanFormatFromVertexFormat(40), VK_FORMAT_UNDEFINED);
+}

@@ -1,0 +1,321 @@
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include "Platform/MetalKit/MTLCommandQueue.h"
+#include "Platform/MetalKit/MTLDevice.h"
+#include "Platform/MetalKit/MTLPipeline.h"
+#include "Platform/MetalKit/MTLResources.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/GraphicsCapsMetalDetection.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/Misc/NativePluginCallbacks.h"
+
+namespace
+{
+constinit MetalPlatformCalls s_PlatformCalls = {};
+
+constexpr uint32_t kSharedScratchChunkSize = 4194304;
+
+void ResetBackBufferRecord(RenderSurfaceBase& surface, bool isColor)
+{
+    surface = {};
+    surface.samples = 1;
+    surface.dimension = 2;
+    surface.isBackBuffer = 1;
+    surface.isColor = isColor ? 1 : 0;
+}
+}
+
+const MetalPlatformCalls& GetMetalPlatformCalls()
+{
+    return s_PlatformCalls;
+}
+
+void SetMetalPlatformCalls(const MetalPlatformCalls& calls)
+{
+    s_PlatformCalls = calls;
+}
+
+GfxDevice* CreateGfxDeviceMetal(GfxDeviceRenderer /*renderer*/)
+{
+    const MetalPlatformCalls& platform = GetMetalPlatformCalls();
+    if (platform.initializeRendering != nullptr)
+        platform.initializeRendering();
+    std::shared_ptr<MTLDevice> device =
+        platform.metalDevice != nullptr ? platform.metalDevice() : MTLDevice::CreateSystemDefaultDevice();
+    if (device == nullptr)
+        return nullptr;
+    InitGraphicsCapsMetal(GetGraphicsCaps(), ReadMetalDeviceFacts(*device));
+    return FENRA_NEW_ALIGNED(GfxDeviceMetal, kMemGfxDevice, 16)(std::move(device));
+}
+
+void RegisterGfxDeviceMetal()
+{
+    RegisterRealGfxDeviceFactory(kGfxRendererMetal, &CreateGfxDeviceMetal);
+}
+
+GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<MTLDevice> device)
+    : GfxThreadableDevice(kMemGfxDevice), m_Device(std::move(device)), m_Caches(m_Device),
+      m_RemapKey(kDefaultRemapKey)
+{
+    SetRenderer(kGfxRendererMetal);
+    ResetMetalFrameNumbers();
+    m_CommandState.queue = m_Device->newCommandQueue();
+    SetUserDepthBias(0.0f, 0.0f);
+    MarkStateDirty();
+    // The semaphore starts empty and is released once per frame in flight.
+    for (int frame = 0; frame < kMetalFramesInFlight; ++frame)
+        m_FrameSemaphore.Release();
+    SetInvertCullingFlag(false);
+
+    ResetBackBufferRecord(m_BackBufferColor, true);
+    ResetBackBufferRecord(m_BackBufferDepth, false);
+    int width = 0, height = 0;
+    if (GetMetalPlatformCalls().mainSurfaceSize != nullptr)
+        GetMetalPlatformCalls().mainSurfaceSize(width, height);
+    SetBackBufferSize(width, height);
+    SetBackBufferSurfaces(&m_BackBufferColor, &m_BackBufferDepth);
+
+    m_SharedScratchBuffer = std::make_unique<MetalScratchBuffer>(m_Device, kSharedScratchChunkSize);
+    m_ConstantBuffers.SetScratchBuffer(m_SharedScratchBuffer.get());
+    m_ConstantBuffers.FrameStart();
+
+    ClearRandomWriteTargets();
+    InvalidateState();
+    ResetFrameStats();
+
+    const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_OnesBuffer = m_Device->newBufferWithBytes(ones, sizeof(ones));
+
+    RenderTargetSetup backBuffer = {};
+    backBuffer.color[0] = &m_BackBufferColor;
+    backBuffer.depth = &m_BackBufferDepth;
+    backBuffer.colorCount = 1;
+    backBuffer.cubemapFace = -1;
+    SetRenderTargetsImpl(backBuffer);
+    EnsureCommandBuffer();
+
+    GetStereoSupport().Init(*this, *this);
+    InvokePluginDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
+}
+
+GfxDeviceMetal::~GfxDeviceMetal()
+{
+    InvokePluginDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventShutdown);
+    EndGeometryJobFrame();
+    ReleaseDynamicVBO();
+    ReleaseDeviceResources();
+    // The last frame's work finishes before its memory goes.
+    if (m_CommandState.commandBuffer != nullptr)
+    {
+        m_CommandState.commandBuffer->commit();
+        m_CommandState.commandBuffer->waitUntilCompleted();
+    }
+    m_CommandState = {};
+    m_ConstantBuffers.SetScratchBuffer(nullptr);
+    m_SharedScratchBuffer.reset();
+}
+
+void GfxDeviceMetal::SetBackBufferSize(int width, int height)
+{
+    for (RenderSurfaceBase* surface : {&m_BackBufferColor, &m_BackBufferDepth})
+    {
+        surface->width = width;
+        surface->height = height;
+    }
+}
+
+void GfxDeviceMetal::InvalidateState()
+{
+    m_RasterDirty = true;
+    m_DepthStencilDirty = true;
+    for (int stage = 1; stage <= 2; ++stage)
+        for (BoundBuffer& bound : m_BoundBuffers[stage])
+            bound = {};
+    m_ConstantBuffers.MarkRebind();
+    m_StencilRef = -1;
+}
+
+void GfxDeviceMetal::BeginFrame()
+{
+    SetInsideFrame(true);
+    MarkStateDirty();
+}
+
+void GfxDeviceMetal::EndFrame()
+{
+    SetInsideFrame(false);
+    MarkStateDirty();
+}
+
+void* GfxDeviceMetal::GetNativeCommandObject()
+{
+    return m_Device.get();
+}
+
+void GfxDeviceMetal::EnsureCommandBuffer()
+{
+    if (m_CommandState.commandBuffer == nullptr && m_CommandState.queue != nullptr)
+        m_CommandState.commandBuffer = m_CommandState.queue->commandBuffer();
+}
+
+void GfxDeviceMetal::CommitCommandBuffer()
+{
+    if (m_CommandState.commandBuffer == nullptr)
+        return;
+    m_CommandState.commandBuffer->commit();
+    m_CommandState.commandBuffer = nullptr;
+    m_ConstantBuffers.OnCommit();
+}
+
+void GfxDeviceMetal::FlushCommands()
+{
+    CommitCommandBuffer();
+}
+
+void GfxDeviceMetal::FinishCommands()
+{
+    std::shared_ptr<MTLCommandBuffer> committed = m_CommandState.commandBuffer;
+    CommitCommandBuffer();
+    if (committed != nullptr)
+        committed->waitUntilCompleted();
+    EnsureCommandBuffer();
+}
+
+void GfxDeviceMetal::PresentFrameImpl()
+{
+    const MetalPlatformCalls& platform = GetMetalPlatformCalls();
+    if (platform.presentCallback != nullptr)
+        platform.presentCallback(GetFrameStats());
+    if (platform.endFrameRendering != nullptr)
+        platform.endFrameRendering();
+
+    m_FrameSemaphore.Acquire();
+    if (m_CommandState.commandBuffer != nullptr)
+    {
+        const uint32_t frame = GetMetalCurrentFrameNumber();
+        MetalFrameSemaphore* semaphore = &m_FrameSemaphore;
+        // Runs on the queue's completion thread: it touches only the frame number and the semaphore.
+        m_CommandState.commandBuffer->addCompletedHandler([frame, semaphore](MTLCommandBuffer&) {
+            SetMetalCompletedFrameNumber(frame);
+            semaphore->Release();
+        });
+    }
+    else
+        m_FrameSemaphore.Release();
+    CommitCommandBuffer();
+
+    if (platform.startFrameRendering != nullptr)
+        platform.startFrameRendering();
+
+    AdvanceMetalCurrentFrameNumber();
+    EnsureCommandBuffer();
+    int width = m_BackBufferColor.width, height = m_BackBufferColor.height;
+    if (platform.mainSurfaceSize != nullptr)
+        platform.mainSurfaceSize(width, height);
+    SetBackBufferSize(width, height);
+    m_BackBufferColor.loadAction = m_BackBufferDepth.loadAction = 1;
+    RenderTargetSetup backBuffer = {};
+    backBuffer.color[0] = &m_BackBufferColor;
+    backBuffer.depth = &m_BackBufferDepth;
+    backBuffer.colorCount = 1;
+    backBuffer.cubemapFace = -1;
+    SetRenderTargetsImpl(backBuffer);
+    m_ConstantBuffers.FrameStart();
+    m_SharedScratchBuffer->FrameStep();
+}
+
+// Render targets -------------------------------------------------------------
+
+void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
+{
+    m_ActiveTargets = setup;
+    m_Caches.ResetCurrentTargetFormatSet();
+}
+
+RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < m_ActiveTargets.colorCount ? m_ActiveTargets.color[index] : nullptr;
+}
+
+RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderDepthSurface() const
+{
+    return m_ActiveTargets.depth;
+}
+
+int GfxDeviceMetal::GetActiveRenderTargetCount() const
+{
+    return m_ActiveTargets.colorCount;
+}
+
+int GfxDeviceMetal::GetRenderSurfaceSize(bool /*isColor*/) const
+{
+    return static_cast<int>(sizeof(RenderSurfaceBase));
+}
+
+int GfxDeviceMetal::SelectTargetFormatSet()
+{
+    if (m_Caches.GetCurrentTargetFormatSet() >= 0)
+        return m_Caches.GetCurrentTargetFormatSet();
+    TargetFormatSet set = {};
+    set.colorCount = static_cast<uint8_t>(m_ActiveTargets.colorCount);
+    for (int i = 0; i < m_ActiveTargets.colorCount && i < 8; ++i)
+        if (m_ActiveTargets.color[i] != nullptr)
+            set.colorFormats[i] = MTLPixelFormatBGRA8Unorm;
+    const RenderSurfaceBase* depth = m_ActiveTargets.depth;
+    if (depth != nullptr && !depth->isColor)
+    {
+        set.depthFormat = MTLPixelFormatDepth32Float_Stencil8;
+        set.stencilFormat = MTLPixelFormatDepth32Float_Stencil8;
+    }
+    const RenderSurfaceBase* color = GetActiveRenderColorSurface(0);
+    set.sampleCount = static_cast<uint8_t>(color != nullptr && color->samples > 1 ? color->samples : 1);
+    return m_Caches.SelectTargetFormatSet(set);
+}
+
+// Waiting for the render passes, textures, buffers and readback ---------------
+
+void GfxDeviceMetal::Clear(uint32_t, const float*, float, uint32_t) {}
+void GfxDeviceMetal::SetTextures(int, int, const GfxTextureBinding*) {}
+void GfxDeviceMetal::SetTextureParams(TextureID, const GfxTextureSamplingParams&) {}
+
+GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void*, uint32_t)
+{
+    GfxBuffer* buffer = FENRA_NEW(GfxBuffer, kMemGfxDevice)(desc);
+    RegisterBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceMetal::UpdateBuffer(GfxBuffer*, const void*, uint32_t) {}
+void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer*, size_t, size_t) { return nullptr; }
+void GfxDeviceMetal::EndBufferWrite(GfxBuffer*, size_t) {}
+
+void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnregisterBuffer(buffer);
+    FENRA_DELETE(buffer, kMemGfxDevice);
+}
+
+void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
+void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle) {}
+bool GfxDeviceMetal::CreateColorSurfaceImpl(RenderSurfaceBase*, int) { return true; }
+bool GfxDeviceMetal::CreateDepthSurfaceImpl(RenderSurfaceBase*, int) { return true; }
+void GfxDeviceMetal::DestroyRenderSurfaceImpl(RenderSurfaceBase*) {}
+void GfxDeviceMetal::UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) {}
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) {}
+void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) {}
+void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) {}
+void GfxDeviceMetal::DeleteTexture(TextureID) {}
+bool GfxDeviceMetal::ReadbackImage(ImageReference&, int, int, int, int, int, int) { return false; }
+bool GfxDeviceMetal::ReadPixels(const RectInt&, int, void*) { return false; }
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
+
+DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
+{
+    return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOBufferPerChunk, 0, 0);
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+// The Metal implementation of the graphics device, over MetalKit. It is
+// created on the thread that owns it (the render thread when rendering is
+// threaded) and records every frame's work into one command buffer, of
+// which at most four are in flight on the GPU.
+
+#include <memory>
+
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/SinglePassStereoImpl.h"
+#include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
+#include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
+#include "Runtime/GfxDevice/metal/MetalStateCaches.h"
+
+class GpuProgramMetal;
+class MTLBuffer;
+class MTLCommandBuffer;
+class MTLCommandQueue;
+class MTLDevice;
+
+// Null when no Metal device exists; registered for renderer 16.
+GfxDevice* CreateGfxDeviceMetal(GfxDeviceRenderer renderer);
+void RegisterGfxDeviceMetal();
+
+// The command buffer of the frame and the queue it comes from.
+struct MetalCommandState
+{
+    std::shared_ptr<MTLCommandQueue> queue;
+    std::shared_ptr<MTLCommandBuffer> commandBuffer;
+};
+
+// A built-in matrix's place in the programs' constant buffers, per stage 1..5.
+struct MetalBuiltinMatrixBinding
+{
+    uint32_t stageMask = 0;
+    int32_t offset[6] = {-1, -1, -1, -1, -1, -1};
+    int32_t binding[6] = {-1, -1, -1, -1, -1, -1};
+};
+
+class GfxDeviceMetal : public GfxThreadableDevice, public ISinglePassStereoImpl
+{
+public:
+    explicit GfxDeviceMetal(std::shared_ptr<MTLDevice> device);
+    ~GfxDeviceMetal() override;
+
+    // Frames (GfxDeviceMetal.cpp).
+    void InvalidateState() override;
+    int CanBeginFrame() override { return 1; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrameImpl() override;
+    void FlushCommands() override;
+    void FinishCommands() override;
+    bool IsValidState() override { return true; }
+    bool HandleInvalidState() override { return true; }
+    void* GetNativeCommandObject();
+    MTLCommandBuffer* GetCurrentCommandBuffer() const { return m_CommandState.commandBuffer.get(); }
+    // Starts a command buffer when none is open.
+    void EnsureCommandBuffer();
+    // Commits without waiting; the constant-buffer groups take new memory afterwards.
+    void CommitCommandBuffer();
+    MetalFrameSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
+    MetalConstantBufferManager& GetConstantBuffers() { return m_ConstantBuffers; }
+    MetalStateCaches& GetStateCaches() { return m_Caches; }
+    MTLDevice& GetMetalDevice() const { return *m_Device; }
+    MTLBuffer* GetOnesBuffer() const { return m_OnesBuffer.get(); }
+    // The back buffer's pixel size (the display's drawable).
+    void SetBackBufferSize(int width, int height);
+
+    // State objects and render state (GfxDeviceMetalState.cpp).
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() const override { return m_SRGBWrite; }
+    void SetInvertProjectionMatrix(bool enable) override;
+    void SetInvertCulling(bool invert) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override { return m_FillMode != 0; }
+    void SetUserDepthBias(float bias, float slopeBias) override;
+    void SetFrontFaceFlip(bool flip) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void MarkScissorEnabled() { m_ScissorEnabled = true; }
+    void SetStereoViewportRect(const RectInt& rect);
+    void SetStereoScissorRect(const RectInt& rect);
+    // The rectangles as they reach Metal (target pixels, y down).
+    const RectInt& GetAppliedViewport() const { return m_ViewportRect; }
+    const RectInt& GetAppliedScissor() const { return m_ScissorRect; }
+    bool IsRasterDirty() const { return m_RasterDirty; }
+    bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
+    void ClearStateDirtyFlags() { m_RasterDirty = m_DepthStencilDirty = false; }
+    const DeviceBlendState* GetBlendState() const { return m_BlendState; }
+    int GetMetalStencilRef() const { return m_StencilRef; }
+
+    // Programs, constants and the per-draw set-up (GfxDeviceMetalState.cpp).
+    void SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
+                              const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
+                              const uint8_t* const (&constantData)[kShaderStageCount]) override;
+    void ApplyShaderPrograms(const ShaderPropertySheet* sheet) override;
+    bool IsShaderStageActive(int shaderStage) const override;
+    void DestroyGpuProgramParameters(GpuProgramParamTable* parameters) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(uint64_t key, const void* data, int size) override;
+    void SetConstantBuffers(const uint64_t* keys, const uint64_t* pairs, int count, int unused) override;
+    void BeforeDrawCall() override;
+    void AfterDrawCall() override;
+    void BindStereoConstantBuffers(int eye, bool perDrawOnly);
+    // Issued every time: the encoder's binding of a buffer to a stage (0 compute, 1 vertex, 2 fragment).
+    void BindBuffer(int stage, MTLBuffer* buffer, uint32_t offset, int index);
+    // The buffer last bound at the stage's index, null when none.
+    MTLBuffer* GetBoundBuffer(int stage, int index, uint32_t* offset) const;
+    const MetalBuiltinMatrixBinding& GetBuiltinMatrixBinding(int matrix) const { return m_BuiltinMatrices[matrix]; }
+
+    // The render-target record the format sets are built from (the render passes build on it).
+    void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    int GetRenderSurfaceSize(bool isColor) const override;
+    // The format set of the active targets, through the caches.
+    int SelectTargetFormatSet();
+
+    // Operations whose Metal forms come with the render passes, textures, buffers and readback.
+    void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
+    void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
+    bool CreateDepthSurfaceImpl(RenderSurfaceBase* surface, int depthFormat) override;
+    void DestroyRenderSurfaceImpl(RenderSurfaceBase* surface) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t flags) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                         int format, int mipCount, uint32_t flags) override;
+    void DeleteTexture(TextureID texture) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
+                       int destinationY) override;
+    bool ReadPixels(const RectInt& rect, int format, void* destination) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
+    DynamicVBO* CreateDynamicVBO() override;
+
+    // ISinglePassStereoImpl: Metal renders one eye at a time.
+    void StereoSetViewport(const RectInt& rect) override { SetStereoViewportRect(rect); }
+    void StereoApplyScissorRects(const RectInt (&eyeRects)[2]) override { SetStereoScissorRect(eyeRects[0]); }
+    void StereoSetScissor(const RectInt& rect) override { SetStereoScissorRect(rect); }
+    void StereoSetEyeIndex(int eye, bool) override { BindStereoConstantBuffers(eye, true); }
+    void StereoCreateConstantBuffer(int, int, int, const void*, const Vector4f&, const Vector4f&) override {}
+    void StereoUploadBlock(int, const void*) override {}
+    void StereoUpdateMatrix(int, int, const Matrix4x4f&) override {}
+    void StereoUpdateVector(int, int, const Vector4f&) override {}
+    void StereoDraw(const StereoDrawCall&, bool) override {}
+
+private:
+    // Applies the viewport and scissor to the open pass (none until the render passes are built).
+    bool IsPassOpen() const { return false; }
+    void WriteBuiltinMatrix(int matrix, const Matrix4x4f& value);
+    RectInt FlipToActiveTarget(const RectInt& rect) const;
+
+    std::shared_ptr<MTLDevice> m_Device;
+    MetalCommandState m_CommandState;
+    MetalConstantBufferManager m_ConstantBuffers;
+    MetalBuiltinMatrixBinding m_BuiltinMatrices[6];
+    GpuProgram* m_StagePrograms[kShaderStageCount] = {};
+    const GpuProgramParamTable* m_StageParams[kShaderStageCount] = {};
+    MetalStateCaches m_Caches;
+    const DeviceBlendState* m_BlendState = nullptr;
+    const DeviceRasterState* m_RasterState = nullptr;
+    const DeviceDepthState* m_DepthState = nullptr;
+    const DeviceStencilState* m_StencilState = nullptr;
+    bool m_RasterDirty = true;
+    bool m_DepthStencilDirty = true;
+    int32_t m_StencilRef = 0;
+    uint64_t m_RemapKey;
+    struct BoundBuffer
+    {
+        MTLBuffer* buffer = nullptr;
+        int64_t offset = -1;
+    };
+    BoundBuffer m_BoundBuffers[3][31];
+    std::shared_ptr<MTLBuffer> m_OnesBuffer;
+    bool m_FrontFaceFlip = false;
+    uint8_t m_FillMode = 0;
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWrite = false;
+    RectInt m_Viewport = {};
+    RectInt m_Scissor = {};
+    RectInt m_ViewportRect = {};
+    RectInt m_ScissorRect = {};
+    std::unique_ptr<MetalScratchBuffer> m_SharedScratchBuffer;
+    MetalFrameSemaphore m_FrameSemaphore{kMetalFramesInFlight};
+    RenderSurfaceBase m_BackBufferColor = {};
+    RenderSurfaceBase m_BackBufferDepth = {};
+    RenderTargetSetup m_ActiveTargets = {};
+};
