@@ -310,8 +310,9 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(PhysicsManager, GlobalGameManager)
 
 void PhysicsManager::FixedUpdate()
 {
-    if (m_AutoSimulation)
-        Simulate(GetTimeManager().GetFixedDeltaTime());
+    const TimeManager* time = GetTimeManagerPtr();
+    if (m_AutoSimulation && time != nullptr)
+        Simulate(time->GetFixedDeltaTime());
 }
 
 void PhysicsManager::Simulate(float step)
@@ -337,7 +338,8 @@ void PhysicsManager::Simulate(float step)
         return;
 
     m_InsideSimulation = true;
-    m_LastStepTime = GetTimeManager().GetFixedTime();
+    const TimeManager* time = GetTimeManagerPtr();
+    m_LastStepTime = time != nullptr ? time->GetFixedTime() : 0.0;
     m_LastStepLength = step;
     CapturePreviousPoses();
 
@@ -452,8 +454,8 @@ void PhysicsManager::SyncTransformsIfAuto()
 
 void PhysicsManager::ResetInterpolatedPoses()
 {
-    TimeManager& time = GetTimeManager();
-    if (!time.IsFixedStepDue() || !IsWorldPlayingThisFrame() || m_InterpolationList.IsEmptyHead())
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr || !time->IsFixedStepDue() || !IsWorldPlayingThisFrame() || m_InterpolationList.IsEmptyHead())
         return;
     SyncTransforms();
     for (PhysicsListNode<InterpolationRecord>* node = m_InterpolationList.next; node != &m_InterpolationList;
@@ -479,10 +481,11 @@ float InterpolationFraction(double elapsed, float stepLength)
 
 void PhysicsManager::ApplyInterpolation()
 {
-    if (!IsWorldPlayingThisFrame() || !m_InterpolationEnabled)
+    const TimeManager* time = GetTimeManagerPtr();
+    if (time == nullptr || !IsWorldPlayingThisFrame() || !m_InterpolationEnabled)
         return;
     SyncTransforms();
-    const double elapsed = GetTimeManager().GetCurTime() - m_LastStepTime;
+    const double elapsed = time->GetCurTime() - m_LastStepTime;
     const float t = InterpolationFraction(elapsed, m_LastStepLength);
 
     struct Entry

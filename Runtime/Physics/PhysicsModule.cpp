@@ -32,8 +32,9 @@ void PhysicsModuleCleanup()
 
 void RegisterModule_Physics()
 {
-    for (ClassTypeRecord* record : {&PhysicsManager::s_ClassTypeRecord, &Rigidbody::s_ClassTypeRecord})
-        record->module = "Physics";
+    // The managed Rigidbody is registered with the core module's classes,
+    // where the scripting bridge looks for it; the manager has no managed class.
+    PhysicsManager::s_ClassTypeRecord.module = "Physics";
     ModuleCallbacks& callbacks = GetModuleCallbacks();
     callbacks.initialize.Register(&PhysicsModuleInitialize);
     callbacks.bindings.Register(&PhysicsModuleBindings);
