@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsKitStartup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -24,6 +26,8 @@ constexpr float kWakeCounterResetValue = 0.39999998f;
 constexpr float kSanityBound = 8.507059e37f;
 constexpr uint32_t kIgnoredErrorCodes = physkit::kErrorDebugWarning | physkit::kErrorPerfWarning;
 constexpr int32_t kLogModeFatalReported = 0x8011;
+// The kit takes at most 256 broadphase regions.
+constexpr int32_t kMaximumWorldSubdivisions = 16;
 
 ErrorStream s_ErrorStream;
 NovodexAllocator s_Allocator;
@@ -252,7 +256,12 @@ bool CreatePhysicsScene(bool adaptiveForce, bool pcm, int32_t broadphaseType, in
     {
         const Vector3f low = worldBounds.GetMin(), high = worldBounds.GetMax();
         const physkit::Bounds3 bounds{{low.x, low.y, low.z}, {high.x, high.y, high.z}};
-        const uint32_t subdivisions = uint32_t(worldSubdivisions);
+        // A stored count is not trusted with the size of the region array.
+        if (worldSubdivisions > kMaximumWorldSubdivisions)
+            ErrorString(FormatString("The world subdivisions must be between 1 and %d; %d are used instead of %d",
+                                     kMaximumWorldSubdivisions, kMaximumWorldSubdivisions, worldSubdivisions)
+                            .c_str());
+        const uint32_t subdivisions = uint32_t(std::min(worldSubdivisions, kMaximumWorldSubdivisions));
         dynamic_array<physkit::Bounds3> regions(kMemTempAlloc);
         regions.resize_uninitialized(subdivisions * subdivisions);
         const uint32_t count = physkit::CreateRegionsFromWorldBounds(regions.data(), bounds, subdivisions, 1);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -265,13 +266,24 @@ TEST_F(PhysicsManagerTest, AnEmptySceneIsRecreatedWithTheCurrentSettingsAndOneWi
     EXPECT_EQ(GetPhysicsScene(), scene) << "a scene with a body is not replaced";
 }
 
-TEST_F(PhysicsManagerTest, AStepOfZeroOrFromInsideAStepIsRefusedAndAnEmptySceneDoesNotStep)
+TEST_F(PhysicsManagerTest, AStoredSubdivisionCountBeyondTheKitsRegionsIsReportedAndBounded)
+{
+    LogCapture log("world subdivisions");
+    ReleasePhysicsScene();
+    ASSERT_TRUE(CreatePhysicsScene(false, true, 1, 0, m_Manager->GetWorldBounds(), 1000000));
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "The world subdivisions must be between 1 and 16; 16 are used instead of 1000000");
+    EXPECT_EQ(GetPhysicsScene()->GetNbBroadPhaseRegions(), 256u);
+}
+
+TEST_F(PhysicsManagerTest, AStepThatIsZeroNegativeOrNotANumberIsRefusedWithAWarningAndChangesNothing)
 {
     Rigidbody& body = AddBody(Vector3f(0.0f, 10.0f, 0.0f));
     LogCapture log;
     m_Manager->Simulate(0.0f);
     m_Manager->Simulate(-1.0f);
-    ASSERT_EQ(log.GetEntries().size(), 2u);
+    m_Manager->Simulate(std::nanf(""));
+    ASSERT_EQ(log.GetEntries().size(), 3u);
     EXPECT_EQ(log.GetEntries()[0].message, "Physics.Simulate(...) was called with a negative time. This is not "
                                            "supported therefore the simulation was not run.");
     EXPECT_EQ(log.GetEntries()[0].logType, kLogTypeWarning);
