@@ -397,7 +397,6 @@ void PhysicsManager::WriteBackBodies()
                 continue;
             const physkit::Pose pose = actor->GetGlobalPose();
             transform->SetPositionAndRotation(ToVector(pose.position), ToQuaternion(pose.rotation));
-            body.ClearLoads();
             GameObject* gameObject = body.GetGameObjectPtr();
             if (gameObject->WillHandleMessage(kDidVelocityChangeMessage))
             {

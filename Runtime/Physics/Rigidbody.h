@@ -7,8 +7,7 @@
 // While its GameObject is active in the hierarchy and the physics kit runs,
 // the body owns a dynamic kit actor in the scene, which the physics manager
 // steps and whose pose it writes back to the transform; the loads scripts
-// add go to the actor and stay summed on the body until the next step, where
-// readers find them. Main thread only.
+// add go to the actor and stay summed on the body, where readers find them. Main thread only.
 
 #include <cstdint>
 
@@ -110,8 +109,6 @@ public:
     // (1, 1, 1) and the modes need no scaling.
     void AddTorque(const Vector3f& torque, int32_t mode);
     const Loads& GetLoads() const { return m_Loads; }
-    // After a step, which has spent them.
-    void ClearLoads() { m_Loads = Loads(); }
 
     // The kit actor, null while the body is outside the scene.
     physkit::RigidDynamic* GetActor() const { return m_Actor; }

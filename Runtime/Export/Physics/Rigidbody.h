@@ -2,8 +2,8 @@
 
 // FenraEngine.Rigidbody: the engine's 3D body as scripts drive it. Every
 // member is an internal call answered by the native body, which the physics
-// manager simulates in the fixed step; the forces and torques scripts add
-// until the next step are read back through GetAccumulatedForce and
+// manager simulates in the fixed step; the sums of the forces and torques
+// scripts add are read back through GetAccumulatedForce and
 // GetAccumulatedTorque.
 
 #include <cstdint>
