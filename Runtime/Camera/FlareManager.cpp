@@ -353,7 +353,7 @@ void FlareManager::Update()
     const bool autoSync = physics != nullptr && physics->GetAutoSyncTransforms();
     const bool autoSync2D = physics2D != nullptr && physics2D->GetAutoSyncTransforms();
     if (autoSync)
-        physics->AutoSyncTransforms();
+        physics->SyncTransformsIfAuto();
     if (autoSync2D)
         physics2D->AutoSyncTransforms();
     if (physics != nullptr)

@@ -3,15 +3,22 @@
 // The component that makes a GameObject a 3D body. It keeps its serialized
 // settings (mass, drags, gravity, kinematic, interpolation, constraints,
 // collision detection) and takes the scripts' operations on bodies: velocity
-// with the freeze constraints applied, forces and torques by force mode. No
-// simulation steps the bodies yet, so the loads scripts add stay summed on
-// the body, where readers find them. The body counts as in the scene while
-// its GameObject is active in the hierarchy. Main thread only.
+// with the freeze constraints applied, forces and torques by force mode.
+// While its GameObject is active in the hierarchy and the physics kit runs,
+// the body owns a dynamic kit actor in the scene, which the physics manager
+// steps and whose pose it writes back to the transform; the loads scripts
+// add go to the actor and stay summed on the body, where readers find them. Main thread only.
 
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Physics/PhysicsLists.h"
+
+namespace physkit
+{
+class RigidDynamic;
+}
 
 class ClassTypeRegistry;
 
@@ -36,6 +43,14 @@ enum RigidbodyConstraints : int32_t
     kFreezeRotation = 0x70,
 };
 
+// The interpolation modes.
+enum RigidbodyInterpolation : uint8_t
+{
+    kRigidbodyInterpolateNone = 0,
+    kRigidbodyInterpolate = 1,
+    kRigidbodyExtrapolate = 2,
+};
+
 class Rigidbody : public Component
 {
 public:
@@ -54,25 +69,37 @@ public:
     static constexpr float kMinimumMass = 1e-7f;
     static constexpr float kMaximumMass = 1e9f;
 
-    Rigidbody(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    Rigidbody(MemLabelId label, ObjectCreationMode mode);
+    ~Rigidbody() override;
 
     void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(int kind) override;
+    void CleanupBeforeDestroy() override;
 
     float GetMass() const { return m_Mass; }
     // Held to [1e-7, 1e9].
     void SetMass(float mass);
     bool GetIsKinematic() const { return m_IsKinematic; }
-    void SetIsKinematic(bool kinematic) { m_IsKinematic = kinematic; }
+    void SetIsKinematic(bool kinematic);
     bool GetUseGravity() const { return m_UseGravity; }
-    void SetUseGravity(bool useGravity) { m_UseGravity = useGravity; }
+    void SetUseGravity(bool useGravity);
     uint8_t GetInterpolation() const { return m_Interpolate; }
-    void SetInterpolation(uint8_t mode) { m_Interpolate = mode; }
+    // A mode other than none joins the manager's interpolation list.
+    void SetInterpolation(uint8_t mode);
     int32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(int32_t constraints) { m_Constraints = constraints; }
 
-    const Vector3f& GetVelocity() const { return m_Velocity; }
+    // The actor's velocity while it is in the scene (pending transform changes pushed first).
+    Vector3f GetVelocity() const;
+    Vector3f GetAngularVelocity() const;
     // The components along frozen position axes become 0.
     void SetVelocity(const Vector3f& velocity);
+    void SetAngularVelocity(const Vector3f& velocity);
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
 
     // Nothing for a zero vector, a kinematic body or one outside the scene.
     // Impulse and velocity change add impulses, the others forces; velocity
@@ -83,11 +110,24 @@ public:
     void AddTorque(const Vector3f& torque, int32_t mode);
     const Loads& GetLoads() const { return m_Loads; }
 
+    // The kit actor, null while the body is outside the scene.
+    physkit::RigidDynamic* GetActor() const { return m_Actor; }
+    // The transform's pose to the actor: teleported, or as a kinematic body's target.
+    void SyncPoseFromTransform(bool teleport);
+    bool IsKinematicTargetSet() const { return m_KinematicTargetSet; }
+    // Holds the frozen axes of the actor's velocities.
+    void ApplyConstraints();
+    const InterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
+
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
     // Whether a load may act on the body now.
     bool TakesLoad(const Vector3f& load) const;
+    void CreateActor();
+    void DestroyActor();
+    void ApplySettingsToActor();
+    void UpdateInterpolationRecord();
 
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
@@ -99,6 +139,11 @@ private:
     int32_t m_CollisionDetection = 0;
     Vector3f m_Velocity = Vector3f::zero;
     Loads m_Loads;
+
+    physkit::RigidDynamic* m_Actor = nullptr;
+    PhysicsListNode<Rigidbody> m_DepthNode;
+    InterpolationRecord* m_InterpolationRecord = nullptr;
+    bool m_KinematicTargetSet = false;
 };
 
 void RegisterClass_Rigidbody(ClassTypeRegistry& registry);

@@ -730,7 +730,7 @@ void ScriptBehaviour::HandleEngineMessage(Object* receiver, int messageIndex, Me
     else if (kind == &PlainType::Collision)
     {
         IPhysics* physics = GetIPhysics();
-        invocation.AddObject(physics != nullptr ? physics->ConvertNativeCollisionToManaged(data.GetData<void*>()) : nullptr);
+        invocation.AddObject(physics != nullptr ? physics->CollisionToManaged(data.GetData<void*>()) : nullptr);
     }
     else if (kind == &PlainType::Collision2D)
     {

@@ -26,7 +26,6 @@ Transform* TransformOf(GameObject& gameObject)
 class CountingPhysics : public IPhysics
 {
 public:
-    ScriptingObjectPtr ConvertNativeCollisionToManaged(void*) override { return ScriptingObjectPtr(); }
     bool Raycast(const Ray&, float, uint32_t layerMask) override
     {
         ++casts;

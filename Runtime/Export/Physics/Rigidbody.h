@@ -1,9 +1,10 @@
 #pragma once
 
 // FenraEngine.Rigidbody: the engine's 3D body as scripts drive it. Every
-// member is an internal call answered by the native body. Nothing simulates
-// 3D bodies yet: the forces and torques scripts add are summed on the body
-// and read back through GetAccumulatedForce and GetAccumulatedTorque.
+// member is an internal call answered by the native body, which the physics
+// manager simulates in the fixed step; the sums of the forces and torques
+// scripts add are read back through GetAccumulatedForce and
+// GetAccumulatedTorque.
 
 #include <cstdint>
 

@@ -403,7 +403,7 @@ void* Mesh::GetTriangleShape()
 {
     if (m_TriangleShape == nullptr)
         if (IPhysics* physics = GetIPhysics())
-            m_TriangleShape = physics->CreateMeshShape(*this, kPhysicsMeshShapeTriangles);
+            m_TriangleShape = physics->CookPhysXMesh(*this, false, kSharedMeshCookingOptions, nullptr, 0, 0.0f);
     return m_TriangleShape;
 }
 
@@ -411,7 +411,7 @@ void* Mesh::GetConvexShape()
 {
     if (m_ConvexShape == nullptr)
         if (IPhysics* physics = GetIPhysics())
-            m_ConvexShape = physics->CreateMeshShape(*this, kPhysicsMeshShapeConvex);
+            m_ConvexShape = physics->CookPhysXMesh(*this, true, kSharedMeshCookingOptions, nullptr, 0, 0.0f);
     return m_ConvexShape;
 }
 
@@ -425,9 +425,9 @@ void Mesh::ReleaseCollisionShapes()
 {
     IPhysics* physics = GetIPhysics();
     if (physics != nullptr && m_TriangleShape != nullptr)
-        physics->ReleaseMeshShape(m_TriangleShape, kPhysicsMeshShapeTriangles);
+        physics->ReleaseKitTriangleMesh(m_TriangleShape);
     if (physics != nullptr && m_ConvexShape != nullptr)
-        physics->ReleaseMeshShape(m_ConvexShape, kPhysicsMeshShapeConvex);
+        physics->ReleaseKitConvexMesh(m_ConvexShape);
     m_TriangleShape = m_ConvexShape = nullptr;
     m_CollisionNeedsRebuild = false;
 }

@@ -1,0 +1,430 @@
+#pragma once
+
+// The physics kit: a rigid-body simulation over Bullet behind the objects the
+// engine's 3D physics calls. A foundation (allocator and error callbacks), a
+// physics object (materials, shapes, actors, scenes), a cooking object and
+// scenes that step on the engine's workers through a CPU dispatcher and
+// announce the end of a step by releasing a completion task. Objects are
+// released by their own Release; a scene must be released before its physics
+// object and the physics object before the foundation.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace physkit
+{
+constexpr uint32_t kVersion = 0x03030300;
+
+struct Vec3
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+struct Quat
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+};
+struct Pose
+{
+    Vec3 position;
+    Quat rotation;
+};
+struct Bounds3
+{
+    Vec3 minimum, maximum;
+};
+
+// Error codes; the foundation's error level is a mask of them.
+enum ErrorCode : uint32_t
+{
+    kErrorNone = 0,
+    kErrorDebugInfo = 1,
+    kErrorDebugWarning = 2,
+    kErrorInvalidParameter = 4,
+    kErrorInvalidOperation = 8,
+    kErrorOutOfMemory = 16,
+    kErrorInternal = 32,
+    kErrorAbort = 64,
+    kErrorPerfWarning = 128,
+    kErrorAll = 0xFFFFFFFFu,
+};
+
+class ErrorCallback
+{
+public:
+    virtual ~ErrorCallback() = default;
+    virtual void ReportError(uint32_t code, const char* message, const char* file, int line) = 0;
+};
+
+class AllocatorCallback
+{
+public:
+    virtual ~AllocatorCallback() = default;
+    // 16-byte aligned.
+    virtual void* Allocate(size_t size, const char* typeName, const char* file, int line) = 0;
+    virtual void Deallocate(void* pointer) = 0;
+};
+
+// Tasks ----------------------------------------------------------------------
+
+class TaskManager;
+
+class BaseTask
+{
+public:
+    virtual ~BaseTask() = default;
+    virtual void Run() = 0;
+    virtual const char* GetName() const = 0;
+    // Called by the dispatcher after Run.
+    virtual void Release() = 0;
+};
+
+// A task that the task manager submits when its reference count drops to 0.
+class LightCpuTask : public BaseTask
+{
+public:
+    // The continuation gets a reference that Release removes; the count becomes 1.
+    void SetContinuation(TaskManager& manager, LightCpuTask* continuation);
+    void Release() override;
+    virtual void AddReference();
+    virtual void RemoveReference();
+    virtual int32_t GetReference() const;
+
+protected:
+    uint16_t m_EventID = 0xFFFF;
+    uint16_t m_ProfileStat = 0;
+    TaskManager* m_TaskManager = nullptr;
+    LightCpuTask* m_Continuation = nullptr;
+    std::atomic<int32_t> m_RefCount{0};
+};
+
+class CpuDispatcher
+{
+public:
+    virtual ~CpuDispatcher() = default;
+    // Runs task.Run() then task.Release(), on any thread.
+    virtual void SubmitTask(BaseTask& task) = 0;
+    virtual uint32_t GetWorkerCount() const = 0;
+};
+
+class TaskManager
+{
+public:
+    explicit TaskManager(CpuDispatcher& dispatcher) : m_Dispatcher(dispatcher) {}
+    void Submit(BaseTask& task) { m_Dispatcher.SubmitTask(task); }
+
+private:
+    CpuDispatcher& m_Dispatcher;
+};
+
+// Foundation, physics, cooking ------------------------------------------------
+
+class Foundation
+{
+public:
+    virtual ~Foundation() = default;
+    virtual void SetErrorLevel(uint32_t mask) = 0;
+    virtual uint32_t GetErrorLevel() const = 0;
+    virtual void Release() = 0;
+};
+// Null (reported through the callback) for another version.
+Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, ErrorCallback& errors);
+
+struct TolerancesScale
+{
+    float length = 1.0f;
+    float mass = 1000.0f;
+    float speed = 10.0f;
+};
+
+enum CombineMode : int32_t
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3,
+};
+
+class Material
+{
+public:
+    virtual ~Material() = default;
+    virtual void SetStaticFriction(float value) = 0;
+    virtual void SetDynamicFriction(float value) = 0;
+    virtual void SetRestitution(float value) = 0;
+    virtual void SetFrictionCombineMode(CombineMode mode) = 0;
+    virtual void SetRestitutionCombineMode(CombineMode mode) = 0;
+    virtual float GetStaticFriction() const = 0;
+    virtual float GetDynamicFriction() const = 0;
+    virtual float GetRestitution() const = 0;
+    virtual CombineMode GetFrictionCombineMode() const = 0;
+    virtual CombineMode GetRestitutionCombineMode() const = 0;
+    virtual void Release() = 0;
+};
+
+enum GeometryType : int32_t
+{
+    kGeometrySphere = 0,
+    kGeometryPlane = 1,
+    kGeometryCapsule = 2,
+    kGeometryBox = 3,
+};
+
+// A sphere (radius), a capsule along x (radius, halfHeight), a box
+// (halfExtents) or the plane x = 0 with its normal along +x.
+struct Geometry
+{
+    GeometryType type = kGeometrySphere;
+    float radius = 0.5f;
+    float halfHeight = 0.5f;
+    Vec3 halfExtents{0.5f, 0.5f, 0.5f};
+};
+
+// The four words that the scene's filter shader reads for a pair.
+struct FilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+};
+
+class Shape
+{
+public:
+    virtual ~Shape() = default;
+    virtual const Geometry& GetGeometry() const = 0;
+    virtual void SetLocalPose(const Pose& pose) = 0;
+    virtual Pose GetLocalPose() const = 0;
+    virtual void SetSimulationFilterData(const FilterData& data) = 0;
+    virtual FilterData GetSimulationFilterData() const = 0;
+    virtual void SetContactOffset(float offset) = 0;
+    virtual float GetContactOffset() const = 0;
+    virtual void SetTrigger(bool trigger) = 0;
+    virtual bool IsTrigger() const = 0;
+    virtual Material& GetMaterial() const = 0;
+    virtual void Release() = 0;
+};
+
+enum ActorType : int32_t
+{
+    kActorRigidStatic = 0,
+    kActorRigidDynamic = 1,
+};
+enum ActorTypeFlags : uint32_t
+{
+    kActorTypeStatic = 1,
+    kActorTypeDynamic = 2,
+};
+
+class Actor
+{
+public:
+    virtual ~Actor() = default;
+    virtual ActorType GetType() const = 0;
+    virtual Pose GetGlobalPose() const = 0;
+    virtual void SetGlobalPose(const Pose& pose) = 0;
+    // The shape moves to this actor; a shape is attached to one actor at a time.
+    virtual void AttachShape(Shape& shape) = 0;
+    virtual void DetachShape(Shape& shape) = 0;
+    virtual uint32_t GetNbShapes() const = 0;
+    // Removes it from its scene first.
+    virtual void Release() = 0;
+    void* userData = nullptr;
+};
+
+enum ForceMode : int32_t
+{
+    kForceModeForce = 0,
+    kForceModeImpulse = 1,
+    kForceModeVelocityChange = 2,
+    kForceModeAcceleration = 3,
+};
+
+class RigidDynamic : public Actor
+{
+public:
+    virtual void SetMass(float mass) = 0;
+    virtual float GetMass() const = 0;
+    virtual void SetKinematic(bool kinematic) = 0;
+    virtual bool IsKinematic() const = 0;
+    // A kinematic actor reaches the target at the end of the next step.
+    virtual void SetKinematicTarget(const Pose& target) = 0;
+    virtual void SetGravityEnabled(bool enabled) = 0;
+    virtual void SetLinearVelocity(const Vec3& velocity) = 0;
+    virtual Vec3 GetLinearVelocity() const = 0;
+    virtual void SetAngularVelocity(const Vec3& velocity) = 0;
+    virtual Vec3 GetAngularVelocity() const = 0;
+    virtual void SetDamping(float linear, float angular) = 0;
+    virtual void SetSleepThreshold(float threshold) = 0;
+    virtual void SetSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations) = 0;
+    virtual void AddForce(const Vec3& force, ForceMode mode) = 0;
+    virtual void AddTorque(const Vec3& torque, ForceMode mode) = 0;
+    virtual bool IsSleeping() const = 0;
+    virtual void WakeUp() = 0;
+};
+
+// Filter shader: whether the pair of shapes may touch.
+using FilterShader = bool (*)(const FilterData& first, bool firstIsTrigger, const FilterData& second,
+                              bool secondIsTrigger, const void* constantBlock, uint32_t constantBlockSize);
+
+// Reports delivered by FetchResults; every call has a default that does nothing.
+class SimulationEventCallback
+{
+public:
+    virtual ~SimulationEventCallback() = default;
+    virtual void OnContact(Actor& /*first*/, Actor& /*second*/) {}
+};
+
+enum BroadPhaseType : int32_t
+{
+    kBroadPhaseSweepAndPrune = 0,
+    kBroadPhaseMultiBoxPruning = 1,
+};
+
+enum SceneFlags : uint32_t
+{
+    kSceneEnableContinuousCollision = 1u << 2,
+    kSceneAdaptiveForce = 1u << 4,
+    kSceneKinematicStaticPairs = 1u << 5,
+    kSceneKinematicKinematicPairs = 1u << 6,
+    kScenePersistentContactManifolds = 1u << 9,
+};
+
+struct SceneLimits
+{
+    uint32_t maxActors = 0, maxBodies = 0, maxStaticShapes = 0, maxDynamicShapes = 0, maxAggregates = 0,
+             maxConstraints = 0, maxRegions = 0, maxObjectsPerRegion = 0;
+};
+
+struct SceneDesc
+{
+    Vec3 gravity;
+    SimulationEventCallback* simulationEventCallback = nullptr;
+    const void* contactModifyCallback = nullptr;
+    const void* ccdContactModifyCallback = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
+    FilterShader filterShader = nullptr;
+    const void* filterCallback = nullptr;
+    BroadPhaseType broadPhaseType = kBroadPhaseSweepAndPrune;
+    const void* broadPhaseCallback = nullptr;
+    SceneLimits limits;
+    float meshContactMargin = 0.01f;
+    int32_t frictionType = 0;
+    float contactCorrelationDistance = 0.025f;
+    float bounceThresholdVelocity = 0.2f;
+    float frictionOffsetThreshold = 0.04f;
+    uint32_t flags = kSceneEnableContinuousCollision;
+    CpuDispatcher* cpuDispatcher = nullptr;
+    const void* gpuDispatcher = nullptr;
+    const void* spuDispatcher = nullptr;
+    int32_t staticStructure = 1;
+    int32_t dynamicStructure = 1;
+    uint32_t dynamicTreeRebuildRateHint = 100;
+    void* userData = nullptr;
+    uint32_t solverBatchSize = 32;
+    uint32_t nbContactDataBlocks = 0;
+    uint32_t maxNbContactDataBlocks = 65536;
+    uint32_t contactReportStreamBufferSize = 8192;
+    uint32_t ccdMaxPasses = 1;
+    float wakeCounterResetValue = 0.4f;
+    Bounds3 sanityBounds{{-1e30f, -1e30f, -1e30f}, {1e30f, 1e30f, 1e30f}};
+};
+
+struct SimulationStatistics
+{
+    uint32_t nbActiveDynamicBodies = 0;
+    // Rigid dynamic actors, kinematic ones included.
+    uint32_t nbDynamicBodies = 0;
+    uint32_t nbStaticBodies = 0;
+};
+
+class Scene
+{
+public:
+    virtual ~Scene() = default;
+    virtual void SetGravity(const Vec3& gravity) = 0;
+    virtual Vec3 GetGravity() const = 0;
+    virtual void SetBounceThresholdVelocity(float velocity) = 0;
+    virtual float GetBounceThresholdVelocity() const = 0;
+    virtual uint32_t GetFlags() const = 0;
+    virtual BroadPhaseType GetBroadPhaseType() const = 0;
+    virtual void SetSimulationEventCallback(SimulationEventCallback* callback) = 0;
+    virtual SimulationEventCallback* GetSimulationEventCallback() const = 0;
+    // The region's index; populate is accepted and ignored.
+    virtual uint32_t AddBroadPhaseRegion(const Bounds3& region, bool populate) = 0;
+    virtual uint32_t GetNbBroadPhaseRegions() const = 0;
+    virtual Bounds3 GetBroadPhaseRegion(uint32_t index) const = 0;
+    virtual void AddActor(Actor& actor) = 0;
+    virtual void RemoveActor(Actor& actor) = 0;
+    virtual uint32_t GetNbActors(uint32_t typeFlags) const = 0;
+    virtual SimulationStatistics GetSimulationStatistics() const = 0;
+    virtual TaskManager* GetTaskManager() = 0;
+    // Starts one step of the given length on the dispatcher; the completion
+    // task gets a reference that the kit removes once the step is done.
+    // False (reported) for a step that is not positive or while a step runs.
+    virtual bool Simulate(float step, LightCpuTask* completion, void* scratch, uint32_t scratchSize,
+                          bool controlSimulation) = 0;
+    // Waits for the step when block is set (else false while it runs), then
+    // makes its results readable; true when there was nothing to wait for.
+    virtual bool FetchResults(bool block, uint32_t* errorState) = 0;
+    virtual void Release() = 0;
+};
+
+// Cuts the bounds into subdivisions x subdivisions regions over the two axes
+// other than upAxis; returns the count written into regions.
+uint32_t CreateRegionsFromWorldBounds(Bounds3* regions, const Bounds3& bounds, uint32_t subdivisions, uint32_t upAxis);
+
+class Physics
+{
+public:
+    virtual ~Physics() = default;
+    virtual const TolerancesScale& GetTolerancesScale() const = 0;
+    virtual Scene* CreateScene(const SceneDesc& desc) = 0;
+    virtual Material* CreateMaterial(float staticFriction, float dynamicFriction, float restitution) = 0;
+    virtual uint32_t GetNbMaterials() const = 0;
+    virtual Shape* CreateShape(const Geometry& geometry, Material& material) = 0;
+    virtual Actor* CreateRigidStatic(const Pose& pose) = 0;
+    virtual RigidDynamic* CreateRigidDynamic(const Pose& pose) = 0;
+    virtual void RegisterArticulations() = 0;
+    virtual void RegisterHeightFields() = 0;
+    virtual void Release() = 0;
+};
+// Null (reported) for another version.
+Physics* CreatePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale, bool trackAllocations,
+                       void* profileZoneManager);
+bool InitExtensions(Physics& physics);
+void CloseExtensions();
+
+struct CookingParams
+{
+    int32_t targetPlatform = 0;
+    float skinWidth = 0.025f;
+    float areaTestEpsilon = 0.06f;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
+    TolerancesScale scale;
+    uint32_t meshPreprocessParams = 0;
+    int32_t meshCookingHint = 0;
+    float meshWeldTolerance = 0.0f;
+    float meshSizePerformanceTradeOff = 0.55f;
+};
+
+class Cooking
+{
+public:
+    virtual ~Cooking() = default;
+    virtual const CookingParams& GetParams() const = 0;
+    virtual void SetParams(const CookingParams& params) = 0;
+    virtual void Release() = 0;
+};
+Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingParams& params);
+
+// The character controllers of one scene.
+class ControllerManager
+{
+public:
+    virtual ~ControllerManager() = default;
+    virtual Scene& GetScene() const = 0;
+    virtual void Release() = 0;
+};
+ControllerManager* CreateControllerManager(Scene& scene);
+}

@@ -1,0 +1,207 @@
+// The physics kit on its own: a dispatcher that runs tasks at once, a free
+// fall stepped at a fixed step against the semi-implicit Euler prediction,
+// the completion task's references, kinematic targets, refused steps and the
+// broadphase regions cut from world bounds.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+namespace
+{
+class HeapAllocator final : public physkit::AllocatorCallback
+{
+public:
+    void* Allocate(size_t size, const char*, const char*, int) override
+    {
+        ++live;
+        return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+    }
+    void Deallocate(void* pointer) override
+    {
+        --live;
+        std::free(pointer);
+    }
+    int live = 0;
+};
+
+class RecordingErrors final : public physkit::ErrorCallback
+{
+public:
+    void ReportError(uint32_t code, const char* message, const char*, int) override
+    {
+        codes.push_back(code);
+        messages.emplace_back(message);
+    }
+    std::vector<uint32_t> codes;
+    std::vector<std::string> messages;
+};
+
+class InlineDispatcher final : public physkit::CpuDispatcher
+{
+public:
+    void SubmitTask(physkit::BaseTask& task) override
+    {
+        ++submitted;
+        task.Run();
+        task.Release();
+    }
+    uint32_t GetWorkerCount() const override { return 1; }
+    int submitted = 0;
+};
+
+class Completion final : public physkit::LightCpuTask
+{
+public:
+    void Run() override { done = true; }
+    const char* GetName() const override { return "Completion"; }
+    bool done = false;
+};
+
+class PhysicsKitTest : public testing::Test
+{
+protected:
+    PhysicsKitTest()
+    {
+        m_Foundation = physkit::CreateFoundation(physkit::kVersion, m_Allocator, m_Errors);
+        m_Physics = physkit::CreatePhysics(physkit::kVersion, *m_Foundation, {}, false, nullptr);
+        physkit::SceneDesc desc;
+        desc.gravity = {0.0f, -9.81f, 0.0f};
+        desc.cpuDispatcher = &m_Dispatcher;
+        m_Scene = m_Physics->CreateScene(desc);
+    }
+    ~PhysicsKitTest() override
+    {
+        for (physkit::Actor* actor : m_Actors)
+            actor->Release();
+        m_Scene->Release();
+        m_Physics->Release();
+        m_Foundation->Release();
+        EXPECT_EQ(m_Allocator.live, 0) << "every kit block is returned";
+    }
+    physkit::RigidDynamic& AddBody(const physkit::Vec3& position)
+    {
+        physkit::RigidDynamic* body = m_Physics->CreateRigidDynamic({position, {}});
+        m_Scene->AddActor(*body);
+        m_Actors.push_back(body);
+        return *body;
+    }
+    // One step through the completion protocol: the caller's reference goes after simulate.
+    bool Step(float step)
+    {
+        Completion completion;
+        completion.SetContinuation(*m_Scene->GetTaskManager(), nullptr);
+        if (!m_Scene->Simulate(step, &completion, nullptr, 0, true))
+            return false;
+        EXPECT_FALSE(completion.done) << "the kit holds its own reference until the step is over";
+        completion.RemoveReference();
+        EXPECT_TRUE(completion.done);
+        return m_Scene->FetchResults(true, nullptr);
+    }
+
+    HeapAllocator m_Allocator;
+    RecordingErrors m_Errors;
+    InlineDispatcher m_Dispatcher;
+    physkit::Foundation* m_Foundation = nullptr;
+    physkit::Physics* m_Physics = nullptr;
+    physkit::Scene* m_Scene = nullptr;
+    std::vector<physkit::Actor*> m_Actors;
+};
+
+TEST_F(PhysicsKitTest, AFallingBodyFollowsTheFixedStepPredictionAndAStaticOneStays)
+{
+    physkit::RigidDynamic& body = AddBody({0.0f, 10.0f, 0.0f});
+    physkit::Actor* ground = m_Physics->CreateRigidStatic({{0.0f, -5.0f, 0.0f}, {}});
+    m_Scene->AddActor(*ground);
+    m_Actors.push_back(ground);
+    EXPECT_EQ(m_Scene->GetSimulationStatistics().nbDynamicBodies, 1u);
+    EXPECT_EQ(m_Scene->GetNbActors(physkit::kActorTypeStatic), 1u);
+
+    const float step = 0.02f;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(Step(step));
+    // v += g dt, then x += v dt: after n steps the drop is g dt^2 n (n + 1) / 2.
+    const float predicted = 10.0f - 9.81f * step * step * 50.0f * 51.0f / 2.0f;
+    EXPECT_NEAR(body.GetGlobalPose().position.y, predicted, 1e-3f);
+    EXPECT_NEAR(body.GetLinearVelocity().y, -9.81f * 1.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(ground->GetGlobalPose().position.y, -5.0f);
+    EXPECT_TRUE(m_Errors.codes.empty());
+}
+
+TEST_F(PhysicsKitTest, WithoutGravityOrAsAKinematicTargetABodyMovesOnlyAsTold)
+{
+    physkit::RigidDynamic& floating = AddBody({0.0f, 1.0f, 0.0f});
+    floating.SetGravityEnabled(false);
+    physkit::RigidDynamic& kinematic = AddBody({0.0f, 0.0f, 0.0f});
+    kinematic.SetKinematic(true);
+    kinematic.SetKinematicTarget({{2.0f, 0.0f, 0.0f}, {}});
+    ASSERT_TRUE(Step(0.02f));
+    EXPECT_FLOAT_EQ(floating.GetGlobalPose().position.y, 1.0f);
+    EXPECT_FLOAT_EQ(kinematic.GetGlobalPose().position.x, 2.0f);
+    ASSERT_TRUE(Step(0.02f));
+    EXPECT_FLOAT_EQ(kinematic.GetGlobalPose().position.x, 2.0f) << "a reached target holds";
+
+    floating.SetKinematicTarget({{5.0f, 0.0f, 0.0f}, {}});
+    ASSERT_EQ(m_Errors.codes.size(), 1u) << "a dynamic body takes no target";
+    EXPECT_EQ(m_Errors.codes[0], physkit::kErrorInvalidOperation);
+}
+
+TEST_F(PhysicsKitTest, StepsThatAreNotPositiveAreRefusedWithAnErrorAndRunNothing)
+{
+    physkit::RigidDynamic& body = AddBody({0.0f, 10.0f, 0.0f});
+    for (float step : {0.0f, -0.02f})
+    {
+        Completion completion;
+        completion.SetContinuation(*m_Scene->GetTaskManager(), nullptr);
+        EXPECT_FALSE(m_Scene->Simulate(step, &completion, nullptr, 0, true));
+        EXPECT_EQ(completion.GetReference(), 1);
+    }
+    EXPECT_EQ(m_Dispatcher.submitted, 0);
+    EXPECT_FLOAT_EQ(body.GetGlobalPose().position.y, 10.0f);
+    ASSERT_EQ(m_Errors.codes.size(), 2u);
+    EXPECT_EQ(m_Errors.codes[0], physkit::kErrorInvalidParameter);
+
+    m_Foundation->SetErrorLevel(physkit::kErrorAll & ~physkit::kErrorInvalidParameter);
+    Completion completion;
+    completion.SetContinuation(*m_Scene->GetTaskManager(), nullptr);
+    EXPECT_FALSE(m_Scene->Simulate(0.0f, &completion, nullptr, 0, true));
+    EXPECT_EQ(m_Errors.codes.size(), 2u) << "codes outside the error level are not reported";
+}
+
+TEST_F(PhysicsKitTest, WorldBoundsCutIntoRegionsOverTheTwoAxesBesideTheUpAxis)
+{
+    const physkit::Bounds3 bounds{{-250.0f, -250.0f, -250.0f}, {250.0f, 250.0f, 250.0f}};
+    std::vector<physkit::Bounds3> regions(64);
+    ASSERT_EQ(physkit::CreateRegionsFromWorldBounds(regions.data(), bounds, 8, 1), 64u);
+    float area = 0.0f;
+    for (const physkit::Bounds3& region : regions)
+    {
+        EXPECT_FLOAT_EQ(region.minimum.y, -250.0f);
+        EXPECT_FLOAT_EQ(region.maximum.y, 250.0f);
+        EXPECT_GE(region.minimum.x, -250.0f);
+        EXPECT_LE(region.maximum.x, 250.0f);
+        area += (region.maximum.x - region.minimum.x) * (region.maximum.z - region.minimum.z);
+        m_Scene->AddBroadPhaseRegion(region, false);
+    }
+    EXPECT_FLOAT_EQ(area, 500.0f * 500.0f);
+    EXPECT_EQ(m_Scene->GetNbBroadPhaseRegions(), 64u);
+}
+
+TEST(PhysicsKitFoundationTest, AnotherVersionOrASecondFoundationIsRefused)
+{
+    HeapAllocator allocator;
+    RecordingErrors errors;
+    EXPECT_EQ(physkit::CreateFoundation(physkit::kVersion + 1, allocator, errors), nullptr);
+    physkit::Foundation* foundation = physkit::CreateFoundation(physkit::kVersion, allocator, errors);
+    ASSERT_NE(foundation, nullptr);
+    EXPECT_EQ(physkit::CreateFoundation(physkit::kVersion, allocator, errors), nullptr);
+    EXPECT_EQ(physkit::CreatePhysics(physkit::kVersion + 1, *foundation, {}, false, nullptr), nullptr);
+    EXPECT_EQ(errors.codes.size(), 3u);
+    foundation->Release();
+    EXPECT_EQ(allocator.live, 0);
+}
+}
