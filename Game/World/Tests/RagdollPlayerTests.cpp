@@ -65,7 +65,8 @@ const orrery::AssemblyDefinition kAssembly{"RagdollTests", kClasses};
 constexpr const char* kAssemblyFile = "RagdollTests.dll";
 
 // A dynamic body as the scene writes it.
-const std::string kBody = R"({"class": "Rigidbody", "fields": {"m_Mass": 1, "m_IsKinematic": false}})";
+// Weightless, so that a limp bone stays where the test throws it.
+const std::string kBody = R"({"class": "Rigidbody", "fields": {"m_Mass": 1, "m_UseGravity": false, "m_IsKinematic": false}})";
 
 std::string Child(int64_t parentTransform, float x, float y)
 {
