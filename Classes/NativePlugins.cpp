@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/FenraConnect/VRDeviceRegistration.h"
 #include "Runtime/GfxDevice/PluginInterfaces.h"
 
 namespace
@@ -34,6 +35,7 @@ std::vector<std::string> PluginFiles(const core::string& folder)
 
 int LoadNativePlugins(const core::string& folder)
 {
+    PublishVRDeviceRegistration();
     int loaded = 0;
     for (const std::string& file : PluginFiles(folder))
     {

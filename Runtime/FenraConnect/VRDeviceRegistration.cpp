@@ -47,13 +47,12 @@ bool IsEnabledDevice(const core::string& name)
 
 void QueryExternalDevice() {}
 
-void PublishInterface(void*)
+}
+
+void PublishVRDeviceRegistration()
 {
     s_Interface = {&RegisterVRDevice, &QueryExternalDevice};
     RegisterPluginInterfaceSplit(kVRDeviceRegistrationHigh, kVRDeviceRegistrationLow, &s_Interface);
-}
-
-RegisterRuntimeInitializeAndCleanup s_Publication(&PublishInterface, nullptr, 0);
 }
 
 void RegisterVRDevice(const VRDeviceDefinition* definition)

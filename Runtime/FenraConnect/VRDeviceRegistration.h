@@ -1,8 +1,8 @@
 #pragma once
 
 // The table through which a native plug-in registers the definition of a VR
-// device, published in the plug-in interface registry at run-time
-// initialisation. Only the definitions of devices that the build settings
+// device, published in the plug-in interface registry as the player starts,
+// before the native plug-ins load. Only the definitions of devices that the build settings
 // enable ("enabledVRDevices") are kept; nothing else reads them. Main thread.
 
 #include <cstdint>
@@ -31,4 +31,6 @@ inline constexpr uint64_t kVRDeviceRegistrationLow = 0x80CCBA4F19682DF3ULL;
 // Keeps a copy when the name is enabled (letter case ignored), replacing an
 // earlier definition of that name at the end of the list; null does nothing.
 void RegisterVRDevice(const VRDeviceDefinition* definition);
+// Puts the table in the plug-in interface registry.
+void PublishVRDeviceRegistration();
 const dynamic_array<VRDeviceDefinition>& GetRegisteredVRDevices();

@@ -45,6 +45,7 @@ protected:
         return *static_cast<VRDeviceRegistrationInterface*>(
             GetPluginInterfaceSplit(kVRDeviceRegistrationHigh, kVRDeviceRegistrationLow));
     }
+    void SetUp() override { PublishVRDeviceRegistration(); }
     void TearDown() override { const_cast<dynamic_array<VRDeviceDefinition>&>(GetRegisteredVRDevices()).clear(); }
 
     ScopedManager<BuildSettings> m_Settings{kBuildSettingsSlot};
