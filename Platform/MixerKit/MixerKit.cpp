@@ -969,10 +969,13 @@ MixerResult System::update()
     }
     if (loopback)
     {
-        const size_t offset = rendered.size();
+        // Without a reader the buffer is only scratch space for the mix.
+        const size_t offset = keepRenderedFrames ? rendered.size() : 0;
         rendered.resize(offset + static_cast<size_t>(pending) * 2);
         s_RenderSamples(static_cast<ALCdevice*>(device), rendered.data() + offset, static_cast<ALCsizei>(pending));
-        if (rendered.size() > kMaxKeptFrames * 2)
+        if (!keepRenderedFrames)
+            rendered.clear();
+        else if (rendered.size() > kMaxKeptFrames * 2)
             rendered.erase(rendered.begin(), rendered.end() - static_cast<ptrdiff_t>(kMaxKeptFrames * 2));
     }
     dspClock += pending;

@@ -8,8 +8,8 @@
 // Output: kOutputAuto opens the system's default device; kOutputNoSound (and
 // kOutputAuto on a headless host) renders the mix through OpenAL Soft's
 // loopback device into buffers, paced by the host clock, so a run needs no
-// sound card and repeats exactly. The rendered frames can be taken
-// (TakeRenderedFrames) by tests.
+// sound card and repeats exactly. Tests can read the rendered frames
+// (TakeRenderedFrames).
 //
 // Main thread only; callbacks (channel end, device change, rolloff gain) are
 // raised from Update (and a channel's end from Stop).
@@ -292,8 +292,10 @@ public:
     // Plays on a free channel; paused channels wait for setPaused(false).
     MixerResult playSound(Sound* sound, bool paused, Channel** channel);
 
-    // Loopback output only: the interleaved frames rendered since the last call.
+    // Loopback output only: the interleaved stereo frames rendered since the
+    // last call, kept (the last 10 s at most) while keepRenderedFrames is set.
     std::vector<float> TakeRenderedFrames();
+    bool keepRenderedFrames = false;
     int GetOutputChannelCount() const { return 2; }
 
     // Internal state.

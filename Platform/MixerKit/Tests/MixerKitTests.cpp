@@ -46,6 +46,7 @@ protected:
         ASSERT_EQ(system->setOutput(kOutputNoSound), kResultOk);
         ASSERT_EQ(system->setSoftwareFormat(kRate, kFormatPCMFloat, 0, 8, 0), kResultOk);
         ASSERT_EQ(system->init(64, 0, nullptr), kResultOk);
+        system->keepRenderedFrames = true;
     }
     void TearDown() override
     {
