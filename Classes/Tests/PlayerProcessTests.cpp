@@ -594,6 +594,17 @@ TEST_F(PlayerProcessTest, BatchModeRunsItsFramesWithoutWritingAnyFrame)
     EXPECT_FALSE(fs::exists(frames / "frame-0001.png")) << run.output;
 }
 
+// Headless, the audio manager starts the mixer on the null output, says so
+// once, and its per-frame updates report no mixer error.
+TEST_F(PlayerProcessTest, HeadlessTheMixerPlaysIntoTheNullOutputAndSaysSoOnce)
+{
+    const PlayerRun run = Run({"-frames", "30"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Count(run.output, "No audio output device: the audio mix plays into the null output."), 1u) << run.output;
+    EXPECT_EQ(Count(run.output, "Error executing"), 0u) << run.output;
+    EXPECT_EQ(Count(run.output, "FMOD failed"), 0u) << run.output;
+}
+
 // A folder that cannot be made logs one error at the first shown frame, and the run goes on to its end.
 TEST_F(PlayerProcessTest, AnUnwritableCaptureFolderLogsOneErrorAndTheRunGoesOn)
 {

@@ -36,7 +36,7 @@ void SetPlayerPauseState(PlayerPauseState state, bool runCallbacks)
 
     bool paused = state != kPlayerRunning;
     if (IAudio* audio = GetIAudio())
-        audio->SetPause(paused);
+        audio->SetApplicationPause(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->SetPause(state == kPlayerFullyPaused);
     if (void (*screenPaused)(bool) = GetEngineGraphicsCalls().screenPauseChanged)

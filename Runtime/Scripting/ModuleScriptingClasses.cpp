@@ -56,15 +56,16 @@ constexpr Table kFenraConnectCache{"FenraEngine.FenraConnectModule.dll", kFenraC
                                          &s_FenraConnectRecord};
 
 void* s_AudioRecord = nullptr;
+// The managed audio module is not registered yet: its hooks call nothing, quietly.
 constexpr Entry kAudioEntries[] = {
-    {kClassReported, "FenraEngine.Audio", "AudioClipPlayable", nullptr},
-    {kClassReported, "FenraEngine.Audio", "AudioMixerPlayable", nullptr},
-    {kClassReported, "FenraEngine.Audio", "AudioPlayableOutput", nullptr},
-    {kMethodReported, kModuleEngineNamespace, "AudioClip", "InvokePCMReaderCallback_Internal"},
-    {kMethodReported, kModuleEngineNamespace, "AudioClip", "InvokePCMSetPositionCallback_Internal"},
-    {kMethodReported, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioConfigurationChanged"},
-    {kMethodReported, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioManagerUpdate"},
-    {kMethodReported, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioSourcePlay"},
+    {kClassSilent, "FenraEngine.Audio", "AudioClipPlayable", nullptr},
+    {kClassSilent, "FenraEngine.Audio", "AudioMixerPlayable", nullptr},
+    {kClassSilent, "FenraEngine.Audio", "AudioPlayableOutput", nullptr},
+    {kMethodSilent, kModuleEngineNamespace, "AudioClip", "InvokePCMReaderCallback_Internal"},
+    {kMethodSilent, kModuleEngineNamespace, "AudioClip", "InvokePCMSetPositionCallback_Internal"},
+    {kMethodSilent, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioConfigurationChanged"},
+    {kMethodSilent, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioManagerUpdate"},
+    {kMethodSilent, kModuleEngineNamespace, "AudioSettings", "InvokeOnAudioSourcePlay"},
     {kClassSilent, kModuleEngineNamespace, "WebCamDevice", nullptr},
 };
 constexpr Table kAudioCache{"FenraEngine.AudioModule.dll", kAudioEntries, &s_AudioRecord};
@@ -202,6 +203,13 @@ ScriptingObjectPtr InvokeCallSessionStateChanged(int32_t sessionState, int64_t s
     invocation.AddInt64(sessionId);
     invocation.AddInt64(sessionElapsedTime);
     invocation.AddBool(sessionChanged);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetAudioScriptingClasses()->invokeOnAudioConfigurationChanged);
+    invocation.AddBool(deviceWasChanged);
     return InvokeCached(invocation, exception);
 }
 

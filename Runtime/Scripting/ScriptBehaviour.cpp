@@ -608,7 +608,7 @@ void ScriptBehaviour::CleanupBeforeDestroy()
     if (m_AudioFilter != nullptr)
     {
         if (IAudio* audio = GetIAudio())
-            audio->ReleaseScriptAudioFilter(m_AudioFilter);
+            audio->DestroyCustomFilter(m_AudioFilter);
         m_AudioFilter = nullptr;
     }
     ReleaseScriptCache();
@@ -683,24 +683,24 @@ void* ScriptBehaviour::GetOrCreateAudioFilter()
     {
         if (GetMethod(kOnAudioFilterReadMethod) == nullptr || !HasGameObjectActiveInHierarchy())
             return nullptr;
-        m_AudioFilter = audio->CreateScriptAudioFilter(*this);
+        m_AudioFilter = audio->CreateCustomFilter(*this);
         if (m_AudioFilter == nullptr)
             return nullptr;
     }
-    return audio->GetAudioFilterDSP(m_AudioFilter);
+    return audio->GetOrCreateCustomFilterDSP(m_AudioFilter);
 }
 
 void* ScriptBehaviour::GetAudioFilter() const
 {
     IAudio* audio = GetIAudio();
-    return audio != nullptr && m_AudioFilter != nullptr ? audio->GetExistingAudioFilterDSP(m_AudioFilter) : nullptr;
+    return audio != nullptr && m_AudioFilter != nullptr ? audio->GetCustomFilterDSP(m_AudioFilter) : nullptr;
 }
 
 void ScriptBehaviour::SetAudioFilterBypass(bool bypass)
 {
     IAudio* audio = GetIAudio();
     if (audio != nullptr && m_AudioFilter != nullptr)
-        audio->SetAudioFilterBypass(audio->GetExistingAudioFilterDSP(m_AudioFilter), bypass);
+        audio->SetDSPBypass(audio->GetCustomFilterDSP(m_AudioFilter), bypass);
 }
 
 // Engine messages --------------------------------------------------------------------------

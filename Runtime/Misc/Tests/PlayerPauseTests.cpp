@@ -19,7 +19,7 @@ std::vector<std::string> s_Events;
 class RecordingAudio : public IAudio
 {
 public:
-    void SetPause(bool paused) override { s_Events.push_back(paused ? "audio paused" : "audio resumed"); }
+    void SetApplicationPause(bool paused) override { s_Events.push_back(paused ? "audio paused" : "audio resumed"); }
 };
 
 void RecordPauseChanged(bool fullyPaused)

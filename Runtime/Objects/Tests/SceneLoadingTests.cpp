@@ -175,7 +175,6 @@ public:
 class RecordingAudio : public IAudio
 {
 public:
-    void SetPause(bool) override {}
     void OnLevelChange() override { ++levelChanges; }
     int levelChanges = 0;
 };

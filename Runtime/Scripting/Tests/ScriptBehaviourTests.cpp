@@ -824,15 +824,15 @@ TEST_F(ScriptBehaviourTest, OnGUIGoesThroughTheGUIModuleWhenThereIsOne)
 class RecordingAudio : public IAudio
 {
 public:
-    void SetPause(bool) override {}
-    void* CreateScriptAudioFilter(::Object&) override { return &filter; }
-    void* GetAudioFilterDSP(void* handle) override { return handle == &filter ? &dsp : nullptr; }
-    void* GetExistingAudioFilterDSP(void* handle) override { return GetAudioFilterDSP(handle); }
-    void SetAudioFilterBypass(void* target, bool bypass) override
+    void* CreateCustomFilter(::Object&) override { return &filter; }
+    void* GetOrCreateCustomFilterDSP(void* handle) override { return handle == &filter ? &dsp : nullptr; }
+    void* GetCustomFilterDSP(void* handle) override { return GetOrCreateCustomFilterDSP(handle); }
+    int32_t SetDSPBypass(void* target, bool bypass) override
     {
         calls.push_back(std::string(target == &dsp ? "dsp" : "?") + (bypass ? " bypassed" : " running"));
+        return 0;
     }
-    void ReleaseScriptAudioFilter(void* handle) override { calls.push_back(handle == &filter ? "released" : "?"); }
+    void DestroyCustomFilter(void* handle) override { calls.push_back(handle == &filter ? "released" : "?"); }
 
     int filter = 0;
     int dsp = 0;

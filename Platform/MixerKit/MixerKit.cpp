@@ -1,0 +1,1190 @@
+#include "Platform/MixerKit/MixerKit.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/Clock.h"
+
+namespace MixerKit
+{
+namespace
+{
+// The loopback output keeps at most this many rendered frames for TakeRenderedFrames.
+constexpr size_t kMaxKeptFrames = 48000 * 10;
+// One update renders at most this many seconds of a stalled clock.
+constexpr double kMaxCatchUpSeconds = 1.0;
+
+LPALCLOOPBACKOPENDEVICESOFT s_LoopbackOpen = nullptr;
+LPALCISRENDERFORMATSUPPORTEDSOFT s_RenderFormatSupported = nullptr;
+LPALCRENDERSAMPLESSOFT s_RenderSamples = nullptr;
+
+bool LoadLoopback()
+{
+    if (s_RenderSamples != nullptr)
+        return true;
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+        return false;
+    s_LoopbackOpen = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    s_RenderFormatSupported =
+        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    s_RenderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    return s_LoopbackOpen != nullptr && s_RenderFormatSupported != nullptr && s_RenderSamples != nullptr;
+}
+
+// The names of the playback devices, from the null-separated list OpenAL gives.
+std::vector<const char*> PlaybackDeviceNames()
+{
+    std::vector<const char*> names;
+    const ALCchar* list = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT")
+                              ? alcGetString(nullptr, ALC_ALL_DEVICES_SPECIFIER)
+                              : alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
+    for (const ALCchar* name = list; name != nullptr && *name != '\0'; name += std::strlen(name) + 1)
+        names.push_back(name);
+    return names;
+}
+
+template<typename T, typename... Args>
+T* NewObject(System& system, uint32_t memoryType, Args&&... args)
+{
+    void* block = system.Allocate(sizeof(T), memoryType);
+    return block != nullptr ? new (block) T(std::forward<Args>(args)...) : nullptr;
+}
+
+template<typename T>
+void DeleteObject(System& system, T* object, uint32_t memoryType)
+{
+    object->~T();
+    system.Free(object, memoryType);
+}
+
+// libsndfile's virtual IO over the caller's file hooks or over memory.
+struct SoundSource
+{
+    System* system = nullptr;
+    void* handle = nullptr;
+    void* handleData = nullptr;
+    const uint8_t* memory = nullptr;
+    sf_count_t begin = 0;
+    sf_count_t length = 0;
+    sf_count_t position = 0;
+    bool failed = false;
+};
+
+sf_count_t SourceLength(void* data)
+{
+    return static_cast<SoundSource*>(data)->length;
+}
+
+sf_count_t SourceSeek(sf_count_t offset, int whence, void* data)
+{
+    auto& source = *static_cast<SoundSource*>(data);
+    sf_count_t target = whence == SEEK_SET ? offset : whence == SEEK_CUR ? source.position + offset : source.length + offset;
+    if (target < 0 || target > source.length)
+        return -1;
+    if (source.memory == nullptr &&
+        source.system->files.seek(source.handle, static_cast<unsigned int>(source.begin + target), source.handleData) != kResultOk)
+    {
+        source.failed = true;
+        return -1;
+    }
+    source.position = target;
+    return target;
+}
+
+sf_count_t SourceRead(void* buffer, sf_count_t count, void* data)
+{
+    auto& source = *static_cast<SoundSource*>(data);
+    count = std::max<sf_count_t>(0, std::min(count, source.length - source.position));
+    if (source.memory != nullptr)
+    {
+        std::memcpy(buffer, source.memory + source.begin + source.position, static_cast<size_t>(count));
+        source.position += count;
+        return count;
+    }
+    unsigned int read = 0;
+    MixerResult result = source.system->files.read(source.handle, buffer, static_cast<unsigned int>(count), &read, source.handleData);
+    if (result != kResultOk && result != kResultFileEndOfData)
+    {
+        source.failed = true;
+        return 0;
+    }
+    source.position += read;
+    return read;
+}
+
+sf_count_t SourceWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t SourceTell(void* data)
+{
+    return static_cast<SoundSource*>(data)->position;
+}
+
+// Decodes a whole encoded sound into 16-bit interleaved samples.
+MixerResult Decode(SoundSource& source, std::vector<int16_t>& samples, int& channels, int& frequency)
+{
+    SF_VIRTUAL_IO io{&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
+    if (file == nullptr)
+        return source.failed ? kResultFileBad : kResultFormat;
+    MixerResult result = kResultOk;
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames < 0)
+        result = kResultFormat;
+    else
+    {
+        samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+        sf_count_t read = sf_readf_short(file, samples.data(), info.frames);
+        if (source.failed)
+            result = kResultFileBad;
+        else if (read != info.frames)
+            result = kResultFileEndOfData;
+        channels = info.channels;
+        frequency = info.samplerate;
+    }
+    sf_close(file);
+    return result;
+}
+
+MixerResult ReadRawPCM(const CreateSoundInfo& info, const uint8_t* data, std::vector<int16_t>& samples)
+{
+    if (info.channels < 1 || info.channels > 2 || info.frequency <= 0)
+        return kResultInvalidParam;
+    if (info.format == kFormatPCM16)
+    {
+        samples.resize(info.length / sizeof(int16_t));
+        std::memcpy(samples.data(), data, samples.size() * sizeof(int16_t));
+    }
+    else if (info.format == kFormatPCMFloat)
+    {
+        samples.resize(info.length / sizeof(float));
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            float value;
+            std::memcpy(&value, data + i * sizeof(float), sizeof(float));
+            samples[i] = static_cast<int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+        }
+    }
+    else
+        return kResultFormat;
+    return kResultOk;
+}
+
+bool UploadSamples(Sound& sound, const std::vector<int16_t>& samples)
+{
+    alGenBuffers(1, &sound.buffer);
+    if (alGetError() != AL_NO_ERROR)
+    {
+        sound.buffer = 0;
+        return false;
+    }
+    const ALenum format = sound.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(sound.buffer, format, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)), sound.frequency);
+    return alGetError() == AL_NO_ERROR;
+}
+}
+
+// Channel ------------------------------------------------------------------------------------
+
+MixerResult Channel::stop()
+{
+    if (source != 0)
+        alSourceStop(source);
+    system->FinishChannel(*this);
+    return kResultOk;
+}
+
+MixerResult Channel::setPaused(bool value)
+{
+    paused = value;
+    if (!started)
+        return kResultOk;
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING)
+        alSourcePause(source);
+    else if (!paused && state == AL_PAUSED)
+        alSourcePlay(source);
+    return kResultOk;
+}
+
+MixerResult Channel::getPaused(bool* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = paused;
+    return kResultOk;
+}
+
+MixerResult Channel::setVolume(float value)
+{
+    volume = std::max(0.0f, value);
+    system->ApplyGain(*this);
+    return kResultOk;
+}
+
+MixerResult Channel::setFrequency(float value)
+{
+    if (!(value >= 0.0f) || sound->frequency <= 0)
+        return kResultInvalidParam;
+    frequency = value;
+    // OpenAL Soft accepts pitches up to 255; 0 holds the voice (a stopped clock).
+    alSourcef(source, AL_PITCH, std::clamp(frequency / static_cast<float>(sound->frequency), 0.0001f, 255.0f));
+    return kResultOk;
+}
+
+MixerResult Channel::getFrequency(float* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = frequency;
+    return kResultOk;
+}
+
+MixerResult Channel::setPan(float value)
+{
+    pan = std::clamp(value, -1.0f, 1.0f);
+    if (panLevel <= 0.0f)
+        alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+    return kResultOk;
+}
+
+MixerResult Channel::setMute(bool value)
+{
+    mute = value;
+    system->ApplyGain(*this);
+    return kResultOk;
+}
+
+MixerResult Channel::setPriority(int value)
+{
+    if (value < 0 || value > 256)
+        return kResultInvalidParam;
+    priority = value;
+    return kResultOk;
+}
+
+MixerResult Channel::setChannelGroup(ChannelGroup* value)
+{
+    group = value != nullptr ? value : system->master;
+    system->ApplyGain(*this);
+    return kResultOk;
+}
+
+MixerResult Channel::setDelay(DelayType type, unsigned int high, unsigned int low)
+{
+    if (type < 0 || type >= kDelayTypeCount)
+        return kResultInvalidParam;
+    if (type == kDelayDSPClockStart)
+        startClock = (uint64_t(high) << 32) | low;
+    return kResultOk;
+}
+
+MixerResult Channel::setPosition(unsigned int value, TimeUnit unit)
+{
+    if (unit != kTimeUnitPCM && unit != kTimeUnitMS)
+        return kResultInvalidParam;
+    const unsigned int frame = unit == kTimeUnitMS ? static_cast<unsigned int>(uint64_t(value) * sound->frequency / 1000) : value;
+    if (frame > sound->frames)
+        return kResultInvalidParam;
+    alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
+    return alGetError() == AL_NO_ERROR ? kResultOk : kResultInvalidParam;
+}
+
+MixerResult Channel::getPosition(unsigned int* value, TimeUnit unit)
+{
+    if (value == nullptr || (unit != kTimeUnitPCM && unit != kTimeUnitMS))
+        return kResultInvalidParam;
+    ALint frame = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &frame);
+    *value = unit == kTimeUnitMS ? static_cast<unsigned int>(uint64_t(frame) * 1000 / sound->frequency) : static_cast<unsigned int>(frame);
+    return kResultOk;
+}
+
+MixerResult Channel::setMode(uint32_t mode)
+{
+    if ((mode & (kModeLoopOff | kModeLoopNormal)) == 0)
+        return kResultInvalidParam;
+    alSourcei(source, AL_LOOPING, (mode & kModeLoopNormal) != 0 ? AL_TRUE : AL_FALSE);
+    return kResultOk;
+}
+
+MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* newVelocity)
+{
+    if (newPosition != nullptr)
+        position = *newPosition;
+    if (newVelocity != nullptr)
+        velocity = *newVelocity;
+    if (panLevel > 0.0f)
+        alSource3f(source, AL_POSITION, position.x, position.y, position.z);
+    alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    system->ApplyGain(*this);
+    return kResultOk;
+}
+
+MixerResult Channel::set3DMinMaxDistance(float minimum, float maximum)
+{
+    if (!(minimum >= 0.0f) || !(maximum >= minimum))
+        return kResultInvalidParam;
+    minDistance = minimum;
+    maxDistance = maximum;
+    alSourcef(source, AL_REFERENCE_DISTANCE, std::max(minimum, 0.0001f));
+    alSourcef(source, AL_MAX_DISTANCE, maximum);
+    system->ApplyGain(*this);
+    return kResultOk;
+}
+
+MixerResult Channel::set3DPanLevel(float level)
+{
+    if (!(level >= 0.0f && level <= 1.0f))
+        return kResultInvalidParam;
+    panLevel = level;
+    // Level 0 plays the voice as 2D, placed by its pan; above 0 at its 3D position.
+    alSourcei(source, AL_SOURCE_RELATIVE, panLevel > 0.0f ? AL_FALSE : AL_TRUE);
+    if (panLevel > 0.0f)
+        alSource3f(source, AL_POSITION, position.x, position.y, position.z);
+    else
+        setPan(pan);
+    system->ApplyGain(*this);
+    return kResultOk;
+}
+
+MixerResult Channel::set3DSpread(float angle)
+{
+    if (!(angle >= 0.0f && angle <= 360.0f))
+        return kResultInvalidParam;
+    spread = angle;
+    return kResultOk;
+}
+
+MixerResult Channel::set3DConeOrientation(const Vector* orientation)
+{
+    if (orientation == nullptr)
+        return kResultInvalidParam;
+    coneOrientation = *orientation;
+    alSource3f(source, AL_DIRECTION, orientation->x, orientation->y, orientation->z);
+    return kResultOk;
+}
+
+MixerResult Channel::get3DConeOrientation(Vector* orientation)
+{
+    if (orientation == nullptr)
+        return kResultInvalidParam;
+    *orientation = coneOrientation;
+    return kResultOk;
+}
+
+MixerResult Channel::setReverbProperties(const ReverbChannelProperties* properties)
+{
+    if (properties == nullptr)
+        return kResultInvalidParam;
+    reverb = *properties;
+    return kResultOk;
+}
+
+MixerResult Channel::getReverbProperties(ReverbChannelProperties* properties)
+{
+    if (properties == nullptr)
+        return kResultInvalidParam;
+    *properties = reverb;
+    return kResultOk;
+}
+
+MixerResult Channel::isPlaying(bool* playing)
+{
+    if (playing == nullptr)
+        return kResultInvalidParam;
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    *playing = !started || state == AL_PLAYING || state == AL_PAUSED;
+    return kResultOk;
+}
+
+MixerResult Channel::isVirtual(bool* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = false;
+    return kResultOk;
+}
+
+MixerResult Channel::setUserData(void* value)
+{
+    userData = value;
+    return kResultOk;
+}
+
+MixerResult Channel::getUserData(void** value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = userData;
+    return kResultOk;
+}
+
+MixerResult Channel::setCallback(ChannelCallback value)
+{
+    callback = value;
+    return kResultOk;
+}
+
+// ChannelGroup -------------------------------------------------------------------------------
+
+MixerResult ChannelGroup::addGroup(ChannelGroup* child)
+{
+    if (child == nullptr || child == this)
+        return kResultInvalidParam;
+    for (const ChannelGroup* ancestor = parent; ancestor != nullptr; ancestor = ancestor->parent)
+        if (ancestor == child)
+            return kResultInvalidParam;
+    child->parent = this;
+    system->ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult ChannelGroup::setVolume(float value)
+{
+    volume = std::max(0.0f, value);
+    system->ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult ChannelGroup::getVolume(float* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = volume;
+    return kResultOk;
+}
+
+float ChannelGroup::EffectiveVolume() const
+{
+    float product = 1.0f;
+    for (const ChannelGroup* group = this; group != nullptr; group = group->parent)
+        product *= group->volume;
+    return product;
+}
+
+MixerResult ChannelGroup::release()
+{
+    if (this == system->master)
+        return kResultInvalidParam;
+    System& owner = *system;
+    for (Channel* channel : owner.channels)
+        if (channel->group == this)
+            channel->group = owner.master;
+    // Child groups move up to this group's parent.
+    for (ChannelGroup* other : owner.groups)
+        if (other->parent == this)
+            other->parent = parent;
+    owner.groups.erase(std::find(owner.groups.begin(), owner.groups.end(), this));
+    DeleteObject(owner, this, kMemoryObject);
+    owner.ApplyAllGains();
+    return kResultOk;
+}
+
+// Sound --------------------------------------------------------------------------------------
+
+MixerResult Sound::release()
+{
+    System& owner = *system;
+    for (size_t i = 0; i < owner.channels.size();)
+    {
+        if (owner.channels[i]->sound == this)
+            owner.channels[i]->stop();
+        else
+            ++i;
+    }
+    if (buffer != 0)
+        alDeleteBuffers(1, &buffer);
+    owner.sounds.erase(std::find(owner.sounds.begin(), owner.sounds.end(), this));
+    DeleteObject(owner, this, kMemorySample);
+    return kResultOk;
+}
+
+MixerResult Sound::getOpenState(OpenState* state)
+{
+    if (state == nullptr)
+        return kResultInvalidParam;
+    *state = openState;
+    return kResultOk;
+}
+
+MixerResult Sound::getNumSubSounds(int* count)
+{
+    if (count == nullptr)
+        return kResultInvalidParam;
+    *count = 0;
+    return kResultOk;
+}
+
+MixerResult Sound::getSubSound(int, Sound** subSound)
+{
+    if (subSound != nullptr)
+        *subSound = nullptr;
+    return kResultInvalidParam;
+}
+
+MixerResult Sound::getLength(unsigned int* length, TimeUnit unit)
+{
+    if (length == nullptr || openState != kOpenReady)
+        return length == nullptr ? kResultInvalidParam : kResultNotReady;
+    if (unit == kTimeUnitPCM)
+        *length = frames;
+    else if (unit == kTimeUnitMS)
+        *length = static_cast<unsigned int>(uint64_t(frames) * 1000 / static_cast<uint64_t>(frequency));
+    else if (unit == kTimeUnitRawBytes)
+        *length = frames * static_cast<unsigned int>(channels) * sizeof(int16_t);
+    else
+        return kResultInvalidParam;
+    return kResultOk;
+}
+
+MixerResult Sound::getFormat(int* channelCount, int* rate)
+{
+    if (channelCount != nullptr)
+        *channelCount = channels;
+    if (rate != nullptr)
+        *rate = frequency;
+    return kResultOk;
+}
+
+MixerResult Sound::setLoopPoints(unsigned int start, TimeUnit startUnit, unsigned int end, TimeUnit endUnit)
+{
+    if (startUnit != kTimeUnitPCM || endUnit != kTimeUnitPCM || start >= end || end > frames)
+        return kResultInvalidParam;
+    loopStart = start;
+    loopEnd = end;
+    return kResultOk;
+}
+
+MixerResult Sound::setUserData(void* value)
+{
+    userData = value;
+    return kResultOk;
+}
+
+MixerResult Sound::getUserData(void** value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = userData;
+    return kResultOk;
+}
+
+MixerResult Sound::getMode(uint32_t* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = mode;
+    return kResultOk;
+}
+
+// System -------------------------------------------------------------------------------------
+
+MixerResult CreateSystem(System** system, const MemoryHooks* hooks)
+{
+    if (system == nullptr || hooks == nullptr || hooks->allocate == nullptr || hooks->free == nullptr)
+        return kResultInvalidParam;
+    void* block = hooks->allocate(sizeof(System), kMemoryObject);
+    if (block == nullptr)
+        return kResultMemory;
+    *system = new (block) System();
+    (*system)->memory = hooks;
+    return kResultOk;
+}
+
+void* System::Allocate(size_t size, uint32_t memoryType)
+{
+    return memory->allocate(static_cast<unsigned int>(size), memoryType);
+}
+
+void System::Free(void* block, uint32_t memoryType)
+{
+    memory->free(block, memoryType);
+}
+
+MixerResult System::release()
+{
+    close();
+    const MemoryHooks* hooks = memory;
+    this->~System();
+    hooks->free(this, kMemoryObject);
+    return kResultOk;
+}
+
+MixerResult System::setOutput(OutputType value)
+{
+    if (initialised || (value != kOutputAuto && value != kOutputNoSound))
+        return initialised ? kResultUnsupported : kResultInvalidParam;
+    output = value;
+    return kResultOk;
+}
+
+MixerResult System::getOutput(OutputType* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = output;
+    return kResultOk;
+}
+
+MixerResult System::getNumDrivers(int* count)
+{
+    if (count == nullptr)
+        return kResultInvalidParam;
+    // A headless host has no output device of its own.
+    *count = output == kOutputNoSound || PlatformHost::IsHeadless() ? 0 : static_cast<int>(PlaybackDeviceNames().size());
+    return kResultOk;
+}
+
+MixerResult System::getDriver(int* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = driver;
+    return kResultOk;
+}
+
+MixerResult System::setDriver(int value)
+{
+    int count = 0;
+    getNumDrivers(&count);
+    if (value < 0 || (value > 0 && value >= count))
+        return kResultInvalidParam;
+    if (!initialised || loopback || value == driver)
+    {
+        driver = value;
+        return kResultOk;
+    }
+    // Reopen on the chosen device; the old one stays when that fails.
+    const char* name = value < count ? PlaybackDeviceNames()[static_cast<size_t>(value)] : nullptr;
+    ALCdevice* reopened = alcOpenDevice(name);
+    if (reopened == nullptr)
+        return kResultOutputInit;
+    close();
+    device = reopened;
+    driver = value;
+    return init(maxChannels, 0, nullptr);
+}
+
+MixerResult System::getDriverInfo(int index, char* name, int nameLength, uint8_t guid[16])
+{
+    std::vector<const char*> names = PlaybackDeviceNames();
+    if (index < 0 || static_cast<size_t>(index) >= names.size())
+        return kResultInvalidParam;
+    if (name != nullptr && nameLength > 0)
+    {
+        std::strncpy(name, names[static_cast<size_t>(index)], static_cast<size_t>(nameLength) - 1);
+        name[nameLength - 1] = '\0';
+    }
+    if (guid != nullptr)
+    {
+        std::memset(guid, 0, 16);
+        std::memcpy(guid, names[static_cast<size_t>(index)], std::min<size_t>(16, std::strlen(names[static_cast<size_t>(index)])));
+    }
+    return kResultOk;
+}
+
+MixerResult System::getDriverCaps(int, uint32_t* caps, int* driverSpeakerMode)
+{
+    if (caps != nullptr)
+        *caps = 0;
+    // OpenAL Soft mixes in stereo here.
+    if (driverSpeakerMode != nullptr)
+        *driverSpeakerMode = 2;
+    return kResultOk;
+}
+
+MixerResult System::setSpeakerMode(int value)
+{
+    if (initialised)
+        return kResultUnsupported;
+    if (value < 1 || value > 7)
+        return kResultInvalidParam;
+    speakerMode = value;
+    return kResultOk;
+}
+
+MixerResult System::getDSPBufferSize(unsigned int* length, int* count)
+{
+    if (length != nullptr)
+        *length = blockLength;
+    if (count != nullptr)
+        *count = blockCount;
+    return kResultOk;
+}
+
+MixerResult System::setDSPBufferSize(unsigned int length, int count)
+{
+    if (initialised)
+        return kResultUnsupported;
+    if (length < 64 || length > 8192 || count < 2 || count > 16)
+        return kResultInvalidParam;
+    blockLength = length;
+    blockCount = count;
+    return kResultOk;
+}
+
+MixerResult System::getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels, int* resampler)
+{
+    if (rate != nullptr)
+        *rate = softwareRate;
+    if (format != nullptr)
+        *format = kFormatPCMFloat;
+    if (outputChannels != nullptr)
+        *outputChannels = 2;
+    if (maxInputChannels != nullptr)
+        *maxInputChannels = 2;
+    if (resampler != nullptr)
+        *resampler = 0;
+    return kResultOk;
+}
+
+MixerResult System::setSoftwareFormat(int rate, int, int, int maxInputChannels, int)
+{
+    if (initialised)
+        return kResultUnsupported;
+    if (rate < 8000 || rate > 96000 || maxInputChannels < 0 || maxInputChannels > 8)
+        return kResultInvalidParam;
+    softwareRate = rate;
+    return kResultOk;
+}
+
+MixerResult System::setSoftwareChannels(int count)
+{
+    if (initialised)
+        return kResultUnsupported;
+    if (count < 0 || count > 255)
+        return kResultInvalidParam;
+    softwareChannels = count;
+    return kResultOk;
+}
+
+MixerResult System::setStreamBufferSize(unsigned int size, TimeUnit unit)
+{
+    return size >= 256 && (unit == kTimeUnitRawBytes || unit == kTimeUnitMS || unit == kTimeUnitPCM) ? kResultOk
+                                                                                                      : kResultInvalidParam;
+}
+
+MixerResult System::setFileSystem(const FileHooks* hooks, int)
+{
+    if (hooks == nullptr)
+    {
+        hasFileHooks = false;
+        return kResultOk;
+    }
+    if (hooks->open == nullptr || hooks->close == nullptr || hooks->read == nullptr || hooks->seek == nullptr)
+        return kResultInvalidParam;
+    files = *hooks;
+    hasFileHooks = true;
+    return kResultOk;
+}
+
+MixerResult System::setCallback(SystemCallback callback)
+{
+    systemCallback = callback;
+    return kResultOk;
+}
+
+MixerResult System::set3DRolloffCallback(RolloffCallback callback)
+{
+    rolloffCallback = callback;
+    ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult System::set3DSettings(float dopplerScale, float distanceFactor, float rolloff)
+{
+    if (!(dopplerScale >= 0.0f) || !(distanceFactor > 0.0f) || !(rolloff >= 0.0f))
+        return kResultInvalidParam;
+    rolloffScale = rolloff;
+    if (context != nullptr)
+        alDopplerFactor(dopplerScale);
+    ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult System::set3DListenerAttributes(const Vector* position, const Vector* velocity, const Vector* forward,
+                                            const Vector* up)
+{
+    if (context == nullptr)
+        return kResultNotReady;
+    if (position != nullptr)
+        alListener3f(AL_POSITION, position->x, position->y, position->z);
+    if (velocity != nullptr)
+        alListener3f(AL_VELOCITY, velocity->x, velocity->y, velocity->z);
+    if (forward != nullptr && up != nullptr)
+    {
+        const float orientation[6] = {forward->x, forward->y, forward->z, up->x, up->y, up->z};
+        alListenerfv(AL_ORIENTATION, orientation);
+    }
+    ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult System::getVersion(unsigned int* version)
+{
+    if (version == nullptr)
+        return kResultInvalidParam;
+    *version = 0x00010000;
+    return kResultOk;
+}
+
+MixerResult System::init(int maxChannelCount, uint32_t, void*)
+{
+    if (initialised)
+        return kResultUnsupported;
+    if (maxChannelCount < 1 || maxChannelCount > 4095)
+        return kResultInvalidParam;
+    maxChannels = maxChannelCount;
+    loopback = output == kOutputNoSound || PlatformHost::IsHeadless();
+    if (device == nullptr)
+    {
+        if (loopback)
+        {
+            if (!LoadLoopback())
+                return kResultOutputInit;
+            device = s_LoopbackOpen(nullptr);
+        }
+        else
+        {
+            std::vector<const char*> names = PlaybackDeviceNames();
+            device = alcOpenDevice(driver > 0 && static_cast<size_t>(driver) < names.size() ? names[static_cast<size_t>(driver)]
+                                                                                             : nullptr);
+        }
+    }
+    if (device == nullptr)
+        return kResultOutputInit;
+    auto* alDevice = static_cast<ALCdevice*>(device);
+    std::vector<ALCint> attributes{ALC_FREQUENCY, softwareRate, ALC_MONO_SOURCES, std::max(softwareChannels, 1)};
+    if (loopback)
+    {
+        if (!s_RenderFormatSupported(alDevice, softwareRate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT))
+        {
+            alcCloseDevice(alDevice);
+            device = nullptr;
+            return kResultFormat;
+        }
+        attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT});
+    }
+    attributes.push_back(0);
+    ALCcontext* alContext = alcCreateContext(alDevice, attributes.data());
+    if (alContext == nullptr || !alcMakeContextCurrent(alContext))
+    {
+        if (alContext != nullptr)
+            alcDestroyContext(alContext);
+        alcCloseDevice(alDevice);
+        device = nullptr;
+        return kResultOutputInit;
+    }
+    context = alContext;
+    // Distance gain is the rolloff callback's, or none: OpenAL's own model stays off.
+    alDistanceModel(AL_NONE);
+    master = NewObject<ChannelGroup>(*this, kMemoryObject);
+    if (master == nullptr)
+    {
+        close();
+        return kResultMemory;
+    }
+    master->system = this;
+    std::strcpy(master->name, "ChannelGroup");
+    dspClock = 0;
+    clockStart = PlatformHost::GetTimeSinceStartup();
+    initialised = true;
+    lastDriverCount = -1;
+    return kResultOk;
+}
+
+MixerResult System::close()
+{
+    while (!channels.empty())
+        channels.back()->stop();
+    while (!sounds.empty())
+        sounds.back()->release();
+    while (!groups.empty())
+        groups.back()->release();
+    if (master != nullptr)
+    {
+        DeleteObject(*this, master, kMemoryObject);
+        master = nullptr;
+    }
+    if (context != nullptr)
+    {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(static_cast<ALCcontext*>(context));
+        context = nullptr;
+    }
+    if (device != nullptr)
+    {
+        alcCloseDevice(static_cast<ALCdevice*>(device));
+        device = nullptr;
+    }
+    rendered.clear();
+    initialised = false;
+    return kResultOk;
+}
+
+MixerResult System::update()
+{
+    if (!initialised)
+        return kResultNotReady;
+    // Non-blocking sounds finish opening here.
+    for (Sound* sound : sounds)
+    {
+        if (sound->openState != kOpenLoading)
+            continue;
+        sound->openState = UploadSamples(*sound, sound->pending) ? kOpenReady : kOpenError;
+        sound->pending.clear();
+        sound->pending.shrink_to_fit();
+    }
+    // The DSP clock follows the host clock (virtual in headless runs).
+    const double elapsed = PlatformHost::GetTimeSinceStartup() - clockStart;
+    const uint64_t target = elapsed > 0.0 ? static_cast<uint64_t>(std::llround(elapsed * softwareRate)) : 0;
+    uint64_t pending = target > dspClock ? target - dspClock : 0;
+    const uint64_t maxCatchUp = static_cast<uint64_t>(kMaxCatchUpSeconds * softwareRate);
+    if (pending > maxCatchUp)
+    {
+        // A stalled clock skips what it cannot render.
+        dspClock += pending - maxCatchUp;
+        pending = maxCatchUp;
+    }
+    for (Channel* channel : channels)
+    {
+        if (!channel->started && !channel->paused && channel->startClock <= dspClock + pending)
+        {
+            channel->started = true;
+            alSourcePlay(channel->source);
+        }
+    }
+    if (loopback)
+    {
+        // Without a reader the buffer is only scratch space for the mix.
+        const size_t offset = keepRenderedFrames ? rendered.size() : 0;
+        rendered.resize(offset + static_cast<size_t>(pending) * 2);
+        s_RenderSamples(static_cast<ALCdevice*>(device), rendered.data() + offset, static_cast<ALCsizei>(pending));
+        if (!keepRenderedFrames)
+            rendered.clear();
+        else if (rendered.size() > kMaxKeptFrames * 2)
+            rendered.erase(rendered.begin(), rendered.end() - static_cast<ptrdiff_t>(kMaxKeptFrames * 2));
+    }
+    dspClock += pending;
+    // Voices that ended.
+    for (size_t i = 0; i < channels.size();)
+    {
+        Channel* channel = channels[i];
+        ALint state = 0;
+        alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+        if (channel->started && state == AL_STOPPED)
+            FinishChannel(*channel);
+        else
+            ++i;
+    }
+    ApplyAllGains();
+    if (!loopback && systemCallback != nullptr)
+    {
+        const int count = static_cast<int>(PlaybackDeviceNames().size());
+        if (lastDriverCount >= 0 && count != lastDriverCount)
+            systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
+        lastDriverCount = count;
+    }
+    return kResultOk;
+}
+
+MixerResult System::getDSPClock(unsigned int* high, unsigned int* low)
+{
+    if (high == nullptr || low == nullptr)
+        return kResultInvalidParam;
+    *high = static_cast<unsigned int>(dspClock >> 32);
+    *low = static_cast<unsigned int>(dspClock & 0xffffffffu);
+    return kResultOk;
+}
+
+MixerResult System::getMasterChannelGroup(ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kResultInvalidParam;
+    *group = master;
+    return master != nullptr ? kResultOk : kResultNotReady;
+}
+
+MixerResult System::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    if (group == nullptr || !initialised)
+        return group == nullptr ? kResultInvalidParam : kResultNotReady;
+    ChannelGroup* created = NewObject<ChannelGroup>(*this, kMemoryObject);
+    if (created == nullptr)
+        return kResultMemory;
+    created->system = this;
+    created->parent = master;
+    std::strncpy(created->name, name != nullptr ? name : "", sizeof(created->name) - 1);
+    groups.push_back(created);
+    *group = created;
+    return kResultOk;
+}
+
+MixerResult System::createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+{
+    if (sound == nullptr || nameOrData == nullptr)
+        return kResultInvalidParam;
+    *sound = nullptr;
+    if (!initialised)
+        return kResultNotReady;
+    const bool fromMemory = (mode & kModeOpenMemory) != 0;
+    if (fromMemory && (info == nullptr || info->length == 0))
+        return kResultInvalidParam;
+
+    std::vector<int16_t> samples;
+    int channelCount = 0;
+    int rate = 0;
+    MixerResult result = kResultOk;
+    if (fromMemory && (mode & kModeOpenRaw) != 0)
+    {
+        result = ReadRawPCM(*info, reinterpret_cast<const uint8_t*>(nameOrData), samples);
+        channelCount = info->channels;
+        rate = info->frequency;
+    }
+    else
+    {
+        SoundSource source;
+        source.system = this;
+        if (fromMemory)
+        {
+            source.memory = reinterpret_cast<const uint8_t*>(nameOrData);
+            source.length = info->length;
+        }
+        else
+        {
+            if (!hasFileHooks)
+                return kResultFileNotFound;
+            unsigned int fileSize = 0;
+            result = files.open(nameOrData, 0, &fileSize, &source.handle, &source.handleData);
+            if (result != kResultOk)
+                return result;
+            source.begin = info != nullptr ? info->fileOffset : 0;
+            source.length = info != nullptr && info->length != 0 ? info->length : fileSize - std::min<sf_count_t>(fileSize, source.begin);
+            if (source.begin + source.length > fileSize)
+                result = kResultFileEndOfData;
+            else if (files.seek(source.handle, static_cast<unsigned int>(source.begin), source.handleData) != kResultOk)
+                result = kResultFileBad;
+        }
+        if (result == kResultOk)
+            result = Decode(source, samples, channelCount, rate);
+        if (!fromMemory)
+            files.close(source.handle, source.handleData);
+    }
+    if (result != kResultOk)
+        return result;
+
+    Sound* created = NewObject<Sound>(*this, kMemorySample);
+    if (created == nullptr)
+        return kResultMemory;
+    created->system = this;
+    created->mode = mode;
+    created->channels = channelCount;
+    created->frequency = rate;
+    created->frames = static_cast<unsigned int>(samples.size() / static_cast<size_t>(channelCount));
+    created->userData = info != nullptr ? info->userData : nullptr;
+    if ((mode & kModeNonBlocking) != 0)
+        created->pending = std::move(samples);
+    else if (UploadSamples(*created, samples))
+        created->openState = kOpenReady;
+    else
+    {
+        DeleteObject(*this, created, kMemorySample);
+        return kResultMemory;
+    }
+    sounds.push_back(created);
+    *sound = created;
+    return kResultOk;
+}
+
+MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
+{
+    if (sound == nullptr || channel == nullptr)
+        return kResultInvalidParam;
+    *channel = nullptr;
+    if (sound->openState != kOpenReady)
+        return sound->openState == kOpenLoading ? kResultNotReady : kResultFormat;
+    if (static_cast<int>(channels.size()) >= std::min(maxChannels, std::max(softwareChannels, 1)))
+        return kResultChannelAlloc;
+    unsigned int source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR)
+        return kResultChannelAlloc;
+    Channel* created = NewObject<Channel>(*this, kMemoryObject);
+    if (created == nullptr)
+    {
+        alDeleteSources(1, &source);
+        return kResultMemory;
+    }
+    created->system = this;
+    created->sound = sound;
+    created->source = source;
+    created->group = master;
+    created->paused = paused;
+    created->frequency = static_cast<float>(sound->frequency);
+    created->startClock = dspClock;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
+    alSourcei(source, AL_LOOPING, (sound->mode & kModeLoopNormal) != 0 ? AL_TRUE : AL_FALSE);
+    // A new voice plays as 2D until its pan level says otherwise.
+    created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
+    alSourcei(source, AL_SOURCE_RELATIVE, created->panLevel > 0.0f ? AL_FALSE : AL_TRUE);
+    if (created->panLevel <= 0.0f)
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    channels.push_back(created);
+    ApplyGain(*created);
+    *channel = created;
+    return kResultOk;
+}
+
+std::vector<float> System::TakeRenderedFrames()
+{
+    std::vector<float> frames;
+    frames.swap(rendered);
+    return frames;
+}
+
+void System::ApplyGain(Channel& channel)
+{
+    float gain = channel.mute ? 0.0f : channel.volume * (channel.group != nullptr ? channel.group->EffectiveVolume() : 1.0f);
+    if (channel.panLevel > 0.0f && rolloffCallback != nullptr)
+    {
+        ALfloat listener[3] = {0.0f, 0.0f, 0.0f};
+        alGetListenerfv(AL_POSITION, listener);
+        const float dx = channel.position.x - listener[0];
+        const float dy = channel.position.y - listener[1];
+        const float dz = channel.position.z - listener[2];
+        gain *= rolloffCallback(&channel, std::sqrt(dx * dx + dy * dy + dz * dz));
+    }
+    alSourcef(channel.source, AL_GAIN, gain);
+}
+
+void System::ApplyAllGains()
+{
+    for (Channel* channel : channels)
+        ApplyGain(*channel);
+}
+
+void System::FinishChannel(Channel& channel)
+{
+    auto found = std::find(channels.begin(), channels.end(), &channel);
+    if (found == channels.end())
+        return;
+    channels.erase(found);
+    if (channel.callback != nullptr)
+        channel.callback(&channel, kChannelCallbackEnd, nullptr, nullptr);
+    alDeleteSources(1, &channel.source);
+    DeleteObject(*this, &channel, kMemoryObject);
+}
+}

@@ -1,0 +1,336 @@
+#pragma once
+
+// The engine audio's mixer kit: a system object that owns an OpenAL Soft
+// device, channel groups with volumes, sounds (PCM in memory or decoded from
+// files read through the caller's file hooks) and channels (one OpenAL source
+// each). Every call answers a result code (MixerResult); 0 is success.
+//
+// Output: kOutputAuto opens the system's default device; kOutputNoSound (and
+// kOutputAuto on a headless host) renders the mix through OpenAL Soft's
+// loopback device into buffers, paced by the host clock, so a run needs no
+// sound card and repeats exactly. Tests can read the rendered frames
+// (TakeRenderedFrames).
+//
+// Main thread only; callbacks (channel end, device change, rolloff gain) are
+// raised from Update (and a channel's end from Stop).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace MixerKit
+{
+enum MixerResult : int32_t
+{
+    kResultOk = 0,
+    kResultChannelAlloc = 10,
+    kResultFileBad = 19,
+    kResultFileEndOfData = 22,
+    kResultFileNotFound = 23,
+    kResultFormat = 25,
+    kResultInternal = 33,
+    kResultInvalidParam = 37,
+    kResultMemory = 43,
+    kResultNotReady = 54,
+    kResultOutputInit = 60,
+    kResultUnsupported = 80,
+};
+
+enum OutputType : int32_t
+{
+    kOutputAuto = 0,
+    kOutputNoSound = 2,
+};
+
+enum OpenState : int32_t
+{
+    kOpenReady = 0,
+    kOpenLoading = 1,
+    kOpenError = 2,
+};
+
+// Mode bits of a sound.
+enum : uint32_t
+{
+    kModeLoopOff = 0x1,
+    kModeLoopNormal = 0x2,
+    kMode2D = 0x8,
+    kMode3D = 0x10,
+    kModeCreateStream = 0x80,
+    kModeOpenMemory = 0x800,
+    kModeOpenRaw = 0x1000,
+    kModeNonBlocking = 0x10000,
+};
+
+enum TimeUnit : uint32_t
+{
+    kTimeUnitMS = 1,
+    kTimeUnitPCM = 2,
+    kTimeUnitRawBytes = 8,
+};
+
+enum DelayType : int32_t
+{
+    kDelayEndMS = 0,
+    kDelayDSPClockStart = 1,
+    kDelayDSPClockEnd = 2,
+    kDelayDSPClockPause = 3,
+    kDelayTypeCount = 4,
+};
+
+enum ChannelCallbackType : int32_t
+{
+    kChannelCallbackEnd = 0,
+};
+
+enum SystemCallbackType : int32_t
+{
+    kSystemCallbackDeviceListChanged = 0,
+};
+
+struct Vector
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+struct ReverbChannelProperties
+{
+    int32_t direct = 0;
+    int32_t room = 0;
+    uint32_t flags = 0;
+    void* connectionPoint = nullptr;
+};
+
+// Memory types given to the hooks: 1 stream, 4 sample data, 3 objects, 8 DSP.
+enum : uint32_t
+{
+    kMemoryStream = 1,
+    kMemoryObject = 3,
+    kMemorySample = 4,
+    kMemoryDSP = 8,
+};
+
+struct MemoryHooks
+{
+    void* (*allocate)(unsigned int size, uint32_t memoryType);
+    void* (*reallocate)(void* block, unsigned int size, uint32_t memoryType);
+    void (*free)(void* block, uint32_t memoryType);
+};
+
+struct FileHooks
+{
+    MixerResult (*open)(const char* name, int unicode, unsigned int* fileSize, void** handle, void** userData);
+    MixerResult (*close)(void* handle, void* userData);
+    MixerResult (*read)(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void* userData);
+    MixerResult (*seek)(void* handle, unsigned int position, void* userData);
+};
+
+// Sample formats of raw PCM.
+enum SoundFormat : int32_t
+{
+    kFormatPCM16 = 2,
+    kFormatPCMFloat = 5,
+};
+
+// What a sound is made from: raw PCM in memory (kModeOpenMemory | kModeOpenRaw),
+// an encoded file in memory (kModeOpenMemory) or a file through the file hooks.
+struct CreateSoundInfo
+{
+    int32_t size = sizeof(CreateSoundInfo);
+    unsigned int length = 0;      // bytes of memory data, or of the file region (0: to its end)
+    unsigned int fileOffset = 0;  // where the file region starts
+    int32_t channels = 0;         // raw PCM only
+    int32_t frequency = 0;        // raw PCM only
+    SoundFormat format = kFormatPCM16;
+    int32_t suggestedSoundType = 0;
+    void* userData = nullptr;
+};
+
+class System;
+class Sound;
+class ChannelGroup;
+
+class Channel;
+using ChannelCallback = MixerResult (*)(Channel* channel, ChannelCallbackType type, void* data1, void* data2);
+using SystemCallback = MixerResult (*)(System* system, SystemCallbackType type, void* data1, void* data2);
+// The gain of a channel at a distance (the kit's own distance model then stays off).
+using RolloffCallback = float (*)(Channel* channel, float distance);
+
+class Channel
+{
+public:
+    MixerResult stop();
+    MixerResult setPaused(bool paused);
+    MixerResult getPaused(bool* paused);
+    MixerResult setVolume(float volume);
+    MixerResult setFrequency(float frequency);
+    MixerResult getFrequency(float* frequency);
+    MixerResult setPan(float pan);
+    MixerResult setMute(bool mute);
+    MixerResult setPriority(int priority);
+    MixerResult setChannelGroup(ChannelGroup* group);
+    MixerResult setDelay(DelayType type, unsigned int high, unsigned int low);
+    MixerResult setPosition(unsigned int position, TimeUnit unit);
+    MixerResult getPosition(unsigned int* position, TimeUnit unit);
+    MixerResult setMode(uint32_t mode);
+    MixerResult set3DAttributes(const Vector* position, const Vector* velocity);
+    MixerResult set3DMinMaxDistance(float minimum, float maximum);
+    MixerResult set3DPanLevel(float level);
+    MixerResult set3DSpread(float angle);
+    MixerResult set3DConeOrientation(const Vector* orientation);
+    MixerResult get3DConeOrientation(Vector* orientation);
+    MixerResult setReverbProperties(const ReverbChannelProperties* properties);
+    MixerResult getReverbProperties(ReverbChannelProperties* properties);
+    MixerResult isPlaying(bool* playing);
+    MixerResult isVirtual(bool* isVirtual);
+    MixerResult setUserData(void* userData);
+    MixerResult getUserData(void** userData);
+    MixerResult setCallback(ChannelCallback callback);
+
+    // Internal state, read by the system.
+    System* system = nullptr;
+    Sound* sound = nullptr;
+    ChannelGroup* group = nullptr;
+    unsigned int source = 0;
+    void* userData = nullptr;
+    ChannelCallback callback = nullptr;
+    float volume = 1.0f;
+    float frequency = 0.0f;
+    float pan = 0.0f;
+    float panLevel = 1.0f;
+    float spread = 0.0f;
+    float minDistance = 1.0f;
+    float maxDistance = 10000.0f;
+    Vector position, velocity, coneOrientation{0.0f, 0.0f, 1.0f};
+    ReverbChannelProperties reverb;
+    uint64_t startClock = 0;
+    int priority = 128;
+    bool paused = false;
+    bool mute = false;
+    bool started = false;
+};
+
+class ChannelGroup
+{
+public:
+    MixerResult addGroup(ChannelGroup* child);
+    MixerResult setVolume(float volume);
+    MixerResult getVolume(float* volume);
+    MixerResult release();
+
+    // The product of this group's and its parents' volumes.
+    float EffectiveVolume() const;
+
+    System* system = nullptr;
+    ChannelGroup* parent = nullptr;
+    char name[32] = {};
+    float volume = 1.0f;
+};
+
+class Sound
+{
+public:
+    MixerResult release();
+    MixerResult getOpenState(OpenState* state);
+    MixerResult getNumSubSounds(int* count);
+    MixerResult getSubSound(int index, Sound** subSound);
+    MixerResult getLength(unsigned int* length, TimeUnit unit);
+    MixerResult getFormat(int* channels, int* frequency);
+    MixerResult setLoopPoints(unsigned int start, TimeUnit startUnit, unsigned int end, TimeUnit endUnit);
+    MixerResult setUserData(void* userData);
+    MixerResult getUserData(void** userData);
+    MixerResult getMode(uint32_t* mode);
+
+    System* system = nullptr;
+    unsigned int buffer = 0;
+    uint32_t mode = 0;
+    int channels = 0;
+    int frequency = 0;
+    unsigned int frames = 0;
+    unsigned int loopStart = 0, loopEnd = 0;
+    void* userData = nullptr;
+    OpenState openState = kOpenLoading;
+    // A non-blocking sound's decoded samples until the next update hands them to OpenAL.
+    std::vector<int16_t> pending;
+};
+
+MixerResult CreateSystem(System** system, const MemoryHooks* hooks);
+
+class System
+{
+public:
+    MixerResult release();
+    MixerResult setOutput(OutputType output);
+    MixerResult getOutput(OutputType* output);
+    MixerResult getNumDrivers(int* count);
+    MixerResult getDriver(int* driver);
+    MixerResult setDriver(int driver);
+    // The driver's identifier (the first 16 bytes of its name) and its name.
+    MixerResult getDriverInfo(int driver, char* name, int nameLength, uint8_t guid[16]);
+    MixerResult getDriverCaps(int driver, uint32_t* caps, int* speakerMode);
+    MixerResult setSpeakerMode(int speakerMode);
+    MixerResult getDSPBufferSize(unsigned int* blockLength, int* blockCount);
+    MixerResult setDSPBufferSize(unsigned int blockLength, int blockCount);
+    MixerResult getSoftwareFormat(int* rate, int* format, int* outputChannels, int* maxInputChannels, int* resampler);
+    MixerResult setSoftwareFormat(int rate, int format, int outputChannels, int maxInputChannels, int resampler);
+    MixerResult setSoftwareChannels(int count);
+    MixerResult setStreamBufferSize(unsigned int size, TimeUnit unit);
+    MixerResult setFileSystem(const FileHooks* hooks, int blockAlign);
+    MixerResult setCallback(SystemCallback callback);
+    MixerResult set3DRolloffCallback(RolloffCallback callback);
+    MixerResult set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    MixerResult set3DListenerAttributes(const Vector* position, const Vector* velocity, const Vector* forward,
+                                        const Vector* up);
+    MixerResult getVersion(unsigned int* version);
+    MixerResult init(int maxChannels, uint32_t flags, void* startupData);
+    MixerResult close();
+    MixerResult update();
+    MixerResult getDSPClock(unsigned int* high, unsigned int* low);
+    MixerResult getMasterChannelGroup(ChannelGroup** group);
+    MixerResult createChannelGroup(const char* name, ChannelGroup** group);
+    MixerResult createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
+    // Plays on a free channel; paused channels wait for setPaused(false).
+    MixerResult playSound(Sound* sound, bool paused, Channel** channel);
+
+    // Loopback output only: the interleaved stereo frames rendered since the
+    // last call, kept (the last 10 s at most) while keepRenderedFrames is set.
+    std::vector<float> TakeRenderedFrames();
+    bool keepRenderedFrames = false;
+    int GetOutputChannelCount() const { return 2; }
+
+    // Internal state.
+    const MemoryHooks* memory = nullptr;
+    FileHooks files{};
+    bool hasFileHooks = false;
+    OutputType output = kOutputAuto;
+    void* device = nullptr;
+    void* context = nullptr;
+    bool loopback = false;
+    bool initialised = false;
+    int driver = 0;
+    int speakerMode = 2;
+    int softwareRate = 48000;
+    int softwareChannels = 32;
+    int maxChannels = 512;
+    unsigned int blockLength = 1024;
+    int blockCount = 4;
+    uint64_t dspClock = 0;
+    double clockStart = -1.0;
+    float rolloffScale = 1.0f;
+    SystemCallback systemCallback = nullptr;
+    RolloffCallback rolloffCallback = nullptr;
+    ChannelGroup* master = nullptr;
+    std::vector<Channel*> channels;
+    std::vector<Sound*> sounds;
+    std::vector<ChannelGroup*> groups;
+    std::vector<float> rendered;
+    int lastDriverCount = -1;
+
+    // The gain every channel gets from its volume, mute, groups and distance.
+    void ApplyGain(Channel& channel);
+    void ApplyAllGains();
+    void FinishChannel(Channel& channel);
+    void* Allocate(size_t size, uint32_t memoryType);
+    void Free(void* block, uint32_t memoryType);
+};
+}

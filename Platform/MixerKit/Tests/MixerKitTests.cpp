@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "Platform/Host/ApplicationLoop.h"
+#include "Platform/Host/Clock.h"
+#include "Platform/MixerKit/MixerKit.h"
+
+namespace
+{
+using namespace MixerKit;
+
+void* Allocate(unsigned int size, uint32_t) { return std::malloc(size); }
+void* Reallocate(void* block, unsigned int size, uint32_t) { return std::realloc(block, size); }
+void Free(void* block, uint32_t) { std::free(block); }
+constexpr MemoryHooks kHooks{&Allocate, &Reallocate, &Free};
+
+constexpr int kRate = 48000;
+
+std::vector<int16_t> Sine(double frequency, int frames, double amplitude = 0.5)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / kRate)));
+    return samples;
+}
+
+float Peak(const std::vector<float>& frames)
+{
+    float peak = 0.0f;
+    for (float sample : frames)
+        peak = std::max(peak, std::fabs(sample));
+    return peak;
+}
+
+// A loopback system on the virtual clock, as the headless player runs it.
+class MixerKitTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PlatformHost::SetVirtualClock(10.0);
+        ASSERT_EQ(CreateSystem(&system, &kHooks), kResultOk);
+        ASSERT_EQ(system->setOutput(kOutputNoSound), kResultOk);
+        ASSERT_EQ(system->setSoftwareFormat(kRate, kFormatPCMFloat, 0, 8, 0), kResultOk);
+        ASSERT_EQ(system->init(64, 0, nullptr), kResultOk);
+        system->keepRenderedFrames = true;
+    }
+    void TearDown() override
+    {
+        system->release();
+        PlatformHost::ClearVirtualClock();
+    }
+
+    Sound* MakeSine(double frequency, int frames, uint32_t extraMode = 0)
+    {
+        std::vector<int16_t> samples = Sine(frequency, frames);
+        CreateSoundInfo info;
+        info.length = static_cast<unsigned int>(samples.size() * sizeof(int16_t));
+        info.channels = 1;
+        info.frequency = kRate;
+        info.format = kFormatPCM16;
+        Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(samples.data()), kModeOpenMemory | kModeOpenRaw | extraMode, &info, &sound),
+                  kResultOk);
+        return sound;
+    }
+
+    // Moves the virtual clock on and lets the kit mix that time.
+    std::vector<float> Advance(double seconds)
+    {
+        PlatformHost::AdvanceVirtualClock(seconds);
+        EXPECT_EQ(system->update(), kResultOk);
+        return system->TakeRenderedFrames();
+    }
+
+    System* system = nullptr;
+};
+
+int s_Ended = 0;
+MixerResult CountEnd(Channel*, ChannelCallbackType type, void*, void*)
+{
+    if (type == kChannelCallbackEnd)
+        ++s_Ended;
+    return kResultOk;
+}
+
+TEST_F(MixerKitTest, TheLoopbackOutputMixesAVoiceIntoItsFramesOnTheHostClock)
+{
+    Sound* sound = MakeSine(440.0, kRate);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+    std::vector<float> frames = Advance(0.1);
+    EXPECT_EQ(frames.size(), static_cast<size_t>(kRate / 10 * 2));
+    EXPECT_GT(Peak(frames), 0.2f);
+
+    unsigned int high = 1, low = 0;
+    ASSERT_EQ(system->getDSPClock(&high, &low), kResultOk);
+    EXPECT_EQ(high, 0u);
+    EXPECT_EQ(low, static_cast<unsigned int>(kRate / 10));
+}
+
+TEST_F(MixerKitTest, GroupVolumesMultiplyAndAMutedOrPausedVoiceIsSilent)
+{
+    Sound* sound = MakeSine(440.0, kRate, kModeLoopNormal);
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(system->createChannelGroup("Quiet", &group), kResultOk);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+    const float full = Peak(Advance(0.05));
+    channel->setChannelGroup(group);
+    group->setVolume(0.25f);
+    Advance(0.02);
+    const float quarter = Peak(Advance(0.05));
+    EXPECT_NEAR(quarter, full * 0.25f, full * 0.05f);
+    channel->setMute(true);
+    Advance(0.02);
+    EXPECT_LT(Peak(Advance(0.05)), 1e-4f);
+    channel->setMute(false);
+    channel->setPaused(true);
+    Advance(0.02);
+    EXPECT_LT(Peak(Advance(0.05)), 1e-4f);
+}
+
+TEST_F(MixerKitTest, AnEndedVoiceRaisesTheEndCallbackOnceAndIsGone)
+{
+    s_Ended = 0;
+    Sound* sound = MakeSine(440.0, kRate / 100);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+    channel->setCallback(&CountEnd);
+    Advance(0.1);
+    EXPECT_EQ(s_Ended, 1);
+    EXPECT_TRUE(system->channels.empty());
+
+    ASSERT_EQ(system->playSound(sound, true, &channel), kResultOk);
+    channel->setCallback(&CountEnd);
+    channel->stop();
+    EXPECT_EQ(s_Ended, 2);
+}
+
+TEST_F(MixerKitTest, ADelayedStartWaitsForItsDSPClock)
+{
+    Sound* sound = MakeSine(440.0, kRate, kModeLoopNormal);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, true, &channel), kResultOk);
+    const uint64_t start = kRate / 5;
+    channel->setDelay(kDelayDSPClockStart, 0, static_cast<unsigned int>(start));
+    channel->setPaused(false);
+    EXPECT_LT(Peak(Advance(0.1)), 1e-4f);
+    Advance(0.1);
+    EXPECT_GT(Peak(Advance(0.1)), 0.2f);
+}
+
+TEST_F(MixerKitTest, NonBlockingSoundsOpenInTheNextUpdate)
+{
+    Sound* sound = MakeSine(440.0, 480, kModeNonBlocking);
+    OpenState state = kOpenReady;
+    sound->getOpenState(&state);
+    EXPECT_EQ(state, kOpenLoading);
+    Channel* channel = nullptr;
+    EXPECT_EQ(system->playSound(sound, false, &channel), kResultNotReady);
+    unsigned int length = 0;
+    EXPECT_EQ(sound->getLength(&length, kTimeUnitMS), kResultNotReady);
+    Advance(0.01);
+    sound->getOpenState(&state);
+    EXPECT_EQ(state, kOpenReady);
+    EXPECT_EQ(sound->getLength(&length, kTimeUnitMS), kResultOk);
+    EXPECT_EQ(length, 10u);
+}
+
+TEST_F(MixerKitTest, BadParametersAreRefused)
+{
+    Sound* sound = MakeSine(440.0, 480);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, true, &channel), kResultOk);
+    EXPECT_EQ(channel->set3DMinMaxDistance(-1.0f, 2.0f), kResultInvalidParam);
+    EXPECT_EQ(channel->set3DPanLevel(1.5f), kResultInvalidParam);
+    EXPECT_EQ(channel->set3DSpread(400.0f), kResultInvalidParam);
+    EXPECT_EQ(channel->setPosition(481, kTimeUnitPCM), kResultInvalidParam);
+    EXPECT_EQ(channel->setDelay(static_cast<DelayType>(7), 0, 0), kResultInvalidParam);
+    Sound* none = nullptr;
+    CreateSoundInfo empty;
+    EXPECT_EQ(system->createSound("x", kModeOpenMemory, &empty, &none), kResultInvalidParam);
+    const char garbage[] = "not a sound file at all";
+    CreateSoundInfo info;
+    info.length = sizeof(garbage);
+    EXPECT_EQ(system->createSound(garbage, kModeOpenMemory, &info, &none), kResultFormat);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(system->createSound("file.wav", 0, nullptr, &none), kResultFileNotFound);
+}
+}
