@@ -3,6 +3,8 @@
 // The audio module's interface as the engine core reaches it (GetIAudio in
 // Runtime/Objects/ModuleInterfaces.h); null while no audio module is registered.
 
+#include <cstdint>
+
 class Object;
 
 class IAudio
@@ -22,4 +24,10 @@ public:
     virtual void ReleaseScriptAudioFilter(void*) {}
     // A single-mode scene switch begins: the old level's objects go next.
     virtual void OnLevelChange() {}
+
+    // The mixer's clock, which graphs on the DSP clock follow: samples mixed
+    // so far, the output rate and the block length in samples.
+    virtual uint64_t GetDSPClock() { return 0; }
+    virtual uint32_t GetOutputSampleRate() { return 0; }
+    virtual uint32_t GetDSPBufferSize() { return 0; }
 };
