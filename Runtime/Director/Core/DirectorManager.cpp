@@ -213,6 +213,7 @@ DirectorManager::DirectorManager()
     global.beforeCleanupAllObjects.RegisterOnce(&CleanupHook);
     global.afterCleanupAllObjects.RegisterOnce(&CleanupHook);
     global.pauseStateChanged.RegisterOnce(&PauseHook);
+    InstallPlayableHandleCalls(true);
 }
 
 DirectorManager::~DirectorManager()
@@ -227,6 +228,7 @@ DirectorManager::~DirectorManager()
     global.beforeCleanupAllObjects.Unregister(&CleanupHook);
     global.afterCleanupAllObjects.Unregister(&CleanupHook);
     global.pauseStateChanged.Unregister(&PauseHook);
+    InstallPlayableHandleCalls(false);
     // Graphs still alive at shutdown go with the manager.
     for (dynamic_array<PlayableGraph*>* list : {&m_PlayingGraphs, &m_IdleGraphs})
     {

@@ -124,3 +124,6 @@ private:
 
 DirectorManager& GetDirectorManager();
 DirectorManager* GetDirectorManagerIfExists();
+// The playable-handle internal calls answered by the director's handles
+// (DirectorModule.cpp), from the manager's start to its end.
+void InstallPlayableHandleCalls(bool install);

@@ -1,5 +1,5 @@
-// The director module: it makes the director manager at start-up and answers
-// the playable-handle internal calls.
+// The director module: the director manager made at start-up, and the
+// answers of the playable-handle internal calls while it lives.
 
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -31,16 +31,19 @@ const PlayableHandleCalls kDirectorHandleCalls = {&IsValidPlayable, &PlayableTyp
 void DirectorModuleInitialize()
 {
     GetDirectorManager();
-    SetPlayableHandleCalls(&kDirectorHandleCalls);
 }
 
-void DirectorModuleCleanup()
-{
-    if (GetPlayableHandleCalls() == &kDirectorHandleCalls)
-        SetPlayableHandleCalls(nullptr);
-}
+void DirectorModuleCleanup() {}
 
 void DirectorModuleBindings() {}
+}
+
+void InstallPlayableHandleCalls(bool install)
+{
+    if (install)
+        SetPlayableHandleCalls(&kDirectorHandleCalls);
+    else if (GetPlayableHandleCalls() == &kDirectorHandleCalls)
+        SetPlayableHandleCalls(nullptr);
 }
 
 void RegisterModule_Director()
