@@ -398,7 +398,7 @@ void DirectorManager::RebuildTables()
     }
     for (PlayableGraph* graph : m_PlayingGraphs)
     {
-        const uint32_t phase = std::min<uint32_t>(graph->GetUpdatePhase(), kDirectorPhaseCount - 1);
+        const uint32_t phase = graph->GetUpdatePhase();
         auto& table = graph->HasFlag(PlayableGraph::kWorkerThreadAllowed) ? m_WorkerTables[phase] : m_MainTables[phase];
         table.push_back({DirectorTimeRecord(), graph});
         for (PlayableOutput* output : graph->GetOutputs())

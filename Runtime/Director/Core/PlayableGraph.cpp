@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -84,8 +85,15 @@ void PlayableGraph::SetTimeUpdateMode(GraphTimeUpdateMode mode)
 
 void PlayableGraph::SetUpdatePhase(uint32_t phase)
 {
-    if (!IsPlaying())
-        m_UpdatePhase = phase;
+    if (IsPlaying())
+        return;
+    if (phase >= uint32_t(kDirectorPhaseCount))
+    {
+        ErrorString(FormatString("A PlayableGraph's update phase must be 0 to %d; %u is ignored.", kDirectorPhaseCount - 1,
+                                 phase));
+        return;
+    }
+    m_UpdatePhase = phase;
 }
 
 void PlayableGraph::RecheckThreading()

@@ -231,10 +231,16 @@ TEST_F(PlayableGraphTest, PlayedGraphIsEvaluatedInItsPhaseThroughThePlayerLoop)
     EXPECT_EQ(g_Events, secondFrame);
     EXPECT_EQ(output->changedCount, 1);
 
-    // The phase is fixed while playing; after Stop it is stored at once.
+    // The phase is fixed while playing; after Stop it is stored at once, unless there is no such phase.
     graph.SetUpdatePhase(5);
     EXPECT_EQ(graph.GetUpdatePhase(), 2u);
     graph.Stop();
+    {
+        LogCapture log;
+        graph.SetUpdatePhase(7);
+        EXPECT_TRUE(log.HasMessage("A PlayableGraph's update phase must be 0 to 6; 7 is ignored."));
+    }
+    EXPECT_EQ(graph.GetUpdatePhase(), 2u);
     graph.SetUpdatePhase(5);
     graph.Play();
     PlayerLoop();
