@@ -335,7 +335,21 @@ void DirectorManager::Flush()
         }
         // Popped newest first: applied in the order they were posted.
         for (size_t i = operations.size(); i-- > 0;)
-            ApplyOperation(*operations[i].graph, DirectorOperation(operations[i].kind), rebuild);
+        {
+            PlayableGraph* graph = operations[i].graph;
+            if (graph == nullptr)
+                continue;
+            ApplyOperation(*graph, DirectorOperation(operations[i].kind), rebuild);
+            // What was posted after a destruction finds no graph.
+            if (operations[i].kind == kDirectorDestroy)
+            {
+                for (size_t later = 0; later < i; ++later)
+                {
+                    if (operations[later].graph == graph)
+                        operations[later].graph = nullptr;
+                }
+            }
+        }
     }
     if (rebuild)
         RebuildTables();

@@ -217,3 +217,18 @@ TEST_F(DirectorManagerTest, AnExhaustedSizeClassIsRefilledOncePerFrame)
         ConnectionPool::Release(taken[i]);
     EXPECT_EQ(ConnectionPool::InUseCount(2), 0);
 }
+
+TEST_F(DirectorManagerTest, OperationsPostedAfterADestructionAreDropped)
+{
+    PulledPlayable();
+    m_Graph->Play();
+    PlayerLoop();
+    PlayableGraph* graph = m_Graph;
+    m_Graph = nullptr;
+    PlayableGraph::Destroy(graph->GetHandle());
+    graph->Stop();
+    graph->DisallowWorkerThread();
+    GetDirectorManager().Flush();
+    EXPECT_TRUE(GetDirectorManager().GetPlayingGraphs().empty());
+    EXPECT_TRUE(GetDirectorManager().GetIdleGraphs().empty());
+}
