@@ -478,6 +478,15 @@ const FieldDefinition kPlayableOutputHandleFields[] = {
 const FieldDefinition kPlayableGraphFields[] = {ORRERY_FIELD(Playables::PlayableGraph, m_Handle, orrery::kFieldAssembly),
                                                 ORRERY_FIELD(Playables::PlayableGraph, m_Version, orrery::kFieldAssembly)};
 const FieldDefinition kPlayableFields[] = {ORRERY_FIELD(Playables::Playable, m_Handle, kFieldPrivate)};
+const FieldDefinition kFrameDataFields[] = {
+    ORRERY_FIELD(Playables::FrameData, m_FrameID, kFieldPrivate),
+    ORRERY_FIELD(Playables::FrameData, m_DeltaTime, kFieldPrivate),
+    ORRERY_FIELD(Playables::FrameData, m_Weight, kFieldPrivate),
+    ORRERY_FIELD(Playables::FrameData, m_EffectiveWeight, kFieldPrivate),
+    ORRERY_FIELD(Playables::FrameData, m_EffectiveParentDelay, kFieldPrivate),
+    ORRERY_FIELD(Playables::FrameData, m_EffectiveParentSpeed, kFieldPrivate),
+    ORRERY_FIELD(Playables::FrameData, m_EffectiveSpeed, kFieldPrivate),
+    ORRERY_FIELD(Playables::FrameData, m_Flags, kFieldPrivate)};
 const FieldDefinition kPlayableOutputFields[] = {ORRERY_FIELD(Playables::PlayableOutput, m_Handle, kFieldPrivate)};
 const FieldDefinition kScriptPlayableOutputFields[] = {
     ORRERY_FIELD(Playables::ScriptPlayableOutput, m_Handle, kFieldPrivate)};
@@ -1065,6 +1074,9 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
      .fields = kPlayableOutputHandleFields},
     {.namespaceName = "FenraEngine.Playables", .name = "Playable", ORRERY_CLASS(Playables::Playable),
      .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kPlayableFields},
+    {.namespaceName = "FenraEngine.Playables", .name = "FrameData", ORRERY_CLASS(Playables::FrameData),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .fields = kFrameDataFields},
     {.namespaceName = "FenraEngine.Playables", .name = "PlayableOutput", ORRERY_CLASS(Playables::PlayableOutput),
      .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .fields = kPlayableOutputFields},

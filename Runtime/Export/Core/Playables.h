@@ -21,7 +21,8 @@ struct PlayableHandle
 
     static PlayableHandle get_Null() { return {nullptr, 10}; }
     bool IsValid() const;
-    // The System.Type of the playable; null for an invalid handle.
+    // The System.Type of the playable; a handle never made (version 0), deleted
+    // or null raises ArgumentException, InvalidOperationException or ArgumentNullException.
     orrery::ReflectionType* GetPlayableType() const;
     // GetPlayableType is the System.Type of T (compared by reference).
     template<class T>
@@ -62,6 +63,44 @@ struct Playable
 
     static Playable get_Null() { return {PlayableHandle::get_Null()}; }
     PlayableHandle GetHandle() const { return m_Handle; }
+    bool IsValid() const { return m_Handle.IsValid(); }
+    // The local time; a handle never made, deleted or null raises its managed exception.
+    double GetTime() const;
+    void SetTime(double time) const;
+    void SetInputWeight(int32_t inputIndex, float weight) const;
+};
+
+// The frame a behaviour's callbacks receive.
+struct FrameData
+{
+    enum Flags : int32_t
+    {
+        Evaluate = 1,
+        SeekOccured = 2,
+        Loop = 4,
+        Hold = 8,
+    };
+
+    uint64_t m_FrameID;
+    double m_DeltaTime;
+    float m_Weight;
+    float m_EffectiveWeight;
+    double m_EffectiveParentDelay;
+    float m_EffectiveParentSpeed;
+    float m_EffectiveSpeed;
+    int32_t m_Flags;
+
+    uint64_t get_frameId() const { return m_FrameID; }
+    float get_deltaTime() const { return float(m_DeltaTime); }
+    float get_weight() const { return m_Weight; }
+    float get_effectiveWeight() const { return m_EffectiveWeight; }
+    double get_effectiveParentDelay() const { return m_EffectiveParentDelay; }
+    float get_effectiveParentSpeed() const { return m_EffectiveParentSpeed; }
+    float get_effectiveSpeed() const { return m_EffectiveSpeed; }
+    bool get_evaluationIsManual() const { return (m_Flags & Evaluate) != 0; }
+    bool get_seekOccurred() const { return (m_Flags & SeekOccured) != 0; }
+    bool get_timeLooped() const { return (m_Flags & Loop) != 0; }
+    bool get_timeHeld() const { return (m_Flags & Hold) != 0; }
 };
 
 struct PlayableOutput
@@ -72,10 +111,13 @@ struct PlayableOutput
     PlayableOutputHandle GetHandle() const { return m_Handle; }
 };
 
-// An output that a script's playables feed.
-struct ScriptPlayableOutput
+// The clock a graph advances with.
+enum class DirectorUpdateMode : int32_t
 {
-    PlayableOutputHandle m_Handle;
+    DSPClock = 0,
+    GameTime = 1,
+    UnscaledGameTime = 2,
+    Manual = 3,
 };
 
 // The graph a playable is made in: its native graph and version.
@@ -83,6 +125,49 @@ struct PlayableGraph
 {
     void* m_Handle;
     int32_t m_Version;
+
+    // A new graph, stopped, on the DSP clock.
+    static PlayableGraph Create();
+    bool IsValid() const;
+    void Play() const;
+    void Stop() const;
+    // Every handle to the graph is invalid at once; the director frees it at its next flush.
+    void Destroy() const;
+    void Evaluate(float deltaTime = 0.0f) const;
+    void SetTimeUpdateMode(DirectorUpdateMode mode) const;
+    int32_t GetPlayableCount() const;
+    // A sourcePort or destinationPort of -1: the last output, a new input.
+    bool Connect(Playable source, int32_t sourceOutputPort, Playable destination, int32_t destinationInputPort) const;
+    void DestroyPlayable(Playable playable) const;
+
+    // A playable whose behaviour is a new object of the class; the null playable for an invalid graph.
+    Playable CreateScriptPlayable(orrery::Class* behaviourClass, int32_t inputCount) const;
+};
+
+// An output that a script's playables feed.
+struct ScriptPlayableOutput
+{
+    PlayableOutputHandle m_Handle;
+
+    static ScriptPlayableOutput Create(PlayableGraph graph, orrery::String* name);
+    void SetSourcePlayable(Playable source) const;
+};
+
+// The behaviour object of a script playable.
+orrery::Object* GetScriptInstance(PlayableHandle handle);
+
+// A playable whose behaviour is a T (a PlayableBehaviour).
+template<class T>
+struct ScriptPlayable
+{
+    PlayableHandle m_Handle;
+
+    static ScriptPlayable Create(PlayableGraph graph, int32_t inputCount = 0)
+    {
+        return {graph.CreateScriptPlayable(orrery::ClassOf<T>(), inputCount).m_Handle};
+    }
+    operator Playable() const { return {m_Handle}; }
+    T* GetBehaviour() const { return static_cast<T*>(GetScriptInstance(m_Handle)); }
 };
 
 struct PlayableBinding

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include <cstdint>
+
 class Object;
 
 class IAudio
@@ -52,4 +54,10 @@ public:
 
     // A single-mode scene switch begins: the old level's objects go next.
     virtual void OnLevelChange() {}
+
+    // The mixer's clock, which graphs on the DSP clock follow: samples mixed
+    // so far, the output rate and the block length in samples.
+    virtual uint64_t GetDSPClock() { return 0; }
+    virtual uint32_t GetOutputSampleRate() { return 0; }
+    virtual uint32_t GetDSPBufferSize() { return 0; }
 };

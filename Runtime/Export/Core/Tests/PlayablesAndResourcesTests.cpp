@@ -62,8 +62,14 @@ TEST_F(PlayablesTest, NullHandlesAreInvalidWithTheirVersions)
     EXPECT_EQ(none.m_Handle, nullptr);
     EXPECT_EQ(none.m_Version, 10);
     EXPECT_FALSE(none.IsValid());
-    EXPECT_EQ(none.GetPlayableType(), nullptr);
-    EXPECT_FALSE(none.IsPlayableOfType<Clip>());
+    // Asking a null handle its type raises, as asking a deleted or never-made one does.
+    const std::string nullRaised = "ArgumentNullException: The playable passed as an argument is null. Call IsValid() "
+                                   "on playables to verify that they are valid before you use them.";
+    EXPECT_EQ(RaisedMessage([&] { none.GetPlayableType(); }), nullRaised);
+    EXPECT_EQ(RaisedMessage([&] { none.IsPlayableOfType<Clip>(); }), nullRaised);
+    EXPECT_EQ(RaisedMessage([] { PlayableHandle{nullptr, 0}.GetPlayableType(); }),
+              "ArgumentException: The playable passed as an argument is invalid. To create a valid playable, please "
+              "use the appropriate Create method");
     EXPECT_TRUE(PlayableHandle::op_Equality(Playable::get_Null().GetHandle(), none));
     EXPECT_EQ(PlayableOutputHandle::get_Null().m_Version, 2147483647);
     EXPECT_TRUE(PlayableOutputHandle::op_Equality(PlayableOutput::get_Null().GetHandle(), PlayableOutputHandle::get_Null()));

@@ -72,6 +72,13 @@
     X(Object_get_name) X(Object_set_name) X(Object_DontDestroyOnLoad) X(Object_get_hideFlags) \
     X(Object_set_hideFlags) X(Object_ToString) \
     X(PlayableHandle_IsValid_Injected) X(PlayableHandle_GetPlayableType_Injected) \
+    X(PlayableHandle_GetTime_Injected) X(PlayableHandle_SetTime_Injected) X(PlayableHandle_SetInputWeight_Injected) \
+    X(PlayableHandle_GetScriptInstance_Injected) X(PlayableOutputHandle_SetSourcePlayable_Injected) \
+    X(PlayableGraph_Create_Injected) X(PlayableGraph_IsValid_Injected) X(PlayableGraph_Play_Injected) \
+    X(PlayableGraph_Stop_Injected) X(PlayableGraph_Destroy_Injected) X(PlayableGraph_Evaluate_Injected) \
+    X(PlayableGraph_SetTimeUpdateMode_Injected) X(PlayableGraph_GetPlayableCount_Injected) \
+    X(PlayableGraph_CreateScriptPlayable_Injected) X(PlayableGraph_Connect_Injected) \
+    X(PlayableGraph_DestroyPlayable_Injected) X(PlayableGraph_CreateScriptOutput_Injected) \
     X(PlayerPrefs_TrySetInt) X(PlayerPrefs_TrySetFloat) X(PlayerPrefs_TrySetSetString) X(PlayerPrefs_GetInt) X(PlayerPrefs_GetFloat) X(PlayerPrefs_GetString) X(PlayerPrefs_HasKey) X(PlayerPrefs_DeleteKey) X(PlayerPrefs_DeleteAll) X(PlayerPrefs_Save) \
     X(Physics2D_INTERNAL_CALL_Internal_Raycast) X(Physics2D_INTERNAL_CALL_Internal_RaycastAll) \
     X(Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc) X(Physics2D_INTERNAL_CALL_Internal_CircleCast) \

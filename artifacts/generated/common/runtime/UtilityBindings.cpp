@@ -45,12 +45,11 @@ ScriptingBool PlayableHandle_IsValid_Injected(const PlayableHandle* handle)
     return playables != nullptr && playables->isValid(*handle);
 }
 
+// A handle never made, one whose playable is gone and a null one raise their managed exceptions.
 ScriptingObjectPtr PlayableHandle_GetPlayableType_Injected(const PlayableHandle* handle)
 {
-    const PlayableHandleCalls* playables = GetPlayableHandleCalls();
-    if (playables == nullptr || !playables->isValid(*handle))
-        return nullptr;
-    return playables->getPlayableType(*handle);
+    CheckPlayableArgument(*handle, false);
+    return GetPlayableHandleCalls()->getPlayableType(*handle);
 }
 }
 

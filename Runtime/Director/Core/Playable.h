@@ -1,0 +1,139 @@
+#pragma once
+
+// A node of a playable graph: input ports (source, source port, weight),
+// output ports (consumer), a local time advanced by the graph's delta times
+// scaled by its speed, a duration with its wrap rule, a start delay, a play
+// state and an optional managed behaviour whose callbacks the walk invokes.
+// Typed playables derive from it.
+
+#include <cstdint>
+#include <limits>
+
+#include "Runtime/Director/Core/PlayableConnections.h"
+#include "Runtime/Director/Core/PlayableFrameData.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Scripting/Backend/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
+
+class PlayableGraph;
+
+enum PlayableWrapMode : int32_t
+{
+    kWrapHold = 0,
+    kWrapLoop = 1,
+    kWrapNone = 2,
+};
+
+// The kind an output accepts beside its own.
+inline constexpr int32_t kAnyPlayableKind = 3;
+
+class Playable
+{
+public:
+    enum Flag : uint32_t
+    {
+        kPendingDestruction = 1u << 0,
+        kTimeSet = 1u << 1,
+        kPropagateSetTime = 1u << 2,
+        kGraphStartDelivered = 1u << 3,
+        kGraphStopDelivered = 1u << 4,
+        kDone = 1u << 5,
+        kAdvancedNormally = 1u << 6,
+        kConnectionsChanged = 1u << 7,
+        kLooped = 1u << 8,
+        kHeldAtDuration = 1u << 9,
+    };
+
+    // With a behaviour object, or a new object of the behaviour class (no
+    // constructor run), or neither (both null).
+    Playable(int32_t kind, ScriptingClassPtr behaviourClass = nullptr, ScriptingObjectPtr behaviour = nullptr);
+    virtual ~Playable();
+    Playable(const Playable&) = delete;
+    Playable& operator=(const Playable&) = delete;
+
+    virtual bool CanEvaluateOnWorkerThread() const { return m_CallbackIndex == 0; }
+    // A negative count raises the managed ArgumentException and changes nothing.
+    virtual void SetInputCount(int count);
+    virtual void SetOutputCount(int count);
+    virtual void SetInputWeight(int port, float weight);
+    // -1 for a port that does not exist.
+    virtual float GetInputWeight(int port) const;
+    virtual void PrepareData(const PlayableNodeContext& node);
+    virtual void PrepareFrame(const PlayableNodeContext& node);
+    virtual void SetTime(double time);
+    virtual double GetTime() const { return m_Time; }
+    virtual void NotifyInputs();
+    virtual void ProcessFrame(const PlayableNodeContext& node, ScriptingObjectPtr userData);
+    // The behaviour's class, else the managed Playable class.
+    virtual ScriptingClassPtr GetManagedType() const;
+    virtual bool IsOfManagedType(ScriptingClassPtr klass) const { return klass == GetManagedType(); }
+    virtual void OnPauseChanged(bool) {}
+    virtual void OnPlayStateChanged(int32_t) {}
+    virtual void Release();
+    virtual void AdvanceTime(double deltaTime);
+    virtual bool SetInput(Playable* source, int port, int sourcePort);
+    virtual bool SetOutput(Playable* consumer, int port);
+    virtual void DisconnectInput(int port);
+    virtual void DisconnectOutput(int port);
+
+    void Play();
+    void Pause();
+    int32_t GetPlayState() const { return m_Delay > 0.0 ? kPlayStateDelayed : m_PlayState; }
+    HPlayable GetHandle() { return MakeHandle<kPlayableHandleKind>(m_HandleSlot, this); }
+
+    int32_t GetKind() const { return m_Kind; }
+    PlayableGraph* GetGraph() const { return m_Graph; }
+    void SetGraph(PlayableGraph* graph) { m_Graph = graph; }
+    bool HasFlag(Flag flag) const { return (m_Flags & flag) != 0; }
+    void SetFlag(Flag flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~uint32_t(flag)); }
+
+    int GetInputCount() const { return int(m_Connections->inputs.size()); }
+    int GetOutputCount() const { return int(m_Connections->outputs.size()); }
+    const PortEntry& GetInput(int port) const { return m_Connections->inputs[port]; }
+    const PortEntry& GetOutput(int port) const { return m_Connections->outputs[port]; }
+    const PlayableConnections& GetConnections() const { return *m_Connections; }
+
+    double GetPreviousTime() const { return m_PreviousTime; }
+    double GetDelay() const { return m_Delay; }
+    void SetDelay(double delay) { m_Delay = delay; }
+    double GetDuration() const { return m_Duration; }
+    void SetDuration(double duration) { m_Duration = duration; }
+    double GetSpeed() const { return m_Speed; }
+    void SetSpeed(double speed) { m_Speed = speed; }
+    int32_t GetRawPlayState() const { return m_PlayState; }
+    void SetRawPlayState(int32_t state) { m_PlayState = state; }
+    PlayableWrapMode GetWrapMode() const { return m_WrapMode; }
+    void SetWrapMode(PlayableWrapMode mode) { m_WrapMode = mode; }
+    int32_t GetSettingWord() const { return m_SettingWord; }
+    void SetSettingWord(int32_t word) { m_SettingWord = word; }
+
+    // The walk's bookkeeping (GraphEvaluation.cpp).
+    uint64_t lastVisitedFrameId = ~uint64_t(0);
+    int32_t lastDeliveredPlayState = -1;
+
+    ScriptingObjectPtr GetBehaviour() const { return m_Behaviour.GetTarget(); }
+    int16_t& CallbackIndex() { return m_CallbackIndex; }
+
+private:
+    PlayableConnections* m_Connections;
+    double m_Delay = 0.0;
+    double m_Time = 0.0;
+    double m_PreviousTime = 0.0;
+    double m_Duration = std::numeric_limits<double>::max();
+    double m_Speed = 1.0;
+    int32_t m_PlayState = kPlayStatePlaying;
+    int32_t m_Kind;
+    HandleSlot* m_HandleSlot = nullptr;
+    int16_t m_CallbackIndex = 0;
+    ScriptingObjectHandle m_Behaviour;
+    int32_t m_SettingWord = 0;
+    PlayableGraph* m_Graph = nullptr;
+    uint32_t m_Flags = kConnectionsChanged;
+    PlayableWrapMode m_WrapMode = kWrapNone;
+};
+
+// Graph-level wiring.
+bool ConnectPlayables(Playable* source, int sourcePort, Playable* target, int targetPort);
+void DisconnectPlayable(Playable* target, int port);
+void DisconnectAllInputs(Playable& playable);
+void DisconnectFromConsumers(Playable& playable);

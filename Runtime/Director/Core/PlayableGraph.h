@@ -1,0 +1,116 @@
+#pragma once
+
+// A set of playables wired into trees and the outputs that pull on their
+// roots. The director manager evaluates a playing graph once per frame in its
+// update phase; a manual graph only through Evaluate. Play, stop, destroy and
+// threading changes are posted to the director and applied at its next flush.
+
+#include <cstdint>
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
+
+class Playable;
+
+enum GraphTimeUpdateMode : int32_t
+{
+    kTimeUpdateDSPClock = 0,
+    kTimeUpdateGameTime = 1,
+    kTimeUpdateUnscaledGameTime = 2,
+    kTimeUpdateManual = 3,
+};
+
+inline constexpr uint64_t kInitialGraphFrameId = 0xdeadbeef;
+
+class PlayableGraph
+{
+public:
+    enum Flag : uint8_t
+    {
+        kPlaying = 1u << 0,
+        kWorkerThreadAllowed = 1u << 2,
+    };
+
+    // A new graph in the director's idle list, stopped, in mode 0 and phase 2.
+    static PlayableGraph* Create();
+    // Invalidates every handle at once and posts the graph's destruction.
+    static void Destroy(HPlayableGraph handle);
+
+    HPlayableGraph GetHandle() { return MakeHandle<kGraphHandleKind>(m_HandleSlot, this); }
+
+    void Play();
+    void Stop();
+    void SetTimeUpdateMode(GraphTimeUpdateMode mode);
+    GraphTimeUpdateMode GetTimeUpdateMode() const { return m_TimeUpdateMode; }
+    void SetUpdatePhase(uint32_t phase);
+    uint32_t GetUpdatePhase() const { return m_UpdatePhase; }
+    void RecheckThreading();
+    void DisallowWorkerThread();
+    bool IsPlaying() const { return (m_Flags & kPlaying) != 0; }
+    bool HasFlag(Flag flag) const { return (m_Flags & flag) != 0; }
+    void SetFlag(Flag flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~uint8_t(flag)); }
+    // The AND of the playables' answers, in list order, stopping at the first false.
+    bool CanAllEvaluateOnWorkerThread() const;
+
+    // Adopts a playable made with kMemDirector (16-byte aligned).
+    void AddPlayable(Playable* playable);
+    // Allocates, constructs and adopts a playable.
+    template<typename T, typename... Args>
+    T* CreatePlayable(Args&&... args)
+    {
+        T* playable = FENRA_NEW_ALIGNED(T, kMemDirector, 16)(static_cast<Args&&>(args)...);
+        AddPlayable(playable);
+        return playable;
+    }
+    // An output of type T named by the name's CRC-32, appended to the outputs.
+    template<typename T>
+    T* CreateOutput(const char* name)
+    {
+        T* output = FENRA_NEW_ALIGNED(T, kMemDirector, 16)(*this, HashOutputName(name));
+        m_Outputs.push_back(output);
+        return output;
+    }
+
+    void DestroyPlayable(HPlayable handle);
+    void DestroySubgraph(HPlayable handle);
+    void DestroyPendingPlayables();
+
+    // The manual evaluation.
+    void Evaluate(double deltaTime);
+    // The walk of every tree under the outputs (GraphEvaluation.cpp).
+    void PrepareFrame(int32_t type, uint64_t clock, uint32_t sampleRate, bool onWorkerThread, double deltaTime);
+    // The changed notification of every changed output, in creation order.
+    void TellChangedOutputs();
+
+    // The director's teardown on a destroy operation.
+    void DestroyContents();
+    ~PlayableGraph();
+
+    uint64_t frameId = kInitialGraphFrameId;
+    int GetPlayableCount() const { return m_PlayableCount; }
+    double GetLastDeltaTime() const { return m_LastDeltaTime; }
+    const dynamic_array<Playable*>& GetPlayables() const { return m_Playables; }
+    const dynamic_array<PlayableOutput*>& GetOutputs() const { return m_Outputs; }
+    const dynamic_array<HPlayable>& GetPendingDestructions() const { return m_PendingDestructions; }
+    bool IsEvaluating() const { return m_Evaluating; }
+
+private:
+    PlayableGraph();
+    void EvaluateOutput(PlayableOutput& output, struct PlayableFrameData& frame);
+
+    HandleSlot* m_HandleSlot = nullptr;
+    GraphTimeUpdateMode m_TimeUpdateMode = kTimeUpdateDSPClock;
+    uint32_t m_UpdatePhase = 2;
+    int32_t m_PlayableCount = 0;
+    double m_LastDeltaTime = 0.0;
+    dynamic_array<Playable*> m_Playables;
+    dynamic_array<HPlayable> m_PendingDestructions;
+    dynamic_array<PlayableOutput*> m_Outputs;
+    uint8_t m_Flags = kWorkerThreadAllowed;
+    bool m_Evaluating = false;
+};
+
+inline constexpr const char* kRecursiveEvaluationError =
+    "A PlayableGraph is being directly or indirectly evaluated recursively.";
