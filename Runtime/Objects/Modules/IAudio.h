@@ -54,10 +54,4 @@ public:
 
     // A single-mode scene switch begins: the old level's objects go next.
     virtual void OnLevelChange() {}
-
-    // The mixer's clock, which graphs on the DSP clock follow: samples mixed
-    // so far, the output rate and the block length in samples.
-    virtual uint64_t GetDSPClock() { return 0; }
-    virtual uint32_t GetOutputSampleRate() { return 0; }
-    virtual uint32_t GetDSPBufferSize() { return 0; }
 };

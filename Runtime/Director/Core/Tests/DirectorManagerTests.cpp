@@ -12,7 +12,6 @@ namespace
 class FakeAudio : public IAudio
 {
 public:
-    void SetPause(bool) override {}
     uint64_t GetDSPClock() override { return clock; }
     uint32_t GetOutputSampleRate() override { return 48000; }
     uint32_t GetDSPBufferSize() override { return 1024; }
