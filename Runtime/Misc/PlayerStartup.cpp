@@ -127,6 +127,10 @@ bool IsRootGameObject(GameObject& gameObject)
 
 void DestroyForShutdown(Object* object)
 {
+    // A component goes with its game object, which lists it: freed alone it would leave the object a dangling entry.
+    if (object->IsDerivedFrom(Component::s_ClassTypeRecord))
+        if (GameObject* owner = static_cast<Component*>(object)->GetGameObjectPtr())
+            object = owner;
     if (object->IsDerivedFrom(GameObject::s_ClassTypeRecord))
         DestroyObjectImmediate(object, true);
     else
