@@ -8,7 +8,8 @@ MTLCommandBuffer::MTLCommandBuffer(std::shared_ptr<MTLDevice> device, MTLCommand
     : m_Device(std::move(device)), m_Queue(queue)
 {
     const VkDevice vkDevice = m_Device->vkDevice();
-    VkCommandPoolCreateInfo poolInfo = {VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    VkCommandPoolCreateInfo poolInfo{};
+    poolInfo.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
     poolInfo.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
     poolInfo.queueFamilyIndex = m_Device->queueFamily();
     if (vkCreateCommandPool(vkDevice, &poolInfo, nullptr, &m_Pool) != VK_SUCCESS)
@@ -16,12 +17,15 @@ MTLCommandBuffer::MTLCommandBuffer(std::shared_ptr<MTLDevice> device, MTLCommand
         m_Pool = VK_NULL_HANDLE;
         return;
     }
-    VkCommandBufferAllocateInfo allocation = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+    VkCommandBufferAllocateInfo allocation{};
+    allocation.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
     allocation.commandPool = m_Pool;
     allocation.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     allocation.commandBufferCount = 1;
-    VkFenceCreateInfo fenceInfo = {VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-    VkCommandBufferBeginInfo begin = {VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    VkFenceCreateInfo fenceInfo{};
+    fenceInfo.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     if (vkAllocateCommandBuffers(vkDevice, &allocation, &m_CommandBuffer) != VK_SUCCESS ||
         vkCreateFence(vkDevice, &fenceInfo, nullptr, &m_Fence) != VK_SUCCESS ||
@@ -56,7 +60,8 @@ void MTLCommandBuffer::commit()
     bool submitted = false;
     if (m_CommandBuffer != VK_NULL_HANDLE && vkEndCommandBuffer(m_CommandBuffer) == VK_SUCCESS)
     {
-        VkSubmitInfo submit = {VK_STRUCTURE_TYPE_SUBMIT_INFO};
+        VkSubmitInfo submit{};
+        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
         submit.commandBufferCount = 1;
         submit.pCommandBuffers = &m_CommandBuffer;
         submitted = vkQueueSubmit(m_Device->vkQueue(), 1, &submit, m_Fence) == VK_SUCCESS;

@@ -80,7 +80,8 @@ std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& s
                 *error = {"Compilation failed", message};
             return nullptr;
         }
-        VkShaderModuleCreateInfo info = {VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO};
+        VkShaderModuleCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
         info.codeSize = spirv.size() * sizeof(uint32_t);
         info.pCode = spirv.data();
         VkShaderModule module;

@@ -91,7 +91,7 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     caps.versionString = caps.fixedVersionString;
 
     const int os = facts.osVersion;
-    caps.shaderCaps = 0xCFF7 | (facts.family2 ? kGfxCapsEightRenderTargets : 0);
+    caps.shaderCaps = 0xCFF7 | (facts.family2 ? static_cast<uint32_t>(kGfxCapsEightRenderTargets) : 0u);
     caps.newerDeviceGeneration = true;
     caps.videoMemoryMB = VideoMemoryMB(facts.physicalMemoryBytes);
     caps.usesReverseZ = true;
