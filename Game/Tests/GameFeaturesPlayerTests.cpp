@@ -1,7 +1,7 @@
 // The built game's terrain features met on a run, through the real start-up and the player's frame: the grind
 // rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
 // swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
-// it; a crash knocks the board loose.
+// it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -15,6 +15,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/World/AirPassZone.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Game/World/GrindRail.h"
@@ -73,18 +74,23 @@ protected:
                 m_RailBroken |= rail->broken;
         for (CollectibleFlyer* flyer : *Object::FindObjectsOfType<CollectibleFlyer>())
             m_FlyerCollected |= flyer->collected;
+        for (AirPassZone* zone : *Object::FindObjectsOfType<AirPassZone>())
+            m_GapPassed |= zone->passed;
         CountRailCoins();
     }
-    bool SeenThemAll() const { return m_GrindFrames > 0 && m_RailCoins > 0 && m_RailBroken && m_FlyerCollected; }
+    bool SeenThemAll() const
+    {
+        return m_GrindFrames > 0 && m_RailCoins > 0 && m_RailBroken && m_FlyerCollected && m_GapPassed;
+    }
 
     int32_t m_RailCoins = 0, m_GrindFrames = 0;
-    bool m_RailBroken = false, m_FlyerCollected = false;
+    bool m_RailBroken = false, m_FlyerCollected = false, m_GapPassed = false;
     std::set<RandomTrigger*> m_SeenCollected;
 };
 
 // A returning player's zen run (a fall into a chasm lifts the rider out, bad landings are ridden out): the rider
-// grinds rails and collects the coins on them, rides a breakable rail that then breaks, and passes through a
-// whirlwind flyer, collecting it; no error is logged on the way.
+// grinds rails and collects the coins on them, rides a breakable rail that then breaks, passes through a
+// whirlwind flyer, collecting it, and over a chasm in the air; no error is logged on the way.
 TEST_F(GameFeaturesPlayerTest, ARunGrindsRailsWithTheirCoinsBreaksABreakableRailAndCollectsAFlyer)
 {
     ASSERT_TRUE(StartToTheMenu());
@@ -105,6 +111,7 @@ TEST_F(GameFeaturesPlayerTest, ARunGrindsRailsWithTheirCoinsBreaksABreakableRail
     EXPECT_GT(m_RailCoins, 0) << "coins collected off a rail";
     EXPECT_TRUE(m_RailBroken) << "a breakable rail broken";
     EXPECT_TRUE(m_FlyerCollected) << "a flyer collected";
+    EXPECT_TRUE(m_GapPassed) << "a chasm passed in the air, counted by the zone on its near edge's post";
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
 }

@@ -23,6 +23,9 @@ COLLECTIBLE_TAG = 20002
 # Statistics (stat kinds) the features count: flyers collected, rails broken.
 FLYERS_COLLECTED_STAT = 69
 RAILS_BROKEN_STAT = 70
+GAP_AIR_PASSES_STAT = 71
+# The rider's states (BoardState) in which a pass over a gap counts.
+AIRBORNE_STATE, FLIPPING_STATE = 3, 4
 # The rail anchors' id of the breakable rails: they join only one another, never a plain rail.
 BREAKABLE_RAIL_ID = 2
 
@@ -37,13 +40,21 @@ def still(offset=(0, 0)):
     return {"randomize": 0, "value": vec(*offset), "length": vec(0, 0)}
 
 
-def add_gap_marker(scene, sprite, name):
-    """A marker post at a gap's edge; the glow of its lantern is a time-window object (lit at night)."""
+def add_gap_marker(scene, sprite, name, air_pass=False):
+    """A marker post at a gap's edge; the glow of its lantern is a time-window object (lit at night). The near
+    edge's post also holds the zone that counts the rider passing over the gap in the air (armed again each time
+    the post is placed)."""
     marker = scene.game_object(name, [("Script:ItemObject", {"poolSize": 3, "spawnOffset": still(),
                                                              "width": 1, "lead": 4})], active=False)
     scene.game_object("Post", [sprite("gap-marker", 3)], parent=marker["transform"])
     scene.game_object("Lantern Glow", [sprite("gap-lantern-glow", 4), ("Script:TimeWindowObject", {})],
                       position=(0, 2.6, 0), parent=marker["transform"])
+    if air_pass:
+        # The zone reaches its width and height each side of its centre: from 4 before the edge to 12 past it
+        # (over the gap), from 1 under the edge to 11 over it.
+        scene.game_object("Air Pass", [("Script:AirPassZone", {
+            "allowedStates": [FLIPPING_STATE, AIRBORNE_STATE], "width": 8, "height": 6, "countMode": 1,
+            "passStat": {"scope": 0, "kind": GAP_AIR_PASSES_STAT}})], position=(0, 2, 0), parent=marker["transform"])
     return marker["components"][0]
 
 
@@ -73,7 +84,7 @@ def add_features(level):
     add_rail_kinds(level)
     add_flyers(level)
     level.gap_furniture = {
-        "gapEdgeStartItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge Start")),
+        "gapEdgeStartItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge Start", air_pass=True)),
         "gapEdgeEndItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge End")),
         "gapObject": ref(add_gap_bottom(scene))}
 
@@ -186,9 +197,14 @@ def add_flyers(level):
     scene.fields_of(flyer_id).update(spinChild=ref(funnel["transform"]), nodes=[ref(n) for n in nodes])
     level.items["Flyers"] = scene.asset("Item", "Flyers", {"excludeType": ref(level.exclude["Obstacles"]), "entries": [{
         "name": "Flyers", "options": [{"prefab": ref(flyer["gameObject"]), "probability": 1}],
-        "spacing": rng(True, 120, 40), "runLength": rng(False, 1, 0), "interval": rng(False, 0, 0),
-        "maxSlope": 30, "clearance": 8, "minDistance": 80, "chanceByBiomeWeight": linear_curve(1, 1)}]})
+        "scaleSpacingWithDistance": 1, "spacing": rng(True, 120, 40), "runLength": rng(False, 1, 0),
+        "interval": rng(False, 0, 0), "maxSlope": 30, "clearance": 8, "minDistance": 80,
+        "chanceByBiomeWeight": linear_curve(1, 1)}]})
     level.groups_in_every_zone.append("Flyers")
+    # The flyers come closer together the farther the run goes: points between two, from 120 (give or take 40)
+    # at the start to 60 (give or take 20) 3,000 units on.
+    scene.game_object("Flyer Spacing", [("Script:DistanceSpacingScaler", {
+        "start": rng(True, 120, 40), "end": rng(True, 60, 20), "distance": 3000})])
 
 
 def add_loose_board(level):
