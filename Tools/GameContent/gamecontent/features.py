@@ -33,6 +33,10 @@ NOT_PLACED = {
     "GrindPoint": "added at run time to each grind rail that the placed rail anchors hang (the rail's surface)",
     "RailPiece": "added at run time to the pieces of each grind rail that the placed rail anchors hang",
     "FlyerPassenger": "added at run time by a flyer to each pickup it catches",
+    "GroundHeightProbe": "a test-scene probe that repeats the ground query a thousand times a frame to compare two queries",
+    "RaycastProbe": "a designer's debug probe that casts and draws a ray and acts on a key press",
+    "SurfaceQueryHost": "an empty singleton host that nothing in the game calls",
+    "PoolReturn": "answers only the animation's and particle system's end messages; neither module is built here",
 }
 
 
@@ -172,8 +176,10 @@ def add_flyers(level):
     catches the pickups that come into its box and carries them along its chain of nodes; the rider passing
     through its trigger collects it (counted, scored) and the pickups it carries fly to the rider."""
     scene, sprite = level.scene, level.sprite
+    # The debris lies on the ground and goes back to its pool once the view has passed it.
     debris = scene.game_object("Flyer Debris", [sprite("flyer-debris", 2), ("Script:TerrainSnap", {
-        "mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.05})], active=False)
+        "mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.05}), ("Script:OffscreenDeactivator", {})],
+        active=False)
     flyer_id = scene.next_id + 3
     flyer = scene.game_object("Whirlwind", [
         ("Script:ItemObject", {"poolSize": 2, "spawnOffset": still(), "excludeType": ref(level.exclude["Obstacles"]),
@@ -181,7 +187,7 @@ def add_flyers(level):
         ("Script:CollectibleFlyer", {"moveCurve": linear_curve(0, 1), "flyInCurve": linear_curve(0, 1),
                                      "nodeCurve": linear_curve(0, 1), "nodeSpeed": 4,
                                      "debrisPrefab": ref(debris["gameObject"]), "debrisCountRange": {"min": 1, "max": 4},
-                                     "scoreKey": "Flyer", "scoreEvent": ref(level.score["Boost"]),
+                                     "scoreKey": "Score Boost", "scoreEvent": ref(level.score["Boost"]),
                                      "collectStat": {"scope": 0, "kind": FLYERS_COLLECTED_STAT},
                                      "effectTime": 0.5, "effectScaleCurve": linear_curve(1, 1.5),
                                      "effectBlendCurve": linear_curve(0, 1)}),
@@ -210,8 +216,10 @@ def add_flyers(level):
 def add_loose_board(level):
     """The board that breaks off the rider in a crash: a copy of the board's picture on a body that waits
     kinematic under the rider (hidden once the rider leaves the ground) and, knocked loose, flies off spinning
-    and falls away (it has no collider: it meets neither the rider nor the ground scans)."""
+    and falls away (it has no collider: it meets neither the rider nor the ground scans). Beside it the player
+    spawner, which keeps whether the title menu shows the rider's other look."""
     scene, player = level.scene, level.player
+    scene.game_object("Player Spawner", [("Script:PlayerSpawner", {})])
     loose = scene.game_object("Loose Board", [
         level.sprite("board", 3), ("Rigidbody2D", {"m_BodyType": 1}), ("Script:BreakableObstacle", {"checkLanding": 0})],
         position=(0, -0.9, 0), parent=player["transform"])
