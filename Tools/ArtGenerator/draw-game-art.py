@@ -188,6 +188,20 @@ def gap_marker():
     glow.save("gap-lantern-glow.png")
 
 
+def flyer():
+    """The whirlwind flyer: a funnel of flat swirl bands, wide at the top, and the loose debris it scatters."""
+    funnel = Picture(32, 48)
+    for i, (top, half) in enumerate([(2, 15), (10, 12), (18, 9), (26, 7), (34, 5), (41, 3)]):
+        band = (200, 214, 228, 210) if i % 2 == 0 else (160, 178, 200, 210)
+        funnel.polygon([(16 - half, top), (16 + half, top), (16 + half - 2, top + 7), (16 - half + 2, top + 7)], band)
+        funnel.polygon([(16, top), (16 + half, top), (16 + half - 2, top + 7), (16, top + 7)], shade(band, 0.85))
+    funnel.save("flyer-whirlwind.png")
+    debris = Picture(8, 8)
+    debris.polygon([(1, 6), (3, 1), (7, 3), (6, 7)], (130, 104, 70))
+    debris.polygon([(3, 1), (7, 3), (6, 7)], (100, 80, 52))
+    debris.save("flyer-debris.png")
+
+
 def terrain(name, top, body, back):
     """The ground of one biome: the picture sprite of its name, the strip's ground picture ("<name>-ground", read
     top down from the surface: a cap of the top colour, then the body darkening with depth, its lowest row
@@ -285,6 +299,7 @@ if __name__ == "__main__":
     items()
     rail()
     gap_marker()
+    flyer()
     scenery()
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
     terrain("terrain-desert", (240, 214, 150), (206, 160, 96), (168, 120, 80))
