@@ -1,7 +1,6 @@
 // The built game's world over a long run, through the real start-up and the player's frame: the run crosses from
 // its first biome into the next (each reached biome counts as the furthest one, whose title the HUD shows), and the
-// lighting's weather cycle brings a weather in; foxes walk the ground, a hare paces the rider and finches roam in
-// groups.
+// lighting's weather cycle brings a weather in; foxes walk the ground and a hare paces the rider.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +8,6 @@
 #include <string>
 
 #include "Classes/InputScript.h"
-#include "Game/Creatures/CreatureGroup.h"
-#include "Game/Creatures/FlockMember.h"
 #include "Game/Creatures/PacerCreature.h"
 #include "Game/Creatures/WanderingCreature.h"
 #include "Game/Flow/GameController.h"
@@ -38,7 +35,7 @@ using FenraEngine::Object;
 // The creatures a run met, gathered frame by frame.
 struct CreatureSightings
 {
-    int foxesWalkingInView = 0, hareFramesPacing = 0, membersRoaming = 0, membersRegistered = 0;
+    int foxesWalkingInView = 0, hareFramesPacing = 0;
     bool foxDrawn = false;
 
     void Watch()
@@ -46,9 +43,6 @@ struct CreatureSightings
         foxesWalkingInView = std::max(foxesWalkingInView, WanderingCreature::GetStatics().walkingInView);
         for (PacerCreature* hare : *Object::FindObjectsOfType<PacerCreature>())
             hareFramesPacing += hare->speed > 0.0f && hare->inView ? 1 : 0;
-        for (GroupMember* member : *Object::FindObjectsOfType<GroupMember>())
-            membersRoaming += member->state == GroupMemberState::Roaming ? 1 : 0;
-        membersRegistered = std::max(membersRegistered, FlockRegistry::get_Instance()->members->get_Count());
     }
 };
 
@@ -126,8 +120,6 @@ TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOf
     EXPECT_GE(seen.foxesWalkingInView, 1) << "a fox walks the ground in view";
     EXPECT_TRUE(seen.foxDrawn) << "a walking fox is drawn from the world's sprite batch";
     EXPECT_GT(seen.hareFramesPacing, 0) << "a hare runs ahead of the rider";
-    EXPECT_GT(seen.membersRoaming, 0) << "finches of a group roam";
-    EXPECT_GT(seen.membersRegistered, 0) << "the group's members join the group-creature registry";
 }
 }
 }

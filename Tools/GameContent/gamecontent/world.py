@@ -254,7 +254,8 @@ def add_terrain_and_biomes(level):
     for i, biome in enumerate(level.biomes):
         tile = add_scenery_tile(scene, sprite, BIOMES[i][0] + " Scenery", SCENERY_WIDTH, SCENERY[i], i == 0)
         add_scenery_ambience(level, tile["transform"])
-        if BIOMES[i][0] == "Forest" or i == 0:
+        # Finches roam over the forest (not over the first tile, which stands still under the title and the menu).
+        if BIOMES[i][0] == "Forest":
             add_creature_group(level, tile["transform"])
         areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
             "biome": ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
