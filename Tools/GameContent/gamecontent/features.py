@@ -190,7 +190,10 @@ def add_flyers(level):
                                      "scoreKey": "Score Boost", "scoreEvent": ref(level.score["Boost"]),
                                      "collectStat": {"scope": 0, "kind": FLYERS_COLLECTED_STAT},
                                      "effectTime": 0.5, "effectScaleCurve": linear_curve(1, 1.5),
-                                     "effectBlendCurve": linear_curve(0, 1)}),
+                                     "effectBlendCurve": linear_curve(0, 1),
+                                     # The carry velocity: a rider in the air inside the whirlwind is drawn
+                                     # toward it (its gravity held at zero), up and on down the slope.
+                                     "debrisOffset": vec(9, 2, 0)}),
         ("Script:FlyerCaptureZone", {"flyer": ref(flyer_id), "boxOffset": vec(0, 2.5), "boxExtents": vec(2.5, 3)})],
         active=False)
     assert flyer["components"][1] == flyer_id
