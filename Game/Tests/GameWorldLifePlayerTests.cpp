@@ -1,19 +1,28 @@
 // The built game's world over a long run, through the real start-up and the player's frame: the run crosses from
 // its first biome into the next (each reached biome counts as the furthest one, whose title the HUD shows), and the
-// lighting's weather cycle brings a weather in.
+// lighting's weather cycle brings a weather in; foxes walk the ground and a hare paces the rider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 #include "Classes/InputScript.h"
+#include "Game/Creatures/PacerCreature.h"
+#include "Game/Creatures/WanderingCreature.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/BiomeList.h"
+#include "Game/World/MeshSprite.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -21,9 +30,58 @@ namespace
 {
 using State = GameController::GameState;
 
+using FenraEngine::Object;
+
+// The creatures a run met, gathered frame by frame.
+struct CreatureSightings
+{
+    int foxesWalkingInView = 0, hareFramesPacing = 0;
+    bool foxDrawn = false;
+
+    void Watch()
+    {
+        foxesWalkingInView = std::max(foxesWalkingInView, WanderingCreature::GetStatics().walkingInView);
+        for (PacerCreature* hare : *Object::FindObjectsOfType<PacerCreature>())
+            hareFramesPacing += hare->speed > 0.0f && hare->inView ? 1 : 0;
+    }
+};
+
+// The fox's fur (the world sheet's cells), tinted by its palette and the lighting.
+bool IsFoxFur(const uint8_t* p)
+{
+    return p[0] > 130 && p[0] - p[1] > 50 && p[1] > 60 && p[1] - p[2] > 30;
+}
+
 class GameWorldLifePlayerTest : public PlayedGameTest
 {
 protected:
+    // Captures a frame while a fox walks in the middle of the view and counts its fur's pixels about it.
+    bool CaptureAFox()
+    {
+        FenraEngine::Camera* view = CameraController::get_Instance()->GetMainCamera();
+        for (WanderingCreature* fox : *Object::FindObjectsOfType<WanderingCreature>())
+        {
+            const FenraEngine::Vector3 at = view->WorldToViewportPoint(fox->get_transform()->get_position());
+            if (fox->state != CreatureState::Walking || at.x < 0.1f || at.x > 0.9f || at.y < 0.1f || at.y > 0.9f)
+                continue;
+            camera_test::CapturedFrame picture;
+            TemporaryFolder frames;
+            if (!camera_test::CaptureOneFrame(m_Game, frames.Path(), picture))
+                return false;
+            const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(fox->get_transform()->get_position());
+            int fur = 0;
+            for (int y = -40; y <= 40; ++y)
+                for (int x = -40; x <= 40; ++x)
+                {
+                    const int px = std::clamp(static_cast<int>(onScreen.x) + x, 0, picture.width - 1);
+                    const int py = std::clamp(picture.height - 1 - static_cast<int>(onScreen.y) + y, 0, picture.height - 1);
+                    fur += IsFoxFur(picture.At(px, py)) ? 1 : 0;
+                }
+            return fur > 20;
+        }
+        return false;
+    }
+
     // The play button; the rider then rides the slopes by itself.
     InputScript RunScript() { return ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n"); }
 };
@@ -46,15 +104,22 @@ TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOf
     std::set<int32_t> reached{biomes->activeIndex};
     ASSERT_FALSE(lighting->weatherActive) << "a run begins in a clear spell";
     bool weatherCame = false;
+    CreatureSightings seen;
     for (int frame = 0; frame < kFrames && GameState() != State::kCrashed; ++frame)
     {
         RunFrame(&script);
         reached.insert(biomes->activeIndex);
         weatherCame = weatherCame || (lighting->weatherActive && lighting->GetMaxWeatherWeight() > 0.0f);
+        seen.Watch();
+        if (!seen.foxDrawn && frame % 10 == 0)
+            seen.foxDrawn = CaptureAFox();
     }
     EXPECT_GE(reached.size(), 2u) << "the run reaches a second biome";
     EXPECT_GE(RunStats::GetData()->furthestBiome, 1) << "a new furthest biome, whose title is shown";
     EXPECT_TRUE(weatherCame) << "a weather comes in";
+    EXPECT_GE(seen.foxesWalkingInView, 1) << "a fox walks the ground in view";
+    EXPECT_TRUE(seen.foxDrawn) << "a walking fox is drawn from the world's sprite batch";
+    EXPECT_GT(seen.hareFramesPacing, 0) << "a hare runs ahead of the rider";
 }
 }
 }

@@ -23,6 +23,8 @@ void AirPassZone::Construct()
 
 void AirPassZone::OnEnable()
 {
+    // A placed zone is armed again each time it is shown (a pool hands it out anew).
+    Rearm();
     if (!Object::op_Implicit(ownTransform))
         ownTransform = get_transform();
     if (!Object::op_Implicit(playerTransform))

@@ -70,8 +70,9 @@ void BreakableObstacle::Break(FenraEngine::Transform* anchor, Vector3 velocity, 
         FenraEngine::Debug::LogWarning(Text(world_texts::kObstacleNeverWoke + get_name()->ToUtf8()));
         return;
     }
-    broken = true;
+    // Shown again first: the enable resets an obstacle that was hidden, so the break is marked after it.
     cachedObject->SetActive(true);
+    broken = true;
     if (detachOnBreak)
         cachedTransform->set_parent(nullptr);
     if (Object::op_Implicit(destroyedOnBreak))

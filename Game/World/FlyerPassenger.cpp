@@ -34,7 +34,11 @@ void FlyerPassenger::Init(CollectibleFlyer* flyer, FenraEngine::Gradient* gradie
                           FenraEngine::Color endColor)
 {
     owner = flyer;
-    trail = orrery::Cast<FenraEngine::TrailRenderer>(get_gameObject()->AddComponent(FenraEngine::SystemTypeOf<FenraEngine::TrailRenderer>()));
+    // A pickup caught again in the frame its last passenger let go still holds that passenger's trail (its
+    // destruction waits for the frame's end), and an object holds one trail: take it over.
+    trail = get_gameObject()->GetComponent<FenraEngine::TrailRenderer>();
+    if (!Object::op_Implicit(trail))
+        trail = orrery::Cast<FenraEngine::TrailRenderer>(get_gameObject()->AddComponent(FenraEngine::SystemTypeOf<FenraEngine::TrailRenderer>()));
     if (!Object::op_Implicit(trail))
         return;
     FlyerTrailSettings* settings = flyer->trailSettings;
@@ -245,8 +249,12 @@ void FlyerCaptureZone::OnTriggerEnter2D(FenraEngine::Collider2D* other)
     TerrainObject* base = other->GetComponent<TerrainObject>();
     if (!Object::op_Implicit(base) || !base->capturable)
         return;
+    // A pickup already carried (the box may have caught it first) is not captured again: a second passenger
+    // would fight the first over the pickup and its trail.
     RandomTrigger* pickup = other->GetComponent<RandomTrigger>();
-    if (Object::op_Implicit(pickup) && !pickup->collected && !pickup->timerRunning && !pickup->captured)
+    if (Object::op_Implicit(pickup) && pickup->captured)
+        return;
+    if (Object::op_Implicit(pickup) && !pickup->collected && !pickup->timerRunning)
         pickup->captured = true;
     WanderingCreature* creature = other->GetComponent<WanderingCreature>();
     if (Object::op_Implicit(creature) && creature->seen)

@@ -111,7 +111,7 @@ void TerrainMeshGenerator::MakeSlot(int32_t index)
     GameObject* back = NewChild(world_texts::kBackStripPrefix + std::to_string(index), parent, kBackLayer);
     (*backFilters)[index] = back->AddComponent<MeshFilter>();
     back->AddComponent<FenraEngine::MeshRenderer>()->set_sharedMaterial(simpleMaterial);
-    back->get_transform()->set_position(Vector3(0.0f, -2.0f, -25.0f));
+    back->get_transform()->set_position(kBackStripPosition);
 }
 
 // The lip drops by up to lipDepth along a quarter circle: the upper rows

@@ -27,6 +27,9 @@ public:
 
     static constexpr int32_t kFrontLayer = 11;
     static constexpr int32_t kBackLayer = 22;
+    // Where the back strips stand: 2 below the ground and 25 beyond it, since the game camera looks along +z
+    // (a strip nearer than the ground would stand between the camera and the ground, out of its sight).
+    static constexpr FenraEngine::Vector3 kBackStripPosition{0.0f, -2.0f, 25.0f};
     static constexpr float kGapFalloffWidth = 50.0f;
 
     bool simpleLook;

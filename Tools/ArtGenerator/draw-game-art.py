@@ -188,6 +188,20 @@ def gap_marker():
     glow.save("gap-lantern-glow.png")
 
 
+def flyer():
+    """The whirlwind flyer: a funnel of flat swirl bands, wide at the top, and the loose debris it scatters."""
+    funnel = Picture(32, 48)
+    for i, (top, half) in enumerate([(2, 15), (10, 12), (18, 9), (26, 7), (34, 5), (41, 3)]):
+        band = (200, 214, 228, 210) if i % 2 == 0 else (160, 178, 200, 210)
+        funnel.polygon([(16 - half, top), (16 + half, top), (16 + half - 2, top + 7), (16 - half + 2, top + 7)], band)
+        funnel.polygon([(16, top), (16 + half, top), (16 + half - 2, top + 7), (16, top + 7)], shade(band, 0.85))
+    funnel.save("flyer-whirlwind.png")
+    debris = Picture(8, 8)
+    debris.polygon([(1, 6), (3, 1), (7, 3), (6, 7)], (130, 104, 70))
+    debris.polygon([(3, 1), (7, 3), (6, 7)], (100, 80, 52))
+    debris.save("flyer-debris.png")
+
+
 def terrain(name, top, body, back):
     """The ground of one biome: the picture sprite of its name, the strip's ground picture ("<name>-ground", read
     top down from the surface: a cap of the top colour, then the body darkening with depth, its lowest row
@@ -274,6 +288,49 @@ def creatures():
     lemur.rect(4, 13, 6, 16, shade(fur, 0.6))                                         # legs
     lemur.rect(10, 13, 12, 16, shade(fur, 0.6))
     lemur.save("lemur.png")
+    hare = Picture(16, 16)
+    coat = (176, 150, 120)
+    hare.polygon([(1, 10), (4, 7), (11, 7), (14, 10), (12, 13), (3, 13)], coat)        # body, stretched in a run
+    hare.polygon([(3, 11), (12, 11), (12, 13), (3, 13)], shade(coat, 0.75))
+    hare.circle(13, 7, 2.5, coat)                                                     # head
+    hare.polygon([(11, 5), (12, 0), (13, 5)], shade(coat, 0.85))                      # ears
+    hare.put(14, 6, (30, 30, 40))
+    hare.rect(0, 9, 2, 11, (240, 236, 228))                                           # tail
+    hare.rect(1, 13, 4, 15, shade(coat, 0.6))                                         # legs flung out
+    hare.rect(12, 13, 15, 15, shade(coat, 0.6))
+    hare.save("hare.png")
+    world_sheet()
+
+
+def fox_frame(sheet, left, top, legs, pose):
+    """One 16 x 16 cell of the fox: standing (pose 0, legs swung by legs), looking back (1), lifting its head (2),
+    half down (3) or lying (4), facing right."""
+    fur, belly, dark = (214, 120, 60), (246, 232, 214), (60, 40, 34)
+    drop = {3: 2, 4: 5}.get(pose, 0)
+    sheet.polygon([(left + 0, top + 6 + drop), (left + 4, top + 8 + drop), (left + 3, top + 10 + drop)], fur)  # tail
+    sheet.rect(left + 3, top + 7 + drop, left + 12, top + 11 + drop, fur)                                     # body
+    sheet.rect(left + 4, top + 10 + drop, left + 11, top + 11 + drop, belly)
+    head_x = left + (3 if pose == 1 else 12)
+    head_y = top + (3 if pose == 2 else 5) + drop
+    sheet.polygon([(head_x - 2, head_y + 3), (head_x - 1, head_y - 2), (head_x + 1, head_y), (head_x + 3, head_y + 2),
+                   (head_x + 1, head_y + 4)], fur)                                                              # head
+    sheet.put(head_x + 1, head_y + 1, dark)
+    if pose < 3:
+        for x, swing in ((left + 4, legs), (left + 10, -legs)):
+            sheet.rect(x + swing, top + 11, x + swing + 2, top + 16, shade(fur, 0.6))
+
+
+def world_sheet():
+    """The world's sprite-batch sheet (128 x 64): the fox's walk cycle in the top row of 16 x 16 cells (eight
+    steps), its looks, half-down and lying poses in the second, and a soft round glow in the lower left quarter."""
+    sheet = Picture(128, 64)
+    for step in range(8):
+        fox_frame(sheet, step * 16, 0, round(2 * math.sin(step * math.pi / 4)), 0)
+    for cell, pose in enumerate((1, 0, 2, 3, 4)):
+        fox_frame(sheet, cell * 16, 16, 0, pose)
+    for radius, alpha in ((15, 50), (11, 90), (7, 140), (4, 210)):
+        sheet.circle(16, 48, radius, (255, 240, 190, alpha))
+    sheet.save("world-sheet.png")
 
 
 if __name__ == "__main__":
@@ -285,6 +342,7 @@ if __name__ == "__main__":
     items()
     rail()
     gap_marker()
+    flyer()
     scenery()
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
     terrain("terrain-desert", (240, 214, 150), (206, 160, 96), (168, 120, 80))

@@ -68,6 +68,7 @@ def write_level1(scripts):
     player.add_input(level)
     world.add_backdrop(level)
     player.add_player(level)
+    features.add_loose_board(level)
     presentation.add_cameras(level)
     world.add_terrain_and_biomes(level)
     presentation.add_lighting(level)

@@ -273,6 +273,15 @@ TEST_F(CourseObjectPlayerTest, AnObstacleFliesLooseWhenBrokenAndFreezesOnlyOnAnU
     EXPECT_FALSE(rock->broken) << "in place again on the next enable";
     EXPECT_EQ(rock->get_transform()->get_parent(), Named("Holder")->get_transform());
     EXPECT_EQ(rock->body2D->get_bodyType(), FenraEngine::RigidbodyType2D::Kinematic);
+
+    // Broken while hidden (the rider's board once the rider leaves the ground): the enable that shows it again
+    // resets it first, and the break holds.
+    rock->SetActive();
+    rock->Break(nullptr, {8.0f, 10.0f, 0.0f}, -100.0f, Vector3::get_zero());
+    EXPECT_TRUE(rock->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(rock->broken);
+    EXPECT_EQ(rock->get_transform()->get_parent(), nullptr);
+    EXPECT_EQ(rock->body2D->get_bodyType(), FenraEngine::RigidbodyType2D::Dynamic);
 }
 
 TEST_F(CourseObjectPlayerTest, AnObstacleWithA3DBodyIsLetGoWithItsVelocityAndTenfoldSpin)

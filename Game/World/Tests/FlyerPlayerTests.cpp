@@ -282,7 +282,7 @@ TEST_F(FlyerPlayerTest, APassengerWhoseNodeIsGoneDropsOntoTheGroundAhead)
     EXPECT_EQ(Find("Flyer Drop Carrier"), nullptr) << "the carrier is destroyed with the passenger";
 }
 
-TEST_F(FlyerPlayerTest, APickupEnteringTheTriggerTwiceIsCapturedTwice)
+TEST_F(FlyerPlayerTest, APickupEnteringTheTriggerTwiceIsCapturedOnce)
 {
     HandOut(Vector3(20, 10, 0));
     GameObject* pickupObject = Find("Pickup");
@@ -291,10 +291,11 @@ TEST_F(FlyerPlayerTest, APickupEnteringTheTriggerTwiceIsCapturedTwice)
     zone->OnTriggerEnter2D(collider);
     EXPECT_TRUE(pickupObject->GetComponent<RandomTrigger>()->captured);
     zone->OnTriggerEnter2D(collider);
-    EXPECT_EQ(m_Flyer->passengers->get_Count(), 2) << "the trigger does not skip a captured pickup";
+    EXPECT_EQ(m_Flyer->passengers->get_Count(), 1) << "a captured pickup is carried by one passenger";
+    pickupObject->GetComponent<RandomTrigger>()->captured = false;
     pickupObject->GetComponent<RandomTrigger>()->capturable = false;
     zone->OnTriggerEnter2D(collider);
-    EXPECT_EQ(m_Flyer->passengers->get_Count(), 2) << "not capturable";
+    EXPECT_EQ(m_Flyer->passengers->get_Count(), 1) << "not capturable";
 }
 
 TEST_F(FlyerPlayerTest, AnInactiveFlyerStopsItsPassengersAndAResetReleasesThem)

@@ -198,8 +198,13 @@ TEST_F(RewardRidingPlayerTest, RidingDownTheSlopeTheRiderTakesEachRewardByItsTri
         Ride(&jump);
     RideTo(kJumpZoneX + 10.0f);
     EXPECT_EQ(scores->runPoints, points + 25) << "the jump through scores the zone's event once";
-    EXPECT_TRUE(Named("JumpZone")->GetComponent<Game::AirPassZone>()->passed);
+    Game::AirPassZone* jumpZone = Named("JumpZone")->GetComponent<Game::AirPassZone>();
+    EXPECT_TRUE(jumpZone->passed);
     EXPECT_FALSE(Named("RideThroughZone")->GetComponent<Game::AirPassZone>()->passed);
+    // Shown again (placed anew from a pool), the zone is armed for the next pass.
+    jumpZone->get_gameObject()->SetActive(false);
+    jumpZone->get_gameObject()->SetActive(true);
+    EXPECT_FALSE(jumpZone->passed);
 }
 }
 }

@@ -116,7 +116,7 @@ TEST_F(TerrainMeshPlayerTest, AwakeMakesTheSlotsReadsTheQualityProfileAndShapesT
         EXPECT_NE(front->GetComponent<FenraEngine::MeshRenderer>(), nullptr);
         GameObject* back = (*m_Generator->backFilters)[i]->get_gameObject();
         EXPECT_EQ(back->get_layer(), 22);
-        EXPECT_EQ(back->get_transform()->get_position().z, -25.0f);
+        EXPECT_EQ(back->get_transform()->get_position().z, 25.0f) << "beyond the ground, seen past its edge";
         EXPECT_EQ(back->get_transform()->get_position().y, -2.0f);
     }
 }

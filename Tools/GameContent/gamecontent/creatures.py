@@ -1,12 +1,14 @@
 """The creatures and the world's effects (Game/Creatures, and the effect table of Game/World): the effect table that
 spins the coins, perch posts with the perch registry and the birds that sit on them, and the companion lemur with
-its spawner, its levels and the terrain sequences that carry it."""
+its spawner, its levels and the terrain sequences that carry it; the world's sprite batch, the foxes that wander on
+the ground, the hare that paces ahead of the rider, and the finches that roam in groups."""
 import math
 
-from .document import colour, linear_curve, ref, rng, vec
+from .document import SPRITE_SHADER, colour, linear_curve, ref, rng, vec
+from .presentation import flat_gradient
 
 # (picture, pixels per unit, pivot)
-SPRITES = [("bird", 11, (0.5, 0.5)), ("perch-post", 16, (0.5, 0)), ("lemur", 16, (0.5, 0.5))]
+SPRITES = [("bird", 11, (0.5, 0.5)), ("perch-post", 16, (0.5, 0)), ("lemur", 16, (0.5, 0.5)), ("hare", 16, (0.5, 0.5))]
 
 NOT_PLACED = {}
 
@@ -37,9 +39,35 @@ def turn(scene, transform, rotation):
     next(o for o in scene.objects if o["id"] == transform)["fields"]["m_LocalRotation"] = rotation
 
 
+# The named effects that pickups play as they are collected (world.PICKUPS names them): a glow that swells and fades
+# a little above the middle of the view, (name, tint, seconds).
+NAMED_EFFECTS = [("Gem Flash", (0.7, 0.9, 1), 0.5), ("Boost Flash", (1, 0.7, 0.3), 0.8)]
+
+
+def fading(tint):
+    """A gradient from the tint, opaque, to the tint, clear."""
+    return {"key0": colour(*tint, 1), "key1": colour(*tint, 0), "ctime0": 0, "ctime1": 65535, "atime0": 0,
+            "atime1": 65535, "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}
+
+
 def add_effect_table(level):
-    """The pickups' effect table: its spinning transform, whose rotation every visible coin copies."""
-    level.scene.game_object("Effect Table", [("Script:EffectTable", {"spinSpeed": COIN_SPIN})])
+    """The pickups' effect table: its spinning transform, whose rotation every visible coin copies, and its named
+    effects, each a glow of the world batch following the view."""
+    scene = level.scene
+    effects = []
+    for name, tint, seconds in NAMED_EFFECTS:
+        transform, sprite = scene.next_id + 1, scene.next_id + 3
+        effect = scene.game_object(name, [
+            ("Script:PositionFollower", {"followMainCamera": 1, "followX": 1, "followY": 1, "followZ": 0,
+                                         "offset": vec(0, 2, 0)}),
+            mesh_sprite(1, 1, GLOW_ORIGIN, GLOW_SIZE, color=colour(*tint, 0)),
+            ("Script:EffectPlayer", {"kind": 0, "duration": seconds, "driveScale": 1, "driveColor": 1,
+                                     "scaleRange": {"min": vec(0.5, 0.5, 1), "max": vec(5, 5, 1)},
+                                     "colorGradient": fading(tint), "scaledTransform": ref(transform),
+                                     "sprite": ref(sprite)})])
+        assert (effect["transform"], effect["components"][1]) == (transform, sprite)
+        effects.append(ref(effect["components"][2]))
+    scene.game_object("Effect Table", [("Script:EffectTable", {"spinSpeed": COIN_SPIN, "effects": effects})])
 
 
 def add_perches_and_birds(level):
@@ -51,6 +79,8 @@ def add_perches_and_birds(level):
         ("Script:ItemObject", {"poolSize": 4, "spawnOffset": rng(False, vec(0, 2), vec(0, 0)), "width": 1, "lead": 4}),
         ("Script:BirdPerch", {})], active=False)
     scene.game_object("Picture", [level.sprite("perch-post", 2)], position=(0, -2, 0), parent=post["transform"])
+    # A point on the post's top that a bird taking off from near it claims for its spray.
+    scene.game_object("Anchor", [("Script:ParticleAnchor", {"claimRadius": 3})], parent=post["transform"])
 
     # The birds are flat pictures: a palette gives only its wing line's colours (there is no mesh to recolour).
     palette = scene.asset("BirdPalette", "Slate Finch")
@@ -136,7 +166,122 @@ def add_lemur(level):
         "lemurSequences": [ref(lemur_ground)], "escortSequences": [ref(s) for s in escort]})])
 
 
+# The world sheet's cells (Tools/ArtGenerator: 16 x 16 pixels in a 128 x 64 picture), in texture coordinates.
+SHEET_CELL = (1 / 8, 1 / 4)
+# The fox's two rows of cells (walk steps, then looks and rests), from the top; the glow's 2 x 2 cells below them.
+FOX_ORIGIN = (0, 0.5)
+GLOW_ORIGIN = (0, 0)
+GLOW_SIZE = (1 / 4, 1 / 2)
+# Ground creature states: a fox wakes and walks once it is placed.
+WAKE_UP = 3
+
+
+def add_sprite_batch(level):
+    """The world's sprite batch (one draw for every quad of the world sheet) and the registry that hands it out."""
+    scene = level.scene
+    texture = scene.add("Texture2D", {"m_Name": "world-sheet", "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, png="Game/Textures/world-sheet.png")
+    material = scene.add("Material", {"m_Name": "World Sheet", "m_Shader": ref(SPRITE_SHADER, level.resources),
+                                      "m_SavedProperties": {
+        "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
+                                                        "m_Offset": {"x": 0, "y": 0}}}],
+        # A mesh renderer sets no sprite flip or renderer colour of its own: the material holds them unchanged.
+        "m_Colors": [{"first": name, "second": colour(1, 1, 1)} for name in ("_Color", "_RendererColor", "_Flip")]}})
+    batch = scene.game_object("World Sprite Batch", [("Script:SpriteBatch", {
+        "material": ref(material), "blockSize": 16, "autoUpdateBounds": 1, "boundsUpdateInterval": 0.25})])
+    scene.game_object("Sprite Batches", [("Script:SpriteBatchRegistry", {"batches": [ref(batch["components"][0])]})])
+
+
+def mesh_sprite(width, height, origin, cell, grid=(1, 1), **fields):
+    """A mesh sprite of the world batch: a quad of that size showing the cell at origin (frames across the grid)."""
+    return ("Script:MeshSprite", dict({
+        "batchIndex": 0, "width": width, "height": height, "frameGrid": {"x": grid[0], "y": grid[1]},
+        "frameSize": {"x": cell[0], "y": cell[1]}, "uvOrigin": {"x": origin[0], "y": origin[1]},
+        "color": colour(1, 1, 1), "followTransform": 1, "setupOnAwake": 1, "followFrame": 1}, **fields))
+
+
+def add_ground_creatures(level):
+    """Foxes that the item spawner sets on the ground now and then, where they wake and walk along the terrain
+    (jumping chasms and steep rises); a hare placed ahead of the rider that paces it; the item groups placing
+    them, added to level.items in every zone."""
+    scene = level.scene
+    body_id = scene.next_id + 6
+    fox = scene.game_object("Fox", [
+        ("Script:ItemObject", {"poolSize": 3, "spawnOffset": rng(False, vec(0, 1), vec(0, 0)), "width": 2, "lead": 6,
+                               "keepWhenPassed": 1}),
+        ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
+        ("CircleCollider2D", {"m_Radius": 0.5}),
+        ("Script:WanderingCreature", {
+            # Walking foxes face right: slower than the rider, so that it overtakes them.
+            "state": WAKE_UP, "randomizeLook": 0, "walkSpeed": 5, "facing": 1, "color": colour(1, 1, 1),
+            "heightAdjust": -0.05, "stepTime": 0.2,
+            "chasmJump": rng(True, vec(4, 9), vec(2, 3)), "slopeJump": rng(True, vec(1, 6), vec(1, 2)),
+            "slopeLimit": 50, "sheetSize": {"x": 8, "y": 1}, "walkFrameRate": 1, "jumpFrameRate": 30,
+            "jumpFirstFrame": 3, "lookPause": {"min": 4, "max": 15}, "lookStart": {"min": 1, "max": 2},
+            "lookToggle": {"min": 0.5, "max": 1}, "restTime": {"min": 10, "max": 25}, "idleTime": {"min": 10, "max": 25},
+            "lookContinueChance": 0.8, "sprite": ref(body_id + 2), "body": ref(body_id + 1),
+            "viewCheckInterval": 0.2})], active=False)
+    body = scene.game_object("Body", [mesh_sprite(1.6, 1.6, FOX_ORIGIN, SHEET_CELL, grid=(8, 2))],
+                             parent=fox["transform"])
+    assert body["gameObject"] == body_id and body["components"][0] == body_id + 2
+    hare = scene.game_object("Hare", [
+        ("Script:ItemObject", {"poolSize": 1, "spawnOffset": rng(False, vec(0, 0.5), vec(0, 0)), "width": 2, "lead": 4,
+                               "keepWhenPassed": 1}),
+        ("Script:PacerCreature", {"state": 0, "size": {"x": 1, "y": 1}, "leadFactor": 1, "leadDistance": 12,
+                                  "catchUpFactor": 8, "speedResponse": 6, "catchUpBand": {"min": 1, "max": 5},
+                                  "minRunSpeed": 4, "startSpeed": 10, "viewFactor": 2.5, "fallbackEnabled": 1,
+                                  "fallbackSlowDown": 15, "fallbackDistance": 8, "fallbackTime": 2, "speedLead": 1,
+                                  "speedLeadThreshold": 5, "speedLeadExtra": 4, "slopeLead": 0.2, "stepTime": 0.1})],
+        active=False)
+    scene.game_object("Picture", [level.sprite("hare", 6)], parent=hare["transform"])
+
+    def entry(name, prefab, spacing, after):
+        return {"name": name, "options": [{"prefab": ref(prefab["gameObject"]), "probability": 1}],
+                "spacing": spacing, "runLength": rng(False, 0, 0), "interval": rng(False, 1, 0), "maxSlope": 30,
+                "clearance": 4, "minDistance": after, "runIgnoresChance": 1, "chanceByBiomeWeight": linear_curve(1, 1)}
+    level.items["Ground Creatures"] = scene.asset("Item", "Ground Creatures", {"entries": [
+        entry("Foxes", fox, rng(True, 30, 20), 20), entry("Hares", hare, rng(True, 60, 40), 50)]})
+    level.groups_in_every_zone.append("Ground Creatures")
+
+
+# The finches of a group: each quarter of the day its own tempo (the base values times the factors plus one).
+DAY_QUARTER_VARIANTS = [{"dayQuarter": q, "speedFactor": f, "turnFactor": 0, "animatorFactor": f, "landedFactor": -f,
+                         "roamFactor": 0} for q, f in enumerate((-0.3, 0, 0.2, -0.2))]
+
+
+def add_creature_group(level, parent):
+    """A group of finches roaming about a point above the ground of a scenery tile (its members registered with the
+    group-creature registry); more of them, and farther out, as the lighting's day cycle turns."""
+    scene = level.scene
+    holder = scene.game_object("Finch Template", [], active=False)
+    member = scene.game_object("Group Finch", [
+        ("Script:GroupMember", {"settings": {"variants": DAY_QUARTER_VARIANTS, "color": colour(1, 1, 1)}}),
+        ("Script:FlockMember", {"stateFlag": 1, "markerScale": 1, "tint": colour(0, 0, 0, 0), "secondFlag": 1}),
+        ("Script:RandomAnimatorStart", {})], parent=holder["transform"])
+    picture = scene.game_object("Picture", [level.sprite("bird", 6)], scale=(0.6, 0.6, 1), parent=member["transform"])
+    turn(scene, picture["transform"], QUARTER_BACK_ABOUT_Y)
+    scene.game_object("Finch Group", [("Script:CreatureGroup", {
+        "colors": flat_gradient((1, 1, 1, 1)), "speedRange": {"min": 2, "max": 3}, "turnRateRange": {"min": 4, "max": 6},
+        "animatorSpeedRange": {"min": 1, "max": 2}, "landedTimeRange": {"min": 0.5, "max": 2},
+        "roamIntervalRange": {"min": 1, "max": 5}, "radiusRange": {"min": 3, "max": 5}, "radius": 5, "countScale": 1,
+        "radiusScale": 0.5, "activityCurve": linear_curve(0, 1), "countRange": {"min": 3, "max": 6},
+        "memberPrefab": ref(member["gameObject"])})], position=(6, 7, 0), parent=parent)
+
+
+def add_creature_registries(level):
+    """The group-creature registry, which the group members join while they are enabled; the registry of the
+    anchor points that birds claim; the particle pair that the lemur places where it lands."""
+    scene = level.scene
+    scene.game_object("Flock Registry", [("Script:FlockRegistry", {})])
+    scene.game_object("Anchor Registry", [("Script:AnchorRegistry", {})])
+    pair = scene.game_object("Landing Puff", [("Script:TransformParticlePair", {})])
+    scene.fields_of(pair["components"][0])["anchorTransform"] = ref(pair["transform"])
+
+
 def add_creatures(level):
     add_effect_table(level)
+    add_sprite_batch(level)
+    add_creature_registries(level)
     add_perches_and_birds(level)
+    add_ground_creatures(level)
     add_lemur(level)

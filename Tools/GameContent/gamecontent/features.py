@@ -1,7 +1,11 @@
 """The terrain's features (Game/World): the chasm stretch, a gap in the ground between a run-up and a landing, with
 the furniture the item spawner places at every gap (a marker post at each edge, whose lantern glows at night, and
-the trigger that lies at the gap's bottom)."""
-from .document import ref, vec
+the trigger that lies at the gap's bottom); the coins the grind rails carry and the rails that break once ridden;
+the whirlwind flyers that roam the ground carrying the pickups they catch; the board that breaks off the rider in
+a crash."""
+import copy
+
+from .document import linear_curve, ref, rng, vec
 
 # The gap bottom's tag ("Gap" of the tag manager's project tags, Content/globalgamemanagers.json).
 GAP_TAG = 20004
@@ -11,11 +15,28 @@ GAP_BOTTOM_DROP = 10
 # The spawner stretches the gap object to 50 units high about its position.
 GAP_OBJECT_HEIGHT = 50
 
-SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5))]
+SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5)), ("flyer-whirlwind", 8, (0.5, 0)),
+           ("flyer-debris", 16, (0.5, 0))]
+# The collectible tag ("Collectible" of the tag manager's project tags): the rider passing through a trigger with it
+# whose parent holds a flyer collects the flyer.
+COLLECTIBLE_TAG = 20002
+# Statistics (stat kinds) the features count: flyers collected, rails broken.
+FLYERS_COLLECTED_STAT = 69
+RAILS_BROKEN_STAT = 70
+GAP_AIR_PASSES_STAT = 71
+# The rider's states (BoardState) in which a pass over a gap counts.
+AIRBORNE_STATE, FLIPPING_STATE = 3, 4
+# The rail anchors' id of the breakable rails: they join only one another, never a plain rail.
+BREAKABLE_RAIL_ID = 2
 
 NOT_PLACED = {
     "GrindPoint": "added at run time to each grind rail that the placed rail anchors hang (the rail's surface)",
     "RailPiece": "added at run time to the pieces of each grind rail that the placed rail anchors hang",
+    "FlyerPassenger": "added at run time by a flyer to each pickup it catches",
+    "GroundHeightProbe": "a test-scene probe that repeats the ground query a thousand times a frame to compare two queries",
+    "RaycastProbe": "a designer's debug probe that casts and draws a ray and acts on a key press",
+    "SurfaceQueryHost": "an empty singleton host that nothing in the game calls",
+    "PoolReturn": "answers only the animation's and particle system's end messages; neither module is built here",
 }
 
 
@@ -23,13 +44,21 @@ def still(offset=(0, 0)):
     return {"randomize": 0, "value": vec(*offset), "length": vec(0, 0)}
 
 
-def add_gap_marker(scene, sprite, name):
-    """A marker post at a gap's edge; the glow of its lantern is a time-window object (lit at night)."""
+def add_gap_marker(scene, sprite, name, air_pass=False):
+    """A marker post at a gap's edge; the glow of its lantern is a time-window object (lit at night). The near
+    edge's post also holds the zone that counts the rider passing over the gap in the air (armed again each time
+    the post is placed)."""
     marker = scene.game_object(name, [("Script:ItemObject", {"poolSize": 3, "spawnOffset": still(),
                                                              "width": 1, "lead": 4})], active=False)
     scene.game_object("Post", [sprite("gap-marker", 3)], parent=marker["transform"])
     scene.game_object("Lantern Glow", [sprite("gap-lantern-glow", 4), ("Script:TimeWindowObject", {})],
                       position=(0, 2.6, 0), parent=marker["transform"])
+    if air_pass:
+        # The zone reaches its width and height each side of its centre: from 4 before the edge to 12 past it
+        # (over the gap), from 1 under the edge to 11 over it.
+        scene.game_object("Air Pass", [("Script:AirPassZone", {
+            "allowedStates": [FLIPPING_STATE, AIRBORNE_STATE], "width": 8, "height": 6, "countMode": 1,
+            "passStat": {"scope": 0, "kind": GAP_AIR_PASSES_STAT}})], position=(0, 2, 0), parent=marker["transform"])
     return marker["components"][0]
 
 
@@ -56,7 +85,146 @@ def add_features(level):
     furniture the item spawner places (level.gap_furniture, its fields)."""
     scene = level.scene
     level.chasm = add_chasm(scene)
+    add_rail_kinds(level)
+    add_flyers(level)
     level.gap_furniture = {
-        "gapEdgeStartItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge Start")),
+        "gapEdgeStartItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge Start", air_pass=True)),
         "gapEdgeEndItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge End")),
         "gapObject": ref(add_gap_bottom(scene))}
+
+
+def components_of(scene, script, game_object=None):
+    """The ids of the script behaviours of that class written so far (on that game object, when one is named)."""
+    script_id = scene.scripts.id_of(script)
+    return [o["id"] for o in scene.objects if o["class"] == "ScriptBehaviour" and
+            o["fields"]["m_Script"]["pathID"] == script_id and
+            (game_object is None or o["fields"].get("m_GameObject", {}).get("pathID") == game_object)]
+
+
+def clone(scene, root, name, leave_out=()):
+    """A copy of the written game object and its children, named anew, without the components of the scripts left
+    out; references inside the copy name the copy's objects. The copy's root game object id."""
+    script_ids = {scene.scripts.id_of(script) for script in leave_out}
+    members, transforms = {root}, set()
+    for entry in scene.objects:
+        fields = entry["fields"]
+        if entry["class"] == "Transform" and (fields["m_GameObject"]["pathID"] in members or
+                                              fields.get("m_Father", {}).get("pathID") in transforms):
+            transforms.add(entry["id"])
+            members.add(fields["m_GameObject"]["pathID"])
+    dropped = {o["id"] for o in scene.objects if o["class"] == "ScriptBehaviour" and
+               o["fields"].get("m_GameObject", {}).get("pathID") in members and o["fields"]["m_Script"]["pathID"] in script_ids}
+    written = [o for o in scene.objects if o["id"] not in dropped and (
+        o["id"] in members or o["fields"].get("m_GameObject", {}).get("pathID") in members)]
+    new_id = {o["id"]: scene.next_id + i for i, o in enumerate(written)}
+    scene.next_id += len(written)
+
+    def remap(value):
+        if isinstance(value, dict):
+            if set(value) == {"fileID", "pathID"} and value["fileID"] == 0 and value["pathID"] in new_id:
+                return ref(new_id[value["pathID"]])
+            return {key: remap(item) for key, item in value.items()}
+        if isinstance(value, list):
+            return [remap(item) for item in value if not (isinstance(item, dict) and
+                                                          item.get("component", {}).get("pathID") in dropped)]
+        return value
+    for entry in written:
+        copied = dict(copy.deepcopy(entry), id=new_id[entry["id"]], fields=remap(entry["fields"]))
+        scene.objects.append(copied)
+    scene.fields_of(new_id[root])["m_Name"] = name
+    return new_id[root]
+
+
+def add_rail_coins(scene):
+    """The coins a grind rail carries: a copy of the ground coin that rides the rail's line just above it (the
+    rider grinding the rail collects them within reach), in slots 3 apart, two of three filled."""
+    coin_object = next(o["id"] for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Coin")
+    rail_coin = clone(scene, coin_object, "Rail Coin", leave_out=("ItemObject",))
+    pickup = components_of(scene, "RandomTrigger", rail_coin)[0]
+    scene.attach({"gameObject": rail_coin}, [("Script:RailItem", {"prop": ref(pickup), "detachOnBreak": 0})])
+    return {"prefabs": [ref(rail_coin)], "spacing": 3, "chance": 0.67, "margin": 2,
+            "itemOffset": vec(0, 0.9), "jitter": {"min": 0, "max": 0}, "rollRange": {"min": 0, "max": 0}}
+
+
+def add_rail_kinds(level):
+    """The coins on every grind rail, and the breakable rails: a second anchor kind whose rail, once ridden,
+    breaks behind the rider into two halves that swing down from the anchors (an item group of its own in every
+    biome's zones)."""
+    scene = level.scene
+    anchor = components_of(scene, "GrindRailAnchor")[0]
+    rail = scene.fields_of(anchor)["rails"][0]
+    rail["itemGroups"] = [add_rail_coins(scene)]
+    breakable = dict(copy.deepcopy(rail), name="Breakable Rail", color={"r": 0.62, "g": 0.42, "b": 0.3, "a": 1},
+                     breakable=1, breakTime=0.3, breakOnLeave=1, breakAtPlayer=0, breakPoint=0.5,
+                     breakDelay={"min": 0, "max": 0.2}, breakDuration=1.5)
+    anchor_object = scene.fields_of(anchor)["m_GameObject"]["pathID"]
+    breakable_object = clone(scene, anchor_object, "Breakable Rail Anchor")
+    breakable_anchor = components_of(scene, "GrindRailAnchor", breakable_object)[0]
+    scene.fields_of(breakable_anchor).update(railId=BREAKABLE_RAIL_ID, rails=[breakable],
+                                             railsBrokenStat={"scope": 0, "kind": RAILS_BROKEN_STAT})
+    rails = scene.fields_of(level.items["Rails"])
+    group = copy.deepcopy(rails["entries"][0])
+    group.update(name="Breakable Rails", options=[{"prefab": ref(breakable_object), "probability": 1}],
+                 spacing=rng(False, 60, 0), runLength=rng(False, 1, 0), minDistance=150)
+    level.items["Breakable Rails"] = scene.asset("Item", "Breakable Rails", {"excludeType": rails["excludeType"],
+                                                                             "entries": [group]})
+    level.groups_in_every_zone.append("Breakable Rails")
+
+
+def add_flyers(level):
+    """The whirlwind flyer: pooled on the ground by its item group, it roams back and forth along the slope,
+    catches the pickups that come into its box and carries them along its chain of nodes; the rider passing
+    through its trigger collects it (counted, scored) and the pickups it carries fly to the rider."""
+    scene, sprite = level.scene, level.sprite
+    # The debris lies on the ground and goes back to its pool once the view has passed it.
+    debris = scene.game_object("Flyer Debris", [sprite("flyer-debris", 2), ("Script:TerrainSnap", {
+        "mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.05}), ("Script:OffscreenDeactivator", {})],
+        active=False)
+    flyer_id = scene.next_id + 3
+    flyer = scene.game_object("Whirlwind", [
+        ("Script:ItemObject", {"poolSize": 2, "spawnOffset": still(), "excludeType": ref(level.exclude["Obstacles"]),
+                               "width": 4, "lead": 6}),
+        ("Script:CollectibleFlyer", {"moveCurve": linear_curve(0, 1), "flyInCurve": linear_curve(0, 1),
+                                     "nodeCurve": linear_curve(0, 1), "nodeSpeed": 4,
+                                     "debrisPrefab": ref(debris["gameObject"]), "debrisCountRange": {"min": 1, "max": 4},
+                                     "scoreKey": "Score Boost", "scoreEvent": ref(level.score["Boost"]),
+                                     "collectStat": {"scope": 0, "kind": FLYERS_COLLECTED_STAT},
+                                     "effectTime": 0.5, "effectScaleCurve": linear_curve(1, 1.5),
+                                     "effectBlendCurve": linear_curve(0, 1),
+                                     # The carry velocity: a rider in the air inside the whirlwind is drawn
+                                     # toward it (its gravity held at zero), up and on down the slope.
+                                     "debrisOffset": vec(9, 2, 0)}),
+        ("Script:FlyerCaptureZone", {"flyer": ref(flyer_id), "boxOffset": vec(0, 2.5), "boxExtents": vec(2.5, 3)})],
+        active=False)
+    assert flyer["components"][1] == flyer_id
+    funnel = scene.game_object("Funnel", [sprite("flyer-whirlwind", 4, (1, 1, 1, 0.85))], parent=flyer["transform"])
+    scene.game_object("Trigger", [("BoxCollider2D", {"m_IsTrigger": True, "m_Size": {"x": 2.5, "y": 5},
+                                                     "m_Offset": {"x": 0, "y": 2.5}})],
+                      parent=flyer["transform"], tag=COLLECTIBLE_TAG)
+    nodes = [scene.game_object("Node", [("Script:FlyerNode", {})], position=(x, y, 0),
+                               parent=flyer["transform"])["components"][0] for x, y in ((-0.8, 1.5), (0.6, 3), (-0.4, 4.5))]
+    scene.fields_of(flyer_id).update(spinChild=ref(funnel["transform"]), nodes=[ref(n) for n in nodes])
+    level.items["Flyers"] = scene.asset("Item", "Flyers", {"excludeType": ref(level.exclude["Obstacles"]), "entries": [{
+        "name": "Flyers", "options": [{"prefab": ref(flyer["gameObject"]), "probability": 1}],
+        "scaleSpacingWithDistance": 1, "spacing": rng(True, 120, 40), "runLength": rng(False, 1, 0),
+        "interval": rng(False, 0, 0), "maxSlope": 30, "clearance": 8, "minDistance": 80,
+        "chanceByBiomeWeight": linear_curve(1, 1)}]})
+    level.groups_in_every_zone.append("Flyers")
+    # The flyers come closer together the farther the run goes: points between two, from 120 (give or take 40)
+    # at the start to 60 (give or take 20) 3,000 units on.
+    scene.game_object("Flyer Spacing", [("Script:DistanceSpacingScaler", {
+        "start": rng(True, 120, 40), "end": rng(True, 60, 20), "distance": 3000})])
+
+
+def add_loose_board(level):
+    """The board that breaks off the rider in a crash: a copy of the board's picture on a body that waits
+    kinematic under the rider (hidden once the rider leaves the ground) and, knocked loose, flies off spinning
+    and falls away (it has no collider: it meets neither the rider nor the ground scans). Beside it the player
+    spawner, which keeps whether the title menu shows the rider's other look."""
+    scene, player = level.scene, level.player
+    scene.game_object("Player Spawner", [("Script:PlayerSpawner", {})])
+    loose = scene.game_object("Loose Board", [
+        level.sprite("board", 3), ("Rigidbody2D", {"m_BodyType": 1}), ("Script:BreakableObstacle", {"checkLanding": 0})],
+        position=(0, -0.9, 0), parent=player["transform"])
+    controller = components_of(scene, "PlayerController", player["gameObject"])[0]
+    scene.fields_of(controller)["boardBreakable"] = ref(loose["components"][2])

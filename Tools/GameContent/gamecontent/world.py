@@ -1,5 +1,6 @@
 """The world (Game/World): items and their pickups, grind rails, biomes with their item and terrain zones,
 the backdrop, the terrain with its strips, the biome areas with their scenery and the item spawning."""
+from .creatures import add_creature_group
 from .document import DEFAULT_RESOURCES, SPRITE_SHADER, STANDARD_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import lighting_scheme_fields
 from .sound import add_scenery_ambience
@@ -126,6 +127,8 @@ def add_pickups(scene, sprite, exclude, score):
                                       "collectRadius": 1.5, "collectSounds": [sound],
                                       "onCollect": [{"target": ref(reward), "methodName": "Grant"}],
                                       "collectStat": {"scope": 0, "kind": stat},
+                                      # Gems and boosts play the effect table's named effects.
+                                      **({"effectName": name + " Flash"} if kind else {}),
                                       # A coin's picture turns with the effect table's spin.
                                       **({"spinTarget": ref(picture_id + 1)} if kind == 0 else {})})], active=False)
         assert prefabs[name]["components"][1] == reward
@@ -251,6 +254,9 @@ def add_terrain_and_biomes(level):
     for i, biome in enumerate(level.biomes):
         tile = add_scenery_tile(scene, sprite, BIOMES[i][0] + " Scenery", SCENERY_WIDTH, SCENERY[i], i == 0)
         add_scenery_ambience(level, tile["transform"])
+        # Finches roam over the forest (not over the first tile, which stands still under the title and the menu).
+        if BIOMES[i][0] == "Forest":
+            add_creature_group(level, tile["transform"])
         areas.append(scene.game_object(BIOMES[i][0], [("Script:BiomeArea", {
             "biome": ref(biome), "enabled": 1, "mainTile": ref(tile["components"][0]),
             "lightingScheme": ref(level.schemes[i]), "lightingStrength": 1, "blendDistance": 30})])["components"][0])

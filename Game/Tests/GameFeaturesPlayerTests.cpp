@@ -1,0 +1,196 @@
+// The built game's terrain features met on a run, through the real start-up and the player's frame: the grind
+// rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
+// swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
+// it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Player/BoardController.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/World/AirPassZone.h"
+#include "Game/World/BreakableObstacle.h"
+#include "Game/World/CollectibleFlyer.h"
+#include "Game/World/GrindRail.h"
+#include "Game/World/RailItem.h"
+#include "Game/World/RandomTrigger.h"
+#include "Game/World/TerrainManager.h"
+#include "Game/World/TerrainSegmentList.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Object;
+using State = GameController::GameState;
+
+class GameFeaturesPlayerTest : public PlayedGameTest
+{
+protected:
+    static PlayerController* Player() { return PlayerController::get_Instance(); }
+    static float RiderX() { return Player()->get_transform()->get_position().x; }
+    // A returning player: the guided first run, in which crashes do not end the run, is done.
+    static void FinishTheGuidedRun()
+    {
+        GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+        firstRun->SetUnlocked(1);
+        firstRun->queued = false;
+    }
+    // A returning player's zen run (a fall into a chasm lifts the rider out, bad landings are ridden out), its
+    // log watched from the menu on.
+    void StartAZenRun()
+    {
+        ASSERT_TRUE(StartToTheMenu());
+        m_Log.emplace();
+        FinishTheGuidedRun();
+        RunFrame();
+        GameController::get_Instance()->zenRunRequested = true;
+        ASSERT_TRUE(RunUntilState(State::kPlaying, 300)) << "the zen run starts";
+        Player()->invincible = true;
+    }
+    // Whether an unbroken rail starts just ahead of the rider, hanging over the ground: a jump lands on it.
+    static bool ARailStartsJustAhead(float x)
+    {
+        for (GrindRail* rail : *GrindRail::ActiveRails())
+            if (const float lead = rail->GetStartPoint().x - x; rail->grindable && !rail->broken && lead > kRailLeadMin &&
+                                                                 lead < kRailLeadMax)
+                return true;
+        return false;
+    }
+    // Whether the near edge of a gap lies just ahead of the rider: a jump carries it over the edge's zone.
+    static bool AGapEdgeLiesJustAhead(float x)
+    {
+        TerrainSegmentList* list = TerrainManager::get_segments();
+        for (int32_t i = 0; list != nullptr && i <= list->current; ++i)
+            if (const TerrainSegment& segment = list->segments->At(i); segment.gap)
+                if (const float lead = segment.get_StartX() - x; lead > 0.0f && lead < kGapLead)
+                    return true;
+        return false;
+    }
+    // One frame of riding as a player would: a rider come to a stop pushes off again, and a rider on the ground
+    // jumps where a rail starts or a gap opens just ahead, and now and then besides (into a whirlwind, say).
+    void Ride(int frame)
+    {
+        PlayerController* player = Player();
+        if (player->state == BoardState::Stopped && player->board->actionLockTimer <= 0.0f && player->speed < 0.5f &&
+            !player->respawning)
+            Play("1 key down space\n2 key up space", 2);
+        else if (player->state == BoardState::Riding &&
+                 (frame % 150 == 0 || ARailStartsJustAhead(RiderX()) || AGapEdgeLiesJustAhead(RiderX())))
+            Play("1 key down space\n12 key up space", 12);
+        else
+            RunFrame();
+    }
+    // Rides on, looking every few frames (the look may be costly), until the feature shows or the frames run out;
+    // whether it showed. The run goes on and logs no error on the way.
+    template <typename Seen>
+    bool RideUntil(Seen seen)
+    {
+        bool shown = false;
+        for (int frame = 1; frame <= kFrames && GameState() == State::kPlaying && !shown; ++frame)
+        {
+            Ride(frame);
+            shown = frame % kLookEvery == 0 && seen();
+        }
+        EXPECT_EQ(GameState(), State::kPlaying);
+        for (const LogCapture::Entry& entry : m_Log->GetEntries())
+            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+        return shown;
+    }
+    // Rail coins (copies riding a rail's line) collected so far: counted once each while they stay collected.
+    int32_t CountRailCoins()
+    {
+        for (RailItem* item : *Object::FindObjectsOfType<RailItem>())
+            if (RandomTrigger* coin = item->prop; Object::op_Implicit(coin) && coin->collected && item->attached)
+                m_RailCoins += m_SeenCollected.insert(coin).second;
+        for (auto it = m_SeenCollected.begin(); it != m_SeenCollected.end();)
+            it = (*it)->collected ? std::next(it) : m_SeenCollected.erase(it);
+        return m_RailCoins;
+    }
+    // Whether any live object of the class has the flag set.
+    template <typename T>
+    static bool AnyHasSet(bool T::*flag)
+    {
+        for (T* object : *Object::FindObjectsOfType<T>())
+            if (object->*flag)
+                return true;
+        return false;
+    }
+    static bool ARailBroken()
+    {
+        for (GrindRail* rail : *GrindRail::ActiveRails())
+            if (rail->breakable && rail->broken)
+                return true;
+        return false;
+    }
+
+    // The bound of a ride, and how often it looks for the feature; rails start a rider's jump from this far before.
+    static constexpr int kFrames = 9000, kLookEvery = 5;
+    static constexpr float kRailLeadMin = -1.0f, kRailLeadMax = 2.0f, kGapLead = 3.0f;
+    std::optional<LogCapture> m_Log;
+    int32_t m_RailCoins = 0, m_GrindFrames = 0;
+    std::set<RandomTrigger*> m_SeenCollected;
+};
+
+// The rider jumping onto a rail grinds it and collects the coins riding on it.
+TEST_F(GameFeaturesPlayerTest, ARiderGrindsARailAndCollectsTheCoinsOnIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([this] {
+        m_GrindFrames += Player()->state == BoardState::Grinding;
+        return m_GrindFrames > 0 && CountRailCoins() > 0;
+    }));
+    EXPECT_GT(m_GrindFrames, 0) << "rails ground";
+    EXPECT_GT(m_RailCoins, 0) << "coins collected off a rail";
+}
+
+// A breakable rail, ridden for its break time, breaks once the rider leaves it.
+TEST_F(GameFeaturesPlayerTest, ABreakableRailRiddenBreaksOnceTheRiderLeavesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil(ARailBroken)) << "a breakable rail broken";
+}
+
+// The rider passing through a whirlwind flyer roaming the ground collects it.
+TEST_F(GameFeaturesPlayerTest, ARiderPassingThroughAWhirlwindCollectsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([] { return AnyHasSet(&CollectibleFlyer::collected); })) << "a flyer collected";
+}
+
+// The zone on a chasm's near edge's post counts the rider jumping over the chasm.
+TEST_F(GameFeaturesPlayerTest, TheZoneOnAChasmsNearEdgeCountsARiderPassingOverItInTheAir)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([] { return AnyHasSet(&AirPassZone::passed); })) << "a chasm passed in the air";
+}
+
+// A crash of a returning player's run knocks the board loose: it leaves the rider and flies off as a body of its own.
+TEST_F(GameFeaturesPlayerTest, ACrashKnocksTheBoardLoose)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    FinishTheGuidedRun();
+    RunFrame();
+    Play("1 touch began 0 640 510\n2 touch ended 0 640 510", 3);
+    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
+    BreakableObstacle* board = Player()->boardBreakable;
+    ASSERT_TRUE(Object::op_Implicit(board));
+    for (int i = 0; i < 3000 && GameState() == State::kPlaying; ++i)
+        Player()->state == BoardState::Riding ? Play(kLongHeldJump, 70) : RunFrame();
+    ASSERT_EQ(GameState(), State::kCrashed) << "the long-held jump turns the rider over";
+    EXPECT_TRUE(board->broken);
+    EXPECT_TRUE(board->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(board->get_transform()->get_parent(), nullptr) << "it has left the rider";
+}
+}
+}
