@@ -199,19 +199,22 @@ void BitstreamPacker::Serialize(T& value, Unchanged unchanged, WritePlain writeP
     m_Changed = true;
 }
 
+void BitstreamPacker::ReadBit(bool& value)
+{
+    bool bit = false;
+    if (m_Stream.ReadBit(bit))
+        value = bit;
+    else
+        m_Ok = false;
+}
+
 void BitstreamPacker::SerializeBool(bool& value)
 {
     if (IsDelta())
     {
         const uint8_t previous = TakePrevious<uint8_t>();
         if (m_Reading)
-        {
-            bool bit = false;
-            if (m_Stream.ReadBit(bit))
-                value = bit;
-            else
-                m_Ok = false;
-        }
+            ReadBit(value);
         else
         {
             m_Stream.WriteBit(value);
@@ -223,11 +226,7 @@ void BitstreamPacker::SerializeBool(bool& value)
     }
     if (m_Reading)
     {
-        bool bit = false;
-        if (m_Stream.ReadBit(bit))
-            value = bit;
-        else
-            m_Ok = false;
+        ReadBit(value);
         return;
     }
     m_Stream.WriteBit(value);

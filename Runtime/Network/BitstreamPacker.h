@@ -58,6 +58,8 @@ private:
     T TakePrevious();
     template<typename T>
     void StoreState(const T& value);
+    // Reads one bit into value; a stream that has run out leaves value and marks the read failed.
+    void ReadBit(bool& value);
     template<typename T, typename Unchanged, typename WritePlain, typename ReadPlain>
     void Serialize(T& value, Unchanged unchanged, WritePlain writePlain, ReadPlain readPlain);
 

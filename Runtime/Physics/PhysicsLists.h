@@ -1,8 +1,9 @@
 #pragma once
 
 // The manager's circular intrusive lists: a node lives in its owner, a head
-// in the manager (a head links to itself while its list is empty).
+// in the manager.
 
+#include "Runtime/Core/Containers/IntrusiveListNode.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -11,39 +12,7 @@ class Object;
 class Rigidbody;
 
 template<typename Owner>
-struct PhysicsListNode
-{
-    PhysicsListNode* previous = nullptr;
-    PhysicsListNode* next = nullptr;
-    Owner* owner = nullptr;
-
-    bool IsLinked() const { return next != nullptr; }
-    void MakeEmptyHead() { previous = next = this; }
-    bool IsEmptyHead() const { return next == this; }
-    void Unlink()
-    {
-        if (!IsLinked())
-            return;
-        previous->next = next;
-        next->previous = previous;
-        previous = next = nullptr;
-    }
-    // Appends node to the list this node heads, unlinking it first.
-    void Append(PhysicsListNode& node)
-    {
-        node.Unlink();
-        node.previous = previous;
-        node.next = this;
-        previous->next = &node;
-        previous = &node;
-    }
-    // Unlinks every node of the list this node heads.
-    void UnlinkAll()
-    {
-        while (IsLinked() && !IsEmptyHead())
-            next->Unlink();
-    }
-};
+using PhysicsListNode = IntrusiveListNode<Owner>;
 
 // A body's pose at the last step, for interpolation between steps.
 struct InterpolationRecord : PhysicsListNode<InterpolationRecord>

@@ -90,12 +90,7 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<MTLDevice> device)
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_OnesBuffer = m_Device->newBufferWithBytes(ones, sizeof(ones));
 
-    RenderTargetSetup backBuffer = {};
-    backBuffer.color[0] = &m_BackBufferColor;
-    backBuffer.depth = &m_BackBufferDepth;
-    backBuffer.colorCount = 1;
-    backBuffer.cubemapFace = -1;
-    SetRenderTargetsImpl(backBuffer);
+    BindBackBuffer();
     EnsureCommandBuffer();
 
     GetStereoSupport().Init(*this, *this);
@@ -162,6 +157,16 @@ void GfxDeviceMetal::EnsureCommandBuffer()
         m_CommandState.commandBuffer = m_CommandState.queue->commandBuffer();
 }
 
+void GfxDeviceMetal::BindBackBuffer()
+{
+    RenderTargetSetup backBuffer = {};
+    backBuffer.color[0] = &m_BackBufferColor;
+    backBuffer.depth = &m_BackBufferDepth;
+    backBuffer.colorCount = 1;
+    backBuffer.cubemapFace = -1;
+    SetRenderTargetsImpl(backBuffer);
+}
+
 void GfxDeviceMetal::CommitCommandBuffer()
 {
     if (m_CommandState.commandBuffer == nullptr)
@@ -218,12 +223,7 @@ void GfxDeviceMetal::PresentFrameImpl()
         platform.mainSurfaceSize(width, height);
     SetBackBufferSize(width, height);
     m_BackBufferColor.loadAction = m_BackBufferDepth.loadAction = 1;
-    RenderTargetSetup backBuffer = {};
-    backBuffer.color[0] = &m_BackBufferColor;
-    backBuffer.depth = &m_BackBufferDepth;
-    backBuffer.colorCount = 1;
-    backBuffer.cubemapFace = -1;
-    SetRenderTargetsImpl(backBuffer);
+    BindBackBuffer();
     m_ConstantBuffers.FrameStart();
     m_SharedScratchBuffer->FrameStep();
 }

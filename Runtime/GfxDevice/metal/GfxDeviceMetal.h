@@ -177,6 +177,8 @@ private:
     bool IsPassOpen() const { return false; }
     void WriteBuiltinMatrix(int matrix, const Matrix4x4f& value);
     RectInt FlipToActiveTarget(const RectInt& rect) const;
+    // Makes the back buffer's colour and depth the current targets.
+    void BindBackBuffer();
 
     std::shared_ptr<MTLDevice> m_Device;
     MetalCommandState m_CommandState;
