@@ -4,57 +4,34 @@
 // and unlink); each node knows its owner. A list head is a node whose owner
 // is null; an unlinked node has null links.
 
-template<typename T>
-struct AudioListNode
-{
-    AudioListNode* previous = nullptr;
-    AudioListNode* next = nullptr;
-    T* owner = nullptr;
+#include "Runtime/Core/Containers/IntrusiveListNode.h"
 
-    explicit AudioListNode(T* listOwner = nullptr) : owner(listOwner) {}
+template<typename T>
+struct AudioListNode : IntrusiveListNode<T>
+{
+    explicit AudioListNode(T* listOwner = nullptr) { this->owner = listOwner; }
     AudioListNode(const AudioListNode&) = delete;
     AudioListNode& operator=(const AudioListNode&) = delete;
-    ~AudioListNode() { Unlink(); }
-
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink()
-    {
-        if (!IsLinked())
-            return;
-        previous->next = next;
-        next->previous = previous;
-        previous = next = nullptr;
-    }
+    ~AudioListNode() { this->Unlink(); }
 };
 
 template<typename T>
 class AudioList
 {
 public:
-    AudioList() { m_Head.previous = m_Head.next = &m_Head; }
+    AudioList() { m_Head.MakeEmptyHead(); }
     AudioList(const AudioList&) = delete;
     AudioList& operator=(const AudioList&) = delete;
     ~AudioList() { Clear(); }
 
-    bool IsEmpty() const { return m_Head.next == &m_Head; }
+    bool IsEmpty() const { return m_Head.IsEmptyHead(); }
     // Unlinks the node from any list, then appends it.
-    void PushBack(AudioListNode<T>& node)
-    {
-        node.Unlink();
-        node.previous = m_Head.previous;
-        node.next = &m_Head;
-        m_Head.previous->next = &node;
-        m_Head.previous = &node;
-    }
-    void Clear()
-    {
-        while (!IsEmpty())
-            m_Head.next->Unlink();
-    }
-    AudioListNode<T>* First() { return IsEmpty() ? nullptr : m_Head.next; }
-    AudioListNode<T>* Last() { return IsEmpty() ? nullptr : m_Head.previous; }
+    void PushBack(AudioListNode<T>& node) { m_Head.Append(node); }
+    void Clear() { m_Head.UnlinkAll(); }
+    AudioListNode<T>* First() { return IsEmpty() ? nullptr : Linked(m_Head.next); }
+    AudioListNode<T>* Last() { return IsEmpty() ? nullptr : Linked(m_Head.previous); }
     // The node after this one, or null at the end.
-    AudioListNode<T>* Next(AudioListNode<T>& node) { return node.next == &m_Head ? nullptr : node.next; }
+    AudioListNode<T>* Next(AudioListNode<T>& node) { return node.next == &m_Head ? nullptr : Linked(node.next); }
 
     // Calls visit(owner) for each node, reading the next node first so that
     // the visit may unlink its own node.
@@ -70,5 +47,8 @@ public:
     }
 
 private:
+    // Every node of the list but the head is an audio list node.
+    static AudioListNode<T>* Linked(IntrusiveListNode<T>* node) { return static_cast<AudioListNode<T>*>(node); }
+
     AudioListNode<T> m_Head;
 };
