@@ -89,7 +89,9 @@ public:
 
     void Update()
     {
-        Record("Update", {.m_DeltaTime = FenraEngine::Time::get_deltaTime()});
+        FenraEngine::Playables::FrameData update{};
+        update.m_DeltaTime = FenraEngine::Time::get_deltaTime();
+        Record("Update", update);
         if (++m_Updates == kDestroyAfterUpdates)
         {
             s_CountBeforeDestroy = m_Graph.GetPlayableCount();
