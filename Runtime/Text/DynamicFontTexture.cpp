@@ -257,7 +257,8 @@ bool Font::ResetCachedTexture()
     return true;
 }
 
-bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale)
+bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale,
+                            const TextFormatChanges* formats)
 {
     if (!IsDynamic())
         return true;
@@ -275,13 +276,24 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
             largestSize = std::max(largestSize, key.size);
         }
     };
-    const int32_t sizeInForce = std::min(size == 0 ? m_FontSize : size, kMaxFontPixelSize);
+    FormatStack inForce(TextFormat{style, ColorRGBA32(255, 255, 255, 255), size, 0});
+    size_t nextFormat = 0;
+    int32_t tagEnd = 0;
     for (int32_t i = 0; i < count; ++i)
     {
+        for (; formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].start <= i; ++nextFormat)
+        {
+            const TextFormatChange& change = (*formats)[nextFormat];
+            inForce.Apply(change);
+            tagEnd = std::max(tagEnd, change.start + change.length);
+        }
+        if (i < tagEnd)
+            continue;
+        const TextFormat& format = inForce.Current();
         CharacterInfo key;
         key.index = ConvertCharacterCode(text[i]);
-        key.size = sizeInForce;
-        key.style = style;
+        key.size = std::min(format.size == 0 ? m_FontSize : format.size, kMaxFontPixelSize);
+        key.style = format.style;
         key.scale = scale;
         request(key);
     }

@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Text/FontImpl.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 
 namespace TextRendering
 {
@@ -37,12 +37,10 @@ int32_t CurrentFrame()
 void InitializeClass()
 {
     InitializeFontClass();
-    GfxDeviceCallbacks::Get().recreateResources.RegisterOnce(&ResetAllFontTextures);
 }
 
 void CleanupClass()
 {
-    GfxDeviceCallbacks::Get().recreateResources.Unregister(&ResetAllFontTextures);
     CleanupFontClass();
 }
 }
@@ -386,7 +384,8 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(Font, NamedObject)
 
 void NotifyFontTextureRebuilt()
 {
-    // Nothing caches laid-out text yet: the text mesh cache flushes here once it exists.
+    // Laid-out text holds texture coordinates of the old texture.
+    TextMeshGenerator::Flush();
 }
 
 void ResetAllFontTextures()

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Text/CharacterInfo.h"
+#include "Runtime/Text/RichTextMarkup.h"
 
 class ClassTypeRegistry;
 struct RectInt;
@@ -95,8 +96,10 @@ public:
     void SetupCharacterLookup();
 
     // The dynamic glyph texture (DynamicFontTexture.cpp). True when every
-    // character of the text is in the texture afterwards.
-    bool CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale);
+    // character of the text is in the texture afterwards. With format changes
+    // each character is asked at the size and style in force and tags are skipped.
+    bool CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale,
+                          const TextFormatChanges* formats = nullptr);
     bool ResetCachedTexture();
     bool AddCharacterToTexture(uint32_t code, int32_t size, int32_t style, float scale);
     void AddCharacterInfo(const Rectf& uv, const Rectf& vert, uint32_t code, bool flipped, int32_t size,
