@@ -30,6 +30,9 @@
     X(FenraLogWriter_WriteStringToFenraLog) \
     X(Font_get_material) X(Font_HasCharacter) X(Font_get_fontNames) X(Font_RequestCharactersInTexture) \
     X(Font_GetCharacterInfo) X(Font_get_dynamic) X(Font_get_fontSize) \
+    X(TextGenerator_Init) X(TextGenerator_Dispose_cpp) X(TextGenerator_INTERNAL_CALL_Populate_Internal_cpp) \
+    X(TextGenerator_INTERNAL_get_rectExtents) X(TextGenerator_get_characterCount) X(TextGenerator_get_lineCount) \
+    X(TextGenerator_GetVerticesInternal) X(TextGenerator_GetCharactersInternal) X(TextGenerator_GetLinesInternal) \
     X(GameCenterPlatform_Internal_Authenticate) X(GameCenterPlatform_Internal_Authenticated) X(GameCenterPlatform_Internal_UserName) \
     X(GameCenterPlatform_Internal_UserID) X(GameCenterPlatform_Internal_Underage) X(GameCenterPlatform_Internal_UserImage) \
     X(GameCenterPlatform_Internal_LoadFriends) X(GameCenterPlatform_Internal_LoadAchievementDescriptions) X(GameCenterPlatform_Internal_LoadAchievements) \
