@@ -170,12 +170,14 @@ CharacterInfo* Font::FindCharacter(uint32_t code, int32_t size, int32_t style, u
 }
 
 bool Font::GetCharacterRenderInfo(uint32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,
-                                  uint32_t* flags, float scale)
+                                  uint32_t* flags, float scale, float* advance)
 {
     const CharacterInfo* info = FindCharacter(code, size, style, flags, scale);
     vert = info != nullptr ? info->vert : Rectf(0, 0, 0, 0);
     uv = info != nullptr ? info->uv : Rectf(0, 0, 0, 0);
     flipped = info != nullptr && info->flipped;
+    if (advance != nullptr)
+        *advance = info != nullptr ? info->advance * m_Impl->m_Tracking : 0.0f;
     return info != nullptr;
 }
 
@@ -195,8 +197,12 @@ bool Font::HasCharacter(uint32_t code)
 
 float Font::GetCharacterAdvance(uint32_t code, int32_t size, int32_t style, uint32_t* flags, float scale)
 {
-    const CharacterInfo* info = FindCharacter(code, size, style, flags, scale);
-    return info != nullptr ? info->advance * m_Impl->m_Tracking : 0.0f;
+    Rectf vert;
+    Rectf uv;
+    bool flipped = false;
+    float advance = 0.0f;
+    GetCharacterRenderInfo(code, size, style, vert, uv, flipped, flags, scale, &advance);
+    return advance;
 }
 
 int32_t Font::GetCharacterIndexFittingWidth(const uint16_t* text, int32_t count, int32_t size, int32_t style,

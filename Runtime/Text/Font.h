@@ -78,9 +78,10 @@ public:
     uint32_t ConvertCharacterCode(uint32_t code) const;
     // Static fonts: an override of the size or style becomes 0 and is reported in flags.
     void AdjustSizeAndStyle(int32_t& size, int32_t& style, uint32_t* flags) const;
-    // Found: its vert, uv and flipped; absent: both rectangles zero and not flipped.
+    // Found: its vert, uv and flipped (and its advance, as GetCharacterAdvance
+    // gives it); absent: both rectangles zero, not flipped, advance 0.
     bool GetCharacterRenderInfo(uint32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,
-                                uint32_t* flags = nullptr, float scale = 1.0f);
+                                uint32_t* flags = nullptr, float scale = 1.0f, float* advance = nullptr);
     // Found: stamped used this frame.
     bool HasCharacterInTexture(uint32_t code, int32_t size, int32_t style, uint32_t* flags = nullptr,
                                float scale = 1.0f);

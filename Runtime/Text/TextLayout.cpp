@@ -58,13 +58,33 @@ float TextLayout::Round(float value) const
 
 TextLayout::Metrics TextLayout::MetricsAt(int32_t size, bool rounded) const
 {
+    if (rounded && size == m_MetricsSize)
+        return m_Metrics;
     const Font& font = *m_Settings.font;
     const int32_t fontSize = font.GetFontSize();
     const float scale = size != 0 && fontSize != 0 ? static_cast<float>(std::min(size, kMaxFontPixelSize)) / fontSize : 1.0f;
     Metrics metrics{font.GetAscent() * scale, font.GetDescent() * scale, font.GetLineSpacing() * scale};
     if (rounded)
+    {
         metrics = {Round(metrics.ascent), Round(metrics.descent), Round(metrics.lineHeight)};
+        m_MetricsSize = size;
+        m_Metrics = metrics;
+    }
     return metrics;
+}
+
+TextLayout::Glyph TextLayout::LookUpGlyph(uint16_t character, const TextFormat& format)
+{
+    const bool cached = character < kCachedGlyphs && format.size == m_WorkingSize && format.style == m_Settings.fontStyle;
+    if (cached && m_Glyphs[character].known)
+        return m_Glyphs[character];
+    Glyph glyph;
+    m_Settings.font->GetCharacterRenderInfo(character, format.size, format.style, glyph.vert, glyph.uv, glyph.flipped,
+                                            &m_Flags, m_Settings.pixelUnit, &glyph.advance);
+    glyph.known = true;
+    if (cached)
+        m_Glyphs[character] = glyph;
+    return glyph;
 }
 
 void TextLayout::Setup()
@@ -164,9 +184,16 @@ void TextLayout::WriteDegenerateQuad(int32_t index, float x, float y)
 void TextLayout::AddTriangles(int32_t index, int32_t material)
 {
     const uint16_t base = static_cast<uint16_t>(4 * index);
-    const uint16_t triangles[6] = {uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3), base};
     dynamic_array<uint16_t>& indices = m_Indices[material];
-    indices.insert(indices.end(), triangles, triangles + 6);
+    const size_t end = indices.size();
+    indices.resize_uninitialized(end + 6);
+    uint16_t* triangles = indices.data() + end;
+    triangles[0] = uint16_t(base + 1);
+    triangles[1] = uint16_t(base + 2);
+    triangles[2] = base;
+    triangles[3] = uint16_t(base + 2);
+    triangles[4] = uint16_t(base + 3);
+    triangles[5] = base;
 }
 
 void TextLayout::StartWordIfWhitespacePending(int32_t index)
@@ -247,11 +274,11 @@ bool TextLayout::EmitGlyph(int32_t index, uint16_t character)
     const FontImpl& impl = font.GetImpl();
     const TextFormat& format = m_Formats.Current();
     const float unit = m_Settings.pixelUnit;
-    Rectf vert;
-    Rectf uv;
-    bool flipped = false;
-    font.GetCharacterRenderInfo(character, format.size, format.style, vert, uv, flipped, &m_Flags, unit);
-    const float advance = Round(font.GetCharacterAdvance(character, format.size, format.style, &m_Flags, unit));
+    const Glyph glyph = LookUpGlyph(character, format);
+    Rectf vert = glyph.vert;
+    Rectf uv = glyph.uv;
+    const bool flipped = glyph.flipped;
+    const float advance = Round(glyph.advance);
     m_Advances[size_t(index)] = advance;
     if (vert.width == 0.0f)
     {
@@ -331,8 +358,7 @@ bool TextLayout::EmitGlyph(int32_t index, uint16_t character)
 void TextLayout::EmitSpace(int32_t index)
 {
     const TextFormat& format = m_Formats.Current();
-    const float advance =
-        Round(m_Settings.font->GetCharacterAdvance(kSpace, format.size, format.style, &m_Flags, m_Settings.pixelUnit));
+    const float advance = Round(LookUpGlyph(kSpace, format).advance);
     WriteDegenerateQuad(index, m_CursorX, m_CursorY);
     UIVertex* quad = Quad(index);
     quad[1].position.x += advance;
@@ -406,6 +432,8 @@ bool TextLayout::WrapWord(int32_t index)
 
 void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 {
+    if (dx == 0.0f && dy == 0.0f)
+        return;
     for (int32_t i = first; i <= last; ++i)
     {
         UIVertex* quad = Quad(i);

@@ -127,9 +127,20 @@ private:
         float descent;
         float lineHeight;
     };
+    // What the font answers for a character, looked up once per layout for ASCII at the base format.
+    struct Glyph
+    {
+        Rectf vert{0, 0, 0, 0};
+        Rectf uv{0, 0, 0, 0};
+        float advance = 0.0f;
+        bool flipped = false;
+        bool known = false;
+    };
+    static constexpr uint16_t kCachedGlyphs = 128;
 
     float Round(float value) const;
     Metrics MetricsAt(int32_t size, bool rounded = true) const;
+    Glyph LookUpGlyph(uint16_t character, const TextFormat& format);
     UIVertex* Quad(int32_t index) { return &m_Output[size_t(4 * index)]; }
     void WriteDegenerateQuad(int32_t index, float x, float y);
     void AddTriangles(int32_t index, int32_t material);
@@ -179,5 +190,9 @@ private:
     dynamic_array<UILineInfo> m_Lines;
     dynamic_array<uint16_t> m_Indices[kMaxTextMaterials];
     int32_t m_MaterialCount = 1;
+    Glyph m_Glyphs[kCachedGlyphs];
+    // The rounded metrics of the size last asked for.
+    mutable int32_t m_MetricsSize = -1;
+    mutable Metrics m_Metrics{0.0f, 0.0f, 0.0f};
 };
 }

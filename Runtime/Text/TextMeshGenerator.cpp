@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontImpl.h"
 #include "Runtime/Text/TextLayout.h"
+#include "Runtime/Text/TextRenderingModule.h"
 
 namespace TextRendering
 {
@@ -132,8 +135,9 @@ void TextMeshGenerator::Generate()
     Font* font = PPtr<Font>(m_Key.font).Resolve();
     if (font == nullptr)
         return;
+    // Every vertex of a laid-out character is written; none is read before.
     dynamic_array<UIVertex> vertices(kMemTempAlloc);
-    vertices.resize_fill(4 * m_Text.size() + 4);
+    vertices.resize_uninitialized(4 * m_Text.size() + 4);
     TextLayoutSettings settings;
     settings.text = m_Text.data();
     settings.length = int32_t(m_Text.size());
@@ -170,37 +174,43 @@ void TextMeshGenerator::Generate()
         mesh->Clear(false);
 
     const uint32_t count = std::min<uint32_t>(uint32_t(layout.GetVertexCount()), kMaxTextMeshVertices);
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
-    dynamic_array<Vector2f> uvs(kMemTempAlloc);
-    positions.resize_uninitialized(count);
-    colors.resize_uninitialized(count);
-    uvs.resize_uninitialized(count);
+    mesh->ResizeVerticesWithFormats(count, kTextVertexChannels, kDefaultVertexChannelFormats);
+    VertexData& data = mesh->GetWritableSharedData().vertexData;
+    int positionStride = 0;
+    int colorStride = 0;
+    int uvStride = 0;
+    uint8_t* position = data.GetChannelPointer(kShaderChannelVertex, 0, positionStride);
+    uint8_t* color = data.GetChannelPointer(kShaderChannelColor, 0, colorStride);
+    uint8_t* uv = data.GetChannelPointer(kShaderChannelTexCoord0, 0, uvStride);
     for (uint32_t i = 0; i < count; ++i)
     {
-        positions[i] = vertices[i].position;
-        colors[i] = vertices[i].color;
-        uvs[i] = vertices[i].uv0;
+        std::memcpy(position + size_t(i) * positionStride, &vertices[i].position, sizeof(Vector3f));
+        std::memcpy(color + size_t(i) * colorStride, &vertices[i].color, sizeof(ColorRGBA32));
+        std::memcpy(uv + size_t(i) * uvStride, &vertices[i].uv0, sizeof(Vector2f));
     }
-    mesh->SetVertices(positions.data(), count);
-    mesh->SetColors32(colors.data(), count);
-    mesh->SetUV(0, &uvs.data()->x, 2, count);
     mesh->SetSubMeshCount(uint32_t(layout.GetMaterialCount()), false);
+    const uint32_t indexFlags = kMeshIndicesSource16Bit | kMeshIndicesDontRecalculateBounds;
     for (int32_t material = 0; material < layout.GetMaterialCount(); ++material)
     {
         const dynamic_array<uint16_t>& indices = layout.GetIndices(material);
-        // Indices past the vertices kept (a text cut at the mesh's limit) are left out.
+        if (indices.empty())
+            continue;
+        if (count == uint32_t(layout.GetVertexCount()))
+        {
+            mesh->SetIndices(indices.data(), uint32_t(indices.size()), uint32_t(material), kPrimitiveTriangles, indexFlags);
+            continue;
+        }
+        // A text cut at the mesh's limit keeps the triangles of the vertices it kept.
         dynamic_array<uint16_t> kept(kMemTempAlloc);
         for (size_t i = 0; i + 2 < indices.size(); i += 3)
             if (indices[i] < count && indices[i + 1] < count && indices[i + 2] < count)
                 kept.insert(kept.end(), &indices[i], &indices[i] + 3);
         if (!kept.empty())
-            mesh->SetIndices(kept.data(), uint32_t(kept.size()), uint32_t(material), kPrimitiveTriangles,
-                               kMeshIndicesSource16Bit);
+            mesh->SetIndices(kept.data(), uint32_t(kept.size()), uint32_t(material), kPrimitiveTriangles, indexFlags);
     }
     mesh->SetBounds(AABB(Vector3f(m_TextRect.x + m_TextRect.width / 2, m_TextRect.y + m_TextRect.height / 2, 0.0f),
                            Vector3f(m_TextRect.width / 2, m_TextRect.height / 2, 0.0f)));
-    mesh->SetChanged(~0u, true);
+    mesh->SetChanged(kTextVertexChannels, true);
     m_CursorPositions.assign(layout.GetCursorPositions().begin(), layout.GetCursorPositions().end());
 }
 
