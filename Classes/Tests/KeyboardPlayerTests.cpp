@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/FrameCapture.h"
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Orrery/Registration.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOverlay.h"
@@ -19,8 +18,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PNGFile.h"
-#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/PresentedFrame.h"
 
 namespace keyboard_player_test
 {
@@ -158,31 +156,6 @@ TEST_F(KeyboardPlayerTest, ResignAndBecomeActiveSendPauseAndFocusAndTheLanguageI
     const std::vector<std::string> expected = {"blur", "pause", "focus", "resume"};
     EXPECT_EQ(s_Messages, expected);
 }
-// The last frame the player presented during the frames run, its rows from the bottom.
-struct CapturedFrame
-{
-    std::vector<uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; }
-};
-
-CapturedFrame CaptureFrames(GameTestScene& game, InputScript& input, int frames)
-{
-    TemporaryFolder folder;
-    StartFrameCapture(folder.Path());
-    game.RunFrames(frames, input);
-    StopFrameCapture();
-    CapturedFrame frame;
-    for (int written = frames; written > 0 && frame.rgba.empty(); --written)
-    {
-        const std::string number = std::to_string(written);
-        ReadPNGFile(folder.Path() + "/frame-" + std::string(4 - number.size(), '0') + number + ".png", frame.rgba,
-                    frame.width, frame.height);
-    }
-    return frame;
-}
-
 // Pixels of the band's rows lit by text, and pixels above the band that are not the game's blue.
 struct OverlayPixels
 {
@@ -191,7 +164,7 @@ struct OverlayPixels
     int notBlueAbove = 0;
 };
 
-OverlayPixels CountOverlay(const CapturedFrame& frame)
+OverlayPixels CountOverlay(const PresentedFrame& frame)
 {
     OverlayPixels counts;
     for (int y = 0; y < frame.height; ++y)
@@ -230,17 +203,17 @@ TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheG
                             error))
         << error;
 
-    const OverlayPixels opened = CountOverlay(CaptureFrames(game, input, 4));
+    const OverlayPixels opened = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
     EXPECT_GT(opened.lit, 20) << "\"hi\" is drawn in the band";
     EXPECT_GT(opened.darkBand, 1000) << "the band covers the bottom of the frame";
     EXPECT_EQ(opened.notBlueAbove, 0) << "the game's frame above the band is untouched";
 
-    const OverlayPixels typed = CountOverlay(CaptureFrames(game, input, 8));
+    const OverlayPixels typed = CountOverlay(RunFramesCapturingTheLast(game, 8, input));
     EXPECT_GT(typed.lit, opened.lit * 2) << "five typed letters widen the line";
     EXPECT_EQ(typed.notBlueAbove, 0);
     EXPECT_EQ(s_Reports.back(), "hiabcde active");
 
-    const OverlayPixels closed = CountOverlay(CaptureFrames(game, input, 4));
+    const OverlayPixels closed = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
     EXPECT_EQ(s_Reports.back(), "hiabcde inactive done");
     EXPECT_EQ(closed.lit + closed.darkBand, 0) << "a closed keyboard draws nothing";
     EXPECT_EQ(closed.notBlueAbove, 0);

@@ -5,6 +5,8 @@
 #include <strings.h>
 #include <string>
 
+#include "Runtime/Utilities/HexString.h"
+
 namespace TextRendering
 {
 namespace
@@ -181,17 +183,6 @@ bool MarkupIsBalanced(const TextFormatChanges& changes)
     }
     return open.empty();
 }
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 }
 
 bool ParseColorString(const char* value, ColorRGBA32& color)
@@ -204,13 +195,13 @@ bool ParseColorString(const char* value, ColorRGBA32& color)
         if (count != 3 && count != 4 && count != 6 && count != 8)
             return false;
         for (size_t i = 0; i < count; ++i)
-            if (HexDigit(digits[i]) < 0)
+            if (HexDigitValue(digits[i]) < 0)
                 return false;
         ColorRGBA32 parsed(0, 0, 0, 255);
         const bool single = count <= 4;
         for (size_t channel = 0; channel < (single ? count : count / 2); ++channel)
-            parsed[int(channel)] = single ? uint8_t(HexDigit(digits[channel]) * 17)
-                                          : uint8_t(HexDigit(digits[2 * channel]) * 16 + HexDigit(digits[2 * channel + 1]));
+            parsed[int(channel)] = single ? uint8_t(HexDigitValue(digits[channel]) * 17)
+                                          : uint8_t(HexDigitValue(digits[2 * channel]) * 16 + HexDigitValue(digits[2 * channel + 1]));
         color = parsed;
         return true;
     }

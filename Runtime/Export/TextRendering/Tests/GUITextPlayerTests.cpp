@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/FrameCapture.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -18,8 +17,7 @@
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PNGFile.h"
-#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/PresentedFrame.h"
 
 namespace gui_text_player_test
 {
@@ -59,23 +57,6 @@ std::string GUITextObject(const char* text, int fontSize)
            R"(", "m_FontSize": )" + std::to_string(fontSize) + R"(, "m_PixelCorrect": true}})";
 }
 
-struct Frame
-{
-    std::vector<uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-    // Rows from the bottom, as the pixel projection counts them.
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4]; }
-};
-
-Frame LastFrame(const TemporaryFolder& frames, int written)
-{
-    Frame frame;
-    for (; written > 0 && frame.rgba.empty(); --written)
-        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width, frame.height);
-    return frame;
-}
-
 TEST(GUITextPlayerThroughTheDevice, HelloDrawsGlyphPixelsWhereItsQuadsLieAndNothingElsewhere)
 {
     orrery::RegisterAssembly(kAssembly);
@@ -94,11 +75,7 @@ TEST(GUITextPlayerThroughTheDevice, HelloDrawsGlyphPixelsWhereItsQuadsLieAndNoth
     LogCapture log;
     ASSERT_TRUE(game.Start());
     game.RunFrames(1);
-    TemporaryFolder frames;
-    StartFrameCapture(frames.Path());
-    game.RunFrames(3);
-    StopFrameCapture();
-    const Frame frame = LastFrame(frames, 3);
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
     ASSERT_FALSE(frame.rgba.empty());
 
     // The generator the GUIText drew with: the cache hands the same one out again.
