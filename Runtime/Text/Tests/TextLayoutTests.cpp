@@ -8,11 +8,16 @@
 #include <algorithm>
 #include <string>
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Text/Tests/FontTestSupport.h"
 #include "Runtime/Text/TextGenerator.h"
 #include "Runtime/Text/TextLayout.h"
 #include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -495,5 +500,31 @@ TEST_F(TextGeneratorTest, AnchorAndPivotPlaceTheBlockAndOverflowsLiftTheLimits)
     arguments.fontSize = 600;
     ASSERT_TRUE(Populate(generator, "a", arguments));
     EXPECT_EQ(generator.GetFontSizeUsed(), kMaxFontPixelSize);
+}
+
+TEST_F(TextMeshCacheTest, ARebuiltFontTextureFlushesTheCache)
+{
+    ASSERT_NE(Get(u"Hello", &m_Font), nullptr);
+    EXPECT_EQ(TextMeshGenerator::GetCacheSize(), 1u);
+    ResetAllFontTextures();
+    EXPECT_EQ(TextMeshGenerator::GetCacheSize(), 0u) << "its texture coordinates were of the old texture";
+}
+
+TEST(TextRenderingModuleTest, InitializeInstallsTheInterfaceAndTheHooksAndCleanupRemovesThem)
+{
+    TextRenderingModule::Initialize();
+    ASSERT_NE(GetITextRendering(), nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks().textCacheRelease, &TextMeshGenerator::GarbageCollect);
+    EXPECT_TRUE(GlobalCallbacks::Get().levelLoaded.IsRegistered(&TextMeshGenerator::Flush));
+    EXPECT_TRUE(GfxDeviceCallbacks::Get().recreateResources.IsRegistered(&ResetAllFontTextures));
+    EXPECT_TRUE(GfxDeviceCallbacks::Get().recreateResourcesLate.IsRegistered(&TextMeshGenerator::Flush));
+    const uint32_t registered = GlobalCallbacks::Get().levelLoaded.GetCount();
+    TextRenderingModule::Initialize();
+    EXPECT_EQ(GlobalCallbacks::Get().levelLoaded.GetCount(), registered) << "a second initialize registers nothing twice";
+    TextRenderingModule::Cleanup();
+    EXPECT_EQ(GetITextRendering(), nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks().textCacheRelease, nullptr);
+    EXPECT_FALSE(GlobalCallbacks::Get().levelLoaded.IsRegistered(&TextMeshGenerator::Flush));
+    EXPECT_FALSE(GfxDeviceCallbacks::Get().recreateResources.IsRegistered(&ResetAllFontTextures));
 }
 }
