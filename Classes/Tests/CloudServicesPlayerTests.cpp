@@ -17,6 +17,8 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudServiceHandler.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/FenraConnect/FenraConnectClient.h"
+#include "Runtime/FenraConnect/FenraConnectSettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
@@ -128,5 +130,36 @@ TEST_F(CloudServicesPlayerTest, QueuedEventsReachTheServerThroughThePlayerLoop)
     EXPECT_EQ(requests[1].Header("event_count"), "3");
     EXPECT_EQ(requests[1].Header("data_retry_count"), "2");
     EXPECT_EQ(requests[0].Header("data_block_id"), requests[1].Header("data_block_id"));
+}
+
+TEST_F(CloudServicesPlayerTest, TheServicesClientSendsItsSessionEventsThroughTheHandler)
+{
+    using namespace FenraEngine::Connect;
+    FenraConnectClient* client = GetFenraConnectClient();
+    ASSERT_NE(client, nullptr) << "made by the module's initialisation";
+    FenraConnectSettings* settings = GetFenraConnectSettings();
+    ASSERT_NE(settings, nullptr);
+    s_Action = [&] {
+        settings->m_Enabled = true;
+        settings->m_TestMode = true;
+        settings->m_TestEventUrl = m_Server.Url("/events").c_str();
+        settings->m_TestInitMode = 2;
+        // The session tracker's announcement of a first session, then the configuration's arrival.
+        client->OnSessionStateChanged(kSessionStarted, 99);
+        client->ApplyConfig(ConfigValue());
+    };
+    m_Game.RunFrames(1);
+    EXPECT_EQ(client->GetState(), kRunning);
+    auto received = [&](const std::string& type) {
+        for (const LoopbackHttpRequest& request : m_Server.Requests())
+            if (request.body.find(type) != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(RunUntil([&] { return received("analytics.appStart.v1") && received("analytics.appInstall.v1"); },
+                         2000));
+    const LoopbackHttpRequest first = m_Server.Requests().front();
+    EXPECT_NE(first.body.find("\"sessionid\":\"99\""), std::string::npos) << first.body;
+    EXPECT_EQ(first.Header("event_count"), "1");
 }
 }
