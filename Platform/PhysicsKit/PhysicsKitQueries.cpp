@@ -29,6 +29,70 @@ struct ShapeRayResult final : btCollisionWorld::ClosestRayResultCallback
     int triangle = -1;
 };
 
+// The exact entry of a ray into a box or a sphere in the shape's frame; false
+// for other geometries, which Bullet's casts answer.
+bool ExactRayHit(const Geometry& geometry, const btTransform& pose, const btVector3& from, const btVector3& direction,
+                 btScalar length, bool& hit, btScalar& distance, btVector3& normal)
+{
+    if (geometry.type != kGeometryBox && geometry.type != kGeometrySphere)
+        return false;
+    hit = false;
+    const btVector3 origin = pose.invXform(from);
+    const btVector3 localDirection = pose.getBasis().transpose() * direction;
+    btVector3 localNormal(0, 0, 0);
+    if (geometry.type == kGeometrySphere)
+    {
+        const btScalar r = geometry.radius;
+        const btScalar b = origin.dot(localDirection);
+        const btScalar c = origin.length2() - r * r;
+        const btScalar discriminant = b * b - c;
+        if (discriminant < 0)
+            return true;
+        // Inside (c <= 0) the ray starts on the shape: distance 0.
+        distance = c <= 0 ? btScalar(0) : -b - std::sqrt(discriminant);
+        if (distance < 0 || distance > length)
+            return true;
+        localNormal = c <= 0 ? -localDirection : (origin + localDirection * distance) / r;
+    }
+    else
+    {
+        const btVector3 half = ToBullet(geometry.halfExtents);
+        btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+        int enterAxis = -1;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (localDirection[axis] == 0)
+            {
+                if (origin[axis] < -half[axis] || origin[axis] > half[axis])
+                    return true;
+                continue;
+            }
+            btScalar t0 = (-half[axis] - origin[axis]) / localDirection[axis];
+            btScalar t1 = (half[axis] - origin[axis]) / localDirection[axis];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            if (t0 > enter)
+            {
+                enter = t0;
+                enterAxis = axis;
+            }
+            exit = std::min(exit, t1);
+        }
+        if (enter > exit || exit < 0)
+            return true;
+        distance = std::max(enter, btScalar(0));
+        if (distance > length)
+            return true;
+        if (enter <= 0 || enterAxis < 0)
+            localNormal = -localDirection;
+        else
+            localNormal[enterAxis] = localDirection[enterAxis] > 0 ? -1 : 1;
+    }
+    normal = pose.getBasis() * localNormal;
+    hit = true;
+    return true;
+}
+
 // The hits kept so far: the block and the touches not yet handed over.
 class HitCollector
 {
@@ -226,19 +290,34 @@ bool SceneImpl::Raycast(const Vec3& origin, const Vec3& unitDirection, float dis
     visitor.visitObject = [&](const btCollisionObject& object) {
         return VisitShapes(object, filterData, filterCallback, [&](ShapeImpl& shape, const BodyActor& actor,
                                                                    QueryHitType type) {
-            ShapeRayResult result(from, to, bothSides);
-            btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(&object), shape.m_Bullet,
-                                            actor.ShapeWorldTransform(shape), result);
-            if (!result.hasHit())
-                return true;
+            const btTransform shapePose = actor.ShapeWorldTransform(shape);
             QueryHit hit;
             hit.actor = const_cast<BodyActor*>(&actor);
             hit.shape = &shape;
-            hit.distance = float(result.m_closestHitFraction * length);
-            hit.position = FromBullet(result.m_hitPointWorld);
-            hit.normal = FromBullet(result.m_hitNormalWorld.normalized());
-            if (shape.m_Geometry.type == kGeometryTriangleMesh && result.triangle >= 0)
-                hit.faceIndex = uint32_t(result.triangle);
+            bool exactHit = false;
+            btScalar distance = 0;
+            btVector3 normal;
+            if (ExactRayHit(shape.m_Geometry, shapePose, from, direction, length, exactHit, distance, normal))
+            {
+                if (!exactHit)
+                    return true;
+                hit.distance = float(distance);
+                hit.position = FromBullet(from + direction * distance);
+                hit.normal = FromBullet(normal);
+            }
+            else
+            {
+                ShapeRayResult result(from, to, bothSides);
+                btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(&object),
+                                                shape.m_Bullet, shapePose, result);
+                if (!result.hasHit())
+                    return true;
+                hit.distance = float(result.m_closestHitFraction * length);
+                hit.position = FromBullet(result.m_hitPointWorld);
+                hit.normal = FromBullet(result.m_hitNormalWorld.normalized());
+                if (shape.m_Geometry.type == kGeometryTriangleMesh && result.triangle >= 0)
+                    hit.faceIndex = uint32_t(result.triangle);
+            }
             if ((filterData.flags & kQueryPostfilter) != 0 && filterCallback != nullptr)
                 type = filterCallback->PostFilter(filterData.data, hit);
             if (type == kQueryHitNone)
