@@ -172,9 +172,10 @@ bool VisitShapes(const btCollisionObject& object, const QueryFilterData& filterD
     return true;
 }
 
+template<typename VisitObject>
 struct RayVisitor final : btBroadphaseRayCallback
 {
-    RayVisitor(const btVector3& from, const btVector3& to)
+    RayVisitor(const btVector3& from, const btVector3& to, VisitObject& visit) : visitObject(visit)
     {
         const btVector3 direction = (to - from).normalized();
         for (int axis = 0; axis < 3; ++axis)
@@ -190,7 +191,7 @@ struct RayVisitor final : btBroadphaseRayCallback
             stopped = !visitObject(*static_cast<btCollisionObject*>(proxy->m_clientObject));
         return !stopped;
     }
-    std::function<bool(const btCollisionObject&)> visitObject;
+    VisitObject& visitObject;
     bool stopped = false;
 };
 
@@ -286,8 +287,7 @@ bool SceneImpl::Raycast(const Vec3& origin, const Vec3& unitDirection, float dis
     const btVector3 to = from + direction * length;
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
     const bool bothSides = (hitFlags & kHitMeshBothSides) != 0;
-    RayVisitor visitor(from, to);
-    visitor.visitObject = [&](const btCollisionObject& object) {
+    auto visitObject = [&](const btCollisionObject& object) {
         return VisitShapes(object, filterData, filterCallback, [&](ShapeImpl& shape, const BodyActor& actor,
                                                                    QueryHitType type) {
             const btTransform shapePose = actor.ShapeWorldTransform(shape);
@@ -326,6 +326,7 @@ bool SceneImpl::Raycast(const Vec3& origin, const Vec3& unitDirection, float dis
             return collector.Add(hit, type);
         });
     };
+    RayVisitor<decltype(visitObject)> visitor(from, to, visitObject);
     const_cast<btDbvtBroadphase&>(m_Broadphase).rayTest(from, to, visitor);
     return collector.Finish();
 }
