@@ -877,16 +877,75 @@ private:
     CookingParams m_Params;
 };
 
+class ControllerImpl final : public Controller
+{
+public:
+    ControllerImpl(Physics& physics, Scene& scene, const CapsuleControllerDesc& desc, uint32_t& liveCount)
+        : m_LiveCount(liveCount)
+    {
+        ++m_LiveCount;
+        userData = desc.userData;
+        // The capsule stands along y: a quarter turn about z from the kit's x axis.
+        m_Actor = physics.CreateRigidDynamic({desc.position, {0.0f, 0.0f, 0.70710678f, 0.70710678f}});
+        m_Actor->SetKinematic(true);
+        Geometry capsule;
+        capsule.type = kGeometryCapsule;
+        capsule.radius = desc.radius;
+        capsule.halfHeight = desc.height * 0.5f;
+        m_Actor->AttachShape(*physics.CreateShape(capsule, *desc.material));
+        scene.AddActor(*m_Actor);
+    }
+    ~ControllerImpl() override
+    {
+        m_Actor->Release();
+        --m_LiveCount;
+    }
+    RigidDynamic* GetActor() const override { return m_Actor; }
+    void Release() override;
+
+    RigidDynamic* m_Actor = nullptr;
+    uint32_t& m_LiveCount;
+    class ControllerManagerImpl* m_Manager = nullptr;
+};
+
 class ControllerManagerImpl final : public ControllerManager
 {
 public:
-    explicit ControllerManagerImpl(Scene& scene) : m_Scene(scene) {}
+    ControllerManagerImpl(Physics& physics, Scene& scene) : m_Physics(physics), m_Scene(scene) {}
+    ~ControllerManagerImpl() override
+    {
+        while (m_Controllers.size() > 0)
+            m_Controllers[m_Controllers.size() - 1]->Release();
+    }
     Scene& GetScene() const override { return m_Scene; }
+    Controller* CreateController(const CapsuleControllerDesc& desc) override
+    {
+        if (desc.material == nullptr)
+        {
+            Report(kErrorInvalidParameter, __LINE__, "ControllerManager::CreateController: the description has no material");
+            return nullptr;
+        }
+        auto* controller = KitNew<ControllerImpl>(m_Physics, m_Scene, desc, m_Count);
+        controller->m_Manager = this;
+        m_Controllers.push_back(controller);
+        return controller;
+    }
+    uint32_t GetNbControllers() const override { return m_Count; }
     void Release() override { KitDelete(this); }
+    void Forget(ControllerImpl& controller) { m_Controllers.remove(&controller); }
 
 private:
+    Physics& m_Physics;
     Scene& m_Scene;
+    btAlignedObjectArray<ControllerImpl*> m_Controllers;
+    uint32_t m_Count = 0;
 };
+
+void ControllerImpl::Release()
+{
+    m_Manager->Forget(*this);
+    KitDelete(this);
+}
 }
 
 void LightCpuTask::SetContinuation(TaskManager& manager, LightCpuTask* continuation)
@@ -962,9 +1021,9 @@ Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingPa
     return KitNew<CookingImpl>(params);
 }
 
-ControllerManager* CreateControllerManager(Scene& scene)
+ControllerManager* CreateControllerManager(Physics& physics, Scene& scene)
 {
-    return KitNew<ControllerManagerImpl>(scene);
+    return KitNew<ControllerManagerImpl>(physics, scene);
 }
 
 namespace

@@ -710,13 +710,80 @@ public:
 };
 Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingParams& params);
 
+// Character controllers: kinematic capsules whose owners move them through
+// the scene; the application answers whether two may collide and hears of
+// the hits of a move.
+class Controller
+{
+public:
+    virtual ~Controller() = default;
+    // The kinematic actor carrying the controller's capsule.
+    virtual RigidDynamic* GetActor() const = 0;
+    virtual void Release() = 0;
+    void* userData = nullptr;
+};
+
+struct ControllerHit
+{
+    Controller* controller = nullptr;
+    double worldPosition[3] = {0, 0, 0};
+    Vec3 worldNormal;
+    Vec3 direction;
+    float length = 0.0f;
+};
+struct ControllerShapeHit : ControllerHit
+{
+    Shape* shape = nullptr;
+    Actor* actor = nullptr;
+    uint32_t triangleIndex = 0xFFFFFFFFu;
+};
+struct ControllersHit : ControllerHit
+{
+    Controller* other = nullptr;
+};
+struct ControllerObstacleHit : ControllerHit
+{
+    const void* userData = nullptr;
+};
+
+class ControllerFilterCallback
+{
+public:
+    virtual ~ControllerFilterCallback() = default;
+    // True when the two may collide.
+    virtual bool Filter(const Controller& first, const Controller& second) = 0;
+};
+
+class UserControllerHitReport
+{
+public:
+    virtual ~UserControllerHitReport() = default;
+    virtual void OnShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual void OnControllerHit(const ControllersHit& hit) = 0;
+    virtual void OnObstacleHit(const ControllerObstacleHit& hit) = 0;
+};
+
+struct CapsuleControllerDesc
+{
+    Vec3 position;
+    float radius = 0.5f;
+    float height = 1.0f;
+    Material* material = nullptr;
+    UserControllerHitReport* reportCallback = nullptr;
+    void* userData = nullptr;
+};
+
 // The character controllers of one scene.
 class ControllerManager
 {
 public:
     virtual ~ControllerManager() = default;
     virtual Scene& GetScene() const = 0;
+    // Null (reported) without a material.
+    virtual Controller* CreateController(const CapsuleControllerDesc& desc) = 0;
+    virtual uint32_t GetNbControllers() const = 0;
+    // Releases its controllers too.
     virtual void Release() = 0;
 };
-ControllerManager* CreateControllerManager(Scene& scene);
+ControllerManager* CreateControllerManager(Physics& physics, Scene& scene);
 }

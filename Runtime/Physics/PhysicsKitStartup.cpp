@@ -172,7 +172,7 @@ void StartPhysicsKit()
 
     CreatePhysicsScene(false, true, 0, 0, AABB::zero, 1);
     if (s_Kit.scene != nullptr)
-        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.scene);
+        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.physics, *s_Kit.scene);
 
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.slots[kPlayerLoopPhysicsFixedUpdate] = &PhysicsFixedUpdateSlot;
@@ -272,7 +272,7 @@ bool CreatePhysicsScene(bool adaptiveForce, bool pcm, int32_t broadphaseType, in
     if (s_Kit.controllers != nullptr)
     {
         s_Kit.controllers->Release();
-        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.scene);
+        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.physics, *s_Kit.scene);
     }
     s_Kit.scene->SetGravity(kSceneGravity);
     if (s_Kit.defaultMaterial == nullptr)

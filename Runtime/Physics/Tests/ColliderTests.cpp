@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/ColliderFilterData.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
@@ -509,5 +510,54 @@ TEST_F(ColliderTest, AMeshHitNamesItsTriangleAndABodyThatDetectsNoCollisionsIsNo
     EXPECT_TRUE(RaycastTest(down, INFINITY, -1, 0));
     body.SetDetectCollisions(false);
     EXPECT_FALSE(RaycastTest(down, INFINITY, -1, 0));
+}
+}
+
+namespace
+{
+class ControllerCallbacksTest : public ColliderTest
+{
+protected:
+    physkit::Controller& AddController(GameObject& owner)
+    {
+        physkit::CapsuleControllerDesc desc;
+        desc.material = GetDefaultKitMaterial();
+        desc.userData = owner.QueryTransform();
+        physkit::Controller* controller = GetControllerManager()->CreateController(desc);
+        // The capsule's words, as a collider would write them.
+        physkit::Shape* shape = nullptr;
+        controller->GetActor()->GetShapes(&shape, 1, 0);
+        physkit::FilterData words;
+        words.word0 = owner.GetLayer();
+        shape->SetQueryFilterData(words);
+        return *controller;
+    }
+};
+
+TEST_F(ControllerCallbacksTest, ControllersOnLayersThatDoNotCollideNeverCollide)
+{
+    GameObject& a = AddObject(Vector3f::zero);
+    GameObject& b = AddObject(Vector3f(3, 0, 0));
+    a.SetLayer(8);
+    b.SetLayer(9);
+    physkit::Controller& first = AddController(a);
+    physkit::Controller& second = AddController(b);
+    EXPECT_TRUE(GetControllerFilterCallback().Filter(first, second));
+    auto& matrix = const_cast<dynamic_array<uint32_t>&>(m_Manager->GetLayerCollisionMatrix());
+    matrix[8] &= ~(1u << 9);
+    EXPECT_FALSE(GetControllerFilterCallback().Filter(first, second));
+    EXPECT_EQ(GetControllerManager()->GetNbControllers(), 2u);
+}
+
+TEST_F(ControllerCallbacksTest, AHitOnAGameObjectWithoutAHandlerIsNotRecorded)
+{
+    GameObject& mover = AddObject(Vector3f::zero);
+    BoxCollider& wall = AddActive<BoxCollider>(AddObject(Vector3f(2, 0, 0)));
+    physkit::ControllerShapeHit hit;
+    hit.controller = &AddController(mover);
+    hit.shape = wall.GetShape();
+    GetControllerHitReport().Clear();
+    GetControllerHitReport().OnShapeHit(hit);
+    EXPECT_TRUE(GetControllerHitReport().GetHits().empty());
 }
 }
