@@ -31,6 +31,8 @@ struct Event
     std::string other;
     int contacts = 0;
     float normalY = 0.0f;
+    float relativeVelocityY = 0.0f;
+    std::string receiver;
 };
 std::vector<Event> s_Events;
 std::vector<float> s_Heights;
@@ -52,6 +54,8 @@ public:
         event.contacts = contacts != nullptr ? int(contacts->GetLength()) : 0;
         if (event.contacts > 0)
             event.normalY = contacts->At(0).get_normal().y;
+        event.relativeVelocityY = collision->get_relativeVelocity().y;
+        event.receiver = NameOf(this);
         s_Events.push_back(event);
     }
     void OnCollisionEnter(FenraEngine::Collision* collision) { Record("OnCollisionEnter", collision); }
@@ -59,12 +63,55 @@ public:
     void OnCollisionExit(FenraEngine::Collision* collision) { Record("OnCollisionExit", collision); }
 };
 
-// On a trigger: its trigger messages with the other collider's GameObject.
+// Its trigger messages with the other collider's GameObject.
 class TriggerProbe : public FenraEngine::ScriptBehaviour
 {
 public:
-    void OnTriggerEnter(FenraEngine::Collider* other) { s_Events.push_back({"OnTriggerEnter", NameOf(other)}); }
-    void OnTriggerExit(FenraEngine::Collider* other) { s_Events.push_back({"OnTriggerExit", NameOf(other)}); }
+    void Record(const char* message, FenraEngine::Collider* other)
+    {
+        Event event{message, NameOf(other)};
+        event.receiver = NameOf(this);
+        s_Events.push_back(event);
+    }
+    void OnTriggerEnter(FenraEngine::Collider* other) { Record("OnTriggerEnter", other); }
+    void OnTriggerExit(FenraEngine::Collider* other) { Record("OnTriggerExit", other); }
+};
+
+// Also wants the stays.
+class StayProbe : public TriggerProbe
+{
+public:
+    void OnTriggerStay(FenraEngine::Collider* other) { Record("OnTriggerStay", other); }
+};
+
+// Turns its own collider off once it was entered.
+class SwitchOffProbe : public TriggerProbe
+{
+public:
+    void Update()
+    {
+        if (!s_Events.empty() && get_enabled())
+        {
+            GetComponent<FenraEngine::BoxCollider>()->set_enabled(false);
+            set_enabled(false);
+        }
+    }
+};
+
+// Drives a collider through the managed API: grows the box, reads its bounds, then switches it off.
+std::vector<FenraEngine::Bounds> s_Bounds;
+class ColliderDriver : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        FenraEngine::BoxCollider* box = GetComponent<FenraEngine::BoxCollider>();
+        if (s_Bounds.empty())
+            box->set_size(Vector3(4.0f, 1.0f, 4.0f));
+        else if (s_Bounds.size() == 2)
+            box->set_enabled(false);
+        s_Bounds.push_back(box->get_bounds());
+    }
 };
 
 struct RayResult
@@ -110,6 +157,9 @@ const orrery::MethodDefinition kCollisionProbeMethods[] = {
     ORRERY_METHOD(CollisionProbe, OnCollisionStay), ORRERY_METHOD(CollisionProbe, OnCollisionExit)};
 const orrery::MethodDefinition kTriggerProbeMethods[] = {ORRERY_METHOD(TriggerProbe, OnTriggerEnter),
                                                          ORRERY_METHOD(TriggerProbe, OnTriggerExit)};
+const orrery::MethodDefinition kStayProbeMethods[] = {ORRERY_METHOD(StayProbe, OnTriggerStay)};
+const orrery::MethodDefinition kSwitchOffProbeMethods[] = {ORRERY_METHOD(SwitchOffProbe, Update)};
+const orrery::MethodDefinition kColliderDriverMethods[] = {ORRERY_METHOD(ColliderDriver, Update)};
 const orrery::MethodDefinition kRayProbeMethods[] = {ORRERY_METHOD(RayProbe, Update)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "CollisionProbe", ORRERY_CLASS(CollisionProbe),
@@ -118,6 +168,12 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kTriggerProbeMethods},
     {.namespaceName = "", .name = "RayProbe", ORRERY_CLASS(RayProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kRayProbeMethods},
+    {.namespaceName = "", .name = "StayProbe", ORRERY_CLASS(StayProbe), .parent = &orrery::ClassOf<TriggerProbe>,
+     .methods = kStayProbeMethods},
+    {.namespaceName = "", .name = "SwitchOffProbe", ORRERY_CLASS(SwitchOffProbe),
+     .parent = &orrery::ClassOf<TriggerProbe>, .methods = kSwitchOffProbeMethods},
+    {.namespaceName = "", .name = "ColliderDriver", ORRERY_CLASS(ColliderDriver),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kColliderDriverMethods},
 };
 const orrery::AssemblyDefinition kAssembly{"CollidersTests", kClasses};
 
@@ -149,6 +205,7 @@ protected:
         s_Events.clear();
         s_Heights.clear();
         s_Rays.clear();
+        s_Bounds.clear();
         s_LayerMask = -1;
         s_Interaction = FenraEngine::QueryTriggerInteraction::UseGlobal;
     }
@@ -174,22 +231,39 @@ protected:
 TEST_F(CollidersPlayerTest, ABoxDroppedOnAStaticBoxComesToRestOnItWithEnterThenStayMessages)
 {
     SceneDocument scene;
-    scene.AddGameObject("Floor", {Box(kFloorSize)}, At(0, 0, 0));
+    scene.AddGameObject("Floor", {Box(kFloorSize), SceneDocument::Script("CollidersTests.dll:CollisionProbe")},
+                        At(0, 0, 0));
     scene.AddGameObject("Crate", {R"({"class": "Rigidbody"})", Box(kUnitSize),
                                   SceneDocument::Script("CollidersTests.dll:CollisionProbe")},
                         At(0, 3, 0));
     ASSERT_NO_FATAL_FAILURE(Start(scene));
     ASSERT_NO_FATAL_FAILURE(RunUntil([] { return s_Heights.size() >= 150; }));
+    // The floor's probe counts fixed steps too; the crate's heights are those above 0.9.
+    std::vector<float> crate;
+    for (float height : s_Heights)
+    {
+        if (height > 0.5f)
+            crate.push_back(height);
+    }
+    ASSERT_GE(crate.size(), 40u);
     // The floor's top is at 0.5, the crate's half height 0.5.
-    EXPECT_NEAR(s_Heights.back(), 1.0f, 0.05f);
-    EXPECT_NEAR(s_Heights[s_Heights.size() - 20], s_Heights.back(), 1e-3f) << "at rest";
-    ASSERT_FALSE(s_Events.empty());
-    EXPECT_EQ(s_Events.front().message, "OnCollisionEnter");
-    EXPECT_EQ(s_Events.front().other, "Floor");
-    EXPECT_GT(s_Events.front().contacts, 0);
-    // Seen from the crate the floor pushes up.
-    EXPECT_GT(s_Events.front().normalY, 0.5f);
-    EXPECT_EQ(Count("OnCollisionEnter"), 1u);
+    EXPECT_NEAR(crate.back(), 1.0f, 0.05f);
+    EXPECT_NEAR(crate[crate.size() - 20], crate.back(), 1e-3f) << "at rest";
+    ASSERT_GE(s_Events.size(), 2u);
+    // One side then the other in the same step, each seeing the other.
+    for (const Event& enter : {s_Events[0], s_Events[1]})
+    {
+        SCOPED_TRACE(enter.receiver);
+        EXPECT_EQ(enter.message, "OnCollisionEnter");
+        EXPECT_EQ(enter.other, enter.receiver == "Crate" ? "Floor" : "Crate");
+        EXPECT_GT(enter.contacts, 0);
+        // Seen from the crate the floor pushes up; the floor sees the opposite normal.
+        const float sign = enter.receiver == "Crate" ? 1.0f : -1.0f;
+        EXPECT_GT(sign * enter.normalY, 0.5f);
+    }
+    EXPECT_NE(s_Events[0].receiver, s_Events[1].receiver);
+    EXPECT_FLOAT_EQ(s_Events[0].relativeVelocityY, -s_Events[1].relativeVelocityY);
+    EXPECT_EQ(Count("OnCollisionEnter"), 2u);
     EXPECT_GT(Count("OnCollisionStay"), 0u);
     EXPECT_EQ(Count("OnCollisionExit"), 0u);
 }
@@ -208,6 +282,62 @@ TEST_F(CollidersPlayerTest, ABallFallingThroughATriggerSendsEnterThenExitToTheTr
     EXPECT_EQ(s_Events[0].other, "Ball");
     EXPECT_EQ(s_Events[1].message, "OnTriggerExit");
     EXPECT_EQ(s_Events[1].other, "Ball");
+}
+
+TEST_F(CollidersPlayerTest, TwoTouchingTriggersBothHearEnterAndStaysComeOnlyWhereWanted)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Gate", {Box(kUnitSize, true), SceneDocument::Script("CollidersTests.dll:StayProbe")},
+                        At(0, 2, 0));
+    scene.AddGameObject("Drop", {R"({"class": "Rigidbody", "fields": {"m_UseGravity": false}})", Box(kUnitSize, true),
+                                 SceneDocument::Script("CollidersTests.dll:TriggerProbe")},
+                        At(0, 2.5f, 0));
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    ASSERT_NO_FATAL_FAILURE(RunUntil([] { return Count("OnTriggerStay") >= 4; }));
+    ASSERT_GE(s_Events.size(), 2u);
+    for (const Event& enter : {s_Events[0], s_Events[1]})
+    {
+        SCOPED_TRACE(enter.receiver);
+        EXPECT_EQ(enter.message, "OnTriggerEnter");
+        EXPECT_EQ(enter.other, enter.receiver == "Gate" ? "Drop" : "Gate");
+    }
+    EXPECT_NE(s_Events[0].receiver, s_Events[1].receiver);
+    EXPECT_EQ(Count("OnTriggerEnter"), 2u);
+    for (const Event& event : s_Events)
+    {
+        if (event.message == "OnTriggerStay")
+            EXPECT_EQ(event.receiver, "Gate") << "only the gate's script handles stays";
+    }
+    EXPECT_EQ(Count("OnTriggerExit"), 0u);
+}
+
+TEST_F(CollidersPlayerTest, ATriggerSwitchedOffWhileEnteredSendsNoExit)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Gate", {Box(kUnitSize, true), SceneDocument::Script("CollidersTests.dll:SwitchOffProbe")},
+                        At(0, 2, 0));
+    scene.AddGameObject("Ball", {R"({"class": "Rigidbody"})", R"({"class": "SphereCollider", "fields": {"m_Radius": 0.25}})"},
+                        At(0, 2.8f, 0));
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    ASSERT_NO_FATAL_FAILURE(RunUntil([] { return Count("OnTriggerEnter") > 0; }));
+    m_Game.RunFrames(60);
+    EXPECT_EQ(Count("OnTriggerEnter"), 1u);
+    EXPECT_EQ(Count("OnTriggerExit"), 0u);
+}
+
+TEST_F(CollidersPlayerTest, AScriptSizesABoxReadsItsBoundsAndSwitchesItOffThroughTheManagedApi)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Panel", {Box(kUnitSize), SceneDocument::Script("CollidersTests.dll:ColliderDriver")},
+                        At(2, 1, 0));
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    ASSERT_NO_FATAL_FAILURE(RunUntil([] { return s_Bounds.size() >= 3; }));
+    EXPECT_NEAR(s_Bounds[1].get_center().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(s_Bounds[1].get_size().x, 4.0f, 0.1f);
+    EXPECT_NEAR(s_Bounds[1].get_size().y, 1.0f, 0.1f);
+    // Without a shape: the position and no extent.
+    EXPECT_EQ(s_Bounds[2].get_size().x, 0.0f);
+    EXPECT_NEAR(s_Bounds[2].get_center().y, 1.0f, 1e-4f);
 }
 
 TEST_F(CollidersPlayerTest, RaycastsFromAScriptHitWhatTheLayerMaskAndTriggerSettingLeave)
