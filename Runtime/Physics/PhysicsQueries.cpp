@@ -19,47 +19,6 @@ constexpr uint32_t kHitFlags = physkit::kHitPosition | physkit::kHitNormal | phy
 constexpr uint32_t kQueryFlags =
     physkit::kQueryStatic | physkit::kQueryDynamic | physkit::kQueryPrefilter | physkit::kQueryPostfilter;
 
-// The engine's query filter: triggers, bodies that detect no collisions, ignored colliders and the layer mask.
-class CastFilter final : public physkit::QueryFilterCallback
-{
-public:
-    CastFilter(physkit::QueryHitType hitType, int32_t layerMask, int32_t triggerInteraction)
-        : m_HitType(hitType), m_LayerMask(uint32_t(layerMask))
-    {
-        const PhysicsManager* manager = GetPhysicsManager();
-        m_HitsTriggers = triggerInteraction == kQueryTriggerCollide ||
-                         (triggerInteraction != kQueryTriggerIgnore && manager != nullptr &&
-                          manager->GetQueriesHitTriggers());
-    }
-    physkit::QueryHitType PreFilter(const physkit::FilterData& queryData, const physkit::Shape& shape,
-                                    const physkit::Actor& actor, uint32_t&) override
-    {
-        if (&actor == m_IgnoredActor)
-            return physkit::kQueryHitNone;
-        if ((shape.GetFlags() & physkit::kShapeTrigger) != 0 && !m_HitsTriggers)
-            return physkit::kQueryHitNone;
-        if (actor.GetType() == physkit::kActorRigidDynamic && actor.userData != nullptr &&
-            !static_cast<const Rigidbody*>(actor.userData)->GetDetectCollisions())
-            return physkit::kQueryHitNone;
-        const physkit::FilterData shapeData = shape.GetQueryFilterData();
-        if (CollidersIgnored(shapeData, queryData))
-            return physkit::kQueryHitNone;
-        if ((m_LayerMask & (1u << (shapeData.word0 & kFilterLayerMask & 31))) == 0)
-            return physkit::kQueryHitNone;
-        return m_HitType;
-    }
-    physkit::QueryHitType PostFilter(const physkit::FilterData&, const physkit::QueryHit& hit) override
-    {
-        return hit.distance > 0.0f ? m_HitType : physkit::kQueryHitNone;
-    }
-
-private:
-    physkit::QueryHitType m_HitType;
-    const physkit::Actor* m_IgnoredActor = nullptr;
-    uint32_t m_LayerMask;
-    bool m_HitsTriggers = false;
-};
-
 physkit::Scene* PreparedScene(float& maxDistance)
 {
     if (PhysicsManager* manager = GetPhysicsManager())
@@ -135,6 +94,36 @@ private:
     CastFilter m_Cast;
     dynamic_array<Collider*>& m_Collector;
 };
+}
+
+CastFilter::CastFilter(physkit::QueryHitType hitType, int32_t layerMask, int32_t triggerInteraction)
+    : m_HitType(hitType), m_LayerMask(uint32_t(layerMask))
+{
+    const PhysicsManager* manager = GetPhysicsManager();
+    m_HitsTriggers = triggerInteraction == kQueryTriggerCollide ||
+                     (triggerInteraction != kQueryTriggerIgnore && manager != nullptr && manager->GetQueriesHitTriggers());
+}
+
+physkit::QueryHitType CastFilter::PreFilter(const physkit::FilterData& queryData, const physkit::Shape& shape,
+                                            const physkit::Actor& actor, uint32_t&)
+{
+    // The queries of this engine carry no actor to ignore.
+    if ((shape.GetFlags() & physkit::kShapeTrigger) != 0 && !m_HitsTriggers)
+        return physkit::kQueryHitNone;
+    if (actor.GetType() == physkit::kActorRigidDynamic && actor.userData != nullptr &&
+        !static_cast<const Rigidbody*>(actor.userData)->GetDetectCollisions())
+        return physkit::kQueryHitNone;
+    const physkit::FilterData shapeData = shape.GetQueryFilterData();
+    if (CollidersIgnored(shapeData, queryData))
+        return physkit::kQueryHitNone;
+    if ((m_LayerMask & (1u << (shapeData.word0 & kFilterLayerMask & 31))) == 0)
+        return physkit::kQueryHitNone;
+    return m_HitType;
+}
+
+physkit::QueryHitType CastFilter::PostFilter(const physkit::FilterData&, const physkit::QueryHit& hit)
+{
+    return hit.distance > 0.0f ? m_HitType : physkit::kQueryHitNone;
 }
 
 bool RaycastTest(const Ray& ray, float maxDistance, int32_t layerMask, int32_t triggerInteraction)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Ray.h"
@@ -49,10 +50,33 @@ void OverlapBoxCollect(const Vector3f& center, const Vector3f& halfExtents, cons
 // The GameObject of the hit collider's body, else of the collider; null without a collider.
 GameObject* GetHitGameObject(const RaycastHit& hit);
 
-// The engine's ray caster for cameras and mouse events.
+// The engine's query filter: triggers (by the interaction), bodies that
+// detect no collisions, ignored colliders and the layer mask.
+class CastFilter : public physkit::QueryFilterCallback
+{
+public:
+    CastFilter(physkit::QueryHitType hitType, int32_t layerMask, int32_t triggerInteraction);
+    physkit::QueryHitType PreFilter(const physkit::FilterData& queryData, const physkit::Shape& shape,
+                                    const physkit::Actor& actor, uint32_t& hitFlags) override;
+    // A hit at distance 0 or less (the query starts on or inside the shape) is dropped.
+    physkit::QueryHitType PostFilter(const physkit::FilterData& queryData, const physkit::QueryHit& hit) override;
+
+private:
+    physkit::QueryHitType m_HitType;
+    uint32_t m_LayerMask;
+    bool m_HitsTriggers = false;
+};
+
+// The engine's ray caster for cameras, mouse events and particles.
 class PhysXRaycast final : public IRaycast
 {
 public:
+    void CollideParticles(float step, const ParticleGroup4* groups, size_t groupCount, int32_t particleCount,
+                          const ParticleCollisionParameters& parameters,
+                          ParticleCollisionList& collisions, ParticleForceList& forces) override;
+    void ApplyParticleForces(const ParticleForceList& forces) override;
+    void TestParticleTriggers(ParticleGroup4* groups, size_t groupCount, Collider* const* colliders,
+                              size_t colliderCount) override;
     GameObject* RaycastClosestGameObject(const Ray& ray, float distance, uint32_t layerMask) override;
     bool Raycast(const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit, float maxDistance);
     void RaycastAll(const Ray& ray, int32_t layerMask, int32_t triggerInteraction, dynamic_array<RaycastHit>& hits,

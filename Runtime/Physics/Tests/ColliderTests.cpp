@@ -561,3 +561,105 @@ TEST_F(ControllerCallbacksTest, AHitOnAGameObjectWithoutAHandlerIsNotRecorded)
     EXPECT_TRUE(GetControllerHitReport().GetHits().empty());
 }
 }
+
+namespace
+{
+// One group whose first entry moves from start to end; the others stay far away and out of the count.
+ParticleGroup4 OneParticle(const Vector3f& start, const Vector3f& end, float radius)
+{
+    ParticleGroup4 group{};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f far = i == 0 ? start : Vector3f(1000.0f + float(i) * 10.0f, 0, 0);
+        const Vector3f farEnd = i == 0 ? end : far;
+        group.startX[i] = far.x, group.startY[i] = far.y, group.startZ[i] = far.z;
+        group.endX[i] = farEnd.x, group.endY[i] = farEnd.y, group.endZ[i] = farEnd.z;
+        group.radius[i] = radius;
+        group.particleIndex[i] = i == 0 ? 0 : 7;
+    }
+    return group;
+}
+
+class ParticleQueriesTest : public ColliderTest
+{
+protected:
+    ParticleCollisionList Collide(const ParticleGroup4& group, ParticleForceList& forces)
+    {
+        ParticleCollisionParameters parameters;
+        parameters.maximumCandidates = 16;
+        parameters.colliderForce = 10.0f;
+        ParticleCollisionList collisions(kMemTempAlloc);
+        m_Raycast.CollideParticles(kStep, &group, 1, 1, parameters, collisions, forces);
+        return collisions;
+    }
+    PhysXRaycast m_Raycast;
+};
+
+TEST_F(ParticleQueriesTest, ParticlesHitSolidCollidersPassTriggersAndOneStartingInsideIsPushedOut)
+{
+    BoxCollider& floor = AddActive<BoxCollider>(AddObject(Vector3f::zero));
+    BoxCollider& gate = AddActive<BoxCollider>(AddObject(Vector3f(5, 1, 0)));
+    gate.SetIsTrigger(true);
+    ParticleForceList forces(kMemTempAlloc);
+
+    ParticleCollisionList falling = Collide(OneParticle({0, 1, 0}, {0, 0.4f, 0}, 0.05f), forces);
+    ASSERT_EQ(falling.size(), 1u);
+    EXPECT_EQ(falling[0].colliderInstanceID, floor.GetInstanceID());
+    EXPECT_EQ(falling[0].rigidbodyInstanceID, floor.GetInstanceID());
+    ExpectNear(falling[0].normal, Vector3f(0, 1, 0), 1e-3f);
+    EXPECT_NEAR(falling[0].contactPosition.y, 0.5f + 0.05f * 0.849f, 0.02f);
+
+    EXPECT_EQ(Collide(OneParticle({5, 2, 0}, {5, 0.9f, 0}, 0.05f), forces).size(), 0u) << "triggers never stop particles";
+
+    ParticleCollisionList inside = Collide(OneParticle({0, 0.4f, 0}, {0, 0.3f, 0}, 0.05f), forces);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].colliderInstanceID, floor.GetInstanceID());
+    EXPECT_GT(inside[0].contactPosition.y, 0.4f) << "pushed out along the reversed normal";
+    EXPECT_LT(inside[0].normal.y, 0.0f);
+    EXPECT_EQ(forces.size(), 0u) << "a static collider takes no force";
+}
+
+TEST_F(ParticleQueriesTest, AKinematicBodyIsHitButTakesNoForceAndForcesMoveOnlyDynamicBodies)
+{
+    GameObject& mover = AddObject(Vector3f(0, 0, 0));
+    Rigidbody& kinematic = AddActive<Rigidbody>(mover);
+    AddActive<BoxCollider>(mover);
+    kinematic.SetIsKinematic(true);
+    ParticleForceList forces(kMemTempAlloc);
+    ParticleCollisionList hits = Collide(OneParticle({0, 1, 0}, {0, 0.4f, 0}, 0.05f), forces);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].rigidbodyInstanceID, kinematic.GetInstanceID());
+    EXPECT_EQ(forces.size(), 0u);
+
+    GameObject& crate = AddObject(Vector3f(10, 0, 0));
+    Rigidbody& body = AddActive<Rigidbody>(crate);
+    AddActive<BoxCollider>(crate);
+    body.SetUseGravity(false);
+    ParticleForceList pushes(kMemTempAlloc);
+    ParticleForceRecord& push = pushes.Append();
+    push.force = Vector3f(100, 0, 0);
+    push.applicationPoint = Vector3f(10, 0, 0);
+    push.rigidbody = &body;
+    ParticleForceRecord& still = pushes.Append();
+    still.force = Vector3f(100, 0, 0);
+    still.rigidbody = &kinematic;
+    m_Raycast.ApplyParticleForces(pushes);
+    Step(1);
+    EXPECT_GT(body.GetVelocity().x, 0.0f);
+    EXPECT_EQ(kinematic.GetVelocity(), Vector3f::zero);
+}
+
+TEST_F(ParticleQueriesTest, TriggerTestsFlagTheEntriesThatTouchTheGivenColliders)
+{
+    BoxCollider& gate = AddActive<BoxCollider>(AddObject(Vector3f(0, 0, 0)));
+    gate.SetIsTrigger(true);
+    ParticleGroup4 group = OneParticle({0, 2, 0}, {0, 0, 0}, 0.1f);
+    Collider* colliders[] = {&gate};
+    m_Raycast.TestParticleTriggers(&group, 1, colliders, 1);
+    EXPECT_EQ(group.touching[0], 1);
+    EXPECT_EQ(group.touching[1], 0);
+    gate.SetEnabled(false);
+    m_Raycast.TestParticleTriggers(&group, 1, colliders, 1);
+    EXPECT_EQ(group.touching[0], 0) << "a collider without a shape is no candidate";
+}
+}
