@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -74,14 +73,9 @@ void BoxCollider::ResetToDefaults()
 
 void BoxCollider::ResetWithContext()
 {
-    GameObject* gameObject = GetGameObjectPtr();
-    auto* renderer = gameObject != nullptr
-                         ? static_cast<Renderer*>(gameObject->QueryComponentByType(Renderer::s_ClassTypeRecord))
-                         : nullptr;
-    AABB bounds = AABB::zero;
-    if (renderer != nullptr)
-        renderer->GetLocalAABB(bounds);
-    if (renderer == nullptr || bounds.m_Extent == Vector3f::zero)
+    AABB bounds;
+    bool staticBatched = false;
+    if (!GetRendererLocalBounds(bounds, &staticBatched))
     {
         SetSize(Vector3f(1.0f, 1.0f, 1.0f));
         SetCenter(Vector3f::zero);
@@ -90,7 +84,7 @@ void BoxCollider::ResetWithContext()
     SetSize(bounds.m_Extent * 2.0f);
     SetCenter(bounds.m_Center);
     WithdrawMessage(m_StaticBatchMessage);
-    if (m_Shape != nullptr && renderer->IsStaticBatched())
+    if (m_Shape != nullptr && staticBatched)
         QueueMessage(m_StaticBatchMessage, kStaticBatchText, true);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -304,6 +305,21 @@ void Collider::SetStaticActorPoseAt(const Vector3f& centre)
     if (actor == nullptr || transform == nullptr)
         return;
     actor->SetGlobalPose(ToKitPose(transform->TransformPoint(centre), transform->GetRotation()), true);
+}
+
+bool Collider::GetRendererLocalBounds(AABB& bounds, bool* staticBatched) const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    auto* renderer = gameObject != nullptr
+                         ? static_cast<Renderer*>(gameObject->QueryComponentByType(Renderer::s_ClassTypeRecord))
+                         : nullptr;
+    if (renderer == nullptr)
+        return false;
+    bounds = AABB::zero;
+    renderer->GetLocalAABB(bounds);
+    if (staticBatched != nullptr)
+        *staticBatched = renderer->IsStaticBatched();
+    return bounds.m_Extent != Vector3f::zero;
 }
 
 void Collider::UpdateStaticActorPose()

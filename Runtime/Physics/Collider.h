@@ -107,6 +107,8 @@ protected:
     // The frame at a local centre: its world position and the world rotation.
     Matrix4x4f CentredWorldMatrix(const Vector3f& centre) const;
     void SetStaticActorPoseAt(const Vector3f& centre);
+    // The local bounds of the GameObject's Renderer, when it has one with a non-zero extent.
+    bool GetRendererLocalBounds(AABB& bounds, bool* staticBatched = nullptr) const;
 
     PPtr<PhysicMaterial> m_Material;
     physkit::Shape* m_Shape = nullptr;

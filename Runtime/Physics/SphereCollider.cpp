@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -46,14 +45,8 @@ void SphereCollider::ResetToDefaults()
 
 void SphereCollider::ResetWithContext()
 {
-    GameObject* gameObject = GetGameObjectPtr();
-    auto* renderer = gameObject != nullptr
-                         ? static_cast<Renderer*>(gameObject->QueryComponentByType(Renderer::s_ClassTypeRecord))
-                         : nullptr;
-    AABB bounds = AABB::zero;
-    if (renderer != nullptr)
-        renderer->GetLocalAABB(bounds);
-    if (renderer == nullptr || bounds.m_Extent == Vector3f::zero)
+    AABB bounds;
+    if (!GetRendererLocalBounds(bounds))
     {
         SetRadius(0.5f);
         SetCenter(Vector3f::zero);
