@@ -30,9 +30,20 @@ public:
     uint32_t GetErrorLevel() const override { return m_ErrorLevel; }
     void Release() override;
 
+    // Pair tests outside any scene.
+    struct QueryWorld
+    {
+        QueryWorld() : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration) {}
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher;
+        btDbvtBroadphase broadphase;
+        btCollisionWorld world;
+    };
+
     AllocatorCallback& m_Allocator;
     ErrorCallback& m_Errors;
     uint32_t m_ErrorLevel = kErrorAll;
+    QueryWorld* m_QueryWorld = nullptr;
 };
 
 void* BulletAllocate(size_t size, int /*alignment*/)
@@ -48,6 +59,8 @@ void BulletFree(void* pointer)
 
 void FoundationImpl::Release()
 {
+    if (m_QueryWorld != nullptr)
+        KitDelete(m_QueryWorld);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
     g_Foundation = nullptr;
     AllocatorCallback& allocator = m_Allocator;
@@ -93,6 +106,13 @@ namespace bullet
 AllocatorCallback& KitAllocator()
 {
     return g_Foundation->m_Allocator;
+}
+
+btCollisionWorld& QueryWorld()
+{
+    if (g_Foundation->m_QueryWorld == nullptr)
+        g_Foundation->m_QueryWorld = KitNew<FoundationImpl::QueryWorld>();
+    return g_Foundation->m_QueryWorld->world;
 }
 
 void Report(uint32_t code, int line, const char* format, ...)

@@ -25,6 +25,9 @@ class SceneImpl;
 // Reported through the foundation's error callback when its level lets the code through.
 void Report(uint32_t code, int line, const char* format, ...);
 AllocatorCallback& KitAllocator();
+// A collision world of no objects for pair tests outside any scene; it lives
+// with the foundation, whose allocator its memory comes from.
+btCollisionWorld& QueryWorld();
 
 template<typename T, typename... Arguments>
 T* KitNew(Arguments&&... arguments)

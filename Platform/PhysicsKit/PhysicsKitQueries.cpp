@@ -263,15 +263,6 @@ btScalar PenetrationOf(btCollisionWorld& world, btCollisionShape& first, const b
     return std::min(result.depth, btScalar(-1e-7));
 }
 
-// A collision world of no objects, for pair tests outside any scene.
-btCollisionWorld& QueryWorld()
-{
-    static btDefaultCollisionConfiguration s_Configuration;
-    static btCollisionDispatcher s_Dispatcher(&s_Configuration);
-    static btDbvtBroadphase s_Broadphase;
-    static btCollisionWorld s_World(&s_Dispatcher, &s_Broadphase, &s_Configuration);
-    return s_World;
-}
 }
 
 bool SceneImpl::Raycast(const Vec3& origin, const Vec3& unitDirection, float distance, QueryCallback& hits,
