@@ -24,6 +24,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -661,5 +662,56 @@ TEST_F(ParticleQueriesTest, TriggerTestsFlagTheEntriesThatTouchTheGivenColliders
     gate.SetEnabled(false);
     m_Raycast.TestParticleTriggers(&group, 1, colliders, 1);
     EXPECT_EQ(group.touching[0], 0) << "a collider without a shape is no candidate";
+}
+}
+
+namespace
+{
+TEST_F(ColliderTest, BoxOverlapsCollectEachColliderOnceByLayerAndTriggerRule)
+{
+    BoxCollider& near = AddActive<BoxCollider>(AddObject(Vector3f(0, 0, 0)));
+    BoxCollider& sensor = AddActive<BoxCollider>(AddObject(Vector3f(1, 0, 0)));
+    sensor.SetIsTrigger(true);
+    AddActive<BoxCollider>(AddObject(Vector3f(10, 0, 0)));
+    dynamic_array<Collider*> found(kMemTempAlloc);
+    OverlapBoxCollect(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity, -1, kQueryTriggerCollide, found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE((found[0] == &near && found[1] == &sensor) || (found[0] == &sensor && found[1] == &near));
+    found.clear();
+    OverlapBoxCollect(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity, -1, kQueryTriggerIgnore, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], &near);
+    found.clear();
+    OverlapBoxCollect(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity, 1 << 3, kQueryTriggerCollide, found);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(ColliderTest, TheModuleDescribesCollidersOnlyAndListsTheEnabledOnesOfAHierarchy)
+{
+    GameObject& root = AddObject(Vector3f(0, 1, 0));
+    TransformOf(root).SetLocalScale(Vector3f(2, 2, 2));
+    BoxCollider& box = AddActive<BoxCollider>(root);
+    box.SetSize(Vector3f(1, 2, 3));
+    GameObject& child = AddObject(Vector3f(0, 1, 0), &TransformOf(root));
+    SphereCollider& sphere = AddActive<SphereCollider>(child);
+    PhysicsModule module;
+    PhysicsColliderShape shape;
+    EXPECT_FALSE(module.DescribeColliderShape(&root, shape));
+    EXPECT_FALSE(module.DescribeColliderShape(root.QueryTransform(), shape));
+    ASSERT_TRUE(module.DescribeColliderShape(&box, shape));
+    EXPECT_EQ(shape.kind, PhysicsColliderShape::kBox);
+    ExpectNear(shape.size, Vector3f(2, 4, 6));
+    ASSERT_TRUE(module.DescribeColliderShape(&sphere, shape));
+    EXPECT_EQ(shape.kind, PhysicsColliderShape::kSphere);
+    // Parented keeping its world pose, the child's world scale is 1.
+    ExpectNear(shape.size, Vector3f(1, 1, 1));
+
+    dynamic_array<Collider*> colliders(kMemTempAlloc);
+    module.GetColliders(root, false, true, colliders);
+    EXPECT_EQ(colliders.size(), 2u);
+    sphere.SetEnabled(false);
+    module.GetColliders(root, false, false, colliders);
+    ASSERT_EQ(colliders.size(), 1u);
+    EXPECT_EQ(colliders[0], &box);
 }
 }
