@@ -127,6 +127,8 @@ void Collider::CleanupBeforeDestroy()
     for (Collider* partner : partners)
         partner->SetIgnoreCollision(*this, false);
     m_IgnoredColliders.clear();
+    // A collider freed without being deactivated first leaves no shape naming it.
+    Cleanup();
     Component::CleanupBeforeDestroy();
 }
 

@@ -289,8 +289,12 @@ TEST_F(ColliderTest, ADestroyedColliderLeavesTheIgnoreSetOfEveryPartner)
     second.SetIgnoreCollision(first, true);
     EXPECT_TRUE(first.IsIgnoring(second));
     EXPECT_TRUE(CollidersIgnored(first.GetShape()->GetSimulationFilterData(), second.GetShape()->GetSimulationFilterData()));
+    const uint32_t statics = GetPhysicsScene()->GetNbActors(physkit::kActorTypeStatic);
     second.CleanupBeforeDestroy();
     EXPECT_FALSE(first.IsIgnoring(second));
+    // Freed without a deactivation first, it leaves no shape naming it behind.
+    EXPECT_EQ(second.GetShape(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->GetNbActors(physkit::kActorTypeStatic), statics - 1);
 }
 
 TEST_F(ColliderTest, TheBoxsStoredFormRoundTripsAndItsFirstVersionsExtentsAreDoubled)
