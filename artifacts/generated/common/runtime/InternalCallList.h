@@ -96,7 +96,13 @@
     X(Rigidbody_INTERNAL_get_velocity) X(Rigidbody_INTERNAL_set_velocity) X(Rigidbody_get_isKinematic) \
     X(Rigidbody_set_isKinematic) X(Rigidbody_set_interpolation) X(Rigidbody_INTERNAL_CALL_AddForce) \
     X(Rigidbody_INTERNAL_CALL_AddTorque) X(Rigidbody_GetAccumulatedForce_Injected) \
-    X(Rigidbody_GetAccumulatedTorque_Injected) \
+    X(Rigidbody_GetAccumulatedTorque_Injected) X(Rigidbody_INTERNAL_set_position) X(Rigidbody_set_useGravity) \
+    X(Collider_get_enabled) X(Collider_set_enabled) X(Collider_get_isTrigger) X(Collider_set_isTrigger) \
+    X(Collider_get_attachedRigidbody) X(Collider_INTERNAL_get_bounds) X(BoxCollider_INTERNAL_get_center) \
+    X(BoxCollider_INTERNAL_set_center) X(BoxCollider_INTERNAL_get_size) X(BoxCollider_INTERNAL_set_size) \
+    X(SphereCollider_get_radius) X(SphereCollider_set_radius) X(SphereCollider_INTERNAL_get_center) \
+    X(SphereCollider_INTERNAL_set_center) X(Physics_INTERNAL_CALL_Internal_RaycastTest) \
+    X(Physics_INTERNAL_CALL_Internal_Raycast) X(Physics_INTERNAL_CALL_RaycastAll) \
     X(Collider2D_set_isTrigger) X(Collider2D_set_offset_Injected) X(Collider2D_get_attachedRigidbody) \
     X(Collider2D_set_sharedMaterial) X(BoxCollider2D_set_size_Injected) X(EdgeCollider2D_get_points) \
     X(EdgeCollider2D_set_points) X(PolygonCollider2D_get_points) X(PolygonCollider2D_SetPath) \
