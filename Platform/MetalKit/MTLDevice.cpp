@@ -8,10 +8,16 @@
 
 std::shared_ptr<MTLDevice> MTLDevice::CreateSystemDefaultDevice()
 {
-    std::shared_ptr<MTLDevice> device(new MTLDevice());
-    if (!device->Init())
-        return nullptr;
-    return device;
+    // The system's device is one object for the whole process, asked for once
+    // and never destroyed, so the Vulkan driver stays loaded until exit.
+    static const std::shared_ptr<MTLDevice>* const s_Device = []
+    {
+        std::shared_ptr<MTLDevice> device(new MTLDevice());
+        if (!device->Init())
+            device = nullptr;
+        return new std::shared_ptr<MTLDevice>(std::move(device));
+    }();
+    return *s_Device;
 }
 
 bool MTLDevice::Init()

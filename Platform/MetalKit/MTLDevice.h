@@ -38,7 +38,8 @@ struct MTLError
 class MTLDevice : public std::enable_shared_from_this<MTLDevice>
 {
 public:
-    // Null when Vulkan offers no device (no loader, no driver, no queue).
+    // The one device of the process, the same object at every call; null when
+    // Vulkan offers no device (no loader, no driver, no queue).
     static std::shared_ptr<MTLDevice> CreateSystemDefaultDevice();
     ~MTLDevice();
     MTLDevice(const MTLDevice&) = delete;
