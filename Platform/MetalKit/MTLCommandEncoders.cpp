@@ -97,6 +97,8 @@ MTLRenderCommandEncoder::MTLRenderCommandEncoder(MTLCommandBuffer& commandBuffer
         if (attachment.texture == nullptr)
             return;
         MTLTexture& texture = *attachment.texture;
+        m_CommandBuffer.Keep(attachment.texture);
+        m_CommandBuffer.Keep(attachment.resolveTexture);
         info.imageView = m_CommandBuffer.KeepImageView(
             texture.NewAttachmentView(attachment.level, attachment.slice, attachment.depthPlane));
         info.loadOp = LoadOp(attachment.loadAction);

@@ -109,6 +109,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     CommitCommandBuffer(kMetalCommitUntilCompleted);
     m_CommandState = {};
     m_ClearResources.Release();
+    RemoveAllTextureIDs();
     ReleaseSurfaceTextures(&m_BackBufferColor);
     ReleaseSurfaceTextures(&m_BackBufferDepth);
     m_ConstantBuffers.SetScratchBuffer(nullptr);

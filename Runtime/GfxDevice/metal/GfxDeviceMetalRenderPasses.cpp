@@ -382,10 +382,11 @@ void GfxDeviceMetal::NextSubPassImpl()
         uint32_t input = i;
         if (i < subPass.inputs.size())
         {
+            // The depth attachment read as an input is entry 7 (not shifted down with the colours).
             input = static_cast<uint32_t>(subPass.inputs[i]);
             if (input == depthIndex)
                 input = 7;
-            if (input > depthIndex)
+            else if (input > depthIndex)
                 input -= 1;
         }
         outputs |= (output & 0xF) << (4 * i);

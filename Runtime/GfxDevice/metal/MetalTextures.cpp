@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLPipeline.h"
@@ -8,6 +9,16 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+
+namespace
+{
+// The ids that have a record, so that the device's end frees the records still registered.
+std::unordered_set<TextureID>& IdsWithRecords()
+{
+    static std::unordered_set<TextureID> s_Ids;
+    return s_Ids;
+}
+}
 
 MetalTextureEntry* GetMetalTextureEntry(TextureID id)
 {
@@ -27,6 +38,8 @@ void SetTextureForID(TextureID id, std::shared_ptr<MTLTexture> texture)
     // Without a map (or when another thread registered the id first) the record is not kept.
     if (TextureIdMap::Update(id, reinterpret_cast<intptr_t>(entry)) != reinterpret_cast<intptr_t>(entry))
         FENRA_DELETE(entry, kMemGfxDevice);
+    else
+        IdsWithRecords().insert(id);
 }
 
 void SetSecondaryTextureForID(TextureID id, std::shared_ptr<MTLTexture> texture)
@@ -41,7 +54,16 @@ void RemoveTextureID(TextureID id)
     if (entry == nullptr)
         return;
     TextureIdMap::Remove(id);
+    IdsWithRecords().erase(id);
     FENRA_DELETE(entry, kMemGfxDevice);
+}
+
+void RemoveAllTextureIDs()
+{
+    const std::unordered_set<TextureID> ids = IdsWithRecords();
+    for (TextureID id : ids)
+        RemoveTextureID(id);
+    IdsWithRecords().clear();
 }
 
 void StoreSurfaceTexture(MTLTexture*& field, MTLTexture* texture)

@@ -28,6 +28,8 @@ void SetTextureForID(TextureID id, std::shared_ptr<MTLTexture> texture);
 void SetSecondaryTextureForID(TextureID id, std::shared_ptr<MTLTexture> texture);
 // Releases both textures and removes the id.
 void RemoveTextureID(TextureID id);
+// Removes every record the device made (its end).
+void RemoveAllTextureIDs();
 
 // Render surfaces as the Metal device allocates them. The records are copied
 // bytewise by the device layer, so they hold counted references: each texture
