@@ -16,6 +16,7 @@ struct PixelFormatEntry
 };
 
 constexpr PixelFormatEntry kPixelFormats[] = {
+    {MTLPixelFormatA8Unorm, VK_FORMAT_R8_UNORM, false, 1},
     {MTLPixelFormatR8Unorm, VK_FORMAT_R8_UNORM, true, 1},
     {MTLPixelFormatR8Unorm_sRGB, VK_FORMAT_R8_SRGB, true, 1},
     {MTLPixelFormatR16Unorm, VK_FORMAT_R16_UNORM, true, 2},

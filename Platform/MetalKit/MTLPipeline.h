@@ -20,6 +20,8 @@ inline constexpr int kMTLMaxColorAttachments = 8;
 enum MTLPixelFormat : uint16_t
 {
     MTLPixelFormatInvalid = 0,
+    // Stored as one red byte; sampled as alpha with zero colour.
+    MTLPixelFormatA8Unorm = 1,
     MTLPixelFormatR8Unorm = 10,
     MTLPixelFormatR8Unorm_sRGB = 11,
     MTLPixelFormatR16Unorm = 20,

@@ -68,13 +68,14 @@ uint32_t LayersPerSlice(int textureType)
 
 VkImageView CreateView(VkDevice device, VkImage image, VkFormat format, VkImageViewType type,
                        VkImageAspectFlags aspect, uint32_t baseLevel, uint32_t levels, uint32_t baseLayer,
-                       uint32_t layers)
+                       uint32_t layers, VkComponentMapping components = {})
 {
     VkImageViewCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
     info.image = image;
     info.viewType = type;
     info.format = format;
+    info.components = components;
     info.subresourceRange = {aspect, baseLevel, levels, baseLayer, layers};
     VkImageView view;
     return vkCreateImageView(device, &info, nullptr, &view) == VK_SUCCESS ? view : VK_NULL_HANDLE;
@@ -164,8 +165,13 @@ std::shared_ptr<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTexture
                              nullptr, 0, nullptr, 1, &barrier);
     });
     const VkImageAspectFlags viewAspect = SingleAspect(storage->aspect);
+    const VkComponentMapping components =
+        descriptor.pixelFormat == MTLPixelFormatA8Unorm
+            ? VkComponentMapping{VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO,
+                                 VK_COMPONENT_SWIZZLE_R}
+            : VkComponentMapping{};
     const VkImageView view = CreateView(m_Device, image, format, ViewTypeOf(descriptor.textureType), viewAspect, 0,
-                                        VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS);
+                                        VK_REMAINING_MIP_LEVELS, 0, VK_REMAINING_ARRAY_LAYERS, components);
     if (!moved || view == VK_NULL_HANDLE)
         return nullptr;
     MTLTextureDescriptor kept = descriptor;

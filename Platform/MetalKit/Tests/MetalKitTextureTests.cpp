@@ -207,27 +207,37 @@ TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
     std::shared_ptr<MTLSamplerState> sampler = device->newSamplerStateWithDescriptor({});
     ASSERT_NE(sampler, nullptr);
 
-    std::shared_ptr<MTLTexture> target = Texture(4, 4);
-    MTLRenderPassDescriptor pass;
-    pass.colorAttachments[0].texture = target;
-    pass.colorAttachments[0].loadAction = MTLLoadActionClear;
-    pass.colorAttachments[0].storeAction = MTLStoreActionStore;
-    Run([&](MTLCommandBuffer& commands) {
-        std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
-        encoder->setRenderPipelineState(pipeline);
-        encoder->setVertexBuffer(vertices.get(), 0, 0);
-        encoder->setFragmentBuffer(constants.get(), 0, 0);
-        encoder->setFragmentTexture(source, 0);
-        encoder->setFragmentSamplerState(sampler, 0);
-        encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
-        encoder->endEncoding();
-    });
+    auto draw = [&](std::shared_ptr<MTLTexture> sampled) {
+        std::shared_ptr<MTLTexture> target = Texture(4, 4);
+        MTLRenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = target;
+        pass.colorAttachments[0].loadAction = MTLLoadActionClear;
+        pass.colorAttachments[0].storeAction = MTLStoreActionStore;
+        Run([&](MTLCommandBuffer& commands) {
+            std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
+            encoder->setRenderPipelineState(pipeline);
+            encoder->setVertexBuffer(vertices.get(), 0, 0);
+            encoder->setFragmentBuffer(constants.get(), 0, 0);
+            encoder->setFragmentTexture(sampled, 0);
+            encoder->setFragmentSamplerState(sampler, 0);
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+            encoder->endEncoding();
+        });
+        return Read(*target);
+    };
     // The texture's top-left texel lands in the target's top-left corner (y down), tinted.
-    const std::vector<Pixel> pixels = Read(*target);
+    const std::vector<Pixel> pixels = draw(source);
     EXPECT_EQ(pixels[0], (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixels[3], (Pixel{0, 128, 0, 255}));
     EXPECT_EQ(pixels[12], (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(pixels[15], (Pixel{255, 128, 255, 255}));
+
+    // An alpha-only texture samples as alpha over black.
+    std::shared_ptr<MTLTexture> alpha = Texture(1, 1, 1, 1, MTLPixelFormatA8Unorm);
+    ASSERT_NE(alpha, nullptr);
+    const uint8_t half = 128;
+    alpha->replaceRegion({{0, 0, 0}, {1, 1, 1}}, 0, &half, 1);
+    EXPECT_EQ(draw(alpha)[5], (Pixel{0, 0, 0, 128}));
 }
 
 TEST(MetalKitFormats, BlockSizesOfCompressedFormats)
@@ -239,5 +249,6 @@ TEST(MetalKitFormats, BlockSizesOfCompressedFormats)
     for (const auto& [format, block] : cases)
         EXPECT_EQ(PixelFormatBlockSize(format), block) << format;
     EXPECT_EQ(PixelFormatBytesPerBlock(MTLPixelFormatRGBA16Float), 8u);
+    EXPECT_EQ(PixelFormatBytesPerBlock(MTLPixelFormatA8Unorm), 1u);
     EXPECT_EQ(PixelFormatBytesPerBlock(MTLPixelFormatInvalid), 0u);
 }
