@@ -90,6 +90,7 @@ bool MTLDevice::Init()
     features.features.drawIndirectFirstInstance = supported.drawIndirectFirstInstance;
     features.features.fillModeNonSolid = supported.fillModeNonSolid;
     features.features.independentBlend = supported.independentBlend;
+    features.features.imageCubeArray = supported.imageCubeArray;
     features.features.samplerAnisotropy = supported.samplerAnisotropy;
     m_HasAnisotropy = supported.samplerAnisotropy == VK_TRUE;
 

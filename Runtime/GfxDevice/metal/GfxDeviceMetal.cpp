@@ -308,9 +308,6 @@ void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
     FENRA_DELETE(buffer, kMemGfxDevice);
 }
 
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) {}
-void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) {}
-void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) {}
 bool GfxDeviceMetal::ReadPixels(const RectInt&, int, void*) { return false; }
 void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
 

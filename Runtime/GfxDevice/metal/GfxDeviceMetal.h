@@ -227,6 +227,12 @@ public:
                            int format, int mipCount, uint32_t flags) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                          int format, int mipCount, uint32_t flags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                              int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
+                                int format, int mipCount, uint32_t flags) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void DeleteTexture(TextureID texture) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                        int destinationY) override;
@@ -253,6 +259,9 @@ private:
     // Hands the presented drawable's pixels to the screen-capture service when it asks.
     void CaptureDrawable();
     // Draws every slice and level of a copy whose formats a blit encoder cannot convert.
+    // Makes the id's texture of the dimension and fills its slices (sliceStride apart) and levels.
+    void UploadTexture(TextureID texture, int dimension, int format, const uint8_t* data, size_t dataSize,
+                       size_t sliceStride, int width, int height, int depth, int mipCount);
     void BlitTextureLevels(MTLTexture* source, MTLTexture* destination, int sourceSlice, int destinationSlice,
                            int sliceCount, int levelCount);
     void CopyTextureImpl(MTLTexture* source, int sourceSlice, int sourceLevel, int sourceX, int sourceY,

@@ -259,33 +259,105 @@ void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
 
 // Uploads -------------------------------------------------------------------------------------
 
-void GfxDeviceMetal::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                     int height, int format, int mipCount, uint32_t)
+namespace
 {
-    if (width <= 0 || height <= 0)
-        return;
-    const GfxFormatDesc& desc = GetGfxFormatDesc(static_cast<GfxFormat>(format));
+// An upload's pixel format and the bytes per pixel of its data and of the texture; 0 formats when it cannot go.
+struct UploadFormat
+{
+    uint16_t pixelFormat = 0;
+    int sourcePixelBytes = 0;
+    int uploadPixelBytes = 0;
+    // 24-bit RGB widened to RGBA: the one conversion this device makes.
+    bool widensRGB = false;
+};
+
+UploadFormat ChooseUploadFormat(int gfxFormat)
+{
+    const GfxFormatDesc& desc = GetGfxFormatDesc(static_cast<GfxFormat>(gfxFormat));
     int uploadFormat = 0;
-    const uint16_t pixelFormat = UploadPixelFormat(static_cast<int>(desc.textureFormat),
-                                                   (desc.flags & kFormatSRGB) != 0, &uploadFormat);
+    UploadFormat chosen;
+    chosen.pixelFormat =
+        UploadPixelFormat(static_cast<int>(desc.textureFormat), (desc.flags & kFormatSRGB) != 0, &uploadFormat);
     const TextureFormat source = static_cast<TextureFormat>(desc.textureFormat);
-    const int sourcePixelBytes = TextureFormatPixelBytes(source);
-    const int uploadPixelBytes = TextureFormatPixelBytes(static_cast<TextureFormat>(uploadFormat));
-    // Byte-for-byte uploads, and 24-bit RGB widened to RGBA, are what this device converts.
-    const bool widensRGB = source == kTexFormatRGB24 && uploadFormat == kTexFormatRGBA32;
-    if (pixelFormat == 0 || sourcePixelBytes == 0 || (uploadFormat != static_cast<int>(source) && !widensRGB) ||
-        PixelFormatBytesPerBlock(pixelFormat) != static_cast<uint32_t>(uploadPixelBytes))
+    chosen.sourcePixelBytes = TextureFormatPixelBytes(source);
+    chosen.uploadPixelBytes = TextureFormatPixelBytes(static_cast<TextureFormat>(uploadFormat));
+    chosen.widensRGB = source == kTexFormatRGB24 && uploadFormat == kTexFormatRGBA32;
+    if (chosen.pixelFormat == 0 || chosen.sourcePixelBytes == 0 ||
+        (uploadFormat != static_cast<int>(source) && !chosen.widensRGB) ||
+        PixelFormatBytesPerBlock(chosen.pixelFormat) != static_cast<uint32_t>(chosen.uploadPixelBytes))
     {
         LogString(FormatString("Metal: texture format %d cannot be uploaded\n", static_cast<int>(desc.textureFormat)));
+        chosen.pixelFormat = 0;
+    }
+    return chosen;
+}
+
+// The pixels as the texture takes them: the source itself, or widened into the buffer.
+const uint8_t* UploadedPixels(const UploadFormat& format, const uint8_t* bytes, size_t pixels,
+                              std::vector<uint8_t>& converted)
+{
+    if (!format.widensRGB)
+        return bytes;
+    converted.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i)
+    {
+        std::memcpy(&converted[i * 4], bytes + i * 3, 3);
+        converted[i * 4 + 3] = 255;
+    }
+    return converted.data();
+}
+
+// Writes one level's region (depth planes for 3D) from the source bytes.
+void WriteLevel(MTLTexture& texture, const UploadFormat& format, const uint8_t* bytes, uint32_t level,
+                uint32_t slice, uint32_t width, uint32_t height, uint32_t depth, std::vector<uint8_t>& converted)
+{
+    const uint8_t* source = UploadedPixels(format, bytes, size_t(width) * height * depth, converted);
+    const size_t rowBytes = size_t(width) * format.uploadPixelBytes;
+    texture.replaceRegion({{0, 0, 0}, {width, height, depth}}, level, slice, source, rowBytes, rowBytes * height);
+}
+}
+
+void GfxDeviceMetal::UploadTexture(TextureID texture, int dimension, int format, const uint8_t* data, size_t dataSize,
+                                   size_t sliceStride, int width, int height, int depth, int mipCount)
+{
+    if (width <= 0 || height <= 0 || depth <= 0)
+        return;
+    const UploadFormat chosen = ChooseUploadFormat(format);
+    if (chosen.pixelFormat == 0)
+    {
         RemoveTextureID(texture);
         return;
     }
-    (void)dimension;
     MTLTextureDescriptor descriptor;
-    descriptor.pixelFormat = pixelFormat;
+    descriptor.pixelFormat = chosen.pixelFormat;
     descriptor.width = static_cast<uint32_t>(width);
     descriptor.height = static_cast<uint32_t>(height);
-    descriptor.mipmapLevelCount = static_cast<uint32_t>(std::max(mipCount, 1));
+    uint32_t slices = 1;
+    switch (dimension)
+    {
+    case kTexDim3D:
+        descriptor.textureType = MTLTextureType3D;
+        descriptor.depth = static_cast<uint32_t>(depth);
+        break;
+    case kTexDimCube:
+        descriptor.textureType = MTLTextureTypeCube;
+        slices = 6;
+        break;
+    case kTexDim2DArray:
+        descriptor.textureType = MTLTextureType2DArray;
+        descriptor.arrayLength = slices = static_cast<uint32_t>(depth);
+        break;
+    case kTexDimCubeArray:
+        descriptor.textureType = MTLTextureTypeCubeArray;
+        descriptor.arrayLength = static_cast<uint32_t>(depth);
+        slices = 6 * static_cast<uint32_t>(depth);
+        break;
+    default: descriptor.textureType = MTLTextureType2D; break;
+    }
+    uint32_t fullChain = 1;
+    for (uint32_t size = std::max({descriptor.width, descriptor.height, descriptor.depth}); size > 1; size >>= 1)
+        ++fullChain;
+    descriptor.mipmapLevelCount = std::min(static_cast<uint32_t>(std::max(mipCount, 1)), fullChain);
     descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget | MTLTextureUsagePixelFormatView;
     std::shared_ptr<MTLTexture> created = m_Device->newTextureWithDescriptor(descriptor);
     if (created == nullptr)
@@ -294,31 +366,99 @@ void GfxDeviceMetal::UploadTexture2D(TextureID texture, int dimension, const uin
         return;
     }
     SetTextureForID(texture, created);
-    const uint8_t* bytes = data;
-    const uint8_t* end = data != nullptr ? data + std::max(dataSize, 0) : nullptr;
-    std::vector<uint8_t> widened;
-    for (uint32_t level = 0; level < descriptor.mipmapLevelCount && bytes != nullptr; ++level)
+    if (data == nullptr)
+        return;
+    std::vector<uint8_t> converted;
+    const uint8_t* end = data + dataSize;
+    for (uint32_t slice = 0; slice < slices; ++slice)
     {
-        const uint32_t levelWidth = std::max(descriptor.width >> level, 1u);
-        const uint32_t levelHeight = std::max(descriptor.height >> level, 1u);
-        const size_t sourceBytes = size_t(levelWidth) * levelHeight * sourcePixelBytes;
-        if (bytes + sourceBytes > end)
-            break;
-        const uint8_t* pixels = bytes;
-        if (widensRGB)
+        const uint8_t* bytes = data + sliceStride * slice;
+        for (uint32_t level = 0; level < descriptor.mipmapLevelCount; ++level)
         {
-            widened.resize(size_t(levelWidth) * levelHeight * 4);
-            for (size_t i = 0; i < size_t(levelWidth) * levelHeight; ++i)
-            {
-                std::memcpy(&widened[i * 4], bytes + i * 3, 3);
-                widened[i * 4 + 3] = 255;
-            }
-            pixels = widened.data();
+            const uint32_t levelWidth = std::max(descriptor.width >> level, 1u);
+            const uint32_t levelHeight = std::max(descriptor.height >> level, 1u);
+            const uint32_t levelDepth = std::max(descriptor.depth >> level, 1u);
+            const size_t levelBytes = size_t(levelWidth) * levelHeight * levelDepth * chosen.sourcePixelBytes;
+            // Short data fills the levels it holds.
+            if (bytes + levelBytes > end)
+                break;
+            WriteLevel(*created, chosen, bytes, level, slice, levelWidth, levelHeight, levelDepth, converted);
+            bytes += levelBytes;
         }
-        created->replaceRegion({{0, 0, 0}, {levelWidth, levelHeight, 1}}, level, pixels,
-                               size_t(levelWidth) * uploadPixelBytes);
-        bytes += sourceBytes;
     }
+}
+
+void GfxDeviceMetal::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                     int height, int format, int mipCount, uint32_t)
+{
+    (void)dimension;
+    const size_t size = size_t(std::max(dataSize, 0));
+    UploadTexture(texture, kTexDim2D, format, data, size, size, width, height, 1, mipCount);
+}
+
+void GfxDeviceMetal::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                       int format, int mipCount, uint32_t)
+{
+    UploadTexture(texture, kTexDimCube, format, data, size_t(std::max(dataSize, 0)),
+                  size_t(std::max(faceDataSize, 0)), size, size, 1, mipCount);
+}
+
+void GfxDeviceMetal::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                     int depth, int format, int mipCount, uint32_t)
+{
+    const size_t size = size_t(std::max(dataSize, 0));
+    UploadTexture(texture, kTexDim3D, format, data, size, size, width, height, depth, mipCount);
+}
+
+void GfxDeviceMetal::UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                                          int depth, int format, int mipCount, uint32_t)
+{
+    // The data holds depth slices of dataSize bytes each.
+    const size_t slice = size_t(std::max(dataSize, 0));
+    UploadTexture(texture, kTexDim2DArray, format, data, slice * size_t(std::max(depth, 0)), slice, width, height,
+                  depth, mipCount);
+}
+
+void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size,
+                                            int cubeCount, int format, int mipCount, uint32_t)
+{
+    // The data holds 6 x cubeCount faces of dataSize bytes each.
+    const size_t face = size_t(std::max(dataSize, 0));
+    UploadTexture(texture, kTexDimCubeArray, format, data, face * 6 * size_t(std::max(cubeCount, 0)), face, size, size,
+                  cubeCount, mipCount);
+}
+
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                            int y, int width, int height, int format)
+{
+    const MetalTextureEntry* entry = GetMetalTextureEntry(texture);
+    const UploadFormat chosen = ChooseUploadFormat(format);
+    if (entry == nullptr || entry->texture == nullptr || data == nullptr || chosen.pixelFormat == 0 || width <= 0 ||
+        height <= 0 || x < 0 || y < 0 || mipLevel < 0 ||
+        size_t(std::max(dataSize, 0)) < size_t(width) * height * chosen.sourcePixelBytes)
+        return;
+    MTLTexture& target = *entry->texture;
+    const uint32_t level = static_cast<uint32_t>(mipLevel);
+    if (level >= target.mipmapLevelCount() || x + width > static_cast<int>(std::max(target.width() >> level, 1u)) ||
+        y + height > static_cast<int>(std::max(target.height() >> level, 1u)))
+        return;
+    std::vector<uint8_t> converted;
+    const uint8_t* source = UploadedPixels(chosen, data, size_t(width) * height, converted);
+    target.replaceRegion({{static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0},
+                          {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1}},
+                         level, source, size_t(width) * chosen.uploadPixelBytes);
+}
+
+void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    MTLTexture* native = reinterpret_cast<MTLTexture*>(nativeTexture);
+    if (native != nullptr)
+        SetTextureForID(texture, native->shared_from_this());
+}
+
+void GfxDeviceMetal::UnregisterNativeTexture(TextureID texture)
+{
+    RemoveTextureID(texture);
 }
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)

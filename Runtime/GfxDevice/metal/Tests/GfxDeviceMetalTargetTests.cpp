@@ -228,3 +228,39 @@ TEST(MetalTextureFormats, RenderTextureAndUploadTables)
         EXPECT_EQ(converted, c.converted) << c.format;
     }
 }
+
+TEST_F(GfxDeviceMetalTargetTest, CubesArraysAndVolumesUploadEverySliceAndPartialUploadsOnlyTheirRegion)
+{
+    // Six faces of 2 x 2 RGBA pixels, face f filled with f.
+    std::vector<uint8_t> faces(6 * 16);
+    for (size_t i = 0; i < faces.size(); ++i)
+        faces[i] = static_cast<uint8_t>(i / 16);
+    TextureID cube = device->AllocateTextureID();
+    device->UploadTextureCube(cube, faces.data(), static_cast<int>(faces.size()), 16, 2, kGfxFormatRGBA8UNorm, 1, 0);
+    ASSERT_NE(device->GetNativeTexturePointer(cube), nullptr);
+    EXPECT_EQ(At(TextureOf(cube), 1, 1, 5), (Pixel{5, 5, 5, 5}));
+
+    TextureID array = device->AllocateTextureID();
+    device->UploadTexture2DArray(array, faces.data(), 16, 2, 2, 3, kGfxFormatRGBA8UNorm, 1, 0);
+    EXPECT_EQ(TextureOf(array).arrayLength(), 3u);
+    EXPECT_EQ(At(TextureOf(array), 0, 0, 2), (Pixel{2, 2, 2, 2}));
+
+    TextureID volume = device->AllocateTextureID();
+    device->UploadTexture3D(volume, faces.data(), 32, 2, 2, 2, kGfxFormatRGBA8UNorm, 1, 0);
+    EXPECT_EQ(TextureOf(volume).depth(), 2u);
+
+    const uint8_t patch[4] = {9, 8, 7, 6};
+    device->UploadTextureSubData2D(array, patch, 4, 0, 1, 0, 1, 1, kGfxFormatRGBA8UNorm);
+    EXPECT_EQ(At(TextureOf(array), 1, 0, 0), (Pixel{9, 8, 7, 6}));
+    EXPECT_EQ(At(TextureOf(array), 0, 0, 0), (Pixel{0, 0, 0, 0}));
+    // A region outside the level changes nothing.
+    device->UploadTextureSubData2D(array, patch, 4, 0, 2, 0, 1, 1, kGfxFormatRGBA8UNorm);
+    EXPECT_EQ(At(TextureOf(array), 1, 0, 0), (Pixel{9, 8, 7, 6}));
+
+    // A texture another system made is registered under the id and leaves with it.
+    TextureID native = device->AllocateTextureID();
+    device->RegisterNativeTexture(native, reinterpret_cast<intptr_t>(device->GetNativeTexturePointer(cube)));
+    EXPECT_EQ(device->GetNativeTexturePointer(native), device->GetNativeTexturePointer(cube));
+    device->UnregisterNativeTexture(native);
+    EXPECT_EQ(device->GetNativeTexturePointer(native), nullptr);
+}
