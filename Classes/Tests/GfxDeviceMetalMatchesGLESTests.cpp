@@ -105,23 +105,11 @@ private:
     Readings m_Readings;
 };
 
-Readings RunOnGLES()
-{
-    SetFenraSelectedRenderingAPI(apiOpenGLES3);
-    LogCapture quiet;
-    GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
-    EXPECT_NE(device, nullptr);
-    if (device == nullptr)
-        return {};
-    Readings readings = Scenario(*device).Run();
-    FENRA_DELETE(device, kMemGfxDevice);
-    return readings;
-}
-
-Readings RunOnMetal()
+// The scenario's readings on a device the creation makes (none when it makes none).
+Readings RunOn(GfxDevice* (*create)(GfxDeviceRenderer), GfxDeviceRenderer renderer)
 {
     LogCapture quiet;
-    GfxDevice* device = CreateGfxDeviceMetal(kGfxRendererMetal);
+    GfxDevice* device = create(renderer);
     EXPECT_NE(device, nullptr);
     if (device == nullptr)
         return {};
@@ -134,8 +122,9 @@ Readings RunOnMetal()
 TEST(GfxDeviceMetalMatchesGLES, RenderTexturesResolvesCopiesAndMipmapsReadTheSame)
 {
     TextureIdMap::Initialize();
-    const Readings gles = RunOnGLES();
-    const Readings metal = RunOnMetal();
+    SetFenraSelectedRenderingAPI(apiOpenGLES3);
+    const Readings gles = RunOn(&CreateGfxDeviceGLES, kGfxRendererOpenGLES3x);
+    const Readings metal = RunOn(&CreateGfxDeviceMetal, kGfxRendererMetal);
     TextureIdMap::Uninitialize();
     ASSERT_EQ(gles.size(), size_t(3 * kSize * kSize * 4 + 2 * 2 * 4));
     ASSERT_EQ(metal.size(), gles.size());
