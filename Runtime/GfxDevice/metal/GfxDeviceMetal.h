@@ -232,6 +232,8 @@ public:
     void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
                                 int format, int mipCount, uint32_t flags) override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    // Event 7 asks the callback for level 0's pixels, event 8 tells it they were taken.
+    void UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData) override;
     void UnregisterNativeTexture(TextureID texture) override;
     void DeleteTexture(TextureID texture) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GfxTextureUpdate.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -447,6 +448,26 @@ void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* da
     target.replaceRegion({{static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0},
                           {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1}},
                          level, source, size_t(width) * chosen.uploadPixelBytes);
+}
+
+void GfxDeviceMetal::UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData)
+{
+    const MetalTextureEntry* entry = GetMetalTextureEntry(texture);
+    if (entry == nullptr || entry->texture == nullptr || callback == nullptr)
+        return;
+    MTLTexture& target = *entry->texture;
+    GfxTextureUpdateParams params = {};
+    params.userData = userData;
+    params.texture = texture;
+    params.format = TextureFormatOfPixelFormat(target.pixelFormat());
+    params.width = static_cast<int32_t>(target.width());
+    params.height = static_cast<int32_t>(target.height());
+    params.bytesPerPixel = TextureFormatPixelBytes(static_cast<TextureFormat>(params.format));
+    callback(kGfxTextureUpdateBegin, &params);
+    if (params.texData != nullptr && params.bytesPerPixel > 0)
+        target.replaceRegion({{0, 0, 0}, {target.width(), target.height(), 1}}, 0, params.texData,
+                             size_t(target.width()) * params.bytesPerPixel);
+    callback(kGfxTextureUpdateEnd, &params);
 }
 
 void GfxDeviceMetal::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)

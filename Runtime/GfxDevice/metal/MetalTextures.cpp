@@ -177,6 +177,19 @@ uint16_t UploadPixelFormat(int textureFormat, bool sRGB, int* uploadTextureForma
     return sRGB ? srgb : linear;
 }
 
+int TextureFormatOfPixelFormat(uint16_t pixelFormat)
+{
+    // The engine formats that upload unconverted, by the pixel format they upload as.
+    constexpr int kFormats[] = {1, 4, 9, 13, 7, 14, 15, 16, 17, 18, 19, 20, 22, 62, 63};
+    for (int format : kFormats)
+    {
+        int upload = 0;
+        if (UploadPixelFormat(format, false, &upload) == pixelFormat || UploadPixelFormat(format, true, &upload) == pixelFormat)
+            return format;
+    }
+    return 0;
+}
+
 namespace
 {
 uint32_t FullMipChain(uint32_t width, uint32_t height, uint32_t depth)

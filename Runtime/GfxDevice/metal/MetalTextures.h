@@ -79,6 +79,8 @@ uint16_t RenderTexturePixelFormat(int renderTextureFormat, bool sRGB);
 // The Metal pixel format an engine texture format uploads as, and the texture
 // format its bytes must be converted to first (the format itself when none).
 uint16_t UploadPixelFormat(int textureFormat, bool sRGB, int* uploadTextureFormat);
+// The engine texture format whose uploads have the pixel format (0 for none).
+int TextureFormatOfPixelFormat(uint16_t pixelFormat);
 
 // A texture for a render surface (colour with its resolve texture, or depth
 // with its stencil); false when the textures cannot be made.

@@ -8,8 +8,10 @@
 #include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GfxTextureUpdate.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -263,4 +265,30 @@ TEST_F(GfxDeviceMetalTargetTest, CubesArraysAndVolumesUploadEverySliceAndPartial
     EXPECT_EQ(device->GetNativeTexturePointer(native), device->GetNativeTexturePointer(cube));
     device->UnregisterNativeTexture(native);
     EXPECT_EQ(device->GetNativeTexturePointer(native), nullptr);
+}
+
+TEST_F(GfxDeviceMetalTargetTest, ACallbackUpdatesLevelZeroBetweenItsTwoEvents)
+{
+    TextureID texture = device->AllocateTextureID();
+    const uint8_t zeros[2 * 2 * 4] = {};
+    device->UploadTexture2D(texture, kTexDim2D, zeros, sizeof(zeros), 2, 2, kGfxFormatRGBA8UNorm, 1, 0);
+    static std::vector<int> events;
+    static uint8_t pixels[2 * 2 * 4];
+    events.clear();
+    std::fill(std::begin(pixels), std::end(pixels), 77);
+    auto callback = [](int event, void* data) {
+        GfxTextureUpdateParams& params = *static_cast<GfxTextureUpdateParams*>(data);
+        events.push_back(event);
+        EXPECT_EQ(params.format, kTexFormatRGBA32);
+        EXPECT_EQ(params.width, 2);
+        EXPECT_EQ(params.bytesPerPixel, 4);
+        if (event == kGfxTextureUpdateBegin)
+            params.texData = pixels;
+    };
+    device->UpdateTextureFromCallback(callback, texture, nullptr);
+    EXPECT_EQ(events, (std::vector<int>{kGfxTextureUpdateBegin, kGfxTextureUpdateEnd}));
+    EXPECT_EQ(At(TextureOf(texture), 1, 1), (Pixel{77, 77, 77, 77}));
+    // An id without a texture calls nothing.
+    device->UpdateTextureFromCallback(callback, device->AllocateTextureID(), nullptr);
+    EXPECT_EQ(events.size(), 2u);
 }
