@@ -257,6 +257,11 @@ void GfxDeviceMetal::StartRenderPass(uint32_t clearFlags, const float color[4], 
         }
     }
 
+    // A pass that reopens on these targets (after a copy, a blit or a read ended this one)
+    // loads what this one left instead of clearing or discarding it again.
+    std::fill(std::begin(m_ActiveTargets.colorLoadAction), std::end(m_ActiveTargets.colorLoadAction), 0);
+    m_ActiveTargets.depthLoadAction = 0;
+
     EnsureCommandBuffer();
     BeginRenderEncoder(pass);
     InvalidateState();

@@ -548,7 +548,6 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, 
     }
     // The pass's work lands before the read; the targets stay for the next pass, which loads them.
     EndRenderPassAndResetTargets(true);
-    m_ActiveTargets.colorLoadAction[0] = 0;
     CommitCommandBuffer(kMetalCommitUntilCompleted);
     EnsureCommandBuffer();
     std::vector<uint8_t> pixels(size_t(width) * height * 4);

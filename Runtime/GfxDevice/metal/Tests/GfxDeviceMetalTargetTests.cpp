@@ -292,3 +292,32 @@ TEST_F(GfxDeviceMetalTargetTest, ACallbackUpdatesLevelZeroBetweenItsTwoEvents)
     device->UpdateTextureFromCallback(callback, device->AllocateTextureID(), nullptr);
     EXPECT_EQ(events.size(), 2u);
 }
+
+TEST_F(GfxDeviceMetalTargetTest, APassThatReopensOnItsTargetsKeepsWhatWasCopiedIntoThem)
+{
+    TextureID sourceID = 0, targetID = 0;
+    RenderSurfaceHandle source = Color(8, 8, 1, kTexDim2D, &sourceID);
+    RenderSurfaceHandle target = Color(8, 8, 1, kTexDim2D, &targetID);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    Target(source);
+    device->Clear(kGfxClearColor, blue, 1.0f, 0);
+    // An explicit pass whose attachment clears to green when it opens.
+    RenderPassSetup pass;
+    RenderPassAttachment attachment = {};
+    attachment.surface = target;
+    attachment.loadAction = 1;
+    std::copy(std::begin(kCubeGreen), std::end(kCubeGreen), attachment.clearValue);
+    pass.attachments.push_back(attachment);
+    SubPass subPass;
+    subPass.colors.push_back(0);
+    pass.subPasses.push_back(subPass);
+    device->BeginRenderPass(pass);
+    device->BeforeDrawCall();
+    EXPECT_TRUE(device->IsPassOpen());
+    // The copy ends the pass; the next one on the same target must not clear it again.
+    device->CopyTexture(sourceID, targetID);
+    device->BeforeDrawCall();
+    device->EndRenderPass();
+    device->FinishCommands();
+    EXPECT_EQ(At(TextureOf(targetID), 4, 4), (Pixel{0, 0, 255, 255}));
+}
