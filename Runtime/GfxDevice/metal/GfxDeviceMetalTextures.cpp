@@ -491,8 +491,14 @@ void GfxDeviceMetal::DeleteTexture(TextureID texture)
 
 std::shared_ptr<MTLTexture> GfxDeviceMetal::AcquireDrawable()
 {
-    const uint32_t width = static_cast<uint32_t>(std::max(m_BackBufferColor.width, 1));
-    const uint32_t height = static_cast<uint32_t>(std::max(m_BackBufferColor.height, 1));
+    // No display size yet (the start-up's first frame): nothing to draw into or present.
+    if (m_BackBufferColor.width <= 0 || m_BackBufferColor.height <= 0)
+    {
+        m_Drawable = nullptr;
+        return nullptr;
+    }
+    const uint32_t width = static_cast<uint32_t>(m_BackBufferColor.width);
+    const uint32_t height = static_cast<uint32_t>(m_BackBufferColor.height);
     if (m_Drawable == nullptr || m_Drawable->width() != width || m_Drawable->height() != height)
     {
         MTLTextureDescriptor descriptor;

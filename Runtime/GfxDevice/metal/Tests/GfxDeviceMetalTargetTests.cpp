@@ -8,6 +8,7 @@
 #include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
 #include "Runtime/GfxDevice/GfxTextureUpdate.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
@@ -320,4 +321,25 @@ TEST_F(GfxDeviceMetalTargetTest, APassThatReopensOnItsTargetsKeepsWhatWasCopiedI
     device->EndRenderPass();
     device->FinishCommands();
     EXPECT_EQ(At(TextureOf(targetID), 4, 4), (Pixel{0, 0, 255, 255}));
+}
+
+TEST(GfxDeviceMetalDrawable, NoDisplaySizeMeansNoDrawableAndNothingCaptured)
+{
+    MetalPlatformCalls calls;
+    calls.mainSurfaceSize = [](int& width, int& height) { width = height = 0; };
+    SetMetalPlatformCalls(calls);
+    GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
+    ASSERT_NE(device, nullptr);
+    static int captures = 0;
+    captures = 0;
+    SetScreenCaptureCallback([](const uint8_t*, int, int, void*) { ++captures; }, nullptr);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    device->Clear(kGfxClearAll, grey, 1.0f, 0);
+    device->PresentFrameImpl();
+    device->FinishCommands();
+    SetScreenCaptureCallback(nullptr, nullptr);
+    EXPECT_EQ(device->GetDrawableTexture(), nullptr);
+    EXPECT_EQ(captures, 0);
+    FENRA_DELETE(device, kMemGfxDevice);
+    SetMetalPlatformCalls({});
 }
