@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,9 +131,73 @@ sf_count_t SourceTell(void* data)
     return static_cast<SoundSource*>(data)->position;
 }
 
-// Decodes a whole encoded sound into 16-bit interleaved samples.
+// libvorbisfile's callbacks over the same source.
+size_t VorbisRead(void* buffer, size_t size, size_t count, void* data)
+{
+    return size == 0 ? 0 : static_cast<size_t>(SourceRead(buffer, static_cast<sf_count_t>(size * count), data)) / size;
+}
+
+int VorbisSeek(void* data, ogg_int64_t offset, int whence)
+{
+    return SourceSeek(offset, whence, data) < 0 ? -1 : 0;
+}
+
+long VorbisTell(void* data)
+{
+    return static_cast<long>(SourceTell(data));
+}
+
+bool IsOggStream(SoundSource& source)
+{
+    char magic[4] = {};
+    const bool ogg = SourceRead(magic, sizeof(magic), &source) == sizeof(magic) && std::memcmp(magic, "OggS", 4) == 0;
+    SourceSeek(0, SEEK_SET, &source);
+    return ogg;
+}
+
+// Decodes a whole Ogg Vorbis stream into 16-bit interleaved samples.
+MixerResult DecodeVorbis(SoundSource& source, std::vector<int16_t>& samples, int& channels, int& frequency)
+{
+    const ov_callbacks callbacks{&VorbisRead, &VorbisSeek, nullptr, &VorbisTell};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+        return source.failed ? kResultFileBad : kResultFormat;
+    const vorbis_info* info = ov_info(&file, -1);
+    const ogg_int64_t frames = ov_pcm_total(&file, -1);
+    MixerResult result = kResultOk;
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || frames < 0)
+        result = kResultFormat;
+    else
+    {
+        channels = info->channels;
+        frequency = static_cast<int>(info->rate);
+        samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+        const size_t bytes = samples.size() * sizeof(int16_t);
+        size_t done = 0;
+        while (done < bytes)
+        {
+            int section = 0;
+            const long read = ov_read(&file, reinterpret_cast<char*>(samples.data()) + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
+                                      0, 2, 1, &section);
+            if (read <= 0)
+            {
+                // A hole in the stream, or its end before the length its header gave.
+                result = source.failed ? kResultFileBad : kResultFileEndOfData;
+                break;
+            }
+            done += static_cast<size_t>(read);
+        }
+    }
+    ov_clear(&file);
+    return result;
+}
+
+// Decodes a whole encoded sound into 16-bit interleaved samples: Ogg Vorbis
+// through libvorbisfile, every other format through libsndfile.
 MixerResult Decode(SoundSource& source, std::vector<int16_t>& samples, int& channels, int& frequency)
 {
+    if (IsOggStream(source))
+        return DecodeVorbis(source, samples, channels, frequency);
     SF_VIRTUAL_IO io{&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
