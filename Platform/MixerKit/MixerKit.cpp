@@ -52,6 +52,17 @@ std::vector<const char*> PlaybackDeviceNames()
     return names;
 }
 
+// The kit's 3D space is left-handed (x right, y up, z forward), OpenAL's right-handed.
+void SetSourceVector(unsigned int source, ALenum parameter, const Vector& v)
+{
+    alSource3f(source, parameter, v.x, v.y, -v.z);
+}
+
+void SetListenerVector(ALenum parameter, const Vector& v)
+{
+    alListener3f(parameter, v.x, v.y, -v.z);
+}
+
 template<typename T, typename... Args>
 T* NewObject(System& system, uint32_t memoryType, Args&&... args)
 {
@@ -391,8 +402,8 @@ MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* ne
     if (newVelocity != nullptr)
         velocity = *newVelocity;
     if (panLevel > 0.0f)
-        alSource3f(source, AL_POSITION, position.x, position.y, position.z);
-    alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+        SetSourceVector(source, AL_POSITION, position);
+    SetSourceVector(source, AL_VELOCITY, velocity);
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -417,7 +428,7 @@ MixerResult Channel::set3DPanLevel(float level)
     // Level 0 plays the voice as 2D, placed by its pan; above 0 at its 3D position.
     alSourcei(source, AL_SOURCE_RELATIVE, panLevel > 0.0f ? AL_FALSE : AL_TRUE);
     if (panLevel > 0.0f)
-        alSource3f(source, AL_POSITION, position.x, position.y, position.z);
+        SetSourceVector(source, AL_POSITION, position);
     else
         setPan(pan);
     system->ApplyGain(*this);
@@ -437,7 +448,7 @@ MixerResult Channel::set3DConeOrientation(const Vector* orientation)
     if (orientation == nullptr)
         return kResultInvalidParam;
     coneOrientation = *orientation;
-    alSource3f(source, AL_DIRECTION, orientation->x, orientation->y, orientation->z);
+    SetSourceVector(source, AL_DIRECTION, *orientation);
     return kResultOk;
 }
 
@@ -886,12 +897,15 @@ MixerResult System::set3DListenerAttributes(const Vector* position, const Vector
     if (context == nullptr)
         return kResultNotReady;
     if (position != nullptr)
-        alListener3f(AL_POSITION, position->x, position->y, position->z);
+    {
+        listenerPosition = *position;
+        SetListenerVector(AL_POSITION, *position);
+    }
     if (velocity != nullptr)
-        alListener3f(AL_VELOCITY, velocity->x, velocity->y, velocity->z);
+        SetListenerVector(AL_VELOCITY, *velocity);
     if (forward != nullptr && up != nullptr)
     {
-        const float orientation[6] = {forward->x, forward->y, forward->z, up->x, up->y, up->z};
+        const float orientation[6] = {forward->x, forward->y, -forward->z, up->x, up->y, -up->z};
         alListenerfv(AL_ORIENTATION, orientation);
     }
     ApplyAllGains();
@@ -965,6 +979,7 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     master->system = this;
     std::strcpy(master->name, "ChannelGroup");
     dspClock = 0;
+    listenerPosition = Vector();
     clockStart = PlatformHost::GetTimeSinceStartup();
     initialised = true;
     lastDriverCount = -1;
@@ -1225,11 +1240,9 @@ void System::ApplyGain(Channel& channel)
     float gain = channel.mute ? 0.0f : channel.volume * (channel.group != nullptr ? channel.group->EffectiveVolume() : 1.0f);
     if (channel.panLevel > 0.0f && rolloffCallback != nullptr)
     {
-        ALfloat listener[3] = {0.0f, 0.0f, 0.0f};
-        alGetListenerfv(AL_POSITION, listener);
-        const float dx = channel.position.x - listener[0];
-        const float dy = channel.position.y - listener[1];
-        const float dz = channel.position.z - listener[2];
+        const float dx = channel.position.x - listenerPosition.x;
+        const float dy = channel.position.y - listenerPosition.y;
+        const float dz = channel.position.z - listenerPosition.z;
         gain *= rolloffCallback(&channel, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     alSourcef(channel.source, AL_GAIN, gain);

@@ -11,6 +11,9 @@
 // sound card and repeats exactly. Tests can read the rendered frames
 // (TakeRenderedFrames).
 //
+// 3D space is left-handed: x right, y up, z forward (OpenAL's z is turned
+// round at the calls).
+//
 // Main thread only; callbacks (channel end, device change, rolloff gain) are
 // raised from Update (and a channel's end from Stop).
 
@@ -317,6 +320,7 @@ public:
     uint64_t dspClock = 0;
     double clockStart = -1.0;
     float rolloffScale = 1.0f;
+    Vector listenerPosition;
     SystemCallback systemCallback = nullptr;
     RolloffCallback rolloffCallback = nullptr;
     ChannelGroup* master = nullptr;

@@ -293,4 +293,41 @@ TEST_F(MixerKitTest, AThreeDVoiceTakesTheRolloffGainAtItsDistanceFromTheListener
     EXPECT_NEAR(Peak(Advance(0.05)), full * 0.5f, full * 0.05f);
     EXPECT_FLOAT_EQ(s_LastRolloffDistance, 4.0f);
 }
+
+float ChannelPeak(const std::vector<float>& frames, size_t channel)
+{
+    float peak = 0.0f;
+    for (size_t i = channel; i < frames.size(); i += 2)
+        peak = std::max(peak, std::fabs(frames[i]));
+    return peak;
+}
+
+// Left-handed space: with the listener facing +z (up +y), +x is its right;
+// facing -z, the sides swap.
+TEST_F(MixerKitTest, AVoiceOnTheListenersRightIsLouderOnTheRight)
+{
+    struct Case
+    {
+        float sourceX;
+        float forwardZ;
+        bool louderRight;
+    };
+    const Case cases[] = {{2.0f, 1.0f, true}, {-2.0f, 1.0f, false}, {2.0f, -1.0f, false}};
+    Sound* sound = MakeSine(440.0, kRate, kModeLoopNormal | kMode3D);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "x " << c.sourceX << " forward z " << c.forwardZ);
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+        const Vector position{c.sourceX, 0.0f, 0.0f}, origin, forward{0.0f, 0.0f, c.forwardZ}, up{0.0f, 1.0f, 0.0f};
+        channel->set3DAttributes(&position, nullptr);
+        system->set3DListenerAttributes(&origin, nullptr, &forward, &up);
+        Advance(0.02);
+        const std::vector<float> frames = Advance(0.05);
+        const float left = ChannelPeak(frames, 0), right = ChannelPeak(frames, 1);
+        EXPECT_EQ(right > left * 1.5f, c.louderRight) << left << " " << right;
+        EXPECT_EQ(left > right * 1.5f, !c.louderRight) << left << " " << right;
+        channel->stop();
+    }
+}
 }
