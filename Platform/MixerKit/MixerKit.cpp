@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "Platform/Host/ApplicationLoop.h"
@@ -583,7 +584,10 @@ MixerResult Sound::release()
     }
     if (buffer != 0)
         alDeleteBuffers(1, &buffer);
-    owner.sounds.erase(std::find(owner.sounds.begin(), owner.sounds.end(), this));
+    {
+        std::lock_guard<std::mutex> lock(owner.soundsLock);
+        owner.sounds.erase(std::find(owner.sounds.begin(), owner.sounds.end(), this));
+    }
     DeleteObject(owner, this, kMemorySample);
     return kResultOk;
 }
@@ -1020,13 +1024,16 @@ MixerResult System::update()
     if (!initialised)
         return kResultNotReady;
     // Non-blocking sounds finish opening here.
-    for (Sound* sound : sounds)
     {
-        if (sound->openState != kOpenLoading)
-            continue;
-        sound->openState = UploadSamples(*sound, sound->pending) ? kOpenReady : kOpenError;
-        sound->pending.clear();
-        sound->pending.shrink_to_fit();
+        std::lock_guard<std::mutex> lock(soundsLock);
+        for (Sound* sound : sounds)
+        {
+            if (sound->openState != kOpenLoading)
+                continue;
+            sound->openState = UploadSamples(*sound, sound->pending) ? kOpenReady : kOpenError;
+            sound->pending.clear();
+            sound->pending.shrink_to_fit();
+        }
     }
     // The DSP clock follows the host clock (virtual in headless runs).
     const double elapsed = PlatformHost::GetTimeSinceStartup() - clockStart;
@@ -1184,7 +1191,10 @@ MixerResult System::createSound(const char* nameOrData, uint32_t mode, CreateSou
         DeleteObject(*this, created, kMemorySample);
         return kResultMemory;
     }
-    sounds.push_back(created);
+    {
+        std::lock_guard<std::mutex> lock(soundsLock);
+        sounds.push_back(created);
+    }
     *sound = created;
     return kResultOk;
 }

@@ -14,11 +14,13 @@
 // 3D space is left-handed: x right, y up, z forward (OpenAL's z is turned
 // round at the calls).
 //
-// Main thread only; callbacks (channel end, device change, rolloff gain) are
+// Main thread only, but for createSound, which a loading thread may call
+// (the sound list is locked); callbacks (channel end, device change, rolloff gain) are
 // raised from Update (and a channel's end from Stop).
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace MixerKit
@@ -326,6 +328,7 @@ public:
     ChannelGroup* master = nullptr;
     std::vector<Channel*> channels;
     std::vector<Sound*> sounds;
+    std::mutex soundsLock;
     std::vector<ChannelGroup*> groups;
     std::vector<float> rendered;
     int lastDriverCount = -1;

@@ -8,6 +8,7 @@
 #include "Platform/Host/Clock.h"
 #include "Platform/MixerKit/MixerKit.h"
 #include "Tests/Support/OggFileWriter.h"
+#include "Tests/Support/RenderedAudio.h"
 #include "Tests/Support/WaveFileWriter.h"
 
 namespace
@@ -27,14 +28,6 @@ std::vector<int16_t> Sine(double frequency, int frames, double amplitude = 0.5)
     for (int i = 0; i < frames; ++i)
         samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / kRate)));
     return samples;
-}
-
-float Peak(const std::vector<float>& frames)
-{
-    float peak = 0.0f;
-    for (float sample : frames)
-        peak = std::max(peak, std::fabs(sample));
-    return peak;
 }
 
 // A loopback system on the virtual clock, as the headless player runs it.
@@ -96,7 +89,7 @@ TEST_F(MixerKitTest, TheLoopbackOutputMixesAVoiceIntoItsFramesOnTheHostClock)
     ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
     std::vector<float> frames = Advance(0.1);
     EXPECT_EQ(frames.size(), static_cast<size_t>(kRate / 10 * 2));
-    EXPECT_GT(Peak(frames), 0.2f);
+    EXPECT_GT(PeakOfFrames(frames), 0.2f);
 
     unsigned int high = 1, low = 0;
     ASSERT_EQ(system->getDSPClock(&high, &low), kResultOk);
@@ -111,19 +104,19 @@ TEST_F(MixerKitTest, GroupVolumesMultiplyAndAMutedOrPausedVoiceIsSilent)
     ASSERT_EQ(system->createChannelGroup("Quiet", &group), kResultOk);
     Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
-    const float full = Peak(Advance(0.05));
+    const float full = PeakOfFrames(Advance(0.05));
     channel->setChannelGroup(group);
     group->setVolume(0.25f);
     Advance(0.02);
-    const float quarter = Peak(Advance(0.05));
+    const float quarter = PeakOfFrames(Advance(0.05));
     EXPECT_NEAR(quarter, full * 0.25f, full * 0.05f);
     channel->setMute(true);
     Advance(0.02);
-    EXPECT_LT(Peak(Advance(0.05)), 1e-4f);
+    EXPECT_LT(PeakOfFrames(Advance(0.05)), 1e-4f);
     channel->setMute(false);
     channel->setPaused(true);
     Advance(0.02);
-    EXPECT_LT(Peak(Advance(0.05)), 1e-4f);
+    EXPECT_LT(PeakOfFrames(Advance(0.05)), 1e-4f);
 }
 
 TEST_F(MixerKitTest, AnEndedVoiceRaisesTheEndCallbackOnceAndIsGone)
@@ -151,9 +144,9 @@ TEST_F(MixerKitTest, ADelayedStartWaitsForItsDSPClock)
     const uint64_t start = kRate / 5;
     channel->setDelay(kDelayDSPClockStart, 0, static_cast<unsigned int>(start));
     channel->setPaused(false);
-    EXPECT_LT(Peak(Advance(0.1)), 1e-4f);
+    EXPECT_LT(PeakOfFrames(Advance(0.1)), 1e-4f);
     Advance(0.1);
-    EXPECT_GT(Peak(Advance(0.1)), 0.2f);
+    EXPECT_GT(PeakOfFrames(Advance(0.1)), 0.2f);
 }
 
 TEST_F(MixerKitTest, NonBlockingSoundsOpenInTheNextUpdate)
@@ -284,22 +277,14 @@ TEST_F(MixerKitTest, AThreeDVoiceTakesTheRolloffGainAtItsDistanceFromTheListener
     const Vector origin, forward{0.0f, 0.0f, 1.0f}, up{0.0f, 1.0f, 0.0f};
     system->set3DListenerAttributes(&origin, nullptr, &forward, &up);
     Advance(0.02);
-    const float full = Peak(Advance(0.05));
+    const float full = PeakOfFrames(Advance(0.05));
     system->set3DRolloffCallback(&HalfGainRolloff);
     // Straight behind the first place: the same direction, 4 away.
     const Vector listener{0.0f, 0.0f, -1.0f};
     system->set3DListenerAttributes(&listener, nullptr, &forward, &up);
     Advance(0.02);
-    EXPECT_NEAR(Peak(Advance(0.05)), full * 0.5f, full * 0.05f);
+    EXPECT_NEAR(PeakOfFrames(Advance(0.05)), full * 0.5f, full * 0.05f);
     EXPECT_FLOAT_EQ(s_LastRolloffDistance, 4.0f);
-}
-
-float ChannelPeak(const std::vector<float>& frames, size_t channel)
-{
-    float peak = 0.0f;
-    for (size_t i = channel; i < frames.size(); i += 2)
-        peak = std::max(peak, std::fabs(frames[i]));
-    return peak;
 }
 
 // Left-handed space: with the listener facing +z (up +y), +x is its right;
@@ -324,7 +309,7 @@ TEST_F(MixerKitTest, AVoiceOnTheListenersRightIsLouderOnTheRight)
         system->set3DListenerAttributes(&origin, nullptr, &forward, &up);
         Advance(0.02);
         const std::vector<float> frames = Advance(0.05);
-        const float left = ChannelPeak(frames, 0), right = ChannelPeak(frames, 1);
+        const float left = PeakOfFrames(frames, 0), right = PeakOfFrames(frames, 1);
         EXPECT_EQ(right > left * 1.5f, c.louderRight) << left << " " << right;
         EXPECT_EQ(left > right * 1.5f, !c.louderRight) << left << " " << right;
         channel->stop();
