@@ -61,9 +61,16 @@ enum : uint32_t
     kModeLoopNormal = 0x2,
     kMode2D = 0x8,
     kMode3D = 0x10,
+    // Which mixing path plays the sound; OpenAL Soft mixes both alike.
+    kModeHardware = 0x20,
+    kModeSoftware = 0x40,
+    // How the data is kept; every sound here is decoded whole at creation.
     kModeCreateStream = 0x80,
+    kModeCreateSample = 0x100,
+    kModeCreateCompressedSample = 0x200,
     kModeOpenMemory = 0x800,
     kModeOpenRaw = 0x1000,
+    kModeAccurateTime = 0x4000,
     kModeNonBlocking = 0x10000,
 };
 

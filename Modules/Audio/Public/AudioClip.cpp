@@ -139,14 +139,14 @@ void AudioClip::CleanupBeforeDestroy()
 
 uint32_t AudioClip::GetMode() const
 {
-    uint32_t mode = ClipMode::kLoopNormal | ClipMode::k3D;
+    uint32_t mode = MixerKit::kModeLoopNormal | MixerKit::kMode3D;
     bool hardware = false;
     for (int32_t format : kHardwareFormats)
         hardware = hardware || m_CompressionFormat == format;
-    mode |= hardware ? ClipMode::kHardware : ClipMode::kSoftware;
+    mode |= hardware ? MixerKit::kModeHardware : MixerKit::kModeSoftware;
     if (m_IsTrackerFormat)
     {
-        mode |= ClipMode::kAccurateTime;
+        mode |= MixerKit::kModeAccurateTime;
         if (m_LoadInBackground)
             ErrorStringWithInstanceID("At present background loading of tracked music files is not supported and will "
                                       "therefore block the system. Consider changing the load type of the AudioClip "
@@ -154,15 +154,15 @@ uint32_t AudioClip::GetMode() const
                                       GetInstanceID());
     }
     else if (m_LoadInBackground)
-        mode |= ClipMode::kNonBlocking;
+        mode |= MixerKit::kModeNonBlocking;
 
     const int32_t loadType = GetEffectiveLoadType();
     if (loadType == kStreaming)
-        mode |= ClipMode::kCreateStream;
+        mode |= MixerKit::kModeCreateStream;
     else if (loadType == kCompressedInMemory)
-        mode |= ClipMode::kCreateCompressedSample;
+        mode |= MixerKit::kModeCreateCompressedSample;
     else if (loadType == kDecompressOnLoad)
-        mode |= ClipMode::kCreateSample;
+        mode |= MixerKit::kModeCreateSample;
     return mode;
 }
 

@@ -16,11 +16,6 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Utilities/WeakPtr.h"
 
-namespace MixerKit
-{
-class Sound;
-}
-
 class ClassTypeRegistry;
 
 class SampleClip : public NamedObject
@@ -122,22 +117,8 @@ private:
     void CreateSoundHandle();
 
     // The sound made by PrepareAfterLoad (possibly on the loading thread), handed over by AwakeAfterLoad.
-    class SoundHandle::Instance* m_PreparedSound = nullptr;
+    SoundHandle::Instance* m_PreparedSound = nullptr;
 };
-
-// The mixer-kit mode bits a clip's settings give.
-namespace ClipMode
-{
-inline constexpr uint32_t kLoopNormal = 0x2;
-inline constexpr uint32_t k3D = 0x10;
-inline constexpr uint32_t kHardware = 0x20;
-inline constexpr uint32_t kSoftware = 0x40;
-inline constexpr uint32_t kCreateStream = 0x80;
-inline constexpr uint32_t kCreateSample = 0x100;
-inline constexpr uint32_t kCreateCompressedSample = 0x200;
-inline constexpr uint32_t kAccurateTime = 0x4000;
-inline constexpr uint32_t kNonBlocking = 0x10000;
-}
 
 // The two 32-bit words of a 64-bit DSP clock value.
 inline uint32_t Fenra_HiWord(uint64_t value)

@@ -291,6 +291,31 @@ TEST_F(AudioClipTest, UnloadingReleasesTheSoundAndWarnsOnlyWhileItIsLoading)
     EXPECT_EQ(GetSoundManagerPtr()->CountLoadingSounds(), 0);
 }
 
+// A clip's unload takes the sounds of its resource whose clip is gone, but
+// never the sounds made from memory, which have no resource.
+TEST_F(AudioClipTest, UnloadingAClipTakesOrphanedSoundsOfItsResourceOnly)
+{
+    const std::string wave = WaveFileBytes(Tone440(4410, 1, 44100));
+    MixerKit::CreateSoundInfo info;
+    info.length = static_cast<unsigned int>(wave.size());
+    SoundHandle fromMemory;
+    ASSERT_EQ(GetSoundManagerPtr()->CreateSoundInternal(wave.data(), MixerKit::kModeOpenMemory, &info, fromMemory, 0, nullptr),
+              MixerKit::kResultOk);
+    AudioClip& loaded = LoadClip("tone.wav", wave, ClipFields());
+    SoundHandle orphan = GetSoundManagerPtr()->GetHandle(loaded.GetResource(), 0, MixerKit::kMode2D, 0, nullptr, false);
+    ASSERT_EQ(GetSoundManagerPtr()->CountLoadedSounds(), 3);
+
+    AudioClip& runTime = MakeClip(ClipFields());
+    runTime.UnloadAudioData();
+    EXPECT_EQ(GetSoundManagerPtr()->CountLoadedSounds(), 3);
+    EXPECT_EQ(fromMemory.GetLoadState(), SoundHandle::kLoaded);
+
+    loaded.UnloadAudioData();
+    EXPECT_EQ(GetSoundManagerPtr()->CountLoadedSounds(), 1);
+    EXPECT_EQ(orphan.GetLoadState(), SoundHandle::kNotLoaded);
+    EXPECT_EQ(fromMemory.GetLoadState(), SoundHandle::kLoaded);
+}
+
 TEST_F(AudioClipTest, AClipWithoutPreloadLoadsOnItsFirstChannel)
 {
     ClipFields fields;

@@ -543,9 +543,12 @@ void SoundManager::FlushDisposedSounds()
 void SoundManager::UnloadClip(SampleClip* clip)
 {
     CheckSoundMainThread("void SoundManager::UnloadClip(const SampleClip *)");
-    const auto belongsToClip = [clip](SoundHandle::Instance& instance) {
+    // A sound whose clip is gone goes with the clip of its resource; sounds
+    // made from memory (no resource) are never another clip's.
+    const bool hasResource = !clip->GetResource().m_Source.empty();
+    const auto belongsToClip = [clip, hasResource](SoundHandle::Instance& instance) {
         SampleClip* owner = instance.GetSampleClip();
-        if (owner == clip || (owner == nullptr && instance.m_Resource == clip->GetResource()))
+        if (owner == clip || (owner == nullptr && hasResource && instance.m_Resource == clip->GetResource()))
             instance.Dispose();
     };
     m_LoadingSounds.ForEach(belongsToClip);
