@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Runtime/Export/Particles/ParticleSystemRenderer.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -30,6 +32,9 @@ struct Placement
 };
 
 std::vector<Placement> s_Particles;
+// Set by the placer through the managed API when not -1; what it read back.
+int32_t s_ScriptSortMode = -1;
+int32_t s_SortModeReadBack = -1;
 
 class ParticlePlacer : public FenraEngine::ScriptBehaviour
 {
@@ -37,6 +42,12 @@ public:
     void Start()
     {
         auto* system = GetComponent<FenraEngine::ParticleSystem>();
+        if (s_ScriptSortMode >= 0)
+        {
+            auto* renderer = GetComponent<FenraEngine::ParticleSystemRenderer>();
+            renderer->set_sortMode(FenraEngine::ParticleSystemSortMode(s_ScriptSortMode));
+            s_SortModeReadBack = int32_t(renderer->get_sortMode());
+        }
         system->Play();
         auto* records = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(int32_t(s_Particles.size()));
         for (size_t i = 0; i < s_Particles.size(); ++i)
@@ -94,14 +105,17 @@ struct RendererSetup
     int renderMode = 0;
     int sortMode = 0;
     bool lookDown = false;
+    // Further renderer fields as JSON members, each after a comma.
+    std::string fields = "";
 };
 
-Frame Draw(const RendererSetup& setup, const std::vector<Placement>& particles)
+Frame Draw(RendererSetup setup, const std::vector<Placement>& particles)
 {
     s_Particles = particles;
     orrery::RegisterAssembly(kAssembly);
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    setup.fields = std::regex_replace(setup.fields, std::regex("RESOURCES"), std::to_string(resources));
     const int64_t material = scene.AddObject(
         R"({"class": "Material", "fields": {"m_Name": "Particles", "m_Shader": {"fileID": )" + std::to_string(resources) +
         R"(, "pathID": 10763}, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
@@ -117,7 +131,7 @@ Frame Draw(const RendererSetup& setup, const std::vector<Placement>& particles)
              "EmissionModule": {"rateOverTime": {"scalar": 0}}}})",
          R"({"class": "ParticleSystemRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) +
              R"(], "m_RenderMode": )" + std::to_string(setup.renderMode) + R"(, "m_SortMode": )" +
-             std::to_string(setup.sortMode) + "}}",
+             std::to_string(setup.sortMode) + setup.fields + "}}",
          SceneDocument::Script("ParticleRendererTests.dll:ParticlePlacer")});
     GameTestScene game{{"ParticleRendererTests.dll"}};
     Frame frame;
@@ -157,7 +171,11 @@ TEST(ParticleBillboardsThroughTheDevice, SortingByDistanceDrawsTheFarthestFirstA
     // The near particle is stored first: unsorted, the far one is drawn over it.
     const std::vector<Placement> overlapping = {{0.0f, 0.0f, -5.0f, kRed, {}}, {0.3f, 0.0f, 5.0f, kGreen, {}}};
     const Frame unsorted = Draw({.sortMode = 0}, overlapping);
-    const Frame sorted = Draw({.sortMode = 1}, overlapping);
+    // The sort mode set by the script through the managed API.
+    s_ScriptSortMode = 1;
+    const Frame sorted = Draw({.sortMode = 0}, overlapping);
+    s_ScriptSortMode = -1;
+    EXPECT_EQ(s_SortModeReadBack, 1);
     ASSERT_FALSE(unsorted.rgba.empty());
     ASSERT_FALSE(sorted.rgba.empty());
     EXPECT_TRUE(unsorted.Is(0.15f, 0.0f, 0, 255, 0));
@@ -191,6 +209,21 @@ TEST(ParticleBillboardsThroughTheDevice, StretchedVerticalAndHorizontalBillboard
     EXPECT_TRUE(horizontal.Is(1.0f, 2.0f, 0, 255, 0));
     EXPECT_TRUE(horizontal.Is(1.3f, 2.3f, 0, 255, 0));
     EXPECT_TRUE(horizontal.Is(1.0f, -2.0f, 0, 0, 255));
+}
+TEST(ParticleMeshesThroughTheDevice, MeshParticlesDrawTheirMeshAtEachParticle)
+{
+    // The built-in sphere (radius 0.5) at each particle: a disc in the particle's colour, not a square.
+    const Frame frame = Draw({.renderMode = 4, .fields = R"(, "m_Mesh": {"fileID": RESOURCES, "pathID": 10200})"},
+                             {{-2.0f, 0.0f, 0.0f, kRed, {}}, {2.0f, 1.0f, 0.0f, kGreen, {}}});
+    ASSERT_FALSE(frame.rgba.empty());
+    for (auto [dx, dy] : {std::pair{0.0f, 0.0f}, {0.4f, 0.0f}, {0.0f, -0.4f}, {0.25f, 0.25f}})
+    {
+        EXPECT_TRUE(frame.Is(-2.0f + dx, dy, 255, 0, 0)) << dx << ", " << dy;
+        EXPECT_TRUE(frame.Is(2.0f - dx, 1.0f + dy, 0, 255, 0)) << dx << ", " << dy;
+    }
+    // The corners of the particle's square lie outside the disc.
+    for (auto [x, y] : {std::pair{-2.42f, 0.42f}, {-1.58f, -0.42f}, {2.42f, 1.42f}, {0.0f, 0.0f}})
+        EXPECT_TRUE(frame.Is(x, y, 0, 0, 255)) << x << ", " << y;
 }
 }
 }
