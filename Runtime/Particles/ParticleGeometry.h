@@ -158,6 +158,13 @@ struct ParticleWriterInputs
     const MeshParticleBudget& budget;
 };
 
+// A particle's drawn velocity: its own plus the animated, times its speed modifier when the arrays carry one.
+Vector3f GetParticleRenderVelocity(const ParticleArrays& particles, size_t index);
+
+// The five matrices of the constants and the depth row they give.
+void SetupParticleJobMatrices(ParticleRenderMatrices& constants, const Matrix4x4f& view, const Matrix4x4f& systemToWorld,
+                              const Matrix4x4f& alignment);
+
 // The system's scale vector for its scaling mode.
 Vector3f GetParticleSystemScale(const ParticleSystem& system);
 

@@ -63,6 +63,27 @@ void ParticleRenderTempArrays::Free()
     *this = ParticleRenderTempArrays();
 }
 
+Vector3f GetParticleRenderVelocity(const ParticleArrays& particles, size_t p)
+{
+    const Vector3f velocity(particles.velocity.x[p] + particles.animatedVelocity.x[p],
+                            particles.velocity.y[p] + particles.animatedVelocity.y[p],
+                            particles.velocity.z[p] + particles.animatedVelocity.z[p]);
+    return particles.hasSpeedModifier ? velocity * particles.speedModifier[p] : velocity;
+}
+
+void SetupParticleJobMatrices(ParticleRenderMatrices& constants, const Matrix4x4f& view, const Matrix4x4f& systemToWorld,
+                              const Matrix4x4f& alignment)
+{
+    constants.view = view;
+    if (!InvertAffineMatrix4x4(view, constants.cameraToWorld))
+        constants.cameraToWorld = Matrix4x4f::identity;
+    constants.systemToWorld = systemToWorld;
+    constants.systemToCamera = view * systemToWorld;
+    constants.alignment = alignment;
+    for (int c = 0; c < 4; ++c)
+        constants.depthRow[c] = constants.systemToCamera.Get(2, c);
+}
+
 // Scale and budget ------------------------------------------------------------------------------
 
 Vector3f GetParticleSystemScale(const ParticleSystem& system)
@@ -157,17 +178,10 @@ void PrepareParticleJobConstants(const ParticleSystemRenderer& renderer, Particl
 
     const ParticleSystemRuntimeState& state = system.GetRuntimeState();
     const bool world = system.GetMainSettings().moveWithTransform == kSimulationSpaceWorld;
-    constants.view = view;
-    if (!InvertAffineMatrix4x4(view, constants.cameraToWorld))
-        constants.cameraToWorld = Matrix4x4f::identity;
-    constants.systemToWorld = world ? Matrix4x4f::identity : state.simulationMatrix;
-    constants.systemToCamera = view * constants.systemToWorld;
+    Matrix4x4f alignment = Matrix4x4f::identity;
     if (settings.renderAlignment == kParticleAlignLocal)
-        constants.alignment.SetTranslationRotation(Vector3f::zero, state.emitterRotation);
-    else
-        constants.alignment = Matrix4x4f::identity;
-    for (int c = 0; c < 4; ++c)
-        constants.depthRow[c] = constants.systemToCamera.Get(2, c);
+        alignment.SetTranslationRotation(Vector3f::zero, state.emitterRotation);
+    SetupParticleJobMatrices(constants, view, world ? Matrix4x4f::identity : state.simulationMatrix, alignment);
     constants.cameraVelocity = camera.cameraVelocity;
     constants.systemScale = GetParticleSystemScale(system);
     // Tiles 1 x 1 while no texture-sheet module is built.

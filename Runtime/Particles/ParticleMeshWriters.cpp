@@ -188,10 +188,7 @@ void WriteMeshParticles(const ParticleWriterInputs& inputs, uint8_t* vertices, u
         }
         if (custom)
         {
-            Vector3f velocity = particles.velocity.Get(p) + particles.animatedVelocity.Get(p);
-            if (particles.hasSpeedModifier)
-                velocity = velocity * particles.speedModifier[p];
-            velocity = normalMatrix.MultiplyVector3(velocity);
+            const Vector3f velocity = normalMatrix.MultiplyVector3(GetParticleRenderVelocity(particles, p));
             if (slots.offset[kParticleVertexStreamVelocity] >= 0)
                 std::memcpy(record + slots.offset[kParticleVertexStreamVelocity] / 4, &velocity, 12);
             if (slots.offset[kParticleVertexStreamSpeed] >= 0)

@@ -10,6 +10,16 @@
 
 #include "Runtime/Particles/ParticleGeometry.h"
 
+// The vertex of a renderer without custom streams.
+struct ParticleStandardVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+    float uv[2];
+};
+static_assert(sizeof(ParticleStandardVertex) == 36);
+
 // Writes 4 x (particle count padded to 4) vertices.
 void WriteParticleQuads(const ParticleWriterInputs& inputs, uint8_t* vertices);
 

@@ -170,15 +170,10 @@ struct CameraSetup
 
     explicit CameraSetup(uint16_t renderMode = kParticleRenderModeBillboard)
     {
-        matrices.view = Matrix4x4f::identity;
-        matrices.view.Get(2, 2) = -1.0f;
-        matrices.view.Get(2, 3) = -10.0f;
-        InvertAffineMatrix4x4(matrices.view, matrices.cameraToWorld);
-        matrices.systemToWorld = Matrix4x4f::identity;
-        matrices.systemToCamera = matrices.view;
-        matrices.alignment = Matrix4x4f::identity;
-        for (int c = 0; c < 4; ++c)
-            matrices.depthRow[c] = matrices.view.Get(2, c);
+        Matrix4x4f view = Matrix4x4f::identity;
+        view.Get(2, 2) = -1.0f;
+        view.Get(2, 3) = -10.0f;
+        SetupParticleJobMatrices(matrices, view, Matrix4x4f::identity, Matrix4x4f::identity);
         matrices.orthographicSizeLimits[0] = 0.0f;
         matrices.orthographicSizeLimits[1] = 0.5f * 10.0f;
         matrices.flags = 1u | (1u << 12);
@@ -187,21 +182,12 @@ struct CameraSetup
     }
 };
 
-struct StandardVertex
-{
-    Vector3f position;
-    Vector3f normal;
-    ColorRGBA32 color;
-    float uv[2];
-};
-static_assert(sizeof(StandardVertex) == 36);
-
-std::vector<StandardVertex> WriteQuads(CameraSetup& camera, const ParticleArrays& particles)
+std::vector<ParticleStandardVertex> WriteQuads(CameraSetup& camera, const ParticleArrays& particles)
 {
     ParticleRenderTempArrays temp;
     temp.Allocate(particles.GetCount(), false, camera.settings.sortMode != 0);
     PrepareParticleSystemGeometry(particles, temp, camera.matrices, camera.settings);
-    std::vector<StandardVertex> vertices(4 * ((particles.GetCount() + 3) & ~size_t(3)));
+    std::vector<ParticleStandardVertex> vertices(4 * ((particles.GetCount() + 3) & ~size_t(3)));
     const MeshParticleBudget noMeshes;
     WriteParticleQuads({camera.matrices, camera.settings, particles, temp, noMeshes},
                        reinterpret_cast<uint8_t*>(vertices.data()));
@@ -300,7 +286,7 @@ TEST(ParticleQuadWritersTest, BillboardsFaceTheViewWithTheirCornersAndColour)
     ParticleArrays particles(kMemTempAlloc);
     FillParticles(particles, {{1, 2, 0}});
     CameraSetup camera;
-    const std::vector<StandardVertex> vertices = WriteQuads(camera, particles);
+    const std::vector<ParticleStandardVertex> vertices = WriteQuads(camera, particles);
     ASSERT_EQ(vertices.size(), 16u) << "one particle pads to a group of four";
     ExpectNear(vertices[0].position, {0.5f, 2.5f, 0});
     ExpectNear(vertices[1].position, {1.5f, 2.5f, 0});
@@ -324,7 +310,7 @@ TEST(ParticleQuadWritersTest, DeadParticlesCollapseAndTheMaximumSizeHoldsOnScree
     particles.startSize.x[1] = 20.0f;
     particles.FillGroupTail();
     CameraSetup camera;
-    const std::vector<StandardVertex> vertices = WriteQuads(camera, particles);
+    const std::vector<ParticleStandardVertex> vertices = WriteQuads(camera, particles);
     for (int c = 0; c < 4; ++c)
         ExpectNear(vertices[size_t(c)].position, Vector3f::zero);
     // Half of m_MaxParticleSize (0.5) of the 10-unit view.
@@ -339,7 +325,7 @@ TEST(ParticleQuadWritersTest, AStretchedParticleWithoutVelocityIsAZeroWidthStrip
     particles.velocity.Set(1, Vector3f(2, 0, 0));
     particles.FillGroupTail();
     CameraSetup camera(kParticleRenderModeStretch);
-    const std::vector<StandardVertex> vertices = WriteQuads(camera, particles);
+    const std::vector<ParticleStandardVertex> vertices = WriteQuads(camera, particles);
     for (int c = 0; c < 4; ++c)
         ExpectNear(vertices[size_t(c)].position, Vector3f(1, 0, 0));
     // Head at the particle, tail two units (length scale x size) behind it, one unit wide.
