@@ -2,14 +2,13 @@
 
 // How particle renderers take part in rendering as renderer type 8: the
 // class hooks, the render nodes with their copy of the geometry record, the
-// draws of a run of nodes from the frame's dynamic chunk, the transform
-// visits that keep bounds in step, and the mask stencil states.
+// draws of a run of nodes from the frame's dynamic chunk (under the sprite
+// masks' stencil states), and the transform visits that keep bounds in step.
 
 #include <cstdint>
 
 #include "Runtime/Objects/Transform/TransformAccess.h"
 
-class DeviceStencilState;
 class ParticleSystemRenderer;
 class RenderNodeQueue;
 struct PageCursor;
@@ -31,8 +30,3 @@ void RenderParticlesBatch(const RenderNodeQueue& queue, const int* nodeIndices, 
 
 void UpdateParticleRendererTransforms(RendererUpdateContext* context, int jobIndex, const TransformAccess* accesses,
                                       const uint64_t* changeMasks, int count);
-
-void CreateMaskInteractionStencilStates();
-void ReleaseMaskInteractionStencilStates();
-// The state of a mask interaction value (null for 0 or before creation).
-DeviceStencilState* GetMaskInteractionStencilState(int maskInteraction);

@@ -223,8 +223,8 @@ void ParticleSystem::EndUpdateAll()
     {
         ParticleSystem* system = systems[i];
         system->SyncJobs();
-        system->EndRunIfFinished();
         system->MarkRendererBoundsChanged();
+        system->EndRunIfFinished();
         // A system that left the registry has the last one in its place.
         if (i < systems.size() && systems[i] == system)
             ++i;

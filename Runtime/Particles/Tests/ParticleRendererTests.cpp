@@ -22,6 +22,7 @@
 #include "Runtime/Particles/ParticleQuadWriters.h"
 #include "Runtime/Particles/ParticleSorting.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleTrailGeometry.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
@@ -564,4 +565,92 @@ TEST_F(ParticleMeshTest, TheStoredFormRoundTripsAndOlderVersionsAreUpgraded)
     ConvertingReadObject(meshForm, meshRenderer);
     EXPECT_EQ(meshRenderer.GetRenderAlignment(), kParticleAlignLocal);
 }
+}
+
+// Trails ----------------------------------------------------------------------------------------
+
+namespace
+{
+struct TrailVertex
+{
+    Vector3f position;
+    ColorRGBA32 color;
+    float u, v;
+};
+static_assert(sizeof(TrailVertex) == kTrailVertexStride);
+
+// The ribbons of the particles seen by a camera at z = -10 looking along +z.
+std::vector<TrailVertex> WriteRibbons(const ParticleTrailSettings& settings, const ParticleArrays& particles)
+{
+    CameraSetup camera;
+    TrailGeometryJobData job{&settings, &particles, false, false, camera.matrices.view, camera.matrices.cameraToWorld,
+                             Matrix4x4f::identity, Vector3f::one};
+    const uint32_t count = GetRibbonTrailVertexCount(settings, particles.GetCount());
+    std::vector<TrailVertex> vertices(count);
+    WriteRibbonTrails(job, reinterpret_cast<uint8_t*>(vertices.data()), count);
+    return vertices;
+}
+}
+
+TEST(ParticleTrailTest, RibbonsJoinTheParticlesOldestFirstAndKeepTheirStripsApart)
+{
+    ParticleArrays particles(kMemTempAlloc);
+    std::vector<Vector3f> positions;
+    for (int i = 0; i < 10; ++i)
+        positions.emplace_back(float(i), 0.0f, 0.0f);
+    FillParticles(particles, positions);
+    // Particle i is the oldest when i is 0: ages fall along x.
+    for (size_t i = 0; i < 10; ++i)
+        particles.agePercent[i] = 90.0f - float(i) * 5.0f;
+    ParticleTrailSettings settings;
+    settings.ribbonCount = 3;
+    settings.inheritParticleColor = false;
+    const std::vector<TrailVertex> vertices = WriteRibbons(settings, particles);
+    ASSERT_EQ(vertices.size(), 26u);
+    // Ribbon 0 takes particles 0, 3, 6, 9: ten vertices, the first and last repeated.
+    ExpectNear(vertices[0].position, vertices[1].position);
+    for (int point = 0; point < 4; ++point)
+    {
+        SCOPED_TRACE(point);
+        const float x = float(3 * point);
+        // Size 1: half a unit either side of the point, across the strip.
+        ExpectNear(vertices[size_t(1 + 2 * point)].position, {x, 0.5f, 0.0f});
+        ExpectNear(vertices[size_t(2 + 2 * point)].position, {x, -0.5f, 0.0f});
+        EXPECT_FLOAT_EQ(vertices[size_t(1 + 2 * point)].u, float(point) / 3.0f);
+        EXPECT_EQ(vertices[size_t(1 + 2 * point)].v, 1.0f);
+        EXPECT_EQ(vertices[size_t(2 + 2 * point)].v, 0.0f);
+    }
+    ExpectNear(vertices[9].position, vertices[8].position);
+    // Ribbons 1 and 2: particles 1, 4, 7 and 2, 5, 8, eight vertices each.
+    ExpectNear(vertices[11].position, {1.0f, 0.5f, 0.0f});
+    ExpectNear(vertices[19].position, {2.0f, 0.5f, 0.0f});
+    EXPECT_EQ(vertices[11].color.r, 255);
+}
+
+TEST(ParticleTrailTest, ARibbonOfOnePointWritesZerosAndSplitRibbonsZeroTheRest)
+{
+    ParticleArrays particles(kMemTempAlloc);
+    FillParticles(particles, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    particles.EnableRibbonGroup();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        particles.agePercent[i] = 40.0f - float(i) * 10.0f;
+        particles.ribbonGroup[i] = i < 2 ? 1u : 2u;
+    }
+    ParticleTrailSettings settings;
+    settings.splitSubEmitterRibbons = true;
+    const std::vector<TrailVertex> vertices = WriteRibbons(settings, particles);
+    // Reserved 2 x 2 x (4 + 1); two strips of two points, 6 vertices each, then zeros.
+    ASSERT_EQ(vertices.size(), 20u);
+    ExpectNear(vertices[1].position, {2.0f, 0.5f, 0.0f});
+    ExpectNear(vertices[7].position, {0.0f, 0.5f, 0.0f});
+    for (size_t i = 12; i < 20; ++i)
+        ExpectNear(vertices[i].position, Vector3f::zero);
+
+    ParticleArrays single(kMemTempAlloc);
+    FillParticles(single, {{5, 5, 0}});
+    const std::vector<TrailVertex> lone = WriteRibbons(ParticleTrailSettings(), single);
+    ASSERT_EQ(lone.size(), 4u);
+    for (const TrailVertex& vertex : lone)
+        ExpectNear(vertex.position, Vector3f::zero);
 }
