@@ -1,6 +1,7 @@
 // A new player walks the built game's menus: the main menu's labelled buttons each open their page, by a tap or
 // by the keys, and each page's back button (or Escape) comes back; the arrow keys draw the selection on the
-// buttons; the store lists the catalog's articles, the wingsuit among them, and sells it.
+// buttons; the store lists the catalog's articles, the wingsuit among them, and sells it; its themes button opens
+// the theme shop, which sells the world's themes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +16,13 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/World/Biome.h"
+#include "Game/World/BiomeList.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/TextureWidget.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -287,6 +291,70 @@ TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
     Settle();
     EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1);
     EXPECT_LT(RunStats::GetData()->coins, 1000);
+}
+// The store's themes button opens the theme shop: the first theme is the current one, the second is for sale and
+// the third waits for its goal level. A player short of coins is told so; with the coins, the second theme is
+// bought, and the world comes back in it.
+TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesBackInIt)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    PlayerData* data = RunStats::GetData();
+    data->coins = 100;
+    Settle();
+    Tap(0.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 4);
+    Tap(380.0f, -240.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 13) << "the themes button";
+    EXPECT_EQ(TextOf("Themes Page Title"), "Themes");
+    EXPECT_EQ(TextOf("Theme 1 Label"), "Snowfield");
+    EXPECT_NE(Named("Theme 1 Current"), nullptr) << "the current theme is marked";
+    EXPECT_FALSE(Named("Theme 1")->GetComponent<FenraUI::Button>()->get_isEnabled());
+    EXPECT_EQ(TextOf("Theme 2 Label"), "Desert");
+    EXPECT_EQ(Named("Theme 2 Current"), nullptr);
+    EXPECT_EQ(TextOf("Theme 3 Label"), "Level 2") << "the third theme waits for its goal level";
+    EXPECT_FALSE(Named("Theme 3")->GetComponent<FenraUI::Button>()->get_isEnabled());
+
+    DialogBox* dialog = DialogBox::get_Instance();
+    const auto answer = [&](GameObject* button) {
+        FenraUI::EventCamera::SetSelection(button);
+        Key("return");
+        Settle();
+    };
+    Tap(0.0f, -90.0f);
+    Settle();
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the purchase asks first";
+    EXPECT_EQ(dialog->messageLabel->get_text()->ToUtf8(), "Ride this world for 400 coins?");
+    answer(dialog->pairButtonA);
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy());
+    EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Not enough coins");
+    answer(dialog->singleButton);
+    EXPECT_FALSE(dialog->root->get_activeInHierarchy());
+    EXPECT_EQ(data->coins, 100) << "nothing is taken";
+
+    data->coins = 450;
+    Tap(0.0f, -90.0f);
+    Settle();
+    answer(dialog->pairButtonA);
+    EXPECT_EQ(data->coins, 50);
+    EXPECT_EQ(data->currentBiome, 1);
+    // The world is made again in the bought theme, at the menu.
+    for (int i = 0; i < 120; ++i)
+        RunFrame();
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600));
+    BiomeList* biomes = BiomeList::get_Instance();
+    ASSERT_NE(biomes, nullptr);
+    Biome* under = biomes->GetBiomeAt(FenraEngine::Camera::get_main()->get_transform()->get_position().x);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->nameKey->ToUtf8(), "Biome Desert") << "the world under the menu is the bought theme's";
+    Tap(0.0f, 90.0f);
+    Settle();
+    Tap(380.0f, -240.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 13);
+    EXPECT_NE(Named("Theme 2 Current"), nullptr) << "the bought theme is the current one";
+    EXPECT_EQ(Named("Theme 1 Current"), nullptr);
 }
 }
 }

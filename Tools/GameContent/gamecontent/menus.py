@@ -11,6 +11,8 @@ from .ui import add_faded_page
 MENU_STATE = 2
 # The pages of the main menu's buttons: the button's name and label key, its state and the page's title key.
 CHARACTERS_STATE, STORE_STATE, PAGED_MENU_STATE, PHOTOS_STATE = 3, 4, 12, 20
+# The theme shop, opened from the store (and back to it).
+THEMES_STATE = 13
 # The dialog box's page answers no game state of its own: it is shown over the page that opened it.
 DIALOG_STATE = -1
 
@@ -24,8 +26,6 @@ NOT_PLACED = {
     "SectionAutoScroll": "scrolls a MenuSection's content, which is not placed yet",
     "NamedEntryList": "the named sub-elements of a UIListRow, not placed yet",
     "CharacterInfoTarget": "the character description popup is not placed yet",
-    "TileSetShop": "the theme shop's tile sets have no art or data yet",
-    "TileSetShopItem": "an entry of the theme shop, not placed yet",
     "FeedbackButton": "the options page has no feedback form yet",
     "FeedbackPanel": "the options page has no feedback form yet",
     "FormPost": "the feedback form's request, not placed yet",
@@ -140,12 +140,12 @@ class MenuWriter:
     def on_click(self, button, target, method):
         self.fields(button["button"])["onClick"] = [{"target": ref(target), "methodName": method}]
 
-    def page(self, name, state, title_key):
-        """A sub-page of the main menu: its panel, its title and its back button (to the menu)."""
+    def page(self, name, state, title_key, back_to=MENU_STATE):
+        """A sub-page of the main menu: its panel, its title and its back button (to the menu, or the page named)."""
         page = add_faded_page(self.scene, self.root, name, state)
         self.panel(name + " Panel", page, (0, -10), (1100, 580))
         self.label(name + " Title", page, (0, 230), key=title_key, size=(900, 80))
-        self.state_button(name + " Back Button", page, (0, -240), "Back", state, MENU_STATE, size=(260, 70))
+        self.state_button(name + " Back Button", page, (0, -240), "Back", state, back_to, size=(260, 70))
         return page
 
 
@@ -155,6 +155,7 @@ def add_menus(level):
     main_buttons = add_main_menu(writer)
     add_character_page(writer)
     add_store_page(writer)
+    add_theme_shop(writer, level.biomes)
     add_paged_menu(writer, main_buttons)
     add_photos_page(writer)
     add_dialog_box(writer)
@@ -237,6 +238,49 @@ def add_store_page(writer):
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+    writer.store_page = page
+
+
+# The biomes as the theme shop's themes, in the biome list's order: their icons and prices in coins (each is
+# unlocked one goal level after the one before, as its biome is).
+THEMES = [("ThemeSnowfield", 0), ("ThemeDesert", 400), ("ThemeForest", 800)]
+LOCKED = colour(0.3, 0.34, 0.42, 0.8)
+
+
+def add_theme_shop(writer, biomes):
+    """The theme shop (state 13), opened by the store's themes button: an entry per biome with its icon and name
+    (or the goal level it waits for), marked while it is the current theme; an entry's press asks through the
+    dialog box to buy its theme for coins, which takes the world to it."""
+    scene = writer.scene
+    opener = writer.state_button("Themes Button", writer.store_page, (380, -240), "Themes", STORE_STATE,
+                                 THEMES_STATE, size=(260, 70))
+    page = writer.page("Themes Page", THEMES_STATE, "Themes", back_to=STORE_STATE)
+    items = []
+    for index, (biome, (icon_name, price), x) in enumerate(zip(biomes, THEMES, (-340, 0, 340))):
+        writer.fields(biome).update({"purchaseMessageKey": "Theme Purchase", "iconSpriteName": icon_name,
+                                     "price": price, "themeIndex": index})
+        name = "Theme " + str(index + 1)
+        frame = scene.game_object(name + " Frame", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": 300,
+            "height": 300, "pivot": 4, "color": BLUE, "depth": 1})], position=(x, 10, 0), parent=page["transform"],
+            layer=UI_LAYER)
+        entry = writer.button(name, page, (x, -90), None, size=(280, 70))
+        icon = scene.game_object(name + " Icon", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": icon_name, "width": 160, "height": 160, "pivot": 4,
+            "color": colour(1, 1, 1), "depth": 3})], position=(x, 60, 0), parent=page["transform"], layer=UI_LAYER)
+        marker = writer.label(name + " Current", page, (x, -145), key="Selected", size=(280, 36), tint=WARM)
+        item = add_component(writer, entry, "TileSetShopItem", {
+            "tileSet": ref(biome), "iconSprite": ref(icon["components"][0]), "frameSprite": ref(frame["components"][0]),
+            "nameLabel": ref(entry["label"]), "button": ref(entry["button"]), "selectedMarker": ref(marker["gameObject"]),
+            "normalFrameColour": BLUE, "selectedFrameColour": WARM, "lockedFrameColour": LOCKED,
+            "iconColour": colour(1, 1, 1), "lockedIconColour": colour(1, 1, 1, 0.3)})
+        # The entry's press reaches the item's OnClick, a behaviour of its object.
+        items.append(item)
+    # The shop stays active beside the pages, so that the store's button opens it while its page is hidden.
+    shop = scene.game_object("Theme Shop", [("Script:TileSetShop", {"items": [ref(i) for i in items]})],
+                             parent=writer.root["transform"], layer=UI_LAYER)
+    writer.on_click(opener, shop["components"][0], "Open")
+    writer.read_last(opener["button"])
 
 
 # The paged menu's sections, in strip order (the strip sorts them by object name): the object's name, its header's

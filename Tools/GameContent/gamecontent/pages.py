@@ -106,7 +106,7 @@ def button_backing(scene, button, atlas, size):
 
 def add_crash_page(scene, root, font, atlas):
     """The crash page (state 7): the crash comment, then the game-over controls, which end the run when pressed,
-    or the second chance of an owned revive: its title, the revives owned and left after it, and its button,
+    or the second chance of an owned revive: its title and icon, the revives owned and left after it, and its button,
     counted down by its title's fading."""
     crash = scene.game_object("Crash Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
                               layer=UI_LAYER, active=False)
@@ -129,6 +129,10 @@ def add_crash_page(scene, root, font, atlas):
     owned = label(scene, font, "Second Chance Owned", offer, -10, size=(200, 40))
     page_label(scene, font, "Second Chance Left Caption", offer, -50, "Offer Left", size=(500, 40))
     left = label(scene, font, "Second Chance Left", offer, -90, size=(200, 40))
+    # The revive's icon (the crash panel names the ground's or the gap's).
+    icon = scene.game_object("Second Chance Icon", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "ReviveGround", "width": 128, "height": 128, "pivot": 4,
+        "color": colour(1, 1, 1), "depth": 2})], position=(-330, -30, 0), parent=offer["transform"], layer=UI_LAYER)
     accept = click_button(scene, font, "Second Chance Button", offer, -170, "Offer Accept")
     button_backing(scene, accept, atlas, (400, 90))
     offer_tweens = scene.game_object("Second Chance Tweens", [
@@ -143,7 +147,8 @@ def add_crash_page(scene, root, font, atlas):
         "gameOverObject": ref(game_over["gameObject"]), "quipLabel": ref(quip["components"][0]),
         "counterObject": ref(counter["gameObject"]), "offerObject": ref(offer["gameObject"]),
         "offerTitleLabel": ref(title["components"][0]), "offerCountLabel": ref(owned["components"][0]),
-        "offerRemainingLabel": ref(left["components"][0]), "offerTweens": ref(tween_set["components"][0]),
+        "offerRemainingLabel": ref(left["components"][0]), "offerIcon": ref(icon["components"][0]),
+        "offerTweens": ref(tween_set["components"][0]),
         "groundOfferTitleKey": "Offer Ground", "gapOfferTitleKey": "Offer Gap",
         "countdownWidgets": [ref(title["components"][0])]})], parent=crash["transform"], layer=UI_LAYER)
     on_click(scene, accept, behaviour["components"][0], "AcceptOffer")
