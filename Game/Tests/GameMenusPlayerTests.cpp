@@ -181,10 +181,35 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     SaveManager* saves = SaveManager::get_Instance();
     ASSERT_NE(saves, nullptr);
     const bool cloud = saves->cloudEnabled;
+    // The switch's knob slides over as it flips (a tap on the knob while it slides does nothing).
     Tap(390.0f, -130.0f);
     EXPECT_NE(saves->cloudEnabled, cloud) << "the cloud switch";
+    m_Game.RunFrames(30);
     Tap(390.0f, -130.0f);
     EXPECT_EQ(saves->cloudEnabled, cloud) << "and back";
+    // The switch's knob follows the setting, and drives it: dragged over to the other end, or tapped.
+    m_Game.RunFrames(30);
+    const auto knobY = [] { return Named("Cloud Switch Knob")->get_transform()->get_localPosition().y; };
+    const float off = -28.0f, on = 28.0f;
+    EXPECT_FLOAT_EQ(knobY(), cloud ? on : off);
+    const auto drag = [&](float from, float to) {
+        std::string lines = "1 touch began 0 1030 " + std::to_string(360.0f + 130.0f - from);
+        for (int step = 1; step <= 6; ++step)
+            lines += "\n" + std::to_string(1 + step) + " touch moved 0 1030 " +
+                     std::to_string(360.0f + 130.0f - (from + (to - from) * static_cast<float>(step) / 6.0f));
+        Play(lines + "\n9 touch ended 0 1030 " + std::to_string(360.0f + 130.0f - to), 40);
+    };
+    // A drag moves the knob once past the kit's drag threshold: the player drags on beyond the end.
+    drag(cloud ? on : off, cloud ? off - 60.0f : on + 60.0f);
+    EXPECT_FLOAT_EQ(knobY(), cloud ? off : on) << "dragged over";
+    EXPECT_NE(saves->cloudEnabled, cloud) << "a drag over switches the setting";
+    drag(cloud ? off : on, (cloud ? off : on) + (cloud ? 60.0f : -60.0f));
+    EXPECT_FLOAT_EQ(knobY(), cloud ? off : on) << "a drag back short of the middle snaps back";
+    EXPECT_NE(saves->cloudEnabled, cloud) << "and keeps the setting";
+    Tap(390.0f, cloud ? off - 130.0f : on - 130.0f);
+    m_Game.RunFrames(30);
+    EXPECT_FLOAT_EQ(knobY(), cloud ? on : off) << "a tap on the knob flips it";
+    EXPECT_EQ(saves->cloudEnabled, cloud);
 
     // The languages' row: six buttons 170 apart, French the second.
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Back");

@@ -477,29 +477,47 @@ def add_language_list(writer, section):
         "grid": ref(row["components"][0])})
 
 
+# An option's switch: the track's size, and the knob's size and travel (from its rest at the bottom, off, up to on).
+TRACK_SIZE, KNOB_SIZE, KNOB_TRAVEL = (54, 104), 40, 56
+
+
 def add_switch(writer, section, name, at, key, setting, change_method):
-    """An option's row: its caption and its switch, a kit toggle whose knob lights while on; the setting's
-    behaviour sits on the toggle (a change method named: the toggle's changes call it). The row's ids, with the
-    toggle's ("toggle")."""
+    """An option's row: its caption and its switch, a vertical track whose knob slides up for on, dragged or
+    tapped (a tap on the track or a press of it selected flips it too); the track lights while on. The setting is
+    the track's kit toggle, which the knob drives and follows; the setting's behaviour sits on the toggle (a change
+    method named: the toggle's changes call it). The row's ids, with the toggle's ("toggle")."""
     scene = writer.scene
     row = scene.game_object(name + " Option", [("Script:FenraUI.Panel", {"depth": 6})], position=at + (0,),
                             parent=section["transform"], layer=UI_LAYER)
     writer.label(name + " Option Caption", row, (-70, 0), key=key, size=(260, 44))
     track = scene.game_object(name + " Switch", [
         ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1,
-                                        "fillCenter": 1, "width": 110, "height": 50, "pivot": 4, "color": BLUE,
-                                        "depth": 2}),
+                                        "fillCenter": 1, "width": TRACK_SIZE[0], "height": TRACK_SIZE[1],
+                                        "pivot": 4, "color": BLUE, "depth": 2}),
         ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
         position=(140, 0, 0), parent=row["transform"], layer=UI_LAYER)
-    knob = scene.game_object(name + " Switch On", [("Script:FenraUI.AtlasSprite", {
-        "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4,
-        "color": colour(1, 1, 1, 0), "depth": 3})], position=(25, 0, 0), parent=track["transform"], layer=UI_LAYER)
-    toggle = add_component(writer, track, "FenraUI.Toggle", {"activeSprite": ref(knob["components"][0])})
+    light = scene.game_object(name + " Switch On", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1,
+        "width": TRACK_SIZE[0] - 8, "height": TRACK_SIZE[1] - 8, "pivot": 4, "color": colour(1, 0.72, 0.2, 0),
+        "depth": 3})], parent=track["transform"], layer=UI_LAYER)
+    knob = scene.game_object(name + " Switch Knob", [
+        ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "Coin", "width": KNOB_SIZE,
+                                        "height": KNOB_SIZE, "pivot": 4, "color": colour(1, 1, 1), "depth": 4}),
+        ("Script:FenraUI.HitBox", {}),
+        ("Script:FenraUI.Button", {"hover": colour(1, 0.9, 0.7), "pressed": colour(0.85, 0.85, 0.85)})],
+        position=(0, -KNOB_TRAVEL / 2, 0), parent=track["transform"], layer=UI_LAYER)
+    toggle = add_component(writer, track, "FenraUI.Toggle", {"activeSprite": ref(light["components"][0])})
     behaviour = add_component(writer, track, setting[0], setting[1])
     if change_method is not None:
         writer.fields(toggle)["onChange"] = [{"target": ref(behaviour), "methodName": change_method}]
-        writer.read_last(toggle)
-        toggle = writer.scene.objects[-1]["id"]
+        toggle = writer.read_last(toggle)[0]
+    # The knob after the toggle it drives, its tap (the kit button's click) after the knob.
+    slider = add_component(writer, knob, "SwitchKnob", {
+        "dragMovement": vec(0, 1, 0), "range": KNOB_TRAVEL, "snapDuration": 0.2, "easeKind": 1,
+        "tapThreshold": 4, "toggle": ref(toggle)})
+    knob_button = knob["components"][2]
+    writer.fields(knob_button)["onClick"] = [{"target": ref(slider), "methodName": "Toggle"}]
+    writer.read_last(knob_button)
     row["toggle"] = toggle
     return row
 
