@@ -18,6 +18,8 @@
 #include "Game/UI/MenuPages.h"
 #include "Game/World/Biome.h"
 #include "Game/World/BiomeList.h"
+#include "Kits/ArabicShaping/ArabicShaping.h"
+#include "Kits/UIKit/Assets.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
@@ -211,11 +213,20 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     EXPECT_FLOAT_EQ(knobY(), cloud ? on : off) << "a tap on the knob flips it";
     EXPECT_EQ(saves->cloudEnabled, cloud);
 
-    // The languages' row: six buttons 170 apart, French the second.
+    // The languages' row: six buttons 170 apart, French the second, each named in its own language; the Arabic
+    // name is shaped (joined letters, in display order) and drawn with the glyphs of the labels' font.
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Back");
+    GameObject* arabic = Named("Language 5 Arabic");
+    ASSERT_NE(arabic, nullptr);
+    FenraUI::Label* name = arabic->GetComponentInChildren<FenraUI::Label>();
+    orrery::String* shaped = FenraShaping::ShapeArabic(orrery::String::New("العربية"), false, true);
+    EXPECT_EQ(name->get_text()->ToUtf8(), shaped->ToUtf8());
+    FenraUI::BitmapFont* font = name->get_font()->Resolve();
+    for (int32_t i = 0; i < shaped->GetLength(); ++i)
+        EXPECT_NE(font->FindGlyph(shaped->GetChars()[i]), nullptr) << "the labels' font draws U+" << std::hex << int(shaped->GetChars()[i]);
     Tap(-255.0f, -45.0f);
     m_Game.RunFrames(90);
-    EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "french");
+    EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "French");
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Retour") << "the labels take the new language";
 }
 

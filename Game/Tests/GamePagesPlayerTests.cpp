@@ -205,9 +205,11 @@ TEST_F(GamePagesPlayerTest, ThePausePagesMenuButtonEndsTheRunAndReturnsToTheMain
     ASSERT_TRUE(RideARun(200));
     Play("1 key down escape\n3 key up escape", 40);
     ASSERT_EQ(GameState(), State::kPaused);
-    ASSERT_EQ(WaitUnder(0.0f, -220.0f, "Paused Menu Button", 60), "Paused Menu Button");
-    EXPECT_EQ(TextOf("Paused Menu Button"), "Menu");
-    Tap(0.0f, -220.0f);
+    // The pause shows the paged menu's sections beside its own controls.
+    ASSERT_EQ(WaitUnder(-427.0f, -140.0f, "Paused Menu Button", 60), "Paused Menu Button");
+    EXPECT_EQ(TextOf("Paused Menu Button Label"), "Menu");
+    EXPECT_NE(GameObject::Find(orrery::String::New("4 Options")), nullptr) << "the options are at hand";
+    Tap(-427.0f, -140.0f);
     for (int tap = 0; tap < 30 && GameState() == State::kGoalReview; ++tap)
     {
         Tap(0.0f, -200.0f);

@@ -6,13 +6,17 @@ options (the paged menu, state 12) and the photos (state 20); the store's purcha
 A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
 from .document import UI_LAYER, colour, ref, vec
-from .ui import add_faded_page
+from .ui import PAGE_FADE, add_faded_page
 
 MENU_STATE = 2
 # The pages of the main menu's buttons: the button's name and label key, its state and the page's title key.
 CHARACTERS_STATE, STORE_STATE, PAGED_MENU_STATE, PHOTOS_STATE = 3, 4, 12, 20
 # The theme shop, opened from the store (and back to it).
 THEMES_STATE = 13
+# The pause, whose page is the paged menu's in its compact layout: the strip on the screen's right two thirds (its
+# centre a sixth of the 1280-unit width right of the screen's), the pause's controls on the left third.
+PAUSED_STATE = 6
+PAUSE_STRIP_X, PAUSE_CONTROLS_X = 213, -427
 # The dialog box's page answers no game state of its own: it is shown over the page that opened it.
 DIALOG_STATE = -1
 
@@ -301,9 +305,18 @@ def add_paged_menu(writer, main_buttons):
     options buttons open the strip at their sections."""
     scene = writer.scene
     page = add_faded_page(scene, writer.root, "Paged Menu Page", PAGED_MENU_STATE)
-    writer.panel("Paged Menu Panel", page, (0, -10), (1100, 580))
-    writer.state_button("Paged Menu Page Back Button", page, (0, -240), "Back", PAGED_MENU_STATE, MENU_STATE,
+    # The pause (state 6) shows the strip too, compact: the pause's own controls take the screen's left third.
+    # Its entry is an object of its own beside the page, which registers whether or not the page is active.
+    entry = scene.next_id
+    scene.game_object("Paused Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page["gameObject"])}),
+        ("Script:StatePage", {"stateId": PAUSED_STATE, "panel": ref(entry + 2)})], parent=writer.root["transform"],
+        layer=UI_LAYER)
+    full = scene.game_object("Paged Menu Full Layout", [], parent=page["transform"], layer=UI_LAYER)
+    writer.panel("Paged Menu Panel", full, (0, -10), (1100, 580))
+    writer.state_button("Paged Menu Page Back Button", full, (0, -240), "Back", PAGED_MENU_STATE, MENU_STATE,
                         size=(260, 70))
+    compact = add_pause_controls(writer, page)
     # The headers side by side, centred over the page; MenuPages places them from the row's origin.
     row_width = len(SECTIONS) * HEADER_WIDTH + (len(SECTIONS) - 1) * HEADER_GAP
     headers = scene.game_object("Menu Headers", [("Script:FenraUI.Panel", {"depth": 6})],
@@ -338,7 +351,8 @@ def add_paged_menu(writer, main_buttons):
         "removedSectionsParent": ref(removed["transform"]), "menuStartSection": 0, "headerGap": HEADER_GAP,
         "stripPanel": ref(strip["components"][0]), "stripContent": ref(strip["transform"]),
         "headerPanel": ref(headers["components"][0]), "headerRow": ref(headers["transform"]),
-        "sectionGrid": ref(holder["components"][0]), "fadeHeaders": 1}, **menu))
+        "sectionGrid": ref(holder["components"][0]), "fadeHeaders": 1,
+        "compactPanel": ref(compact["components"][0]), "fullLayoutObject": ref(full["gameObject"])}, **menu))
     # A header's tap, and the main menu's buttons, open their sections; the kit buttons read after what they call.
     openers, kit_buttons = [], []
     for name, _, opener in SECTIONS:
@@ -356,6 +370,25 @@ def list_fields(container, template, grid, **more):
                  "grid": ref(grid), "widthMargin": 0}, **more)
 
 
+def add_pause_controls(writer, page):
+    """The pause's side of the compact paged menu: the strip's panel on the right two thirds, and on the left
+    third the pause's title, its resume button and its menu button, which ends the run (through the goal review
+    when the run completed goals) and goes back to the main menu. The compact group's ids (its clipping panel
+    first)."""
+    scene = writer.scene
+    compact = scene.game_object("Paused Compact Layout", [("Script:FenraUI.Panel", {"depth": 5})],
+                                parent=page["transform"], layer=UI_LAYER, active=False)
+    # Under the row of the sections' headers, which spans the top of the screen.
+    writer.panel("Paused Strip Panel", compact, (PAUSE_STRIP_X, -10), (850, 580))
+    writer.panel("Paused Panel", compact, (PAUSE_CONTROLS_X, -40), (400, 500))
+    writer.label("Paused Title", compact, (PAUSE_CONTROLS_X, 130), key="Paused", size=(360, 90), font_size=56)
+    writer.state_button("Paused Resume Button", compact, (PAUSE_CONTROLS_X, 0), "Resume", PAUSED_STATE, 5,
+                        size=(320, 90))
+    writer.button("Paused Menu Button", compact, (PAUSE_CONTROLS_X, -140), "Main Menu",
+                  [("Script:ReplayButton", {"state": PAUSED_STATE})], size=(320, 90))
+    return compact
+
+
 def add_rows(writer, section, name, at, row_height, value_column):
     """A list's container (a column of rows from at) and its row template (a backing, a label and, with a value
     column, a value at its right): the ids of both and the template's row behaviour."""
@@ -364,16 +397,16 @@ def add_rows(writer, section, name, at, row_height, value_column):
                                                                        "cellHeight": row_height})],
                              position=at + (0,), parent=section["transform"], layer=UI_LAYER)
     template = scene.game_object(name + " Row", [("Script:FenraUI.AtlasSprite", {
-        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 860,
+        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 800,
         "height": row_height - 8, "pivot": 4, "color": BLUE, "depth": 2})],
         position=(0, 3000, 0), parent=section["transform"], layer=UI_LAYER, active=False)
     label = writer.label(name + " Row Label", template, (-20 if value_column else 0, 0),
-                         size=(560 if value_column else 820, row_height - 16))
+                         size=(520 if value_column else 760, row_height - 16))
     writer.fields(label["components"][0])["alignment"] = 1 if value_column else 2
     fields = {"label": ref(label["components"][0]), "background": ref(template["components"][0]),
               "normalColor": BLUE, "highlightColor": colour(0.3, 0.7, 0.4)}
     if value_column:
-        value = writer.label(name + " Row Value", template, (300, 0), size=(240, row_height - 16), tint=WARM)
+        value = writer.label(name + " Row Value", template, (270, 0), size=(240, row_height - 16), tint=WARM)
         writer.fields(value["components"][0])["alignment"] = 3
         fields["value"] = ref(value["components"][0])
     add_component(writer, template, "UIListRow", fields)

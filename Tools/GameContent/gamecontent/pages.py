@@ -4,8 +4,9 @@ services the run's end reports to (the leaderboards and the achievements)."""
 from .document import UI_LAYER, colour, ref, vec
 from .ui import PAGE_FADE, add_faded_page, page_label, state_button
 
-# The states a run pauses in (the pause, a game mode's pause, the zen pause), each with its page.
-PAUSING_STATES = [("Paused", 6), ("Mode Paused", 19), ("Zen Paused", 16)]
+# The states a run pauses in with a page of their own (a game mode's pause, the zen pause); the plain pause's page
+# is the paged menu's, in its compact layout (menus.py).
+PAUSING_STATES = [("Mode Paused", 19), ("Zen Paused", 16)]
 
 # The crash comments: the crash panel shows one of an event's texts, drawn at random (the board names the event).
 CRASH_QUIPS = [("Crash", ["Crashed", "Quip Snow Taste", "Quip Gravity", "Quip Style"])]

@@ -152,9 +152,10 @@ def add_interface(level):
     # whose labels and sprites use them (a reloaded scene's copies go with its copy of the root).
     font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], parent=root["transform"],
                              layer=UI_LAYER)
-    # The languages the tables offer: id, own name, device language, column, number culture.
+    # The languages the tables offer: id (the column's name, which the language list's Arabic shaping names),
+    # own name, device language, column, number culture.
     scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
-        {"id": column.lower(), "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
+        {"id": column, "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
         for column, own, system, culture in LANGUAGES]})])
     scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
         "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
