@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/ScreenshotShare.h"
@@ -24,7 +26,9 @@
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/TextureWidget.h"
+#include "Platform/Host/HostScreen.h"
 #include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -391,6 +395,76 @@ TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesB
     ASSERT_EQ(GameState(), 13);
     EXPECT_NE(Named("Theme 2 Current"), nullptr) << "the bought theme is the current one";
     EXPECT_EQ(Named("Theme 1 Current"), nullptr);
+}
+// At a window 400 pixels high (711 wide) the interface scales down with the window, and the smaller screens' font
+// set draws its texts: every text of the menu, the store, the options and a run's HUD is still drawn at least 12
+// pixels to the em (its size in interface units, 720 to the window's height).
+class GameMenusSmallWindowTest : public GameMenusPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        GameMenusPlayerTest::SetUp();
+        PlatformHost::ScreenState& screen = PlatformHost::GetMainScreen();
+        m_Saved = screen;
+        screen.width = 711.0;
+        screen.height = 400.0;
+    }
+    void TearDown() override
+    {
+        GameMenusPlayerTest::TearDown();
+        PlatformHost::GetMainScreen() = m_Saved;
+    }
+    // The drawn em of every text under the active object of the name, in pixels, smallest first.
+    static std::vector<std::pair<float, std::string>> TextSizesUnder(const char* name)
+    {
+        std::vector<std::pair<float, std::string>> sizes;
+        GameObject* object = Named(name);
+        EXPECT_NE(object, nullptr) << name;
+        if (object == nullptr)
+            return sizes;
+        const float pixelsPerUnit = static_cast<float>(FenraEngine::Screen::get_height()) / 720.0f;
+        for (FenraUI::Label* label : *object->GetComponentsInChildren<FenraUI::Label>())
+            if (label->get_text()->GetLength() > 0)
+            {
+                const int32_t units = label->get_fontSize() > 0 ? label->get_fontSize() : label->get_font()->Resolve()->size;
+                sizes.emplace_back(static_cast<float>(units) * pixelsPerUnit, label->get_gameObject()->get_name()->ToUtf8());
+            }
+        std::sort(sizes.begin(), sizes.end());
+        return sizes;
+    }
+    static void ExpectLegible(const char* name)
+    {
+        const auto sizes = TextSizesUnder(name);
+        ASSERT_FALSE(sizes.empty()) << name;
+        EXPECT_GE(sizes.front().first, 12.0f) << name << ": " << sizes.front().second;
+    }
+
+    PlatformHost::ScreenState m_Saved;
+};
+
+TEST_F(GameMenusSmallWindowTest, AtFourHundredPixelsHighEveryTextIsStillDrawnLegibly)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_EQ(FenraEngine::Screen::get_height(), 400);
+    RunStats::GetData()->coins = 1000;
+    Settle();
+    ExpectLegible("Menu Page");
+    GameController* controller = GameController::get_Instance();
+    for (const auto& [state, page] : std::vector<std::pair<int32_t, const char*>>{
+             {4, "Store Page"}, {13, "Themes Page"}, {State::kPagedMenu, "Paged Menu Page"}})
+    {
+        controller->SetState(state, -1.0f);
+        Settle();
+        ExpectLegible(page);
+        controller->SetState(State::kMenu, -1.0f);
+        Settle();
+    }
+    GameModeList::get_Instance()->GetByKind(0)->queued = false;
+    controller->SetState(State::kPlaying, -1.0f);
+    m_Game.RunFrames(240);
+    ASSERT_EQ(GameState(), State::kPlaying);
+    ExpectLegible("HUD Readouts");
 }
 }
 }

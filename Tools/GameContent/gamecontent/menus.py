@@ -6,7 +6,7 @@ options (the paged menu, state 12) and the photos (state 20); the store's purcha
 A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
 from .document import UI_LAYER, colour, ref, vec
-from .ui import PAGE_FADE, add_faded_page
+from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page
 
 MENU_STATE = 2
 # The pages of the main menu's buttons: the button's name and label key, its state and the page's title key.
@@ -99,12 +99,10 @@ class MenuWriter:
             self.scene.objects.append(dict(renumber(entry), id=renamed[entry["id"]]))
         return [renamed[ident] for ident in idents]
 
-    def label(self, name, parent, position, key=None, size=(600, 50), tint=TEXT, font_size=0):
+    def label(self, name, parent, position, key=None, size=(600, 50), tint=TEXT, font_size=TEXT_SIZE):
         fields = {"font": ref(self.font["components"][0]), "text": "", "width": size[0], "height": size[1],
-                  "pivot": 4, "alignment": 2, "color": tint, "depth": 3, "effect": 2,
+                  "pivot": 4, "alignment": 2, "color": tint, "depth": 3, "effect": 2, "fontSize": font_size,
                   "effectColor": colour(0.08, 0.1, 0.2), "effectDistance": {"x": 2, "y": 2}}
-        if font_size:
-            fields["fontSize"] = font_size
         components = [("Script:FenraUI.Label", fields)]
         if key is not None:
             components.append(("Script:LocalizedLabel", {"key": key}))
@@ -231,7 +229,7 @@ def add_store_page(writer):
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
     title = writer.label("Store Row Title", content, (-250, 0), size=(460, 34))
     description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
-                               tint=colour(0.86, 0.9, 1), font_size=16)
+                               tint=colour(0.86, 0.9, 1), font_size=22)
     price = writer.label("Store Row Price", content, (170, 0), size=(200, 40), tint=WARM)
     add_component(writer, prefab, "StoreItemRow", {
         "content": ref(content["gameObject"]),

@@ -2,7 +2,7 @@
 chance, the results, the goal review; the dialog box and the popup pages with the first run's hints; and the
 services the run's end reports to (the leaderboards and the achievements)."""
 from .document import UI_LAYER, colour, ref, vec
-from .ui import PAGE_FADE, add_faded_page, page_label, state_button
+from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page, page_label, state_button
 
 # The states a run pauses in with a page of their own (a game mode's pause, the zen pause); the plain pause's page
 # is the paged menu's, in its compact layout (menus.py).
@@ -56,7 +56,7 @@ def label(scene, font, name, parent, y, text="", size=(600, 50), tint=(1, 1, 1),
     """A plain label of a page (its text set by code, or fixed), outlined so that it reads over the snow."""
     return scene.game_object(name, [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": pivot,
-        "alignment": 2, "color": colour(*tint), "effect": 2, "effectColor": colour(0.1, 0.14, 0.3),
+        "alignment": 2, "color": colour(*tint), "fontSize": TEXT_SIZE, "effect": 2, "effectColor": colour(0.1, 0.14, 0.3),
         "effectDistance": {"x": 2, "y": 2}})], position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
 
 
@@ -115,7 +115,7 @@ def add_crash_page(scene, root, font, atlas):
     game_over = scene.game_object("Game Over", [
         ("Script:FenraUI.Panel", {"depth": 6}),
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
-                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82), "fontSize": TEXT_SIZE}),
         ("Script:LocalizedLabel", {"key": "Continue"}),
         ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
         ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
