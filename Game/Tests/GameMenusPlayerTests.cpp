@@ -399,7 +399,7 @@ TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesB
 // At a window 400 pixels high (711 wide) the interface scales down with the window, and the smaller screens' font
 // set draws its texts: every text of the menu, the store, the options and a run's HUD is still drawn at least 12
 // pixels to the em (its size in interface units, 720 to the window's height).
-class GameMenusSmallWindowTest : public GameMenusPlayerTest
+class GameSmallWindowPlayerTest : public GameMenusPlayerTest
 {
 protected:
     void SetUp() override
@@ -443,7 +443,7 @@ protected:
     PlatformHost::ScreenState m_Saved;
 };
 
-TEST_F(GameMenusSmallWindowTest, AtFourHundredPixelsHighEveryTextIsStillDrawnLegibly)
+TEST_F(GameSmallWindowPlayerTest, AtFourHundredPixelsHighEveryTextIsStillDrawnLegibly)
 {
     ASSERT_TRUE(StartToTheMenu());
     ASSERT_EQ(FenraEngine::Screen::get_height(), 400);
