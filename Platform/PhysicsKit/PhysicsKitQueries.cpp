@@ -19,7 +19,7 @@ struct ShapeRayResult final : btCollisionWorld::ClosestRayResultCallback
     ShapeRayResult(const btVector3& from, const btVector3& to, bool bothSides)
         : ClosestRayResultCallback(from, to)
     {
-        m_flags = bothSides ? 0 : btTriangleRaycastCallback::kF_FilterBackfaces;
+        m_flags = bothSides ? 0u : unsigned(btTriangleRaycastCallback::kF_FilterBackfaces);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {

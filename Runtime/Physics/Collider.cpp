@@ -439,7 +439,7 @@ void Collider::CreateShape(const physkit::Geometry& geometry, physkit::Actor& ac
     physkit::FilterData simulation, query;
     WriteColliderAddress(simulation, this);
     WriteColliderAddress(query, this);
-    simulation.word2 = (IsMeshGeometry(geometry) ? kFilterTriangleMesh : 0) |
+    simulation.word2 = (IsMeshGeometry(geometry) ? uint32_t(kFilterTriangleMesh) : 0u) |
                        (actor.GetType() == physkit::kActorRigidDynamic ? kFilterDynamicActor : kFilterStaticActor);
     const GameObject* gameObject = GetGameObjectPtr();
     uint32_t mask = gameObject != nullptr ? gameObject->GetSupportedMessageMask() : 0;

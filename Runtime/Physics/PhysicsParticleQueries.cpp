@@ -159,7 +159,7 @@ void PhysXRaycast::CollideParticles(float step, const ParticleGroup4* groups, si
     CollectBroadphaseTerrain collector(parameters.layerMask, size_t(parameters.maximumCandidates));
     physkit::QueryFilterData filterData;
     filterData.flags = physkit::kQueryStatic | physkit::kQueryPrefilter |
-                       (parameters.collideWithDynamicColliders ? physkit::kQueryDynamic : 0);
+                       (parameters.collideWithDynamicColliders ? uint32_t(physkit::kQueryDynamic) : 0u);
     physkit::Geometry box;
     box.type = physkit::kGeometryBox;
     box.halfExtents = ToKit((all.high - all.low) * 0.5f);

@@ -354,7 +354,9 @@ TEST(PairFilterTest, TheFilterKeepsOrSuppressesPairsAsTheWordsSay)
         uint32_t pairFlags = 0;
         EXPECT_EQ(PhysicsPairFilter(c.attributes0, a, c.attributes1, b, pairFlags, nullptr, 0), c.result);
         if (c.result == 0)
+        {
             EXPECT_EQ(pairFlags, c.pairFlags);
+        }
     }
 }
 

@@ -49,7 +49,9 @@ public:
     void FixedUpdate() { s_Heights.push_back(get_transform()->get_position().y); }
     void Record(const char* message, FenraEngine::Collision* collision)
     {
-        Event event{message, NameOf(collision->get_collider())};
+        Event event;
+        event.message = message;
+        event.other = NameOf(collision->get_collider());
         orrery::ArrayOf<FenraEngine::ContactPoint>* contacts = collision->get_contacts();
         event.contacts = contacts != nullptr ? int(contacts->GetLength()) : 0;
         if (event.contacts > 0)
@@ -69,7 +71,9 @@ class TriggerProbe : public FenraEngine::ScriptBehaviour
 public:
     void Record(const char* message, FenraEngine::Collider* other)
     {
-        Event event{message, NameOf(other)};
+        Event event;
+        event.message = message;
+        event.other = NameOf(other);
         event.receiver = NameOf(this);
         s_Events.push_back(event);
     }
@@ -306,7 +310,9 @@ TEST_F(CollidersPlayerTest, TwoTouchingTriggersBothHearEnterAndStaysComeOnlyWher
     for (const Event& event : s_Events)
     {
         if (event.message == "OnTriggerStay")
+        {
             EXPECT_EQ(event.receiver, "Gate") << "only the gate's script handles stays";
+        }
     }
     EXPECT_EQ(Count("OnTriggerExit"), 0u);
 }
