@@ -15,6 +15,7 @@
 #include "Runtime/Misc/RuntimeSetup.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontImpl.h"
 #include "Runtime/Text/TextLayout.h"
 #include "Runtime/Text/TextMeshGenerator.h"
@@ -127,8 +128,10 @@ int main(int argc, char** argv)
     InitializeRuntime();
     RegisterAllClasses();
     GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    TextRendering::InitializeFontClass();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TextRendering::CleanupFontClass();
     CleanupRuntime();
     return 0;
 }
