@@ -30,6 +30,20 @@ bool HasPrefixIgnoringCase(const char* text, const char* prefix)
     return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// Whether the URL starts with the scheme (any case), has something after it
+// and holds no control character.
+bool HasSchemeAndPlainText(const char* url, const char* scheme)
+{
+    if (url == nullptr || !HasPrefixIgnoringCase(url, scheme) || url[std::strlen(scheme)] == '\0')
+        return false;
+    for (const char* c = url; *c != '\0'; ++c)
+    {
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 void* ReapChild(void* child)
 {
     int status = 0;
@@ -38,25 +52,14 @@ void* ReapChild(void* child)
 }
 }
 
+bool IsWebAddress(const char* url)
+{
+    return HasSchemeAndPlainText(url, "https://") || HasSchemeAndPlainText(url, "http://");
+}
+
 bool IsOpenableUrl(const char* url)
 {
-    if (url == nullptr)
-        return false;
-    size_t schemeLength = 0;
-    if (HasPrefixIgnoringCase(url, "https://"))
-        schemeLength = 8;
-    else if (HasPrefixIgnoringCase(url, "http://"))
-        schemeLength = 7;
-    else
-        return false;
-    if (url[schemeLength] == '\0')
-        return false;
-    for (const char* c = url; *c != '\0'; ++c)
-    {
-        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
-            return false;
-    }
-    return true;
+    return IsWebAddress(url) || HasSchemeAndPlainText(url, "mailto:");
 }
 
 void SetUrlOpenerProgram(const char* program)

@@ -1,14 +1,14 @@
 #pragma once
 
-// Hands a web address to the desktop's URL opener ("xdg-open"). Only http and
-// https addresses are opened; the address is passed as one argument of the
+// Hands an address to the desktop's URL opener ("xdg-open"). Only http, https
+// and mailto addresses are opened; the address is passed as one argument of the
 // program, never through a shell.
 namespace PlatformHost
 {
 enum class UrlOpenResult
 {
     kStarted,
-    // Not an http or https address (or null, or holding a control character).
+    // Not an http, https or mailto address (or null, or holding a control character).
     kRefusedScheme,
     // The opener program could not be started.
     kFailedToStart,
@@ -17,8 +17,12 @@ enum class UrlOpenResult
 // Starts the opener for the URL and does not wait for it.
 UrlOpenResult OpenUrlWithDesktop(const char* url);
 
-// Whether the URL would be handed on: "http://" or "https://" (any case)
+// Whether the URL is a web address: "http://" or "https://" (any case)
 // followed by at least one character, and no control characters.
+bool IsWebAddress(const char* url);
+
+// Whether the URL would be handed on: a web address, or "mailto:" (any case)
+// followed by at least one character and no control characters.
 bool IsOpenableUrl(const char* url);
 
 // Whether some application declares itself the handler of the URL scheme

@@ -11,7 +11,7 @@ bool OpenURLWithSystem(const core::string& url)
         case PlatformHost::UrlOpenResult::kStarted:
             return true;
         case PlatformHost::UrlOpenResult::kRefusedScheme:
-            ErrorString(core::string("OpenURL: only http and https addresses are opened (refused \"") + url + "\")");
+            ErrorString(core::string("OpenURL: only http, https and mailto addresses are opened (refused \"") + url + "\")");
             return false;
         case PlatformHost::UrlOpenResult::kFailedToStart:
             ErrorString(core::string("OpenURL: the desktop's URL opener could not be started for ") + url);
@@ -45,7 +45,7 @@ core::string EscapeHTML(const core::string& text)
 void WebViewController::Load(const core::string& url)
 {
     // A text that is no web address makes no request: the page stays empty.
-    m_URL = PlatformHost::IsOpenableUrl(url.c_str()) ? url : core::string();
+    m_URL = PlatformHost::IsWebAddress(url.c_str()) ? url : core::string();
     m_PageHTML.clear();
     m_Shown = true;
     m_StatusBarShown = true;

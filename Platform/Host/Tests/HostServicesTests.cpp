@@ -21,7 +21,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-TEST(UrlOpener, AcceptsOnlyHttpAndHttps)
+TEST(UrlOpener, AcceptsOnlyHttpHttpsAndMailto)
 {
     struct Case
     {
@@ -31,6 +31,8 @@ TEST(UrlOpener, AcceptsOnlyHttpAndHttps)
     const Case cases[] = {
         {"https://example.org/a?b=c", true},
         {"HTTP://example.org", true},
+        {"mailto:rider@example.org", true},
+        {"mailto:", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"https://", false},
@@ -40,6 +42,7 @@ TEST(UrlOpener, AcceptsOnlyHttpAndHttps)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlatformHost::IsOpenableUrl(c.url), c.openable) << (c.url ? c.url : "(null)");
+    EXPECT_FALSE(PlatformHost::IsWebAddress("mailto:rider@example.org")) << "a mail address is no page to show";
     EXPECT_EQ(PlatformHost::OpenUrlWithDesktop("file:///etc/passwd"), PlatformHost::UrlOpenResult::kRefusedScheme);
 }
 

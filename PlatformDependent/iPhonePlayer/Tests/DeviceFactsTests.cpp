@@ -198,7 +198,7 @@ TEST(UrlOpening, RefusesOtherSchemesWithAnError)
 {
     LogCapture log("OpenURL");
     EXPECT_FALSE(OpenURLWithSystem("file:///etc/passwd"));
-    EXPECT_TRUE(log.HasMessage("only http and https"));
+    EXPECT_TRUE(log.HasMessage("only http, https and mailto"));
 }
 
 TEST(UrlOpening, WebViewShowsErrorPageAndClosesEveryTime)
