@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "Classes/FullScreenMovie.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
 #include "Classes/RenderPluginDelegate.h"
@@ -168,7 +169,11 @@ void FenraAppController::applicationDidBecomeActive()
             QueueResumeMessage();
             FenraPause(0);
         }
-        // A full-screen movie paused at resign is asked to resume once movies land.
+        else if (s_PausedAtResign)
+        {
+            if (FullScreenMoviePlayback* movie = GetCurrentFullScreenMovie())
+                movie->TryResume();
+        }
         PlatformSetPlayerFocus(true);
     }
     else if (!s_StartScheduled)

@@ -8,6 +8,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
+#include "Classes/FullScreenMovie.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/Tests/TestAppControllers.h"
@@ -193,6 +194,29 @@ TEST_F(FenraAppControllerTest, APlayerAlreadyPausedStaysPausedAcrossResignAndBec
     controller.applicationDidBecomeActive();
     EXPECT_TRUE(controller.paused());
     EXPECT_FALSE(IsResumeMessagePending());
+}
+
+TEST_F(FenraAppControllerTest, AMoviePausedBeforeTheResignIsAskedToPlayOnOnlyThen)
+{
+    struct CountingMovie : FullScreenMoviePlayback
+    {
+        int resumes = 0;
+        void TryResume() override { ++resumes; }
+    } movie;
+    SetCurrentFullScreenMovie(&movie);
+    TestController controller;
+    Start(controller);
+    controller.applicationWillResignActive();
+    controller.applicationDidBecomeActive();
+    EXPECT_EQ(movie.resumes, 0) << "a pause that the resign made is undone by the resume message";
+    controller.setPaused(true);
+    controller.applicationWillResignActive();
+    controller.applicationDidBecomeActive();
+    EXPECT_EQ(movie.resumes, 1);
+    SetCurrentFullScreenMovie(nullptr);
+    controller.applicationWillResignActive();
+    controller.applicationDidBecomeActive();
+    EXPECT_TRUE(controller.paused()) << "no movie: the player stays paused";
 }
 
 TEST_F(FenraAppControllerTest, OpenedURLsPostOnlyTheKeysThatHaveValues)
