@@ -16,7 +16,7 @@ GAP_BOTTOM_DROP = 10
 GAP_OBJECT_HEIGHT = 50
 
 SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5)), ("flyer-whirlwind", 8, (0.5, 0)),
-           ("flyer-debris", 16, (0.5, 0))]
+           ("flyer-debris", 16, (0.5, 0)), ("chain-link", 16, (0.5, 1))]
 # The collectible tag ("Collectible" of the tag manager's project tags): the rider passing through a trigger with it
 # whose parent holds a flyer collects the flyer.
 COLLECTIBLE_TAG = 20002
@@ -53,6 +53,7 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
     scene.game_object("Post", [sprite("gap-marker", 3)], parent=marker["transform"])
     scene.game_object("Lantern Glow", [sprite("gap-lantern-glow", 4), ("Script:TimeWindowObject", {})],
                       position=(0, 2.6, 0), parent=marker["transform"])
+    add_hanging_chain(scene, sprite, marker["transform"])
     if air_pass:
         # The zone reaches its width and height each side of its centre: from 4 before the edge to 12 past it
         # (over the gap), from 1 under the edge to 11 over it.
@@ -60,6 +61,23 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
             "allowedStates": [FLIPPING_STATE, AIRBORNE_STATE], "width": 8, "height": 6, "countMode": 1,
             "passStat": {"scope": 0, "kind": GAP_AIR_PASSES_STAT}})], position=(0, 2, 0), parent=marker["transform"])
     return marker["components"][0]
+
+
+# The chain hanging from the post's arm: its links, each this long, from the top down.
+CHAIN_LINKS, CHAIN_LINK_LENGTH = 4, 0.4
+# A link looks from itself toward the link above it with the world's forward axis as its up: a quarter turn about
+# its x axis turns its picture back into the view, hanging from the link above.
+LINK_TURN = vec(90, 0, 0)
+
+
+def add_hanging_chain(scene, sprite, parent):
+    """A chain hanging from the post's arm beside the lantern: each link keeps its length below the one above it
+    and droops, so that it swings into place each time the post is placed."""
+    chain = scene.game_object("Chain", [("Script:HangingChain", {"sag": 8})], position=(0.5, 2.9, 0), parent=parent)
+    links = [scene.game_object("Link", [sprite("chain-link", 3)], position=(0.5 + 0.3 * i, 2.9 - 0.2 * i, 0),
+                               parent=parent)["transform"] for i in range(1, CHAIN_LINKS + 1)]
+    scene.fields_of(chain["components"][0])["links"] = [
+        {"transform": ref(link), "length": CHAIN_LINK_LENGTH, "rotationOffset": LINK_TURN} for link in links]
 
 
 def add_gap_bottom(scene):
@@ -176,9 +194,11 @@ def add_flyers(level):
     catches the pickups that come into its box and carries them along its chain of nodes; the rider passing
     through its trigger collects it (counted, scored) and the pickups it carries fly to the rider."""
     scene, sprite = level.scene, level.sprite
-    # The debris lies on the ground and goes back to its pool once the view has passed it.
+    # The debris lies on the ground, each piece turned its own way, and goes back to its pool once the view has
+    # passed it.
     debris = scene.game_object("Flyer Debris", [sprite("flyer-debris", 2), ("Script:TerrainSnap", {
-        "mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.05}), ("Script:OffscreenDeactivator", {})],
+        "mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.05}), ("Script:OffscreenDeactivator", {}),
+        ("Script:RandomRotation", {"randomize": 1, "range": {"min": vec(0, 0, -40), "max": vec(0, 0, 40)}})],
         active=False)
     flyer_id = scene.next_id + 3
     flyer = scene.game_object("Whirlwind", [
