@@ -70,8 +70,9 @@ protected:
             if (live && bird->state == BirdState::Following)
             {
                 m_Followed.insert(bird);
-                m_Seen.streamerStretched =
-                    m_Seen.streamerStretched || bird->line->length > bird->lineWidth * bird->scale + 0.01f;
+                m_Seen.streamerStretched = m_Seen.streamerStretched ||
+                                           (bird->line->length > bird->lineWidth * bird->scale + 0.01f &&
+                                            bird->line->line->get_widthMultiplier() > 0.0f);
                 m_Seen.pictureLags = m_Seen.pictureLags || !(*bird->rotators->members)[0]->returnToRest;
             }
             if (!live && bird->state == BirdState::Inactive && m_Followed.count(bird) > 0)
@@ -141,7 +142,7 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     EXPECT_TRUE(m_Seen.birdOnTheGround) << "a bird perched on the ground";
     EXPECT_TRUE(m_Seen.birdFollowing) << "a bird took off and followed the rider";
     EXPECT_TRUE(m_Seen.birdSwitchedOff) << "a bird flew off and switched itself off";
-    EXPECT_TRUE(m_Seen.streamerStretched) << "a following bird's streamer longer than when perched";
+    EXPECT_TRUE(m_Seen.streamerStretched) << "a following bird's streamer drawn, longer than when perched";
     EXPECT_TRUE(m_Seen.pictureLags) << "a following bird's picture lags behind its turns";
     for (LemurState state : {LemurState::Found, LemurState::Following, LemurState::Jumping, LemurState::Riding})
         EXPECT_EQ(m_Seen.lemurStates.count(state), 1u) << "the lemur reached state " << static_cast<int>(state);
