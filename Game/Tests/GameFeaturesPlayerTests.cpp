@@ -3,9 +3,11 @@
 // swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
 // it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose;
 // a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
-// hangs below its arm; the gems turn and the boosts bob while they wait.
+// hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
+// storm's lightning strikes between the mountains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -14,12 +16,16 @@
 
 #include "Game/Creatures/Flock.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/RunStats.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Player/BoardController.h"
+#include "Game/Player/CharacterRibbon.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/HangingChain.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
@@ -270,26 +276,61 @@ TEST_F(GameFeaturesPlayerTest, ACrashKnocksTheBoardLoose)
     EXPECT_EQ(board->get_transform()->get_parent(), nullptr) << "it has left the rider";
 }
 
+// The water and the small props, a suite of their own (its own time budget): the same rides.
+class GameWaterAndPropsPlayerTest : public GameFeaturesPlayerTest
+{
+};
+
 // A spring set on the slope draws a stream down to the next dip and fills it with a pool where fish swim.
-TEST_F(GameFeaturesPlayerTest, ASpringsStreamRunsIntoAPoolWhereFishSwim)
+TEST_F(GameWaterAndPropsPlayerTest, ASpringsStreamRunsIntoAPoolWhereFishSwim)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil([this] { return FishSwimInAPool(); })) << "a pool with fish swimming in it";
 }
 // The chain on a chasm's edge post hangs below the post's arm, its links one after the other.
-TEST_F(GameFeaturesPlayerTest, TheChainOnAChasmsPostHangsBelowItsArm)
+TEST_F(GameWaterAndPropsPlayerTest, TheChainOnAChasmsPostHangsBelowItsArm)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil(AChainHangsBelowItsArm)) << "a chain hanging from a post";
 }
 
 // The gems waiting on the ground turn about their upright axis and the boosts bob up and down.
-TEST_F(GameFeaturesPlayerTest, WaitingGemsTurnAndBoostsBob)
+TEST_F(GameWaterAndPropsPlayerTest, WaitingGemsTurnAndBoostsBob)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil([this] { return AGemTurnedAndABoostBobbed(); }));
     EXPECT_TRUE(m_GemTurned) << "a gem turned";
     EXPECT_TRUE(m_BoostBobbed) << "a boost bobbed";
+}
+// The pennant on the rider's back springs after its rest point above the pole's foot: it sways off it, and never
+// farther than its bound.
+TEST_F(GameWaterAndPropsPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    float farthest = 0.0f;
+    CharacterRibbon* pennant = nullptr;
+    EXPECT_TRUE(RideUntil([&] {
+        for (CharacterRibbon* ribbon : *Object::FindObjectsOfType<CharacterRibbon>())
+            pennant = ribbon;
+        if (pennant == nullptr)
+            return false;
+        farthest = std::max(farthest, FenraEngine::Vector3::Distance(pennant->tip->get_position(), pennant->restPoint));
+        return farthest > 0.1f;
+    })) << "the pennant swayed";
+    ASSERT_NE(pennant, nullptr);
+    EXPECT_LE(farthest, pennant->maxDistance + 0.05f) << "it keeps within its bound of the rest point";
+}
+
+// In a storm the lighting flashes now and then and a bolt strikes between the mountains, counted in the run.
+TEST_F(GameWaterAndPropsPlayerTest, AStormsLightningStrikesBetweenTheMountains)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([] {
+        LightingManager* lighting = LightingManager::get_Instance();
+        LightningBolt* bolt = lighting->bolt;
+        return bolt->get_gameObject()->get_activeInHierarchy() && bolt->lineRenderer->get_positionCount() > 2 &&
+               lighting->flashAmount > 0.0f && RunStats::get_Instance()->run->stat52 > 0;
+    })) << "a bolt shown in a flash and counted";
 }
 }
 }

@@ -197,6 +197,15 @@ def chain_link():
     link.save("chain-link.png")
 
 
+def pennant():
+    """The pennant on a pole that stands on the rider's back: its picture hangs from the pole's top."""
+    flag = Picture(12, 16)
+    flag.rect(10, 0, 11, 16, (90, 84, 92))
+    flag.polygon([(10, 0), (0, 2.5), (10, 5)], (250, 196, 60))
+    flag.polygon([(10, 2.5), (0, 2.5), (10, 5)], (222, 160, 40))
+    flag.save("pennant.png")
+
+
 def flyer():
     """The whirlwind flyer: a funnel of flat swirl bands, wide at the top, and the loose debris it scatters."""
     funnel = Picture(32, 48)
@@ -372,6 +381,7 @@ if __name__ == "__main__":
     rail()
     gap_marker()
     chain_link()
+    pennant()
     flyer()
     scenery()
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))

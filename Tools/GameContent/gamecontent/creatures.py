@@ -107,8 +107,8 @@ def add_perches_and_birds(level):
                                "perchOffset": vec(0, -0.1, 0), "targetOffset": vec(0, 0, -1)})],
         parent=holder["transform"])
     body = scene.game_object("Body", [], parent=bird["transform"])
-    # The picture lags behind the body's turns while the bird flies (the bird's rotator group switches the lag),
-    # and settles back to its pose once perched.
+    # The bird's idle rotator: while it sits, its picture lags behind the body's turns as it settles; in flight the
+    # bird's rotator group holds it at rest.
     lag = scene.game_object("Lag", [("Script:RotationLag", {"speed": 6})], parent=body["transform"])
     picture = scene.game_object("Picture", [level.sprite("bird", 6)], parent=lag["transform"])
     turn(scene, picture["transform"], QUARTER_BACK_ABOUT_Y)

@@ -16,7 +16,8 @@ GAP_BOTTOM_DROP = 10
 GAP_OBJECT_HEIGHT = 50
 
 SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5)), ("flyer-whirlwind", 8, (0.5, 0)),
-           ("flyer-debris", 16, (0.5, 0)), ("chain-link", 16, (0.5, 1))]
+           ("flyer-debris", 16, (0.5, 0)), ("chain-link", 16, (0.5, 1)),
+           ("pennant", 16, (0.9, 1))]
 # The collectible tag ("Collectible" of the tag manager's project tags): the rider passing through a trigger with it
 # whose parent holds a flyer collects the flyer.
 COLLECTIBLE_TAG = 20002
@@ -37,6 +38,11 @@ NOT_PLACED = {
     "RaycastProbe": "a designer's debug probe that casts and draws a ray and acts on a key press",
     "SurfaceQueryHost": "an empty singleton host that nothing in the game calls",
     "PoolReturn": "answers only the animation's and particle system's end messages; neither module is built here",
+    "IkChain": "a designer's component (a chain of hinge joints reaching for a target); its Part names no object of "
+               "the game's scenes to carry it",
+    "IkJoint": "a hinge joint of the designer's IK chain, which no object of the game's scenes carries",
+    "WorldTrigger": "the abstract base of the timed power-ups: its kinds are placed instead",
+    "PointListFiller": "an allocation exercise (refills a list with zero points) with no effect on the game",
 }
 
 
@@ -248,3 +254,18 @@ def add_loose_board(level):
         position=(0, -0.9, 0), parent=player["transform"])
     controller = components_of(scene, "PlayerController", player["gameObject"])[0]
     scene.fields_of(controller)["boardBreakable"] = ref(loose["components"][2])
+
+
+def add_pennant(level):
+    """The pennant on each character's back: its pole's top springs after a rest point above its foot, so that the
+    pennant sways as the rider turns, lands and meets the wind."""
+    scene = level.scene
+    for character in components_of(scene, "Character"):
+        owner = scene.fields_of(character)["m_GameObject"]["pathID"]
+        owner_transform = next(o["id"] for o in scene.objects if o["class"] == "Transform" and
+                               o["fields"]["m_GameObject"]["pathID"] == owner)
+        tip = scene.game_object("Pennant", [level.sprite("pennant", 3)], position=(-0.4, 1.4, 0),
+                                parent=owner_transform)
+        scene.attach({"gameObject": owner}, [("Script:CharacterRibbon", {
+            "tip": ref(tip["transform"]), "restLength": 0.9, "maxDistance": 0.5, "windResponse": 1,
+            "rotationRate": 6, "maxSpeed": 2, "drawGizmos": 0})])
