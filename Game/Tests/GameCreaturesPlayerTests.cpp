@@ -66,11 +66,13 @@ protected:
         for (BirdFlight* bird : *registry->birds)
         {
             const bool live = bird->get_gameObject()->get_activeInHierarchy();
-            const bool rotatorsRest = (*bird->rotators->members)[0]->returnToRest;
+            // A bird's rotator group lists its rotators once it has started.
+            orrery::ArrayOf<RotationLag*>* rotators = bird->rotators->members;
+            const bool rotatorsRest = rotators == nullptr || (*rotators)[0]->returnToRest;
             if (live && bird->state == BirdState::Perched)
             {
                 (bird->perch != nullptr ? m_Seen.birdOnAPost : m_Seen.birdOnTheGround) = true;
-                m_Seen.rotatorsRunWhilePerched = m_Seen.rotatorsRunWhilePerched || !rotatorsRest;
+                m_Seen.rotatorsRunWhilePerched = m_Seen.rotatorsRunWhilePerched || (rotators != nullptr && !rotatorsRest);
             }
             if (live && bird->state == BirdState::Following)
             {
@@ -78,7 +80,7 @@ protected:
                 m_Seen.streamerStretched = m_Seen.streamerStretched ||
                                            (bird->line->length > bird->lineWidth * bird->scale + 0.01f &&
                                             bird->line->line->get_widthMultiplier() > 0.0f);
-                m_Seen.rotatorsRestInFlight = m_Seen.rotatorsRestInFlight || rotatorsRest;
+                m_Seen.rotatorsRestInFlight = m_Seen.rotatorsRestInFlight || (rotators != nullptr && rotatorsRest);
             }
             if (!live && bird->state == BirdState::Inactive && m_Followed.count(bird) > 0)
                 m_Seen.birdSwitchedOff = true;

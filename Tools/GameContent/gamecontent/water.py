@@ -98,6 +98,6 @@ def add_water(level):
         "poolTrickStat": {"scope": 0, "kind": POOL_TRICKS_STAT}, "minFishHalfDepth": 0.8})])
     level.items["Springs"] = scene.asset("Item", "Springs", {"excludeType": ref(level.exclude["Obstacles"]), "entries": [{
         "name": "Springs", "options": [{"prefab": ref(spring["gameObject"]), "probability": 1}],
-        "spacing": rng(True, 110, 40), "runLength": rng(False, 1, 0), "interval": rng(False, 0, 0), "maxSlope": 40,
-        "clearance": 10, "minDistance": 90, "chanceByBiomeWeight": linear_curve(1, 1)}]})
+        "spacing": rng(True, 260, 60), "runLength": rng(False, 1, 0), "interval": rng(False, 0, 0), "maxSlope": 40,
+        "clearance": 10, "minDistance": 200, "chanceByBiomeWeight": linear_curve(1, 1)}]})
     level.groups_in_every_zone.append("Springs")
