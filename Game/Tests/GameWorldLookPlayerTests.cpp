@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,6 +15,8 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/Scenery.h"
+#include "Game/World/SurfaceLine.h"
+#include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -104,6 +105,27 @@ protected:
     // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it) and
     // those of them drawn in the ground's colours; of those whose lip a little deeper is in the picture too, those
     // whose pale cap stands out from it (whatever the lighting's tint: a face drawn in one colour has none).
+    // Whether a line of a spring's water (a falling column, a stream) is drawn across x.
+    static bool UnderAWaterLine(float x)
+    {
+        const auto across = [x](FenraEngine::LineRenderer* line) {
+            if (!FenraEngine::Object::op_Implicit(line) || !line->get_gameObject()->get_activeInHierarchy())
+                return false;
+            const FenraEngine::Bounds bounds = line->get_bounds();
+            return x >= bounds.get_min().x - 0.5f && x <= bounds.get_max().x + 0.5f;
+        };
+        for (SurfaceLine* spring : *FenraEngine::Object::FindObjectsOfType<SurfaceLine>())
+        {
+            bool covered = across(spring->chasmFallLine);
+            for (FenraEngine::LineRenderer* line : *spring->fallLines)
+                covered = covered || across(line);
+            for (FenraEngine::LineRenderer* line : *spring->streamLines)
+                covered = covered || across(line);
+            if (covered)
+                return true;
+        }
+        return false;
+    }
     static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
     {
         static const std::set<Colour> ground = SnowGroundColours();
@@ -113,6 +135,9 @@ protected:
         for (int i = 1; i <= 9; ++i)
         {
             const float x = view->ViewportToWorldPoint(FenraEngine::Vector3(i / 10.0f, 0.5f, depth)).x;
+            // Water over the ground (a stream, a pool, a spring's falling column) is not the ground's colour.
+            if (SurfaceRegistry::AnyAreaAt(x) || UnderAWaterLine(x))
+                continue;
             const float top = TerrainManager::GetHeightAt(x);
             const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 0.5f, 0.0f));
             // The lip's third row, 3.4 below the ground line and 6 nearer, in the body's third band.

@@ -267,5 +267,5 @@ def add_pennant(level):
         tip = scene.game_object("Pennant", [level.sprite("pennant", 3)], position=(-0.4, 1.4, 0),
                                 parent=owner_transform)
         scene.attach({"gameObject": owner}, [("Script:CharacterRibbon", {
-            "tip": ref(tip["transform"]), "restLength": 0.9, "maxDistance": 0.5, "windResponse": 1,
+            "tip": ref(tip["transform"]), "restLength": 0.9, "maxDistance": 0.5, "windResponse": 0, "forceScale": 0.3,
             "rotationRate": 6, "maxSpeed": 2, "drawGizmos": 0})])
