@@ -218,25 +218,15 @@ void InstallMetalCompatibilityMethods(void* device)
     (void)device;
 }
 
-namespace
-{
-// One Metal device per process, asked for once.
-std::shared_ptr<MTLDevice> HostMetalDevice()
-{
-    static std::shared_ptr<MTLDevice> s_Device = MTLDevice::CreateSystemDefaultDevice();
-    return s_Device;
-}
-}
-
 void* GetMetalDevice()
 {
-    return HostMetalDevice().get();
+    return MTLDevice::CreateSystemDefaultDevice().get();
 }
 
 void InstallMetalPlatformCalls()
 {
     MetalPlatformCalls calls;
-    calls.metalDevice = &HostMetalDevice;
+    calls.metalDevice = &MTLDevice::CreateSystemDefaultDevice;
     calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
     SetMetalPlatformCalls(calls);
 }

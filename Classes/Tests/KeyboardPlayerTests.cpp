@@ -1,6 +1,7 @@
 // The on-screen keyboard and the application events in the running player: a
 // probe script opens the keyboard through the managed API and records what
-// it reports each frame, while an input script types into it; the
+// it reports each frame, while an input script types into it, and the typed
+// line shows in the text-entry strip over the game's frame; the
 // application's resign and become-active events reach the probe's pause and
 // focus messages.
 #include <gtest/gtest.h>
@@ -11,11 +12,13 @@
 
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Orrery/Registration.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOverlay.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PresentedFrame.h"
 
 namespace keyboard_player_test
 {
@@ -152,6 +155,68 @@ TEST_F(KeyboardPlayerTest, ResignAndBecomeActiveSendPauseAndFocusAndTheLanguageI
     m_Game.RunFrames(3);
     const std::vector<std::string> expected = {"blur", "pause", "focus", "resume"};
     EXPECT_EQ(s_Messages, expected);
+}
+// Pixels of the band's rows lit by text, and pixels above the band that are not the game's blue.
+struct OverlayPixels
+{
+    int lit = 0;
+    int darkBand = 0;
+    int notBlueAbove = 0;
+};
+
+OverlayPixels CountOverlay(const PresentedFrame& frame)
+{
+    OverlayPixels counts;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+        {
+            const uint8_t* pixel = frame.At(x, y);
+            if (y >= kKeyboardOverlayHeight)
+                counts.notBlueAbove += pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 255 ? 1 : 0;
+            else if (pixel[0] > 160 && pixel[1] > 160)
+                ++counts.lit;
+            else if (pixel[2] < 100)
+                ++counts.darkBand;
+        }
+    return counts;
+}
+
+TEST(KeyboardOverlayPlayerThroughTheDevice, TheTypedLineShowsInADarkBandOverTheGameUntilTheKeyboardCloses)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Reports.clear();
+    s_InitialText = "hi";
+    s_Multiline = false;
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Probe", {SceneDocument::Script("KeyboardPlayerTests.dll:KeyboardProbe")});
+    GameTestScene game{{"KeyboardPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    InputScript input;
+    std::string error;
+    ASSERT_TRUE(input.Parse("6 key down a\n7 key down b\n8 key down c\n9 key down d\n10 key down e\n"
+                            "14 key down return\n",
+                            error))
+        << error;
+
+    const OverlayPixels opened = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
+    EXPECT_GT(opened.lit, 20) << "\"hi\" is drawn in the band";
+    EXPECT_GT(opened.darkBand, 1000) << "the band covers the bottom of the frame";
+    EXPECT_EQ(opened.notBlueAbove, 0) << "the game's frame above the band is untouched";
+
+    const OverlayPixels typed = CountOverlay(RunFramesCapturingTheLast(game, 8, input));
+    EXPECT_GT(typed.lit, opened.lit * 2) << "five typed letters widen the line";
+    EXPECT_EQ(typed.notBlueAbove, 0);
+    EXPECT_EQ(s_Reports.back(), "hiabcde active");
+
+    const OverlayPixels closed = CountOverlay(RunFramesCapturingTheLast(game, 4, input));
+    EXPECT_EQ(s_Reports.back(), "hiabcde inactive done");
+    EXPECT_EQ(closed.lit + closed.darkBand, 0) << "a closed keyboard draws nothing";
+    EXPECT_EQ(closed.notBlueAbove, 0);
 }
 }
 }

@@ -1,6 +1,7 @@
 // A new player walks the built game's menus: the main menu's labelled buttons each open their page, by a tap or
 // by the keys, and each page's back button (or Escape) comes back; the arrow keys draw the selection on the
-// buttons; the store lists the catalog's articles, the wingsuit among them, and sells it.
+// buttons; the store lists the catalog's articles, the wingsuit among them, and sells it; its themes button opens
+// the theme shop, which sells the world's themes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "Game/Flow/AchievementManager.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Presentation/AudioVolumeSettings.h"
 #include "Game/Presentation/ScreenshotShare.h"
@@ -15,10 +18,17 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/MenuPages.h"
+#include "Game/World/Biome.h"
+#include "Game/World/BiomeList.h"
+#include "Kits/ArabicShaping/ArabicShaping.h"
+#include "Kits/UIKit/Assets.h"
 #include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Kits/UIKit/TextureWidget.h"
+#include "Platform/Host/HostScreen.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
 
 namespace Game
@@ -177,16 +187,50 @@ TEST_F(GameMenusPlayerTest, TheOptionsSetTheVolumesTheLanguageAndTheCloudSaves)
     SaveManager* saves = SaveManager::get_Instance();
     ASSERT_NE(saves, nullptr);
     const bool cloud = saves->cloudEnabled;
+    // The switch's knob slides over as it flips (a tap on the knob while it slides does nothing).
     Tap(390.0f, -130.0f);
     EXPECT_NE(saves->cloudEnabled, cloud) << "the cloud switch";
+    m_Game.RunFrames(30);
     Tap(390.0f, -130.0f);
     EXPECT_EQ(saves->cloudEnabled, cloud) << "and back";
+    // The switch's knob follows the setting, and drives it: dragged over to the other end, or tapped.
+    m_Game.RunFrames(30);
+    const auto knobY = [] { return Named("Cloud Switch Knob")->get_transform()->get_localPosition().y; };
+    const float off = -28.0f, on = 28.0f;
+    EXPECT_FLOAT_EQ(knobY(), cloud ? on : off);
+    const auto drag = [&](float from, float to) {
+        std::string lines = "1 touch began 0 1030 " + std::to_string(360.0f + 130.0f - from);
+        for (int step = 1; step <= 6; ++step)
+            lines += "\n" + std::to_string(1 + step) + " touch moved 0 1030 " +
+                     std::to_string(360.0f + 130.0f - (from + (to - from) * static_cast<float>(step) / 6.0f));
+        Play(lines + "\n9 touch ended 0 1030 " + std::to_string(360.0f + 130.0f - to), 40);
+    };
+    // A drag moves the knob once past the kit's drag threshold: the player drags on beyond the end.
+    drag(cloud ? on : off, cloud ? off - 60.0f : on + 60.0f);
+    EXPECT_FLOAT_EQ(knobY(), cloud ? off : on) << "dragged over";
+    EXPECT_NE(saves->cloudEnabled, cloud) << "a drag over switches the setting";
+    drag(cloud ? off : on, (cloud ? off : on) + (cloud ? 60.0f : -60.0f));
+    EXPECT_FLOAT_EQ(knobY(), cloud ? off : on) << "a drag back short of the middle snaps back";
+    EXPECT_NE(saves->cloudEnabled, cloud) << "and keeps the setting";
+    Tap(390.0f, cloud ? off - 130.0f : on - 130.0f);
+    m_Game.RunFrames(30);
+    EXPECT_FLOAT_EQ(knobY(), cloud ? on : off) << "a tap on the knob flips it";
+    EXPECT_EQ(saves->cloudEnabled, cloud);
 
-    // The languages' row: six buttons 170 apart, French the second.
+    // The languages' row: six buttons 170 apart, French the second, each named in its own language; the Arabic
+    // name is shaped (joined letters, in display order) and drawn with the glyphs of the labels' font.
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Back");
+    GameObject* arabic = Named("Language 5 Arabic");
+    ASSERT_NE(arabic, nullptr);
+    FenraUI::Label* name = arabic->GetComponentInChildren<FenraUI::Label>();
+    orrery::String* shaped = FenraShaping::ShapeArabic(orrery::String::New("العربية"), false, true);
+    EXPECT_EQ(name->get_text()->ToUtf8(), shaped->ToUtf8());
+    FenraUI::BitmapFont* font = name->get_font()->Resolve();
+    for (int32_t i = 0; i < shaped->GetLength(); ++i)
+        EXPECT_NE(font->FindGlyph(shaped->GetChars()[i]), nullptr) << "the labels' font draws U+" << std::hex << int(shaped->GetChars()[i]);
     Tap(-255.0f, -45.0f);
     m_Game.RunFrames(90);
-    EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "french");
+    EXPECT_EQ(LanguageSelector::get_Instance()->current->id->ToUtf8(), "French");
     EXPECT_EQ(TextOf("Paged Menu Page Back Button Label"), "Retour") << "the labels take the new language";
 }
 
@@ -287,6 +331,140 @@ TEST_F(GameMenusPlayerTest, TheStoreListsTheArticlesAndSellsTheWingsuit)
     Settle();
     EXPECT_EQ(RunStats::GetData()->wingsuitUnlocked, 1);
     EXPECT_LT(RunStats::GetData()->coins, 1000);
+}
+// The store's themes button opens the theme shop: the first theme is the current one, the second is for sale and
+// the third waits for its goal level. A player short of coins is told so; with the coins, the second theme is
+// bought, and the world comes back in it.
+TEST_F(GameMenusPlayerTest, TheStoresThemeShopSellsTheNextThemeAndTheWorldComesBackInIt)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    PlayerData* data = RunStats::GetData();
+    data->coins = 100;
+    Settle();
+    Tap(0.0f, 90.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 4);
+    Tap(380.0f, -240.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 13) << "the themes button";
+    EXPECT_EQ(TextOf("Themes Page Title"), "Themes");
+    EXPECT_EQ(TextOf("Theme 1 Label"), "Snowfield");
+    EXPECT_NE(Named("Theme 1 Current"), nullptr) << "the current theme is marked";
+    EXPECT_FALSE(Named("Theme 1")->GetComponent<FenraUI::Button>()->get_isEnabled());
+    EXPECT_EQ(TextOf("Theme 2 Label"), "Desert");
+    EXPECT_EQ(Named("Theme 2 Current"), nullptr);
+    EXPECT_EQ(TextOf("Theme 3 Label"), "Level 2") << "the third theme waits for its goal level";
+    EXPECT_FALSE(Named("Theme 3")->GetComponent<FenraUI::Button>()->get_isEnabled());
+
+    DialogBox* dialog = DialogBox::get_Instance();
+    const auto answer = [&](GameObject* button) {
+        FenraUI::EventCamera::SetSelection(button);
+        Key("return");
+        Settle();
+    };
+    Tap(0.0f, -90.0f);
+    Settle();
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy()) << "the purchase asks first";
+    EXPECT_EQ(dialog->messageLabel->get_text()->ToUtf8(), "Ride this world for 400 coins?");
+    answer(dialog->pairButtonA);
+    ASSERT_TRUE(dialog->root->get_activeInHierarchy());
+    EXPECT_EQ(dialog->titleLabel->get_text()->ToUtf8(), "Not enough coins");
+    answer(dialog->singleButton);
+    EXPECT_FALSE(dialog->root->get_activeInHierarchy());
+    EXPECT_EQ(data->coins, 100) << "nothing is taken";
+
+    data->coins = 450;
+    Tap(0.0f, -90.0f);
+    Settle();
+    answer(dialog->pairButtonA);
+    EXPECT_EQ(data->coins, 50);
+    EXPECT_EQ(data->currentBiome, 1);
+    // The world is made again in the bought theme, at the menu.
+    for (int i = 0; i < 120; ++i)
+        RunFrame();
+    ASSERT_TRUE(RunUntilState(State::kMenu, 600));
+    BiomeList* biomes = BiomeList::get_Instance();
+    ASSERT_NE(biomes, nullptr);
+    Biome* under = biomes->GetBiomeAt(FenraEngine::Camera::get_main()->get_transform()->get_position().x);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->nameKey->ToUtf8(), "Biome Desert") << "the world under the menu is the bought theme's";
+    Tap(0.0f, 90.0f);
+    Settle();
+    Tap(380.0f, -240.0f);
+    Settle();
+    ASSERT_EQ(GameState(), 13);
+    EXPECT_NE(Named("Theme 2 Current"), nullptr) << "the bought theme is the current one";
+    EXPECT_EQ(Named("Theme 1 Current"), nullptr);
+}
+// At a window 400 pixels high (711 wide) the interface scales down with the window, and the smaller screens' font
+// set draws its texts: every text of the menu, the store, the options and a run's HUD is still drawn at least 12
+// pixels to the em (its size in interface units, 720 to the window's height).
+class GameSmallWindowPlayerTest : public GameMenusPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        GameMenusPlayerTest::SetUp();
+        PlatformHost::ScreenState& screen = PlatformHost::GetMainScreen();
+        m_Saved = screen;
+        screen.width = 711.0;
+        screen.height = 400.0;
+    }
+    void TearDown() override
+    {
+        GameMenusPlayerTest::TearDown();
+        PlatformHost::GetMainScreen() = m_Saved;
+    }
+    // The drawn em of every text under the active object of the name, in pixels, smallest first.
+    static std::vector<std::pair<float, std::string>> TextSizesUnder(const char* name)
+    {
+        std::vector<std::pair<float, std::string>> sizes;
+        GameObject* object = Named(name);
+        EXPECT_NE(object, nullptr) << name;
+        if (object == nullptr)
+            return sizes;
+        const float pixelsPerUnit = static_cast<float>(FenraEngine::Screen::get_height()) / 720.0f;
+        for (FenraUI::Label* label : *object->GetComponentsInChildren<FenraUI::Label>())
+            if (label->get_text()->GetLength() > 0)
+            {
+                const int32_t units = label->get_fontSize() > 0 ? label->get_fontSize() : label->get_font()->Resolve()->size;
+                sizes.emplace_back(static_cast<float>(units) * pixelsPerUnit, label->get_gameObject()->get_name()->ToUtf8());
+            }
+        std::sort(sizes.begin(), sizes.end());
+        return sizes;
+    }
+    static void ExpectLegible(const char* name)
+    {
+        const auto sizes = TextSizesUnder(name);
+        ASSERT_FALSE(sizes.empty()) << name;
+        EXPECT_GE(sizes.front().first, 12.0f) << name << ": " << sizes.front().second;
+    }
+
+    PlatformHost::ScreenState m_Saved;
+};
+
+TEST_F(GameSmallWindowPlayerTest, AtFourHundredPixelsHighEveryTextIsStillDrawnLegibly)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_EQ(FenraEngine::Screen::get_height(), 400);
+    RunStats::GetData()->coins = 1000;
+    Settle();
+    ExpectLegible("Menu Page");
+    GameController* controller = GameController::get_Instance();
+    for (const auto& [state, page] : std::vector<std::pair<int32_t, const char*>>{
+             {4, "Store Page"}, {13, "Themes Page"}, {State::kPagedMenu, "Paged Menu Page"}})
+    {
+        controller->SetState(state, -1.0f);
+        Settle();
+        ExpectLegible(page);
+        controller->SetState(State::kMenu, -1.0f);
+        Settle();
+    }
+    GameModeList::get_Instance()->GetByKind(0)->queued = false;
+    controller->SetState(State::kPlaying, -1.0f);
+    m_Game.RunFrames(240);
+    ASSERT_EQ(GameState(), State::kPlaying);
+    ExpectLegible("HUD Readouts");
 }
 }
 }

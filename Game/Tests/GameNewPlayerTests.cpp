@@ -21,6 +21,7 @@
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/UI/MenuPages.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScorePopups.h"
 #include "Game/UI/StatePage.h"
@@ -44,8 +45,8 @@ class GameNewPlayerTest : public PlayedGameTest
 {
 protected:
     // Escape, in the playing state: the pausing state entered shows its page, whose resume button (under the
-    // pause title) resumes the run.
-    void PauseAndResume(int32_t pausingState, const char* button)
+    // pause title, at interface point (x, y)) resumes the run.
+    void PauseAndResume(int32_t pausingState, const char* button, float x = 0.0f, float y = -100.0f)
     {
         SCOPED_TRACE(button);
         ASSERT_EQ(GameState(), State::kPlaying);
@@ -54,10 +55,10 @@ protected:
         StatePage* page = GameController::FindStatePage(pausingState);
         ASSERT_NE(page, nullptr) << "the pausing state has a page";
         EXPECT_TRUE(page->get_gameObject()->get_activeInHierarchy());
-        GameObject* hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f, 260.0f));
+        GameObject* hit = FenraUI::EventCamera::Raycast(FenraEngine::Vector2(640.0f + x, 360.0f + y));
         ASSERT_NE(hit, nullptr) << "the resume button is on the page";
         EXPECT_EQ(hit->get_name()->ToUtf8(), button);
-        Tap(0.0f, -100.0f);
+        Tap(x, y);
         EXPECT_EQ(GameState(), State::kPlaying) << "the resume button resumes the run";
         m_Game.RunFrames(30);
     }
@@ -179,7 +180,9 @@ TEST_F(GameNewPlayerTest, TheGuidedFirstRunEndsAndTheRunsNextCrashBringsTheResul
     ASSERT_TRUE(RunUntilState(State::kPlaying, 30)) << "the play button starts the next run";
     EXPECT_FALSE(firstRun->inProgress);
     m_Game.RunFrames(120);
-    PauseAndResume(State::kPaused, "Paused Resume Button");
+    // The plain pause's page is the paged menu's, compact: the pause's controls on the screen's left third.
+    PauseAndResume(State::kPaused, "Paused Resume Button", -427.0f, 0.0f);
+    EXPECT_TRUE(MenuPages::get_Instance()->compactLayout);
     GameController::get_Instance()->zenMode = true;
     PauseAndResume(State::kZenPaused, "Zen Paused Resume Button");
     GameController::get_Instance()->zenMode = false;

@@ -3,6 +3,7 @@
 // analytics stand-ins' files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,6 +21,9 @@
 #include "Game/UI/DistanceMarkers.h"
 #include "Game/UI/GoalReviewPage.h"
 #include "Game/UI/PopupPage.h"
+#include "Game/World/EffectTable.h"
+#include "Kits/UIKit/Bars.h"
+#include "Kits/UIKit/Panel.h"
 #include "Kits/UIKit/AtlasSprite.h"
 #include "Kits/Analytics/AnalyticsClient.h"
 #include "Kits/UIKit/EventCamera.h"
@@ -41,6 +45,16 @@ protected:
         for (int jump = 0; jump < 20 && GameState() == State::kPlaying; ++jump)
             Play(kLongHeldJump, 200);
         return GameState() == State::kCrashed;
+    }
+    // A player past the guided run starts a run from the menu and rides it for the frames.
+    bool RideARun(int frames)
+    {
+        GameModeList::get_Instance()->GetByKind(0)->queued = false;
+        Tap(0.0f, -150.0f);
+        if (!RunUntilState(State::kPlaying, 30))
+            return false;
+        m_Game.RunFrames(frames);
+        return true;
     }
     // Runs frames until the interface object of the name is under the interface point (x, y); its name, or
     // what is under the point at the end.
@@ -123,6 +137,9 @@ TEST_F(GamePagesPlayerTest, ACrashOffersTheOwnedReviveTheNextEndsTheRunAndTheRun
     EXPECT_EQ(TextOf("Second Chance Title"), "Second chance: ride on?");
     EXPECT_EQ(TextOf("Second Chance Owned"), "1");
     EXPECT_EQ(TextOf("Second Chance Left"), "0");
+    GameObject* icon = GameObject::Find(orrery::String::New("Second Chance Icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetComponent<FenraUI::AtlasSprite>()->get_spriteName()->ToUtf8(), "ReviveGround") << "the ground's revive";
     Tap(0.0f, -170.0f);
     ASSERT_TRUE(RunUntilState(State::kPlaying, 300)) << "the second chance resumes the run";
     EXPECT_EQ(data->*PlayerData::kGroundRevives, 0) << "the revive is spent";
@@ -157,19 +174,42 @@ TEST_F(GamePagesPlayerTest, ACrashOffersTheOwnedReviveTheNextEndsTheRunAndTheRun
     EXPECT_NE(events.find("\"event\":\"design\""), std::string::npos) << events;
 }
 
+// A timed effect of the world's effect table shows its timer on the HUD while it plays: faded in, its bar filling
+// as the effect runs, faded out once it ends.
+TEST_F(GamePagesPlayerTest, ATimedEffectShowsItsTimerOnTheHudWhileItPlays)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    ASSERT_TRUE(RideARun(120));
+    GameObject* timer = GameObject::Find(orrery::String::New("Boost Flash Timer"));
+    ASSERT_NE(timer, nullptr);
+    FenraUI::Panel* panel = timer->GetComponent<FenraUI::Panel>();
+    EXPECT_FLOAT_EQ(panel->get_alpha(), 0.0f) << "hidden while the effect rests";
+    EffectTable::get_Instance()->FindByName(orrery::String::New("Boost Flash"))->Play();
+    float brightest = 0.0f, filled = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        RunFrame();
+        brightest = std::max(brightest, panel->get_alpha());
+        filled = std::max(filled, timer->GetComponent<FenraUI::ProgressBar>()->get_value());
+    }
+    EXPECT_GT(brightest, 0.5f) << "shown while it plays";
+    EXPECT_GT(filled, 0.5f) << "its bar fills as it runs";
+    m_Game.RunFrames(90);
+    EXPECT_FLOAT_EQ(panel->get_alpha(), 0.0f) << "hidden once it has ended";
+}
+
 // The pause page's menu button ends the run and goes back to the main menu, from which a new run starts.
 TEST_F(GamePagesPlayerTest, ThePausePagesMenuButtonEndsTheRunAndReturnsToTheMainMenu)
 {
     ASSERT_TRUE(StartToTheMenu());
-    GameModeList::get_Instance()->GetByKind(0)->queued = false;
-    Tap(0.0f, -150.0f);
-    ASSERT_TRUE(RunUntilState(State::kPlaying, 30));
-    m_Game.RunFrames(200);
+    ASSERT_TRUE(RideARun(200));
     Play("1 key down escape\n3 key up escape", 40);
     ASSERT_EQ(GameState(), State::kPaused);
-    ASSERT_EQ(WaitUnder(0.0f, -220.0f, "Paused Menu Button", 60), "Paused Menu Button");
-    EXPECT_EQ(TextOf("Paused Menu Button"), "Menu");
-    Tap(0.0f, -220.0f);
+    // The pause shows the paged menu's sections beside its own controls.
+    ASSERT_EQ(WaitUnder(-427.0f, -140.0f, "Paused Menu Button", 60), "Paused Menu Button");
+    EXPECT_EQ(TextOf("Paused Menu Button Label"), "Menu");
+    EXPECT_NE(GameObject::Find(orrery::String::New("4 Options")), nullptr) << "the options are at hand";
+    Tap(-427.0f, -140.0f);
     for (int tap = 0; tap < 30 && GameState() == State::kGoalReview; ++tap)
     {
         Tap(0.0f, -200.0f);

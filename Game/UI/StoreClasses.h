@@ -115,12 +115,14 @@ inline constexpr orrery::FieldDefinition kKnobFields[] = {
     ORRERY_FIELD(SwitchKnob, range),            ORRERY_FIELD(SwitchKnob, snapDuration),
     ORRERY_FIELD(SwitchKnob, easeKind),         ORRERY_FIELD(SwitchKnob, startsOn),
     ORRERY_FIELD(SwitchKnob, notifyOnRelease),  ORRERY_FIELD(SwitchKnob, onChanged),
+    ORRERY_FIELD(SwitchKnob, toggle),
     ORRERY_FIELD(SwitchKnob, tapThreshold),     ORRERY_FIELD(SwitchKnob, raiseTouchThresholds),
     ORRERY_FIELD(SwitchKnob, pressThreshold),   ORRERY_FIELD(SwitchKnob, restPosition, kRuntime),
     ORRERY_FIELD(SwitchKnob, overshoot, kRuntime), ORRERY_FIELD(SwitchKnob, fromY, kRuntime),
     ORRERY_FIELD(SwitchKnob, toY, kRuntime),    ORRERY_FIELD(SwitchKnob, progress, kRuntime),
     ORRERY_FIELD(SwitchKnob, animating, kRuntime), ORRERY_FIELD(SwitchKnob, wasDragged, kRuntime),
     ORRERY_FIELD(SwitchKnob, isTap, kRuntime),  ORRERY_FIELD(SwitchKnob, dragSum, kRuntime),
+    ORRERY_FIELD(SwitchKnob, reportedOn, kFieldPrivate),
     ORRERY_FIELD(SwitchKnob, thresholdsRaised, kFieldPrivate), ORRERY_FIELD(SwitchKnob, savedDragThreshold, kFieldPrivate),
     ORRERY_FIELD(SwitchKnob, savedClickThreshold, kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kKnobMethods[] = {

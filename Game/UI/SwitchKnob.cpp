@@ -53,7 +53,8 @@ void SwitchKnob::SetY(float y)
 void SwitchKnob::Start()
 {
     restPosition = get_transform()->get_localPosition();
-    if (startsOn)
+    reportedOn = startsOn || (Object::op_Implicit(toggle) && toggle->get_value());
+    if (reportedOn)
         SetY(restPosition.y + range);
 }
 
@@ -130,12 +131,37 @@ void SwitchKnob::FinishDrag()
     else
         SnapOff();
     if (notifyOnRelease && isTap)
-    {
-        get_gameObject()->SendMessage(Text(store_texts::kSwitchChangedMessage), FenraEngine::SendMessageOptions::DontRequireReceiver);
-        FenraUI::EventCallbacks::Execute(onChanged);
-    }
+        Notify();
     isTap = true;
     dragSum = Vector2(0.0f, 0.0f);
+}
+
+void SwitchKnob::Notify()
+{
+    get_gameObject()->SendMessage(Text(store_texts::kSwitchChangedMessage), FenraEngine::SendMessageOptions::DontRequireReceiver);
+    FenraUI::EventCallbacks::Execute(onChanged);
+}
+
+void SwitchKnob::ReportSide()
+{
+    const bool on = IsOn();
+    if (on == reportedOn)
+        return;
+    reportedOn = on;
+    if (Object::op_Implicit(toggle))
+        toggle->set_value(on);
+    Notify();
+}
+
+void SwitchKnob::FollowToggle()
+{
+    if (!Object::op_Implicit(toggle) || toggle->get_value() == reportedOn)
+        return;
+    reportedOn = toggle->get_value();
+    if (reportedOn)
+        SnapOn();
+    else
+        SnapOff();
 }
 
 void SwitchKnob::Update()
@@ -149,6 +175,8 @@ void SwitchKnob::Update()
     }
     else if (wasDragged)
         FinishDrag();
+    else if (!animating && !m_Pressed)
+        FollowToggle();
     if (!animating)
         return;
     progress = snapDuration > 0.0f ? progress + FenraEngine::Time::get_unscaledDeltaTime() / snapDuration : 1.0f;
@@ -158,6 +186,8 @@ void SwitchKnob::Update()
         animating = false;
     }
     SetY(Eased(easeKind, fromY, toY, progress));
+    if (!animating)
+        ReportSide();
 }
 
 void SwitchKnob::SnapOn()

@@ -4,11 +4,14 @@
 // tapped between its off end (where it rests at start) and its on end
 // `range` above, held inside its travel while dragged (travel beyond an end
 // is remembered and paid back first), snapping to the nearer end with an
-// eased motion on unscaled time when released. Its visual cross-fades the
-// on and the off widgets as the knob's side changes.
+// eased motion on unscaled time when released. Each arrival at the other
+// end is reported (its message and callbacks), and handed to the kit toggle
+// it drives, whose value it follows when that changes otherwise. Its visual
+// cross-fades the on and the off widgets as the knob's side changes.
 
 #include <cstdint>
 
+#include "Kits/UIKit/Controls.h"
 #include "Kits/UIKit/DragObject.h"
 #include "Kits/UIKit/Events.h"
 #include "Kits/UIKit/Widget.h"
@@ -30,6 +33,9 @@ public:
     // Notify (message and callbacks) when a drag short enough to be a tap ends.
     bool notifyOnRelease;
     FenraUI::EventCallbackList* onChanged;
+    // The kit toggle the knob drives (optional): set to the knob's side when the knob arrives at the other end,
+    // and followed when its value changes otherwise (as when a page shows the setting).
+    FenraUI::Toggle* toggle;
     // Accumulated drag below which a press still counts as a tap.
     float tapThreshold;
     // While pressed the event camera's touch drag and click thresholds are `pressThreshold`.
@@ -44,6 +50,8 @@ public:
     bool wasDragged;
     bool isTap;
     Vector2 dragSum;
+    // The side last reported.
+    bool reportedOn;
     // The thresholds saved while raised.
     bool thresholdsRaised;
     float savedDragThreshold;
@@ -66,6 +74,12 @@ private:
     void SetY(float y);
     void HoldInsideTravel();
     void FinishDrag();
+    // The change message and callbacks.
+    void Notify();
+    // At the end of a snap: the change, when the knob has come to the other end.
+    void ReportSide();
+    // While idle: to the toggle's side, when it has changed.
+    void FollowToggle();
 };
 
 class SwitchVisual : public FenraEngine::ScriptBehaviour

@@ -80,8 +80,9 @@ void TileSetShopItem::Refresh()
         iconSprite->set_color(iconColour);
     if (Object::op_Implicit(nameLabel))
         nameLabel->set_text(Localization::Get(tileSet->nameKey, true));
-    BiomeList* biomes = LiveOrNull(BiomeList::get_Instance());
-    const bool current = biomes != nullptr && Object::op_Equality(biomes->get_CurrentBiome(), tileSet);
+    // The current theme is the one the save data names (what a purchase writes, and where the world starts): the
+    // biome list's current area is the scenery placed ahead, another biome as soon as the menu's world moves on.
+    const bool current = RunStats::GetData()->currentBiome == tileSet->themeIndex;
     Show(!current, current, current ? selectedFrameColour : normalFrameColour);
 }
 

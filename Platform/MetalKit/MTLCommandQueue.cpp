@@ -2,44 +2,82 @@
 
 #include <cstdint>
 
+#include "Platform/MetalKit/MTLCommandEncoders.h"
 #include "Platform/MetalKit/MTLDevice.h"
 
 MTLCommandBuffer::MTLCommandBuffer(std::shared_ptr<MTLDevice> device, MTLCommandQueue& queue)
     : m_Device(std::move(device)), m_Queue(queue)
 {
-    const VkDevice vkDevice = m_Device->vkDevice();
-    VkCommandPoolCreateInfo poolInfo{};
-    poolInfo.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
-    poolInfo.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
-    poolInfo.queueFamilyIndex = m_Device->queueFamily();
-    if (vkCreateCommandPool(vkDevice, &poolInfo, nullptr, &m_Pool) != VK_SUCCESS)
-    {
-        m_Pool = VK_NULL_HANDLE;
-        return;
-    }
-    VkCommandBufferAllocateInfo allocation{};
-    allocation.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-    allocation.commandPool = m_Pool;
-    allocation.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-    allocation.commandBufferCount = 1;
-    VkFenceCreateInfo fenceInfo{};
-    fenceInfo.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
-    VkCommandBufferBeginInfo begin{};
-    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    if (vkAllocateCommandBuffers(vkDevice, &allocation, &m_CommandBuffer) != VK_SUCCESS ||
-        vkCreateFence(vkDevice, &fenceInfo, nullptr, &m_Fence) != VK_SUCCESS ||
-        vkBeginCommandBuffer(m_CommandBuffer, &begin) != VK_SUCCESS)
-        m_CommandBuffer = VK_NULL_HANDLE;
+    m_Recording.Begin(m_Device->vkDevice(), m_Device->queueFamily());
 }
 
 MTLCommandBuffer::~MTLCommandBuffer()
 {
     const VkDevice vkDevice = m_Device->vkDevice();
-    if (m_Fence != VK_NULL_HANDLE)
-        vkDestroyFence(vkDevice, m_Fence, nullptr);
-    if (m_Pool != VK_NULL_HANDLE)
-        vkDestroyCommandPool(vkDevice, m_Pool, nullptr);
+    for (VkImageView view : m_ImageViews)
+        vkDestroyImageView(vkDevice, view, nullptr);
+    for (VkDescriptorPool pool : m_DescriptorPools)
+        vkDestroyDescriptorPool(vkDevice, pool, nullptr);
+    m_Recording.Destroy(vkDevice);
+}
+
+std::unique_ptr<MTLRenderCommandEncoder> MTLCommandBuffer::renderCommandEncoderWithDescriptor(
+    const MTLRenderPassDescriptor& descriptor)
+{
+    return std::make_unique<MTLRenderCommandEncoder>(*this, descriptor);
+}
+
+std::unique_ptr<MTLBlitCommandEncoder> MTLCommandBuffer::blitCommandEncoder()
+{
+    return std::make_unique<MTLBlitCommandEncoder>(*this);
+}
+
+void MTLCommandBuffer::Keep(std::shared_ptr<const void> object)
+{
+    if (object != nullptr)
+        m_Kept.push_back(std::move(object));
+}
+
+VkImageView MTLCommandBuffer::KeepImageView(VkImageView view)
+{
+    if (view != VK_NULL_HANDLE)
+        m_ImageViews.push_back(view);
+    return view;
+}
+
+VkDescriptorSet MTLCommandBuffer::AllocateDescriptorSet(VkDescriptorSetLayout layout)
+{
+    // Pools of 64 sets, each with room for a full buffer or texture set.
+    constexpr uint32_t kSetsPerPool = 64;
+    const VkDevice vkDevice = m_Device->vkDevice();
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        if (!m_DescriptorPools.empty())
+        {
+            VkDescriptorSetAllocateInfo allocation{};
+            allocation.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO;
+            allocation.descriptorPool = m_DescriptorPools.back();
+            allocation.descriptorSetCount = 1;
+            allocation.pSetLayouts = &layout;
+            VkDescriptorSet set;
+            if (vkAllocateDescriptorSets(vkDevice, &allocation, &set) == VK_SUCCESS)
+                return set;
+        }
+        const VkDescriptorPoolSize sizes[] = {
+            {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * kMTLMaxConstantBufferBindings},
+            {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * kMTLMaxTextureBindings},
+        };
+        VkDescriptorPoolCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
+        info.maxSets = kSetsPerPool;
+        info.poolSizeCount = 2;
+        info.pPoolSizes = sizes;
+        VkDescriptorPool pool;
+        if (vkCreateDescriptorPool(vkDevice, &info, nullptr, &pool) != VK_SUCCESS)
+            return VK_NULL_HANDLE;
+        m_DescriptorPools.push_back(pool);
+    }
+    return VK_NULL_HANDLE;
 }
 
 void MTLCommandBuffer::addCompletedHandler(CompletedHandler handler)
@@ -58,13 +96,13 @@ void MTLCommandBuffer::commit()
         m_Status = MTLCommandBufferStatusCommitted;
     }
     bool submitted = false;
-    if (m_CommandBuffer != VK_NULL_HANDLE && vkEndCommandBuffer(m_CommandBuffer) == VK_SUCCESS)
+    if (m_Recording.commands != VK_NULL_HANDLE && vkEndCommandBuffer(m_Recording.commands) == VK_SUCCESS)
     {
         VkSubmitInfo submit{};
         submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
         submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &m_CommandBuffer;
-        submitted = vkQueueSubmit(m_Device->vkQueue(), 1, &submit, m_Fence) == VK_SUCCESS;
+        submit.pCommandBuffers = &m_Recording.commands;
+        submitted = m_Device->Submit(submit, m_Recording.fence) == VK_SUCCESS;
     }
     if (submitted)
         m_Queue.Submit(shared_from_this());
@@ -145,7 +183,7 @@ void MTLCommandQueue::CompletionLoop()
             buffer = std::move(m_InFlight.front());
             m_InFlight.pop_front();
         }
-        const VkResult result = vkWaitForFences(m_Device->vkDevice(), 1, &buffer->m_Fence, VK_TRUE, UINT64_MAX);
+        const VkResult result = vkWaitForFences(m_Device->vkDevice(), 1, &buffer->m_Recording.fence, VK_TRUE, UINT64_MAX);
         buffer->Complete(result != VK_SUCCESS);
     }
 }

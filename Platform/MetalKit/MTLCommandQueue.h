@@ -15,8 +15,12 @@
 
 #include <vulkan/vulkan.h>
 
-class MTLDevice;
+#include "Platform/MetalKit/MTLDevice.h"
+
+class MTLBlitCommandEncoder;
 class MTLCommandQueue;
+class MTLRenderCommandEncoder;
+struct MTLRenderPassDescriptor;
 
 enum MTLCommandBufferStatus
 {
@@ -40,11 +44,25 @@ public:
     void addCompletedHandler(CompletedHandler handler);
     // Ends recording and submits; a second commit is ignored.
     void commit();
+    // Command buffers run in commit order here, so commit already orders them.
+    void enqueue() {}
+    void waitUntilScheduled() {}
     void waitUntilCompleted();
     MTLCommandBufferStatus status() const;
 
+    // Encoders record in the order they are made; one is ended before the next begins.
+    std::unique_ptr<MTLRenderCommandEncoder> renderCommandEncoderWithDescriptor(
+        const MTLRenderPassDescriptor& descriptor);
+    std::unique_ptr<MTLBlitCommandEncoder> blitCommandEncoder();
+
     // Null when the buffer could not be made (commit then completes it at once).
-    VkCommandBuffer vkCommandBuffer() const { return m_CommandBuffer; }
+    VkCommandBuffer vkCommandBuffer() const { return m_Recording.commands; }
+    MTLDevice& device() const { return *m_Device; }
+    // What the recorded commands use stays alive until the buffer is done.
+    void Keep(std::shared_ptr<const void> object);
+    VkImageView KeepImageView(VkImageView view);
+    // A set of the layout from the buffer's own descriptor pools; null when none can be made.
+    VkDescriptorSet AllocateDescriptorSet(VkDescriptorSetLayout layout);
 
 private:
     friend class MTLCommandQueue;
@@ -52,10 +70,11 @@ private:
 
     std::shared_ptr<MTLDevice> m_Device;
     MTLCommandQueue& m_Queue;
-    VkCommandPool m_Pool = VK_NULL_HANDLE;
-    VkCommandBuffer m_CommandBuffer = VK_NULL_HANDLE;
-    VkFence m_Fence = VK_NULL_HANDLE;
+    MTLVulkanRecording m_Recording;
     std::vector<CompletedHandler> m_Handlers;
+    std::vector<std::shared_ptr<const void>> m_Kept;
+    std::vector<VkImageView> m_ImageViews;
+    std::vector<VkDescriptorPool> m_DescriptorPools;
     mutable std::mutex m_Mutex;
     std::condition_variable m_Completed;
     MTLCommandBufferStatus m_Status = MTLCommandBufferStatusNotEnqueued;

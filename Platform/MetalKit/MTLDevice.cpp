@@ -8,10 +8,16 @@
 
 std::shared_ptr<MTLDevice> MTLDevice::CreateSystemDefaultDevice()
 {
-    std::shared_ptr<MTLDevice> device(new MTLDevice());
-    if (!device->Init())
-        return nullptr;
-    return device;
+    // The system's device is one object for the whole process, asked for once
+    // and never destroyed, so the Vulkan driver stays loaded until exit.
+    static const std::shared_ptr<MTLDevice>* const s_Device = []
+    {
+        std::shared_ptr<MTLDevice> device(new MTLDevice());
+        if (!device->Init())
+            device = nullptr;
+        return new std::shared_ptr<MTLDevice>(std::move(device));
+    }();
+    return *s_Device;
 }
 
 bool MTLDevice::Init()
@@ -84,7 +90,9 @@ bool MTLDevice::Init()
     features.features.drawIndirectFirstInstance = supported.drawIndirectFirstInstance;
     features.features.fillModeNonSolid = supported.fillModeNonSolid;
     features.features.independentBlend = supported.independentBlend;
+    features.features.imageCubeArray = supported.imageCubeArray;
     features.features.samplerAnisotropy = supported.samplerAnisotropy;
+    m_HasAnisotropy = supported.samplerAnisotropy == VK_TRUE;
 
     const float priority = 1.0f;
     VkDeviceQueueCreateInfo queueInfo{};
@@ -104,20 +112,32 @@ bool MTLDevice::Init()
     }
     vkGetDeviceQueue(m_Device, m_QueueFamily, 0, &m_Queue);
 
-    VkDescriptorSetLayoutBinding bindings[kMTLMaxBufferBindings];
-    for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
-        bindings[i] = {i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1,
-                       VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
     VkDescriptorSetLayoutCreateInfo setInfo{};
     setInfo.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO;
-    setInfo.bindingCount = kMTLMaxBufferBindings;
-    setInfo.pBindings = bindings;
-    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_BufferSetLayout) != VK_SUCCESS)
+    VkDescriptorSetLayoutBinding bindings[kMTLMaxConstantBufferBindings];
+    for (const auto& [stage, layout] : {std::pair{VK_SHADER_STAGE_VERTEX_BIT, &m_VertexBufferSetLayout},
+                                        std::pair{VK_SHADER_STAGE_FRAGMENT_BIT, &m_FragmentBufferSetLayout}})
+    {
+        for (uint32_t i = 0; i < kMTLMaxConstantBufferBindings; ++i)
+            bindings[i] = {i, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1, static_cast<VkShaderStageFlags>(stage), nullptr};
+        setInfo.bindingCount = kMTLMaxConstantBufferBindings;
+        setInfo.pBindings = bindings;
+        if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, layout) != VK_SUCCESS)
+            return false;
+    }
+    VkDescriptorSetLayoutBinding textureBindings[kMTLMaxTextureBindings];
+    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
+        textureBindings[i] = {i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
+                              VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+    setInfo.bindingCount = kMTLMaxTextureBindings;
+    setInfo.pBindings = textureBindings;
+    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_TextureSetLayout) != VK_SUCCESS)
         return false;
+    const VkDescriptorSetLayout setLayouts[] = {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout};
     VkPipelineLayoutCreateInfo layoutInfo{};
     layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
-    layoutInfo.setLayoutCount = 1;
-    layoutInfo.pSetLayouts = &m_BufferSetLayout;
+    layoutInfo.setLayoutCount = 3;
+    layoutInfo.pSetLayouts = setLayouts;
     return vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) == VK_SUCCESS;
 }
 
@@ -128,8 +148,9 @@ MTLDevice::~MTLDevice()
         vkDeviceWaitIdle(m_Device);
         if (m_PipelineLayout != VK_NULL_HANDLE)
             vkDestroyPipelineLayout(m_Device, m_PipelineLayout, nullptr);
-        if (m_BufferSetLayout != VK_NULL_HANDLE)
-            vkDestroyDescriptorSetLayout(m_Device, m_BufferSetLayout, nullptr);
+        for (VkDescriptorSetLayout layout : {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout})
+            if (layout != VK_NULL_HANDLE)
+                vkDestroyDescriptorSetLayout(m_Device, layout, nullptr);
         vkDestroyDevice(m_Device, nullptr);
     }
     if (m_Instance != VK_NULL_HANDLE)
@@ -157,6 +178,70 @@ bool MTLDevice::supportsTextureSampleCount(int count) const
     const VkSampleCountFlags flags =
         m_Properties.limits.framebufferColorSampleCounts & m_Properties.limits.framebufferDepthSampleCounts;
     return (flags & static_cast<VkSampleCountFlags>(count)) != 0;
+}
+
+VkResult MTLDevice::Submit(const VkSubmitInfo& submit, VkFence fence)
+{
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    return vkQueueSubmit(m_Queue, 1, &submit, fence);
+}
+
+bool MTLVulkanRecording::Begin(VkDevice device, uint32_t queueFamily)
+{
+    VkCommandPoolCreateInfo poolInfo{};
+    poolInfo.sType = VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO;
+    poolInfo.flags = VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
+    poolInfo.queueFamilyIndex = queueFamily;
+    if (vkCreateCommandPool(device, &poolInfo, nullptr, &pool) != VK_SUCCESS)
+    {
+        pool = VK_NULL_HANDLE;
+        return false;
+    }
+    VkCommandBufferAllocateInfo allocation{};
+    allocation.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    allocation.commandPool = pool;
+    allocation.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocation.commandBufferCount = 1;
+    VkFenceCreateInfo fenceInfo{};
+    fenceInfo.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    if (vkAllocateCommandBuffers(device, &allocation, &commands) != VK_SUCCESS ||
+        vkCreateFence(device, &fenceInfo, nullptr, &fence) != VK_SUCCESS ||
+        vkBeginCommandBuffer(commands, &begin) != VK_SUCCESS)
+    {
+        commands = VK_NULL_HANDLE;
+        return false;
+    }
+    return true;
+}
+
+void MTLVulkanRecording::Destroy(VkDevice device)
+{
+    if (fence != VK_NULL_HANDLE)
+        vkDestroyFence(device, fence, nullptr);
+    if (pool != VK_NULL_HANDLE)
+        vkDestroyCommandPool(device, pool, nullptr);
+    *this = {};
+}
+
+bool MTLDevice::RunImmediately(const std::function<void(VkCommandBuffer)>& record)
+{
+    MTLVulkanRecording recording;
+    bool done = recording.Begin(m_Device, m_QueueFamily);
+    if (done)
+    {
+        record(recording.commands);
+        VkSubmitInfo submit{};
+        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+        submit.commandBufferCount = 1;
+        submit.pCommandBuffers = &recording.commands;
+        done = vkEndCommandBuffer(recording.commands) == VK_SUCCESS && Submit(submit, recording.fence) == VK_SUCCESS &&
+               vkWaitForFences(m_Device, 1, &recording.fence, VK_TRUE, UINT64_MAX) == VK_SUCCESS;
+    }
+    recording.Destroy(m_Device);
+    return done;
 }
 
 uint32_t MTLDevice::FindMemoryType(uint32_t allowedTypes, VkMemoryPropertyFlags properties) const

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <vulkan/vulkan.h>
@@ -17,8 +19,12 @@ class MTLCommandQueue;
 class MTLDepthStencilState;
 class MTLLibrary;
 class MTLRenderPipelineState;
+class MTLSamplerState;
+class MTLTexture;
 struct MTLDepthStencilDescriptor;
 struct MTLRenderPipelineDescriptor;
+struct MTLSamplerDescriptor;
+struct MTLTextureDescriptor;
 
 // Feature sets the device answers: 1 GPU family 2 v1, 4 GPU family 3 v1, 7 GPU family 3 v2.
 enum MTLFeatureSet
@@ -35,10 +41,23 @@ struct MTLError
     std::string localizedFailureReason;
 };
 
+// A one-time Vulkan command buffer in a pool of its own, begun, with the fence its submission signals.
+struct MTLVulkanRecording
+{
+    VkCommandPool pool = VK_NULL_HANDLE;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    VkFence fence = VK_NULL_HANDLE;
+
+    // False (with commands null) when any part could not be made.
+    bool Begin(VkDevice device, uint32_t queueFamily);
+    void Destroy(VkDevice device);
+};
+
 class MTLDevice : public std::enable_shared_from_this<MTLDevice>
 {
 public:
-    // Null when Vulkan offers no device (no loader, no driver, no queue).
+    // The one device of the process, the same object at every call; null when
+    // Vulkan offers no device (no loader, no driver, no queue).
     static std::shared_ptr<MTLDevice> CreateSystemDefaultDevice();
     ~MTLDevice();
     MTLDevice(const MTLDevice&) = delete;
@@ -57,6 +76,9 @@ public:
     std::shared_ptr<MTLDepthStencilState> newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor);
     std::shared_ptr<MTLRenderPipelineState> newRenderPipelineStateWithDescriptor(
         const MTLRenderPipelineDescriptor& descriptor, MTLError* error);
+    // Null for an unknown format, an empty size or an unsupported sample count (MTLTexture.cpp).
+    std::shared_ptr<MTLTexture> newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
+    std::shared_ptr<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor);
 
     VkDevice vkDevice() const { return m_Device; }
     VkPhysicalDevice vkPhysicalDevice() const { return m_PhysicalDevice; }
@@ -64,8 +86,21 @@ public:
     uint32_t queueFamily() const { return m_QueueFamily; }
     // The memory type of the properties among the allowed bits; UINT32_MAX when none.
     uint32_t FindMemoryType(uint32_t allowedTypes, VkMemoryPropertyFlags properties) const;
-    // The layout every pipeline of this device uses: set 0 holds the buffers a stage binds.
-    VkDescriptorSetLayout bufferSetLayout() const { return m_BufferSetLayout; }
+    // Submits to the queue; the queue is used by one thread at a time.
+    VkResult Submit(const VkSubmitInfo& submit, VkFence fence);
+    // Records the commands into a one-time buffer, submits it and waits for it; false when that failed.
+    bool RunImmediately(const std::function<void(VkCommandBuffer)>& record);
+    // The layout every pipeline of this device uses: set 0 holds the buffers the
+    // vertex stage binds, set 1 those of the fragment stage, set 2 the textures
+    // with their samplers (binding n for index n).
+    VkDescriptorSetLayout vertexBufferSetLayout() const { return m_VertexBufferSetLayout; }
+    VkDescriptorSetLayout fragmentBufferSetLayout() const { return m_FragmentBufferSetLayout; }
+    VkDescriptorSetLayout textureSetLayout() const { return m_TextureSetLayout; }
+    VkDeviceSize maxUniformBufferRange() const { return m_Properties.limits.maxUniformBufferRange; }
+    // What a draw's unbound buffer and texture indices hold (the driver reads every binding of a set).
+    const MTLBuffer* placeholderBuffer();
+    const MTLTexture& placeholderTexture();
+    const MTLSamplerState& placeholderSampler();
     VkPipelineLayout pipelineLayout() const { return m_PipelineLayout; }
 
 private:
@@ -81,10 +116,24 @@ private:
     VkPhysicalDeviceMemoryProperties m_Memory = {};
     bool m_HasDepthResolve = false;
     bool m_HasIndirectFirstInstance = false;
-    VkDescriptorSetLayout m_BufferSetLayout = VK_NULL_HANDLE;
+    bool m_HasAnisotropy = false;
+    std::mutex m_QueueMutex;
+    std::once_flag m_PlaceholdersMade;
+    std::shared_ptr<MTLBuffer> m_PlaceholderBuffer;
+    std::shared_ptr<MTLTexture> m_PlaceholderTexture;
+    std::shared_ptr<MTLSamplerState> m_PlaceholderSampler;
+    void MakePlaceholders();
+    VkDescriptorSetLayout m_VertexBufferSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_FragmentBufferSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_TextureSetLayout = VK_NULL_HANDLE;
     VkPipelineLayout m_PipelineLayout = VK_NULL_HANDLE;
     std::string m_Name;
 };
 
-// The buffer indices a stage can bind (bindings 0 to 30 of set 0).
+// The buffer indices a stage can bind (0 to 30: each a vertex buffer binding),
+// of which the first 15 are also its constant buffers (the bindings of its
+// buffer set: Vulkan drivers give a stage no more than 15 uniform buffers), and
+// the texture indices (bindings 0 to 30 of the texture set, each a texture with its sampler).
 inline constexpr uint32_t kMTLMaxBufferBindings = 31;
+inline constexpr uint32_t kMTLMaxConstantBufferBindings = 15;
+inline constexpr uint32_t kMTLMaxTextureBindings = 31;

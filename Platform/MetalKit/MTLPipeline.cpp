@@ -12,26 +12,40 @@ struct PixelFormatEntry
     uint16_t metal;
     VkFormat vulkan;
     bool blends;
+    uint8_t bytes;
 };
 
 constexpr PixelFormatEntry kPixelFormats[] = {
-    {MTLPixelFormatR8Unorm, VK_FORMAT_R8_UNORM, true},
-    {MTLPixelFormatR16Float, VK_FORMAT_R16_SFLOAT, true},
-    {MTLPixelFormatR32Float, VK_FORMAT_R32_SFLOAT, true},
-    {MTLPixelFormatRG16Float, VK_FORMAT_R16G16_SFLOAT, true},
-    {MTLPixelFormatRGBA8Unorm, VK_FORMAT_R8G8B8A8_UNORM, true},
-    {MTLPixelFormatRGBA8Unorm_sRGB, VK_FORMAT_R8G8B8A8_SRGB, true},
-    {MTLPixelFormatBGRA8Unorm, VK_FORMAT_B8G8R8A8_UNORM, true},
-    {MTLPixelFormatBGRA8Unorm_sRGB, VK_FORMAT_B8G8R8A8_SRGB, true},
-    {MTLPixelFormatRGB10A2Unorm, VK_FORMAT_A2B10G10R10_UNORM_PACK32, true},
-    {MTLPixelFormatRG11B10Float, VK_FORMAT_B10G11R11_UFLOAT_PACK32, true},
-    {MTLPixelFormatRGBA16Float, VK_FORMAT_R16G16B16A16_SFLOAT, true},
-    {MTLPixelFormatRGBA32Float, VK_FORMAT_R32G32B32A32_SFLOAT, false},
-    {MTLPixelFormatDepth16Unorm, VK_FORMAT_D16_UNORM, false},
-    {MTLPixelFormatDepth32Float, VK_FORMAT_D32_SFLOAT, false},
-    {MTLPixelFormatStencil8, VK_FORMAT_S8_UINT, false},
-    {MTLPixelFormatDepth24Unorm_Stencil8, VK_FORMAT_D24_UNORM_S8_UINT, false},
-    {MTLPixelFormatDepth32Float_Stencil8, VK_FORMAT_D32_SFLOAT_S8_UINT, false},
+    {MTLPixelFormatA8Unorm, VK_FORMAT_R8_UNORM, false, 1},
+    {MTLPixelFormatR8Unorm, VK_FORMAT_R8_UNORM, true, 1},
+    {MTLPixelFormatR8Unorm_sRGB, VK_FORMAT_R8_SRGB, true, 1},
+    {MTLPixelFormatR16Unorm, VK_FORMAT_R16_UNORM, true, 2},
+    {MTLPixelFormatR16Float, VK_FORMAT_R16_SFLOAT, true, 2},
+    {MTLPixelFormatRG8Unorm, VK_FORMAT_R8G8_UNORM, true, 2},
+    {MTLPixelFormatRG8Unorm_sRGB, VK_FORMAT_R8G8_SRGB, true, 2},
+    {MTLPixelFormatR32Uint, VK_FORMAT_R32_UINT, false, 4},
+    {MTLPixelFormatR32Float, VK_FORMAT_R32_SFLOAT, true, 4},
+    {MTLPixelFormatRG16Unorm, VK_FORMAT_R16G16_UNORM, true, 4},
+    {MTLPixelFormatRG16Float, VK_FORMAT_R16G16_SFLOAT, true, 4},
+    {MTLPixelFormatRGBA8Unorm, VK_FORMAT_R8G8B8A8_UNORM, true, 4},
+    {MTLPixelFormatRGBA8Unorm_sRGB, VK_FORMAT_R8G8B8A8_SRGB, true, 4},
+    {MTLPixelFormatBGRA8Unorm, VK_FORMAT_B8G8R8A8_UNORM, true, 4},
+    {MTLPixelFormatBGRA8Unorm_sRGB, VK_FORMAT_B8G8R8A8_SRGB, true, 4},
+    {MTLPixelFormatRGB10A2Unorm, VK_FORMAT_A2B10G10R10_UNORM_PACK32, true, 4},
+    {MTLPixelFormatRG11B10Float, VK_FORMAT_B10G11R11_UFLOAT_PACK32, true, 4},
+    {MTLPixelFormatRGB9E5Float, VK_FORMAT_E5B9G9R9_UFLOAT_PACK32, true, 4},
+    {MTLPixelFormatRG32Uint, VK_FORMAT_R32G32_UINT, false, 8},
+    {MTLPixelFormatRG32Float, VK_FORMAT_R32G32_SFLOAT, true, 8},
+    {MTLPixelFormatRGBA16Unorm, VK_FORMAT_R16G16B16A16_UNORM, true, 8},
+    {MTLPixelFormatRGBA16Uint, VK_FORMAT_R16G16B16A16_UINT, false, 8},
+    {MTLPixelFormatRGBA16Float, VK_FORMAT_R16G16B16A16_SFLOAT, true, 8},
+    {MTLPixelFormatRGBA32Uint, VK_FORMAT_R32G32B32A32_UINT, false, 16},
+    {MTLPixelFormatRGBA32Float, VK_FORMAT_R32G32B32A32_SFLOAT, false, 16},
+    {MTLPixelFormatDepth16Unorm, VK_FORMAT_D16_UNORM, false, 2},
+    {MTLPixelFormatDepth32Float, VK_FORMAT_D32_SFLOAT, false, 4},
+    {MTLPixelFormatStencil8, VK_FORMAT_S8_UINT, false, 1},
+    {MTLPixelFormatDepth24Unorm_Stencil8, VK_FORMAT_D24_UNORM_S8_UINT, false, 4},
+    {MTLPixelFormatDepth32Float_Stencil8, VK_FORMAT_D32_SFLOAT_S8_UINT, false, 4},
 };
 
 const PixelFormatEntry* FindPixelFormat(uint16_t pixelFormat)
@@ -105,6 +119,12 @@ bool PixelFormatSupportsBlending(uint16_t pixelFormat)
 {
     const PixelFormatEntry* entry = FindPixelFormat(pixelFormat);
     return entry != nullptr && entry->blends;
+}
+
+uint32_t PixelFormatBytesPerBlock(uint16_t pixelFormat)
+{
+    const PixelFormatEntry* entry = FindPixelFormat(pixelFormat);
+    return entry != nullptr ? entry->bytes : 0;
 }
 
 VkFormat VulkanFormatFromVertexFormat(int vertexFormat)

@@ -20,9 +20,17 @@ inline constexpr int kMTLMaxColorAttachments = 8;
 enum MTLPixelFormat : uint16_t
 {
     MTLPixelFormatInvalid = 0,
+    // Stored as one red byte; sampled as alpha with zero colour.
+    MTLPixelFormatA8Unorm = 1,
     MTLPixelFormatR8Unorm = 10,
+    MTLPixelFormatR8Unorm_sRGB = 11,
+    MTLPixelFormatR16Unorm = 20,
     MTLPixelFormatR16Float = 25,
+    MTLPixelFormatRG8Unorm = 30,
+    MTLPixelFormatRG8Unorm_sRGB = 31,
+    MTLPixelFormatR32Uint = 53,
     MTLPixelFormatR32Float = 55,
+    MTLPixelFormatRG16Unorm = 60,
     MTLPixelFormatRG16Float = 65,
     MTLPixelFormatRGBA8Unorm = 70,
     MTLPixelFormatRGBA8Unorm_sRGB = 71,
@@ -30,7 +38,13 @@ enum MTLPixelFormat : uint16_t
     MTLPixelFormatBGRA8Unorm_sRGB = 81,
     MTLPixelFormatRGB10A2Unorm = 90,
     MTLPixelFormatRG11B10Float = 92,
+    MTLPixelFormatRGB9E5Float = 93,
+    MTLPixelFormatRG32Uint = 103,
+    MTLPixelFormatRG32Float = 105,
+    MTLPixelFormatRGBA16Unorm = 110,
+    MTLPixelFormatRGBA16Uint = 113,
     MTLPixelFormatRGBA16Float = 115,
+    MTLPixelFormatRGBA32Uint = 123,
     MTLPixelFormatRGBA32Float = 125,
     MTLPixelFormatDepth16Unorm = 250,
     MTLPixelFormatDepth32Float = 252,
@@ -43,6 +57,8 @@ enum MTLPixelFormat : uint16_t
 VkFormat VulkanFormatFromPixelFormat(uint16_t pixelFormat);
 // Whether colour attachments of the format can blend.
 bool PixelFormatSupportsBlending(uint16_t pixelFormat);
+// The bytes of one pixel; 0 for a format the layer does not know.
+uint32_t PixelFormatBytesPerBlock(uint16_t pixelFormat);
 // Metal vertex formats (1 to 39) to Vulkan; VK_FORMAT_UNDEFINED for 0 and unknown ones.
 VkFormat VulkanFormatFromVertexFormat(int vertexFormat);
 

@@ -4,10 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "Platform/Host/ApplicationLoop.h"
@@ -49,6 +51,17 @@ std::vector<const char*> PlaybackDeviceNames()
     for (const ALCchar* name = list; name != nullptr && *name != '\0'; name += std::strlen(name) + 1)
         names.push_back(name);
     return names;
+}
+
+// The kit's 3D space is left-handed (x right, y up, z forward), OpenAL's right-handed.
+void SetSourceVector(unsigned int source, ALenum parameter, const Vector& v)
+{
+    alSource3f(source, parameter, v.x, v.y, -v.z);
+}
+
+void SetListenerVector(ALenum parameter, const Vector& v)
+{
+    alListener3f(parameter, v.x, v.y, -v.z);
 }
 
 template<typename T, typename... Args>
@@ -130,9 +143,73 @@ sf_count_t SourceTell(void* data)
     return static_cast<SoundSource*>(data)->position;
 }
 
-// Decodes a whole encoded sound into 16-bit interleaved samples.
+// libvorbisfile's callbacks over the same source.
+size_t VorbisRead(void* buffer, size_t size, size_t count, void* data)
+{
+    return size == 0 ? 0 : static_cast<size_t>(SourceRead(buffer, static_cast<sf_count_t>(size * count), data)) / size;
+}
+
+int VorbisSeek(void* data, ogg_int64_t offset, int whence)
+{
+    return SourceSeek(offset, whence, data) < 0 ? -1 : 0;
+}
+
+long VorbisTell(void* data)
+{
+    return static_cast<long>(SourceTell(data));
+}
+
+bool IsOggStream(SoundSource& source)
+{
+    char magic[4] = {};
+    const bool ogg = SourceRead(magic, sizeof(magic), &source) == sizeof(magic) && std::memcmp(magic, "OggS", 4) == 0;
+    SourceSeek(0, SEEK_SET, &source);
+    return ogg;
+}
+
+// Decodes a whole Ogg Vorbis stream into 16-bit interleaved samples.
+MixerResult DecodeVorbis(SoundSource& source, std::vector<int16_t>& samples, int& channels, int& frequency)
+{
+    const ov_callbacks callbacks{&VorbisRead, &VorbisSeek, nullptr, &VorbisTell};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0)
+        return source.failed ? kResultFileBad : kResultFormat;
+    const vorbis_info* info = ov_info(&file, -1);
+    const ogg_int64_t frames = ov_pcm_total(&file, -1);
+    MixerResult result = kResultOk;
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || frames < 0)
+        result = kResultFormat;
+    else
+    {
+        channels = info->channels;
+        frequency = static_cast<int>(info->rate);
+        samples.resize(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+        const size_t bytes = samples.size() * sizeof(int16_t);
+        size_t done = 0;
+        while (done < bytes)
+        {
+            int section = 0;
+            const long read = ov_read(&file, reinterpret_cast<char*>(samples.data()) + done, static_cast<int>(std::min<size_t>(bytes - done, 1 << 16)),
+                                      0, 2, 1, &section);
+            if (read <= 0)
+            {
+                // A hole in the stream, or its end before the length its header gave.
+                result = source.failed ? kResultFileBad : kResultFileEndOfData;
+                break;
+            }
+            done += static_cast<size_t>(read);
+        }
+    }
+    ov_clear(&file);
+    return result;
+}
+
+// Decodes a whole encoded sound into 16-bit interleaved samples: Ogg Vorbis
+// through libvorbisfile, every other format through libsndfile.
 MixerResult Decode(SoundSource& source, std::vector<int16_t>& samples, int& channels, int& frequency)
 {
+    if (IsOggStream(source))
+        return DecodeVorbis(source, samples, channels, frequency);
     SF_VIRTUAL_IO io{&SourceLength, &SourceSeek, &SourceRead, &SourceWrite, &SourceTell};
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
@@ -326,8 +403,8 @@ MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* ne
     if (newVelocity != nullptr)
         velocity = *newVelocity;
     if (panLevel > 0.0f)
-        alSource3f(source, AL_POSITION, position.x, position.y, position.z);
-    alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+        SetSourceVector(source, AL_POSITION, position);
+    SetSourceVector(source, AL_VELOCITY, velocity);
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -352,7 +429,7 @@ MixerResult Channel::set3DPanLevel(float level)
     // Level 0 plays the voice as 2D, placed by its pan; above 0 at its 3D position.
     alSourcei(source, AL_SOURCE_RELATIVE, panLevel > 0.0f ? AL_FALSE : AL_TRUE);
     if (panLevel > 0.0f)
-        alSource3f(source, AL_POSITION, position.x, position.y, position.z);
+        SetSourceVector(source, AL_POSITION, position);
     else
         setPan(pan);
     system->ApplyGain(*this);
@@ -372,7 +449,7 @@ MixerResult Channel::set3DConeOrientation(const Vector* orientation)
     if (orientation == nullptr)
         return kResultInvalidParam;
     coneOrientation = *orientation;
-    alSource3f(source, AL_DIRECTION, orientation->x, orientation->y, orientation->z);
+    SetSourceVector(source, AL_DIRECTION, *orientation);
     return kResultOk;
 }
 
@@ -507,7 +584,10 @@ MixerResult Sound::release()
     }
     if (buffer != 0)
         alDeleteBuffers(1, &buffer);
-    owner.sounds.erase(std::find(owner.sounds.begin(), owner.sounds.end(), this));
+    {
+        std::lock_guard<std::mutex> lock(owner.soundsLock);
+        owner.sounds.erase(std::find(owner.sounds.begin(), owner.sounds.end(), this));
+    }
     DeleteObject(owner, this, kMemorySample);
     return kResultOk;
 }
@@ -821,12 +901,15 @@ MixerResult System::set3DListenerAttributes(const Vector* position, const Vector
     if (context == nullptr)
         return kResultNotReady;
     if (position != nullptr)
-        alListener3f(AL_POSITION, position->x, position->y, position->z);
+    {
+        listenerPosition = *position;
+        SetListenerVector(AL_POSITION, *position);
+    }
     if (velocity != nullptr)
-        alListener3f(AL_VELOCITY, velocity->x, velocity->y, velocity->z);
+        SetListenerVector(AL_VELOCITY, *velocity);
     if (forward != nullptr && up != nullptr)
     {
-        const float orientation[6] = {forward->x, forward->y, forward->z, up->x, up->y, up->z};
+        const float orientation[6] = {forward->x, forward->y, -forward->z, up->x, up->y, -up->z};
         alListenerfv(AL_ORIENTATION, orientation);
     }
     ApplyAllGains();
@@ -900,6 +983,7 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     master->system = this;
     std::strcpy(master->name, "ChannelGroup");
     dspClock = 0;
+    listenerPosition = Vector();
     clockStart = PlatformHost::GetTimeSinceStartup();
     initialised = true;
     lastDriverCount = -1;
@@ -940,13 +1024,16 @@ MixerResult System::update()
     if (!initialised)
         return kResultNotReady;
     // Non-blocking sounds finish opening here.
-    for (Sound* sound : sounds)
     {
-        if (sound->openState != kOpenLoading)
-            continue;
-        sound->openState = UploadSamples(*sound, sound->pending) ? kOpenReady : kOpenError;
-        sound->pending.clear();
-        sound->pending.shrink_to_fit();
+        std::lock_guard<std::mutex> lock(soundsLock);
+        for (Sound* sound : sounds)
+        {
+            if (sound->openState != kOpenLoading)
+                continue;
+            sound->openState = UploadSamples(*sound, sound->pending) ? kOpenReady : kOpenError;
+            sound->pending.clear();
+            sound->pending.shrink_to_fit();
+        }
     }
     // The DSP clock follows the host clock (virtual in headless runs).
     const double elapsed = PlatformHost::GetTimeSinceStartup() - clockStart;
@@ -1104,7 +1191,10 @@ MixerResult System::createSound(const char* nameOrData, uint32_t mode, CreateSou
         DeleteObject(*this, created, kMemorySample);
         return kResultMemory;
     }
-    sounds.push_back(created);
+    {
+        std::lock_guard<std::mutex> lock(soundsLock);
+        sounds.push_back(created);
+    }
     *sound = created;
     return kResultOk;
 }
@@ -1160,11 +1250,9 @@ void System::ApplyGain(Channel& channel)
     float gain = channel.mute ? 0.0f : channel.volume * (channel.group != nullptr ? channel.group->EffectiveVolume() : 1.0f);
     if (channel.panLevel > 0.0f && rolloffCallback != nullptr)
     {
-        ALfloat listener[3] = {0.0f, 0.0f, 0.0f};
-        alGetListenerfv(AL_POSITION, listener);
-        const float dx = channel.position.x - listener[0];
-        const float dy = channel.position.y - listener[1];
-        const float dz = channel.position.z - listener[2];
+        const float dx = channel.position.x - listenerPosition.x;
+        const float dy = channel.position.y - listenerPosition.y;
+        const float dz = channel.position.z - listenerPosition.z;
         gain *= rolloffCallback(&channel, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     alSourcef(channel.source, AL_GAIN, gain);

@@ -11,11 +11,16 @@
 // sound card and repeats exactly. Tests can read the rendered frames
 // (TakeRenderedFrames).
 //
-// Main thread only; callbacks (channel end, device change, rolloff gain) are
+// 3D space is left-handed: x right, y up, z forward (OpenAL's z is turned
+// round at the calls).
+//
+// Main thread only, but for createSound, which a loading thread may call
+// (the sound list is locked); callbacks (channel end, device change, rolloff gain) are
 // raised from Update (and a channel's end from Stop).
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace MixerKit
@@ -56,9 +61,16 @@ enum : uint32_t
     kModeLoopNormal = 0x2,
     kMode2D = 0x8,
     kMode3D = 0x10,
+    // Which mixing path plays the sound; OpenAL Soft mixes both alike.
+    kModeHardware = 0x20,
+    kModeSoftware = 0x40,
+    // How the data is kept; every sound here is decoded whole at creation.
     kModeCreateStream = 0x80,
+    kModeCreateSample = 0x100,
+    kModeCreateCompressedSample = 0x200,
     kModeOpenMemory = 0x800,
     kModeOpenRaw = 0x1000,
+    kModeAccurateTime = 0x4000,
     kModeNonBlocking = 0x10000,
 };
 
@@ -317,11 +329,13 @@ public:
     uint64_t dspClock = 0;
     double clockStart = -1.0;
     float rolloffScale = 1.0f;
+    Vector listenerPosition;
     SystemCallback systemCallback = nullptr;
     RolloffCallback rolloffCallback = nullptr;
     ChannelGroup* master = nullptr;
     std::vector<Channel*> channels;
     std::vector<Sound*> sounds;
+    std::mutex soundsLock;
     std::vector<ChannelGroup*> groups;
     std::vector<float> rendered;
     int lastDriverCount = -1;

@@ -1,6 +1,6 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
-#include <btBulletDynamicsCommon.h>
+#include "Platform/PhysicsKit/PhysicsKitBullet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,13 @@
 
 namespace physkit
 {
+namespace bullet
+{
+void Report(uint32_t code, int line, const char* format, ...);
+}
 namespace
 {
+using namespace bullet;
 class FoundationImpl;
 FoundationImpl* g_Foundation = nullptr;
 
@@ -25,22 +30,21 @@ public:
     uint32_t GetErrorLevel() const override { return m_ErrorLevel; }
     void Release() override;
 
+    // Pair tests outside any scene.
+    struct QueryWorld
+    {
+        QueryWorld() : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration) {}
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher;
+        btDbvtBroadphase broadphase;
+        btCollisionWorld world;
+    };
+
     AllocatorCallback& m_Allocator;
     ErrorCallback& m_Errors;
     uint32_t m_ErrorLevel = kErrorAll;
+    QueryWorld* m_QueryWorld = nullptr;
 };
-
-void Report(uint32_t code, int line, const char* format, ...)
-{
-    if (g_Foundation == nullptr || (g_Foundation->m_ErrorLevel & code) == 0)
-        return;
-    char message[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(message, sizeof message, format, arguments);
-    va_end(arguments);
-    g_Foundation->m_Errors.ReportError(code, message, __FILE__, line);
-}
 
 void* BulletAllocate(size_t size, int /*alignment*/)
 {
@@ -53,46 +57,15 @@ void BulletFree(void* pointer)
         g_Foundation->m_Allocator.Deallocate(pointer);
 }
 
-template<typename T, typename... Arguments>
-T* KitNew(Arguments&&... arguments)
-{
-    void* memory = g_Foundation->m_Allocator.Allocate(sizeof(T), "PhysicsKit", __FILE__, __LINE__);
-    return memory != nullptr ? new (memory) T(std::forward<Arguments>(arguments)...) : nullptr;
-}
-
-template<typename T>
-void KitDelete(T* object)
-{
-    object->~T();
-    g_Foundation->m_Allocator.Deallocate(object);
-}
-
 void FoundationImpl::Release()
 {
+    if (m_QueryWorld != nullptr)
+        KitDelete(m_QueryWorld);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
     g_Foundation = nullptr;
     AllocatorCallback& allocator = m_Allocator;
     this->~FoundationImpl();
     allocator.Deallocate(this);
-}
-
-btVector3 ToBullet(const Vec3& v)
-{
-    return btVector3(v.x, v.y, v.z);
-}
-Vec3 FromBullet(const btVector3& v)
-{
-    return {float(v.x()), float(v.y()), float(v.z())};
-}
-btTransform ToBullet(const Pose& pose)
-{
-    return btTransform(btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w),
-                       ToBullet(pose.position));
-}
-Pose FromBullet(const btTransform& transform)
-{
-    const btQuaternion q = transform.getRotation();
-    return {FromBullet(transform.getOrigin()), {float(q.x()), float(q.y()), float(q.z()), float(q.w())}};
 }
 
 class MaterialImpl final : public Material
@@ -126,7 +99,68 @@ private:
     uint32_t& m_Count;
 };
 
-class BodyActor;
+}
+
+namespace bullet
+{
+AllocatorCallback& KitAllocator()
+{
+    return g_Foundation->m_Allocator;
+}
+
+btCollisionWorld& QueryWorld()
+{
+    if (g_Foundation->m_QueryWorld == nullptr)
+        g_Foundation->m_QueryWorld = KitNew<FoundationImpl::QueryWorld>();
+    return g_Foundation->m_QueryWorld->world;
+}
+
+void Report(uint32_t code, int line, const char* format, ...)
+{
+    if (g_Foundation == nullptr || (g_Foundation->m_ErrorLevel & code) == 0)
+        return;
+    char message[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+    g_Foundation->m_Errors.ReportError(code, message, __FILE__, line);
+}
+
+TriangleMeshImpl::TriangleMeshImpl(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices,
+                                   uint32_t triangleCount)
+{
+    m_Vertices.reserve(size_t(vertexCount) * 3);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        m_Vertices.insert(m_Vertices.end(), {vertices[i].x, vertices[i].y, vertices[i].z});
+    m_Indices.assign(indices, indices + size_t(triangleCount) * 3);
+    m_Remap.resize(triangleCount);
+    for (uint32_t i = 0; i < triangleCount; ++i)
+        m_Remap[i] = i;
+    btIndexedMesh part;
+    part.m_numTriangles = int(triangleCount);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m_Indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = int(vertexCount);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(m_Vertices.data());
+    part.m_vertexStride = 3 * sizeof(btScalar);
+    m_Array = new btTriangleIndexVertexArray();
+    m_Array->addIndexedMesh(part, PHY_INTEGER);
+    m_Shape = new btBvhTriangleMeshShape(m_Array, true);
+}
+
+TriangleMeshImpl::~TriangleMeshImpl()
+{
+    delete m_Shape;
+    delete m_Array;
+}
+
+ConvexMeshImpl::ConvexMeshImpl(const Vec3* vertices, uint32_t vertexCount)
+{
+    m_Points.reserve(vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i)
+        m_Points.push_back(ToBullet(vertices[i]));
+}
 
 btCollisionShape* MakeBulletShape(const Geometry& geometry)
 {
@@ -138,415 +172,154 @@ btCollisionShape* MakeBulletShape(const Geometry& geometry)
         return new btCapsuleShapeX(geometry.radius, 2.0f * geometry.halfHeight);
     case kGeometryPlane:
         return new btStaticPlaneShape(btVector3(1, 0, 0), 0);
+    case kGeometryConvexMesh:
+    {
+        auto* mesh = static_cast<ConvexMeshImpl*>(geometry.convexMesh);
+        auto* hull = new btConvexHullShape(mesh->m_Points[0].m_floats, int(mesh->m_Points.size()), sizeof(btVector3));
+        hull->setLocalScaling(ToBullet(geometry.meshScale.scale));
+        return hull;
+    }
+    case kGeometryTriangleMesh:
+    {
+        auto* mesh = static_cast<TriangleMeshImpl*>(geometry.triangleMesh);
+        return new btScaledBvhTriangleMeshShape(mesh->m_Shape, ToBullet(geometry.meshScale.scale));
+    }
     default:
         return new btSphereShape(geometry.radius);
     }
 }
 
-class ShapeImpl final : public Shape
+ShapeImpl::ShapeImpl(const Geometry& geometry, Material& material, uint32_t flags, uint32_t& liveCount)
+    : m_Geometry(geometry), m_Material(&material), m_Bullet(MakeBulletShape(geometry)), m_Flags(flags),
+      m_LiveCount(liveCount)
 {
-public:
-    ShapeImpl(const Geometry& geometry, Material& material)
-        : m_Geometry(geometry), m_Material(material), m_Bullet(MakeBulletShape(geometry))
-    {
-    }
-    ~ShapeImpl() override { delete m_Bullet; }
-    const Geometry& GetGeometry() const override { return m_Geometry; }
-    void SetLocalPose(const Pose& pose) override;
-    Pose GetLocalPose() const override { return m_LocalPose; }
-    void SetSimulationFilterData(const FilterData& data) override { m_Filter = data; }
-    FilterData GetSimulationFilterData() const override { return m_Filter; }
-    void SetContactOffset(float offset) override { m_ContactOffset = offset; }
-    float GetContactOffset() const override { return m_ContactOffset; }
-    void SetTrigger(bool trigger) override;
-    bool IsTrigger() const override { return m_Trigger; }
-    Material& GetMaterial() const override { return m_Material; }
-    void Release() override;
+    ++m_LiveCount;
+}
 
-    Geometry m_Geometry;
-    Material& m_Material;
-    btCollisionShape* m_Bullet;
-    Pose m_LocalPose;
-    FilterData m_Filter;
-    float m_ContactOffset = 0.02f;
-    bool m_Trigger = false;
-    BodyActor* m_Owner = nullptr;
-};
-
-class SceneImpl;
-
-// Static and dynamic actors alike are Bullet rigid bodies: statics have no mass.
-class BodyActor final : public RigidDynamic
+ShapeImpl::~ShapeImpl()
 {
-public:
-    BodyActor(const Pose& pose, bool isStatic) : m_Static(isStatic)
-    {
-        btRigidBody::btRigidBodyConstructionInfo info(isStatic ? 0.0f : m_Mass, nullptr, &s_Empty,
-                                                      isStatic ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
-        info.m_startWorldTransform = ToBullet(pose);
-        info.m_linearDamping = 0.0f;
-        info.m_angularDamping = 0.05f;
-        m_Body = new btRigidBody(info);
-        m_Body->setUserPointer(this);
-        if (isStatic)
-            m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
-        SetSleepThreshold(0.005f);
-    }
-    ~BodyActor() override;
+    delete m_Bullet;
+    --m_LiveCount;
+}
 
-    ActorType GetType() const override { return m_Static ? kActorRigidStatic : kActorRigidDynamic; }
-    Pose GetGlobalPose() const override { return FromBullet(m_Body->getWorldTransform()); }
-    void SetGlobalPose(const Pose& pose) override
-    {
-        m_Body->setWorldTransform(ToBullet(pose));
-        m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
-        UpdateAabb();
-        if (!m_Static)
-            m_Body->activate(true);
-    }
-    void AttachShape(Shape& shape) override;
-    void DetachShape(Shape& shape) override;
-    uint32_t GetNbShapes() const override { return uint32_t(m_Shapes.size()); }
-    void Release() override;
+Actor* ShapeImpl::GetActor() const
+{
+    return m_Owner;
+}
 
-    void SetMass(float mass) override
-    {
-        m_Mass = mass;
-        ApplyMassProperties();
-    }
-    float GetMass() const override { return m_Mass; }
-    void SetKinematic(bool kinematic) override
-    {
-        if (m_Static || kinematic == m_Kinematic)
-            return;
-        m_Kinematic = kinematic;
-        int flags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
-        m_Body->setCollisionFlags(kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags);
-        m_Body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
-        m_HasTarget = false;
-        ApplyMassProperties();
-    }
-    bool IsKinematic() const override { return m_Kinematic; }
-    void SetKinematicTarget(const Pose& target) override
-    {
-        if (!m_Kinematic)
-        {
-            Report(kErrorInvalidOperation, __LINE__, "SetKinematicTarget: the actor is not kinematic");
-            return;
-        }
-        m_Target = target;
-        m_HasTarget = true;
-    }
-    void SetGravityEnabled(bool enabled) override;
-    void SetLinearVelocity(const Vec3& velocity) override
-    {
-        m_Body->setLinearVelocity(ToBullet(velocity));
-        WakeUp();
-    }
-    Vec3 GetLinearVelocity() const override { return FromBullet(m_Body->getLinearVelocity()); }
-    void SetAngularVelocity(const Vec3& velocity) override
-    {
-        m_Body->setAngularVelocity(ToBullet(velocity));
-        WakeUp();
-    }
-    Vec3 GetAngularVelocity() const override { return FromBullet(m_Body->getAngularVelocity()); }
-    void SetDamping(float linear, float angular) override { m_Body->setDamping(linear, angular); }
-    void SetSleepThreshold(float threshold) override
-    {
-        // A mass-normalised kinetic energy: the speed that has it.
-        const float speed = std::sqrt(2.0f * std::max(threshold, 0.0f));
-        m_Body->setSleepingThresholds(speed, speed);
-    }
-    void SetSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations) override
-    {
-        m_PositionIterations = positionIterations;
-        m_VelocityIterations = velocityIterations;
-    }
-    void AddForce(const Vec3& force, ForceMode mode) override
-    {
-        if (m_Static || m_Kinematic)
-            return;
-        const btVector3 value = ToBullet(force);
-        switch (mode)
-        {
-        case kForceModeImpulse:
-            m_Body->applyCentralImpulse(value);
-            break;
-        case kForceModeVelocityChange:
-            m_Body->setLinearVelocity(m_Body->getLinearVelocity() + value);
-            break;
-        case kForceModeAcceleration:
-            m_Body->applyCentralForce(value * m_Mass);
-            break;
-        default:
-            m_Body->applyCentralForce(value);
-            break;
-        }
-        WakeUp();
-    }
-    void AddTorque(const Vec3& torque, ForceMode mode) override
-    {
-        if (m_Static || m_Kinematic)
-            return;
-        const btVector3 value = ToBullet(torque);
-        const btVector3 inverseInertia = m_Body->getInvInertiaDiagLocal();
-        const btVector3 inertia(inverseInertia.x() != 0 ? 1 / inverseInertia.x() : 0,
-                                inverseInertia.y() != 0 ? 1 / inverseInertia.y() : 0,
-                                inverseInertia.z() != 0 ? 1 / inverseInertia.z() : 0);
-        switch (mode)
-        {
-        case kForceModeImpulse:
-            m_Body->applyTorqueImpulse(value);
-            break;
-        case kForceModeVelocityChange:
-            m_Body->setAngularVelocity(m_Body->getAngularVelocity() + value);
-            break;
-        case kForceModeAcceleration:
-            m_Body->applyTorque(value * inertia);
-            break;
-        default:
-            m_Body->applyTorque(value);
-            break;
-        }
-        WakeUp();
-    }
-    bool IsSleeping() const override { return !m_Static && !m_Kinematic && !m_Body->isActive(); }
-    void WakeUp() override
-    {
-        if (!m_Static)
-            m_Body->activate(true);
-    }
+uint32_t ShapeImpl::FilterAttributes() const
+{
+    uint32_t attributes = kFilterObjectRigidStatic;
+    if (m_Owner != nullptr && !m_Owner->m_Static)
+        attributes = m_Owner->m_Kinematic ? kFilterObjectRigidDynamic | kFilterObjectKinematic
+                                          : kFilterObjectRigidDynamic;
+    return IsTrigger() ? attributes | kFilterObjectTrigger : attributes;
+}
 
-    void ApplyMassProperties();
-    void RebuildCollisionShape();
-    void UpdateAabb();
-    // Kinematic targets become velocities for the step, and poses after it.
-    void BeforeStep(float step);
-    void AfterStep();
+void ShapeImpl::SetGeometry(const Geometry& geometry)
+{
+    if (geometry.type != m_Geometry.type)
+    {
+        Report(kErrorInvalidParameter, __LINE__, "Shape::SetGeometry: the geometry type may not change");
+        return;
+    }
+    btCollisionShape* replaced = m_Bullet;
+    m_Geometry = geometry;
+    m_Bullet = MakeBulletShape(geometry);
+    if (m_Owner != nullptr)
+    {
+        if (m_Sensor != nullptr)
+            m_Sensor->setCollisionShape(m_Bullet);
+        m_Owner->RebuildCollisionShape();
+    }
+    delete replaced;
+}
 
-    static btEmptyShape s_Empty;
-    bool m_Static;
-    bool m_Kinematic = false;
-    bool m_GravityEnabled = true;
-    bool m_HasTarget = false;
-    Pose m_Target;
-    float m_Mass = 1.0f;
-    uint32_t m_PositionIterations = 4;
-    uint32_t m_VelocityIterations = 1;
-    btRigidBody* m_Body = nullptr;
-    btCompoundShape m_Compound{false};
-    btAlignedObjectArray<ShapeImpl*> m_Shapes;
-    SceneImpl* m_Scene = nullptr;
-};
+void ShapeImpl::SetLocalPose(const Pose& pose)
+{
+    m_LocalPose = pose;
+    if (m_Owner != nullptr)
+        m_Owner->RebuildCollisionShape();
+}
+
+void ShapeImpl::SetSimulationFilterData(const FilterData& data)
+{
+    m_SimulationFilter = data;
+    if (m_Owner == nullptr || m_Owner->m_Scene == nullptr)
+        return;
+    m_Owner->m_Scene->Refilter(m_Sensor != nullptr ? *m_Sensor : *m_Owner->m_Body);
+}
+
+void ShapeImpl::SetFlags(uint32_t flags)
+{
+    if ((flags & kShapeTrigger) && (flags & kShapeSimulation))
+    {
+        Report(kErrorInvalidParameter, __LINE__, "Shape::SetFlags: a trigger shape is not a simulation shape");
+        flags &= ~kShapeSimulation;
+    }
+    const bool simulationChanged = ((flags ^ m_Flags) & kShapeSimulation) != 0;
+    const bool triggerChanged = ((flags ^ m_Flags) & kShapeTrigger) != 0;
+    if ((simulationChanged || triggerChanged) && m_Owner != nullptr && m_Owner->m_Scene != nullptr)
+        m_Owner->m_Scene->ForgetShape(*this);
+    m_Flags = flags;
+    if (simulationChanged && m_Owner != nullptr)
+    {
+        if (IsSimulated())
+            m_Owner->RemoveSensor(*this);
+        else
+            m_Owner->AddSensor(*this);
+        m_Owner->RebuildCollisionShape();
+    }
+}
+
+void ShapeImpl::SetMaterial(Material& material)
+{
+    m_Material = &material;
+    if (m_Owner != nullptr)
+        m_Owner->RebuildCollisionShape();
+}
+
+void ShapeImpl::Release()
+{
+    if (m_Owner != nullptr)
+        m_Owner->DetachShape(*this, true);
+    KitDelete(this);
+}
+
+ObjectShapes ShapesOf(const btCollisionObject& object)
+{
+    ObjectShapes shapes;
+    if (object.getUserIndex() == kObjectSensor)
+    {
+        shapes.sensor = static_cast<ShapeImpl*>(object.getUserPointer());
+        shapes.actor = shapes.sensor->m_Owner;
+    }
+    else
+        shapes.actor = static_cast<BodyActor*>(object.getUserPointer());
+    return shapes;
+}
 
 btEmptyShape BodyActor::s_Empty;
 
-// A pair passes the broadphase when the scene's filter shader lets their first shapes touch.
-class ShaderPairFilter final : public btOverlapFilterCallback
+BodyActor::BodyActor(const Pose& pose, bool isStatic) : m_Static(isStatic)
 {
-public:
-    bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override
-    {
-        if ((first->m_collisionFilterGroup & second->m_collisionFilterMask) == 0 ||
-            (second->m_collisionFilterGroup & first->m_collisionFilterMask) == 0)
-            return false;
-        auto* a = static_cast<BodyActor*>(static_cast<btCollisionObject*>(first->m_clientObject)->getUserPointer());
-        auto* b = static_cast<BodyActor*>(static_cast<btCollisionObject*>(second->m_clientObject)->getUserPointer());
-        if (shader == nullptr || a == nullptr || b == nullptr || a->m_Shapes.size() == 0 || b->m_Shapes.size() == 0)
-            return true;
-        const ShapeImpl& sa = *a->m_Shapes[0];
-        const ShapeImpl& sb = *b->m_Shapes[0];
-        return shader(sa.m_Filter, sa.m_Trigger, sb.m_Filter, sb.m_Trigger, constantBlock, constantBlockSize);
-    }
-
-    FilterShader shader = nullptr;
-    const void* constantBlock = nullptr;
-    uint32_t constantBlockSize = 0;
-};
-
-class SceneImpl final : public Scene
-{
-public:
-    explicit SceneImpl(const SceneDesc& desc)
-        : m_Desc(desc), m_TaskManager(*desc.cpuDispatcher), m_StepTask(*this)
-    {
-        m_Dispatcher = new btCollisionDispatcher(&m_Configuration);
-        m_World = new btDiscreteDynamicsWorld(m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
-        m_Filter.shader = desc.filterShader;
-        m_Filter.constantBlock = desc.filterShaderData;
-        m_Filter.constantBlockSize = desc.filterShaderDataSize;
-        m_World->getPairCache()->setOverlapFilterCallback(&m_Filter);
-        SetGravity(desc.gravity);
-    }
-    ~SceneImpl() override
-    {
-        while (m_Actors.size() > 0)
-            RemoveActor(*m_Actors[m_Actors.size() - 1]);
-        delete m_World;
-        delete m_Dispatcher;
-    }
-
-    void SetGravity(const Vec3& gravity) override
-    {
-        m_Desc.gravity = gravity;
-        m_World->setGravity(ToBullet(gravity));
-        for (int i = 0; i < m_Actors.size(); ++i)
-            m_Actors[i]->SetGravityEnabled(m_Actors[i]->m_GravityEnabled);
-    }
-    Vec3 GetGravity() const override { return m_Desc.gravity; }
-    void SetBounceThresholdVelocity(float velocity) override { m_Desc.bounceThresholdVelocity = velocity; }
-    float GetBounceThresholdVelocity() const override { return m_Desc.bounceThresholdVelocity; }
-    uint32_t GetFlags() const override { return m_Desc.flags; }
-    BroadPhaseType GetBroadPhaseType() const override { return m_Desc.broadPhaseType; }
-    void SetSimulationEventCallback(SimulationEventCallback* callback) override { m_Desc.simulationEventCallback = callback; }
-    SimulationEventCallback* GetSimulationEventCallback() const override { return m_Desc.simulationEventCallback; }
-    uint32_t AddBroadPhaseRegion(const Bounds3& region, bool) override
-    {
-        m_Regions.push_back(region);
-        return uint32_t(m_Regions.size() - 1);
-    }
-    uint32_t GetNbBroadPhaseRegions() const override { return uint32_t(m_Regions.size()); }
-    Bounds3 GetBroadPhaseRegion(uint32_t index) const override
-    {
-        return index < uint32_t(m_Regions.size()) ? m_Regions[int(index)] : Bounds3{};
-    }
-    void AddActor(Actor& actor) override
-    {
-        auto& body = static_cast<BodyActor&>(actor);
-        if (body.m_Scene != nullptr)
-        {
-            Report(kErrorInvalidOperation, __LINE__, "AddActor: the actor is already in a scene");
-            return;
-        }
-        body.m_Scene = this;
-        m_Actors.push_back(&body);
-        m_World->addRigidBody(body.m_Body);
-        body.SetGravityEnabled(body.m_GravityEnabled);
-    }
-    void RemoveActor(Actor& actor) override
-    {
-        auto& body = static_cast<BodyActor&>(actor);
-        if (body.m_Scene != this)
-            return;
-        m_World->removeRigidBody(body.m_Body);
-        m_Actors.remove(&body);
-        body.m_Scene = nullptr;
-    }
-    uint32_t GetNbActors(uint32_t typeFlags) const override
-    {
-        uint32_t count = 0;
-        for (int i = 0; i < m_Actors.size(); ++i)
-            count += (typeFlags & (m_Actors[i]->m_Static ? kActorTypeStatic : kActorTypeDynamic)) != 0;
-        return count;
-    }
-    SimulationStatistics GetSimulationStatistics() const override
-    {
-        SimulationStatistics statistics;
-        for (int i = 0; i < m_Actors.size(); ++i)
-        {
-            const BodyActor& body = *m_Actors[i];
-            if (body.m_Static)
-                ++statistics.nbStaticBodies;
-            else
-            {
-                ++statistics.nbDynamicBodies;
-                statistics.nbActiveDynamicBodies += !body.IsSleeping();
-            }
-        }
-        return statistics;
-    }
-    TaskManager* GetTaskManager() override { return &m_TaskManager; }
-    bool Simulate(float step, LightCpuTask* completion, void*, uint32_t, bool) override
-    {
-        if (!(step > 0.0f) || !std::isfinite(step))
-        {
-            Report(kErrorInvalidParameter, __LINE__, "Scene::Simulate: the step must be positive, got %g", step);
-            return false;
-        }
-        if (m_StepRunning)
-        {
-            Report(kErrorInvalidOperation, __LINE__, "Scene::Simulate: a step is still running; fetch its results first");
-            return false;
-        }
-        m_StepRunning = true;
-        m_StepDone.store(false, std::memory_order_relaxed);
-        m_Step = step;
-        m_StepTask.SetContinuation(m_TaskManager, completion);
-        m_StepTask.RemoveReference();
-        return true;
-    }
-    bool FetchResults(bool block, uint32_t* errorState) override
-    {
-        if (errorState != nullptr)
-            *errorState = 0;
-        if (!m_StepRunning)
-            return true;
-        if (!block && !m_StepDone.load(std::memory_order_acquire))
-            return false;
-        while (!m_StepDone.load(std::memory_order_acquire))
-            std::this_thread::yield();
-        m_StepRunning = false;
-        return true;
-    }
-    void Release() override
-    {
-        FetchResults(true, nullptr);
-        KitDelete(this);
-    }
-
-    void RunStep()
-    {
-        uint32_t positionIterations = 1;
-        for (int i = 0; i < m_Actors.size(); ++i)
-        {
-            m_Actors[i]->BeforeStep(m_Step);
-            if (!m_Actors[i]->m_Static)
-                positionIterations = std::max(positionIterations, m_Actors[i]->m_PositionIterations);
-        }
-        m_World->getSolverInfo().m_numIterations = int(positionIterations);
-        m_World->stepSimulation(m_Step, 0);
-        for (int i = 0; i < m_Actors.size(); ++i)
-            m_Actors[i]->AfterStep();
-    }
-
-private:
-    class StepTask final : public LightCpuTask
-    {
-    public:
-        explicit StepTask(SceneImpl& scene) : m_Scene(scene) {}
-        void Run() override
-        {
-            m_Scene.RunStep();
-            m_Scene.m_StepDone.store(true, std::memory_order_release);
-        }
-        const char* GetName() const override { return "Scene Step"; }
-
-    private:
-        SceneImpl& m_Scene;
-    };
-
-    SceneDesc m_Desc;
-    TaskManager m_TaskManager;
-    btDefaultCollisionConfiguration m_Configuration;
-    btDbvtBroadphase m_Broadphase;
-    btSequentialImpulseConstraintSolver m_Solver;
-    btCollisionDispatcher* m_Dispatcher = nullptr;
-    btDiscreteDynamicsWorld* m_World = nullptr;
-    ShaderPairFilter m_Filter;
-    btAlignedObjectArray<BodyActor*> m_Actors;
-    btAlignedObjectArray<Bounds3> m_Regions;
-    StepTask m_StepTask;
-    float m_Step = 0.0f;
-    bool m_StepRunning = false;
-    std::atomic<bool> m_StepDone{false};
-
-    friend class BodyActor;
-};
+    btRigidBody::btRigidBodyConstructionInfo info(isStatic ? 0.0f : m_Mass, nullptr, &s_Empty,
+                                                  isStatic ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+    info.m_startWorldTransform = ToBullet(pose);
+    info.m_linearDamping = 0.0f;
+    info.m_angularDamping = 0.05f;
+    m_Body = new btRigidBody(info);
+    m_Body->setUserPointer(this);
+    m_Body->setUserIndex(kObjectActor);
+    if (isStatic)
+        m_Body->setCollisionFlags(m_Body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    SetSleepThreshold(0.005f);
+}
 
 BodyActor::~BodyActor()
 {
     while (m_Shapes.size() > 0)
-        DetachShape(*m_Shapes[m_Shapes.size() - 1]);
+        m_Shapes[m_Shapes.size() - 1]->Release();
     delete m_Body;
 }
 
@@ -557,6 +330,103 @@ void BodyActor::Release()
     KitDelete(this);
 }
 
+Scene* BodyActor::GetScene() const
+{
+    return m_Scene;
+}
+
+Pose BodyActor::GetGlobalPose() const
+{
+    return FromBullet(m_Body->getWorldTransform() * ToBullet(m_CMassLocalPose).inverse());
+}
+
+void BodyActor::SetGlobalPose(const Pose& pose, bool wake)
+{
+    m_Body->setWorldTransform(ToBullet(pose) * ToBullet(m_CMassLocalPose));
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+    if (m_Scene != nullptr)
+        m_Scene->m_World->updateSingleAabb(m_Body);
+    SyncSensors();
+    if (wake)
+        WakeUp();
+}
+
+uint32_t BodyActor::GetShapes(Shape** buffer, uint32_t bufferSize, uint32_t start) const
+{
+    uint32_t count = 0;
+    for (uint32_t i = start; i < uint32_t(m_Shapes.size()) && count < bufferSize; ++i)
+        buffer[count++] = m_Shapes[int(i)];
+    return count;
+}
+
+void BodyActor::SetMass(float mass)
+{
+    m_Mass = mass;
+    ApplyMassProperties();
+}
+
+void BodyActor::SetMassSpaceInertiaTensor(const Vec3& tensor)
+{
+    m_Inertia = tensor;
+    ApplyMassProperties();
+}
+
+void BodyActor::SetCMassLocalPose(const Pose& pose)
+{
+    const Pose actorPose = GetGlobalPose();
+    m_CMassLocalPose = pose;
+    RebuildCollisionShape();
+    m_Body->setWorldTransform(ToBullet(actorPose) * ToBullet(m_CMassLocalPose));
+    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+}
+
+void BodyActor::SetKinematic(bool kinematic)
+{
+    if (m_Static || kinematic == m_Kinematic)
+        return;
+    m_Kinematic = kinematic;
+    int flags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    m_Body->setCollisionFlags(kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags);
+    m_Body->forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    m_HasTarget = false;
+    ApplyMassProperties();
+}
+
+void BodyActor::SetContinuousCollision(bool enabled)
+{
+    m_Continuous = enabled;
+    // Swept spheres of the smallest extent catch fast bodies between steps.
+    btScalar size = 0;
+    if (m_Compound.getNumChildShapes() > 0)
+    {
+        btVector3 low, high;
+        m_Compound.getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 extent = high - low;
+        size = extent[extent.minAxis()];
+    }
+    m_Body->setCcdMotionThreshold(enabled ? size * 0.5f : 0.0f);
+    m_Body->setCcdSweptSphereRadius(enabled ? size * 0.25f : 0.0f);
+}
+
+void BodyActor::SetKinematicTarget(const Pose& target)
+{
+    if (!m_Kinematic)
+    {
+        Report(kErrorInvalidOperation, __LINE__, "SetKinematicTarget: the actor is not kinematic");
+        return;
+    }
+    m_Target = target;
+    m_HasTarget = true;
+}
+
+bool BodyActor::GetKinematicTarget(Pose& target) const
+{
+    if (!m_Kinematic || !m_HasTarget)
+        return false;
+    target = m_Target;
+    return true;
+}
+
 void BodyActor::SetGravityEnabled(bool enabled)
 {
     m_GravityEnabled = enabled;
@@ -564,7 +434,96 @@ void BodyActor::SetGravityEnabled(bool enabled)
     m_Body->setFlags(enabled ? flags : flags | BT_DISABLE_WORLD_GRAVITY);
     const btVector3 gravity = enabled && m_Scene != nullptr ? ToBullet(m_Scene->GetGravity()) : btVector3(0, 0, 0);
     m_Body->setGravity(gravity);
+}
+
+void BodyActor::SetLinearVelocity(const Vec3& velocity, bool wake)
+{
+    m_Body->setLinearVelocity(ToBullet(velocity));
+    if (wake)
+        WakeUp();
+}
+
+void BodyActor::SetAngularVelocity(const Vec3& velocity, bool wake)
+{
+    m_Body->setAngularVelocity(ToBullet(velocity));
+    if (wake)
+        WakeUp();
+}
+
+void BodyActor::SetSleepThreshold(float threshold)
+{
+    m_SleepThreshold = threshold;
+    // A mass-normalised kinetic energy: the speed that has it.
+    const float speed = std::sqrt(2.0f * std::max(threshold, 0.0f));
+    m_Body->setSleepingThresholds(speed, speed);
+}
+
+void BodyActor::SetSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations)
+{
+    m_PositionIterations = positionIterations;
+    m_VelocityIterations = velocityIterations;
+}
+
+void BodyActor::GetSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const
+{
+    positionIterations = m_PositionIterations;
+    velocityIterations = m_VelocityIterations;
+}
+
+void BodyActor::AddForce(const Vec3& force, ForceMode mode)
+{
+    if (m_Static || m_Kinematic)
+        return;
+    const btVector3 value = ToBullet(force);
+    switch (mode)
+    {
+    case kForceModeImpulse:
+        m_Body->applyCentralImpulse(value);
+        break;
+    case kForceModeVelocityChange:
+        m_Body->setLinearVelocity(m_Body->getLinearVelocity() + value);
+        break;
+    case kForceModeAcceleration:
+        m_Body->applyCentralForce(value * m_Mass);
+        break;
+    default:
+        m_Body->applyCentralForce(value);
+        break;
+    }
     WakeUp();
+}
+
+void BodyActor::AddTorque(const Vec3& torque, ForceMode mode)
+{
+    if (m_Static || m_Kinematic)
+        return;
+    const btVector3 value = ToBullet(torque);
+    // In the inertia frame the moments are the tensor's components.
+    const btMatrix3x3 toWorld = m_Body->getWorldTransform().getBasis();
+    const btVector3 local = toWorld.transpose() * value;
+    const btVector3 scaled = toWorld * (local * ToBullet(m_Inertia));
+    switch (mode)
+    {
+    case kForceModeImpulse:
+        m_Body->applyTorqueImpulse(value);
+        break;
+    case kForceModeVelocityChange:
+        m_Body->applyTorqueImpulse(scaled);
+        break;
+    case kForceModeAcceleration:
+        m_Body->applyTorque(scaled);
+        break;
+    default:
+        m_Body->applyTorque(value);
+        break;
+    }
+    WakeUp();
+}
+
+void BodyActor::WakeUp()
+{
+    if (!m_Static)
+        m_Body->activate(true);
 }
 
 void BodyActor::ApplyMassProperties()
@@ -576,12 +535,24 @@ void BodyActor::ApplyMassProperties()
         m_Body->setMassProps(0.0f, btVector3(0, 0, 0));
         return;
     }
-    btVector3 inertia(1, 1, 1);
-    if (m_Shapes.size() > 0)
-        m_Compound.calculateLocalInertia(m_Mass, inertia);
-    m_Body->setMassProps(m_Mass, inertia);
+    m_Body->setMassProps(m_Mass, ToBullet(m_Inertia));
     m_Body->updateInertiaTensor();
     SetGravityEnabled(m_GravityEnabled);
+}
+
+btTransform BodyActor::ShapeWorldTransform(const ShapeImpl& shape) const
+{
+    return m_Body->getWorldTransform() * ToBullet(m_CMassLocalPose).inverse() * ToBullet(shape.m_LocalPose);
+}
+
+ShapeImpl* BodyActor::SimulatedShape(int childIndex) const
+{
+    if (m_CompoundShapes.size() == 0)
+        return nullptr;
+    // A mesh child's points carry its triangle instead of the child index.
+    return childIndex >= 0 && childIndex < m_CompoundShapes.size() && m_CompoundShapes.size() > 1
+               ? m_CompoundShapes[childIndex]
+               : m_CompoundShapes[0];
 }
 
 void BodyActor::RebuildCollisionShape()
@@ -591,43 +562,106 @@ void BodyActor::RebuildCollisionShape()
         scene->m_World->removeRigidBody(m_Body);
     while (m_Compound.getNumChildShapes() > 0)
         m_Compound.removeChildShapeByIndex(m_Compound.getNumChildShapes() - 1);
-    bool allTriggers = m_Shapes.size() > 0;
+    m_CompoundShapes.clear();
+    const btTransform toMassFrame = ToBullet(m_CMassLocalPose).inverse();
     for (int i = 0; i < m_Shapes.size(); ++i)
     {
-        m_Compound.addChildShape(ToBullet(m_Shapes[i]->m_LocalPose), m_Shapes[i]->m_Bullet);
-        allTriggers = allTriggers && m_Shapes[i]->m_Trigger;
+        if (!m_Shapes[i]->IsSimulated())
+            continue;
+        m_Compound.addChildShape(toMassFrame * ToBullet(m_Shapes[i]->m_LocalPose), m_Shapes[i]->m_Bullet);
+        m_CompoundShapes.push_back(m_Shapes[i]);
     }
-    m_Body->setCollisionShape(m_Shapes.size() > 0 ? static_cast<btCollisionShape*>(&m_Compound) : &s_Empty);
+    const bool simulated = m_CompoundShapes.size() > 0;
+    m_Body->setCollisionShape(simulated ? static_cast<btCollisionShape*>(&m_Compound) : &s_Empty);
     int flags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (allTriggers || m_Shapes.size() == 0)
+    if (!simulated)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     m_Body->setCollisionFlags(flags);
-    if (m_Shapes.size() > 0)
+    if (simulated)
     {
-        const ShapeImpl& first = *m_Shapes[0];
-        m_Body->setFriction(first.m_Material.GetDynamicFriction());
-        m_Body->setRestitution(first.m_Material.GetRestitution());
+        const ShapeImpl& first = *m_CompoundShapes[0];
+        m_Body->setFriction(first.m_Material->GetDynamicFriction());
+        m_Body->setRestitution(first.m_Material->GetRestitution());
     }
     ApplyMassProperties();
+    if (m_Continuous)
+        SetContinuousCollision(true);
     if (scene != nullptr)
     {
         scene->m_World->addRigidBody(m_Body);
         SetGravityEnabled(m_GravityEnabled);
     }
+    SyncSensors();
 }
 
-void BodyActor::UpdateAabb()
+void BodyActor::SyncSensors()
 {
+    for (int i = 0; i < m_Shapes.size(); ++i)
+    {
+        ShapeImpl& shape = *m_Shapes[i];
+        if (shape.m_Sensor == nullptr)
+            continue;
+        shape.m_Sensor->setWorldTransform(ShapeWorldTransform(shape));
+        if (m_Scene != nullptr)
+            m_Scene->m_World->updateSingleAabb(shape.m_Sensor);
+    }
+}
+
+void BodyActor::AddSensor(ShapeImpl& shape)
+{
+    if (m_Scene == nullptr || shape.m_Sensor != nullptr || shape.IsSimulated())
+        return;
+    shape.m_Sensor = new btCollisionObject();
+    shape.m_Sensor->setCollisionShape(shape.m_Bullet);
+    shape.m_Sensor->setUserPointer(&shape);
+    shape.m_Sensor->setUserIndex(kObjectSensor);
+    shape.m_Sensor->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    shape.m_Sensor->forceActivationState(DISABLE_DEACTIVATION);
+    shape.m_Sensor->setWorldTransform(ShapeWorldTransform(shape));
+    // A static actor's sensor meets no other static shape, as the actor would not.
+    const int group = m_Static ? btBroadphaseProxy::StaticFilter : btBroadphaseProxy::SensorTrigger;
+    const int mask = m_Static ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                              : btBroadphaseProxy::AllFilter;
+    m_Scene->m_World->addCollisionObject(shape.m_Sensor, group, mask);
+}
+
+void BodyActor::RemoveSensor(ShapeImpl& shape)
+{
+    if (shape.m_Sensor == nullptr)
+        return;
     if (m_Scene != nullptr)
-        m_Scene->m_World->updateSingleAabb(m_Body);
+        m_Scene->m_World->removeCollisionObject(shape.m_Sensor);
+    delete shape.m_Sensor;
+    shape.m_Sensor = nullptr;
+}
+
+void BodyActor::AddToWorld(SceneImpl& scene)
+{
+    m_Scene = &scene;
+    scene.m_World->addRigidBody(m_Body);
+    SetGravityEnabled(m_GravityEnabled);
+    for (int i = 0; i < m_Shapes.size(); ++i)
+        AddSensor(*m_Shapes[i]);
+}
+
+void BodyActor::RemoveFromWorld()
+{
+    for (int i = 0; i < m_Shapes.size(); ++i)
+    {
+        m_Scene->ForgetShape(*m_Shapes[i]);
+        RemoveSensor(*m_Shapes[i]);
+    }
+    m_Scene->m_World->removeRigidBody(m_Body);
+    m_Scene = nullptr;
 }
 
 void BodyActor::BeforeStep(float step)
 {
+    SyncSensors();
     if (!m_Kinematic || !m_HasTarget)
         return;
     const btTransform current = m_Body->getWorldTransform();
-    const btTransform target = ToBullet(m_Target);
+    const btTransform target = ToBullet(m_Target) * ToBullet(m_CMassLocalPose);
     btVector3 linear, angular;
     btTransformUtil::calculateVelocity(current, target, step, linear, angular);
     m_Body->setLinearVelocity(linear);
@@ -637,12 +671,14 @@ void BodyActor::BeforeStep(float step)
 
 void BodyActor::AfterStep()
 {
-    if (!m_Kinematic || !m_HasTarget)
-        return;
-    m_Body->setWorldTransform(ToBullet(m_Target));
-    m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
-    m_HasTarget = false;
-    UpdateAabb();
+    if (m_Kinematic && m_HasTarget)
+    {
+        m_Body->setWorldTransform(ToBullet(m_Target) * ToBullet(m_CMassLocalPose));
+        m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
+        m_HasTarget = false;
+        m_Scene->m_World->updateSingleAabb(m_Body);
+    }
+    SyncSensors();
 }
 
 void BodyActor::AttachShape(Shape& shape)
@@ -651,43 +687,123 @@ void BodyActor::AttachShape(Shape& shape)
     if (impl.m_Owner == this)
         return;
     if (impl.m_Owner != nullptr)
-        impl.m_Owner->DetachShape(impl);
+        impl.m_Owner->DetachShape(impl, true);
     impl.m_Owner = this;
     m_Shapes.push_back(&impl);
+    AddSensor(impl);
     RebuildCollisionShape();
 }
 
-void BodyActor::DetachShape(Shape& shape)
+void BodyActor::DetachShape(Shape& shape, bool wakeOnLostTouch)
 {
     auto& impl = static_cast<ShapeImpl&>(shape);
     if (impl.m_Owner != this)
         return;
+    if (m_Scene != nullptr)
+    {
+        m_Scene->ForgetShape(impl);
+        if (wakeOnLostTouch)
+            m_Scene->WakeTouching(*this);
+    }
+    RemoveSensor(impl);
     impl.m_Owner = nullptr;
     m_Shapes.remove(&impl);
     RebuildCollisionShape();
 }
 
-void ShapeImpl::SetLocalPose(const Pose& pose)
+// The volume that shares out a body's mass.
+btScalar ShapeVolume(const ShapeImpl& shape)
 {
-    m_LocalPose = pose;
-    if (m_Owner != nullptr)
-        m_Owner->RebuildCollisionShape();
+    const Geometry& g = shape.m_Geometry;
+    constexpr btScalar kSphereFactor = 4.18879020f;
+    switch (g.type)
+    {
+    case kGeometryBox:
+        return 8 * g.halfExtents.x * g.halfExtents.y * g.halfExtents.z;
+    case kGeometrySphere:
+        return kSphereFactor * g.radius * g.radius * g.radius;
+    case kGeometryCapsule:
+        return kSphereFactor * g.radius * g.radius * g.radius + SIMD_PI * g.radius * g.radius * 2 * g.halfHeight;
+    default:
+    {
+        btVector3 low, high;
+        shape.m_Bullet->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 size = high - low;
+        return size.x() * size.y() * size.z();
+    }
+    }
+}
 }
 
-void ShapeImpl::SetTrigger(bool trigger)
+using namespace bullet;
+
+Pose Compose(const Pose& first, const Pose& second)
 {
-    m_Trigger = trigger;
-    if (m_Owner != nullptr)
-        m_Owner->RebuildCollisionShape();
+    return FromBullet(ToBullet(first) * ToBullet(second));
 }
 
-void ShapeImpl::Release()
+Pose GetShapeGlobalPose(const Shape& shape)
 {
-    if (m_Owner != nullptr)
-        m_Owner->DetachShape(*this);
-    KitDelete(this);
+    const Actor* actor = shape.GetActor();
+    return actor != nullptr ? Compose(actor->GetGlobalPose(), shape.GetLocalPose()) : shape.GetLocalPose();
 }
 
+Bounds3 ComputeGeometryBounds(const Geometry& geometry, const Pose& pose, float inflation)
+{
+    btCollisionShape* shape = MakeBulletShape(geometry);
+    btVector3 low, high;
+    shape->getAabb(ToBullet(pose), low, high);
+    delete shape;
+    const btVector3 centre = (low + high) * 0.5f;
+    const btVector3 half = (high - low) * 0.5f * inflation;
+    return {FromBullet(centre - half), FromBullet(centre + half)};
+}
+
+void SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLocalPosition,
+                             bool includeNonSimulationShapes)
+{
+    auto& body = static_cast<BodyActor&>(actor);
+    btCompoundShape compound(false);
+    btAlignedObjectArray<btScalar> masses;
+    btScalar volume = 0;
+    for (int i = 0; i < body.m_Shapes.size(); ++i)
+    {
+        const ShapeImpl& shape = *body.m_Shapes[i];
+        if (shape.IsTrigger() || (!shape.IsSimulated() && !includeNonSimulationShapes))
+            continue;
+        compound.addChildShape(ToBullet(shape.m_LocalPose), shape.m_Bullet);
+        masses.push_back(ShapeVolume(shape));
+        volume += masses[masses.size() - 1];
+    }
+    body.SetMass(mass);
+    if (compound.getNumChildShapes() == 0)
+        return;
+    for (int i = 0; i < masses.size(); ++i)
+        masses[i] = volume > 0 ? mass * masses[i] / volume : mass / btScalar(masses.size());
+    btTransform principal;
+    btVector3 inertia;
+    compound.calculatePrincipalAxisTransform(masses.size() > 0 ? &masses[0] : nullptr, principal, inertia);
+    if (massLocalPosition != nullptr)
+        principal.setOrigin(ToBullet(*massLocalPosition));
+    body.SetCMassLocalPose(FromBullet(principal));
+    body.SetMassSpaceInertiaTensor(FromBullet(inertia));
+}
+
+void AddForceAtPosition(RigidDynamic& actor, const Vec3& force, const Vec3& position, ForceMode mode)
+{
+    auto& body = static_cast<BodyActor&>(actor);
+    if (body.m_Static || body.m_Kinematic)
+        return;
+    const btVector3 offset = ToBullet(position) - body.m_Body->getWorldTransform().getOrigin();
+    if (mode == kForceModeImpulse)
+        body.m_Body->applyImpulse(ToBullet(force), offset);
+    else
+        body.m_Body->applyForce(ToBullet(force), offset);
+    body.WakeUp();
+}
+
+namespace
+{
 class PhysicsImpl final : public Physics
 {
 public:
@@ -707,9 +823,46 @@ public:
         return KitNew<MaterialImpl>(staticFriction, dynamicFriction, restitution, m_MaterialCount);
     }
     uint32_t GetNbMaterials() const override { return m_MaterialCount; }
-    Shape* CreateShape(const Geometry& geometry, Material& material) override
+    Shape* CreateShape(const Geometry& geometry, Material& material, uint32_t flags) override
     {
-        return KitNew<ShapeImpl>(geometry, material);
+        if ((geometry.type == kGeometryConvexMesh && geometry.convexMesh == nullptr) ||
+            (geometry.type == kGeometryTriangleMesh && geometry.triangleMesh == nullptr))
+        {
+            Report(kErrorInvalidParameter, __LINE__, "Physics::CreateShape: the mesh geometry has no mesh");
+            return nullptr;
+        }
+        return KitNew<ShapeImpl>(geometry, material, flags, m_ShapeCount);
+    }
+    uint32_t GetNbShapes() const override { return m_ShapeCount; }
+    TriangleMesh* CreateTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices,
+                                     uint32_t triangleCount) override
+    {
+        for (uint32_t i = 0; i < triangleCount * 3; ++i)
+        {
+            if (indices[i] >= vertexCount)
+            {
+                Report(kErrorInvalidParameter, __LINE__,
+                       "Physics::CreateTriangleMesh: index %u of triangle %u is beyond the %u vertices", indices[i],
+                       i / 3, vertexCount);
+                return nullptr;
+            }
+        }
+        if (triangleCount == 0)
+        {
+            Report(kErrorInvalidParameter, __LINE__, "Physics::CreateTriangleMesh: the mesh has no triangles");
+            return nullptr;
+        }
+        return KitNew<TriangleMeshImpl>(vertices, vertexCount, indices, triangleCount);
+    }
+    ConvexMesh* CreateConvexMesh(const Vec3* vertices, uint32_t vertexCount) override
+    {
+        if (vertexCount < 4)
+        {
+            Report(kErrorInvalidParameter, __LINE__, "Physics::CreateConvexMesh: a hull needs four points, got %u",
+                   vertexCount);
+            return nullptr;
+        }
+        return KitNew<ConvexMeshImpl>(vertices, vertexCount);
     }
     Actor* CreateRigidStatic(const Pose& pose) override { return KitNew<BodyActor>(pose, true); }
     RigidDynamic* CreateRigidDynamic(const Pose& pose) override { return KitNew<BodyActor>(pose, false); }
@@ -720,6 +873,7 @@ public:
 private:
     TolerancesScale m_Scale;
     uint32_t m_MaterialCount = 0;
+    uint32_t m_ShapeCount = 0;
 };
 
 bool CheckVersion(uint32_t version, const char* what)
@@ -743,16 +897,75 @@ private:
     CookingParams m_Params;
 };
 
+class ControllerImpl final : public Controller
+{
+public:
+    ControllerImpl(Physics& physics, Scene& scene, const CapsuleControllerDesc& desc, uint32_t& liveCount)
+        : m_LiveCount(liveCount)
+    {
+        ++m_LiveCount;
+        userData = desc.userData;
+        // The capsule stands along y: a quarter turn about z from the kit's x axis.
+        m_Actor = physics.CreateRigidDynamic({desc.position, {0.0f, 0.0f, 0.70710678f, 0.70710678f}});
+        m_Actor->SetKinematic(true);
+        Geometry capsule;
+        capsule.type = kGeometryCapsule;
+        capsule.radius = desc.radius;
+        capsule.halfHeight = desc.height * 0.5f;
+        m_Actor->AttachShape(*physics.CreateShape(capsule, *desc.material));
+        scene.AddActor(*m_Actor);
+    }
+    ~ControllerImpl() override
+    {
+        m_Actor->Release();
+        --m_LiveCount;
+    }
+    RigidDynamic* GetActor() const override { return m_Actor; }
+    void Release() override;
+
+    RigidDynamic* m_Actor = nullptr;
+    uint32_t& m_LiveCount;
+    class ControllerManagerImpl* m_Manager = nullptr;
+};
+
 class ControllerManagerImpl final : public ControllerManager
 {
 public:
-    explicit ControllerManagerImpl(Scene& scene) : m_Scene(scene) {}
+    ControllerManagerImpl(Physics& physics, Scene& scene) : m_Physics(physics), m_Scene(scene) {}
+    ~ControllerManagerImpl() override
+    {
+        while (m_Controllers.size() > 0)
+            m_Controllers[m_Controllers.size() - 1]->Release();
+    }
     Scene& GetScene() const override { return m_Scene; }
+    Controller* CreateController(const CapsuleControllerDesc& desc) override
+    {
+        if (desc.material == nullptr)
+        {
+            Report(kErrorInvalidParameter, __LINE__, "ControllerManager::CreateController: the description has no material");
+            return nullptr;
+        }
+        auto* controller = KitNew<ControllerImpl>(m_Physics, m_Scene, desc, m_Count);
+        controller->m_Manager = this;
+        m_Controllers.push_back(controller);
+        return controller;
+    }
+    uint32_t GetNbControllers() const override { return m_Count; }
     void Release() override { KitDelete(this); }
+    void Forget(ControllerImpl& controller) { m_Controllers.remove(&controller); }
 
 private:
+    Physics& m_Physics;
     Scene& m_Scene;
+    btAlignedObjectArray<ControllerImpl*> m_Controllers;
+    uint32_t m_Count = 0;
 };
+
+void ControllerImpl::Release()
+{
+    m_Manager->Forget(*this);
+    KitDelete(this);
+}
 }
 
 void LightCpuTask::SetContinuation(TaskManager& manager, LightCpuTask* continuation)
@@ -828,9 +1041,9 @@ Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingPa
     return KitNew<CookingImpl>(params);
 }
 
-ControllerManager* CreateControllerManager(Scene& scene)
+ControllerManager* CreateControllerManager(Physics& physics, Scene& scene)
 {
-    return KitNew<ControllerManagerImpl>(scene);
+    return KitNew<ControllerManagerImpl>(physics, scene);
 }
 
 namespace

@@ -168,40 +168,105 @@ enum GeometryType : int32_t
     kGeometryPlane = 1,
     kGeometryCapsule = 2,
     kGeometryBox = 3,
+    kGeometryConvexMesh = 4,
+    kGeometryTriangleMesh = 5,
+    kGeometryHeightField = 6,
 };
 
+// Meshes that shapes share; released by their owner once no shape uses them.
+class TriangleMesh
+{
+public:
+    virtual ~TriangleMesh() = default;
+    virtual uint32_t GetNbVertices() const = 0;
+    virtual uint32_t GetNbTriangles() const = 0;
+    // The source triangle of each kit triangle.
+    virtual const uint32_t* GetTrianglesRemap() const = 0;
+    virtual void Release() = 0;
+};
+class ConvexMesh
+{
+public:
+    virtual ~ConvexMesh() = default;
+    virtual uint32_t GetNbVertices() const = 0;
+    virtual void Release() = 0;
+};
+
+struct MeshScale
+{
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    Quat rotation;
+};
+
+// Triangle mesh flag: the triangles' winding is reversed.
+constexpr uint16_t kMeshFlagDoubleSided = 0x2;
+constexpr uint16_t kMeshFlagFlipNormals = 0x1;
+
 // A sphere (radius), a capsule along x (radius, halfHeight), a box
-// (halfExtents) or the plane x = 0 with its normal along +x.
+// (halfExtents), the plane x = 0 with its normal along +x, or a convex or
+// triangle mesh under a mesh scale.
 struct Geometry
 {
     GeometryType type = kGeometrySphere;
     float radius = 0.5f;
     float halfHeight = 0.5f;
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};
+    MeshScale meshScale;
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
+    uint16_t meshFlags = 0;
 };
 
-// The four words that the scene's filter shader reads for a pair.
+// The four words that the scene's filter shader and the queries read.
 struct FilterData
 {
     uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
 };
+
+enum ShapeFlags : uint32_t
+{
+    kShapeSimulation = 0x1,
+    kShapeSceneQuery = 0x2,
+    kShapeTrigger = 0x4,
+    kShapeVisualization = 0x8,
+};
+
+class Actor;
+class Scene;
 
 class Shape
 {
 public:
     virtual ~Shape() = default;
     virtual const Geometry& GetGeometry() const = 0;
+    // Of the same type as the shape's; another type is reported and refused.
+    virtual void SetGeometry(const Geometry& geometry) = 0;
     virtual void SetLocalPose(const Pose& pose) = 0;
     virtual Pose GetLocalPose() const = 0;
     virtual void SetSimulationFilterData(const FilterData& data) = 0;
     virtual FilterData GetSimulationFilterData() const = 0;
+    virtual void SetQueryFilterData(const FilterData& data) = 0;
+    virtual FilterData GetQueryFilterData() const = 0;
+    // A trigger shape takes no simulation flag (reported and cleared).
+    virtual void SetFlags(uint32_t flags) = 0;
+    virtual uint32_t GetFlags() const = 0;
     virtual void SetContactOffset(float offset) = 0;
     virtual float GetContactOffset() const = 0;
-    virtual void SetTrigger(bool trigger) = 0;
-    virtual bool IsTrigger() const = 0;
+    virtual void SetRestOffset(float offset) = 0;
+    virtual float GetRestOffset() const = 0;
+    virtual void SetMaterial(Material& material) = 0;
     virtual Material& GetMaterial() const = 0;
+    // The actor it is attached to, or null.
+    virtual Actor* GetActor() const = 0;
     virtual void Release() = 0;
+    void* userData = nullptr;
 };
+
+// The world pose of a shape: its actor's pose composed with its local pose.
+Pose GetShapeGlobalPose(const Shape& shape);
+// The world box around a geometry at a pose, grown by inflation around its centre.
+Bounds3 ComputeGeometryBounds(const Geometry& geometry, const Pose& pose, float inflation);
+Pose Compose(const Pose& first, const Pose& second);
 
 enum ActorType : int32_t
 {
@@ -220,12 +285,17 @@ public:
     virtual ~Actor() = default;
     virtual ActorType GetType() const = 0;
     virtual Pose GetGlobalPose() const = 0;
-    virtual void SetGlobalPose(const Pose& pose) = 0;
+    virtual void SetGlobalPose(const Pose& pose, bool wake = true) = 0;
     // The shape moves to this actor; a shape is attached to one actor at a time.
     virtual void AttachShape(Shape& shape) = 0;
-    virtual void DetachShape(Shape& shape) = 0;
+    // Touching bodies wake when wakeOnLostTouch is set.
+    virtual void DetachShape(Shape& shape, bool wakeOnLostTouch = true) = 0;
     virtual uint32_t GetNbShapes() const = 0;
-    // Removes it from its scene first.
+    // Copies up to bufferSize shapes from index start on; the count copied.
+    virtual uint32_t GetShapes(Shape** buffer, uint32_t bufferSize, uint32_t start = 0) const = 0;
+    // The scene it is in, or null.
+    virtual Scene* GetScene() const = 0;
+    // Removes it from its scene first; its shapes are released with it.
     virtual void Release() = 0;
     void* userData = nullptr;
 };
@@ -238,39 +308,239 @@ enum ForceMode : int32_t
     kForceModeAcceleration = 3,
 };
 
+enum RigidBodyFlags : uint32_t
+{
+    kRigidBodyKinematic = 0x1,
+    kRigidBodyContinuousCollision = 0x4,
+};
+
 class RigidDynamic : public Actor
 {
 public:
     virtual void SetMass(float mass) = 0;
     virtual float GetMass() const = 0;
+    // A component of 0 is an infinite moment about that axis.
+    virtual void SetMassSpaceInertiaTensor(const Vec3& tensor) = 0;
+    virtual Vec3 GetMassSpaceInertiaTensor() const = 0;
+    // The centre of mass and the inertia frame in the actor's frame.
+    virtual void SetCMassLocalPose(const Pose& pose) = 0;
+    virtual Pose GetCMassLocalPose() const = 0;
     virtual void SetKinematic(bool kinematic) = 0;
     virtual bool IsKinematic() const = 0;
+    virtual void SetContinuousCollision(bool enabled) = 0;
+    virtual bool GetContinuousCollision() const = 0;
     // A kinematic actor reaches the target at the end of the next step.
     virtual void SetKinematicTarget(const Pose& target) = 0;
+    virtual bool GetKinematicTarget(Pose& target) const = 0;
     virtual void SetGravityEnabled(bool enabled) = 0;
-    virtual void SetLinearVelocity(const Vec3& velocity) = 0;
+    virtual bool IsGravityEnabled() const = 0;
+    virtual void SetLinearVelocity(const Vec3& velocity, bool wake = true) = 0;
     virtual Vec3 GetLinearVelocity() const = 0;
-    virtual void SetAngularVelocity(const Vec3& velocity) = 0;
+    virtual void SetAngularVelocity(const Vec3& velocity, bool wake = true) = 0;
     virtual Vec3 GetAngularVelocity() const = 0;
     virtual void SetDamping(float linear, float angular) = 0;
+    virtual float GetLinearDamping() const = 0;
+    virtual float GetAngularDamping() const = 0;
     virtual void SetSleepThreshold(float threshold) = 0;
+    virtual float GetSleepThreshold() const = 0;
     virtual void SetSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations) = 0;
+    virtual void GetSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const = 0;
+    virtual void SetMaxAngularVelocity(float velocity) = 0;
+    virtual float GetMaxAngularVelocity() const = 0;
+    virtual void SetMaxDepenetrationVelocity(float velocity) = 0;
+    virtual float GetMaxDepenetrationVelocity() const = 0;
     virtual void AddForce(const Vec3& force, ForceMode mode) = 0;
     virtual void AddTorque(const Vec3& torque, ForceMode mode) = 0;
     virtual bool IsSleeping() const = 0;
     virtual void WakeUp() = 0;
 };
 
-// Filter shader: whether the pair of shapes may touch.
-using FilterShader = bool (*)(const FilterData& first, bool firstIsTrigger, const FilterData& second,
-                              bool secondIsTrigger, const void* constantBlock, uint32_t constantBlockSize);
+// The extensions' mass helpers: the mass spread over the actor's simulation
+// shapes (non-simulation ones too when asked) by their volumes, the centre of
+// mass fixed at massLocalPosition when one is given.
+void SetMassAndUpdateInertia(RigidDynamic& actor, float mass, const Vec3* massLocalPosition,
+                             bool includeNonSimulationShapes);
+// A force or impulse (the only modes taken) at a world point.
+void AddForceAtPosition(RigidDynamic& actor, const Vec3& force, const Vec3& position, ForceMode mode);
 
-// Reports delivered by FetchResults; every call has a default that does nothing.
+// Pair filtering --------------------------------------------------------------
+
+// What the filter shader learns about each side besides its filter data.
+enum FilterObjectAttributes : uint32_t
+{
+    kFilterObjectRigidStatic = 0x0,
+    kFilterObjectRigidDynamic = 0x1,
+    kFilterObjectKinematic = 0x10,
+    kFilterObjectTrigger = 0x20,
+};
+// The filter shader's answer: 0 keeps the pair with the pair flags written.
+enum FilterFlags : uint32_t
+{
+    kFilterKeep = 0,
+    kFilterKill = 0x1,
+    kFilterSuppress = 0x2,
+};
+enum PairFlags : uint32_t
+{
+    kPairSolveContact = 0x1,
+    kPairNotifyTouchFound = 0x4,
+    kPairNotifyTouchPersists = 0x8,
+    kPairNotifyTouchLost = 0x10,
+    kPairNotifyContactPoints = 0x200,
+    kPairDetectDiscreteContact = 0x400,
+    kPairDetectContinuousContact = 0x800,
+};
+
+// Whether a pair of shapes is kept, and which reports it makes.
+using FilterShader = uint32_t (*)(uint32_t attributes0, const FilterData& filterData0, uint32_t attributes1,
+                                  const FilterData& filterData1, uint32_t& pairFlags, const void* constantBlock,
+                                  uint32_t constantBlockSize);
+
+// Reports ---------------------------------------------------------------------
+
+struct ContactPairPoint
+{
+    Vec3 position;
+    float separation = 0.0f;
+    Vec3 normal;
+    Vec3 impulse;
+};
+
+enum ContactPairFlags : uint32_t
+{
+    kContactPairRemovedShape0 = 0x1,
+    kContactPairRemovedShape1 = 0x2,
+    kContactPairHasImpulses = 0x8,
+};
+enum ContactPairHeaderFlags : uint32_t
+{
+    kContactPairHeaderRemovedActor0 = 0x1,
+    kContactPairHeaderRemovedActor1 = 0x2,
+};
+
+struct ContactPairHeader
+{
+    Actor* actors[2] = {nullptr, nullptr};
+    uint32_t flags = 0;
+};
+
+struct ContactPair
+{
+    Shape* shapes[2] = {nullptr, nullptr};
+    // The touch events of the pair this step (PairFlags' notify bits).
+    uint32_t events = 0;
+    uint32_t flags = 0;
+    uint32_t contactCount = 0;
+    const ContactPairPoint* points = nullptr;
+    // Copies up to capacity points; the count copied.
+    uint32_t ExtractContacts(ContactPairPoint* buffer, uint32_t capacity) const;
+};
+
+enum TriggerPairFlags : uint32_t
+{
+    kTriggerPairRemovedTrigger = 0x1,
+    kTriggerPairRemovedOther = 0x2,
+};
+
+struct TriggerPair
+{
+    // Only compared once removed (the flags say so).
+    Shape* triggerShape = nullptr;
+    Actor* triggerActor = nullptr;
+    Shape* otherShape = nullptr;
+    Actor* otherActor = nullptr;
+    // kPairNotifyTouchFound or kPairNotifyTouchLost.
+    uint32_t status = 0;
+    uint32_t flags = 0;
+};
+
+struct ConstraintInfo
+{
+    void* constraint = nullptr;
+    void* externalReference = nullptr;
+    uint32_t type = 0;
+};
+
+// Reports delivered by FetchResults on its thread; every call has a default that does nothing.
 class SimulationEventCallback
 {
 public:
     virtual ~SimulationEventCallback() = default;
-    virtual void OnContact(Actor& /*first*/, Actor& /*second*/) {}
+    virtual void OnConstraintBreak(ConstraintInfo* /*constraints*/, uint32_t /*count*/) {}
+    virtual void OnWake(Actor** /*actors*/, uint32_t /*count*/) {}
+    virtual void OnSleep(Actor** /*actors*/, uint32_t /*count*/) {}
+    virtual void OnContact(const ContactPairHeader& /*header*/, const ContactPair* /*pairs*/, uint32_t /*count*/) {}
+    virtual void OnTrigger(TriggerPair* /*pairs*/, uint32_t /*count*/) {}
+};
+
+// Scene queries -----------------------------------------------------------------
+
+enum QueryFlags : uint32_t
+{
+    kQueryStatic = 0x1,
+    kQueryDynamic = 0x2,
+    kQueryPrefilter = 0x4,
+    kQueryPostfilter = 0x8,
+    kQueryAnyHit = 0x10,
+};
+enum HitFlags : uint32_t
+{
+    kHitPosition = 0x1,
+    kHitNormal = 0x2,
+    kHitDistance = 0x4,
+    kHitUV = 0x8,
+    kHitMeshBothSides = 0x80,
+};
+enum QueryHitType : uint32_t
+{
+    kQueryHitNone = 0,
+    kQueryHitTouch = 1,
+    kQueryHitBlock = 2,
+};
+
+struct QueryFilterData
+{
+    FilterData data;
+    uint32_t flags = kQueryStatic | kQueryDynamic;
+};
+
+struct QueryHit
+{
+    Actor* actor = nullptr;
+    Shape* shape = nullptr;
+    // The kit triangle of a mesh hit, 0xFFFFFFFF for other shapes.
+    uint32_t faceIndex = 0xFFFFFFFFu;
+    Vec3 position;
+    Vec3 normal;
+    float distance = 3.4028235e38f;
+    float u = 0.0f, v = 0.0f;
+};
+
+class QueryFilterCallback
+{
+public:
+    virtual ~QueryFilterCallback() = default;
+    virtual QueryHitType PreFilter(const FilterData& queryData, const Shape& shape, const Actor& actor,
+                                   uint32_t& hitFlags) = 0;
+    virtual QueryHitType PostFilter(const FilterData& queryData, const QueryHit& hit) = 0;
+};
+
+// Where a query puts its hits: the nearest blocking hit, and touching hits
+// (nearer than it) in batches of the buffer's size handed to ProcessTouches.
+class QueryCallback
+{
+public:
+    QueryCallback(QueryHit* touches, uint32_t maxTouches) : touches(touches), maxNbTouches(maxTouches) {}
+    virtual ~QueryCallback() = default;
+    // False ends the query.
+    virtual bool ProcessTouches(const QueryHit* /*hits*/, uint32_t /*count*/) { return true; }
+    virtual void FinalizeQuery() {}
+
+    QueryHit block;
+    bool hasBlock = false;
+    QueryHit* touches;
+    uint32_t maxNbTouches;
+    uint32_t nbTouches = 0;
 };
 
 enum BroadPhaseType : int32_t
@@ -366,8 +636,22 @@ public:
     // Waits for the step when block is set (else false while it runs), then
     // makes its results readable; true when there was nothing to wait for.
     virtual bool FetchResults(bool block, uint32_t* errorState) = 0;
+    // True when anything was hit; unitDirection must have length 1.
+    virtual bool Raycast(const Vec3& origin, const Vec3& unitDirection, float distance, QueryCallback& hits,
+                         uint32_t hitFlags, const QueryFilterData& filterData,
+                         QueryFilterCallback* filterCallback) const = 0;
+    // Every shape the geometry at the pose overlaps, as touches or a block.
+    virtual bool Overlap(const Geometry& geometry, const Pose& pose, QueryCallback& hits,
+                         const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const = 0;
     virtual void Release() = 0;
 };
+
+// The geometry queries: a sphere swept from a pose along a unit direction
+// against a geometry at its pose; false without a hit within the distance. A
+// sphere that starts inside gives distance 0 with the penetration depth as a
+// negative distance when asked.
+bool SweepSphere(float radius, const Vec3& start, const Vec3& unitDirection, float distance, const Geometry& geometry,
+                 const Pose& pose, QueryHit& hit, bool computePenetration);
 
 // Cuts the bounds into subdivisions x subdivisions regions over the two axes
 // other than upAxis; returns the count written into regions.
@@ -381,7 +665,15 @@ public:
     virtual Scene* CreateScene(const SceneDesc& desc) = 0;
     virtual Material* CreateMaterial(float staticFriction, float dynamicFriction, float restitution) = 0;
     virtual uint32_t GetNbMaterials() const = 0;
-    virtual Shape* CreateShape(const Geometry& geometry, Material& material) = 0;
+    // Flags simulation, scene query and visualisation unless others are given.
+    virtual Shape* CreateShape(const Geometry& geometry, Material& material,
+                               uint32_t flags = kShapeSimulation | kShapeSceneQuery | kShapeVisualization) = 0;
+    virtual uint32_t GetNbShapes() const = 0;
+    // Vertices and 32-bit triangle indices, three a triangle; null (reported) for indices out of range.
+    virtual TriangleMesh* CreateTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices,
+                                             uint32_t triangleCount) = 0;
+    // The hull of the points; null (reported) for fewer than four.
+    virtual ConvexMesh* CreateConvexMesh(const Vec3* vertices, uint32_t vertexCount) = 0;
     virtual Actor* CreateRigidStatic(const Pose& pose) = 0;
     virtual RigidDynamic* CreateRigidDynamic(const Pose& pose) = 0;
     virtual void RegisterArticulations() = 0;
@@ -418,13 +710,80 @@ public:
 };
 Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingParams& params);
 
+// Character controllers: kinematic capsules whose owners move them through
+// the scene; the application answers whether two may collide and hears of
+// the hits of a move.
+class Controller
+{
+public:
+    virtual ~Controller() = default;
+    // The kinematic actor carrying the controller's capsule.
+    virtual RigidDynamic* GetActor() const = 0;
+    virtual void Release() = 0;
+    void* userData = nullptr;
+};
+
+struct ControllerHit
+{
+    Controller* controller = nullptr;
+    double worldPosition[3] = {0, 0, 0};
+    Vec3 worldNormal;
+    Vec3 direction;
+    float length = 0.0f;
+};
+struct ControllerShapeHit : ControllerHit
+{
+    Shape* shape = nullptr;
+    Actor* actor = nullptr;
+    uint32_t triangleIndex = 0xFFFFFFFFu;
+};
+struct ControllersHit : ControllerHit
+{
+    Controller* other = nullptr;
+};
+struct ControllerObstacleHit : ControllerHit
+{
+    const void* userData = nullptr;
+};
+
+class ControllerFilterCallback
+{
+public:
+    virtual ~ControllerFilterCallback() = default;
+    // True when the two may collide.
+    virtual bool Filter(const Controller& first, const Controller& second) = 0;
+};
+
+class UserControllerHitReport
+{
+public:
+    virtual ~UserControllerHitReport() = default;
+    virtual void OnShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual void OnControllerHit(const ControllersHit& hit) = 0;
+    virtual void OnObstacleHit(const ControllerObstacleHit& hit) = 0;
+};
+
+struct CapsuleControllerDesc
+{
+    Vec3 position;
+    float radius = 0.5f;
+    float height = 1.0f;
+    Material* material = nullptr;
+    UserControllerHitReport* reportCallback = nullptr;
+    void* userData = nullptr;
+};
+
 // The character controllers of one scene.
 class ControllerManager
 {
 public:
     virtual ~ControllerManager() = default;
     virtual Scene& GetScene() const = 0;
+    // Null (reported) without a material.
+    virtual Controller* CreateController(const CapsuleControllerDesc& desc) = 0;
+    virtual uint32_t GetNbControllers() const = 0;
+    // Releases its controllers too.
     virtual void Release() = 0;
 };
-ControllerManager* CreateControllerManager(Scene& scene);
+ControllerManager* CreateControllerManager(Physics& physics, Scene& scene);
 }

@@ -1,4 +1,5 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardDelegate.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOverlay.h"
 
 #include <algorithm>
 #include <vector>
@@ -128,10 +129,12 @@ void KeyboardDelegate::Initialize()
         return;
     }
     s_Instance = FENRA_NEW(KeyboardDelegate, kMemDefault)();
+    InstallKeyboardOverlay();
 }
 
 void KeyboardDelegate::Destroy()
 {
+    UninstallKeyboardOverlay();
     FENRA_DELETE(s_Instance, kMemDefault);
     s_Instance = nullptr;
 }

@@ -3,7 +3,8 @@
 // The on-screen keyboard: one delegate owns a single-line text field (carried
 // by a toolbar with Done and Cancel) and a multi-line text view, shows the one
 // the request asks for above the keyboard, follows the keyboard's frame and
-// reports a status the engine reads. Nothing is drawn here: edits, Done,
+// reports a status the engine reads. Nothing is drawn here (the text-entry
+// strip over the game is KeyboardOverlay.h): edits, Done,
 // Cancel, return and the keyboard's frame arrive as events. On this host the
 // system keyboard is the hardware one: it has no height, announces itself in
 // the main queue's next pass after an input becomes first responder, and its

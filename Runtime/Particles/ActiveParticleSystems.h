@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
 class ParticleSystem;
@@ -18,6 +19,11 @@ struct ActiveParticleSystems
     ParticleRandom seedGenerator;
     float deltaTime = 1.0f;
     float unscaledDeltaTime = 0.0f;
+    // The latest geometry jobs of the renderers (written by the device when it
+    // schedules them) and the device fence inserted after them.
+    JobFence geometryJobFence;
+    uint32_t geometryCPUFence = 0;
+    bool geometryPending = false;
 };
 
 // Made by the class's set-up (once), destroyed by its clean-up, which waits

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
 namespace
@@ -246,6 +247,7 @@ void ParticleSystem::ClearParticles()
     if (m_State->stopEmitting)
         m_State->playState = kParticleSystemStopped;
     ComputeBounds();
+    MarkRendererBoundsChanged();
 }
 
 void ParticleSystem::Clear()
@@ -281,6 +283,7 @@ void ParticleSystem::Simulate(int32_t flags, float t)
     m_State->playState = kParticleSystemPaused;
     m_State->needRestart = false;
     Unregister();
+    MarkRendererBoundsChanged();
 }
 
 bool ParticleSystem::IsStillAliveAt(double time) const
@@ -358,6 +361,7 @@ void ParticleSystem::SetParticles(ScriptParticle* records, size_t n)
     particles.Resize(count);
     ComputeBounds();
     CacheTransforms();
+    MarkRendererBoundsChanged();
 }
 
 void ParticleSystem::SetSimulationSpeed(float speed)
@@ -471,6 +475,20 @@ void ParticleSystem::ComputeBounds()
     const Vector3f grow(margin, margin, margin);
     state.boundsMin = low - grow;
     state.boundsMax = high + grow;
+}
+
+ParticleSystemRenderer* ParticleSystem::GetRenderer() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<ParticleSystemRenderer*>(
+                                       gameObject->QueryComponentByType(ParticleSystemRenderer::s_ClassTypeRecord))
+                                 : nullptr;
+}
+
+void ParticleSystem::MarkRendererBoundsChanged() const
+{
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+        renderer->BoundsChanged();
 }
 
 void ParticleSystem::GetWorldBounds(Vector3f& center, Vector3f& extent) const

@@ -21,6 +21,7 @@
 
 class ClassTypeRegistry;
 class ParticleArrays;
+class ParticleSystemRenderer;
 struct ParticleUpdateContext;
 struct ScriptParticle;
 
@@ -183,6 +184,13 @@ public:
     int32_t GetActiveIndex() const { return m_ActiveIndex; }
     // Centre and half extent of the particles' box in the world.
     void GetWorldBounds(Vector3f& center, Vector3f& extent) const;
+    // The ParticleSystemRenderer of the game object, or null.
+    ParticleSystemRenderer* GetRenderer() const;
+    // Main thread: the renderer's bounds follow the particles at its next update.
+    void MarkRendererBoundsChanged() const;
+    // Told by the renderer on the same game object.
+    void RendererBecameVisible() { m_State->culled = false; }
+    void RendererBecameInvisible() { m_State->culled = true; }
 
     // The frame update (ParticleSystemUpdate.cpp).
     static void UpdateAll();

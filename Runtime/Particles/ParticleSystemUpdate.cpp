@@ -20,6 +20,7 @@
 #include "Runtime/Objects/Modules/IParticleSystem.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleGeometryJobs.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -96,6 +97,7 @@ void DestroyActiveParticleSystems()
     GlobalCallbacks::Get().sceneIntegrated.Unregister(&UpdateAfterSceneIntegration);
     if (s_ActiveSystems == nullptr)
         return;
+    WaitForParticleGeometryJobs();
     for (ParticleSystem* system : s_ActiveSystems->systems)
     {
         system->SyncJobs();
@@ -162,6 +164,8 @@ void ParticleSystem::Unregister()
 
 void ParticleSystem::SyncJobs()
 {
+    // The renderers' geometry jobs read the particles until their fences pass.
+    WaitForParticleGeometryJobs();
     if (!m_JobPending)
         return;
     m_JobPending = false;
@@ -188,6 +192,7 @@ void ParticleSystem::UpdateAll()
     const TimeManager* time = GetTimeManagerPtr();
     if (s_ActiveSystems == nullptr || time == nullptr)
         return;
+    WaitForParticleGeometryJobs();
     s_ActiveSystems->deltaTime = time->GetDeltaTime();
     s_ActiveSystems->unscaledDeltaTime = time->GetUnscaledDeltaTime();
     dynamic_array<ParticleSystem*>& systems = s_ActiveSystems->systems;
@@ -218,6 +223,7 @@ void ParticleSystem::EndUpdateAll()
     {
         ParticleSystem* system = systems[i];
         system->SyncJobs();
+        system->MarkRendererBoundsChanged();
         system->EndRunIfFinished();
         // A system that left the registry has the last one in its place.
         if (i < systems.size() && systems[i] == system)

@@ -11,6 +11,12 @@ void CompletionTask::Initialize(physkit::Scene& scene)
     SetContinuation(*scene.GetTaskManager(), nullptr);
 }
 
+void CompletionTask::Release()
+{
+    LightCpuTask::Release();
+    m_Done.store(true, std::memory_order_release);
+}
+
 bool CompletionTask::WaitUntilDone()
 {
     while (!IsDone())

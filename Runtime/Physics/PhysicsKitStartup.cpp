@@ -13,7 +13,10 @@
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics/ColliderFilterData.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -51,15 +54,7 @@ void ReportFatal(const char* message)
     ReportLogMessage(message, 0, "", 0, kLogModeFatalReported, 0);
 }
 
-// A reported transform's colliders re-attach to the right body; this build
-// has no collider class yet, so there is nothing to re-attach.
-void ColliderHierarchyChanged(const TransformAccess*, size_t) {}
-
-// Until the pair filter with the layer rules is built every pair may touch.
-bool PhysicsPairFilter(const physkit::FilterData&, bool, const physkit::FilterData&, bool, const void*, uint32_t)
-{
-    return true;
-}
+PhysXRaycast* s_Raycast = nullptr;
 
 void RegisterPhysicsManagerFieldRenames()
 {
@@ -79,7 +74,7 @@ void RegisterTransformSystems()
     systems.body = changes.RegisterSystem("gBodyChangeHandle", kTransformInterestPositionRotationScale);
     systems.bodyPhysicsAnimation = changes.RegisterSystem("gBodyPhysicsAnimationHandle", kTransformInterestAnimation);
     systems.colliderHierarchy = GetTransformHierarchyChangeDispatch().RegisterSystem(
-        "gColliderHierarchyChangeHandle", kHierarchyEventParentChanged, &ColliderHierarchyChanged);
+        "gColliderHierarchyChangeHandle", kHierarchyEventParentChanged, &PhysicsManager::ColliderHierarchyChanged);
 }
 
 void UnregisterTransformSystems()
@@ -142,6 +137,8 @@ uint32_t PhysxJobDispatcher::GetWorkerCount() const
 void StartPhysicsKit()
 {
     RegisterPhysicsManagerFieldRenames();
+    s_Raycast = FENRA_NEW(PhysXRaycast, kMemPhysics)();
+    SetIRaycast(s_Raycast);
     s_Kit.foundation = physkit::CreateFoundation(physkit::kVersion, s_Allocator, s_ErrorStream);
     if (s_Kit.foundation == nullptr)
     {
@@ -175,7 +172,7 @@ void StartPhysicsKit()
 
     CreatePhysicsScene(false, true, 0, 0, AABB::zero, 1);
     if (s_Kit.scene != nullptr)
-        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.scene);
+        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.physics, *s_Kit.scene);
 
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     loop.slots[kPlayerLoopPhysicsFixedUpdate] = &PhysicsFixedUpdateSlot;
@@ -187,6 +184,10 @@ void StartPhysicsKit()
 
 void StopPhysicsKit()
 {
+    SetIRaycast(nullptr);
+    if (s_Raycast != nullptr)
+        FENRA_DELETE(s_Raycast, kMemPhysics);
+    s_Raycast = nullptr;
     GlobalCallbacks::Get().didUnloadSceneObjects.Unregister(&RecreateSceneAfterUnload);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
     for (int slot : {kPlayerLoopPhysicsFixedUpdate, kPlayerLoopPhysicsPostUpdate, kPlayerLoopPhysicsPrepareFixedSteps})
@@ -271,7 +272,7 @@ bool CreatePhysicsScene(bool adaptiveForce, bool pcm, int32_t broadphaseType, in
     if (s_Kit.controllers != nullptr)
     {
         s_Kit.controllers->Release();
-        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.scene);
+        s_Kit.controllers = physkit::CreateControllerManager(*s_Kit.physics, *s_Kit.scene);
     }
     s_Kit.scene->SetGravity(kSceneGravity);
     if (s_Kit.defaultMaterial == nullptr)
@@ -299,6 +300,8 @@ void RecreateSceneWhenEmpty()
     if (s_Kit.physics == nullptr || s_Kit.scene == nullptr)
         return;
     PhysicsManager* manager = GetPhysicsManager();
+    if (manager != nullptr)
+        manager->ClearTriggerPairs();
     s_Kit.scene->FetchResults(true, nullptr);
     if (s_Kit.scene->GetNbActors(physkit::kActorTypeDynamic) != 0 ||
         s_Kit.scene->GetNbActors(physkit::kActorTypeStatic) != 0)

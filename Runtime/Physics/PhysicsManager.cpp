@@ -17,7 +17,10 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CompletionTask.h"
+#include "Runtime/Physics/KitConversions.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -57,6 +60,8 @@ constexpr int32_t kMaximumIterations = 255;
 constexpr uint32_t kNotAnimatableMetaFlag = 0x800000u;
 constexpr float kAngularSpeedEpsilon = 1e-5f;
 
+constexpr size_t kRaycastTouchCapacity = 128;
+
 CompletionTask s_CompletionTask;
 RegisteredEngineMessage kDidVelocityChangeMessage("OnDidVelocityChange", kMessageOptionNone, &PlainType::Vector3f);
 
@@ -81,20 +86,31 @@ Transform* TransformOf(const Rigidbody& body)
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
 }
 
-Vector3f ToVector(const physkit::Vec3& v)
+// Every Collider among the components of the transform's GameObject.
+template<typename Visit>
+void ForEachCollider(Transform& transform, Visit&& visit)
 {
-    return Vector3f(v.x, v.y, v.z);
-}
-
-Quaternionf ToQuaternion(const physkit::Quat& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    dynamic_array<Component*> components(kMemTempAlloc);
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Component* component = gameObject->GetComponents()[i].component;
+        if (component != nullptr && component->IsDerivedFrom(Collider::s_ClassTypeRecord))
+            components.push_back(component);
+    }
+    for (Component* component : components)
+        visit(*static_cast<Collider*>(component));
 }
 }
 
 PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_LayerCollisionMatrix(label)
+    : GlobalGameManager(label, mode), m_LayerCollisionMatrix(label), m_RaycastTouches(kMemPhysics),
+      m_RaycastResults(kMemPhysics)
 {
+    m_RaycastTouches.resize_fill(kRaycastTouchCapacity);
+    m_RaycastResults.reserve(kRaycastTouchCapacity);
     m_LayerCollisionMatrix.resize_fill(kLayerCount, kAllLayers);
     m_InterpolationList.MakeEmptyHead();
     for (PhysicsListNode<Rigidbody>& head : m_DepthLists)
@@ -352,7 +368,19 @@ void PhysicsManager::Simulate(float step)
     }
     WriteBackBodies();
     ClearPoseChanges();
+    DeliverReports();
     m_InsideSimulation = false;
+}
+
+void PhysicsManager::DeliverReports()
+{
+    const int32_t previous = SetRestrictedCallFlags(GetRestrictedCallFlags() | kRestrictImmediateDestruction);
+    m_Reports.ProcessTriggers();
+    m_Reports.ProcessTriggerStays();
+    m_Reports.ProcessCollisions();
+    SetRestrictedCallFlags(previous);
+    m_Reports.ProcessJointBreaks();
+    m_Reports.RemoveMarkedPairs();
 }
 
 void PhysicsManager::CapturePreviousPoses()
@@ -440,9 +468,76 @@ void PhysicsManager::SyncTransforms()
             body->SyncPoseFromTransform(!byAnimation || !body->GetIsKinematic());
         }
     }
-    // Colliders follow their transforms once the collider class is built; their
-    // changes are taken so that they do not pile up.
-    dispatch.ClearChangesForSystems(SystemBit(systems.colliderScale) | SystemBit(systems.colliderPositionRotation));
+    const uint64_t colliderMask = SystemBit(systems.colliderScale) | SystemBit(systems.colliderPositionRotation);
+    if (colliderMask == 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    dispatch.GetChangedTransformsForSystems(colliderMask, changed, masks);
+    for (size_t i = 0; i < changed.size(); ++i)
+    {
+        Transform* transform = TransformAt(changed[i]);
+        if (transform == nullptr)
+            continue;
+        const bool scaled = (masks[i] & SystemBit(systems.colliderScale)) != 0;
+        const bool moved = (masks[i] & SystemBit(systems.colliderPositionRotation)) != 0;
+        ForEachCollider(*transform, [&](Collider& collider) {
+            if (scaled)
+                collider.ScaleChanged();
+            if (moved)
+                collider.TransformChanged(false);
+        });
+    }
+}
+
+void PhysicsManager::ColliderHierarchyChanged(const TransformAccess* transforms, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (Transform* transform = TransformAt(transforms[i]))
+            ForEachCollider(*transform, [](Collider& collider) { collider.OnHierarchyChanged(); });
+    }
+}
+
+void PhysicsManager::SetColliderTransformInterest(Collider& collider, bool on)
+{
+    IntHashMap<int32_t>* counts = GetColliderInterestCounts();
+    if (counts == nullptr)
+        return;
+    const GameObject* gameObject = collider.GetGameObjectPtr();
+    const int32_t key = gameObject != nullptr ? gameObject->GetInstanceID() : 0;
+    auto entry = counts->find(key);
+    const bool known = entry != counts->end();
+    if (on && known)
+    {
+        ++entry->value;
+        return;
+    }
+    if (on)
+        counts->insert(key, 1);
+    else if (!known)
+        return;
+    else if (entry->value > 1)
+    {
+        --entry->value;
+        return;
+    }
+    else
+        counts->erase(entry);
+    Transform* transform = collider.GetTransformPtr();
+    const TransformAccess access = transform != nullptr ? transform->GetTransformAccess() : TransformAccess{};
+    if (access.hierarchy == nullptr)
+        return;
+    const PhysicsTransformSystems& systems = GetPhysicsTransformSystems();
+    const TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    for (int system : {systems.colliderScale, systems.colliderPositionRotation})
+    {
+        if (system >= 0 && TransformChangeDispatch::IsSystemInterested(*access.hierarchy, access.index, system) != on)
+            dispatch.SetSystemInterested(*access.hierarchy, access.index, system, on);
+    }
+    if (systems.colliderHierarchy >= 0)
+        TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index,
+                                                              systems.colliderHierarchy, on);
 }
 
 void PhysicsManager::SyncTransformsIfAuto()

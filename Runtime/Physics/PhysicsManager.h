@@ -16,10 +16,13 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Physics/PhysicsLists.h"
+#include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Serialization/PPtr.h"
 
 class Collider;
 class Rigidbody;
+struct TransformAccess;
 
 // The physics material class that "m_DefaultMaterial" names. It is not part
 // of this build: its record only names the reference, which never resolves.
@@ -98,9 +101,36 @@ public:
     void SetBodyDepth(PhysicsListNode<Rigidbody>& node, int32_t depth);
     // The body's transform tells the manager when scripts or animation move it.
     void SetBodyTransformInterest(Rigidbody& body, bool on);
+    // The collider's transform tells the manager of scale, pose and parent
+    // changes; counted per GameObject, so its second collider asks nothing more.
+    void SetColliderTransformInterest(Collider& collider, bool on);
+    // The colliders of the reported transforms re-attach to the right body.
+    static void ColliderHierarchyChanged(const TransformAccess* transforms, size_t count);
     void AddToInterpolation(InterpolationRecord& record) { m_InterpolationList.Append(record); }
     // Queued problems are logged once each at the next step.
     void QueueDeferredMessage(DeferredPhysicsMessage& message) { m_DeferredMessages.Append(message); }
+
+    // Reports -------------------------------------------------------------------------
+    void OnContact(const physkit::ContactPairHeader& header, const physkit::ContactPair* pairs,
+                   uint32_t count) override
+    {
+        m_Reports.OnContact(header, pairs, count);
+    }
+    void OnTrigger(physkit::TriggerPair* pairs, uint32_t count) override { m_Reports.OnTrigger(pairs, count); }
+    void OnConstraintBreak(physkit::ConstraintInfo* constraints, uint32_t count) override
+    {
+        m_Reports.OnConstraintBreak(constraints, count);
+    }
+    void MarkPairsOfCollider(const Collider& collider) { m_Reports.MarkPairsOfCollider(collider); }
+    void MarkPairsOfBody(const Rigidbody& body) { m_Reports.MarkPairsOfBody(body); }
+    void PromotePairsOfCollider(const Collider& collider) { m_Reports.PromotePairsOfCollider(collider); }
+    void PromotePairsOfBody(const Rigidbody& body) { m_Reports.PromotePairsOfBody(body); }
+    void ClearTriggerPairs() { m_Reports.ClearTriggerPairs(); }
+    PhysicsReports& GetReports() { return m_Reports; }
+
+    // The query caches of RaycastAll.
+    dynamic_array<physkit::QueryHit>& GetRaycastTouchBuffer() { return m_RaycastTouches; }
+    dynamic_array<RaycastHit>& GetRaycastResults() { return m_RaycastResults; }
 
 private:
     template<typename TransferFunction>
@@ -109,6 +139,7 @@ private:
     void WriteBackBodies();
     void ClearPoseChanges();
     void CapturePreviousPoses();
+    void DeliverReports();
 
     // Serialized settings.
     Vector3f m_Gravity{0.0f, -9.81f, 0.0f};
@@ -142,6 +173,9 @@ private:
     float m_LastStepLength = 0.0f;
     bool m_InsideSimulation = false;
     bool m_InterpolationEnabled = false;
+    PhysicsReports m_Reports;
+    dynamic_array<physkit::QueryHit> m_RaycastTouches;
+    dynamic_array<RaycastHit> m_RaycastResults;
 };
 
 // How far the frame is between the last step's start and its end: 0..1, 1 for a step of length 0.

@@ -9,15 +9,24 @@
 class PhysicsModule final : public IPhysics
 {
 public:
+    void OverlapBoxCollect(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                           int32_t layerMask, int32_t triggerInteraction, dynamic_array<Collider*>& collector) override;
+    bool DescribeColliderShape(Object* object, PhysicsColliderShape& description) override;
+    void GetColliders(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                      dynamic_array<Collider*>& colliders) override;
     void SetBodyState(Rigidbody& body, const PhysicsBodyState& state) override;
     void GetBodyState(Rigidbody& body, PhysicsBodyState& state) override;
     Vector3f GetBodyVelocity(Rigidbody& body) override;
     Vector3f GetGravity() override;
     bool IsBodyKinematic(Rigidbody& body) override;
+    ScriptingObjectPtr CollisionToManaged(void* collision) override;
+    int32_t GetColliderMaterialID(Collider& collider) override;
+    int32_t GetMeshColliderMeshID(Collider& meshCollider) override;
     void DeleteObject(void* pointer) override;
     void SyncTransformsIfAuto() override;
     bool GetAutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool enabled) override;
+    bool Raycast(const Ray& ray, float distance, uint32_t layerMask) override;
 };
 
 void RegisterModule_Physics();

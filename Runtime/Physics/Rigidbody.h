@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Physics/PhysicsLists.h"
@@ -21,6 +23,7 @@ class RigidDynamic;
 }
 
 class ClassTypeRegistry;
+class Collider;
 
 // The managed ForceMode values.
 enum ForceMode : int32_t
@@ -51,11 +54,17 @@ enum RigidbodyInterpolation : uint8_t
     kRigidbodyExtrapolate = 2,
 };
 
+class MeshCollider;
+class Transform;
+struct RootMotionData;
+
 class Rigidbody : public Component
 {
 public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    // The handler of the animator's root motion, "OnAnimatorMoveBuiltin".
+    static void InitializeClass();
 
     // Sums of what scripts added, by the kind of load the force mode makes.
     struct Loads
@@ -73,13 +82,24 @@ public:
     ~Rigidbody() override;
 
     void CheckConsistency() override;
+    void ResetToDefaults() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
-    void Deactivate(int kind) override;
+    void SupportedMessagesChanged(uint32_t mask) override;
+    void Deactivate(int operation) override;
     void CleanupBeforeDestroy() override;
+
+    // A new actor in or out of the scene, with the old one's state; nothing when it is there already.
+    void CreateActor(bool inScene);
+    // The colliders leave the actor (rebuilt elsewhere when asked) and it is released.
+    void ReleaseActor(bool recreateColliders);
+    // Mass, centre of mass and inertia from the shapes, as far as they are implicit.
+    void UpdateMassDistribution();
 
     float GetMass() const { return m_Mass; }
     // Held to [1e-7, 1e9].
     void SetMass(float mass);
+    float GetDrag() const { return m_Drag; }
+    float GetAngularDrag() const { return m_AngularDrag; }
     bool GetIsKinematic() const { return m_IsKinematic; }
     void SetIsKinematic(bool kinematic);
     bool GetUseGravity() const { return m_UseGravity; }
@@ -88,62 +108,93 @@ public:
     // A mode other than none joins the manager's interpolation list.
     void SetInterpolation(uint8_t mode);
     int32_t GetConstraints() const { return m_Constraints; }
-    void SetConstraints(int32_t constraints) { m_Constraints = constraints; }
+    void SetConstraints(int32_t constraints);
+    int32_t GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetCollisionDetectionMode(int32_t mode);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    void SetDetectCollisions(bool detect);
+    void SetCenterOfMass(const Vector3f& position);
+    // Every component above 2^-23, else reported and not applied.
+    void SetInertiaTensor(const Vector3f& tensor);
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    Vector3f GetCenterOfMass() const;
+    Vector3f GetInertiaTensor() const;
 
-    // The actor's velocity while it is in the scene (pending transform changes pushed first).
+    // The actor's velocity (pending transform changes pushed first).
     Vector3f GetVelocity() const;
     Vector3f GetAngularVelocity() const;
-    // The components along frozen position axes become 0.
+    // The components along frozen position (rotation) axes become 0.
     void SetVelocity(const Vector3f& velocity);
     void SetAngularVelocity(const Vector3f& velocity);
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
+    void GetPose(Vector3f& position, Quaternionf& rotation) const;
     void SetPosition(const Vector3f& position);
+    // A rotation that is not of unit length is reported and not applied.
     void SetRotation(const Quaternionf& rotation);
+    void MoveKinematicPosition(const Vector3f& position);
+    void MoveKinematicRotation(const Quaternionf& rotation);
+    bool IsSleeping() const;
+    static void WakeUpIfSleeping(physkit::RigidDynamic* actor);
 
     // Nothing for a zero vector, a kinematic body or one outside the scene.
     // Impulse and velocity change add impulses, the others forces; velocity
     // change and acceleration are scaled by the mass.
     void AddForce(const Vector3f& force, int32_t mode);
-    // The same guards and modes; the body has no shapes, so its inertia is
-    // (1, 1, 1) and the modes need no scaling.
+    // The same guards and modes, without scaling.
     void AddTorque(const Vector3f& torque, int32_t mode);
     const Loads& GetLoads() const { return m_Loads; }
 
-    // The kit actor, null while the body is outside the scene.
+    // The kit actor; null only before the first load or without the kit.
     physkit::RigidDynamic* GetActor() const { return m_Actor; }
+    bool IsInScene() const { return m_InScene; }
+    Transform* GetTransformPtr() const;
+    void SetPoseFromTransform();
     // The transform's pose to the actor: teleported, or as a kinematic body's target.
     void SyncPoseFromTransform(bool teleport);
     bool IsKinematicTargetSet() const { return m_KinematicTargetSet; }
-    // Holds the frozen axes of the actor's velocities.
+    // Pins frozen position axes to the transform and gives frozen rotation axes infinite inertia.
     void ApplyConstraints();
     const InterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
+    // A concave mesh collider that asked for this body.
+    void AddNonConvexMeshCollider(PhysicsListNode<MeshCollider>& node);
+    // The animator's motion of this frame, as velocity or, kinematic, as a move.
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
 private:
     // Whether a load may act on the body now.
     bool TakesLoad(const Vector3f& load) const;
-    void CreateActor();
-    void DestroyActor();
-    void ApplySettingsToActor();
-    void UpdateInterpolationRecord();
+    void UpdateInterpolationRegistration();
+    void UpdateDepthRegistration();
+    void FreeInterpolationRecord();
+    // The colliders of the actor's shapes.
+    void CollectColliders(dynamic_array<Collider*>& colliders) const;
 
     float m_Mass = 1.0f;
     float m_Drag = 0.0f;
     float m_AngularDrag = 0.05f;
+    bool m_InScene = false;
+    bool m_ImplicitTensor = true;
+    bool m_ImplicitCom = true;
     bool m_UseGravity = true;
     bool m_IsKinematic = false;
-    uint8_t m_Interpolate = 0;
     int32_t m_Constraints = 0;
     int32_t m_CollisionDetection = 0;
+    int32_t m_AppliedCollisionDetection = 0;
+    bool m_DetectCollisions = true;
+    bool m_AppliedDetectCollisions = true;
+    bool m_KinematicTargetSet = false;
+    uint8_t m_Interpolate = 0;
+    // The velocity kept while no kit actor exists.
     Vector3f m_Velocity = Vector3f::zero;
     Loads m_Loads;
 
     physkit::RigidDynamic* m_Actor = nullptr;
     PhysicsListNode<Rigidbody> m_DepthNode;
+    PhysicsListNode<MeshCollider> m_NonConvexMeshColliders;
     InterpolationRecord* m_InterpolationRecord = nullptr;
-    bool m_KinematicTargetSet = false;
 };
 
 void RegisterClass_Rigidbody(ClassTypeRegistry& registry);

@@ -80,6 +80,14 @@ constexpr Entry kPhysics2DEntries[] = {
 };
 constexpr Table kPhysics2DCache{"FenraEngine.Physics2DModule.dll", kPhysics2DEntries, &s_Physics2DRecord};
 
+void* s_PhysicsRecord = nullptr;
+constexpr Entry kPhysicsEntries[] = {
+    {kClassReported, kModuleEngineNamespace, "Collision", nullptr},
+    {kClassReported, kModuleEngineNamespace, "ContactPoint", nullptr},
+    {kClassReported, kModuleEngineNamespace, "RaycastHit", nullptr},
+};
+constexpr Table kPhysicsCache{"FenraEngine.CoreModule.dll", kPhysicsEntries, &s_PhysicsRecord};
+
 void* s_FenraWebRequestRecord = nullptr;
 constexpr Entry kFenraWebRequestEntries[] = {
     {kMethodSilent, "FenraEngine.Networking", "DownloadHandler", "ReceiveData"},
@@ -128,6 +136,11 @@ AudioScriptingClasses* GetAudioScriptingClasses()
 Physics2DScriptingClasses* GetPhysics2DScriptingClasses()
 {
     return Get<Physics2DScriptingClasses, kPhysics2DCache>();
+}
+
+PhysicsScriptingClasses* GetPhysicsScriptingClasses()
+{
+    return Get<PhysicsScriptingClasses, kPhysicsCache>();
 }
 
 FenraWebRequestScriptingClasses* GetFenraWebRequestScriptingClasses()

@@ -70,6 +70,14 @@ struct Physics2DScriptingClasses
     ScriptingClassPtr raycastHit2D;
 };
 
+// The managed records of 3D physics, in the core module.
+struct PhysicsScriptingClasses
+{
+    ScriptingClassPtr collision;
+    ScriptingClassPtr contactPoint;
+    ScriptingClassPtr raycastHit;
+};
+
 struct FenraWebRequestScriptingClasses
 {
     ScriptingMethodPtr receiveData;
@@ -86,6 +94,7 @@ IMGUIScriptingClasses* GetIMGUIScriptingClasses();
 FenraConnectScriptingClasses* GetFenraConnectScriptingClasses();
 AudioScriptingClasses* GetAudioScriptingClasses();
 Physics2DScriptingClasses* GetPhysics2DScriptingClasses();
+PhysicsScriptingClasses* GetPhysicsScriptingClasses();
 FenraWebRequestScriptingClasses* GetFenraWebRequestScriptingClasses();
 
 // Calls of the cached static methods. Without an exception out-parameter a

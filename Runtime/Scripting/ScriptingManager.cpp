@@ -171,7 +171,7 @@ void ScriptingManager::BuildScriptingClassTables()
         ScriptingClassPtr managedClass;
         const ClassTypeRecord* plainType;
     } plainTypes[] = {
-        {FindManagedClassForNativeClass("Collision", "Physics"), &PlainType::Collision},
+        {FindManagedClassForNativeClass("Collision", "Core"), &PlainType::Collision},
         {FindManagedClassForNativeClass("Collision2D", "Physics2D"), &PlainType::Collision2D},
         {m_CommonClasses.boolean, &PlainType::Bool},
         {m_CommonClasses.int32, &PlainType::Int},

@@ -4,6 +4,7 @@
 // what is needed now, and the font's users are told that it was rebuilt.
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <set>
 
@@ -23,6 +24,8 @@ namespace TextRendering
 namespace
 {
 constexpr uint32_t kMaxFontTextureSide = 4096;
+// Characters below this code a request remembers having asked for.
+constexpr uint16_t kSeenCharacters = 128;
 
 uint32_t NextPowerOfTwo(uint32_t n)
 {
@@ -257,7 +260,8 @@ bool Font::ResetCachedTexture()
     return true;
 }
 
-bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale)
+bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale,
+                            const TextFormatChanges* formats)
 {
     if (!IsDynamic())
         return true;
@@ -275,13 +279,31 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
             largestSize = std::max(largestSize, key.size);
         }
     };
-    const int32_t sizeInForce = std::min(size == 0 ? m_FontSize : size, kMaxFontPixelSize);
+    FormatStack inForce(TextFormat{style, ColorRGBA32(255, 255, 255, 255), size, 0});
+    size_t nextFormat = 0;
+    int32_t tagEnd = 0;
+    std::bitset<kSeenCharacters> seen;
     for (int32_t i = 0; i < count; ++i)
     {
+        for (; formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].start <= i; ++nextFormat)
+        {
+            const TextFormatChange& change = (*formats)[nextFormat];
+            inForce.Apply(change);
+            tagEnd = std::max(tagEnd, change.start + change.length);
+        }
+        if (i < tagEnd)
+            continue;
+        const TextFormat& format = inForce.Current();
+        // Most characters of a text are ASCII at the requested size and style, asked for again and again.
+        const bool baseAscii = text[i] < kSeenCharacters && format.size == size && format.style == style;
+        if (baseAscii && seen.test(text[i]))
+            continue;
+        if (baseAscii)
+            seen.set(text[i]);
         CharacterInfo key;
         key.index = ConvertCharacterCode(text[i]);
-        key.size = sizeInForce;
-        key.style = style;
+        key.size = std::min(format.size == 0 ? m_FontSize : format.size, kMaxFontPixelSize);
+        key.style = format.style;
         key.scale = scale;
         request(key);
     }

@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Text/FontImpl.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 
 namespace TextRendering
 {
@@ -37,12 +37,10 @@ int32_t CurrentFrame()
 void InitializeClass()
 {
     InitializeFontClass();
-    GfxDeviceCallbacks::Get().recreateResources.RegisterOnce(&ResetAllFontTextures);
 }
 
 void CleanupClass()
 {
-    GfxDeviceCallbacks::Get().recreateResources.Unregister(&ResetAllFontTextures);
     CleanupFontClass();
 }
 }
@@ -172,12 +170,14 @@ CharacterInfo* Font::FindCharacter(uint32_t code, int32_t size, int32_t style, u
 }
 
 bool Font::GetCharacterRenderInfo(uint32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,
-                                  uint32_t* flags, float scale)
+                                  uint32_t* flags, float scale, float* advance)
 {
     const CharacterInfo* info = FindCharacter(code, size, style, flags, scale);
     vert = info != nullptr ? info->vert : Rectf(0, 0, 0, 0);
     uv = info != nullptr ? info->uv : Rectf(0, 0, 0, 0);
     flipped = info != nullptr && info->flipped;
+    if (advance != nullptr)
+        *advance = info != nullptr ? info->advance * m_Impl->m_Tracking : 0.0f;
     return info != nullptr;
 }
 
@@ -197,8 +197,12 @@ bool Font::HasCharacter(uint32_t code)
 
 float Font::GetCharacterAdvance(uint32_t code, int32_t size, int32_t style, uint32_t* flags, float scale)
 {
-    const CharacterInfo* info = FindCharacter(code, size, style, flags, scale);
-    return info != nullptr ? info->advance * m_Impl->m_Tracking : 0.0f;
+    Rectf vert;
+    Rectf uv;
+    bool flipped = false;
+    float advance = 0.0f;
+    GetCharacterRenderInfo(code, size, style, vert, uv, flipped, flags, scale, &advance);
+    return advance;
 }
 
 int32_t Font::GetCharacterIndexFittingWidth(const uint16_t* text, int32_t count, int32_t size, int32_t style,
@@ -386,7 +390,8 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(Font, NamedObject)
 
 void NotifyFontTextureRebuilt()
 {
-    // Nothing caches laid-out text yet: the text mesh cache flushes here once it exists.
+    // Laid-out text holds texture coordinates of the old texture.
+    TextMeshGenerator::Flush();
 }
 
 void ResetAllFontTextures()

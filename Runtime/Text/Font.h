@@ -13,6 +13,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Text/CharacterInfo.h"
+#include "Runtime/Text/RichTextMarkup.h"
 
 class ClassTypeRegistry;
 struct RectInt;
@@ -77,9 +78,10 @@ public:
     uint32_t ConvertCharacterCode(uint32_t code) const;
     // Static fonts: an override of the size or style becomes 0 and is reported in flags.
     void AdjustSizeAndStyle(int32_t& size, int32_t& style, uint32_t* flags) const;
-    // Found: its vert, uv and flipped; absent: both rectangles zero and not flipped.
+    // Found: its vert, uv and flipped (and its advance, as GetCharacterAdvance
+    // gives it); absent: both rectangles zero, not flipped, advance 0.
     bool GetCharacterRenderInfo(uint32_t code, int32_t size, int32_t style, Rectf& vert, Rectf& uv, bool& flipped,
-                                uint32_t* flags = nullptr, float scale = 1.0f);
+                                uint32_t* flags = nullptr, float scale = 1.0f, float* advance = nullptr);
     // Found: stamped used this frame.
     bool HasCharacterInTexture(uint32_t code, int32_t size, int32_t style, uint32_t* flags = nullptr,
                                float scale = 1.0f);
@@ -95,8 +97,10 @@ public:
     void SetupCharacterLookup();
 
     // The dynamic glyph texture (DynamicFontTexture.cpp). True when every
-    // character of the text is in the texture afterwards.
-    bool CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale);
+    // character of the text is in the texture afterwards. With format changes
+    // each character is asked at the size and style in force and tags are skipped.
+    bool CacheFontForText(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale,
+                          const TextFormatChanges* formats = nullptr);
     bool ResetCachedTexture();
     bool AddCharacterToTexture(uint32_t code, int32_t size, int32_t style, float scale);
     void AddCharacterInfo(const Rectf& uv, const Rectf& vert, uint32_t code, bool flipped, int32_t size,

@@ -278,6 +278,40 @@ def hud():
     face.save("UI/clock-face.png")
 
 
+def menu_icons():
+    """The theme shop's icons (a biome's sky over its ground and a landmark) and the second chance's revive icons
+    (an arrow lifting the rider's board off the ground, or out of a gap)."""
+    themes = [("snowfield", (150, 190, 236), (246, 250, 255), (200, 214, 232), "peak"),
+              ("desert", (236, 196, 140), (240, 214, 150), (206, 160, 96), "rock"),
+              ("forest", (150, 200, 190), (120, 180, 90), (70, 110, 70), "tree")]
+    for name, sky_colour, top, body, landmark in themes:
+        icon = Picture(64, 64)
+        icon.rect(0, 0, 64, 64, (22, 28, 44))
+        icon.rect(2, 2, 62, 62, sky_colour)
+        if landmark == "peak":
+            icon.polygon([(10, 44), (30, 14), (50, 44)], (236, 240, 248))
+            icon.polygon([(30, 14), (50, 44), (36, 44)], (190, 204, 226))
+        elif landmark == "rock":
+            icon.polygon([(16, 46), (24, 24), (40, 20), (50, 46)], (168, 120, 80))
+            icon.polygon([(40, 20), (50, 46), (38, 46)], (140, 96, 64))
+        else:
+            icon.rect(30, 32, 35, 48, (110, 84, 60))
+            icon.polygon([(18, 36), (32, 10), (46, 36)], (70, 130, 80))
+        icon.polygon([(2, 46), (20, 40), (44, 44), (62, 38), (62, 62), (2, 62)], top)
+        icon.rect(2, 54, 62, 62, body)
+        icon.save("UI/theme-" + name + ".png")
+    for name, gap in (("ground", False), ("gap", True)):
+        icon = Picture(64, 64)
+        icon.circle(32, 32, 31, (22, 28, 44, 230))
+        icon.circle(32, 32, 28, (236, 240, 248))
+        icon.rect(10, 44, 54, 50, (150, 168, 200))
+        if gap:
+            icon.rect(24, 44, 40, 50, (236, 240, 248))
+        icon.rect(20, 38, 44, 41, (232, 96, 56))
+        icon.polygon([(32, 8), (44, 22), (36, 22), (36, 34), (28, 34), (28, 22), (20, 22)], (96, 186, 88))
+        icon.save("UI/revive-" + name + ".png")
+
+
 def creatures():
     """A finch seen from the side (facing right), the post it perches on, and the lemur companion."""
     bird = Picture(16, 16)
@@ -389,5 +423,6 @@ if __name__ == "__main__":
     terrain("terrain-forest", (120, 180, 90), (110, 84, 60), (70, 100, 70))
     interface()
     hud()
+    menu_icons()
     creatures()
     water()

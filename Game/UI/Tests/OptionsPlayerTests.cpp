@@ -294,13 +294,23 @@ TEST_F(OptionsPlayerTest, TheKnobStaysAtTheTopUntilADragBeyondItHasComeBackAndSn
     m_Game->RunFrames(1);
     EXPECT_TRUE(Knob()->animating);
     EXPECT_FLOAT_EQ(Knob()->toY, 0.0f) << "released at 0.49: the off end";
-    EXPECT_EQ(Selector()->index, cycles) << "a long drag sends no notification";
+    EXPECT_EQ(Selector()->index, cycles) << "not before it has come to the other end";
     const float seconds = RunUntilSnapped();
     EXPECT_FLOAT_EQ(KnobY(), 0.0f);
     EXPECT_NEAR(seconds, 0.5f, 0.05f);
     EXPECT_FALSE(Knob()->IsOn());
+    EXPECT_EQ(Selector()->index, (cycles + 1) % 4) << "a drag that snaps it over notifies";
     m_Game->RunFrames(5);
     EXPECT_FLOAT_EQ(KnobY(), 0.0f) << "nothing glides it on";
+
+    // A long drag let go on the side it started from snaps back and notifies nothing.
+    Knob()->OnPress(true);
+    Drag(40.0f);
+    Knob()->OnPress(false);
+    m_Game->RunFrames(1);
+    RunUntilSnapped();
+    EXPECT_FLOAT_EQ(KnobY(), 0.0f);
+    EXPECT_EQ(Selector()->index, (cycles + 1) % 4);
 }
 
 TEST_F(OptionsPlayerTest, ATapWhileSnappingDoesNothingAndAShortDragNotifiesOnRelease)
@@ -340,11 +350,12 @@ TEST_F(OptionsPlayerTest, TheVisualCrossFadesWithTheKnobsSideAndRunsTheEventsOfI
     Game::SwitchVisual* visual = ComponentOn<Game::SwitchVisual>("Switch Visual");
     FenraUI::Widget* on = visual->onWidgetA;
     FenraUI::Widget* off = visual->offWidgetA;
-    const int32_t cycles = Selector()->index;
+    int32_t cycles = Selector()->index;
     visual->OnClick();
     EXPECT_EQ(Selector()->index, cycles) << "off: the off events (none)";
     Knob()->SnapOn();
     RunUntilSnapped();
+    cycles = Selector()->index;
     const float start = FenraEngine::Time::get_unscaledTime();
     while (visual->value < 1.0f && FenraEngine::Time::get_unscaledTime() - start < 2.0f)
     {

@@ -145,7 +145,7 @@ TEST_F(ThemeShopPlayerTest, AThemeUnlocksOneGoalLevelBeforeTheLevelItNamesAndThe
         Game::GoalManager::get_Instance()->currentLevel = c.level;
         TileSetShop::get_Instance()->Open();
         EXPECT_EQ(Pressable(1), c.unlocked);
-        EXPECT_EQ(NameOf(1), c.unlocked ? "SNOW" : "THEME_REQUIRES_LEVEL") << "an unknown key shows as it is";
+        EXPECT_EQ(NameOf(1), c.unlocked ? "SNOW" : "Level 3") << "the level it waits for, or its name (shown as it is)";
         EXPECT_EQ(Item(1)->iconSprite->get_color(), c.unlocked ? Item(1)->iconColour : Item(1)->lockedIconColour);
         EXPECT_EQ(Item(1)->frameSprite->get_color(), c.unlocked ? Item(1)->normalFrameColour : Item(1)->lockedFrameColour);
         EXPECT_FALSE(Marked(1));
@@ -218,7 +218,7 @@ TEST_F(ThemeShopPlayerTest, ADeclinedOrUnaffordablePurchaseChangesNothing)
         if (c.secondDialog)
         {
             EXPECT_EQ(Dialog()->kind, Game::DialogBox::kOneButton);
-            EXPECT_EQ(Dialog()->titleLabel->get_text()->ToUtf8(), "NOT_ENOUGH_COINS_TITLE");
+            EXPECT_EQ(Dialog()->titleLabel->get_text()->ToUtf8(), "Not enough coins");
             Dialog()->Confirm();
             m_Game->RunFrames(1);
             EXPECT_FALSE(Dialog()->visible);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/MixerGlue.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -48,6 +49,15 @@ struct AudioStartupData
     uint8_t forceSpeakerOutput = 0;
     uint8_t mixWithOthers = 1;
 };
+
+template<typename Visit>
+void ForEachLiveAudioClip(Visit visit)
+{
+    dynamic_array<Object*> clips(kMemTempAlloc);
+    Object::FindObjectsOfClass(AudioClip::s_ClassTypeRecord, clips, false);
+    for (Object* clip : clips)
+        visit(*static_cast<AudioClip*>(clip));
+}
 
 // Headless hosts and machines without a sound card mix into the null output.
 void ReportNoOutputDeviceOnce()
@@ -334,6 +344,7 @@ void AudioManager::CloseFMOD()
     if (m_FMODSystem == nullptr)
         return;
     ReleaseChannelGroups();
+    ForEachLiveAudioClip([](AudioClip& clip) { clip.UnloadSound(); });
     if (m_SoundManager != nullptr)
     {
         FENRA_DELETE(m_SoundManager, kMemAudio);
@@ -348,6 +359,7 @@ void AudioManager::ReloadFMODSounds(bool allowOutput)
         return;
     CloseFMOD();
     InitFMOD(allowOutput);
+    ForEachLiveAudioClip([](AudioClip& clip) { clip.ReloadAfterMixerRestart(); });
     m_ConfigurationChanged = true;
     DispatchConfigurationChanged();
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -65,7 +67,9 @@ int GuessAudioTypeFromURL(const char* url)
 
 void RegisterModule_Audio()
 {
-    AudioManager::s_ClassTypeRecord.module = "Audio";
+    for (ClassTypeRecord* record : {&AudioManager::s_ClassTypeRecord, &SampleClip::s_ClassTypeRecord, &AudioClip::s_ClassTypeRecord,
+                                    &AudioBehaviour::s_ClassTypeRecord, &AudioListener::s_ClassTypeRecord})
+        record->module = "Audio";
     ModuleCallbacks& callbacks = GetModuleCallbacks();
     callbacks.bindings.Register(&AudioBindings);
     callbacks.initialize.Register(&AudioModuleInitialize);

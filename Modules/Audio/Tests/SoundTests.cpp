@@ -56,12 +56,12 @@ protected:
 
 TEST_F(SoundTest, ABlockingLoadIsSharedByRequestsForTheSameResourceAndMode)
 {
-    SoundHandle first = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, false);
+    SoundHandle first = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, nullptr, false);
     ASSERT_EQ(first.GetLoadState(), SoundHandle::kLoaded);
     EXPECT_FLOAT_EQ(first.GetLengthMS(), 500.0f);
-    SoundHandle second = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, false);
+    SoundHandle second = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, nullptr, false);
     EXPECT_EQ(first.Get(), second.Get());
-    SoundHandle otherMode = sounds().GetHandle(Resource(), -1, MixerKit::kMode3D, 0, false);
+    SoundHandle otherMode = sounds().GetHandle(Resource(), -1, MixerKit::kMode3D, 0, nullptr, false);
     EXPECT_NE(otherMode.Get(), first.Get());
     EXPECT_EQ(sounds().CountLoadedSounds(), 2);
 }
@@ -69,8 +69,8 @@ TEST_F(SoundTest, ABlockingLoadIsSharedByRequestsForTheSameResourceAndMode)
 TEST_F(SoundTest, NonBlockingLoadsAreNotSharedWhileLoadingAndCompleteInTheUpdate)
 {
     const uint32_t mode = MixerKit::kMode2D | MixerKit::kModeNonBlocking;
-    SoundHandle first = sounds().GetHandle(Resource(), -1, mode, 0, false);
-    SoundHandle second = sounds().GetHandle(Resource(), -1, mode, 0, false);
+    SoundHandle first = sounds().GetHandle(Resource(), -1, mode, 0, nullptr, false);
+    SoundHandle second = sounds().GetHandle(Resource(), -1, mode, 0, nullptr, false);
     EXPECT_EQ(first.GetLoadState(), SoundHandle::kLoadingFSB);
     EXPECT_NE(first.Get(), second.Get());
     EXPECT_EQ(first.GetLengthMS(), 0.0f);
@@ -82,7 +82,7 @@ TEST_F(SoundTest, NonBlockingLoadsAreNotSharedWhileLoadingAndCompleteInTheUpdate
 
 TEST_F(SoundTest, TheLastHandleQueuesALoadedSoundAndTheNextUpdateReleasesIt)
 {
-    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, false);
+    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, nullptr, false);
     handle.Release();
     EXPECT_EQ(sounds().CountDisposedSounds(), 1);
     Update();
@@ -91,7 +91,7 @@ TEST_F(SoundTest, TheLastHandleQueuesALoadedSoundAndTheNextUpdateReleasesIt)
 
     // Dropped while loading it stays, and is shared, once loaded.
     const uint32_t mode = MixerKit::kMode2D | MixerKit::kModeNonBlocking;
-    sounds().GetHandle(Resource(), -1, mode, 0, false).Release();
+    sounds().GetHandle(Resource(), -1, mode, 0, nullptr, false).Release();
     EXPECT_EQ(sounds().CountDisposedSounds(), 0);
     Update();
     EXPECT_EQ(sounds().CountLoadedSounds(), 1);
@@ -102,7 +102,7 @@ TEST_F(SoundTest, AFileThatCannotBeOpenedIsAnErrorNamingItAndAnEmptyHandle)
     LogCapture log;
     StreamedResource missing;
     missing.m_Source = (folder / "missing.wav").c_str();
-    SoundHandle handle = sounds().GetHandle(missing, -1, MixerKit::kMode2D, 0, false);
+    SoundHandle handle = sounds().GetHandle(missing, -1, MixerKit::kMode2D, 0, nullptr, false);
     EXPECT_FALSE(handle.IsValid());
     EXPECT_EQ(handle.GetLoadState(), SoundHandle::kNotLoaded);
     EXPECT_TRUE(log.HasMessage("Error: Cannot create FMOD::Sound instance for resource " + folder / "missing.wav" +
@@ -113,7 +113,7 @@ TEST_F(SoundTest, AFileThatCannotBeOpenedIsAnErrorNamingItAndAnEmptyHandle)
 TEST_F(SoundTest, AVoiceOfALoadingSoundBuffersItsParametersUntilItIsBound)
 {
     const uint32_t mode = MixerKit::kMode2D | MixerKit::kModeNonBlocking;
-    SoundHandle handle = sounds().GetHandle(Resource(), -1, mode, 0, false);
+    SoundHandle handle = sounds().GetHandle(Resource(), -1, mode, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_NE(channel.Get(), nullptr);
     EXPECT_FALSE(channel->IsBound());
@@ -158,7 +158,7 @@ TEST_F(SoundTest, AVoiceOfALoadingSoundBuffersItsParametersUntilItIsBound)
 
 TEST_F(SoundTest, BoundSettersClampAndStopEndsTheVoice)
 {
-    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode3D, 0, false);
+    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode3D, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_NE(channel.Get(), nullptr);
     ASSERT_TRUE(channel->IsBound());
@@ -185,7 +185,7 @@ TEST_F(SoundTest, BoundSettersClampAndStopEndsTheVoice)
 
 TEST_F(SoundTest, AVoiceThatEndsInTheMixerLeavesItsWeakPointerEmpty)
 {
-    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, false);
+    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(false);
     ASSERT_NE(channel.Get(), nullptr);
     EXPECT_EQ(sounds().CountChannels(), 1);
@@ -198,13 +198,13 @@ TEST_F(SoundTest, AVoiceThatEndsInTheMixerLeavesItsWeakPointerEmpty)
 TEST_F(SoundTest, AnUnboundVoiceStopsAtOnceAndADisposedSoundRefusesNewVoices)
 {
     const uint32_t mode = MixerKit::kMode2D | MixerKit::kModeNonBlocking;
-    SoundHandle handle = sounds().GetHandle(Resource(), -1, mode, 0, false);
+    SoundHandle handle = sounds().GetHandle(Resource(), -1, mode, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_NE(channel.Get(), nullptr);
     channel->Stop();
     EXPECT_EQ(channel.Get(), nullptr);
 
-    SoundHandle loaded = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, false);
+    SoundHandle loaded = sounds().GetHandle(Resource(), -1, MixerKit::kMode2D, 0, nullptr, false);
     SoundHandle::Instance* instance = loaded.Get();
     SoundChannel playing = loaded.CreateChannel(true);
     LogCapture log;
@@ -218,7 +218,7 @@ TEST_F(SoundTest, AnUnboundVoiceStopsAtOnceAndADisposedSoundRefusesNewVoices)
 
 TEST_F(SoundTest, TheRolloffCallbackAnswersTheChannelsAttenuationAndOneForOtherChannels)
 {
-    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode3D, 0, false);
+    SoundHandle handle = sounds().GetHandle(Resource(), -1, MixerKit::kMode3D, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_NE(channel.Get(), nullptr);
     channel->m_DistanceAttenuation = 0.25f;

@@ -130,7 +130,8 @@ bool HeaderHelper::HeaderAllowsComments(const char* name)
 
 bool StatusHelper::IsFinalStatus() const
 {
-    return !IsRedirectStatus() && m_StatusCode != 100 && m_StatusCode != 101;
+    const int64_t code = GetStatusCode();
+    return !IsRedirectStatus() && code != 100 && code != 101;
 }
 
 ResponseHelper::~ResponseHelper()
@@ -142,6 +143,25 @@ ResponseHelper::~ResponseHelper()
 StatusHelper& ResponseHelper::AddResponse()
 {
     StatusHelper* record = FENRA_NEW(StatusHelper, kMemWebRequest)();
+    Mutex::AutoLock lock(m_Lock);
     m_Responses.push_back(record);
     return *record;
+}
+
+size_t ResponseHelper::Count() const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Responses.size();
+}
+
+StatusHelper* ResponseHelper::Last() const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Responses.empty() ? nullptr : m_Responses.back();
+}
+
+StatusHelper* ResponseHelper::At(size_t index) const
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Responses[index];
 }

@@ -3,10 +3,12 @@
 // Request headers, response records and the rules for which request headers
 // a script may set.
 
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 // Header entries in insertion order. Names keep the letter case they were
 // first set with; lookups ignore ASCII case.
@@ -41,23 +43,24 @@ private:
     dynamic_array<Entry> m_Headers;
 };
 
-// One response: its status code and headers.
+// One response: its status code and headers. The request's steps set the
+// code on their thread while a script may read it on the main thread.
 class StatusHelper
 {
 public:
     virtual ~StatusHelper() = default;
-    virtual int64_t GetStatusCode() const { return m_StatusCode; }
+    virtual int64_t GetStatusCode() const { return m_StatusCode.load(std::memory_order_acquire); }
     virtual int32_t SetStatusCode(int64_t code)
     {
-        m_StatusCode = code;
+        m_StatusCode.store(code, std::memory_order_release);
         return 0;
     }
     // 400 or more.
-    virtual bool IsErrorStatus() const { return m_StatusCode >= 400; }
+    virtual bool IsErrorStatus() const { return GetStatusCode() >= 400; }
     // False for a redirect and for 100 and 101 (true with no response yet).
     virtual bool IsFinalStatus() const;
     // 300 to 308 but 304 and 306.
-    virtual bool IsRedirectStatus() const { return IsRedirectCode(m_StatusCode); }
+    virtual bool IsRedirectStatus() const { return IsRedirectCode(GetStatusCode()); }
 
     static bool IsRedirectCode(int64_t code) { return code >= 300 && code <= 308 && code != 304 && code != 306; }
 
@@ -65,11 +68,12 @@ public:
     const HeaderHelper& Headers() const { return m_Headers; }
 
 private:
-    int64_t m_StatusCode = 0;
+    std::atomic<int64_t> m_StatusCode{0};
     HeaderHelper m_Headers;
 };
 
-// The records of one request in the order the responses arrived.
+// The records of one request in the order the responses arrived. Records are
+// added on the request's thread and read on the main thread.
 class ResponseHelper
 {
 public:
@@ -80,12 +84,13 @@ public:
 
     // A new record with status 0 and no headers.
     StatusHelper& AddResponse();
-    size_t Count() const { return m_Responses.size(); }
+    size_t Count() const;
     // Null when there is none.
-    StatusHelper* Last() const { return m_Responses.empty() ? nullptr : m_Responses.back(); }
-    StatusHelper* At(size_t index) const { return m_Responses[index]; }
+    StatusHelper* Last() const;
+    StatusHelper* At(size_t index) const;
 
 private:
+    mutable Mutex m_Lock;
     // Records live in blocks of their own, so a pointer to one stays valid while more arrive.
     dynamic_array<StatusHelper*> m_Responses;
 };

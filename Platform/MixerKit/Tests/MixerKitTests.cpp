@@ -7,6 +7,9 @@
 #include "Platform/Host/ApplicationLoop.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/MixerKit/MixerKit.h"
+#include "Tests/Support/OggFileWriter.h"
+#include "Tests/Support/RenderedAudio.h"
+#include "Tests/Support/WaveFileWriter.h"
 
 namespace
 {
@@ -25,14 +28,6 @@ std::vector<int16_t> Sine(double frequency, int frames, double amplitude = 0.5)
     for (int i = 0; i < frames; ++i)
         samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * frequency * i / kRate)));
     return samples;
-}
-
-float Peak(const std::vector<float>& frames)
-{
-    float peak = 0.0f;
-    for (float sample : frames)
-        peak = std::max(peak, std::fabs(sample));
-    return peak;
 }
 
 // A loopback system on the virtual clock, as the headless player runs it.
@@ -94,7 +89,7 @@ TEST_F(MixerKitTest, TheLoopbackOutputMixesAVoiceIntoItsFramesOnTheHostClock)
     ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
     std::vector<float> frames = Advance(0.1);
     EXPECT_EQ(frames.size(), static_cast<size_t>(kRate / 10 * 2));
-    EXPECT_GT(Peak(frames), 0.2f);
+    EXPECT_GT(PeakOfFrames(frames), 0.2f);
 
     unsigned int high = 1, low = 0;
     ASSERT_EQ(system->getDSPClock(&high, &low), kResultOk);
@@ -109,19 +104,19 @@ TEST_F(MixerKitTest, GroupVolumesMultiplyAndAMutedOrPausedVoiceIsSilent)
     ASSERT_EQ(system->createChannelGroup("Quiet", &group), kResultOk);
     Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
-    const float full = Peak(Advance(0.05));
+    const float full = PeakOfFrames(Advance(0.05));
     channel->setChannelGroup(group);
     group->setVolume(0.25f);
     Advance(0.02);
-    const float quarter = Peak(Advance(0.05));
+    const float quarter = PeakOfFrames(Advance(0.05));
     EXPECT_NEAR(quarter, full * 0.25f, full * 0.05f);
     channel->setMute(true);
     Advance(0.02);
-    EXPECT_LT(Peak(Advance(0.05)), 1e-4f);
+    EXPECT_LT(PeakOfFrames(Advance(0.05)), 1e-4f);
     channel->setMute(false);
     channel->setPaused(true);
     Advance(0.02);
-    EXPECT_LT(Peak(Advance(0.05)), 1e-4f);
+    EXPECT_LT(PeakOfFrames(Advance(0.05)), 1e-4f);
 }
 
 TEST_F(MixerKitTest, AnEndedVoiceRaisesTheEndCallbackOnceAndIsGone)
@@ -149,9 +144,9 @@ TEST_F(MixerKitTest, ADelayedStartWaitsForItsDSPClock)
     const uint64_t start = kRate / 5;
     channel->setDelay(kDelayDSPClockStart, 0, static_cast<unsigned int>(start));
     channel->setPaused(false);
-    EXPECT_LT(Peak(Advance(0.1)), 1e-4f);
+    EXPECT_LT(PeakOfFrames(Advance(0.1)), 1e-4f);
     Advance(0.1);
-    EXPECT_GT(Peak(Advance(0.1)), 0.2f);
+    EXPECT_GT(PeakOfFrames(Advance(0.1)), 0.2f);
 }
 
 TEST_F(MixerKitTest, NonBlockingSoundsOpenInTheNextUpdate)
@@ -190,5 +185,134 @@ TEST_F(MixerKitTest, BadParametersAreRefused)
     EXPECT_EQ(system->createSound(garbage, kModeOpenMemory, &info, &none), kResultFormat);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(system->createSound("file.wav", 0, nullptr, &none), kResultFileNotFound);
+}
+
+// Rising zero crossings per second of the left channel: the tone's frequency.
+double LeftFrequency(const std::vector<float>& frames)
+{
+    int crossings = 0;
+    for (size_t i = 2; i < frames.size(); i += 2)
+        crossings += frames[i - 2] < 0.0f && frames[i] >= 0.0f ? 1 : 0;
+    return crossings / (static_cast<double>(frames.size() / 2) / kRate);
+}
+
+// Encoded files, WAV through libsndfile and Ogg Vorbis through libvorbisfile,
+// open with their length, channels and rate, and play their tone.
+TEST_F(MixerKitTest, EncodedWavAndOggFilesOpenWithTheirFormatAndPlayTheirTone)
+{
+    struct Case
+    {
+        const char* name;
+        bool ogg;
+        int channels;
+        int rate;
+        int frames;
+    };
+    const Case cases[] = {{"wav mono", false, 1, 44100, 44100}, {"wav stereo", false, 2, 22050, 11025},
+                          {"ogg mono", true, 1, 44100, 22050},   {"ogg stereo", true, 2, 48000, 48000}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> samples;
+        for (int i = 0; i < c.frames; ++i)
+            for (int channel = 0; channel < c.channels; ++channel)
+                samples.push_back(static_cast<int16_t>(std::lround(16000.0 * std::sin(2.0 * M_PI * 440.0 * i / c.rate))));
+        const std::string bytes = c.ogg ? OggVorbisFileBytes(samples, c.channels, c.rate) : WaveFileBytes(samples, c.channels, c.rate);
+        ASSERT_FALSE(bytes.empty());
+        CreateSoundInfo info;
+        info.length = static_cast<unsigned int>(bytes.size());
+        Sound* sound = nullptr;
+        ASSERT_EQ(system->createSound(bytes.data(), kModeOpenMemory, &info, &sound), kResultOk);
+        int channels = 0, rate = 0;
+        sound->getFormat(&channels, &rate);
+        EXPECT_EQ(channels, c.channels);
+        EXPECT_EQ(rate, c.rate);
+        unsigned int length = 0;
+        ASSERT_EQ(sound->getLength(&length, kTimeUnitPCM), kResultOk);
+        EXPECT_EQ(length, static_cast<unsigned int>(c.frames));
+
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+        Advance(0.05);
+        EXPECT_NEAR(LeftFrequency(Advance(0.2)), 440.0, 10.0);
+        sound->release();
+    }
+}
+
+// A damaged file (cut short, or its header broken) is refused and makes no sound.
+TEST_F(MixerKitTest, DamagedEncodedFilesAreRefused)
+{
+    const std::vector<int16_t> samples = Sine(440.0, 48000);
+    const std::string ogg = OggVorbisFileBytes(samples, 1, kRate);
+    const std::string wav = WaveFileBytes(samples, 1, kRate);
+    std::string brokenOggHeader = ogg;
+    brokenOggHeader[40] ^= 0x5a;
+    const std::string damaged[] = {ogg.substr(0, ogg.size() / 2), brokenOggHeader, wav.substr(0, 30), ogg.substr(0, 20)};
+    for (const std::string& bytes : damaged)
+    {
+        CreateSoundInfo info;
+        info.length = static_cast<unsigned int>(bytes.size());
+        Sound* sound = nullptr;
+        EXPECT_NE(system->createSound(bytes.data(), kModeOpenMemory, &info, &sound), kResultOk);
+        EXPECT_EQ(sound, nullptr);
+    }
+    EXPECT_TRUE(system->sounds.empty());
+}
+
+float s_LastRolloffDistance = -1.0f;
+float HalfGainRolloff(Channel*, float distance)
+{
+    s_LastRolloffDistance = distance;
+    return 0.5f;
+}
+
+// A 3D voice's gain is the rolloff callback's at its distance from the listener.
+TEST_F(MixerKitTest, AThreeDVoiceTakesTheRolloffGainAtItsDistanceFromTheListener)
+{
+    Sound* sound = MakeSine(440.0, kRate, kModeLoopNormal | kMode3D);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+    const Vector position{0.0f, 0.0f, 3.0f};
+    channel->set3DAttributes(&position, nullptr);
+    const Vector origin, forward{0.0f, 0.0f, 1.0f}, up{0.0f, 1.0f, 0.0f};
+    system->set3DListenerAttributes(&origin, nullptr, &forward, &up);
+    Advance(0.02);
+    const float full = PeakOfFrames(Advance(0.05));
+    system->set3DRolloffCallback(&HalfGainRolloff);
+    // Straight behind the first place: the same direction, 4 away.
+    const Vector listener{0.0f, 0.0f, -1.0f};
+    system->set3DListenerAttributes(&listener, nullptr, &forward, &up);
+    Advance(0.02);
+    EXPECT_NEAR(PeakOfFrames(Advance(0.05)), full * 0.5f, full * 0.05f);
+    EXPECT_FLOAT_EQ(s_LastRolloffDistance, 4.0f);
+}
+
+// Left-handed space: with the listener facing +z (up +y), +x is its right;
+// facing -z, the sides swap.
+TEST_F(MixerKitTest, AVoiceOnTheListenersRightIsLouderOnTheRight)
+{
+    struct Case
+    {
+        float sourceX;
+        float forwardZ;
+        bool louderRight;
+    };
+    const Case cases[] = {{2.0f, 1.0f, true}, {-2.0f, 1.0f, false}, {2.0f, -1.0f, false}};
+    Sound* sound = MakeSine(440.0, kRate, kModeLoopNormal | kMode3D);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "x " << c.sourceX << " forward z " << c.forwardZ);
+        Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(sound, false, &channel), kResultOk);
+        const Vector position{c.sourceX, 0.0f, 0.0f}, origin, forward{0.0f, 0.0f, c.forwardZ}, up{0.0f, 1.0f, 0.0f};
+        channel->set3DAttributes(&position, nullptr);
+        system->set3DListenerAttributes(&origin, nullptr, &forward, &up);
+        Advance(0.02);
+        const std::vector<float> frames = Advance(0.05);
+        const float left = PeakOfFrames(frames, 0), right = PeakOfFrames(frames, 1);
+        EXPECT_EQ(right > left * 1.5f, c.louderRight) << left << " " << right;
+        EXPECT_EQ(left > right * 1.5f, !c.louderRight) << left << " " << right;
+        channel->stop();
+    }
 }
 }

@@ -1,5 +1,8 @@
 // Stepping 1,000 boxes resting on a plane through the kit's scene, beside
-// stepping the same boxes in a Bullet world made directly (the anchor).
+// stepping the same boxes in a Bullet world made directly (the anchor); and
+// 10,000 closest-hit ray casts against 1,000 static boxes through the kit's
+// scene queries with a layer-mask pre-filter, beside the same rays tested
+// against the same boxes in a Bullet collision world.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -66,6 +69,10 @@ struct KitWorld
         desc.cpuDispatcher = &dispatcher;
         scene = physics->CreateScene(desc);
         material = physics->CreateMaterial(0.6f, 0.6f, 0.0f);
+    }
+    // A plane with the boxes falling onto it.
+    void AddRestingBoxes()
+    {
         physkit::Geometry plane;
         plane.type = physkit::kGeometryPlane;
         // The plane's normal is the pose's x axis: a quarter turn about z makes it y.
@@ -149,6 +156,7 @@ struct BulletWorld
 void BM_StepRestingBoxes(benchmark::State& state)
 {
     KitWorld kit;
+    kit.AddRestingBoxes();
     BulletWorld bullet;
     // Let both settle first, so that the pair measures resting contact.
     for (int i = 0; i < 25; ++i)
@@ -160,4 +168,116 @@ void BM_StepRestingBoxes(benchmark::State& state)
         state, kBoxes, [&] { kit.Step(); }, [&] { bullet.world.stepSimulation(kStep, 0); });
 }
 BENCHMARK(BM_StepRestingBoxes)->Unit(benchmark::kMillisecond);
+
+constexpr int kRays = 10000;
+
+// Ray i: straight down onto the grid, two in three over a box.
+btVector3 RayOrigin(int i)
+{
+    return btVector3(float(i % 100) * 0.6f, 10.0f, float((i / 100) % 100) * 0.375f);
+}
+
+// The engine's kind of pre-filter: the shape's layer against a mask.
+class LayerFilter final : public physkit::QueryFilterCallback
+{
+public:
+    physkit::QueryHitType PreFilter(const physkit::FilterData&, const physkit::Shape& shape, const physkit::Actor&,
+                                    uint32_t&) override
+    {
+        return (1u << (shape.GetQueryFilterData().word0 & 31)) & 0xFFFFFFFBu ? physkit::kQueryHitBlock
+                                                                             : physkit::kQueryHitNone;
+    }
+    physkit::QueryHitType PostFilter(const physkit::FilterData&, const physkit::QueryHit& hit) override
+    {
+        return hit.distance > 0.0f ? physkit::kQueryHitBlock : physkit::kQueryHitNone;
+    }
+};
+
+struct KitBoxes
+{
+    KitBoxes()
+    {
+        physkit::Geometry box;
+        box.type = physkit::kGeometryBox;
+        for (int i = 0; i < kBoxes; ++i)
+        {
+            const btVector3 p = BoxPosition(i);
+            physkit::Actor* actor = kit.physics->CreateRigidStatic({{float(p.x()), float(p.y()), float(p.z())}, {}});
+            actor->AttachShape(*kit.physics->CreateShape(box, *kit.material));
+            kit.scene->AddActor(*actor);
+            kit.actors.push_back(actor);
+        }
+    }
+    int CastAll()
+    {
+        int hits = 0;
+        physkit::QueryFilterData filterData;
+        filterData.flags = physkit::kQueryStatic | physkit::kQueryDynamic | physkit::kQueryPrefilter |
+                           physkit::kQueryPostfilter;
+        for (int i = 0; i < kRays; ++i)
+        {
+            const btVector3 origin = RayOrigin(i);
+            physkit::QueryCallback result(nullptr, 0);
+            hits += kit.scene->Raycast({float(origin.x()), float(origin.y()), float(origin.z())}, {0, -1, 0}, 100.0f,
+                                       result, physkit::kHitPosition | physkit::kHitNormal | physkit::kHitDistance,
+                                       filterData, &filter);
+        }
+        return hits;
+    }
+
+    KitWorld kit;
+    LayerFilter filter;
+};
+
+struct BulletBoxes
+{
+    BulletBoxes() : dispatcher(&configuration), world(&dispatcher, &broadphase, &configuration)
+    {
+        for (int i = 0; i < kBoxes; ++i)
+        {
+            objects.push_back(std::make_unique<btCollisionObject>());
+            objects.back()->setCollisionShape(&box);
+            objects.back()->getWorldTransform().setOrigin(BoxPosition(i));
+            world.addCollisionObject(objects.back().get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+        world.updateAabbs();
+    }
+    ~BulletBoxes()
+    {
+        for (auto& object : objects)
+            world.removeCollisionObject(object.get());
+    }
+    int CastAll()
+    {
+        int hits = 0;
+        for (int i = 0; i < kRays; ++i)
+        {
+            const btVector3 from = RayOrigin(i), to = from + btVector3(0, -100, 0);
+            btCollisionWorld::ClosestRayResultCallback result(from, to);
+            world.rayTest(from, to, result);
+            hits += result.hasHit();
+        }
+        return hits;
+    }
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+    btBoxShape box{btVector3(0.5f, 0.5f, 0.5f)};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+};
+
+void BM_RaycastsAgainstBoxes(benchmark::State& state)
+{
+    KitBoxes kit;
+    BulletBoxes bullet;
+    if (kit.CastAll() != bullet.CastAll())
+        state.SkipWithError("the kit and Bullet disagree on the hits");
+    RunBenchmarkPair(
+        state, kRays, [&] { benchmark::DoNotOptimize(kit.CastAll()); },
+        [&] { benchmark::DoNotOptimize(bullet.CastAll()); });
+}
+BENCHMARK(BM_RaycastsAgainstBoxes)->Unit(benchmark::kMillisecond);
 }

@@ -200,7 +200,9 @@ class GUIElement : public Behaviour
 
 class Material;
 
-// The legacy on-screen text; its material may be null.
+// The legacy on-screen text, a class of "FenraEngine.TextRenderingModule.dll"
+// (Runtime/Export/TextRendering/TextRenderingModule.cpp): its own copy of its
+// material, null when there is none.
 class GUIText : public GUIElement
 {
 public:

@@ -100,7 +100,6 @@ inline constexpr MethodDefinition kStateChangedMethods[] = {
     ORRERY_METHOD(CullingGroup::StateChanged, Invoke, kInvokeFlags)};
 
 inline constexpr MethodDefinition kGUILayerMethods[] = {ORRERY_METHOD(GUILayer, HitTest)};
-inline constexpr MethodDefinition kGUITextMethods[] = {ORRERY_METHOD(GUIText, get_material)};
 
 inline constexpr MethodDefinition kGLMethods[] = {
     ORRERY_METHOD(GL, Vertex3),    ORRERY_METHOD(GL, TexCoord3), ORRERY_METHOD(GL, TexCoord2),
@@ -196,9 +195,6 @@ inline constexpr MethodDefinition kSendMouseEventsMethods[] = {
          .typeAttributes = camera_tables::kNestedSealed, .methods = camera_tables::kStateChangedMethods},              \
         {.namespaceName = "FenraEngine", .name = "GUIElement", ORRERY_CLASS(GUIElement),                              \
          .parent = &orrery::ClassOf<Behaviour>, .typeAttributes = orrery::kTypePublic},                                \
-        {.namespaceName = "FenraEngine", .name = "GUIText", ORRERY_CLASS(GUIText),                                    \
-         .parent = &orrery::ClassOf<GUIElement>, .typeAttributes = camera_tables::kSealed,                             \
-         .methods = camera_tables::kGUITextMethods},                                                                   \
         {.namespaceName = "FenraEngine", .name = "GUILayer", ORRERY_CLASS(GUILayer),                                  \
          .parent = &orrery::ClassOf<Behaviour>, .typeAttributes = camera_tables::kSealed,                              \
          .methods = camera_tables::kGUILayerMethods},                                                                  \

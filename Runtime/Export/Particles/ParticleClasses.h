@@ -5,6 +5,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Runtime/Export/Particles/ParticleSystemRenderer.h"
 
 namespace FenraEngine::particle_tables
 {
@@ -35,6 +36,11 @@ inline constexpr orrery::FieldDefinition kParticleFields[] = {
     ORRERY_FIELD(ParticleSystem::Particle, startSize, orrery::kFieldPrivate),
     ORRERY_FIELD(ParticleSystem::Particle, startColor, orrery::kFieldPrivate),
     ORRERY_FIELD(ParticleSystem::Particle, rotation3D, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kParticleSystemRendererMethods[] = {
+    ORRERY_METHOD(ParticleSystemRenderer, get_renderMode),     ORRERY_METHOD(ParticleSystemRenderer, set_renderMode),
+    ORRERY_METHOD(ParticleSystemRenderer, get_sortMode),       ORRERY_METHOD(ParticleSystemRenderer, set_sortMode),
+    ORRERY_METHOD(ParticleSystemRenderer, get_minParticleSize), ORRERY_METHOD(ParticleSystemRenderer, set_minParticleSize),
+    ORRERY_METHOD(ParticleSystemRenderer, get_maxParticleSize), ORRERY_METHOD(ParticleSystemRenderer, set_maxParticleSize)};
 inline constexpr orrery::MethodDefinition kParticleMethods[] = {ORRERY_METHOD(ParticleSystem::Particle, set_startColor),
                                                                 ORRERY_METHOD(ParticleSystem::Particle, get_startColor)};
 }
@@ -50,4 +56,15 @@ inline constexpr orrery::MethodDefinition kParticleMethods[] = {ORRERY_METHOD(Pa
         .parent = &orrery::ClassOf<orrery::ValueType>, .enclosing = &orrery::ClassOf<ParticleSystem>,                 \
         .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed, .fields = particle_tables::kParticleFields, \
         .methods = particle_tables::kParticleMethods                                                                  \
-    }
+    },                                                                                                                \
+    {                                                                                                                 \
+        .namespaceName = "FenraEngine", .name = "ParticleSystemRenderer", ORRERY_CLASS(ParticleSystemRenderer),       \
+        .parent = &orrery::ClassOf<Renderer>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,             \
+        .methods = particle_tables::kParticleSystemRendererMethods                                                    \
+    },                                                                                                                \
+    {.namespaceName = "FenraEngine", .name = "ParticleSystemRenderMode", ORRERY_CLASS(ParticleSystemRenderMode),      \
+     .parent = &orrery::ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,           \
+     .fields = orrery::kEnumValueField<ParticleSystemRenderMode>},                                                    \
+    {.namespaceName = "FenraEngine", .name = "ParticleSystemSortMode", ORRERY_CLASS(ParticleSystemSortMode),          \
+     .parent = &orrery::ClassOf<orrery::Enum>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,           \
+     .fields = orrery::kEnumValueField<ParticleSystemSortMode>}

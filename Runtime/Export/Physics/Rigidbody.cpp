@@ -39,6 +39,19 @@ void Rigidbody::set_interpolation(RigidbodyInterpolation mode)
     s_Call(this, mode);
 }
 
+void Rigidbody::set_position(Vector3 position)
+{
+    static InternalCall<void(Rigidbody*, const Vector3*)> s_Call(
+        "FenraEngine.Rigidbody::INTERNAL_set_position(FenraEngine.Vector3&)");
+    WriteValue(s_Call, this, position);
+}
+
+void Rigidbody::set_useGravity(bool useGravity)
+{
+    static InternalCall<void(Rigidbody*, int32_t)> s_Call("FenraEngine.Rigidbody::set_useGravity(System.Boolean)");
+    s_Call(this, useGravity ? 1 : 0);
+}
+
 void Rigidbody::AddForce(Vector3 force, ForceMode mode)
 {
     static InternalCall<void(Rigidbody*, const Vector3*, ForceMode)> s_Call(

@@ -36,6 +36,8 @@ public:
     bool get_isKinematic();
     void set_isKinematic(bool isKinematic);
     void set_interpolation(RigidbodyInterpolation mode);
+    void set_position(Vector3 position);
+    void set_useGravity(bool useGravity);
     void AddForce(Vector3 force) { AddForce(force, ForceMode::Force); }
     void AddForce(Vector3 force, ForceMode mode);
     void AddTorque(Vector3 torque) { AddTorque(torque, ForceMode::Force); }

@@ -85,6 +85,10 @@ bool CloudServiceHandler::Initialize(const core::string& identifier, uint32_t cl
     if (!SetUpFolders(cleanupFlags))
         return false;
     m_Scheduler.Initialize();
+    m_ReadBuffer = static_cast<char*>(FENRA_MALLOC(kMemCloudService, kReadBufferSize));
+    m_Producer.Initialize(m_ArchiveFolder, &m_Scheduler);
+    m_Dispatcher.Initialize(m_ArchiveFolder, m_ReadBuffer, kReadBufferSize, &m_Scheduler);
+    m_Producer.SetListener(&m_Dispatcher);
     if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
         manager->AddToUpdateList(this);
     m_Started.store(true, std::memory_order_release);
@@ -98,8 +102,14 @@ bool CloudServiceHandler::Shutdown()
     m_Started.store(false, std::memory_order_release);
     if (CloudWebServicesManager* manager = GetCloudWebServicesManager())
         manager->RemoveFromUpdateList(this);
-    // Queued jobs still run; none is accepted afterwards.
+    // Neither takes work any more; the jobs already queued still run.
+    m_Producer.Shutdown();
+    m_Dispatcher.Shutdown();
     m_Scheduler.Shutdown();
+    // A post still in flight reaches the dispatcher no more; its container stays archived.
+    m_RestClient.Abort();
+    FENRA_FREE(kMemCloudService, m_ReadBuffer);
+    m_ReadBuffer = nullptr;
     Mutex::AutoLock lock(m_DownloadLock);
     for (ServiceFileDownloader* downloader : m_Downloads)
     {
@@ -108,6 +118,55 @@ bool CloudServiceHandler::Shutdown()
     }
     m_Downloads.clear();
     return true;
+}
+
+bool CloudServiceHandler::StartEventSession(const core::string& sessionHeader, int32_t maxEventsPerContainer,
+                                            int32_t maxContainerAgeSeconds)
+{
+    return m_Producer.Start(sessionHeader, maxEventsPerContainer, maxContainerAgeSeconds);
+}
+
+bool CloudServiceHandler::PauseEventSession(bool closeCurrent)
+{
+    return m_Producer.Pause(closeCurrent);
+}
+
+bool CloudServiceHandler::StopEventSession()
+{
+    return m_Producer.Stop();
+}
+
+bool CloudServiceHandler::QueueEvent(QueuedEvent* event)
+{
+    return m_Producer.QueueEvent(event);
+}
+
+bool CloudServiceHandler::StartDispatching(const DispatchConfig& config,
+                                           const dynamic_array<HeaderHelper::Entry>& extraHeaders)
+{
+    if (&config != &m_DispatchConfig)
+        m_DispatchConfig = config;
+    for (const HeaderHelper::Entry& header : extraHeaders)
+        m_RestClient.SetRequestHeader(header.name.c_str(), header.value.c_str());
+    return m_Dispatcher.Start(&m_DispatchConfig);
+}
+
+bool CloudServiceHandler::StopDispatching()
+{
+    return m_Dispatcher.Stop();
+}
+
+void CloudServiceHandler::ResetDispatchRetry()
+{
+    m_Dispatcher.ResetRetry();
+}
+
+bool CloudServiceHandler::Flush()
+{
+    if (!IsStarted())
+        return false;
+    m_Dispatcher.ScheduleDispatch();
+    return m_Producer.Flush();
 }
 
 core::string CloudServiceHandler::ServiceFilePath(const core::string& fileName) const
@@ -261,6 +320,8 @@ bool CloudServiceHandler::Update()
     if (!IsStarted() || m_Type == kCloudServiceEditor)
         return true;
     ProcessDownloads();
+    m_Producer.Update();
+    m_Dispatcher.Update();
     return false;
 }
 }

@@ -2,8 +2,10 @@
 
 // The work of one engine service beneath the services client: its folders
 // under the persistent data path (Fenra/<identifier>/<service> with
-// "ArchivedEvents" inside), its cloud job scheduler, its small state files and
-// a queue of file downloads run one at a time from the per-frame update.
+// "ArchivedEvents" inside), its cloud job scheduler, the producer that packs
+// its events into archived containers and the dispatcher that posts them, its
+// small state files and a queue of file downloads run one at a time from the
+// per-frame update.
 // Reference counted: the manager's map holds the first reference.
 
 #include <atomic>
@@ -14,6 +16,9 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudJobScheduler.h"
+#include "Runtime/FenraConnect/CloudWebService/DataDispatcher.h"
+#include "Runtime/FenraConnect/CloudWebService/DispatchConfig.h"
+#include "Runtime/FenraConnect/CloudWebService/SessionDataProducer.h"
 #include "Runtime/FenraConnect/CloudWebService/WebFileDownloader.h"
 
 namespace FenraEngine::CloudWebService
@@ -48,6 +53,7 @@ public:
     // Initialize's cleanup flags.
     static constexpr uint32_t kDeleteArchivedEvents = 1;
     static constexpr uint32_t kDeleteServiceFolder = 2;
+    static constexpr uint32_t kReadBufferSize = 2048;
 
     explicit CloudServiceHandler(int32_t type);
     // Shuts down and leaves the manager's map.
@@ -66,6 +72,21 @@ public:
     // Drains the worker and drops the queued downloads; false when not started.
     bool Shutdown();
     bool IsStarted() const { return m_Started.load(std::memory_order_acquire); }
+
+    // The producer's session: the header text every container shares, and when a container closes.
+    bool StartEventSession(const core::string& sessionHeader, int32_t maxEventsPerContainer,
+                           int32_t maxContainerAgeSeconds);
+    bool PauseEventSession(bool closeCurrent);
+    bool StopEventSession();
+    // Any thread; the event is packed on the worker.
+    bool QueueEvent(QueuedEvent* event);
+
+    // Keeps a copy of config, sets the extra headers on the dispatcher's client and starts it.
+    bool StartDispatching(const DispatchConfig& config, const dynamic_array<HeaderHelper::Entry>& extraHeaders);
+    bool StopDispatching();
+    void ResetDispatchRetry();
+    // Closes the current container and looks through the archive; false when not started.
+    bool Flush();
 
     // Downloads url into the service folder's fileName: a GET, or a POST of
     // postData when it is not empty. One runs at a time, in queue order.
@@ -86,6 +107,9 @@ public:
     const core::string& GetServiceFolder() const { return m_ServiceFolder; }
     const core::string& GetArchiveFolder() const { return m_ArchiveFolder; }
     size_t GetQueuedDownloadCount();
+    const DispatchConfig& GetDispatchConfig() const { return m_DispatchConfig; }
+    DataDispatcher& GetDispatcher() { return m_Dispatcher; }
+    SessionDataProducer& GetProducer() { return m_Producer; }
 
 private:
     struct ReadRequest;
@@ -101,7 +125,14 @@ private:
     core::string m_ServiceName{kMemString};
     core::string m_ServiceFolder{kMemString};
     core::string m_ArchiveFolder{kMemString};
+    DispatchConfig m_DispatchConfig;
     CloudJobScheduler m_Scheduler;
+    SessionDataProducer m_Producer;
+    DataDispatcher m_Dispatcher{&m_RestClient};
+    // Only the dispatcher's posts.
+    WebRequestRestClient m_RestClient;
+    // Lent to the dispatcher for reading archived events.
+    char* m_ReadBuffer = nullptr;
     std::atomic<bool> m_Started{false};
     std::atomic<int32_t> m_RefCount{1};
     // Added to from the main thread and the worker; passed over once a frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudServiceHandler.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSlots.h"
@@ -23,6 +24,21 @@ constinit ClassTypeRecord CloudWebServicesManager::s_ClassTypeRecord{
 void RegisterClass_CloudWebServicesManager(ClassTypeRegistry& registry)
 {
     registry.RegisterClass(ClassRegistration{&CloudWebServicesManager::s_ClassTypeRecord, nullptr, nullptr, nullptr});
+}
+
+namespace
+{
+// The module has nothing to start or stop: the manager is made with the global managers.
+void CloudWebServicesModuleNothing()
+{
+}
+}
+
+void RegisterModule_CloudWebServices()
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.initialize.Register(&CloudWebServicesModuleNothing);
+    callbacks.cleanup.Register(&CloudWebServicesModuleNothing);
 }
 
 CloudWebServicesManager* GetCloudWebServicesManager()

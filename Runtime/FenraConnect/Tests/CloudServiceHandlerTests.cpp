@@ -214,3 +214,20 @@ TEST_F(CloudServiceHandlerTest, ReleasingTheLastReferenceShutsTheHandlerDownAndF
     ASSERT_NE(fresh, nullptr);
     EXPECT_FALSE(fresh->IsStarted());
 }
+
+TEST_F(CloudServiceHandlerTest, TheManagerStoresNothingOfItsOwnAndReadsBackWithItsHandlers)
+{
+    CloudServiceHandler* handler = m_Manager->GetOrCreateHandler(kCloudServiceAnalytics);
+    const StoredForm stored = StoreObject(*m_Manager);
+    EXPECT_STREQ(stored.tree.Root().TypeName(), "CloudWebServicesManager");
+    EXPECT_TRUE(stored.tree.Root().FirstChild().IsEmpty());
+    EXPECT_TRUE(stored.bytes.empty());
+    for (bool converting : {false, true})
+    {
+        if (converting)
+            ConvertingReadObject(stored, *m_Manager);
+        else
+            EXPECT_EQ(StreamReadObject(stored, *m_Manager), 0u);
+        EXPECT_EQ(m_Manager->GetOrCreateHandler(kCloudServiceAnalytics), handler) << converting;
+    }
+}

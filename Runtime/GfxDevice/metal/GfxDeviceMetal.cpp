@@ -1,9 +1,11 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
+#include "Platform/MetalKit/MTLCommandEncoders.h"
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLPipeline.h"
 #include "Platform/MetalKit/MTLResources.h"
+#include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -19,9 +21,8 @@ constinit MetalPlatformCalls s_PlatformCalls = {};
 
 constexpr uint32_t kSharedScratchChunkSize = 4194304;
 
-void ResetBackBufferRecord(RenderSurfaceBase& surface, bool isColor)
+void ResetBackBufferRecord(RenderSurfaceMetal& surface, bool isColor)
 {
-    surface = {};
     surface.samples = 1;
     surface.dimension = 2;
     surface.isBackBuffer = 1;
@@ -73,6 +74,7 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<MTLDevice> device)
 
     ResetBackBufferRecord(m_BackBufferColor, true);
     ResetBackBufferRecord(m_BackBufferDepth, false);
+    m_BackBufferColor.displaySurface = 1;
     int width = 0, height = 0;
     if (GetMetalPlatformCalls().mainSurfaceSize != nullptr)
         GetMetalPlatformCalls().mainSurfaceSize(width, height);
@@ -104,22 +106,30 @@ GfxDeviceMetal::~GfxDeviceMetal()
     ReleaseDynamicVBO();
     ReleaseDeviceResources();
     // The last frame's work finishes before its memory goes.
-    if (m_CommandState.commandBuffer != nullptr)
-    {
-        m_CommandState.commandBuffer->commit();
-        m_CommandState.commandBuffer->waitUntilCompleted();
-    }
+    CommitCommandBuffer(kMetalCommitUntilCompleted);
     m_CommandState = {};
+    m_ClearResources.Release();
+    RemoveAllTextureIDs();
+    ReleaseSurfaceTextures(&m_BackBufferColor);
+    ReleaseSurfaceTextures(&m_BackBufferDepth);
     m_ConstantBuffers.SetScratchBuffer(nullptr);
     m_SharedScratchBuffer.reset();
 }
 
 void GfxDeviceMetal::SetBackBufferSize(int width, int height)
 {
-    for (RenderSurfaceBase* surface : {&m_BackBufferColor, &m_BackBufferDepth})
+    const bool resized = width != m_BackBufferDepth.width || height != m_BackBufferDepth.height;
+    for (RenderSurfaceMetal* surface : {static_cast<RenderSurfaceMetal*>(&m_BackBufferColor),
+                                        static_cast<RenderSurfaceMetal*>(&m_BackBufferDepth)})
     {
         surface->width = width;
         surface->height = height;
+    }
+    // The back buffer's depth and stencil follow the drawable's size.
+    if ((resized || m_BackBufferDepth.texture == nullptr) && width > 0 && height > 0)
+    {
+        ReleaseSurfaceTextures(&m_BackBufferDepth);
+        CreateDepthSurfaceTextures(*m_Device, m_BackBufferDepth, 2);
     }
 }
 
@@ -167,26 +177,31 @@ void GfxDeviceMetal::BindBackBuffer()
     SetRenderTargetsImpl(backBuffer);
 }
 
-void GfxDeviceMetal::CommitCommandBuffer()
+void GfxDeviceMetal::CommitCommandBuffer(MetalCommitWait wait)
 {
     if (m_CommandState.commandBuffer == nullptr)
         return;
-    m_CommandState.commandBuffer->commit();
+    EndRenderEncoder();
+    std::shared_ptr<MTLCommandBuffer> committed = std::move(m_CommandState.commandBuffer);
     m_CommandState.commandBuffer = nullptr;
+    committed->commit();
+    if (wait == kMetalCommitUntilScheduled)
+        committed->waitUntilScheduled();
+    else if (wait == kMetalCommitUntilCompleted)
+        committed->waitUntilCompleted();
     m_ConstantBuffers.OnCommit();
 }
 
 void GfxDeviceMetal::FlushCommands()
 {
+    EndRenderPassAndResetTargets(true);
     CommitCommandBuffer();
 }
 
 void GfxDeviceMetal::FinishCommands()
 {
-    std::shared_ptr<MTLCommandBuffer> committed = m_CommandState.commandBuffer;
-    CommitCommandBuffer();
-    if (committed != nullptr)
-        committed->waitUntilCompleted();
+    EndRenderPassAndResetTargets(true);
+    CommitCommandBuffer(kMetalCommitUntilCompleted);
     EnsureCommandBuffer();
 }
 
@@ -198,6 +213,8 @@ void GfxDeviceMetal::PresentFrameImpl()
     if (platform.endFrameRendering != nullptr)
         platform.endFrameRendering();
 
+    // The frame's passes end; the drawable is presented with the command buffer.
+    EndRenderPassAndResetTargets(false);
     m_FrameSemaphore.Acquire();
     if (m_CommandState.commandBuffer != nullptr)
     {
@@ -212,6 +229,7 @@ void GfxDeviceMetal::PresentFrameImpl()
     else
         m_FrameSemaphore.Release();
     CommitCommandBuffer();
+    CaptureDrawable();
 
     if (platform.startFrameRendering != nullptr)
         platform.startFrameRendering();
@@ -223,37 +241,11 @@ void GfxDeviceMetal::PresentFrameImpl()
         platform.mainSurfaceSize(width, height);
     SetBackBufferSize(width, height);
     m_BackBufferColor.loadAction = m_BackBufferDepth.loadAction = 1;
+    // The next frame's first pass on the back buffer takes the next drawable.
+    m_BackBufferColor.displaySurface = 1;
     BindBackBuffer();
     m_ConstantBuffers.FrameStart();
     m_SharedScratchBuffer->FrameStep();
-}
-
-// Render targets -------------------------------------------------------------
-
-void GfxDeviceMetal::SetRenderTargetsImpl(const RenderTargetSetup& setup)
-{
-    m_ActiveTargets = setup;
-    m_Caches.ResetCurrentTargetFormatSet();
-}
-
-RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
-{
-    return index >= 0 && index < m_ActiveTargets.colorCount ? m_ActiveTargets.color[index] : nullptr;
-}
-
-RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderDepthSurface() const
-{
-    return m_ActiveTargets.depth;
-}
-
-int GfxDeviceMetal::GetActiveRenderTargetCount() const
-{
-    return m_ActiveTargets.colorCount;
-}
-
-int GfxDeviceMetal::GetRenderSurfaceSize(bool /*isColor*/) const
-{
-    return static_cast<int>(sizeof(RenderSurfaceBase));
 }
 
 int GfxDeviceMetal::SelectTargetFormatSet()
@@ -262,23 +254,38 @@ int GfxDeviceMetal::SelectTargetFormatSet()
         return m_Caches.GetCurrentTargetFormatSet();
     TargetFormatSet set = {};
     set.colorCount = static_cast<uint8_t>(m_ActiveTargets.colorCount);
+    set.sampleCount = 1;
     for (int i = 0; i < m_ActiveTargets.colorCount && i < 8; ++i)
-        if (m_ActiveTargets.color[i] != nullptr)
-            set.colorFormats[i] = MTLPixelFormatBGRA8Unorm;
-    const RenderSurfaceBase* depth = m_ActiveTargets.depth;
-    if (depth != nullptr && !depth->isColor)
     {
-        set.depthFormat = MTLPixelFormatDepth32Float_Stencil8;
-        set.stencilFormat = MTLPixelFormatDepth32Float_Stencil8;
+        const RenderSurfaceMetal* color = m_ActiveTargets.color[i] != nullptr ? AsMetal(m_ActiveTargets.color[i]) : nullptr;
+        // The back buffer before its pass has taken the drawable renders in the drawable's format.
+        const MTLTexture* texture = color != nullptr && color->displaySurface ? m_Drawable.get()
+                                    : color != nullptr                       ? color->texture
+                                                                             : nullptr;
+        if (color != nullptr && color->displaySurface && texture == nullptr)
+            set.colorFormats[i] = MTLPixelFormatBGRA8Unorm;
+        if (texture == nullptr)
+            continue;
+        const bool single = (color->resolveState & kMetalResolveSingleSample) != 0 && color->secondaryTexture != nullptr;
+        set.colorFormats[i] = texture->pixelFormat();
+        set.sampleCount = static_cast<uint8_t>(single ? 1 : texture->sampleCount());
     }
-    const RenderSurfaceBase* color = GetActiveRenderColorSurface(0);
-    set.sampleCount = static_cast<uint8_t>(color != nullptr && color->samples > 1 ? color->samples : 1);
+    if (const RenderSurfaceMetalDepth* depth = AsMetalDepth(m_ActiveTargets.depth))
+    {
+        if (depth->texture != nullptr)
+        {
+            set.depthFormat = depth->texture->pixelFormat();
+            if (set.colorCount == 0)
+                set.sampleCount = static_cast<uint8_t>(depth->texture->sampleCount());
+        }
+        if (depth->secondaryTexture != nullptr)
+            set.stencilFormat = depth->secondaryTexture->pixelFormat();
+    }
     return m_Caches.SelectTargetFormatSet(set);
 }
 
 // Waiting for the render passes, textures, buffers and readback ---------------
 
-void GfxDeviceMetal::Clear(uint32_t, const float*, float, uint32_t) {}
 void GfxDeviceMetal::SetTextures(int, int, const GfxTextureBinding*) {}
 void GfxDeviceMetal::SetTextureParams(TextureID, const GfxTextureSamplingParams&) {}
 
@@ -301,17 +308,6 @@ void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
     FENRA_DELETE(buffer, kMemGfxDevice);
 }
 
-void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
-void GfxDeviceMetal::DiscardContents(RenderSurfaceHandle) {}
-bool GfxDeviceMetal::CreateColorSurfaceImpl(RenderSurfaceBase*, int) { return true; }
-bool GfxDeviceMetal::CreateDepthSurfaceImpl(RenderSurfaceBase*, int) { return true; }
-void GfxDeviceMetal::DestroyRenderSurfaceImpl(RenderSurfaceBase*) {}
-void GfxDeviceMetal::UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, uint32_t) {}
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int) {}
-void GfxDeviceMetal::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t) {}
-void GfxDeviceMetal::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) {}
-void GfxDeviceMetal::DeleteTexture(TextureID) {}
-bool GfxDeviceMetal::ReadbackImage(ImageReference&, int, int, int, int, int, int) { return false; }
 bool GfxDeviceMetal::ReadPixels(const RectInt&, int, void*) { return false; }
 void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
 

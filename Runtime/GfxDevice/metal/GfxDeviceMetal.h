@@ -9,25 +9,50 @@
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
+#include "Runtime/GfxDevice/metal/MetalBuiltinShaders.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 class GpuProgramMetal;
+class MTLBlitCommandEncoder;
 class MTLBuffer;
 class MTLCommandBuffer;
 class MTLCommandQueue;
 class MTLDevice;
+class MTLRenderCommandEncoder;
+class MTLTexture;
+struct MTLRenderPassDescriptor;
 
 // Null when no Metal device exists; registered for renderer 16.
 GfxDevice* CreateGfxDeviceMetal(GfxDeviceRenderer renderer);
 void RegisterGfxDeviceMetal();
 
-// The command buffer of the frame and the queue it comes from.
+// The command buffer of the frame, the queue it comes from and the open render encoder.
 struct MetalCommandState
 {
     std::shared_ptr<MTLCommandQueue> queue;
     std::shared_ptr<MTLCommandBuffer> commandBuffer;
+    std::unique_ptr<MTLRenderCommandEncoder> renderEncoder;
+    // Colour attachment 0 of the open pass is the frame's drawable.
+    bool drawingToBackBuffer = false;
+};
+
+// How long CommitCommandBuffer waits.
+enum MetalCommitWait
+{
+    kMetalCommitNoWait = 0,
+    kMetalCommitUntilScheduled = 1,
+    kMetalCommitUntilCompleted = 2,
+};
+
+// Clear flags of StartRenderPass and DrawClear.
+enum MetalClearFlags : uint32_t
+{
+    kMetalClearColor = 1,
+    kMetalClearDepth = 2,
+    kMetalClearStencil = 4,
 };
 
 // A built-in matrix's place in the programs' constant buffers, per stage 1..5.
@@ -58,8 +83,15 @@ public:
     MTLCommandBuffer* GetCurrentCommandBuffer() const { return m_CommandState.commandBuffer.get(); }
     // Starts a command buffer when none is open.
     void EnsureCommandBuffer();
-    // Commits without waiting; the constant-buffer groups take new memory afterwards.
-    void CommitCommandBuffer();
+    // Ends an open render encoder and commits; the constant-buffer groups take new memory afterwards.
+    void CommitCommandBuffer(MetalCommitWait wait = kMetalCommitNoWait);
+    // Encoders of the current command buffer (GfxDeviceMetalRenderPasses.cpp).
+    void BeginRenderEncoder(const MTLRenderPassDescriptor& descriptor);
+    void EndRenderEncoder();
+    // The caller encodes and ends it; an open render pass is ended first by the callers.
+    std::unique_ptr<MTLBlitCommandEncoder> GetBlitEncoder();
+    MTLRenderCommandEncoder* GetRenderEncoder() const { return m_CommandState.renderEncoder.get(); }
+    bool IsDrawingToBackBuffer() const { return m_CommandState.drawingToBackBuffer; }
     MetalFrameSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
     MetalConstantBufferManager& GetConstantBuffers() { return m_ConstantBuffers; }
     MetalStateCaches& GetStateCaches() { return m_Caches; }
@@ -123,17 +155,58 @@ public:
     MTLBuffer* GetBoundBuffer(int stage, int index, uint32_t* offset) const;
     const MetalBuiltinMatrixBinding& GetBuiltinMatrixBinding(int matrix) const { return m_BuiltinMatrices[matrix]; }
 
-    // The render-target record the format sets are built from (the render passes build on it).
+    // Render targets and passes (GfxDeviceMetalRenderPasses.cpp): a target change
+    // records the targets; the first draw or clear opens the pass.
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    using GfxDevice::SetRenderTargets;
+    // The clear colours (one per colour target) and the depth-stencil pair may be null.
+    void SetRenderTargets(const RenderTargetSetup& setup, const float (*clearColors)[4],
+                          const std::pair<float, uint32_t>* clearDepthStencil);
+    void BeginRenderPassIfNeeded();
+    void StartRenderPass(uint32_t clearFlags, const float color[4], uint32_t stencil, float depth);
+    void EndRenderPassAndResetTargets(bool keepTargets);
+    bool IsPassOpen() const { return m_PassOpen; }
+    void BeginRenderPassImpl(const RenderPassSetup& setup) override;
+    void NextSubPassImpl() override;
+    void EndRenderPassImpl() override;
+    uint64_t GetRemapKey() const { return m_RemapKey; }
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
     int GetActiveRenderTargetCount() const override;
     int GetRenderSurfaceSize(bool isColor) const override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void SetSurfaceResolveFlags(RenderSurfaceBase* surface, uint32_t flags) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     // The format set of the active targets, through the caches.
     int SelectTargetFormatSet();
-
-    // Operations whose Metal forms come with the render passes, textures, buffers and readback.
     void Clear(uint32_t flags, const float color[4], float depth, uint32_t stencil) override;
+    // The built-in clear of an open pass (flags as StartRenderPass's).
+    void DrawClear(uint32_t flags, const float color[4]);
+
+    // The built-in blit (GfxDeviceMetalTextures.cpp): PrepareBlit once per destination,
+    // then BlitTexture for each slice and level; fit keeps the source's aspect.
+    bool PrepareBlit(MTLTexture& destination);
+    void BlitTexture(MTLTexture* source, int sourceSlice, int sourceLevel, int destinationSlice, int destinationLevel,
+                     bool fit);
+    void BlitTextureByID(TextureID texture, bool fit);
+
+    // Texture copies, mipmaps and names (GfxDeviceMetalTextures.cpp).
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureSlice(TextureID source, int sourceElement, int sourceMip, TextureID destination,
+                          int destinationElement, int destinationMip) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, const RectInt& sourceRect,
+                           TextureID destination, int destinationElement, int destinationMip, int destinationX,
+                           int destinationY) override;
+    void GenerateMips(RenderSurfaceHandle surface) override;
+    void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle surface, const char* name) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
+    // The frame's drawable: the back buffer's texture, headless, read by frame capture at present.
+    MTLTexture* GetDrawableTexture() const { return m_Drawable.get(); }
+
+    // Operations whose Metal forms come with the textures, buffers and readback.
     void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
@@ -154,6 +227,14 @@ public:
                            int format, int mipCount, uint32_t flags) override;
     void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                          int format, int mipCount, uint32_t flags) override;
+    void UploadTexture2DArray(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
+                              int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const uint8_t* data, int dataSize, int size, int cubeCount,
+                                int format, int mipCount, uint32_t flags) override;
+    void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture) override;
+    // Event 7 asks the callback for level 0's pixels, event 8 tells it they were taken.
+    void UpdateTextureFromCallback(GfxTextureUpdateCallback callback, TextureID texture, void* userData) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void DeleteTexture(TextureID texture) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destinationX,
                        int destinationY) override;
@@ -173,8 +254,22 @@ public:
     void StereoDraw(const StereoDrawCall&, bool) override {}
 
 private:
-    // Applies the viewport and scissor to the open pass (none until the render passes are built).
-    bool IsPassOpen() const { return false; }
+    // Applies the viewport and the scissor to the open render encoder.
+    void ApplyViewportAndScissor();
+    // The next drawable of the display at the back buffer's size.
+    std::shared_ptr<MTLTexture> AcquireDrawable();
+    // Hands the presented drawable's pixels to the screen-capture service when it asks.
+    void CaptureDrawable();
+    // Draws every slice and level of a copy whose formats a blit encoder cannot convert.
+    // Makes the id's texture of the dimension and fills its slices (sliceStride apart) and levels.
+    void UploadTexture(TextureID texture, int dimension, int format, const uint8_t* data, size_t dataSize,
+                       size_t sliceStride, int width, int height, int depth, int mipCount);
+    void BlitTextureLevels(MTLTexture* source, MTLTexture* destination, int sourceSlice, int destinationSlice,
+                           int sliceCount, int levelCount);
+    void CopyTextureImpl(MTLTexture* source, int sourceSlice, int sourceLevel, int sourceX, int sourceY,
+                         MTLTexture* destination, int destinationSlice, int destinationLevel, int destinationX,
+                         int destinationY, int sliceCount, int levelCount, int width, int height,
+                         uint32_t blockSize);
     void WriteBuiltinMatrix(int matrix, const Matrix4x4f& value);
     RectInt FlipToActiveTarget(const RectInt& rect) const;
     // Makes the back buffer's colour and depth the current targets.
@@ -212,7 +307,16 @@ private:
     RectInt m_ScissorRect = {};
     std::unique_ptr<MetalScratchBuffer> m_SharedScratchBuffer;
     MetalFrameSemaphore m_FrameSemaphore{kMetalFramesInFlight};
-    RenderSurfaceBase m_BackBufferColor = {};
-    RenderSurfaceBase m_BackBufferDepth = {};
+    RenderSurfaceMetal m_BackBufferColor = {};
+    RenderSurfaceMetalDepth m_BackBufferDepth = {};
+    std::shared_ptr<MTLTexture> m_Drawable;
+    // The texture the blit draws into.
+    std::shared_ptr<MTLTexture> m_BlitDestination;
+    MetalClearResources m_ClearResources;
     RenderTargetSetup m_ActiveTargets = {};
+    float m_ClearColors[kMaxColorRenderTargets][4] = {};
+    float m_ClearDepth = 0.0f;
+    uint32_t m_ClearStencil = 0;
+    bool m_PassOpen = false;
+    int m_DepthAttachmentIndex = -1;
 };

@@ -147,20 +147,23 @@ void GfxDeviceMetal::SetViewport(const RectInt& rect)
 
 void GfxDeviceMetal::SetStereoViewportRect(const RectInt& rect)
 {
-    // setViewport: with znear 0 and zfar 1 once the pass is open.
     m_ViewportRect = rect;
+    if (m_PassOpen)
+        ApplyViewportAndScissor();
 }
 
 void GfxDeviceMetal::SetScissorRect(const RectInt& rect)
 {
     m_Scissor = rect;
     m_ScissorEnabled = true;
-    m_ScissorRect = FlipToActiveTarget(rect);
+    SetStereoScissorRect(rect);
 }
 
 void GfxDeviceMetal::SetStereoScissorRect(const RectInt& rect)
 {
     m_ScissorRect = FlipToActiveTarget(rect);
+    if (m_PassOpen)
+        ApplyViewportAndScissor();
 }
 
 void GfxDeviceMetal::DisableScissor()
@@ -168,6 +171,8 @@ void GfxDeviceMetal::DisableScissor()
     const RenderSurfaceBase* target = GetActiveRenderColorSurface(0);
     m_ScissorRect = {0, 0, target != nullptr ? target->width : 0, target != nullptr ? target->height : 0};
     m_ScissorEnabled = false;
+    if (m_PassOpen)
+        ApplyViewportAndScissor();
 }
 
 // Programs and constant buffers ------------------------------------------------
@@ -284,6 +289,7 @@ void GfxDeviceMetal::WriteBuiltinMatrix(int matrix, const Matrix4x4f& value)
 
 void GfxDeviceMetal::BeforeDrawCall()
 {
+    BeginRenderPassIfNeeded();
     // The world-view cache is brought up to date by the base on reading.
     GetWorldViewMatrix();
     const Matrix4x4f& world = GetWorldMatrix();

@@ -123,6 +123,7 @@ public:
     void SetBounds(const AABB& bounds) { m_LocalAABB = bounds; }
     uint8_t GetChangeFlags() const { return m_ChangeFlags; }
     bool GetIsReadable() const { return m_IsReadable; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
     // 0 stores the raw geometry, 1 to 3 the compressed form with fewer bits each.
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }

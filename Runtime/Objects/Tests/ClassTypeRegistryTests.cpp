@@ -391,9 +391,9 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
         SCOPED_TRACE(row.name);
         EXPECT_STREQ(record->className, row.name);
         EXPECT_STREQ(record->classNamespace, row.classNamespace);
-        // The canvas classes belong to the UI module, the font to the text rendering module, all others to the core.
+        // The canvas classes belong to the UI module, the font and GUIText to the text rendering module, all others to the core.
         const char* module = std::strcmp(row.classNamespace, "UI") == 0              ? "UI"
-                             : std::strcmp(row.classNamespace, "TextRendering") == 0 ? "TextRendering"
+                             : std::strncmp(row.classNamespace, "TextRendering", 13) == 0 ? "TextRendering"
                                                                                     : "Core";
         EXPECT_STREQ(record->module, module);
         EXPECT_EQ(record->isAbstract, row.isAbstract);

@@ -315,13 +315,20 @@ TEST_F(PhysicsManagerTest, ABodyFallsByTheFixedStepPredictionAndATeleportReaches
     EXPECT_FLOAT_EQ(TransformOf(body).GetPosition().y, 5.0f);
 }
 
-TEST_F(PhysicsManagerTest, ABodyOutsideTheSceneLeavesTheKit)
+TEST_F(PhysicsManagerTest, ABodyOutsideTheSceneKeepsAnActorOutsideItAndComesBackWithItsVelocity)
 {
     Rigidbody& body = AddBody(Vector3f(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(GetPhysicsScene()->GetSimulationStatistics().nbDynamicBodies, 1u);
+    body.SetVelocity(Vector3f(1.0f, 2.0f, 3.0f));
     body.GetGameObjectPtr()->Deactivate(0);
-    EXPECT_EQ(body.GetActor(), nullptr);
+    ASSERT_NE(body.GetActor(), nullptr);
+    EXPECT_FALSE(body.IsInScene());
+    EXPECT_EQ(body.GetActor()->GetScene(), nullptr);
     EXPECT_EQ(GetPhysicsScene()->GetSimulationStatistics().nbDynamicBodies, 0u);
+    body.GetGameObjectPtr()->Activate();
+    EXPECT_TRUE(body.IsInScene());
+    EXPECT_EQ(GetPhysicsScene()->GetSimulationStatistics().nbDynamicBodies, 1u);
+    EXPECT_EQ(body.GetVelocity(), Vector3f(1.0f, 2.0f, 3.0f));
 }
 
 TEST_F(PhysicsManagerTest, HierarchiesDeeperThan62AreOrderedInTheLastListAfterAnError)

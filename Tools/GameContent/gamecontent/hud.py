@@ -25,7 +25,6 @@ NOT_PLACED = {
     "TouchMarker": "the touch visualiser's marker, copied by it from a prefab",
     "FadingGuiText": "fades the engine's legacy GUI text; the game's texts are UI kit labels and no Part places one",
     "FogTintedWidget": "tints widgets by the scene's fog colour; fog belongs to the lighting module, not built here",
-    "EffectTimerIndicator": "shows a timed effect of the world's effect table, which level1 does not hold",
     "DistanceMarker": "a designer's trigger line counting a statistic; no Part names a place or a statistic for one on "
                       "level1's generated terrain",
 }
@@ -196,6 +195,7 @@ def add_readouts(level):
                        **anchors(root, 0, 0, gauge_at[0], gauge_at[1] + 42, 280, CAPTION_SIZE + 6)),
         ("Script:LocalizedLabel", {"key": "Boost"})], parent=gauge)
     caption_plate("Boost Caption", boost_caption, 6)
+    add_effect_timers(level, place)
 
     # The run's coins beside the rider: shown as a coin is collected, faded out a second after the last.
     coins = place("Rider Coins", [("Script:FenraUI.Panel", {"depth": 8, "alpha": 0}),
@@ -212,6 +212,33 @@ def add_readouts(level):
         ("Script:StatChangeIndicator", {"counter": {"scope": 0, "kind": COINS_STAT}, "widgets": [ref(coins["gameObject"])],
                                         "fadeInTime": 0.1, "fadeOutTime": 0.5, "holdTime": 1.0})])
     return ids
+
+
+# The timed effects of the world's effect table whose timers show beside the boost gauge: the effect's name, its
+# caption's key and the bar's colour.
+EFFECT_TIMERS = [("Boost Flash", "Boost", BOOST_COLOUR), ("Gem Flash", "Gem", (0.6, 0.85, 1))]
+
+
+def add_effect_timers(level, place):
+    """A timer beside the boost gauge for each timed effect while it plays: its caption over a bar that fills as
+    the effect runs, faded in as the effect starts and out once it ends."""
+    root, font, atlas = level.root, level.font, level.atlas
+    for index, (effect, key, tint) in enumerate(EFFECT_TIMERS):
+        left = EDGE + 300 + index * 190
+        timer = place(effect + " Timer", [("Script:FenraUI.Panel", {"depth": 7, "alpha": 0})])
+        place(effect + " Timer Frame", [("Script:FenraUI.AtlasSprite", dict({
+            "atlas": ref(atlas), "spriteName": "Panel", "type": 1, "pivot": 6, "depth": 1, "color": colour(1, 1, 1)},
+            **anchors(root, 0, 0, left, EDGE, 170, 24)))], parent=timer)
+        fill = place(effect + " Timer Fill", [("Script:FenraUI.AtlasSprite", dict({
+            "atlas": ref(atlas), "spriteName": "HudBar", "type": 3, "fillDirection": 0, "fillAmount": 0, "pivot": 6,
+            "depth": 2, "color": colour(*tint)}, **anchors(root, 0, 0, left + 4, EDGE + 4, 162, 16)))], parent=timer)
+        place(effect + " Timer Caption", [
+            outlined_label(font, 170, CAPTION_SIZE + 6, fontSize=CAPTION_SIZE, alignment=1, pivot=6,
+                           **anchors(root, 0, 0, left, EDGE + 30, 170, CAPTION_SIZE + 6)),
+            ("Script:LocalizedLabel", {"key": key})], parent=timer)
+        bar = level.scene.attach(timer, [("Script:FenraUI.ProgressBar", {"foreground": ref(fill["components"][0])})])[0]
+        level.scene.attach(timer, [("Script:EffectTimerIndicator", {
+            "effectName": effect, "progressBar": ref(bar), "fadeTarget": ref(timer["gameObject"])})])
 
 
 def add_distance_markers(level):

@@ -6,11 +6,17 @@ options (the paged menu, state 12) and the photos (state 20); the store's purcha
 A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
 from .document import UI_LAYER, colour, ref, vec
-from .ui import add_faded_page
+from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page
 
 MENU_STATE = 2
 # The pages of the main menu's buttons: the button's name and label key, its state and the page's title key.
 CHARACTERS_STATE, STORE_STATE, PAGED_MENU_STATE, PHOTOS_STATE = 3, 4, 12, 20
+# The theme shop, opened from the store (and back to it).
+THEMES_STATE = 13
+# The pause, whose page is the paged menu's in its compact layout: the strip on the screen's right two thirds (its
+# centre a sixth of the 1280-unit width right of the screen's), the pause's controls on the left third.
+PAUSED_STATE = 6
+PAUSE_STRIP_X, PAUSE_CONTROLS_X = 213, -427
 # The dialog box's page answers no game state of its own: it is shown over the page that opened it.
 DIALOG_STATE = -1
 
@@ -24,8 +30,6 @@ NOT_PLACED = {
     "SectionAutoScroll": "scrolls a MenuSection's content, which is not placed yet",
     "NamedEntryList": "the named sub-elements of a UIListRow, not placed yet",
     "CharacterInfoTarget": "the character description popup is not placed yet",
-    "TileSetShop": "the theme shop's tile sets have no art or data yet",
-    "TileSetShopItem": "an entry of the theme shop, not placed yet",
     "FeedbackButton": "the options page has no feedback form yet",
     "FeedbackPanel": "the options page has no feedback form yet",
     "FormPost": "the feedback form's request, not placed yet",
@@ -95,12 +99,10 @@ class MenuWriter:
             self.scene.objects.append(dict(renumber(entry), id=renamed[entry["id"]]))
         return [renamed[ident] for ident in idents]
 
-    def label(self, name, parent, position, key=None, size=(600, 50), tint=TEXT, font_size=0):
+    def label(self, name, parent, position, key=None, size=(600, 50), tint=TEXT, font_size=TEXT_SIZE):
         fields = {"font": ref(self.font["components"][0]), "text": "", "width": size[0], "height": size[1],
-                  "pivot": 4, "alignment": 2, "color": tint, "depth": 3, "effect": 2,
+                  "pivot": 4, "alignment": 2, "color": tint, "depth": 3, "effect": 2, "fontSize": font_size,
                   "effectColor": colour(0.08, 0.1, 0.2), "effectDistance": {"x": 2, "y": 2}}
-        if font_size:
-            fields["fontSize"] = font_size
         components = [("Script:FenraUI.Label", fields)]
         if key is not None:
             components.append(("Script:LocalizedLabel", {"key": key}))
@@ -140,12 +142,12 @@ class MenuWriter:
     def on_click(self, button, target, method):
         self.fields(button["button"])["onClick"] = [{"target": ref(target), "methodName": method}]
 
-    def page(self, name, state, title_key):
-        """A sub-page of the main menu: its panel, its title and its back button (to the menu)."""
+    def page(self, name, state, title_key, back_to=MENU_STATE):
+        """A sub-page of the main menu: its panel, its title and its back button (to the menu, or the page named)."""
         page = add_faded_page(self.scene, self.root, name, state)
         self.panel(name + " Panel", page, (0, -10), (1100, 580))
         self.label(name + " Title", page, (0, 230), key=title_key, size=(900, 80))
-        self.state_button(name + " Back Button", page, (0, -240), "Back", state, MENU_STATE, size=(260, 70))
+        self.state_button(name + " Back Button", page, (0, -240), "Back", state, back_to, size=(260, 70))
         return page
 
 
@@ -155,6 +157,7 @@ def add_menus(level):
     main_buttons = add_main_menu(writer)
     add_character_page(writer)
     add_store_page(writer)
+    add_theme_shop(writer, level.biomes)
     add_paged_menu(writer, main_buttons)
     add_photos_page(writer)
     add_dialog_box(writer)
@@ -226,7 +229,7 @@ def add_store_page(writer):
     content = scene.game_object("Store Row Content", [], parent=prefab["transform"], layer=UI_LAYER)
     title = writer.label("Store Row Title", content, (-250, 0), size=(460, 34))
     description = writer.label("Store Row Description", content, (-250, 0), size=(460, 26),
-                               tint=colour(0.86, 0.9, 1), font_size=16)
+                               tint=colour(0.86, 0.9, 1), font_size=22)
     price = writer.label("Store Row Price", content, (170, 0), size=(200, 40), tint=WARM)
     add_component(writer, prefab, "StoreItemRow", {
         "content": ref(content["gameObject"]),
@@ -237,6 +240,49 @@ def add_store_page(writer):
     scene.game_object("Store", [("Script:StorePage", {
         "rowPrefab": ref(prefab["gameObject"]), "listContainer": ref(rows["gameObject"]),
         "grid": ref(rows["components"][0])})], parent=page["transform"], layer=UI_LAYER)
+    writer.store_page = page
+
+
+# The biomes as the theme shop's themes, in the biome list's order: their icons and prices in coins (each is
+# unlocked one goal level after the one before, as its biome is).
+THEMES = [("ThemeSnowfield", 0), ("ThemeDesert", 400), ("ThemeForest", 800)]
+LOCKED = colour(0.3, 0.34, 0.42, 0.8)
+
+
+def add_theme_shop(writer, biomes):
+    """The theme shop (state 13), opened by the store's themes button: an entry per biome with its icon and name
+    (or the goal level it waits for), marked while it is the current theme; an entry's press asks through the
+    dialog box to buy its theme for coins, which takes the world to it."""
+    scene = writer.scene
+    opener = writer.state_button("Themes Button", writer.store_page, (380, -240), "Themes", STORE_STATE,
+                                 THEMES_STATE, size=(260, 70))
+    page = writer.page("Themes Page", THEMES_STATE, "Themes", back_to=STORE_STATE)
+    items = []
+    for index, (biome, (icon_name, price), x) in enumerate(zip(biomes, THEMES, (-340, 0, 340))):
+        writer.fields(biome).update({"purchaseMessageKey": "Theme Purchase", "iconSpriteName": icon_name,
+                                     "price": price, "themeIndex": index})
+        name = "Theme " + str(index + 1)
+        frame = scene.game_object(name + " Frame", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": "Panel", "type": 1, "fillCenter": 1, "width": 300,
+            "height": 300, "pivot": 4, "color": BLUE, "depth": 1})], position=(x, 10, 0), parent=page["transform"],
+            layer=UI_LAYER)
+        entry = writer.button(name, page, (x, -90), None, size=(280, 70))
+        icon = scene.game_object(name + " Icon", [("Script:FenraUI.AtlasSprite", {
+            "atlas": ref(writer.atlas), "spriteName": icon_name, "width": 160, "height": 160, "pivot": 4,
+            "color": colour(1, 1, 1), "depth": 3})], position=(x, 60, 0), parent=page["transform"], layer=UI_LAYER)
+        marker = writer.label(name + " Current", page, (x, -145), key="Selected", size=(280, 36), tint=WARM)
+        item = add_component(writer, entry, "TileSetShopItem", {
+            "tileSet": ref(biome), "iconSprite": ref(icon["components"][0]), "frameSprite": ref(frame["components"][0]),
+            "nameLabel": ref(entry["label"]), "button": ref(entry["button"]), "selectedMarker": ref(marker["gameObject"]),
+            "normalFrameColour": BLUE, "selectedFrameColour": WARM, "lockedFrameColour": LOCKED,
+            "iconColour": colour(1, 1, 1), "lockedIconColour": colour(1, 1, 1, 0.3)})
+        # The entry's press reaches the item's OnClick, a behaviour of its object.
+        items.append(item)
+    # The shop stays active beside the pages, so that the store's button opens it while its page is hidden.
+    shop = scene.game_object("Theme Shop", [("Script:TileSetShop", {"items": [ref(i) for i in items]})],
+                             parent=writer.root["transform"], layer=UI_LAYER)
+    writer.on_click(opener, shop["components"][0], "Open")
+    writer.read_last(opener["button"])
 
 
 # The paged menu's sections, in strip order (the strip sorts them by object name): the object's name, its header's
@@ -257,9 +303,18 @@ def add_paged_menu(writer, main_buttons):
     options buttons open the strip at their sections."""
     scene = writer.scene
     page = add_faded_page(scene, writer.root, "Paged Menu Page", PAGED_MENU_STATE)
-    writer.panel("Paged Menu Panel", page, (0, -10), (1100, 580))
-    writer.state_button("Paged Menu Page Back Button", page, (0, -240), "Back", PAGED_MENU_STATE, MENU_STATE,
+    # The pause (state 6) shows the strip too, compact: the pause's own controls take the screen's left third.
+    # Its entry is an object of its own beside the page, which registers whether or not the page is active.
+    entry = scene.next_id
+    scene.game_object("Paused Page", [
+        ("Script:PagePanel", {"useDefaultDuration": 0, "duration": PAGE_FADE, "target": ref(page["gameObject"])}),
+        ("Script:StatePage", {"stateId": PAUSED_STATE, "panel": ref(entry + 2)})], parent=writer.root["transform"],
+        layer=UI_LAYER)
+    full = scene.game_object("Paged Menu Full Layout", [], parent=page["transform"], layer=UI_LAYER)
+    writer.panel("Paged Menu Panel", full, (0, -10), (1100, 580))
+    writer.state_button("Paged Menu Page Back Button", full, (0, -240), "Back", PAGED_MENU_STATE, MENU_STATE,
                         size=(260, 70))
+    compact = add_pause_controls(writer, page)
     # The headers side by side, centred over the page; MenuPages places them from the row's origin.
     row_width = len(SECTIONS) * HEADER_WIDTH + (len(SECTIONS) - 1) * HEADER_GAP
     headers = scene.game_object("Menu Headers", [("Script:FenraUI.Panel", {"depth": 6})],
@@ -294,7 +349,8 @@ def add_paged_menu(writer, main_buttons):
         "removedSectionsParent": ref(removed["transform"]), "menuStartSection": 0, "headerGap": HEADER_GAP,
         "stripPanel": ref(strip["components"][0]), "stripContent": ref(strip["transform"]),
         "headerPanel": ref(headers["components"][0]), "headerRow": ref(headers["transform"]),
-        "sectionGrid": ref(holder["components"][0]), "fadeHeaders": 1}, **menu))
+        "sectionGrid": ref(holder["components"][0]), "fadeHeaders": 1,
+        "compactPanel": ref(compact["components"][0]), "fullLayoutObject": ref(full["gameObject"])}, **menu))
     # A header's tap, and the main menu's buttons, open their sections; the kit buttons read after what they call.
     openers, kit_buttons = [], []
     for name, _, opener in SECTIONS:
@@ -312,6 +368,25 @@ def list_fields(container, template, grid, **more):
                  "grid": ref(grid), "widthMargin": 0}, **more)
 
 
+def add_pause_controls(writer, page):
+    """The pause's side of the compact paged menu: the strip's panel on the right two thirds, and on the left
+    third the pause's title, its resume button and its menu button, which ends the run (through the goal review
+    when the run completed goals) and goes back to the main menu. The compact group's ids (its clipping panel
+    first)."""
+    scene = writer.scene
+    compact = scene.game_object("Paused Compact Layout", [("Script:FenraUI.Panel", {"depth": 5})],
+                                parent=page["transform"], layer=UI_LAYER, active=False)
+    # Under the row of the sections' headers, which spans the top of the screen.
+    writer.panel("Paused Strip Panel", compact, (PAUSE_STRIP_X, -10), (850, 580))
+    writer.panel("Paused Panel", compact, (PAUSE_CONTROLS_X, -40), (400, 500))
+    writer.label("Paused Title", compact, (PAUSE_CONTROLS_X, 130), key="Paused", size=(360, 90), font_size=56)
+    writer.state_button("Paused Resume Button", compact, (PAUSE_CONTROLS_X, 0), "Resume", PAUSED_STATE, 5,
+                        size=(320, 90))
+    writer.button("Paused Menu Button", compact, (PAUSE_CONTROLS_X, -140), "Main Menu",
+                  [("Script:ReplayButton", {"state": PAUSED_STATE})], size=(320, 90))
+    return compact
+
+
 def add_rows(writer, section, name, at, row_height, value_column):
     """A list's container (a column of rows from at) and its row template (a backing, a label and, with a value
     column, a value at its right): the ids of both and the template's row behaviour."""
@@ -320,16 +395,16 @@ def add_rows(writer, section, name, at, row_height, value_column):
                                                                        "cellHeight": row_height})],
                              position=at + (0,), parent=section["transform"], layer=UI_LAYER)
     template = scene.game_object(name + " Row", [("Script:FenraUI.AtlasSprite", {
-        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 860,
+        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1, "width": 800,
         "height": row_height - 8, "pivot": 4, "color": BLUE, "depth": 2})],
         position=(0, 3000, 0), parent=section["transform"], layer=UI_LAYER, active=False)
     label = writer.label(name + " Row Label", template, (-20 if value_column else 0, 0),
-                         size=(560 if value_column else 820, row_height - 16))
+                         size=(520 if value_column else 760, row_height - 16))
     writer.fields(label["components"][0])["alignment"] = 1 if value_column else 2
     fields = {"label": ref(label["components"][0]), "background": ref(template["components"][0]),
               "normalColor": BLUE, "highlightColor": colour(0.3, 0.7, 0.4)}
     if value_column:
-        value = writer.label(name + " Row Value", template, (300, 0), size=(240, row_height - 16), tint=WARM)
+        value = writer.label(name + " Row Value", template, (270, 0), size=(240, row_height - 16), tint=WARM)
         writer.fields(value["components"][0])["alignment"] = 3
         fields["value"] = ref(value["components"][0])
     add_component(writer, template, "UIListRow", fields)
@@ -433,29 +508,47 @@ def add_language_list(writer, section):
         "grid": ref(row["components"][0])})
 
 
+# An option's switch: the track's size, and the knob's size and travel (from its rest at the bottom, off, up to on).
+TRACK_SIZE, KNOB_SIZE, KNOB_TRAVEL = (54, 104), 40, 56
+
+
 def add_switch(writer, section, name, at, key, setting, change_method):
-    """An option's row: its caption and its switch, a kit toggle whose knob lights while on; the setting's
-    behaviour sits on the toggle (a change method named: the toggle's changes call it). The row's ids, with the
-    toggle's ("toggle")."""
+    """An option's row: its caption and its switch, a vertical track whose knob slides up for on, dragged or
+    tapped (a tap on the track or a press of it selected flips it too); the track lights while on. The setting is
+    the track's kit toggle, which the knob drives and follows; the setting's behaviour sits on the toggle (a change
+    method named: the toggle's changes call it). The row's ids, with the toggle's ("toggle")."""
     scene = writer.scene
     row = scene.game_object(name + " Option", [("Script:FenraUI.Panel", {"depth": 6})], position=at + (0,),
                             parent=section["transform"], layer=UI_LAYER)
     writer.label(name + " Option Caption", row, (-70, 0), key=key, size=(260, 44))
     track = scene.game_object(name + " Switch", [
         ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1,
-                                        "fillCenter": 1, "width": 110, "height": 50, "pivot": 4, "color": BLUE,
-                                        "depth": 2}),
+                                        "fillCenter": 1, "width": TRACK_SIZE[0], "height": TRACK_SIZE[1],
+                                        "pivot": 4, "color": BLUE, "depth": 2}),
         ("Script:FenraUI.HitBox", {}), ("Script:FenraUI.KeyNavigation", {"mode": 1})],
         position=(140, 0, 0), parent=row["transform"], layer=UI_LAYER)
-    knob = scene.game_object(name + " Switch On", [("Script:FenraUI.AtlasSprite", {
-        "atlas": ref(writer.atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4,
-        "color": colour(1, 1, 1, 0), "depth": 3})], position=(25, 0, 0), parent=track["transform"], layer=UI_LAYER)
-    toggle = add_component(writer, track, "FenraUI.Toggle", {"activeSprite": ref(knob["components"][0])})
+    light = scene.game_object(name + " Switch On", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(writer.atlas), "spriteName": "MenuButton", "type": 1, "fillCenter": 1,
+        "width": TRACK_SIZE[0] - 8, "height": TRACK_SIZE[1] - 8, "pivot": 4, "color": colour(1, 0.72, 0.2, 0),
+        "depth": 3})], parent=track["transform"], layer=UI_LAYER)
+    knob = scene.game_object(name + " Switch Knob", [
+        ("Script:FenraUI.AtlasSprite", {"atlas": ref(writer.atlas), "spriteName": "Coin", "width": KNOB_SIZE,
+                                        "height": KNOB_SIZE, "pivot": 4, "color": colour(1, 1, 1), "depth": 4}),
+        ("Script:FenraUI.HitBox", {}),
+        ("Script:FenraUI.Button", {"hover": colour(1, 0.9, 0.7), "pressed": colour(0.85, 0.85, 0.85)})],
+        position=(0, -KNOB_TRAVEL / 2, 0), parent=track["transform"], layer=UI_LAYER)
+    toggle = add_component(writer, track, "FenraUI.Toggle", {"activeSprite": ref(light["components"][0])})
     behaviour = add_component(writer, track, setting[0], setting[1])
     if change_method is not None:
         writer.fields(toggle)["onChange"] = [{"target": ref(behaviour), "methodName": change_method}]
-        writer.read_last(toggle)
-        toggle = writer.scene.objects[-1]["id"]
+        toggle = writer.read_last(toggle)[0]
+    # The knob after the toggle it drives, its tap (the kit button's click) after the knob.
+    slider = add_component(writer, knob, "SwitchKnob", {
+        "dragMovement": vec(0, 1, 0), "range": KNOB_TRAVEL, "snapDuration": 0.2, "easeKind": 1,
+        "tapThreshold": 4, "toggle": ref(toggle)})
+    knob_button = knob["components"][2]
+    writer.fields(knob_button)["onClick"] = [{"target": ref(slider), "methodName": "Toggle"}]
+    writer.read_last(knob_button)
     row["toggle"] = toggle
     return row
 

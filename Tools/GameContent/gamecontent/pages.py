@@ -2,10 +2,11 @@
 chance, the results, the goal review; the dialog box and the popup pages with the first run's hints; and the
 services the run's end reports to (the leaderboards and the achievements)."""
 from .document import UI_LAYER, colour, ref, vec
-from .ui import PAGE_FADE, add_faded_page, page_label, state_button
+from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page, page_label, state_button
 
-# The states a run pauses in (the pause, a game mode's pause, the zen pause), each with its page.
-PAUSING_STATES = [("Paused", 6), ("Mode Paused", 19), ("Zen Paused", 16)]
+# The states a run pauses in with a page of their own (a game mode's pause, the zen pause); the plain pause's page
+# is the paged menu's, in its compact layout (menus.py).
+PAUSING_STATES = [("Mode Paused", 19), ("Zen Paused", 16)]
 
 # The crash comments: the crash panel shows one of an event's texts, drawn at random (the board names the event).
 CRASH_QUIPS = [("Crash", ["Crashed", "Quip Snow Taste", "Quip Gravity", "Quip Style"])]
@@ -55,7 +56,7 @@ def label(scene, font, name, parent, y, text="", size=(600, 50), tint=(1, 1, 1),
     """A plain label of a page (its text set by code, or fixed), outlined so that it reads over the snow."""
     return scene.game_object(name, [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": pivot,
-        "alignment": 2, "color": colour(*tint), "effect": 2, "effectColor": colour(0.1, 0.14, 0.3),
+        "alignment": 2, "color": colour(*tint), "fontSize": TEXT_SIZE, "effect": 2, "effectColor": colour(0.1, 0.14, 0.3),
         "effectDistance": {"x": 2, "y": 2}})], position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
 
 
@@ -106,7 +107,7 @@ def button_backing(scene, button, atlas, size):
 
 def add_crash_page(scene, root, font, atlas):
     """The crash page (state 7): the crash comment, then the game-over controls, which end the run when pressed,
-    or the second chance of an owned revive: its title, the revives owned and left after it, and its button,
+    or the second chance of an owned revive: its title and icon, the revives owned and left after it, and its button,
     counted down by its title's fading."""
     crash = scene.game_object("Crash Panel", [("Script:FenraUI.Panel", {"depth": 6})], parent=root["transform"],
                               layer=UI_LAYER, active=False)
@@ -114,7 +115,7 @@ def add_crash_page(scene, root, font, atlas):
     game_over = scene.game_object("Game Over", [
         ("Script:FenraUI.Panel", {"depth": 6}),
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": 600, "height": 60,
-                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82)}),
+                                  "pivot": 4, "alignment": 2, "color": colour(1, 0.96, 0.82), "fontSize": TEXT_SIZE}),
         ("Script:LocalizedLabel", {"key": "Continue"}),
         ("Script:FenraUI.HitBox", {"size": vec(600, 60, 1)}),
         ("Script:StateChangeButton", {"requiredState": 7, "targetState": 8})],
@@ -129,6 +130,10 @@ def add_crash_page(scene, root, font, atlas):
     owned = label(scene, font, "Second Chance Owned", offer, -10, size=(200, 40))
     page_label(scene, font, "Second Chance Left Caption", offer, -50, "Offer Left", size=(500, 40))
     left = label(scene, font, "Second Chance Left", offer, -90, size=(200, 40))
+    # The revive's icon (the crash panel names the ground's or the gap's).
+    icon = scene.game_object("Second Chance Icon", [("Script:FenraUI.AtlasSprite", {
+        "atlas": ref(atlas), "spriteName": "ReviveGround", "width": 128, "height": 128, "pivot": 4,
+        "color": colour(1, 1, 1), "depth": 2})], position=(-330, -30, 0), parent=offer["transform"], layer=UI_LAYER)
     accept = click_button(scene, font, "Second Chance Button", offer, -170, "Offer Accept")
     button_backing(scene, accept, atlas, (400, 90))
     offer_tweens = scene.game_object("Second Chance Tweens", [
@@ -143,7 +148,8 @@ def add_crash_page(scene, root, font, atlas):
         "gameOverObject": ref(game_over["gameObject"]), "quipLabel": ref(quip["components"][0]),
         "counterObject": ref(counter["gameObject"]), "offerObject": ref(offer["gameObject"]),
         "offerTitleLabel": ref(title["components"][0]), "offerCountLabel": ref(owned["components"][0]),
-        "offerRemainingLabel": ref(left["components"][0]), "offerTweens": ref(tween_set["components"][0]),
+        "offerRemainingLabel": ref(left["components"][0]), "offerIcon": ref(icon["components"][0]),
+        "offerTweens": ref(tween_set["components"][0]),
         "groundOfferTitleKey": "Offer Ground", "gapOfferTitleKey": "Offer Gap",
         "countdownWidgets": [ref(title["components"][0])]})], parent=crash["transform"], layer=UI_LAYER)
     on_click(scene, accept, behaviour["components"][0], "AcceptOffer")

@@ -10,6 +10,10 @@ LANGUAGES = [
 ]
 
 PAGE_FADE = 0.3
+# The labels' text size in units (720 to the screen's height), unless a label names its own: the larger font set's
+# baked size. A label without one would take the baked size of the set in use, and the smaller screens' set would
+# shrink its text below legibility (at 400 pixels high, 11 pixels to the em).
+TEXT_SIZE = 32
 
 
 def add_faded_page(scene, root, name, state, delay=0):
@@ -30,7 +34,8 @@ def page_label(scene, font, name, parent, y, key, size=(600, 80), tint=(1, 1, 1)
     """A localized label of a page, centred at height y of its parent."""
     return scene.game_object(name, [
         ("Script:FenraUI.Label", {"font": ref(font["components"][0]), "text": "", "width": size[0],
-                                  "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint)}),
+                                  "height": size[1], "pivot": 4, "alignment": 2, "color": colour(*tint),
+                                  "fontSize": TEXT_SIZE}),
         ("Script:LocalizedLabel", {"key": key})] + list(components),
         position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
 
@@ -82,7 +87,7 @@ def outlined_label(font, width, height, tint=(1, 1, 1), **fields):
     alike. Further fields override its own."""
     return ("Script:FenraUI.Label", dict({
         "font": ref(font["components"][0]), "text": "", "width": width, "height": height, "pivot": 4, "alignment": 2,
-        "color": colour(*tint), "effect": 2, "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}},
+        "color": colour(*tint), "fontSize": TEXT_SIZE, "effect": 2, "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}},
         **fields))
 
 
@@ -152,9 +157,10 @@ def add_interface(level):
     # whose labels and sprites use them (a reloaded scene's copies go with its copy of the root).
     font = scene.game_object("Reference Font", [("Script:FenraUI.BitmapFont", {})], parent=root["transform"],
                              layer=UI_LAYER)
-    # The languages the tables offer: id, own name, device language, column, number culture.
+    # The languages the tables offer: id (the column's name, which the language list's Arabic shaping names),
+    # own name, device language, column, number culture.
     scene.game_object("Languages", [("Script:LanguageSelector", {"followSystemLanguage": 1, "entries": [
-        {"id": column.lower(), "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
+        {"id": column, "displayName": own, "systemLanguage": system, "language": column, "cultureName": culture}
         for column, own, system, culture in LANGUAGES]})])
     scene.game_object("Fonts", [("Script:LocalizedFontSwitcher", {
         "sizeThreshold": 600, "referenceFont": ref(font["components"][0]),
@@ -177,10 +183,11 @@ def add_interface(level):
         "color": colour(1, 1, 1)})], position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
     scene.game_object("Title", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "FENRA RIDE", "width": 900, "height": 120, "pivot": 4, "alignment": 2,
-        "color": colour(1, 0.96, 0.82)})], position=(0, 200, 0), parent=title["transform"], layer=UI_LAYER)
+        "color": colour(1, 0.96, 0.82), "fontSize": TEXT_SIZE})], position=(0, 200, 0), parent=title["transform"],
+        layer=UI_LAYER)
     scene.game_object("Title Hint", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
-        "color": colour(0.9, 0.94, 1)}), ("Script:LocalizedLabel", {"key": "Continue"})],
+        "color": colour(0.9, 0.94, 1), "fontSize": TEXT_SIZE}), ("Script:LocalizedLabel", {"key": "Continue"})],
         position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
     level.playing_page = add_state_pages(scene, root, font)
     level.root, level.font, level.atlas, level.atlas_material = root, font, atlas, atlas_material

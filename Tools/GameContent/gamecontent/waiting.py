@@ -97,7 +97,4 @@ WAITING = {
     "TintColourPair": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "WindSway": "waits for the world's decorations, time tints, silhouettes and screen effects",
     "ZoneLightingSwitch": "waits for the world's decorations, time tints, silhouettes and screen effects",
-    # Waits for the sliding knob on the options' switches (kit toggles for now).
-    "SwitchKnob": "waits for its knob to drive the options' switches, which are kit toggles for now: its change "
-                  "callbacks run only on a tap's release, not when a drag snaps it over",
 }

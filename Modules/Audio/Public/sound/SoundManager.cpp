@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Modules/Audio/Public/AudioClip.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/MixerGlue.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
@@ -29,15 +30,22 @@ MixerKit::System* MixerSystem()
     return manager != nullptr ? manager->GetFMODSystem() : nullptr;
 }
 
-void ReportPlayFailure(MixerKit::MixerResult result)
+void ReportPlayFailure(MixerKit::MixerResult result, int clipInstanceID)
 {
     if (result == MixerKit::kResultChannelAlloc)
-        WarningString("Ran out of virtual channels. Sound will not be played.");
+        WarningStringWithInstanceID("Ran out of virtual channels. Sound will not be played.", clipInstanceID);
     else if (result == MixerKit::kResultNotReady)
-        WarningString(FormatString("Streaming system overload -- deferring playback. FMOD Error: %s", GetMixerErrorText(result)));
+        WarningStringWithInstanceID(
+            FormatString("Streaming system overload -- deferring playback. FMOD Error: %s", GetMixerErrorText(result)),
+            clipInstanceID);
     else
-        ErrorString(FormatString("Sound could not be played. FMOD Error: %s", GetMixerErrorText(result)));
+        ErrorStringWithInstanceID(FormatString("Sound could not be played. FMOD Error: %s", GetMixerErrorText(result)),
+                                  clipInstanceID);
 }
+
+// The loop start of compression format 7, which begins with this many samples of lead-in.
+constexpr unsigned int kLeadInSamples = 2112;
+constexpr int32_t kCompressionWithLeadIn = 7;
 }
 
 SoundManager* GetSoundManagerPtr()
@@ -142,6 +150,12 @@ SoundHandle::Instance::~Instance()
     m_WaitingChannels.Clear();
 }
 
+int SoundHandle::Instance::GetClipInstanceID() const
+{
+    SampleClip* clip = GetSampleClip();
+    return clip != nullptr ? clip->GetInstanceID() : 0;
+}
+
 SoundHandle SoundHandle::Instance::NewHandle()
 {
     return SoundHandle(this);
@@ -233,7 +247,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         return SoundChannel();
     if ((m_Flags & kOneVoiceFlag) != 0 && !m_Channels.IsEmpty())
     {
-        SoundHandle fresh = manager->GetHandle(m_Resource, m_SubSoundIndex, m_Mode, m_Flags, true);
+        SoundHandle fresh = manager->GetHandle(m_Resource, m_SubSoundIndex, m_Mode, m_Flags, GetSampleClip(), true);
         Instance* instance = fresh.Get();
         if (instance == nullptr)
             return SoundChannel();
@@ -260,7 +274,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         m_Channels.PushBack(channel->m_ChannelNode);
         return channel;
     }
-    ReportPlayFailure(result);
+    ReportPlayFailure(result, GetClipInstanceID());
     if (result == MixerKit::kResultNotReady)
     {
         m_WaitingChannels.PushBack(channel->m_WaitNode);
@@ -312,7 +326,7 @@ int SoundManager::CountChannels()
 }
 
 MixerKit::MixerResult SoundManager::CreateSoundInstance(SoundHandle::Instance** out, const char* path, uint32_t mode,
-                                                        unsigned int length, unsigned int fileOffset,
+                                                        SampleClip* clip, unsigned int length, unsigned int fileOffset,
                                                         MixerKit::CreateSoundInfo* info)
 {
     if (out == nullptr)
@@ -333,6 +347,8 @@ MixerKit::MixerResult SoundManager::CreateSoundInstance(SoundHandle::Instance** 
     }
     auto* instance = FENRA_NEW_ALIGNED(SoundHandle::Instance, kMemAudio, 16)(
         mode, IsBlocking(mode) ? SoundHandle::kLoadingSubSound : SoundHandle::kLoadingFSB);
+    if (clip != nullptr)
+        instance->m_Clip = WeakPtr<SampleClip>(clip->GetWeakData());
     info->userData = &instance->m_UserData;
     MixerKit::Sound* sound = nullptr;
     MixerKit::MixerResult result = system->createSound(path, mode, info, &sound);
@@ -343,7 +359,9 @@ MixerKit::MixerResult SoundManager::CreateSoundInstance(SoundHandle::Instance** 
     }
     if (result != MixerKit::kResultOk)
     {
-        ErrorString(FormatString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", path, GetMixerErrorText(result)));
+        ErrorStringWithInstanceID(
+            FormatString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", path, GetMixerErrorText(result)),
+            instance->GetClipInstanceID());
         FENRA_DELETE(instance, kMemAudio);
         return result;
     }
@@ -354,7 +372,7 @@ MixerKit::MixerResult SoundManager::CreateSoundInstance(SoundHandle::Instance** 
 }
 
 SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSoundIndex, uint32_t mode, uint32_t flags,
-                                    bool forceNew)
+                                    SampleClip* clip, bool forceNew)
 {
     CheckSoundMainThread("SoundHandle SoundManager::GetHandle(const StreamedResource &, int, FMOD_MODE, UInt32, SampleClip *, bool)");
     if (!forceNew)
@@ -368,7 +386,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subSou
         }
     }
     SoundHandle::Instance* instance = nullptr;
-    if (CreateSoundInstance(&instance, resource.m_Source.c_str(), mode, static_cast<unsigned int>(resource.m_Size),
+    if (CreateSoundInstance(&instance, resource.m_Source.c_str(), mode, clip, static_cast<unsigned int>(resource.m_Size),
                             static_cast<unsigned int>(resource.m_Offset), nullptr) != MixerKit::kResultOk)
         return SoundHandle();
     return IntegrateFMODSound(instance, resource, flags, subSoundIndex, SoundHandle::kLoadingFSB);
@@ -398,15 +416,22 @@ SoundHandle SoundManager::IntegrateFMODSound(SoundHandle::Instance* instance, co
         m_LoadedSounds.PushBack(instance->m_ListNode);
     else
         m_LoadingSounds.PushBack(instance->m_ListNode);
+    MixerKit::Sound* sound = instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
+    const SampleClip* clip = instance->GetSampleClip();
+    if (sound != nullptr && clip != nullptr && clip->GetCompressionFormat() == kCompressionWithLeadIn)
+    {
+        const auto samples = static_cast<unsigned int>(clip->GetLength() * static_cast<float>(clip->GetFrequency()));
+        sound->setLoopPoints(kLeadInSamples, FMOD_TIMEUNIT_PCM, kLeadInSamples + samples, FMOD_TIMEUNIT_PCM);
+    }
     return instance->NewHandle();
 }
 
 MixerKit::MixerResult SoundManager::CreateSoundInternal(const char* name, uint32_t mode, MixerKit::CreateSoundInfo* info,
-                                                        SoundHandle& out, uint32_t flags)
+                                                        SoundHandle& out, uint32_t flags, SampleClip* clip)
 {
     CheckSoundMainThread("FMOD_RESULT SoundManager::CreateSoundInternal(const char *, FMOD_MODE, FMOD_CREATESOUNDEXINFO *, SoundHandle &, UInt32, SampleClip *)");
     SoundHandle::Instance* instance = nullptr;
-    MixerKit::MixerResult result = CreateSoundInstance(&instance, name, mode, 0, 0, info);
+    MixerKit::MixerResult result = CreateSoundInstance(&instance, name, mode, clip, 0, 0, info);
     if (result != MixerKit::kResultOk)
     {
         out = SoundHandle();
@@ -418,7 +443,7 @@ MixerKit::MixerResult SoundManager::CreateSoundInternal(const char* name, uint32
     return MixerKit::kResultOk;
 }
 
-SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags)
+SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags, SampleClip* clip)
 {
     CheckSoundMainThread("SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance *, UInt32, SampleClip *)");
     MixerKit::Sound* sound = instance == nullptr ? nullptr : instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
@@ -429,6 +454,8 @@ SoundHandle SoundManager::GetHandleFromFMODSound(SoundHandle::Instance* instance
             return node->owner->NewHandle();
     instance->m_FSB = sound;
     instance->m_Sound = nullptr;
+    if (clip != nullptr)
+        instance->m_Clip = WeakPtr<SampleClip>(clip->GetWeakData());
     return IntegrateFMODSound(instance, StreamedResource(), flags, -1, SoundHandle::kLoadingFSB);
 }
 
@@ -458,7 +485,7 @@ bool SoundManager::StartWaitingChannel(SoundHandle::Instance& instance, SoundCha
                                                      : MixerKit::kResultNotReady;
     if (result != MixerKit::kResultOk)
     {
-        ReportPlayFailure(result);
+        ReportPlayFailure(result, instance.GetClipInstanceID());
         return false;
     }
     channel.SetFMODChannel(fmodChannel);
@@ -511,4 +538,27 @@ void SoundManager::FlushDisposedSounds()
         if (!m_DisposedSounds.IsEmpty())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+void SoundManager::UnloadClip(SampleClip* clip)
+{
+    CheckSoundMainThread("void SoundManager::UnloadClip(const SampleClip *)");
+    // A sound whose clip is gone goes with the clip of its resource; sounds
+    // made from memory (no resource) are never another clip's.
+    const bool hasResource = !clip->GetResource().m_Source.empty();
+    const auto belongsToClip = [clip, hasResource](SoundHandle::Instance& instance) {
+        SampleClip* owner = instance.GetSampleClip();
+        if (owner == clip || (owner == nullptr && hasResource && instance.m_Resource == clip->GetResource()))
+            instance.Dispose();
+    };
+    m_LoadingSounds.ForEach(belongsToClip);
+    m_LoadedSounds.ForEach(belongsToClip);
+    FlushDisposedSounds();
+    clip->m_ManagerNode.Unlink();
+}
+
+void SoundManager::RegisterModifiedClip(SampleClip* clip)
+{
+    CheckSoundMainThread("void SoundManager::RegisterModifiedClip(SampleClip *)");
+    m_ModifiedClips.PushBack(clip->m_ManagerNode);
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Files/StreamedResource.h"
 
 class SoundManager;
+class SampleClip;
 
 class SoundHandle::Instance
 {
@@ -35,6 +36,10 @@ public:
     SoundHandle NewHandle();
     WeakPtr<Instance>::SharedData* GetWeakData() const { return m_WeakData; }
     static uint32_t GetUserDataTag();
+    // The clip that asked for the sound, or null.
+    SampleClip* GetSampleClip() const { return m_Clip.Get(); }
+    // The clip's instance id, the context of the sound's log lines (0 without a clip).
+    int GetClipInstanceID() const;
 
     AudioListNode<Instance> m_ListNode{this};
     SoundUserDataGeneric m_UserData;
@@ -44,6 +49,7 @@ public:
     MixerKit::Sound* m_Sound = nullptr;
     LoadState m_LoadState = kNotLoaded;
     uint32_t m_Mode = 0;
+    WeakPtr<SampleClip> m_Clip;
     // Bit 0: one voice only (a stream): never shared.
     uint32_t m_Flags = 0;
     StreamedResource m_Resource;
@@ -66,20 +72,25 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
-    SoundHandle GetHandle(const StreamedResource& resource, int subSoundIndex, uint32_t mode, uint32_t flags, bool forceNew);
+    // clip: the asking clip (may be null), the context of the sound's log lines.
+    SoundHandle GetHandle(const StreamedResource& resource, int subSoundIndex, uint32_t mode, uint32_t flags,
+                          SampleClip* clip, bool forceNew);
     MixerKit::MixerResult CreateSoundInternal(const char* name, uint32_t mode, MixerKit::CreateSoundInfo* info,
-                                              SoundHandle& out, uint32_t flags);
-    SoundHandle GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags);
+                                              SoundHandle& out, uint32_t flags, SampleClip* clip);
+    SoundHandle GetHandleFromFMODSound(SoundHandle::Instance* instance, uint32_t flags, SampleClip* clip);
     SoundHandle IntegrateFMODSound(SoundHandle::Instance* instance, const StreamedResource& resource, uint32_t flags,
                                    int subSoundIndex, SoundHandle::LoadState state);
-    MixerKit::MixerResult CreateSoundInstance(SoundHandle::Instance** out, const char* path, uint32_t mode, unsigned int length,
-                                              unsigned int fileOffset, MixerKit::CreateSoundInfo* info);
+    MixerKit::MixerResult CreateSoundInstance(SoundHandle::Instance** out, const char* path, uint32_t mode, SampleClip* clip,
+                                              unsigned int length, unsigned int fileOffset, MixerKit::CreateSoundInfo* info);
 
     void DisposeSound(SoundHandle::Instance* instance);
     void Update();
     void UpdateChannels();
     // Returns only when every disposed sound is released.
     void FlushDisposedSounds();
+    // Disposes and releases every sound of the clip, or of its resource when that sound's clip is gone.
+    void UnloadClip(SampleClip* clip);
+    void RegisterModifiedClip(SampleClip* clip);
 
     void LinkChannel(SoundChannelInstance& channel);
     bool IsLoaded(const SoundHandle::Instance& instance) const;
@@ -97,6 +108,7 @@ private:
     AudioList<SoundHandle::Instance> m_LoadingSounds;
     AudioList<SoundHandle::Instance> m_LoadedSounds;
     AudioList<SoundHandle::Instance> m_DisposedSounds;
+    AudioList<SampleClip> m_ModifiedClips;
 };
 
 // The audio manager's sound manager, or null without a mixer.

@@ -31,6 +31,9 @@ std::vector<StepRecord> s_Steps;
 // Set: the probe moves its transform to this x in its next Update.
 float s_MoveTo = 0.0f;
 bool s_Move = false;
+// Set: the probe turns gravity off and places its body at this height through the body in its next Update.
+bool s_Hold = false;
+float s_HoldAt = 0.0f;
 
 class BodyProbe : public FenraEngine::ScriptBehaviour
 {
@@ -48,6 +51,14 @@ public:
     }
     void Update()
     {
+        if (s_Hold)
+        {
+            s_Hold = false;
+            FenraEngine::Rigidbody* body = GetComponent<FenraEngine::Rigidbody>();
+            body->set_useGravity(false);
+            body->set_velocity(FenraEngine::Vector3(0.0f, 0.0f, 0.0f));
+            body->set_position(FenraEngine::Vector3(0.0f, s_HoldAt, 0.0f));
+        }
         if (!s_Move)
             return;
         s_Move = false;
@@ -123,6 +134,21 @@ TEST_F(RigidbodyPlayerTest, MovingAKinematicBodysTransformMovesItsKitActorAndItD
     ASSERT_NO_FATAL_FAILURE(RunUntilSteps(3));
     EXPECT_FLOAT_EQ(s_Steps.back().actorX, 4.0f);
     EXPECT_FLOAT_EQ(s_Steps.back().height, 10.0f);
+}
+
+TEST_F(RigidbodyPlayerTest, ABodyWhoseScriptTurnsGravityOffAndPlacesItStaysWhereItWasPut)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    ASSERT_NO_FATAL_FAILURE(RunUntilSteps(5));
+    s_HoldAt = 20.0f;
+    s_Hold = true;
+    m_Game.RunFrames(1);
+    s_Steps.clear();
+    ASSERT_NO_FATAL_FAILURE(RunUntilSteps(10));
+    // The first fixed update may run before the step that writes the new pose back.
+    EXPECT_FLOAT_EQ(s_Steps[1].height, 20.0f);
+    EXPECT_FLOAT_EQ(s_Steps.back().height, 20.0f);
+    EXPECT_FLOAT_EQ(s_Steps.back().velocity, 0.0f);
 }
 }
 }

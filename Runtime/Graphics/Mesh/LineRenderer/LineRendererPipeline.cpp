@@ -387,7 +387,8 @@ uint32_t AddStripDescriptor(DynamicVBOJobInstruction& descriptor, uint32_t verte
     return vertexOffset;
 }
 
-DynamicVBOChunkHandle DispatchStripJobs(DynamicVBOJobInstruction* descriptors, int jobCount, StripJobFunction run)
+DynamicVBOChunkHandle DispatchStripJobs(DynamicVBOJobInstruction* descriptors, int jobCount, StripJobFunction run,
+                                        int topology, DynamicVBOJobCompletion completion)
 {
     DynamicVBOChunkHandle chunk;
     if (jobCount == 0)
@@ -396,8 +397,7 @@ DynamicVBOChunkHandle DispatchStripJobs(DynamicVBOJobInstruction* descriptors, i
         return chunk;
     }
     HeaderOf(descriptors).jobsLeft.store(jobCount, std::memory_order_relaxed);
-    GetGfxDevice().ScheduleDynamicVBOGeometryJobs(run, nullptr, descriptors, jobCount, kPrimitiveTriangleStrip, &chunk,
-                                                  JobFence());
+    GetGfxDevice().ScheduleDynamicVBOGeometryJobs(run, completion, descriptors, jobCount, topology, &chunk, JobFence());
     return chunk;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxGeometryJobs.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/Transform/TransformAccess.h"
 
@@ -68,9 +70,12 @@ void* GetStripJobs(void* descriptors);
 // out before (offset: their running end); answers its byte offset.
 uint32_t AddStripDescriptor(DynamicVBOJobInstruction& descriptor, uint32_t vertexCount, uint32_t stride,
                             uint32_t& offset);
-// Starts the first jobCount jobs (none: frees the block) and answers the chunk they write.
+// Starts the first jobCount jobs (none: frees the block) and answers the chunk they write; strips unless
+// another topology is named, the completion told of the jobs' fence.
 using StripJobFunction = void (*)(void* jobBlock, unsigned jobIndex);
-DynamicVBOChunkHandle DispatchStripJobs(DynamicVBOJobInstruction* descriptors, int jobCount, StripJobFunction run);
+DynamicVBOChunkHandle DispatchStripJobs(DynamicVBOJobInstruction* descriptors, int jobCount, StripJobFunction run,
+                                        int topology = kPrimitiveTriangleStrip,
+                                        DynamicVBOJobCompletion completion = nullptr);
 // The end of each job; the last one frees the block through freeBlock.
 void FinishStripJob(void* descriptors, void (*freeBlock)(void* descriptors));
 void FreeStripJobBlock(void* descriptors);

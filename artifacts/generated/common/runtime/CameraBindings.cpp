@@ -378,13 +378,6 @@ void CullingGroup_FinalizerFailure(ScriptingObjectPtr self)
     DisposeCullingGroup(self);
 }
 
-// The GUI text module is not built: no text has a material.
-ScriptingObjectPtr GUIText_get_material(ScriptingObjectPtr self)
-{
-    ScriptingGetSelf<Object>(self);
-    return nullptr;
-}
-
 ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const Vector3f* screenPosition)
 {
     GUILayer& layer = *ScriptingGetSelf<GUILayer>(self);
@@ -392,7 +385,6 @@ ScriptingObjectPtr GUILayer_INTERNAL_CALL_HitTest(ScriptingObjectPtr self, const
 }
 }
 
-FENRA_INTERNAL_CALL(GUIText, get_material)
 FENRA_INTERNAL_CALL(Camera, get_fieldOfView)
 FENRA_INTERNAL_CALL(Camera, set_fieldOfView)
 FENRA_INTERNAL_CALL(Camera, get_nearClipPlane)

@@ -11,6 +11,9 @@
     X(Animator_set_speed) X(Animator_StringToHash) \
     X(Motion_get_isLooping) X(Motion_get_legacy) X(Motion_get_isHumanMotion) X(AnimationClip_get_length) \
     X(AnimationClip_get_frameRate) \
+    X(ParticleSystemRenderer_get_renderMode) X(ParticleSystemRenderer_set_renderMode) X(ParticleSystemRenderer_get_sortMode) \
+    X(ParticleSystemRenderer_set_sortMode) X(ParticleSystemRenderer_get_minParticleSize) X(ParticleSystemRenderer_set_minParticleSize) \
+    X(ParticleSystemRenderer_get_maxParticleSize) X(ParticleSystemRenderer_set_maxParticleSize) \
     X(ParticleSystem_Play) X(ParticleSystem_Stop) X(ParticleSystem_Pause) X(ParticleSystem_get_isPlaying) X(ParticleSystem_Clear) X(ParticleSystem_Simulate) X(ParticleSystem_get_startLifetimeMultiplier) X(ParticleSystem_get_particleCount) X(ParticleSystem_GetParticles) X(ParticleSystem_SetParticles) X(ParticleSystem_INTERNAL_set_startColor) X(ParticleSystem_set_startSpeed) X(ParticleSystem_set_startSizeMultiplier) X(ParticleSystem_set_startLifetimeMultiplier) X(ParticleSystem_set_startSpeedMultiplier) X(ParticleSystem_set_gravityModifierMultiplier) X(ParticleSystem_set_rateOverTime) X(ParticleSystem_set_rateOverDistance) \
     X(Animator_Play) X(Animator_CrossFade) X(Animator_GetLayerIndex) X(Animator_INTERNAL_GetCurrentAnimatorStateInfo) X(Animator_Update) \
     X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
@@ -30,6 +33,9 @@
     X(FenraLogWriter_WriteStringToFenraLog) \
     X(Font_get_material) X(Font_HasCharacter) X(Font_get_fontNames) X(Font_RequestCharactersInTexture) \
     X(Font_GetCharacterInfo) X(Font_get_dynamic) X(Font_get_fontSize) \
+    X(TextGenerator_Init) X(TextGenerator_Dispose_cpp) X(TextGenerator_INTERNAL_CALL_Populate_Internal_cpp) \
+    X(TextGenerator_INTERNAL_get_rectExtents) X(TextGenerator_get_characterCount) X(TextGenerator_get_lineCount) \
+    X(TextGenerator_GetVerticesInternal) X(TextGenerator_GetCharactersInternal) X(TextGenerator_GetLinesInternal) \
     X(GameCenterPlatform_Internal_Authenticate) X(GameCenterPlatform_Internal_Authenticated) X(GameCenterPlatform_Internal_UserName) \
     X(GameCenterPlatform_Internal_UserID) X(GameCenterPlatform_Internal_Underage) X(GameCenterPlatform_Internal_UserImage) \
     X(GameCenterPlatform_Internal_LoadFriends) X(GameCenterPlatform_Internal_LoadAchievementDescriptions) X(GameCenterPlatform_Internal_LoadAchievements) \
@@ -93,7 +99,13 @@
     X(Rigidbody_INTERNAL_get_velocity) X(Rigidbody_INTERNAL_set_velocity) X(Rigidbody_get_isKinematic) \
     X(Rigidbody_set_isKinematic) X(Rigidbody_set_interpolation) X(Rigidbody_INTERNAL_CALL_AddForce) \
     X(Rigidbody_INTERNAL_CALL_AddTorque) X(Rigidbody_GetAccumulatedForce_Injected) \
-    X(Rigidbody_GetAccumulatedTorque_Injected) \
+    X(Rigidbody_GetAccumulatedTorque_Injected) X(Rigidbody_INTERNAL_set_position) X(Rigidbody_set_useGravity) \
+    X(Collider_get_enabled) X(Collider_set_enabled) X(Collider_get_isTrigger) X(Collider_set_isTrigger) \
+    X(Collider_get_attachedRigidbody) X(Collider_INTERNAL_get_bounds) X(BoxCollider_INTERNAL_get_center) \
+    X(BoxCollider_INTERNAL_set_center) X(BoxCollider_INTERNAL_get_size) X(BoxCollider_INTERNAL_set_size) \
+    X(SphereCollider_get_radius) X(SphereCollider_set_radius) X(SphereCollider_INTERNAL_get_center) \
+    X(SphereCollider_INTERNAL_set_center) X(Physics_INTERNAL_CALL_Internal_RaycastTest) \
+    X(Physics_INTERNAL_CALL_Internal_Raycast) X(Physics_INTERNAL_CALL_RaycastAll) \
     X(Collider2D_set_isTrigger) X(Collider2D_set_offset_Injected) X(Collider2D_get_attachedRigidbody) \
     X(Collider2D_set_sharedMaterial) X(BoxCollider2D_set_size_Injected) X(EdgeCollider2D_get_points) \
     X(EdgeCollider2D_set_points) X(PolygonCollider2D_get_points) X(PolygonCollider2D_SetPath) \

@@ -1,12 +1,14 @@
 // Internal calls of FenraEngine.ParticleSystem: playback of the system and
 // its children, the main module's start values and multipliers, constant
-// emission rates, and the live particles in the managed particle record.
+// emission rates, and the live particles in the managed particle record; and
+// of FenraEngine.ParticleSystemRenderer: its render and sort modes and size limits.
 
 #include <algorithm>
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
@@ -205,6 +207,80 @@ void ParticleSystem_set_rateOverDistance(ScriptingObjectPtr self, float value)
 
 }
 
+namespace
+{
+// The wrapper's renderer; null (the call does nothing) when its native object is of another class.
+ParticleSystemRenderer* RendererSelf(ScriptingObjectPtr self)
+{
+    Object* object = ScriptingGetSelf<Object>(self);
+    return object != nullptr && object->GetClassTypeRecord()->IsDerivedFrom(ParticleSystemRenderer::s_ClassTypeRecord)
+               ? static_cast<ParticleSystemRenderer*>(object)
+               : nullptr;
+}
+
+int32_t ParticleSystemRenderer_get_renderMode(ScriptingObjectPtr self)
+{
+    ParticleSystemRenderer* renderer = RendererSelf(self);
+    return renderer != nullptr ? renderer->GetRenderMode() : 0;
+}
+
+void ParticleSystemRenderer_set_renderMode(ScriptingObjectPtr self, int32_t mode)
+{
+    if (ParticleSystemRenderer* renderer = RendererSelf(self))
+        renderer->SetRenderMode(uint16_t(std::clamp(mode, 0, int32_t(kParticleRenderModeNone))));
+}
+
+int32_t ParticleSystemRenderer_get_sortMode(ScriptingObjectPtr self)
+{
+    ParticleSystemRenderer* renderer = RendererSelf(self);
+    return renderer != nullptr ? renderer->GetSortMode() : 0;
+}
+
+void ParticleSystemRenderer_set_sortMode(ScriptingObjectPtr self, int32_t mode)
+{
+    if (ParticleSystemRenderer* renderer = RendererSelf(self))
+        renderer->SetSortMode(uint16_t(std::clamp(mode, 0, int32_t(kParticleSortByRemainingLifeAscending))));
+}
+
+float ParticleSystemRenderer_get_minParticleSize(ScriptingObjectPtr self)
+{
+    ParticleSystemRenderer* renderer = RendererSelf(self);
+    return renderer != nullptr ? renderer->GetMinParticleSize() : 0.0f;
+}
+
+void ParticleSystemRenderer_set_minParticleSize(ScriptingObjectPtr self, float size)
+{
+    if (ParticleSystemRenderer* renderer = RendererSelf(self))
+    {
+        renderer->SetMinParticleSize(size);
+        renderer->CheckConsistency();
+    }
+}
+
+float ParticleSystemRenderer_get_maxParticleSize(ScriptingObjectPtr self)
+{
+    ParticleSystemRenderer* renderer = RendererSelf(self);
+    return renderer != nullptr ? renderer->GetMaxParticleSize() : 0.0f;
+}
+
+void ParticleSystemRenderer_set_maxParticleSize(ScriptingObjectPtr self, float size)
+{
+    if (ParticleSystemRenderer* renderer = RendererSelf(self))
+    {
+        renderer->SetMaxParticleSize(size);
+        renderer->CheckConsistency();
+    }
+}
+}
+
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, get_renderMode)
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, set_renderMode)
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, get_sortMode)
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, set_sortMode)
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, get_minParticleSize)
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, set_minParticleSize)
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, get_maxParticleSize)
+FENRA_INTERNAL_CALL(ParticleSystemRenderer, set_maxParticleSize)
 FENRA_INTERNAL_CALL(ParticleSystem, Play)
 FENRA_INTERNAL_CALL(ParticleSystem, Stop)
 FENRA_INTERNAL_CALL(ParticleSystem, Pause)

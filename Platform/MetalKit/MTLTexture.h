@@ -1,0 +1,181 @@
+#pragma once
+
+// Textures, texture views and samplers over Vulkan images. Every image lives
+// in the general layout for its whole life, so that rendering, sampling and
+// copies need only the barriers the encoders put between passes. CPU writes
+// and reads of a texture (replaceRegion, getBytes) go through a staging
+// buffer on the device's queue and are done when the call returns.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <vulkan/vulkan.h>
+
+class MTLDevice;
+
+enum MTLTextureType
+{
+    MTLTextureType1D = 0,
+    MTLTextureType1DArray = 1,
+    MTLTextureType2D = 2,
+    MTLTextureType2DArray = 3,
+    MTLTextureType2DMultisample = 4,
+    MTLTextureTypeCube = 5,
+    MTLTextureTypeCubeArray = 6,
+    MTLTextureType3D = 7,
+};
+
+enum MTLTextureUsage : uint32_t
+{
+    MTLTextureUsageShaderRead = 1,
+    MTLTextureUsageShaderWrite = 2,
+    MTLTextureUsageRenderTarget = 4,
+    MTLTextureUsagePixelFormatView = 16,
+};
+
+enum MTLStorageMode
+{
+    MTLStorageModeShared = 0,
+    MTLStorageModeManaged = 1,
+    MTLStorageModePrivate = 2,
+    MTLStorageModeMemoryless = 3,
+};
+
+struct MTLTextureDescriptor
+{
+    int textureType = MTLTextureType2D;
+    uint16_t pixelFormat = 0;
+    uint32_t width = 1;
+    uint32_t height = 1;
+    uint32_t depth = 1;
+    uint32_t mipmapLevelCount = 1;
+    uint32_t sampleCount = 1;
+    uint32_t arrayLength = 1;
+    uint32_t usage = MTLTextureUsageShaderRead;
+    int storageMode = MTLStorageModePrivate;
+};
+
+struct MTLOrigin
+{
+    uint32_t x = 0, y = 0, z = 0;
+};
+
+struct MTLSize
+{
+    uint32_t width = 0, height = 0, depth = 1;
+};
+
+struct MTLRegion
+{
+    MTLOrigin origin;
+    MTLSize size;
+};
+
+// The image and memory a texture and its views share.
+struct MTLTextureStorage;
+
+class MTLTexture : public std::enable_shared_from_this<MTLTexture>
+{
+public:
+    // Use MTLDevice::newTextureWithDescriptor and newTextureViewWithPixelFormat.
+    MTLTexture(std::shared_ptr<MTLTextureStorage> storage, const MTLTextureDescriptor& descriptor, VkImageView view,
+               uint32_t baseLevel, uint32_t baseLayer);
+    ~MTLTexture();
+    MTLTexture(const MTLTexture&) = delete;
+    MTLTexture& operator=(const MTLTexture&) = delete;
+
+    int textureType() const { return m_Descriptor.textureType; }
+    uint16_t pixelFormat() const { return m_Descriptor.pixelFormat; }
+    uint32_t width() const { return m_Descriptor.width; }
+    uint32_t height() const { return m_Descriptor.height; }
+    uint32_t depth() const { return m_Descriptor.depth; }
+    uint32_t mipmapLevelCount() const { return m_Descriptor.mipmapLevelCount; }
+    uint32_t sampleCount() const { return m_Descriptor.sampleCount; }
+    uint32_t arrayLength() const { return m_Descriptor.arrayLength; }
+    int storageMode() const { return m_Descriptor.storageMode; }
+    const std::string& label() const { return m_Label; }
+    void setLabel(const std::string& label) { m_Label = label; }
+
+    // A view of the same image in another compatible format; null when the
+    // formats differ in size or the texture was not made for views.
+    std::shared_ptr<MTLTexture> newTextureViewWithPixelFormat(uint16_t pixelFormat);
+    std::shared_ptr<MTLTexture> newTextureViewWithPixelFormat(uint16_t pixelFormat, int textureType,
+                                                              uint32_t firstLevel, uint32_t levelCount,
+                                                              uint32_t firstSlice, uint32_t sliceCount);
+
+    // Rows of bytesPerRow bytes; bytesPerImage separates the depth planes of a 3D region.
+    void replaceRegion(const MTLRegion& region, uint32_t level, uint32_t slice, const void* bytes,
+                       size_t bytesPerRow, size_t bytesPerImage);
+    void replaceRegion(const MTLRegion& region, uint32_t level, const void* bytes, size_t bytesPerRow)
+    {
+        replaceRegion(region, level, 0, bytes, bytesPerRow, 0);
+    }
+    // Waits for the queue's work, then copies the region out (level and slice of this texture).
+    void getBytes(void* bytes, size_t bytesPerRow, const MTLRegion& region, uint32_t level, uint32_t slice = 0);
+
+    // Counted references for records that are copied bytewise (render surfaces):
+    // a retained texture stays alive until released as often as retained.
+    void retain();
+    void release();
+
+    // The Vulkan image, the view of this texture's levels and slices, and where they start in the image.
+    VkImage vkImage() const;
+    VkImageView vkImageView() const { return m_View; }
+    VkImageAspectFlags vkAspect() const;
+    uint32_t baseLevel() const { return m_BaseLevel; }
+    uint32_t baseLayer() const { return m_BaseLayer; }
+    // Layers of the image per slice of this texture: 6 for cubes, else 1.
+    uint32_t layersPerSlice() const;
+    // A view of one level and slice (one depth plane of a 3D texture) for rendering; the caller destroys it.
+    VkImageView NewAttachmentView(uint32_t level, uint32_t slice, uint32_t depthPlane) const;
+    MTLDevice& device() const;
+
+private:
+    std::shared_ptr<MTLTextureStorage> m_Storage;
+    MTLTextureDescriptor m_Descriptor;
+    VkImageView m_View;
+    uint32_t m_BaseLevel;
+    uint32_t m_BaseLayer;
+    std::string m_Label;
+    std::atomic<int> m_RetainCount{0};
+    std::shared_ptr<MTLTexture> m_Retained;
+};
+
+// Metal sampler filters 0 nearest, 1 linear; address modes 0 clamp to edge, 2 repeat, 3 mirror repeat.
+struct MTLSamplerDescriptor
+{
+    int minFilter = 0;
+    int magFilter = 0;
+    // 0 no mipmaps, 1 nearest, 2 linear.
+    int mipFilter = 0;
+    int sAddressMode = 0;
+    int tAddressMode = 0;
+    int rAddressMode = 0;
+    uint32_t maxAnisotropy = 1;
+};
+
+class MTLSamplerState
+{
+public:
+    MTLSamplerState(std::shared_ptr<MTLDevice> device, VkSampler sampler)
+        : m_Device(std::move(device)), m_Sampler(sampler)
+    {
+    }
+    ~MTLSamplerState();
+    MTLSamplerState(const MTLSamplerState&) = delete;
+    MTLSamplerState& operator=(const MTLSamplerState&) = delete;
+    VkSampler vkSampler() const { return m_Sampler; }
+
+private:
+    std::shared_ptr<MTLDevice> m_Device;
+    VkSampler m_Sampler;
+};
+
+// The edge in pixels of one block of the format: 1 for uncompressed formats.
+uint32_t PixelFormatBlockSize(uint16_t pixelFormat);
+
+// Makes every earlier command's writes visible to every later command (and the host).
+void EncodeFullBarrier(VkCommandBuffer commands);

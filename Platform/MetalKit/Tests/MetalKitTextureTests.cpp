@@ -1,0 +1,254 @@
+#include <array>
+#include <functional>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/MetalKit/MTLCommandEncoders.h"
+#include "Platform/MetalKit/MTLCommandQueue.h"
+#include "Platform/MetalKit/MTLDevice.h"
+#include "Platform/MetalKit/MTLPipeline.h"
+#include "Platform/MetalKit/MTLResources.h"
+#include "Platform/MetalKit/MTLTexture.h"
+
+namespace
+{
+// A quad of two-component positions and texture coordinates, tinted by the fragment stage's constants.
+const char* kSampleSource = R"(#version 450
+#ifdef VERTEX
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 texcoord;
+layout(location = 0) out vec2 sampledAt;
+void main() { sampledAt = texcoord; gl_Position = vec4(position, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+layout(set = 1, binding = 0) uniform FGlobals { vec4 tint; };
+layout(set = 2, binding = 0) uniform sampler2D albedo;
+layout(location = 0) in vec2 sampledAt;
+layout(location = 0) out vec4 result;
+void main() { result = tint * texture(albedo, sampledAt); }
+#endif
+)";
+
+using Pixel = std::array<uint8_t, 4>;
+
+class MetalKitTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        device = MTLDevice::CreateSystemDefaultDevice();
+        ASSERT_NE(device, nullptr);
+        queue = device->newCommandQueue();
+    }
+
+    std::shared_ptr<MTLTexture> Texture(uint32_t width, uint32_t height, uint32_t samples = 1, uint32_t mips = 1,
+                                        uint16_t format = MTLPixelFormatRGBA8Unorm, int type = MTLTextureType2D)
+    {
+        MTLTextureDescriptor descriptor;
+        descriptor.textureType = samples > 1 ? MTLTextureType2DMultisample : type;
+        descriptor.pixelFormat = format;
+        descriptor.width = width;
+        descriptor.height = height;
+        descriptor.sampleCount = samples;
+        descriptor.mipmapLevelCount = mips;
+        descriptor.arrayLength = 1;
+        descriptor.usage = MTLTextureUsageShaderRead | MTLTextureUsageRenderTarget | MTLTextureUsagePixelFormatView;
+        return device->newTextureWithDescriptor(descriptor);
+    }
+
+    std::vector<Pixel> Read(MTLTexture& texture, uint32_t level = 0, uint32_t slice = 0)
+    {
+        const uint32_t width = std::max(texture.width() >> level, 1u), height = std::max(texture.height() >> level, 1u);
+        std::vector<Pixel> pixels(width * height);
+        texture.getBytes(pixels.data(), width * 4, {{0, 0, 0}, {width, height, 1}}, level, slice);
+        return pixels;
+    }
+
+    void Fill(MTLTexture& texture, Pixel value, uint32_t level = 0)
+    {
+        const uint32_t width = std::max(texture.width() >> level, 1u), height = std::max(texture.height() >> level, 1u);
+        std::vector<Pixel> pixels(width * height, value);
+        texture.replaceRegion({{0, 0, 0}, {width, height, 1}}, level, pixels.data(), width * 4);
+    }
+
+    void Run(const std::function<void(MTLCommandBuffer&)>& encode)
+    {
+        std::shared_ptr<MTLCommandBuffer> commands = queue->commandBuffer();
+        encode(*commands);
+        commands->commit();
+        commands->waitUntilCompleted();
+    }
+
+    std::shared_ptr<MTLDevice> device;
+    std::shared_ptr<MTLCommandQueue> queue;
+};
+}
+
+TEST_F(MetalKitTextureTest, ReplacedBytesReadBackAndBadDescriptorsMakeNothing)
+{
+    std::shared_ptr<MTLTexture> texture = Texture(4, 2);
+    ASSERT_NE(texture, nullptr);
+    std::vector<Pixel> pixels(8);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = {static_cast<uint8_t>(i), 2, 3, 255};
+    texture->replaceRegion({{0, 0, 0}, {4, 2, 1}}, 0, pixels.data(), 16);
+    EXPECT_EQ(Read(*texture), pixels);
+    // A sub-region with a wider row pitch.
+    const Pixel rows[2][3] = {{{9, 9, 9, 9}, {}, {}}, {{8, 8, 8, 8}, {}, {}}};
+    texture->replaceRegion({{3, 0, 0}, {1, 2, 1}}, 0, rows, sizeof(rows[0]));
+    EXPECT_EQ(Read(*texture)[3], (Pixel{9, 9, 9, 9}));
+    EXPECT_EQ(Read(*texture)[7], (Pixel{8, 8, 8, 8}));
+
+    EXPECT_EQ(Texture(0, 4), nullptr);
+    EXPECT_EQ(Texture(4, 4, 3), nullptr);
+    EXPECT_EQ(Texture(4, 4, 1, 1, MTLPixelFormatInvalid), nullptr);
+}
+
+TEST_F(MetalKitTextureTest, PassLoadActionsClearLoadAndKeepEachAttachment)
+{
+    std::shared_ptr<MTLTexture> cleared = Texture(8, 8);
+    std::shared_ptr<MTLTexture> loaded = Texture(8, 8);
+    std::shared_ptr<MTLTexture> depth = Texture(8, 8, 1, 1, MTLPixelFormatDepth32Float_Stencil8);
+    ASSERT_NE(depth, nullptr);
+    Fill(*cleared, {1, 1, 1, 1});
+    Fill(*loaded, {7, 7, 7, 7});
+    MTLRenderPassDescriptor pass;
+    pass.colorAttachments[0].texture = cleared;
+    pass.colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass.colorAttachments[0].storeAction = MTLStoreActionStore;
+    pass.colorAttachments[0].clearColor = {1.0, 0.5, 0.0, 1.0};
+    pass.colorAttachments[1].texture = loaded;
+    pass.colorAttachments[1].loadAction = MTLLoadActionLoad;
+    pass.colorAttachments[1].storeAction = MTLStoreActionStore;
+    pass.depthAttachment.texture = pass.stencilAttachment.texture = depth;
+    pass.depthAttachment.loadAction = pass.stencilAttachment.loadAction = MTLLoadActionClear;
+    pass.depthAttachment.storeAction = pass.stencilAttachment.storeAction = MTLStoreActionStore;
+    pass.depthAttachment.clearDepth = 0.25;
+    Run([&](MTLCommandBuffer& commands) {
+        std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
+        EXPECT_EQ(encoder->width(), 8u);
+        encoder->endEncoding();
+    });
+    EXPECT_EQ(Read(*cleared)[63], (Pixel{255, 128, 0, 255}));
+    EXPECT_EQ(Read(*loaded)[0], (Pixel{7, 7, 7, 7}));
+    float depthValue = 0.0f;
+    depth->getBytes(&depthValue, 4, {{2, 2, 0}, {1, 1, 1}}, 0);
+    EXPECT_FLOAT_EQ(depthValue, 0.25f);
+}
+
+TEST_F(MetalKitTextureTest, MultisampledPassResolvesIntoItsResolveTexture)
+{
+    std::shared_ptr<MTLTexture> multisampled = Texture(4, 4, 4);
+    std::shared_ptr<MTLTexture> resolved = Texture(4, 4);
+    ASSERT_NE(multisampled, nullptr);
+    MTLRenderPassDescriptor pass;
+    pass.colorAttachments[0].texture = multisampled;
+    pass.colorAttachments[0].resolveTexture = resolved;
+    pass.colorAttachments[0].loadAction = MTLLoadActionClear;
+    pass.colorAttachments[0].storeAction = MTLStoreActionMultisampleResolve;
+    pass.colorAttachments[0].clearColor = {0.0, 1.0, 0.0, 1.0};
+    Run([&](MTLCommandBuffer& commands) { commands.renderCommandEncoderWithDescriptor(pass)->endEncoding(); });
+    EXPECT_EQ(Read(*resolved)[5], (Pixel{0, 255, 0, 255}));
+}
+
+TEST_F(MetalKitTextureTest, BlitCopiesRegionsAndFiltersMipmaps)
+{
+    std::shared_ptr<MTLTexture> source = Texture(4, 4);
+    std::shared_ptr<MTLTexture> destination = Texture(4, 4);
+    Fill(*source, {10, 20, 30, 40});
+    Fill(*destination, {0, 0, 0, 0});
+    // A view in BGRA order copies the same bytes.
+    std::shared_ptr<MTLTexture> view = destination->newTextureViewWithPixelFormat(MTLPixelFormatBGRA8Unorm);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(destination->newTextureViewWithPixelFormat(MTLPixelFormatRGBA16Float), nullptr);
+
+    std::shared_ptr<MTLTexture> mipmapped = Texture(4, 4, 1, 3);
+    Fill(*mipmapped, {200, 100, 50, 255});
+    Run([&](MTLCommandBuffer& commands) {
+        std::unique_ptr<MTLBlitCommandEncoder> blit = commands.blitCommandEncoder();
+        blit->copyFromTexture(*source, 0, 0, {1, 1, 0}, {2, 2, 1}, *view, 0, 0, {0, 0, 0});
+        blit->generateMipmapsForTexture(*mipmapped);
+        blit->endEncoding();
+    });
+    const std::vector<Pixel> copied = Read(*destination);
+    EXPECT_EQ(copied[0], (Pixel{10, 20, 30, 40}));
+    EXPECT_EQ(copied[5], (Pixel{10, 20, 30, 40}));
+    EXPECT_EQ(copied[2], (Pixel{0, 0, 0, 0}));
+    EXPECT_EQ(Read(*mipmapped, 2)[0], (Pixel{200, 100, 50, 255}));
+}
+
+TEST_F(MetalKitTextureTest, DrawSamplesATextureWithItsSamplerAndConstants)
+{
+    MTLError error;
+    std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kSampleSource, &error);
+    ASSERT_NE(library, nullptr) << error.localizedFailureReason;
+    MTLRenderPipelineDescriptor descriptor;
+    descriptor.vertexFunction = library->newFunctionWithName("vertex");
+    descriptor.fragmentFunction = library->newFunctionWithName("fragment");
+    descriptor.colorAttachmentCount = 1;
+    descriptor.colorAttachments[0].pixelFormat = MTLPixelFormatRGBA8Unorm;
+    descriptor.vertexDescriptor.attributes[0] = {29, 0, 0};
+    descriptor.vertexDescriptor.attributes[1] = {29, 8, 0};
+    descriptor.vertexDescriptor.layouts[0] = {16, 1, 1};
+    std::shared_ptr<MTLRenderPipelineState> pipeline = device->newRenderPipelineStateWithDescriptor(descriptor, &error);
+    ASSERT_NE(pipeline, nullptr) << error.localizedFailureReason;
+
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f};
+    std::shared_ptr<MTLBuffer> vertices = device->newBufferWithBytes(quad, sizeof(quad));
+    std::shared_ptr<MTLBuffer> indexBuffer = device->newBufferWithBytes(indices, sizeof(indices));
+    std::shared_ptr<MTLBuffer> constants = device->newBufferWithBytes(tint, sizeof(tint));
+    std::shared_ptr<MTLTexture> source = Texture(2, 2);
+    const Pixel texels[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    source->replaceRegion({{0, 0, 0}, {2, 2, 1}}, 0, texels, 8);
+    std::shared_ptr<MTLSamplerState> sampler = device->newSamplerStateWithDescriptor({});
+    ASSERT_NE(sampler, nullptr);
+
+    auto draw = [&](std::shared_ptr<MTLTexture> sampled) {
+        std::shared_ptr<MTLTexture> target = Texture(4, 4);
+        MTLRenderPassDescriptor pass;
+        pass.colorAttachments[0].texture = target;
+        pass.colorAttachments[0].loadAction = MTLLoadActionClear;
+        pass.colorAttachments[0].storeAction = MTLStoreActionStore;
+        Run([&](MTLCommandBuffer& commands) {
+            std::unique_ptr<MTLRenderCommandEncoder> encoder = commands.renderCommandEncoderWithDescriptor(pass);
+            encoder->setRenderPipelineState(pipeline);
+            encoder->setVertexBuffer(vertices.get(), 0, 0);
+            encoder->setFragmentBuffer(constants.get(), 0, 0);
+            encoder->setFragmentTexture(sampled, 0);
+            encoder->setFragmentSamplerState(sampler, 0);
+            encoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, 6, MTLIndexTypeUInt16, indexBuffer.get(), 0);
+            encoder->endEncoding();
+        });
+        return Read(*target);
+    };
+    // The texture's top-left texel lands in the target's top-left corner (y down), tinted.
+    const std::vector<Pixel> pixels = draw(source);
+    EXPECT_EQ(pixels[0], (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixels[3], (Pixel{0, 128, 0, 255}));
+    EXPECT_EQ(pixels[12], (Pixel{0, 0, 255, 255}));
+    EXPECT_EQ(pixels[15], (Pixel{255, 128, 255, 255}));
+
+    // An alpha-only texture samples as alpha over black.
+    std::shared_ptr<MTLTexture> alpha = Texture(1, 1, 1, 1, MTLPixelFormatA8Unorm);
+    ASSERT_NE(alpha, nullptr);
+    const uint8_t half = 128;
+    alpha->replaceRegion({{0, 0, 0}, {1, 1, 1}}, 0, &half, 1);
+    EXPECT_EQ(draw(alpha)[5], (Pixel{0, 0, 0, 128}));
+}
+
+TEST(MetalKitFormats, BlockSizesOfCompressedFormats)
+{
+    const std::pair<uint16_t, uint32_t> cases[] = {
+        {MTLPixelFormatRGBA8Unorm, 1}, {160, 16}, {162, 8}, {165, 16}, {167, 8}, {180, 4}, {204, 4}, {186, 4},
+        {206, 5}, {208, 6}, {212, 8}, {216, 10}, {200, 12},
+    };
+    for (const auto& [format, block] : cases)
+        EXPECT_EQ(PixelFormatBlockSize(format), block) << format;
+    EXPECT_EQ(PixelFormatBytesPerBlock(MTLPixelFormatRGBA16Float), 8u);
+    EXPECT_EQ(PixelFormatBytesPerBlock(MTLPixelFormatA8Unorm), 1u);
+    EXPECT_EQ(PixelFormatBytesPerBlock(MTLPixelFormatInvalid), 0u);
+}

@@ -1,0 +1,341 @@
+#pragma once
+
+// The kit's objects over Bullet, shared by its sources. An actor is one Bullet
+// rigid body (mass 0 for statics) whose compound holds its simulation shapes,
+// in the centre-of-mass frame; a shape without the simulation flag (a trigger,
+// or a query-only shape) is a collision object of its own that follows the
+// actor and never responds to contacts. Pairs pass the broadphase when the
+// scene's filter shader keeps some pair of their shapes.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+namespace physkit
+{
+namespace bullet
+{
+class BodyActor;
+class SceneImpl;
+
+// Reported through the foundation's error callback when its level lets the code through.
+void Report(uint32_t code, int line, const char* format, ...);
+AllocatorCallback& KitAllocator();
+// A collision world of no objects for pair tests outside any scene; it lives
+// with the foundation, whose allocator its memory comes from.
+btCollisionWorld& QueryWorld();
+
+template<typename T, typename... Arguments>
+T* KitNew(Arguments&&... arguments)
+{
+    void* memory = KitAllocator().Allocate(sizeof(T), "PhysicsKit", __FILE__, __LINE__);
+    return memory != nullptr ? new (memory) T(std::forward<Arguments>(arguments)...) : nullptr;
+}
+
+template<typename T>
+void KitDelete(T* object)
+{
+    object->~T();
+    KitAllocator().Deallocate(object);
+}
+
+inline btVector3 ToBullet(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 FromBullet(const btVector3& v)
+{
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btTransform ToBullet(const Pose& pose)
+{
+    return btTransform(btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w),
+                       ToBullet(pose.position));
+}
+inline Pose FromBullet(const btTransform& transform)
+{
+    const btQuaternion q = transform.getRotation();
+    return {FromBullet(transform.getOrigin()), {float(q.x()), float(q.y()), float(q.z()), float(q.w())}};
+}
+
+class TriangleMeshImpl final : public TriangleMesh
+{
+public:
+    TriangleMeshImpl(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t triangleCount);
+    ~TriangleMeshImpl() override;
+    uint32_t GetNbVertices() const override { return uint32_t(m_Vertices.size() / 3); }
+    uint32_t GetNbTriangles() const override { return uint32_t(m_Remap.size()); }
+    const uint32_t* GetTrianglesRemap() const override { return m_Remap.data(); }
+    void Release() override { KitDelete(this); }
+
+    std::vector<btScalar> m_Vertices;
+    std::vector<int> m_Indices;
+    std::vector<uint32_t> m_Remap;
+    btTriangleIndexVertexArray* m_Array = nullptr;
+    btBvhTriangleMeshShape* m_Shape = nullptr;
+};
+
+class ConvexMeshImpl final : public ConvexMesh
+{
+public:
+    ConvexMeshImpl(const Vec3* vertices, uint32_t vertexCount);
+    uint32_t GetNbVertices() const override { return uint32_t(m_Points.size()); }
+    void Release() override { KitDelete(this); }
+
+    std::vector<btVector3> m_Points;
+};
+
+// A Bullet shape for the geometry, owned by the caller (delete).
+btCollisionShape* MakeBulletShape(const Geometry& geometry);
+
+// What a collision object of the kit stands for (its user index).
+enum ObjectKind : int
+{
+    kObjectActor = 0,
+    kObjectSensor = 1,
+};
+
+class ShapeImpl final : public Shape
+{
+public:
+    ShapeImpl(const Geometry& geometry, Material& material, uint32_t flags, uint32_t& liveCount);
+    ~ShapeImpl() override;
+    const Geometry& GetGeometry() const override { return m_Geometry; }
+    void SetGeometry(const Geometry& geometry) override;
+    void SetLocalPose(const Pose& pose) override;
+    Pose GetLocalPose() const override { return m_LocalPose; }
+    void SetSimulationFilterData(const FilterData& data) override;
+    FilterData GetSimulationFilterData() const override { return m_SimulationFilter; }
+    void SetQueryFilterData(const FilterData& data) override { m_QueryFilter = data; }
+    FilterData GetQueryFilterData() const override { return m_QueryFilter; }
+    void SetFlags(uint32_t flags) override;
+    uint32_t GetFlags() const override { return m_Flags; }
+    void SetContactOffset(float offset) override { m_ContactOffset = offset; }
+    float GetContactOffset() const override { return m_ContactOffset; }
+    void SetRestOffset(float offset) override { m_RestOffset = offset; }
+    float GetRestOffset() const override { return m_RestOffset; }
+    void SetMaterial(Material& material) override;
+    Material& GetMaterial() const override { return *m_Material; }
+    Actor* GetActor() const override;
+    void Release() override;
+
+    bool IsSimulated() const { return (m_Flags & kShapeSimulation) != 0; }
+    bool IsTrigger() const { return (m_Flags & kShapeTrigger) != 0; }
+    // The filter shader's view of this side.
+    uint32_t FilterAttributes() const;
+
+    Geometry m_Geometry;
+    Material* m_Material;
+    btCollisionShape* m_Bullet;
+    Pose m_LocalPose;
+    FilterData m_SimulationFilter;
+    FilterData m_QueryFilter;
+    uint32_t m_Flags;
+    float m_ContactOffset = 0.02f;
+    float m_RestOffset = 0.0f;
+    BodyActor* m_Owner = nullptr;
+    // The shape's own collision object while it is not simulated and its actor is in a scene.
+    btCollisionObject* m_Sensor = nullptr;
+    uint32_t& m_LiveCount;
+};
+
+// Static and dynamic actors alike are Bullet rigid bodies: statics have no mass.
+class BodyActor final : public RigidDynamic
+{
+public:
+    BodyActor(const Pose& pose, bool isStatic);
+    ~BodyActor() override;
+
+    ActorType GetType() const override { return m_Static ? kActorRigidStatic : kActorRigidDynamic; }
+    Pose GetGlobalPose() const override;
+    void SetGlobalPose(const Pose& pose, bool wake) override;
+    void AttachShape(Shape& shape) override;
+    void DetachShape(Shape& shape, bool wakeOnLostTouch) override;
+    uint32_t GetNbShapes() const override { return uint32_t(m_Shapes.size()); }
+    uint32_t GetShapes(Shape** buffer, uint32_t bufferSize, uint32_t start) const override;
+    Scene* GetScene() const override;
+    void Release() override;
+
+    void SetMass(float mass) override;
+    float GetMass() const override { return m_Mass; }
+    void SetMassSpaceInertiaTensor(const Vec3& tensor) override;
+    Vec3 GetMassSpaceInertiaTensor() const override { return m_Inertia; }
+    void SetCMassLocalPose(const Pose& pose) override;
+    Pose GetCMassLocalPose() const override { return m_CMassLocalPose; }
+    void SetKinematic(bool kinematic) override;
+    bool IsKinematic() const override { return m_Kinematic; }
+    void SetContinuousCollision(bool enabled) override;
+    bool GetContinuousCollision() const override { return m_Continuous; }
+    void SetKinematicTarget(const Pose& target) override;
+    bool GetKinematicTarget(Pose& target) const override;
+    void SetGravityEnabled(bool enabled) override;
+    bool IsGravityEnabled() const override { return m_GravityEnabled; }
+    void SetLinearVelocity(const Vec3& velocity, bool wake) override;
+    Vec3 GetLinearVelocity() const override { return FromBullet(m_Body->getLinearVelocity()); }
+    void SetAngularVelocity(const Vec3& velocity, bool wake) override;
+    Vec3 GetAngularVelocity() const override { return FromBullet(m_Body->getAngularVelocity()); }
+    void SetDamping(float linear, float angular) override { m_Body->setDamping(linear, angular); }
+    float GetLinearDamping() const override { return float(m_Body->getLinearDamping()); }
+    float GetAngularDamping() const override { return float(m_Body->getAngularDamping()); }
+    void SetSleepThreshold(float threshold) override;
+    float GetSleepThreshold() const override { return m_SleepThreshold; }
+    void SetSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations) override;
+    void GetSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const override;
+    void SetMaxAngularVelocity(float velocity) override { m_MaxAngularVelocity = velocity; }
+    float GetMaxAngularVelocity() const override { return m_MaxAngularVelocity; }
+    void SetMaxDepenetrationVelocity(float velocity) override { m_MaxDepenetrationVelocity = velocity; }
+    float GetMaxDepenetrationVelocity() const override { return m_MaxDepenetrationVelocity; }
+    void AddForce(const Vec3& force, ForceMode mode) override;
+    void AddTorque(const Vec3& torque, ForceMode mode) override;
+    bool IsSleeping() const override { return !m_Static && !m_Kinematic && !m_Body->isActive(); }
+    void WakeUp() override;
+
+    void ApplyMassProperties();
+    void RebuildCollisionShape();
+    // The world pose of a shape of this actor.
+    btTransform ShapeWorldTransform(const ShapeImpl& shape) const;
+    void SyncSensors();
+    void AddSensor(ShapeImpl& shape);
+    void RemoveSensor(ShapeImpl& shape);
+    void AddToWorld(SceneImpl& scene);
+    void RemoveFromWorld();
+    // Kinematic targets become velocities for the step, and poses after it.
+    void BeforeStep(float step);
+    void AfterStep();
+    // The simulated shape of a compound child, for contact points.
+    ShapeImpl* SimulatedShape(int childIndex) const;
+
+    static btEmptyShape s_Empty;
+    bool m_Static;
+    bool m_Kinematic = false;
+    bool m_GravityEnabled = true;
+    bool m_Continuous = false;
+    bool m_HasTarget = false;
+    Pose m_Target;
+    float m_Mass = 1.0f;
+    Vec3 m_Inertia{1.0f, 1.0f, 1.0f};
+    Pose m_CMassLocalPose;
+    float m_SleepThreshold = 0.005f;
+    float m_MaxAngularVelocity = 7.0f;
+    float m_MaxDepenetrationVelocity = 1e32f;
+    uint32_t m_PositionIterations = 4;
+    uint32_t m_VelocityIterations = 1;
+    btRigidBody* m_Body = nullptr;
+    btCompoundShape m_Compound{false};
+    // Every attached shape, and the simulated ones in compound child order.
+    btAlignedObjectArray<ShapeImpl*> m_Shapes;
+    btAlignedObjectArray<ShapeImpl*> m_CompoundShapes;
+    SceneImpl* m_Scene = nullptr;
+};
+
+// The shape and actor a collision object of the kit stands for, one shape at a time.
+struct ObjectShapes
+{
+    BodyActor* actor = nullptr;
+    ShapeImpl* sensor = nullptr;
+    uint32_t Count() const { return sensor != nullptr ? 1 : uint32_t(actor->m_CompoundShapes.size()); }
+    ShapeImpl* At(uint32_t i) const { return sensor != nullptr ? sensor : actor->m_CompoundShapes[int(i)]; }
+};
+ObjectShapes ShapesOf(const btCollisionObject& object);
+
+// A pair passes the broadphase when the scene's filter shader keeps some pair of their shapes.
+class ShaderPairFilter final : public btOverlapFilterCallback
+{
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* first, btBroadphaseProxy* second) const override;
+    // The shader's answer for two shapes; false when suppressed or killed.
+    bool Keeps(const ShapeImpl& a, const ShapeImpl& b, uint32_t& pairFlags) const;
+
+    FilterShader shader = nullptr;
+    const void* constantBlock = nullptr;
+    uint32_t constantBlockSize = 0;
+};
+
+// Pairs of shapes in touch, by shape addresses (the first a trigger for trigger pairs).
+using ShapePairKey = std::pair<const ShapeImpl*, const ShapeImpl*>;
+struct TouchingPair
+{
+    ShapeImpl* shapes[2] = {nullptr, nullptr};
+    BodyActor* actors[2] = {nullptr, nullptr};
+    bool trigger = false;
+    std::vector<ContactPairPoint> points;
+    bool hasImpulses = false;
+};
+
+class SceneImpl final : public Scene
+{
+public:
+    explicit SceneImpl(const SceneDesc& desc);
+    ~SceneImpl() override;
+
+    void SetGravity(const Vec3& gravity) override;
+    Vec3 GetGravity() const override { return m_Desc.gravity; }
+    void SetBounceThresholdVelocity(float velocity) override { m_Desc.bounceThresholdVelocity = velocity; }
+    float GetBounceThresholdVelocity() const override { return m_Desc.bounceThresholdVelocity; }
+    uint32_t GetFlags() const override { return m_Desc.flags; }
+    BroadPhaseType GetBroadPhaseType() const override { return m_Desc.broadPhaseType; }
+    void SetSimulationEventCallback(SimulationEventCallback* callback) override { m_Desc.simulationEventCallback = callback; }
+    SimulationEventCallback* GetSimulationEventCallback() const override { return m_Desc.simulationEventCallback; }
+    uint32_t AddBroadPhaseRegion(const Bounds3& region, bool populate) override;
+    uint32_t GetNbBroadPhaseRegions() const override { return uint32_t(m_Regions.size()); }
+    Bounds3 GetBroadPhaseRegion(uint32_t index) const override;
+    void AddActor(Actor& actor) override;
+    void RemoveActor(Actor& actor) override;
+    uint32_t GetNbActors(uint32_t typeFlags) const override;
+    SimulationStatistics GetSimulationStatistics() const override;
+    TaskManager* GetTaskManager() override { return &m_TaskManager; }
+    bool Simulate(float step, LightCpuTask* completion, void* scratch, uint32_t scratchSize,
+                  bool controlSimulation) override;
+    bool FetchResults(bool block, uint32_t* errorState) override;
+    bool Raycast(const Vec3& origin, const Vec3& unitDirection, float distance, QueryCallback& hits, uint32_t hitFlags,
+                 const QueryFilterData& filterData, QueryFilterCallback* filterCallback) const override;
+    bool Overlap(const Geometry& geometry, const Pose& pose, QueryCallback& hits, const QueryFilterData& filterData,
+                 QueryFilterCallback* filterCallback) const override;
+    void Release() override;
+
+    void RunStep();
+    // The shape leaves every pair it is in; its trigger pairs report a removed loss.
+    void ForgetShape(const ShapeImpl& shape);
+    // Wakes the bodies in touch with the actor.
+    void WakeTouching(const BodyActor& actor);
+    // Lets the pairs of a collision object pass the filter again.
+    void Refilter(btCollisionObject& object);
+    void ReportPairs();
+
+    SceneDesc m_Desc;
+    TaskManager m_TaskManager;
+    btDefaultCollisionConfiguration m_Configuration;
+    btDbvtBroadphase m_Broadphase;
+    btSequentialImpulseConstraintSolver m_Solver;
+    btCollisionDispatcher* m_Dispatcher = nullptr;
+    btDiscreteDynamicsWorld* m_World = nullptr;
+    ShaderPairFilter m_Filter;
+    btAlignedObjectArray<BodyActor*> m_Actors;
+    btAlignedObjectArray<Bounds3> m_Regions;
+    std::map<ShapePairKey, TouchingPair> m_Touching;
+    std::vector<TriggerPair> m_RemovedTriggerPairs;
+
+private:
+    class StepTask final : public LightCpuTask
+    {
+    public:
+        explicit StepTask(SceneImpl& scene) : m_Scene(scene) {}
+        void Run() override;
+        const char* GetName() const override { return "Scene Step"; }
+
+    private:
+        SceneImpl& m_Scene;
+    };
+
+    StepTask m_StepTask;
+    float m_Step = 0.0f;
+    bool m_StepRunning = false;
+    bool m_ReportsPending = false;
+    std::atomic<bool> m_StepDone{false};
+};
+}
+}

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "Platform/MetalKit/MTLTexture.h"
+#include "Runtime/GfxDevice/DisplaySurfaces.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using Pixel = std::array<uint8_t, 4>;
+
+constexpr int kSize = 8;
+// Render texture formats: 0 BGRA8, 7 RGBA8.
+constexpr int kBGRA8 = 0;
+constexpr int kRGBA8 = 7;
+constexpr int kDepthAndStencil = 2;
+
+// The Metal device started as the player starts it, in one threading mode.
+class GfxDeviceMetalRenderPassTest : public ::testing::TestWithParam<GfxDeviceStartInfo>
+{
+protected:
+    void SetUp() override
+    {
+        TextureIdMap::Initialize();
+        MetalPlatformCalls calls;
+        calls.mainSurfaceSize = [](int& width, int& height) { width = height = kSize; };
+        SetMetalPlatformCalls(calls);
+        RegisterGfxDeviceMetal();
+        device = InitializeGfxDevice(GetParam());
+        ASSERT_NE(device, nullptr);
+        device->BeginFrame();
+    }
+
+    void TearDown() override
+    {
+        for (RenderSurfaceHandle& surface : surfaces)
+            device->DestroyRenderSurface(surface);
+        device->EndFrame();
+        DestroyGfxDevice();
+        RegisterRealGfxDeviceFactory(kGfxRendererMetal, nullptr);
+        SetMetalPlatformCalls({});
+        TextureIdMap::Uninitialize();
+    }
+
+    RenderSurfaceHandle Color(int format, int samples = 1, uint32_t flags = 0, TextureID* id = nullptr)
+    {
+        const TextureID texture = device->AllocateTextureID();
+        if (id != nullptr)
+            *id = texture;
+        surfaces.push_back(
+            device->CreateRenderColorSurface(texture, kSize, kSize, samples, 1, kTexDim2D, format, flags));
+        return surfaces.back();
+    }
+
+    RenderSurfaceHandle Depth(int samples = 1)
+    {
+        surfaces.push_back(
+            device->CreateRenderDepthSurface(0, kSize, kSize, samples, 1, kTexDim2D, kDepthAndStencil, 0));
+        return surfaces.back();
+    }
+
+    void Target(RenderSurfaceHandle color, RenderSurfaceHandle depth = nullptr, int mipLevel = 0)
+    {
+        RenderTargetSetup setup = {};
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        setup.mipLevel = mipLevel;
+        setup.cubemapFace = -1;
+        device->SetRenderTargets(setup);
+    }
+
+    void Clear(const float (&color)[4], uint32_t flags = kGfxClearAll)
+    {
+        device->Clear(flags, color, 1.0f, 0);
+    }
+
+    // The active target's pixel at (x, y), y up, read as frame capture and scripts read it.
+    Pixel Read(int x, int y, int size = kSize)
+    {
+        std::vector<uint8_t> bytes(size_t(size) * size * 4);
+        ImageReference image(size, size, size * 4, kTexFormatRGBA32, bytes.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, size, size, 0, 0));
+        const uint8_t* pixel = &bytes[(size_t(y) * size + x) * 4];
+        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+    }
+
+    GfxDevice* device = nullptr;
+    std::vector<RenderSurfaceHandle> surfaces;
+};
+
+const float kOrange[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+const float kGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+const float kBlue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+const Pixel kOrangePixel = {255, 128, 64, 255};
+const Pixel kGreenPixel = {0, 255, 0, 255};
+const Pixel kBluePixel = {0, 0, 255, 255};
+}
+
+TEST_P(GfxDeviceMetalRenderPassTest, ClearsBecomeLoadActionsAndLaterClearsDrawInThePass)
+{
+    RenderSurfaceHandle color = Color(kBGRA8);
+    Target(color, Depth());
+    Clear(kOrange);
+    EXPECT_EQ(Read(0, 0), kOrangePixel);
+    EXPECT_EQ(Read(7, 7), kOrangePixel);
+    // The read ended the pass; the next clear opens a new one, a third one draws in it.
+    Clear(kGreen, kGfxClearColor);
+    Clear(kBlue, kGfxClearColor);
+    EXPECT_EQ(Read(3, 4), kBluePixel);
+    // A setup that differs only in its load actions keeps what the pass drew.
+    RenderTargetSetup same = {};
+    same.color[0] = color;
+    same.colorCount = 1;
+    same.depth = surfaces.back();
+    same.cubemapFace = -1;
+    same.colorLoadAction[0] = 1;
+    device->SetRenderTargets(same);
+    EXPECT_EQ(Read(3, 4), kBluePixel);
+}
+
+TEST_P(GfxDeviceMetalRenderPassTest, MultisampledTargetsResolveIntoTheirTexture)
+{
+    RenderSurfaceHandle multisampled = Color(kRGBA8, 4);
+    TextureID resolvedID = 0;
+    RenderSurfaceHandle resolved = Color(kRGBA8, 1, 0, &resolvedID);
+    Target(multisampled, Depth(4));
+    Clear(kGreen);
+    // Reading a multisampled target reads what its pass resolved.
+    EXPECT_EQ(Read(2, 2), kGreenPixel);
+    device->ResolveColorSurface(multisampled, resolved);
+    Target(resolved);
+    EXPECT_EQ(Read(5, 1), kGreenPixel);
+}
+
+TEST_P(GfxDeviceMetalRenderPassTest, CopiesKeepPixelsWithinAndAcrossFormats)
+{
+    TextureID red = 0, same = 0, other = 0;
+    RenderSurfaceHandle source = Color(kRGBA8, 1, 0, &red);
+    RenderSurfaceHandle sameFormat = Color(kRGBA8, 1, 0, &same);
+    RenderSurfaceHandle otherFormat = Color(kBGRA8, 1, 0, &other);
+    Target(source);
+    Clear(kOrange);
+    for (RenderSurfaceHandle destination : {sameFormat, otherFormat})
+    {
+        Target(destination);
+        Clear(kBlue);
+    }
+    // Equal formats copy through a blit encoder; RGBA8 into BGRA8 draws with the blit shader.
+    device->CopyTexture(red, same);
+    device->CopyTexture(red, other);
+    for (RenderSurfaceHandle destination : {sameFormat, otherFormat})
+    {
+        Target(destination);
+        EXPECT_EQ(Read(0, 0), kOrangePixel);
+        EXPECT_EQ(Read(7, 7), kOrangePixel);
+    }
+    // A region: the top-left 4 x 4 block (y up: rows 4..7) into the bottom-right corner.
+    Target(sameFormat);
+    Clear(kBlue);
+    device->CopyTextureRegion(red, 0, 0, RectInt{0, 0, 4, 4}, same, 0, 0, 4, 4);
+    Target(sameFormat);
+    EXPECT_EQ(Read(6, 1), kOrangePixel);
+    EXPECT_EQ(Read(1, 6), kBluePixel);
+}
+
+TEST_P(GfxDeviceMetalRenderPassTest, AutomaticMipmapsFollowThePassAndExplicitOnesFollowGenerateMips)
+{
+    RenderSurfaceHandle automatic = Color(kRGBA8, 1, kSurfaceMipmaps | kSurfaceAutoGenerateMips);
+    RenderSurfaceHandle explicitMips = Color(kRGBA8, 1, kSurfaceMipmaps);
+    Target(automatic);
+    Clear(kGreen);
+    Target(explicitMips);
+    Clear(kOrange);
+    device->GenerateMips(explicitMips);
+    Target(automatic, nullptr, 2);
+    EXPECT_EQ(Read(1, 1, 2), kGreenPixel);
+    Target(explicitMips, nullptr, 3);
+    EXPECT_EQ(Read(0, 0, 1), kOrangePixel);
+}
+
+TEST_P(GfxDeviceMetalRenderPassTest, PresentHandsTheDrawableToFrameCapture)
+{
+    static std::vector<uint8_t> captured;
+    static int capturedWidth = 0;
+    captured.clear();
+    SetScreenCaptureCallback(
+        [](const uint8_t* rgba, int width, int height, void*) {
+            captured.assign(rgba, rgba + size_t(width) * height * 4);
+            capturedWidth = width;
+        },
+        nullptr);
+    Target(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface());
+    Clear(kOrange);
+    device->EndFrame();
+    device->PresentFrameImpl();
+    device->FinishCommands();
+    SetScreenCaptureCallback(nullptr, nullptr);
+    device->BeginFrame();
+    ASSERT_EQ(captured.size(), size_t(kSize) * kSize * 4);
+    EXPECT_EQ(capturedWidth, kSize);
+    EXPECT_EQ((Pixel{captured[0], captured[1], captured[2], captured[3]}), kOrangePixel);
+}
+
+TEST_P(GfxDeviceMetalRenderPassTest, ReadbackRefusesWhatItCannotReadWithAMessage)
+{
+    Target(Color(kRGBA8));
+    Clear(kGreen);
+    LogCapture log("Metal: cannot read back");
+    std::vector<uint8_t> bytes(kSize * kSize * 4);
+    ImageReference tooSmall(2, 2, 8, kTexFormatRGBA32, bytes.data());
+    EXPECT_FALSE(device->ReadbackImage(tooSmall, 0, 0, kSize, kSize, 0, 0));
+    ImageReference wrongFormat(kSize, kSize, kSize * 4, kTexFormatARGBFloat, bytes.data());
+    EXPECT_FALSE(device->ReadbackImage(wrongFormat, 0, 0, 1, 1, 0, 0));
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(Read(4, 4), kGreenPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadingModes, GfxDeviceMetalRenderPassTest,
+                         ::testing::Values(GfxDeviceStartInfo{4, true, true, true, 4},
+                                           GfxDeviceStartInfo{4, false, true, true, 4},
+                                           GfxDeviceStartInfo{4, true, true, false, 4}));

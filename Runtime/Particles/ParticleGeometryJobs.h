@@ -1,0 +1,44 @@
+#pragma once
+
+// The per-camera geometry of the visible particle renderers: one chunk of the
+// device's dynamic buffer for all of them, one job per system writing its
+// quads or meshes, and one job writing the shared quad indices. The jobs read
+// the particle arrays by reference; the next particle update waits for them.
+
+#include <cstdint>
+
+#include "Runtime/Core/Allocator/MemoryLabels.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Particles/ParticleGeometry.h"
+
+class BaseRenderer;
+class ParticleArrays;
+struct CullingParameters;
+struct ParticleModuleSet;
+
+struct ParticleGeometryJobData
+{
+    MemLabelId label;
+    ParticleRenderMatrices matrices;
+    ParticleRendererSettings settings;
+    MeshParticleBudget budget;
+    // Null for the index-only job.
+    ParticleArrays* particles;
+    ParticleModuleSet* modules;
+};
+
+// The culling-finished callback of renderer type 8.
+void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, const CullingParameters& camera,
+                                  const Matrix4x4f& view);
+void ParticleGeometryJob(void* jobBlock, unsigned index);
+
+// Waits for the scheduled geometry jobs and their device fences (main thread).
+void WaitForParticleGeometryJobs();
+
+// The width of the view at the near clip distance in world units.
+float GetViewWidthAtNearClip(const CullingParameters& camera);
+
+// Writes the vertices of one system into vertices (the job's body, also run by tests).
+void WriteParticleGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint8_t* indices);
+// The shared quad indices: quads of v, v+1, v+2, v, v+2, v+3.
+void WriteQuadIndices(uint16_t* indices, uint32_t indexCount);

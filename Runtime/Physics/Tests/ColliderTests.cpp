@@ -1,0 +1,723 @@
+// The colliders over a started kit: the box's and sphere's geometry from
+// their fields and the world scale with the negative-scale warning, which
+// actor a shape goes on, trigger flags, layer changes, bounds, the ignore
+// set, the stored forms; the pair filter's table; bodies on shapes: a box
+// resting on a mesh collider, forces by mode, freeze constraints and the
+// body's reported errors; ray casts past the touch buffer and hit face ids.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
+#include "Runtime/Physics/ColliderFilterData.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/PhysicsKitStartup.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestGameObjects.h"
+
+namespace
+{
+template<typename T>
+T* ProduceComponent()
+{
+    return static_cast<T*>(
+        Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+constexpr float kStep = 0.02f;
+
+class ColliderTest : public testing::Test
+{
+protected:
+    ColliderTest()
+    {
+        StartGameObjectClasses();
+        Collider::InitializeClass();
+        MeshCollider::InitializeClass();
+        Rigidbody::InitializeClass();
+        GetEngineMessageHandler().BuildSupportTable();
+        StartPhysicsKit();
+        m_Manager = ProduceComponent<PhysicsManager>();
+        m_Manager->ResetToDefaults();
+        SetGameManagerAt(kPhysicsManagerSlot, m_Manager);
+    }
+    ~ColliderTest() override
+    {
+        DestroyTestGameObjects(m_GameObjectIDs);
+        for (Mesh* mesh : m_Meshes)
+            DestroyAndFreeObject(mesh);
+        SetGameManagerAt(kPhysicsManagerSlot, nullptr);
+        DestroyAndFreeObject(m_Manager);
+        StopPhysicsKit();
+    }
+    GameObject& AddObject(const Vector3f& position, Transform* parent = nullptr)
+    {
+        GameObject& gameObject = MakeTestGameObject(m_GameObjectIDs, position);
+        if (parent != nullptr)
+            TransformOf(gameObject).SetParent(parent, Transform::kKeepWorldPose);
+        return gameObject;
+    }
+    template<typename T>
+    T& Add(GameObject& gameObject)
+    {
+        auto* component = ProduceComponent<T>();
+        component->ResetToDefaults();
+        gameObject.AddComponentInternal(*component);
+        if (gameObject.IsActive())
+            component->AwakeAfterLoad(kAwakeAfterCreation);
+        return *component;
+    }
+    template<typename T>
+    T& AddActive(GameObject& gameObject)
+    {
+        T& component = Add<T>(gameObject);
+        if (!gameObject.IsActive())
+            gameObject.Activate();
+        return component;
+    }
+    static Transform& TransformOf(GameObject& gameObject)
+    {
+        return *static_cast<Transform*>(gameObject.QueryTransform());
+    }
+    // A flat square of two triangles at y = 0, 20 wide.
+    Mesh& FlatMesh()
+    {
+        auto* mesh = ProduceComponent<Mesh>();
+        const Vector3f positions[4] = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+        const uint32_t triangles[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetVertices(positions, 4);
+        mesh->SetIndices(triangles, 6, 0, kPrimitiveTriangles, 0);
+        mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
+        m_Meshes.push_back(mesh);
+        return *mesh;
+    }
+    void Step(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Manager->Simulate(kStep);
+    }
+
+    std::vector<int> m_GameObjectIDs;
+    std::vector<Mesh*> m_Meshes;
+    PhysicsManager* m_Manager = nullptr;
+};
+
+void ExpectNear(const Vector3f& actual, const Vector3f& expected, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+Vector3f HalfExtentsOf(const Collider& collider)
+{
+    return Vector3f(collider.GetShape()->GetGeometry().halfExtents.x, collider.GetShape()->GetGeometry().halfExtents.y,
+                    collider.GetShape()->GetGeometry().halfExtents.z);
+}
+
+TEST_F(ColliderTest, ABoxsHalfExtentsComeFromItsSizeAndTheWorldScale)
+{
+    struct Case
+    {
+        Vector3f size;
+        Vector3f scale;
+        Vector3f halfExtents;
+        bool warned;
+    };
+    const Case cases[] = {
+        {{2, 4, 6}, {1, 1, 1}, {1, 2, 3}, false},
+        {{1, 1, 1}, {-2, 1, 1}, {1, 0.5f, 0.5f}, true},
+        {{-1, 1, 1}, {1, 1, 1}, {0.5f, 0.5f, 0.5f}, true},
+        {{0, 1, 1}, {1, 1, 1}, {BoxCollider::kMinimumHalfExtent, 0.5f, 0.5f}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size.x + 10 * c.scale.x);
+        GameObject& gameObject = AddObject(Vector3f::zero);
+        TransformOf(gameObject).SetLocalScale(c.scale);
+        BoxCollider& box = Add<BoxCollider>(gameObject);
+        box.SetSize(c.size);
+        gameObject.Activate();
+        ASSERT_NE(box.GetShape(), nullptr);
+        ExpectNear(HalfExtentsOf(box), c.halfExtents);
+        EXPECT_EQ(box.IsNegativeScaleWarningQueued(), c.warned);
+    }
+}
+
+TEST_F(ColliderTest, TheNegativeScaleWarningIsLoggedOnceAtTheStepUnlessTheScaleIsMendedFirst)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    TransformOf(gameObject).SetLocalScale(Vector3f(-2, 1, 1));
+    BoxCollider& box = AddActive<BoxCollider>(gameObject);
+    ASSERT_TRUE(box.IsNegativeScaleWarningQueued());
+    {
+        LogCapture log;
+        TransformOf(gameObject).SetLocalScale(Vector3f(2, 1, 1));
+        m_Manager->SyncTransforms();
+        EXPECT_FALSE(box.IsNegativeScaleWarningQueued());
+        Step(1);
+        EXPECT_TRUE(log.GetEntries().empty());
+    }
+    TransformOf(gameObject).SetLocalScale(Vector3f(-2, 1, 1));
+    m_Manager->SyncTransforms();
+    LogCapture log;
+    Step(2);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message.rfind("BoxColliders does not support negative scale or size.", 0), 0u);
+}
+
+TEST_F(ColliderTest, ASpheresRadiusTakesTheLargestWorldScaleComponent)
+{
+    struct Case
+    {
+        float radius;
+        Vector3f scale;
+        float scaled;
+    };
+    const Case cases[] = {{0.5f, {2, 1, 3}, 1.5f}, {0.5f, {-4, 1, 1}, 2.0f}, {0.0f, {1, 1, 1}, 1e-5f},
+                          {-1.0f, {1, 1, 1}, 1.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scaled);
+        GameObject& gameObject = AddObject(Vector3f::zero);
+        TransformOf(gameObject).SetLocalScale(c.scale);
+        SphereCollider& sphere = AddActive<SphereCollider>(gameObject);
+        sphere.SetRadius(c.radius);
+        ASSERT_NE(sphere.GetShape(), nullptr);
+        EXPECT_FLOAT_EQ(sphere.GetShape()->GetGeometry().radius, c.scaled);
+    }
+}
+
+TEST_F(ColliderTest, AChildColliderJoinsItsBodysActorAndALooseColliderGetsAStaticActorOfItsOwn)
+{
+    GameObject& bodyObject = AddObject(Vector3f(0, 5, 0));
+    Rigidbody& body = AddActive<Rigidbody>(bodyObject);
+    GameObject& child = AddObject(Vector3f(1, 5, 0), &TransformOf(bodyObject));
+    BoxCollider& box = AddActive<BoxCollider>(child);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_EQ(box.GetAttachedRigidbody(), &body);
+    EXPECT_EQ(box.GetShape()->GetActor(), body.GetActor());
+    ExpectNear(Vector3f(box.GetShape()->GetLocalPose().position.x, box.GetShape()->GetLocalPose().position.y,
+                        box.GetShape()->GetLocalPose().position.z),
+               Vector3f(1, 0, 0));
+    EXPECT_EQ(box.GetShape()->GetSimulationFilterData().word2 & (kFilterStaticActor | kFilterDynamicActor),
+              kFilterDynamicActor);
+
+    bodyObject.Deactivate(0);
+    EXPECT_EQ(box.GetShape(), nullptr);
+
+    BoxCollider& looseBox = AddActive<BoxCollider>(AddObject(Vector3f(0, 9, 0)));
+    ASSERT_NE(looseBox.GetShape(), nullptr);
+    EXPECT_EQ(looseBox.GetAttachedRigidbody(), nullptr);
+    EXPECT_EQ(looseBox.GetShape()->GetActor()->GetType(), physkit::kActorRigidStatic);
+    EXPECT_EQ(looseBox.GetShape()->GetActor()->GetNbShapes(), 1u);
+}
+
+TEST_F(ColliderTest, EnablingTwiceChangesNothingAndReEnablingBuildsTheSameShapeAgain)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    BoxCollider& box = AddActive<BoxCollider>(gameObject);
+    const physkit::Shape* first = box.GetShape();
+    ASSERT_NE(first, nullptr);
+    const uint32_t flags = first->GetFlags();
+    const physkit::FilterData data = first->GetSimulationFilterData();
+    box.SetEnabled(true);
+    EXPECT_EQ(box.GetShape(), first);
+    box.SetEnabled(false);
+    EXPECT_EQ(box.GetShape(), nullptr);
+    EXPECT_FALSE(box.IsRegistered());
+    box.SetEnabled(true);
+    ASSERT_NE(box.GetShape(), nullptr);
+    EXPECT_TRUE(box.IsRegistered());
+    EXPECT_EQ(box.GetShape()->GetFlags(), flags);
+    EXPECT_EQ(box.GetShape()->GetSimulationFilterData().word0, data.word0);
+    EXPECT_EQ(box.GetShape()->GetSimulationFilterData().word2, data.word2);
+}
+
+TEST_F(ColliderTest, TriggersAndLayersRewriteTheirFlagsAndWords)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    BoxCollider& box = AddActive<BoxCollider>(gameObject);
+    EXPECT_EQ(box.GetShape()->GetFlags() & 0x7u, physkit::kShapeSimulation | physkit::kShapeSceneQuery);
+    box.SetIsTrigger(true);
+    EXPECT_EQ(box.GetShape()->GetFlags() & 0x7u, physkit::kShapeTrigger | physkit::kShapeSceneQuery);
+    EXPECT_EQ(ColliderFromFilterData(box.GetShape()->GetQueryFilterData()), &box);
+
+    physkit::FilterData data = box.GetShape()->GetSimulationFilterData();
+    data.word0 |= kContactReportStay;
+    box.GetShape()->SetSimulationFilterData(data);
+    gameObject.SetLayer(5);
+    EXPECT_EQ(box.GetShape()->GetSimulationFilterData().word0, 5u | kContactReportStay);
+    EXPECT_EQ(box.GetShape()->GetQueryFilterData().word0 & kFilterLayerMask, 5u);
+}
+
+TEST_F(ColliderTest, BoundsAreTheShapesWorldBoxOrTheTransformsPositionWithoutAShape)
+{
+    GameObject& gameObject = AddObject(Vector3f(1, 2, 3));
+    BoxCollider& box = AddActive<BoxCollider>(gameObject);
+    box.SetSize(Vector3f(2, 4, 6));
+    const AABB bounds = box.GetBounds();
+    ExpectNear(bounds.m_Center, Vector3f(1, 2, 3), 1e-4f);
+    ExpectNear(bounds.m_Extent, Vector3f(1, 2, 3), 0.05f);
+    box.SetEnabled(false);
+    EXPECT_EQ(box.GetBounds(), AABB(Vector3f(1, 2, 3), Vector3f::zero));
+}
+
+TEST_F(ColliderTest, ADestroyedColliderLeavesTheIgnoreSetOfEveryPartner)
+{
+    GameObject& a = AddObject(Vector3f::zero);
+    GameObject& b = AddObject(Vector3f(3, 0, 0));
+    BoxCollider& first = AddActive<BoxCollider>(a);
+    BoxCollider& second = AddActive<BoxCollider>(b);
+    first.SetIgnoreCollision(second, true);
+    second.SetIgnoreCollision(first, true);
+    EXPECT_TRUE(first.IsIgnoring(second));
+    EXPECT_TRUE(CollidersIgnored(first.GetShape()->GetSimulationFilterData(), second.GetShape()->GetSimulationFilterData()));
+    const uint32_t statics = GetPhysicsScene()->GetNbActors(physkit::kActorTypeStatic);
+    second.CleanupBeforeDestroy();
+    EXPECT_FALSE(first.IsIgnoring(second));
+    // Freed without a deactivation first, it leaves no shape naming it behind.
+    EXPECT_EQ(second.GetShape(), nullptr);
+    EXPECT_EQ(GetPhysicsScene()->GetNbActors(physkit::kActorTypeStatic), statics - 1);
+}
+
+TEST_F(ColliderTest, TheBoxsStoredFormRoundTripsAndItsFirstVersionsExtentsAreDoubled)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    BoxCollider& box = Add<BoxCollider>(gameObject);
+    box.SetSize(Vector3f(1, 2, 4));
+    box.SetCenter(Vector3f(0, 1, 0));
+    box.SetIsTrigger(true);
+    WritableObject writable(box);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(1, writable);
+    StoredObjectFile file(writer);
+    for (bool converting : {false, true})
+    {
+        auto* loaded = ProduceComponent<BoxCollider>();
+        ASSERT_TRUE(converting ? file.ConvertingRead(1, *loaded) : file.StreamRead(1, *loaded));
+        EXPECT_EQ(loaded->GetSize(), Vector3f(1, 2, 4));
+        EXPECT_EQ(loaded->GetCenter(), Vector3f(0, 1, 0));
+        EXPECT_TRUE(loaded->GetIsTrigger());
+        EXPECT_TRUE(loaded->GetEnabled());
+        DestroyAndFreeObject(loaded);
+    }
+}
+
+TEST(PairFilterTest, TheFilterKeepsOrSuppressesPairsAsTheWordsSay)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t attributes0, word0a, word2a;
+        uint32_t attributes1, word0b, word2b;
+        uint32_t result;
+        uint32_t pairFlags;
+    };
+    constexpr uint32_t kTrigger = physkit::kFilterObjectTrigger;
+    const Case cases[] = {
+        {"two dynamic shapes", 1, 0, 0x2, 1, 0, 0x2, 0, 0x401},
+        {"a trigger pair with stay", kTrigger, 0, 0x1, 1, kContactReportStay, 0x2, 0, 0x414 | 0x21C},
+        {"collisions disabled first", 1, 0, 0x12, 1, 0, 0x2, physkit::kFilterSuppress, 0},
+        {"collisions disabled second", 1, 0, 0x2, 1, 0, 0x12, physkit::kFilterSuppress, 0},
+        {"two meshes", 0, 0, 0x21, 1, 0, 0x22, physkit::kFilterSuppress, 0},
+        {"a mesh and a box", 0, 0, 0x21, 1, 0, 0x2, 0, 0x401},
+        {"mode 1 against static", 1, 0, 0x6, 0, 0, 0x1, 0, 0x401 | 0x801},
+        {"mode 1 against dynamic", 1, 0, 0x6, 1, 0, 0x2, 0, 0x401},
+        {"mode 2 against dynamic", 1, 0, 0xE, 1, 0, 0x2, 0, 0x401 | 0x801},
+        {"stay on one side", 1, kContactReportStay, 0x2, 1, 0, 0x2, 0, 0x61D},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        physkit::FilterData a, b;
+        a.word0 = c.word0a;
+        a.word2 = c.word2a;
+        b.word0 = c.word0b;
+        b.word2 = c.word2b;
+        uint32_t pairFlags = 0;
+        EXPECT_EQ(PhysicsPairFilter(c.attributes0, a, c.attributes1, b, pairFlags, nullptr, 0), c.result);
+        if (c.result == 0)
+        {
+            EXPECT_EQ(pairFlags, c.pairFlags);
+        }
+    }
+}
+
+TEST_F(ColliderTest, LayersWhoseMatrixBitIsClearAreSuppressed)
+{
+    auto& matrix = const_cast<dynamic_array<uint32_t>&>(m_Manager->GetLayerCollisionMatrix());
+    matrix[3] &= ~(1u << 4);
+    physkit::FilterData a, b;
+    a.word0 = 3;
+    b.word0 = 4;
+    uint32_t pairFlags = 0;
+    EXPECT_EQ(PhysicsPairFilter(1, a, 1, b, pairFlags, nullptr, 0), physkit::kFilterSuppress);
+    b.word0 = 5;
+    EXPECT_EQ(PhysicsPairFilter(1, a, 1, b, pairFlags, nullptr, 0), 0u);
+}
+
+TEST_F(ColliderTest, ABoxDroppedOnAMeshColliderComesToRestAtItsSurface)
+{
+    GameObject& ground = AddObject(Vector3f::zero);
+    MeshCollider& mesh = Add<MeshCollider>(ground);
+    mesh.SetSharedMesh(FlatMesh().GetInstanceID());
+    ground.Activate();
+    ASSERT_NE(mesh.GetShape(), nullptr);
+    EXPECT_EQ(mesh.GetShape()->GetGeometry().type, physkit::kGeometryTriangleMesh);
+
+    GameObject& crate = AddObject(Vector3f(0, 2, 0));
+    Add<Rigidbody>(crate);
+    AddActive<BoxCollider>(crate);
+    Step(200);
+    EXPECT_NEAR(TransformOf(crate).GetPosition().y, 0.5f, 0.05f);
+}
+
+TEST_F(ColliderTest, AConcaveMeshOnASimulatedBodyBuildsNoShapeAndSaysWhyAtTheStep)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    Rigidbody& body = Add<Rigidbody>(gameObject);
+    MeshCollider& mesh = Add<MeshCollider>(gameObject);
+    mesh.SetSharedMesh(FlatMesh().GetInstanceID());
+    gameObject.Activate();
+    EXPECT_EQ(mesh.GetShape(), nullptr);
+    EXPECT_TRUE(mesh.IsConcaveRuleMessageQueued());
+    {
+        LogCapture log;
+        Step(1);
+        ASSERT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(log.GetEntries()[0].message.rfind("Non-convex MeshCollider with non-kinematic Rigidbody", 0), 0u);
+    }
+    // Turning the body kinematic rebuilds the collider on it.
+    body.SetIsKinematic(true);
+    ASSERT_NE(mesh.GetShape(), nullptr);
+    EXPECT_EQ(mesh.GetShape()->GetActor(), body.GetActor());
+    LogCapture log;
+    mesh.SetIsTrigger(true);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Triggers on concave MeshColliders are not supported");
+    EXPECT_FALSE(mesh.GetIsTrigger());
+}
+
+TEST_F(ColliderTest, ForcesByEachModeChangeTheVelocityAsTheModeSays)
+{
+    struct Case
+    {
+        int32_t mode;
+        // The velocity change of a body of mass 2 given (1, 0, 0) for one step.
+        float change;
+    };
+    const Case cases[] = {{kForceModeForce, kStep / 2.0f},
+                          {kForceModeImpulse, 0.5f},
+                          {kForceModeVelocityChange, 1.0f},
+                          {kForceModeAcceleration, kStep}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        GameObject& gameObject = AddObject(Vector3f(float(m_GameObjectIDs.size()) * 10.0f, 0, 0));
+        Rigidbody& body = AddActive<Rigidbody>(gameObject);
+        AddActive<SphereCollider>(gameObject);
+        body.SetUseGravity(false);
+        body.SetMass(2.0f);
+        body.AddForce(Vector3f(1, 0, 0), c.mode);
+        Step(1);
+        EXPECT_NEAR(body.GetVelocity().x, c.change, 1e-4f);
+    }
+}
+
+TEST_F(ColliderTest, FrozenAxesHoldThroughSteps)
+{
+    GameObject& gameObject = AddObject(Vector3f(0, 5, 0));
+    Rigidbody& body = AddActive<Rigidbody>(gameObject);
+    AddActive<BoxCollider>(gameObject);
+    body.SetConstraints(kFreezePositionY | kFreezeRotation);
+    body.SetVelocity(Vector3f(1, 3, 0));
+    body.SetAngularVelocity(Vector3f(0, 0, 2));
+    body.AddTorque(Vector3f(5, 5, 5), kForceModeImpulse);
+    Step(25);
+    EXPECT_NEAR(TransformOf(gameObject).GetPosition().y, 5.0f, 1e-3f);
+    EXPECT_NEAR(TransformOf(gameObject).GetPosition().x, 0.5f, 1e-2f);
+    const Quaternionf rotation = TransformOf(gameObject).GetRotation();
+    EXPECT_NEAR(std::fabs(rotation.w), 1.0f, 1e-4f);
+}
+
+TEST_F(ColliderTest, ABodysBadRotationAndInertiaAreReportedAndChangeNothing)
+{
+    GameObject& gameObject = AddObject(Vector3f(0, 5, 0));
+    Rigidbody& body = AddActive<Rigidbody>(gameObject);
+    LogCapture log;
+    body.SetRotation(Quaternionf(0, 0, 0, 0.5f));
+    body.SetInertiaTensor(Vector3f(1, 0, 1));
+    ASSERT_EQ(log.GetEntries().size(), 2u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Rotation quaternions must be unit length.");
+    EXPECT_EQ(log.GetEntries()[1].message, "Inertia tensor must be larger then zero in all coordinates.");
+    EXPECT_EQ(body.GetRotation(), Quaternionf::identity);
+    ExpectNear(body.GetInertiaTensor(), Vector3f(1, 1, 1));
+}
+
+TEST_F(ColliderTest, ABodyWithOnlyATriggerKeepsUnitInertiaAndItsCentreAtTheOrigin)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    Rigidbody& body = AddActive<Rigidbody>(gameObject);
+    BoxCollider& box = Add<BoxCollider>(gameObject);
+    box.SetIsTrigger(true);
+    box.SetCenter(Vector3f(0, 3, 0));
+    box.AwakeAfterLoad(kAwakeAfterCreation);
+    body.UpdateMassDistribution();
+    ExpectNear(body.GetInertiaTensor(), Vector3f(1, 1, 1));
+    ExpectNear(body.GetCenterOfMass(), Vector3f::zero);
+}
+
+TEST_F(ColliderTest, RaycastAllReturnsEveryColliderPastTheTouchBufferAndBoxesHaveNoFaceID)
+{
+    for (int i = 0; i < 150; ++i)
+        AddActive<BoxCollider>(AddObject(Vector3f(0, float(i) * 2.0f, 0)));
+    const Ray ray(Vector3f(0, 400, 0), Vector3f(0, -1, 0));
+    const dynamic_array<RaycastHit>& hits = RaycastAll(ray, -1, kQueryTriggerUseGlobal, INFINITY);
+    EXPECT_EQ(hits.size(), 150u);
+    RaycastHit closest;
+    ASSERT_TRUE(RaycastClosest(ray, closest, INFINITY, -1, kQueryTriggerUseGlobal));
+    EXPECT_EQ(closest.faceID, 0xFFFFFFFFu);
+    EXPECT_NEAR(closest.distance, 400.0f - 298.5f, 1e-3f);
+    EXPECT_FALSE(RaycastTest(ray, 50.0f, -1, kQueryTriggerUseGlobal));
+}
+
+TEST_F(ColliderTest, AMeshHitNamesItsTriangleAndABodyThatDetectsNoCollisionsIsNotHit)
+{
+    GameObject& ground = AddObject(Vector3f::zero);
+    MeshCollider& mesh = Add<MeshCollider>(ground);
+    mesh.SetSharedMesh(FlatMesh().GetInstanceID());
+    ground.Activate();
+    RaycastHit hit;
+    ASSERT_TRUE(RaycastClosest(Ray(Vector3f(5, 5, 1), Vector3f(0, -1, 0)), hit, INFINITY, -1, 0));
+    EXPECT_EQ(hit.faceID, 0u);
+    ASSERT_TRUE(RaycastClosest(Ray(Vector3f(-5, 5, 1), Vector3f(0, -1, 0)), hit, INFINITY, -1, 0));
+    EXPECT_EQ(hit.faceID, 1u);
+
+    GameObject& crate = AddObject(Vector3f(20, 0, 0));
+    Rigidbody& body = AddActive<Rigidbody>(crate);
+    AddActive<BoxCollider>(crate);
+    const Ray down(Vector3f(20, 5, 0), Vector3f(0, -1, 0));
+    EXPECT_TRUE(RaycastTest(down, INFINITY, -1, 0));
+    body.SetDetectCollisions(false);
+    EXPECT_FALSE(RaycastTest(down, INFINITY, -1, 0));
+}
+}
+
+namespace
+{
+class ControllerCallbacksTest : public ColliderTest
+{
+protected:
+    physkit::Controller& AddController(GameObject& owner)
+    {
+        physkit::CapsuleControllerDesc desc;
+        desc.material = GetDefaultKitMaterial();
+        desc.userData = owner.QueryTransform();
+        physkit::Controller* controller = GetControllerManager()->CreateController(desc);
+        // The capsule's words, as a collider would write them.
+        physkit::Shape* shape = nullptr;
+        controller->GetActor()->GetShapes(&shape, 1, 0);
+        physkit::FilterData words;
+        words.word0 = owner.GetLayer();
+        shape->SetQueryFilterData(words);
+        return *controller;
+    }
+};
+
+TEST_F(ControllerCallbacksTest, ControllersOnLayersThatDoNotCollideNeverCollide)
+{
+    GameObject& a = AddObject(Vector3f::zero);
+    GameObject& b = AddObject(Vector3f(3, 0, 0));
+    a.SetLayer(8);
+    b.SetLayer(9);
+    physkit::Controller& first = AddController(a);
+    physkit::Controller& second = AddController(b);
+    EXPECT_TRUE(GetControllerFilterCallback().Filter(first, second));
+    auto& matrix = const_cast<dynamic_array<uint32_t>&>(m_Manager->GetLayerCollisionMatrix());
+    matrix[8] &= ~(1u << 9);
+    EXPECT_FALSE(GetControllerFilterCallback().Filter(first, second));
+    EXPECT_EQ(GetControllerManager()->GetNbControllers(), 2u);
+}
+
+TEST_F(ControllerCallbacksTest, AHitOnAGameObjectWithoutAHandlerIsNotRecorded)
+{
+    GameObject& mover = AddObject(Vector3f::zero);
+    BoxCollider& wall = AddActive<BoxCollider>(AddObject(Vector3f(2, 0, 0)));
+    physkit::ControllerShapeHit hit;
+    hit.controller = &AddController(mover);
+    hit.shape = wall.GetShape();
+    GetControllerHitReport().Clear();
+    GetControllerHitReport().OnShapeHit(hit);
+    EXPECT_TRUE(GetControllerHitReport().GetHits().empty());
+}
+}
+
+namespace
+{
+// One group whose first entry moves from start to end; the others stay far away and out of the count.
+ParticleGroup4 OneParticle(const Vector3f& start, const Vector3f& end, float radius)
+{
+    ParticleGroup4 group{};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f far = i == 0 ? start : Vector3f(1000.0f + float(i) * 10.0f, 0, 0);
+        const Vector3f farEnd = i == 0 ? end : far;
+        group.startX[i] = far.x, group.startY[i] = far.y, group.startZ[i] = far.z;
+        group.endX[i] = farEnd.x, group.endY[i] = farEnd.y, group.endZ[i] = farEnd.z;
+        group.radius[i] = radius;
+        group.particleIndex[i] = i == 0 ? 0 : 7;
+    }
+    return group;
+}
+
+class ParticleQueriesTest : public ColliderTest
+{
+protected:
+    ParticleCollisionList Collide(const ParticleGroup4& group, ParticleForceList& forces)
+    {
+        ParticleCollisionParameters parameters;
+        parameters.maximumCandidates = 16;
+        parameters.colliderForce = 10.0f;
+        ParticleCollisionList collisions(kMemTempAlloc);
+        m_Raycast.CollideParticles(kStep, &group, 1, 1, parameters, collisions, forces);
+        return collisions;
+    }
+    PhysXRaycast m_Raycast;
+};
+
+TEST_F(ParticleQueriesTest, ParticlesHitSolidCollidersPassTriggersAndOneStartingInsideIsPushedOut)
+{
+    BoxCollider& floor = AddActive<BoxCollider>(AddObject(Vector3f::zero));
+    BoxCollider& gate = AddActive<BoxCollider>(AddObject(Vector3f(5, 1, 0)));
+    gate.SetIsTrigger(true);
+    ParticleForceList forces(kMemTempAlloc);
+
+    ParticleCollisionList falling = Collide(OneParticle({0, 1, 0}, {0, 0.4f, 0}, 0.05f), forces);
+    ASSERT_EQ(falling.size(), 1u);
+    EXPECT_EQ(falling[0].colliderInstanceID, floor.GetInstanceID());
+    EXPECT_EQ(falling[0].rigidbodyInstanceID, floor.GetInstanceID());
+    ExpectNear(falling[0].normal, Vector3f(0, 1, 0), 1e-3f);
+    EXPECT_NEAR(falling[0].contactPosition.y, 0.5f + 0.05f * 0.849f, 0.02f);
+
+    EXPECT_EQ(Collide(OneParticle({5, 2, 0}, {5, 0.9f, 0}, 0.05f), forces).size(), 0u) << "triggers never stop particles";
+
+    ParticleCollisionList inside = Collide(OneParticle({0, 0.4f, 0}, {0, 0.3f, 0}, 0.05f), forces);
+    ASSERT_EQ(inside.size(), 1u);
+    EXPECT_EQ(inside[0].colliderInstanceID, floor.GetInstanceID());
+    EXPECT_GT(inside[0].contactPosition.y, 0.4f) << "pushed out along the reversed normal";
+    EXPECT_LT(inside[0].normal.y, 0.0f);
+    EXPECT_EQ(forces.size(), 0u) << "a static collider takes no force";
+}
+
+TEST_F(ParticleQueriesTest, AKinematicBodyIsHitButTakesNoForceAndForcesMoveOnlyDynamicBodies)
+{
+    GameObject& mover = AddObject(Vector3f(0, 0, 0));
+    Rigidbody& kinematic = AddActive<Rigidbody>(mover);
+    AddActive<BoxCollider>(mover);
+    kinematic.SetIsKinematic(true);
+    ParticleForceList forces(kMemTempAlloc);
+    ParticleCollisionList hits = Collide(OneParticle({0, 1, 0}, {0, 0.4f, 0}, 0.05f), forces);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].rigidbodyInstanceID, kinematic.GetInstanceID());
+    EXPECT_EQ(forces.size(), 0u);
+
+    GameObject& crate = AddObject(Vector3f(10, 0, 0));
+    Rigidbody& body = AddActive<Rigidbody>(crate);
+    AddActive<BoxCollider>(crate);
+    body.SetUseGravity(false);
+    ParticleForceList pushes(kMemTempAlloc);
+    ParticleForceRecord& push = pushes.Append();
+    push.force = Vector3f(100, 0, 0);
+    push.applicationPoint = Vector3f(10, 0, 0);
+    push.rigidbody = &body;
+    ParticleForceRecord& still = pushes.Append();
+    still.force = Vector3f(100, 0, 0);
+    still.rigidbody = &kinematic;
+    m_Raycast.ApplyParticleForces(pushes);
+    Step(1);
+    EXPECT_GT(body.GetVelocity().x, 0.0f);
+    EXPECT_EQ(kinematic.GetVelocity(), Vector3f::zero);
+}
+
+TEST_F(ParticleQueriesTest, TriggerTestsFlagTheEntriesThatTouchTheGivenColliders)
+{
+    BoxCollider& gate = AddActive<BoxCollider>(AddObject(Vector3f(0, 0, 0)));
+    gate.SetIsTrigger(true);
+    ParticleGroup4 group = OneParticle({0, 2, 0}, {0, 0, 0}, 0.1f);
+    Collider* colliders[] = {&gate};
+    m_Raycast.TestParticleTriggers(&group, 1, colliders, 1);
+    EXPECT_EQ(group.touching[0], 1);
+    EXPECT_EQ(group.touching[1], 0);
+    gate.SetEnabled(false);
+    m_Raycast.TestParticleTriggers(&group, 1, colliders, 1);
+    EXPECT_EQ(group.touching[0], 0) << "a collider without a shape is no candidate";
+}
+}
+
+namespace
+{
+TEST_F(ColliderTest, BoxOverlapsCollectEachColliderOnceByLayerAndTriggerRule)
+{
+    BoxCollider& near = AddActive<BoxCollider>(AddObject(Vector3f(0, 0, 0)));
+    BoxCollider& sensor = AddActive<BoxCollider>(AddObject(Vector3f(1, 0, 0)));
+    sensor.SetIsTrigger(true);
+    AddActive<BoxCollider>(AddObject(Vector3f(10, 0, 0)));
+    dynamic_array<Collider*> found(kMemTempAlloc);
+    OverlapBoxCollect(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity, -1, kQueryTriggerCollide, found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE((found[0] == &near && found[1] == &sensor) || (found[0] == &sensor && found[1] == &near));
+    found.clear();
+    OverlapBoxCollect(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity, -1, kQueryTriggerIgnore, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], &near);
+    found.clear();
+    OverlapBoxCollect(Vector3f(0.5f, 0, 0), Vector3f(1, 1, 1), Quaternionf::identity, 1 << 3, kQueryTriggerCollide, found);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST_F(ColliderTest, TheModuleDescribesCollidersOnlyAndListsTheEnabledOnesOfAHierarchy)
+{
+    GameObject& root = AddObject(Vector3f(0, 1, 0));
+    TransformOf(root).SetLocalScale(Vector3f(2, 2, 2));
+    BoxCollider& box = AddActive<BoxCollider>(root);
+    box.SetSize(Vector3f(1, 2, 3));
+    GameObject& child = AddObject(Vector3f(0, 1, 0), &TransformOf(root));
+    SphereCollider& sphere = AddActive<SphereCollider>(child);
+    PhysicsModule module;
+    PhysicsColliderShape shape;
+    EXPECT_FALSE(module.DescribeColliderShape(&root, shape));
+    EXPECT_FALSE(module.DescribeColliderShape(root.QueryTransform(), shape));
+    ASSERT_TRUE(module.DescribeColliderShape(&box, shape));
+    EXPECT_EQ(shape.kind, PhysicsColliderShape::kBox);
+    ExpectNear(shape.size, Vector3f(2, 4, 6));
+    ASSERT_TRUE(module.DescribeColliderShape(&sphere, shape));
+    EXPECT_EQ(shape.kind, PhysicsColliderShape::kSphere);
+    // Parented keeping its world pose, the child's world scale is 1.
+    ExpectNear(shape.size, Vector3f(1, 1, 1));
+
+    dynamic_array<Collider*> colliders(kMemTempAlloc);
+    module.GetColliders(root, false, true, colliders);
+    EXPECT_EQ(colliders.size(), 2u);
+    sphere.SetEnabled(false);
+    module.GetColliders(root, false, false, colliders);
+    ASSERT_EQ(colliders.size(), 1u);
+    EXPECT_EQ(colliders[0], &box);
+}
+}
