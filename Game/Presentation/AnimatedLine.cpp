@@ -19,14 +19,24 @@ void AnimatedLine::Construct()
     slack = 0.5f;
 }
 
+void AnimatedLine::ReadBaseWidth()
+{
+    baseWidthRead = true;
+    baseWidth = line->get_widthMultiplier();
+}
+
 void AnimatedLine::Start()
 {
-    if (Object::op_Implicit(line))
-        baseWidth = line->get_widthMultiplier();
+    // A line scaled before its first start keeps the width read then.
+    if (Object::op_Implicit(line) && (started || !baseWidthRead))
+        ReadBaseWidth();
+    started = true;
 }
 
 void AnimatedLine::SetWidthScale(float scale)
 {
+    if (!baseWidthRead)
+        ReadBaseWidth();
     width = baseWidth * scale;
     orrery::NullCheck(line)->set_widthMultiplier(width);
 }

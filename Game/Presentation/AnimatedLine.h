@@ -32,6 +32,7 @@ public:
     orrery::ArrayOf<FenraEngine::Vector3>* points;
     FenraEngine::Transform* cachedTransform;
 
+    // The base width is read first when the line has not started yet (its owner may scale it as it wakes).
     void SetWidthScale(float scale);
     void SetColorGradient(FenraEngine::Gradient* gradient);
     void SetColors(FenraEngine::Color start, FenraEngine::Color end);
@@ -40,5 +41,10 @@ public:
     void Start();
     void Update();
     void Construct();
+
+private:
+    void ReadBaseWidth();
+    bool baseWidthRead = false;
+    bool started = false;
 };
 }

@@ -1,6 +1,6 @@
 // The built game's creatures and effects met on a new player's first run, through the real start-up and the
-// player's frame: birds sit on the perch posts and the ground ahead, take off as the rider passes, follow and fly
-// off; the lemur waits in its own stretch of terrain, is found, runs after the rider, jumps on and throws coins; the
+// player's frame: birds sit on the perch posts and the ground ahead (their idle rotators running), take off as the
+// rider passes, follow (their streamers stretched, their rotators at rest) and fly off; the lemur waits in its own stretch of terrain, is found, runs after the rider, jumps on and throws coins; the
 // coins turn with the effect table's spin.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "Game/Creatures/LemurCoinThrow.h"
 #include "Game/Creatures/LemurSpawner.h"
 #include "Game/Creatures/Perches.h"
+#include "Game/Presentation/AnimatedLine.h"
+#include "Game/Util/TransformComponents.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
 #include "Game/Player/PlayerController.h"
@@ -30,6 +32,7 @@ using FenraEngine::Object;
 struct CreatureSightings
 {
     bool birdOnAPost = false, birdOnTheGround = false, birdFollowing = false, birdSwitchedOff = false;
+    bool streamerStretched = false, rotatorsRunWhilePerched = false, rotatorsRestInFlight = false;
     std::set<LemurState> lemurStates;
     bool coinsThrown = false, coinsSpinInStep = false;
     FenraEngine::Quaternion firstSpin = FenraEngine::Quaternion::get_identity();
@@ -37,7 +40,9 @@ struct CreatureSightings
 
     bool All() const
     {
-        return birdOnAPost && birdOnTheGround && birdFollowing && birdSwitchedOff && coinsThrown && coinsSpinInStep &&
+        return birdOnAPost && birdOnTheGround && birdFollowing && birdSwitchedOff && streamerStretched &&
+               rotatorsRunWhilePerched && rotatorsRestInFlight &&
+               coinsThrown && coinsSpinInStep &&
                spinTurned && lemurStates.count(LemurState::Riding) > 0;
     }
 };
@@ -61,10 +66,22 @@ protected:
         for (BirdFlight* bird : *registry->birds)
         {
             const bool live = bird->get_gameObject()->get_activeInHierarchy();
+            // A bird's rotator group lists its rotators once it has started.
+            orrery::ArrayOf<RotationLag*>* rotators = bird->rotators->members;
+            const bool rotatorsRest = rotators == nullptr || (*rotators)[0]->returnToRest;
             if (live && bird->state == BirdState::Perched)
+            {
                 (bird->perch != nullptr ? m_Seen.birdOnAPost : m_Seen.birdOnTheGround) = true;
+                m_Seen.rotatorsRunWhilePerched = m_Seen.rotatorsRunWhilePerched || (rotators != nullptr && !rotatorsRest);
+            }
             if (live && bird->state == BirdState::Following)
+            {
                 m_Followed.insert(bird);
+                m_Seen.streamerStretched = m_Seen.streamerStretched ||
+                                           (bird->line->length > bird->lineWidth * bird->scale + 0.01f &&
+                                            bird->line->line->get_widthMultiplier() > 0.0f);
+                m_Seen.rotatorsRestInFlight = m_Seen.rotatorsRestInFlight || (rotators != nullptr && rotatorsRest);
+            }
             if (!live && bird->state == BirdState::Inactive && m_Followed.count(bird) > 0)
                 m_Seen.birdSwitchedOff = true;
         }
@@ -132,6 +149,9 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
     EXPECT_TRUE(m_Seen.birdOnTheGround) << "a bird perched on the ground";
     EXPECT_TRUE(m_Seen.birdFollowing) << "a bird took off and followed the rider";
     EXPECT_TRUE(m_Seen.birdSwitchedOff) << "a bird flew off and switched itself off";
+    EXPECT_TRUE(m_Seen.streamerStretched) << "a following bird's streamer drawn, longer than when perched";
+    EXPECT_TRUE(m_Seen.rotatorsRunWhilePerched) << "a perched bird's idle rotators run";
+    EXPECT_TRUE(m_Seen.rotatorsRestInFlight) << "a following bird's rotators rest";
     for (LemurState state : {LemurState::Found, LemurState::Following, LemurState::Jumping, LemurState::Riding})
         EXPECT_EQ(m_Seen.lemurStates.count(state), 1u) << "the lemur reached state " << static_cast<int>(state);
     EXPECT_TRUE(m_Seen.coinsThrown) << "the lemur threw coins as it landed on the rider";

@@ -1,27 +1,41 @@
 // The built game's terrain features met on a run, through the real start-up and the player's frame: the grind
 // rails carry coins that the grinding rider collects, the breakable rails break behind the rider into halves that
 // swing down from their anchors, the whirlwind flyers roam the ground and the rider passing through one collects
-// it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose.
+// it, the zone on a chasm's near edge counts the rider passing over it in the air; a crash knocks the board loose;
+// a spring's stream runs down the slope into a pool in the next dip, where fish swim; the chain on a chasm's post
+// hangs below its arm; the gems turn and the boosts bob while they wait; the pennant on the rider's back sways; a
+// storm's lightning strikes between the mountains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "Game/Creatures/Flock.h"
 #include "Game/Flow/GameController.h"
+#include "Game/Flow/RunStats.h"
 #include "Game/Flow/GameMode.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Player/BoardController.h"
+#include "Game/Player/CharacterRibbon.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/HangingChain.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightningBolt.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
 #include "Game/World/BreakableObstacle.h"
 #include "Game/World/CollectibleFlyer.h"
 #include "Game/World/GrindRail.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
+#include "Game/World/SmallMovers.h"
+#include "Game/World/SurfaceLine.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -126,6 +140,71 @@ protected:
                 return true;
         return false;
     }
+    // Whether a spring's stream is drawn and a pool filled below it, with fish swimming in it: a fish of an
+    // active flock has moved since the last look.
+    bool FishSwimInAPool()
+    {
+        bool streamShown = false, poolShown = false;
+        for (SurfaceLine* water : *Object::FindObjectsOfType<SurfaceLine>())
+        {
+            for (FenraEngine::LineRenderer* line : *water->streamLines)
+                streamShown = streamShown || (line->get_gameObject()->get_activeSelf() && line->get_positionCount() > 1);
+            for (FenraEngine::Transform* area : *water->poolAreas)
+                poolShown = poolShown || area->get_gameObject()->get_activeSelf();
+        }
+        bool swimming = false;
+        for (Flock* flock : *Object::FindObjectsOfType<Flock>())
+        {
+            if (flock->members == nullptr)
+                continue;
+            for (FlockFish* fish : *flock->members)
+            {
+                const FenraEngine::Vector3 at = fish->get_transform()->get_position();
+                auto [seen, added] = m_FishSeenAt.try_emplace(fish, at);
+                swimming = swimming || (!added && seen->second != at);
+                seen->second = at;
+            }
+        }
+        return streamShown && poolShown && swimming;
+    }
+    // Whether a chain on a post in view hangs its links below its anchor, each about a link's length from the one
+    // above it.
+    static bool AChainHangsBelowItsArm()
+    {
+        for (HangingChain* chain : *Object::FindObjectsOfType<HangingChain>())
+        {
+            FenraEngine::Vector3 above = chain->get_transform()->get_position();
+            bool hanging = chain->links->GetLength() > 0;
+            for (ChainLink* link : *chain->links)
+            {
+                const FenraEngine::Vector3 at = link->transform->get_position();
+                hanging = hanging && at.y < above.y && FenraEngine::Vector3::Distance(at, above) < 2.0f * link->length;
+                above = at;
+            }
+            if (hanging)
+                return true;
+        }
+        return false;
+    }
+    // Whether a waiting gem's picture has turned, and a waiting boost's bobbed, since the last look.
+    bool AGemTurnedAndABoostBobbed()
+    {
+        for (Rotator* gem : *Object::FindObjectsOfType<Rotator>())
+        {
+            const FenraEngine::Quaternion turn = gem->get_transform()->get_localRotation();
+            auto [seen, added] = m_GemTurns.try_emplace(gem, turn);
+            m_GemTurned = m_GemTurned || (!added && seen->second != turn);
+            seen->second = turn;
+        }
+        for (BobbingMover* boost : *Object::FindObjectsOfType<BobbingMover>())
+        {
+            const float y = boost->target->get_localPosition().y;
+            auto [seen, added] = m_BoostHeights.try_emplace(boost, y);
+            m_BoostBobbed = m_BoostBobbed || (!added && seen->second != y);
+            seen->second = y;
+        }
+        return m_GemTurned && m_BoostBobbed;
+    }
     static bool ARailBroken()
     {
         for (GrindRail* rail : *GrindRail::ActiveRails())
@@ -140,6 +219,10 @@ protected:
     std::optional<LogCapture> m_Log;
     int32_t m_RailCoins = 0, m_GrindFrames = 0;
     std::set<RandomTrigger*> m_SeenCollected;
+    std::map<FlockFish*, FenraEngine::Vector3> m_FishSeenAt;
+    std::map<Rotator*, FenraEngine::Quaternion> m_GemTurns;
+    std::map<BobbingMover*, float> m_BoostHeights;
+    bool m_GemTurned = false, m_BoostBobbed = false;
 };
 
 // The rider jumping onto a rail grinds it and collects the coins riding on it.
@@ -191,6 +274,63 @@ TEST_F(GameFeaturesPlayerTest, ACrashKnocksTheBoardLoose)
     EXPECT_TRUE(board->broken);
     EXPECT_TRUE(board->get_gameObject()->get_activeSelf());
     EXPECT_EQ(board->get_transform()->get_parent(), nullptr) << "it has left the rider";
+}
+
+// The water and the small props, a suite of their own (its own time budget): the same rides.
+class GameWaterAndPropsPlayerTest : public GameFeaturesPlayerTest
+{
+};
+
+// A spring set on the slope draws a stream down to the next dip and fills it with a pool where fish swim.
+TEST_F(GameWaterAndPropsPlayerTest, ASpringsStreamRunsIntoAPoolWhereFishSwim)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([this] { return FishSwimInAPool(); })) << "a pool with fish swimming in it";
+}
+// The chain on a chasm's edge post hangs below the post's arm, its links one after the other.
+TEST_F(GameWaterAndPropsPlayerTest, TheChainOnAChasmsPostHangsBelowItsArm)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil(AChainHangsBelowItsArm)) << "a chain hanging from a post";
+}
+
+// The gems waiting on the ground turn about their upright axis and the boosts bob up and down.
+TEST_F(GameWaterAndPropsPlayerTest, WaitingGemsTurnAndBoostsBob)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([this] { return AGemTurnedAndABoostBobbed(); }));
+    EXPECT_TRUE(m_GemTurned) << "a gem turned";
+    EXPECT_TRUE(m_BoostBobbed) << "a boost bobbed";
+}
+// The pennant on the rider's back springs after its rest point above the pole's foot: it sways off it, and never
+// farther than its bound.
+TEST_F(GameWaterAndPropsPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    float farthest = 0.0f;
+    CharacterRibbon* pennant = nullptr;
+    EXPECT_TRUE(RideUntil([&] {
+        for (CharacterRibbon* ribbon : *Object::FindObjectsOfType<CharacterRibbon>())
+            pennant = ribbon;
+        if (pennant == nullptr)
+            return false;
+        farthest = std::max(farthest, FenraEngine::Vector3::Distance(pennant->tip->get_position(), pennant->restPoint));
+        return farthest > 0.1f;
+    })) << "the pennant swayed";
+    ASSERT_NE(pennant, nullptr);
+    EXPECT_LE(farthest, pennant->maxDistance + 0.05f) << "it keeps within its bound of the rest point";
+}
+
+// In a storm the lighting flashes now and then and a bolt strikes between the mountains, counted in the run.
+TEST_F(GameWaterAndPropsPlayerTest, AStormsLightningStrikesBetweenTheMountains)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil([] {
+        LightingManager* lighting = LightingManager::get_Instance();
+        LightningBolt* bolt = lighting->bolt;
+        return bolt->get_gameObject()->get_activeInHierarchy() && bolt->lineRenderer->get_positionCount() > 2 &&
+               lighting->flashAmount > 0.0f && RunStats::get_Instance()->run->stat52 > 0;
+    })) << "a bolt shown in a flash and counted";
 }
 }
 }

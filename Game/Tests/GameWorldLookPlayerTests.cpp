@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,11 +15,15 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/Scenery.h"
+#include "Game/World/SurfaceLine.h"
+#include "Game/World/SurfaceRegistry.h"
 #include "Game/World/TerrainManager.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Classes/InputScript.h"
+#include "Kits/UIKit/EventCamera.h"
+#include "Kits/UIKit/Widget.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -101,23 +104,73 @@ protected:
     {
         int shown = 0, inColour = 0, layered = 0, capped = 0;
     };
-    // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it) and
-    // those of them drawn in the ground's colours; of those whose lip a little deeper is in the picture too, those
-    // whose pale cap stands out from it (whatever the lighting's tint: a face drawn in one colour has none).
+    // Whether a line of a spring's water (a falling column, a stream) is drawn across x.
+    static bool UnderAWaterLine(float x)
+    {
+        const auto across = [x](FenraEngine::LineRenderer* line) {
+            if (!FenraEngine::Object::op_Implicit(line) || !line->get_gameObject()->get_activeInHierarchy())
+                return false;
+            const FenraEngine::Bounds bounds = line->get_bounds();
+            return x >= bounds.get_min().x - 0.5f && x <= bounds.get_max().x + 0.5f;
+        };
+        for (SurfaceLine* spring : *FenraEngine::Object::FindObjectsOfType<SurfaceLine>())
+        {
+            bool covered = across(spring->chasmFallLine);
+            for (FenraEngine::LineRenderer* line : *spring->fallLines)
+                covered = covered || across(line);
+            for (FenraEngine::LineRenderer* line : *spring->streamLines)
+                covered = covered || across(line);
+            if (covered)
+                return true;
+        }
+        return false;
+    }
+    // The screen rectangles of the run's readouts as drawn (the boost gauge at the bottom left, the figures at the
+    // top): the ground under them is hidden.
+    static std::vector<FenraEngine::Vector4> ReadoutRectangles()
+    {
+        std::vector<FenraEngine::Vector4> rectangles;
+        FenraEngine::GameObject* readouts = FenraEngine::GameObject::Find(orrery::String::New("HUD Readouts"));
+        FenraUI::EventCamera* events = FenraUI::EventCamera::get_eventHandler();
+        if (readouts == nullptr || !readouts->get_activeInHierarchy() || events == nullptr)
+            return rectangles;
+        FenraEngine::Camera* interface = events->get_cachedCamera();
+        for (FenraUI::Widget* widget : *readouts->GetComponentsInChildren<FenraUI::Widget>())
+        {
+            if (!widget->get_enabled() || widget->get_finalAlpha() <= 0.0f)
+                continue;
+            auto* corners = widget->get_worldCorners();
+            const FenraEngine::Vector3 low = interface->WorldToScreenPoint((*corners)[0]);
+            const FenraEngine::Vector3 high = interface->WorldToScreenPoint((*corners)[2]);
+            rectangles.push_back({low.x, low.y, high.x, high.y});
+        }
+        return rectangles;
+    }
+    // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it) and not
+    // under a readout, and those of them drawn in the ground's colours; of those whose lip a little deeper is in the
+    // picture too, those whose pale cap stands out from it (whatever the lighting's tint: a face drawn in one colour
+    // has none).
     static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
     {
         static const std::set<Colour> ground = SnowGroundColours();
         GroundFigures figures;
+        const std::vector<FenraEngine::Vector4> hidden = ReadoutRectangles();
         const float depth = -view->get_transform()->get_position().z;
         const auto brightness = [](Colour c) { return std::get<0>(c) + std::get<1>(c) + std::get<2>(c); };
         for (int i = 1; i <= 9; ++i)
         {
             const float x = view->ViewportToWorldPoint(FenraEngine::Vector3(i / 10.0f, 0.5f, depth)).x;
+            // Water over the ground (a stream, a pool, a spring's falling column) is not the ground's colour.
+            if (SurfaceRegistry::AnyAreaAt(x) || UnderAWaterLine(x))
+                continue;
             const float top = TerrainManager::GetHeightAt(x);
             const FenraEngine::Vector3 onScreen = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 0.5f, 0.0f));
             // The lip's third row, 3.4 below the ground line and 6 nearer, in the body's third band.
             const FenraEngine::Vector3 deeper = view->WorldToScreenPoint(FenraEngine::Vector3(x, top - 3.4f, -6.0f));
-            if (onScreen.y < 0.0f || onScreen.y >= float(picture.height))
+            if (onScreen.y < 0.0f || onScreen.y >= float(picture.height) ||
+                std::any_of(hidden.begin(), hidden.end(), [&](const FenraEngine::Vector4& r) {
+                    return onScreen.x >= r.x && onScreen.x <= r.z && onScreen.y >= r.y && onScreen.y <= r.w;
+                }))
                 continue;
             ++figures.shown;
             const Colour cap = At(picture, onScreen.x, onScreen.y);

@@ -188,6 +188,24 @@ def gap_marker():
     glow.save("gap-lantern-glow.png")
 
 
+def chain_link():
+    """A link of the chain that hangs from a chasm post's arm: a dark ring, lit on one side."""
+    link = Picture(6, 8)
+    link.rect(1, 0, 5, 8, (70, 66, 74))
+    link.rect(2, 2, 4, 6, (0, 0, 0, 0))
+    link.rect(1, 0, 2, 8, (120, 116, 128))
+    link.save("chain-link.png")
+
+
+def pennant():
+    """The pennant on a pole that stands on the rider's back: its picture hangs from the pole's top."""
+    flag = Picture(12, 16)
+    flag.rect(10, 0, 11, 16, (90, 84, 92))
+    flag.polygon([(10, 0), (0, 2.5), (10, 5)], (250, 196, 60))
+    flag.polygon([(10, 2.5), (0, 2.5), (10, 5)], (222, 160, 40))
+    flag.save("pennant.png")
+
+
 def flyer():
     """The whirlwind flyer: a funnel of flat swirl bands, wide at the top, and the loose debris it scatters."""
     funnel = Picture(32, 48)
@@ -367,6 +385,26 @@ def world_sheet():
     sheet.save("world-sheet.png")
 
 
+def water():
+    """The water: a pool's body (a unit square, a lighter band along its surface, seen through), a fish seen from
+    the side (facing right) and the reeds that stand where water meets a slope."""
+    pool = Picture(16, 16, (64, 132, 196, 150))
+    pool.rect(0, 0, 16, 2, (150, 206, 236, 200))
+    pool.rect(0, 2, 16, 3, (96, 164, 214, 170))
+    pool.save("water-pool.png")
+    fish = Picture(16, 8)
+    fish.polygon([(1, 4), (5, 1), (11, 1), (14, 4), (11, 7), (5, 7)], (236, 132, 60))
+    fish.polygon([(1, 4), (14, 4), (11, 7), (5, 7)], (204, 100, 44))
+    fish.polygon([(0, 1), (3, 4), (0, 7)], (236, 132, 60))
+    fish.rect(11, 3, 12, 4, (40, 36, 44))
+    fish.save("fish.png")
+    reeds = Picture(16, 24)
+    for x, top, colour in ((3, 4, (70, 130, 70)), (7, 0, (58, 112, 60)), (10, 6, (80, 144, 76)), (13, 9, (58, 112, 60))):
+        reeds.rect(x, top, x + 2, 24, colour)
+        reeds.rect(x, top, x + 1, top + 4, (140, 100, 60))
+    reeds.save("water-reeds.png")
+
+
 if __name__ == "__main__":
     sky()
     mountains("backdrop-mountains-far.png", (96, 110, 150), False)
@@ -376,6 +414,8 @@ if __name__ == "__main__":
     items()
     rail()
     gap_marker()
+    chain_link()
+    pennant()
     flyer()
     scenery()
     terrain("terrain-snow", (246, 250, 255), (200, 214, 232), (150, 168, 200))
@@ -385,3 +425,4 @@ if __name__ == "__main__":
     hud()
     menu_icons()
     creatures()
+    water()

@@ -21,13 +21,13 @@ import json
 import os
 import types
 
-from gamecontent import common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, world
+from gamecontent import common, creatures, effects, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, water, world
 from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
 # those whose place is still to come.
-MODULES = [common, creatures, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, world]
+MODULES = [common, creatures, effects, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, water, world]
 
 # The game scene's shared sprites: (picture, pixels per unit, pivot).
 LEVEL1_SPRITES = [
@@ -58,6 +58,7 @@ def write_level1(scripts):
     world.add_items(level)
     features.add_features(level)
     creatures.add_creatures(level)
+    water.add_water(level)
     world.add_biome_assets(level)
     player.add_character_stats(level)
     flow.add_goals_and_modes(level)
@@ -69,9 +70,11 @@ def write_level1(scripts):
     world.add_backdrop(level)
     player.add_player(level)
     features.add_loose_board(level)
+    features.add_pennant(level)
     presentation.add_cameras(level)
     world.add_terrain_and_biomes(level)
     presentation.add_lighting(level)
+    effects.add_lightning(level)
     world.add_item_spawning(level)
     ui.add_interface(level)
     menus.add_menus(level)

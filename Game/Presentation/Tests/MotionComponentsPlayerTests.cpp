@@ -115,6 +115,23 @@ TEST_F(AnimatedLinePlayerTest, WidthScaleAndAChangedPointCount)
     EXPECT_EQ(renderer->get_positionCount(), 6) << "a changed count rebuilds the points";
 }
 
+// A line scaled before it has started (a pooled bird scales its streamer as it wakes) keeps its renderer's width as
+// the base: the scale does not zero the line for good.
+TEST_F(AnimatedLinePlayerTest, AWidthScaleBeforeTheStartScalesTheRenderersWidth)
+{
+    GameObject* carrier = orrery::New<GameObject>();
+    carrier->Construct(orrery::String::New("Scaled Early"));
+    auto* renderer = carrier->AddComponent<FenraEngine::LineRenderer>();
+    renderer->set_widthMultiplier(0.3f);
+    auto* line = carrier->AddComponent<Game::AnimatedLine>();
+    line->line = renderer;
+    line->pointCount = 3;
+    line->SetWidthScale(2.0f);
+    m_Game.RunFrames(2);
+    EXPECT_NEAR(line->baseWidth, 0.3f, 1e-6f);
+    EXPECT_NEAR(renderer->get_widthMultiplier(), 0.6f, 1e-6f);
+}
+
 TEST_F(AnimatedLinePlayerTest, ChainLinksHangAtTheirLengthsFromTheOneBefore)
 {
     m_Game.RunFrames(1);

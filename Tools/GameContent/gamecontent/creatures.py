@@ -83,7 +83,7 @@ def add_perches_and_birds(level):
     scene.game_object("Anchor", [("Script:ParticleAnchor", {"claimRadius": 3})], parent=post["transform"])
 
     # The birds are flat pictures: a palette gives only its wing line's colours (there is no mesh to recolour).
-    palette = scene.asset("BirdPalette", "Slate Finch")
+    palette = scene.asset("BirdPalette", "Slate Finch", {"trailGradient": fading((0.36, 0.4, 0.5))})
     bird_type = scene.asset("BirdType", "Snow Finch", {
         "palettes": [ref(palette)],
         "wakeDistance": 9, "takeOffDuration": 1.2,
@@ -91,7 +91,9 @@ def add_perches_and_birds(level):
         "followOffset": {"min": vec(-3, 1, 0), "max": vec(3, 4, 0)},
         "followDuration": {"min": 5, "max": 8}, "escapeDuration": {"min": 3, "max": 5},
         "wobbleXRange": {"min": 0.5, "max": 1.5}, "wobbleYRange": {"min": 0.5, "max": 1},
-        "speedRange": {"min": 6, "max": 40}, "speedCurve": linear_curve(0, 1), "sizeRange": {"min": 0.8, "max": 1.1}})
+        "speedRange": {"min": 6, "max": 40}, "speedCurve": linear_curve(0, 1), "sizeRange": {"min": 0.8, "max": 1.1},
+        # The tail streamer grows from its perched length (the bird's line width) to this in flight.
+        "lineLengthRange": {"min": 1.2, "max": 1.8}})
     # The bird's first enable is the pool's making it, before any placement (the bird only notes it): the template
     # is active under an inactive holder, so that each copy the pool makes is enabled once as it is made.
     holder = scene.game_object("Bird Template", [], active=False)
@@ -105,10 +107,26 @@ def add_perches_and_birds(level):
                                "perchOffset": vec(0, -0.1, 0), "targetOffset": vec(0, 0, -1)})],
         parent=holder["transform"])
     body = scene.game_object("Body", [], parent=bird["transform"])
-    picture = scene.game_object("Picture", [level.sprite("bird", 6)], parent=body["transform"])
+    # The bird's idle rotator: while it sits, its picture lags behind the body's turns as it settles; in flight the
+    # bird's rotator group holds it at rest.
+    lag = scene.game_object("Lag", [("Script:RotationLag", {"speed": 6})], parent=body["transform"])
+    picture = scene.game_object("Picture", [level.sprite("bird", 6)], parent=lag["transform"])
     turn(scene, picture["transform"], QUARTER_BACK_ABOUT_Y)
+    # A streamer trailing from the bird's back (its object looks along its flight): the bird sets its length and
+    # width, the palette its colours.
+    streamer = streamer_material(level)
+    tail_line = scene.next_id + 2
+    tail = scene.game_object("Tail", [
+        ("LineRenderer", {"m_Materials": [ref(streamer)], "m_SortingOrder": 5,
+                          "m_Parameters": {"widthMultiplier": 0.2}}),
+        ("Script:AnimatedLine", {"line": ref(tail_line), "length": 1.2, "pointCount": 6,
+                                 "bendCurve": linear_curve(0, 20), "restDirection": vec(0, 0, -1), "bendScale": 1,
+                                 "slack": 0.6})], position=(0, 0, -0.3), parent=body["transform"])
+    assert tail["components"][0] == tail_line
+    rotators = scene.attach(bird, [("Script:RotatorGroup", {})])[0]
     bird_flight = next(o for o in scene.objects if o["id"] == bird["components"][1])
-    bird_flight["fields"]["body"] = ref(body["transform"])
+    bird_flight["fields"].update(body=ref(body["transform"]), line=ref(tail["components"][1]), lineWidth=0.8,
+                                 rotators=ref(rotators))
 
     def entry(name, prefab, run, after=0):
         return {"name": name, "options": [{"prefab": ref(prefab["gameObject"]), "probability": 1}],
@@ -120,6 +138,12 @@ def add_perches_and_birds(level):
     level.items["Birds"] = scene.asset("Item", "Birds", {"entries": [
         entry("Perch Posts", post, 0), entry("Perched Birds", bird, 0), entry("Ground Birds", bird, 1, after=5)]})
     level.groups_in_every_zone.append("Birds")
+
+
+def streamer_material(level):
+    """The material of the streamers that trail creatures: the line's own colours."""
+    return level.scene.add("Material", {"m_Name": "Streamer", "m_Shader": ref(SPRITE_SHADER, level.resources),
+                                        "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
 
 
 def add_lemur(level):

@@ -16,7 +16,8 @@ GAP_BOTTOM_DROP = 10
 GAP_OBJECT_HEIGHT = 50
 
 SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5)), ("flyer-whirlwind", 8, (0.5, 0)),
-           ("flyer-debris", 16, (0.5, 0))]
+           ("flyer-debris", 16, (0.5, 0)), ("chain-link", 16, (0.5, 1)),
+           ("pennant", 16, (0.9, 1))]
 # The collectible tag ("Collectible" of the tag manager's project tags): the rider passing through a trigger with it
 # whose parent holds a flyer collects the flyer.
 COLLECTIBLE_TAG = 20002
@@ -37,6 +38,11 @@ NOT_PLACED = {
     "RaycastProbe": "a designer's debug probe that casts and draws a ray and acts on a key press",
     "SurfaceQueryHost": "an empty singleton host that nothing in the game calls",
     "PoolReturn": "answers only the animation's and particle system's end messages; neither module is built here",
+    "IkChain": "a designer's component (a chain of hinge joints reaching for a target); its Part names no object of "
+               "the game's scenes to carry it",
+    "IkJoint": "a hinge joint of the designer's IK chain, which no object of the game's scenes carries",
+    "WorldTrigger": "the abstract base of the timed power-ups: its kinds are placed instead",
+    "PointListFiller": "an allocation exercise (refills a list with zero points) with no effect on the game",
 }
 
 
@@ -53,6 +59,7 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
     scene.game_object("Post", [sprite("gap-marker", 3)], parent=marker["transform"])
     scene.game_object("Lantern Glow", [sprite("gap-lantern-glow", 4), ("Script:TimeWindowObject", {})],
                       position=(0, 2.6, 0), parent=marker["transform"])
+    add_hanging_chain(scene, sprite, marker["transform"])
     if air_pass:
         # The zone reaches its width and height each side of its centre: from 4 before the edge to 12 past it
         # (over the gap), from 1 under the edge to 11 over it.
@@ -60,6 +67,23 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
             "allowedStates": [FLIPPING_STATE, AIRBORNE_STATE], "width": 8, "height": 6, "countMode": 1,
             "passStat": {"scope": 0, "kind": GAP_AIR_PASSES_STAT}})], position=(0, 2, 0), parent=marker["transform"])
     return marker["components"][0]
+
+
+# The chain hanging from the post's arm: its links, each this long, from the top down.
+CHAIN_LINKS, CHAIN_LINK_LENGTH = 4, 0.4
+# A link looks from itself toward the link above it with the world's forward axis as its up: a quarter turn about
+# its x axis turns its picture back into the view, hanging from the link above.
+LINK_TURN = vec(90, 0, 0)
+
+
+def add_hanging_chain(scene, sprite, parent):
+    """A chain hanging from the post's arm beside the lantern: each link keeps its length below the one above it
+    and droops, so that it swings into place each time the post is placed."""
+    chain = scene.game_object("Chain", [("Script:HangingChain", {"sag": 8})], position=(0.5, 2.9, 0), parent=parent)
+    links = [scene.game_object("Link", [sprite("chain-link", 3)], position=(0.5 + 0.3 * i, 2.9 - 0.2 * i, 0),
+                               parent=parent)["transform"] for i in range(1, CHAIN_LINKS + 1)]
+    scene.fields_of(chain["components"][0])["links"] = [
+        {"transform": ref(link), "length": CHAIN_LINK_LENGTH, "rotationOffset": LINK_TURN} for link in links]
 
 
 def add_gap_bottom(scene):
@@ -176,9 +200,11 @@ def add_flyers(level):
     catches the pickups that come into its box and carries them along its chain of nodes; the rider passing
     through its trigger collects it (counted, scored) and the pickups it carries fly to the rider."""
     scene, sprite = level.scene, level.sprite
-    # The debris lies on the ground and goes back to its pool once the view has passed it.
+    # The debris lies on the ground, each piece turned its own way, and goes back to its pool once the view has
+    # passed it.
     debris = scene.game_object("Flyer Debris", [sprite("flyer-debris", 2), ("Script:TerrainSnap", {
-        "mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.05}), ("Script:OffscreenDeactivator", {})],
+        "mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.05}), ("Script:OffscreenDeactivator", {}),
+        ("Script:RandomRotation", {"randomize": 1, "range": {"min": vec(0, 0, -40), "max": vec(0, 0, 40)}})],
         active=False)
     flyer_id = scene.next_id + 3
     flyer = scene.game_object("Whirlwind", [
@@ -228,3 +254,18 @@ def add_loose_board(level):
         position=(0, -0.9, 0), parent=player["transform"])
     controller = components_of(scene, "PlayerController", player["gameObject"])[0]
     scene.fields_of(controller)["boardBreakable"] = ref(loose["components"][2])
+
+
+def add_pennant(level):
+    """The pennant on each character's back: its pole's top springs after a rest point above its foot, so that the
+    pennant sways as the rider turns, lands and meets the wind."""
+    scene = level.scene
+    for character in components_of(scene, "Character"):
+        owner = scene.fields_of(character)["m_GameObject"]["pathID"]
+        owner_transform = next(o["id"] for o in scene.objects if o["class"] == "Transform" and
+                               o["fields"]["m_GameObject"]["pathID"] == owner)
+        tip = scene.game_object("Pennant", [level.sprite("pennant", 3)], position=(-0.4, 1.4, 0),
+                                parent=owner_transform)
+        scene.attach({"gameObject": owner}, [("Script:CharacterRibbon", {
+            "tip": ref(tip["transform"]), "restLength": 0.9, "maxDistance": 0.5, "windResponse": 0, "forceScale": 0.3,
+            "rotationRate": 6, "maxSpeed": 2, "drawGizmos": 0})])

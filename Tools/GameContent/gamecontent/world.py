@@ -105,6 +105,12 @@ PICKUP_GROUPS = [("Coins", "Coin", rng(True, 14, 10), rng(False, 6, 0), rng(Fals
                  ("Gems", "Gem", rng(True, 20, 20), rng(False, 1, 0), rng(False, 0, 0), 0.5),
                  ("Boosts", "Boost", rng(True, 30, 20), rng(False, 1, 0), rng(False, 0, 0), 1)]
 PLAYING_STATE = 5
+# How the gem's and the boost's pictures move while they wait (a coin's turns with the effect table's spin): the gem
+# turns edge-on and back about its upright axis, the boost bobs up and down.
+PICKUP_MOTIONS = {
+    "Gem": lambda picture: [("Script:Rotator", {"mode": 0, "space": 1, "eulerSpeed": vec(0, 120, 0)})],
+    "Boost": lambda picture: [("Script:BobbingMover", {"target": ref(picture), "speed": 3, "upAmount": 0.35,
+                                                       "forwardAmount": 0, "upCurve": linear_curve(0, 1)})]}
 
 
 def add_pickups(scene, sprite, exclude, score):
@@ -134,6 +140,7 @@ def add_pickups(scene, sprite, exclude, score):
         assert prefabs[name]["components"][1] == reward
         shown = scene.game_object("Picture", [sprite(picture, 5)], parent=prefabs[name]["transform"])
         assert shown["gameObject"] == picture_id
+        scene.attach(shown, PICKUP_MOTIONS.get(name, lambda _: [])(shown["transform"]))
     items = {}
     for name, prefab, spacing, run, interval, chance in PICKUP_GROUPS:
         items[name] = scene.asset("Item", name, {"excludeType": ref(exclude), "entries": [{
