@@ -59,6 +59,13 @@ void MinMaxCurve::SetTwoConstants(float minimum, float maximum)
     m_Scalar = maximum;
 }
 
+void MinMaxCurve::ClampConstants(float low, float high)
+{
+    // A NaN takes the lower end.
+    m_Scalar = m_Scalar >= low ? std::min(m_Scalar, high) : low;
+    m_MinScalar = m_MinScalar >= low ? std::min(m_MinScalar, high) : low;
+}
+
 float MinMaxCurve::Evaluate(float t, float r) const
 {
     switch (m_State)

@@ -34,6 +34,8 @@ public:
     void SetScalar(float scalar) { m_Scalar = scalar; }
     void SetMinScalar(float scalar) { m_MinScalar = scalar; }
     void SetTwoConstants(float minimum, float maximum);
+    // Holds both constants to [low, high].
+    void ClampConstants(float low, float high);
     AnimationCurve& EditMaxCurve() { return m_MaxCurve; }
     AnimationCurve& EditMinCurve() { return m_MinCurve; }
 

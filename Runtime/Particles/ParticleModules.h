@@ -126,6 +126,9 @@ struct ParticleModuleSet
 {
     InitialModule initial;
     EmissionModule emission;
+
+    // What the modules keep per run starts again from the run's seed.
+    void ResetRunState(uint32_t /*seed*/) {}
 };
 
 template<typename TransferFunction>
