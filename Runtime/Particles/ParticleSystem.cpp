@@ -197,8 +197,10 @@ void ParticleSystem::TransferFields(TransferFunction& transfer)
     if constexpr (requires { transfer.SetVersion(kParticleSystemVersion); })
         transfer.SetVersion(kParticleSystemVersion);
     m_MainSettings->Transfer(transfer);
-    transfer.Transfer(m_Modules->initial, "InitialModule");
-    transfer.Transfer(m_Modules->emission, "EmissionModule");
+    bool oldestForm = false;
+    if constexpr (requires { transfer.IsVersionAtMost(1); })
+        oldestForm = transfer.IsVersionAtMost(1);
+    m_Modules->Transfer(transfer, oldestForm);
     if constexpr (TransferFunction::IsReading())
     {
         m_State->proceduralDirty = true;
@@ -212,6 +214,7 @@ void ParticleSystem::CheckConsistency()
 {
     Component::CheckConsistency();
     m_MainSettings->CheckConsistency();
+    m_Modules->emission.CheckConsistency(m_MainSettings->lengthInSec);
 }
 
 void ParticleSystem::ResetToDefaults()
@@ -219,8 +222,7 @@ void ParticleSystem::ResetToDefaults()
     Component::ResetToDefaults();
     m_MainSettings->Reset();
     m_MainSettings->randomSeed = DrawParticleSystemSeed();
-    m_Modules->initial.Reset();
-    m_Modules->emission.Reset();
+    m_Modules->Reset();
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -51,9 +51,11 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
 {
     if (first >= end)
         return;
-    const InitialModule& initial = context.modules->initial;
-    if (initial.GetEnabled())
-        initial.UpdateGravity(*context.particles, first, end, context.gravity, dt);
+    const ParticleModuleSet& modules = *context.modules;
+    // The initial module is always in use.
+    modules.initial.UpdateGravity(*context.particles, first, end, context.gravity, dt);
+    if (modules.clampVelocity.GetEnabled())
+        modules.clampVelocity.Update(*context.settings, *context.state, *context.particles, first, end, dt);
 }
 
 Float4 Load(const float* data, size_t i)

@@ -101,7 +101,7 @@ TEST_F(ParticleSystemTest, TheStartDelayHoldsPlaybackAndEmissionUntilConsumed)
     m_System->GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, 0.5f);
     ParticleSystemEmissionBurst burst;
     burst.countCurve.Reset(kMinMaxCurveConstant, 5.0f);
-    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->GetModules().emission.AddBurst(burst);
     m_System->Play();
     for (int step = 0; step < 3; ++step)
     {
@@ -140,7 +140,7 @@ TEST_F(ParticleSystemTest, ALoopingSystemFiresItsBurstOnceEveryLoop)
     m_System->GetMainSettings().lengthInSec = 0.5f;
     ParticleSystemEmissionBurst burst;
     burst.countCurve.Reset(kMinMaxCurveConstant, 3.0f);
-    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->GetModules().emission.AddBurst(burst);
     m_System->Play();
     // 1.8 s: three loops completed.
     for (int step = 0; step < 90; ++step)
@@ -332,7 +332,7 @@ TEST_F(ParticleSystemTest, TheStoredFormRoundTripsByteForByteAndHoldsTheRanges)
     ParticleSystemEmissionBurst burst;
     burst.time = 0.5f;
     burst.cycleCount = 3;
-    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->GetModules().emission.AddBurst(burst);
     m_System->GetModules().emission.rateOverDistance.Reset(kMinMaxCurveConstant, 4.0f);
 
     const StoredForm stored = StoreObject(*m_System);
@@ -347,7 +347,7 @@ TEST_F(ParticleSystemTest, TheStoredFormRoundTripsByteForByteAndHoldsTheRanges)
         const StoredForm again = StoreObject(*loaded);
         EXPECT_TRUE(std::equal(stored.bytes.begin(), stored.bytes.end(), again.bytes.begin(), again.bytes.end()));
         EXPECT_EQ(loaded->GetModules().initial.maxNumParticles, 77);
-        EXPECT_EQ(loaded->GetModules().emission.bursts.size(), 1u);
+        EXPECT_EQ(loaded->GetModules().emission.burstCount, 1);
         DestroyAndFreeObject(loaded);
     }
 
