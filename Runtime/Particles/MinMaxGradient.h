@@ -31,6 +31,8 @@ public:
         m_MaxColor = color;
     }
     const ColorRGBAf& GetMaxColor() const { return m_MaxColor; }
+    ColorRGBAf& EditMinColor() { return m_MinColor; }
+    ColorRGBAf& EditMaxColor() { return m_MaxColor; }
     void SetTwoColors(const ColorRGBAf& minimum, const ColorRGBAf& maximum);
     Gradient& EditMaxGradient() { return m_MaxGradient; }
     Gradient& EditMinGradient() { return m_MinGradient; }

@@ -22,6 +22,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometryJobs.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 
@@ -76,6 +77,7 @@ void InitializeParticleSystemClass()
 {
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     CreateActiveParticleSystems();
+    RegisterParticleSystemPropertyBinding();
     GlobalCallbacks::Get().sceneIntegrated.RegisterOnce(&UpdateAfterSceneIntegration);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
@@ -95,6 +97,7 @@ void CreateActiveParticleSystems()
 void DestroyActiveParticleSystems()
 {
     GlobalCallbacks::Get().sceneIntegrated.Unregister(&UpdateAfterSceneIntegration);
+    UnregisterParticleSystemPropertyBinding();
     if (s_ActiveSystems == nullptr)
         return;
     WaitForParticleGeometryJobs();
