@@ -20,10 +20,12 @@
 #include "Runtime/Serialization/PPtr.h"
 
 class ClassTypeRegistry;
+class JobBatch;
 class ParticleArrays;
 class ParticleSystemRenderer;
 struct ParticleUpdateContext;
 struct ScriptParticle;
+struct SubEmitterSpawnRequest;
 
 enum ParticleSystemPlayState : int32_t
 {
@@ -211,6 +213,9 @@ public:
     static void Step(ParticleUpdateContext& context, int32_t flags, float dt);
     // The main-thread step that Simulate runs.
     void SimulateStep(int32_t flags, float dt);
+    // Emits the particles one parent particle asks of a sub-emitter, inside the parent's job.
+    static void EmitSubEmitterParticles(ParticleSystem& target, const SubEmitterSpawnRequest& request,
+                                        const ParticleUpdateContext& parentContext);
     // Sub-step size: the fixed step, or dt split under the maximum particle time step.
     static float StepSize(const ParticleUpdateContext& context, bool fixed, float dt);
 
@@ -232,6 +237,12 @@ private:
     float EstimatePeakParticleCount() const;
     void ClearParticles();
     static void UpdateJob(void* context);
+    // Marks this system's sub-emitters (and, through unregistered ones, theirs) as driven by a parent this frame.
+    void MarkSubEmitterTargets();
+    // A sub-emitter plays, emitting only through its parent.
+    void PlayAsTarget();
+    // Schedules the system's update job, after its parent's when it has one.
+    void ScheduleUpdate(JobBatch& batch, ParticleSystem* parent, double now);
 
     ParticleArrays* m_Particles = nullptr;
     ParticleSystemMainSettings* m_MainSettings = nullptr;

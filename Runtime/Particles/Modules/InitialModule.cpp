@@ -40,7 +40,7 @@ void InitialModule::Reset()
 }
 
 void InitialModule::InitializeParticles(ParticleArrays& particles, ParticleRandom& random, const Matrix4x4f& emitterMatrix,
-                                        size_t first, size_t end, float t) const
+                                        size_t first, size_t end, float t, const ParticleEmissionOverrides& overrides) const
 {
     const Vector3f origin = emitterMatrix.MultiplyPoint3(Vector3f::zero);
     Vector3f direction = emitterMatrix.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
@@ -50,7 +50,8 @@ void InitialModule::InitializeParticles(ParticleArrays& particles, ParticleRando
     {
         const uint32_t seed = random.Next();
         particles.randomSeed[i] = seed;
-        const float lifetime = startLifetime.Evaluate(t, ParticleRandomFraction(seed, kLifetimeRandomOffset));
+        const float lifetime =
+            overrides.lifetime * startLifetime.Evaluate(t, ParticleRandomFraction(seed, kLifetimeRandomOffset));
         // A lifetime of 0 or less dies at birth (its inverse is infinite).
         particles.invStartLifetime[i] = lifetime > 0.0f ? 1.0f / lifetime : std::numeric_limits<float>::infinity();
         particles.agePercent[i] = 0.0f;
@@ -58,20 +59,21 @@ void InitialModule::InitializeParticles(ParticleArrays& particles, ParticleRando
         particles.velocity.Set(i, direction);
         particles.animatedVelocity.Set(i, Vector3f::zero);
         const float sizeRandom = ParticleRandomFraction(seed, kSizeRandomOffset);
-        particles.startSize.x[i] = startSize.Evaluate(t, sizeRandom);
+        const float sizeX = std::max(0.0f, startSize.Evaluate(t, sizeRandom));
+        particles.startSize.x[i] = overrides.size.x * sizeX;
         if (particles.has3DSize)
         {
-            particles.startSize.y[i] = size3D ? startSizeY.Evaluate(t, sizeRandom) : particles.startSize.x[i];
-            particles.startSize.z[i] = size3D ? startSizeZ.Evaluate(t, sizeRandom) : particles.startSize.x[i];
+            particles.startSize.y[i] = overrides.size.y * (size3D ? std::max(0.0f, startSizeY.Evaluate(t, sizeRandom)) : sizeX);
+            particles.startSize.z[i] = overrides.size.z * (size3D ? std::max(0.0f, startSizeZ.Evaluate(t, sizeRandom)) : sizeX);
         }
         if (particles.hasSize)
             particles.size.x[i] = particles.startSize.x[i];
         const float rotationRandom = ParticleRandomFraction(seed, kRotationRandomOffset);
-        particles.rotation.z[i] = startRotation.Evaluate(t, rotationRandom);
+        particles.rotation.z[i] = overrides.rotation.z + startRotation.Evaluate(t, rotationRandom);
         if (particles.has3DRotation)
         {
-            particles.rotation.x[i] = rotation3D ? startRotationX.Evaluate(t, rotationRandom) : 0.0f;
-            particles.rotation.y[i] = rotation3D ? startRotationY.Evaluate(t, rotationRandom) : 0.0f;
+            particles.rotation.x[i] = rotation3D ? overrides.rotation.x + startRotationX.Evaluate(t, rotationRandom) : 0.0f;
+            particles.rotation.y[i] = rotation3D ? overrides.rotation.y + startRotationY.Evaluate(t, rotationRandom) : 0.0f;
         }
         if (particles.hasAngularVelocity)
         {
@@ -80,7 +82,8 @@ void InitialModule::InitializeParticles(ParticleArrays& particles, ParticleRando
                 particles.angularVelocity.x[i] = particles.angularVelocity.y[i] = 0.0f;
         }
         if (particles.hasAxisOfRotation)
-            particles.axisOfRotation.Set(i, Vector3f(0.0f, 1.0f, 0.0f));
+            particles.axisOfRotation.Set(i, SqrMagnitude(overrides.axisOfRotation) > 0.00001f ? overrides.axisOfRotation
+                                                                                            : Vector3f(0.0f, 1.0f, 0.0f));
         if (particles.hasEmitterVelocity)
             particles.emitterVelocity.Set(i, Vector3f::zero);
     }
@@ -93,7 +96,16 @@ void InitialModule::InitializeParticles(ParticleArrays& particles, ParticleRando
         ColorRGBA32 colors[4];
         startColor.Evaluate4(times, randoms, colors);
         for (size_t lane = 0; lane < 4 && group + lane < end; ++lane)
-            particles.color[group + lane] = colors[lane];
+        {
+            // c x m / 255, rounded to nearest.
+            ColorRGBA32 color;
+            for (int channel = 0; channel < 4; ++channel)
+            {
+                const uint32_t x = uint32_t(colors[lane][channel]) * overrides.color[channel] + 128u;
+                color[channel] = uint8_t((x + (x >> 8)) >> 8);
+            }
+            particles.color[group + lane] = color;
+        }
     }
 }
 

@@ -10,8 +10,22 @@
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+
 class ParticleArrays;
 struct Matrix4x4f;
+
+// Start values that particles born from a parent particle take over from it
+// (the neutral values change nothing).
+struct ParticleEmissionOverrides
+{
+    ColorRGBA32 color{255, 255, 255, 255};
+    Vector3f size = Vector3f::one;
+    Vector3f rotation = Vector3f::zero;
+    Vector3f axisOfRotation = Vector3f::zero;
+    float lifetime = 1.0f;
+};
 
 class InitialModule : public ParticleSystemModule
 {
@@ -23,7 +37,8 @@ public:
     // along the emitter's +z, size, rotation, colour and seed. The seeds come
     // from the emission's random state; t is the normalized emission time.
     void InitializeParticles(ParticleArrays& particles, ParticleRandom& random, const Matrix4x4f& emitterMatrix,
-                             size_t first, size_t end, float t) const;
+                             size_t first, size_t end, float t,
+                             const ParticleEmissionOverrides& overrides = ParticleEmissionOverrides()) const;
     // Holds the settings to their ranges (the gravity modifier only when asked).
     void Clamp(bool gravity = true);
     // Gravity on the velocities of [first, end) over dt, given in simulation space.
