@@ -28,13 +28,68 @@ float CurveAt(const AnimationCurve& curve, float t)
     return curve.GetKeyCount() == 0 ? 0.0f : curve.EvaluateWithoutCache(t);
 }
 
-void WidenByKeys(const AnimationCurve& curve, float& low, float& high)
+// Every key value and every extremum of the segments between keys.
+void WidenByCurve(const AnimationCurve& curve, float& low, float& high)
 {
-    for (int i = 0; i < curve.GetKeyCount(); ++i)
+    const auto take = [&low, &high](float value) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    };
+    const int count = curve.GetKeyCount();
+    if (count > 0)
+        take(curve.GetKey(0).value);
+    for (int i = 0; i + 1 < count; ++i)
     {
-        low = std::min(low, curve.GetKey(i).value);
-        high = std::max(high, curve.GetKey(i).value);
+        AnimationCurve::Cache segment;
+        curve.CalculateCacheData(segment, i, i + 1, 0.0f);
+        const float a = segment.cubic, b = segment.quadratic, c = segment.linear, d = segment.constant;
+        const float length = curve.GetKey(i + 1).time - curve.GetKey(i).time;
+        const auto takeRoot = [&](float u) {
+            if (u >= 0.0f && u < length)
+                take(d + u * (c + u * (b + u * a)));
+        };
+        if (std::abs(3.0f * a) < 1e-5f)
+        {
+            if (std::abs(2.0f * b) > 1e-5f)
+                takeRoot(-c / (2.0f * b));
+        }
+        else
+        {
+            const float discriminant = 4.0f * b * b - 4.0f * 3.0f * a * c;
+            if (discriminant >= 0.0f)
+            {
+                const float root = std::sqrt(discriminant);
+                takeRoot((root - 2.0f * b) / (6.0f * a));
+                takeRoot((-root - 2.0f * b) / (6.0f * a));
+            }
+        }
+        take(curve.GetKey(i + 1).value);
     }
+}
+
+// 0, or why the curve has no polynomial form (see IsPolynomialConvertible).
+int CurvePolynomialCode(const AnimationCurve& curve)
+{
+    constexpr int kClampWrap = 2, kPingPongWrap = 4, kMaxSegments = 8;
+    const int count = curve.GetKeyCount();
+    if (count == 0)
+        return 0;
+    int segments = count - 1;
+    if (curve.GetKey(0).time != 0.0f)
+    {
+        const int wrap = curve.GetPreInfinity();
+        if (wrap == kClampWrap || wrap == kPingPongWrap)
+            return 1;
+        ++segments;
+    }
+    if (curve.GetKey(count - 1).time != 1.0f)
+    {
+        const int wrap = curve.GetPostInfinity();
+        if (wrap == kClampWrap || wrap == kPingPongWrap)
+            return 2;
+        ++segments;
+    }
+    return segments > kMaxSegments ? 3 : 0;
 }
 }
 
@@ -57,6 +112,13 @@ void MinMaxCurve::SetTwoConstants(float minimum, float maximum)
     m_State = kMinMaxCurveTwoConstants;
     m_MinScalar = minimum;
     m_Scalar = maximum;
+}
+
+void MinMaxCurve::ClampConstants(float low, float high)
+{
+    // A NaN takes the lower end.
+    m_Scalar = m_Scalar >= low ? std::min(m_Scalar, high) : low;
+    m_MinScalar = m_MinScalar >= low ? std::min(m_MinScalar, high) : low;
 }
 
 float MinMaxCurve::Evaluate(float t, float r) const
@@ -89,9 +151,9 @@ std::pair<float, float> MinMaxCurve::FindMinMax() const
     {
         float low = std::numeric_limits<float>::infinity();
         float high = -std::numeric_limits<float>::infinity();
-        WidenByKeys(m_MaxCurve, low, high);
+        WidenByCurve(m_MaxCurve, low, high);
         if (m_State == kMinMaxCurveTwoCurves)
-            WidenByKeys(m_MinCurve, low, high);
+            WidenByCurve(m_MinCurve, low, high);
         if (low > high)
             return {0.0f, 0.0f};
         return {low * m_Scalar, high * m_Scalar};
@@ -99,4 +161,14 @@ std::pair<float, float> MinMaxCurve::FindMinMax() const
     default:
         return m_Scalar > 0.0f ? std::pair{0.0f, m_Scalar} : std::pair{m_Scalar, 0.0f};
     }
+}
+
+int MinMaxCurve::IsPolynomialConvertible() const
+{
+    if (m_State == kMinMaxCurveConstant || m_State == kMinMaxCurveTwoConstants)
+        return 0;
+    const int code = CurvePolynomialCode(m_MaxCurve);
+    if (code != 0 || m_State != kMinMaxCurveTwoCurves)
+        return code;
+    return CurvePolynomialCode(m_MinCurve);
 }

@@ -34,6 +34,8 @@ public:
     void SetScalar(float scalar) { m_Scalar = scalar; }
     void SetMinScalar(float scalar) { m_MinScalar = scalar; }
     void SetTwoConstants(float minimum, float maximum);
+    // Holds both constants to [low, high].
+    void ClampConstants(float low, float high);
     AnimationCurve& EditMaxCurve() { return m_MaxCurve; }
     AnimationCurve& EditMinCurve() { return m_MinCurve; }
 
@@ -43,6 +45,10 @@ public:
     std::pair<float, float> FindMinMax() const;
     // The highest value: the upper end of FindMinMax.
     float GetHighest() const { return FindMinMax().second; }
+    // Whether the curves the state uses can be turned into polynomial segments:
+    // 0 they can (constants always can), 1 and 2 a wrap mode before or after the
+    // keys stands in the way, 3 more than eight segments.
+    int IsPolynomialConvertible() const;
 
     static const char* GetTypeString() { return "MinMaxCurve"; }
     template<typename TransferFunction>
@@ -65,6 +71,16 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Scalar, "scalar");
     transfer.Transfer(m_MinScalar, "minScalar");
+    if constexpr (requires { transfer.IsVersionAtMost(1); })
+        if (transfer.IsVersionAtMost(1) && m_State == kMinMaxCurveTwoConstants)
+        {
+            // The two constants were the first keys of the two curves, times the scalar.
+            AnimationCurve low(kMemTempAlloc), high(kMemTempAlloc);
+            transfer.Transfer(low, "minCurve");
+            transfer.Transfer(high, "maxCurve");
+            m_MinScalar = low.GetKeyCount() > 0 ? low.GetKey(0).value * m_Scalar : 0.0f;
+            m_Scalar = high.GetKeyCount() > 0 ? high.GetKey(0).value * m_Scalar : 0.0f;
+        }
     transfer.Transfer(m_MaxCurve, "maxCurve");
     transfer.Transfer(m_MinCurve, "minCurve");
     if constexpr (TransferFunction::IsReading())

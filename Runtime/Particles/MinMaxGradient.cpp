@@ -2,13 +2,17 @@
 
 namespace
 {
-// The byte lerp of two colours by the fraction r, with 8-bit weights.
+// The byte lerp of two colours by the fraction r: from + ((to - from) f + 128) / 256 with f = 255 r,
+// so that equal channels stay as they are.
 ColorRGBA32 LerpBytes(ColorRGBA32 from, ColorRGBA32 to, float r)
 {
-    const uint32_t f = uint32_t(r * 255.0f);
+    const int32_t f = int32_t(r * 255.0f);
     ColorRGBA32 result;
     for (int channel = 0; channel < 4; ++channel)
-        result[channel] = uint8_t((from[channel] * (255u - f) + to[channel] * f + 128u) >> 8);
+    {
+        const int32_t difference = int32_t(to[channel]) - int32_t(from[channel]);
+        result[channel] = uint8_t(int32_t(from[channel]) + ((difference * f + 128) >> 8));
+    }
     return result;
 }
 }

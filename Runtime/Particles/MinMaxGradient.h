@@ -31,6 +31,8 @@ public:
         m_MaxColor = color;
     }
     const ColorRGBAf& GetMaxColor() const { return m_MaxColor; }
+    ColorRGBAf& EditMinColor() { return m_MinColor; }
+    ColorRGBAf& EditMaxColor() { return m_MaxColor; }
     void SetTwoColors(const ColorRGBAf& minimum, const ColorRGBAf& maximum);
     Gradient& EditMaxGradient() { return m_MaxGradient; }
     Gradient& EditMinGradient() { return m_MinGradient; }
@@ -57,8 +59,25 @@ void MinMaxGradient::Transfer(TransferFunction& transfer)
         transfer.SetVersion(2);
     transfer.Transfer(m_State, "minMaxState");
     transfer.Align();
-    transfer.Transfer(m_MinColor, "minColor");
-    transfer.Transfer(m_MaxColor, "maxColor");
+    bool packedColors = false;
+    if constexpr (requires { transfer.IsVersionAtMost(1); })
+    {
+        packedColors = transfer.IsVersionAtMost(1);
+        if (packedColors)
+        {
+            // Version 1 kept the two colours as 32-bit colours.
+            PackedColorRGBA low, high;
+            if (transfer.TransferIfPresent(low, "minColor"))
+                m_MinColor = low.ToFloat();
+            if (transfer.TransferIfPresent(high, "maxColor"))
+                m_MaxColor = high.ToFloat();
+        }
+    }
+    if (!packedColors)
+    {
+        transfer.Transfer(m_MinColor, "minColor");
+        transfer.Transfer(m_MaxColor, "maxColor");
+    }
     transfer.Transfer(m_MaxGradient, "maxGradient");
     transfer.Transfer(m_MinGradient, "minGradient");
     if constexpr (TransferFunction::IsReading())

@@ -1,208 +1,39 @@
 #include "Runtime/Particles/ParticleModules.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
-#include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Particles/ParticleArrays.h"
-
-namespace
+void ParticleModuleSet::Reset()
 {
-// The constants each start value adds to a particle's seed for its random value.
-constexpr uint32_t kLifetimeRandomOffset = 0x2b3f9c51u;
-constexpr uint32_t kSizeRandomOffset = 0x5d1e7a23u;
-constexpr uint32_t kRotationRandomOffset = 0x7c4a18e9u;
-constexpr uint32_t kColorRandomOffset = 0x1f9b3d67u;
+    initial.Reset();
+    shape.Reset();
+    emission.Reset();
+    size.Reset();
+    rotation.Reset();
+    color.Reset();
+    uv.Reset();
+    velocity.Reset();
+    inheritVelocity.Reset();
+    force.Reset();
+    externalForces.Reset();
+    clampVelocity.Reset();
+    noise.Reset();
+    sizeBySpeed.Reset();
+    rotationBySpeed.Reset();
+    colorBySpeed.Reset();
+    collision.Reset();
+    trigger.Reset();
+    sub.Reset();
+    lights.Reset();
+    trail.Reset();
+    customData.Reset();
 }
 
-InitialModule::InitialModule()
+void ParticleModuleSet::ResetRunState(uint32_t /*seed*/)
 {
-    Reset();
 }
 
-void InitialModule::Reset()
+void ParticleModuleSet::UpgradeLegacyInheritVelocity()
 {
-    m_Enabled = true;
-    startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
-    startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
-    startSize.Reset(kMinMaxCurveConstant, 1.0f);
-    startSizeY.Reset(kMinMaxCurveConstant, 1.0f);
-    startSizeZ.Reset(kMinMaxCurveConstant, 1.0f);
-    startRotationX.Reset(kMinMaxCurveConstant, 0.0f);
-    startRotationY.Reset(kMinMaxCurveConstant, 0.0f);
-    startRotation.Reset(kMinMaxCurveConstant, 0.0f);
-    gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
-    startColor.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    randomizeRotationDirection = 0.0f;
-    maxNumParticles = 1000;
-    size3D = rotation3D = false;
-}
-
-void InitialModule::InitializeParticles(ParticleArrays& particles, ParticleRandom& random, const Matrix4x4f& emitterMatrix,
-                                        size_t first, size_t end, float t) const
-{
-    const Vector3f origin = emitterMatrix.MultiplyPoint3(Vector3f::zero);
-    Vector3f direction = emitterMatrix.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
-    const float length = Magnitude(direction);
-    direction = length > 1e-6f ? direction / length : Vector3f(0.0f, 0.0f, 1.0f);
-    for (size_t i = first; i < end; ++i)
-    {
-        const uint32_t seed = random.Next();
-        particles.randomSeed[i] = seed;
-        const float lifetime = startLifetime.Evaluate(t, ParticleRandomFraction(seed, kLifetimeRandomOffset));
-        // A lifetime of 0 or less dies at birth (its inverse is infinite).
-        particles.invStartLifetime[i] = lifetime > 0.0f ? 1.0f / lifetime : std::numeric_limits<float>::infinity();
-        particles.agePercent[i] = 0.0f;
-        particles.position.Set(i, origin);
-        particles.velocity.Set(i, direction);
-        particles.animatedVelocity.Set(i, Vector3f::zero);
-        const float sizeRandom = ParticleRandomFraction(seed, kSizeRandomOffset);
-        particles.startSize.x[i] = startSize.Evaluate(t, sizeRandom);
-        if (particles.has3DSize)
-        {
-            particles.startSize.y[i] = size3D ? startSizeY.Evaluate(t, sizeRandom) : particles.startSize.x[i];
-            particles.startSize.z[i] = size3D ? startSizeZ.Evaluate(t, sizeRandom) : particles.startSize.x[i];
-        }
-        if (particles.hasSize)
-            particles.size.x[i] = particles.startSize.x[i];
-        const float rotationRandom = ParticleRandomFraction(seed, kRotationRandomOffset);
-        particles.rotation.z[i] = startRotation.Evaluate(t, rotationRandom);
-        if (particles.has3DRotation)
-        {
-            particles.rotation.x[i] = rotation3D ? startRotationX.Evaluate(t, rotationRandom) : 0.0f;
-            particles.rotation.y[i] = rotation3D ? startRotationY.Evaluate(t, rotationRandom) : 0.0f;
-        }
-        if (particles.hasAngularVelocity)
-        {
-            particles.angularVelocity.z[i] = 0.0f;
-            if (particles.has3DRotation)
-                particles.angularVelocity.x[i] = particles.angularVelocity.y[i] = 0.0f;
-        }
-        if (particles.hasAxisOfRotation)
-            particles.axisOfRotation.Set(i, Vector3f(0.0f, 1.0f, 0.0f));
-        if (particles.hasEmitterVelocity)
-            particles.emitterVelocity.Set(i, Vector3f::zero);
-    }
-    for (size_t group = first; group < end; group += 4)
-    {
-        const float times[4] = {t, t, t, t};
-        float randoms[4] = {};
-        for (size_t lane = 0; lane < 4 && group + lane < end; ++lane)
-            randoms[lane] = ParticleRandomFraction(particles.randomSeed[group + lane], kColorRandomOffset);
-        ColorRGBA32 colors[4];
-        startColor.Evaluate4(times, randoms, colors);
-        for (size_t lane = 0; lane < 4 && group + lane < end; ++lane)
-            particles.color[group + lane] = colors[lane];
-    }
-}
-
-void InitialModule::UpdateGravity(ParticleArrays& particles, size_t first, size_t end, const Vector3f& gravity,
-                                  float dt) const
-{
-    if (gravity == Vector3f::zero)
+    if (!(initial.legacyInheritVelocity > 0.0f))
         return;
-    const Vector3f change = gravity * dt;
-    float* vx = particles.velocity.x.data();
-    float* vy = particles.velocity.y.data();
-    float* vz = particles.velocity.z.data();
-    for (size_t i = first; i < end; ++i)
-    {
-        vx[i] += change.x;
-        vy[i] += change.y;
-        vz[i] += change.z;
-    }
-}
-
-EmissionModule::EmissionModule()
-{
-    Reset();
-}
-
-void EmissionModule::Reset()
-{
-    m_Enabled = true;
-    rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
-    rateOverDistance.Reset(kMinMaxCurveConstant, 0.0f);
-    bursts.clear_dealloc();
-}
-
-namespace
-{
-// Sums of many small parts fall short of a whole particle by rounding only.
-constexpr float kWholeParticleTolerance = 1e-4f;
-
-// n particles more: the whole ones leave, the fraction stays; the spacing is 1 / n.
-uint32_t TakeWholeParticles(ParticleEmissionState& state, float n)
-{
-    const float total = n + state.accumulator;
-    const float whole = std::floor(total + kWholeParticleTolerance);
-    state.accumulator = std::max(total - whole, 0.0f);
-    state.interval = n < 0.0001f ? 1.0f : 1.0f / n;
-    return whole > 0.0f ? uint32_t(whole) : 0u;
-}
-}
-
-uint32_t EmissionModule::CountBursts(float start, float end, bool withRepeats, float t, float r) const
-{
-    uint32_t count = 0;
-    for (const ParticleSystemEmissionBurst& burst : bursts)
-    {
-        const uint32_t burstCount = uint32_t(std::max(0.0f, std::floor(burst.countCurve.Evaluate(t, r))));
-        if (burst.time >= start && burst.time < end)
-        {
-            count += burstCount;
-            continue;
-        }
-        if (!withRepeats || burst.cycleCount == 1 || burst.time >= start || !(burst.repeatInterval > 0.0f))
-            continue;
-        // The first repeat after the window's start.
-        const float repeat = std::floor((start - burst.time) / burst.repeatInterval) + 1.0f;
-        const bool allowed = burst.cycleCount == 0 || repeat <= float(burst.cycleCount - 1);
-        if (allowed && burst.time + repeat * burst.repeatInterval <= end)
-            count += burstCount;
-    }
-    return count;
-}
-
-uint32_t EmissionModule::CountForTime(ParticleEmissionState& state, uint32_t& ratePart, float start, float end,
-                                      float duration) const
-{
-    const float r = state.random.NextFraction();
-    const float t = end / duration;
-    ratePart = 0;
-    if (rateOverTime.GetScalar() > 0.0f)
-    {
-        const auto rate = [this, r](float time) { return std::max(rateOverTime.Evaluate(time, r), 0.0f); };
-        const float n = end >= start ? rate(t) * (end - start) : rate(t) * end + rate(1.0f) * (duration - start);
-        ratePart = TakeWholeParticles(state, n);
-    }
-    const uint32_t burstCount = end >= start ? CountBursts(start, end, true, t, r)
-                                             : CountBursts(0.0f, end, true, t, r) +
-                                                   CountBursts(start, duration + 0.0001f, false, t, r);
-    return ratePart + burstCount;
-}
-
-uint32_t EmissionModule::CountForDistance(ParticleEmissionState& state, float speed, float time, float step,
-                                          float duration) const
-{
-    if (rateOverDistance.GetScalar() == 0.0f)
-        return 0;
-    const float r = state.random.NextFraction();
-    const float n = std::max(rateOverDistance.Evaluate(time / duration, r), 0.0f) * step * speed;
-    return TakeWholeParticles(state, n);
-}
-
-float EmissionModule::PeakBurstCount(float lifetime) const
-{
-    float peak = 0.0f;
-    for (size_t i = 0; i < bursts.size(); ++i)
-    {
-        float sum = bursts[i].countCurve.GetHighest();
-        for (size_t j = i + 1; j < bursts.size(); ++j)
-            if (bursts[j].time <= bursts[i].time + lifetime)
-                sum += bursts[j].countCurve.GetHighest();
-        peak = std::max(peak, sum);
-    }
-    return peak;
+    inheritVelocity.SetEnabled(true);
+    inheritVelocity.curve.Reset(kMinMaxCurveConstant, initial.legacyInheritVelocity);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -75,9 +76,27 @@ void ParticleSystemMainSettings::Clamp()
     scalingMode = std::clamp(scalingMode, 0, 2);
 }
 
+void ParticleSystemMainSettings::Reset()
+{
+    const PPtr<Transform> custom = moveWithCustomTransform;
+    *this = ParticleSystemMainSettings();
+    moveWithCustomTransform = custom;
+}
+
+void ParticleSystemMainSettings::CheckConsistency()
+{
+    Clamp();
+    if (!looping)
+        prewarm = false;
+    else if (prewarm)
+        startDelay.Reset(kMinMaxCurveConstant, 0.0f);
+}
+
 template<typename TransferFunction>
 void ParticleSystemMainSettings::Transfer(TransferFunction& transfer)
 {
+    // Data of older versions keeps some fields in other types; only the converting read meets it.
+    constexpr bool kConverting = std::is_same_v<TransferFunction, ConvertingReadTransfer>;
     transfer.Transfer(lengthInSec, "lengthInSec");
     transfer.Transfer(simulationSpeed, "simulationSpeed");
     transfer.Transfer(stopAction, "stopAction");
@@ -88,13 +107,61 @@ void ParticleSystemMainSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(autoRandomSeed, "autoRandomSeed");
     transfer.Transfer(useRigidbodyForVelocity, "useRigidbodyForVelocity");
     transfer.Align();
-    transfer.Transfer(startDelay, "startDelay");
-    transfer.Transfer(moveWithTransform, "moveWithTransform");
+    bool plainStartDelay = false;
+    if constexpr (kConverting)
+        plainStartDelay = transfer.IsVersionAtMost(1);
+    if (plainStartDelay)
+    {
+        float delay = 0.0f;
+        transfer.Transfer(delay, "startDelay");
+        startDelay.Reset(kMinMaxCurveConstant, delay);
+    }
+    else
+    {
+        transfer.Transfer(startDelay, "startDelay");
+        if constexpr (TransferFunction::IsReading())
+            startDelay.ClampConstants(0.0f, std::numeric_limits<float>::infinity());
+    }
+    transfer.Align();
+    bool spaceIsBool = false;
+    if constexpr (kConverting)
+        spaceIsBool = transfer.IsVersionAtMost(4);
+    if (spaceIsBool)
+    {
+        // A stored true kept the particles with the transform (local).
+        bool local = false;
+        if constexpr (kConverting)
+            if (transfer.TransferIfPresent(local, "moveWithTransform"))
+                moveWithTransform = local ? kSimulationSpaceLocal : kSimulationSpaceWorld;
+    }
+    else
+    {
+        transfer.Transfer(moveWithTransform, "moveWithTransform");
+    }
+    transfer.Align();
     transfer.Transfer(moveWithCustomTransform, "moveWithCustomTransform");
-    transfer.Transfer(scalingMode, "scalingMode");
-    transfer.Transfer(randomSeed, "randomSeed");
+    bool noScalingMode = false;
+    if constexpr (kConverting)
+        noScalingMode = transfer.IsVersionAtMost(1);
+    if (noScalingMode)
+        scalingMode = kScalingModeShape;
+    else
+        transfer.Transfer(scalingMode, "scalingMode");
+    int32_t seed = int32_t(randomSeed);
+    transfer.Transfer(seed, "randomSeed");
     if constexpr (TransferFunction::IsReading())
+    {
+        randomSeed = uint32_t(seed);
+        if constexpr (kConverting)
+            if (transfer.IsVersionAtMost(3))
+            {
+                // Before the switch existed a seed of 0 (or none) meant a new seed on every run.
+                if (!transfer.DidReadLastField())
+                    randomSeed = 0;
+                autoRandomSeed = randomSeed == 0;
+            }
         Clamp();
+    }
 }
 
 ParticleSystem::ParticleSystem(MemLabelId label, ObjectCreationMode mode) : Component(label, mode)
@@ -130,8 +197,10 @@ void ParticleSystem::TransferFields(TransferFunction& transfer)
     if constexpr (requires { transfer.SetVersion(kParticleSystemVersion); })
         transfer.SetVersion(kParticleSystemVersion);
     m_MainSettings->Transfer(transfer);
-    transfer.Transfer(m_Modules->initial, "InitialModule");
-    transfer.Transfer(m_Modules->emission, "EmissionModule");
+    bool oldestForm = false;
+    if constexpr (requires { transfer.IsVersionAtMost(1); })
+        oldestForm = transfer.IsVersionAtMost(1);
+    m_Modules->Transfer(transfer, oldestForm);
     if constexpr (TransferFunction::IsReading())
     {
         m_State->proceduralDirty = true;
@@ -144,7 +213,8 @@ FENRA_IMPLEMENT_OBJECT_TRANSFERS(ParticleSystem, Component)
 void ParticleSystem::CheckConsistency()
 {
     Component::CheckConsistency();
-    m_MainSettings->Clamp();
+    m_MainSettings->CheckConsistency();
+    m_Modules->emission.CheckConsistency(m_MainSettings->lengthInSec);
 }
 
 void ParticleSystem::ResetToDefaults()
@@ -152,8 +222,7 @@ void ParticleSystem::ResetToDefaults()
     Component::ResetToDefaults();
     m_MainSettings->Reset();
     m_MainSettings->randomSeed = DrawParticleSystemSeed();
-    m_Modules->initial.Reset();
-    m_Modules->emission.Reset();
+    m_Modules->Reset();
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -205,7 +274,7 @@ void ParticleSystem::StartNewRun()
     m_State->emission.Reset(m_MainSettings->randomSeed);
 }
 
-void ParticleSystem::Play()
+void ParticleSystem::Play(bool restart)
 {
     SyncJobs();
     const GameObject* gameObject = GetGameObjectPtr();
@@ -213,7 +282,24 @@ void ParticleSystem::Play()
         return;
     ReserveForPlay();
     if (m_State->needRestart)
-        StartNewRun();
+    {
+        if (restart && m_MainSettings->prewarm && m_MainSettings->looping)
+        {
+            // Leaves the system paused with the particles of the loop it would have run.
+            PrewarmIfLooping();
+            m_State->playbackTime = 0.0f;
+            m_State->loopCount = 0;
+            m_State->proceduralDirty = false;
+            m_State->scriptSet3DRotation = m_State->scriptSet3DSize = false;
+            m_State->timeToSimulate = 0.0f;
+            m_State->emission.Reset(m_MainSettings->randomSeed);
+        }
+        else
+        {
+            StartNewRun();
+        }
+        ResetModulesRunState();
+    }
     m_State->playState = kParticleSystemPlaying;
     m_State->stopEmitting = false;
     m_State->firstStep = true;
@@ -259,31 +345,112 @@ void ParticleSystem::Clear()
 void ParticleSystem::Simulate(int32_t flags, float t)
 {
     SyncJobs();
-    if (flags & kSimulateRestart)
+    const int32_t fixed = flags & kSimulateFixedTimeStep;
+    if (!(flags & kSimulateRestart))
     {
+        m_State->playState = kParticleSystemPlaying;
+        SimulateStep(fixed, t);
+    }
+    else
+    {
+        ResetModulesRunState();
         m_State->needRestart = true;
         m_State->stopEmitting = true;
         m_State->stopTime = Now();
         ClearParticles();
-        const GameObject* gameObject = GetGameObjectPtr();
-        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        Play(false);
+        const bool looping = m_MainSettings->looping;
+        float window = looping && t != 0.0f ? 0.0f : t;
+        if (window == t && m_State->playbackTime == 0.0f)
         {
-            StartNewRun();
-            m_State->stopEmitting = false;
-            m_State->firstStep = true;
-            CacheTransforms();
+            const float consumed = std::clamp(window, 0.0f, m_State->startDelayLeft);
+            window -= consumed;
+            m_State->startDelayLeft -= consumed;
+        }
+        float simulateTime = 0.0f;
+        if (!PrewarmWindow(window, simulateTime))
+        {
+            m_State->needRestart = true;
+            m_State->stopEmitting = true;
+            m_State->stopTime = Now();
+            ClearParticles();
+        }
+        else
+        {
+            SimulateStep(fixed, simulateTime);
+            if (looping && t != 0.0f)
+                SimulateStep(fixed, t);
         }
     }
-    else
-    {
-        m_State->playState = kParticleSystemPlaying;
-    }
-    if (m_State->playState == kParticleSystemPlaying)
-        SimulateStep(flags & kSimulateFixedTimeStep, t);
     m_State->playState = kParticleSystemPaused;
     m_State->needRestart = false;
     Unregister();
     MarkRendererBoundsChanged();
+}
+
+void ParticleSystem::PrewarmIfLooping()
+{
+    if (m_MainSettings->prewarm && m_MainSettings->looping)
+        Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.0f);
+}
+
+void ParticleSystem::ResetModulesRunState()
+{
+    m_Modules->ResetRunState(m_MainSettings->randomSeed);
+}
+
+float ParticleSystem::FixedStepSize() const
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return IsPlayModeActive() && time != nullptr ? time->GetFixedDeltaTime() : 0.02f;
+}
+
+bool ParticleSystem::PrewarmWindow(float x, float& simulateTime)
+{
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    const float a = FixedStepSize();
+    const float lifetime = std::max(0.0f, m_Modules->initial.startLifetime.GetHighest());
+    const float d = settings.lengthInSec;
+    if (!settings.looping && lifetime + d < x)
+        return false;
+    const float c = lifetime;
+    const float g = std::fmod(x, a);
+    float h = x - c - g;
+    float window = g + c;
+    if (!settings.prewarm)
+    {
+        h = std::max(h, 0.0f);
+        window = std::min(window, x);
+    }
+    simulateTime = window / std::max(settings.simulationSpeed, 0.001f);
+    const float hStart = h >= 0.0f ? h : h + d * std::ceil(-h / d);
+    m_State->playbackTime = std::fmod(hStart, d);
+
+    ParticleEmissionState record;
+    record.Reset(settings.randomSeed);
+    const float end = std::abs(h) + hStart;
+    if (!(a + end > end && a + hStart > hStart))
+    {
+        ErrorStringWithInstanceID("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is "
+                                  "likely a too large value.",
+                                  GetInstanceID());
+        return false;
+    }
+    // The skipped past only advances the emission's random state and fraction.
+    float carried = 0.0f;
+    const EmissionModule& emission = m_Modules->emission;
+    if (end > hStart + 0.0001f && emission.GetEnabled())
+    {
+        for (float m = hStart; m + 0.0001f < end; m += a)
+        {
+            uint32_t ratePart = 0;
+            emission.CountForDistance(record, 0.0f, std::fmod(m, d), a, d);
+            emission.CountForTime(record, ratePart, std::fmod(m, d), std::fmod(m + a, d), d);
+        }
+        carried = record.accumulator;
+    }
+    m_State->emission.accumulator = (h >= 0.0f ? carried : 1.0f - carried) + 0.0001f;
+    return true;
 }
 
 bool ParticleSystem::IsStillAliveAt(double time) const

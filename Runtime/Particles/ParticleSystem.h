@@ -20,10 +20,12 @@
 #include "Runtime/Serialization/PPtr.h"
 
 class ClassTypeRegistry;
+class JobBatch;
 class ParticleArrays;
 class ParticleSystemRenderer;
 struct ParticleUpdateContext;
 struct ScriptParticle;
+struct SubEmitterSpawnRequest;
 
 enum ParticleSystemPlayState : int32_t
 {
@@ -85,9 +87,12 @@ struct ParticleSystemMainSettings
     int32_t scalingMode = kScalingModeLocal;
     PPtr<Transform> moveWithCustomTransform;
 
-    void Reset() { *this = ParticleSystemMainSettings(); }
+    // The defaults; the custom simulation space is kept.
+    void Reset();
     // Holds the numbers to their ranges.
     void Clamp();
+    // Clamps; a system that does not loop cannot prewarm, and a prewarmed one starts at once.
+    void CheckConsistency();
     // The start delay of a run: its first random fraction picks between the constants or curves (at time 0).
     float StartDelayForRun() const;
     template<typename TransferFunction>
@@ -148,13 +153,17 @@ public:
     void ResetToDefaults() override;
     void Deactivate(int mode) override;
 
-    // Plays only while the GameObject is active in the hierarchy; a new run when a restart is due.
-    void Play();
+    // Plays only while the GameObject is active in the hierarchy; a new run when a restart is due,
+    // prewarmed when restart is set and the system loops with "prewarm".
+    void Play(bool restart = true);
     void Stop(int32_t behavior);
     void Pause();
     void Clear();
-    // Advances the system by t seconds at once (kSimulate... flags); it ends paused.
+    // Advances the system by t seconds at once (kSimulate... flags); it ends paused. With restart
+    // only the last window in which particles can still live is simulated.
     void Simulate(int32_t flags, float t);
+    // Simulate(fixed step and restart, 0) for a looping system with "prewarm".
+    void PrewarmIfLooping();
     bool IsPlaying() const;
     bool IsStillAliveAt(double time) const;
     bool IsStopped() const { return m_State->playState == kParticleSystemStopped; }
@@ -204,6 +213,9 @@ public:
     static void Step(ParticleUpdateContext& context, int32_t flags, float dt);
     // The main-thread step that Simulate runs.
     void SimulateStep(int32_t flags, float dt);
+    // Emits the particles one parent particle asks of a sub-emitter, inside the parent's job.
+    static void EmitSubEmitterParticles(ParticleSystem& target, const SubEmitterSpawnRequest& request,
+                                        const ParticleUpdateContext& parentContext);
     // Sub-step size: the fixed step, or dt split under the maximum particle time step.
     static float StepSize(const ParticleUpdateContext& context, bool fixed, float dt);
 
@@ -213,6 +225,10 @@ private:
     friend void DestroyActiveParticleSystems();
 
     void StartNewRun();
+    void ResetModulesRunState();
+    float FixedStepSize() const;
+    // The time to simulate for x seconds of past, with the playback time and emission fraction it starts at.
+    bool PrewarmWindow(float x, float& simulateTime);
     void CacheTransforms();
     void ComputeBounds();
     void EndRunIfFinished();
@@ -221,6 +237,12 @@ private:
     float EstimatePeakParticleCount() const;
     void ClearParticles();
     static void UpdateJob(void* context);
+    // Marks this system's sub-emitters (and, through unregistered ones, theirs) as driven by a parent this frame.
+    void MarkSubEmitterTargets();
+    // A sub-emitter plays, emitting only through its parent.
+    void PlayAsTarget();
+    // Schedules the system's update job, after its parent's when it has one.
+    void ScheduleUpdate(JobBatch& batch, ParticleSystem* parent, double now);
 
     ParticleArrays* m_Particles = nullptr;
     ParticleSystemMainSettings* m_MainSettings = nullptr;

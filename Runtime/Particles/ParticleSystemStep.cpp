@@ -11,6 +11,9 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/Particles/ParticleSubEmitters.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
 
@@ -51,9 +54,11 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
 {
     if (first >= end)
         return;
-    const InitialModule& initial = context.modules->initial;
-    if (initial.GetEnabled())
-        initial.UpdateGravity(*context.particles, first, end, context.gravity, dt);
+    const ParticleModuleSet& modules = *context.modules;
+    // The initial module is always in use.
+    modules.initial.UpdateGravity(*context.particles, first, end, context.gravity, dt);
+    if (modules.clampVelocity.GetEnabled())
+        modules.clampVelocity.Update(*context.settings, *context.state, *context.particles, first, end, dt);
 }
 
 Float4 Load(const float* data, size_t i)
@@ -68,8 +73,10 @@ void Store(float* data, size_t i, Float4 value)
 
 // Ages, moves and kills the particles from first (a multiple of 4), four at a
 // time: the arrays have room for the last group.
-void AgeAndMove(ParticleArrays& particles, size_t first, float dt)
+void AgeAndMove(const ParticleUpdateContext& context, size_t first, float dt)
 {
+    ParticleArrays& particles = *context.particles;
+    const bool deathEvents = context.subEmitters.deathCount > 0;
     size_t count = particles.GetCount();
     const size_t end = (count + 3) / 4 * 4;
     float* age = particles.agePercent.data();
@@ -100,9 +107,15 @@ void AgeAndMove(ParticleArrays& particles, size_t first, float dt)
         {
             // The particle swapped in may be dead too: the index is looked at again.
             if (particles.agePercent[i] > 100.0f)
+            {
+                if (deathEvents)
+                    EmitDeathSubEmitters(context, i);
                 particles.KillParticle(i, count);
+            }
             else
+            {
                 ++i;
+            }
         }
     }
     if (particles.hasAngularVelocity)
@@ -122,21 +135,23 @@ void AgeAndMove(ParticleArrays& particles, size_t first, float dt)
 void UpdateParticles(const ParticleUpdateContext& context, size_t first, float dt)
 {
     UpdateModules(context, first, context.particles->GetCount(), dt);
-    AgeAndMove(*context.particles, first, dt);
+    AgeAndMove(context, first, dt);
+    if (context.subEmitters.birthCount > 0)
+        EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);
 }
 
 // Start values, start speed and the birth spread of the new particles
 // [start, start + added): the k-th of the rate's particles was born a part
 // f of dt ago and has lived that long.
-void InitNewParticles(const ParticleUpdateContext& context, const Vector3f& emitterVelocity, const Matrix4x4f& emitterMatrix,
-                      ParticleAddition& addition, float t, float dt, float stepsAfter, size_t rateCount)
+void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionState& emission, const Vector3f& emitterVelocity,
+                      const Matrix4x4f& emitterMatrix, ParticleAddition& addition, float t, float dt, float stepsAfter,
+                      size_t rateCount, const ParticleEmissionOverrides& overrides = ParticleEmissionOverrides())
 {
     ParticleArrays& particles = *context.particles;
-    ParticleEmissionState& emission = context.state->emission;
     const InitialModule& initial = context.modules->initial;
     const size_t first = addition.start;
     size_t end = first + addition.added;
-    initial.InitializeParticles(particles, emission.random, emitterMatrix, first, end, t);
+    initial.InitializeParticles(particles, emission.random, emitterMatrix, first, end, t, overrides);
     for (size_t i = first; i < end; ++i)
     {
         const float speed = initial.startSpeed.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
@@ -154,6 +169,8 @@ void InitNewParticles(const ParticleUpdateContext& context, const Vector3f& emit
         particles.position.Set(i, moved);
         if (particles.hasAngularVelocity)
             particles.rotation.z[i] += particles.angularVelocity.z[i] * age;
+        if (context.subEmitters.birthCount > 0)
+            EmitBirthSubEmitters(context, i, i + 1, age);
     }
     for (size_t i = first; i < end;)
     {
@@ -183,7 +200,8 @@ void Emit(const ParticleUpdateContext& context, size_t count, size_t rateCount, 
     const Matrix4x4f& emitterMatrix = local ? Matrix4x4f::identity : state.emitterMatrix;
     const Vector3f emitterVelocity =
         settings.moveWithTransform == kSimulationSpaceWorld ? state.emitterVelocity : Vector3f::zero;
-    InitNewParticles(context, emitterVelocity, emitterMatrix, addition, t, dt, stepsAfter, rateCount);
+    InitNewParticles(context, context.state->emission, emitterVelocity, emitterMatrix, addition, t, dt, stepsAfter,
+                     rateCount);
     particles.CloseGap(addition);
 }
 
@@ -280,6 +298,9 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
 {
     ParticleSystemRuntimeState& state = *context.state;
     const ParticleSystemMainSettings& settings = *context.settings;
+    if (context.subEmitters.birthCount > 0)
+        context.particles->EnsureEmitAccumulators(
+            int(std::min<size_t>(context.subEmitters.birthCount, ParticleArrays::kMaxEmitAccumulators)));
     if (state.firstStep)
     {
         state.previousEmitterPosition = state.emitterPosition;
@@ -312,4 +333,60 @@ void ParticleSystem::SimulateStep(int32_t flags, float dt)
     ParticleUpdateContext context;
     PrepareUpdateContext(*this, context, dt);
     Step(context, flags, dt);
+}
+
+void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEmitterSpawnRequest& request,
+                                             const ParticleUpdateContext& parentContext)
+{
+    const ParticleSystemMainSettings& settings = *target.m_MainSettings;
+    const ParticleSystemRuntimeState& state = *target.m_State;
+    float remaining = request.parentTimeToSimulate;
+    if (request.count == 0 || remaining >= target.m_Modules->initial.startLifetime.GetScalar())
+        return;
+    // At the parent's world position, facing along its velocity.
+    const float speed = Magnitude(request.velocity);
+    const Vector3f direction = speed > 0.00001f ? request.velocity / speed : Vector3f::zero;
+    const float m = std::abs(direction.z);
+    Matrix3x3f look;
+    if (!LookRotationToMatrix(direction, Vector3f(0.0f, m, 1.0f - m), look))
+        look.SetIdentity();
+    Matrix3x3f rotation = look;
+    rotation *= state.localRotation;
+    Matrix4x4f emitter = Matrix4x4f::identity;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            emitter.Get(row, column) = rotation.Get(row, column);
+    emitter.SetPosition(request.position);
+    Vector3f velocity = request.velocity;
+    if (settings.moveWithTransform != kSimulationSpaceWorld)
+    {
+        emitter = state.renderMatrixInverse * emitter;
+        velocity = state.renderMatrixInverse.MultiplyVector3(velocity);
+    }
+    emitter.ScaleColumns(state.particleScale);
+
+    ParticleUpdateContext context = parentContext;
+    SetUpdateContextSystem(target, context);
+    context.subEmitters = SubEmitterList();
+    float h = StepSize(context, true, remaining);
+    if (remaining > 10.0f && h <= 1.0f)
+        h = std::min(settings.lengthInSec, 1.0f);
+    else if (remaining > 5.0f && h <= 0.2f)
+        h = std::min(settings.lengthInSec, 0.2f);
+
+    ParticleArrays& particles = *target.m_Particles;
+    ParticleAddition addition =
+        particles.AddParticles(request.count, size_t(std::max(target.m_Modules->initial.maxNumParticles, 0)));
+    if (addition.added == 0)
+        return;
+    InitNewParticles(context, *request.random, velocity, emitter, addition, request.eventValue, request.timeSpan, 0.0f,
+                     request.rateCount, request.inherited);
+    particles.CloseGap(addition);
+    // The new particles alone catch up with the time the parent still has to simulate.
+    if (h > 0.0001f)
+        while (remaining >= h && particles.GetCount() > addition.keptCount)
+        {
+            UpdateParticles(context, addition.keptCount, h);
+            remaining -= h;
+        }
 }

@@ -5,6 +5,8 @@
 
 #include <ctime>
 
+#include "Runtime/Core/Logging/LogAssert.h"
+
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometryJobs.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 
@@ -76,6 +79,7 @@ void InitializeParticleSystemClass()
 {
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     CreateActiveParticleSystems();
+    RegisterParticleSystemPropertyBinding();
     GlobalCallbacks::Get().sceneIntegrated.RegisterOnce(&UpdateAfterSceneIntegration);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
@@ -95,6 +99,7 @@ void CreateActiveParticleSystems()
 void DestroyActiveParticleSystems()
 {
     GlobalCallbacks::Get().sceneIntegrated.Unregister(&UpdateAfterSceneIntegration);
+    UnregisterParticleSystemPropertyBinding();
     if (s_ActiveSystems == nullptr)
         return;
     WaitForParticleGeometryJobs();
@@ -117,13 +122,22 @@ uint32_t DrawParticleSystemSeed()
     return s_ActiveSystems != nullptr ? s_ActiveSystems->seedGenerator.Next() : 0u;
 }
 
-void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context, float deltaTime)
+void SetUpdateContextSystem(ParticleSystem& system, ParticleUpdateContext& context)
 {
     context.system = &system;
     context.settings = &system.GetMainSettings();
     context.state = const_cast<ParticleSystemRuntimeState*>(&system.GetRuntimeState());
     context.modules = &system.GetModules();
     context.particles = const_cast<ParticleArrays*>(&system.GetParticleArrays());
+    const InitialModule& initial = context.modules->initial;
+    Vector3f gravity = kDefaultGravity * initial.gravityModifier.GetScalar();
+    if (context.settings->moveWithTransform != kSimulationSpaceWorld)
+        gravity = context.state->renderMatrixInverse.MultiplyVector3(gravity);
+    context.gravity = gravity;
+}
+
+void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context, float deltaTime)
+{
     context.deltaTime = deltaTime;
     if (const TimeManager* time = GetTimeManagerPtr())
     {
@@ -132,11 +146,8 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
         context.now = time->GetCurTime();
     }
     context.playMode = IsPlayModeActive();
-    const InitialModule& initial = context.modules->initial;
-    Vector3f gravity = kDefaultGravity * initial.gravityModifier.GetScalar();
-    if (context.settings->moveWithTransform != kSimulationSpaceWorld)
-        gravity = context.state->renderMatrixInverse.MultiplyVector3(gravity);
-    context.gravity = gravity;
+    SetUpdateContextSystem(system, context);
+    system.GetModules().sub.GetSubEmitters(context.subEmitters);
 }
 
 void ParticleSystem::Register()
@@ -187,6 +198,67 @@ void ParticleSystem::UpdateJob(void* userData)
     FENRA_DELETE(context, kMemTempJobAlloc);
 }
 
+void ParticleSystem::MarkSubEmitterTargets()
+{
+    SubEmitterList targets;
+    m_Modules->sub.GetSubEmitters(targets);
+    for (size_t i = 0; i < targets.GetTotal(); ++i)
+    {
+        ParticleSystem& target = *targets.systems[i];
+        if (&target == this || target.m_State->isSubEmitterTarget)
+            continue;
+        // Targets emit only through their parents.
+        target.m_State->stopEmitting = true;
+        target.m_State->proceduralDirty = true;
+        target.m_State->isSubEmitterTarget = true;
+        if (target.m_ActiveIndex < 0)
+            target.MarkSubEmitterTargets();
+    }
+}
+
+void ParticleSystem::PlayAsTarget()
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+        return;
+    if (m_State->playState != kParticleSystemPlaying)
+    {
+        m_State->playState = kParticleSystemPlaying;
+        m_State->stopEmitting = true;
+        m_State->needRestart = true;
+    }
+    Register();
+}
+
+namespace
+{
+struct ScheduledSystem
+{
+    ParticleSystem* system;
+    ParticleSystem* parent;
+    int depth;
+};
+
+// The system's sub-emitters after it, theirs after them; a system met again
+// deeper keeps only its deeper place, after all of its parents.
+void CollectSubEmitterTree(ParticleSystem& system, int depth, dynamic_array<ScheduledSystem>& list)
+{
+    SubEmitterList targets;
+    system.GetModules().sub.GetSubEmitters(targets);
+    for (size_t i = 0; i < targets.GetTotal(); ++i)
+    {
+        ParticleSystem* target = targets.systems[i];
+        if (target == &system || depth > int(SubEmitterList::kMaxEntries))
+            continue;
+        for (ScheduledSystem& entry : list)
+            if (entry.system == target && entry.depth < depth + 1)
+                entry.system = nullptr;
+        list.push_back(ScheduledSystem{target, &system, depth + 1});
+        CollectSubEmitterTree(*target, depth + 1, list);
+    }
+}
+}
+
 void ParticleSystem::UpdateAll()
 {
     const TimeManager* time = GetTimeManagerPtr();
@@ -198,20 +270,57 @@ void ParticleSystem::UpdateAll()
     dynamic_array<ParticleSystem*>& systems = s_ActiveSystems->systems;
     for (ParticleSystem* system : systems)
         system->m_State->isSubEmitterTarget = false;
-
-    JobBatch batch(0, kUpdateJobKickThreshold);
+    for (size_t i = 0; i < systems.size(); ++i)
+        systems[i]->MarkSubEmitterTargets();
+    // Playing a target registers it: the roots are taken first.
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
     for (ParticleSystem* system : systems)
+        if (!system->m_State->isSubEmitterTarget)
+            roots.push_back(system);
+
+    const double now = time->GetCurTime();
+    JobBatch batch(0, kUpdateJobKickThreshold);
+    dynamic_array<ScheduledSystem> list(kMemTempAlloc);
+    for (ParticleSystem* root : roots)
     {
-        const float deltaTime = system->m_MainSettings->useUnscaledTime ? s_ActiveSystems->unscaledDeltaTime
-                                                                        : s_ActiveSystems->deltaTime;
-        system->m_State->previousEmitterPosition = system->m_State->emitterPosition;
-        system->CacheTransforms();
-        auto* context = FENRA_NEW(ParticleUpdateContext, kMemTempJobAlloc)();
-        PrepareUpdateContext(*system, *context, deltaTime);
-        system->m_JobPending = true;
-        batch.ScheduleJob(system->m_UpdateJobFence, &ParticleSystem::UpdateJob, context);
+        list.clear();
+        list.push_back(ScheduledSystem{root, nullptr, 0});
+        CollectSubEmitterTree(*root, 0, list);
+        for (const ScheduledSystem& entry : list)
+            if (entry.system != nullptr)
+                entry.system->ScheduleUpdate(batch, entry.parent, now);
     }
     batch.Kick();
+}
+
+void ParticleSystem::ScheduleUpdate(JobBatch& batch, ParticleSystem* parent, double now)
+{
+    if (parent != nullptr)
+    {
+        PlayAsTarget();
+        m_State->stopEmitting = true;
+        m_State->stopTime = now;
+        if (m_ActiveIndex < 0)
+            return;
+    }
+    const float deltaTime =
+        m_MainSettings->useUnscaledTime ? s_ActiveSystems->unscaledDeltaTime : s_ActiveSystems->deltaTime;
+    m_State->previousEmitterPosition = m_State->emitterPosition;
+    CacheTransforms();
+    auto* context = FENRA_NEW(ParticleUpdateContext, kMemTempJobAlloc)();
+    PrepareUpdateContext(*this, *context, deltaTime);
+    for (size_t i = 0; i < context->subEmitters.GetTotal(); ++i)
+    {
+        ParticleSystem* target = context->subEmitters.systems[i];
+        if (target == this || !target->m_JobPending)
+            continue;
+        ErrorStringWithInstanceID("Sub-emitters must be children of the system that spawns them", GetInstanceID());
+        target->m_JobPending = false;
+        WaitForJob(target->m_UpdateJobFence);
+    }
+    m_JobPending = true;
+    batch.ScheduleJob(m_UpdateJobFence, &ParticleSystem::UpdateJob, context,
+                      parent != nullptr ? parent->m_UpdateJobFence : JobFence());
 }
 
 void ParticleSystem::EndUpdateAll()

@@ -4,6 +4,7 @@
 // and the frame's time settings read on the main thread before the job.
 
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Particles/Modules/SubModule.h"
 
 class ParticleSystem;
 class ParticleArrays;
@@ -27,7 +28,11 @@ struct ParticleUpdateContext
     double now = 0.0;
     // Gravity times the gravity modifier, in simulation space.
     Vector3f gravity = Vector3f::zero;
+    // The sub-emitters that can fire this step (main thread, before the job).
+    SubEmitterList subEmitters;
 };
 
 // Fills the context for the system's next step from the time manager (main thread).
 void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context, float deltaTime);
+// Points the context at the system's parts and its gravity, keeping the time settings.
+void SetUpdateContextSystem(ParticleSystem& system, ParticleUpdateContext& context);

@@ -19,6 +19,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
 #include "Tests/Support/TestGameObjects.h"
 
@@ -100,7 +101,7 @@ TEST_F(ParticleSystemTest, TheStartDelayHoldsPlaybackAndEmissionUntilConsumed)
     m_System->GetMainSettings().startDelay.Reset(kMinMaxCurveConstant, 0.5f);
     ParticleSystemEmissionBurst burst;
     burst.countCurve.Reset(kMinMaxCurveConstant, 5.0f);
-    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->GetModules().emission.AddBurst(burst);
     m_System->Play();
     for (int step = 0; step < 3; ++step)
     {
@@ -139,7 +140,7 @@ TEST_F(ParticleSystemTest, ALoopingSystemFiresItsBurstOnceEveryLoop)
     m_System->GetMainSettings().lengthInSec = 0.5f;
     ParticleSystemEmissionBurst burst;
     burst.countCurve.Reset(kMinMaxCurveConstant, 3.0f);
-    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->GetModules().emission.AddBurst(burst);
     m_System->Play();
     // 1.8 s: three loops completed.
     for (int step = 0; step < 90; ++step)
@@ -331,7 +332,7 @@ TEST_F(ParticleSystemTest, TheStoredFormRoundTripsByteForByteAndHoldsTheRanges)
     ParticleSystemEmissionBurst burst;
     burst.time = 0.5f;
     burst.cycleCount = 3;
-    m_System->GetModules().emission.bursts.push_back(burst);
+    m_System->GetModules().emission.AddBurst(burst);
     m_System->GetModules().emission.rateOverDistance.Reset(kMinMaxCurveConstant, 4.0f);
 
     const StoredForm stored = StoreObject(*m_System);
@@ -346,7 +347,7 @@ TEST_F(ParticleSystemTest, TheStoredFormRoundTripsByteForByteAndHoldsTheRanges)
         const StoredForm again = StoreObject(*loaded);
         EXPECT_TRUE(std::equal(stored.bytes.begin(), stored.bytes.end(), again.bytes.begin(), again.bytes.end()));
         EXPECT_EQ(loaded->GetModules().initial.maxNumParticles, 77);
-        EXPECT_EQ(loaded->GetModules().emission.bursts.size(), 1u);
+        EXPECT_EQ(loaded->GetModules().emission.burstCount, 1);
         DestroyAndFreeObject(loaded);
     }
 
@@ -360,5 +361,181 @@ TEST_F(ParticleSystemTest, TheStoredFormRoundTripsByteForByteAndHoldsTheRanges)
     DestroyAndFreeObject(loaded);
     m_System->SetSimulationSpeed(150.0f);
     EXPECT_FLOAT_EQ(settings.simulationSpeed, 100.0f);
+}
+
+// The main settings as older versions of the class stored them.
+struct LegacyMainSettings
+{
+    int16_t version = 1;
+    bool hasStartDelay = false;
+    float startDelay = 0.0f;
+    bool hasBoolSpace = false;
+    bool moveWithTransform = true;
+    bool hasSeed = false;
+    int32_t randomSeed = 0;
+
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        if constexpr (requires { transfer.SetVersion(int16_t(1)); })
+            transfer.SetVersion(version);
+        float length = 2.0f;
+        transfer.Transfer(length, "lengthInSec");
+        if (hasStartDelay)
+            transfer.Transfer(startDelay, "startDelay");
+        if (hasBoolSpace)
+            transfer.Transfer(moveWithTransform, "moveWithTransform");
+        transfer.Align();
+        if (hasSeed)
+            transfer.Transfer(randomSeed, "randomSeed");
+    }
+};
+
+TEST_F(ParticleSystemTest, OlderStoredMainSettingsAreConvertedByVersion)
+{
+    struct Case
+    {
+        const char* name;
+        LegacyMainSettings stored;
+        float startDelay;
+        int32_t space;
+        int32_t scalingMode;
+        bool autoRandomSeed;
+        uint32_t randomSeed;
+    };
+    const Case cases[] = {
+        {"version 1 with a plain start delay", {1, true, 0.75f}, 0.75f, kSimulationSpaceLocal, kScalingModeShape, true, 0},
+        {"version 1 without a start delay", {1}, 0.0f, kSimulationSpaceLocal, kScalingModeShape, true, 0},
+        {"version 3 with seed 0", {3, false, 0, false, true, true, 0}, 0.0f, kSimulationSpaceLocal, kScalingModeLocal, true, 0},
+        {"version 3 with a seed", {3, false, 0, false, true, true, 1234}, 0.0f, kSimulationSpaceLocal, kScalingModeLocal, false, 1234},
+        {"version 4 with a false space", {4, false, 0, true, false}, 0.0f, kSimulationSpaceWorld, kScalingModeLocal, true, 0},
+        {"version 4 with a true space", {4, false, 0, true, true}, 0.0f, kSimulationSpaceLocal, kScalingModeLocal, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LegacyMainSettings record = c.stored;
+        const StoredForm stored = StoreRecord(record, "ParticleSystem");
+        ParticleSystem* loaded = ProduceSystem();
+        loaded->GetMainSettings().autoRandomSeed = false;
+        loaded->GetMainSettings().randomSeed = 99;
+        ConvertingReadObject(stored, *loaded);
+        const ParticleSystemMainSettings& settings = loaded->GetMainSettings();
+        EXPECT_FLOAT_EQ(settings.lengthInSec, 2.0f);
+        EXPECT_EQ(settings.startDelay.GetState(), kMinMaxCurveConstant);
+        EXPECT_FLOAT_EQ(settings.startDelay.GetScalar(), c.startDelay);
+        EXPECT_EQ(settings.moveWithTransform, c.space);
+        EXPECT_EQ(settings.scalingMode, c.scalingMode);
+        if (c.stored.version == 3)
+        {
+            EXPECT_EQ(settings.autoRandomSeed, c.autoRandomSeed);
+            EXPECT_EQ(settings.randomSeed, c.randomSeed);
+        }
+        DestroyAndFreeObject(loaded);
+    }
+}
+
+TEST_F(ParticleSystemTest, TheConsistencyCheckTiesPrewarmToLoopingAndDropsTheStartDelayOfAPrewarmedSystem)
+{
+    ParticleSystemMainSettings& settings = m_System->GetMainSettings();
+    settings.looping = false;
+    settings.prewarm = true;
+    m_System->CheckConsistency();
+    EXPECT_FALSE(settings.prewarm);
+    settings.looping = true;
+    settings.prewarm = true;
+    settings.startDelay.SetTwoConstants(1.0f, 2.0f);
+    m_System->CheckConsistency();
+    EXPECT_EQ(settings.startDelay.GetState(), kMinMaxCurveConstant);
+    EXPECT_EQ(settings.startDelay.GetScalar(), 0.0f);
+}
+
+TEST_F(ParticleSystemTest, APrewarmedLoopingSystemStartsWithTheSteadyStateCount)
+{
+    SetRateOnly(10.0f);
+    m_System->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
+    m_System->GetMainSettings().prewarm = true;
+    m_System->Play();
+    EXPECT_TRUE(m_System->IsPlaying());
+    // The last 3 s of a 5 s loop at 10 a second.
+    EXPECT_NEAR(double(m_System->GetParticleCount()), 30.0, 1.0);
+    EXPECT_EQ(m_System->GetRuntimeState().playbackTime, 0.0f);
+    const size_t prewarmed = m_System->GetParticleCount();
+    for (int step = 0; step < 50; ++step)
+        m_System->SimulateStep(0, 0.02f);
+    EXPECT_NEAR(double(m_System->GetParticleCount()), double(prewarmed), 1.0) << "the count holds";
+}
+
+TEST_F(ParticleSystemTest, SimulateWithRestartMatchesTheSameTimeInFrames)
+{
+    const auto configure = [this](ParticleSystem& system) {
+        InitialModule& initial = system.GetModules().initial;
+        initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+        initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
+        system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 20.0f);
+        system.GetMainSettings().looping = false;
+        system.GetMainSettings().autoRandomSeed = false;
+        system.GetMainSettings().randomSeed = 7;
+        system.GetMainSettings().playOnAwake = false;
+    };
+    configure(*m_System);
+    GameObject& other = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+    ParticleSystem* framed = ProduceSystem();
+    configure(*framed);
+    other.AddComponentInternal(*framed);
+    other.Activate();
+
+    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.9f);
+    EXPECT_TRUE(m_System->IsPaused());
+    framed->Play();
+    for (int step = 0; step < 45; ++step)
+        framed->SimulateStep(kSimulateFixedTimeStep, 0.02f);
+    ASSERT_EQ(m_System->GetParticleCount(), framed->GetParticleCount());
+    EXPECT_NEAR(m_System->GetRuntimeState().playbackTime, framed->GetRuntimeState().playbackTime, 1e-4f);
+    std::vector<float> simulated, stepped;
+    for (size_t i = 0; i < framed->GetParticleCount(); ++i)
+    {
+        simulated.push_back(m_System->GetParticleArrays().position.z[i]);
+        stepped.push_back(framed->GetParticleArrays().position.z[i]);
+    }
+    std::sort(simulated.begin(), simulated.end());
+    std::sort(stepped.begin(), stepped.end());
+    for (size_t i = 0; i < stepped.size(); ++i)
+        EXPECT_NEAR(simulated[i], stepped[i], 1e-3f) << i;
+}
+
+TEST_F(ParticleSystemTest, SimulateWithRestartRunsOnlyTheWindowInWhichParticlesCanStillLive)
+{
+    SetRateOnly(10.0f);
+    m_System->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    m_System->GetMainSettings().looping = false;
+    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 2.0f);
+    EXPECT_NEAR(m_System->GetRuntimeState().playbackTime, 2.0f, 0.03f);
+    EXPECT_NEAR(double(m_System->GetParticleCount()), 10.0, 1.0) << "the last second's particles";
+
+    // Past the duration and the lifetime nothing can live: stopped and empty.
+    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 7.0f);
+    EXPECT_EQ(m_System->GetParticleCount(), 0u);
+    EXPECT_TRUE(m_System->GetRuntimeState().stopEmitting);
+
+    // A looping system without prewarm simulates the whole time in steps.
+    m_System->GetMainSettings().looping = true;
+    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 3.0f);
+    EXPECT_NEAR(m_System->GetRuntimeState().playbackTime, 3.0f, 0.03f);
+    EXPECT_NEAR(double(m_System->GetParticleCount()), 10.0, 1.0);
+}
+
+TEST_F(ParticleSystemTest, APrewarmBeyondFloatPrecisionIsAbandonedWithAnError)
+{
+    SetRateOnly(10.0f);
+    m_System->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1000000.0f);
+    m_System->GetMainSettings().lengthInSec = 100000.0f;
+    m_System->GetMainSettings().prewarm = true;
+    LogCapture log("Precision issue");
+    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.0f);
+    EXPECT_TRUE(log.HasMessage("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is "
+                               "likely a too large value."));
+    EXPECT_EQ(m_System->GetParticleCount(), 0u);
+    EXPECT_TRUE(m_System->GetRuntimeState().stopEmitting);
 }
 }

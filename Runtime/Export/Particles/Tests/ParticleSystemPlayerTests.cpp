@@ -15,6 +15,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -60,6 +61,16 @@ const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "Parti
                                              .methods = kProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"ParticleTests", kClasses};
 
+std::vector<::ParticleSystem*> FindParticleSystems()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(::ParticleSystem::s_ClassTypeRecord, found, true);
+    std::vector<::ParticleSystem*> systems;
+    for (Object* object : found)
+        systems.push_back(static_cast<::ParticleSystem*>(object));
+    return systems;
+}
+
 // An emitter of 10 particles a second for a non-looping run of 2 s that tells its scripts when it has stopped.
 std::string Emitter(float lifetime)
 {
@@ -77,6 +88,14 @@ protected:
         orrery::RegisterAssembly(kAssembly);
         SceneDocument scene;
         scene.AddGameObject("Emitter", {Emitter(lifetime), SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        s_Frames.clear();
+        s_StoppedMessages = 0;
+    }
+    void Start(const SceneDocument& scene)
+    {
+        orrery::RegisterAssembly(kAssembly);
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         s_Frames.clear();
@@ -139,6 +158,48 @@ TEST_F(ParticleSystemPlayerTest, StoppingLetsTheParticlesFinishAndStoppingWithCl
     EXPECT_EQ(s_Frames.front().count, 0);
     EXPECT_FALSE(s_Frames.front().playing);
     EXPECT_EQ(s_StoppedMessages, 2);
+}
+TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsPosition)
+{
+    // The child stands at the origin and emits only for its parent's particles, which leave (5, 0, 0) along +z.
+    SceneDocument scene;
+    const auto child = scene.AddGameObject(
+        "Child", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
+                     "InitialModule": {"startLifetime": {"scalar": 0.2}, "startSpeed": {"scalar": 0}},
+                     "EmissionModule": {"rateOverTime": {"scalar": 20}}}})"});
+    scene.AddGameObject("Parent",
+                        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1,
+                            "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 1}},
+                            "EmissionModule": {"rateOverTime": {"scalar": 5}},
+                            "SubModule": {"enabled": true, "subEmitters": [{"emitter": )" +
+                             SceneDocument::Reference(child.components[0]) + R"(, "type": 0, "properties": 0}]}}})",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")},
+                        R"({"m_LocalPosition": {"x": 5, "y": 0, "z": 0}})");
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(60);
+
+    std::vector<ScriptParticle> parents(64), children(256);
+    ::ParticleSystem* parent = nullptr;
+    ::ParticleSystem* spawned = nullptr;
+    for (::ParticleSystem* system : FindParticleSystems())
+        (system->GetModules().sub.GetEnabled() ? parent : spawned) = system;
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(spawned, nullptr);
+    parents.resize(parent->GetParticles(parents.data(), parents.size()));
+    children.resize(spawned->GetParticles(children.data(), children.size()));
+    ASSERT_GE(parents.size(), 4u);
+    ASSERT_GT(children.size(), parents.size()) << "each parent keeps a few live children";
+    EXPECT_TRUE(spawned->IsPlaying());
+    for (const ScriptParticle& particle : children)
+    {
+        EXPECT_NEAR(particle.position.x, 5.0f, 1e-3f) << "at the parent's x, not the child's own";
+        EXPECT_NEAR(particle.position.y, 0.0f, 1e-3f);
+        // Born where a parent was within the child's lifetime.
+        bool nearParent = false;
+        for (const ScriptParticle& p : parents)
+            nearParent = nearParent || (particle.position.z <= p.position.z + 1e-3f && particle.position.z >= p.position.z - 0.25f);
+        EXPECT_TRUE(nearParent) << particle.position.z;
+    }
 }
 }
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+// The modules of a particle system that so far keep only their enabled flag:
+// their settings and updates are still to come, and until then an enabled
+// one changes nothing. Each is serialized as its own record with "enabled"
+// alone, in its place of the module order.
+
+#include "Runtime/Particles/Modules/ParticleSystemModule.h"
+
+#define FENRA_FLAG_ONLY_PARTICLE_MODULE(Name)                          \
+    class Name : public ParticleSystemModule                            \
+    {                                                                   \
+    public:                                                             \
+        void Reset() { m_Enabled = false; }                             \
+        static const char* GetTypeString() { return #Name; }            \
+        template<typename TransferFunction>                             \
+        void Transfer(TransferFunction& transfer)                       \
+        {                                                               \
+            TransferEnabled(transfer);                                  \
+        }                                                               \
+    };
+
+FENRA_FLAG_ONLY_PARTICLE_MODULE(ShapeModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(SizeModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(RotationModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(ColorModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(UVModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(VelocityModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(ForceModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(ExternalForcesModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(NoiseModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(SizeBySpeedModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(RotationBySpeedModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(ColorBySpeedModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(CollisionModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(TrailModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(TriggerModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(LightsModule)
+FENRA_FLAG_ONLY_PARTICLE_MODULE(CustomDataModule)
+
+#undef FENRA_FLAG_ONLY_PARTICLE_MODULE

@@ -1,0 +1,208 @@
+#include "Runtime/Particles/Modules/ParticleModulePropertyBindings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+
+namespace
+{
+void KeepCurve(MinMaxCurve&) {}
+void ClampLifetime(MinMaxCurve& curve)
+{
+    curve.ClampConstants(0.0001f, std::numeric_limits<float>::infinity());
+}
+float ClampAtLeast0001(float value)
+{
+    return ClampFloat(value, 0.0001f, std::numeric_limits<float>::infinity());
+}
+float WholeNonNegative(float value)
+{
+    return std::max(std::trunc(value), 0.0f);
+}
+float WholeBurstCount(float value)
+{
+    return ClampFloat(std::trunc(value), 0.0f, float(EmissionModule::kMaxBursts));
+}
+
+ParticleModuleSet& Modules(ParticleSystem& system)
+{
+    return system.GetModules();
+}
+}
+
+// The accessors of one value: `expr` names the setting, with `s` the system.
+#define FENRA_ENABLED_VALUE(Name, member)                                                         \
+    ParticleModuleValue{#Name ".enabled", true,                                                   \
+                        [](ParticleSystem& s) { return Modules(s).member.GetEnabled() ? 1.0f : 0.0f; }, \
+                        [](ParticleSystem& s, float v) { Modules(s).member.SetEnabled(BindingValueToBool(v)); }}
+#define FENRA_CURVE_VALUES(prefix, expr, clamp)                                                       \
+    ParticleModuleValue{prefix ".scalar", false, [](ParticleSystem& s) { return (expr).GetScalar(); }, \
+                        [](ParticleSystem& s, float v) {                                             \
+                            MinMaxCurve& curve = (expr);                                             \
+                            curve.SetScalar(v);                                                      \
+                            clamp(curve);                                                            \
+                        }},                                                                          \
+        ParticleModuleValue                                                                          \
+    {                                                                                                \
+        prefix ".minScalar", false, [](ParticleSystem& s) { return (expr).GetMinScalar(); },          \
+            [](ParticleSystem& s, float v) {                                                         \
+                MinMaxCurve& curve = (expr);                                                         \
+                curve.SetMinScalar(v);                                                               \
+                clamp(curve);                                                                        \
+            }                                                                                        \
+    }
+#define FENRA_COLOR_CHANNEL(prefix, channel, expr)                                             \
+    ParticleModuleValue{prefix "." #channel, false, [](ParticleSystem& s) { return (expr).channel; }, \
+                        [](ParticleSystem& s, float v) { (expr).channel = v; }}
+#define FENRA_GRADIENT_VALUES(prefix, expr)                                                  \
+    FENRA_COLOR_CHANNEL(prefix ".minColor", r, (expr).EditMinColor()),                      \
+        FENRA_COLOR_CHANNEL(prefix ".minColor", g, (expr).EditMinColor()),                  \
+        FENRA_COLOR_CHANNEL(prefix ".minColor", b, (expr).EditMinColor()),                  \
+        FENRA_COLOR_CHANNEL(prefix ".minColor", a, (expr).EditMinColor()),                  \
+        FENRA_COLOR_CHANNEL(prefix ".maxColor", r, (expr).EditMaxColor()),                  \
+        FENRA_COLOR_CHANNEL(prefix ".maxColor", g, (expr).EditMaxColor()),                  \
+        FENRA_COLOR_CHANNEL(prefix ".maxColor", b, (expr).EditMaxColor()),                  \
+        FENRA_COLOR_CHANNEL(prefix ".maxColor", a, (expr).EditMaxColor())
+#define FENRA_FLOAT_VALUE(name, expr, clamp)                                                    \
+    ParticleModuleValue{name, false, [](ParticleSystem& s) { return float(expr); },             \
+                        [](ParticleSystem& s, float v) { (expr) = decltype(expr)(clamp(v)); }}
+#define FENRA_BURST_VALUES(i)                                                                                   \
+    FENRA_CURVE_VALUES("EmissionModule.m_Bursts.Array.data[" #i "].countCurve", Modules(s).emission.bursts[i].countCurve, \
+                       ClampCurveNonNegative)
+#define FENRA_BURST_FIELD(i, field, clamp)                                                                  \
+    FENRA_FLOAT_VALUE("EmissionModule.m_Bursts.Array.data[" #i "]." #field, Modules(s).emission.bursts[i].field, clamp)
+#define FENRA_EIGHT_BURSTS(apply, ...)                                                                    \
+    apply(0 __VA_OPT__(, ) __VA_ARGS__), apply(1 __VA_OPT__(, ) __VA_ARGS__), apply(2 __VA_OPT__(, ) __VA_ARGS__), \
+        apply(3 __VA_OPT__(, ) __VA_ARGS__), apply(4 __VA_OPT__(, ) __VA_ARGS__), apply(5 __VA_OPT__(, ) __VA_ARGS__), \
+        apply(6 __VA_OPT__(, ) __VA_ARGS__), apply(7 __VA_OPT__(, ) __VA_ARGS__)
+
+namespace
+{
+const ParticleModuleValue kClampVelocityValues[] = {
+    FENRA_ENABLED_VALUE(ClampVelocityModule, clampVelocity),
+    FENRA_CURVE_VALUES("ClampVelocityModule.x", Modules(s).clampVelocity.x, KeepCurve),
+    FENRA_CURVE_VALUES("ClampVelocityModule.y", Modules(s).clampVelocity.y, KeepCurve),
+    FENRA_CURVE_VALUES("ClampVelocityModule.z", Modules(s).clampVelocity.z, KeepCurve),
+    FENRA_CURVE_VALUES("ClampVelocityModule.magnitude", Modules(s).clampVelocity.magnitude, KeepCurve),
+    FENRA_FLOAT_VALUE("ClampVelocityModule.dampen", Modules(s).clampVelocity.dampen, ClampUnit),
+    FENRA_CURVE_VALUES("ClampVelocityModule.drag", Modules(s).clampVelocity.drag, KeepCurve),
+};
+
+const ParticleModuleValue kInitialValues[] = {
+    // The three main settings are written without waiting for the job.
+    ParticleModuleValue{"looping", true, [](ParticleSystem& s) { return s.GetMainSettings().looping ? 1.0f : 0.0f; },
+                        [](ParticleSystem& s, float v) { s.GetMainSettings().looping = BindingValueToBool(v); }, false},
+    ParticleModuleValue{"simulationSpeed", false, [](ParticleSystem& s) { return s.GetMainSettings().simulationSpeed; },
+                        [](ParticleSystem& s, float v) { s.GetMainSettings().simulationSpeed = ClampFloat(v, 0.0f, 100.0f); },
+                        false},
+    ParticleModuleValue{"startDelay", false, [](ParticleSystem& s) { return s.GetMainSettings().startDelay.GetScalar(); },
+                        [](ParticleSystem& s, float v) { s.GetMainSettings().startDelay.SetScalar(v); }, false},
+    FENRA_CURVE_VALUES("InitialModule.startLifetime", Modules(s).initial.startLifetime, ClampLifetime),
+    FENRA_CURVE_VALUES("InitialModule.startSpeed", Modules(s).initial.startSpeed, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("InitialModule.startSize", Modules(s).initial.startSize, ClampCurve0To100000),
+    FENRA_CURVE_VALUES("InitialModule.startSizeY", Modules(s).initial.startSizeY, ClampCurve0To100000),
+    FENRA_CURVE_VALUES("InitialModule.startSizeZ", Modules(s).initial.startSizeZ, ClampCurve0To100000),
+    FENRA_CURVE_VALUES("InitialModule.startRotationX", Modules(s).initial.startRotationX, KeepCurve),
+    FENRA_CURVE_VALUES("InitialModule.startRotationY", Modules(s).initial.startRotationY, KeepCurve),
+    FENRA_CURVE_VALUES("InitialModule.startRotation", Modules(s).initial.startRotation, KeepCurve),
+    FENRA_GRADIENT_VALUES("InitialModule.startColor", Modules(s).initial.startColor),
+    FENRA_FLOAT_VALUE("InitialModule.randomizeRotationDirection", Modules(s).initial.randomizeRotationDirection, ClampUnit),
+    FENRA_CURVE_VALUES("InitialModule.gravityModifier", Modules(s).initial.gravityModifier, ClampCurveSigned100000),
+};
+
+const ParticleModuleValue kEmissionValues[] = {
+    FENRA_ENABLED_VALUE(EmissionModule, emission),
+    FENRA_CURVE_VALUES("EmissionModule.rateOverTime", Modules(s).emission.rateOverTime, ClampCurveNonNegative),
+    FENRA_CURVE_VALUES("EmissionModule.rateOverDistance", Modules(s).emission.rateOverDistance, ClampCurveNonNegative),
+    FENRA_EIGHT_BURSTS(FENRA_BURST_VALUES),
+    FENRA_EIGHT_BURSTS(FENRA_BURST_FIELD, time, ClampNonNegative),
+    FENRA_EIGHT_BURSTS(FENRA_BURST_FIELD, cycleCount, WholeNonNegative),
+    FENRA_EIGHT_BURSTS(FENRA_BURST_FIELD, repeatInterval, ClampAtLeast0001),
+    FENRA_FLOAT_VALUE("EmissionModule.m_BurstCount", Modules(s).emission.burstCount, WholeBurstCount),
+};
+
+const ParticleModuleValue kInheritVelocityValues[] = {
+    FENRA_ENABLED_VALUE(InheritVelocityModule, inheritVelocity),
+    FENRA_CURVE_VALUES("InheritVelocityModule.m_Curve", Modules(s).inheritVelocity.curve, ClampCurveSigned100000),
+};
+
+// The modules whose settings are still to come offer their flag alone.
+const ParticleModuleValue kCollisionValues[] = {FENRA_ENABLED_VALUE(CollisionModule, collision)};
+const ParticleModuleValue kColorBySpeedValues[] = {FENRA_ENABLED_VALUE(ColorBySpeedModule, colorBySpeed)};
+const ParticleModuleValue kColorValues[] = {FENRA_ENABLED_VALUE(ColorModule, color)};
+const ParticleModuleValue kCustomDataValues[] = {FENRA_ENABLED_VALUE(CustomDataModule, customData)};
+const ParticleModuleValue kExternalForcesValues[] = {FENRA_ENABLED_VALUE(ExternalForcesModule, externalForces)};
+const ParticleModuleValue kForceValues[] = {FENRA_ENABLED_VALUE(ForceModule, force)};
+const ParticleModuleValue kLightsValues[] = {FENRA_ENABLED_VALUE(LightsModule, lights)};
+const ParticleModuleValue kNoiseValues[] = {FENRA_ENABLED_VALUE(NoiseModule, noise)};
+const ParticleModuleValue kRotationBySpeedValues[] = {FENRA_ENABLED_VALUE(RotationBySpeedModule, rotationBySpeed)};
+const ParticleModuleValue kRotationValues[] = {FENRA_ENABLED_VALUE(RotationModule, rotation)};
+const ParticleModuleValue kShapeValues[] = {FENRA_ENABLED_VALUE(ShapeModule, shape)};
+const ParticleModuleValue kSizeBySpeedValues[] = {FENRA_ENABLED_VALUE(SizeBySpeedModule, sizeBySpeed)};
+const ParticleModuleValue kSizeValues[] = {FENRA_ENABLED_VALUE(SizeModule, size)};
+const ParticleModuleValue kTrailValues[] = {FENRA_ENABLED_VALUE(TrailModule, trail)};
+const ParticleModuleValue kTriggerValues[] = {FENRA_ENABLED_VALUE(TriggerModule, trigger)};
+const ParticleModuleValue kUVValues[] = {FENRA_ENABLED_VALUE(UVModule, uv)};
+const ParticleModuleValue kVelocityValues[] = {FENRA_ENABLED_VALUE(VelocityModule, velocity)};
+
+const ParticleModuleValueBindings kClampVelocityBindings{kClampVelocityValues};
+const ParticleModuleValueBindings kCollisionBindings{kCollisionValues};
+const ParticleModuleValueBindings kColorBySpeedBindings{kColorBySpeedValues};
+const ParticleModuleValueBindings kColorBindings{kColorValues};
+const ParticleModuleValueBindings kCustomDataBindings{kCustomDataValues};
+const ParticleModuleValueBindings kExternalForcesBindings{kExternalForcesValues};
+const ParticleModuleValueBindings kEmissionBindings{kEmissionValues};
+const ParticleModuleValueBindings kForceBindings{kForceValues};
+const ParticleModuleValueBindings kInheritVelocityBindings{kInheritVelocityValues};
+const ParticleModuleValueBindings kInitialBindings{kInitialValues};
+const ParticleModuleValueBindings kLightsBindings{kLightsValues};
+const ParticleModuleValueBindings kNoiseBindings{kNoiseValues};
+const ParticleModuleValueBindings kRotationBySpeedBindings{kRotationBySpeedValues};
+const ParticleModuleValueBindings kRotationBindings{kRotationValues};
+const ParticleModuleValueBindings kShapeBindings{kShapeValues};
+const ParticleModuleValueBindings kSizeBySpeedBindings{kSizeBySpeedValues};
+const ParticleModuleValueBindings kSizeBindings{kSizeValues};
+const ParticleModuleValueBindings kTrailBindings{kTrailValues};
+const ParticleModuleValueBindings kTriggerBindings{kTriggerValues};
+const ParticleModuleValueBindings kUVBindings{kUVValues};
+const ParticleModuleValueBindings kVelocityBindings{kVelocityValues};
+
+const ParticleModuleValueBindings* const kAllBindings[] = {
+    &kClampVelocityBindings, &kCollisionBindings, &kColorBySpeedBindings, &kColorBindings,
+    &kCustomDataBindings, &kExternalForcesBindings, &kEmissionBindings, &kForceBindings,
+    &kInheritVelocityBindings, &kInitialBindings, &kLightsBindings, &kNoiseBindings,
+    &kRotationBySpeedBindings, &kRotationBindings, &kShapeBindings, &kSizeBySpeedBindings,
+    &kSizeBindings, &kTrailBindings, &kTriggerBindings, &kUVBindings,
+    &kVelocityBindings,
+};
+}
+
+void ParticleModuleValueBindings::RegisterBindings(PropertyBindingList& list) const
+{
+    for (size_t i = 0; i < m_Values.size(); ++i)
+        list.Add(m_Values[i].name, this, m_Values[i].isBool, int32_t(i));
+}
+
+float ParticleModuleValueBindings::GetFloatValue(ParticleSystem& system, int index) const
+{
+    return index >= 0 && size_t(index) < m_Values.size() ? m_Values[size_t(index)].get(system) : 0.0f;
+}
+
+void ParticleModuleValueBindings::SetFloatValue(ParticleSystem& system, int index, float value) const
+{
+    if (index >= 0 && size_t(index) < m_Values.size())
+        m_Values[size_t(index)].set(system, value);
+}
+
+bool ParticleModuleValueBindings::WritesWaitForJob(int index) const
+{
+    return index >= 0 && size_t(index) < m_Values.size() && m_Values[size_t(index)].waitsForJob;
+}
+
+std::span<const ParticleModuleValueBindings* const> GetParticleModulePropertyBindings()
+{
+    return kAllBindings;
+}
