@@ -35,6 +35,15 @@ struct ClipStateNode
     AnimationState* state = nullptr;
 
     bool IsLinked() const { return next != nullptr; }
+    // Leaves whatever list holds the node; nothing when unlinked.
+    void Unlink()
+    {
+        if (!IsLinked())
+            return;
+        previous->next = next;
+        next->previous = previous;
+        previous = next = nullptr;
+    }
 };
 
 // The list head: empty when it points to itself.
@@ -48,6 +57,13 @@ public:
 
     bool IsEmpty() const { return m_Head.next == &m_Head; }
     void PushBack(ClipStateNode& node);
+    // Calls function with every state in list order; it must not unlink nodes.
+    template<typename Function>
+    void ForEachState(Function function)
+    {
+        for (ClipStateNode* node = m_Head.next; node != &m_Head; node = node->next)
+            function(*node->state);
+    }
     // Unlinks every node (its links cleared).
     void Clear();
 

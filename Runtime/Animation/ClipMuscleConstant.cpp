@@ -81,7 +81,7 @@ template void ClipMuscleConstant::Transfer(PPtrRemapTransfer&);
 }
 
 template<typename TransferFunction>
-void GenericBinding::Transfer(TransferFunction& transfer)
+void ClipGenericBinding::Transfer(TransferFunction& transfer)
 {
     constexpr int16_t kGenericBindingVersion = 2;
     transfer.SetVersion(kGenericBindingVersion);
@@ -121,6 +121,6 @@ void AnimationClipBindingConstant::Transfer(TransferFunction& transfer)
     template void Type::Transfer(ConvertingReadTransfer&); \
     template void Type::Transfer(TypeTreeBuildTransfer&);  \
     template void Type::Transfer(PPtrRemapTransfer&);
-FENRA_INSTANTIATE_BINDING_TRANSFERS(GenericBinding)
+FENRA_INSTANTIATE_BINDING_TRANSFERS(ClipGenericBinding)
 FENRA_INSTANTIATE_BINDING_TRANSFERS(AnimationClipBindingConstant)
 #undef FENRA_INSTANTIATE_BINDING_TRANSFERS

@@ -148,8 +148,8 @@ bool HasHumanCurves(const ClipMuscleConstant& constant);
 void UpgradeIndexArray(int32_t (&indexArray)[kMuscleBindingCount]);
 }
 
-// What one curve of a muscle clip animates.
-struct GenericBinding
+// What one curve of a muscle clip animates (stored as "GenericBinding").
+struct ClipGenericBinding
 {
     uint32_t path = 0;
     uint32_t attribute = 0;
@@ -166,7 +166,7 @@ struct GenericBinding
 
 struct AnimationClipBindingConstant
 {
-    dynamic_array<GenericBinding> genericBindings{kMemDynamicArray};
+    dynamic_array<ClipGenericBinding> genericBindings{kMemDynamicArray};
     dynamic_array<PPtr<Object>> pptrCurveMapping{kMemDynamicArray};
 
     static const char* GetTypeString() { return "AnimationClipBindingConstant"; }

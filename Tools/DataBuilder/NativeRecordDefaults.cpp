@@ -33,7 +33,7 @@ const RecordDefaults kRecordDefaults[] = {
     {Vector3Curve::GetTypeString(), &WriteDefaultRecord<Vector3Curve>},
     {FloatCurve::GetTypeString(), &WriteDefaultRecord<FloatCurve>},
     {PPtrCurve::GetTypeString(), &WriteDefaultRecord<PPtrCurve>},
-    {GenericBinding::GetTypeString(), &WriteDefaultRecord<GenericBinding>},
+    {ClipGenericBinding::GetTypeString(), &WriteDefaultRecord<ClipGenericBinding>},
     {kinetra::ValueConstant::GetTypeString(), &WriteDefaultRecord<kinetra::ValueConstant>},
 };
 }

@@ -302,7 +302,7 @@ TEST_F(AnimationClipTest, TheStoredFormRoundTripsByteIdenticalThroughBothReaders
     step.functionName = "Step";
     step.intParameter = 3;
     m_Clip->GetEvents().push_back(step);
-    GenericBinding binding;
+    ClipGenericBinding binding;
     binding.path = 7;
     binding.typeID = 4;
     m_Clip->GetBindingConstant().genericBindings.push_back(binding);
@@ -517,7 +517,7 @@ TEST_F(AnimationClipTest, TheReferenceRemapVisitsEveryReferenceInOrderAndWritesB
     switches.curve.push_back(PPtrKeyframe{1.0f, PPtr<Object>(3)});
     switches.script = PPtr<ScriptAsset>(4);
     m_Clip->GetPPtrCurves().push_back(switches);
-    GenericBinding binding;
+    ClipGenericBinding binding;
     binding.script = PPtr<Object>(5);
     m_Clip->GetBindingConstant().genericBindings.push_back(binding);
     m_Clip->GetBindingConstant().pptrCurveMapping.push_back(PPtr<Object>(6));

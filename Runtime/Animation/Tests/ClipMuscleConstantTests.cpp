@@ -73,14 +73,14 @@ TEST(ClipMuscleConstantTest, AFirstVersionBindingTakesItsTypeFromTheStoredClass)
     StartAnimationClasses();
     FirstVersionBinding stored;
     const StoredForm form = StoreRecord(stored, "GenericBinding");
-    GenericBinding binding;
+    ClipGenericBinding binding;
     ConvertingReadRecord(form, binding, "GenericBinding");
     EXPECT_EQ(binding.typeID, 95);
     EXPECT_EQ(binding.path, 3u);
     EXPECT_EQ(binding.customType, 8);
     EXPECT_EQ(binding.isPPtrCurve, 1);
     // The current form round-trips.
-    GenericBinding current;
+    ClipGenericBinding current;
     EXPECT_EQ(current.typeID, -1);
     const StoredForm again = StoreRecord(binding, "GenericBinding");
     ConvertingReadRecord(again, current, "GenericBinding");

@@ -4,6 +4,7 @@
 // of "FenraEngine.CoreModule".
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Animation/Animation.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/Animator.h"
 
@@ -27,8 +28,18 @@ inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {
     ORRERY_METHOD(Animator, set_speed),     ORRERY_METHOD(Animator, StringToHash),
     ORRERY_METHOD(Animator, Play),          ORRERY_METHOD(Animator, GetLayerIndex),
     ORRERY_METHOD(Animator, GetCurrentAnimatorStateInfo), ORRERY_METHOD(Animator, Update)};
-inline constexpr orrery::MethodDefinition kAnimationMethods[] = {ORRERY_METHOD(Animation, PlayDefaultAnimation),
-                                                                 ORRERY_METHOD(Animation, Stop)};
+inline constexpr orrery::MethodDefinition kAnimationMethods[] = {
+    ORRERY_METHOD_NAMED("Play", static_cast<bool (Animation::*)(orrery::String*, PlayMode)>(&Animation::Play)),
+    ORRERY_METHOD_NAMED("Play", static_cast<bool (Animation::*)(orrery::String*)>(&Animation::Play)),
+    ORRERY_METHOD_NAMED("Play", static_cast<bool (Animation::*)()>(&Animation::Play)),
+    ORRERY_METHOD(Animation, PlayDefaultAnimation), ORRERY_METHOD(Animation, Stop), ORRERY_METHOD(Animation, Sample),
+    ORRERY_METHOD(Animation, get_isPlaying),        ORRERY_METHOD(Animation, IsPlaying),
+    ORRERY_METHOD(Animation, GetStateCount),        ORRERY_METHOD(Animation, GetStateAtIndex),
+    ORRERY_METHOD(Animation, get_Item)};
+inline constexpr orrery::MethodDefinition kAnimationStateMethods[] = {
+    ORRERY_METHOD(AnimationState, get_time),  ORRERY_METHOD(AnimationState, set_time),
+    ORRERY_METHOD(AnimationState, get_speed), ORRERY_METHOD(AnimationState, set_speed),
+    ORRERY_METHOD(AnimationState, get_length), ORRERY_METHOD(AnimationState, get_name)};
 inline constexpr orrery::MethodDefinition kMotionMethods[] = {
     ORRERY_METHOD(Motion, get_isLooping), ORRERY_METHOD(Motion, get_legacy), ORRERY_METHOD(Motion, get_isHumanMotion)};
 inline constexpr orrery::MethodDefinition kAnimationClipMethods[] = {ORRERY_METHOD(AnimationClip, get_length),
@@ -44,6 +55,9 @@ inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
     {.namespaceName = "FenraEngine", .name = "AnimatorStateInfo", ORRERY_CLASS(AnimatorStateInfo),                    \
      .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,       \
      .fields = animation_tables::kStateInfoFields, .methods = animation_tables::kStateInfoMethods},                   \
+        {.namespaceName = "FenraEngine", .name = "AnimationState", ORRERY_CLASS(AnimationState),                      \
+         .parent = &orrery::ClassOf<TrackedReference>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,   \
+         .methods = animation_tables::kAnimationStateMethods},                                                       \
         {.namespaceName = "FenraEngine", .name = "Animation", ORRERY_CLASS(Animation), .parent = &orrery::ClassOf<Behaviour>, \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = animation_tables::kAnimationMethods}, \
         {.namespaceName = "FenraEngine", .name = "Animator", ORRERY_CLASS(Animator), .parent = &orrery::ClassOf<Behaviour>, \

@@ -46,19 +46,6 @@ void Animator::ResetTrigger(orrery::String* name)
     s_Call(this, name);
 }
 
-bool Animation::PlayDefaultAnimation(PlayMode mode)
-{
-    static orrery::InternalCall<bool(Animation*, int32_t)> s_Call(
-        "FenraEngine.Animation::PlayDefaultAnimation(FenraEngine.PlayMode)");
-    return s_Call(this, static_cast<int32_t>(mode));
-}
-
-void Animation::Stop()
-{
-    static orrery::InternalCall<void(Animation*)> s_Call("FenraEngine.Animation::Stop()");
-    s_Call(this);
-}
-
 void Animator::set_speed(float value)
 {
     static orrery::InternalCall<void(Animator*, float)> s_Call("FenraEngine.Animator::set_speed(System.Single)");

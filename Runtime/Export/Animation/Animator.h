@@ -2,11 +2,11 @@
 
 // FenraEngine.Animator, FenraEngine.AnimatorStateInfo and
 // FenraEngine.StateMachineBehaviour as far as the game sets animator flags
-// from animator states, and FenraEngine.Animation as far as the game plays
-// and stops a default clip. All animation work is native.
+// from animator states. All animation work is native.
 
 #include <cstdint>
 
+#include "Runtime/Export/Animation/Animation.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
 
@@ -21,22 +21,6 @@ struct AnimatorStateInfo
     float m_NormalizedTime;
     int32_t get_fullPathHash() const { return m_FullPath; }
     float get_normalizedTime() const { return m_NormalizedTime; }
-};
-
-// How a clip play treats the other clips of the component.
-enum class PlayMode : int32_t
-{
-    StopSameLayer = 0,
-    StopAll = 4,
-};
-
-// The clip player: its default clip played, or every clip stopped.
-class Animation : public Behaviour
-{
-public:
-    // False when there is no default clip.
-    bool PlayDefaultAnimation(PlayMode mode);
-    void Stop();
 };
 
 class Animator : public Behaviour

@@ -1,11 +1,13 @@
 // Internal calls of FenraEngine.Animator, FenraEngine.Animation,
-// FenraEngine.Motion and FenraEngine.AnimationClip. A clip answers its motion
-// queries, its time range and its frame rate (booleans return as int32). The
-// animator module is not built: no animator has parameters, layers, states or
-// playback, so setting one changes nothing, playing a state poses nothing and
-// the current state reads as zeros; no clip player has a default clip. State
+// FenraEngine.AnimationState, FenraEngine.Motion and FenraEngine.AnimationClip.
+// A clip answers its motion queries, its time range and its frame rate
+// (booleans return as int32); the legacy clip player and its states answer
+// from the native component. The animator module is not built: no animator
+// has parameters, layers, states or playback, so setting one changes nothing,
+// playing a state poses nothing and the current state reads as zeros. State
 // and parameter names hash as the module will hash them.
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
@@ -45,15 +47,82 @@ float AnimationClip_get_frameRate(ScriptingObjectPtr self)
     return ScriptingGetSelf<AnimationClip>(self)->GetSampleRate();
 }
 
-bool Animation_PlayDefaultAnimation(ScriptingObjectPtr self, int32_t)
+ScriptingBool Animation_Play(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t mode)
 {
-    ScriptingGetSelf<Object>(self);
-    return false;
+    return ScriptingGetSelf<Animation>(self)->Play(ScriptingStringToCoreString(name), mode) ? 1 : 0;
+}
+
+ScriptingBool Animation_PlayDefaultAnimation(ScriptingObjectPtr self, int32_t mode)
+{
+    return ScriptingGetSelf<Animation>(self)->PlayDefault(mode) ? 1 : 0;
 }
 
 void Animation_Stop(ScriptingObjectPtr self)
 {
-    ScriptingGetSelf<Object>(self);
+    ScriptingGetSelf<Animation>(self)->Stop();
+}
+
+void Animation_INTERNAL_CALL_Stop(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Animation>(self)->Stop();
+}
+
+void Animation_INTERNAL_CALL_Sample(ScriptingObjectPtr self)
+{
+    ScriptingGetSelf<Animation>(self)->Sample();
+}
+
+ScriptingBool Animation_get_isPlaying(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<Animation>(self)->IsPlaying() ? 1 : 0;
+}
+
+ScriptingBool Animation_IsPlaying(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    return ScriptingGetSelf<Animation>(self)->IsPlaying(ScriptingStringToCoreString(name)) ? 1 : 0;
+}
+
+int32_t Animation_GetStateCount(ScriptingObjectPtr self)
+{
+    return ScriptingGetSelf<Animation>(self)->GetStateCount();
+}
+
+ScriptingObjectPtr Animation_GetStateAtIndex(ScriptingObjectPtr self, int32_t index)
+{
+    AnimationState* state = ScriptingGetSelf<Animation>(self)->GetStateAtIndex(index);
+    if (state == nullptr)
+        RaiseSystemException("IndexOutOfRangeException", "Animation State out of bounds!");
+    return state->GetOrCreateManagedWrapper();
+}
+
+float AnimationState_get_time(ScriptingObjectPtr self)
+{
+    return ScriptingGetRef<AnimationState>(self)->GetTime();
+}
+
+void AnimationState_set_time(ScriptingObjectPtr self, float value)
+{
+    ScriptingGetRef<AnimationState>(self)->SetTime(value);
+}
+
+float AnimationState_get_speed(ScriptingObjectPtr self)
+{
+    return ScriptingGetRef<AnimationState>(self)->GetSpeed();
+}
+
+void AnimationState_set_speed(ScriptingObjectPtr self, float value)
+{
+    ScriptingGetRef<AnimationState>(self)->SetSpeed(value);
+}
+
+float AnimationState_get_length(ScriptingObjectPtr self)
+{
+    return ScriptingGetRef<AnimationState>(self)->GetLength();
+}
+
+ScriptingStringPtr AnimationState_get_name(ScriptingObjectPtr self)
+{
+    return ScriptingStringNew(ScriptingGetRef<AnimationState>(self)->GetName().c_str());
 }
 
 void Animator_SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr, bool)
@@ -133,8 +202,21 @@ void Animator_Update(ScriptingObjectPtr self, float)
 }
 }
 
+FENRA_INTERNAL_CALL(Animation, Play)
 FENRA_INTERNAL_CALL(Animation, PlayDefaultAnimation)
 FENRA_INTERNAL_CALL(Animation, Stop)
+FENRA_INTERNAL_CALL(Animation, INTERNAL_CALL_Stop)
+FENRA_INTERNAL_CALL(Animation, INTERNAL_CALL_Sample)
+FENRA_INTERNAL_CALL(Animation, get_isPlaying)
+FENRA_INTERNAL_CALL(Animation, IsPlaying)
+FENRA_INTERNAL_CALL(Animation, GetStateCount)
+FENRA_INTERNAL_CALL(Animation, GetStateAtIndex)
+FENRA_INTERNAL_CALL(AnimationState, get_time)
+FENRA_INTERNAL_CALL(AnimationState, set_time)
+FENRA_INTERNAL_CALL(AnimationState, get_speed)
+FENRA_INTERNAL_CALL(AnimationState, set_speed)
+FENRA_INTERNAL_CALL(AnimationState, get_length)
+FENRA_INTERNAL_CALL(AnimationState, get_name)
 FENRA_INTERNAL_CALL(Animator, SetBoolString)
 FENRA_INTERNAL_CALL(Animator, SetFloatString)
 FENRA_INTERNAL_CALL(Animator, SetBoolID)

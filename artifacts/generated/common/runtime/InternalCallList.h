@@ -7,7 +7,7 @@
 #define FENRA_BUILD_INTERNAL_CALLS(X) \
     X(AnimationCurve_Init) X(AnimationCurve_Cleanup) X(AnimationCurve_Evaluate) \
     X(AnimationCurve_INTERNAL_CALL_AddKey_Internal) X(AnimationCurve_GetKeys) X(AnimationCurve_get_length) \
-    X(Animation_PlayDefaultAnimation) X(Animation_Stop) X(Animator_SetBoolString) X(Animator_SetFloatString) X(Animator_SetBoolID) X(Animator_SetFloatID) X(Animator_SetTriggerString) X(Animator_ResetTriggerString) \
+    X(Animation_Play) X(Animation_PlayDefaultAnimation) X(Animation_Stop) X(Animation_INTERNAL_CALL_Stop) X(Animation_INTERNAL_CALL_Sample) X(Animation_get_isPlaying) X(Animation_IsPlaying) X(Animation_GetStateCount) X(Animation_GetStateAtIndex) X(AnimationState_get_time) X(AnimationState_set_time) X(AnimationState_get_speed) X(AnimationState_set_speed) X(AnimationState_get_length) X(AnimationState_get_name) X(Animator_SetBoolString) X(Animator_SetFloatString) X(Animator_SetBoolID) X(Animator_SetFloatID) X(Animator_SetTriggerString) X(Animator_ResetTriggerString) \
     X(Animator_set_speed) X(Animator_StringToHash) \
     X(Motion_get_isLooping) X(Motion_get_legacy) X(Motion_get_isHumanMotion) X(AnimationClip_get_length) \
     X(AnimationClip_get_frameRate) \

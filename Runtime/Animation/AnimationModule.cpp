@@ -1,0 +1,105 @@
+// The animation module: its registration with the engine, the engine's
+// animation interface (KinetraAnimation) made while the module is
+// initialised, and the provider through which legacy networking reads and
+// writes the states of legacy Animation components.
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/ModuleCallbacks.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IAnimationStateNetworkProvider.h"
+
+namespace
+{
+class KinetraAnimation final : public IAnimation
+{
+public:
+    void RegisterAnimationBinding(const ClassTypeRecord& classRecord, int bindingType, IAnimationBinding* binding) override
+    {
+        if (AnimationBindingCache* cache = AnimationBindingCache::Get())
+            cache->RegisterIAnimationBinding(classRecord, bindingType, binding);
+    }
+};
+
+class AnimationStateNetworkProvider final : public IAnimationStateNetworkProvider
+{
+public:
+    int GetStateCount(Object& component) override { return AnimationOf(component).GetStateCount(); }
+
+    void GetStates(Object& component, AnimationStateNetworkRecord* records, int count) override
+    {
+        Animation& animation = AnimationOf(component);
+        for (int i = 0; i < count; ++i)
+        {
+            AnimationState* state = animation.GetStateAtIndex(i);
+            if (state == nullptr)
+                return;
+            records[i] = AnimationStateNetworkRecord{uint8_t(state->IsEnabled() ? 1 : 0), {}, state->GetWeight(),
+                                                     state->GetTime()};
+        }
+    }
+
+    void SetStates(Object& component, const AnimationStateNetworkRecord* records, int count) override
+    {
+        Animation& animation = AnimationOf(component);
+        for (int i = 0; i < count; ++i)
+        {
+            AnimationState* state = animation.GetStateAtIndex(i);
+            if (state == nullptr)
+                return;
+            state->SetEnabled(records[i].enabled != 0);
+            state->SetWeight(records[i].weight);
+            state->SetTime(records[i].time);
+        }
+    }
+
+private:
+    static Animation& AnimationOf(Object& component) { return static_cast<Animation&>(component); }
+};
+
+KinetraAnimation* s_Animation = nullptr;
+AnimationStateNetworkProvider* s_NetworkProvider = nullptr;
+
+void AnimationModuleInitialize()
+{
+    AnimationBindingCache::Create();
+    if (s_Animation == nullptr)
+        s_Animation = FENRA_NEW(KinetraAnimation, kMemAnimation)();
+    SetIAnimation(s_Animation);
+}
+
+void AnimationModuleCleanup()
+{
+    if (GetIAnimation() == s_Animation)
+        SetIAnimation(nullptr);
+    FENRA_DELETE(s_Animation, kMemAnimation);
+    s_Animation = nullptr;
+    AnimationBindingCache::Destroy();
+}
+
+void AnimationModuleBindings() {}
+}
+
+void CreateAnimationStateNetworkProvider()
+{
+    if (s_NetworkProvider == nullptr)
+        s_NetworkProvider = FENRA_NEW(AnimationStateNetworkProvider, kMemPhysics)();
+    SetIAnimationStateNetworkProvider(s_NetworkProvider);
+}
+
+void DestroyAnimationStateNetworkProvider()
+{
+    if (GetIAnimationStateNetworkProvider() == s_NetworkProvider)
+        SetIAnimationStateNetworkProvider(nullptr);
+    FENRA_DELETE(s_NetworkProvider, kMemPhysics);
+    s_NetworkProvider = nullptr;
+}
+
+void RegisterModule_Animation()
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.initialize.Register(&AnimationModuleInitialize);
+    callbacks.bindings.Register(&AnimationModuleBindings);
+    callbacks.cleanup.Register(&AnimationModuleCleanup);
+}

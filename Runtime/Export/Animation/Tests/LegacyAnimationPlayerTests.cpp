@@ -1,0 +1,341 @@
+// Legacy animation in the running player: clips and Animation components
+// built by the data builder from JSON, played by the animation manager from
+// the player loop on the virtual clock, and read back by probe behaviours
+// through the managed API after the animation step (LateUpdate).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Export/Animation/Animation.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace legacy_animation_test
+{
+namespace
+{
+using orrery::ClassOf;
+
+// What a probe saw after the animation step of one frame.
+struct Reading
+{
+    std::string object;
+    float time;
+    float stateTime;
+    float x;
+    bool playing;
+};
+std::vector<Reading> s_Readings;
+// Per probe: a time to set on its first state and sample at once (negative: none), and a speed to set at Start.
+struct Command
+{
+    float sampleAt = -1.0f;
+    float speed = 1.0f;
+};
+std::vector<std::pair<std::string, Command>> s_Commands;
+
+struct EventCall
+{
+    std::string object;
+    float parameter;
+    float stateTime;
+};
+std::vector<EventCall> s_Events;
+
+std::string NameOf(FenraEngine::Component* component)
+{
+    return component->get_gameObject()->get_name()->ToUtf8();
+}
+
+Command CommandFor(const std::string& object)
+{
+    for (const auto& [name, command] : s_Commands)
+        if (name == object)
+            return command;
+    return Command{};
+}
+
+class AnimationProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* animation = GetComponent<FenraEngine::Animation>();
+        const Command command = CommandFor(NameOf(this));
+        if (command.speed != 1.0f && animation->GetStateCount() > 0)
+            animation->GetStateAtIndex(0)->set_speed(command.speed);
+    }
+    void LateUpdate()
+    {
+        auto* animation = GetComponent<FenraEngine::Animation>();
+        const Command command = CommandFor(NameOf(this));
+        FenraEngine::AnimationState* state = animation->GetStateCount() > 0 ? animation->GetStateAtIndex(0) : nullptr;
+        if (command.sampleAt >= 0.0f && !m_Sampled && state != nullptr)
+        {
+            state->set_time(command.sampleAt);
+            animation->Sample();
+            m_Sampled = true;
+        }
+        s_Readings.push_back({NameOf(this), FenraEngine::Time::get_time(), state != nullptr ? state->get_time() : -1.0f,
+                              get_transform()->get_localPosition().x, animation->get_isPlaying()});
+    }
+    // An animation event's method.
+    void OnHit(float parameter)
+    {
+        auto* animation = GetComponent<FenraEngine::Animation>();
+        s_Events.push_back({NameOf(this), parameter, animation->GetStateAtIndex(0)->get_time()});
+    }
+
+private:
+    bool m_Sampled = false;
+};
+
+// A probe that cross-fades from the component's first clip to its second at
+// its first LateUpdate, through the native component, and records weights.
+struct FadeReading
+{
+    float x;
+    float weightA;
+    float weightB;
+};
+std::vector<FadeReading> s_Fades;
+
+class FadeProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void LateUpdate()
+    {
+        auto* animation = static_cast<::Animation*>(GetComponent<FenraEngine::Animation>()->GetCachedPtr());
+        AnimationState* a = animation->GetState(core::string("A"));
+        AnimationState* b = animation->GetState(core::string("B"));
+        if (!m_Faded)
+        {
+            animation->CrossFade(*b, kPlayStopSameLayer, true, 0.5f);
+            m_Faded = true;
+            return;
+        }
+        s_Fades.push_back({get_transform()->get_localPosition().x, a->GetWeight(), b->GetWeight()});
+    }
+
+private:
+    bool m_Faded = false;
+};
+const orrery::MethodDefinition kFadeMethods[] = {ORRERY_METHOD(FadeProbe, LateUpdate)};
+
+const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(AnimationProbe, Start),
+                                                  ORRERY_METHOD(AnimationProbe, LateUpdate),
+                                                  ORRERY_METHOD(AnimationProbe, OnHit)};
+const orrery::ClassDefinition kProbeClasses[] = {{.namespaceName = "", .name = "AnimationProbe",
+                                                  ORRERY_CLASS(AnimationProbe),
+                                                  .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+                                                  .methods = kProbeMethods},
+                                                 {.namespaceName = "", .name = "FadeProbe", ORRERY_CLASS(FadeProbe),
+                                                  .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+                                                  .methods = kFadeMethods}};
+const orrery::AssemblyDefinition kProbeAssembly{"LegacyAnimationTests", kProbeClasses};
+
+std::string Vector(float x, float y, float z)
+{
+    return R"({"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "z": )" + std::to_string(z) + "}";
+}
+
+// A legacy clip moving its object's x from 0 to 10 over one second at a constant speed.
+std::string SlideClip(const std::string& name, const std::string& extraFields = "")
+{
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_Legacy": true,
+        "m_PositionCurves": [{"path": "", "curve": {"m_Curve": [
+            {"time": 0, "value": )" + Vector(0, 0, 0) + R"(, "inSlope": )" + Vector(10, 0, 0) + R"(, "outSlope": )" +
+           Vector(10, 0, 0) + R"(},
+            {"time": 1, "value": )" + Vector(10, 0, 0) + R"(, "inSlope": )" + Vector(10, 0, 0) + R"(, "outSlope": )" +
+           Vector(10, 0, 0) + "}]}}]" + extraFields + "}}";
+}
+
+// A legacy clip holding its object's x at the value for one second.
+std::string HoldClip(const std::string& name, float x)
+{
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_Legacy": true,
+        "m_PositionCurves": [{"path": "", "curve": {"m_Curve": [
+            {"time": 0, "value": )" + Vector(x, 0, 0) + R"(}, {"time": 1, "value": )" + Vector(x, 0, 0) + "}]}}]}}";
+}
+
+std::string AnimationComponent(const std::vector<int64_t>& clips, int wrapMode, bool playAutomatically = true)
+{
+    std::string list;
+    for (int64_t clip : clips)
+        list += (list.empty() ? "" : ", ") + SceneDocument::Reference(clip);
+    return R"({"class": "Animation", "fields": {"m_Enabled": 1, "m_Animation": )" + SceneDocument::Reference(clips.front()) +
+           R"(, "m_Animations": [)" + list + R"(], "m_WrapMode": )" + std::to_string(wrapMode) +
+           R"(, "m_PlayAutomatically": )" + (playAutomatically ? "true" : "false") + "}}";
+}
+
+std::vector<Reading> ReadingsOf(const std::string& object)
+{
+    std::vector<Reading> readings;
+    for (const Reading& reading : s_Readings)
+        if (reading.object == object)
+            readings.push_back(reading);
+    return readings;
+}
+
+class LegacyAnimationPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kProbeAssembly);
+        s_Readings.clear();
+        s_Commands.clear();
+        s_Events.clear();
+    }
+
+    bool Play(const SceneDocument& scene, int frames)
+    {
+        if (!m_Game.Build(scene.Text()) || !m_Game.Start())
+            return false;
+        m_Game.RunFrames(frames);
+        m_Game.Stop();
+        return true;
+    }
+
+    void ExpectNoErrors() const
+    {
+        for (const LogCapture::Entry& entry : m_Log.GetEntries())
+            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException &&
+                        entry.logType != kLogTypeAssert)
+                << entry.message;
+    }
+
+    GameTestScene m_Game{{"LegacyAnimationTests.dll"}};
+    LogCapture m_Log;
+};
+
+const std::string kProbe = SceneDocument::Script("LegacyAnimationTests.dll:AnimationProbe");
+
+TEST_F(LegacyAnimationPlayerTest, AOnceClipMovesItsTransformToTheKeyedPositionAtEachFrameThenRestsAtItsEnd)
+{
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide"));
+    scene.AddGameObject("Mover", {AnimationComponent({clip}, 1), kProbe});
+    ASSERT_TRUE(Play(scene, 90));
+
+    const std::vector<Reading> readings = ReadingsOf("Mover");
+    ASSERT_GE(readings.size(), 80u);
+    int playingFrames = 0;
+    for (const Reading& reading : readings)
+    {
+        if (!reading.playing)
+            continue;
+        ++playingFrames;
+        // The state's clock is the virtual clock since the play; x follows the keys.
+        EXPECT_NEAR(reading.x, 10.0f * reading.stateTime, 1e-3f) << "at state time " << reading.stateTime;
+    }
+    EXPECT_GT(playingFrames, 30);
+    // Consecutive frames advance by the frame's time.
+    EXPECT_NEAR(readings[5].stateTime - readings[4].stateTime, readings[5].time - readings[4].time, 1e-4f);
+    // Past the end: stopped, and the last sample put the transform on the final key.
+    EXPECT_FALSE(readings.back().playing);
+    EXPECT_FLOAT_EQ(readings.back().x, 10.0f);
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, EachWrapModeMapsTimesAtAndPastTheClipsEnd)
+{
+    struct Row
+    {
+        const char* object;
+        int wrapMode;
+        float time;
+        float x;
+    };
+    const Row rows[] = {
+        {"OnceAtEnd", 1, 1.0f, 10.0f},      {"OncePast", 1, 1.25f, 10.0f},
+        {"LoopAtEnd", 2, 1.0f, 0.0f},       {"LoopPast", 2, 1.25f, 2.5f},
+        {"PingPongAtEnd", 4, 1.0f, 10.0f},  {"PingPongPast", 4, 1.25f, 7.5f},
+        {"PingPongTwice", 4, 2.25f, 2.5f},  {"ClampAtEnd", 8, 1.0f, 10.0f},
+        {"ClampPast", 8, 1.25f, 10.0f},     {"DefaultPast", 0, 1.25f, 10.0f},
+        {"LoopInside", 2, 0.5f, 5.0f},
+    };
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide"));
+    for (const Row& row : rows)
+    {
+        scene.AddGameObject(row.object, {AnimationComponent({clip}, row.wrapMode), kProbe});
+        s_Commands.push_back({row.object, Command{row.time, 1.0f}});
+    }
+    ASSERT_TRUE(Play(scene, 2));
+    for (const Row& row : rows)
+    {
+        const std::vector<Reading> readings = ReadingsOf(row.object);
+        ASSERT_FALSE(readings.empty()) << row.object;
+        EXPECT_NEAR(readings.front().x, row.x, 1e-3f) << row.object;
+    }
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFrameSkipsPastIt)
+{
+    const std::string events = R"(, "m_Events": [{"time": 0.5, "functionName": "OnHit", "floatParameter": 2.5}])";
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide", events));
+    scene.AddGameObject("Steady", {AnimationComponent({clip}, 1), kProbe});
+    scene.AddGameObject("Skipping", {AnimationComponent({clip}, 1), kProbe});
+    // About a third of the clip per frame: one frame steps from before 0.5 to after it.
+    s_Commands.push_back({"Skipping", Command{-1.0f, 20.0f}});
+    ASSERT_TRUE(Play(scene, 90));
+
+    int steady = 0, skipping = 0;
+    for (const EventCall& call : s_Events)
+    {
+        EXPECT_FLOAT_EQ(call.parameter, 2.5f);
+        EXPECT_GE(call.stateTime, 0.5f) << call.object;
+        if (call.object == "Steady")
+        {
+            ++steady;
+            EXPECT_LT(call.stateTime, 0.55f);
+        }
+        else
+        {
+            ++skipping;
+        }
+    }
+    EXPECT_EQ(steady, 1);
+    EXPECT_EQ(skipping, 1);
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, ACrossFadeBlendsTwoStatesByTheirWeightsUntilTheTargetHoldsAlone)
+{
+    s_Fades.clear();
+    SceneDocument scene;
+    const int64_t a = scene.AddObject(HoldClip("A", -4.0f));
+    const int64_t b = scene.AddObject(HoldClip("B", 6.0f));
+    scene.AddGameObject("Fader", {AnimationComponent({a, b}, 2), SceneDocument::Script("LegacyAnimationTests.dll:FadeProbe")});
+    ASSERT_TRUE(Play(scene, 60));
+
+    ASSERT_GT(s_Fades.size(), 40u);
+    bool blended = false;
+    for (const FadeReading& reading : s_Fades)
+    {
+        const float total = reading.weightA + reading.weightB;
+        if (total <= 0.0f)
+            continue;
+        // The sample mixes the two holds by their normalised weights (the frame A stops in samples it once
+        // more at a weight of 0.0001, which moves x by about 0.001).
+        EXPECT_NEAR(reading.x, (-4.0f * reading.weightA + 6.0f * reading.weightB) / total, 2e-3f);
+        blended = blended || (reading.weightA > 0.1f && reading.weightB > 0.1f);
+    }
+    EXPECT_TRUE(blended);
+    EXPECT_FLOAT_EQ(s_Fades.back().weightB, 1.0f);
+    EXPECT_FLOAT_EQ(s_Fades.back().x, 6.0f);
+    ExpectNoErrors();
+}
+}
+}
