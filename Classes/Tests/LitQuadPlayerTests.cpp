@@ -1,7 +1,9 @@
-// A point light beside a lit quad in the running player, drawn on llvmpipe:
-// the quad's pixels brighten by the light's falloff and its angle to the
-// surface, and none past its range; a light the camera's mask leaves out and
-// one outside the view add nothing.
+// Lit surfaces in the running player, drawn on llvmpipe: a point light
+// beside a lit quad brightens its pixels by the light's falloff and its angle
+// to the surface, and none past its range; a light the camera's mask leaves
+// out and one outside the view add nothing. A directional light and four
+// point lights on a lit plane: the quality level's pixel light count decides
+// which point lights draw per pixel and which per vertex.
 
 #include <gtest/gtest.h>
 
@@ -10,22 +12,19 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/GI/Enlighten/LightManager.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
+constexpr int64_t kBuiltinPlaneMesh = 10204;
 constexpr int64_t kBuiltinQuadMesh = 10210;
 constexpr float kOrthographicSize = 5.0f;
-
-std::string Light(float range, const char* mask)
-{
-    return std::string(R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 2, "m_Range": )") +
-           std::to_string(range) + R"(, "m_Intensity": 1.0, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": )" +
-           mask + "}}}";
-}
 
 std::string At(float x, float y, float z)
 {
@@ -33,10 +32,16 @@ std::string At(float x, float y, float z)
            std::to_string(z) + "}}";
 }
 
-TEST(LitQuadThroughTheDevice, APointLightBrightensTheQuadByItsFalloffAndNothingPastItsRange)
+std::string Light(float range, const char* mask, float intensity = 1.0f, int type = 2)
 {
-    SceneDocument scene;
-    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    return R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": )" + std::to_string(type) +
+           R"(, "m_Range": )" + std::to_string(range) + R"(, "m_Intensity": )" + std::to_string(intensity) +
+           R"(, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": )" + mask + "}}}";
+}
+
+// A white lit material and an orthographic camera 10 units in front of z = 0, clearing to blue.
+int64_t AddCameraAndLitMaterial(SceneDocument& scene)
+{
     const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
     const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Lit", "m_Shader": )" +
                                              SceneDocument::Reference(shader) +
@@ -45,10 +50,55 @@ TEST(LitQuadThroughTheDevice, APointLightBrightensTheQuadByItsFalloffAndNothingP
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
                              "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
                         At(0.0f, 0.0f, -10.0f), true, 5);
-    scene.AddGameObject("Quad",
-                        {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
-                             R"(, "pathID": )" + std::to_string(kBuiltinQuadMesh) + "}}}",
-                         R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) + "]}}"},
+    return material;
+}
+
+// A mesh filter of a built-in mesh and a renderer of the material.
+std::vector<std::string> LitMesh(int32_t resources, int64_t mesh, int64_t material)
+{
+    return {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
+                R"(, "pathID": )" + std::to_string(mesh) + "}}}",
+            R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) + "]}}"};
+}
+
+// The last frame of a few captured ones, as RGBA rows from the top.
+struct Frame
+{
+    std::vector<uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+
+    // The pixel at world (x, y) on the plane z = 0.
+    const uint8_t* At(float x, float y) const
+    {
+        const float pixelsPerUnit = float(height) / (2.0f * kOrthographicSize);
+        const int px = int(std::floor(float(width) * 0.5f + x * pixelsPerUnit));
+        const int py = int(std::floor(float(height) * 0.5f - y * pixelsPerUnit));
+        return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
+    }
+    float PixelsPerUnit() const { return float(height) / (2.0f * kOrthographicSize); }
+};
+
+Frame CaptureFrame(GameTestScene& game)
+{
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    game.RunFrames(3);
+    StopFrameCapture();
+    Frame frame;
+    for (int written = 3; written > 0 && frame.rgba.empty(); --written)
+        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
+                    frame.height);
+    return frame;
+}
+
+
+TEST(LitQuadThroughTheDevice, APointLightBrightensTheQuadByItsFalloffAndNothingPastItsRange)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = AddCameraAndLitMaterial(scene);
+    scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material),
                         R"({"m_LocalScale": {"x": 40, "y": 40, "z": 1}})");
     scene.AddGameObject("Lamp", {Light(5.0f, "4294967295")}, At(0.0f, 0.0f, -1.0f));
     // Left out by the camera's mask (it lights no layer), and far outside the view.
@@ -58,22 +108,9 @@ TEST(LitQuadThroughTheDevice, APointLightBrightensTheQuadByItsFalloffAndNothingP
     ASSERT_TRUE(game.Build(scene.Text()));
     ASSERT_TRUE(game.Start());
     game.RunFrames(1);
-
-    TemporaryFolder frames;
-    StartFrameCapture(frames.Path());
-    game.RunFrames(3);
-    StopFrameCapture();
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    for (int written = 3; written > 0 && rgba.empty(); --written)
-        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", rgba, width, height);
-    ASSERT_FALSE(rgba.empty());
-    const float pixelsPerUnit = float(height) / (2.0f * kOrthographicSize);
-    auto pixel = [&](float x, float y) {
-        const int px = int(std::floor(float(width) * 0.5f + x * pixelsPerUnit));
-        const int py = int(std::floor(float(height) * 0.5f - y * pixelsPerUnit));
-        return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
-    };
+    const Frame frame = CaptureFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    const float halfPixel = 0.5f / frame.PixelsPerUnit();
     // On the quad (z = 0) at distance d from the light 1 unit in front of it:
     // falloff of (d / range)^2 times the cosine 1 / d.
     for (float x : {0.0f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 4.6f})
@@ -81,7 +118,7 @@ TEST(LitQuadThroughTheDevice, APointLightBrightensTheQuadByItsFalloffAndNothingP
         SCOPED_TRACE(x);
         const float squaredDistance = x * x + 1.0f;
         const float expected = 255.0f * LightFalloff(squaredDistance / 25.0f) / std::sqrt(squaredDistance);
-        const uint8_t* lit = pixel(x + 0.5f / pixelsPerUnit, 0.5f / pixelsPerUnit);
+        const uint8_t* lit = frame.At(x + halfPixel, halfPixel);
         EXPECT_NEAR(lit[0], expected, 3.0f);
         EXPECT_NEAR(lit[1], expected, 3.0f);
         EXPECT_NEAR(lit[2], expected, 3.0f);
@@ -90,10 +127,116 @@ TEST(LitQuadThroughTheDevice, APointLightBrightensTheQuadByItsFalloffAndNothingP
     for (float x : {-4.95f, 4.95f})
     {
         SCOPED_TRACE(x);
-        const uint8_t* dark = pixel(x, 0.0f);
+        const uint8_t* dark = frame.At(x, 0.0f);
         EXPECT_EQ(dark[0], 0);
         EXPECT_EQ(dark[2], 0);
     }
+    game.Stop();
+}
+
+// Four point lights of range 4 at the corners of a square 1 unit in front of
+// a lit plane (10 x 10 units, a vertex every unit), the brightest first, and
+// a directional light shining straight at it that is not important: never
+// the main light nor a pixel light, it is folded into the plane's SH.
+struct CornerLight
+{
+    float x, y, intensity;
+};
+constexpr CornerLight kCornerLights[] = {{-2.5f, 2.5f, 1.0f}, {2.5f, 2.5f, 0.7f}, {-2.5f, -2.5f, 0.5f}, {2.5f, -2.5f, 0.3f}};
+constexpr float kCornerRange = 4.0f;
+
+// One corner light's diffuse light at (x, y): its falloff times the cosine;
+// per vertex without the fade at the range.
+float CornerLightAt(const CornerLight& light, float x, float y, bool perPixel)
+{
+    const float squaredDistance = (x - light.x) * (x - light.x) + (y - light.y) * (y - light.y) + 1.0f;
+    const float ratio = squaredDistance / (kCornerRange * kCornerRange);
+    const float falloff = perPixel ? LightFalloff(ratio) : 1.0f / (1.0f + 25.0f * ratio);
+    return light.intensity * falloff / std::sqrt(squaredDistance);
+}
+
+// The plane's brightness at (x, y) when the first pixelLights corner lights
+// draw per pixel and the others per vertex (between vertices, the mean of
+// the cell's corners: the points tried are vertices and cell centres), plus
+// the directional light's SH colour (its SH evaluates to its colour along its direction).
+float PredictedBrightness(float x, float y, int pixelLights, float sunColor)
+{
+    float brightness = sunColor;
+    for (int i = 0; i < 4; ++i)
+    {
+        const CornerLight& light = kCornerLights[i];
+        if (i < pixelLights)
+        {
+            brightness += CornerLightAt(light, x, y, true);
+            continue;
+        }
+        float sum = 0.0f;
+        for (float cornerX : {std::floor(x), std::ceil(x)})
+        {
+            for (float cornerY : {std::floor(y), std::ceil(y)})
+                sum += CornerLightAt(light, cornerX, cornerY, false);
+        }
+        brightness += sum / 4.0f;
+    }
+    return std::min(brightness, 1.0f);
+}
+
+TEST(ForwardLightsThroughTheDevice, ThePixelLightCountDecidesWhichLightsDrawPerPixelAndWhichPerVertex)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = AddCameraAndLitMaterial(scene);
+    // The plane faces +y: turned a quarter about x it faces the camera.
+    scene.AddGameObject("Plane", LitMesh(resources, kBuiltinPlaneMesh, material),
+                        R"({"m_LocalRotation": {"x": -0.70710678, "y": 0, "z": 0, "w": 0.70710678}})");
+    std::string sun = Light(10.0f, "4294967295", 0.5f, 1);
+    sun.insert(sun.find("\"m_Range\""), R"("m_RenderMode": 2, )");
+    scene.AddGameObject("Sun", {sun}, At(0.0f, 0.0f, -5.0f));
+    for (const CornerLight& light : kCornerLights)
+        scene.AddGameObject("Corner", {Light(kCornerRange, "4294967295", light.intensity)}, At(light.x, light.y, -1.0f));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    float sunColor = -1.0f;
+    for (const ::Light* light = GetLightManager()->First(); light != nullptr; light = GetLightManager()->Next(*light))
+    {
+        if (light->GetType() == kLightDirectional)
+            sunColor = light->GetLightData().finalColor.r;
+    }
+    ASSERT_GT(sunColor, 0.0f);
+    QualitySettings& quality = GetQualitySettings();
+    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+    const int savedPixelLights = level.pixelLightCount;
+    // Four: all per pixel. One: the brightest per pixel, the other three per
+    // vertex. None: all four per vertex. (A budget that ends between two
+    // lights of close importance cross-fades the light at its end; these
+    // counts end it at the list's ends.)
+    for (int pixelLights : {4, 1, 0})
+    {
+        SCOPED_TRACE(pixelLights);
+        level.pixelLightCount = pixelLights;
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        std::vector<std::pair<float, float>> points;
+        for (int y = -4; y <= 4; y += 2)
+        {
+            for (int x = -4; x <= 4; ++x)
+                points.emplace_back(float(x), float(y));
+        }
+        // Under each light, where per-pixel and per-vertex light differ most.
+        for (const CornerLight& light : kCornerLights)
+            points.emplace_back(light.x, light.y);
+        for (const auto& [x, y] : points)
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            const float halfPixel = 0.5f / frame.PixelsPerUnit();
+            const uint8_t* pixel = frame.At(x + halfPixel, y - halfPixel);
+            const float expected = 255.0f * PredictedBrightness(x, y, pixelLights, sunColor);
+            EXPECT_NEAR(pixel[0], expected, 3.0f);
+            EXPECT_NEAR(pixel[2], expected, 3.0f);
+        }
+    }
+    level.pixelLightCount = savedPixelLights;
     game.Stop();
 }
 }

@@ -1,18 +1,22 @@
 #version 300 es
 // The lit surface's additive pass: one point light, its falloff read from
 // the light texture's alpha at the squared distance in light space.
+// In fog the light's share fades with the surface's visibility.
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_WorldToObject;
 uniform highp mat4 fenra_MatrixVP;
+uniform highp mat4 fenra_MatrixV;
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
 out highp vec3 worldPosition;
 out highp vec3 worldNormal;
+out highp float fogDepth;
 void main()
 {
     highp vec4 world = fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
     gl_Position = fenra_MatrixVP * world;
+    fogDepth = -(fenra_MatrixV * world).z;
     worldPosition = world.xyz;
     worldNormal = normalize((vec4(in_NORMAL0, 0.0) * fenra_WorldToObject).xyz);
 }
@@ -24,15 +28,30 @@ uniform highp vec4 _WorldSpaceLightPos0;
 uniform highp vec4 _LightColor0;
 uniform highp mat4 fenra_WorldToLight;
 uniform highp sampler2D _LightTexture0;
+uniform highp vec4 fenra_FogParams;
 in highp vec3 worldPosition;
 in highp vec3 worldNormal;
+in highp float fogDepth;
 out vec4 fragColor;
+float FogVisibility(float depth)
+{
+#if defined(FOG_LINEAR)
+    return clamp(depth * fenra_FogParams.z + fenra_FogParams.w, 0.0, 1.0);
+#elif defined(FOG_EXP)
+    return clamp(exp2(-fenra_FogParams.y * depth), 0.0, 1.0);
+#elif defined(FOG_EXP2)
+    float amount = fenra_FogParams.x * depth;
+    return clamp(exp2(-amount * amount), 0.0, 1.0);
+#else
+    return 1.0;
+#endif
+}
 void main()
 {
     highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPosition;
     float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
     highp vec3 lightCoord = (fenra_WorldToLight * vec4(worldPosition, 1.0)).xyz;
     float attenuation = texture(_LightTexture0, vec2(dot(lightCoord, lightCoord), 0.5)).a;
-    fragColor = vec4(_Color.rgb * _LightColor0.rgb * diffuse * attenuation, 0.0);
+    fragColor = vec4(_Color.rgb * _LightColor0.rgb * diffuse * attenuation * FogVisibility(fogDepth), 0.0);
 }
 #endif

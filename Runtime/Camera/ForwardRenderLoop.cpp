@@ -319,8 +319,14 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         }
         if (newState)
         {
+            const LightingCalls& lighting = GetLightingCalls();
             if (passType == kPassLightModeForwardBase)
-                GetLightingCalls().setupForwardBaseLights(block, device, state);
+                lighting.setupForwardBaseLights(block, device, state);
+            else if (lighting.setupVertexLights != nullptr)
+                lighting.setupVertexLights(passType == kPassLightModeVertex || passType == kPassLightModeVertexLM
+                                               ? &block
+                                               : nullptr,
+                                           device, state);
             const bool noBatching = (entry.flags & kForwardPassObjectHasSeveral) != 0;
             batcher.BeginNode(state, *material, *shader, *entry.pass, entry.GetPassIndex(), drawFlags, noBatching,
                               disableBatching, &loop.grabs);
@@ -432,6 +438,7 @@ void BuildForwardPasses(ForwardShaderRenderLoop& loop, RenderObjectList& objects
     const QualitySettings* quality = GetQualitySettingsPtr();
     const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
     const bool vertexLitPath = renderingPath == kVertexLitPath;
+    loop.lighting.pixelLightCount = quality != nullptr && !vertexLitPath ? quality->GetCurrent().pixelLightCount : 0;
     loop.objects.assign(objects.begin(), objects.end());
     loop.lightBlockOffsets.reserve(objects.size());
     loop.lightBlocks.reserve(objects.size() * kLightBlockReservePerObject);
@@ -469,7 +476,7 @@ void BuildForwardPasses(ForwardShaderRenderLoop& loop, RenderObjectList& objects
                 objectFlags |= kForwardObjectOnlyDirectional;
         }
         loop.lightBlockOffsets.push_back(uint32_t(loop.lightBlocks.size()));
-        GetLightingCalls().appendForwardLightBlock(loop.lightBlocks, loop.lighting, objectFlags);
+        GetLightingCalls().appendForwardLightBlock(loop.lightBlocks, loop.lighting, objectFlags, node, entry.nodeIndex);
         if (sub == nullptr || material == nullptr)
             continue;
 
@@ -596,6 +603,14 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
     auto* loop = FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
     loop->lighting = GetLightingCalls().captureLightingEnvironment();
     loop->lighting.activeLights = context.cullResults->activeLights;
+    if (loop->lighting.activeLights != nullptr && GetLightingCalls().scheduleObjectLightLists != nullptr)
+    {
+        JobFence lists;
+        GetLightingCalls().scheduleObjectLightLists(context.cullResults->GetOutput().renderingPath, *context.nodes,
+                                                    *loop->lighting.activeLights, loop->objectLights, lists);
+        WaitForJob(lists);
+        loop->lighting.objectLights = &loop->objectLights;
+    }
     BuildForwardPasses(*loop, objects, context.cullResults->GetOutput().renderingPath);
     // The GLES device turns coarse front-to-back ordering off for the default sort mode.
     const JobFence sortFence = SortForwardPasses(*loop, opaque, false);

@@ -64,6 +64,8 @@ struct ForwardShaderRenderLoop : AsyncCommandArg
     // Prepared while the list is built; the jobs' pass applications copy into them.
     mutable GrabTextureMap grabs;
     LightingEnvironment lighting;
+    // The render nodes' light lists the blocks are built from.
+    ObjectLightLists objectLights;
     uint8_t loopFlags = 0;
 
     const ForwardLightBlock& GetLightBlock(uint32_t objectIndex) const

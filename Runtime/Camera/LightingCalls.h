@@ -9,14 +9,37 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Utilities/SphericalHarmonicsL2.h"
 
 class GfxDevice;
 struct PassApplyContext;
 
+class RenderNodeQueue;
+struct RenderNode;
+
 // A light of the camera's active-light set and the set (the lighting module's).
 struct ActiveLight;
 struct ActiveLights;
+
+// One light of a render node's list: its index among the camera's active
+// lights and its importance at the node.
+struct ObjectLightPair
+{
+    int32_t lightIndex;
+    float importance;
+};
+
+// The camera's per-node light lists, most important first: per node the
+// index of its first pair (kOffScreenLights set when off-screen lights were
+// added), then one end entry (the pair count).
+struct ObjectLightLists
+{
+    static constexpr uint32_t kOffScreenLights = 1u << 31;
+
+    dynamic_array<uint32_t> offsets{kMemTempJobAlloc};
+    dynamic_array<ObjectLightPair> pairs{kMemTempJobAlloc};
+};
 
 // The frame's lighting snapshot.
 struct LightingEnvironment
@@ -26,6 +49,10 @@ struct LightingEnvironment
     SphericalHarmonicsL2 ambientProbe{};
     // The camera's active lights; null while none were culled.
     const ActiveLights* activeLights = nullptr;
+    // The render nodes' light lists; null: the objects get no lights but the main one.
+    const ObjectLightLists* objectLights = nullptr;
+    // The quality level's pixel light count (0 on the vertex-lit path).
+    int pixelLightCount = 0;
 };
 
 // Per-object flags the loop hands the block builder.
@@ -63,15 +90,24 @@ struct ForwardLightBlock
 
 struct LightingCalls
 {
+    // The render preparation of a frame, before its cameras render: lights
+    // whose Transform moved get their new placement.
+    void (*prepareFrame)() = nullptr;
     LightingEnvironment (*captureLightingEnvironment)() = nullptr;
-    // Appends one object's block to the loop's block buffer.
+    // Fills the node lists of the queue's nodes that need one on jobs; the fence ends with them.
+    void (*scheduleObjectLightLists)(int renderingPath, const RenderNodeQueue& nodes, const ActiveLights& lights,
+                                     ObjectLightLists& output, JobFence& fence) = nullptr;
+    // Appends one object's block (from its node's light list) to the loop's block buffer.
     void (*appendForwardLightBlock)(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
-                                    uint32_t objectFlags) = nullptr;
+                                    uint32_t objectFlags, const RenderNode& node, uint32_t nodeIndex) = nullptr;
     bool (*forwardLightBlocksEqual)(const ForwardLightBlock& a, const ForwardLightBlock& b) = nullptr;
     void (*setupForwardBaseLights)(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context) = nullptr;
     // The block's per-pixel light of that index into the device built-ins and the context.
     void (*setupForwardAddLight)(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
                                  PassApplyContext& context) = nullptr;
+    // Vertex-lit passes: up to eight of the block's lights; null (other
+    // passes without lights): the eight-light values cleared.
+    void (*setupVertexLights)(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Mesh/IntermediateRenderers.h"
@@ -94,6 +95,16 @@ RenderManager::RenderManager()
       m_PendingRemovals(kMemRenderer), m_Stacks(kMemRenderer)
 {
 }
+
+namespace
+{
+// The render preparation of the frame: the lighting side brings moved lights up to date.
+void PrepareFrameForRendering()
+{
+    if (GetLightingCalls().prepareFrame != nullptr)
+        GetLightingCalls().prepareFrame();
+}
+}  // namespace
 
 // Registration ---------------------------------------------------------------
 
@@ -229,6 +240,7 @@ void RenderManager::RenderStacks(const dynamic_array<int32_t>& cameraIDs, int di
 
 void RenderManager::RenderOffscreenCameras()
 {
+    PrepareFrameForRendering();
     if (IsScriptableRenderPipelineActive())
         return;
     m_Rendering = true;
@@ -248,6 +260,7 @@ void RenderManager::RenderOffscreenCameras()
 
 bool RenderManager::RenderCameras(int displayIndex)
 {
+    PrepareFrameForRendering();
     if (IsScriptableRenderPipelineActive())
     {
         // Every camera targets display 0 on this platform.

@@ -1,11 +1,15 @@
 #include "Runtime/GI/ForwardLighting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/GI/Enlighten/LightManager.h"
+#include "Runtime/GI/Enlighten/ObjectLightLists.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -33,37 +37,182 @@ LightingEnvironment CaptureLightingEnvironment()
     return environment;
 }
 
-void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
-                             uint32_t objectFlags)
+namespace
+{
+constexpr int kMaxVertexLights = 4;
+constexpr int kMaxVertexLitLights = 8;
+constexpr float kCrossFadeSpan = 1000.0f;
+
+bool ProbeLit(uint32_t objectFlags)
+{
+    return (objectFlags & (3u << 3)) != 0;
+}
+
+// The fade of the light at list position k between its neighbours, when
+// their importances lie within the cross-fade span; -1 otherwise.
+float CrossFade(const ObjectLightPair* list, int count, int k)
+{
+    if (k <= 0 || k >= count - 1)
+        return -1.0f;
+    const float span = list[k - 1].importance - list[k + 1].importance;
+    if (span >= kCrossFadeSpan)
+        return -1.0f;
+    return std::clamp((list[k].importance - list[k + 1].importance) / (span + 0.001f), 0.0f, 1.0f);
+}
+}  // namespace
+
+void AddLightToSH(const AABB& objectBounds, const SharedLightData& light, float* sh, float weight)
+{
+    SphericalHarmonicsL2 harmonics;
+    std::memcpy(harmonics.coefficients, sh, sizeof(harmonics.coefficients));
+    Vector3f direction;
+    ColorRGBAf color = light.finalColor;
+    if (light.m_Type == kLightDirectional)
+    {
+        direction = -light.GetForward();
+    }
+    else
+    {
+        const Vector3f toLight = light.GetPosition() - objectBounds.m_Center;
+        const float lengthSquared = SqrMagnitude(toLight);
+        direction = lengthSquared > 1e-30f ? toLight / std::sqrt(lengthSquared) : Vector3f::zero;
+        const float rangeSquared = light.GetRange() * light.GetRange();
+        const float extentSquared = SqrMagnitude(objectBounds.m_Extent);
+        float attenuation = 1.0f / (1.0f + 25.0f * std::max(lengthSquared, extentSquared) / rangeSquared);
+        if (rangeSquared < extentSquared)
+            attenuation *= rangeSquared / extentSquared;
+        color = color * attenuation;
+    }
+    harmonics.AddDirectionalLight(direction, color * weight);
+    std::memcpy(sh, harmonics.coefficients, sizeof(harmonics.coefficients));
+}
+
+void ComputeLightOcclusions(const ForwardLightBlock& block, float* occlusions, float occlusionBias)
+{
+    // Probe occlusion needs the scene's light probes, which no scene holds
+    // yet: a light with a probe occlusion index is as unoccluded as one without.
+    (void)occlusionBias;
+    for (int i = 0; i < block.GetLightCount(); ++i)
+        occlusions[i] = 1.0f;
+}
+
+void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPair* list, int count,
+                            const ActiveLights* lights, const RenderNode& node, uint32_t objectFlags,
+                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias)
 {
     ForwardLightBlock block{};
     block.lightingMode = int32_t((objectFlags & kForwardObjectLightingModeMask) >> kForwardObjectLightingModeShift);
-    if (block.lightingMode == 0 || block.lightingMode == 1)
-        std::memcpy(block.sh, environment.ambientProbe.coefficients, sizeof(block.sh));
     block.mainLightFactor = 1.0f;
     block.lastPixelLightFade = 1.0f;
     block.lastVertexLightFade = 1.0f;
-    // Until the per-object light lists are built: the main light lights the
-    // base pass and every other light in view is a pixel light of every object.
-    const ActiveLights* lights = environment.activeLights;
-    const bool lit = lights != nullptr && (objectFlags & kForwardObjectVertexLit) == 0;
-    if (lit && lights->hasMainLight)
-        block.mainLight = &lights->lights[0];
-    const int first = lit && lights->hasMainLight ? 1 : 0;
-    const int inView = lit ? lights->directionalCount + lights->spotCount + lights->pointCount : 0;
-    const bool additive = (objectFlags & (kForwardObjectNoForwardAdd | kForwardObjectOnlyDirectional)) == 0;
-    block.pixelLightCount = additive ? inView - first : 0;
+    if (lights == nullptr)
+        count = 0;
+    dynamic_array<const ActiveLight*> pixel(kMemTempAlloc);
+    dynamic_array<const ActiveLight*> vertex(kMemTempAlloc);
+    if ((objectFlags & kForwardObjectVertexLit) != 0)
+    {
+        for (int i = 0; i < std::min(count, kMaxVertexLitLights); ++i)
+            vertex.push_back(&lights->lights[size_t(list[i].lightIndex)]);
+    }
+    else
+    {
+        const uint32_t layerBit = 1u << (uint32_t(node.layerOrQueue) % 32u);
+        if (lights != nullptr && lights->hasMainLight && (lights->lights[0].cullingMask & layerBit) != 0 &&
+            !lights->lights[0].hasCookie)
+            block.mainLight = &lights->lights[0];
+        if (!ProbeLit(objectFlags))
+            std::memcpy(block.sh, ambient.coefficients, sizeof(block.sh));
+        const bool lightmapped = (objectFlags & kForwardObjectLightmapped) != 0;
+        int budgetReachedAt = -1;
+        for (int i = 0; (objectFlags & kForwardObjectOnlyDirectional) == 0 && i < count; ++i)
+        {
+            if (list[i].lightIndex == 0 && block.mainLight != nullptr)
+                continue;
+            const ActiveLight& light = lights->lights[size_t(list[i].lightIndex)];
+            if (block.mainLight == nullptr && light.type == kLightDirectional && !light.hasCookie &&
+                light.renderMode != kLightRenderModeNotImportant)
+            {
+                block.mainLight = &light;
+                continue;
+            }
+            const bool important = light.renderMode == kLightRenderModeImportant;
+            const bool notPixel = (!important && (light.renderMode == kLightRenderModeNotImportant ||
+                                                  int(pixel.size()) >= pixelLightLimit)) ||
+                                  (objectFlags & kForwardObjectNoForwardAdd) != 0;
+            if (notPixel)
+            {
+                if (lightmapped)
+                    continue;
+                if (light.type == kLightDirectional || int(vertex.size()) == kMaxVertexLights)
+                    AddLightToSH(node.worldBounds, *light.lightData, block.sh, 1.0f);
+                else
+                    vertex.push_back(&light);
+                continue;
+            }
+            pixel.push_back(&light);
+            if (int(pixel.size()) == pixelLightLimit && !important)
+                budgetReachedAt = i;
+        }
+        // The light at which the pixel budget ran out fades out of the pixel
+        // lights as it fades in among the vertex (or SH) lights.
+        const float fade = CrossFade(list, count, budgetReachedAt);
+        if (fade >= 0.0f)
+        {
+            block.lastPixelLightFade = fade;
+            if (!lightmapped)
+            {
+                const ActiveLight& light = lights->lights[size_t(list[budgetReachedAt].lightIndex)];
+                if (light.type == kLightDirectional)
+                {
+                    AddLightToSH(node.worldBounds, *light.lightData, block.sh, 1.0f - fade);
+                }
+                else
+                {
+                    vertex.insert(vertex.begin(), &light);
+                    if (int(vertex.size()) > kMaxVertexLights)
+                        vertex.resize_uninitialized(kMaxVertexLights);
+                }
+            }
+        }
+        if (!vertex.empty())
+        {
+            const float vertexFade = CrossFade(list, count, int(pixel.size() + vertex.size()) - 1);
+            if (vertexFade >= 0.0f)
+                block.lastVertexLightFade = vertexFade;
+        }
+    }
+    block.pixelLightCount = int32_t(pixel.size());
+    block.vertexLightCount = int32_t(vertex.size());
+
     const size_t at = buffer.size();
     buffer.resize_uninitialized(at + block.GetByteSize());
     std::memcpy(buffer.data() + at, &block, sizeof(block));
     auto* stored = reinterpret_cast<ForwardLightBlock*>(buffer.data() + at);
     auto** pointers = const_cast<const ActiveLight**>(stored->GetLights());
-    auto* factors = const_cast<float*>(stored->GetLightFactors());
-    for (int i = 0; i < block.pixelLightCount; ++i)
+    std::copy(pixel.begin(), pixel.end(), pointers);
+    std::copy(vertex.begin(), vertex.end(), pointers + pixel.size());
+    auto* occlusions = const_cast<float*>(stored->GetLightFactors());
+    if (ProbeLit(objectFlags))
+        ComputeLightOcclusions(*stored, occlusions, occlusionBias);
+    else
+        std::fill(occlusions, occlusions + stored->GetLightCount(), 1.0f);
+}
+
+void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
+                             uint32_t objectFlags, const RenderNode& node, uint32_t nodeIndex)
+{
+    const ObjectLightPair* list = nullptr;
+    int count = 0;
+    const ObjectLightLists* lists = environment.objectLights;
+    if (lists != nullptr && size_t(nodeIndex) + 1 < lists->offsets.size())
     {
-        pointers[i] = &lights->lights[size_t(first + i)];
-        factors[i] = lights->lights[size_t(first + i)].fade;
+        const uint32_t first = lists->offsets[nodeIndex] & ~ObjectLightLists::kOffScreenLights;
+        const uint32_t end = lists->offsets[nodeIndex + 1] & ~ObjectLightLists::kOffScreenLights;
+        list = lists->pairs.data() + first;
+        count = end > first ? int(end - first) : 0;
     }
+    BuildForwardLightBlock(buffer, list, count, environment.activeLights, node, objectFlags,
+                           environment.pixelLightCount, environment.ambientProbe, 0.0f);
 }
 
 bool ForwardLightBlocksEqual(const ForwardLightBlock& a, const ForwardLightBlock& b)
@@ -116,11 +265,46 @@ void SetupLightOfPass(const ActiveLight& light, float fade, bool additive, GfxDe
 
 void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context)
 {
-    static const int vertexLightKeyword = ShaderKeywordRegistry::Register("VERTEXLIGHT_ON");
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();
-    // No block carries vertex lights until the per-object light lists are built.
-    AssertMsg(block.vertexLightCount == 0, "forward light block with vertex lights");
-    context.keywords.Disable(vertexLightKeyword);
+    const int vertexCount = std::min(int(block.vertexLightCount), kMaxVertexLights);
+    if (vertexCount > 0)
+    {
+        float x[4] = {0, 0, 0, 0}, y[4] = {0, 0, 0, 0}, z[4] = {0, 0, 0, 0}, attenuation[4] = {1, 1, 1, 1};
+        ColorRGBAf colors[4] = {ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0), ColorRGBAf(0, 0, 0, 0),
+                                ColorRGBAf(0, 0, 0, 0)};
+        for (int i = 0; i < vertexCount; ++i)
+        {
+            const int index = block.pixelLightCount + i;
+            const SharedLightData& light = *block.GetLights()[index]->lightData;
+            const LightShaderRecord& record = light.shaderRecord;
+            x[i] = record.position.x;
+            y[i] = record.position.y;
+            z[i] = record.position.z;
+            const float range = light.GetRange();
+            attenuation[i] = 25.0f / (range * range);
+            // The light fading out of the pixel lights fades in here; the last takes the vertex fade.
+            float fade = 1.0f;
+            if (i == 0 && block.lastPixelLightFade != 1.0f)
+                fade = 1.0f - block.lastPixelLightFade;
+            else if (i == vertexCount - 1)
+                fade = block.lastVertexLightFade;
+            colors[i] = record.color * (block.GetLightFactors()[index] * fade);
+        }
+        SetBuiltinVectorByName(builtins, "fenra_4LightPosX0", Vector4f(x[0], x[1], x[2], x[3]));
+        SetBuiltinVectorByName(builtins, "fenra_4LightPosY0", Vector4f(y[0], y[1], y[2], y[3]));
+        SetBuiltinVectorByName(builtins, "fenra_4LightPosZ0", Vector4f(z[0], z[1], z[2], z[3]));
+        SetBuiltinVectorByName(builtins, "fenra_4LightAtten0",
+                               Vector4f(attenuation[0], attenuation[1], attenuation[2], attenuation[3]));
+        static const char* const kColors[4] = {"fenra_LightColor0", "fenra_LightColor1", "fenra_LightColor2",
+                                               "fenra_LightColor3"};
+        for (int i = 0; i < 4; ++i)
+            SetBuiltinVectorByName(builtins, kColors[i], Vector4f(colors[i].r, colors[i].g, colors[i].b, colors[i].a));
+        context.keywords.Enable(kLightKeywordVertexLight);
+    }
+    else
+    {
+        context.keywords.Disable(kLightKeywordVertexLight);
+    }
     if (block.mainLight != nullptr)
     {
         SetupLightOfPass(*block.mainLight, block.mainLightFactor, false, device, context);
@@ -129,6 +313,29 @@ void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, P
     const Vector4f zero(0, 0, 0, 0);
     SetBuiltinVectorByName(builtins, "_WorldSpaceLightPos0", zero);
     SetBuiltinVectorByName(builtins, "_LightColor0", zero);
+}
+
+void SetupVertexLights(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context)
+{
+    VertexLightEntry entries[kMaxVertexLitLights];
+    const int count = block != nullptr ? std::min(int(block->vertexLightCount), kMaxVertexLitLights) : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int index = block->pixelLightCount + i;
+        const ActiveLight& active = *block->GetLights()[index];
+        const LightShaderRecord& record = active.lightData->shaderRecord;
+        const Vector3f forward = active.lightData->GetForward();
+        VertexLightEntry& entry = entries[i];
+        entry.position = record.position;
+        entry.forward = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+        entry.color = record.color * (active.fade * block->GetLightFactors()[index]);
+        entry.color.a = 1.0f;
+        entry.range = record.range;
+        entry.attenuation = record.attenuation;
+        entry.spotAngle = record.spotAngle;
+        entry.type = record.type;
+    }
+    SetVertexLightConstants(count, entries, device, context);
 }
 
 void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
@@ -140,6 +347,12 @@ void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex,
     if (lightIndex == block.pixelLightCount - 1)
         fade *= block.lastPixelLightFade;
     SetupLightOfPass(*block.GetLights()[lightIndex], fade, true, device, context);
+}
+
+void PrepareFrameLighting()
+{
+    if (LightManager* manager = GetLightManager())
+        manager->ProcessChangedTransforms();
 }
 
 namespace
@@ -154,11 +367,14 @@ float ActiveFogDensity()
 void InstallLightingCalls()
 {
     LightingCalls& lighting = GetLightingCalls();
+    lighting.prepareFrame = &PrepareFrameLighting;
     lighting.captureLightingEnvironment = &CaptureLightingEnvironment;
+    lighting.scheduleObjectLightLists = &ScheduleObjectLightLists;
     lighting.appendForwardLightBlock = &AppendForwardLightBlock;
     lighting.forwardLightBlocksEqual = &ForwardLightBlocksEqual;
     lighting.setupForwardBaseLights = &SetupForwardBaseLights;
     lighting.setupForwardAddLight = &SetupForwardAddLightOfBlock;
+    lighting.setupVertexLights = &SetupVertexLights;
     lighting.activeFogDensity = &ActiveFogDensity;
 }
 

@@ -1,28 +1,50 @@
 #pragma once
 
 // What the forward render loop asks of the lighting side per object: the
-// frame's lighting snapshot, the object's light block and the base and
-// additive passes' light values. Shadows, lightmaps, light probes and the
-// per-object light lists are not built yet: a block holds the ambient probe
-// (or zero), the camera's main light and, as pixel lights, its other lights in view.
+// frame's lighting snapshot, the object's light block built from its node's
+// light list, and the light values of its base, additive and vertex-lit
+// passes. Shadows, lightmaps and light probes are not built yet: the blocks
+// take the ambient probe (or zero) and every occlusion value is 1.
 
 #include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Math/AABB.h"
+
+struct SharedLightData;
+
+// Before a frame's cameras render: moved lights get their new placement.
+void PrepareFrameLighting();
 
 // From the render settings: their ambient probe (zero while the render settings keep none).
 LightingEnvironment CaptureLightingEnvironment();
 
-// Appends the object's block: SH from the ambient probe for lighting modes 0
-// and 1, zero for 4 and 6; no main light, no per-pixel or vertex lights.
+// Folds a light into the 27 SH coefficients with a weight: directional
+// lights by their direction, others from the object's centre, attenuated at
+// the farther of their distance and the object's size.
+void AddLightToSH(const AABB& objectBounds, const SharedLightData& light, float* sh, float weight);
+
+// One occlusion value per light of the block (1 while no light probes exist).
+void ComputeLightOcclusions(const ForwardLightBlock& block, float* occlusions, float occlusionBias);
+
+// Appends the block of an object from its sorted light list: the main
+// directional light, up to pixelLightLimit pixel lights (important lights
+// always), up to four vertex lights and the rest folded into the SH, with
+// the cross-fades where the pixel and the vertex budgets run out; up to
+// eight vertex lights for a vertex-lit object.
+void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPair* list, int count,
+                            const ActiveLights* lights, const RenderNode& node, uint32_t objectFlags,
+                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias);
+
+// The block of the node from the environment's node lists and pixel light count.
 void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,
-                             uint32_t objectFlags);
+                             uint32_t objectFlags, const RenderNode& node, uint32_t nodeIndex);
 
 // Same main light, light counts and lights in order, and factors and fades
 // within 1e-6 (the SH and the lighting mode are not compared).
 bool ForwardLightBlocksEqual(const ForwardLightBlock& a, const ForwardLightBlock& b);
 
-// The block's main light into the device built-ins and the context's
-// keywords and light texture; without it the light colour and direction are
-// cleared. "VERTEXLIGHT_ON" is off (no block carries vertex lights yet).
+// The block's first four vertex lights ("VERTEXLIGHT_ON" while it has any)
+// and its main light into the device built-ins and the context's keywords
+// and light texture; without a main light its colour and direction are cleared.
 void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context);
 
 // The block's pixel light of that index (its factor, times the last light's
@@ -30,8 +52,11 @@ void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, P
 void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
                                  PassApplyContext& context);
 
+// Up to eight of the block's vertex lights in view space for a vertex-lit
+// pass; a null block clears the eight lights.
+void SetupVertexLights(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context);
+
 // Fills the cameras' lighting calls with the functions above and the render
 // settings' fog (the module's start; tests of the render loops), and empties them.
 void InstallLightingCalls();
 void RemoveLightingCalls();
-

@@ -314,7 +314,7 @@ TEST(ForwardLightBlockTest, LightLessBlocksTakeTheAmbientProbeOnlyForLightingMod
     for (uint32_t mode : {0u, 1u, 4u, 6u})
     {
         buffer.clear();
-        AppendForwardLightBlock(buffer, environment, mode << kForwardObjectLightingModeShift);
+        AppendForwardLightBlock(buffer, environment, mode << kForwardObjectLightingModeShift, RenderNode{}, 0);
         const auto& block = *reinterpret_cast<const ForwardLightBlock*>(buffer.data());
         EXPECT_EQ(block.lightingMode, int(mode));
         EXPECT_EQ(block.sh[0], mode <= 1 ? 0.25f : 0.0f) << mode;

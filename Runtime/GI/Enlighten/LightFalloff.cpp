@@ -1,13 +1,10 @@
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Graphics/LightAttenuation.h"
 
 namespace
 {
-// The float nearest 0.8 squared, where the fade starts, and the fade's width.
-constexpr float kFadeStart = 0.64000005f;
-constexpr float kFadeWidth = -0.35999995f;
-
 // The solver's sample distances of entries 2..14.
 constexpr float kFalloffSampleDistances[] = {0.68138516f, 0.5345225f,  0.44320264f, 0.37796447f, 0.32732683f,
                                              0.2857143f,  0.25f,       0.2182179f,  0.18898223f, 0.1611646f,
@@ -16,12 +13,8 @@ constexpr float kFalloffSampleDistances[] = {0.68138516f, 0.5345225f,  0.4432026
 
 float LightFalloff(float x)
 {
-    const float attenuation = 1.0f / (x * 25.0f + 1.0f);
-    if (x < kFadeStart)
-        return attenuation;
-    if (x > 1.0f)
-        return 0.0f;
-    return attenuation * ((x - kFadeStart) / kFadeWidth + 1.0f);
+    // The law's one home is the texture code's, which fills the attenuation texture with it.
+    return LightAttenuation(x);
 }
 
 void LightAttenuation4(const float squaredDistances[4], const float squaredRanges[4], float attenuations[4])

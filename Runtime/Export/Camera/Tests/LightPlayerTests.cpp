@@ -1,6 +1,6 @@
 // A light of a scene the data builder makes, in the running player: loaded
 // with its stored settings, listed by the light manager, moved lights
-// refreshed, and its colour read and written by a script behaviour through
+// refreshed each frame, and its colour read and written by a script behaviour through
 // FenraEngine.Light.
 
 #include <gtest/gtest.h>
@@ -112,11 +112,16 @@ TEST(LightPlayerTest, ALoadedLightIsListedMovedAndColouredByAScript)
     light.SetEnabled(true);
     EXPECT_EQ(light.GetHaloID(), halo + 1);
 
-    // A moved light is refreshed by the next reader.
+    // A moved light is refreshed by the frame's render preparation, or by
+    // the next reader when it comes first.
     light.GetLightTransform()->SetPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(GetLightManager()->IsTransformUpToDate(light));
     game.RunFrames(1);
-    light.EnsureTransformUpToDate();
+    EXPECT_TRUE(GetLightManager()->IsTransformUpToDate(light));
     EXPECT_EQ(light.GetLightData().shaderRecord.position, Vector4f(3.0f, 0.0f, 0.0f, 1.0f));
+    light.GetLightTransform()->SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
+    light.EnsureTransformUpToDate();
+    EXPECT_EQ(light.GetLightData().shaderRecord.position, Vector4f(4.0f, 0.0f, 0.0f, 1.0f));
     game.Stop();
     EXPECT_EQ(GetLightManager(), nullptr);
 }
