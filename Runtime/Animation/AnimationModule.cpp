@@ -3,6 +3,7 @@
 // initialised, and the provider through which legacy networking reads and
 // writes the states of legacy Animation components.
 
+#include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -19,6 +20,14 @@ public:
     {
         if (AnimationBindingCache* cache = AnimationBindingCache::Get())
             cache->RegisterIAnimationBinding(classRecord, bindingType, binding);
+    }
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* clip, ScriptingClassPtr klass) override
+    {
+        return AnimatedPropertyEvaluator::Create(dynamic_cast<AnimationClip*>(clip), klass);
+    }
+    void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator* evaluator) override
+    {
+        FENRA_DELETE(evaluator, kMemAnimation);
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/ManagedFieldBinding.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Math/Quaternion.h"
@@ -26,7 +27,6 @@
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kBoolThreshold = 0.001f;
 constexpr uint32_t kPhysicsInterest = 0x40;
 
 enum CurveList
