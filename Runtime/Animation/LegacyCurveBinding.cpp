@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/BindingBucketMarks.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/ManagedFieldBinding.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -22,7 +23,7 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Utilities/CRC32.h"
+#include <xxhash.h>
 
 namespace
 {
@@ -48,41 +49,85 @@ struct BindingKey
     uint32_t hash;
 };
 
+constexpr uint32_t kKeyHashSeed = 0x8F37154Bu;
+constexpr uint32_t kFirstBucketCount = 2048;
+
+// XXH32 of the path and of the attribute with the Transform class id between; never below 2.
 uint32_t HashKey(const char* path, const char* attribute)
 {
-    uint32_t hash = CRC32Update(CRC32Begin(), path, std::strlen(path));
-    hash = CRC32Update(hash, "/", 1);
-    hash = CRC32End(CRC32Update(hash, attribute, std::strlen(attribute)));
-    return hash;
+    uint32_t hash = XXH32(path, std::strlen(path), kKeyHashSeed) ^ uint32_t(Transform::s_ClassTypeRecord.persistentTypeID) ^
+                    XXH32(attribute, std::strlen(attribute), kKeyHashSeed);
+    return hash < 2 ? 2 : hash;
 }
 
+bool SameKey(const BindingKey& a, const BindingKey& b)
+{
+    return a.classRecord == b.classRecord && a.script == b.script && std::strcmp(a.path, b.path) == 0 &&
+           std::strcmp(a.attribute, b.attribute) == 0;
+}
+
+// Open addressing: probes step 1, 2, 3 ... buckets on from the start bucket;
+// bindings are numbered densely in first-seen order.
 class BindingTable
 {
 public:
-    // The binding's index, numbered densely in first-seen order.
+    BindingTable() { Rebuild(kFirstBucketCount); }
+
     int Insert(const BindingKey& key)
     {
         const int found = Find(key);
         if (found >= 0)
             return found;
+        if (m_InsertsLeft == 0)
+            Rebuild(m_Keys.size() * 3 < m_Buckets.size() ? uint32_t(m_Buckets.size()) : uint32_t(m_Buckets.size()) * 2);
+        const int index = int(m_Keys.size());
         m_Keys.push_back(key);
-        return int(m_Keys.size()) - 1;
+        Place(key.hash, index);
+        --m_InsertsLeft;
+        return index;
     }
     int Find(const BindingKey& key) const
     {
-        for (size_t i = 0; i < m_Keys.size(); ++i)
+        const uint32_t stored = key.hash & ~3u;
+        const uint32_t mask = uint32_t(m_Buckets.size()) - 1;
+        uint32_t at = (key.hash >> 3) & mask;
+        for (uint32_t step = 1; m_Buckets[at].hash != kEmptyBindingBucket && step <= m_Buckets.size(); ++step)
         {
-            const BindingKey& other = m_Keys[i];
-            if (other.hash == key.hash && other.classRecord == key.classRecord && other.script == key.script &&
-                std::strcmp(other.path, key.path) == 0 && std::strcmp(other.attribute, key.attribute) == 0)
-                return int(i);
+            const Bucket& bucket = m_Buckets[at];
+            if (bucket.hash == stored && SameKey(m_Keys[size_t(bucket.index)], key))
+                return bucket.index;
+            at = (at + step) & mask;
         }
         return -1;
     }
     const dynamic_array<BindingKey>& Keys() const { return m_Keys; }
 
 private:
+    struct Bucket
+    {
+        uint32_t hash;
+        int32_t index;
+    };
+    void Place(uint32_t hash, int index)
+    {
+        const uint32_t mask = uint32_t(m_Buckets.size()) - 1;
+        uint32_t at = (hash >> 3) & mask;
+        for (uint32_t step = 1; m_Buckets[at].hash != kEmptyBindingBucket && m_Buckets[at].hash != kDeletedBindingBucket; ++step)
+            at = (at + step) & mask;
+        m_Buckets[at] = Bucket{hash & ~3u, index};
+    }
+    void Rebuild(uint32_t size)
+    {
+        m_Buckets.clear();
+        m_Buckets.resize_fill(size, Bucket{kEmptyBindingBucket, -1});
+        for (size_t i = 0; i < m_Keys.size(); ++i)
+            Place(m_Keys[i].hash, int(i));
+        m_InsertsLeft = 2 * size / 3 - m_Keys.size();
+    }
+
     dynamic_array<BindingKey> m_Keys{kMemTempAlloc};
+    dynamic_array<Bucket> m_Buckets{kMemHashMap};
+    size_t m_InsertsLeft = 0;
 };
 
 // Calls function(list, path, classRecord, attribute, script, curve) for every curve of the clip in binding order.

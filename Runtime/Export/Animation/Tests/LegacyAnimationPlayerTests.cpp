@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Export/Animation/Animation.h"
+#include "Runtime/Export/Animation/AnimationEvent.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -47,6 +51,9 @@ struct EventCall
     std::string object;
     float parameter;
     float stateTime;
+    // For a method taking the managed event: whether a legacy state sent it, and whether it names that state.
+    bool fromLegacy = false;
+    bool namesState = false;
 };
 std::vector<EventCall> s_Events;
 
@@ -94,6 +101,17 @@ public:
         s_Events.push_back({NameOf(this), parameter, animation->GetStateAtIndex(0)->get_time()});
     }
 
+    void OnHitEvent(FenraEngine::AnimationEvent* event)
+    {
+        auto* animation = GetComponent<FenraEngine::Animation>();
+        s_Events.push_back({NameOf(this) + " event", event->get_floatParameter(), event->get_time(),
+                            event->get_isFiredByLegacy(),
+                            event->get_animationState() != nullptr &&
+                                event->get_animationState()->m_Ptr == animation->GetStateAtIndex(0)->m_Ptr});
+    }
+    // Not callable by an event: two parameters.
+    void OnTwo(float, int32_t) { s_Events.push_back({"two", 0.0f, 0.0f}); }
+
 private:
     bool m_Sampled = false;
 };
@@ -128,18 +146,41 @@ public:
 private:
     bool m_Faded = false;
 };
+// A probe that hands its native component, its x and its frame number to the test's step after the animation step.
+std::function<void(::Animation&, float, int)> s_Step;
+
+class NativeProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void LateUpdate()
+    {
+        auto* animation = static_cast<::Animation*>(GetComponent<FenraEngine::Animation>()->GetCachedPtr());
+        if (s_Step)
+            s_Step(*animation, get_transform()->get_localPosition().x, m_Frame++);
+    }
+
+private:
+    int m_Frame = 0;
+};
+const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(NativeProbe, LateUpdate)};
+
 const orrery::MethodDefinition kFadeMethods[] = {ORRERY_METHOD(FadeProbe, LateUpdate)};
 
 const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(AnimationProbe, Start),
                                                   ORRERY_METHOD(AnimationProbe, LateUpdate),
-                                                  ORRERY_METHOD(AnimationProbe, OnHit)};
+                                                  ORRERY_METHOD(AnimationProbe, OnHit),
+                                                  ORRERY_METHOD(AnimationProbe, OnHitEvent),
+                                                  ORRERY_METHOD(AnimationProbe, OnTwo)};
 const orrery::ClassDefinition kProbeClasses[] = {{.namespaceName = "", .name = "AnimationProbe",
                                                   ORRERY_CLASS(AnimationProbe),
                                                   .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
                                                   .methods = kProbeMethods},
                                                  {.namespaceName = "", .name = "FadeProbe", ORRERY_CLASS(FadeProbe),
                                                   .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
-                                                  .methods = kFadeMethods}};
+                                                  .methods = kFadeMethods},
+                                                 {.namespaceName = "", .name = "NativeProbe", ORRERY_CLASS(NativeProbe),
+                                                  .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+                                                  .methods = kNativeMethods}};
 const orrery::AssemblyDefinition kProbeAssembly{"LegacyAnimationTests", kProbeClasses};
 
 std::string Vector(float x, float y, float z)
@@ -194,7 +235,9 @@ protected:
         s_Readings.clear();
         s_Commands.clear();
         s_Events.clear();
+        s_Step = nullptr;
     }
+    void TearDown() override { s_Step = nullptr; }
 
     bool Play(const SceneDocument& scene, int frames)
     {
@@ -282,7 +325,8 @@ TEST_F(LegacyAnimationPlayerTest, EachWrapModeMapsTimesAtAndPastTheClipsEnd)
 
 TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFrameSkipsPastIt)
 {
-    const std::string events = R"(, "m_Events": [{"time": 0.5, "functionName": "OnHit", "floatParameter": 2.5}])";
+    const std::string events = R"(, "m_Events": [{"time": 0.5, "functionName": "OnHit", "floatParameter": 2.5},
+                                                 {"time": 0.5, "functionName": "OnHitEvent", "floatParameter": 2.5}])";
     SceneDocument scene;
     const int64_t clip = scene.AddObject(SlideClip("Slide", events));
     scene.AddGameObject("Steady", {AnimationComponent({clip}, 1), kProbe});
@@ -291,10 +335,19 @@ TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFra
     s_Commands.push_back({"Skipping", Command{-1.0f, 20.0f}});
     ASSERT_TRUE(Play(scene, 90));
 
-    int steady = 0, skipping = 0;
+    int steady = 0, skipping = 0, managed = 0;
     for (const EventCall& call : s_Events)
     {
         EXPECT_FLOAT_EQ(call.parameter, 2.5f);
+        if (call.object.ends_with(" event"))
+        {
+            // The managed event: its time, and the playing state as its sender.
+            ++managed;
+            EXPECT_FLOAT_EQ(call.stateTime, 0.5f);
+            EXPECT_TRUE(call.fromLegacy);
+            EXPECT_TRUE(call.namesState);
+            continue;
+        }
         EXPECT_GE(call.stateTime, 0.5f) << call.object;
         if (call.object == "Steady")
         {
@@ -308,7 +361,24 @@ TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFra
     }
     EXPECT_EQ(steady, 1);
     EXPECT_EQ(skipping, 1);
+    EXPECT_EQ(managed, 2);
     ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, AnEventMethodWithTwoParametersIsNotCalledAndTheErrorNamesItAndItsClass)
+{
+    const std::string events = R"(, "m_Events": [{"time": 0.1, "functionName": "OnTwo"}])";
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide", events));
+    scene.AddGameObject("Wrong", {AnimationComponent({clip}, 1), kProbe});
+    ASSERT_TRUE(Play(scene, 20));
+    EXPECT_TRUE(s_Events.empty());
+    int errors = 0;
+    for (const LogCapture::Entry& entry : m_Log.GetEntries())
+        if (entry.logType == kLogTypeError &&
+            entry.message.find("Failed to call AnimationEvent OnTwo of class AnimationProbe.") != std::string::npos)
+            ++errors;
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(LegacyAnimationPlayerTest, ACrossFadeBlendsTwoStatesByTheirWeightsUntilTheTargetHoldsAlone)
@@ -335,6 +405,88 @@ TEST_F(LegacyAnimationPlayerTest, ACrossFadeBlendsTwoStatesByTheirWeightsUntilTh
     EXPECT_TRUE(blended);
     EXPECT_FLOAT_EQ(s_Fades.back().weightB, 1.0f);
     EXPECT_FLOAT_EQ(s_Fades.back().x, 6.0f);
+    ExpectNoErrors();
+}
+const std::string kNativeProbe = SceneDocument::Script("LegacyAnimationTests.dll:NativeProbe");
+
+TEST_F(LegacyAnimationPlayerTest, AQueuedPlayStartsWhenTheOnceClipEndsPlaysUnderItsNameAndIsDeletedWhenItEnds)
+{
+    struct Frame
+    {
+        int states;
+        bool runPlaying;
+        float x;
+    };
+    std::vector<Frame> frames;
+    s_Step = [&](::Animation& animation, float x, int frame) {
+        if (frame == 0)
+            animation.Play(core::string("Run"), kPlayQueued);
+        frames.push_back({animation.GetStateCount(), animation.IsPlaying(core::string("Run")), x});
+    };
+    SceneDocument scene;
+    const int64_t once = scene.AddObject(SlideClip("Once"));
+    const int64_t run = scene.AddObject(HoldClip("Run", 6.0f));
+    scene.AddGameObject("Queue", {AnimationComponent({once, run}, 1), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 150));
+
+    ASSERT_GT(frames.size(), 120u);
+    // Queued behind the once clip: a copy named "Run - Queued Clone" waits.
+    EXPECT_EQ(frames[1].states, 3);
+    EXPECT_FALSE(frames[1].runPlaying);
+    EXPECT_LT(frames[1].x, 10.0f);
+    bool started = false;
+    for (const Frame& frame : frames)
+        if (frame.runPlaying)
+        {
+            started = true;
+            // The frame the once clip ends in samples it once more at a weight of 0.0001.
+            EXPECT_NEAR(frame.x, 6.0f, 1e-3f);
+        }
+    EXPECT_TRUE(started);
+    // After its own second the copy stopped and was deleted.
+    EXPECT_EQ(frames.back().states, 2);
+    EXPECT_FALSE(frames.back().runPlaying);
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, HigherLayersTakeWeightFirstAndLowerLayersGetTheRest)
+{
+    struct Row
+    {
+        float highWeight, secondHighWeight;
+        float expectedX;
+    };
+    // Clips: "High" holds 10 on layer 1, "Second" holds 20 on layer 1 when weighted, "Low" holds 0 on layer 0 at weight 1.
+    const Row rows[] = {{0.6f, 0.0f, 6.0f}, {1.0f, 1.0f, 15.0f}, {0.0f, 0.0f, 0.0f}};
+    std::vector<float> xs;
+    s_Step = [&](::Animation& animation, float, int frame) {
+        if (frame >= int(std::size(rows)))
+            return;
+        const Row& current = rows[frame];
+        AnimationState* high = animation.GetState(core::string("High"));
+        AnimationState* second = animation.GetState(core::string("Second"));
+        AnimationState* low = animation.GetState(core::string("Low"));
+        for (AnimationState* state : {high, second, low})
+            state->SetEnabled(true);
+        high->SetLayer(1);
+        second->SetLayer(1);
+        high->SetWeight(current.highWeight);
+        second->SetWeight(current.secondHighWeight);
+        low->SetWeight(1.0f);
+        animation.Sample();
+        auto* transform = static_cast<::Transform*>(
+            animation.GetGameObjectPtr()->QueryComponentByType(::Transform::s_ClassTypeRecord));
+        xs.push_back(transform->GetLocalPosition().x);
+    };
+    SceneDocument scene;
+    const int64_t high = scene.AddObject(HoldClip("High", 10.0f));
+    const int64_t second = scene.AddObject(HoldClip("Second", 20.0f));
+    const int64_t low = scene.AddObject(HoldClip("Low", 0.0f));
+    scene.AddGameObject("Layers", {AnimationComponent({high, second, low}, 2, false), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 4));
+    ASSERT_EQ(xs.size(), std::size(rows));
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i], rows[i].expectedX, 1e-4f) << "row " << i;
     ExpectNoErrors();
 }
 }
