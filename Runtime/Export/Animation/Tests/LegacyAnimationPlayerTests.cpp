@@ -489,5 +489,47 @@ TEST_F(LegacyAnimationPlayerTest, HigherLayersTakeWeightFirstAndLowerLayersGetTh
         EXPECT_NEAR(xs[i], rows[i].expectedX, 1e-4f) << "row " << i;
     ExpectNoErrors();
 }
+TEST_F(LegacyAnimationPlayerTest, WithRendererCullingOnlyAComponentWhoseRendererIsSeenIsUpdated)
+{
+    constexpr int64_t kBuiltinQuadMesh = 10210;
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = scene.AddObject(
+        R"({"class": "Material", "fields": {"m_Name": "Plain", "m_Shader": {"fileID": )" + std::to_string(resources) +
+        R"(, "pathID": 10763}}})");
+    // Moves x from 0 to 1 over a second: the hidden object would come into view if it were updated.
+    const int64_t clip = scene.AddObject(R"({"class": "AnimationClip", "fields": {"m_Name": "Nudge", "m_Legacy": true,
+        "m_PositionCurves": [{"path": "", "curve": {"m_Curve": [
+            {"time": 0, "value": )" + Vector(0, 0, 0) + R"(, "inSlope": )" + Vector(1, 0, 0) + R"(, "outSlope": )" +
+                                         Vector(1, 0, 0) + R"(}, {"time": 1, "value": )" + Vector(1, 0, 0) +
+                                         R"(, "inSlope": )" + Vector(1, 0, 0) + R"(, "outSlope": )" + Vector(1, 0, 0) + "}]}}]}}");
+    scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true,
+                                          "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto culled = [&](const std::string& name, float x) {
+        std::string animation = AnimationComponent({clip}, 2);
+        animation.insert(animation.rfind("}}"), R"(, "m_CullingType": 1)");
+        scene.AddGameObject(name,
+                            {animation,
+                             R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
+                                 R"(, "pathID": )" + std::to_string(kBuiltinQuadMesh) + "}}}",
+                             R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) +
+                                 "]}}",
+                             kProbe},
+                            R"({"m_LocalPosition": )" + Vector(x, 0, 0) + "}");
+    };
+    culled("Seen", 0.0f);
+    culled("Hidden", 100.0f);
+    ASSERT_TRUE(Play(scene, 30));
+
+    const std::vector<Reading> seen = ReadingsOf("Seen");
+    const std::vector<Reading> hidden = ReadingsOf("Hidden");
+    ASSERT_FALSE(seen.empty());
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_GT(seen.back().x, 0.2f);
+    EXPECT_LT(seen.back().x, 1.0f);
+    for (const Reading& reading : hidden)
+        EXPECT_FLOAT_EQ(reading.x, 100.0f);
+}
 }
 }
