@@ -531,5 +531,36 @@ TEST_F(LegacyAnimationPlayerTest, WithRendererCullingOnlyAComponentWhoseRenderer
     for (const Reading& reading : hidden)
         EXPECT_FLOAT_EQ(reading.x, 100.0f);
 }
+TEST_F(LegacyAnimationPlayerTest, ThirtyTwoBlendingStatesAndThirtyThreeMixTheirCurvesAlike)
+{
+    // Clip i holds x = i; with every one of the first n states at weight 1 the mix is their mean.
+    constexpr int kClips = 33;
+    std::vector<float> xs;
+    s_Step = [&](::Animation& animation, float, int frame) {
+        if (frame > 1)
+            return;
+        const int enabled = frame == 0 ? 32 : 33;
+        for (int i = 0; i < enabled; ++i)
+        {
+            AnimationState* state = animation.GetState(core::string(("C" + std::to_string(i)).c_str()));
+            state->SetEnabled(true);
+            state->SetWeight(1.0f);
+        }
+        animation.Sample();
+        auto* transform = static_cast<::Transform*>(
+            animation.GetGameObjectPtr()->QueryComponentByType(::Transform::s_ClassTypeRecord));
+        xs.push_back(transform->GetLocalPosition().x);
+    };
+    SceneDocument scene;
+    std::vector<int64_t> clips;
+    for (int i = 0; i < kClips; ++i)
+        clips.push_back(scene.AddObject(HoldClip("C" + std::to_string(i), float(i))));
+    scene.AddGameObject("Crowd", {AnimationComponent(clips, 2, false), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 3));
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], 15.5f, 1e-3f) << "32 states: the masked path";
+    EXPECT_NEAR(xs[1], 16.0f, 1e-3f) << "33 states: the per-binding path";
+    ExpectNoErrors();
+}
 }
 }
