@@ -31,7 +31,6 @@ public:
     bool AddCurve(const FloatCurve& curve, ScriptingClassPtr klass);
     // Nothing for a null object.
     void Evaluate(ScriptingObjectPtr object, float time) override;
-    size_t GetItemCount() const { return m_Items.size(); }
 
 private:
     struct Item
