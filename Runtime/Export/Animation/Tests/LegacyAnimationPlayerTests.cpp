@@ -18,6 +18,8 @@
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IAnimationStateNetworkProvider.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -561,6 +563,74 @@ TEST_F(LegacyAnimationPlayerTest, ThirtyTwoBlendingStatesAndThirtyThreeMixTheirC
     EXPECT_NEAR(xs[0], 15.5f, 1e-3f) << "32 states: the masked path";
     EXPECT_NEAR(xs[1], 16.0f, 1e-3f) << "33 states: the per-binding path";
     ExpectNoErrors();
+}
+TEST_F(LegacyAnimationPlayerTest, AComponentThatAnimatesPhysicsAdvancesOnlyByFixedSteps)
+{
+    struct Step
+    {
+        double physics;
+        float fixedDelta;
+    };
+    std::vector<Step> steps;
+    s_Step = [&](::Animation& animation, float, int) {
+        AnimationState* state = animation.GetState(core::string("Slide"));
+        steps.push_back({state->GetTimeDouble(), FenraEngine::Time::get_fixedDeltaTime()});
+    };
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide"));
+    std::string physics = AnimationComponent({clip}, 2);
+    physics.insert(physics.rfind("}}"), R"(, "m_AnimatePhysics": true)");
+    scene.AddGameObject("Physical", {physics, kNativeProbe});
+    scene.AddGameObject("Framed", {AnimationComponent({clip}, 2), kProbe});
+    ASSERT_TRUE(Play(scene, 40));
+
+    const std::vector<Reading> framed = ReadingsOf("Framed");
+    ASSERT_GT(steps.size(), 30u);
+    ASSERT_GT(framed.size(), 30u);
+    bool differsFromFrames = false;
+    for (size_t i = 1; i < steps.size(); ++i)
+    {
+        // Whole fixed steps only.
+        const double advance = steps[i].physics - steps[i - 1].physics;
+        const double fixedSteps = advance / double(steps[i].fixedDelta);
+        EXPECT_NEAR(fixedSteps, std::round(fixedSteps), 1e-3) << "frame " << i;
+    }
+    for (size_t i = 1; i < framed.size(); ++i)
+    {
+        const float advance = framed[i].stateTime - framed[i - 1].stateTime;
+        EXPECT_NEAR(advance, framed[i].time - framed[i - 1].time, 1e-4f);
+        const double fixedSteps = double(advance) / double(steps.front().fixedDelta);
+        differsFromFrames = differsFromFrames || std::fabs(fixedSteps - std::round(fixedSteps)) > 1e-2;
+    }
+    EXPECT_TRUE(differsFromFrames) << "the frame's step is not a whole number of fixed steps";
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, TheNetworkProviderSetsAOnceStatePastItsEndToTheClampedTime)
+{
+    float wrapped = -1.0f;
+    int count = -1;
+    AnimationStateNetworkRecord read{};
+    s_Step = [&](::Animation& animation, float, int frame) {
+        if (frame != 0)
+            return;
+        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+        ASSERT_NE(provider, nullptr);
+        count = provider->GetStateCount(animation);
+        const AnimationStateNetworkRecord record{1, {}, 0.5f, 5.0f};
+        provider->SetStates(animation, &record, 1);
+        wrapped = animation.GetStateAtIndex(0)->GetWrappedTime();
+        provider->GetStates(animation, &read, 1);
+    };
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide"));
+    scene.AddGameObject("Networked", {AnimationComponent({clip}, 1), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 2));
+    EXPECT_EQ(count, 1);
+    EXPECT_FLOAT_EQ(wrapped, 1.0f);
+    EXPECT_EQ(read.enabled, 1);
+    EXPECT_FLOAT_EQ(read.weight, 0.5f);
+    EXPECT_FLOAT_EQ(read.time, 5.0f);
 }
 }
 }
