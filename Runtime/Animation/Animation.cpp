@@ -78,14 +78,6 @@ void Animation::DeleteAllStates()
     m_ActiveStateCount = 0;
 }
 
-void Animation::SetClips(const dynamic_array<PPtr<AnimationClip>>& clips)
-{
-    DeleteAllStates();
-    m_Animations = clips;
-    ClearBoundCurves();
-    BuildAnimationStates();
-}
-
 void Animation::BuildAnimationStates()
 {
     if (!m_States.empty() || m_Animations.empty())
@@ -459,13 +451,6 @@ void Animation::AddToManager()
 void Animation::RemoveFromManager()
 {
     m_ManagerNode.Unlink();
-}
-
-void Animation::SetAnimatePhysics(bool animatePhysics)
-{
-    m_AnimatePhysics = animatePhysics;
-    if (m_ManagerNode.IsLinked())
-        AddToManager();
 }
 
 void Animation::SetVisible(bool visible)

@@ -111,23 +111,7 @@ public:
     void BuildAnimationStates();
     void UpdateAnimation(double globalTime);
     void SetVisible(bool visible);
-    bool IsVisible() const { return m_Visible; }
     void InitializeCulling();
-
-    // Settings ----------------------------------------------------------------
-    void SetClips(const dynamic_array<PPtr<AnimationClip>>& clips);
-    void SetDefaultClip(AnimationClip* clip) { m_Animation = clip; }
-    AnimationClip* GetDefaultClip() const { return m_Animation.Resolve(); }
-    int32_t GetWrapMode() const { return m_WrapMode; }
-    void SetWrapMode(int32_t mode) { m_WrapMode = mode; }
-    bool GetPlayAutomatically() const { return m_PlayAutomatically; }
-    bool GetAnimatePhysics() const { return m_AnimatePhysics; }
-    void SetAnimatePhysics(bool animatePhysics);
-    int32_t GetCullingType() const { return m_CullingType; }
-    void SetCullingType(int32_t type) { m_CullingType = type; }
-    const dynamic_array<LegacyBoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
-    const dynamic_array<AnimationState*>& GetStates() const { return m_States; }
-    AnimationListNode& GetManagerNode() { return m_ManagerNode; }
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 

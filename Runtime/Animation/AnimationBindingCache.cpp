@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/ManagedFieldBinding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,10 @@ AnimationBindingCache* s_Cache = nullptr;
 constexpr uint32_t kNotAnimatableMetaFlag = 0x800000u;
 constexpr uint32_t kBoolByteMetaFlag = 0x100u;
 constexpr uint32_t kManagedOffsetBit = 0x80000000u;
-constexpr float kBoolThreshold = 0.001f;
 
 bool IsOutsideThreshold(float value)
 {
-    return value < -kBoolThreshold || value > kBoolThreshold;
+    return value < -kAnimatedBoolThreshold || value > kAnimatedBoolThreshold;
 }
 
 BoundCurve CurveOf(const BoundProperty& bound)
@@ -269,6 +269,9 @@ AnimationBindingCache::PropertyTable* AnimationBindingCache::BuildPropertyTable(
     dynamic_array<PropertyEntry> entries(kMemTempAlloc);
     dynamic_array<uint32_t> states(kMemTempAlloc);
     states.resize_fill(256, 0);
+    // The dotted path of each depth, for managed fields the tree gives no offset for.
+    dynamic_array<core::string> paths(kMemTempAlloc);
+    paths.resize_fill(256, core::string());
     const bool managed = managedClass != nullptr;
     for (uint32_t i = 1; i < nodes.size(); ++i)
     {
@@ -278,7 +281,13 @@ AnimationBindingCache::PropertyTable* AnimationBindingCache::BuildPropertyTable(
         uint32_t state = node.depth <= 1 ? CRC32Begin() : CRC32Update(states[node.depth - 1], ".", 1);
         state = CRC32Update(state, name, std::strlen(name));
         states[node.depth] = state;
-        const int32_t offset = cursor.ByteOffset();
+        paths[node.depth] = node.depth <= 1 ? core::string(name) : paths[node.depth - 1] + "." + name;
+        int32_t offset = cursor.ByteOffset();
+        if (managed && offset == -1)
+        {
+            const int32_t resolved = ResolveManagedField(paths[node.depth].c_str(), managedClass, nullptr);
+            offset = resolved >= 0 ? int32_t(uint32_t(resolved) | kManagedOffsetBit) : -1;
+        }
         if (offset == -1 || ((uint32_t(offset) & kManagedOffsetBit) != 0) != managed)
             continue;
         const uint32_t fieldOffset = uint32_t(offset) & ~kManagedOffsetBit;

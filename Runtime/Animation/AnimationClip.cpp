@@ -63,27 +63,6 @@ void AnimationClip::InitializeClass()
     RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
 
-// The list of states ----------------------------------------------------------
-
-void ClipStateList::PushBack(ClipStateNode& node)
-{
-    node.previous = m_Head.previous;
-    node.next = &m_Head;
-    m_Head.previous->next = &node;
-    m_Head.previous = &node;
-}
-
-void ClipStateList::Clear()
-{
-    for (ClipStateNode* node = m_Head.next; node != &m_Head;)
-    {
-        ClipStateNode* next = node->next;
-        node->previous = node->next = nullptr;
-        node = next;
-    }
-    m_Head.previous = m_Head.next = &m_Head;
-}
-
 int AnimationClipOverride::GetEffectiveClip() const
 {
     return overrideClip.Resolve() != nullptr ? overrideClip.GetInstanceID() : originalClip.GetInstanceID();

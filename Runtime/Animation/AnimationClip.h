@@ -16,6 +16,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Director/KinetraMemory.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Core/Containers/IntrusiveListNode.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Objects/EngineMessage.h"
 
@@ -28,44 +29,29 @@ extern RegisteredEngineMessage kDidDeleteMotion;
 inline constexpr uint32_t kTransferSkipCompressedRotationCurves = 1u << 25;
 
 // A node of the list of legacy states that play a clip; it lives in the state.
-struct ClipStateNode
-{
-    ClipStateNode* previous = nullptr;
-    ClipStateNode* next = nullptr;
-    AnimationState* state = nullptr;
-
-    bool IsLinked() const { return next != nullptr; }
-    // Leaves whatever list holds the node; nothing when unlinked.
-    void Unlink()
-    {
-        if (!IsLinked())
-            return;
-        previous->next = next;
-        next->previous = previous;
-        previous = next = nullptr;
-    }
-};
+using ClipStateNode = IntrusiveListNode<AnimationState>;
 
 // The list head: empty when it points to itself.
 class ClipStateList
 {
 public:
-    ClipStateList() { m_Head.previous = m_Head.next = &m_Head; }
+    ClipStateList() { m_Head.MakeEmptyHead(); }
     ~ClipStateList() { Clear(); }
     ClipStateList(const ClipStateList&) = delete;
     ClipStateList& operator=(const ClipStateList&) = delete;
 
-    bool IsEmpty() const { return m_Head.next == &m_Head; }
-    void PushBack(ClipStateNode& node);
+    bool IsEmpty() const { return m_Head.IsEmptyHead(); }
+    void PushBack(ClipStateNode& node) { m_Head.Append(node); }
     // Calls function with every state in list order; it must not unlink nodes.
     template<typename Function>
     void ForEachState(Function function)
     {
         for (ClipStateNode* node = m_Head.next; node != &m_Head; node = node->next)
-            function(*node->state);
+            if (node->owner != nullptr)
+                function(*node->owner);
     }
     // Unlinks every node (its links cleared).
-    void Clear();
+    void Clear() { m_Head.UnlinkAll(); }
 
 private:
     ClipStateNode m_Head;

@@ -1,11 +1,14 @@
 #include "Runtime/Animation/AnimationEventDispatch.h"
 
+#include <cstring>
+
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -23,6 +26,18 @@ ScriptingClassPtr ManagedClassOf(Object& object)
     return wrapper != nullptr ? ScriptingObjectGetClass(wrapper) : nullptr;
 }
 
+ScriptingClassPtr ManagedEventClass()
+{
+    return FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "AnimationEvent");
+}
+
+template<typename T>
+void SetField(ScriptingObjectPtr object, ScriptingClassPtr klass, const char* name, const T& value)
+{
+    if (ScriptingFieldPtr field = ScriptingClassGetFieldFromName(klass, name))
+        std::memcpy(reinterpret_cast<uint8_t*>(object) + ScriptingFieldGetOffset(field), &value, sizeof(T));
+}
+
 // Adds the argument the method's one parameter asks for; false when none fits.
 bool AddArgument(ScriptingInvocation& invocation, ScriptingClassPtr parameter, const AnimationEvent& event)
 {
@@ -37,6 +52,8 @@ bool AddArgument(ScriptingInvocation& invocation, ScriptingClassPtr parameter, c
         invocation.AddInt(event.intParameter);
     else if (parameter == common.string)
         invocation.AddString(event.stringParameter.c_str());
+    else if (parameter == ManagedEventClass())
+        invocation.AddObject(CreateManagedAnimationEvent(event));
     else if (ScriptingClassIsEnum(parameter))
         invocation.AddEnum(event.intParameter);
     else if (engineObject != nullptr && ScriptingClassIsSubclassOf(parameter, engineObject))
@@ -56,6 +73,26 @@ bool AddArgument(ScriptingInvocation& invocation, ScriptingClassPtr parameter, c
         return false;
     return true;
 }
+}
+
+ScriptingObjectPtr CreateManagedAnimationEvent(const AnimationEvent& event)
+{
+    ScriptingClassPtr klass = ManagedEventClass();
+    ScriptingObjectPtr managed = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    if (managed == nullptr)
+        return nullptr;
+    SetField(managed, klass, "m_Time", event.time);
+    SetField(managed, klass, "m_FunctionName", ScriptingStringNew(event.functionName.c_str()));
+    SetField(managed, klass, "m_StringParameter", ScriptingStringNew(event.stringParameter.c_str()));
+    SetField(managed, klass, "m_ObjectReferenceParameter", GetOrCreateScriptingObject(event.objectReferenceParameter.Resolve()));
+    SetField(managed, klass, "m_FloatParameter", event.floatParameter);
+    SetField(managed, klass, "m_IntParameter", event.intParameter);
+    SetField(managed, klass, "m_MessageOptions", event.messageOptions);
+    const int32_t source = event.stateSender != nullptr ? 1 : (event.animatorClipInfo != nullptr ? 2 : 0);
+    SetField(managed, klass, "m_Source", source);
+    SetField(managed, klass, "m_StateSender",
+             event.stateSender != nullptr ? event.stateSender->GetOrCreateManagedWrapper() : ScriptingObjectPtr(nullptr));
+    return managed;
 }
 
 bool DispatchAnimationEvent(const AnimationEvent& event, Object& component, AnimationState* state,

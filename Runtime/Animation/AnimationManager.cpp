@@ -17,24 +17,6 @@ void UpdateWhenPlaying()
 }
 }
 
-void AnimationListNode::Unlink()
-{
-    if (!IsLinked())
-        return;
-    previous->next = next;
-    next->previous = previous;
-    previous = next = nullptr;
-}
-
-void AnimationListNode::InsertBefore(AnimationListNode& node)
-{
-    node.Unlink();
-    node.previous = previous;
-    node.next = this;
-    previous->next = &node;
-    previous = &node;
-}
-
 AnimationManager::AnimationManager()
 {
     m_FrameList.MakeEmptyHead();
@@ -43,9 +25,8 @@ AnimationManager::AnimationManager()
 
 AnimationManager::~AnimationManager()
 {
-    for (AnimationListNode* list : {&m_FrameList, &m_FixedStepList})
-        while (!list->IsEmptyHead())
-            list->next->Unlink();
+    m_FrameList.UnlinkAll();
+    m_FixedStepList.UnlinkAll();
 }
 
 void AnimationManager::Create()
@@ -79,11 +60,11 @@ void AnimationManager::Update()
     AnimationListNode local;
     local.MakeEmptyHead();
     while (!list.IsEmptyHead())
-        local.InsertBefore(*list.next);
+        local.Append(*list.next);
     while (!local.IsEmptyHead())
     {
         AnimationListNode& node = *local.next;
-        list.InsertBefore(node);
+        list.Append(node);
         node.owner->UpdateAnimation(now);
     }
 }

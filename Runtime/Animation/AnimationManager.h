@@ -6,23 +6,12 @@
 // frame after the scripts' update, the delayed calls and the playables.
 // Components are updated in the order they were added. Main thread only.
 
+#include "Runtime/Core/Containers/IntrusiveListNode.h"
+
 class Animation;
 
-// A component's link in one of the manager's circular lists; a list head is
-// a node without an owner. Unlinked: both links null.
-struct AnimationListNode
-{
-    AnimationListNode* previous = nullptr;
-    AnimationListNode* next = nullptr;
-    Animation* owner = nullptr;
-
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink();
-    // Appends node before this head.
-    void InsertBefore(AnimationListNode& node);
-    void MakeEmptyHead() { previous = next = this; }
-    bool IsEmptyHead() const { return next == this; }
-};
+// A component's link in one of the manager's circular lists.
+using AnimationListNode = IntrusiveListNode<Animation>;
 
 // The provider through which legacy networking reads and writes states; made with the manager.
 void CreateAnimationStateNetworkProvider();
@@ -37,8 +26,8 @@ public:
     // Null outside the life of the Animation class.
     static AnimationManager* Get();
 
-    void AddToFrameList(AnimationListNode& node) { m_FrameList.InsertBefore(node); }
-    void AddToFixedStepList(AnimationListNode& node) { m_FixedStepList.InsertBefore(node); }
+    void AddToFrameList(AnimationListNode& node) { m_FrameList.Append(node); }
+    void AddToFixedStepList(AnimationListNode& node) { m_FixedStepList.Append(node); }
 
     // Updates the list the time manager's step chooses.
     void Update();

@@ -3,12 +3,17 @@
 // initialised, and the provider through which legacy networking reads and
 // writes the states of legacy Animation components.
 
+#include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/IAnimationStateNetworkProvider.h"
+#include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+#include "Runtime/Scripting/ScriptClassCache.h"
 
 namespace
 {
@@ -19,6 +24,14 @@ public:
     {
         if (AnimationBindingCache* cache = AnimationBindingCache::Get())
             cache->RegisterIAnimationBinding(classRecord, bindingType, binding);
+    }
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* clip, ScriptingClassPtr klass) override
+    {
+        return AnimatedPropertyEvaluator::Create(dynamic_cast<AnimationClip*>(clip), klass);
+    }
+    void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator* evaluator) override
+    {
+        FENRA_DELETE(evaluator, kMemAnimation);
     }
 };
 
@@ -61,8 +74,29 @@ private:
 KinetraAnimation* s_Animation = nullptr;
 AnimationStateNetworkProvider* s_NetworkProvider = nullptr;
 
+// Marks the script classes the animator drives: state machine behaviours, and those shared between animators.
+void OnScriptClassCached(ScriptClassCache& cache)
+{
+    if (cache.klass == nullptr)
+        return;
+    ScriptingClassPtr machine = FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "StateMachineBehaviour");
+    ScriptingClassPtr shared =
+        FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "SharedBetweenAnimatorsAttribute");
+    cache.isStateMachine = machine != nullptr && cache.klass != machine && ScriptingClassIsSubclassOf(cache.klass, machine);
+    cache.sharedBetweenAnimators = shared != nullptr && ScriptingClassHasAttribute(cache.klass, shared);
+}
+
+// Script classes may be gone once the managed caches are dropped.
+void ClearScriptPropertyTables()
+{
+    if (AnimationBindingCache* cache = AnimationBindingCache::Get())
+        cache->ClearScriptTables();
+}
+
 void AnimationModuleInitialize()
 {
+    GlobalCallbacks::Get().scriptClassCacheCreated.Register(&OnScriptClassCached);
+    GlobalCallbacks::Get().managedMethodCachesCleared.Register(&ClearScriptPropertyTables);
     AnimationBindingCache::Create();
     if (s_Animation == nullptr)
         s_Animation = FENRA_NEW(KinetraAnimation, kMemAnimation)();
@@ -71,6 +105,8 @@ void AnimationModuleInitialize()
 
 void AnimationModuleCleanup()
 {
+    GlobalCallbacks::Get().scriptClassCacheCreated.Unregister(&OnScriptClassCached);
+    GlobalCallbacks::Get().managedMethodCachesCleared.Unregister(&ClearScriptPropertyTables);
     if (GetIAnimation() == s_Animation)
         SetIAnimation(nullptr);
     FENRA_DELETE(s_Animation, kMemAnimation);

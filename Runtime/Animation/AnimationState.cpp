@@ -59,7 +59,7 @@ void AnimationState::Init(const core::string& name, AnimationClip* clip, int32_t
     if (clip != nullptr)
     {
         m_ClipNode.Unlink();
-        m_ClipNode.state = this;
+        m_ClipNode.owner = this;
         clip->GetAnimationStates().PushBack(m_ClipNode);
         m_Name = name;
         ReadClipRange();
@@ -415,19 +415,6 @@ bool AnimationState::FireEvents(bool forward, Animation& animation, bool mirrore
             return true;
     }
     return true;
-}
-
-void AnimationState::AddMixingTransform(int32_t transformInstanceID, bool recursive)
-{
-    for (MixingTransform& entry : m_MixingTransforms)
-    {
-        if (entry.instanceID == transformInstanceID)
-        {
-            entry.recursive = recursive;
-            return;
-        }
-    }
-    m_MixingTransforms.push_back({transformInstanceID, recursive});
 }
 
 bool AnimationState::ShouldMixTransform(Transform& transform) const

@@ -82,7 +82,6 @@ public:
     float GetLength() const { return m_RangeStop; }
     float GetRangeStart() const { return m_RangeStart; }
     float GetRangeStop() const { return m_RangeStop; }
-    float GetStopTime() const { return m_StopTime; }
     const core::string& GetName() const { return m_Name; }
     const core::string& GetParentName() const { return m_ParentName; }
     void SetParentName(const core::string& name) { m_ParentName = name; }
@@ -107,7 +106,6 @@ public:
     void SetDestructionPending() { m_Flags |= kDestructionPending; }
     bool HasEvents() const { return HasFlag(kHasEvents); }
     uint16_t GetSeekState() const { return m_Flags & kSeekMask; }
-    int32_t GetEventIndex() const { return m_EventIndex; }
     void Stop();
 
     void SetupFade(bool stopWhenFaded, float targetWeight, float length);
@@ -119,7 +117,6 @@ public:
 
     // Whether this state may animate the transform (its mixing transforms allow it).
     bool ShouldMixTransform(Transform& transform) const;
-    void AddMixingTransform(int32_t transformInstanceID, bool recursive);
 
     void AllocateCurves(size_t count);
     void ReleaseCurves();

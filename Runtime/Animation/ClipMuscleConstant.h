@@ -157,6 +157,8 @@ struct ClipGenericBinding
     int32_t typeID = -1;
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0;
+    // Not stored: set only for bindings made at run time for integer properties.
+    uint8_t isIntCurve = 0;
 
     static constexpr uint64_t kMinimumStoredSize = 24;
     static const char* GetTypeString() { return "GenericBinding"; }

@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/BindingBucketMarks.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/ManagedFieldBinding.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Math/Quaternion.h"
@@ -21,12 +23,11 @@
 #include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Materials/Material.h"
-#include "Runtime/Utilities/CRC32.h"
+#include <xxhash.h>
 
 namespace
 {
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr float kBoolThreshold = 0.001f;
 constexpr uint32_t kPhysicsInterest = 0x40;
 
 enum CurveList
@@ -48,41 +49,85 @@ struct BindingKey
     uint32_t hash;
 };
 
+constexpr uint32_t kKeyHashSeed = 0x8F37154Bu;
+constexpr uint32_t kFirstBucketCount = 2048;
+
+// XXH32 of the path and of the attribute with the Transform class id between; never below 2.
 uint32_t HashKey(const char* path, const char* attribute)
 {
-    uint32_t hash = CRC32Update(CRC32Begin(), path, std::strlen(path));
-    hash = CRC32Update(hash, "/", 1);
-    hash = CRC32End(CRC32Update(hash, attribute, std::strlen(attribute)));
-    return hash;
+    uint32_t hash = XXH32(path, std::strlen(path), kKeyHashSeed) ^ uint32_t(Transform::s_ClassTypeRecord.persistentTypeID) ^
+                    XXH32(attribute, std::strlen(attribute), kKeyHashSeed);
+    return hash < 2 ? 2 : hash;
 }
 
+bool SameKey(const BindingKey& a, const BindingKey& b)
+{
+    return a.classRecord == b.classRecord && a.script == b.script && std::strcmp(a.path, b.path) == 0 &&
+           std::strcmp(a.attribute, b.attribute) == 0;
+}
+
+// Open addressing: probes step 1, 2, 3 ... buckets on from the start bucket;
+// bindings are numbered densely in first-seen order.
 class BindingTable
 {
 public:
-    // The binding's index, numbered densely in first-seen order.
+    BindingTable() { Rebuild(kFirstBucketCount); }
+
     int Insert(const BindingKey& key)
     {
         const int found = Find(key);
         if (found >= 0)
             return found;
+        if (m_InsertsLeft == 0)
+            Rebuild(m_Keys.size() * 3 < m_Buckets.size() ? uint32_t(m_Buckets.size()) : uint32_t(m_Buckets.size()) * 2);
+        const int index = int(m_Keys.size());
         m_Keys.push_back(key);
-        return int(m_Keys.size()) - 1;
+        Place(key.hash, index);
+        --m_InsertsLeft;
+        return index;
     }
     int Find(const BindingKey& key) const
     {
-        for (size_t i = 0; i < m_Keys.size(); ++i)
+        const uint32_t stored = key.hash & ~3u;
+        const uint32_t mask = uint32_t(m_Buckets.size()) - 1;
+        uint32_t at = (key.hash >> 3) & mask;
+        for (uint32_t step = 1; m_Buckets[at].hash != kEmptyBindingBucket && step <= m_Buckets.size(); ++step)
         {
-            const BindingKey& other = m_Keys[i];
-            if (other.hash == key.hash && other.classRecord == key.classRecord && other.script == key.script &&
-                std::strcmp(other.path, key.path) == 0 && std::strcmp(other.attribute, key.attribute) == 0)
-                return int(i);
+            const Bucket& bucket = m_Buckets[at];
+            if (bucket.hash == stored && SameKey(m_Keys[size_t(bucket.index)], key))
+                return bucket.index;
+            at = (at + step) & mask;
         }
         return -1;
     }
     const dynamic_array<BindingKey>& Keys() const { return m_Keys; }
 
 private:
+    struct Bucket
+    {
+        uint32_t hash;
+        int32_t index;
+    };
+    void Place(uint32_t hash, int index)
+    {
+        const uint32_t mask = uint32_t(m_Buckets.size()) - 1;
+        uint32_t at = (hash >> 3) & mask;
+        for (uint32_t step = 1; m_Buckets[at].hash != kEmptyBindingBucket && m_Buckets[at].hash != kDeletedBindingBucket; ++step)
+            at = (at + step) & mask;
+        m_Buckets[at] = Bucket{hash & ~3u, index};
+    }
+    void Rebuild(uint32_t size)
+    {
+        m_Buckets.clear();
+        m_Buckets.resize_fill(size, Bucket{kEmptyBindingBucket, -1});
+        for (size_t i = 0; i < m_Keys.size(); ++i)
+            Place(m_Keys[i].hash, int(i));
+        m_InsertsLeft = 2 * size / 3 - m_Keys.size();
+    }
+
     dynamic_array<BindingKey> m_Keys{kMemTempAlloc};
+    dynamic_array<Bucket> m_Buckets{kMemHashMap};
+    size_t m_InsertsLeft = 0;
 };
 
 // Calls function(list, path, classRecord, attribute, script, curve) for every curve of the clip in binding order.
@@ -250,6 +295,54 @@ void WriteFloat(const LegacyBoundCurve& bound, float value)
     if (bound.kind == kBindDiscreteInt)
         property.bindKind = kBoundInt;
     SetBoundFloatValue(property, value);
+}
+
+// The per-binding weights of the states: within a layer by weight, higher
+// layers (earlier in the sorted list) first, lower layers the rest; then
+// normalised. False when no state contributes.
+template<typename Contributes>
+bool ComputeLayerWeights(AnimationState* const* states, size_t count, float* weights, Contributes contributes)
+{
+    int groups[Animation::kMaxActiveStates];
+    dynamic_array<int> manyGroups(kMemTempAlloc);
+    int* group = groups;
+    if (count > size_t(Animation::kMaxActiveStates))
+    {
+        manyGroups.resize_fill(count, -1);
+        group = manyGroups.data();
+    }
+    dynamic_array<float> sums(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        group[i] = -1;
+        weights[i] = 0.0f;
+        if (!contributes(i))
+            continue;
+        weights[i] = states[i]->GetWeight();
+        if (sums.empty() || (i > 0 && states[i - 1]->GetLayer() != states[i]->GetLayer()))
+            sums.push_back(0.0f);
+        group[i] = int(sums.size()) - 1;
+        sums.back() += weights[i];
+    }
+    if (sums.empty())
+        return false;
+    float remaining = 1.0f;
+    for (float& sum : sums)
+    {
+        const float factor = remaining / std::max(sum, 1.0f);
+        remaining = std::max(remaining - sum * remaining, 0.0f);
+        sum = factor;
+    }
+    float total = 0.0f;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (group[i] >= 0)
+            weights[i] *= sums[size_t(group[i])];
+        total += weights[i];
+    }
+    for (size_t i = 0; i < count; ++i)
+        weights[i] = total > kMinimumSampleWeight ? weights[i] / total : 0.0f;
+    return true;
 }
 
 bool NotifiesOnWrite(uint32_t kind)
@@ -443,7 +536,10 @@ void Animation::SampleInternal()
         SortStates();
     if (m_BoundCurves.empty())
         return;
-    BlendAllStates();
+    if (!RebuildActiveStates())
+        BlendAllStates();
+    else if (m_ActiveStateCount != 0)
+        BlendActiveStates();
     BlendAdditiveStates();
     QueueAnimatedRoots();
 }
@@ -451,6 +547,7 @@ void Animation::SampleInternal()
 bool Animation::RebuildActiveStates()
 {
     int count = 0;
+    bool changed = false;
     for (AnimationState* state : m_States)
     {
         if (state->GetClip() == nullptr || !state->IsEnabled() || state->GetWeight() <= kMinimumSampleWeight ||
@@ -458,15 +555,49 @@ bool Animation::RebuildActiveStates()
             continue;
         if (count == kMaxActiveStates)
             return false;
+        changed = changed || m_ActiveStates[count] != state;
         m_ActiveStates[count++] = state;
     }
+    if (!changed && count == m_ActiveStateCount)
+        return true;
     m_ActiveStateCount = count;
+    for (size_t binding = 0; binding < m_BoundCurves.size(); ++binding)
+    {
+        uint32_t mask = 0;
+        for (int k = 0; k < count; ++k)
+        {
+            void** curves = m_ActiveStates[k]->GetCurves();
+            if (curves != nullptr && curves[binding] != nullptr)
+                mask |= 1u << k;
+        }
+        m_BoundCurves[binding].activeMask = mask;
+    }
     return true;
 }
 
 void Animation::BlendActiveStates()
 {
-    BlendAllStates();
+    const uint64_t transformMask =
+        m_AnimatePhysics ? GetTransformChangeDispatch().CombineInterestMasks(kPhysicsInterest) : 0;
+    const size_t count = size_t(m_ActiveStateCount);
+    float weights[kMaxActiveStates] = {};
+    uint32_t weightsMask = 0;
+    Object* lastNotified = nullptr;
+    for (size_t binding = 0; binding < m_BoundCurves.size(); ++binding)
+    {
+        const uint32_t mask = m_BoundCurves[binding].activeMask;
+        if (mask == 0)
+            continue;
+        // Weights depend only on which active states have a curve: reuse them while the mask stays.
+        if (mask != weightsMask)
+        {
+            ComputeLayerWeights(m_ActiveStates, count, weights, [mask](size_t i) { return (mask & (1u << i)) != 0; });
+            weightsMask = mask;
+        }
+        BlendBinding(binding, weights, m_ActiveStates, count, transformMask, lastNotified);
+    }
+    if (lastNotified != nullptr)
+        NotifyAnimatedObject(*lastNotified);
 }
 
 void Animation::BlendAllStates()
@@ -479,50 +610,14 @@ void Animation::BlendAllStates()
     Object* lastNotified = nullptr;
     for (size_t binding = 0; binding < m_BoundCurves.size(); ++binding)
     {
-        // Per-binding layer weights: higher layers take weight first.
-        dynamic_array<int> groups(kMemTempAlloc);
-        groups.resize_fill(stateCount, -1);
-        dynamic_array<float> groupSums(kMemTempAlloc);
-        int group = -1;
-        for (size_t i = 0; i < stateCount; ++i)
-        {
-            AnimationState* state = m_States[i];
-            const bool contributes = state->GetClip() != nullptr && state->IsEnabled() &&
-                                     state->GetWeight() > kMinimumSampleWeight && state->GetCurves() != nullptr &&
-                                     state->GetCurves()[binding] != nullptr && state->GetBlendMode() == kBlendModeBlend;
-            weights[i] = contributes ? state->GetWeight() : 0.0f;
-            if (!contributes)
-                continue;
-            if (group < 0 || (i > 0 && m_States[i - 1]->GetLayer() != state->GetLayer()))
-            {
-                ++group;
-                groupSums.push_back(0.0f);
-            }
-            groups[i] = group;
-            groupSums[size_t(group)] += weights[i];
-        }
-        if (group < 0)
-            continue;
-        float remaining = 1.0f;
-        dynamic_array<float> factors(kMemTempAlloc);
-        factors.resize_fill(groupSums.size(), 0.0f);
-        for (size_t g = 0; g < groupSums.size(); ++g)
-        {
-            factors[g] = remaining / std::max(groupSums[g], 1.0f);
-            remaining = remaining - groupSums[g] * remaining;
-            if (remaining <= 0.0f)
-                remaining = 0.0f;
-        }
-        float sum = 0.0f;
-        for (size_t i = 0; i < stateCount; ++i)
-        {
-            if (groups[i] >= 0)
-                weights[i] *= factors[size_t(groups[i])];
-            sum += weights[i];
-        }
-        for (size_t i = 0; i < stateCount; ++i)
-            weights[i] = sum > kMinimumSampleWeight ? weights[i] / sum : 0.0f;
-        BlendBinding(binding, weights.data(), m_States.data(), stateCount, transformMask, lastNotified);
+        const bool any = ComputeLayerWeights(m_States.data(), stateCount, weights.data(), [&](size_t i) {
+            const AnimationState* state = m_States[i];
+            return state->GetClip() != nullptr && state->IsEnabled() && state->GetWeight() > kMinimumSampleWeight &&
+                   state->GetCurves() != nullptr && state->GetCurves()[binding] != nullptr &&
+                   state->GetBlendMode() == kBlendModeBlend;
+        });
+        if (any)
+            BlendBinding(binding, weights.data(), m_States.data(), stateCount, transformMask, lastNotified);
     }
     if (lastNotified != nullptr)
         NotifyAnimatedObject(*lastNotified);

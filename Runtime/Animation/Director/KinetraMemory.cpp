@@ -91,4 +91,15 @@ void ChainedAllocator::Reset()
     m_CurrentBlock = nullptr;
     m_Cursor = nullptr;
 }
+
+void* KinetraAllocator::Allocate(uint64_t size, size_t alignment)
+{
+    return LabeledAllocWithOptions(size_t(size), std::max<size_t>(alignment, 1), m_Label, kAllocateOptionReturnNullIfOutOfMemory,
+                                   __FILE__, __LINE__);
+}
+
+void KinetraAllocator::Deallocate(void* address)
+{
+    LabeledFree(address, m_Label);
+}
 }

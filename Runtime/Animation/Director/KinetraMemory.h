@@ -73,4 +73,16 @@ private:
     uint64_t m_BlockSize = kDefaultBlockSize;
     MemLabelId m_Label;
 };
+
+// The memory manager under one label: every block allocated and freed on its own.
+class KinetraAllocator final : public Allocator
+{
+public:
+    explicit KinetraAllocator(MemLabelId label) : m_Label(label) {}
+    void* Allocate(uint64_t size, size_t alignment) override;
+    void Deallocate(void* address) override;
+
+private:
+    MemLabelId m_Label;
+};
 }

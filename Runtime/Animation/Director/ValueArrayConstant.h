@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Director/KinetraMemory.h"
 #include "Runtime/Animation/Director/OffsetPtr.h"
 
 namespace kinetra
@@ -41,4 +42,19 @@ struct ValueArrayConstant
         TransferBlobArray(m_ValueCount, m_ValueArray, "m_ValueArray", transfer);
     }
 };
+
+// Value type codes.
+inline constexpr uint32_t kValueTypeFloat = 1;
+inline constexpr uint32_t kValueTypeInt = 3;
+inline constexpr uint32_t kValueTypeBool = 4;
+inline constexpr uint32_t kValueTypePosition = 6;
+inline constexpr uint32_t kValueTypeQuaternion = 7;
+inline constexpr uint32_t kValueTypeScale = 8;
+inline constexpr uint32_t kValueTypeTrigger = 9;
+
+// A constant of count unset entries (the array left null for 0); destroy ignores null.
+ValueArrayConstant* CreateValueArrayConstant(uint32_t count, memory::Allocator& allocator);
+void DestroyValueArrayConstant(ValueArrayConstant* constant, memory::Allocator& allocator);
+// The index in the constant's entries of the value with the ID, or -1.
+int32_t FindValueIndex(const ValueArrayConstant& constant, uint32_t id);
 }

@@ -5,6 +5,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Animation/Animation.h"
+#include "Runtime/Export/Animation/AnimationEvent.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/Animator.h"
 
@@ -36,6 +37,21 @@ inline constexpr orrery::MethodDefinition kAnimationMethods[] = {
     ORRERY_METHOD(Animation, get_isPlaying),        ORRERY_METHOD(Animation, IsPlaying),
     ORRERY_METHOD(Animation, GetStateCount),        ORRERY_METHOD(Animation, GetStateAtIndex),
     ORRERY_METHOD(Animation, get_Item)};
+inline constexpr orrery::FieldDefinition kAnimationEventFields[] = {
+    ORRERY_FIELD(AnimationEvent, m_Time, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_FunctionName, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_StringParameter, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_ObjectReferenceParameter, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_FloatParameter, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_IntParameter, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_MessageOptions, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_Source, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_StateSender, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kAnimationEventMethods[] = {
+    ORRERY_METHOD(AnimationEvent, get_time),           ORRERY_METHOD(AnimationEvent, get_functionName),
+    ORRERY_METHOD(AnimationEvent, get_stringParameter), ORRERY_METHOD(AnimationEvent, get_objectReferenceParameter),
+    ORRERY_METHOD(AnimationEvent, get_floatParameter), ORRERY_METHOD(AnimationEvent, get_intParameter),
+    ORRERY_METHOD(AnimationEvent, get_isFiredByLegacy), ORRERY_METHOD(AnimationEvent, get_animationState)};
 inline constexpr orrery::MethodDefinition kAnimationStateMethods[] = {
     ORRERY_METHOD(AnimationState, get_time),  ORRERY_METHOD(AnimationState, set_time),
     ORRERY_METHOD(AnimationState, get_speed), ORRERY_METHOD(AnimationState, set_speed),
@@ -55,6 +71,9 @@ inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
     {.namespaceName = "FenraEngine", .name = "AnimatorStateInfo", ORRERY_CLASS(AnimatorStateInfo),                    \
      .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,       \
      .fields = animation_tables::kStateInfoFields, .methods = animation_tables::kStateInfoMethods},                   \
+        {.namespaceName = "FenraEngine", .name = "AnimationEvent", ORRERY_CLASS(AnimationEvent),                      \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,     \
+         .fields = animation_tables::kAnimationEventFields, .methods = animation_tables::kAnimationEventMethods},     \
         {.namespaceName = "FenraEngine", .name = "AnimationState", ORRERY_CLASS(AnimationState),                      \
          .parent = &orrery::ClassOf<TrackedReference>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,   \
          .methods = animation_tables::kAnimationStateMethods},                                                       \

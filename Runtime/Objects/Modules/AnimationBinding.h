@@ -5,6 +5,7 @@
 #include "Runtime/Objects/Modules/AnimatorSkinning.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Scripting/Backend/ScriptingTypes.h"
 
 class Component;
 class Object;
@@ -45,6 +46,14 @@ public:
     virtual core::string CurveAttributeToSerializedPath(Object& target, const GenericBinding& binding) const = 0;
 };
 
+// Writes a clip's float curves into the fields of a script object at a time.
+class IAnimatedPropertyEvaluator
+{
+public:
+    virtual ~IAnimatedPropertyEvaluator() = default;
+    virtual void Evaluate(ScriptingObjectPtr object, float time) = 0;
+};
+
 // The animation module's interface (GetIAnimation, Runtime/Objects/ModuleInterfaces.h):
 // the calls engine classes make of it.
 class IAnimation
@@ -63,4 +72,7 @@ public:
     // The animator's fence: its evaluation job, or the last job chained after
     // it, which replaces it; null without one.
     virtual JobFence* GetAnimatorJobFence(Component&) const { return nullptr; }
+    // An evaluator of the clip's float curves for objects of the managed class; null for a null clip or without the module.
+    virtual IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object*, ScriptingClassPtr) { return nullptr; }
+    virtual void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*) {}
 };

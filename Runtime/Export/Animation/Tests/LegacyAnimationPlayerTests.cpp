@@ -5,16 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Export/Animation/Animation.h"
+#include "Runtime/Export/Animation/AnimationEvent.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IAnimationStateNetworkProvider.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -47,6 +53,9 @@ struct EventCall
     std::string object;
     float parameter;
     float stateTime;
+    // For a method taking the managed event: whether a legacy state sent it, and whether it names that state.
+    bool fromLegacy = false;
+    bool namesState = false;
 };
 std::vector<EventCall> s_Events;
 
@@ -94,6 +103,17 @@ public:
         s_Events.push_back({NameOf(this), parameter, animation->GetStateAtIndex(0)->get_time()});
     }
 
+    void OnHitEvent(FenraEngine::AnimationEvent* event)
+    {
+        auto* animation = GetComponent<FenraEngine::Animation>();
+        s_Events.push_back({NameOf(this) + " event", event->get_floatParameter(), event->get_time(),
+                            event->get_isFiredByLegacy(),
+                            event->get_animationState() != nullptr &&
+                                event->get_animationState()->m_Ptr == animation->GetStateAtIndex(0)->m_Ptr});
+    }
+    // Not callable by an event: two parameters.
+    void OnTwo(float, int32_t) { s_Events.push_back({"two", 0.0f, 0.0f}); }
+
 private:
     bool m_Sampled = false;
 };
@@ -128,18 +148,41 @@ public:
 private:
     bool m_Faded = false;
 };
+// A probe that hands its native component, its x and its frame number to the test's step after the animation step.
+std::function<void(::Animation&, float, int)> s_Step;
+
+class NativeProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void LateUpdate()
+    {
+        auto* animation = static_cast<::Animation*>(GetComponent<FenraEngine::Animation>()->GetCachedPtr());
+        if (s_Step)
+            s_Step(*animation, get_transform()->get_localPosition().x, m_Frame++);
+    }
+
+private:
+    int m_Frame = 0;
+};
+const orrery::MethodDefinition kNativeMethods[] = {ORRERY_METHOD(NativeProbe, LateUpdate)};
+
 const orrery::MethodDefinition kFadeMethods[] = {ORRERY_METHOD(FadeProbe, LateUpdate)};
 
 const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(AnimationProbe, Start),
                                                   ORRERY_METHOD(AnimationProbe, LateUpdate),
-                                                  ORRERY_METHOD(AnimationProbe, OnHit)};
+                                                  ORRERY_METHOD(AnimationProbe, OnHit),
+                                                  ORRERY_METHOD(AnimationProbe, OnHitEvent),
+                                                  ORRERY_METHOD(AnimationProbe, OnTwo)};
 const orrery::ClassDefinition kProbeClasses[] = {{.namespaceName = "", .name = "AnimationProbe",
                                                   ORRERY_CLASS(AnimationProbe),
                                                   .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
                                                   .methods = kProbeMethods},
                                                  {.namespaceName = "", .name = "FadeProbe", ORRERY_CLASS(FadeProbe),
                                                   .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
-                                                  .methods = kFadeMethods}};
+                                                  .methods = kFadeMethods},
+                                                 {.namespaceName = "", .name = "NativeProbe", ORRERY_CLASS(NativeProbe),
+                                                  .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+                                                  .methods = kNativeMethods}};
 const orrery::AssemblyDefinition kProbeAssembly{"LegacyAnimationTests", kProbeClasses};
 
 std::string Vector(float x, float y, float z)
@@ -194,7 +237,9 @@ protected:
         s_Readings.clear();
         s_Commands.clear();
         s_Events.clear();
+        s_Step = nullptr;
     }
+    void TearDown() override { s_Step = nullptr; }
 
     bool Play(const SceneDocument& scene, int frames)
     {
@@ -282,7 +327,8 @@ TEST_F(LegacyAnimationPlayerTest, EachWrapModeMapsTimesAtAndPastTheClipsEnd)
 
 TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFrameSkipsPastIt)
 {
-    const std::string events = R"(, "m_Events": [{"time": 0.5, "functionName": "OnHit", "floatParameter": 2.5}])";
+    const std::string events = R"(, "m_Events": [{"time": 0.5, "functionName": "OnHit", "floatParameter": 2.5},
+                                                 {"time": 0.5, "functionName": "OnHitEvent", "floatParameter": 2.5}])";
     SceneDocument scene;
     const int64_t clip = scene.AddObject(SlideClip("Slide", events));
     scene.AddGameObject("Steady", {AnimationComponent({clip}, 1), kProbe});
@@ -291,10 +337,19 @@ TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFra
     s_Commands.push_back({"Skipping", Command{-1.0f, 20.0f}});
     ASSERT_TRUE(Play(scene, 90));
 
-    int steady = 0, skipping = 0;
+    int steady = 0, skipping = 0, managed = 0;
     for (const EventCall& call : s_Events)
     {
         EXPECT_FLOAT_EQ(call.parameter, 2.5f);
+        if (call.object.ends_with(" event"))
+        {
+            // The managed event: its time, and the playing state as its sender.
+            ++managed;
+            EXPECT_FLOAT_EQ(call.stateTime, 0.5f);
+            EXPECT_TRUE(call.fromLegacy);
+            EXPECT_TRUE(call.namesState);
+            continue;
+        }
         EXPECT_GE(call.stateTime, 0.5f) << call.object;
         if (call.object == "Steady")
         {
@@ -308,7 +363,24 @@ TEST_F(LegacyAnimationPlayerTest, AnEventCallsItsMethodOnceAtItsTimeAlsoWhenAFra
     }
     EXPECT_EQ(steady, 1);
     EXPECT_EQ(skipping, 1);
+    EXPECT_EQ(managed, 2);
     ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, AnEventMethodWithTwoParametersIsNotCalledAndTheErrorNamesItAndItsClass)
+{
+    const std::string events = R"(, "m_Events": [{"time": 0.1, "functionName": "OnTwo"}])";
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide", events));
+    scene.AddGameObject("Wrong", {AnimationComponent({clip}, 1), kProbe});
+    ASSERT_TRUE(Play(scene, 20));
+    EXPECT_TRUE(s_Events.empty());
+    int errors = 0;
+    for (const LogCapture::Entry& entry : m_Log.GetEntries())
+        if (entry.logType == kLogTypeError &&
+            entry.message.find("Failed to call AnimationEvent OnTwo of class AnimationProbe.") != std::string::npos)
+            ++errors;
+    EXPECT_EQ(errors, 1);
 }
 
 TEST_F(LegacyAnimationPlayerTest, ACrossFadeBlendsTwoStatesByTheirWeightsUntilTheTargetHoldsAlone)
@@ -336,6 +408,229 @@ TEST_F(LegacyAnimationPlayerTest, ACrossFadeBlendsTwoStatesByTheirWeightsUntilTh
     EXPECT_FLOAT_EQ(s_Fades.back().weightB, 1.0f);
     EXPECT_FLOAT_EQ(s_Fades.back().x, 6.0f);
     ExpectNoErrors();
+}
+const std::string kNativeProbe = SceneDocument::Script("LegacyAnimationTests.dll:NativeProbe");
+
+TEST_F(LegacyAnimationPlayerTest, AQueuedPlayStartsWhenTheOnceClipEndsPlaysUnderItsNameAndIsDeletedWhenItEnds)
+{
+    struct Frame
+    {
+        int states;
+        bool runPlaying;
+        float x;
+    };
+    std::vector<Frame> frames;
+    s_Step = [&](::Animation& animation, float x, int frame) {
+        if (frame == 0)
+            animation.Play(core::string("Run"), kPlayQueued);
+        frames.push_back({animation.GetStateCount(), animation.IsPlaying(core::string("Run")), x});
+    };
+    SceneDocument scene;
+    const int64_t once = scene.AddObject(SlideClip("Once"));
+    const int64_t run = scene.AddObject(HoldClip("Run", 6.0f));
+    scene.AddGameObject("Queue", {AnimationComponent({once, run}, 1), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 150));
+
+    ASSERT_GT(frames.size(), 120u);
+    // Queued behind the once clip: a copy named "Run - Queued Clone" waits.
+    EXPECT_EQ(frames[1].states, 3);
+    EXPECT_FALSE(frames[1].runPlaying);
+    EXPECT_LT(frames[1].x, 10.0f);
+    bool started = false;
+    for (const Frame& frame : frames)
+        if (frame.runPlaying)
+        {
+            started = true;
+            // The frame the once clip ends in samples it once more at a weight of 0.0001.
+            EXPECT_NEAR(frame.x, 6.0f, 1e-3f);
+        }
+    EXPECT_TRUE(started);
+    // After its own second the copy stopped and was deleted.
+    EXPECT_EQ(frames.back().states, 2);
+    EXPECT_FALSE(frames.back().runPlaying);
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, HigherLayersTakeWeightFirstAndLowerLayersGetTheRest)
+{
+    struct Row
+    {
+        float highWeight, secondHighWeight;
+        float expectedX;
+    };
+    // Clips: "High" holds 10 on layer 1, "Second" holds 20 on layer 1 when weighted, "Low" holds 0 on layer 0 at weight 1.
+    const Row rows[] = {{0.6f, 0.0f, 6.0f}, {1.0f, 1.0f, 15.0f}, {0.0f, 0.0f, 0.0f}};
+    std::vector<float> xs;
+    s_Step = [&](::Animation& animation, float, int frame) {
+        if (frame >= int(std::size(rows)))
+            return;
+        const Row& current = rows[frame];
+        AnimationState* high = animation.GetState(core::string("High"));
+        AnimationState* second = animation.GetState(core::string("Second"));
+        AnimationState* low = animation.GetState(core::string("Low"));
+        for (AnimationState* state : {high, second, low})
+            state->SetEnabled(true);
+        high->SetLayer(1);
+        second->SetLayer(1);
+        high->SetWeight(current.highWeight);
+        second->SetWeight(current.secondHighWeight);
+        low->SetWeight(1.0f);
+        animation.Sample();
+        auto* transform = static_cast<::Transform*>(
+            animation.GetGameObjectPtr()->QueryComponentByType(::Transform::s_ClassTypeRecord));
+        xs.push_back(transform->GetLocalPosition().x);
+    };
+    SceneDocument scene;
+    const int64_t high = scene.AddObject(HoldClip("High", 10.0f));
+    const int64_t second = scene.AddObject(HoldClip("Second", 20.0f));
+    const int64_t low = scene.AddObject(HoldClip("Low", 0.0f));
+    scene.AddGameObject("Layers", {AnimationComponent({high, second, low}, 2, false), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 4));
+    ASSERT_EQ(xs.size(), std::size(rows));
+    for (size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i], rows[i].expectedX, 1e-4f) << "row " << i;
+    ExpectNoErrors();
+}
+TEST_F(LegacyAnimationPlayerTest, WithRendererCullingOnlyAComponentWhoseRendererIsSeenIsUpdated)
+{
+    constexpr int64_t kBuiltinQuadMesh = 10210;
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = scene.AddObject(
+        R"({"class": "Material", "fields": {"m_Name": "Plain", "m_Shader": {"fileID": )" + std::to_string(resources) +
+        R"(, "pathID": 10763}}})");
+    // Moves x from 0 to 1 over a second: the hidden object would come into view if it were updated.
+    const int64_t clip = scene.AddObject(R"({"class": "AnimationClip", "fields": {"m_Name": "Nudge", "m_Legacy": true,
+        "m_PositionCurves": [{"path": "", "curve": {"m_Curve": [
+            {"time": 0, "value": )" + Vector(0, 0, 0) + R"(, "inSlope": )" + Vector(1, 0, 0) + R"(, "outSlope": )" +
+                                         Vector(1, 0, 0) + R"(}, {"time": 1, "value": )" + Vector(1, 0, 0) +
+                                         R"(, "inSlope": )" + Vector(1, 0, 0) + R"(, "outSlope": )" + Vector(1, 0, 0) + "}]}}]}}");
+    scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true,
+                                          "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto culled = [&](const std::string& name, float x) {
+        std::string animation = AnimationComponent({clip}, 2);
+        animation.insert(animation.rfind("}}"), R"(, "m_CullingType": 1)");
+        scene.AddGameObject(name,
+                            {animation,
+                             R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
+                                 R"(, "pathID": )" + std::to_string(kBuiltinQuadMesh) + "}}}",
+                             R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) +
+                                 "]}}",
+                             kProbe},
+                            R"({"m_LocalPosition": )" + Vector(x, 0, 0) + "}");
+    };
+    culled("Seen", 0.0f);
+    culled("Hidden", 100.0f);
+    ASSERT_TRUE(Play(scene, 30));
+
+    const std::vector<Reading> seen = ReadingsOf("Seen");
+    const std::vector<Reading> hidden = ReadingsOf("Hidden");
+    ASSERT_FALSE(seen.empty());
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_GT(seen.back().x, 0.2f);
+    EXPECT_LT(seen.back().x, 1.0f);
+    for (const Reading& reading : hidden)
+        EXPECT_FLOAT_EQ(reading.x, 100.0f);
+}
+TEST_F(LegacyAnimationPlayerTest, ThirtyTwoBlendingStatesAndThirtyThreeMixTheirCurvesAlike)
+{
+    // Clip i holds x = i; with every one of the first n states at weight 1 the mix is their mean.
+    constexpr int kClips = 33;
+    std::vector<float> xs;
+    s_Step = [&](::Animation& animation, float, int frame) {
+        if (frame > 1)
+            return;
+        const int enabled = frame == 0 ? 32 : 33;
+        for (int i = 0; i < enabled; ++i)
+        {
+            AnimationState* state = animation.GetState(core::string(("C" + std::to_string(i)).c_str()));
+            state->SetEnabled(true);
+            state->SetWeight(1.0f);
+        }
+        animation.Sample();
+        auto* transform = static_cast<::Transform*>(
+            animation.GetGameObjectPtr()->QueryComponentByType(::Transform::s_ClassTypeRecord));
+        xs.push_back(transform->GetLocalPosition().x);
+    };
+    SceneDocument scene;
+    std::vector<int64_t> clips;
+    for (int i = 0; i < kClips; ++i)
+        clips.push_back(scene.AddObject(HoldClip("C" + std::to_string(i), float(i))));
+    scene.AddGameObject("Crowd", {AnimationComponent(clips, 2, false), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 3));
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], 15.5f, 1e-3f) << "32 states: the masked path";
+    EXPECT_NEAR(xs[1], 16.0f, 1e-3f) << "33 states: the per-binding path";
+    ExpectNoErrors();
+}
+TEST_F(LegacyAnimationPlayerTest, AComponentThatAnimatesPhysicsAdvancesOnlyByFixedSteps)
+{
+    struct Step
+    {
+        double physics;
+        float fixedDelta;
+    };
+    std::vector<Step> steps;
+    s_Step = [&](::Animation& animation, float, int) {
+        AnimationState* state = animation.GetState(core::string("Slide"));
+        steps.push_back({state->GetTimeDouble(), FenraEngine::Time::get_fixedDeltaTime()});
+    };
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide"));
+    std::string physics = AnimationComponent({clip}, 2);
+    physics.insert(physics.rfind("}}"), R"(, "m_AnimatePhysics": true)");
+    scene.AddGameObject("Physical", {physics, kNativeProbe});
+    scene.AddGameObject("Framed", {AnimationComponent({clip}, 2), kProbe});
+    ASSERT_TRUE(Play(scene, 40));
+
+    const std::vector<Reading> framed = ReadingsOf("Framed");
+    ASSERT_GT(steps.size(), 30u);
+    ASSERT_GT(framed.size(), 30u);
+    bool differsFromFrames = false;
+    for (size_t i = 1; i < steps.size(); ++i)
+    {
+        // Whole fixed steps only.
+        const double advance = steps[i].physics - steps[i - 1].physics;
+        const double fixedSteps = advance / double(steps[i].fixedDelta);
+        EXPECT_NEAR(fixedSteps, std::round(fixedSteps), 1e-3) << "frame " << i;
+    }
+    for (size_t i = 1; i < framed.size(); ++i)
+    {
+        const float advance = framed[i].stateTime - framed[i - 1].stateTime;
+        EXPECT_NEAR(advance, framed[i].time - framed[i - 1].time, 1e-4f);
+        const double fixedSteps = double(advance) / double(steps.front().fixedDelta);
+        differsFromFrames = differsFromFrames || std::fabs(fixedSteps - std::round(fixedSteps)) > 1e-2;
+    }
+    EXPECT_TRUE(differsFromFrames) << "the frame's step is not a whole number of fixed steps";
+    ExpectNoErrors();
+}
+
+TEST_F(LegacyAnimationPlayerTest, TheNetworkProviderSetsAOnceStatePastItsEndToTheClampedTime)
+{
+    float wrapped = -1.0f;
+    int count = -1;
+    AnimationStateNetworkRecord read{};
+    s_Step = [&](::Animation& animation, float, int frame) {
+        if (frame != 0)
+            return;
+        IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+        ASSERT_NE(provider, nullptr);
+        count = provider->GetStateCount(animation);
+        const AnimationStateNetworkRecord record{1, {}, 0.5f, 5.0f};
+        provider->SetStates(animation, &record, 1);
+        wrapped = animation.GetStateAtIndex(0)->GetWrappedTime();
+        provider->GetStates(animation, &read, 1);
+    };
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(SlideClip("Slide"));
+    scene.AddGameObject("Networked", {AnimationComponent({clip}, 1), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 2));
+    EXPECT_EQ(count, 1);
+    EXPECT_FLOAT_EQ(wrapped, 1.0f);
+    EXPECT_EQ(read.enabled, 1);
+    EXPECT_FLOAT_EQ(read.weight, 0.5f);
+    EXPECT_FLOAT_EQ(read.time, 5.0f);
 }
 }
 }
