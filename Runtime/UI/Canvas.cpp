@@ -274,12 +274,20 @@ void Canvas::SetSortingLayerID(int id)
 {
     if (GetRenderMode() == kRenderModeScreenSpaceOverlay || (m_ParentCanvas != nullptr && !m_OverrideSorting))
         return;
-    if (id != 0 && !GetTagManager().IsSortingLayerUniqueIDValid(uint32_t(id)))
+    TagManager* tags = GetTagManagerPtr();
+    if (id != 0 && (tags == nullptr || !tags->IsSortingLayerUniqueIDValid(uint32_t(id))))
         id = 0;
     if (id == m_SortingLayerID)
         return;
     m_SortingLayerID = id;
-    m_SortingLayerValue = int16_t(GetTagManager().GetSortingLayerValueFromUniqueID(uint32_t(id)));
+    RefreshSortingLayerValue();
+}
+
+void Canvas::RefreshSortingLayerValue()
+{
+    TagManager* tags = GetTagManagerPtr();
+    m_SortingLayerValue =
+        tags != nullptr ? int16_t(tags->GetSortingLayerValueFromUniqueID(uint32_t(m_SortingLayerID))) : int16_t(0);
 }
 
 // Hierarchy ------------------------------------------------------------------------
@@ -313,7 +321,10 @@ void Canvas::UpdateParentCanvas()
         if (candidate == nullptr)
             break;
         GameObject* gameObject = candidate->GetGameObjectPtr();
-        const bool live = (gameObject != nullptr && gameObject->IsActiveInHierarchy()) || candidate->IsAddedToManager();
+        // A disabled canvas on an active object does not qualify: its nested
+        // canvases would stay in a list that nothing draws.
+        const bool live = candidate->IsAddedToManager() ||
+                          (gameObject != nullptr && gameObject->IsActiveInHierarchy() && candidate->GetEnabled());
         if (live && !candidate->m_BeingDestroyed)
         {
             found = candidate;
@@ -664,7 +675,7 @@ void Canvas::AwakeAfterLoad(AwakeFromLoadMode mode)
         SendDimensionsChange();
     }
     if ((mode & (1 | 4 | 8)) != 0)
-        m_SortingLayerValue = int16_t(GetTagManager().GetSortingLayerValueFromUniqueID(uint32_t(m_SortingLayerID)));
+        RefreshSortingLayerValue();
     if ((mode & (1 | 2)) != 0)
     {
         m_CachedPlaneDistance = m_PlaneDistance;

@@ -35,16 +35,6 @@ enum RenderMode : int32_t
     kRenderModeWorldSpace = 2,
 };
 
-// Bits of m_AdditionalShaderChannelsFlag.
-enum AdditionalCanvasShaderChannels : int32_t
-{
-    kCanvasChannelTexCoord1 = 1,
-    kCanvasChannelTexCoord2 = 2,
-    kCanvasChannelTexCoord3 = 4,
-    kCanvasChannelNormal = 8,
-    kCanvasChannelTangent = 16,
-};
-
 class Canvas : public Behaviour
 {
 public:
@@ -174,6 +164,8 @@ private:
     void LeaveList();
     void SetTransformInterest(bool interested);
     void SendDimensionsChange();
+    // The tag manager's value of the sorting layer id (0 without a tag manager).
+    void RefreshSortingLayerValue();
 
     int32_t m_RenderMode = kRenderModeWorldSpace;
     PPtr<Camera> m_Camera;

@@ -20,6 +20,16 @@ struct VertexDeclaration;
 
 namespace UI
 {
+// Bits of a canvas's m_AdditionalShaderChannelsFlag: the extra channels of its vertex stream.
+enum AdditionalCanvasShaderChannels : int32_t
+{
+    kCanvasChannelTexCoord1 = 1,
+    kCanvasChannelTexCoord2 = 2,
+    kCanvasChannelTexCoord3 = 4,
+    kCanvasChannelNormal = 8,
+    kCanvasChannelTangent = 16,
+};
+
 struct UIBatch
 {
     uint8_t nestedCanvas = 0;

@@ -364,7 +364,7 @@ void PrepareCanvasGeometryBuffers(CanvasBatches& batches, int32_t vertexTotal, i
         batches.channelMask = mask;
         batches.vertexDeclaration = nullptr;
     }
-    if (batches.vertexDeclaration == nullptr && batches.vertexFormat != nullptr)
+    if (batches.vertexDeclaration == nullptr && batches.vertexFormat != nullptr && IsGfxDeviceCreated())
         batches.vertexDeclaration = batches.vertexFormat->GetVertexDeclaration(mask, nullptr, kVertexDefaultData16);
     batches.stride = ComputeUIVertexStride(channelFlags);
     const uint32_t vertexBytes = batches.stride * uint32_t(std::max(vertexTotal, 0));
