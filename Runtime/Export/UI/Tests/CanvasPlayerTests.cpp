@@ -15,9 +15,13 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/UI/Canvas.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/UI/CanvasBatchBuilder.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PresentedFrame.h"
@@ -43,8 +47,27 @@ std::map<std::string, FenraEngine::Rect>& DrawnRects()
     return s_Rects;
 }
 
+// A copy of the default UI material, made once per played game.
+FenraEngine::Material*& SecondMaterialSlot()
+{
+    static FenraEngine::Material* s_Material = nullptr;
+    return s_Material;
+}
+
+FenraEngine::Material* SecondMaterial()
+{
+    FenraEngine::Material*& material = SecondMaterialSlot();
+    if (material == nullptr)
+    {
+        material = orrery::New<FenraEngine::Material>();
+        material->Construct(FenraEngine::Canvas::GetDefaultCanvasMaterial());
+    }
+    return material;
+}
+
 // Fills its canvas renderer with one quad over its pixel-adjusted rect, in
-// the default UI material, white texture and its colour.
+// the default UI material (a copy of it for names starting with "B"), white
+// texture and its colour.
 class CanvasQuad : public FenraEngine::ScriptBehaviour
 {
 public:
@@ -74,15 +97,120 @@ public:
         auto* renderer = get_gameObject()->GetComponent<FenraEngine::CanvasRenderer>();
         renderer->SetMesh(mesh);
         renderer->set_materialCount(1);
-        renderer->SetMaterial(FenraEngine::Canvas::GetDefaultCanvasMaterial(), 0);
+        renderer->SetMaterial(name[0] == 'B' ? SecondMaterial() : FenraEngine::Canvas::GetDefaultCanvasMaterial(), 0);
         renderer->SetTexture(FenraEngine::Texture2D::get_whiteTexture());
         renderer->SetColor(Colours()[name]);
     }
 };
 const orrery::MethodDefinition kQuadMethods[] = {ORRERY_METHOD(CanvasQuad, Start)};
+
+// What the API probe saw, frame by frame.
+struct ApiResults
+{
+    int32_t renderModeBefore = -1, renderModeAfter = -1;
+    bool cameraBefore = false, cameraAfter = true;
+    int32_t nestedRenderOrder = -1, listedCanvases = -1;
+    int32_t sortingOrder = 0;
+    int32_t splitCounts = -1, splitVersionsBumped = 0;
+    int32_t createdCount = -1;
+    bool firstTwoEqual = false, thirdDiffers = false;
+    int32_t materialCount = -1;
+    bool done = false;
+};
+ApiResults s_Api;
+
+// On a camera canvas "Root" with a nested canvas "Nested": reads the canvas
+// calls, destroys the camera and reads again, then runs the vertex-stream operations.
+class ApiProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        auto* root = FenraEngine::GameObject::Find(orrery::String::New("Root"))->GetComponent<FenraEngine::Canvas>();
+        auto* nested = FenraEngine::GameObject::Find(orrery::String::New("Nested"))->GetComponent<FenraEngine::Canvas>();
+        if (m_Frame++ == 0)
+        {
+            s_Api.renderModeBefore = int32_t(root->get_renderMode());
+            s_Api.cameraBefore = FenraEngine::Object::op_Implicit(root->get_worldCamera());
+            s_Api.nestedRenderOrder = nested->get_renderOrder();
+            s_Api.listedCanvases = root->get_renderOrder() + 1;
+            nested->set_overrideSorting(true);
+            nested->set_sortingOrder(70000);
+            s_Api.sortingOrder = nested->get_sortingOrder();
+            FenraEngine::Object::Destroy(root->get_worldCamera());
+            RunVertexStreams();
+            FenraEngine::UISystemProfilerApi::BeginSample(0);
+            FenraEngine::UISystemProfilerApi::AddMarker(orrery::String::New("marker"), root);
+            FenraEngine::UISystemProfilerApi::EndSample(0);
+            auto* renderer = get_gameObject()->GetComponent<FenraEngine::CanvasRenderer>();
+            renderer->set_materialCount(1);
+            renderer->SetMaterial(FenraEngine::Canvas::GetDefaultCanvasMaterial(), 3);
+            s_Api.materialCount = renderer->get_materialCount();
+            return;
+        }
+        if (s_Api.done)
+            return;
+        s_Api.renderModeAfter = int32_t(root->get_renderMode());
+        s_Api.cameraAfter = FenraEngine::Object::op_Implicit(root->get_worldCamera());
+        s_Api.done = true;
+    }
+
+private:
+    static void RunVertexStreams()
+    {
+        using namespace FenraEngine;
+        auto* vertices = orrery::List<UIVertex>::New();
+        auto* positions = orrery::List<Vector3>::New();
+        auto* colors = orrery::List<Color32>::New();
+        auto* uv0s = orrery::List<Vector2>::New();
+        auto* uv1s = orrery::List<Vector2>::New();
+        auto* uv2s = orrery::List<Vector2>::New();
+        auto* uv3s = orrery::List<Vector2>::New();
+        auto* normals = orrery::List<Vector3>::New();
+        auto* tangents = orrery::List<Vector4>::New();
+        auto* indices = orrery::List<int32_t>::New();
+        const int32_t versionBefore = positions->m_Version;
+        CanvasRenderer::SplitUIVertexStreams(vertices, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents,
+                                             indices);
+        s_Api.splitCounts = positions->get_Count() + colors->get_Count() + tangents->get_Count() + indices->get_Count();
+        s_Api.splitVersionsBumped = positions->m_Version - versionBefore;
+        positions->Add(Vector3(1, 2, 3));
+        positions->Add(Vector3(4, 5, 6));
+        colors->Add(Color32{1, 2, 3, 4});
+        colors->Add(Color32{5, 6, 7, 8});
+        for (auto* uv : {uv0s, uv1s, uv2s, uv3s})
+        {
+            uv->Add(Vector2(0, 1));
+            uv->Add(Vector2(1, 0));
+        }
+        normals->Add(Vector3(0, 0, -1));
+        normals->Add(Vector3(0, 1, 0));
+        tangents->Add(Vector4(1, 0, 0, -1));
+        tangents->Add(Vector4(0, 1, 0, 1));
+        for (int32_t index : {0, 0, 1})
+            indices->Add(index);
+        CanvasRenderer::CreateUIVertexStream(vertices, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents,
+                                             indices);
+        s_Api.createdCount = vertices->get_Count();
+        if (s_Api.createdCount == 3)
+        {
+            const UIVertex& a = vertices->get_Item(0);
+            const UIVertex& b = vertices->get_Item(1);
+            const UIVertex& c = vertices->get_Item(2);
+            s_Api.firstTwoEqual = a.position.x == b.position.x && a.color.a == b.color.a && a.tangent.w == b.tangent.w;
+            s_Api.thirdDiffers = c.position.x == 4.0f && c.color.r == 5 && c.normal.y == 1.0f;
+        }
+    }
+
+    int m_Frame = 0;
+};
+const orrery::MethodDefinition kApiMethods[] = {ORRERY_METHOD(ApiProbe, Update)};
 const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "CanvasQuad", ORRERY_CLASS(CanvasQuad),
                                              .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
-                                             .methods = kQuadMethods}};
+                                             .methods = kQuadMethods},
+                                            {.namespaceName = "", .name = "ApiProbe", ORRERY_CLASS(ApiProbe),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .methods = kApiMethods}};
 const orrery::AssemblyDefinition kAssembly{"CanvasPlayerTests", kClasses};
 
 const Color kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1);
@@ -127,12 +255,24 @@ std::string WithRectTransforms(const SceneDocument& scene, std::initializer_list
 struct Played
 {
     PresentedFrame frame;
+    int32_t drawCalls = -1;
     bool errors = false;
 };
+
+// The draw calls of the last frame presented while playing, on the direct
+// device; -1 on the render thread's device, whose statistics reach the main
+// thread only a frame late.
+int32_t s_PresentedDrawCalls = -1;
+void RecordDrawCalls(int beforePresent)
+{
+    if (beforePresent != 0)
+        s_PresentedDrawCalls = &GetGfxDevice() == &GetRealGfxDevice() ? GetGfxDevice().GetFrameStats().drawCalls : -1;
+}
 
 Played Play(const std::string& level)
 {
     orrery::RegisterAssembly(kAssembly);
+    SecondMaterialSlot() = nullptr;
     Played played;
     GameTestScene game{{"CanvasPlayerTests.dll"}};
     if (!game.Build(level))
@@ -140,7 +280,10 @@ Played Play(const std::string& level)
     LogCapture log;
     if (!game.Start())
         return played;
+    SetPresentFrameHook(&RecordDrawCalls);
     played.frame = RunFramesCapturingTheLast(game, 3);
+    played.drawCalls = s_PresentedDrawCalls;
+    SetPresentFrameHook(nullptr);
     game.Stop();
     for (const LogCapture::Entry& entry : log.GetEntries())
     {
@@ -329,6 +472,167 @@ TEST(CanvasPlayerThroughTheDevice, PixelPerfectSnapsElementEdgesToWholePixels)
         ExpectColour(played.frame, firstColumn, int(30 * scale), kRed, "the first covered column");
         ExpectColour(played.frame, firstColumn - 1, int(30 * scale), kBlue, "the column before it");
     }
+}
+
+// The draws the canvas's sort and batch building give for the level's
+// overlapping images: 2 x 2 squares one unit apart, 20 to a row, materials
+// alternating.
+int32_t PredictedDraws(int count, bool alternate)
+{
+    std::vector<UI::UIRenderItem> items(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        UI::UIInstruction instruction;
+        const float x = float(i % 20), y = float(i / 20);
+        instruction.localBounds = MinMaxAABB(Vector3f(x, y, 0), Vector3f(x + 2, y + 2, 0));
+        instruction.UpdateCanvasBounds();
+        UI::UIRenderItem& item = items[size_t(i)];
+        item.canvasBounds = instruction.canvasBounds;
+        item.overlapA = instruction.overlapA;
+        item.overlapB = instruction.overlapB;
+        item.flat = 1;
+        item.materialID = alternate && i % 2 == 1 ? 2 : 1;
+        item.subMesh.vertexCount = 4;
+        item.subMesh.indexCount = 6;
+        item.sequenceIndex = i;
+    }
+    std::vector<UI::UIRenderItem> sorted(items.size());
+    UI::SortRenderItems(items.data(), count, sorted.data(), 120);
+    UI::CanvasBatches batches;
+    std::vector<UI::UIGeometryDraw> geometry(items.size());
+    UI::BuildCanvasBatches(batches, sorted.data(), geometry.data(), count, ColorRGBAf(1, 1, 1, 1), false);
+    return batches.usedDrawCount;
+}
+
+// 200 images of one material and texture batch into one draw, whether they
+// overlap or not; alternating two materials apart on the canvas gives one
+// draw per material; overlapping, the depths the sort gives them decide.
+// Counted on the device's statistics against the same scene without images.
+TEST(CanvasBatchingPlayerThroughTheDevice, ImagesBatchIntoTheDrawsTheSortPredicts)
+{
+    const auto level = [](int count, bool alternate, bool overlap) {
+        SceneDocument scene;
+        scene.AddGameObject("Main Camera", {CameraJson()}, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})",
+                            true, 5);
+        const auto canvas = scene.AddGameObject("Canvas", {CanvasJson(0)});
+        std::vector<int64_t> rects{canvas.transform};
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = std::string(alternate && i % 2 == 1 ? "B" : "A") + std::to_string(i);
+            Colours()[name] = kRed;
+            const float x = overlap ? float(i % 20) : float(i % 20) * 3.0f;
+            const float y = overlap ? float(i / 20) : float(i / 20) * 3.0f;
+            const auto image = scene.AddGameObject(
+                name, {R"({"class": "CanvasRenderer"})", SceneDocument::Script("CanvasPlayerTests.dll:CanvasQuad")},
+                RectFields(canvas.transform, x, y, 2, 2));
+            rects.push_back(image.transform);
+        }
+        std::string text = scene.Text();
+        for (int64_t id : rects)
+        {
+            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
+            const size_t at = text.find(plain);
+            if (at != std::string::npos)
+                text.replace(at, plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
+        }
+        return text;
+    };
+    const Played empty = Play(level(0, false, false));
+    const struct
+    {
+        const char* what;
+        bool alternate, overlap;
+        int32_t draws;
+    } cases[] = {{"one material apart", false, false, 1},
+                 {"one material overlapping", false, true, 1},
+                 {"two materials apart", true, false, 2},
+                 {"two materials overlapping", true, true, PredictedDraws(200, true)}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        const Played played = Play(level(200, test.alternate, test.overlap));
+        ASSERT_FALSE(played.frame.rgba.empty());
+        if (empty.drawCalls >= 0)
+        {
+            EXPECT_EQ(played.drawCalls - empty.drawCalls, test.draws);
+        }
+        ExpectColour(played.frame, 1, 1, kRed, "the first image");
+    }
+}
+
+// Two overlapping images of two materials keep their hierarchy order: the later one covers the earlier.
+TEST(CanvasBatchingPlayerThroughTheDevice, OverlappingElementsOfTwoMaterialsKeepTheirOrder)
+{
+    Colours()["A"] = kRed;
+    Colours()["B"] = kGreen;
+    for (bool materialAFirst : {true, false})
+    {
+        SCOPED_TRACE(materialAFirst);
+        SceneDocument scene;
+        scene.AddGameObject("Main Camera", {CameraJson()}, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})",
+                            true, 5);
+        const auto canvas = scene.AddGameObject("Canvas", {CanvasJson(0)});
+        const char* first = materialAFirst ? "A" : "B";
+        const char* second = materialAFirst ? "B" : "A";
+        const auto lower = scene.AddGameObject(
+            first, {R"({"class": "CanvasRenderer"})", SceneDocument::Script("CanvasPlayerTests.dll:CanvasQuad")},
+            RectFields(canvas.transform, 10, 10, 40, 40));
+        const auto upper = scene.AddGameObject(
+            second, {R"({"class": "CanvasRenderer"})", SceneDocument::Script("CanvasPlayerTests.dll:CanvasQuad")},
+            RectFields(canvas.transform, 30, 30, 40, 40));
+        const Played played = Play(WithRectTransforms(scene, {canvas.transform, lower.transform, upper.transform}));
+        ASSERT_FALSE(played.frame.rgba.empty());
+        ExpectColour(played.frame, 40, 40, materialAFirst ? kGreen : kRed, "the overlap shows the later element");
+        ExpectColour(played.frame, 15, 15, materialAFirst ? kRed : kGreen, "the earlier element outside the overlap");
+    }
+}
+
+// The canvas calls from a script: a camera canvas whose camera is destroyed
+// reports the overlay mode and no camera; a nested canvas without its own
+// sorting reports the listed canvases' count as its render order; sorting
+// orders are 16 bits; the vertex streams split and rebuild; a material index
+// out of range is refused with its error.
+TEST(CanvasApiPlayerTest, TheManagedCallsReachTheCanvasesFromAScript)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Api = ApiResults{};
+    SceneDocument scene;
+    const auto camera = scene.AddGameObject("Main Camera", {CameraJson()},
+                                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto root = scene.AddGameObject(
+        "Root", {CanvasJson(1, ", \"m_Camera\": " + SceneDocument::Reference(camera.components[0]))});
+    const auto nested = scene.AddGameObject("Nested", {CanvasJson(0)}, RectFields(root.transform, 0, 0, 10, 10));
+    const auto probe = scene.AddGameObject(
+        "Probe", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("CanvasPlayerTests.dll:ApiProbe")},
+        RectFields(nested.transform, 0, 0, 10, 10));
+    GameTestScene game{{"CanvasPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene, {root.transform, nested.transform, probe.transform})));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(4);
+    game.Stop();
+    ASSERT_TRUE(s_Api.done);
+    EXPECT_EQ(s_Api.renderModeBefore, 1);
+    EXPECT_TRUE(s_Api.cameraBefore);
+    EXPECT_EQ(s_Api.renderModeAfter, 0) << "without its camera the canvas is an overlay";
+    EXPECT_FALSE(s_Api.cameraAfter);
+    EXPECT_EQ(s_Api.nestedRenderOrder, s_Api.listedCanvases);
+    EXPECT_EQ(s_Api.sortingOrder, 4464);
+    EXPECT_EQ(s_Api.splitCounts, 0);
+    EXPECT_EQ(s_Api.splitVersionsBumped, 1);
+    EXPECT_EQ(s_Api.createdCount, 3);
+    EXPECT_TRUE(s_Api.firstTwoEqual);
+    EXPECT_TRUE(s_Api.thirdDiffers);
+    EXPECT_EQ(s_Api.materialCount, 1);
+    int refused = 0;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+    {
+        if (entry.message.find("Failed setting material. Index is out of bounds.") != std::string::npos)
+            ++refused;
+        else
+            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    }
+    EXPECT_EQ(refused, 1);
 }
 }
 }
