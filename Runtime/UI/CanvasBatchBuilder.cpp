@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -48,20 +51,21 @@ struct SortKey
     uint32_t texture;
 };
 
-// The grid maps a cell to the chain of items placed in it (their indices
-// and cell-local depths). Cell coordinates are packed into 16 bits each: two
-// cells that share a key only add overlap tests, which stay exact.
+// The grid maps a cell to the chain of items placed in it: their overlap
+// vectors (copied, so that the tests read one contiguous array), indices and
+// cell-local depths. Cells are numbered densely over the items' bounds; a
+// grid that would be too large for that keys its cells in a hash map
+// instead, their coordinates packed into 16 bits each (two cells that share
+// a key only add overlap tests, which stay exact).
 struct CellEntry
 {
+    Vector4f overlapA;
     int32_t item;
     int32_t depth;
     int32_t next;
 };
 
-int32_t CellKey(int x, int y)
-{
-    return int32_t(uint32_t(x & 0xFFFF) << 16 | uint32_t(y & 0xFFFF));
-}
+constexpr int64_t kMaxDenseCells = 1 << 16;
 
 int CellRangeStart(float value, int size)
 {
@@ -76,11 +80,38 @@ int CellRangeEnd(float value, int size)
 class DepthGrid
 {
 public:
-    explicit DepthGrid(const UIRenderItem* items) : m_Items(items), m_Heads(kMemTempJobAlloc), m_Entries(kMemTempJobAlloc) {}
+    DepthGrid(const UIRenderItem* items, int count, int bucket)
+        : m_Items(items), m_Bucket(bucket), m_Dense(kMemTempJobAlloc), m_Sparse(kMemTempJobAlloc),
+          m_Entries(kMemTempJobAlloc)
+    {
+        MinMaxAABB bounds;
+        for (int i = 0; i < count; ++i)
+        {
+            if (!items[i].IsBatchable())
+                continue;
+            bounds.m_Min = Min(bounds.m_Min, items[i].canvasBounds.m_Min);
+            bounds.m_Max = Max(bounds.m_Max, items[i].canvasBounds.m_Max);
+        }
+        if (bounds.IsValid() && std::isfinite(bounds.m_Min.x) && std::isfinite(bounds.m_Min.y) &&
+            std::isfinite(bounds.m_Max.x) && std::isfinite(bounds.m_Max.y))
+        {
+            m_X0 = CellRangeStart(bounds.m_Min.x, bucket);
+            m_Y0 = CellRangeStart(bounds.m_Min.y, bucket);
+            const int64_t width = int64_t(CellRangeEnd(bounds.m_Max.x, bucket)) - m_X0 + 1;
+            const int64_t height = int64_t(CellRangeEnd(bounds.m_Max.y, bucket)) - m_Y0 + 1;
+            if (width > 0 && height > 0 && width * height <= kMaxDenseCells)
+            {
+                m_Width = int(width);
+                m_Dense.resize_fill(size_t(width * height), -1);
+            }
+        }
+        m_Entries.reserve(size_t(count) * 4);
+    }
 
     void Clear()
     {
-        m_Heads.clear();
+        std::fill(m_Dense.begin(), m_Dense.end(), -1);
+        m_Sparse.clear();
         m_Entries.clear();
     }
 
@@ -89,17 +120,28 @@ public:
     {
         int highest = -1;
         bool breaks = false;
+#if defined(__SSE2__)
+        const __m128 b = _mm_loadu_ps(&item.overlapB.x);
+#endif
         for (int32_t e = head; e >= 0; e = m_Entries[e].next)
         {
-            const UIRenderItem& placed = m_Items[m_Entries[e].item];
-            if (!RenderItemsOverlap(placed, item))
+            const CellEntry& entry = m_Entries[e];
+#if defined(__SSE2__)
+            // One four-wide comparison: every component of A(placed) below B(new).
+            if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&entry.overlapA.x), b)) != 0xF)
                 continue;
-            if (m_Entries[e].depth > highest)
+#else
+            const Vector4f& a = entry.overlapA;
+            const Vector4f& b = item.overlapB;
+            if (!(a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w))
+                continue;
+#endif
+            if (entry.depth > highest)
             {
-                highest = m_Entries[e].depth;
+                highest = entry.depth;
                 breaks = false;
             }
-            if (m_Entries[e].depth == highest && GetBatchBreakReason(placed, item) != 0)
+            if (entry.depth == highest && !breaks && GetBatchBreakReason(m_Items[entry.item], item) != 0)
                 breaks = true;
         }
         if (highest < 0)
@@ -107,34 +149,51 @@ public:
         return breaks ? highest + 1 : highest;
     }
 
-    int Place(const UIRenderItem& item, int itemIndex, int bucket)
+    int Place(const UIRenderItem& item, int itemIndex)
     {
-        const int x0 = CellRangeStart(item.canvasBounds.m_Min.x, bucket);
-        const int x1 = CellRangeEnd(item.canvasBounds.m_Max.x, bucket);
-        const int y0 = CellRangeStart(item.canvasBounds.m_Min.y, bucket);
-        const int y1 = CellRangeEnd(item.canvasBounds.m_Max.y, bucket);
+        const int x0 = CellRangeStart(item.canvasBounds.m_Min.x, m_Bucket);
+        const int x1 = CellRangeEnd(item.canvasBounds.m_Max.x, m_Bucket);
+        const int y0 = CellRangeStart(item.canvasBounds.m_Min.y, m_Bucket);
+        const int y1 = CellRangeEnd(item.canvasBounds.m_Max.y, m_Bucket);
         int depth = 0;
-        for (int x = x0; x < x1; ++x)
-            for (int y = y0; y < y1; ++y)
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
             {
-                auto found = m_Heads.find(CellKey(x, y));
-                if (found != m_Heads.end())
-                    depth = std::max(depth, DepthInCell(found->value, item));
+                const int32_t head = Head(x, y);
+                if (head >= 0)
+                    depth = std::max(depth, DepthInCell(head, item));
             }
-        for (int x = x0; x < x1; ++x)
-            for (int y = y0; y < y1; ++y)
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
             {
-                auto [cell, added] = m_Heads.insert(CellKey(x, y), int32_t(m_Entries.size()));
-                const int32_t next = added ? -1 : cell->value;
-                cell->value = int32_t(m_Entries.size());
-                m_Entries.push_back({itemIndex, depth, next});
+                int32_t& head = HeadSlot(x, y);
+                m_Entries.push_back({item.overlapA, itemIndex, depth, head});
+                head = int32_t(m_Entries.size() - 1);
             }
         return depth;
     }
 
 private:
+    int32_t Head(int x, int y) const
+    {
+        if (m_Width > 0)
+            return m_Dense[size_t(y - m_Y0) * size_t(m_Width) + size_t(x - m_X0)];
+        auto found = m_Sparse.find(SparseKey(x, y));
+        return found != m_Sparse.end() ? found->value : -1;
+    }
+    int32_t& HeadSlot(int x, int y)
+    {
+        if (m_Width > 0)
+            return m_Dense[size_t(y - m_Y0) * size_t(m_Width) + size_t(x - m_X0)];
+        return m_Sparse.insert(SparseKey(x, y), -1).first->value;
+    }
+    static int32_t SparseKey(int x, int y) { return int32_t(uint32_t(x & 0xFFFF) << 16 | uint32_t(y & 0xFFFF)); }
+
     const UIRenderItem* m_Items;
-    IntHashMap<int32_t> m_Heads;
+    int m_Bucket;
+    int m_X0 = 0, m_Y0 = 0, m_Width = 0;
+    dynamic_array<int32_t> m_Dense;
+    IntHashMap<int32_t> m_Sparse;
     dynamic_array<CellEntry> m_Entries;
 };
 }
@@ -221,7 +280,7 @@ int GetBatchBreakReason(const UIRenderItem& placed, const UIRenderItem& item)
 void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSize, int32_t* depths)
 {
     bucketSize = std::max(bucketSize, 1);
-    DepthGrid grid(items);
+    DepthGrid grid(items, count, bucketSize);
     int base = 0;
     int highest = -1;
     bool afterBarrier = false;
@@ -241,7 +300,7 @@ void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSiz
             base = highest + 1;
             afterBarrier = false;
         }
-        depths[i] = base + grid.Place(item, i, bucketSize);
+        depths[i] = base + grid.Place(item, i);
         highest = std::max(highest, depths[i]);
     }
 }
@@ -280,16 +339,23 @@ float GammaToLinearCanvasValue(float value)
     return std::pow(value, 2.2f);
 }
 
-ColorRGBAf CanvasDrawColor(const ColorRGBAf& canvasColor, const Vector4f& itemColor, float inheritedAlpha, bool linear)
+namespace
 {
-    const ColorRGBA32 quantized = ColorRGBAfToRGBA32(canvasColor);
-    const ColorRGBAf c(quantized.r / 255.0f, quantized.g / 255.0f, quantized.b / 255.0f, quantized.a / 255.0f);
+ColorRGBAf QuantizedCanvasColor(const ColorRGBAf& canvasColor)
+{
+    const ColorRGBA32 bytes = ColorRGBAfToRGBA32(canvasColor);
+    return ColorRGBAf(bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f);
+}
+
+// The colour of an item under the canvas colour already quantized (and, in linear space, converted).
+ColorRGBAf ItemDrawColor(const ColorRGBAf& c, const Vector4f& itemColor, float inheritedAlpha, bool linear)
+{
     ColorRGBAf result;
     if (linear)
     {
-        result.r = GammaToLinearCanvasValue(c.r) * GammaToLinearCanvasValue(itemColor.x);
-        result.g = GammaToLinearCanvasValue(c.g) * GammaToLinearCanvasValue(itemColor.y);
-        result.b = GammaToLinearCanvasValue(c.b) * GammaToLinearCanvasValue(itemColor.z);
+        result.r = c.r * GammaToLinearCanvasValue(itemColor.x);
+        result.g = c.g * GammaToLinearCanvasValue(itemColor.y);
+        result.b = c.b * GammaToLinearCanvasValue(itemColor.z);
     }
     else
     {
@@ -299,6 +365,24 @@ ColorRGBAf CanvasDrawColor(const ColorRGBAf& canvasColor, const Vector4f& itemCo
     }
     result.a = c.a * itemColor.w * inheritedAlpha;
     return result;
+}
+
+ColorRGBAf PreparedCanvasColor(const ColorRGBAf& canvasColor, bool linear)
+{
+    ColorRGBAf c = QuantizedCanvasColor(canvasColor);
+    if (linear)
+    {
+        c.r = GammaToLinearCanvasValue(c.r);
+        c.g = GammaToLinearCanvasValue(c.g);
+        c.b = GammaToLinearCanvasValue(c.b);
+    }
+    return c;
+}
+}
+
+ColorRGBAf CanvasDrawColor(const ColorRGBAf& canvasColor, const Vector4f& itemColor, float inheritedAlpha, bool linear)
+{
+    return ItemDrawColor(PreparedCanvasColor(canvasColor, linear), itemColor, inheritedAlpha, linear);
 }
 
 namespace
@@ -348,6 +432,7 @@ bool JoinsDraw(const UIRenderItem& first, const UIRenderItem& item, uint32_t dra
 void BuildCanvasBatches(CanvasBatches& batches, const UIRenderItem* sorted, UIGeometryDraw* geometryDraws, int count,
                         const ColorRGBAf& canvasColor, bool linear)
 {
+    const ColorRGBAf canvas = PreparedCanvasColor(canvasColor, linear);
     uint32_t vertexTotal = 0, indexTotal = 0;
     int g = 0;
     MinMaxAABB bounds;
@@ -397,7 +482,7 @@ void BuildCanvasBatches(CanvasBatches& batches, const UIRenderItem* sorted, UIGe
                 geometry.matrix = item.matrix;
                 geometry.baseVertex = int32_t(baseVertex);
                 geometry.drawn = 1;
-                geometry.color = CanvasDrawColor(canvasColor, item.color, item.inheritedAlpha, linear);
+                geometry.color = ItemDrawColor(canvas, item.color, item.inheritedAlpha, linear);
                 vertexTotal += item.subMesh.vertexCount;
                 indexTotal += item.subMesh.indexCount;
                 bounds.m_Min = Min(bounds.m_Min, item.canvasBounds.m_Min);

@@ -18,6 +18,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/Backend/ScriptingInvocation.h"
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/UI/Canvas.h"
@@ -382,7 +383,10 @@ void CanvasManager::AlignCameraCanvases()
 
 void CanvasManager::WillRenderCanvases()
 {
-    if (UIScriptingClasses* classes = GetUIScriptingClasses(); classes != nullptr && classes->sendWillRenderCanvases)
+    // A script domain without the managed UI module has no event to raise.
+    const bool managedUI = FindScriptingClass("FenraEngine.UIModule.dll", "FenraEngine", "Canvas") != nullptr;
+    if (UIScriptingClasses* classes = managedUI ? GetUIScriptingClasses() : nullptr;
+        classes != nullptr && classes->sendWillRenderCanvases)
     {
         ScriptingInvocation invocation(classes->sendWillRenderCanvases);
         invocation.Invoke();
