@@ -12,6 +12,7 @@
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/BaseObject.h"
 
 namespace UI
@@ -323,20 +324,9 @@ void SortRenderItems(const UIRenderItem* items, int count, UIRenderItem* sorted,
             return a.texture < b.texture;
         return a.sequence < b.sequence;
     });
+    // The items are numbered 0 .. count - 1 in their list: a key's sequence index is its item's place.
     for (int i = 0; i < count; ++i)
         sorted[i] = items[keys[i].sequence];
-    // Keys hold sequence indices: the items are numbered 0 .. count - 1 in their list.
-}
-
-float GammaToLinearCanvasValue(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
 }
 
 namespace
@@ -353,9 +343,9 @@ ColorRGBAf ItemDrawColor(const ColorRGBAf& c, const Vector4f& itemColor, float i
     ColorRGBAf result;
     if (linear)
     {
-        result.r = c.r * GammaToLinearCanvasValue(itemColor.x);
-        result.g = c.g * GammaToLinearCanvasValue(itemColor.y);
-        result.b = c.b * GammaToLinearCanvasValue(itemColor.z);
+        result.r = c.r * GammaToLinearSpace(itemColor.x);
+        result.g = c.g * GammaToLinearSpace(itemColor.y);
+        result.b = c.b * GammaToLinearSpace(itemColor.z);
     }
     else
     {
@@ -372,9 +362,9 @@ ColorRGBAf PreparedCanvasColor(const ColorRGBAf& canvasColor, bool linear)
     ColorRGBAf c = QuantizedCanvasColor(canvasColor);
     if (linear)
     {
-        c.r = GammaToLinearCanvasValue(c.r);
-        c.g = GammaToLinearCanvasValue(c.g);
-        c.b = GammaToLinearCanvasValue(c.b);
+        c.r = GammaToLinearSpace(c.r);
+        c.g = GammaToLinearSpace(c.g);
+        c.b = GammaToLinearSpace(c.b);
     }
     return c;
 }

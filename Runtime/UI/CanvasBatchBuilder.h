@@ -85,8 +85,6 @@ void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSiz
 void BuildCanvasBatches(CanvasBatches& batches, const UIRenderItem* sorted, UIGeometryDraw* geometryDraws, int count,
                         const ColorRGBAf& canvasColor, bool linear);
 
-// sRGB to linear: x / 12.92 up to 0.04045, the power curve below 1, 1 at 1, x^2.2 above.
-float GammaToLinearCanvasValue(float value);
 // The vertex colour multiplier of an item under the canvas colour.
 ColorRGBAf CanvasDrawColor(const ColorRGBAf& canvasColor, const Vector4f& itemColor, float inheritedAlpha, bool linear);
 

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/UI/CanvasBatchBuilder.h"
 
 namespace UI
@@ -213,9 +214,9 @@ void WriteDrawVertices(const UIGeometryDraw& draw, const WriterData& data, uint8
         ColorRGBAf f = ReadVertexColor(vertices, source);
         if (data.linear)
         {
-            f.r = GammaToLinearCanvasValue(f.r);
-            f.g = GammaToLinearCanvasValue(f.g);
-            f.b = GammaToLinearCanvasValue(f.b);
+            f.r = GammaToLinearSpace(f.r);
+            f.g = GammaToLinearSpace(f.g);
+            f.b = GammaToLinearSpace(f.b);
         }
         f = ColorRGBAf(f.r * draw.color.r, f.g * draw.color.g, f.b * draw.color.b, f.a * draw.color.a);
         const ColorRGBA32 bytes = ColorRGBAfToRGBA32(f);

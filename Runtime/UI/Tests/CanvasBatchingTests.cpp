@@ -188,12 +188,9 @@ TEST(CanvasBatchingTest, VertexColoursUseTheQuantizedCanvasAlphaAndTheColourSpac
     const ColorRGBAf linear = CanvasDrawColor(ColorRGBAf(1, 1, 1, 1), Vector4f(0.5f, 1, 1, 0.5f), 0.5f, true);
     EXPECT_NEAR(linear.r, 0.214f, 1e-3f);
     EXPECT_FLOAT_EQ(linear.a, 0.25f) << "alpha is never converted";
-    const struct
-    {
-        float in, out;
-    } curve[] = {{0.04f, 0.04f / 12.92f}, {1.0f, 1.0f}, {2.0f, std::pow(2.0f, 2.2f)}, {128.0f / 255.0f, 0.2158f}};
-    for (const auto& point : curve)
-        EXPECT_NEAR(GammaToLinearCanvasValue(point.in), point.out, 1e-4f) << point.in;
+    EXPECT_NEAR(CanvasDrawColor(ColorRGBAf(1, 1, 1, 1), Vector4f(128.0f / 255.0f, 0, 0, 1), 1.0f, true).r, 0.2158f,
+                1e-4f)
+        << "a colour byte of 128 in linear space";
 }
 
 TEST(CanvasBatchingTest, StreamLayoutAndGridSizeFollowTheCanvas)

@@ -20,6 +20,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasUpdate.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredObjectForms.h"
 #include "Tests/Support/TestGameObjects.h"
 
 namespace
@@ -278,5 +279,44 @@ TEST_F(CanvasHierarchyTest, ATransparentCanvasKeepsItsInstructionsButBuildsNoBat
     EXPECT_EQ(canvas.GetInstructionList().GetInstructionCount(), 1);
     EXPECT_TRUE(canvas.GetBatches().batches.empty());
     EXPECT_FLOAT_EQ(canvas.GetGroupAlpha(), 0.0f);
+}
+
+TEST_F(CanvasHierarchyTest, ANewCanvasGoesAfterThoseOfItsOrderUntilTheNextSort)
+{
+    Canvas& first = CanvasOf(Add(nullptr, true, false));
+    first.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    first.SetSortingOrder(1);
+    Canvas& later = Produce<Canvas>();
+    later.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    later.SetSortingOrder(1);
+    Canvas& lower = Produce<Canvas>();
+    lower.SetRenderMode(kRenderModeScreenSpaceOverlay);
+    lower.SetSortingOrder(-1);
+    CanvasManager& manager = GetCanvasManager();
+    manager.AddCanvas(later);
+    manager.AddCanvas(lower);
+    manager.AddCanvas(later);
+    ASSERT_EQ(manager.GetCanvases().size(), 3u) << "added once";
+    EXPECT_EQ(manager.GetCanvases()[0], &lower) << "before the first larger order";
+    EXPECT_EQ(manager.GetCanvases()[2], &later) << "after the existing ones of its order";
+    manager.RemoveCanvas(later);
+    manager.RemoveCanvas(lower);
+    DestroyAndFreeObject(&later);
+    DestroyAndFreeObject(&lower);
+}
+
+TEST_F(CanvasHierarchyTest, ACanvasStoredBeforeVersion3GetsTheLegacyShaderChannels)
+{
+    Canvas& source = Produce<Canvas>();
+    for (int16_t version : {int16_t(2), int16_t(3)})
+    {
+        StoredForm stored = StoreObject(source);
+        stored.tree.GetNode(stored.tree.Root()).version = version;
+        Canvas& read = Produce<Canvas>();
+        ConvertingReadObject(stored, read);
+        EXPECT_EQ(read.GetAdditionalShaderChannels(), version == 2 ? 25 : 0) << version;
+        DestroyAndFreeObject(&read);
+    }
+    DestroyAndFreeObject(&source);
 }
 }

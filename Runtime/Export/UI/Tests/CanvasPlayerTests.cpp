@@ -239,7 +239,7 @@ std::string CanvasJson(int mode, const std::string& more = "")
 }
 
 // The level's text with the listed transforms made rect transforms.
-std::string WithRectTransforms(const SceneDocument& scene, std::initializer_list<int64_t> transforms)
+std::string WithRectTransforms(const SceneDocument& scene, const std::vector<int64_t>& transforms)
 {
     std::string text = scene.Text();
     for (int64_t id : transforms)
@@ -527,15 +527,7 @@ TEST(CanvasBatchingPlayerThroughTheDevice, ImagesBatchIntoTheDrawsTheSortPredict
                 RectFields(canvas.transform, x, y, 2, 2));
             rects.push_back(image.transform);
         }
-        std::string text = scene.Text();
-        for (int64_t id : rects)
-        {
-            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
-            const size_t at = text.find(plain);
-            if (at != std::string::npos)
-                text.replace(at, plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
-        }
-        return text;
+        return WithRectTransforms(scene, rects);
     };
     const Played empty = Play(level(0, false, false));
     const struct
