@@ -14,6 +14,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -100,6 +101,11 @@ public:
         renderer->SetMaterial(name[0] == 'B' ? SecondMaterial() : FenraEngine::Canvas::GetDefaultCanvasMaterial(), 0);
         renderer->SetTexture(FenraEngine::Texture2D::get_whiteTexture());
         renderer->SetColor(Colours()[name]);
+        // "Clipped" keeps what lies left of screen column 25, in the overlay canvas's space (origin at the centre).
+        if (name == "Clipped")
+            renderer->EnableRectClipping(FenraEngine::Rect(-10000.0f, -10000.0f,
+                                                           10000.0f + 25.0f - float(FenraEngine::Screen::get_width()) / 2.0f,
+                                                           20000.0f));
     }
 };
 const orrery::MethodDefinition kQuadMethods[] = {ORRERY_METHOD(CanvasQuad, Start)};
@@ -625,6 +631,25 @@ TEST(CanvasApiPlayerTest, TheManagedCallsReachTheCanvasesFromAScript)
             EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
     }
     EXPECT_EQ(refused, 1);
+}
+
+// A renderer with rect clipping shows only inside its clip rect: the shader
+// drops what lies outside; the same element unclipped covers its whole rect.
+TEST(CanvasBatchingPlayerThroughTheDevice, RectClippingHidesWhatLiesOutsideTheClipRect)
+{
+    Colours()["Clipped"] = kRed;
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera", {CameraJson()}, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto canvas = scene.AddGameObject("Canvas", {CanvasJson(0)});
+    const auto image = scene.AddGameObject(
+        "Clipped", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("CanvasPlayerTests.dll:CanvasQuad")},
+        RectFields(canvas.transform, 10, 20, 30, 40));
+    const Played played = Play(WithRectTransforms(scene, {canvas.transform, image.transform}));
+    ASSERT_FALSE(played.frame.rgba.empty());
+    ExpectColour(played.frame, 15, 40, kRed, "inside the clip rect");
+    ExpectColour(played.frame, 24, 40, kRed, "the last column inside");
+    ExpectColour(played.frame, 26, 40, kBlue, "outside the clip rect");
+    ExpectColour(played.frame, 38, 40, kBlue, "outside the clip rect");
 }
 }
 }
