@@ -25,6 +25,18 @@
     X(Bounds_INTERNAL_CALL_Internal_Contains) \
     X(CanvasGroup_get_alpha) X(CanvasGroup_set_alpha) X(CanvasGroup_get_interactable) X(CanvasGroup_get_blocksRaycasts) \
     X(CanvasGroup_get_ignoreParentGroups) \
+    X(Canvas_get_renderMode) X(Canvas_get_isRootCanvas) X(Canvas_get_worldCamera) X(Canvas_get_scaleFactor) \
+    X(Canvas_set_scaleFactor) X(Canvas_get_referencePixelsPerUnit) X(Canvas_set_referencePixelsPerUnit) X(Canvas_get_pixelPerfect) \
+    X(Canvas_get_renderOrder) X(Canvas_get_overrideSorting) X(Canvas_set_overrideSorting) X(Canvas_get_sortingOrder) \
+    X(Canvas_set_sortingOrder) X(Canvas_get_targetDisplay) X(Canvas_get_sortingLayerID) X(Canvas_set_sortingLayerID) \
+    X(Canvas_get_rootCanvas) X(Canvas_GetDefaultCanvasMaterial) X(Canvas_GetETC1SupportedCanvasMaterial) X(CanvasRenderer_INTERNAL_CALL_SetColor) \
+    X(CanvasRenderer_INTERNAL_CALL_GetColor) X(CanvasRenderer_INTERNAL_CALL_EnableRectClipping) X(CanvasRenderer_DisableRectClipping) X(CanvasRenderer_set_hasPopInstruction) \
+    X(CanvasRenderer_get_materialCount) X(CanvasRenderer_set_materialCount) X(CanvasRenderer_SetMaterial) X(CanvasRenderer_set_popMaterialCount) \
+    X(CanvasRenderer_SetPopMaterial) X(CanvasRenderer_SetTexture) X(CanvasRenderer_SetAlphaTexture) X(CanvasRenderer_SetMesh) \
+    X(CanvasRenderer_Clear) X(CanvasRenderer_get_cull) X(CanvasRenderer_set_cull) X(CanvasRenderer_get_absoluteDepth) \
+    X(CanvasRenderer_get_hasMoved) X(CanvasRenderer_SplitUIVertexStreamsInternal) X(CanvasRenderer_SplitIndicesStreamsInternal) X(CanvasRenderer_CreateUIVertexStreamInternal) \
+    X(RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint) X(RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint) X(RectTransformUtility_INTERNAL_CALL_PixelAdjustRect) X(UISystemProfilerApi_BeginSample) \
+    X(UISystemProfilerApi_EndSample) X(UISystemProfilerApi_AddMarker) \
     X(Component_get_transform) X(Component_get_gameObject) X(Component_GetComponentFastPath) \
     X(Component_GetComponentsForListInternal) X(Component_SendMessage) X(Component_BroadcastMessage) \
     X(Debug_get_isDebugBuild) X(Debug_INTERNAL_CALL_DrawLine) \

@@ -1,0 +1,120 @@
+#pragma once
+
+// FenraEngine.Canvas, FenraEngine.CanvasRenderer, FenraEngine.RectTransformUtility
+// and FenraEngine.UISystemProfilerApi of "FenraEngine.UIModule.dll": the
+// managed side of canvases, the render state of UI elements, the screen-point
+// and pixel-adjust helpers, and the UI profiler markers.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/Events/FenraAction.h"
+#include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/Vector.h"
+#include "Runtime/Export/TextRendering/TextGenerator.h"
+
+namespace FenraEngine
+{
+class Camera;
+class Material;
+class Mesh;
+class RectTransform;
+class Texture;
+class Transform;
+
+enum class RenderMode : int32_t
+{
+    ScreenSpaceOverlay = 0,
+    ScreenSpaceCamera = 1,
+    WorldSpace = 2,
+};
+
+class Canvas : public Behaviour
+{
+public:
+    using WillRenderCanvases = Events::FenraAction<>;
+
+    RenderMode get_renderMode();
+    bool get_isRootCanvas();
+    Camera* get_worldCamera();
+    float get_scaleFactor();
+    void set_scaleFactor(float value);
+    float get_referencePixelsPerUnit();
+    void set_referencePixelsPerUnit(float value);
+    bool get_pixelPerfect();
+    int32_t get_renderOrder();
+    bool get_overrideSorting();
+    void set_overrideSorting(bool value);
+    int32_t get_sortingOrder();
+    // Stored truncated to 16 bits.
+    void set_sortingOrder(int32_t value);
+    int32_t get_targetDisplay();
+    int32_t get_sortingLayerID();
+    void set_sortingLayerID(int32_t value);
+    Canvas* get_rootCanvas();
+    static Material* GetDefaultCanvasMaterial();
+    static Material* GetETC1SupportedCanvasMaterial();
+
+    static void add_willRenderCanvases(WillRenderCanvases* handler);
+    static void remove_willRenderCanvases(WillRenderCanvases* handler);
+    // Called by the engine before the canvases' batches are rebuilt.
+    static void SendWillRenderCanvases();
+
+    struct Statics
+    {
+        WillRenderCanvases* willRenderCanvases;
+    };
+};
+
+class CanvasRenderer : public Component
+{
+public:
+    void SetColor(Color color);
+    Color GetColor();
+    void EnableRectClipping(Rect rect);
+    void DisableRectClipping();
+    void set_hasPopInstruction(bool value);
+    int32_t get_materialCount();
+    void set_materialCount(int32_t count);
+    void SetMaterial(Material* material, int32_t index);
+    void set_popMaterialCount(int32_t count);
+    void SetPopMaterial(Material* material, int32_t index);
+    void SetTexture(Texture* texture);
+    void SetAlphaTexture(Texture* texture);
+    void SetMesh(Mesh* mesh);
+    void Clear();
+    bool get_cull();
+    void set_cull(bool value);
+    int32_t get_absoluteDepth();
+    bool get_hasMoved();
+
+    static void SplitUIVertexStreams(orrery::List<UIVertex>* vertices, orrery::List<Vector3>* positions,
+                                     orrery::List<Color32>* colors, orrery::List<Vector2>* uv0s,
+                                     orrery::List<Vector2>* uv1s, orrery::List<Vector2>* uv2s,
+                                     orrery::List<Vector2>* uv3s, orrery::List<Vector3>* normals,
+                                     orrery::List<Vector4>* tangents, orrery::List<int32_t>* indices);
+    static void CreateUIVertexStream(orrery::List<UIVertex>* vertices, orrery::List<Vector3>* positions,
+                                     orrery::List<Color32>* colors, orrery::List<Vector2>* uv0s,
+                                     orrery::List<Vector2>* uv1s, orrery::List<Vector2>* uv2s,
+                                     orrery::List<Vector2>* uv3s, orrery::List<Vector3>* normals,
+                                     orrery::List<Vector4>* tangents, orrery::List<int32_t>* indices);
+};
+
+class RectTransformUtility : public orrery::Object
+{
+public:
+    static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera);
+    static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
+    static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
+};
+
+class UISystemProfilerApi : public orrery::Object
+{
+public:
+    static void BeginSample(int32_t type);
+    static void EndSample(int32_t type);
+    static void AddMarker(orrery::String* name, Object* obj);
+};
+}

@@ -1,0 +1,108 @@
+// Batching a canvas of 1,000 elements (depths on the cell grid, the sort,
+// the batches and draws with their property sheets) beside a plain sort of
+// the same element records by material and texture (keys sorted, records
+// gathered in their order, as the batching's sort hands them on) and a merge
+// of equal neighbours into runs. Target: ratio at most 1.5.
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Misc/RuntimeSetup.h"
+#include "Runtime/UI/CanvasBatchBuilder.h"
+
+namespace
+{
+using namespace UI;
+
+constexpr int kElements = 1000;
+
+// A 40 x 25 grid of 10 x 10 elements 12 units apart (no overlaps), three materials, two textures.
+std::vector<UIRenderItem> MakeElements()
+{
+    std::vector<UIRenderItem> items(kElements);
+    for (int i = 0; i < kElements; ++i)
+    {
+        const float x = float(i % 40) * 12.0f, y = float(i / 40) * 12.0f;
+        UIInstruction instruction;
+        instruction.localBounds = MinMaxAABB(Vector3f(x, y, 0), Vector3f(x + 10, y + 10, 0));
+        instruction.UpdateCanvasBounds();
+        UIRenderItem& item = items[size_t(i)];
+        item.canvasBounds = instruction.canvasBounds;
+        item.overlapA = instruction.overlapA;
+        item.overlapB = instruction.overlapB;
+        item.flat = 1;
+        item.materialID = 1 + i % 3;
+        item.textureID = 1 + i % 2;
+        item.subMesh.vertexCount = 4;
+        item.subMesh.indexCount = 6;
+        item.sequenceIndex = i;
+        item.drawn = 1;
+    }
+    return items;
+}
+
+struct Run
+{
+    int32_t material, texture, first, count;
+};
+
+void BM_CanvasBatchingBesideSortAndMerge(benchmark::State& state)
+{
+    const std::vector<UIRenderItem> items = MakeElements();
+    std::vector<UIRenderItem> sorted(items.size());
+    std::vector<UIRenderItem> gathered(items.size());
+    std::vector<UIGeometryDraw> geometry(items.size());
+    CanvasBatches batches;
+    struct Key
+    {
+        int32_t material, texture, sequence;
+    };
+    std::vector<Key> keys(items.size());
+    std::vector<Run> runs;
+    runs.reserve(items.size());
+    RunBenchmarkPair(
+        state, kElements,
+        [&] {
+            batches.batches.clear();
+            batches.usedDrawCount = 0;
+            SortRenderItems(items.data(), kElements, sorted.data(), 48);
+            BuildCanvasBatches(batches, sorted.data(), geometry.data(), kElements, ColorRGBAf(1, 1, 1, 1), false);
+            benchmark::DoNotOptimize(batches.usedDrawCount);
+        },
+        [&] {
+            for (size_t i = 0; i < items.size(); ++i)
+                keys[i] = {items[i].materialID, items[i].textureID, items[i].sequenceIndex};
+            std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+                if (a.material != b.material)
+                    return a.material < b.material;
+                if (a.texture != b.texture)
+                    return a.texture < b.texture;
+                return a.sequence < b.sequence;
+            });
+            for (size_t i = 0; i < keys.size(); ++i)
+                gathered[i] = items[size_t(keys[i].sequence)];
+            runs.clear();
+            for (size_t i = 0; i < keys.size(); ++i)
+            {
+                if (!runs.empty() && runs.back().material == keys[i].material && runs.back().texture == keys[i].texture)
+                    ++runs.back().count;
+                else
+                    runs.push_back({keys[i].material, keys[i].texture, int32_t(i), 1});
+            }
+            benchmark::DoNotOptimize(runs.data());
+            benchmark::DoNotOptimize(gathered.data());
+        });
+}
+FENRA_BENCHMARK_PAIR(BM_CanvasBatchingBesideSortAndMerge)->Unit(benchmark::kMicrosecond);
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    InitializeRuntime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    CleanupRuntime();
+    return 0;
+}

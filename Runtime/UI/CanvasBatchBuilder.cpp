@@ -1,0 +1,490 @@
+#include "Runtime/UI/CanvasBatchBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/IntHashMap.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Objects/BaseObject.h"
+
+namespace UI
+{
+namespace
+{
+struct CanvasPropertyIDs
+{
+    int mainTex = -1, mainTexTexelSize = -1, alphaTex = -1, textureSampleAdd = -1, useClipRect = -1, clipRect = -1;
+};
+
+CanvasPropertyIDs s_PropertyIDs;
+
+const CanvasPropertyIDs& PropertyIDs()
+{
+    if (s_PropertyIDs.mainTex < 0)
+        InitCanvasShaderPropertyIDs();
+    return s_PropertyIDs;
+}
+
+constexpr float kClipRectTolerance = 1e-6f;
+constexpr uint32_t kMaxDrawVertices = 65535;
+// 2D textures.
+constexpr int32_t kTextureDimension2D = 2;
+
+bool ClipRectsDiffer(const Vector4f& a, const Vector4f& b)
+{
+    return std::fabs(a.x - b.x) > kClipRectTolerance || std::fabs(a.y - b.y) > kClipRectTolerance ||
+           std::fabs(a.z - b.z) > kClipRectTolerance || std::fabs(a.w - b.w) > kClipRectTolerance;
+}
+
+struct SortKey
+{
+    int32_t sequence;
+    int32_t depth;
+    int32_t material;
+    uint32_t texture;
+};
+
+// The grid maps a cell to the chain of items placed in it: their overlap
+// vectors (copied, so that the tests read one contiguous array), indices and
+// cell-local depths. Cells are numbered densely over the items' bounds; a
+// grid that would be too large for that keys its cells in a hash map
+// instead, their coordinates packed into 16 bits each (two cells that share
+// a key only add overlap tests, which stay exact).
+struct CellEntry
+{
+    Vector4f overlapA;
+    int32_t item;
+    int32_t depth;
+    int32_t next;
+};
+
+constexpr int64_t kMaxDenseCells = 1 << 16;
+
+int CellRangeStart(float value, int size)
+{
+    return int(std::floor(value / float(size)));
+}
+
+int CellRangeEnd(float value, int size)
+{
+    return int(std::ceil(value / float(size)));
+}
+
+class DepthGrid
+{
+public:
+    DepthGrid(const UIRenderItem* items, int count, int bucket)
+        : m_Items(items), m_Bucket(bucket), m_Dense(kMemTempJobAlloc), m_Sparse(kMemTempJobAlloc),
+          m_Entries(kMemTempJobAlloc)
+    {
+        MinMaxAABB bounds;
+        for (int i = 0; i < count; ++i)
+        {
+            if (!items[i].IsBatchable())
+                continue;
+            bounds.m_Min = Min(bounds.m_Min, items[i].canvasBounds.m_Min);
+            bounds.m_Max = Max(bounds.m_Max, items[i].canvasBounds.m_Max);
+        }
+        if (bounds.IsValid() && std::isfinite(bounds.m_Min.x) && std::isfinite(bounds.m_Min.y) &&
+            std::isfinite(bounds.m_Max.x) && std::isfinite(bounds.m_Max.y))
+        {
+            m_X0 = CellRangeStart(bounds.m_Min.x, bucket);
+            m_Y0 = CellRangeStart(bounds.m_Min.y, bucket);
+            const int64_t width = int64_t(CellRangeEnd(bounds.m_Max.x, bucket)) - m_X0 + 1;
+            const int64_t height = int64_t(CellRangeEnd(bounds.m_Max.y, bucket)) - m_Y0 + 1;
+            if (width > 0 && height > 0 && width * height <= kMaxDenseCells)
+            {
+                m_Width = int(width);
+                m_Dense.resize_fill(size_t(width * height), -1);
+            }
+        }
+        m_Entries.reserve(size_t(count) * 4);
+    }
+
+    void Clear()
+    {
+        std::fill(m_Dense.begin(), m_Dense.end(), -1);
+        m_Sparse.clear();
+        m_Entries.clear();
+    }
+
+    // The highest depth among the overlapping items of the cell, one more when one of them breaks the batch.
+    int DepthInCell(int32_t head, const UIRenderItem& item) const
+    {
+        int highest = -1;
+        bool breaks = false;
+#if defined(__SSE2__)
+        const __m128 b = _mm_loadu_ps(&item.overlapB.x);
+#endif
+        for (int32_t e = head; e >= 0; e = m_Entries[e].next)
+        {
+            const CellEntry& entry = m_Entries[e];
+#if defined(__SSE2__)
+            // One four-wide comparison: every component of A(placed) below B(new).
+            if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&entry.overlapA.x), b)) != 0xF)
+                continue;
+#else
+            const Vector4f& a = entry.overlapA;
+            const Vector4f& b = item.overlapB;
+            if (!(a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w))
+                continue;
+#endif
+            if (entry.depth > highest)
+            {
+                highest = entry.depth;
+                breaks = false;
+            }
+            if (entry.depth == highest && !breaks && GetBatchBreakReason(m_Items[entry.item], item) != 0)
+                breaks = true;
+        }
+        if (highest < 0)
+            return 0;
+        return breaks ? highest + 1 : highest;
+    }
+
+    int Place(const UIRenderItem& item, int itemIndex)
+    {
+        const int x0 = CellRangeStart(item.canvasBounds.m_Min.x, m_Bucket);
+        const int x1 = CellRangeEnd(item.canvasBounds.m_Max.x, m_Bucket);
+        const int y0 = CellRangeStart(item.canvasBounds.m_Min.y, m_Bucket);
+        const int y1 = CellRangeEnd(item.canvasBounds.m_Max.y, m_Bucket);
+        int depth = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const int32_t head = Head(x, y);
+                if (head >= 0)
+                    depth = std::max(depth, DepthInCell(head, item));
+            }
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                int32_t& head = HeadSlot(x, y);
+                m_Entries.push_back({item.overlapA, itemIndex, depth, head});
+                head = int32_t(m_Entries.size() - 1);
+            }
+        return depth;
+    }
+
+private:
+    int32_t Head(int x, int y) const
+    {
+        if (m_Width > 0)
+            return m_Dense[size_t(y - m_Y0) * size_t(m_Width) + size_t(x - m_X0)];
+        auto found = m_Sparse.find(SparseKey(x, y));
+        return found != m_Sparse.end() ? found->value : -1;
+    }
+    int32_t& HeadSlot(int x, int y)
+    {
+        if (m_Width > 0)
+            return m_Dense[size_t(y - m_Y0) * size_t(m_Width) + size_t(x - m_X0)];
+        return m_Sparse.insert(SparseKey(x, y), -1).first->value;
+    }
+    static int32_t SparseKey(int x, int y) { return int32_t(uint32_t(x & 0xFFFF) << 16 | uint32_t(y & 0xFFFF)); }
+
+    const UIRenderItem* m_Items;
+    int m_Bucket;
+    int m_X0 = 0, m_Y0 = 0, m_Width = 0;
+    dynamic_array<int32_t> m_Dense;
+    IntHashMap<int32_t> m_Sparse;
+    dynamic_array<CellEntry> m_Entries;
+};
+}
+
+void InitCanvasShaderPropertyIDs()
+{
+    CanvasPropertyIDs& ids = s_PropertyIDs;
+    ids.mainTex = FastPropertyName::GetID("_MainTex");
+    ids.mainTexTexelSize = FastPropertyName::GetID("_MainTex_TexelSize");
+    ids.alphaTex = FastPropertyName::GetID("_AlphaTex");
+    ids.textureSampleAdd = FastPropertyName::GetID("_TextureSampleAdd");
+    ids.useClipRect = FastPropertyName::GetID("_UseClipRect");
+    ids.clipRect = FastPropertyName::GetID("_ClipRect");
+}
+
+bool MakeRenderItem(UIRenderItem& item, const UIInstruction& instruction, int k, bool screenSpace)
+{
+    item = UIRenderItem{};
+    item.matrix = instruction.matrix;
+    item.canvasBounds = instruction.canvasBounds;
+    item.overlapA = instruction.overlapA;
+    item.overlapB = instruction.overlapB;
+    item.color = instruction.color;
+    item.inheritedAlpha = instruction.inheritedAlpha;
+    item.clipRect = instruction.clipRect;
+    item.alphaOnly = instruction.alphaOnly;
+    item.clipEnabled = instruction.clipEnabled;
+    item.flat = instruction.flat;
+    if (instruction.nestedCanvas)
+    {
+        item.nestedCanvas = 1;
+        item.drawn = 1;
+        return true;
+    }
+    if (instruction.cull || instruction.mesh == nullptr || k >= instruction.drawCount)
+        return false;
+    const MinMaxAABB& bounds = instruction.canvasBounds;
+    if (screenSpace && !(bounds.m_Max.x - bounds.m_Min.x > 0.0f && bounds.m_Max.y - bounds.m_Min.y > 0.0f))
+        return false;
+    const SubMesh& subMesh = instruction.subMeshes[k];
+    if (instruction.inheritedAlpha <= 0.0f || instruction.color.w <= 0.0f || subMesh.vertexCount == 0 ||
+        subMesh.indexCount == 0 || ResolvePPtr(instruction.materials[k]) == nullptr)
+        return false;
+    item.materialID = instruction.materials[k];
+    item.textureID = instruction.textureID;
+    item.alphaTextureID = instruction.alphaTextureID;
+    item.texelSize = instruction.texelSize;
+    item.subMesh = subMesh;
+    item.mesh = instruction.mesh;
+    item.mesh->AddRef();
+    item.drawn = 1;
+    return true;
+}
+
+bool RenderItemsOverlap(const UIRenderItem& a, const UIRenderItem& b)
+{
+    return a.overlapA.x < b.overlapB.x && a.overlapA.y < b.overlapB.y && a.overlapA.z < b.overlapB.z &&
+           a.overlapA.w < b.overlapB.w;
+}
+
+int GetBatchBreakReason(const UIRenderItem& placed, const UIRenderItem& item)
+{
+    if (&placed == &item)
+        return kBatchBreakNone;
+    if (!item.flat)
+        return kBatchBreakNotFlat;
+    if (item.nestedCanvas)
+        return kBatchBreakNestedCanvas;
+    if (placed.materialID != item.materialID)
+        return kBatchBreakMaterial;
+    if (placed.clipEnabled != item.clipEnabled)
+        return kBatchBreakClipEnabled;
+    if (placed.textureID != item.textureID)
+        return kBatchBreakTexture;
+    if (placed.alphaOnly != item.alphaOnly)
+        return kBatchBreakAlphaOnly;
+    if (!item.clipEnabled)
+        return kBatchBreakNone;
+    if (ClipRectsDiffer(placed.clipRect, item.clipRect))
+        return kBatchBreakClipRect;
+    return kBatchBreakNone;
+}
+
+void ComputeRenderItemDepths(const UIRenderItem* items, int count, int bucketSize, int32_t* depths)
+{
+    bucketSize = std::max(bucketSize, 1);
+    DepthGrid grid(items, count, bucketSize);
+    int base = 0;
+    int highest = -1;
+    bool afterBarrier = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const UIRenderItem& item = items[i];
+        if (!item.IsBatchable())
+        {
+            depths[i] = highest + 1;
+            highest = depths[i];
+            afterBarrier = true;
+            continue;
+        }
+        if (afterBarrier)
+        {
+            grid.Clear();
+            base = highest + 1;
+            afterBarrier = false;
+        }
+        depths[i] = base + grid.Place(item, i);
+        highest = std::max(highest, depths[i]);
+    }
+}
+
+void SortRenderItems(const UIRenderItem* items, int count, UIRenderItem* sorted, int bucketSize)
+{
+    dynamic_array<int32_t> depths(kMemTempJobAlloc);
+    depths.resize_uninitialized(size_t(std::max(count, 0)));
+    ComputeRenderItemDepths(items, count, bucketSize, depths.data());
+    dynamic_array<SortKey> keys(kMemTempJobAlloc);
+    keys.resize_uninitialized(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+        keys[i] = {items[i].sequenceIndex, depths[i], items[i].materialID, uint32_t(items[i].textureID)};
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        return a.sequence < b.sequence;
+    });
+    // The items are numbered 0 .. count - 1 in their list: a key's sequence index is its item's place.
+    for (int i = 0; i < count; ++i)
+        sorted[i] = items[keys[i].sequence];
+}
+
+namespace
+{
+ColorRGBAf QuantizedCanvasColor(const ColorRGBAf& canvasColor)
+{
+    const ColorRGBA32 bytes = ColorRGBAfToRGBA32(canvasColor);
+    return ColorRGBAf(bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f);
+}
+
+// The colour of an item under the canvas colour already quantized (and, in linear space, converted).
+ColorRGBAf ItemDrawColor(const ColorRGBAf& c, const Vector4f& itemColor, float inheritedAlpha, bool linear)
+{
+    ColorRGBAf result;
+    if (linear)
+    {
+        result.r = c.r * GammaToLinearSpace(itemColor.x);
+        result.g = c.g * GammaToLinearSpace(itemColor.y);
+        result.b = c.b * GammaToLinearSpace(itemColor.z);
+    }
+    else
+    {
+        result.r = c.r * itemColor.x;
+        result.g = c.g * itemColor.y;
+        result.b = c.b * itemColor.z;
+    }
+    result.a = c.a * itemColor.w * inheritedAlpha;
+    return result;
+}
+
+ColorRGBAf PreparedCanvasColor(const ColorRGBAf& canvasColor, bool linear)
+{
+    ColorRGBAf c = QuantizedCanvasColor(canvasColor);
+    if (linear)
+    {
+        c.r = GammaToLinearSpace(c.r);
+        c.g = GammaToLinearSpace(c.g);
+        c.b = GammaToLinearSpace(c.b);
+    }
+    return c;
+}
+}
+
+ColorRGBAf CanvasDrawColor(const ColorRGBAf& canvasColor, const Vector4f& itemColor, float inheritedAlpha, bool linear)
+{
+    return ItemDrawColor(PreparedCanvasColor(canvasColor, linear), itemColor, inheritedAlpha, linear);
+}
+
+namespace
+{
+UIDraw& OpenDraw(CanvasBatches& batches, const UIRenderItem& first, uint32_t indexTotal, uint32_t vertexTotal)
+{
+    if (batches.usedDrawCount == int(batches.draws.size()))
+        batches.draws.push_back(UIDraw{});
+    UIDraw& draw = batches.draws[batches.usedDrawCount++];
+    if (draw.properties != nullptr && draw.properties->GetRefCount() != 1)
+    {
+        draw.properties->Release();
+        draw.properties = nullptr;
+    }
+    if (draw.properties == nullptr)
+        draw.properties = FENRA_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    ShaderPropertySheet& sheet = *draw.properties;
+    const CanvasPropertyIDs& ids = PropertyIDs();
+    sheet.Clear(true);
+    sheet.ReserveProperties(6);
+    sheet.SetTexture(ids.mainTex, first.textureID, kTextureDimension2D, 0);
+    sheet.SetTexture(ids.alphaTex, first.alphaTextureID, kTextureDimension2D, 0);
+    sheet.SetVector(ids.mainTexTexelSize, first.texelSize, 0);
+    sheet.SetVector(ids.textureSampleAdd, first.alphaOnly ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0), 0);
+    sheet.SetFloat(ids.useClipRect, 0, first.clipEnabled ? 1.0f : 0.0f);
+    const float infinity = std::numeric_limits<float>::infinity();
+    sheet.SetVector(ids.clipRect,
+                    first.clipEnabled ? Vector4f(first.clipRect.x, first.clipRect.y, first.clipRect.x + first.clipRect.z,
+                                                 first.clipRect.y + first.clipRect.w)
+                                      : Vector4f(-infinity, -infinity, infinity, infinity),
+                    0);
+    draw.range = DrawBuffersRange{0, 2 * indexTotal, 0, int32_t(vertexTotal), 0, 0, 0, 0};
+    return draw;
+}
+
+bool JoinsDraw(const UIRenderItem& first, const UIRenderItem& item, uint32_t drawVertices)
+{
+    if (item.nestedCanvas || item.materialID != first.materialID || item.clipEnabled != first.clipEnabled ||
+        item.textureID != first.textureID || item.alphaOnly != first.alphaOnly)
+        return false;
+    if (item.clipEnabled && ClipRectsDiffer(item.clipRect, first.clipRect))
+        return false;
+    return drawVertices + item.subMesh.vertexCount <= kMaxDrawVertices;
+}
+}
+
+void BuildCanvasBatches(CanvasBatches& batches, const UIRenderItem* sorted, UIGeometryDraw* geometryDraws, int count,
+                        const ColorRGBAf& canvasColor, bool linear)
+{
+    const ColorRGBAf canvas = PreparedCanvasColor(canvasColor, linear);
+    uint32_t vertexTotal = 0, indexTotal = 0;
+    int g = 0;
+    MinMaxAABB bounds;
+    int i = 0;
+    while (i < count)
+    {
+        batches.batches.push_back(UIBatch{});
+        const size_t batchIndex = batches.batches.size() - 1;
+        const UIRenderItem& head = sorted[i];
+        if (head.nestedCanvas)
+        {
+            batches.batches[batchIndex].nestedCanvas = 1;
+            geometryDraws[g] = UIGeometryDraw{};
+            geometryDraws[g].drawn = 0;
+            ++g;
+            ++i;
+            continue;
+        }
+        batches.batches[batchIndex].materialID = head.materialID;
+        batches.batches[batchIndex].firstDraw = batches.usedDrawCount;
+        while (i < count && !sorted[i].nestedCanvas && sorted[i].materialID == head.materialID)
+        {
+            const UIRenderItem& first = sorted[i];
+            if (first.subMesh.vertexCount > kMaxDrawVertices)
+            {
+                // Fits no draw: left out.
+                geometryDraws[g] = UIGeometryDraw{};
+                geometryDraws[g].mesh = first.mesh;
+                geometryDraws[g].drawn = 0;
+                ++g;
+                ++i;
+                continue;
+            }
+            const int drawIndex = batches.usedDrawCount;
+            OpenDraw(batches, first, indexTotal, vertexTotal);
+            const uint32_t baseVertex = vertexTotal;
+            const uint32_t firstIndex = indexTotal;
+            while (i < count && JoinsDraw(first, sorted[i], vertexTotal - baseVertex))
+            {
+                const UIRenderItem& item = sorted[i];
+                UIGeometryDraw& geometry = geometryDraws[g++];
+                geometry.mesh = item.mesh;
+                geometry.sourceFirstVertex = int32_t(item.subMesh.firstVertex);
+                geometry.vertexCount = int32_t(item.subMesh.vertexCount);
+                geometry.sourceFirstIndexByte = int32_t(item.subMesh.firstByte);
+                geometry.indexCount = int32_t(item.subMesh.indexCount);
+                geometry.matrix = item.matrix;
+                geometry.baseVertex = int32_t(baseVertex);
+                geometry.drawn = 1;
+                geometry.color = ItemDrawColor(canvas, item.color, item.inheritedAlpha, linear);
+                vertexTotal += item.subMesh.vertexCount;
+                indexTotal += item.subMesh.indexCount;
+                bounds.m_Min = Min(bounds.m_Min, item.canvasBounds.m_Min);
+                bounds.m_Max = Max(bounds.m_Max, item.canvasBounds.m_Max);
+                ++i;
+            }
+            UIDraw& draw = batches.draws[drawIndex];
+            draw.range.vertexCount = vertexTotal - baseVertex;
+            draw.range.indexCount = indexTotal - firstIndex;
+            ++batches.batches[batchIndex].drawCount;
+        }
+    }
+    batches.bounds = bounds;
+}
+}
