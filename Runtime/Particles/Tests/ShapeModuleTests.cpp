@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
@@ -151,24 +152,16 @@ TEST(ShapeModuleTest, ArcModesPlaceTheAnglesTheirRulesGive)
         float degrees = std::atan2(particles.position.y[i], particles.position.x[i]) * 180.0f / kPi;
         return degrees < -0.01f ? degrees + 360.0f : degrees;
     };
+    // A full circle spreads the burst without repeating its start; a half circle puts both ends.
+    for (const auto& [arc, count] : {std::pair{360.0f, size_t(4)}, std::pair{180.0f, size_t(3)}})
     {
-        SCOPED_TRACE("burst spread over a full circle");
+        SCOPED_TRACE(arc);
         ShapeEmission emission;
         emission.Shape().type = kShapeCircle;
-        emission.Shape().radiusThickness = 0.0f;
+        emission.Shape().arc.value = arc;
         emission.Shape().arc.mode = kMultiModeBurstSpread;
-        const ParticleArrays& particles = emission.Emit(4);
-        for (size_t i = 0; i < 4; ++i)
-            EXPECT_NEAR(angleOf(particles, i), 90.0f * float(i), 1e-3f);
-    }
-    {
-        SCOPED_TRACE("burst spread over a half circle puts both ends");
-        ShapeEmission emission;
-        emission.Shape().type = kShapeCircle;
-        emission.Shape().arc.value = 180.0f;
-        emission.Shape().arc.mode = kMultiModeBurstSpread;
-        const ParticleArrays& particles = emission.Emit(3);
-        for (size_t i = 0; i < 3; ++i)
+        const ParticleArrays& particles = emission.Emit(count);
+        for (size_t i = 0; i < count; ++i)
             EXPECT_NEAR(angleOf(particles, i), 90.0f * float(i), 1e-3f);
     }
     {
