@@ -144,7 +144,10 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     }
     context.playMode = IsPlayModeActive();
     SetUpdateContextSystem(system, context);
-    system.GetModules().sub.GetSubEmitters(context.subEmitters);
+    ParticleModuleSet& modules = system.GetModules();
+    modules.sub.GetSubEmitters(context.subEmitters);
+    if (modules.shape.GetEnabled())
+        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode);
 }
 
 void ParticleSystem::Register()

@@ -6,6 +6,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Particles/ParticleArrays.h"
@@ -15,6 +18,7 @@
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -44,6 +48,18 @@ bool IsMeshType(int32_t type)
 bool IsBoxType(int32_t type)
 {
     return type == kShapeBox || type == kShapeBoxShell || type == kShapeBoxEdge;
+}
+
+// c x s / 255, rounded to nearest.
+uint8_t MultiplyBytes(uint32_t c, uint32_t s)
+{
+    const uint32_t x = c * s + 128u;
+    return uint8_t((x + (x >> 8)) >> 8);
+}
+
+float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c)
+{
+    return 0.5f * Magnitude(Cross(b - a, c - a));
 }
 
 void ClampMultiMode(MultiModeParameter& parameter, float low, float high)
@@ -343,7 +359,7 @@ void ShapeModule::ApplySample(ParticleArrays& particles, size_t group, size_t en
 void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, const Matrix3x3f& emitterMatrix,
                        const Vector3f& shapeScale, float timeScale, float timeOffset, bool axisRequested, size_t batchCount)
 {
-    if (first >= end || IsMeshType(type) || type > kShapeDonut)
+    if (first >= end || type > kShapeDonut || (IsMeshType(type) && m_MeshElements.empty()))
         return;
     if (type == kShapeSphereShell || type == kShapeHemisphereShell || type == kShapeConeShell ||
         type == kShapeConeVolumeShell || type == kShapeCircleEdge)
@@ -503,6 +519,22 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
             }
             break;
         }
+        case kShapeMesh:
+        case kShapeMeshRenderer:
+        case kShapeSkinnedMeshRenderer:
+        {
+            uint32_t colors[4];
+            EmitFromMesh(particles, group, end, sample, colors);
+            ApplySample(particles, group, end, sample, emitterMatrix, randomDirection, axisRequested);
+            for (size_t k = 0; k < 4 && group + k < end; ++k)
+            {
+                const ColorRGBA32 tint(colors[k]);
+                ColorRGBA32& color = particles.color[group + k];
+                for (int channel = 0; channel < 4; ++channel)
+                    color[channel] = MultiplyBytes(color[channel], tint[channel]);
+            }
+            continue;
+        }
         case kShapeEdge:
         {
             float t[4];
@@ -519,5 +551,283 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
             return;
         }
         ApplySample(particles, group, end, sample, emitterMatrix, randomDirection, axisRequested);
+    }
+}
+
+Mesh* ShapeModule::ResolveMesh() const
+{
+    switch (type)
+    {
+    case kShapeMeshRenderer:
+        if (const MeshRenderer* renderer = meshRenderer.Resolve())
+            return PPtr<Mesh>(renderer->GetSharedMesh()).Resolve();
+        return nullptr;
+    case kShapeSkinnedMeshRenderer:
+        if (const SkinnedMeshRenderer* renderer = skinnedMeshRenderer.Resolve())
+            return renderer->GetMesh();
+        return nullptr;
+    default:
+        return mesh.Resolve();
+    }
+}
+
+void ShapeModule::PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop)
+{
+    if (!IsMeshType(type))
+        return;
+    Mesh* source = ResolveMesh();
+    if (source != nullptr && inPlayerLoop && !source->GetIsReadable() && !source->GetKeepVertices())
+    {
+        WarningString(FormatString("Mesh %s requires Read/Write Enabled to be set in the importer to work on the particle "
+                             "system shape module",
+                             source->GetName()));
+        if (type == kShapeMesh)
+            mesh = PPtr<Mesh>();
+        else if (type == kShapeMeshRenderer)
+            meshRenderer = PPtr<MeshRenderer>();
+        else
+            skinnedMeshRenderer = PPtr<SkinnedMeshRenderer>();
+        source = nullptr;
+    }
+    const int32_t sourceID = source != nullptr ? source->GetInstanceID() : 0;
+    const uint32_t vertexCount = source != nullptr ? source->GetVertexCount() : 0;
+    const bool fits = sourceID == m_CachedMeshID && vertexCount == m_CachedVertexCount &&
+                      m_CachedUseMeshMaterialIndex == useMeshMaterialIndex &&
+                      m_CachedMeshMaterialIndex == meshMaterialIndex && m_CachedUseMeshColors == useMeshColors;
+    if (!fits)
+    {
+        m_CachedMeshID = sourceID;
+        m_CachedVertexCount = vertexCount;
+        m_CachedUseMeshMaterialIndex = useMeshMaterialIndex;
+        m_CachedMeshMaterialIndex = meshMaterialIndex;
+        m_CachedUseMeshColors = useMeshColors;
+        BuildMeshTables(source);
+    }
+    if (m_MeshTotalWeight == 0.0f && placementMode != 0)
+        WarningStringWithInstanceID("Particle System is trying to spawn on a mesh with zero surface area", contextInstanceID);
+}
+
+void ShapeModule::BuildMeshTables(const Mesh* source)
+{
+    m_MeshElements.clear();
+    m_SubMeshColors.clear();
+    m_MeshTotalWeight = 0.0f;
+    m_MeshPositions.clear();
+    m_MeshNormals.clear();
+    m_MeshColors.clear();
+    if (source == nullptr)
+        return;
+    const uint32_t vertexCount = source->GetVertexCount();
+    m_MeshPositions.resize_uninitialized(vertexCount);
+    source->GetPositionsAsFloat3(m_MeshPositions.data());
+    m_MeshNormals.resize_fill(vertexCount, Vector3f::zero);
+    if (source->HasChannel(kShaderChannelNormal))
+        source->ExtractChannelAsFloats(kShaderChannelNormal, 3, &m_MeshNormals[0].x);
+    if (useMeshColors && source->HasChannel(kShaderChannelColor))
+    {
+        m_MeshColors.resize_uninitialized(vertexCount);
+        source->GetColors32(m_MeshColors.data());
+    }
+    meshMaterialIndex = std::clamp(meshMaterialIndex, 0, std::max(int32_t(source->GetSubMeshCount()) - 1, 0));
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    int32_t slot = 0;
+    for (uint32_t subMesh = 0; subMesh < source->GetSubMeshCount(); ++subMesh)
+    {
+        if (useMeshMaterialIndex && int32_t(subMesh) != meshMaterialIndex)
+            continue;
+        indices.clear();
+        source->GetIndices(indices, subMesh, true);
+        const int topology = source->GetSubMesh(subMesh).topology;
+        const auto valid = [vertexCount](uint32_t a, uint32_t b, uint32_t c) {
+            return a < vertexCount && b < vertexCount && c < vertexCount;
+        };
+        const auto addTriangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+            if (!valid(a, b, c))
+                return;
+            const float weight = TriangleArea(m_MeshPositions[a], m_MeshPositions[b], m_MeshPositions[c]);
+            m_MeshElements.push_back(MeshShapeElement{weight, {a, b, c}, slot});
+            m_MeshTotalWeight += weight;
+            m_MeshElementCorners = 3;
+        };
+        const auto addLine = [&](uint32_t a, uint32_t b) {
+            if (!valid(a, b, b))
+                return;
+            const float weight = Magnitude(m_MeshPositions[b] - m_MeshPositions[a]);
+            m_MeshElements.push_back(MeshShapeElement{weight, {a, b, b}, slot});
+            m_MeshTotalWeight += weight;
+            m_MeshElementCorners = 2;
+        };
+        const size_t count = indices.size();
+        switch (topology)
+        {
+        case kPrimitiveTriangles:
+            for (size_t i = 0; i + 2 < count; i += 3)
+                addTriangle(indices[i], indices[i + 1], indices[i + 2]);
+            break;
+        case kPrimitiveTriangleStrip:
+            for (size_t j = 0; j + 2 < count; ++j)
+            {
+                const uint32_t a = indices[j], b = indices[j + 1], c = indices[j + 2];
+                if (a == b || b == c || a == c)
+                    continue;
+                if (j % 2 == 0)
+                    addTriangle(a, b, c);
+                else
+                    addTriangle(b, a, c);
+            }
+            break;
+        case kPrimitiveLines:
+            for (size_t i = 0; i + 1 < count; i += 2)
+                addLine(indices[i], indices[i + 1]);
+            break;
+        case kPrimitiveLineStrip:
+            for (size_t i = 0; i + 1 < count; ++i)
+            {
+                if (indices[i] == indices[i + 1])
+                    continue;
+                if (i % 2 == 0)
+                    addLine(indices[i], indices[i + 1]);
+                else
+                    addLine(indices[i + 1], indices[i]);
+            }
+            break;
+        default:
+            // No element can be sampled from other topologies.
+            m_MeshElements.clear();
+            m_SubMeshColors.clear();
+            m_MeshTotalWeight = 0.0f;
+            return;
+        }
+        ++slot;
+    }
+    // The mesh's own source gives white sub-meshes (renderer materials are not read here).
+    m_SubMeshColors.resize_fill(size_t(slot), ColorRGBA32(255, 255, 255, 255));
+    std::sort(m_MeshElements.begin(), m_MeshElements.end(),
+              [](const MeshShapeElement& a, const MeshShapeElement& b) { return a.weight > b.weight; });
+    if (placementMode != 0)
+    {
+        const size_t lookupCount = std::min<size_t>(m_MeshElements.size(), 50);
+        m_MeshWeightLookup.resize_uninitialized(lookupCount);
+        size_t element = 0;
+        float sum = 0.0f;
+        for (size_t k = 0; k < lookupCount; ++k)
+        {
+            const float target = m_MeshTotalWeight / float(lookupCount) * float(k);
+            while (element < m_MeshElements.size() && !(sum + m_MeshElements[element].weight > target))
+                sum += m_MeshElements[element++].weight;
+            m_MeshWeightLookup[k] = MeshWeightLookupEntry{sum, uint32_t(element)};
+        }
+    }
+}
+
+size_t ShapeModule::PickWeightedElement(float r) const
+{
+    const float target = m_MeshTotalWeight * r;
+    const size_t count = m_MeshElements.size();
+    size_t j = 0;
+    float sum = 0.0f;
+    if (!m_MeshWeightLookup.empty())
+    {
+        const size_t lookups = m_MeshWeightLookup.size();
+        const size_t k = std::min(size_t(std::nearbyint(r * float(lookups))), lookups - 1);
+        j = std::min<size_t>(m_MeshWeightLookup[k].elementIndex, count - 1);
+        sum = m_MeshWeightLookup[k].cumulativeWeight;
+    }
+    if (sum <= target)
+    {
+        for (; j < count; ++j)
+        {
+            sum += m_MeshElements[j].weight;
+            if (target <= sum)
+                return j;
+        }
+        return 0;
+    }
+    while (j > 0)
+    {
+        sum -= m_MeshElements[j - 1].weight;
+        --j;
+        if (target > sum)
+            return j;
+    }
+    return 0;
+}
+
+void ShapeModule::EmitFromMesh(ParticleArrays& particles, size_t group, size_t end, Group& sample, uint32_t colors[4])
+{
+    uint32_t words1[4], words2[4];
+    float r1[4], r2[4], r3[4] = {};
+    m_Random.Draw(words1, r1);
+    m_Random.Draw(words2, r2);
+    if (placementMode == 2)
+        m_Random.Draw(r3);
+    const bool vertexColors = !m_MeshColors.empty();
+    for (size_t k = 0; k < 4; ++k)
+    {
+        colors[k] = 0xFFFFFFFFu;
+        sample.position[k] = Vector3f::zero;
+        sample.direction[k] = Vector3f(0.0f, 0.0f, 1.0f);
+        if (group + k >= end)
+            continue;
+        float weights[3] = {0.0f, 0.0f, 0.0f};
+        const MeshShapeElement* element = nullptr;
+        if (placementMode == 0)
+        {
+            // A corner of an element picked uniformly, whatever its size.
+            element = &m_MeshElements[words1[k] % m_MeshElements.size()];
+            const uint32_t corner = m_MeshElementCorners != 0 ? words2[k] % uint32_t(m_MeshElementCorners) : 0;
+            weights[corner] = 1.0f;
+        }
+        else if (placementMode == 1)
+        {
+            element = &m_MeshElements[PickWeightedElement(r1[k])];
+            const float w = 3.0f * r2[k];
+            const auto clamp01 = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+            const float a = clamp01(w - 2.0f);
+            weights[0] = a + clamp01(1.0f - w);
+            weights[1] = clamp01(w) - clamp01(w - 1.0f);
+            weights[2] = clamp01(w - 1.0f) - a;
+        }
+        else
+        {
+            element = &m_MeshElements[PickWeightedElement(r1[k])];
+            float a = r2[k], b = r3[k];
+            if (a + b > 1.0f)
+            {
+                a = 1.0f - r2[k];
+                b = 1.0f - r3[k];
+            }
+            weights[0] = a;
+            weights[1] = b;
+            weights[2] = 1.0f - a - b;
+        }
+        Vector3f p = Vector3f::zero, n = Vector3f::zero;
+        uint32_t summed[4] = {0, 0, 0, 0};
+        for (int corner = 0; corner < 3; ++corner)
+        {
+            const uint32_t v = element->index[corner];
+            p = p + m_MeshPositions[v] * weights[corner];
+            n = n + m_MeshNormals[v] * weights[corner];
+            if (vertexColors)
+            {
+                const uint32_t weightByte = uint32_t(weights[corner] * 255.0f);
+                for (int channel = 0; channel < 4; ++channel)
+                    summed[channel] += MultiplyBytes(m_MeshColors[v][channel], weightByte);
+            }
+        }
+        if (vertexColors)
+        {
+            ColorRGBA32 color;
+            for (int channel = 0; channel < 4; ++channel)
+                color[channel] = uint8_t(std::min(summed[channel], 255u));
+            colors[k] = color.GetUInt32();
+        }
+        else
+        {
+            colors[k] = m_SubMeshColors[size_t(element->subMeshSlot)].GetUInt32();
+        }
+        sample.position[k] = p + n * meshNormalOffset;
+        sample.direction[k] = n;
+        (void)particles;
     }
 }

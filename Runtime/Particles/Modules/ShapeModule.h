@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
@@ -20,6 +22,22 @@ class Mesh;
 class MeshRenderer;
 class ParticleArrays;
 class SkinnedMeshRenderer;
+
+// One triangle (or line, whose third corner repeats the second) of a mesh
+// shape, weighted by its area (or length).
+struct MeshShapeElement
+{
+    float weight;
+    uint32_t index[3];
+    int32_t subMeshSlot;
+};
+
+// Where a weighted pick may start its walk: the weight of the elements before elementIndex.
+struct MeshWeightLookupEntry
+{
+    float cumulativeWeight;
+    uint32_t elementIndex;
+};
 
 enum ShapeType : int32_t
 {
@@ -84,6 +102,11 @@ public:
     void Reseed(uint32_t seed);
     // Advances the radius and arc phases over dt at the normalized playback time t.
     void UpdatePhases(float t, float dt);
+    // Main thread, before the step: resolves the mesh of a mesh type and builds its tables when the
+    // source or its settings changed; context names the system in the warnings.
+    void PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop);
+    const dynamic_array<MeshShapeElement>& GetMeshElements() const { return m_MeshElements; }
+    const dynamic_array<MeshWeightLookupEntry>& GetMeshWeightLookup() const { return m_MeshWeightLookup; }
 
     // Places the particles [first, end) around the emitter and points them
     // along the shape. emitterMatrix turns shape space into simulation space
@@ -129,7 +152,27 @@ private:
     void SampleMultiMode(const MultiModeParameter& parameter, float range, float now, float previous, bool fullCircle,
                          size_t firstIndex, size_t batchCount, float timeScale, float timeOffset, float out[4]);
 
+    // The mesh of the current source, or null.
+    Mesh* ResolveMesh() const;
+    void BuildMeshTables(const Mesh* source);
+    void EmitFromMesh(ParticleArrays& particles, size_t group, size_t end, Group& sample, uint32_t colors[4]);
+    size_t PickWeightedElement(float r) const;
+
     ParticleRandom4 m_Random;
+    int32_t m_CachedMeshID = 0;
+    uint32_t m_CachedVertexCount = 0;
+    bool m_CachedUseMeshMaterialIndex = false;
+    int32_t m_CachedMeshMaterialIndex = 0;
+    bool m_CachedUseMeshColors = false;
+    float m_MeshTotalWeight = 0.0f;
+    int32_t m_MeshElementCorners = 3;
+    dynamic_array<MeshShapeElement> m_MeshElements{kMemParticles};
+    dynamic_array<MeshWeightLookupEntry> m_MeshWeightLookup{kMemParticles};
+    dynamic_array<ColorRGBA32> m_SubMeshColors{kMemParticles};
+    // The source's vertices as the samplers read them (colours empty without a colour channel).
+    dynamic_array<Vector3f> m_MeshPositions{kMemParticles};
+    dynamic_array<Vector3f> m_MeshNormals{kMemParticles};
+    dynamic_array<ColorRGBA32> m_MeshColors{kMemParticles};
     float m_RadiusPhase = 0.0f, m_PreviousRadiusPhase = 0.0f;
     float m_ArcPhase = 0.0f, m_PreviousArcPhase = 0.0f;
     Matrix3x3f m_ShapeRotationScale;

@@ -7,11 +7,19 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/StoredObjectForms.h"
+#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -283,5 +291,118 @@ TEST(ShapeModuleTest, OlderStoredShapesAreConverted)
     EXPECT_EQ(read.angle, 90.0f);
     EXPECT_FLOAT_EQ(read.donutRadius, 0.01f);
     EXPECT_EQ(read.placementMode, 0);
+}
+
+// Meshes as emission shapes, on the recording device.
+class MeshShapeTest : public testing::Test
+{
+protected:
+    MeshShapeTest()
+    {
+        StartGameObjectClasses();
+        SetGfxDevice(&m_Device);
+    }
+    ~MeshShapeTest() override
+    {
+        for (Object* object : m_Objects)
+            DestroyAndFreeObject(object);
+        SetGfxDevice(nullptr);
+    }
+    Mesh& MakeMesh(const std::vector<Vector3f>& positions, const std::vector<uint16_t>& indices, int topology)
+    {
+        auto* mesh = static_cast<Mesh*>(Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0,
+                                                              kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(mesh);
+        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+        mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, topology, kMeshIndicesSource16Bit);
+        return *mesh;
+    }
+
+    std::vector<std::string> m_DeviceLog;
+    RecordingGfxDevice m_Device{m_DeviceLog};
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(MeshShapeTest, MeshPlacementsPutParticlesOnCornersEdgesAndTriangles)
+{
+    // A small and a large triangle in the z = 0 plane, without normals: every direction is +z.
+    Mesh& mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {10, 0, 0}, {20, 0, 0}, {10, 10, 0}}, {0, 1, 2, 3, 4, 5},
+                          kPrimitiveTriangles);
+    const auto inside = [](const Vector3f& p, const Vector3f& a, const Vector3f& b, const Vector3f& c) {
+        const auto side = [](const Vector3f& p0, const Vector3f& p1, const Vector3f& q) {
+            return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
+        };
+        const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+        return !((d1 < -1e-4f || d2 < -1e-4f || d3 < -1e-4f) && (d1 > 1e-4f || d2 > 1e-4f || d3 > 1e-4f));
+    };
+    for (int32_t placement : {0, 1, 2})
+    {
+        SCOPED_TRACE(placement);
+        ShapeEmission emission;
+        ShapeModule& shape = emission.Shape();
+        shape.type = kShapeMesh;
+        shape.mesh = &mesh;
+        shape.placementMode = placement;
+        shape.PrepareMesh(0, false);
+        ASSERT_EQ(shape.GetMeshElements().size(), 2u);
+        EXPECT_GT(shape.GetMeshElements()[0].weight, shape.GetMeshElements()[1].weight) << "largest first";
+        const ParticleArrays& particles = emission.Emit();
+        size_t onSmall = 0;
+        for (size_t i = 0; i < kCount; ++i)
+        {
+            const Vector3f p = particles.position.Get(i);
+            EXPECT_EQ(particles.velocity.Get(i), Vector3f(0, 0, 1));
+            const bool small = inside(p, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+            const bool large = inside(p, {10, 0, 0}, {20, 0, 0}, {10, 10, 0});
+            EXPECT_TRUE(small || large) << p.x << " " << p.y;
+            onSmall += small;
+            if (placement == 0)
+            {
+                const float x = std::round(p.x), y = std::round(p.y);
+                EXPECT_NEAR(p.x, x, 1e-5f);
+                EXPECT_NEAR(p.y, y, 1e-5f);
+            }
+        }
+        if (placement == 0)
+            EXPECT_NEAR(double(onSmall), 500.0, 100.0) << "corners of either triangle alike";
+        else
+            EXPECT_LT(onSmall, 60u) << "picked by area (1%) or, for edges, by element weight";
+    }
+}
+
+TEST_F(MeshShapeTest, AnUnreadableMeshIsDroppedAndAFlatMeshWarnsOfItsZeroSurface)
+{
+    Mesh& unreadable = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, kPrimitiveTriangles);
+    unreadable.SetIsReadable(false);
+    ShapeModule shape;
+    shape.type = kShapeMesh;
+    shape.mesh = &unreadable;
+    {
+        LogCapture log("requires Read/Write");
+        shape.PrepareMesh(0, true);
+        EXPECT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_TRUE(shape.mesh.IsNull());
+        EXPECT_TRUE(shape.GetMeshElements().empty());
+    }
+    Mesh& flat = MakeMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {0, 1, 2}, kPrimitiveTriangles);
+    shape.mesh = &flat;
+    shape.placementMode = 2;
+    LogCapture log("zero surface area");
+    shape.PrepareMesh(0, true);
+    shape.PrepareMesh(0, true);
+    EXPECT_EQ(log.GetEntries().size(), 2u) << "on every preparation";
+    shape.placementMode = 0;
+    shape.PrepareMesh(0, true);
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+
+    // A line strip 0, 1, 2 gives (0, 1) and (2, 1), each with its second corner repeated.
+    Mesh& strip = MakeMesh({{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {0, 1, 2}, kPrimitiveLineStrip);
+    shape.mesh = &strip;
+    shape.PrepareMesh(0, false);
+    ASSERT_EQ(shape.GetMeshElements().size(), 2u);
+    const MeshShapeElement& longer = shape.GetMeshElements()[0];
+    EXPECT_EQ(longer.index[0], 2u);
+    EXPECT_EQ(longer.index[1], 1u);
+    EXPECT_EQ(longer.index[2], 1u);
 }
 }
