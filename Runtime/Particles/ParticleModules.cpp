@@ -26,8 +26,10 @@ void ParticleModuleSet::Reset()
     customData.Reset();
 }
 
-void ParticleModuleSet::ResetRunState(uint32_t /*seed*/)
+void ParticleModuleSet::ResetRunState(uint32_t seed)
 {
+    initial.ResetSeed(seed);
+    shape.Reseed(seed);
 }
 
 void ParticleModuleSet::UpgradeLegacyInheritVelocity()

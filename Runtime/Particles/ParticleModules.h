@@ -12,6 +12,7 @@
 #include "Runtime/Particles/Modules/FlagOnlyModules.h"
 #include "Runtime/Particles/Modules/InheritVelocityModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 
 struct ParticleModuleSet

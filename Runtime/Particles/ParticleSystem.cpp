@@ -234,6 +234,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
     const GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
+    m_Modules->ResetRunState(m_MainSettings->randomSeed);
     m_State->maxScriptParticleSize = 0.0f;
     m_State->proceduralDirty = false;
     m_State->scriptSet3DRotation = m_State->scriptSet3DSize = false;
@@ -706,45 +707,87 @@ void ParticleSystem::RunStopAction()
     }
 }
 
-void ParticleSystem::PlayWithChildren(ParticleSystem& root, bool withChildren)
+namespace
+{
+// Walks the systems of a managed call: each system's sub-emitters are listed
+// as handled before the system itself is looked at; act gets each system and
+// whether its parent already handles it.
+template<typename Action>
+void ForEachWithSubEmitters(ParticleSystem& root, bool withChildren, Action&& act)
 {
     ParticleSystemList systems(kMemTempAlloc);
     CollectSystems(root, withChildren, systems);
+    ParticleSystemList handled(kMemTempAlloc);
+    handled.reserve(32);
     for (ParticleSystem* system : systems)
-        system->Play();
+    {
+        SubEmitterList targets;
+        system->GetModules().sub.GetSubEmitters(targets);
+        for (size_t i = 0; i < targets.GetTotal(); ++i)
+            if (targets.systems[i] != system)
+                handled.push_back(targets.systems[i]);
+        const bool isTarget = std::find(handled.begin(), handled.end(), system) != handled.end();
+        act(*system, targets, isTarget);
+    }
+}
+}
+
+void ParticleSystem::PlayWithChildren(ParticleSystem& root, bool withChildren)
+{
+    ForEachWithSubEmitters(root, withChildren, [](ParticleSystem& system, const SubEmitterList&, bool isTarget) {
+        // A sub-emitter plays through its parent.
+        if (isTarget)
+            system.CacheTransforms();
+        else
+            system.Play();
+    });
 }
 
 void ParticleSystem::StopWithChildren(ParticleSystem& root, bool withChildren, int32_t behavior)
 {
-    ParticleSystemList systems(kMemTempAlloc);
-    CollectSystems(root, withChildren, systems);
-    for (ParticleSystem* system : systems)
-        system->Stop(behavior);
+    ForEachWithSubEmitters(root, withChildren, [behavior](ParticleSystem& system, const SubEmitterList& targets, bool isTarget) {
+        if (behavior == kStopEmittingAndClear)
+            for (size_t i = 0; i < targets.GetTotal(); ++i)
+                if (targets.systems[i] != &system)
+                    targets.systems[i]->Stop(kStopEmittingAndClear);
+        if (!isTarget)
+            system.Stop(behavior);
+    });
 }
 
 void ParticleSystem::PauseWithChildren(ParticleSystem& root, bool withChildren)
 {
-    ParticleSystemList systems(kMemTempAlloc);
-    CollectSystems(root, withChildren, systems);
-    for (ParticleSystem* system : systems)
-        system->Pause();
+    ForEachWithSubEmitters(root, withChildren, [](ParticleSystem& system, const SubEmitterList& targets, bool isTarget) {
+        for (size_t i = 0; i < targets.GetTotal(); ++i)
+            if (targets.systems[i] != &system)
+                targets.systems[i]->Pause();
+        if (!isTarget)
+            system.Pause();
+    });
 }
 
 void ParticleSystem::ClearWithChildren(ParticleSystem& root, bool withChildren)
 {
-    ParticleSystemList systems(kMemTempAlloc);
-    CollectSystems(root, withChildren, systems);
-    for (ParticleSystem* system : systems)
-        system->Clear();
+    ForEachWithSubEmitters(root, withChildren, [](ParticleSystem& system, const SubEmitterList& targets, bool isTarget) {
+        for (size_t i = 0; i < targets.GetTotal(); ++i)
+            if (targets.systems[i] != &system)
+                targets.systems[i]->Clear();
+        if (!isTarget)
+            system.Clear();
+    });
 }
 
 void ParticleSystem::SimulateWithChildren(ParticleSystem& root, float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
-    ParticleSystemList systems(kMemTempAlloc);
-    CollectSystems(root, withChildren, systems);
     const int32_t flags = (restart ? kSimulateRestart : 0) | (fixedTimeStep ? kSimulateFixedTimeStep : 0);
-    for (ParticleSystem* system : systems)
-        system->Simulate(flags, t);
+    ForEachWithSubEmitters(root, withChildren, [flags, restart, t](ParticleSystem& system, const SubEmitterList& targets, bool isTarget) {
+        if (restart)
+            for (size_t i = 0; i < targets.GetTotal(); ++i)
+                if (targets.systems[i] != &system)
+                    targets.systems[i]->Simulate(flags, 0.0f);
+        if (!isTarget)
+            system.Simulate(flags, t);
+    });
 }
 
 bool ParticleSystem::IsAliveWithChildren(ParticleSystem& root, bool withChildren)

@@ -56,7 +56,8 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
         return;
     const ParticleModuleSet& modules = *context.modules;
     // The initial module is always in use.
-    modules.initial.UpdateGravity(*context.particles, first, end, context.gravity, dt);
+    const float t = context.state->playbackTime / context.settings->lengthInSec;
+    modules.initial.UpdateGravity(*context.particles, first, end, context.gravity, t, dt);
     if (modules.clampVelocity.GetEnabled())
         modules.clampVelocity.Update(*context.settings, *context.state, *context.particles, first, end, dt);
 }
@@ -145,13 +146,24 @@ void UpdateParticles(const ParticleUpdateContext& context, size_t first, float d
 // f of dt ago and has lived that long.
 void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionState& emission, const Vector3f& emitterVelocity,
                       const Matrix4x4f& emitterMatrix, ParticleAddition& addition, float t, float dt, float stepsAfter,
-                      size_t rateCount, const ParticleEmissionOverrides& overrides = ParticleEmissionOverrides())
+                      size_t rateCount, const ParticleEmissionOverrides& overrides = ParticleEmissionOverrides(),
+                      bool axisRequested = true)
 {
     ParticleArrays& particles = *context.particles;
-    const InitialModule& initial = context.modules->initial;
+    InitialModule& initial = context.modules->initial;
     const size_t first = addition.start;
     size_t end = first + addition.added;
-    initial.InitializeParticles(particles, emission.random, emitterMatrix, first, end, t, overrides);
+    initial.InitializeParticles(particles, emitterMatrix, first, end, t, overrides);
+    ShapeModule& shape = context.modules->shape;
+    if (shape.GetEnabled())
+    {
+        Matrix3x3f emitter;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                emitter.Get(row, column) = emitterMatrix.Get(row, column);
+        shape.Emit(particles, first, end, emitter, context.state->shapeScale, emission.interval, emission.accumulator,
+                   axisRequested, addition.added);
+    }
     for (size_t i = first; i < end; ++i)
     {
         const float speed = initial.startSpeed.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
@@ -245,6 +257,9 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s)
         if (!(state.timeToSimulate >= h))
             break;
         previousStep = h;
+        ShapeModule& shape = context.modules->shape;
+        if (shape.GetEnabled())
+            shape.UpdatePhases(state.playbackTime / length, h);
 
         const float previousPlayback = state.playbackTime;
         if (state.startDelayLeft == 0.0f)
@@ -380,7 +395,7 @@ void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEm
     if (addition.added == 0)
         return;
     InitNewParticles(context, *request.random, velocity, emitter, addition, request.eventValue, request.timeSpan, 0.0f,
-                     request.rateCount, request.inherited);
+                     request.rateCount, request.inherited, SqrMagnitude(request.inherited.axisOfRotation) < 0.00001f);
     particles.CloseGap(addition);
     // The new particles alone catch up with the time the parent still has to simulate.
     if (h > 0.0001f)

@@ -33,8 +33,6 @@ namespace
 ActiveParticleSystems* s_ActiveSystems = nullptr;
 
 constexpr int kUpdateJobKickThreshold = 100;
-// Gravity while no 3D physics module gives one.
-const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 
 class ParticlesModule final : public IParticleSystem
 {
@@ -129,8 +127,7 @@ void SetUpdateContextSystem(ParticleSystem& system, ParticleUpdateContext& conte
     context.state = const_cast<ParticleSystemRuntimeState*>(&system.GetRuntimeState());
     context.modules = &system.GetModules();
     context.particles = const_cast<ParticleArrays*>(&system.GetParticleArrays());
-    const InitialModule& initial = context.modules->initial;
-    Vector3f gravity = kDefaultGravity * initial.gravityModifier.GetScalar();
+    Vector3f gravity = context.modules->initial.GetGravity();
     if (context.settings->moveWithTransform != kSimulationSpaceWorld)
         gravity = context.state->renderMatrixInverse.MultiplyVector3(gravity);
     context.gravity = gravity;
@@ -147,7 +144,10 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     }
     context.playMode = IsPlayModeActive();
     SetUpdateContextSystem(system, context);
-    system.GetModules().sub.GetSubEmitters(context.subEmitters);
+    ParticleModuleSet& modules = system.GetModules();
+    modules.sub.GetSubEmitters(context.subEmitters);
+    if (modules.shape.GetEnabled())
+        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode);
 }
 
 void ParticleSystem::Register()

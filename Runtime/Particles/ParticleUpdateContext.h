@@ -26,7 +26,7 @@ struct ParticleUpdateContext
     bool playMode = true;
     // The time manager's current time.
     double now = 0.0;
-    // Gravity times the gravity modifier, in simulation space.
+    // The world's gravity in simulation space (the gravity modifier applies per particle).
     Vector3f gravity = Vector3f::zero;
     // The sub-emitters that can fire this step (main thread, before the job).
     SubEmitterList subEmitters;

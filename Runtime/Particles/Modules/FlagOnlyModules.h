@@ -20,7 +20,6 @@
         }                                                               \
     };
 
-FENRA_FLAG_ONLY_PARTICLE_MODULE(ShapeModule)
 FENRA_FLAG_ONLY_PARTICLE_MODULE(SizeModule)
 FENRA_FLAG_ONLY_PARTICLE_MODULE(RotationModule)
 FENRA_FLAG_ONLY_PARTICLE_MODULE(ColorModule)

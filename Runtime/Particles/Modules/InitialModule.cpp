@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <limits>
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/Particles/ParticleArrays.h"
 
 namespace
 {
-// The constants each start value adds to a particle's seed for its random value.
-constexpr uint32_t kLifetimeRandomOffset = 0x2b3f9c51u;
-constexpr uint32_t kSizeRandomOffset = 0x5d1e7a23u;
-constexpr uint32_t kRotationRandomOffset = 0x7c4a18e9u;
-constexpr uint32_t kColorRandomOffset = 0x1f9b3d67u;
+// Added to a particle's seed for the sign of its rotation and for a gravity modifier picked per particle.
+constexpr uint32_t kRotationSignRandomOffset = 4281053604u;
+constexpr uint32_t kGravityRandomOffset = 3803694019u;
+
+std::atomic<bool> s_GravityWarningLogged{false};
 }
 
 InitialModule::InitialModule()
@@ -39,91 +43,152 @@ void InitialModule::Reset()
     size3D = rotation3D = false;
 }
 
-void InitialModule::InitializeParticles(ParticleArrays& particles, ParticleRandom& random, const Matrix4x4f& emitterMatrix,
-                                        size_t first, size_t end, float t, const ParticleEmissionOverrides& overrides) const
+void InitialModule::ResetSeed(uint32_t seed)
 {
-    const Vector3f origin = emitterMatrix.MultiplyPoint3(Vector3f::zero);
+    m_Random.Seed(seed);
+}
+
+void InitialModule::InitializeParticles(ParticleArrays& particles, const Matrix4x4f& emitterMatrix, size_t first,
+                                        size_t end, float t, const ParticleEmissionOverrides& overrides)
+{
+    const Vector3f origin = emitterMatrix.GetPosition();
     Vector3f direction = emitterMatrix.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
-    const float length = Magnitude(direction);
-    direction = length > 1e-6f ? direction / length : Vector3f(0.0f, 0.0f, 1.0f);
-    for (size_t i = first; i < end; ++i)
-    {
-        const uint32_t seed = random.Next();
-        particles.randomSeed[i] = seed;
-        const float lifetime =
-            overrides.lifetime * startLifetime.Evaluate(t, ParticleRandomFraction(seed, kLifetimeRandomOffset));
-        // A lifetime of 0 or less dies at birth (its inverse is infinite).
-        particles.invStartLifetime[i] = lifetime > 0.0f ? 1.0f / lifetime : std::numeric_limits<float>::infinity();
-        particles.agePercent[i] = 0.0f;
-        particles.position.Set(i, origin);
-        particles.velocity.Set(i, direction);
-        particles.animatedVelocity.Set(i, Vector3f::zero);
-        const float sizeRandom = ParticleRandomFraction(seed, kSizeRandomOffset);
-        const float sizeX = std::max(0.0f, startSize.Evaluate(t, sizeRandom));
-        particles.startSize.x[i] = overrides.size.x * sizeX;
-        if (particles.has3DSize)
-        {
-            particles.startSize.y[i] = overrides.size.y * (size3D ? std::max(0.0f, startSizeY.Evaluate(t, sizeRandom)) : sizeX);
-            particles.startSize.z[i] = overrides.size.z * (size3D ? std::max(0.0f, startSizeZ.Evaluate(t, sizeRandom)) : sizeX);
-        }
-        if (particles.hasSize)
-            particles.size.x[i] = particles.startSize.x[i];
-        const float rotationRandom = ParticleRandomFraction(seed, kRotationRandomOffset);
-        particles.rotation.z[i] = overrides.rotation.z + startRotation.Evaluate(t, rotationRandom);
-        if (particles.has3DRotation)
-        {
-            particles.rotation.x[i] = rotation3D ? overrides.rotation.x + startRotationX.Evaluate(t, rotationRandom) : 0.0f;
-            particles.rotation.y[i] = rotation3D ? overrides.rotation.y + startRotationY.Evaluate(t, rotationRandom) : 0.0f;
-        }
-        if (particles.hasAngularVelocity)
-        {
-            particles.angularVelocity.z[i] = 0.0f;
-            if (particles.has3DRotation)
-                particles.angularVelocity.x[i] = particles.angularVelocity.y[i] = 0.0f;
-        }
-        if (particles.hasAxisOfRotation)
-            particles.axisOfRotation.Set(i, SqrMagnitude(overrides.axisOfRotation) > 0.00001f ? overrides.axisOfRotation
-                                                                                            : Vector3f(0.0f, 1.0f, 0.0f));
-        if (particles.hasEmitterVelocity)
-            particles.emitterVelocity.Set(i, Vector3f::zero);
-    }
+    const float squared = SqrMagnitude(direction);
+    direction = squared > 1e-30f ? direction / std::sqrt(squared) : Vector3f::zero;
+    const bool sizesY = particles.has3DSize && size3D;
+    const bool rotationsXY = particles.has3DRotation && rotation3D;
+    const Vector3f axis = SqrMagnitude(overrides.axisOfRotation) > 0.00001f ? overrides.axisOfRotation : Vector3f(0, 0, 1);
     for (size_t group = first; group < end; group += 4)
     {
+        // One draw of the four streams per value, in this order, for the values that are computed.
+        uint32_t seeds[4];
+        float lifetimeR[4], sizeR[4], sizeYR[4] = {}, sizeZR[4] = {}, rotationR[4], rotationXR[4] = {},
+            rotationYR[4] = {}, colorR[4];
+        float unused[4];
+        m_Random.Draw(seeds, unused);
+        m_Random.Draw(lifetimeR);
+        m_Random.Draw(sizeR);
+        if (sizesY)
+        {
+            m_Random.Draw(sizeYR);
+            m_Random.Draw(sizeZR);
+        }
+        m_Random.Draw(rotationR);
+        if (rotationsXY)
+        {
+            m_Random.Draw(rotationXR);
+            m_Random.Draw(rotationYR);
+        }
+        m_Random.Draw(colorR);
+        const size_t groupEnd = std::min(group + 4, end);
+        for (size_t i = group; i < groupEnd; ++i)
+        {
+            const size_t k = i - group;
+            particles.randomSeed[i] = seeds[k];
+            particles.position.Set(i, origin);
+            particles.velocity.Set(i, direction);
+            particles.animatedVelocity.Set(i, Vector3f::zero);
+            particles.agePercent[i] = 0.0f;
+            const float lifetime = overrides.lifetime * startLifetime.Evaluate(t, lifetimeR[k]);
+            particles.invStartLifetime[i] = 1.0f / std::max(0.00001f, lifetime);
+            const float sign = ParticleRandomFraction(seeds[k], kRotationSignRandomOffset) > randomizeRotationDirection ? 1.0f : -1.0f;
+            const float sizeX = overrides.size.x * std::max(0.0f, startSize.Evaluate(t, sizeR[k]));
+            particles.startSize.x[i] = sizeX;
+            if (particles.has3DSize)
+            {
+                particles.startSize.y[i] = overrides.size.y * (sizesY ? std::max(0.0f, startSizeY.Evaluate(t, sizeYR[k])) : sizeX);
+                particles.startSize.z[i] = overrides.size.z * (sizesY ? std::max(0.0f, startSizeZ.Evaluate(t, sizeZR[k])) : sizeX);
+            }
+            if (particles.hasSize)
+            {
+                particles.size.x[i] = particles.startSize.x[i];
+                if (particles.has3DSize)
+                {
+                    particles.size.y[i] = particles.startSize.y[i];
+                    particles.size.z[i] = particles.startSize.z[i];
+                }
+            }
+            particles.rotation.z[i] = sign * (overrides.rotation.z + startRotation.Evaluate(t, rotationR[k]));
+            if (particles.has3DRotation)
+            {
+                particles.rotation.x[i] = rotationsXY ? sign * (overrides.rotation.x + startRotationX.Evaluate(t, rotationXR[k])) : 0.0f;
+                particles.rotation.y[i] = rotationsXY ? sign * (overrides.rotation.y + startRotationY.Evaluate(t, rotationYR[k])) : 0.0f;
+            }
+            if (particles.hasAngularVelocity)
+            {
+                particles.angularVelocity.z[i] = 0.0f;
+                if (particles.has3DRotation)
+                    particles.angularVelocity.x[i] = particles.angularVelocity.y[i] = 0.0f;
+            }
+            if (particles.hasEmitterVelocity)
+                particles.emitterVelocity.Set(i, Vector3f::zero);
+            if (particles.hasSpeedModifier)
+                particles.speedModifier[i] = 1.0f;
+            if (particles.hasAxisOfRotation)
+                particles.axisOfRotation.Set(i, axis);
+            for (int32_t a = 0; a < particles.emitAccumulatorCount; ++a)
+                particles.emitAccumulator[a][i] = 0.0f;
+        }
         const float times[4] = {t, t, t, t};
-        float randoms[4] = {};
-        for (size_t lane = 0; lane < 4 && group + lane < end; ++lane)
-            randoms[lane] = ParticleRandomFraction(particles.randomSeed[group + lane], kColorRandomOffset);
         ColorRGBA32 colors[4];
-        startColor.Evaluate4(times, randoms, colors);
-        for (size_t lane = 0; lane < 4 && group + lane < end; ++lane)
+        startColor.Evaluate4(times, colorR, colors);
+        for (size_t i = group; i < groupEnd; ++i)
         {
             // c x m / 255, rounded to nearest.
             ColorRGBA32 color;
             for (int channel = 0; channel < 4; ++channel)
             {
-                const uint32_t x = uint32_t(colors[lane][channel]) * overrides.color[channel] + 128u;
+                const uint32_t x = uint32_t(colors[i - group][channel]) * overrides.color[channel] + 128u;
                 color[channel] = uint8_t((x + (x >> 8)) >> 8);
             }
-            particles.color[group + lane] = color;
+            particles.color[i] = color;
         }
     }
 }
 
-void InitialModule::UpdateGravity(ParticleArrays& particles, size_t first, size_t end, const Vector3f& gravity,
+Vector3f InitialModule::GetGravity() const
+{
+    if (gravityModifier.GetScalar() == 0.0f)
+        return Vector3f::zero;
+    if (IPhysics* physics = GetIPhysics())
+        return physics->GetGravity();
+    if (!s_GravityWarningLogged.exchange(true))
+        WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default "
+                      "value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.");
+    return Vector3f(0.0f, -9.81f, 0.0f);
+}
+
+void InitialModule::UpdateGravity(ParticleArrays& particles, size_t first, size_t end, const Vector3f& gravity, float t,
                                   float dt) const
 {
-    if (gravity == Vector3f::zero)
-        return;
-    const Vector3f change = gravity * dt;
     float* vx = particles.velocity.x.data();
     float* vy = particles.velocity.y.data();
     float* vz = particles.velocity.z.data();
-    for (size_t i = first; i < end; ++i)
+    const MinMaxCurveState state = gravityModifier.GetState();
+    if (state == kMinMaxCurveTwoCurves || state == kMinMaxCurveTwoConstants)
     {
-        vx[i] += change.x;
-        vy[i] += change.y;
-        vz[i] += change.z;
+        // A modifier picked per particle.
+        const Vector3f change = gravity * dt;
+        for (size_t i = first; i < end; ++i)
+        {
+            const float m = gravityModifier.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kGravityRandomOffset));
+            vx[i] += change.x * m;
+            vy[i] += change.y * m;
+            vz[i] += change.z * m;
+        }
     }
+    else if (SqrMagnitude(gravity) > 9.99999994e-9f)
+    {
+        const Vector3f change = gravity * (gravityModifier.Evaluate(t, 0.0f) * dt);
+        for (size_t i = first; i < end; ++i)
+        {
+            vx[i] += change.x;
+            vy[i] += change.y;
+            vz[i] += change.z;
+        }
+    }
+    for (size_t i = first; i < end; ++i)
+        particles.animatedVelocity.Set(i, Vector3f::zero);
 }
 
 void InitialModule::Clamp(bool gravity)

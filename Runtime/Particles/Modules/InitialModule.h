@@ -9,6 +9,7 @@
 #include "Runtime/Particles/MinMaxGradient.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleRandom.h"
+#include "Runtime/Particles/ParticleRandom4.h"
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
@@ -33,16 +34,22 @@ public:
     InitialModule();
     void Reset();
 
-    // Start values of the particles [first, end): lifetime, speed direction
-    // along the emitter's +z, size, rotation, colour and seed. The seeds come
-    // from the emission's random state; t is the normalized emission time.
-    void InitializeParticles(ParticleArrays& particles, ParticleRandom& random, const Matrix4x4f& emitterMatrix,
-                             size_t first, size_t end, float t,
-                             const ParticleEmissionOverrides& overrides = ParticleEmissionOverrides()) const;
     // Holds the settings to their ranges (the gravity modifier only when asked).
     void Clamp(bool gravity = true);
-    // Gravity on the velocities of [first, end) over dt, given in simulation space.
-    void UpdateGravity(ParticleArrays& particles, size_t first, size_t end, const Vector3f& gravity, float dt) const;
+    // The module's random streams from the run's seed.
+    void ResetSeed(uint32_t seed);
+    // Start values of the particles [first, end): lifetime, direction along
+    // the emitter's +z, size, rotation, colour and seed, drawn from the
+    // module's own streams (one per particle of a group of four); t is the
+    // normalized emission time.
+    void InitializeParticles(ParticleArrays& particles, const Matrix4x4f& emitterMatrix, size_t first, size_t end,
+                             float t, const ParticleEmissionOverrides& overrides = ParticleEmissionOverrides());
+    // The world's gravity, or (0, -9.81, 0) with a warning once while no 3D physics gives one; zero
+    // while the modifier's scalar is 0.
+    Vector3f GetGravity() const;
+    // Gravity (in simulation space) times the modifier at the normalized time t on the velocities of
+    // [first, end) over dt; the step's animated velocity starts at zero.
+    void UpdateGravity(ParticleArrays& particles, size_t first, size_t end, const Vector3f& gravity, float t, float dt) const;
 
     MinMaxCurve startLifetime, startSpeed, startSize, startSizeY, startSizeZ, startRotationX, startRotationY,
         startRotation, gravityModifier;
@@ -54,6 +61,11 @@ public:
 
     // Read only from the oldest stored form; the module set turns it into the inherit velocity module.
     float legacyInheritVelocity = 0.0f;
+
+private:
+    ParticleRandom4 m_Random;
+
+public:
 
     static const char* GetTypeString() { return "InitialModule"; }
     template<typename TransferFunction>

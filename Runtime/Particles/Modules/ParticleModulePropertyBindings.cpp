@@ -14,6 +14,22 @@ void ClampLifetime(MinMaxCurve& curve)
 {
     curve.ClampConstants(0.0001f, std::numeric_limits<float>::infinity());
 }
+float KeepFloat(float value)
+{
+    return value;
+}
+float ClampAtLeast001(float value)
+{
+    return ClampFloat(value, 0.01f, std::numeric_limits<float>::infinity());
+}
+float ClampAngle(float value)
+{
+    return ClampFloat(value, 0.0f, 90.0f);
+}
+float ClampArc(float value)
+{
+    return ClampFloat(value, 0.0f, 360.0f);
+}
 float ClampAtLeast0001(float value)
 {
     return ClampFloat(value, 0.0001f, std::numeric_limits<float>::infinity());
@@ -38,6 +54,9 @@ ParticleModuleSet& Modules(ParticleSystem& system)
     ParticleModuleValue{#Name ".enabled", true,                                                   \
                         [](ParticleSystem& s) { return Modules(s).member.GetEnabled() ? 1.0f : 0.0f; }, \
                         [](ParticleSystem& s, float v) { Modules(s).member.SetEnabled(BindingValueToBool(v)); }}
+#define FENRA_BOOL_VALUE(name, expr)                                                               \
+    ParticleModuleValue{name, true, [](ParticleSystem& s) { return (expr) ? 1.0f : 0.0f; },          \
+                        [](ParticleSystem& s, float v) { (expr) = BindingValueToBool(v); }}
 #define FENRA_CURVE_VALUES(prefix, expr, clamp)                                                       \
     ParticleModuleValue{prefix ".scalar", false, [](ParticleSystem& s) { return (expr).GetScalar(); }, \
                         [](ParticleSystem& s, float v) {                                             \
@@ -140,7 +159,38 @@ const ParticleModuleValue kLightsValues[] = {FENRA_ENABLED_VALUE(LightsModule, l
 const ParticleModuleValue kNoiseValues[] = {FENRA_ENABLED_VALUE(NoiseModule, noise)};
 const ParticleModuleValue kRotationBySpeedValues[] = {FENRA_ENABLED_VALUE(RotationBySpeedModule, rotationBySpeed)};
 const ParticleModuleValue kRotationValues[] = {FENRA_ENABLED_VALUE(RotationModule, rotation)};
-const ParticleModuleValue kShapeValues[] = {FENRA_ENABLED_VALUE(ShapeModule, shape)};
+const ParticleModuleValue kShapeValues[] = {
+    FENRA_ENABLED_VALUE(ShapeModule, shape),
+    FENRA_FLOAT_VALUE("ShapeModule.radius.value", Modules(s).shape.radius.value, ClampAtLeast001),
+    FENRA_FLOAT_VALUE("ShapeModule.radius.spread", Modules(s).shape.radius.spread, ClampUnit),
+    FENRA_CURVE_VALUES("ShapeModule.radius.speed", Modules(s).shape.radius.speed, KeepCurve),
+    FENRA_FLOAT_VALUE("ShapeModule.radiusThickness", Modules(s).shape.radiusThickness, ClampUnit),
+    FENRA_FLOAT_VALUE("ShapeModule.angle", Modules(s).shape.angle, ClampAngle),
+    FENRA_FLOAT_VALUE("ShapeModule.length", Modules(s).shape.length, ClampNonNegative),
+    FENRA_FLOAT_VALUE("ShapeModule.boxThickness.x", Modules(s).shape.boxThickness.x, ClampUnit),
+    FENRA_FLOAT_VALUE("ShapeModule.boxThickness.y", Modules(s).shape.boxThickness.y, ClampUnit),
+    FENRA_FLOAT_VALUE("ShapeModule.boxThickness.z", Modules(s).shape.boxThickness.z, ClampUnit),
+    FENRA_FLOAT_VALUE("ShapeModule.arc.value", Modules(s).shape.arc.value, ClampArc),
+    FENRA_FLOAT_VALUE("ShapeModule.arc.spread", Modules(s).shape.arc.spread, ClampUnit),
+    FENRA_CURVE_VALUES("ShapeModule.arc.speed", Modules(s).shape.arc.speed, KeepCurve),
+    FENRA_FLOAT_VALUE("ShapeModule.m_MeshMaterialIndex", Modules(s).shape.meshMaterialIndex, WholeNonNegative),
+    FENRA_FLOAT_VALUE("ShapeModule.m_MeshNormalOffset", Modules(s).shape.meshNormalOffset, KeepFloat),
+    FENRA_BOOL_VALUE("ShapeModule.alignToDirection", Modules(s).shape.alignToDirection),
+    FENRA_FLOAT_VALUE("ShapeModule.randomDirectionAmount", Modules(s).shape.randomDirectionAmount, ClampUnit),
+    FENRA_FLOAT_VALUE("ShapeModule.sphericalDirectionAmount", Modules(s).shape.sphericalDirectionAmount, ClampUnit),
+    FENRA_FLOAT_VALUE("ShapeModule.randomPositionAmount", Modules(s).shape.randomPositionAmount, ClampNonNegative),
+    FENRA_BOOL_VALUE("ShapeModule.m_UseMeshMaterialIndex", Modules(s).shape.useMeshMaterialIndex),
+    FENRA_BOOL_VALUE("ShapeModule.m_UseMeshColors", Modules(s).shape.useMeshColors),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Position.x", Modules(s).shape.position.x, KeepFloat),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Position.y", Modules(s).shape.position.y, KeepFloat),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Position.z", Modules(s).shape.position.z, KeepFloat),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Rotation.x", Modules(s).shape.rotation.x, KeepFloat),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Rotation.y", Modules(s).shape.rotation.y, KeepFloat),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Rotation.z", Modules(s).shape.rotation.z, KeepFloat),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Scale.x", Modules(s).shape.scale.x, ClampNonNegative),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Scale.y", Modules(s).shape.scale.y, ClampNonNegative),
+    FENRA_FLOAT_VALUE("ShapeModule.m_Scale.z", Modules(s).shape.scale.z, ClampNonNegative),
+};
 const ParticleModuleValue kSizeBySpeedValues[] = {FENRA_ENABLED_VALUE(SizeBySpeedModule, sizeBySpeed)};
 const ParticleModuleValue kSizeValues[] = {FENRA_ENABLED_VALUE(SizeModule, size)};
 const ParticleModuleValue kTrailValues[] = {FENRA_ENABLED_VALUE(TrailModule, trail)};

@@ -153,6 +153,15 @@ TEST_F(ParticleModuleTest, AnimatableNamesAreFoundByTheirCrc32AndWriteWithTheirC
     EXPECT_FLOAT_EQ(write("EmissionModule.m_BurstCount", 12.0f), 8.0f);
     EXPECT_FLOAT_EQ(write("InitialModule.startLifetime.scalar", 0.0f), 0.0001f);
     EXPECT_FLOAT_EQ(write("EmissionModule.m_Bursts.Array.data[2].cycleCount", -3.5f), 0.0f);
+    EXPECT_FLOAT_EQ(write("ShapeModule.m_Scale.y", -2.0f), 0.0f);
+    EXPECT_EQ(write("ShapeModule.m_UseMeshColors", 0.0005f), 0.0f);
+
+    // Every module but the sub-emitters registers; the shape, the emission, the initial and the limit
+    // velocity modules with all their values.
+    size_t shapeNames = 0;
+    for (const PropertyBindingEntry& entry : binding.GetTable().GetEntries())
+        shapeNames += entry.bindings == binding.GetTable().Find(ParticlePropertyNameHash("ShapeModule.enabled"))->bindings;
+    EXPECT_EQ(shapeNames, 32u);
 }
 
 TEST(ClampVelocityModuleTest, TheLimitDampsTheExcessSpeedAndDragSlowsWithoutReversing)

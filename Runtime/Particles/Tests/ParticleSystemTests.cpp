@@ -50,9 +50,10 @@ protected:
         DestroyActiveParticleSystems();
     }
 
-    // Emission by rate alone: no speed, long lives.
+    // Emission by rate alone from the emitter's point: no shape, no speed, long lives.
     void SetRateOnly(float rate)
     {
+        m_System->GetModules().shape.SetEnabled(false);
         InitialModule& initial = m_System->GetModules().initial;
         initial.startLifetime.Reset(kMinMaxCurveConstant, 100.0f);
         initial.startSpeed.Reset(kMinMaxCurveConstant, 0.0f);
@@ -205,7 +206,7 @@ TEST_F(ParticleSystemTest, ParticlesPastTheirLifeDieInTheSubStepThatAgesThem)
     EXPECT_EQ(m_System->GetParticleCount(), 0u);
 }
 
-TEST_F(ParticleSystemTest, ParticlesBornWithNoLifetimeDieAtOnce)
+TEST_F(ParticleSystemTest, ParticlesBornWithNoLifetimeLiveTheShortestLifeAndNoLonger)
 {
     SetRateOnly(50.0f);
     m_System->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 0.0f);
@@ -213,8 +214,12 @@ TEST_F(ParticleSystemTest, ParticlesBornWithNoLifetimeDieAtOnce)
     for (int step = 0; step < 10; ++step)
     {
         m_System->SimulateStep(0, 0.02f);
-        EXPECT_EQ(m_System->GetParticleCount(), 0u) << step;
+        // Lives of 0.00001 s: at most the particle born at the step's end is left.
+        EXPECT_LE(m_System->GetParticleCount(), 1u) << step;
     }
+    m_System->Stop(kStopEmitting);
+    m_System->SimulateStep(0, 0.02f);
+    EXPECT_EQ(m_System->GetParticleCount(), 0u);
 }
 
 TEST_F(ParticleSystemTest, PlayStartsANewRunUnlessPausedAndNeedsAnActiveGameObject)

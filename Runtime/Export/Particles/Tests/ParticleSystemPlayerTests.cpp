@@ -161,14 +161,16 @@ TEST_F(ParticleSystemPlayerTest, StoppingLetsTheParticlesFinishAndStoppingWithCl
 }
 TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsPosition)
 {
-    // The child stands at the origin and emits only for its parent's particles, which leave (5, 0, 0) along +z.
+    // The child stands at the origin and emits only for its parent's particles, which leave (5, 0, 0) along +z
+    // (both from their emitters' points, without a shape).
     SceneDocument scene;
     const auto child = scene.AddGameObject(
         "Child", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
+                     "ShapeModule": {"enabled": false},
                      "InitialModule": {"startLifetime": {"scalar": 0.2}, "startSpeed": {"scalar": 0}},
                      "EmissionModule": {"rateOverTime": {"scalar": 20}}}})"});
     scene.AddGameObject("Parent",
-                        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1,
+                        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
                             "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 1}},
                             "EmissionModule": {"rateOverTime": {"scalar": 5}},
                             "SubModule": {"enabled": true, "subEmitters": [{"emitter": )" +
