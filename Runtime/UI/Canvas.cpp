@@ -420,6 +420,8 @@ void Canvas::AddCanvasRenderer(UIInstructionSlot& slot)
 
 void Canvas::RemoveCanvasRenderer(UIInstructionSlot& slot)
 {
+    // The item jobs read the instructions until the batch job is done.
+    WaitForJob(m_Batches.batchJob);
     if (slot.list == &m_Instructions)
         m_Instructions.RemoveInstruction(slot);
     SetDirty(kCanvasAllDirty);

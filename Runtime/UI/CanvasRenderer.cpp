@@ -531,9 +531,10 @@ void CanvasRenderer::WillDestroyComponent()
 
 void CanvasRenderer::CleanupBeforeDestroy()
 {
-    if (m_MainSlot.list != nullptr)
+    // The canvas's item jobs may still read the instructions this renderer removes.
+    for (Canvas* canvas : {m_Canvas, FindCanvasInParents(GetTransformPtr())})
     {
-        if (Canvas* canvas = FindCanvasInParents(GetTransformPtr()))
+        if (canvas != nullptr && m_MainSlot.list != nullptr)
             WaitForJob(canvas->GetBatches().batchJob);
     }
     for (UIInstructionSlot* slot : {&m_MainSlot, &m_PopSlot})
