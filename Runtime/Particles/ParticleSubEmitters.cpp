@@ -73,7 +73,7 @@ void HandOver(const ParticleUpdateContext& context, size_t entry, size_t index, 
 
 void EmitBirthSubEmitters(const ParticleUpdateContext& context, size_t first, size_t end, float dt)
 {
-    const ParticleArrays& particles = *context.particles;
+    ParticleArrays& particles = *context.particles;
     const SubEmitterList& list = context.subEmitters;
     for (size_t i = 0; i < list.birthCount; ++i)
     {
@@ -113,7 +113,7 @@ void EmitBirthSubEmitters(const ParticleUpdateContext& context, size_t first, si
             request.count += byDistance;
             request.rateCount = ratePart + byDistance;
             if (carried)
-                const_cast<ParticleArrays&>(particles).emitAccumulator[i][k] = state.accumulator;
+                particles.emitAccumulator[i][k] = state.accumulator;
             if (request.count > 0)
                 HandOver(context, i, k, request, state, t - previous, u);
         }

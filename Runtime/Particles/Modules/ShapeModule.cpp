@@ -524,7 +524,7 @@ void ShapeModule::Emit(ParticleArrays& particles, size_t first, size_t end, cons
         case kShapeSkinnedMeshRenderer:
         {
             uint32_t colors[4];
-            EmitFromMesh(particles, group, end, sample, colors);
+            SampleMesh(group, end, sample, colors);
             ApplySample(particles, group, end, sample, emitterMatrix, randomDirection, axisRequested);
             for (size_t k = 0; k < 4 && group + k < end; ++k)
             {
@@ -753,7 +753,7 @@ size_t ShapeModule::PickWeightedElement(float r) const
     return 0;
 }
 
-void ShapeModule::EmitFromMesh(ParticleArrays& particles, size_t group, size_t end, Group& sample, uint32_t colors[4])
+void ShapeModule::SampleMesh(size_t group, size_t end, Group& sample, uint32_t colors[4])
 {
     uint32_t words1[4], words2[4];
     float r1[4], r2[4], r3[4] = {};
@@ -828,6 +828,5 @@ void ShapeModule::EmitFromMesh(ParticleArrays& particles, size_t group, size_t e
         }
         sample.position[k] = p + n * meshNormalOffset;
         sample.direction[k] = n;
-        (void)particles;
     }
 }

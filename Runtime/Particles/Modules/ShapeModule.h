@@ -106,7 +106,6 @@ public:
     // source or its settings changed; context names the system in the warnings.
     void PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop);
     const dynamic_array<MeshShapeElement>& GetMeshElements() const { return m_MeshElements; }
-    const dynamic_array<MeshWeightLookupEntry>& GetMeshWeightLookup() const { return m_MeshWeightLookup; }
 
     // Places the particles [first, end) around the emitter and points them
     // along the shape. emitterMatrix turns shape space into simulation space
@@ -155,7 +154,8 @@ private:
     // The mesh of the current source, or null.
     Mesh* ResolveMesh() const;
     void BuildMeshTables(const Mesh* source);
-    void EmitFromMesh(ParticleArrays& particles, size_t group, size_t end, Group& sample, uint32_t colors[4]);
+    // The mesh points, normals and colours of the four particles of a group by the placement mode.
+    void SampleMesh(size_t group, size_t end, Group& sample, uint32_t colors[4]);
     size_t PickWeightedElement(float r) const;
 
     ParticleRandom4 m_Random;
