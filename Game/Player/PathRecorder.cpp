@@ -23,6 +23,18 @@ std::string MessageOf(const orrery::ManagedException& error)
     return message != nullptr ? message->ToUtf8() : std::string();
 }
 
+// The collection's newest paths only (the last ones), kMaxKeptPaths at most.
+void KeepNewestPaths(PathCollection& collection)
+{
+    const int32_t count = collection.paths != nullptr ? collection.paths->get_Count() : 0;
+    if (count <= PathRecorder::kMaxKeptPaths)
+        return;
+    auto* kept = orrery::List<PathData*>::New();
+    for (int32_t i = count - PathRecorder::kMaxKeptPaths; i < count; ++i)
+        kept->Add(collection.paths->get_Item(i));
+    collection.paths = kept;
+}
+
 // A line between each pair of consecutive samples, a wire sphere at the first of each pair.
 void DrawPath(PathData* path)
 {
@@ -84,7 +96,10 @@ void PathRecorder::Load()
     {
         text = orrery::File::ReadAllText(path);
         if (auto* collection = FenraEngine::JsonUtility::FromJson<PathCollection>(text); collection != nullptr)
+        {
+            KeepNewestPaths(*collection);
             loadedPaths = collection;
+        }
         return;
     }
     catch (const orrery::ManagedException& error)
@@ -140,6 +155,7 @@ void PathRecorder::Save()
     }
     if (currentPath != nullptr)
         loadedPaths->paths->Add(currentPath);
+    KeepNewestPaths(*loadedPaths);
     try
     {
         orrery::File::WriteAllText(GetFilePath(), FenraEngine::JsonUtility::ToJson(loadedPaths, true));

@@ -3,8 +3,9 @@
 // A development aid kept in the game scene: during a run it samples the
 // rider's position at a fixed interval (and at every rider-state change),
 // each sample tagged with a kind of the rider state, and when the run ends in
-// a crash it appends the run's path to a JSON file in the user's data folder.
-// The loaded paths and the path being recorded are drawn as gizmos.
+// a crash it appends the run's path to a JSON file in the user's data folder,
+// which keeps the newest kMaxKeptPaths paths. The loaded paths and the path
+// being recorded are drawn as gizmos.
 
 #include <cstdint>
 
@@ -40,6 +41,8 @@ public:
     static constexpr int32_t kAir = 1;
     static constexpr int32_t kWall = 2;
     static constexpr int32_t kGrind = 3;
+    // Paths the file keeps, and a load holds, at most: the newest ones.
+    static constexpr int32_t kMaxKeptPaths = 20;
 
     PathData* currentPath;
     PathCollection* loadedPaths;
@@ -51,15 +54,17 @@ public:
     void Construct();
     // Stores itself as the instance and loads the file.
     void Awake();
-    // loadedPaths from the file, when it exists; a file that cannot be read or
-    // parsed is logged and leaves loadedPaths as it was.
+    // loadedPaths from the file (its newest kMaxKeptPaths paths), when it
+    // exists; a file that cannot be read or parsed is logged and leaves
+    // loadedPaths as it was.
     void Load();
     void StartRecording();
     void Pause() { paused = true; }
     void Resume() { paused = false; }
     void StopAndSave();
     void AddSample();
-    // Appends currentPath to loadedPaths and replaces the file with the whole collection.
+    // Appends currentPath to loadedPaths, drops the oldest paths beyond
+    // kMaxKeptPaths and replaces the file with the collection.
     void Save();
     orrery::Enumerator RecordPath();
     void OnDrawGizmos();

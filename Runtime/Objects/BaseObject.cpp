@@ -34,6 +34,7 @@ Mutex s_InstanceIDMapMutex;
 constinit ObjectInstanceIDMap* s_InstanceIDMap = nullptr;
 constinit std::atomic<int64_t> s_RuntimeInstanceIDCounter{-10};
 constinit int32_t s_RestrictedCallFlags = 0;
+constinit std::atomic<uint32_t> s_FindableObjectsVersion{0};
 
 struct ObjectEventNodePool : FixedBlockPool
 {
@@ -96,6 +97,7 @@ void StartObjectSystem(void*)
     CreateClassTypeRegistry(kMemBaseObject);
     s_InstanceIDMap = FENRA_NEW(ObjectInstanceIDMap, kMemBaseObject)(kMemBaseObject);
     ClearLiveObjectCache();
+    Object::NoteFindableObjectsChanged();
     GetClassTypeRegistry().RegisterClass(ClassRegistration{&Object::s_ClassTypeRecord});
 }
 
@@ -104,6 +106,7 @@ void StopObjectSystem(void*)
     FENRA_DELETE(s_InstanceIDMap, kMemBaseObject);
     s_InstanceIDMap = nullptr;
     ClearLiveObjectCache();
+    Object::NoteFindableObjectsChanged();
     DestroyClassTypeRegistry();
 }
 
@@ -116,6 +119,7 @@ void InsertIntoMapNoLock(Object& object)
     if (s_InstanceIDMap->bucket_count() < kInstanceIDMapInitialBuckets)
         s_InstanceIDMap->rehash(kInstanceIDMapInitialBuckets);
     s_InstanceIDMap->insert(object.GetInstanceID(), &object);
+    Object::NoteFindableObjectsChanged();
 }
 
 Object* FindLiveObjectNoLock(int instanceID)
@@ -157,9 +161,13 @@ const ClassTypeRecord* Object::GetType() const
 void Object::SetIsPersistent(bool persistent)
 {
     if (persistent)
+    {
         m_Flags |= kPersistentBit;
-    else
-        m_Flags &= ~kPersistentBit;
+        return;
+    }
+    if (IsPersistent())
+        NoteFindableObjectsChanged();
+    m_Flags &= ~kPersistentBit;
 }
 
 bool Object::SkipsReferenceTracking() const
@@ -169,7 +177,11 @@ bool Object::SkipsReferenceTracking() const
 
 void Object::SetHideFlags(uint32_t hideFlags)
 {
-    m_Flags = (m_Flags & ~(kHideFlagsMask << kHideFlagsShift)) | ((hideFlags & kHideFlagsMask) << kHideFlagsShift);
+    const uint32_t flags =
+        (m_Flags & ~(kHideFlagsMask << kHideFlagsShift)) | ((hideFlags & kHideFlagsMask) << kHideFlagsShift);
+    if (flags != m_Flags)
+        NoteFindableObjectsChanged();
+    m_Flags = flags;
 }
 
 void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
@@ -357,6 +369,26 @@ void Object::FindObjectsOfClass(const ClassTypeRecord& type, dynamic_array<Objec
         std::sort(result.begin() + first, result.end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     }
+}
+
+Object* Object::FindFirstObjectOfClass(const ClassTypeRecord& type, ObjectFilter accept, void* userData)
+{
+    Object* first = nullptr;
+    VisitLiveObjectsOfClass(type, [&](int instanceID, Object* object) {
+        if ((first == nullptr || instanceID < first->GetInstanceID()) && accept(*object, userData))
+            first = object;
+    });
+    return first;
+}
+
+uint32_t Object::GetFindableObjectsVersion()
+{
+    return s_FindableObjectsVersion.load(std::memory_order_acquire);
+}
+
+void Object::NoteFindableObjectsChanged()
+{
+    s_FindableObjectsVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void Object::FindInstanceIDsOfClass(const ClassTypeRecord& type, dynamic_array<int>& result, bool sortByID)

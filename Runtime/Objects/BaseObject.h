@@ -158,6 +158,18 @@ public:
     // Appends every live object of the class or of a class derived from it; sorted by id on request.
     static void FindObjectsOfClass(const ClassTypeRecord& type, dynamic_array<Object*>& result, bool sortByID);
     static void FindInstanceIDsOfClass(const ClassTypeRecord& type, dynamic_array<int>& result, bool sortByID);
+    // The live object of the class (or of a derived class) with the lowest id
+    // that accept takes, or null, in one pass without gathering. The map lock
+    // is held meanwhile: accept only reads and never takes it.
+    using ObjectFilter = bool (*)(Object& object, void* userData);
+    static Object* FindFirstObjectOfClass(const ClassTypeRecord& type, ObjectFilter accept, void* userData);
+    // Counts every change that may add an object to what a search by class
+    // finds: an object entered into the map, a game object made active, a
+    // component added to a game object, hide flags or the persistent bit
+    // changed, a script behaviour given its managed object. A search that
+    // found nothing stays true while the count is the same.
+    static uint32_t GetFindableObjectsVersion();
+    static void NoteFindableObjectsChanged();
 
     // Events ---------------------------------------------------------------
 

@@ -344,6 +344,7 @@ void GameObject::InsertTransformFirst(Component& transform)
 void GameObject::FinishAddComponent(Component& component)
 {
     component.SetGameObjectInternal(this);
+    Object::NoteFindableObjectsChanged();
     component.SetHideFlags(GetHideFlags());
     UpdateMessageMask();
     component.AwakeAfterLoad(IsActiveInHierarchy() ? kAwakeOnActivation : kAwakeAfterCreation);
@@ -550,7 +551,10 @@ void GameObject::ActivateRecursively(int mode, AfterLoadQueue& awakeQueue)
             }
         }
         if (nowActive)
+        {
+            Object::NoteFindableObjectsChanged();
             UpdateActiveListMembership();
+        }
         else
             m_ActiveListNode.Unlink();
     }

@@ -552,6 +552,9 @@ void ScriptBehaviour::RenewDirectUpdateCalls()
 void ScriptBehaviour::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
 {
     Behaviour::SetCachedScriptingObject(wrapper);
+    // The managed object's class decides which searches by type find the behaviour.
+    if (wrapper != nullptr)
+        Object::NoteFindableObjectsChanged();
     RenewDirectUpdateCalls();
 }
 

@@ -151,6 +151,7 @@ void ScriptDomainManager::CleanupBeforeDestroy()
     ClearCommonClasses();
     m_ManagedClassByEngineClass.clear();
     m_EngineTypeByManagedClass.clear();
+    Object::NoteFindableObjectsChanged();
     m_AssemblyNameMap.clear();
     ScriptingManager::CleanupBeforeDestroy();
 }

@@ -143,6 +143,8 @@ void ScriptingManager::BuildScriptingClassTables()
 
     m_ManagedClassByEngineClass.resize_fill(registry.GetIndexedClassCount(), nullptr);
     ClearEngineTypesOfClasses();
+    // Wrappers made from now on may be of other classes.
+    Object::NoteFindableObjectsChanged();
     ScriptingClassPtr managedBase = FindScriptingClassInAssembly("FenraEngine.dll", "FenraEngine", "Object");
 
     auto ownManagedClass = [managedBase](const ClassTypeRecord& record) -> ScriptingClassPtr {

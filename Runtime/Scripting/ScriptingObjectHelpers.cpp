@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/Orrery/Object.h"
@@ -340,23 +342,59 @@ bool PassesFilter(Object& object, int32_t mode)
     }
     return true;
 }
-}
 
-ScriptingArrayPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode)
+// The requested managed class and the engine class of its objects; false,
+// logged, for a type that is no engine object type.
+bool ResolveSearchedType(ScriptingObjectPtr systemType, ScriptingClassPtr& klass, const ClassTypeRecord*& nativeClass)
 {
-    ScriptingClassPtr klass = ScriptingClassFromSystemType(systemType);
+    klass = ScriptingClassFromSystemType(systemType);
     if (klass == nullptr)
     {
         ErrorString("FindAllObjectsOfType: Invalid Type");
-        return nullptr;
+        return false;
     }
-    const ClassTypeRecord* nativeClass = FindNativeClassOfScriptingClass(klass);
+    nativeClass = FindNativeClassOfScriptingClass(klass);
     if (nativeClass == nullptr)
     {
         ErrorString(FormatString("FindAllObjectsOfType: The type has to be derived from FenraEngine.Object. Type is %s.",
                                  ScriptingClassGetName(klass)));
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// A scene object whose wrapper, made or to be made, is of the class in userData.
+bool IsSceneObjectOfClass(Object& object, void* userData)
+{
+    if (!PassesFilter(object, kFindSceneObjects))
+        return false;
+    ScriptingClassPtr wrapperClass = GetScriptingClassOfWrapper(object);
+    return wrapperClass != nullptr && ScriptingClassIsSubclassOf(wrapperClass, static_cast<ScriptingClassPtr>(userData));
+}
+
+// Classes whose last single search found nothing, with the version of the
+// findable objects it saw: a game asks for its absent managers every frame.
+// Main thread only.
+struct AbsentClass
+{
+    ScriptingClassPtr klass;
+    uint32_t version;
+};
+constexpr size_t kAbsentClassSlots = 64;
+AbsentClass s_AbsentClasses[kAbsentClassSlots];
+
+AbsentClass& AbsentClassSlot(ScriptingClassPtr klass)
+{
+    return s_AbsentClasses[(reinterpret_cast<uintptr_t>(klass) / alignof(std::max_align_t)) % kAbsentClassSlots];
+}
+}
+
+ScriptingArrayPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode)
+{
+    ScriptingClassPtr klass;
+    const ClassTypeRecord* nativeClass;
+    if (!ResolveSearchedType(systemType, klass, nativeClass))
+        return nullptr;
     dynamic_array<Object*> objects(kMemTempAlloc);
     Object::FindObjectsOfClass(*nativeClass, objects, true);
     dynamic_array<ScriptingObjectPtr> kept(kMemTempAlloc);
@@ -372,4 +410,20 @@ ScriptingArrayPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int3
     for (size_t i = 0; result != nullptr && i < kept.size(); ++i)
         ScriptingArraySetElement(result, static_cast<int64_t>(i), kept[i]);
     return result;
+}
+
+ScriptingObjectPtr FindObjectOfTypeForScript(ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass;
+    const ClassTypeRecord* nativeClass;
+    if (!ResolveSearchedType(systemType, klass, nativeClass))
+        RaiseNullExceptionForObject(nullptr);
+    AbsentClass& absent = AbsentClassSlot(klass);
+    const uint32_t version = Object::GetFindableObjectsVersion();
+    if (absent.klass == klass && absent.version == version)
+        return nullptr;
+    Object* first = Object::FindFirstObjectOfClass(*nativeClass, &IsSceneObjectOfClass, klass);
+    if (first == nullptr)
+        absent = {klass, version};
+    return GetOrCreateScriptingObject(first);
 }

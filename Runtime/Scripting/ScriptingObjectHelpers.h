@@ -69,3 +69,8 @@ enum FindObjectsMode : int32_t
 // A new array of the requested class, or null (logged) for a type that is
 // not an engine object type.
 ScriptingArrayPtr FindObjectsOfTypeForScript(ScriptingObjectPtr systemType, int32_t mode);
+// The first element that the scene search would give, found in one pass
+// without the array; a repeated search that found nothing answers at once
+// while no object has been made, activated or shown since. A refused type is
+// logged as above and raises NullReferenceException.
+ScriptingObjectPtr FindObjectOfTypeForScript(ScriptingObjectPtr systemType);

@@ -39,7 +39,10 @@ ScriptingObjectPtr ScriptingObjectNewForNativeAndConstruct(ScriptingClassPtr kla
     return wrapper;
 }
 
-ScriptingObjectPtr CreateScriptingObject(Object& native)
+namespace
+{
+// The class of the wrapper that CreateScriptingObject makes for the object, or null when it makes none.
+ScriptingClassPtr ClassOfNewWrapper(const Object& native)
 {
     if (native.HasScriptOwnedManagedObject())
         return nullptr;
@@ -47,8 +50,21 @@ ScriptingObjectPtr CreateScriptingObject(Object& native)
     const ClassTypeRecord* record = native.GetType();
     if (record == nullptr || record == &Object::s_ClassTypeRecord)
         return nullptr;
-    ScriptingClassPtr klass = GetManagedClassOfNativeType(*record);
+    return GetManagedClassOfNativeType(*record);
+}
+}
+
+ScriptingObjectPtr CreateScriptingObject(Object& native)
+{
+    ScriptingClassPtr klass = ClassOfNewWrapper(native);
     return klass != nullptr ? ScriptingObjectNewForNative(klass, native) : nullptr;
+}
+
+ScriptingClassPtr GetScriptingClassOfWrapper(const Object& native)
+{
+    if (ScriptingObjectPtr existing = native.GetScriptingHandle().GetTarget())
+        return ScriptingObjectGetClass(existing);
+    return ClassOfNewWrapper(native);
 }
 
 ScriptingObjectPtr InstanceIDToScriptingObject(int32_t instanceID)

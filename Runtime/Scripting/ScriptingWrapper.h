@@ -26,6 +26,9 @@ ScriptingObjectPtr ScriptingObjectNewForNativeAndConstruct(ScriptingClassPtr kla
 // managed object only their script machinery makes, and for classes with no
 // managed class up to Object.
 ScriptingObjectPtr CreateScriptingObject(Object& native);
+// The class of the object's live wrapper, else of the one CreateScriptingObject
+// would make (null when it makes none); makes nothing and takes no lock.
+ScriptingClassPtr GetScriptingClassOfWrapper(const Object& native);
 // The object's live wrapper, else a new one as above; null for null.
 inline ScriptingObjectPtr GetOrCreateScriptingObject(Object* native)
 {

@@ -1,16 +1,20 @@
 // A frame of a run of the game, played from its built data through the real
 // start-up and player loop, beside the empty frame (the same application loop
 // pass with every phase of the player loop empty). Goals: in batch mode, with
-// nothing rendered, a frame costs under 2 ms on one core
-// (`taskset -c N ... --benchmark_filter=BatchMode`); rendered at 1280 x 720
-// on llvmpipe, under 16 ms on four cores (`LP_NUM_THREADS=4 taskset -c
-// N-N+3 ... --benchmark_filter=Rendered`). Both sides are timed by the wall
-// clock: a frame's work spreads over the job, loading and rendering threads.
+// nothing rendered, a frame costs under 0.3 ms of the main thread's processor
+// time ("main_cpu_ns"; `taskset -c N ... --benchmark_filter=BatchMode`);
+// rendered at 1280 x 720 on llvmpipe, under 12 ms on four cores
+// (`LP_NUM_THREADS=4 taskset -c N-N+3 ... --benchmark_filter=Rendered`).
+// Both sides are timed by the wall clock: a frame's work spreads over the
+// job, loading and rendering threads, whose processor time "process_cpu_ns"
+// adds up (idle workers that spin show there).
 // The game owns the process's engine, so these pairs have an executable of their own.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "Game/Flow/GameController.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
@@ -91,6 +95,24 @@ private:
     bool m_Ready = false;
 };
 
+// The processor time that frames cost the main thread and the whole process
+// (job workers, the loading thread and the renderer's threads with it).
+struct ProcessorTime
+{
+    int64_t mainThread = 0;
+    int64_t process = 0;
+
+    template<typename Frame>
+    void Run(Frame frame)
+    {
+        const int64_t mainStart = BenchmarkPairClock::Now<CLOCK_THREAD_CPUTIME_ID>();
+        const int64_t processStart = BenchmarkPairClock::Now<CLOCK_PROCESS_CPUTIME_ID>();
+        frame();
+        process += BenchmarkPairClock::Now<CLOCK_PROCESS_CPUTIME_ID>() - processStart;
+        mainThread += BenchmarkPairClock::Now<CLOCK_THREAD_CPUTIME_ID>() - mainStart;
+    }
+};
+
 void RunFramePair(benchmark::State& state, bool batchMode)
 {
     RunningGame* game = RunningGame::Get();
@@ -104,21 +126,28 @@ void RunFramePair(benchmark::State& state, bool batchMode)
     static const char* const kArguments[] = {"FenraPlayer", nullptr};
     if (batchMode)
         ParseCommandLine(2, kBatchArguments);
+    ProcessorTime gameFrame, emptyFrame;
     RunBenchmarkPairInRealTime(
-        state, kFramesPerCall, [game] { game->RunFrame(); }, [game] { game->RunFrame(); },
+        state, kFramesPerCall, [&] { gameFrame.Run([game] { game->RunFrame(); }); },
+        [&] { emptyFrame.Run([game] { game->RunFrame(); }); },
         [game](bool gameSide) { game->SetEmptyPlayerLoop(!gameSide); });
     game->SetEmptyPlayerLoop(false);
     ParseCommandLine(1, kArguments);
+    const double frames = static_cast<double>(state.iterations() * kFramesPerCall);
+    state.counters["main_cpu_ns"] = static_cast<double>(gameFrame.mainThread) / frames;
+    state.counters["process_cpu_ns"] = static_cast<double>(gameFrame.process) / frames;
+    state.counters["empty_main_cpu_ns"] = static_cast<double>(emptyFrame.mainThread) / frames;
+    state.counters["empty_process_cpu_ns"] = static_cast<double>(emptyFrame.process) / frames;
 }
 
-// Goal: the game's frame (project) under 2 ms on one core; the empty frame is the anchor.
+// Goal: the game's frame (project) under 0.3 ms of main-thread processor time; the empty frame is the anchor.
 void BM_GameRunFrameInBatchModeBesideEmptyFrame(benchmark::State& state)
 {
     RunFramePair(state, true);
 }
 FENRA_BENCHMARK_PAIR(BM_GameRunFrameInBatchModeBesideEmptyFrame)->Unit(benchmark::kMillisecond);
 
-// Goal: the game's frame rendered at 1280 x 720 (project) under 16 ms on four cores; the empty frame is the anchor.
+// Goal: the game's frame rendered at 1280 x 720 (project) under 12 ms on four cores; the empty frame is the anchor.
 void BM_GameRunFrameRenderedBesideEmptyFrame(benchmark::State& state)
 {
     RunFramePair(state, false);

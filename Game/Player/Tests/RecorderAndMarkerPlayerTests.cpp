@@ -21,6 +21,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/JSON/JsonUtility.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -197,6 +198,42 @@ TEST_F(RecorderAndMarkerPlayerTest, TheFileReadsBackTheRecordedPathsAndGrowsByOn
     m_Recorder->loadedPaths = nullptr;
     m_Recorder->Load();
     EXPECT_EQ(m_Recorder->loadedPaths->paths->get_Count(), 2);
+}
+
+// The file keeps the newest paths: a longer one (written before the bound)
+// loads its newest, and the next save drops the oldest for the new path.
+TEST_F(RecorderAndMarkerPlayerTest, TheFileAndALoadKeepTheNewestPathsOnly)
+{
+    constexpr int32_t kWritten = PathRecorder::kMaxKeptPaths + 5;
+    auto* many = orrery::New<Game::PathCollection>();
+    many->Construct();
+    for (int32_t i = 0; i < kWritten; ++i)
+    {
+        auto* path = orrery::New<Game::PathData>();
+        path->Construct();
+        auto* sample = orrery::New<Game::PathSample>();
+        sample->Construct(static_cast<float>(i), 0.0f, 0.0f, 0);
+        path->samples->Add(sample);
+        many->paths->Add(path);
+    }
+    std::ofstream(m_File) << FenraEngine::JsonUtility::ToJson(many, false)->ToUtf8();
+    auto firstX = [this] { return m_Recorder->loadedPaths->paths->get_Item(0)->samples->get_Item(0)->position.x; };
+
+    m_Recorder->Load();
+    ASSERT_NE(m_Recorder->loadedPaths, nullptr);
+    ASSERT_EQ(m_Recorder->loadedPaths->paths->get_Count(), PathRecorder::kMaxKeptPaths);
+    EXPECT_EQ(firstX(), 5.0f) << "the oldest five are dropped";
+
+    m_Recorder->StartRecording();
+    RunSeconds(0.3f);
+    m_Recorder->StopAndSave();
+    Game::PathData* recorded = m_Recorder->currentPath;
+    m_Recorder->loadedPaths = nullptr;
+    m_Recorder->Load();
+    ASSERT_EQ(m_Recorder->loadedPaths->paths->get_Count(), PathRecorder::kMaxKeptPaths);
+    EXPECT_EQ(firstX(), 6.0f);
+    Game::PathData* last = m_Recorder->loadedPaths->paths->get_Item(PathRecorder::kMaxKeptPaths - 1);
+    EXPECT_EQ(last->samples->get_Count(), recorded->samples->get_Count()) << "the new path is the last kept";
 }
 
 TEST_F(RecorderAndMarkerPlayerTest, AnUnreadableFileIsLoggedAndKeptAsideAndTheNextSaveStartsAFreshOne)

@@ -77,6 +77,23 @@ TEST_F(SingletonPlayerTest, TheFinderAnswersNullUntilItsObjectExistsThenFindsAnd
     EXPECT_EQ(Manager::get_Instance(), searched);
 }
 
+TEST_F(SingletonPlayerTest, TheFinderFindsTheManagerOfASceneLoadedAfterItAnsweredNull)
+{
+    SceneDocument first;
+    first.AddGameObject("Other", {Behaviour("KeptManager")});
+    SceneDocument second;
+    second.AddGameObject("Loaded", {Behaviour("Manager")});
+    ASSERT_TRUE(m_Game.Build(first.Text(), second.Text()) && m_Game.Start());
+    EXPECT_EQ(Manager::get_Instance(), nullptr);
+    EXPECT_EQ(Manager::get_Instance(), nullptr) << "asked again with nothing changed";
+
+    FenraEngine::SceneManagement::SceneManager::LoadScene(1);
+    m_Game.RunFrames(2);
+    Manager* found = Manager::get_Instance();
+    ASSERT_TRUE(Object::op_Implicit(found));
+    EXPECT_EQ(found->get_gameObject()->get_name()->ToUtf8(), "Loaded");
+}
+
 // The first kept manager to wake stays the instance across a scene load,
 // and every later copy destroys its whole game object.
 TEST_F(SingletonPlayerTest, ASecondCopyOfAKeptSingletonDestroysItsGameObjectAndTheFirstSurvivesALoad)

@@ -50,10 +50,16 @@ constexpr uint32_t kIndexMask = 0x3FFFFFFFu;
 constexpr int kMaxParallelJobs = static_cast<int>(kIndexMask);
 
 constexpr int kEmptyPassesBeforeSleep = 10;
-// Before a worker sleeps, and before the main thread sleeps in a wait, it
-// watches for a short while (some tens of microseconds) for work or the end
-// of the wait: new work usually follows soon, and a sleep costs a wake-up.
-constexpr int kSpinPassesBeforeSleep = 2000;
+// Before an idle worker parks on the wake semaphore it watches briefly (a few
+// microseconds) for the next job of a burst; one worker watches at a time, the
+// others park at once, so that idle workers leave the processors to the
+// threads that have work (the main thread, the renderer's).
+constexpr int kWorkerSpinPasses = 128;
+constexpr int kMaxSpinningWorkers = 1;
+// Before the main thread sleeps in a wait it watches longer (some tens of
+// microseconds) for the end of the wait: it has nothing else to do, and its
+// wake-up would delay the frame.
+constexpr int kWaitSpinPasses = 2000;
 
 // What each thread sleeps on while it waits for a group on the main thread.
 struct ThreadWaitSemaphore
@@ -319,9 +325,11 @@ void JobSystem::Wake(int jobCount)
 
 bool JobSystem::SpinForWork()
 {
-    __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST);
+    // Counted as spinning while it looks, also when another worker watches
+    // already and it only takes the last look below.
+    const bool watches = __atomic_add_fetch(&m_SpinningWorkers, 1, __ATOMIC_SEQ_CST) <= kMaxSpinningWorkers;
     bool found = false;
-    for (int pass = 0; pass < kSpinPassesBeforeSleep && !found; ++pass)
+    for (int pass = 0; watches && pass < kWorkerSpinPasses && !found; ++pass)
     {
         CpuYield();
         found = __atomic_load_n(&m_AvailableJobs, __ATOMIC_RELAXED) > 0 || __atomic_load_n(&m_QuitMode, __ATOMIC_RELAXED) != kRun;
@@ -685,7 +693,7 @@ void JobSystem::WaitForGroup(JobWaitHandle handle)
             if (owner->ExecuteJob(job, jobGroup->header.LoadTag() + 1, 1) && jobGroup == group)
                 return;
         }
-        else if (onMainThread && spinPasses < kSpinPassesBeforeSleep)
+        else if (onMainThread && spinPasses < kWaitSpinPasses)
         {
             ++spinPasses;
             CpuYield();

@@ -146,9 +146,11 @@ orrery::ArrayOf<Object*>* Object::FindObjectsOfType(orrery::ReflectionType* type
     return orrery::ReferenceAs<orrery::ArrayOf<Object*>>(s_Call(type));
 }
 
+// The first element of FindObjectsOfType, searched for without making the array.
 Object* Object::FindObjectOfType(orrery::ReflectionType* type)
 {
-    orrery::ArrayOf<Object*>* objects = FindObjectsOfType(type);
-    return orrery::NullCheck(objects)->GetLength() > 0 ? (*objects)[0] : nullptr;
+    static orrery::InternalCall<Object*(orrery::ReflectionType*)> s_Call(
+        "FenraEngine.Object::Internal_FindObjectOfType(System.Type)");
+    return s_Call(type);
 }
 }

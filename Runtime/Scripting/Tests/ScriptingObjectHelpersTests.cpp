@@ -257,5 +257,64 @@ TEST_F(ScriptingObjectHelpersTest, FindingObjectsInSceneAndAllModes)
               "FindAllObjectsOfType: The type has to be derived from FenraEngine.Object. Type is PlainData.");
     DestroyAndFreeObject(ScriptingObjectGetNative<Object>(asset));
 }
+
+TEST_F(ScriptingObjectHelpersTest, TheSingleSearchGivesTheArraysFirstElement)
+{
+    GameObject& older = MakeGameObject("older");
+    MakeGameObject("hidden").SetHideFlags(4);
+    MakeGameObject("inactive", nullptr, false);
+    GameObject& newer = MakeGameObject("newer");
+    Add<WrapperTestComponent>(older);
+    ScriptingObjectPtr asset = CreateScriptableObjectFromType(TypeOf(ClassOf<GameSettings>()), false);
+    ASSERT_NE(asset, nullptr);
+
+    for (orrery::Class* klass : {ClassOf<EngineGameObject>(), ClassOf<EngineComponent>(), ClassOf<EngineTransform>(),
+                                 ClassOf<GameSettings>(), ClassOf<EngineTexture>()})
+    {
+        std::vector<Object*> all = Natives(FindObjectsOfTypeForScript(TypeOf(klass), kFindSceneObjects));
+        EXPECT_EQ(ScriptingObjectGetNative<Object>(FindObjectOfTypeForScript(TypeOf(klass))),
+                  all.empty() ? nullptr : all[0])
+            << orrery_api_class_name(klass);
+    }
+    // Run-time ids count down: the newer game object comes first.
+    EXPECT_EQ(ScriptingObjectGetNative<Object>(FindObjectOfTypeForScript(TypeOf(ClassOf<EngineGameObject>()))), &newer);
+
+    LogCapture log("FindAllObjectsOfType");
+    EXPECT_EQ(RaisedMessage([] { FindObjectOfTypeForScript(nullptr); }), "NullReferenceException: ");
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "FindAllObjectsOfType: Invalid Type");
+    DestroyAndFreeObject(ScriptingObjectGetNative<Object>(asset));
+}
+
+// A search that found nothing is answered again without a search until an
+// object may have joined: made, activated, shown, no longer persistent.
+TEST_F(ScriptingObjectHelpersTest, AnAbsentTypeIsFoundAsSoonAsAnObjectOfItAppears)
+{
+    auto found = [] {
+        return ScriptingObjectGetNative<Object>(FindObjectOfTypeForScript(TypeOf(ClassOf<EngineGameObject>())));
+    };
+    GameObject& sleeper = MakeGameObject("sleeper", nullptr, false);
+    EXPECT_EQ(found(), nullptr);
+    EXPECT_EQ(found(), nullptr);
+    sleeper.SetActive(true);
+    EXPECT_EQ(found(), &sleeper) << "activated";
+
+    sleeper.SetActive(false);
+    GameObject& hidden = MakeGameObject("hidden");
+    hidden.SetHideFlags(4);
+    EXPECT_EQ(found(), nullptr);
+    hidden.SetHideFlags(0);
+    EXPECT_EQ(found(), &hidden) << "shown";
+
+    hidden.SetIsPersistent(true);
+    EXPECT_EQ(found(), nullptr);
+    hidden.SetIsPersistent(false);
+    EXPECT_EQ(found(), &hidden) << "no longer persistent";
+
+    hidden.SetActive(false);
+    EXPECT_EQ(found(), nullptr);
+    GameObject& made = MakeGameObject("made");
+    EXPECT_EQ(found(), &made) << "made";
+}
 }
 }

@@ -242,6 +242,39 @@ TEST_P(JobSystemTest, TheMainThreadSleepsUntilTheLastJobFinishes)
     EXPECT_TRUE(JobSystem::IsGroupDone(handle));
 }
 
+// Jobs that each hold their worker until every one of them has started.
+struct Rendezvous
+{
+    std::atomic<int> arrived{0};
+    int parties = 0;
+    static void Job(void* data, unsigned)
+    {
+        Rendezvous* rendezvous = static_cast<Rendezvous*>(data);
+        rendezvous->arrived.fetch_add(1);
+        while (rendezvous->arrived.load() < rendezvous->parties)
+            Thread::Sleep(0);
+    }
+};
+
+// Idle workers park (one watches for work briefly first): a burst that needs
+// every worker at once, the waiting thread running none of it, still wakes
+// them all, whether they were parked, watching or about to park.
+TEST_P(JobSystemTest, ABurstWakesEveryParkedWorker)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        Rendezvous rendezvous;
+        rendezvous.parties = m_System->GetWorkerCount();
+        JobWaitHandle handle =
+            m_System->ScheduleParallelJobs(Rendezvous::Job, &rendezvous, rendezvous.parties, nullptr, {}, kJobKickNow);
+        while (rendezvous.arrived.load() < rendezvous.parties)
+            Thread::Sleep(round % 2 == 0 ? 0.0 : 0.001);
+        JobSystem::WaitForGroup(handle);
+        if (round % 5 == 0)
+            Thread::Sleep(0.002);
+    }
+}
+
 TEST_P(JobSystemTest, AHandleToARecycledGroupIsDone)
 {
     Counter counter;

@@ -87,8 +87,8 @@
     X(Object_Internal_CloneSingle) X(Object_Internal_CloneSingleWithParent) \
     X(Object_INTERNAL_CALL_Internal_InstantiateSingle) X(Object_GetOffsetOfInstanceIDInCPlusPlusObject) \
     X(Object_Destroy) X(Object_DestroyObject) X(Object_DestroyImmediate) X(Object_FindObjectsOfType) \
-    X(Object_get_name) X(Object_set_name) X(Object_DontDestroyOnLoad) X(Object_get_hideFlags) \
-    X(Object_set_hideFlags) X(Object_ToString) \
+    X(Object_Internal_FindObjectOfType) X(Object_get_name) X(Object_set_name) X(Object_DontDestroyOnLoad) \
+    X(Object_get_hideFlags) X(Object_set_hideFlags) X(Object_ToString) \
     X(PlayableHandle_IsValid_Injected) X(PlayableHandle_GetPlayableType_Injected) \
     X(PlayableHandle_GetTime_Injected) X(PlayableHandle_SetTime_Injected) X(PlayableHandle_SetInputWeight_Injected) \
     X(PlayableHandle_GetScriptInstance_Injected) X(PlayableOutputHandle_SetSourcePlayable_Injected) \

@@ -59,6 +59,11 @@ ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
     return FindObjectsOfTypeForScript(type, kFindSceneObjects);
 }
 
+ScriptingObjectPtr Object_Internal_FindObjectOfType(ScriptingObjectPtr type)
+{
+    return FindObjectOfTypeForScript(type);
+}
+
 ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
 {
     return ScriptingStringNew(ScriptingGetSelf<Object>(self)->GetName());
@@ -102,6 +107,7 @@ FENRA_INTERNAL_CALL(Object, Destroy)
 FENRA_INTERNAL_CALL(Object, DestroyObject)
 FENRA_INTERNAL_CALL(Object, DestroyImmediate)
 FENRA_INTERNAL_CALL(Object, FindObjectsOfType)
+FENRA_INTERNAL_CALL(Object, Internal_FindObjectOfType)
 FENRA_INTERNAL_CALL(Object, get_name)
 FENRA_INTERNAL_CALL(Object, set_name)
 FENRA_INTERNAL_CALL(Object, DontDestroyOnLoad)
