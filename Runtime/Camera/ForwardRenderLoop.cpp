@@ -314,6 +314,11 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
                     GetLightingCalls().setupForwardAddLight(block, light, device, state);
                 batcher.DrawNodeNow(state, *material, *shader, *entry.pass, entry.GetPassIndex(), int(object.nodeIndex),
                                     object.subMeshIndex, false, &loop.grabs);
+                // The light's scissor goes again.
+                if (scissorWasEnabled)
+                    device.SetScissorRect(savedScissor);
+                else
+                    device.DisableScissor();
             }
             continue;
         }
