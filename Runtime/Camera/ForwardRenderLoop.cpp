@@ -332,6 +332,8 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
                                                ? &block
                                                : nullptr,
                                            device, state);
+            if (lighting.setupObjectLightingState != nullptr)
+                lighting.setupObjectLightingState(passType == kPassLightModeForwardBase ? &block : nullptr, node, state);
             const bool noBatching = (entry.flags & kForwardPassObjectHasSeveral) != 0;
             batcher.BeginNode(state, *material, *shader, *entry.pass, entry.GetPassIndex(), drawFlags, noBatching,
                               disableBatching, &loop.grabs);

@@ -9,6 +9,7 @@
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/ObjectLightLists.h"
+#include "Runtime/GI/Enlighten/ObjectLightingState.h"
 #include "Runtime/GI/LightingHelpers.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
@@ -360,6 +361,21 @@ void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex,
     }
 }
 
+void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNode& node, PassApplyContext& context)
+{
+    // No scene holds lightmaps yet: the lightmap settings' data is empty.
+    const LightmapData lightmaps;
+    if (baseBlock != nullptr)
+    {
+        if (baseBlock->mainLight != nullptr)
+            SetupMainLightShadowMask(true, *baseBlock->mainLight->lightData, lightmaps, node.lightmapIndex,
+                                     context.keywords);
+        else
+            SetupShadowMask(false, lightmaps, node.lightmapIndex, context.keywords);
+    }
+    SetupLightmaps(lightmaps, node.lightmapIndex, node.realtimeLightmapIndex, context.keywords);
+}
+
 void PrepareFrameLighting()
 {
     if (LightManager* manager = GetLightManager())
@@ -386,6 +402,7 @@ void InstallLightingCalls()
     lighting.setupForwardBaseLights = &SetupForwardBaseLights;
     lighting.setupForwardAddLight = &SetupForwardAddLightOfBlock;
     lighting.setupVertexLights = &SetupVertexLights;
+    lighting.setupObjectLightingState = &SetupObjectLightingState;
     lighting.activeFogDensity = &ActiveFogDensity;
 }
 

@@ -53,6 +53,10 @@ void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, P
 void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
                                  PassApplyContext& context);
 
+// The node's lightmap keywords and textures, and for a base pass the main
+// light's shadow mask.
+void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNode& node, PassApplyContext& context);
+
 // Up to eight of the block's vertex lights in view space for a vertex-lit
 // pass; a null block clears the eight lights.
 void SetupVertexLights(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context);
