@@ -43,16 +43,6 @@ private:
     ColorRGBAf m_Ambient;
 };
 
-dynamic_array<uint8_t> WrittenFile(RenderSettings& settings)
-{
-    WritableObject writable(settings);
-    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
-    writer.AddObject(1, writable);
-    dynamic_array<uint8_t> bytes(kMemTest);
-    EXPECT_TRUE(writer.Write(bytes));
-    return bytes;
-}
-
 TEST(RenderSettingsTest, VersionEightReadsAndWritesBackByteIdenticalByEitherRead)
 {
     RenderSettings settings;
@@ -60,7 +50,7 @@ TEST(RenderSettingsTest, VersionEightReadsAndWritesBackByteIdenticalByEitherRead
     settings.SetFogColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
     settings.SetFogDensity(0.25f);
     settings.SetAmbientSkyColor(ColorRGBAf(0.5f, 0.6f, 0.7f, 1.0f));
-    const dynamic_array<uint8_t> original = WrittenFile(settings);
+    const dynamic_array<uint8_t> original = WrittenObjectFile(settings);
     WritableObject writable(settings);
     SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
     writer.AddObject(1, writable);
@@ -70,7 +60,7 @@ TEST(RenderSettingsTest, VersionEightReadsAndWritesBackByteIdenticalByEitherRead
         SCOPED_TRACE(converting ? "converting read" : "stream read");
         RenderSettings loaded;
         ASSERT_TRUE(converting ? file.ConvertingRead(1, loaded) : file.StreamRead(1, loaded));
-        const dynamic_array<uint8_t> rewritten = WrittenFile(loaded);
+        const dynamic_array<uint8_t> rewritten = WrittenObjectFile(loaded);
         ASSERT_EQ(rewritten.size(), original.size());
         EXPECT_EQ(std::memcmp(rewritten.data(), original.data(), original.size()), 0);
         EXPECT_TRUE(loaded.GetUseFog());
