@@ -217,6 +217,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
     const ForwardLightBlock* currentBlock = nullptr;
     bool shAmbientCurrent = false;
     bool forceNewState = false;
+    bool vertexLightsCleared = false;
     // Callback nodes below the job's start queue belong to an earlier job or list.
     const RenderNodeQueue& callbackNodes = *scratch.context.nodes;
     while (scratch.callbackCursor < int(callbackNodes.GetNodes().size()) &&
@@ -325,13 +326,17 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (newState)
         {
             const LightingCalls& lighting = GetLightingCalls();
+            const bool vertexLitPass = passType == kPassLightModeVertex || passType == kPassLightModeVertexLM;
             if (passType == kPassLightModeForwardBase)
+            {
                 lighting.setupForwardBaseLights(block, device, state);
-            else if (lighting.setupVertexLights != nullptr)
-                lighting.setupVertexLights(passType == kPassLightModeVertex || passType == kPassLightModeVertexLM
-                                               ? &block
-                                               : nullptr,
-                                           device, state);
+            }
+            else if (lighting.setupVertexLights != nullptr && (vertexLitPass || !vertexLightsCleared))
+            {
+                // Passes without lights clear the eight vertex lights once, until a vertex-lit pass sets them.
+                lighting.setupVertexLights(vertexLitPass ? &block : nullptr, device, state);
+                vertexLightsCleared = !vertexLitPass;
+            }
             if (lighting.setupObjectLightingState != nullptr)
                 lighting.setupObjectLightingState(passType == kPassLightModeForwardBase ? &block : nullptr, node, state);
             const bool noBatching = (entry.flags & kForwardPassObjectHasSeveral) != 0;
