@@ -39,15 +39,26 @@ std::string Light(float range, const char* mask, float intensity = 1.0f, int typ
            R"(, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": )" + mask + "}}}";
 }
 
-// A white lit material and an orthographic camera 10 units in front of z = 0, clearing to blue.
-int64_t AddCameraAndLitMaterial(SceneDocument& scene)
+// Scene render settings without ambient light, with further fields as JSON members.
+std::string DarkRenderSettings(const std::string& fields = "")
 {
+    return R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1})" +
+           (fields.empty() ? std::string() : ", " + fields) + "}}";
+}
+
+// A white lit material and an orthographic camera 10 units in front of z = 0,
+// clearing to blue (clear flags 2) or to the sky (1), and render settings
+// without ambient light, with the further fields given.
+int64_t AddCameraAndLitMaterial(SceneDocument& scene, int clearFlags = 2, const std::string& settings = "")
+{
+    scene.AddObject(DarkRenderSettings(settings));
     const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
     const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Lit", "m_Shader": )" +
                                              SceneDocument::Reference(shader) +
                                              R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
     scene.AddGameObject("Main Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": )" + std::to_string(clearFlags) +
+                             R"(, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
                              "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
                         At(0.0f, 0.0f, -10.0f), true, 5);
     return material;
@@ -237,6 +248,102 @@ TEST(ForwardLightsThroughTheDevice, ThePixelLightCountDecidesWhichLightsDrawPerP
         }
     }
     level.pixelLightCount = savedPixelLights;
+    game.Stop();
+}
+
+// Fog of each mode on three lit white quads at depths 5, 15 and 25 from the
+// camera: each shows the fog colour (1, 0.5, 0) over white by the fog's
+// visibility at its depth.
+struct FogCase
+{
+    const char* name;
+    const char* fields;
+    float (*visibility)(float depth);
+};
+
+TEST(RenderSettingsThroughTheDevice, FogOfEachModeTintsQuadsAtKnownDepthsToThePredictedColours)
+{
+    const FogCase cases[] = {
+        {"linear from 0 to 30", R"("m_FogMode": 1, "m_LinearFogStart": 0, "m_LinearFogEnd": 30)",
+         [](float depth) { return (30.0f - depth) / 30.0f; }},
+        {"exponential of density 0.05", R"("m_FogMode": 2, "m_FogDensity": 0.05)",
+         [](float depth) { return std::exp(-0.05f * depth); }},
+        {"exponential squared of density 0.05", R"("m_FogMode": 3, "m_FogDensity": 0.05)",
+         [](float depth) { return std::exp(-(0.05f * depth) * (0.05f * depth)); }},
+    };
+    for (const FogCase& fog : cases)
+    {
+        SCOPED_TRACE(fog.name);
+        SceneDocument scene;
+        const int32_t resources = scene.AddExternal("Library/fenra default resources");
+        const int64_t material = AddCameraAndLitMaterial(
+            scene, 2, std::string(R"("m_Fog": true, "m_FogColor": {"r": 1, "g": 0.5, "b": 0, "a": 1}, )") + fog.fields);
+        for (float x : {-4.0f, 0.0f, 4.0f})
+        {
+            const float z = x + 5.0f;
+            scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material),
+                                R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": 0, "z": )" +
+                                    std::to_string(z) + R"(}, "m_LocalScale": {"x": 3, "y": 3, "z": 1}})");
+        }
+        scene.AddGameObject("Sun", {Light(10.0f, "4294967295", 1.0f, 1)}, At(0.0f, 0.0f, -20.0f));
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        for (float x : {-4.0f, 0.0f, 4.0f})
+        {
+            const float depth = x + 15.0f;
+            SCOPED_TRACE(depth);
+            const float visible = fog.visibility(depth);
+            const uint8_t* pixel = frame.At(x + 0.1f, 0.1f);
+            EXPECT_NEAR(pixel[0], 255.0f, 3.0f);
+            EXPECT_NEAR(pixel[1], 255.0f * (0.5f + 0.5f * visible), 3.0f);
+            EXPECT_NEAR(pixel[2], 255.0f * visible, 3.0f);
+        }
+        game.Stop();
+    }
+}
+
+// A camera that clears to the skybox draws the render settings' procedural
+// sky behind a red quad: white at the horizon, blending to the sky tint
+// above and the ground colour below by the height of the view direction (an
+// orthographic camera's sky is seen through a 90 degree projection).
+TEST(RenderSettingsThroughTheDevice, ASkyboxClearDrawsTheSkyBehindTheScene)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t skyShader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/SkyboxProcedural.json"})");
+    const int64_t sky = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Sky", "m_Shader": )" +
+                                        SceneDocument::Reference(skyShader) + R"(, "m_SavedProperties": {"m_Colors": [
+        {"first": "_SkyTint", "second": {"r": 0, "g": 0, "b": 1, "a": 1}},
+        {"first": "_HorizonColor", "second": {"r": 1, "g": 1, "b": 1, "a": 1}},
+        {"first": "_GroundColor", "second": {"r": 0, "g": 1, "b": 0, "a": 1}}]}}})");
+    const int64_t unlitShader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/UnlitColor.json"})");
+    const int64_t red = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Red", "m_Shader": )" +
+                                        SceneDocument::Reference(unlitShader) +
+                                        R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 0, "b": 0, "a": 1}}]}}})");
+    AddCameraAndLitMaterial(scene, 1, R"("m_SkyboxMaterial": )" + SceneDocument::Reference(sky));
+    scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, red), R"({"m_LocalScale": {"x": 2, "y": 2, "z": 1}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    const Frame frame = CaptureFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    const uint8_t* quad = frame.At(0.1f, 0.1f);
+    EXPECT_EQ((std::vector<int>{quad[0], quad[1], quad[2]}), (std::vector<int>{255, 0, 0}));
+    // At viewport height v in -1..1 the view direction is (0, v, 1).
+    for (float v : {-0.9f, -0.5f, 0.5f, 0.9f})
+    {
+        SCOPED_TRACE(v);
+        const float height = v / std::sqrt(v * v + 1.0f);
+        const uint8_t* pixel = frame.At(0.0f, v * kOrthographicSize);
+        const float toward = std::fabs(height);
+        const float other = 255.0f * (1.0f - toward);
+        EXPECT_NEAR(pixel[0], other, 3.0f);
+        EXPECT_NEAR(pixel[1], height > 0.0f ? other : 255.0f, 3.0f);
+        EXPECT_NEAR(pixel[2], height > 0.0f ? 255.0f : other, 3.0f);
+    }
     game.Stop();
 }
 }

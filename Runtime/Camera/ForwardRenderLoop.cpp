@@ -217,6 +217,7 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
     const ForwardLightBlock* currentBlock = nullptr;
     bool shAmbientCurrent = false;
     bool forceNewState = false;
+    bool vertexLightsCleared = false;
     // Callback nodes below the job's start queue belong to an earlier job or list.
     const RenderNodeQueue& callbackNodes = *scratch.context.nodes;
     while (scratch.callbackCursor < int(callbackNodes.GetNodes().size()) &&
@@ -314,19 +315,30 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
                     GetLightingCalls().setupForwardAddLight(block, light, device, state);
                 batcher.DrawNodeNow(state, *material, *shader, *entry.pass, entry.GetPassIndex(), int(object.nodeIndex),
                                     object.subMeshIndex, false, &loop.grabs);
+                // The light's scissor goes again.
+                if (scissorWasEnabled)
+                    device.SetScissorRect(savedScissor);
+                else
+                    device.DisableScissor();
             }
             continue;
         }
         if (newState)
         {
             const LightingCalls& lighting = GetLightingCalls();
+            const bool vertexLitPass = passType == kPassLightModeVertex || passType == kPassLightModeVertexLM;
             if (passType == kPassLightModeForwardBase)
+            {
                 lighting.setupForwardBaseLights(block, device, state);
-            else if (lighting.setupVertexLights != nullptr)
-                lighting.setupVertexLights(passType == kPassLightModeVertex || passType == kPassLightModeVertexLM
-                                               ? &block
-                                               : nullptr,
-                                           device, state);
+            }
+            else if (lighting.setupVertexLights != nullptr && (vertexLitPass || !vertexLightsCleared))
+            {
+                // Passes without lights clear the eight vertex lights once, until a vertex-lit pass sets them.
+                lighting.setupVertexLights(vertexLitPass ? &block : nullptr, device, state);
+                vertexLightsCleared = !vertexLitPass;
+            }
+            if (lighting.setupObjectLightingState != nullptr)
+                lighting.setupObjectLightingState(passType == kPassLightModeForwardBase ? &block : nullptr, node, state);
             const bool noBatching = (entry.flags & kForwardPassObjectHasSeveral) != 0;
             batcher.BeginNode(state, *material, *shader, *entry.pass, entry.GetPassIndex(), drawFlags, noBatching,
                               disableBatching, &loop.grabs);

@@ -105,6 +105,11 @@ struct LightingCalls
     // The block's per-pixel light of that index into the device built-ins and the context.
     void (*setupForwardAddLight)(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
                                  PassApplyContext& context) = nullptr;
+    // A new state of a pass other than the additive one: the node's lightmap
+    // keywords and textures and, for a base pass (block given), its main
+    // light's shadow mask (cleared without a main light).
+    void (*setupObjectLightingState)(const ForwardLightBlock* baseBlock, const RenderNode& node,
+                                     PassApplyContext& context) = nullptr;
     // Vertex-lit passes: up to eight of the block's lights; null (other
     // passes without lights): the eight-light values cleared.
     void (*setupVertexLights)(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context) = nullptr;

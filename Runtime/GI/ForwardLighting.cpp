@@ -9,6 +9,8 @@
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/ObjectLightLists.h"
+#include "Runtime/GI/Enlighten/ObjectLightingState.h"
+#include "Runtime/GI/LightingHelpers.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
 #include "Runtime/GI/RenderSettings.h"
@@ -33,7 +35,10 @@ bool Near(float a, float b)
 LightingEnvironment CaptureLightingEnvironment()
 {
     LightingEnvironment environment;
-    environment.ambientProbe.Clear();
+    if (const RenderSettings* settings = GetRenderSettings())
+        environment.ambientProbe = settings->GetAmbientProbeInUse();
+    else
+        environment.ambientProbe.Clear();
     return environment;
 }
 
@@ -346,7 +351,29 @@ void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex,
     float fade = block.GetLightFactors()[lightIndex];
     if (lightIndex == block.pixelLightCount - 1)
         fade *= block.lastPixelLightFade;
-    SetupLightOfPass(*block.GetLights()[lightIndex], fade, true, device, context);
+    const ActiveLight& light = *block.GetLights()[lightIndex];
+    SetupLightOfPass(light, fade, true, device, context);
+    // Only the light's screen rectangle can be lit by it.
+    if (light.type != kLightDirectional)
+    {
+        const RectInt viewport = device.GetViewport();
+        SetLightScissorRect(light.screenRects, true, viewport, true, viewport.width, device);
+    }
+}
+
+void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNode& node, PassApplyContext& context)
+{
+    // No scene holds lightmaps yet: the lightmap settings' data is empty.
+    const LightmapData lightmaps;
+    if (baseBlock != nullptr)
+    {
+        if (baseBlock->mainLight != nullptr)
+            SetupMainLightShadowMask(true, *baseBlock->mainLight->lightData, lightmaps, node.lightmapIndex,
+                                     context.keywords);
+        else
+            SetupShadowMask(false, lightmaps, node.lightmapIndex, context.keywords);
+    }
+    SetupLightmaps(lightmaps, node.lightmapIndex, node.realtimeLightmapIndex, context.keywords);
 }
 
 void PrepareFrameLighting()
@@ -375,6 +402,7 @@ void InstallLightingCalls()
     lighting.setupForwardBaseLights = &SetupForwardBaseLights;
     lighting.setupForwardAddLight = &SetupForwardAddLightOfBlock;
     lighting.setupVertexLights = &SetupVertexLights;
+    lighting.setupObjectLightingState = &SetupObjectLightingState;
     lighting.activeFogDensity = &ActiveFogDensity;
 }
 

@@ -14,7 +14,7 @@ struct SharedLightData;
 // Before a frame's cameras render: moved lights get their new placement.
 void PrepareFrameLighting();
 
-// From the render settings: their ambient probe (zero while the render settings keep none).
+// The ambient probe the render settings use (zero without render settings).
 LightingEnvironment CaptureLightingEnvironment();
 
 // Folds a light into the 27 SH coefficients with a weight: directional
@@ -48,9 +48,14 @@ bool ForwardLightBlocksEqual(const ForwardLightBlock& a, const ForwardLightBlock
 void SetupForwardBaseLights(const ForwardLightBlock& block, GfxDevice& device, PassApplyContext& context);
 
 // The block's pixel light of that index (its factor, times the last light's
-// fade for the last) for an additive pass; an index outside the block does nothing.
+// fade for the last) for an additive pass, with the scissor on its screen
+// rectangle unless it is directional; an index outside the block does nothing.
 void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex, GfxDevice& device,
                                  PassApplyContext& context);
+
+// The node's lightmap keywords and textures, and for a base pass the main
+// light's shadow mask.
+void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNode& node, PassApplyContext& context);
 
 // Up to eight of the block's vertex lights in view space for a vertex-lit
 // pass; a null block clears the eight lights.

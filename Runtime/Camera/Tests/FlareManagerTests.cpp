@@ -271,7 +271,7 @@ TEST_F(FlareRenderTest, VerticesAreWrittenByOneDeviceJobPerFlareWithTheSceneFog)
     } cases[] = {{false, 255, 255}, {true, 255, foggedByte}};
     for (const auto& c : cases)
     {
-        settings.SetUseFog(c.fogOn);
+        settings.SetFogEnabled(c.fogOn);
         m_Device->jobVertexCounts.clear();
         GetFlareManagerPtr()->Render(Matrix4x4f::identity);
         ASSERT_EQ(2u, m_Device->jobVertexCounts.size());

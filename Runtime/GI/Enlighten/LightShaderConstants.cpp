@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GI/Enlighten/ObjectLightingState.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -251,12 +252,10 @@ bool IsLightEffective(const SharedLightData& light)
 
 int GetLightBakeState(const SharedLightData& light)
 {
-    if (light.m_Type == kLightArea)
+    const auto [type, mode] = GetLightmapBakeTypeAndMode(light);
+    if (type == kLightmapBaked)
         return 2;
-    const LightmapBakeMode& mode = light.m_BakingOutput.lightmapBakeMode;
-    if (mode.lightmapBakeType == kLightmapBaked)
-        return 2;
-    if (mode.lightmapBakeType == kLightmapMixed && mode.mixedLightingMode == 1)
+    if (type == kLightmapMixed && mode == 1)
         return 1;
     return 0;
 }

@@ -79,3 +79,14 @@ private:
     SerializedFileMetadata m_Metadata;
     MemoryCacheReader m_Source;
 };
+
+// The bytes of a file holding the object alone (identifier 1) with its type tree.
+inline dynamic_array<uint8_t> WrittenObjectFile(Object& object)
+{
+    WritableObject writable(object);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(1, writable);
+    dynamic_array<uint8_t> bytes(kMemTest);
+    EXPECT_TRUE(writer.Write(bytes));
+    return bytes;
+}

@@ -209,6 +209,14 @@ TEST_F(LightShaderConstantsTest, EffectiveLightsAndBakeStates)
         {kLightDirectional, 0.0f, 0.0f, kLightmapRealtime, 2, true, 0},
         {kLightArea, 0.0f, 0.0f, kLightmapRealtime, 2, true, 2},
     };
+    // A light never baked counts as realtime whatever its stored bake type.
+    {
+        SharedLightData& data = m_Light->UnshareLightData();
+        data.m_Type = kLightPoint;
+        data.m_BakingOutput.lightmapBakeMode = {kLightmapBaked, 2};
+        data.m_BakingOutput.isBaked = false;
+        EXPECT_EQ(GetLightBakeState(data), 0);
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.range);
@@ -217,6 +225,7 @@ TEST_F(LightShaderConstantsTest, EffectiveLightsAndBakeStates)
         data.m_Range = c.range;
         data.m_SpotAngle = c.spotAngle;
         data.m_BakingOutput.lightmapBakeMode = {c.bakeType, c.mixedMode};
+        data.m_BakingOutput.isBaked = c.bakeType != kLightmapRealtime;
         EXPECT_EQ(IsLightEffective(data), c.effective);
         EXPECT_EQ(GetLightBakeState(data), c.bakeState);
     }

@@ -237,16 +237,6 @@ private:
     const bool* m_ActuallyLightmapped;
 };
 
-dynamic_array<uint8_t> WrittenFile(Light& light)
-{
-    WritableObject writable(light);
-    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
-    writer.AddObject(1, writable);
-    dynamic_array<uint8_t> bytes(kMemTest);
-    EXPECT_TRUE(writer.Write(bytes));
-    return bytes;
-}
-
 TEST_F(LightTest, VersionEightReadsAndWritesBackByteIdenticalByEitherRead)
 {
     SharedLightData& data = m_Light->UnshareLightData();
@@ -273,13 +263,13 @@ TEST_F(LightTest, VersionEightReadsAndWritesBackByteIdenticalByEitherRead)
     SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
     writer.AddObject(1, writable);
     StoredObjectFile file(writer);
-    const dynamic_array<uint8_t> original = WrittenFile(*m_Light);
+    const dynamic_array<uint8_t> original = WrittenObjectFile(*m_Light);
     for (bool converting : {false, true})
     {
         SCOPED_TRACE(converting ? "converting read" : "stream read");
         Light* loaded = MakeUnattachedLight();
         ASSERT_TRUE(converting ? file.ConvertingRead(1, *loaded) : file.StreamRead(1, *loaded));
-        const dynamic_array<uint8_t> rewritten = WrittenFile(*loaded);
+        const dynamic_array<uint8_t> rewritten = WrittenObjectFile(*loaded);
         ASSERT_EQ(rewritten.size(), original.size());
         EXPECT_EQ(std::memcmp(rewritten.data(), original.data(), original.size()), 0);
         EXPECT_EQ(loaded->GetLightData().m_CullingMask.m_Bits, 0x5u);

@@ -1,5 +1,6 @@
-// Internal calls of FenraEngine.RenderSettings (the active scene's fog and
-// ambient colour, pushed to the shaders when set) and FenraEngine.Light (its
+// Internal calls of FenraEngine.RenderSettings (the active scene's fog, pushed
+// to the shaders when set, and ambient colour, whose probe follows at once
+// and whose shader values follow at the next camera render) and FenraEngine.Light (its
 // colour as authored, written through the light so that its derived values
 // follow). Without render settings the setters do nothing and the getters
 // read zero.
@@ -24,19 +25,13 @@ void RenderSettings_get_fogColor_Injected(ColorRGBAf* color)
 void RenderSettings_set_fogColor_Injected(const ColorRGBAf* color)
 {
     if (RenderSettings* settings = GetRenderSettings())
-    {
         settings->SetFogColor(*color);
-        settings->ApplyFog();
-    }
 }
 
 void RenderSettings_set_fogDensity(float density)
 {
     if (RenderSettings* settings = GetRenderSettings())
-    {
         settings->SetFogDensity(density);
-        settings->ApplyFog();
-    }
 }
 
 void RenderSettings_get_ambientLight_Injected(ColorRGBAf* color)
@@ -48,10 +43,7 @@ void RenderSettings_get_ambientLight_Injected(ColorRGBAf* color)
 void RenderSettings_set_ambientLight_Injected(const ColorRGBAf* color)
 {
     if (RenderSettings* settings = GetRenderSettings())
-    {
         settings->SetAmbientSkyColor(*color);
-        settings->ApplyAmbient();
-    }
 }
 
 void Light_get_color_Injected(ScriptingObjectPtr self, ColorRGBAf* color)
