@@ -26,6 +26,7 @@
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
+#include "Game/Presentation/SurfaceSplash.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
@@ -36,9 +37,11 @@
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SmallMovers.h"
 #include "Game/World/SurfaceLine.h"
+#include "Game/World/SurfaceParticles.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game
@@ -331,6 +334,32 @@ TEST_F(GameWaterAndPropsPlayerTest, AStormsLightningStrikesBetweenTheMountains)
         return bolt->get_gameObject()->get_activeInHierarchy() && bolt->lineRenderer->get_positionCount() > 2 &&
                lighting->flashAmount > 0.0f && RunStats::get_Instance()->run->stat52 > 0;
     })) << "a bolt shown in a flash and counted";
+}
+
+// The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where
+// it crosses a pool's surface.
+TEST_F(GameWaterAndPropsPlayerTest, TheBoardSpraysOverAStreamAndSplashesIntoAPool)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    bool sprayed = false, splashed = false;
+    EXPECT_TRUE(RideUntil([&] {
+        for (SurfaceParticles* spray : *Object::FindObjectsOfType<SurfaceParticles>())
+        {
+            if (sprayed || !spray->playing || spray->particles->get_particleCount() == 0)
+                continue;
+            sprayed = true;
+            // A stream's half width lies between 0.1 and 1: the drops' size between the spray's bounds.
+            auto* drops = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(1);
+            EXPECT_EQ(spray->particles->GetParticles(drops), 1);
+            EXPECT_GE((*drops)[0].startSize, spray->baseSize + spray->sizePerFactor * 0.1f - 0.01f);
+            EXPECT_LE((*drops)[0].startSize, spray->baseSize + spray->sizePerFactor + 0.01f);
+        }
+        for (SurfaceSplash* board : *Object::FindObjectsOfType<SurfaceSplash>())
+            splashed = splashed || board->splash->get_particleCount() > 0;
+        return sprayed && splashed;
+    }));
+    EXPECT_TRUE(sprayed) << "a spray over a stream";
+    EXPECT_TRUE(splashed) << "a splash into a pool";
 }
 }
 }
