@@ -305,9 +305,14 @@ TEST_F(GameWaterAndPropsPlayerTest, WaitingGemsTurnAndBoostsBob)
     EXPECT_TRUE(m_GemTurned) << "a gem turned";
     EXPECT_TRUE(m_BoostBobbed) << "a boost bobbed";
 }
+// The rider's and the sky's props, in a process of their own: each test rides a run of its own.
+class GameRiderAndSkyPlayerTest : public GameFeaturesPlayerTest
+{
+};
+
 // The pennant on the rider's back springs after its rest point above the pole's foot: it sways off it, and never
 // farther than its bound.
-TEST_F(GameWaterAndPropsPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPoint)
+TEST_F(GameRiderAndSkyPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPoint)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     float farthest = 0.0f;
@@ -325,7 +330,7 @@ TEST_F(GameWaterAndPropsPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPo
 }
 
 // In a storm the lighting flashes now and then and a bolt strikes between the mountains, counted in the run.
-TEST_F(GameWaterAndPropsPlayerTest, AStormsLightningStrikesBetweenTheMountains)
+TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil([] {
@@ -336,9 +341,13 @@ TEST_F(GameWaterAndPropsPlayerTest, AStormsLightningStrikesBetweenTheMountains)
     })) << "a bolt shown in a flash and counted";
 }
 
+class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
+{
+};
+
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where
 // it crosses a pool's surface.
-TEST_F(GameWaterAndPropsPlayerTest, TheBoardSpraysOverAStreamAndSplashesIntoAPool)
+TEST_F(GameBoardSpraysPlayerTest, TheBoardSpraysOverAStreamAndSplashesIntoAPool)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     bool sprayed = false, splashed = false;

@@ -407,7 +407,7 @@ def water():
     drop = Picture(16, 16)
     drop.circle(8, 8, 6.5, (214, 226, 238))
     drop.circle(7, 7, 5, (255, 255, 255))
-    drop.save("water-drop.png")
+    drop.save("drop.png")
 
 
 if __name__ == "__main__":

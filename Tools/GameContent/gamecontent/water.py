@@ -114,8 +114,7 @@ DROP_ORDER = 6
 UP_AND_BACK = {"x": -0.8 * math.sqrt(0.5), "y": -0.6 * math.sqrt(0.5), "z": 0, "w": math.sqrt(0.5)}
 
 
-def drops(scene, material, name, parent=None, position=(0, 0, 0), rotation=None, burst=0, tint=WATER_COLOUR,
-          playing=False, **initial):
+def drops(scene, material, name, parent=None, rotation=None, burst=0, tint=WATER_COLOUR, playing=False, **initial):
     """A particle system of drops falling back under gravity, simulated in the world (the drops stay where they
     were thrown); a burst of that many drops when played, else a stream at the rates its owner sets."""
     emission = {"rateOverTime": {"scalar": 0}, "rateOverDistance": {"scalar": 0}}
@@ -128,7 +127,7 @@ def drops(scene, material, name, parent=None, position=(0, 0, 0), rotation=None,
                                 "gravityModifier": {"scalar": 1}, "maxNumParticles": 60}, **initial),
                             "EmissionModule": emission}),
         ("ParticleSystemRenderer", {"m_Materials": [ref(material)], "m_RenderMode": 0, "m_SortingOrder": DROP_ORDER})],
-        position=position, parent=parent)
+        parent=parent)
     if rotation:
         next(o for o in scene.objects if o["id"] == system["transform"])["fields"]["m_LocalRotation"] = rotation
     return system
@@ -144,10 +143,10 @@ def add_board_sprays(level):
     pool's surface (the burst's own object is moved there), a wake while it is under the surface, and a spray while
     it rides over a stream."""
     scene = level.scene
-    texture = scene.add("Texture2D", {"m_Name": "water-drop", "m_TextureSettings": {
-        "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, png="Game/Textures/water-drop.png")
-    material = scene.add("Material", {"m_Name": "Water Drops", "m_Shader": ref(PARTICLE_SHADER, scene.file_id(DEFAULT_RESOURCES)),
-                                      "m_SavedProperties": {
+    texture = scene.add("Texture2D", {"m_Name": "drop", "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, png="Game/Textures/drop.png")
+    shader = ref(PARTICLE_SHADER, scene.file_id(DEFAULT_RESOURCES))
+    material = scene.add("Material", {"m_Name": "Drops", "m_Shader": shader, "m_SavedProperties": {
         "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
                                                         "m_Offset": {"x": 0, "y": 0}}}],
         "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
@@ -167,21 +166,18 @@ def add_board_sprays(level):
         "speedRange": {"min": 4, "max": 16}, "splashSpeedRange": {"min": 3, "max": 7},
         "wakeRateRange": {"min": 2, "max": 6}})])
     # The spray's start size is the system's multiplier: its own start size is 1.
-    spray = drops(scene, material, "Stream Spray", parent=board_transform, rotation=UP_AND_BACK,
-                  startLifetime=lifetime, startSize={"scalar": 1}, startSpeed={"minMaxState": 3, "minScalar": 1.5,
-                                                                               "scalar": 3.5})
+    spray = drops(scene, material, "Stream Spray", parent=board_transform, rotation=UP_AND_BACK, startLifetime=lifetime,
+                  startSize={"scalar": 1}, startSpeed={"minMaxState": 3, "minScalar": 1.5, "scalar": 3.5})
     scene.fields_of(spray["components"][0])["EmissionModule"]["rateOverTime"] = {"scalar": 24}
+    scene.attach(spray, [("Script:SurfaceParticles", {
+        "particles": ref(spray["components"][0]), "baseSize": 0.35, "sizePerFactor": 0.35,
+        "sizeByHalfWidth": linear_curve(0, 1)})])
     snow = drops(scene, material, "Snow Spray", parent=board_transform, rotation=UP_AND_BACK, tint=SNOW_SPRAY_COLOUR,
                  playing=True, startLifetime={"minMaxState": 3, "minScalar": 0.5, "scalar": 1},
                  startSize={"minMaxState": 3, "minScalar": 0.6, "scalar": 1}, startSpeed={"scalar": 1})
     visuals = next(o for o in scene.objects if o["class"] == "ScriptBehaviour" and
                    o["fields"]["m_Script"]["pathID"] == scene.scripts.id_of("PlayerVisuals"))["fields"]
-    visuals["effects"] = visuals["effects"] + [{"contactKind": GROUND_CONTACT_KIND, "particles": ref(snow["components"][0]),
-                               "emissionKind": 1, "rate": 5,
-                               "sizeMultiplier": {"value": 0.2, "length": 0.2},
-                               "lifetimeMultiplier": {"value": 0.3, "length": 0.2},
-                               "speedMultiplier": {"value": 1, "length": 2},
-                               "gravityMultiplier": {"value": 0.8, "length": 0}}]
-    scene.attach(spray, [("Script:SurfaceParticles", {
-        "particles": ref(spray["components"][0]), "baseSize": 0.35, "sizePerFactor": 0.35,
-        "sizeByHalfWidth": linear_curve(0, 1)})])
+    visuals["effects"] = visuals["effects"] + [{
+        "contactKind": GROUND_CONTACT_KIND, "particles": ref(snow["components"][0]), "emissionKind": 1, "rate": 5,
+        "sizeMultiplier": {"value": 0.2, "length": 0.2}, "lifetimeMultiplier": {"value": 0.3, "length": 0.2},
+        "speedMultiplier": {"value": 1, "length": 2}, "gravityMultiplier": {"value": 0.8, "length": 0}}]
