@@ -26,6 +26,7 @@
 #include "Game/Presentation/HangingChain.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/LightningBolt.h"
+#include "Game/Presentation/SurfaceSplash.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Util/TransformComponents.h"
 #include "Game/World/AirPassZone.h"
@@ -36,9 +37,11 @@
 #include "Game/World/RandomTrigger.h"
 #include "Game/World/SmallMovers.h"
 #include "Game/World/SurfaceLine.h"
+#include "Game/World/SurfaceParticles.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace Game
@@ -302,9 +305,14 @@ TEST_F(GameWaterAndPropsPlayerTest, WaitingGemsTurnAndBoostsBob)
     EXPECT_TRUE(m_GemTurned) << "a gem turned";
     EXPECT_TRUE(m_BoostBobbed) << "a boost bobbed";
 }
+// The rider's and the sky's props, in a process of their own: each test rides a run of its own.
+class GameRiderAndSkyPlayerTest : public GameFeaturesPlayerTest
+{
+};
+
 // The pennant on the rider's back springs after its rest point above the pole's foot: it sways off it, and never
 // farther than its bound.
-TEST_F(GameWaterAndPropsPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPoint)
+TEST_F(GameRiderAndSkyPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPoint)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     float farthest = 0.0f;
@@ -322,7 +330,7 @@ TEST_F(GameWaterAndPropsPlayerTest, ThePennantOnTheRidersBackSwaysAfterItsRestPo
 }
 
 // In a storm the lighting flashes now and then and a bolt strikes between the mountains, counted in the run.
-TEST_F(GameWaterAndPropsPlayerTest, AStormsLightningStrikesBetweenTheMountains)
+TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil([] {
@@ -331,6 +339,36 @@ TEST_F(GameWaterAndPropsPlayerTest, AStormsLightningStrikesBetweenTheMountains)
         return bolt->get_gameObject()->get_activeInHierarchy() && bolt->lineRenderer->get_positionCount() > 2 &&
                lighting->flashAmount > 0.0f && RunStats::get_Instance()->run->stat52 > 0;
     })) << "a bolt shown in a flash and counted";
+}
+
+class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
+{
+};
+
+// The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where
+// it crosses a pool's surface.
+TEST_F(GameBoardSpraysPlayerTest, TheBoardSpraysOverAStreamAndSplashesIntoAPool)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    bool sprayed = false, splashed = false;
+    EXPECT_TRUE(RideUntil([&] {
+        for (SurfaceParticles* spray : *Object::FindObjectsOfType<SurfaceParticles>())
+        {
+            if (sprayed || !spray->playing || spray->particles->get_particleCount() == 0)
+                continue;
+            sprayed = true;
+            // A stream's half width lies between 0.1 and 1: the drops' size between the spray's bounds.
+            auto* drops = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(1);
+            EXPECT_EQ(spray->particles->GetParticles(drops), 1);
+            EXPECT_GE((*drops)[0].startSize, spray->baseSize + spray->sizePerFactor * 0.1f - 0.01f);
+            EXPECT_LE((*drops)[0].startSize, spray->baseSize + spray->sizePerFactor + 0.01f);
+        }
+        for (SurfaceSplash* board : *Object::FindObjectsOfType<SurfaceSplash>())
+            splashed = splashed || board->splash->get_particleCount() > 0;
+        return sprayed && splashed;
+    }));
+    EXPECT_TRUE(sprayed) << "a spray over a stream";
+    EXPECT_TRUE(splashed) << "a splash into a pool";
 }
 }
 }

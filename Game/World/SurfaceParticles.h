@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Game/World/SurfaceRegistry.h"
+// A particle system played while its object lies over a stream line (the board's spray riding a stream), its
+// particles' start size following the stream's width there.
+
+#include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
-#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 
 namespace Game
@@ -10,26 +12,16 @@ namespace Game
 class SurfaceParticles : public FenraEngine::ScriptBehaviour
 {
 public:
+    // Half the stream's width to a size factor.
+    FenraEngine::AnimationCurve* sizeByHalfWidth;
+    // The start size at factor 0, and the size added per unit of factor.
+    float baseSize;
+    float sizePerFactor;
     FenraEngine::ParticleSystem* particles;
     bool playing;
 
-    void Update()
-    {
-        const float x = get_transform()->get_position().x;
-        if (SurfaceRegistry::FindLineAt(x) && SurfaceRegistry::GetLineWidthAt(x) * 0.5f >= 0.1f)
-        {
-            playing = true;
-            if (FenraEngine::Object::op_Implicit(particles))
-                particles->Play();
-        }
-        else if (playing)
-            Stop();
-    }
-    void Stop()
-    {
-        playing = false;
-        if (FenraEngine::Object::op_Implicit(particles))
-            particles->Stop();
-    }
+    void Construct();
+    void Update();
+    void Stop();
 };
 }

@@ -387,7 +387,7 @@ def world_sheet():
 
 def water():
     """The water: a pool's body (a unit square, a lighter band along its surface, seen through), a fish seen from
-    the side (facing right) and the reeds that stand where water meets a slope."""
+    the side (facing right), the reeds that stand where water meets a slope and a drop of its splashes."""
     pool = Picture(16, 16, (64, 132, 196, 150))
     pool.rect(0, 0, 16, 2, (150, 206, 236, 200))
     pool.rect(0, 2, 16, 3, (96, 164, 214, 170))
@@ -403,6 +403,11 @@ def water():
         reeds.rect(x, top, x + 2, 24, colour)
         reeds.rect(x, top, x + 1, top + 4, (140, 100, 60))
     reeds.save("water-reeds.png")
+    # A drop of the splashes and the spray: white (the particles take the water's colour), a lighter spot.
+    drop = Picture(16, 16)
+    drop.circle(8, 8, 6.5, (214, 226, 238))
+    drop.circle(7, 7, 5, (255, 255, 255))
+    drop.save("drop.png")
 
 
 if __name__ == "__main__":

@@ -71,6 +71,7 @@ def write_level1(scripts):
     player.add_player(level)
     features.add_loose_board(level)
     features.add_pennant(level)
+    water.add_board_sprays(level)
     presentation.add_cameras(level)
     world.add_terrain_and_biomes(level)
     presentation.add_lighting(level)

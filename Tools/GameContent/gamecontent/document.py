@@ -12,6 +12,7 @@ DEFAULT_RESOURCES = "Library/fenra default resources"
 SPRITE_MATERIAL = 10762   # the default resources' sprite material
 SPRITE_SHADER = 10761     # and its shader
 STANDARD_SHADER = 10760   # a picture times a colour, opaque
+PARTICLE_SHADER = 10763   # particles: a picture times the particle's colour, blended
 UI_LAYER = 5
 MAIN_CAMERA_TAG = 5
 KIT_ASSEMBLIES = {"FenraUI": "FenraUI.dll"}

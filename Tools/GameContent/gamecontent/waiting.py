@@ -52,10 +52,6 @@ WAITING = {
     "PooledParticles": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "SeededEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "SeededEffectElement": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "SurfaceParticles": "waits for drawn particles: all it does is play and size a particle system while it lies "
-                        "over a stream line, and the particle renderer draws nothing yet",
-    "SurfaceSplash": "waits for drawn particles: its splash burst and wake are particle systems, which the particle "
-                     "renderer does not draw yet",
     "TrailEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "TrailPowerUp": "waits for the ground creatures, fish flocks and the effect table's named effects",
     # Waits for the animator's state flags (the animation module is not built).

@@ -1,9 +1,13 @@
 """The water laid over the terrain (Game/World's surface line, Game/Creatures' fish flocks): now and then the item
 spawner sets a spring on the slope, where a column of water falls onto the ground; a stream runs down from it to the
 bottom of the next dip and fills it with a pool, where fish swim and reeds stand at the edge; a strong stream
-overflows the lower rim and runs on. The rider riding the stream or through the pool scores the water's tricks."""
+overflows the lower rim and runs on. The rider riding the stream or through the pool scores the water's tricks; the
+board splashes as it crosses a pool's surface, leaves a wake under it and throws a spray riding a stream (and a
+spray of snow riding the ground)."""
+import math
+
 from .creatures import QUARTER_BACK_ABOUT_Y, curve, turn
-from .document import DEFAULT_RESOURCES, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
+from .document import DEFAULT_RESOURCES, PARTICLE_SHADER, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import flat_gradient
 
 # (picture, pixels per unit, pivot): the pool's body is a unit square hanging from its top-left corner, stretched by
@@ -101,3 +105,79 @@ def add_water(level):
         "spacing": rng(True, 260, 60), "runLength": rng(False, 1, 0), "interval": rng(False, 0, 0), "maxSlope": 40,
         "clearance": 10, "minDistance": 200, "chanceByBiomeWeight": linear_curve(1, 1)}]})
     level.groups_in_every_zone.append("Springs")
+
+
+# The drops' sorting order: over the water and the rider.
+DROP_ORDER = 6
+# Emitters throw their particles along their forward axis: the spray and the wake throw them up and back (the
+# rider rides towards +x), a quarter turn from forward.
+UP_AND_BACK = {"x": -0.8 * math.sqrt(0.5), "y": -0.6 * math.sqrt(0.5), "z": 0, "w": math.sqrt(0.5)}
+
+
+def drops(scene, material, name, parent=None, rotation=None, burst=0, tint=WATER_COLOUR, playing=False, **initial):
+    """A particle system of drops falling back under gravity, simulated in the world (the drops stay where they
+    were thrown); a burst of that many drops when played, else a stream at the rates its owner sets."""
+    emission = {"rateOverTime": {"scalar": 0}, "rateOverDistance": {"scalar": 0}}
+    if burst:
+        emission["m_Bursts"] = [{"time": 0, "countCurve": {"scalar": burst}, "cycleCount": 1, "repeatInterval": 0.01}]
+    system = scene.game_object(name, [
+        ("ParticleSystem", {"lengthInSec": 1, "looping": not burst, "playOnAwake": playing, "moveWithTransform": 1,
+                            "InitialModule": dict({
+                                "startColor": {"minMaxState": 0, "maxColor": colour(*tint)},
+                                "gravityModifier": {"scalar": 1}, "maxNumParticles": 60}, **initial),
+                            "EmissionModule": emission}),
+        ("ParticleSystemRenderer", {"m_Materials": [ref(material)], "m_RenderMode": 0, "m_SortingOrder": DROP_ORDER})],
+        parent=parent)
+    if rotation:
+        next(o for o in scene.objects if o["id"] == system["transform"])["fields"]["m_LocalRotation"] = rotation
+    return system
+
+
+# The snow the board throws up as it rides the ground: its colour, and the ground's contact kind.
+SNOW_SPRAY_COLOUR, GROUND_CONTACT_KIND = (0.93, 0.96, 1, 0.9), 1
+
+
+def add_board_sprays(level):
+    """The board's drops: a spray of snow while it rides the ground (the rider's visuals set its rate by the
+    distance ridden and its size, life, speed and fall by the rider's speed); of water, a burst where it crosses a
+    pool's surface (the burst's own object is moved there), a wake while it is under the surface, and a spray while
+    it rides over a stream."""
+    scene = level.scene
+    texture = scene.add("Texture2D", {"m_Name": "drop", "m_TextureSettings": {
+        "m_FilterMode": 0, "m_WrapU": 1, "m_WrapV": 1}}, png="Game/Textures/drop.png")
+    shader = ref(PARTICLE_SHADER, scene.file_id(DEFAULT_RESOURCES))
+    material = scene.add("Material", {"m_Name": "Drops", "m_Shader": shader, "m_SavedProperties": {
+        "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
+                                                        "m_Offset": {"x": 0, "y": 0}}}],
+        "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+    board = next(o for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Board")
+    board_transform = next(o["id"] for o in scene.objects if o["class"] == "Transform" and
+                           o["fields"]["m_GameObject"]["pathID"] == board["id"])
+    lifetime = {"minMaxState": 3, "minScalar": 0.35, "scalar": 0.7}
+    size = {"minMaxState": 3, "minScalar": 0.3, "scalar": 0.6}
+    splash = drops(scene, material, "Splash", burst=16, startLifetime=lifetime, startSize=size,
+                   startSpeed={"minMaxState": 3, "minScalar": 0.4, "scalar": 1})
+    wake = drops(scene, material, "Wake", parent=board_transform, rotation=UP_AND_BACK, startLifetime=lifetime,
+                 startSize=size, startSpeed={"minMaxState": 3, "minScalar": 1, "scalar": 3})
+    scene.attach({"gameObject": board["id"]}, [("Script:SurfaceSplash", {
+        "splash": ref(splash["components"][0]), "wake": ref(wake["components"][0]),
+        "splashTransform": ref(splash["transform"]),
+        # The rider's speeds on a slope: a slow entry splashes a little, a fast one high.
+        "speedRange": {"min": 4, "max": 16}, "splashSpeedRange": {"min": 3, "max": 7},
+        "wakeRateRange": {"min": 2, "max": 6}})])
+    # The spray's start size is the system's multiplier: its own start size is 1.
+    spray = drops(scene, material, "Stream Spray", parent=board_transform, rotation=UP_AND_BACK, startLifetime=lifetime,
+                  startSize={"scalar": 1}, startSpeed={"minMaxState": 3, "minScalar": 1.5, "scalar": 3.5})
+    scene.fields_of(spray["components"][0])["EmissionModule"]["rateOverTime"] = {"scalar": 24}
+    scene.attach(spray, [("Script:SurfaceParticles", {
+        "particles": ref(spray["components"][0]), "baseSize": 0.35, "sizePerFactor": 0.35,
+        "sizeByHalfWidth": linear_curve(0, 1)})])
+    snow = drops(scene, material, "Snow Spray", parent=board_transform, rotation=UP_AND_BACK, tint=SNOW_SPRAY_COLOUR,
+                 playing=True, startLifetime={"minMaxState": 3, "minScalar": 0.5, "scalar": 1},
+                 startSize={"minMaxState": 3, "minScalar": 0.6, "scalar": 1}, startSpeed={"scalar": 1})
+    visuals = next(o for o in scene.objects if o["class"] == "ScriptBehaviour" and
+                   o["fields"]["m_Script"]["pathID"] == scene.scripts.id_of("PlayerVisuals"))["fields"]
+    visuals["effects"] = visuals["effects"] + [{
+        "contactKind": GROUND_CONTACT_KIND, "particles": ref(snow["components"][0]), "emissionKind": 1, "rate": 5,
+        "sizeMultiplier": {"value": 0.2, "length": 0.2}, "lifetimeMultiplier": {"value": 0.3, "length": 0.2},
+        "speedMultiplier": {"value": 1, "length": 2}, "gravityMultiplier": {"value": 0.8, "length": 0}}]
