@@ -119,6 +119,7 @@ def drops(scene, material, name, parent=None, rotation=None, burst=0, tint=WATER
     were thrown); a burst of that many drops when played, else a stream at the rates its owner sets."""
     emission = {"rateOverTime": {"scalar": 0}, "rateOverDistance": {"scalar": 0}}
     if burst:
+        emission["m_BurstCount"] = 1
         emission["m_Bursts"] = [{"time": 0, "countCurve": {"scalar": burst}, "cycleCount": 1, "repeatInterval": 0.01}]
     system = scene.game_object(name, [
         ("ParticleSystem", {"lengthInSec": 1, "looping": not burst, "playOnAwake": playing, "moveWithTransform": 1,
