@@ -63,11 +63,19 @@ bool IsModeRunning()
     return Exists(modes) && modes->IsModeRunning();
 }
 
+// Title skips only for players who rode further than this in all.
+constexpr int32_t kTitleSkipDistance = 10;
+
 void SetAudioMuted(bool muted)
 {
     if (AudioVolumeSettings* audio = AudioVolumeSettings::get_Instance(); Exists(audio))
         audio->muted = muted;
 }
+}
+
+bool GameController::TitleCanBeSkipped()
+{
+    return RunStats::GetData()->totalDistance > kTitleSkipDistance;
 }
 
 GameController::Statics& GameController::GetStatics()

@@ -80,6 +80,8 @@ public:
     static Statics& GetStatics();
     // The two playing states.
     static bool IsPlayingState() { return GetStatics().state == kPlaying || GetStatics().state == kCrashed; }
+    // A returning player (who rode further than the skip distance in all) skips the title with any press.
+    static bool TitleCanBeSkipped();
 
     void SetState(int32_t newState, float pageDuration);
     void SetStateFromObject(orrery::Object* value);

@@ -28,8 +28,6 @@ using FenraUI::EventCamera;
 // Keys and controls of the router.
 constexpr int32_t kMainMouseButton = 0;
 constexpr float kDefaultPageDuration = -1.0f;
-// Title skips only for players who rode further than this in all.
-constexpr int32_t kTitleSkipDistance = 10;
 constexpr float kPanStep = 0.0666f;
 constexpr int32_t kDebugJoysticks = 4;
 constexpr int32_t kDebugJoystickButtons = 20;
@@ -262,8 +260,7 @@ void GameInputRouter::UpdateMenuNavigation()
 
 void GameInputRouter::Update()
 {
-    if (AnyInputPressed() && GameState() == GameController::kTitle &&
-        RunStats::GetData()->totalDistance > kTitleSkipDistance)
+    if (AnyInputPressed() && GameState() == GameController::kTitle && GameController::TitleCanBeSkipped())
         if (GameController* controller = LiveOrNull(GameController::get_Instance()))
             controller->StartCoroutine(controller->MakeSkipTitleRoutine());
     HandlePause();

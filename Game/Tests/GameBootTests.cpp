@@ -38,6 +38,8 @@ namespace
 {
 using FenraEngine::GameObject;
 using State = GameController::GameState;
+// Further than the distance a player must have ridden for a press to skip the title.
+constexpr int32_t kReturningPlayerDistance = 50;
 
 GameObject* NamedObject(const char* name)
 {
@@ -49,13 +51,20 @@ class GameBootThroughTheDevice : public OwnPreferencesPlayerTest
 {
 protected:
 
-    // Boots the game's data until its title shows (after the splash screen); false when it never does.
-    bool BootToTitle()
+    // Boots the game's data until its title shows (after the splash screen); false when it never does. A player
+    // who rode the given distance in all before.
+    bool BootToTitle(int32_t totalDistance = 0)
     {
         if (!m_Game.UseDataFolder(FENRA_GAME_DATA_FOLDER) || !m_Game.Start())
             return false;
+        // Set over the saved record the game reads in its first frames; the title's own first frame runs too.
         for (int frame = 0; frame < 300 && GameController::GetStatics().state != State::kTitle; ++frame)
+        {
+            RunStats::GetData()->totalDistance = totalDistance;
             m_Game.RunFrames(1);
+        }
+        RunStats::GetData()->totalDistance = totalDistance;
+        m_Game.RunFrames(1);
         return GameController::GetStatics().state == State::kTitle;
     }
 };
@@ -79,7 +88,7 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
         if (state == State::kTitle)
             if (GameObject* holder = NamedObject(flow_texts::kScreenTransitionObject); holder != nullptr)
                 transitionRanInTitle |= holder->GetComponent<ScreenTransition>()->running;
-        // The hint's text is the localization table's for the input in use.
+        // A new player's title goes on into the menu by itself: it asks for no tap.
         if (GameObject* hint = NamedObject("Title Hint"); state == State::kTitle && hint != nullptr)
             if (orrery::String* text = hint->GetComponent<FenraUI::Label>()->text; text != nullptr)
                 hintText = text->ToUtf8();
@@ -104,7 +113,7 @@ TEST_F(GameBootThroughTheDevice, TheBuiltGameLoadsItsSceneShowsTheTitleAndEnters
     ASSERT_NE(font, nullptr);
     EXPECT_NE(font->Resolve(), font);
     EXPECT_GT(font->Resolve()->glyphs->get_Count(), 0);
-    EXPECT_EQ(hintText, "Tap to continue");
+    EXPECT_EQ(hintText, "") << "the tap hint shows only to those whose tap skips the title";
     // The title's page fades out with the menu's coming and then switches itself off.
     for (int frame = 0; frame < 120 && NamedObject("Title Page") != nullptr; ++frame)
         m_Game.RunFrames(1);
@@ -192,7 +201,7 @@ TEST_F(GameBootThroughTheDevice, TheGoalReviewStateShowsItsPageAndTheContinuePre
 // column of the table and the font that covers the language's script.
 TEST_F(GameBootThroughTheDevice, EachOfferedLanguageGivesTheTitleHintItsTextAndTheFontOfItsScript)
 {
-    ASSERT_TRUE(BootToTitle());
+    ASSERT_TRUE(BootToTitle(kReturningPlayerDistance));
     LanguageSelector* languages = LanguageSelector::get_Instance();
     ASSERT_NE(languages, nullptr);
     FenraUI::Label* hint = NamedObject("Title Hint")->GetComponent<FenraUI::Label>();
@@ -238,7 +247,7 @@ class TitleSkipThroughTheDevice : public GameBootThroughTheDevice, public testin
 
 TEST_P(TitleSkipThroughTheDevice, TheTitleMenuShowsAtStartAndAPressSkipsItIntoTheMenu)
 {
-    ASSERT_TRUE(BootToTitle());
+    ASSERT_TRUE(BootToTitle(kReturningPlayerDistance));
     TitleMenu* menu = TitleMenu::get_Instance();
     ASSERT_NE(menu, nullptr);
     StatePage* page = GameController::GetCurrentStatePage();
@@ -247,9 +256,13 @@ TEST_P(TitleSkipThroughTheDevice, TheTitleMenuShowsAtStartAndAPressSkipsItIntoTh
     EXPECT_TRUE(page->shown);
     EXPECT_EQ(menu->titlePanel, page->get_gameObject()->GetComponent<FenraUI::Panel>()) << "found by its name";
 
-    // A returning player, once the title has faded in (the skip's two seconds since start-up passed under the
-    // splash screen).
-    RunStats::GetData()->totalDistance = 50;
+    // A returning player's title asks for the tap that skips it.
+    GameObject* hint = NamedObject("Title Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetComponent<FenraUI::Label>()->text->ToUtf8(), "Tap to continue");
+
+    // Once the title has faded in (the skip's two seconds since start-up passed under the splash screen).
+    RunStats::GetData()->totalDistance = kReturningPlayerDistance;
     const float titleShown = FenraEngine::Time::get_realtimeSinceStartup();
     while (FenraEngine::Time::get_realtimeSinceStartup() < std::max(2.0f, titleShown + 1.0f))
         m_Game.RunFrames(1);

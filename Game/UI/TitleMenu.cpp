@@ -177,7 +177,12 @@ void TitleMenu::Start()
 void TitleMenu::FindSceneParts()
 {
     if (GameObject* title = Named(title_texts::kTitleObject); title != nullptr)
+    {
         titlePanel = title->GetComponentInChildren<FenraUI::Element>();
+        // Kept off until a tap would skip the title.
+        FenraEngine::Transform* hint = title->get_transform()->Find(Text(title_texts::kTitleHintObject));
+        titleHint = hint != nullptr ? hint->get_gameObject() : nullptr;
+    }
     if (GameObject* flock = Named(title_texts::kBirdsObject); flock != nullptr)
     {
         birds = flock->GetComponentsInChildren<PerchingBird>();
@@ -277,6 +282,10 @@ void TitleMenu::Layout()
 
 void TitleMenu::Update()
 {
+    // The title goes on into the menu by itself: it asks for a tap only of those whose tap skips it (the saved
+    // record may come in after the title began).
+    if (GameController::GetStatics().state == GameController::kTitle)
+        SetActiveWhenSet(titleHint, GameController::TitleCanBeSkipped());
     if (idleFadeEnabled)
         UpdateIdleFade();
     if (menuActive)

@@ -87,6 +87,7 @@ public:
 
     // Found at start.
     FenraUI::Element* titlePanel;
+    FenraEngine::GameObject* titleHint;
     orrery::ArrayOf<PerchingBird*>* birds;
     orrery::ArrayOf<MeshSprite*>* birdSprites;
     UITweenButtonSet* logo;

@@ -6,6 +6,8 @@
 namespace Game::title_texts
 {
 inline constexpr const char* kTitleObject = "Title Page";
+// The title's "tap to continue" line, under its page.
+inline constexpr const char* kTitleHintObject = "Title Hint";
 inline constexpr const char* kBirdsObject = "Title Birds";
 inline constexpr const char* kLogoObject = "Title Logo";
 inline constexpr const char* kSideObject = "Title Side";

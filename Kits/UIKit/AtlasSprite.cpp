@@ -193,7 +193,7 @@ void AtlasSprite::OnFill(QuadBuffer* buffer)
     const Rectangle place = LocalRectangle();
     const Rectangle texture{sprite->x / texW, sprite->y / texH, (sprite->x + sprite->width) / texW,
                             (sprite->y + sprite->height) / texH};
-    const Color32 drawnColor = DrawnColor(color);
+    const Color32 drawnColor = DrawnColor();
 
     switch (static_cast<SpriteType>(type))
     {

@@ -289,7 +289,7 @@ Vector2 Label::LineOrigin(const TextLayout& layout, BitmapFont* drawn, size_t li
 void Label::Emit(const TextLayout& layout, BitmapFont* drawn, QuadBuffer* target)
 {
     const float scale = layout.scale;
-    const Color32 tint = DrawnColor(color);
+    const Color32 tint = DrawnColor();
     const float texW = static_cast<float>(drawn->textureWidth), texH = static_cast<float>(drawn->textureHeight);
     for (size_t l = 0; l < layout.shown; ++l)
     {

@@ -32,6 +32,6 @@ void TextureWidget::OnFill(QuadBuffer* buffer)
 {
     if (width <= 0 || height <= 0)
         return;
-    buffer->AddQuad(LocalRectangle(), Rectangle{0.0f, 0.0f, 1.0f, 1.0f}, DrawnColor(color));
+    buffer->AddQuad(LocalRectangle(), Rectangle{0.0f, 0.0f, 1.0f, 1.0f}, DrawnColor());
 }
 }

@@ -222,6 +222,11 @@ void Widget::UpdateAnchors()
         transform->set_localPosition(placed);
 }
 
+Color32 Widget::DrawnColor()
+{
+    return Color32(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(get_finalAlpha()));
+}
+
 Color32 Widget::DrawnColor(Color tint)
 {
     const float alpha = tint.a * get_finalAlpha();

@@ -120,6 +120,9 @@ protected:
     // Fills the buffer with the widget's quads in its own space.
     virtual void OnFill(QuadBuffer* buffer) { (void)buffer; }
     Rectangle LocalRectangle();
+    // The widget's own colour as drawn: its alpha is the final alpha (its own under its panels').
+    FenraEngine::Color32 DrawnColor();
+    // A further colour of the widget (an outline's, a shadow's), faded with it.
     FenraEngine::Color32 DrawnColor(FenraEngine::Color tint);
 };
 }

@@ -167,6 +167,17 @@ TEST_F(WidgetPlayerTest, APanelClipsItsWidgetsToItsRegionAndItsAlphaDimsThem)
     EXPECT_EQ(m_Panel->get_drawCallCount(), 0) << "invisible widgets make no draw call";
 }
 
+TEST_F(WidgetPlayerTest, AWidgetsOwnAlphaDimsItOnceAndUnderADimmedPanelBoth)
+{
+    AtlasSprite* sprite = White(200, 200);
+    sprite->set_alpha(0.5f);
+    m_Scene.RunFrames(1);
+    EXPECT_NEAR(m_Scene.At(0.0f, 0.0f).r, 128, 8);
+    m_Panel->set_alpha(0.5f);
+    m_Scene.RunFrames(1);
+    EXPECT_NEAR(m_Scene.At(0.0f, 0.0f).r, 64, 8);
+}
+
 TEST_F(WidgetPlayerTest, ALabelAlignsItsLinesInItsRectangle)
 {
     Label* label = Text("Align", 400, 40);

@@ -52,12 +52,13 @@ NOT_PLACED = {
 }
 
 
-def label(scene, font, name, parent, y, text="", size=(600, 50), tint=(1, 1, 1), pivot=4):
+def label(scene, font, name, parent, y, text="", size=(600, 50), tint=(1, 1, 1), pivot=4, outlined=True):
     """A plain label of a page (its text set by code, or fixed), outlined so that it reads over the snow."""
+    outline = {"effect": 2, "effectColor": colour(0.1, 0.14, 0.3), "effectDistance": {"x": 2, "y": 2}} if outlined else {}
     return scene.game_object(name, [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": text, "width": size[0], "height": size[1], "pivot": pivot,
-        "alignment": 2, "color": colour(*tint), "fontSize": TEXT_SIZE, "effect": 2, "effectColor": colour(0.1, 0.14, 0.3),
-        "effectDistance": {"x": 2, "y": 2}})], position=(0, y, 0), parent=parent["transform"], layer=UI_LAYER)
+        "alignment": 2, "color": colour(*tint), "fontSize": TEXT_SIZE, **outline})], position=(0, y, 0),
+        parent=parent["transform"], layer=UI_LAYER)
 
 
 def click_button(scene, font, name, parent, y, key, size=(400, 90)):
@@ -344,7 +345,9 @@ def add_popups(scene, root, font, atlas):
     tail = sprite("Popup Tail", 24, 24, 0)
     # The layout places the title by its top left corner under the box's, and the body under the title.
     title = label(scene, font, "Popup Title", prefab, 0, size=(300, 40), tint=(1, 0.96, 0.82), pivot=0)
-    body = label(scene, font, "Popup Body", prefab, 0, size=(300, 40))
+    # The page draws the body at half the title's opacity: without the dark outline, which would swallow its
+    # small glyphs on the dark panel.
+    body = label(scene, font, "Popup Body", prefab, 0, size=(300, 40), outlined=False)
     icon = scene.game_object("Popup Icon", [("Script:FenraUI.AtlasSprite", {
         "atlas": ref(atlas), "spriteName": "Coin", "width": 40, "height": 40, "pivot": 4})],
         parent=prefab["transform"], layer=UI_LAYER, active=False)

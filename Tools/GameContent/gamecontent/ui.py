@@ -188,7 +188,7 @@ def add_interface(level):
     scene.game_object("Title Hint", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "", "width": 600, "height": 50, "pivot": 4, "alignment": 2,
         "color": colour(0.9, 0.94, 1), "fontSize": TEXT_SIZE}), ("Script:LocalizedLabel", {"key": "Continue"})],
-        position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER)
+        position=(0, 120, 0), parent=title["transform"], layer=UI_LAYER, active=False)
     level.playing_page = add_state_pages(scene, root, font)
     level.root, level.font, level.atlas, level.atlas_material = root, font, atlas, atlas_material
 
