@@ -80,7 +80,8 @@ public:
     static Statics& GetStatics();
     // The two playing states.
     static bool IsPlayingState() { return GetStatics().state == kPlaying || GetStatics().state == kCrashed; }
-    // A returning player (who rode further than the skip distance in all) skips the title with any press.
+    // A returning player (who rode further than the skip distance in all) skips the title with any press (the
+    // skip itself also runs at exactly that distance when started otherwise).
     static bool TitleCanBeSkipped();
 
     void SetState(int32_t newState, float pageDuration);

@@ -147,7 +147,8 @@ orrery::Enumerator GameController::MakeDelayRoutine(int32_t state, float delay)
 
 orrery::Enumerator GameController::MakeSkipTitleRoutine()
 {
-    if (titleSkipped || Time::get_realtimeSinceStartup() < 2.0f || GetStatics().state != kTitle || !TitleCanBeSkipped())
+    if (titleSkipped || Time::get_realtimeSinceStartup() < 2.0f || GetStatics().state != kTitle ||
+        RunStats::GetData()->totalDistance < 10)
         co_return;
     titleSkipped = true;
     PostGameSound(flow_texts::kEventTitleSkip, get_gameObject());
