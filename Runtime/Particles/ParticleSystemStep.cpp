@@ -34,12 +34,26 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
 {
     ParticleArrays& particles = *context.particles;
     const InitialModule& initial = context.modules->initial;
+    const ParticleModuleSet& modules = *context.modules;
     bool wants3DRotation = false, wants3DSize = false;
     if (initial.GetEnabled())
     {
         wants3DRotation = initial.rotation3D;
         wants3DSize = initial.size3D;
     }
+    // Separate axes of an enabled module need the three components.
+    wants3DSize = wants3DSize || (modules.size.GetEnabled() && modules.size.separateAxes) ||
+                  (modules.sizeBySpeed.GetEnabled() && modules.sizeBySpeed.separateAxes);
+    wants3DRotation = wants3DRotation || (modules.rotation.GetEnabled() && modules.rotation.separateAxes) ||
+                      (modules.rotationBySpeed.GetEnabled() && modules.rotationBySpeed.separateAxes);
+    if (modules.size.GetEnabled() || modules.sizeBySpeed.GetEnabled())
+        particles.EnableSize();
+    if (modules.rotation.GetEnabled() || modules.rotationBySpeed.GetEnabled())
+        particles.EnableAngularVelocity();
+    if (modules.velocity.GetEnabled() && modules.velocity.NeedsSpeedModifier())
+        particles.EnableSpeedModifier();
+    if (modules.inheritVelocity.NeedsEmitterVelocity())
+        particles.EnableEmitterVelocity();
     if (wants3DRotation)
         particles.Enable3DRotation();
     if (wants3DSize)
@@ -57,9 +71,40 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
     const ParticleModuleSet& modules = *context.modules;
     // The initial module is always in use.
     const float t = context.state->playbackTime / context.settings->lengthInSec;
-    modules.initial.UpdateGravity(*context.particles, first, end, context.gravity, t, dt);
+    ParticleArrays& particles = *context.particles;
+    const ParticleSystemMainSettings& settings = *context.settings;
+    const ParticleSystemRuntimeState& state = *context.state;
+    modules.initial.UpdateGravity(particles, first, end, context.gravity, t, dt);
+    const bool rotating = modules.rotation.GetEnabled() || modules.rotationBySpeed.GetEnabled();
+    if (rotating && particles.hasAngularVelocity)
+        for (ParticleFloats* axis : {&particles.angularVelocity.x, &particles.angularVelocity.y, &particles.angularVelocity.z})
+            if (axis->size() >= end)
+                std::fill(axis->begin() + first, axis->begin() + end, 0.0f);
+    if (particles.hasSpeedModifier && !(modules.velocity.GetEnabled() && modules.velocity.NeedsSpeedModifier()))
+        std::fill(particles.speedModifier.begin() + first, particles.speedModifier.begin() + end, 1.0f);
+    const float randomizeDirection = modules.initial.randomizeRotationDirection;
+    if (modules.rotation.GetEnabled())
+        modules.rotation.Update(particles, first, end, randomizeDirection);
+    if (modules.velocity.GetEnabled())
+        modules.velocity.Update(settings, state, particles, first, end);
+    if (modules.inheritVelocity.GetEnabled())
+        modules.inheritVelocity.Update(settings, state, particles, first, end);
     if (modules.clampVelocity.GetEnabled())
-        modules.clampVelocity.Update(*context.settings, *context.state, *context.particles, first, end, dt);
+        modules.clampVelocity.Update(settings, state, particles, first, end, dt);
+    if (modules.rotationBySpeed.GetEnabled())
+        modules.rotationBySpeed.Update(particles, first, end, randomizeDirection);
+}
+
+// The sizes of this step for the particles [first, end): over lifetime, then by speed on top.
+void UpdateSizes(const ParticleUpdateContext& context, size_t first, size_t end)
+{
+    const ParticleModuleSet& modules = *context.modules;
+    ParticleArrays& particles = *context.particles;
+    const bool overLifetime = modules.size.GetEnabled();
+    if (overLifetime)
+        modules.size.Update(particles, first, end);
+    if (modules.sizeBySpeed.GetEnabled())
+        modules.sizeBySpeed.Update(particles, first, end, overLifetime);
 }
 
 Float4 Load(const float* data, size_t i)
@@ -137,6 +182,7 @@ void UpdateParticles(const ParticleUpdateContext& context, size_t first, float d
 {
     UpdateModules(context, first, context.particles->GetCount(), dt);
     AgeAndMove(context, first, dt);
+    UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
         EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);
 }
@@ -169,6 +215,7 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         const float speed = initial.startSpeed.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
         particles.velocity.Set(i, particles.velocity.Get(i) * speed);
     }
+    context.modules->inheritVelocity.InitializeParticles(particles, first, end, emitterVelocity);
     for (size_t k = 0; k < addition.added; ++k)
     {
         const size_t i = first + k;
@@ -181,6 +228,7 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         particles.position.Set(i, moved);
         if (particles.hasAngularVelocity)
             particles.rotation.z[i] += particles.angularVelocity.z[i] * age;
+        UpdateSizes(context, i, i + 1);
         if (context.subEmitters.birthCount > 0)
             EmitBirthSubEmitters(context, i, i + 1, age);
     }
