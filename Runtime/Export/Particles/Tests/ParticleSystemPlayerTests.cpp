@@ -14,6 +14,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -34,6 +35,8 @@ std::vector<FrameRecord> s_Frames;
 int s_StoppedMessages = 0;
 // Run once by the probe's next Update, with the emitter.
 std::function<void(FenraEngine::ParticleSystem*)> s_Action;
+// Added to the probe's position in every Update.
+FenraEngine::Vector3 s_MovePerFrame{0.0f, 0.0f, 0.0f};
 
 class ParticleProbe : public FenraEngine::ScriptBehaviour
 {
@@ -41,6 +44,15 @@ public:
     FenraEngine::ParticleSystem* System() { return GetComponent<FenraEngine::ParticleSystem>(); }
     void Update()
     {
+        if (s_MovePerFrame.x != 0.0f || s_MovePerFrame.y != 0.0f || s_MovePerFrame.z != 0.0f)
+        {
+            FenraEngine::Transform* transform = get_transform();
+            FenraEngine::Vector3 position = transform->get_position();
+            position.x += s_MovePerFrame.x;
+            position.y += s_MovePerFrame.y;
+            position.z += s_MovePerFrame.z;
+            transform->set_position(position);
+        }
         if (!s_Action)
             return;
         auto action = std::move(s_Action);
@@ -101,7 +113,11 @@ protected:
         s_Frames.clear();
         s_StoppedMessages = 0;
     }
-    void TearDown() override { m_Game.Stop(); }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        s_MovePerFrame = FenraEngine::Vector3{0.0f, 0.0f, 0.0f};
+    }
     // The action in the next frame's Update, then further frames.
     void Run(std::function<void(FenraEngine::ParticleSystem*)> action, int frames)
     {
@@ -203,5 +219,47 @@ TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsP
         EXPECT_TRUE(nearParent) << particle.position.z;
     }
 }
+}
+
+TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAsTheirCurvesSay)
+{
+    // A world-space emitter moving along +x at 3 units a second, its particles leaving along +z at 1 unit a
+    // second: they grow over their life, shrink by speed through a range stored as (-1, 10), spin at
+    // 1 rad/s, drift by (2, 0, 0) and take the emitter's current velocity.
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter",
+        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+             "InitialModule": {"startLifetime": {"scalar": 2}, "startSpeed": {"scalar": 1}, "startSize": {"scalar": 0.5}},
+             "EmissionModule": {"rateOverTime": {"scalar": 20}},
+             "SizeModule": {"enabled": true},
+             "SizeBySpeedModule": {"enabled": true, "range": {"x": -1, "y": 10}},
+             "RotationModule": {"enabled": true, "curve": {"scalar": 1}},
+             "VelocityModule": {"enabled": true, "x": {"scalar": 2}},
+             "InheritVelocityModule": {"enabled": true, "m_Mode": 1, "m_Curve": {"scalar": 1}}}})",
+         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(2);
+    s_MovePerFrame = FenraEngine::Vector3{0.05f, 0.0f, 0.0f};
+    m_Game.RunFrames(40);
+
+    std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    const ParticleModuleSet& modules = systems[0]->GetModules();
+    EXPECT_EQ(modules.sizeBySpeed.range.x, 0.0f) << "a negative range component is stored as 0";
+    const ParticleArrays& particles = systems[0]->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 10u);
+    ASSERT_TRUE(particles.hasSize);
+    ASSERT_TRUE(particles.hasAngularVelocity);
+    const float emitterSpeed = 0.05f / s_Frames.back().deltaTime;
+    const float speed = std::sqrt((2.0f + emitterSpeed) * (2.0f + emitterSpeed) + 1.0f);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float age = particles.agePercent[i] * 0.01f;
+        EXPECT_NEAR(particles.animatedVelocity.x[i], 2.0f + emitterSpeed, 1e-3f);
+        EXPECT_NEAR(particles.size.x[i], 0.5f * age * speed / 10.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(std::abs(particles.angularVelocity.z[i]), 1.0f);
+    }
 }
 }
