@@ -19,6 +19,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/PresentedFrame.h"
 
 namespace particle_player_test
 {
@@ -261,5 +262,66 @@ TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAs
         EXPECT_NEAR(particles.size.x[i], 0.5f * age * speed / 10.0f, 1e-4f);
         EXPECT_FLOAT_EQ(std::abs(particles.angularVelocity.z[i]), 1.0f);
     }
+}
+
+// A still emitter of large white particles at x, drawn with the built-in particle material, with a module of
+// its own given as JSON members.
+std::string StillEmitter(const std::string& module)
+{
+    return R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+               "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}, "startSize": {"scalar": 2}},
+               "EmissionModule": {"rateOverTime": {"scalar": 10}}, )" +
+           module + "}}";
+}
+
+TEST(ParticleColorThroughTheDevice, TheColourModulesTintWhatTheRendererDraws)
+{
+    // Over lifetime a red colour, by speed (at rest: gradient time 0) a green one; the camera clears to blue.
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Particles", "m_Shader": {"fileID": )" +
+                                             std::to_string(resources) + R"(, "pathID": 10763}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const std::string renderer =
+        R"({"class": "ParticleSystemRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) + "]}}";
+    scene.AddGameObject("Red", {StillEmitter(R"("ColorModule": {"enabled": true, "gradient": {"minMaxState": 0,
+                                                 "maxColor": {"r": 1, "g": 0, "b": 0, "a": 1}}})"),
+                                renderer},
+                        R"({"m_LocalPosition": {"x": -2, "y": 0, "z": 0}})");
+    scene.AddGameObject("Green", {StillEmitter(R"("ColorBySpeedModule": {"enabled": true, "gradient": {"minMaxState": 1,
+                                                   "maxGradient": {"key0": {"r": 0, "g": 1, "b": 0, "a": 1},
+                                                                   "key1": {"r": 1, "g": 1, "b": 1, "a": 1},
+                                                                   "ctime0": 0, "ctime1": 65535, "atime0": 0,
+                                                                   "atime1": 65535, "m_NumColorKeys": 2,
+                                                                   "m_NumAlphaKeys": 2}}})"),
+                                  renderer},
+                        R"({"m_LocalPosition": {"x": 2, "y": 0, "z": 0}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 10);
+    ASSERT_FALSE(frame.rgba.empty());
+    const float pixelsPerUnit = float(frame.height) / 10.0f;
+    const auto at = [&](float x, float y) {
+        return frame.At(int(float(frame.width) * 0.5f + x * pixelsPerUnit), int(float(frame.height) * 0.5f + y * pixelsPerUnit));
+    };
+    const struct
+    {
+        const char* name;
+        float x;
+        uint8_t r, g, b;
+    } expected[] = {{"red over lifetime", -2.0f, 255, 0, 0}, {"green by speed", 2.0f, 0, 255, 0}, {"the clear colour", 0.0f, 0, 0, 255}};
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        const uint8_t* pixel = at(e.x, 0.0f);
+        EXPECT_NEAR(pixel[0], e.r, 2);
+        EXPECT_NEAR(pixel[1], e.g, 2);
+        EXPECT_NEAR(pixel[2], e.b, 2);
+    }
+    game.Stop();
 }
 }
