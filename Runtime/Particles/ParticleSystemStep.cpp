@@ -54,6 +54,15 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
         particles.EnableSpeedModifier();
     if (modules.inheritVelocity.NeedsEmitterVelocity())
         particles.EnableEmitterVelocity();
+    if (modules.noise.GetEnabled())
+    {
+        if (context.rendererUsesNoiseTotal)
+            particles.EnableNoiseTotal();
+        if (context.rendererUsesNoiseSample || modules.noise.sizeAmount.GetScalar() > 0.0f)
+            particles.EnableNoiseSample();
+        if (modules.noise.sizeAmount.GetScalar() > 0.0f)
+            particles.EnableSize();
+    }
     if (wants3DRotation)
         particles.Enable3DRotation();
     if (wants3DSize)
@@ -63,12 +72,13 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     particles.has3DRotation = wants3DRotation || context.state->scriptSet3DRotation;
 }
 
-// The modules' per-step updates over dt for the particles [first, end).
-void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t end, float dt)
+// The modules' per-step updates over dt for the particles [first, end); wholeStep in the step's pass over
+// the live particles (the noise scrolls once per step).
+void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t end, float dt, bool wholeStep)
 {
     if (first >= end)
         return;
-    const ParticleModuleSet& modules = *context.modules;
+    ParticleModuleSet& modules = *context.modules;
     // The initial module is always in use.
     const float t = context.state->playbackTime / context.settings->lengthInSec;
     ParticleArrays& particles = *context.particles;
@@ -87,8 +97,17 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
         modules.rotation.Update(particles, first, end, randomizeDirection);
     if (modules.velocity.GetEnabled())
         modules.velocity.Update(settings, state, particles, first, end);
+    if (modules.noise.GetEnabled())
+    {
+        const float steps[4] = {dt, dt, dt, dt};
+        modules.noise.Update(settings, particles, first, end, steps, wholeStep, state.playbackTime);
+    }
     if (modules.inheritVelocity.GetEnabled())
         modules.inheritVelocity.Update(settings, state, particles, first, end);
+    if (modules.force.GetEnabled())
+        modules.force.Update(settings, state, particles, first, end, dt);
+    if (modules.externalForces.GetEnabled())
+        modules.externalForces.Update(context, particles, first, end, dt);
     if (modules.clampVelocity.GetEnabled())
         modules.clampVelocity.Update(settings, state, particles, first, end, dt);
     if (modules.rotationBySpeed.GetEnabled())
@@ -105,6 +124,8 @@ void UpdateSizes(const ParticleUpdateContext& context, size_t first, size_t end)
         modules.size.Update(particles, first, end);
     if (modules.sizeBySpeed.GetEnabled())
         modules.sizeBySpeed.Update(particles, first, end, overLifetime);
+    if (modules.noise.GetEnabled())
+        modules.noise.UpdateSize(particles, overLifetime || modules.sizeBySpeed.GetEnabled(), first, end);
 }
 
 Float4 Load(const float* data, size_t i)
@@ -178,9 +199,9 @@ void AgeAndMove(const ParticleUpdateContext& context, size_t first, float dt)
     particles.Resize(count);
 }
 
-void UpdateParticles(const ParticleUpdateContext& context, size_t first, float dt)
+void UpdateParticles(const ParticleUpdateContext& context, size_t first, float dt, bool wholeStep)
 {
-    UpdateModules(context, first, context.particles->GetCount(), dt);
+    UpdateModules(context, first, context.particles->GetCount(), dt, wholeStep);
     AgeAndMove(context, first, dt);
     UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
@@ -221,7 +242,7 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         const size_t i = first + k;
         const float f = k < rateCount ? std::clamp(emission.interval * (emission.accumulator + float(k)), 0.0f, 1.0f) : 0.0f;
         const float age = dt * f;
-        UpdateModules(context, i, i + 1, age);
+        UpdateModules(context, i, i + 1, age, false);
         particles.agePercent[i] = AgedPercent(particles.agePercent[i], age, particles.invStartLifetime[i]);
         const Vector3f moved = particles.position.Get(i) - emitterVelocity * (dt * (stepsAfter + f)) +
                                (particles.velocity.Get(i) + particles.animatedVelocity.Get(i)) * age;
@@ -321,7 +342,7 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s)
                 ++state.loopCount;
             }
         }
-        UpdateParticles(context, 0, h);
+        UpdateParticles(context, 0, h, true);
 
         if (!state.stopEmitting)
         {
@@ -449,7 +470,7 @@ void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEm
     if (h > 0.0001f)
         while (remaining >= h && particles.GetCount() > addition.keptCount)
         {
-            UpdateParticles(context, addition.keptCount, h);
+            UpdateParticles(context, addition.keptCount, h, false);
             remaining -= h;
         }
 }

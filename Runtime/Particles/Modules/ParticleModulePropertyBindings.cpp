@@ -194,13 +194,41 @@ const ParticleModuleValue kVelocityValues[] = {
     FENRA_CURVE_VALUES("VelocityModule.speedModifier", Modules(s).velocity.speedModifier, KeepCurve),
 };
 
+const ParticleModuleValue kForceValues[] = {
+    FENRA_ENABLED_VALUE(ForceModule, force),
+    FENRA_CURVE_VALUES("ForceModule.x", Modules(s).force.x, KeepCurve),
+    FENRA_CURVE_VALUES("ForceModule.y", Modules(s).force.y, KeepCurve),
+    FENRA_CURVE_VALUES("ForceModule.z", Modules(s).force.z, KeepCurve),
+    FENRA_BOOL_VALUE("ForceModule.randomizePerFrame", Modules(s).force.randomizePerFrame),
+};
+const ParticleModuleValue kExternalForcesValues[] = {
+    FENRA_ENABLED_VALUE(ExternalForcesModule, externalForces),
+    FENRA_FLOAT_VALUE("ExternalForcesModule.multiplier", Modules(s).externalForces.multiplier, KeepFloat),
+};
+const ParticleModuleValue kNoiseValues[] = {
+    FENRA_ENABLED_VALUE(NoiseModule, noise),
+    FENRA_CURVE_VALUES("NoiseModule.strength", Modules(s).noise.strength, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.strengthY", Modules(s).noise.strengthY, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.strengthZ", Modules(s).noise.strengthZ, ClampCurveSigned100000),
+    FENRA_FLOAT_VALUE("NoiseModule.frequency", Modules(s).noise.frequency, ClampNoiseFrequency),
+    // Damping takes any value but 0 as on.
+    ParticleModuleValue{"NoiseModule.damping", true, [](ParticleSystem& s) { return Modules(s).noise.damping ? 1.0f : 0.0f; },
+                        [](ParticleSystem& s, float v) { Modules(s).noise.damping = v != 0.0f; }},
+    FENRA_FLOAT_VALUE("NoiseModule.octaveMultiplier", Modules(s).noise.octaveMultiplier, ClampUnit),
+    FENRA_FLOAT_VALUE("NoiseModule.octaveScale", Modules(s).noise.octaveScale, ClampOctaveScale),
+    FENRA_CURVE_VALUES("NoiseModule.scrollSpeed", Modules(s).noise.scrollSpeed, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.remap", Modules(s).noise.remap, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.remapY", Modules(s).noise.remapY, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.remapZ", Modules(s).noise.remapZ, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.positionAmount", Modules(s).noise.positionAmount, KeepCurve),
+    FENRA_CURVE_VALUES("NoiseModule.rotationAmount", Modules(s).noise.rotationAmount, KeepCurve),
+    FENRA_CURVE_VALUES("NoiseModule.sizeAmount", Modules(s).noise.sizeAmount, KeepCurve),
+};
+
 // The modules whose settings are still to come offer their flag alone.
 const ParticleModuleValue kCollisionValues[] = {FENRA_ENABLED_VALUE(CollisionModule, collision)};
 const ParticleModuleValue kCustomDataValues[] = {FENRA_ENABLED_VALUE(CustomDataModule, customData)};
-const ParticleModuleValue kExternalForcesValues[] = {FENRA_ENABLED_VALUE(ExternalForcesModule, externalForces)};
-const ParticleModuleValue kForceValues[] = {FENRA_ENABLED_VALUE(ForceModule, force)};
 const ParticleModuleValue kLightsValues[] = {FENRA_ENABLED_VALUE(LightsModule, lights)};
-const ParticleModuleValue kNoiseValues[] = {FENRA_ENABLED_VALUE(NoiseModule, noise)};
 const ParticleModuleValue kShapeValues[] = {
     FENRA_ENABLED_VALUE(ShapeModule, shape),
     FENRA_FLOAT_VALUE("ShapeModule.radius.value", Modules(s).shape.radius.value, ClampAtLeast001),
