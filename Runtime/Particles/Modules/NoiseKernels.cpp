@@ -299,6 +299,19 @@ NoiseKernel ChooseKernel(const NoiseModule& module)
 }
 }
 
+int32_t NoisePermutation(int32_t index)
+{
+    return P(index);
+}
+const float* NoiseGradient2D(int32_t index)
+{
+    return kGradients2D[index & 7];
+}
+const float* NoiseGradient3D(int32_t index)
+{
+    return kGradients3D[index & 15];
+}
+
 NoiseDerivatives4 SampleNoise1D(const float coordinates[3][4], const float frequency[4])
 {
     return Sample<1>(coordinates, frequency);

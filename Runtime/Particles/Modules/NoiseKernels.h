@@ -12,6 +12,11 @@
 class NoiseModule;
 class ParticleArrays;
 
+// The lattice tables: the permutation (index 0 to 511, the 256 entries twice) and the gradients.
+int32_t NoisePermutation(int32_t index);
+const float* NoiseGradient2D(int32_t index);
+const float* NoiseGradient3D(int32_t index);
+
 // The derivatives of the noise along the first and second coordinate, four points at once.
 struct NoiseDerivatives4
 {

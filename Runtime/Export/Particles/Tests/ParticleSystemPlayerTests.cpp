@@ -17,7 +17,10 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/Wind/WindZone.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PresentedFrame.h"
 
@@ -262,6 +265,76 @@ TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAs
         EXPECT_NEAR(particles.size.x[i], 0.5f * age * speed / 10.0f, 1e-4f);
         EXPECT_FLOAT_EQ(std::abs(particles.angularVelocity.z[i]), 1.0f);
     }
+}
+
+TEST_F(ParticleSystemPlayerTest, ADirectionalWindZonePushesParticlesByItsStrength)
+{
+    // A world-space emitter of still particles; a zone of strength 2 blowing along the emitter's forward axis.
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter",
+        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+             "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 0}},
+             "EmissionModule": {"rateOverTime": {"scalar": 10}},
+             "ExternalForcesModule": {"enabled": true, "multiplier": 1.5}}})",
+         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    WindZone zone;
+    zone.mainStrength = 2.0f;
+    zone.pulseMagnitude = 0.0f;
+    zone.transform = static_cast<Transform*>(systems[0]->GetGameObjectPtr()->QueryComponentByType(Transform::s_ClassTypeRecord));
+    zone.AddToManager();
+    m_Game.RunFrames(60);
+    zone.RemoveFromManager();
+
+    const ParticleArrays& particles = systems[0]->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 10u);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float age = particles.agePercent[i] * 0.01f / particles.invStartLifetime[i];
+        EXPECT_NEAR(particles.velocity.z[i], 3.0f * age, 1e-3f) << "strength × multiplier per second of life";
+        EXPECT_NEAR(particles.velocity.x[i], 0.0f, 1e-6f);
+    }
+}
+
+// The particle positions of a seeded emitter in noise after a number of frames.
+std::vector<Vector3f> NoisyPaths(int frames)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter", {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "autoRandomSeed": false, "randomSeed": 99,
+                        "ShapeModule": {"enabled": false},
+                        "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 1}},
+                        "EmissionModule": {"rateOverTime": {"scalar": 10}},
+                        "NoiseModule": {"enabled": true, "strength": {"scalar": 2}, "frequency": 0.8, "octaves": 2,
+                                        "scrollSpeed": {"scalar": 0.5}}}})"});
+    GameTestScene game{{"ParticleTests.dll"}};
+    std::vector<Vector3f> positions;
+    if (!game.Build(scene.Text()) || !game.Start())
+        return positions;
+    game.RunFrames(frames);
+    for (::ParticleSystem* system : FindParticleSystems())
+        for (size_t i = 0; i < system->GetParticleArrays().GetCount(); ++i)
+            positions.push_back(system->GetParticleArrays().position.Get(i));
+    game.Stop();
+    return positions;
+}
+
+TEST(ParticleNoisePlayerTest, AFixedSeedMovesParticlesAlongTheSamePathsInTwoRuns)
+{
+    const std::vector<Vector3f> first = NoisyPaths(45);
+    const std::vector<Vector3f> second = NoisyPaths(45);
+    ASSERT_GT(first.size(), 10u);
+    EXPECT_EQ(first, second);
+    // They leave along +z; only the noise moves them sideways.
+    float sideways = 0.0f;
+    for (const Vector3f& p : first)
+        sideways = std::max(sideways, std::abs(p.x) + std::abs(p.y));
+    EXPECT_GT(sideways, 0.01f);
 }
 
 // A still emitter of large white particles at x, drawn with the built-in particle material, with a module of
