@@ -31,12 +31,6 @@ void DestroyWindManager(void*)
 
 RegisterRuntimeInitializeAndCleanup s_WindManagerRegistration(&CreateWindManager, &DestroyWindManager, 0);
 
-Vector3f NormalizedOrZero(const Vector3f& v)
-{
-    const float length = Magnitude(v);
-    return length > 0.0f ? v / length : Vector3f::zero;
-}
-
 // The wind module has nothing to set up: its callbacks stand in the lists as placeholders.
 void WindModuleInitialize() {}
 void WindModuleBindings() {}
@@ -67,7 +61,7 @@ bool WindZone::ComputeForce(const AABB& bounds, Vector3f& direction, float& stre
     const Vector3f p = transform->GetPosition();
     if (mode == kDirectional)
     {
-        direction = NormalizedOrZero(transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
+        direction = UnitOrZero(transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
         strength = mainStrength;
         return true;
     }
@@ -80,7 +74,7 @@ bool WindZone::ComputeForce(const AABB& bounds, Vector3f& direction, float& stre
     if (!(1.0f - d2 / (radius * radius) > 0.0f))
         return false;
     // Towards a quarter of the box's height above its centre; a zone on that point blows nowhere.
-    direction = NormalizedOrZero(Vector3f(bounds.m_Center.x - p.x, bounds.m_Center.y + 0.5f * bounds.m_Extent.y - p.y,
+    direction = UnitOrZero(Vector3f(bounds.m_Center.x - p.x, bounds.m_Center.y + 0.5f * bounds.m_Extent.y - p.y,
                                           bounds.m_Center.z - p.z));
     strength = mainStrength;
     return true;

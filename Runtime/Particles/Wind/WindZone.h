@@ -12,6 +12,13 @@
 #include "Runtime/Math/Vector3.h"
 
 class Transform;
+
+// The unit vector along v, or zero for a zero vector.
+inline Vector3f UnitOrZero(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    return length > 0.0f ? v / length : Vector3f::zero;
+}
 class WindZone;
 
 // One node of the manager's circular list; the head's zone is null.

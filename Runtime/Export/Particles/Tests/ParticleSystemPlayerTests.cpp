@@ -20,6 +20,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/Wind/TreeWind.h"
 #include "Runtime/Particles/Wind/WindZone.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PresentedFrame.h"
@@ -298,6 +299,43 @@ TEST_F(ParticleSystemPlayerTest, ADirectionalWindZonePushesParticlesByItsStrengt
         EXPECT_NEAR(particles.velocity.z[i], 3.0f * age, 1e-3f) << "strength × multiplier per second of life";
         EXPECT_NEAR(particles.velocity.x[i], 0.0f, 1e-6f);
     }
+}
+
+TEST(TreeWindPlayerTest, TheFramesTreeWindPhaseDrivesTreesWithTheDirectionalZones)
+{
+    // A zone of strength 0.5 turned a quarter about y: it blows along +x.
+    SceneDocument scene;
+    scene.AddGameObject("Wind", {}, R"({"m_LocalRotation": {"x": 0, "y": 0.70710678, "z": 0, "w": 0.70710678}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    SpeedTreeWindManager* manager = GetSpeedTreeWindManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindObjectsOfClass(Transform::s_ClassTypeRecord, transforms, true);
+    WindZone zone;
+    zone.mainStrength = 0.5f;
+    for (Object* object : transforms)
+        if (std::string(static_cast<Transform*>(object)->GetGameObjectPtr()->GetName()) == "Wind")
+            zone.transform = static_cast<Transform*>(object);
+    ASSERT_NE(zone.transform, nullptr);
+    zone.AddToManager();
+    SpeedTreeWind tree;
+    tree.directionResponse = tree.strengthResponse = 0.5f;
+    manager->winds.push_back({&tree, true});
+    game.RunFrames(2);
+    EXPECT_FALSE(manager->winds[0].dirty);
+    // The global wind is kept for the time it was computed at, so the zone counts from the frame after it came;
+    // the tree's owner marks it again.
+    manager->winds[0].dirty = true;
+    game.RunFrames(1);
+    EXPECT_NEAR(tree.directionTarget.x, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(tree.strengthTarget, 0.5f);
+    EXPECT_GT(tree.lastTime, 0.0) << "advanced at the frame's time";
+    EXPECT_FALSE(manager->winds[0].dirty);
+    manager->winds.clear_dealloc();
+    zone.RemoveFromManager();
+    game.Stop();
 }
 
 // The particle positions of a seeded emitter in noise after a number of frames.
