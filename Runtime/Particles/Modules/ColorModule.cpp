@@ -19,11 +19,14 @@ ColorRGBA32 LerpBytes(ColorRGBA32 from, ColorRGBA32 to, int32_t f)
     return result;
 }
 
-// Walks the segments from the first that the group's earliest time needs until every lane is settled.
-void LookUpInterpolated(const OptimizedGradient& g, const float t[4], ColorRGBA32 out[4])
+// Walks the entries from the first that the group's earliest time needs until every lane is settled;
+// step(j, lane) sets the lane's colour from entry j and tells whether the lane is settled. A lane that is
+// never given a colour stays white.
+template<typename Step>
+void WalkEntries(const OptimizedGradient& g, const float t[4], int firstIndex, ColorRGBA32 out[4], Step&& step)
 {
     const float earliest = std::min({t[0], t[1], t[2], t[3]});
-    int k = 1;
+    int k = firstIndex;
     while (k < g.m_Count && g.m_Times[k] < earliest)
         ++k;
     bool settled[4] = {false, false, false, false};
@@ -34,11 +37,8 @@ void LookUpInterpolated(const OptimizedGradient& g, const float t[4], ColorRGBA3
         bool all = true;
         for (int lane = 0; lane < 4; ++lane)
         {
-            if (settled[lane])
-                continue;
-            const float along = std::clamp(t[lane] - g.m_Times[j - 1], 0.0f, 1.0f);
-            out[lane] = LerpBytes(g.m_Colors[j - 1], g.m_Colors[j], int32_t(along * g.m_InverseDeltas[j] * 255.0f));
-            settled[lane] = t[lane] < g.m_Times[j];
+            if (!settled[lane])
+                settled[lane] = step(j, lane);
             all = all && settled[lane];
         }
         if (all)
@@ -46,29 +46,23 @@ void LookUpInterpolated(const OptimizedGradient& g, const float t[4], ColorRGBA3
     }
 }
 
+// Blended between the neighbouring entries.
+void LookUpInterpolated(const OptimizedGradient& g, const float t[4], ColorRGBA32 out[4])
+{
+    WalkEntries(g, t, 1, out, [&](int j, int lane) {
+        const float along = std::clamp(t[lane] - g.m_Times[j - 1], 0.0f, 1.0f);
+        out[lane] = LerpBytes(g.m_Colors[j - 1], g.m_Colors[j], int32_t(along * g.m_InverseDeltas[j] * 255.0f));
+        return t[lane] < g.m_Times[j];
+    });
+}
+
+// The colour of the first entry after the time.
 void LookUpStepped(const OptimizedGradient& g, const float t[4], ColorRGBA32 out[4])
 {
-    const float earliest = std::min({t[0], t[1], t[2], t[3]});
-    int k = 0;
-    while (k < g.m_Count && g.m_Times[k] < earliest)
-        ++k;
-    bool settled[4] = {false, false, false, false};
-    for (int lane = 0; lane < 4; ++lane)
-        out[lane] = kWhite;
-    for (int j = k; j < g.m_Count; ++j)
-    {
-        bool all = true;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            if (settled[lane])
-                continue;
-            out[lane] = g.m_Colors[j];
-            settled[lane] = g.m_Times[j] > t[lane];
-            all = all && settled[lane];
-        }
-        if (all)
-            break;
-    }
+    WalkEntries(g, t, 0, out, [&](int j, int lane) {
+        out[lane] = g.m_Colors[j];
+        return g.m_Times[j] > t[lane];
+    });
 }
 
 void LookUp(const Gradient& gradient, const OptimizedGradient& optimized, const float t[4], ColorRGBA32 out[4])
