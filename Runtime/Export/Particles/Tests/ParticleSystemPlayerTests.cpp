@@ -268,6 +268,56 @@ TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAs
     }
 }
 
+TEST_F(ParticleSystemPlayerTest, VelocityCurvesMapIntoTheSimulationSpaceByTheirOwnSpace)
+{
+    // Four emitters turned a quarter about y (their x axis is the world's -z), each adding a velocity of
+    // (2, 0, 0) given in its own axes or the world's, simulated in the world or locally.
+    struct Case
+    {
+        int simulationSpace;
+        bool inWorldSpace;
+        Vector3f animated;
+    };
+    const Case cases[] = {
+        {1, false, Vector3f(0, 0, -2)},
+        {1, true, Vector3f(2, 0, 0)},
+        {0, true, Vector3f(0, 0, 2)},
+        {0, false, Vector3f(2, 0, 0)},
+    };
+    SceneDocument scene;
+    for (const Case& c : cases)
+        scene.AddGameObject(
+            "Emitter",
+            {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": )" + std::to_string(c.simulationSpace) +
+             R"(, "ShapeModule": {"enabled": false},
+                 "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 0}},
+                 "EmissionModule": {"rateOverTime": {"scalar": 10}},
+                 "VelocityModule": {"enabled": true, "x": {"scalar": 2}, "inWorldSpace": )" +
+             (c.inWorldSpace ? "true" : "false") + "}}}"},
+            R"({"m_LocalRotation": {"x": 0, "y": 0.70710678, "z": 0, "w": 0.70710678}})");
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(30);
+    const std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 4u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "space " << c.simulationSpace << " world axes " << c.inWorldSpace);
+        bool found = false;
+        for (::ParticleSystem* system : systems)
+        {
+            const VelocityModule& velocity = system->GetModules().velocity;
+            if (system->GetMainSettings().moveWithTransform != c.simulationSpace || velocity.inWorldSpace != c.inWorldSpace)
+                continue;
+            found = true;
+            const ParticleArrays& particles = system->GetParticleArrays();
+            ASSERT_GT(particles.GetCount(), 0u);
+            for (size_t i = 0; i < particles.GetCount(); ++i)
+                EXPECT_LT(Magnitude(particles.animatedVelocity.Get(i) - c.animated), 1e-4f) << i;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(ParticleSystemPlayerTest, ADirectionalWindZonePushesParticlesByItsStrength)
 {
     // A world-space emitter of still particles; a zone of strength 2 blowing along the emitter's forward axis.
