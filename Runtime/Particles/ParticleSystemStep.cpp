@@ -244,8 +244,9 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         const float age = dt * f;
         UpdateModules(context, i, i + 1, age, false);
         particles.agePercent[i] = AgedPercent(particles.agePercent[i], age, particles.invStartLifetime[i]);
+        const float speed = particles.hasSpeedModifier ? particles.speedModifier[i] : 1.0f;
         const Vector3f moved = particles.position.Get(i) - emitterVelocity * (dt * (stepsAfter + f)) +
-                               (particles.velocity.Get(i) + particles.animatedVelocity.Get(i)) * age;
+                               (particles.velocity.Get(i) + particles.animatedVelocity.Get(i)) * (age * speed);
         particles.position.Set(i, moved);
         if (particles.hasAngularVelocity)
             particles.rotation.z[i] += particles.angularVelocity.z[i] * age;

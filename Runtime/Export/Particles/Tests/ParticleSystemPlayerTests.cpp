@@ -318,6 +318,28 @@ TEST_F(ParticleSystemPlayerTest, VelocityCurvesMapIntoTheSimulationSpaceByTheirO
     }
 }
 
+TEST_F(ParticleSystemPlayerTest, ASpeedModifierOfZeroHoldsParticlesWhileTheirVelocitiesStay)
+{
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter", {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+                       "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 3}},
+                       "EmissionModule": {"rateOverTime": {"scalar": 10}},
+                       "VelocityModule": {"enabled": true, "speedModifier": {"scalar": 0}}}})"});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(30);
+    const std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    const ParticleArrays& particles = systems[0]->GetParticleArrays();
+    ASSERT_TRUE(particles.hasSpeedModifier);
+    ASSERT_GT(particles.GetCount(), 2u);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        EXPECT_EQ(particles.position.Get(i), Vector3f::zero) << i;
+        EXPECT_EQ(particles.velocity.Get(i), Vector3f(0, 0, 3)) << i;
+    }
+}
+
 TEST_F(ParticleSystemPlayerTest, ADirectionalWindZonePushesParticlesByItsStrength)
 {
     // A world-space emitter of still particles; a zone of strength 2 blowing along the emitter's forward axis.
