@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Particles/Modules/ParticleModuleHelpers.h"
-#include "Runtime/Particles/Modules/RotationBySpeedModule.h"
+#include "Runtime/Particles/Modules/ParticleSpinKernel.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
@@ -11,39 +11,6 @@ namespace
 {
 constexpr uint32_t kSpinSignRandomOffset = 4281053604u;
 constexpr uint32_t kRotationRandomOffset = 1793934638u;
-constexpr uint32_t kRotationBySpeedRandomOffset = 3737431713u;
-constexpr float kDefaultAngularSpeed = 0.7853982f;
-
-void ResetRotationCurves(MinMaxCurve& x, MinMaxCurve& y, MinMaxCurve& curve)
-{
-    x.Reset(kMinMaxCurveConstant, 0.0f);
-    y.Reset(kMinMaxCurveConstant, 0.0f);
-    curve.Reset(kMinMaxCurveConstant, kDefaultAngularSpeed);
-}
-
-// angularVelocity += sign × speed(t(i)) on each axis the particles turn about.
-template<typename TimeOf>
-void AddAngularSpeeds(ParticleArrays& particles, size_t first, size_t end, const MinMaxCurve& x, const MinMaxCurve& y,
-                      const MinMaxCurve& z, bool separateAxes, uint32_t salt, float randomizeRotationDirection,
-                      TimeOf&& timeOf)
-{
-    if (!particles.hasAngularVelocity)
-        return;
-    end = std::min(end, particles.GetCount());
-    const bool threeAxes = separateAxes && particles.has3DRotation;
-    for (size_t i = first; i < end; ++i)
-    {
-        const float t = timeOf(i);
-        const float r = ParticleRandomFraction(particles.randomSeed[i], salt);
-        const float sign = ParticleSpinSign(particles.randomSeed[i], randomizeRotationDirection);
-        particles.angularVelocity.z[i] += sign * z.Evaluate(t, r);
-        if (threeAxes)
-        {
-            particles.angularVelocity.x[i] += sign * x.Evaluate(t, r);
-            particles.angularVelocity.y[i] += sign * y.Evaluate(t, r);
-        }
-    }
-}
 }
 
 float ParticleSpinSign(uint32_t randomSeed, float randomizeRotationDirection)
@@ -79,20 +46,4 @@ void RotationModule::IntegrateRotation(ParticleArrays& particles, float randomiz
         for (int axis = threeAxes ? 0 : 2; axis < 3; ++axis)
             (*rotations[axis])[i] += lifetime * sign * integrals[axis].Integral(age, r);
     }
-}
-
-void RotationBySpeedModule::Reset()
-{
-    m_Enabled = false;
-    separateAxes = false;
-    range = Vector2f(0.0f, 1.0f);
-    ResetRotationCurves(x, y, curve);
-}
-
-void RotationBySpeedModule::Update(ParticleArrays& particles, size_t first, size_t end,
-                                   float randomizeRotationDirection) const
-{
-    const SpeedRangeMapping mapping(range);
-    AddAngularSpeeds(particles, first, end, x, y, curve, separateAxes, kRotationBySpeedRandomOffset,
-                     randomizeRotationDirection, [&](size_t i) { return mapping.TimeOf(ParticleSpeed(particles, i)); });
 }
