@@ -20,10 +20,19 @@ constexpr uint8_t kPermutation[256] = {
     242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
     67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+}
+
+int ImprovedNoisePermutation(int index)
+{
+    return kPermutation[index & 255];
+}
+
+namespace
+{
 
 int Hash(int index)
 {
-    return kPermutation[index & 255];
+    return ImprovedNoisePermutation(index);
 }
 
 float Fade(float t)

@@ -4,3 +4,6 @@
 // about both axes and repeating every 256 units; roughly in [-1, 1]. Not a
 // number or an infinite coordinate gives 0.
 float PerlinNoise(float x, float y);
+
+// The reference permutation of improved gradient noise at index & 255.
+int ImprovedNoisePermutation(int index);

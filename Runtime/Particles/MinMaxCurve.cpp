@@ -105,6 +105,7 @@ void MinMaxCurve::Reset(MinMaxCurveState state, float value)
         SetRamp(m_MaxCurve);
     if (state == kMinMaxCurveTwoCurves)
         SetRamp(m_MinCurve);
+    BuildOptimizedCurves();
 }
 
 void MinMaxCurve::SetTwoConstants(float minimum, float maximum)
@@ -112,12 +113,14 @@ void MinMaxCurve::SetTwoConstants(float minimum, float maximum)
     m_State = kMinMaxCurveTwoConstants;
     m_MinScalar = minimum;
     m_Scalar = maximum;
+    BuildOptimizedCurves();
 }
 
 void MinMaxCurve::ClampConstants(float low, float high)
 {
     // A NaN takes the lower end.
     m_Scalar = m_Scalar >= low ? std::min(m_Scalar, high) : low;
+    BuildOptimizedCurves();
     m_MinScalar = m_MinScalar >= low ? std::min(m_MinScalar, high) : low;
 }
 
@@ -128,9 +131,14 @@ float MinMaxCurve::Evaluate(float t, float r) const
     case kMinMaxCurveTwoConstants:
         return m_MinScalar + r * (m_Scalar - m_MinScalar);
     case kMinMaxCurveCurve:
-        return CurveAt(m_MaxCurve, t) * m_Scalar;
+        return m_Optimized ? m_MaxPolynomial.Evaluate(t) : CurveAt(m_MaxCurve, t) * m_Scalar;
     case kMinMaxCurveTwoCurves:
     {
+        if (m_Optimized)
+        {
+            const float low = m_MinPolynomial.Evaluate(t);
+            return low + r * (m_MaxPolynomial.Evaluate(t) - low);
+        }
         const float low = CurveAt(m_MinCurve, t) * m_Scalar;
         const float high = CurveAt(m_MaxCurve, t) * m_Scalar;
         return low + r * (high - low);
@@ -171,4 +179,165 @@ int MinMaxCurve::IsPolynomialConvertible() const
     if (code != 0 || m_State != kMinMaxCurveTwoCurves)
         return code;
     return CurvePolynomialCode(m_MinCurve);
+}
+
+bool MinMaxCurve::BuildOptimizedCurves()
+{
+    m_Optimized = false;
+    if (m_State == kMinMaxCurveConstant || m_State == kMinMaxCurveTwoConstants)
+        return false;
+    bool built = m_MaxPolynomial.Build(m_MaxCurve, m_Scalar);
+    if (built && m_State == kMinMaxCurveTwoCurves)
+        built = m_MinPolynomial.Build(m_MinCurve, m_Scalar);
+    m_Optimized = built;
+    return built;
+}
+
+namespace
+{
+std::pair<float, float> ConstantRange(float value)
+{
+    return value > 0.0f ? std::pair{0.0f, value} : std::pair{value, 0.0f};
+}
+
+void Widen(std::pair<float, float>& range, float value)
+{
+    range.first = std::min(range.first, value);
+    range.second = std::max(range.second, value);
+}
+
+// The extremes of an integrated segment over [0, length]: its ends and where the curve itself crosses 0.
+template<typename Integrated>
+void WidenBySegment(std::pair<float, float>& range, const float raw[4], float length, Integrated&& integrated)
+{
+    Widen(range, integrated(length));
+    float roots[3];
+    const int n = FindCubicRootsInRange(raw[0], raw[1], raw[2], raw[3], 0.0f, length, roots);
+    for (int i = 0; i < n; ++i)
+        Widen(range, integrated(roots[i]));
+}
+
+void WidenByOptimizedIntegral(std::pair<float, float>& range, const OptimizedPolynomialCurve& raw)
+{
+    OptimizedPolynomialCurve integrated = raw;
+    integrated.Integrate();
+    WidenBySegment(range, raw.segments[0], raw.splitTime,
+                   [&](float u) { return integrated.EvaluateIntegrated(u); });
+    if (raw.splitTime < 1.0f)
+        WidenBySegment(range, raw.segments[1], 1.0f - raw.splitTime,
+                       [&](float u) { return integrated.EvaluateIntegrated(raw.splitTime + u); });
+}
+
+void WidenByGeneralIntegral(std::pair<float, float>& range, const PolynomialCurve& curve)
+{
+    float start = 0.0f;
+    for (int i = 0; i < curve.segmentCount; ++i)
+    {
+        const float end = std::min(curve.times[i], 1.0f);
+        if (end > start)
+            WidenBySegment(range, curve.segments[i], end - start,
+                           [&](float u) { return curve.EvaluateIntegrated(start + u); });
+        start = end;
+    }
+}
+}
+
+std::pair<float, float> MinMaxCurve::FindMinMaxIntegrated() const
+{
+    if (m_State == kMinMaxCurveTwoConstants)
+        return {std::min(m_MinScalar, m_Scalar), std::max(m_MinScalar, m_Scalar)};
+    if (m_State == kMinMaxCurveConstant)
+        return ConstantRange(m_Scalar);
+    std::pair<float, float> range{0.0f, 0.0f};
+    const bool both = m_State == kMinMaxCurveTwoCurves;
+    if (m_Optimized)
+    {
+        WidenByOptimizedIntegral(range, m_MaxPolynomial);
+        WidenByOptimizedIntegral(range, both ? m_MinPolynomial : m_MaxPolynomial);
+        return range;
+    }
+    PolynomialCurve general;
+    if (general.Build(m_MaxCurve, m_Scalar))
+        WidenByGeneralIntegral(range, general);
+    if (both && general.Build(m_MinCurve, m_Scalar))
+        WidenByGeneralIntegral(range, general);
+    return range;
+}
+
+std::pair<float, float> MinMaxCurve::FindMinMaxDoubleIntegrated() const
+{
+    if (m_State == kMinMaxCurveTwoConstants)
+        return {std::min(m_MinScalar, m_Scalar) * 0.5f, std::max(m_MinScalar, m_Scalar) * 0.5f};
+    if (m_State == kMinMaxCurveConstant)
+        return ConstantRange(m_Scalar * 0.5f);
+    const MinMaxCurveIntegrals integrals(*this);
+    std::pair<float, float> range{0.0f, 0.0f};
+    for (int i = 1; i <= 20; ++i)
+    {
+        const float t = float(i) * 0.05f;
+        Widen(range, integrals.DoubleIntegral(t, 0.0f));
+        Widen(range, integrals.DoubleIntegral(t, 1.0f));
+    }
+    return range;
+}
+
+MinMaxCurveIntegrals::MinMaxCurveIntegrals(const MinMaxCurve& curve)
+    : m_State(curve.GetState()), m_MinScalar(curve.GetMinScalar()), m_Scalar(curve.GetScalar()),
+      m_Optimized(curve.IsOptimized())
+{
+    if (m_State == kMinMaxCurveConstant || m_State == kMinMaxCurveTwoConstants)
+        return;
+    const bool both = m_State == kMinMaxCurveTwoCurves;
+    if (m_Optimized)
+    {
+        m_Single[0] = m_Double[0] = curve.GetMaxPolynomial();
+        m_Single[1] = m_Double[1] = both ? curve.GetMinPolynomial() : curve.GetMaxPolynomial();
+        for (int i = 0; i < 2; ++i)
+        {
+            m_Single[i].Integrate();
+            m_Double[i].DoubleIntegrate();
+        }
+        return;
+    }
+    m_General[0].Build(curve.GetMaxCurve(), m_Scalar);
+    if (both)
+        m_General[1].Build(curve.GetMinCurve(), m_Scalar);
+    else
+        m_General[1] = m_General[0];
+}
+
+float MinMaxCurveIntegrals::Integral(float t, float r) const
+{
+    switch (m_State)
+    {
+    case kMinMaxCurveConstant:
+        return m_Scalar * t;
+    case kMinMaxCurveTwoConstants:
+        return (m_MinScalar + r * (m_Scalar - m_MinScalar)) * t;
+    default:
+    {
+        const float high = m_Optimized ? m_Single[0].EvaluateIntegrated(t) : m_General[0].EvaluateIntegrated(t);
+        const float low = m_Optimized ? m_Single[1].EvaluateIntegrated(t) : m_General[1].EvaluateIntegrated(t);
+        return low + r * (high - low);
+    }
+    }
+}
+
+float MinMaxCurveIntegrals::DoubleIntegral(float t, float r) const
+{
+    switch (m_State)
+    {
+    case kMinMaxCurveConstant:
+        return m_Scalar * t * t * 0.5f;
+    case kMinMaxCurveTwoConstants:
+        return (m_MinScalar + r * (m_Scalar - m_MinScalar)) * t * t * 0.5f;
+    default:
+    {
+        const float high =
+            m_Optimized ? m_Double[0].EvaluateDoubleIntegrated(t) : m_General[0].EvaluateDoubleIntegrated(t);
+        const float low =
+            m_Optimized ? m_Double[1].EvaluateDoubleIntegrated(t) : m_General[1].EvaluateDoubleIntegrated(t);
+        return low + r * (high - low);
+    }
+    }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Particles/PolynomialCurve.h"
 #include "Runtime/Serialization/MathTransfers.h"
 
 enum MinMaxCurveState : uint16_t
@@ -31,18 +32,44 @@ public:
     MinMaxCurveState GetState() const { return MinMaxCurveState(m_State); }
     float GetScalar() const { return m_Scalar; }
     float GetMinScalar() const { return m_MinScalar; }
-    void SetScalar(float scalar) { m_Scalar = scalar; }
+    // Every writer of the scalar, the state or a curve rebuilds the polynomial forms.
+    void SetScalar(float scalar)
+    {
+        m_Scalar = scalar;
+        BuildOptimizedCurves();
+    }
     void SetMinScalar(float scalar) { m_MinScalar = scalar; }
     void SetTwoConstants(float minimum, float maximum);
     // Holds both constants to [low, high].
     void ClampConstants(float low, float high);
-    AnimationCurve& EditMaxCurve() { return m_MaxCurve; }
-    AnimationCurve& EditMinCurve() { return m_MinCurve; }
+    // The curves for editing: the fast form is off until BuildOptimizedCurves runs again.
+    AnimationCurve& EditMaxCurve()
+    {
+        m_Optimized = false;
+        return m_MaxCurve;
+    }
+    AnimationCurve& EditMinCurve()
+    {
+        m_Optimized = false;
+        return m_MinCurve;
+    }
+    const AnimationCurve& GetMaxCurve() const { return m_MaxCurve; }
+    const AnimationCurve& GetMinCurve() const { return m_MinCurve; }
+
+    // Rebuilds the two-segment forms of the curves the state uses (scaled by
+    // the scalar) and the optimized flag: set when every one of them has one.
+    bool BuildOptimizedCurves();
+    bool IsOptimized() const { return m_Optimized; }
+    const OptimizedPolynomialCurve& GetMaxPolynomial() const { return m_MaxPolynomial; }
+    const OptimizedPolynomialCurve& GetMinPolynomial() const { return m_MinPolynomial; }
 
     // The value at normalized age t (0 to 1) for the random value r (0 to 1).
     float Evaluate(float t, float r) const;
     // The lowest and highest value the property can take (curves by their key values).
     std::pair<float, float> FindMinMax() const;
+    // The lowest and highest values of the integral from 0 to t over t in [0, 1], and of the double integral.
+    std::pair<float, float> FindMinMaxIntegrated() const;
+    std::pair<float, float> FindMinMaxDoubleIntegrated() const;
     // The highest value: the upper end of FindMinMax.
     float GetHighest() const { return FindMinMax().second; }
     // Whether the curves the state uses can be turned into polynomial segments:
@@ -58,8 +85,32 @@ private:
     uint16_t m_State = kMinMaxCurveConstant;
     float m_MinScalar = 1.0f;
     float m_Scalar = 1.0f;
+    bool m_Optimized = false;
     AnimationCurve m_MaxCurve;
     AnimationCurve m_MinCurve;
+    OptimizedPolynomialCurve m_MaxPolynomial;
+    OptimizedPolynomialCurve m_MinPolynomial;
+};
+
+// The integrals over normalized age of one curve as a particle sees it, built
+// once for a batch of particles: from the two-segment forms when the curve is
+// optimized, else from the general forms.
+class MinMaxCurveIntegrals
+{
+public:
+    explicit MinMaxCurveIntegrals(const MinMaxCurve& curve);
+    // The integral from 0 to t, and the double integral, for the random value r.
+    float Integral(float t, float r) const;
+    float DoubleIntegral(float t, float r) const;
+
+private:
+    MinMaxCurveState m_State;
+    float m_MinScalar;
+    float m_Scalar;
+    bool m_Optimized;
+    OptimizedPolynomialCurve m_Single[2];
+    OptimizedPolynomialCurve m_Double[2];
+    PolynomialCurve m_General[2];
 };
 
 template<typename TransferFunction>
@@ -86,4 +137,5 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsReading())
         if (m_State > kMinMaxCurveTwoConstants)
             m_State = kMinMaxCurveConstant;
+    BuildOptimizedCurves();
 }

@@ -35,6 +35,8 @@ public:
     ColorRGBAf& EditMaxColor() { return m_MaxColor; }
     void SetTwoColors(const ColorRGBAf& minimum, const ColorRGBAf& maximum);
     Gradient& EditMaxGradient() { return m_MaxGradient; }
+    const Gradient& GetMaxGradient() const { return m_MaxGradient; }
+    const Gradient& GetMinGradient() const { return m_MinGradient; }
     Gradient& EditMinGradient() { return m_MinGradient; }
 
     // The colours of four particles at normalized ages t with random values r.

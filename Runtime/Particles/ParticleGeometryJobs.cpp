@@ -17,6 +17,7 @@
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleMeshWriters.h"
+#include "Runtime/Particles/ParticleModules.h"
 #include "Runtime/Particles/ParticleQuadWriters.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -208,6 +209,14 @@ void WriteParticleGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint
     ParticleRenderTempArrays temp;
     temp.Allocate(particles.GetCount(), false, sorted);
     PrepareParticleSystemGeometry(particles, temp, job.matrices, job.settings);
+    // The colour modules tint the copy of the stored colours, over lifetime first.
+    if (job.modules != nullptr)
+    {
+        if (job.modules->color.GetEnabled())
+            job.modules->color.Update(particles, temp.colors);
+        if (job.modules->colorBySpeed.GetEnabled())
+            job.modules->colorBySpeed.Update(particles, temp.colors);
+    }
     const ParticleWriterInputs inputs{job.matrices, job.settings, particles, temp, job.budget};
     if (job.budget.meshCount >= 1)
         WriteMeshParticles(inputs, vertices, indices);

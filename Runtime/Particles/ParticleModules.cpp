@@ -30,6 +30,8 @@ void ParticleModuleSet::ResetRunState(uint32_t seed)
 {
     initial.ResetSeed(seed);
     shape.Reseed(seed);
+    force.SeedRandom(seed);
+    noise.ResetSeed();
 }
 
 void ParticleModuleSet::UpgradeLegacyInheritVelocity()

@@ -8,12 +8,22 @@
 #include <cstdint>
 
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/ColorBySpeedModule.h"
+#include "Runtime/Particles/Modules/ColorModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
+#include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/FlagOnlyModules.h"
+#include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InheritVelocityModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/NoiseModule.h"
+#include "Runtime/Particles/Modules/RotationBySpeedModule.h"
+#include "Runtime/Particles/Modules/RotationModule.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
+#include "Runtime/Particles/Modules/SizeBySpeedModule.h"
+#include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 
 struct ParticleModuleSet
 {

@@ -637,6 +637,19 @@ void ParticleSystem::ComputeBounds()
     float startSize = initial.startSize.GetHighest();
     if (initial.size3D)
         startSize = std::max({startSize, initial.startSizeY.GetHighest(), initial.startSizeZ.GetHighest()});
+    // The size modules scale the start size by at most their curves' highest values.
+    const auto largestFactor = [](const MinMaxCurve& curve, const MinMaxCurve& y, const MinMaxCurve& z, bool separate) {
+        float factor = curve.GetHighest();
+        if (separate)
+            factor = std::max({factor, y.GetHighest(), z.GetHighest()});
+        return std::max(factor, 0.0f);
+    };
+    const SizeModule& size = m_Modules->size;
+    const SizeBySpeedModule& sizeBySpeed = m_Modules->sizeBySpeed;
+    if (size.GetEnabled())
+        startSize *= largestFactor(size.curve, size.y, size.z, size.separateAxes);
+    if (sizeBySpeed.GetEnabled())
+        startSize *= largestFactor(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, sizeBySpeed.separateAxes);
     float margin = std::max(0.71f * startSize, state.maxScriptParticleSize);
     if (m_MainSettings->moveWithTransform == kSimulationSpaceWorld)
         margin *= std::max({std::abs(state.particleScale.x), std::abs(state.particleScale.y), std::abs(state.particleScale.z)});

@@ -34,11 +34,34 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
 {
     ParticleArrays& particles = *context.particles;
     const InitialModule& initial = context.modules->initial;
+    const ParticleModuleSet& modules = *context.modules;
     bool wants3DRotation = false, wants3DSize = false;
     if (initial.GetEnabled())
     {
         wants3DRotation = initial.rotation3D;
         wants3DSize = initial.size3D;
+    }
+    // Separate axes of an enabled module need the three components.
+    wants3DSize = wants3DSize || (modules.size.GetEnabled() && modules.size.separateAxes) ||
+                  (modules.sizeBySpeed.GetEnabled() && modules.sizeBySpeed.separateAxes);
+    wants3DRotation = wants3DRotation || (modules.rotation.GetEnabled() && modules.rotation.separateAxes) ||
+                      (modules.rotationBySpeed.GetEnabled() && modules.rotationBySpeed.separateAxes);
+    if (modules.size.GetEnabled() || modules.sizeBySpeed.GetEnabled())
+        particles.EnableSize();
+    if (modules.rotation.GetEnabled() || modules.rotationBySpeed.GetEnabled())
+        particles.EnableAngularVelocity();
+    if (modules.velocity.GetEnabled() && modules.velocity.NeedsSpeedModifier())
+        particles.EnableSpeedModifier();
+    if (modules.inheritVelocity.NeedsEmitterVelocity())
+        particles.EnableEmitterVelocity();
+    if (modules.noise.GetEnabled())
+    {
+        if (context.rendererUsesNoiseTotal)
+            particles.EnableNoiseTotal();
+        if (context.rendererUsesNoiseSample || modules.noise.sizeAmount.GetScalar() > 0.0f)
+            particles.EnableNoiseSample();
+        if (modules.noise.sizeAmount.GetScalar() > 0.0f)
+            particles.EnableSize();
     }
     if (wants3DRotation)
         particles.Enable3DRotation();
@@ -49,17 +72,60 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     particles.has3DRotation = wants3DRotation || context.state->scriptSet3DRotation;
 }
 
-// The modules' per-step updates over dt for the particles [first, end).
-void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t end, float dt)
+// The modules' per-step updates over dt for the particles [first, end); wholeStep in the step's pass over
+// the live particles (the noise scrolls once per step).
+void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t end, float dt, bool wholeStep)
 {
     if (first >= end)
         return;
-    const ParticleModuleSet& modules = *context.modules;
+    ParticleModuleSet& modules = *context.modules;
     // The initial module is always in use.
     const float t = context.state->playbackTime / context.settings->lengthInSec;
-    modules.initial.UpdateGravity(*context.particles, first, end, context.gravity, t, dt);
+    ParticleArrays& particles = *context.particles;
+    const ParticleSystemMainSettings& settings = *context.settings;
+    const ParticleSystemRuntimeState& state = *context.state;
+    modules.initial.UpdateGravity(particles, first, end, context.gravity, t, dt);
+    const bool rotating = modules.rotation.GetEnabled() || modules.rotationBySpeed.GetEnabled();
+    if (rotating && particles.hasAngularVelocity)
+        for (ParticleFloats* axis : {&particles.angularVelocity.x, &particles.angularVelocity.y, &particles.angularVelocity.z})
+            if (axis->size() >= end)
+                std::fill(axis->begin() + first, axis->begin() + end, 0.0f);
+    if (particles.hasSpeedModifier && !(modules.velocity.GetEnabled() && modules.velocity.NeedsSpeedModifier()))
+        std::fill(particles.speedModifier.begin() + first, particles.speedModifier.begin() + end, 1.0f);
+    const float randomizeDirection = modules.initial.randomizeRotationDirection;
+    if (modules.rotation.GetEnabled())
+        modules.rotation.Update(particles, first, end, randomizeDirection);
+    if (modules.velocity.GetEnabled())
+        modules.velocity.Update(settings, state, particles, first, end);
+    if (modules.noise.GetEnabled())
+    {
+        const float steps[4] = {dt, dt, dt, dt};
+        modules.noise.Update(settings, particles, first, end, steps, wholeStep, state.playbackTime);
+    }
+    if (modules.inheritVelocity.GetEnabled())
+        modules.inheritVelocity.Update(settings, state, particles, first, end);
+    if (modules.force.GetEnabled())
+        modules.force.Update(settings, state, particles, first, end, dt);
+    if (modules.externalForces.GetEnabled())
+        modules.externalForces.Update(context, particles, first, end, dt);
     if (modules.clampVelocity.GetEnabled())
-        modules.clampVelocity.Update(*context.settings, *context.state, *context.particles, first, end, dt);
+        modules.clampVelocity.Update(settings, state, particles, first, end, dt);
+    if (modules.rotationBySpeed.GetEnabled())
+        modules.rotationBySpeed.Update(particles, first, end, randomizeDirection);
+}
+
+// The sizes of this step for the particles [first, end): over lifetime, then by speed on top.
+void UpdateSizes(const ParticleUpdateContext& context, size_t first, size_t end)
+{
+    const ParticleModuleSet& modules = *context.modules;
+    ParticleArrays& particles = *context.particles;
+    const bool overLifetime = modules.size.GetEnabled();
+    if (overLifetime)
+        modules.size.Update(particles, first, end);
+    if (modules.sizeBySpeed.GetEnabled())
+        modules.sizeBySpeed.Update(particles, first, end, overLifetime);
+    if (modules.noise.GetEnabled())
+        modules.noise.UpdateSize(particles, overLifetime || modules.sizeBySpeed.GetEnabled(), first, end);
 }
 
 Float4 Load(const float* data, size_t i)
@@ -133,10 +199,11 @@ void AgeAndMove(const ParticleUpdateContext& context, size_t first, float dt)
     particles.Resize(count);
 }
 
-void UpdateParticles(const ParticleUpdateContext& context, size_t first, float dt)
+void UpdateParticles(const ParticleUpdateContext& context, size_t first, float dt, bool wholeStep)
 {
-    UpdateModules(context, first, context.particles->GetCount(), dt);
+    UpdateModules(context, first, context.particles->GetCount(), dt, wholeStep);
     AgeAndMove(context, first, dt);
+    UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
         EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);
 }
@@ -169,18 +236,21 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         const float speed = initial.startSpeed.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
         particles.velocity.Set(i, particles.velocity.Get(i) * speed);
     }
+    context.modules->inheritVelocity.InitializeParticles(particles, first, end, emitterVelocity);
     for (size_t k = 0; k < addition.added; ++k)
     {
         const size_t i = first + k;
         const float f = k < rateCount ? std::clamp(emission.interval * (emission.accumulator + float(k)), 0.0f, 1.0f) : 0.0f;
         const float age = dt * f;
-        UpdateModules(context, i, i + 1, age);
+        UpdateModules(context, i, i + 1, age, false);
         particles.agePercent[i] = AgedPercent(particles.agePercent[i], age, particles.invStartLifetime[i]);
+        const float speed = particles.hasSpeedModifier ? particles.speedModifier[i] : 1.0f;
         const Vector3f moved = particles.position.Get(i) - emitterVelocity * (dt * (stepsAfter + f)) +
-                               (particles.velocity.Get(i) + particles.animatedVelocity.Get(i)) * age;
+                               (particles.velocity.Get(i) + particles.animatedVelocity.Get(i)) * (age * speed);
         particles.position.Set(i, moved);
         if (particles.hasAngularVelocity)
             particles.rotation.z[i] += particles.angularVelocity.z[i] * age;
+        UpdateSizes(context, i, i + 1);
         if (context.subEmitters.birthCount > 0)
             EmitBirthSubEmitters(context, i, i + 1, age);
     }
@@ -273,7 +343,7 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s)
                 ++state.loopCount;
             }
         }
-        UpdateParticles(context, 0, h);
+        UpdateParticles(context, 0, h, true);
 
         if (!state.stopEmitting)
         {
@@ -401,7 +471,7 @@ void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEm
     if (h > 0.0001f)
         while (remaining >= h && particles.GetCount() > addition.keptCount)
         {
-            UpdateParticles(context, addition.keptCount, h);
+            UpdateParticles(context, addition.keptCount, h, false);
             remaining -= h;
         }
 }

@@ -25,6 +25,7 @@
 #include "Runtime/Particles/ParticleGeometryJobs.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 
@@ -148,6 +149,16 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     modules.sub.GetSubEmitters(context.subEmitters);
     if (modules.shape.GetEnabled())
         modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode);
+    if (modules.externalForces.GetEnabled())
+    {
+        ExternalForcesModule::PrepareWindZones(context);
+        ExternalForcesModule::GatherWindZones(context);
+    }
+    if (const ParticleSystemRenderer* renderer = system.GetRenderer())
+    {
+        context.rendererUsesNoiseTotal = renderer->GetStreams().usesNoiseTotal;
+        context.rendererUsesNoiseSample = renderer->GetStreams().usesNoiseSample;
+    }
 }
 
 void ParticleSystem::Register()

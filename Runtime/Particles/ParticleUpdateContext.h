@@ -3,7 +3,9 @@
 // What one step of one particle system works with: the system and its parts,
 // and the frame's time settings read on the main thread before the job.
 
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 
 class ParticleSystem;
@@ -30,6 +32,12 @@ struct ParticleUpdateContext
     Vector3f gravity = Vector3f::zero;
     // The sub-emitters that can fire this step (main thread, before the job).
     SubEmitterList subEmitters;
+    // The wind zones of this update (main thread, before the job), and the wind time they were pulsed at.
+    dynamic_array<WindZoneRecord> windZones{kMemTempJobAlloc};
+    float windTime = 0.0f;
+    // What the renderer's vertex streams read of the noise.
+    bool rendererUsesNoiseTotal = false;
+    bool rendererUsesNoiseSample = false;
 };
 
 // Fills the context for the system's next step from the time manager (main thread).

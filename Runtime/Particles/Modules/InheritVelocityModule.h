@@ -7,6 +7,11 @@
 
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 
+class ParticleArrays;
+struct ParticleSystemMainSettings;
+struct ParticleSystemRuntimeState;
+struct Vector3f;
+
 class InheritVelocityModule : public ParticleSystemModule
 {
 public:
@@ -24,10 +29,23 @@ public:
         curve.Reset(kMinMaxCurveConstant, 0.0f);
     }
 
+    // Whether particles keep the emitter's velocity at their birth for the update to scale.
+    bool NeedsEmitterVelocity() const { return m_Enabled && mode == kInitial && !IsConstantCurve(); }
+    // At emission in the initial mode: a constant multiplier adds the scaled emitter velocity to the new
+    // particles' velocity once; a curve stores the emitter velocity for the update.
+    void InitializeParticles(ParticleArrays& particles, size_t first, size_t end, const Vector3f& emitterVelocity) const;
+    // Adds the inherited part of this step to the animated velocity (world simulation only).
+    void Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
+                ParticleArrays& particles, size_t first, size_t end) const;
+
     int32_t mode = kInitial;
     MinMaxCurve curve;
 
     static const char* GetTypeString() { return "InheritVelocityModule"; }
+    bool IsConstantCurve() const
+    {
+        return curve.GetState() == kMinMaxCurveConstant || curve.GetState() == kMinMaxCurveTwoConstants;
+    }
     template<typename TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

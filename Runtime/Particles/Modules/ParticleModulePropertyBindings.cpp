@@ -148,17 +148,87 @@ const ParticleModuleValue kInheritVelocityValues[] = {
     FENRA_CURVE_VALUES("InheritVelocityModule.m_Curve", Modules(s).inheritVelocity.curve, ClampCurveSigned100000),
 };
 
+const ParticleModuleValue kColorValues[] = {
+    FENRA_ENABLED_VALUE(ColorModule, color),
+    FENRA_GRADIENT_VALUES("ColorModule.gradient", Modules(s).color.gradient),
+};
+const ParticleModuleValue kColorBySpeedValues[] = {
+    FENRA_ENABLED_VALUE(ColorBySpeedModule, colorBySpeed),
+    FENRA_GRADIENT_VALUES("ColorBySpeedModule.gradient", Modules(s).colorBySpeed.gradient),
+    FENRA_FLOAT_VALUE("ColorBySpeedModule.range.x", Modules(s).colorBySpeed.range.x, ClampNonNegative),
+    FENRA_FLOAT_VALUE("ColorBySpeedModule.range.y", Modules(s).colorBySpeed.range.y, ClampNonNegative),
+};
+const ParticleModuleValue kSizeValues[] = {
+    FENRA_ENABLED_VALUE(SizeModule, size),
+    FENRA_CURVE_VALUES("SizeModule.curve", Modules(s).size.curve, KeepCurve),
+    FENRA_CURVE_VALUES("SizeModule.y", Modules(s).size.y, KeepCurve),
+    FENRA_CURVE_VALUES("SizeModule.z", Modules(s).size.z, KeepCurve),
+};
+const ParticleModuleValue kSizeBySpeedValues[] = {
+    FENRA_ENABLED_VALUE(SizeBySpeedModule, sizeBySpeed),
+    FENRA_CURVE_VALUES("SizeBySpeedModule.curve", Modules(s).sizeBySpeed.curve, KeepCurve),
+    FENRA_CURVE_VALUES("SizeBySpeedModule.y", Modules(s).sizeBySpeed.y, KeepCurve),
+    FENRA_CURVE_VALUES("SizeBySpeedModule.z", Modules(s).sizeBySpeed.z, KeepCurve),
+    FENRA_FLOAT_VALUE("SizeBySpeedModule.range.x", Modules(s).sizeBySpeed.range.x, ClampNonNegative),
+    FENRA_FLOAT_VALUE("SizeBySpeedModule.range.y", Modules(s).sizeBySpeed.range.y, ClampNonNegative),
+};
+const ParticleModuleValue kRotationValues[] = {
+    FENRA_ENABLED_VALUE(RotationModule, rotation),
+    FENRA_CURVE_VALUES("RotationModule.x", Modules(s).rotation.x, KeepCurve),
+    FENRA_CURVE_VALUES("RotationModule.y", Modules(s).rotation.y, KeepCurve),
+    FENRA_CURVE_VALUES("RotationModule.curve", Modules(s).rotation.curve, KeepCurve),
+};
+const ParticleModuleValue kRotationBySpeedValues[] = {
+    FENRA_ENABLED_VALUE(RotationBySpeedModule, rotationBySpeed),
+    FENRA_CURVE_VALUES("RotationBySpeedModule.x", Modules(s).rotationBySpeed.x, KeepCurve),
+    FENRA_CURVE_VALUES("RotationBySpeedModule.y", Modules(s).rotationBySpeed.y, KeepCurve),
+    FENRA_CURVE_VALUES("RotationBySpeedModule.curve", Modules(s).rotationBySpeed.curve, KeepCurve),
+    FENRA_FLOAT_VALUE("RotationBySpeedModule.range.x", Modules(s).rotationBySpeed.range.x, ClampNonNegative),
+    FENRA_FLOAT_VALUE("RotationBySpeedModule.range.y", Modules(s).rotationBySpeed.range.y, ClampNonNegative),
+};
+const ParticleModuleValue kVelocityValues[] = {
+    FENRA_ENABLED_VALUE(VelocityModule, velocity),
+    FENRA_CURVE_VALUES("VelocityModule.x", Modules(s).velocity.x, KeepCurve),
+    FENRA_CURVE_VALUES("VelocityModule.y", Modules(s).velocity.y, KeepCurve),
+    FENRA_CURVE_VALUES("VelocityModule.z", Modules(s).velocity.z, KeepCurve),
+    FENRA_CURVE_VALUES("VelocityModule.speedModifier", Modules(s).velocity.speedModifier, KeepCurve),
+};
+
+const ParticleModuleValue kForceValues[] = {
+    FENRA_ENABLED_VALUE(ForceModule, force),
+    FENRA_CURVE_VALUES("ForceModule.x", Modules(s).force.x, KeepCurve),
+    FENRA_CURVE_VALUES("ForceModule.y", Modules(s).force.y, KeepCurve),
+    FENRA_CURVE_VALUES("ForceModule.z", Modules(s).force.z, KeepCurve),
+    FENRA_BOOL_VALUE("ForceModule.randomizePerFrame", Modules(s).force.randomizePerFrame),
+};
+const ParticleModuleValue kExternalForcesValues[] = {
+    FENRA_ENABLED_VALUE(ExternalForcesModule, externalForces),
+    FENRA_FLOAT_VALUE("ExternalForcesModule.multiplier", Modules(s).externalForces.multiplier, KeepFloat),
+};
+const ParticleModuleValue kNoiseValues[] = {
+    FENRA_ENABLED_VALUE(NoiseModule, noise),
+    FENRA_CURVE_VALUES("NoiseModule.strength", Modules(s).noise.strength, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.strengthY", Modules(s).noise.strengthY, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.strengthZ", Modules(s).noise.strengthZ, ClampCurveSigned100000),
+    FENRA_FLOAT_VALUE("NoiseModule.frequency", Modules(s).noise.frequency, ClampNoiseFrequency),
+    // Damping takes any value but 0 as on.
+    ParticleModuleValue{"NoiseModule.damping", true, [](ParticleSystem& s) { return Modules(s).noise.damping ? 1.0f : 0.0f; },
+                        [](ParticleSystem& s, float v) { Modules(s).noise.damping = v != 0.0f; }},
+    FENRA_FLOAT_VALUE("NoiseModule.octaveMultiplier", Modules(s).noise.octaveMultiplier, ClampUnit),
+    FENRA_FLOAT_VALUE("NoiseModule.octaveScale", Modules(s).noise.octaveScale, ClampOctaveScale),
+    FENRA_CURVE_VALUES("NoiseModule.scrollSpeed", Modules(s).noise.scrollSpeed, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.remap", Modules(s).noise.remap, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.remapY", Modules(s).noise.remapY, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.remapZ", Modules(s).noise.remapZ, ClampCurveSigned100000),
+    FENRA_CURVE_VALUES("NoiseModule.positionAmount", Modules(s).noise.positionAmount, KeepCurve),
+    FENRA_CURVE_VALUES("NoiseModule.rotationAmount", Modules(s).noise.rotationAmount, KeepCurve),
+    FENRA_CURVE_VALUES("NoiseModule.sizeAmount", Modules(s).noise.sizeAmount, KeepCurve),
+};
+
 // The modules whose settings are still to come offer their flag alone.
 const ParticleModuleValue kCollisionValues[] = {FENRA_ENABLED_VALUE(CollisionModule, collision)};
-const ParticleModuleValue kColorBySpeedValues[] = {FENRA_ENABLED_VALUE(ColorBySpeedModule, colorBySpeed)};
-const ParticleModuleValue kColorValues[] = {FENRA_ENABLED_VALUE(ColorModule, color)};
 const ParticleModuleValue kCustomDataValues[] = {FENRA_ENABLED_VALUE(CustomDataModule, customData)};
-const ParticleModuleValue kExternalForcesValues[] = {FENRA_ENABLED_VALUE(ExternalForcesModule, externalForces)};
-const ParticleModuleValue kForceValues[] = {FENRA_ENABLED_VALUE(ForceModule, force)};
 const ParticleModuleValue kLightsValues[] = {FENRA_ENABLED_VALUE(LightsModule, lights)};
-const ParticleModuleValue kNoiseValues[] = {FENRA_ENABLED_VALUE(NoiseModule, noise)};
-const ParticleModuleValue kRotationBySpeedValues[] = {FENRA_ENABLED_VALUE(RotationBySpeedModule, rotationBySpeed)};
-const ParticleModuleValue kRotationValues[] = {FENRA_ENABLED_VALUE(RotationModule, rotation)};
 const ParticleModuleValue kShapeValues[] = {
     FENRA_ENABLED_VALUE(ShapeModule, shape),
     FENRA_FLOAT_VALUE("ShapeModule.radius.value", Modules(s).shape.radius.value, ClampAtLeast001),
@@ -191,12 +261,9 @@ const ParticleModuleValue kShapeValues[] = {
     FENRA_FLOAT_VALUE("ShapeModule.m_Scale.y", Modules(s).shape.scale.y, ClampNonNegative),
     FENRA_FLOAT_VALUE("ShapeModule.m_Scale.z", Modules(s).shape.scale.z, ClampNonNegative),
 };
-const ParticleModuleValue kSizeBySpeedValues[] = {FENRA_ENABLED_VALUE(SizeBySpeedModule, sizeBySpeed)};
-const ParticleModuleValue kSizeValues[] = {FENRA_ENABLED_VALUE(SizeModule, size)};
 const ParticleModuleValue kTrailValues[] = {FENRA_ENABLED_VALUE(TrailModule, trail)};
 const ParticleModuleValue kTriggerValues[] = {FENRA_ENABLED_VALUE(TriggerModule, trigger)};
 const ParticleModuleValue kUVValues[] = {FENRA_ENABLED_VALUE(UVModule, uv)};
-const ParticleModuleValue kVelocityValues[] = {FENRA_ENABLED_VALUE(VelocityModule, velocity)};
 
 const ParticleModuleValueBindings kClampVelocityBindings{kClampVelocityValues};
 const ParticleModuleValueBindings kCollisionBindings{kCollisionValues};

@@ -119,6 +119,13 @@ TEST_F(ParticleModuleTest, AnimatableNamesAreFoundByTheirCrc32AndWriteWithTheirC
         {"EmissionModule.m_BurstCount", 1213308144u, &PlainType::Float},
         {"InitialModule.startColor.maxColor.a", 2007035361u, &PlainType::Float},
         {"looping", 925582877u, &PlainType::Bool},
+        {"ColorBySpeedModule.range.x", 3506746364u, &PlainType::Float},
+        {"SizeModule.curve.scalar", 2096217697u, &PlainType::Float},
+        {"RotationBySpeedModule.range.y", 948749949u, &PlainType::Float},
+        {"VelocityModule.speedModifier.minScalar", 889073763u, &PlainType::Float},
+        {"ColorModule.gradient.maxColor.a", 1321201459u, &PlainType::Float},
+        {"SizeBySpeedModule.enabled", 3465149806u, &PlainType::Bool},
+        {"InheritVelocityModule.m_Curve.scalar", 4233568386u, &PlainType::Float},
     };
     for (const Case& c : cases)
     {
@@ -155,6 +162,15 @@ TEST_F(ParticleModuleTest, AnimatableNamesAreFoundByTheirCrc32AndWriteWithTheirC
     EXPECT_FLOAT_EQ(write("EmissionModule.m_Bursts.Array.data[2].cycleCount", -3.5f), 0.0f);
     EXPECT_FLOAT_EQ(write("ShapeModule.m_Scale.y", -2.0f), 0.0f);
     EXPECT_EQ(write("ShapeModule.m_UseMeshColors", 0.0005f), 0.0f);
+    EXPECT_EQ(write("ColorBySpeedModule.range.x", -1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(write("ColorModule.gradient.minColor.g", 7.0f), 7.0f) << "colour channels take no clamp";
+    EXPECT_EQ(write("SizeModule.enabled", -1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(write("InheritVelocityModule.m_Curve.scalar", 250000.0f), 100000.0f);
+    // A scalar written to a curve rebuilds its fast form for the new value.
+    EXPECT_FLOAT_EQ(write("SizeModule.curve.scalar", 3.0f), 3.0f);
+    const MinMaxCurve& sizeCurve = m_System->GetModules().size.curve;
+    EXPECT_TRUE(sizeCurve.IsOptimized());
+    EXPECT_FLOAT_EQ(sizeCurve.Evaluate(1.0f, 0.0f), 3.0f);
 
     // Every module but the sub-emitters registers; the shape, the emission, the initial and the limit
     // velocity modules with all their values.

@@ -14,10 +14,16 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/Wind/TreeWind.h"
+#include "Runtime/Particles/Wind/WindZone.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/PresentedFrame.h"
 
 namespace particle_player_test
 {
@@ -34,6 +40,8 @@ std::vector<FrameRecord> s_Frames;
 int s_StoppedMessages = 0;
 // Run once by the probe's next Update, with the emitter.
 std::function<void(FenraEngine::ParticleSystem*)> s_Action;
+// Added to the probe's position in every Update.
+FenraEngine::Vector3 s_MovePerFrame{0.0f, 0.0f, 0.0f};
 
 class ParticleProbe : public FenraEngine::ScriptBehaviour
 {
@@ -41,6 +49,15 @@ public:
     FenraEngine::ParticleSystem* System() { return GetComponent<FenraEngine::ParticleSystem>(); }
     void Update()
     {
+        if (s_MovePerFrame.x != 0.0f || s_MovePerFrame.y != 0.0f || s_MovePerFrame.z != 0.0f)
+        {
+            FenraEngine::Transform* transform = get_transform();
+            FenraEngine::Vector3 position = transform->get_position();
+            position.x += s_MovePerFrame.x;
+            position.y += s_MovePerFrame.y;
+            position.z += s_MovePerFrame.z;
+            transform->set_position(position);
+        }
         if (!s_Action)
             return;
         auto action = std::move(s_Action);
@@ -101,7 +118,11 @@ protected:
         s_Frames.clear();
         s_StoppedMessages = 0;
     }
-    void TearDown() override { m_Game.Stop(); }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        s_MovePerFrame = FenraEngine::Vector3{0.0f, 0.0f, 0.0f};
+    }
     // The action in the next frame's Update, then further frames.
     void Run(std::function<void(FenraEngine::ParticleSystem*)> action, int frames)
     {
@@ -203,5 +224,287 @@ TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsP
         EXPECT_TRUE(nearParent) << particle.position.z;
     }
 }
+}
+
+TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAsTheirCurvesSay)
+{
+    // A world-space emitter moving along +x at 3 units a second, its particles leaving along +z at 1 unit a
+    // second: they grow over their life, shrink by speed through a range stored as (-1, 10), spin at
+    // 1 rad/s, drift by (2, 0, 0) and take the emitter's current velocity.
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter",
+        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+             "InitialModule": {"startLifetime": {"scalar": 2}, "startSpeed": {"scalar": 1}, "startSize": {"scalar": 0.5}},
+             "EmissionModule": {"rateOverTime": {"scalar": 20}},
+             "SizeModule": {"enabled": true},
+             "SizeBySpeedModule": {"enabled": true, "range": {"x": -1, "y": 10}},
+             "RotationModule": {"enabled": true, "curve": {"scalar": 1}},
+             "VelocityModule": {"enabled": true, "x": {"scalar": 2}},
+             "InheritVelocityModule": {"enabled": true, "m_Mode": 1, "m_Curve": {"scalar": 1}}}})",
+         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(2);
+    s_MovePerFrame = FenraEngine::Vector3{0.05f, 0.0f, 0.0f};
+    m_Game.RunFrames(40);
+
+    std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    const ParticleModuleSet& modules = systems[0]->GetModules();
+    EXPECT_EQ(modules.sizeBySpeed.range.x, 0.0f) << "a negative range component is stored as 0";
+    const ParticleArrays& particles = systems[0]->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 10u);
+    ASSERT_TRUE(particles.hasSize);
+    ASSERT_TRUE(particles.hasAngularVelocity);
+    const float emitterSpeed = 0.05f / s_Frames.back().deltaTime;
+    const float speed = std::sqrt((2.0f + emitterSpeed) * (2.0f + emitterSpeed) + 1.0f);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float age = particles.agePercent[i] * 0.01f;
+        EXPECT_NEAR(particles.animatedVelocity.x[i], 2.0f + emitterSpeed, 1e-3f);
+        EXPECT_NEAR(particles.size.x[i], 0.5f * age * speed / 10.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(std::abs(particles.angularVelocity.z[i]), 1.0f);
+    }
+}
+
+TEST_F(ParticleSystemPlayerTest, VelocityCurvesMapIntoTheSimulationSpaceByTheirOwnSpace)
+{
+    // Four emitters turned a quarter about y (their x axis is the world's -z), each adding a velocity of
+    // (2, 0, 0) given in its own axes or the world's, simulated in the world or locally.
+    struct Case
+    {
+        int simulationSpace;
+        bool inWorldSpace;
+        Vector3f animated;
+    };
+    const Case cases[] = {
+        {1, false, Vector3f(0, 0, -2)},
+        {1, true, Vector3f(2, 0, 0)},
+        {0, true, Vector3f(0, 0, 2)},
+        {0, false, Vector3f(2, 0, 0)},
+    };
+    SceneDocument scene;
+    for (const Case& c : cases)
+        scene.AddGameObject(
+            "Emitter",
+            {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": )" + std::to_string(c.simulationSpace) +
+             R"(, "ShapeModule": {"enabled": false},
+                 "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 0}},
+                 "EmissionModule": {"rateOverTime": {"scalar": 10}},
+                 "VelocityModule": {"enabled": true, "x": {"scalar": 2}, "inWorldSpace": )" +
+             (c.inWorldSpace ? "true" : "false") + "}}}"},
+            R"({"m_LocalRotation": {"x": 0, "y": 0.70710678, "z": 0, "w": 0.70710678}})");
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(30);
+    const std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 4u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "space " << c.simulationSpace << " world axes " << c.inWorldSpace);
+        bool found = false;
+        for (::ParticleSystem* system : systems)
+        {
+            const VelocityModule& velocity = system->GetModules().velocity;
+            if (system->GetMainSettings().moveWithTransform != c.simulationSpace || velocity.inWorldSpace != c.inWorldSpace)
+                continue;
+            found = true;
+            const ParticleArrays& particles = system->GetParticleArrays();
+            ASSERT_GT(particles.GetCount(), 0u);
+            for (size_t i = 0; i < particles.GetCount(); ++i)
+                EXPECT_LT(Magnitude(particles.animatedVelocity.Get(i) - c.animated), 1e-4f) << i;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST_F(ParticleSystemPlayerTest, ASpeedModifierOfZeroHoldsParticlesWhileTheirVelocitiesStay)
+{
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter", {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+                       "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 3}},
+                       "EmissionModule": {"rateOverTime": {"scalar": 10}},
+                       "VelocityModule": {"enabled": true, "speedModifier": {"scalar": 0}}}})"});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(30);
+    const std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    const ParticleArrays& particles = systems[0]->GetParticleArrays();
+    ASSERT_TRUE(particles.hasSpeedModifier);
+    ASSERT_GT(particles.GetCount(), 2u);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        EXPECT_EQ(particles.position.Get(i), Vector3f::zero) << i;
+        EXPECT_EQ(particles.velocity.Get(i), Vector3f(0, 0, 3)) << i;
+    }
+}
+
+TEST_F(ParticleSystemPlayerTest, ADirectionalWindZonePushesParticlesByItsStrength)
+{
+    // A world-space emitter of still particles; a zone of strength 2 blowing along the emitter's forward axis.
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter",
+        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+             "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 0}},
+             "EmissionModule": {"rateOverTime": {"scalar": 10}},
+             "ExternalForcesModule": {"enabled": true, "multiplier": 1.5}}})",
+         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    WindZone zone;
+    zone.mainStrength = 2.0f;
+    zone.pulseMagnitude = 0.0f;
+    zone.transform = static_cast<Transform*>(systems[0]->GetGameObjectPtr()->QueryComponentByType(Transform::s_ClassTypeRecord));
+    zone.AddToManager();
+    m_Game.RunFrames(60);
+    zone.RemoveFromManager();
+
+    const ParticleArrays& particles = systems[0]->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 10u);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float age = particles.agePercent[i] * 0.01f / particles.invStartLifetime[i];
+        EXPECT_NEAR(particles.velocity.z[i], 3.0f * age, 1e-3f) << "strength × multiplier per second of life";
+        EXPECT_NEAR(particles.velocity.x[i], 0.0f, 1e-6f);
+    }
+}
+
+TEST(TreeWindPlayerTest, TheFramesTreeWindPhaseDrivesTreesWithTheDirectionalZones)
+{
+    // A zone of strength 0.5 turned a quarter about y: it blows along +x.
+    SceneDocument scene;
+    scene.AddGameObject("Wind", {}, R"({"m_LocalRotation": {"x": 0, "y": 0.70710678, "z": 0, "w": 0.70710678}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    SpeedTreeWindManager* manager = GetSpeedTreeWindManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindObjectsOfClass(Transform::s_ClassTypeRecord, transforms, true);
+    WindZone zone;
+    zone.mainStrength = 0.5f;
+    for (Object* object : transforms)
+        if (std::string(static_cast<Transform*>(object)->GetGameObjectPtr()->GetName()) == "Wind")
+            zone.transform = static_cast<Transform*>(object);
+    ASSERT_NE(zone.transform, nullptr);
+    zone.AddToManager();
+    SpeedTreeWind tree;
+    tree.directionResponse = tree.strengthResponse = 0.5f;
+    manager->winds.push_back({&tree, true});
+    game.RunFrames(2);
+    EXPECT_FALSE(manager->winds[0].dirty);
+    // The global wind is kept for the time it was computed at, so the zone counts from the frame after it came;
+    // the tree's owner marks it again.
+    manager->winds[0].dirty = true;
+    game.RunFrames(1);
+    EXPECT_NEAR(tree.directionTarget.x, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(tree.strengthTarget, 0.5f);
+    EXPECT_GT(tree.lastTime, 0.0) << "advanced at the frame's time";
+    EXPECT_FALSE(manager->winds[0].dirty);
+    manager->winds.clear_dealloc();
+    zone.RemoveFromManager();
+    game.Stop();
+}
+
+// The particle positions of a seeded emitter in noise after a number of frames.
+std::vector<Vector3f> NoisyPaths(int frames)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    scene.AddGameObject(
+        "Emitter", {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "autoRandomSeed": false, "randomSeed": 99,
+                        "ShapeModule": {"enabled": false},
+                        "InitialModule": {"startLifetime": {"scalar": 3}, "startSpeed": {"scalar": 1}},
+                        "EmissionModule": {"rateOverTime": {"scalar": 10}},
+                        "NoiseModule": {"enabled": true, "strength": {"scalar": 2}, "frequency": 0.8, "octaves": 2,
+                                        "scrollSpeed": {"scalar": 0.5}}}})"});
+    GameTestScene game{{"ParticleTests.dll"}};
+    std::vector<Vector3f> positions;
+    if (!game.Build(scene.Text()) || !game.Start())
+        return positions;
+    game.RunFrames(frames);
+    for (::ParticleSystem* system : FindParticleSystems())
+        for (size_t i = 0; i < system->GetParticleArrays().GetCount(); ++i)
+            positions.push_back(system->GetParticleArrays().position.Get(i));
+    game.Stop();
+    return positions;
+}
+
+TEST(ParticleNoisePlayerTest, AFixedSeedMovesParticlesAlongTheSamePathsInTwoRuns)
+{
+    const std::vector<Vector3f> first = NoisyPaths(45);
+    const std::vector<Vector3f> second = NoisyPaths(45);
+    ASSERT_GT(first.size(), 10u);
+    EXPECT_EQ(first, second);
+    // They leave along +z; only the noise moves them sideways.
+    float sideways = 0.0f;
+    for (const Vector3f& p : first)
+        sideways = std::max(sideways, std::abs(p.x) + std::abs(p.y));
+    EXPECT_GT(sideways, 0.01f);
+}
+
+// A still emitter of large white particles at x, drawn with the built-in particle material, with a module of
+// its own given as JSON members.
+std::string StillEmitter(const std::string& module)
+{
+    return R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+               "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}, "startSize": {"scalar": 2}},
+               "EmissionModule": {"rateOverTime": {"scalar": 10}}, )" +
+           module + "}}";
+}
+
+TEST(ParticleColorThroughTheDevice, TheColourModulesTintWhatTheRendererDraws)
+{
+    // Over lifetime a red colour, by speed (at rest: gradient time 0) a green one; the camera clears to blue.
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Particles", "m_Shader": {"fileID": )" +
+                                             std::to_string(resources) + R"(, "pathID": 10763}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const std::string renderer =
+        R"({"class": "ParticleSystemRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) + "]}}";
+    scene.AddGameObject("Red", {StillEmitter(R"("ColorModule": {"enabled": true, "gradient": {"minMaxState": 0,
+                                                 "maxColor": {"r": 1, "g": 0, "b": 0, "a": 1}}})"),
+                                renderer},
+                        R"({"m_LocalPosition": {"x": -2, "y": 0, "z": 0}})");
+    scene.AddGameObject("Green", {StillEmitter(R"("ColorBySpeedModule": {"enabled": true, "gradient": {"minMaxState": 1,
+                                                   "maxGradient": {"key0": {"r": 0, "g": 1, "b": 0, "a": 1},
+                                                                   "key1": {"r": 1, "g": 1, "b": 1, "a": 1},
+                                                                   "ctime0": 0, "ctime1": 65535, "atime0": 0,
+                                                                   "atime1": 65535, "m_NumColorKeys": 2,
+                                                                   "m_NumAlphaKeys": 2}}})"),
+                                  renderer},
+                        R"({"m_LocalPosition": {"x": 2, "y": 0, "z": 0}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 10);
+    ASSERT_FALSE(frame.rgba.empty());
+    const float pixelsPerUnit = float(frame.height) / 10.0f;
+    const auto at = [&](float x, float y) {
+        return frame.At(int(float(frame.width) * 0.5f + x * pixelsPerUnit), int(float(frame.height) * 0.5f + y * pixelsPerUnit));
+    };
+    const struct
+    {
+        const char* name;
+        float x;
+        uint8_t r, g, b;
+    } expected[] = {{"red over lifetime", -2.0f, 255, 0, 0}, {"green by speed", 2.0f, 0, 255, 0}, {"the clear colour", 0.0f, 0, 0, 255}};
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        const uint8_t* pixel = at(e.x, 0.0f);
+        EXPECT_NEAR(pixel[0], e.r, 2);
+        EXPECT_NEAR(pixel[1], e.g, 2);
+        EXPECT_NEAR(pixel[2], e.b, 2);
+    }
+    game.Stop();
 }
 }
