@@ -94,6 +94,12 @@ uint64_t ScheduledStartClock(double time, uint32_t outputRate, uint64_t pauseTic
     return static_cast<uint64_t>(-time * outputRate) + dspClockNow;
 }
 
+AudioManager* GetRunningAudioManager()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager : nullptr;
+}
+
 AudioManager* GetAudioManagerPtr()
 {
     return s_AudioManager;
@@ -451,12 +457,14 @@ void AudioManager::AddActiveSource(AudioSourceClient& source)
 void AudioManager::RemoveSource(AudioSourceClient& source)
 {
     source.m_ManagerNode.Unlink();
+    source.m_PendingNode.Unlink();
 }
 
 void AudioManager::SchedulePlay(AudioSourceClient& source, double time)
 {
+    source.m_PendingNode.Unlink();
     source.m_ScheduledTime = time;
-    m_PendingSources.PushBack(source.m_ManagerNode);
+    m_PendingSources.PushBack(source.m_PendingNode);
 }
 
 void AudioManager::AddListener(AudioManagerClient& listener)
@@ -484,8 +492,9 @@ void AudioManager::StartScheduledSources()
         auto& source = static_cast<AudioSourceClient&>(client);
         if (source.m_ScheduledTime != 0.0)
             source.SetScheduledStart(ScheduledStartClock(source.m_ScheduledTime, GetOutputSampleRate(), m_AccumulatedPauseTicks, dspClock));
+        source.m_PendingNode.Unlink();
         m_Sources.PushBack(source.m_ManagerNode);
-        source.CallUpdate();
+        source.ApplyPauseState();
     });
     m_PendingSources.Clear();
 }
