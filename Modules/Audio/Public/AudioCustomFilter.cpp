@@ -51,8 +51,9 @@ void AudioCustomFilter::CreateDSP()
     dspdesc.read = &ReadCallback;
     dspdesc.userData = this;
     FMOD_CHECKED_CALL(kCustomFilterSourceFile, GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP));
+    // Bypassed while the behaviour is off; a behaviour switched on already would never switch it back.
     if (m_DSP != nullptr)
-        m_DSP->setBypass(true);
+        m_DSP->setBypass(!m_Owner->IsAddedToManager());
 }
 
 MixerKit::DSP* AudioCustomFilter::GetOrCreateDSP()

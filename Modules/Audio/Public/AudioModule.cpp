@@ -71,10 +71,10 @@ int GuessAudioTypeFromURL(const char* url)
 
 void RegisterModule_Audio()
 {
-    for (ClassTypeRecord* record : {&AudioManager::s_ClassTypeRecord, &SampleClip::s_ClassTypeRecord, &AudioClip::s_ClassTypeRecord,
+    // The managed classes of clips, sources and the low-pass filter are the core module's.
+    for (ClassTypeRecord* record : {&AudioManager::s_ClassTypeRecord, &SampleClip::s_ClassTypeRecord,
                                     &AudioBehaviour::s_ClassTypeRecord, &AudioListener::s_ClassTypeRecord,
-                                    &AudioSource::s_ClassTypeRecord, &AudioFilter::s_ClassTypeRecord,
-                                    &AudioLowPassFilter::s_ClassTypeRecord})
+                                    &AudioFilter::s_ClassTypeRecord})
         record->module = "Audio";
     ModuleCallbacks& callbacks = GetModuleCallbacks();
     callbacks.bindings.Register(&AudioBindings);
