@@ -348,7 +348,10 @@ MixerResult Channel::setFrequency(float value)
     if (streamed || sound == nullptr || sound->frequency <= 0)
         return kResultOk;
     // OpenAL Soft accepts pitches up to 255; 0 holds the voice (a stopped clock).
-    alSourcef(source, AL_PITCH, std::clamp(frequency / static_cast<float>(sound->frequency), 0.0001f, 255.0f));
+    const float pitch = std::clamp(frequency / static_cast<float>(sound->frequency), 0.0001f, 255.0f);
+    if (pitch != appliedPitch)
+        alSourcef(source, AL_PITCH, pitch);
+    appliedPitch = pitch;
     return kResultOk;
 }
 
@@ -362,8 +365,10 @@ MixerResult Channel::getFrequency(float* value)
 
 MixerResult Channel::setPan(float value)
 {
-    pan = std::clamp(value, -1.0f, 1.0f);
-    if (panLevel <= 0.0f)
+    const float clamped = std::clamp(value, -1.0f, 1.0f);
+    const bool changed = clamped != pan;
+    pan = clamped;
+    if (panLevel <= 0.0f && changed)
         alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
     return kResultOk;
 }
@@ -442,13 +447,19 @@ MixerResult Channel::setMode(uint32_t mode)
 
 MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* newVelocity)
 {
+    auto same = [](const Vector& a, const Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    const bool moved = newPosition != nullptr && !same(*newPosition, position);
+    const bool sped = newVelocity != nullptr && !same(*newVelocity, velocity);
+    if (!moved && !sped)
+        return kResultOk;
     if (newPosition != nullptr)
         position = *newPosition;
     if (newVelocity != nullptr)
         velocity = *newVelocity;
-    if (panLevel > 0.0f)
+    if (panLevel > 0.0f && moved)
         SetSourceVector(source, AL_POSITION, position);
-    SetSourceVector(source, AL_VELOCITY, velocity);
+    if (sped)
+        SetSourceVector(source, AL_VELOCITY, velocity);
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -457,6 +468,8 @@ MixerResult Channel::set3DMinMaxDistance(float minimum, float maximum)
 {
     if (!(minimum >= 0.0f) || !(maximum >= minimum))
         return kResultInvalidParam;
+    if (minimum == minDistance && maximum == maxDistance)
+        return kResultOk;
     minDistance = minimum;
     maxDistance = maximum;
     alSourcef(source, AL_REFERENCE_DISTANCE, std::max(minimum, 0.0001f));
@@ -469,13 +482,15 @@ MixerResult Channel::set3DPanLevel(float level)
 {
     if (!(level >= 0.0f && level <= 1.0f))
         return kResultInvalidParam;
+    if (level == panLevel)
+        return kResultOk;
     panLevel = level;
     // Level 0 plays the voice as 2D, placed by its pan; above 0 at its 3D position.
     alSourcei(source, AL_SOURCE_RELATIVE, panLevel > 0.0f ? AL_FALSE : AL_TRUE);
     if (panLevel > 0.0f)
         SetSourceVector(source, AL_POSITION, position);
     else
-        setPan(pan);
+        alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -1531,7 +1546,9 @@ void System::ApplyGain(Channel& channel)
         const float dz = channel.position.z - listenerPosition.z;
         gain *= rolloffCallback(&channel, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
-    alSourcef(channel.source, AL_GAIN, gain);
+    if (gain != channel.appliedGain)
+        alSourcef(channel.source, AL_GAIN, gain);
+    channel.appliedGain = gain;
     ApplyFilter(channel);
 }
 
@@ -1544,8 +1561,9 @@ void System::ApplyFilter(Channel& channel)
         for (const DSP* dsp : group->dsps)
             if (dsp->type == kDSPTypeLowPass && dsp->IsAudible())
                 highGain *= LowPassHighGain(dsp->cutoff);
-    if (highGain >= 0.999f && channel.filter == 0)
+    if ((highGain >= 0.999f && channel.filter == 0) || highGain == channel.appliedHighGain)
         return;
+    channel.appliedHighGain = highGain;
     if (channel.filter == 0)
     {
         s_GenFilters(1, &channel.filter);

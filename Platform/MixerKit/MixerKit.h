@@ -286,6 +286,10 @@ public:
     double streamPosition = 0.0;
     std::vector<unsigned int> queuedBuffers;
     unsigned int filter = 0;
+    // What OpenAL was last given, so that an unchanged value is not sent again.
+    float appliedGain = -1.0f;
+    float appliedHighGain = 1.0f;
+    float appliedPitch = -1.0f;
     uint64_t startClock = 0;
     int priority = 128;
     bool paused = false;
