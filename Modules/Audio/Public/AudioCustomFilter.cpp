@@ -53,7 +53,8 @@ void AudioCustomFilter::CreateDSP()
     FMOD_CHECKED_CALL(kCustomFilterSourceFile, GetAudioManager().GetFMODSystem()->createDSP(&dspdesc, &m_DSP));
     // Bypassed while the behaviour is off; a behaviour switched on already would never switch it back.
     if (m_DSP != nullptr)
-        m_DSP->setBypass(!m_Owner->IsAddedToManager());
+        m_DSP->setBypass(m_SavedBypass || !m_Owner->IsAddedToManager());
+    m_SavedBypass = false;
 }
 
 MixerKit::DSP* AudioCustomFilter::GetOrCreateDSP()

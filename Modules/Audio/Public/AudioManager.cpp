@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/MixerGlue.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -15,6 +18,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -57,6 +61,31 @@ void ForEachLiveAudioClip(Visit visit)
     Object::FindObjectsOfClass(AudioClip::s_ClassTypeRecord, clips, false);
     for (Object* clip : clips)
         visit(*static_cast<AudioClip*>(clip));
+}
+
+// Sources, built-in filters and script filters let go of the kit's groups and
+// units before a close frees them; they make them again when next played.
+void ReleaseMixerObjectsOfComponents()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfClass(AudioSource::s_ClassTypeRecord, objects, false);
+    for (Object* source : objects)
+        static_cast<AudioSource*>(source)->ReleaseMixerResources();
+    objects.clear();
+    Object::FindObjectsOfClass(AudioFilter::s_ClassTypeRecord, objects, false);
+    for (Object* filter : objects)
+        static_cast<AudioFilter*>(filter)->ReleaseDSP();
+    objects.clear();
+    Object::FindObjectsOfClass(ScriptBehaviour::s_ClassTypeRecord, objects, false);
+    for (Object* behaviour : objects)
+    {
+        auto* dsp = static_cast<MixerKit::DSP*>(static_cast<ScriptBehaviour*>(behaviour)->GetAudioFilter());
+        if (AudioCustomFilter* filter = dsp != nullptr ? AudioCustomFilter::FromDSP(*dsp) : nullptr)
+        {
+            filter->m_SavedBypass = dsp->bypass;
+            filter->ReleaseDSP();
+        }
+    }
 }
 
 // Headless hosts and machines without a sound card mix into the null output.
@@ -349,6 +378,7 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ReleaseMixerObjectsOfComponents();
     ReleaseChannelGroups();
     ForEachLiveAudioClip([](AudioClip& clip) { clip.UnloadSound(); });
     if (m_SoundManager != nullptr)
@@ -406,6 +436,7 @@ void AudioManager::CleanupBeforeDestroy()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    DestroyAudioFilterScratchBuffers();
     GlobalGameManager::CleanupBeforeDestroy();
 }
 

@@ -139,6 +139,12 @@ public:
     MixerKit::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
     bool AreEffectsDeactivated() const { return m_EffectsDeactivated; }
 
+    // Stops every channel and lets go of the groups and units (before the mixer closes).
+    void ReleaseMixerResources()
+    {
+        Stop(true);
+        ReleaseResources();
+    }
     // A script filter played by this source lets go of it before its unit goes.
     void DropPlayingFilter(AudioCustomFilter& filter);
 

@@ -347,6 +347,19 @@ TEST_F(AudioSourcePlayerTest, TheGroupsRouteThroughTheWetGroupUnlessEffectsAreBy
     EXPECT_EQ(dry->parent, manager.GetChannelGroup_FX_UseVolume());
     source->SetBypassListenerEffects(true);
     EXPECT_EQ(wet->parent, manager.GetChannelGroup_NoFX_UseVolume());
+
+    // A restart of the mixer frees its groups and units: the source and the filter let go of theirs first
+    // and make new ones when the source plays again.
+    manager.ReloadFMODSounds(true);
+    EXPECT_EQ(source->GetDryGroup(), nullptr);
+    EXPECT_FALSE(source->IsPlaying());
+    manager.GetFMODSystem()->keepRenderedFrames = true;
+    source->SetLoop(true);
+    source->Play();
+    game.RunFrames(2);
+    ASSERT_NE(source->GetWetGroup(), nullptr);
+    EXPECT_EQ(source->GetWetGroup()->dsps.size(), 1u);
+    EXPECT_GT(PeakOver(4), 0.05f);
 }
 }
 }
