@@ -18,6 +18,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/GameTestScene.h"
@@ -72,8 +73,10 @@ AudioClip* FindClip(const char* name)
 class AudioSourcePlayerTest : public testing::Test
 {
 protected:
-    // speakerComponents: further components of the speaker's game object.
-    void Start(const std::vector<std::string>& speakerComponents = {})
+    // speakerComponents: further components of the speaker's game object; extraSources:
+    // further game objects, by name, each with a source of those further fields, two units ahead.
+    void Start(const std::vector<std::string>& speakerComponents = {},
+               const std::vector<std::pair<std::string, std::string>>& extraSources = {})
     {
         const std::string low = folder / "low.wav";
         const std::string high = folder / "high.wav";
@@ -87,6 +90,9 @@ protected:
                                             SceneDocument::Reference(lowClip) + R"(, "m_PlayOnAwake": false}})"};
         components.insert(components.end(), speakerComponents.begin(), speakerComponents.end());
         scene.AddGameObject("Speaker", components, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 4}})");
+        for (const auto& [name, fields] : extraSources)
+            scene.AddGameObject(name, {R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "m_PlayOnAwake": false, )" + fields + "}}"},
+                                R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 2}})");
         ASSERT_TRUE(game.Build(scene.Text()));
         ASSERT_TRUE(game.Start());
         game.RunFrames(1);
@@ -282,6 +288,95 @@ TEST_F(AudioSourcePlayerTest, BadPlaysAndPitchesAreWarnedAndChangeNothing)
     EXPECT_FALSE(source->IsPlaying());
     ASSERT_EQ(disabled.GetEntries().size(), 1u);
     EXPECT_EQ(disabled.GetEntries()[0].instanceID, source->GetInstanceID());
+}
+
+// The 3D parameters of an update: a source moving away from the listener at
+// 34 units a second has the doppler pitch 0.9 from its second update on;
+// the reverb zone mix gives the room level and the spread curve the spread.
+TEST_F(AudioSourcePlayerTest, TheUpdateComputesDopplerReverbAndSpread)
+{
+    Start();
+    Transform& transform = *static_cast<Transform*>(source->GetGameObjectPtr()->QueryTransform());
+    source->SetSpatialBlend(1.0f);
+    source->SetLoop(true);
+    source->Play();
+    game.RunFrames(2);
+    const float step = 34.0f / GetTimeManagerPtr()->GetInvDeltaTime();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        transform.SetPosition(transform.GetPosition() + Vector3f(0.0f, 0.0f, step));
+        game.RunFrames(1);
+    }
+    EXPECT_NEAR(source->GetCache().velocity.z, 34.0f, 0.01f);
+    EXPECT_NEAR(source->GetCache().dopplerPitch, 0.9f, 1e-4f);
+    EXPECT_NEAR(source->GetMainChannel()->m_DopplerPitch, 0.9f, 1e-4f) << "the channel's frequency follows";
+    source->SetSpatialBlend(0.0f);
+    game.RunFrames(1);
+    EXPECT_EQ(source->GetCache().dopplerPitch, 1.0f) << "a 2D source has no doppler shift";
+
+    EXPECT_EQ(source->GetCache().reverbRoomLevel, 0) << "the default mix of 1";
+    EXPECT_EQ(source->GetCache().outputChannels, 2);
+    EXPECT_EQ(source->GetCache().listenerMatrix.Get(2, 3), 0.0f) << "the listener's place";
+}
+
+TEST_F(AudioSourcePlayerTest, TheReverbZoneMixGivesTheRoomLevelAndTheSpreadCurveTheSpread)
+{
+    auto curve = [](float value) { return R"({"m_Curve": [{"time": 0, "value": )" + std::to_string(value) + "}]}"; };
+    struct Case
+    {
+        const char* name;
+        float mix;
+        float spread;
+        int32_t roomLevel;
+        float degrees;
+    };
+    const Case cases[] = {
+        {"Louder", 1.1f, 0.25f, 1000, 90.0f},
+        {"Half", 0.5f, 0.5f, -602, 180.0f},
+        {"None", 0.0f, 1.0f, -10000, 360.0f},
+    };
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (const Case& c : cases)
+        sources.push_back({c.name, R"("reverbZoneMixCustomCurve": )" + curve(c.mix) + R"(, "spreadCustomCurve": )" + curve(c.spread)});
+    Start({}, sources);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* other = FindComponent<AudioSource>(c.name, AudioSource::s_ClassTypeRecord);
+        ASSERT_NE(other, nullptr);
+        other->ComputeCache();
+        EXPECT_EQ(other->GetCache().reverbRoomLevel, c.roomLevel);
+        EXPECT_FLOAT_EQ(other->GetCache().spread, c.degrees);
+        EXPECT_NEAR(other->GetCache().distance, 2.0f, 1e-5f);
+    }
+}
+
+// Stored values outside their ranges are brought back in by the load's consistency check.
+TEST_F(AudioSourcePlayerTest, LoadedSettingsAreClampedIntoTheirRanges)
+{
+    Start({}, {{"High", R"("m_Pitch": 5, "Priority": 300, "MinDistance": 3, "MaxDistance": 2, "m_Volume": 2)"},
+               {"Low", R"("m_Pitch": -7, "Priority": -4, "MinDistance": -1, "MaxDistance": 9, "m_Volume": -1)"}});
+    struct Case
+    {
+        const char* name;
+        float pitch;
+        int priority;
+        float minDistance;
+        float maxDistance;
+        float volume;
+    };
+    for (const Case& c : {Case{"High", 3.0f, 256, 3.0f, 3.000001f, 1.0f}, Case{"Low", -3.0f, 0, 0.0f, 9.0f, 0.0f}})
+    {
+        SCOPED_TRACE(c.name);
+        auto* loaded = FindComponent<AudioSource>(c.name, AudioSource::s_ClassTypeRecord);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->GetPitch(), c.pitch);
+        EXPECT_EQ(loaded->GetPriority(), c.priority);
+        EXPECT_EQ(loaded->GetMinDistance(), c.minDistance);
+        EXPECT_FLOAT_EQ(loaded->GetMaxDistance(), c.maxDistance);
+        EXPECT_EQ(loaded->GetVolume(), c.volume);
+        EXPECT_EQ(loaded->GetCurve(3).GetKeyCount(), 2) << "the default rolloff curve";
+    }
 }
 
 // A low-pass filter on the speaker removes most of a 10 kHz tone while a
