@@ -676,6 +676,11 @@ void AudioSource::SetClip(AudioClip* clip)
     m_AudioClip = clip;
 }
 
+AudioClip* AudioSource::GetClip() const
+{
+    return m_AudioClip;
+}
+
 void AudioSource::SetPitch(float pitch)
 {
     if (std::isinf(pitch))

@@ -92,7 +92,7 @@ public:
     float GetTime() const;
 
     void SetClip(AudioClip* clip);
-    AudioClip* GetClip() const { return m_AudioClip; }
+    AudioClip* GetClip() const;
     void SetPitch(float pitch);
     float GetPitch() const { return m_Pitch; }
     void SetVolume(float volume);

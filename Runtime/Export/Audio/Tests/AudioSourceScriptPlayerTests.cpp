@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Audio/AudioSource.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -64,6 +67,18 @@ public:
     }
 };
 
+// At its first update: a one-shot of no clip, then the deprecated delayed play of 44100 samples.
+class DelayProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* source = GetComponent<FenraEngine::AudioSource>();
+        source->PlayOneShot(nullptr);
+        source->Play(44100);
+    }
+};
+
 int s_FilterBlocks = 0;
 
 // Scales every sample it is given.
@@ -83,7 +98,10 @@ const orrery::FieldDefinition kSourceProbeFields[] = {ORRERY_FIELD(SourceProbe, 
 const orrery::MethodDefinition kSourceProbeMethods[] = {ORRERY_METHOD(SourceProbe, Update)};
 const orrery::FieldDefinition kGainFields[] = {ORRERY_FIELD(GainFilter, gain)};
 const orrery::MethodDefinition kGainMethods[] = {ORRERY_METHOD(GainFilter, OnAudioFilterRead)};
+const orrery::MethodDefinition kDelayProbeMethods[] = {ORRERY_METHOD(DelayProbe, Start)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "DelayProbe", ORRERY_CLASS(DelayProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDelayProbeMethods},
     {.namespaceName = "", .name = "SourceProbe", ORRERY_CLASS(SourceProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kSourceProbeFields, .methods = kSourceProbeMethods},
     {.namespaceName = "", .name = "GainFilter", ORRERY_CLASS(GainFilter),
@@ -176,6 +194,32 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWha
     EXPECT_GT(s_Readings[35].time, pausedTime) << "the position moves on after the pause";
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message, "Attempt to set pitch to NaN value from script ignored!");
+}
+
+// The deprecated delay argument of Play says so and starts a second after the
+// audio manager's next update; a one-shot of no clip plays nothing and raises nothing.
+TEST_F(AudioSourceScriptPlayerTest, PlayWithADelayWarnsAndStartsOneSecondLater)
+{
+    LogCapture log("Delayed playback");
+    LogCapture exceptions("Exception");
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:DelayProbe"), false));
+    m_Game.RunFrames(2);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
+    EXPECT_TRUE(exceptions.GetEntries().empty());
+    AudioManager& manager = *GetAudioManagerPtr();
+    auto* source = static_cast<::AudioSource*>(
+        FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>()->GetCachedPtr());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetOneShotCount(), 0);
+    ASSERT_TRUE(source->GetMainChannel());
+    MixerKit::Channel* channel = source->GetMainChannel()->GetFMODChannel();
+    ASSERT_NE(channel, nullptr);
+    const double secondsAhead = static_cast<double>(channel->startClock) / manager.GetOutputSampleRate() -
+                                static_cast<double>(manager.GetDSPClock()) / manager.GetOutputSampleRate();
+    EXPECT_GT(secondsAhead, 0.8);
+    EXPECT_LT(secondsAhead, 1.0);
+    EXPECT_TRUE(source->IsPlaying());
 }
 
 // A script filter on the source's game object runs on each block the source
