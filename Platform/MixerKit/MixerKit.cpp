@@ -1426,6 +1426,29 @@ MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
     *channel = nullptr;
     if (sound->openState != kOpenReady)
         return sound->openState == kOpenLoading ? kResultNotReady : kResultFormat;
+    Channel* created = nullptr;
+    if (MixerResult result = NewChannel(paused, &created); result != kResultOk)
+        return result;
+    created->sound = sound;
+    created->frequency = static_cast<float>(sound->frequency);
+    created->startClock = dspClock;
+    created->looping = (sound->mode & kModeLoopNormal) != 0;
+    const unsigned int source = created->source;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
+    alSourcei(source, AL_LOOPING, created->looping ? AL_TRUE : AL_FALSE);
+    // A new voice plays as 2D until its pan level says otherwise.
+    created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
+    alSourcei(source, AL_SOURCE_RELATIVE, created->panLevel > 0.0f ? AL_FALSE : AL_TRUE);
+    if (created->panLevel <= 0.0f)
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    channels.push_back(created);
+    ApplyGain(*created);
+    *channel = created;
+    return kResultOk;
+}
+
+MixerResult System::NewChannel(bool paused, Channel** channel)
+{
     if (static_cast<int>(channels.size()) >= std::min(maxChannels, std::max(softwareChannels, 1)))
         return kResultChannelAlloc;
     unsigned int source = 0;
@@ -1439,22 +1462,9 @@ MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
         return kResultMemory;
     }
     created->system = this;
-    created->sound = sound;
     created->source = source;
     created->group = master;
     created->paused = paused;
-    created->frequency = static_cast<float>(sound->frequency);
-    created->startClock = dspClock;
-    created->looping = (sound->mode & kModeLoopNormal) != 0;
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
-    alSourcei(source, AL_LOOPING, created->looping ? AL_TRUE : AL_FALSE);
-    // A new voice plays as 2D until its pan level says otherwise.
-    created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
-    alSourcei(source, AL_SOURCE_RELATIVE, created->panLevel > 0.0f ? AL_FALSE : AL_TRUE);
-    if (created->panLevel <= 0.0f)
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
-    channels.push_back(created);
-    ApplyGain(*created);
     *channel = created;
     return kResultOk;
 }
@@ -1502,27 +1512,14 @@ MixerResult System::playDSP(DSP* dsp, bool paused, Channel** channel)
     if (dsp == nullptr || channel == nullptr)
         return kResultInvalidParam;
     *channel = nullptr;
-    if (static_cast<int>(channels.size()) >= std::min(maxChannels, std::max(softwareChannels, 1)))
-        return kResultChannelAlloc;
-    unsigned int source = 0;
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR)
-        return kResultChannelAlloc;
-    Channel* created = NewObject<Channel>(*this, kMemoryObject);
-    if (created == nullptr)
-    {
-        alDeleteSources(1, &source);
-        return kResultMemory;
-    }
-    created->system = this;
+    Channel* created = nullptr;
+    if (MixerResult result = NewChannel(paused, &created); result != kResultOk)
+        return result;
     created->playedDSP = dsp;
-    created->source = source;
-    created->group = master;
-    created->paused = paused;
     created->looping = true;
     created->frequency = static_cast<float>(softwareRate);
     created->startClock = dspClock;
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+    alSourcei(created->source, AL_SOURCE_RELATIVE, AL_FALSE);
     channels.push_back(created);
     ApplyGain(*created);
     *channel = created;

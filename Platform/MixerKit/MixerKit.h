@@ -434,6 +434,8 @@ public:
     // The gain every channel gets from its volume, mute, groups and distance.
     void ApplyGain(Channel& channel);
     void ApplyAllGains();
+    // A channel object with its OpenAL source, in the master group (not yet listed).
+    MixerResult NewChannel(bool paused, Channel** channel);
     // The low-pass units a channel hears, as its direct filter.
     void ApplyFilter(Channel& channel);
     // Starts a channel: streamed when a custom unit plays it or sits above it.
