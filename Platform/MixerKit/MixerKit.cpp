@@ -672,6 +672,8 @@ MixerResult DSP::release()
 {
     System& owner = *system;
     remove();
+    if (description.release != nullptr)
+        description.release(this);
     for (size_t i = 0; i < owner.channels.size();)
     {
         if (owner.channels[i]->playedDSP == this)
@@ -727,6 +729,12 @@ MixerResult DSP::getActive(bool* value)
 
 MixerResult DSP::setParameter(int index, float value)
 {
+    if (type == kDSPTypeCustom)
+    {
+        if (index < 0 || index >= description.parameterCount)
+            return kResultInvalidParam;
+        return description.setParameter != nullptr ? description.setParameter(this, index, value) : kResultOk;
+    }
     if (type != kDSPTypeLowPass || !std::isfinite(value))
         return kResultInvalidParam;
     if (index == kLowPassCutoff)
@@ -741,6 +749,12 @@ MixerResult DSP::setParameter(int index, float value)
 
 MixerResult DSP::getParameter(int index, float* value)
 {
+    if (value != nullptr && type == kDSPTypeCustom)
+    {
+        if (index < 0 || index >= description.parameterCount)
+            return kResultInvalidParam;
+        return description.getParameter != nullptr ? description.getParameter(this, index, value) : kResultUnsupported;
+    }
     if (value == nullptr || type != kDSPTypeLowPass || (index != kLowPassCutoff && index != kLowPassResonance))
         return kResultInvalidParam;
     *value = index == kLowPassCutoff ? cutoff : resonance;
@@ -758,6 +772,19 @@ MixerResult DSP::getUserData(void** value)
     if (value == nullptr)
         return kResultInvalidParam;
     *value = userData;
+    return kResultOk;
+}
+
+MixerResult DSP::reset()
+{
+    return description.reset != nullptr ? description.reset(this) : kResultOk;
+}
+
+MixerResult DSP::getNumParameters(int* count)
+{
+    if (count == nullptr)
+        return kResultInvalidParam;
+    *count = type == kDSPTypeCustom ? description.parameterCount : type == kDSPTypeLowPass ? 2 : 0;
     return kResultOk;
 }
 
@@ -1265,6 +1292,7 @@ MixerResult System::update()
             rendered.erase(rendered.begin(), rendered.end() - static_cast<ptrdiff_t>(kMaxKeptFrames * 2));
     }
     dspClock += pending;
+    RunMasterUnits(static_cast<unsigned int>(pending));
     // Voices that ended.
     for (size_t i = 0; i < channels.size();)
     {
@@ -1481,6 +1509,7 @@ MixerResult System::createDSP(const DSPDescription* description, DSP** dsp)
         return kResultMemory;
     created->system = this;
     created->type = kDSPTypeCustom;
+    created->description = *description;
     created->read = description->read;
     created->userData = description->userData;
     units.push_back(created);
@@ -1575,7 +1604,7 @@ namespace
 {
 bool HasCustomUnitAbove(const ChannelGroup* group)
 {
-    for (; group != nullptr; group = group->parent)
+    for (; group != nullptr && group->parent != nullptr; group = group->parent)
         for (const DSP* dsp : group->dsps)
             if (dsp->type == kDSPTypeCustom)
                 return true;
@@ -1612,6 +1641,17 @@ void ReadSoundFrames(const Sound& sound, double& position, double step, bool loo
         position += step;
     }
 }
+}
+
+void System::RunMasterUnits(unsigned int frames)
+{
+    if (master == nullptr || master->dsps.empty() || frames == 0)
+        return;
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(GetOutputChannelCount());
+    std::vector<float> in(count, 0.0f), out(count, 0.0f);
+    for (auto dsp = master->dsps.rbegin(); dsp != master->dsps.rend(); ++dsp)
+        if ((*dsp)->type == kDSPTypeCustom && (*dsp)->IsAudible() && (*dsp)->read != nullptr)
+            (*dsp)->read(*dsp, in.data(), out.data(), frames, GetOutputChannelCount(), GetOutputChannelCount());
 }
 
 void System::StartChannel(Channel& channel)
@@ -1652,7 +1692,7 @@ void System::StreamChannel(Channel& channel, unsigned int frames)
     };
     if (channel.playedDSP != nullptr)
         run(*channel.playedDSP);
-    for (ChannelGroup* group = channel.group; group != nullptr; group = group->parent)
+    for (ChannelGroup* group = channel.group; group != nullptr && group->parent != nullptr; group = group->parent)
         for (auto dsp = group->dsps.rbegin(); dsp != group->dsps.rend(); ++dsp)
             if ((*dsp)->type == kDSPTypeCustom)
                 run(**dsp);

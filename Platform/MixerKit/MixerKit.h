@@ -183,11 +183,24 @@ enum : int
 using DSPReadCallback = MixerResult (*)(DSP* dsp, float* in, float* out, unsigned int length, int inChannels,
                                         int outChannels);
 
+using DSPCallback = MixerResult (*)(DSP* dsp);
+using DSPSetParameterCallback = MixerResult (*)(DSP* dsp, int index, float value);
+using DSPGetParameterCallback = MixerResult (*)(DSP* dsp, int index, float* value);
+
+// A custom unit: its read runs on the samples of the channels below it (the
+// units of the master group run once per update on the rendered block's
+// length, beside the mix, which OpenAL makes); release runs when the unit is
+// released; parameters go to the callbacks.
 struct DSPDescription
 {
     char name[32] = {};
     int channels = 0;
+    int parameterCount = 0;
     DSPReadCallback read = nullptr;
+    DSPCallback release = nullptr;
+    DSPCallback reset = nullptr;
+    DSPSetParameterCallback setParameter = nullptr;
+    DSPGetParameterCallback getParameter = nullptr;
     void* userData = nullptr;
 };
 
@@ -208,6 +221,8 @@ public:
     MixerResult getParameter(int index, float* value);
     MixerResult setUserData(void* userData);
     MixerResult getUserData(void** userData);
+    MixerResult reset();
+    MixerResult getNumParameters(int* count);
 
     // Heard by the channels below its group.
     bool IsAudible() const { return group != nullptr && active && !bypass; }
@@ -216,6 +231,7 @@ public:
     ChannelGroup* group = nullptr;
     DSPType type = kDSPTypeUnknown;
     DSPReadCallback read = nullptr;
+    DSPDescription description;
     void* userData = nullptr;
     bool bypass = false;
     bool active = true;
@@ -440,6 +456,8 @@ public:
     void ApplyFilter(Channel& channel);
     // Starts a channel: streamed when a custom unit plays it or sits above it.
     void StartChannel(Channel& channel);
+    // The master group's custom units, once per update, on a block of the rendered length.
+    void RunMasterUnits(unsigned int frames);
     // Queues the next frames of a streamed channel (its units run on them).
     void StreamChannel(Channel& channel, unsigned int frames);
     void FinishChannel(Channel& channel);

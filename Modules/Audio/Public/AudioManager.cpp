@@ -8,6 +8,7 @@
 #include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/MixerGlue.h"
+#include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -277,6 +278,9 @@ bool AudioManager::InitFMOD(bool allowOutput)
         !CheckFMODInitStep(*this, m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), kGroupsMessage) ||
         !CheckFMODInitStep(*this, m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), kGroupsMessage))
         return false;
+    m_MasterDSP = CreateMasterDSP(*m_FMODSystem);
+    if (m_MasterDSP != nullptr)
+        FMOD_CHECKED_CALL(kAudioManagerSourceFile, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
 
     m_Applied = WantedSettings();
     m_SoundManager = FENRA_NEW_ALIGNED(SoundManager, kMemAudio, 16)();
@@ -371,6 +375,9 @@ void AudioManager::ReleaseChannelGroups()
             (*group)->release();
         *group = nullptr;
     }
+    if (m_MasterDSP != nullptr)
+        m_MasterDSP->release();
+    m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
 }
 
@@ -437,6 +444,7 @@ void AudioManager::CleanupBeforeDestroy()
         m_FMODSystem = nullptr;
     }
     DestroyAudioFilterScratchBuffers();
+    DestroyEnumeratedEffects();
     GlobalGameManager::CleanupBeforeDestroy();
 }
 

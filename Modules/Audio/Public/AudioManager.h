@@ -140,6 +140,7 @@ public:
     const core::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
     const core::string& GetAmbisonicDecoderPlugin() const { return m_AmbisonicDecoderPlugin; }
     MixerKit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    MixerKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
     int32_t GetAppliedSpeakerMode() const { return m_Applied.speakerMode; }
 
 private:
@@ -183,6 +184,7 @@ private:
     AudioList<AudioManagerClient> m_PendingSources;
     MixerKit::System* m_FMODSystem = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    MixerKit::DSP* m_MasterDSP = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;

@@ -9,6 +9,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioRolloff.h"
 #include "Modules/Audio/Public/MixerGlue.h"
+#include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -1076,12 +1077,25 @@ void AudioSource::PrepareGroupsAndSpatializer()
         }
     }
     else if (m_SpatializerDSP == nullptr && !manager->GetSpatializerPlugin().empty())
-        // No native plug-in registers effects, so the named spatializer is never found.
-        WarningStringWithInstanceID("Audio source failed to initialize audio spatializer. An audio spatializer is "
-                                    "specified in the audio project settings, but the associated plugin was not found "
-                                    "or initialized properly. Please make sure that the selected spatializer is "
-                                    "compatible with the target.",
-                                    GetInstanceID());
+    {
+        if (const AudioEffectHandle* spatializer = FindSpatializer())
+        {
+            m_SpatializerDSP = InstantiateEffect(*spatializer, *system, this, nullptr, &m_SpatializerData);
+            if (m_SpatializerDSP != nullptr)
+                RebuildEffectChain();
+            else
+                WarningStringWithInstanceID("Audio source failed to initialize audio spatializer. Please check that the "
+                                            "project audio settings and make sure that the selected spatializer is "
+                                            "compatible with the target.",
+                                            GetInstanceID());
+        }
+        else
+            WarningStringWithInstanceID("Audio source failed to initialize audio spatializer. An audio spatializer is "
+                                        "specified in the audio project settings, but the associated plugin was not "
+                                        "found or initialized properly. Please make sure that the selected spatializer "
+                                        "is compatible with the target.",
+                                        GetInstanceID());
+    }
     ReparentGroups();
 }
 

@@ -17,6 +17,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -417,6 +418,79 @@ TEST_F(AudioSourcePlayerTest, ALowPassFilterRemovesAHighTone)
     EXPECT_FLOAT_EQ(filter->GetCutoffFrequency(), 22000.0f);
     filter->SetCutoffFrequency(5.0f);
     EXPECT_FLOAT_EQ(filter->GetCutoffFrequency(), 10.0f);
+}
+
+// A native effect's unit forwards to its definition: its process runs on the
+// samples of the source below it, its parameters reach the definition, and a
+// create that fails makes no unit. The manager's master unit advances the
+// host record's DSP tick.
+int s_Processed = 0;
+float s_Gain = 1.0f;
+int32_t HalveProcess(AudioEffectState*, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    ++s_Processed;
+    for (size_t i = 0; i < static_cast<size_t>(length) * static_cast<size_t>(inChannels); ++i)
+        out[i] = in[i] * s_Gain;
+    return 0;
+}
+int32_t SetGain(AudioEffectState*, int, float value)
+{
+    s_Gain = value;
+    return 0;
+}
+int32_t FailCreate(AudioEffectState*)
+{
+    return 1;
+}
+
+TEST_F(AudioSourcePlayerTest, NativeEffectUnitsForwardToTheirDefinitions)
+{
+    Start();
+    AudioManager& manager = *GetAudioManagerPtr();
+    ASSERT_NE(manager.GetMasterDSP(), nullptr);
+    const uint64_t tick = GetAudioHostRecord().dspTick;
+    game.RunFrames(2);
+    EXPECT_GT(GetAudioHostRecord().dspTick, tick);
+
+    AudioEffectParameterDefinition gain{};
+    std::strcpy(gain.name, "Gain");
+    gain.maximum = 1.0f;
+    gain.defaultValue = 1.0f;
+    AudioEffectDefinition definition{};
+    definition.structSize = sizeof(AudioEffectDefinition);
+    definition.parameterCount = 1;
+    std::strcpy(definition.name, "Halver");
+    definition.process = &HalveProcess;
+    definition.parameterDefinitions = &gain;
+    definition.setFloatParameter = &SetGain;
+    AudioEffectHandle handle = CreateEffectWrapper(definition);
+    ASSERT_FALSE(handle.creationFailed);
+    MixerKit::DSP* dsp = InstantiateEffect(handle, *manager.GetFMODSystem(), nullptr, nullptr, nullptr);
+    ASSERT_NE(dsp, nullptr);
+    EXPECT_EQ(dsp->setParameter(0, 0.5f), MixerKit::kResultOk);
+    EXPECT_EQ(s_Gain, 0.5f);
+    EXPECT_EQ(dsp->setParameter(1, 0.5f), MixerKit::kResultInvalidParam);
+
+    source->SetSpatialBlend(0.0f);
+    source->SetLoop(true);
+    source->Play();
+    game.RunFrames(2);
+    const float plain = PeakOver(4);
+    source->Stop(true);
+    source->GetDryGroup()->addDSP(dsp, nullptr);
+    source->Play();
+    game.RunFrames(2);
+    EXPECT_NEAR(PeakOver(4) / plain, 0.5f, 0.03f);
+    EXPECT_GT(s_Processed, 0);
+    dsp->release();
+    source->Stop(true);
+
+    definition.create = &FailCreate;
+    AudioEffectHandle failing = CreateEffectWrapper(definition);
+    EXPECT_EQ(InstantiateEffect(failing, *manager.GetFMODSystem(), nullptr, nullptr, nullptr), nullptr);
+    ReleaseEffectHandle(failing);
+    ReleaseEffectHandle(handle);
+    EXPECT_TRUE(GetSpatializerPluginName().empty()) << "no spatializer is set";
 }
 
 // The source's groups: its channel plays into its dry group, under its wet

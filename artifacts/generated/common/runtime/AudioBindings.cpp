@@ -11,6 +11,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
@@ -32,13 +33,12 @@ AudioListener& Listener(ScriptingObjectPtr self)
 
 ScriptingStringPtr AudioSettings_GetSpatializerPluginName()
 {
-    // No native plug-in offers effects: the lookup finds nothing.
-    return ScriptingStringNew("");
+    return ScriptingStringNew(GetSpatializerPluginName().c_str());
 }
 
 ScriptingStringPtr AudioSettings_GetAmbisonicDecoderPluginName()
 {
-    return ScriptingStringNew("");
+    return ScriptingStringNew(GetAmbisonicDecoderPluginName().c_str());
 }
 
 ScriptingObjectPtr AudioExtensionManager_GetAudioListener()
