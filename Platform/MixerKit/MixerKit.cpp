@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 #include <sndfile.h>
 #include <vorbis/vorbisfile.h>
 
@@ -39,6 +40,34 @@ bool LoadLoopback()
         reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     s_RenderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     return s_LoopbackOpen != nullptr && s_RenderFormatSupported != nullptr && s_RenderSamples != nullptr;
+}
+
+// EFX, for the low-pass units; without it a channel's units are not heard.
+LPALGENFILTERS s_GenFilters = nullptr;
+LPALDELETEFILTERS s_DeleteFilters = nullptr;
+LPALFILTERI s_Filteri = nullptr;
+LPALFILTERF s_Filterf = nullptr;
+
+bool LoadEffects(ALCdevice* device)
+{
+    if (s_Filterf != nullptr)
+        return true;
+    if (!alcIsExtensionPresent(device, "ALC_EXT_EFX"))
+        return false;
+    s_GenFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
+    s_DeleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
+    s_Filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
+    s_Filterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+    return s_GenFilters != nullptr && s_DeleteFilters != nullptr && s_Filteri != nullptr && s_Filterf != nullptr;
+}
+
+// EFX's low-pass is a shelf above 5 kHz: a cutoff gives it the gain a
+// second-order low-pass of that cutoff has at 5 kHz.
+constexpr float kEffectsReferenceFrequency = 5000.0f;
+float LowPassHighGain(float cutoff)
+{
+    const float ratio = kEffectsReferenceFrequency / std::max(cutoff, 1.0f);
+    return 1.0f / (1.0f + ratio * ratio);
 }
 
 // The names of the playback devices, from the null-separated list OpenAL gives.
@@ -312,11 +341,17 @@ MixerResult Channel::setVolume(float value)
 
 MixerResult Channel::setFrequency(float value)
 {
-    if (!(value >= 0.0f) || sound->frequency <= 0)
+    if (!(value >= 0.0f))
         return kResultInvalidParam;
     frequency = value;
+    // A streamed channel is resampled by the kit itself.
+    if (streamed || sound == nullptr || sound->frequency <= 0)
+        return kResultOk;
     // OpenAL Soft accepts pitches up to 255; 0 holds the voice (a stopped clock).
-    alSourcef(source, AL_PITCH, std::clamp(frequency / static_cast<float>(sound->frequency), 0.0001f, 255.0f));
+    const float pitch = std::clamp(frequency / static_cast<float>(sound->frequency), 0.0001f, 255.0f);
+    if (pitch != appliedPitch)
+        alSourcef(source, AL_PITCH, pitch);
+    appliedPitch = pitch;
     return kResultOk;
 }
 
@@ -330,8 +365,10 @@ MixerResult Channel::getFrequency(float* value)
 
 MixerResult Channel::setPan(float value)
 {
-    pan = std::clamp(value, -1.0f, 1.0f);
-    if (panLevel <= 0.0f)
+    const float clamped = std::clamp(value, -1.0f, 1.0f);
+    const bool changed = clamped != pan;
+    pan = clamped;
+    if (panLevel <= 0.0f && changed)
         alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
     return kResultOk;
 }
@@ -371,9 +408,14 @@ MixerResult Channel::setPosition(unsigned int value, TimeUnit unit)
 {
     if (unit != kTimeUnitPCM && unit != kTimeUnitMS)
         return kResultInvalidParam;
+    if (sound == nullptr)
+        return kResultInvalidParam;
     const unsigned int frame = unit == kTimeUnitMS ? static_cast<unsigned int>(uint64_t(value) * sound->frequency / 1000) : value;
     if (frame > sound->frames)
         return kResultInvalidParam;
+    streamPosition = frame;
+    if (streamed)
+        return kResultOk;
     alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(frame));
     return alGetError() == AL_NO_ERROR ? kResultOk : kResultInvalidParam;
 }
@@ -382,8 +424,13 @@ MixerResult Channel::getPosition(unsigned int* value, TimeUnit unit)
 {
     if (value == nullptr || (unit != kTimeUnitPCM && unit != kTimeUnitMS))
         return kResultInvalidParam;
+    if (sound == nullptr)
+        return kResultInvalidParam;
     ALint frame = 0;
-    alGetSourcei(source, AL_SAMPLE_OFFSET, &frame);
+    if (streamed)
+        frame = static_cast<ALint>(streamPosition);
+    else
+        alGetSourcei(source, AL_SAMPLE_OFFSET, &frame);
     *value = unit == kTimeUnitMS ? static_cast<unsigned int>(uint64_t(frame) * 1000 / sound->frequency) : static_cast<unsigned int>(frame);
     return kResultOk;
 }
@@ -392,19 +439,27 @@ MixerResult Channel::setMode(uint32_t mode)
 {
     if ((mode & (kModeLoopOff | kModeLoopNormal)) == 0)
         return kResultInvalidParam;
-    alSourcei(source, AL_LOOPING, (mode & kModeLoopNormal) != 0 ? AL_TRUE : AL_FALSE);
+    looping = (mode & kModeLoopNormal) != 0;
+    if (!streamed)
+        alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     return kResultOk;
 }
 
 MixerResult Channel::set3DAttributes(const Vector* newPosition, const Vector* newVelocity)
 {
+    auto same = [](const Vector& a, const Vector& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    const bool moved = newPosition != nullptr && !same(*newPosition, position);
+    const bool sped = newVelocity != nullptr && !same(*newVelocity, velocity);
+    if (!moved && !sped)
+        return kResultOk;
     if (newPosition != nullptr)
         position = *newPosition;
     if (newVelocity != nullptr)
         velocity = *newVelocity;
-    if (panLevel > 0.0f)
+    if (panLevel > 0.0f && moved)
         SetSourceVector(source, AL_POSITION, position);
-    SetSourceVector(source, AL_VELOCITY, velocity);
+    if (sped)
+        SetSourceVector(source, AL_VELOCITY, velocity);
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -413,6 +468,8 @@ MixerResult Channel::set3DMinMaxDistance(float minimum, float maximum)
 {
     if (!(minimum >= 0.0f) || !(maximum >= minimum))
         return kResultInvalidParam;
+    if (minimum == minDistance && maximum == maxDistance)
+        return kResultOk;
     minDistance = minimum;
     maxDistance = maximum;
     alSourcef(source, AL_REFERENCE_DISTANCE, std::max(minimum, 0.0001f));
@@ -425,13 +482,15 @@ MixerResult Channel::set3DPanLevel(float level)
 {
     if (!(level >= 0.0f && level <= 1.0f))
         return kResultInvalidParam;
+    if (level == panLevel)
+        return kResultOk;
     panLevel = level;
     // Level 0 plays the voice as 2D, placed by its pan; above 0 at its 3D position.
     alSourcei(source, AL_SOURCE_RELATIVE, panLevel > 0.0f ? AL_FALSE : AL_TRUE);
     if (panLevel > 0.0f)
         SetSourceVector(source, AL_POSITION, position);
     else
-        setPan(pan);
+        alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
     system->ApplyGain(*this);
     return kResultOk;
 }
@@ -495,6 +554,14 @@ MixerResult Channel::isVirtual(bool* value)
     return kResultOk;
 }
 
+MixerResult Channel::getCurrentSound(Sound** current)
+{
+    if (current == nullptr)
+        return kResultInvalidParam;
+    *current = sound;
+    return kResultOk;
+}
+
 MixerResult Channel::setUserData(void* value)
 {
     userData = value;
@@ -529,10 +596,37 @@ MixerResult ChannelGroup::addGroup(ChannelGroup* child)
     return kResultOk;
 }
 
+MixerResult ChannelGroup::getParentGroup(ChannelGroup** parentGroup)
+{
+    if (parentGroup == nullptr)
+        return kResultInvalidParam;
+    *parentGroup = parent;
+    return kResultOk;
+}
+
+MixerResult ChannelGroup::addDSP(DSP* dsp, void*)
+{
+    if (dsp == nullptr)
+        return kResultInvalidParam;
+    dsp->remove();
+    dsps.insert(dsps.begin(), dsp);
+    dsp->group = this;
+    system->ApplyAllGains();
+    return kResultOk;
+}
+
 MixerResult ChannelGroup::setVolume(float value)
 {
     volume = std::max(0.0f, value);
     system->ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult ChannelGroup::setAudibilityFactor(float factor)
+{
+    if (!(factor >= 0.0f))
+        return kResultInvalidParam;
+    audibilityFactor = factor;
     return kResultOk;
 }
 
@@ -564,9 +658,133 @@ MixerResult ChannelGroup::release()
     for (ChannelGroup* other : owner.groups)
         if (other->parent == this)
             other->parent = parent;
+    for (DSP* dsp : dsps)
+        dsp->group = nullptr;
     owner.groups.erase(std::find(owner.groups.begin(), owner.groups.end(), this));
     DeleteObject(owner, this, kMemoryObject);
     owner.ApplyAllGains();
+    return kResultOk;
+}
+
+// DSP ----------------------------------------------------------------------------------------
+
+MixerResult DSP::release()
+{
+    System& owner = *system;
+    remove();
+    if (description.release != nullptr)
+        description.release(this);
+    for (size_t i = 0; i < owner.channels.size();)
+    {
+        if (owner.channels[i]->playedDSP == this)
+            owner.channels[i]->stop();
+        else
+            ++i;
+    }
+    owner.units.erase(std::find(owner.units.begin(), owner.units.end(), this));
+    DeleteObject(owner, this, kMemoryDSP);
+    return kResultOk;
+}
+
+MixerResult DSP::remove()
+{
+    if (group == nullptr)
+        return kResultOk;
+    auto& chain = group->dsps;
+    chain.erase(std::find(chain.begin(), chain.end(), this));
+    group = nullptr;
+    system->ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult DSP::setBypass(bool value)
+{
+    bypass = value;
+    system->ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult DSP::getBypass(bool* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = bypass;
+    return kResultOk;
+}
+
+MixerResult DSP::setActive(bool value)
+{
+    active = value;
+    system->ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult DSP::getActive(bool* value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = active;
+    return kResultOk;
+}
+
+MixerResult DSP::setParameter(int index, float value)
+{
+    if (type == kDSPTypeCustom)
+    {
+        if (index < 0 || index >= description.parameterCount)
+            return kResultInvalidParam;
+        return description.setParameter != nullptr ? description.setParameter(this, index, value) : kResultOk;
+    }
+    if (type != kDSPTypeLowPass || !std::isfinite(value))
+        return kResultInvalidParam;
+    if (index == kLowPassCutoff)
+        cutoff = std::clamp(value, 10.0f, 22000.0f);
+    else if (index == kLowPassResonance)
+        resonance = std::clamp(value, 1.0f, 10.0f);
+    else
+        return kResultInvalidParam;
+    system->ApplyAllGains();
+    return kResultOk;
+}
+
+MixerResult DSP::getParameter(int index, float* value)
+{
+    if (value != nullptr && type == kDSPTypeCustom)
+    {
+        if (index < 0 || index >= description.parameterCount)
+            return kResultInvalidParam;
+        return description.getParameter != nullptr ? description.getParameter(this, index, value) : kResultUnsupported;
+    }
+    if (value == nullptr || type != kDSPTypeLowPass || (index != kLowPassCutoff && index != kLowPassResonance))
+        return kResultInvalidParam;
+    *value = index == kLowPassCutoff ? cutoff : resonance;
+    return kResultOk;
+}
+
+MixerResult DSP::setUserData(void* value)
+{
+    userData = value;
+    return kResultOk;
+}
+
+MixerResult DSP::getUserData(void** value)
+{
+    if (value == nullptr)
+        return kResultInvalidParam;
+    *value = userData;
+    return kResultOk;
+}
+
+MixerResult DSP::reset()
+{
+    return description.reset != nullptr ? description.reset(this) : kResultOk;
+}
+
+MixerResult DSP::getNumParameters(int* count)
+{
+    if (count == nullptr)
+        return kResultInvalidParam;
+    *count = type == kDSPTypeCustom ? description.parameterCount : type == kDSPTypeLowPass ? 2 : 0;
     return kResultOk;
 }
 
@@ -974,6 +1192,7 @@ MixerResult System::init(int maxChannelCount, uint32_t, void*)
     context = alContext;
     // Distance gain is the rolloff callback's, or none: OpenAL's own model stays off.
     alDistanceModel(AL_NONE);
+    LoadEffects(alDevice);
     master = NewObject<ChannelGroup>(*this, kMemoryObject);
     if (master == nullptr)
     {
@@ -996,6 +1215,8 @@ MixerResult System::close()
         channels.back()->stop();
     while (!sounds.empty())
         sounds.back()->release();
+    while (!units.empty())
+        units.back()->release();
     while (!groups.empty())
         groups.back()->release();
     if (master != nullptr)
@@ -1031,8 +1252,8 @@ MixerResult System::update()
             if (sound->openState != kOpenLoading)
                 continue;
             sound->openState = UploadSamples(*sound, sound->pending) ? kOpenReady : kOpenError;
-            sound->pending.clear();
-            sound->pending.shrink_to_fit();
+            sound->samples = std::move(sound->pending);
+            sound->pending = {};
         }
     }
     // The DSP clock follows the host clock (virtual in headless runs).
@@ -1047,10 +1268,15 @@ MixerResult System::update()
         pending = maxCatchUp;
     }
     for (Channel* channel : channels)
+        if (channel->started && channel->streamed && !channel->paused)
+            StreamChannel(*channel, static_cast<unsigned int>(pending));
+    for (Channel* channel : channels)
     {
         if (!channel->started && !channel->paused && channel->startClock <= dspClock + pending)
         {
-            channel->started = true;
+            StartChannel(*channel);
+            if (channel->streamed)
+                StreamChannel(*channel, static_cast<unsigned int>(pending));
             alSourcePlay(channel->source);
         }
     }
@@ -1066,12 +1292,31 @@ MixerResult System::update()
             rendered.erase(rendered.begin(), rendered.end() - static_cast<ptrdiff_t>(kMaxKeptFrames * 2));
     }
     dspClock += pending;
+    RunMasterUnits(static_cast<unsigned int>(pending));
     // Voices that ended.
     for (size_t i = 0; i < channels.size();)
     {
         Channel* channel = channels[i];
         ALint state = 0;
         alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+        if (channel->streamed)
+        {
+            ALint processed = 0;
+            alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+            if (processed > 0 && state != AL_STOPPED)
+            {
+                std::vector<unsigned int>& queued = channel->queuedBuffers;
+                alSourceUnqueueBuffers(channel->source, processed, queued.data());
+                alDeleteBuffers(processed, queued.data());
+                queued.erase(queued.begin(), queued.begin() + processed);
+            }
+            // A stream that ran dry before its end plays on.
+            if (state == AL_STOPPED && !channel->streamEnded)
+            {
+                alSourcePlay(channel->source);
+                state = AL_PLAYING;
+            }
+        }
         if (channel->started && state == AL_STOPPED)
             FinishChannel(*channel);
         else
@@ -1185,7 +1430,10 @@ MixerResult System::createSound(const char* nameOrData, uint32_t mode, CreateSou
     if ((mode & kModeNonBlocking) != 0)
         created->pending = std::move(samples);
     else if (UploadSamples(*created, samples))
+    {
         created->openState = kOpenReady;
+        created->samples = std::move(samples);
+    }
     else
     {
         DeleteObject(*this, created, kMemorySample);
@@ -1206,6 +1454,29 @@ MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
     *channel = nullptr;
     if (sound->openState != kOpenReady)
         return sound->openState == kOpenLoading ? kResultNotReady : kResultFormat;
+    Channel* created = nullptr;
+    if (MixerResult result = NewChannel(paused, &created); result != kResultOk)
+        return result;
+    created->sound = sound;
+    created->frequency = static_cast<float>(sound->frequency);
+    created->startClock = dspClock;
+    created->looping = (sound->mode & kModeLoopNormal) != 0;
+    const unsigned int source = created->source;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
+    alSourcei(source, AL_LOOPING, created->looping ? AL_TRUE : AL_FALSE);
+    // A new voice plays as 2D until its pan level says otherwise.
+    created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
+    alSourcei(source, AL_SOURCE_RELATIVE, created->panLevel > 0.0f ? AL_FALSE : AL_TRUE);
+    if (created->panLevel <= 0.0f)
+        alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    channels.push_back(created);
+    ApplyGain(*created);
+    *channel = created;
+    return kResultOk;
+}
+
+MixerResult System::NewChannel(bool paused, Channel** channel)
+{
     if (static_cast<int>(channels.size()) >= std::min(maxChannels, std::max(softwareChannels, 1)))
         return kResultChannelAlloc;
     unsigned int source = 0;
@@ -1219,19 +1490,65 @@ MixerResult System::playSound(Sound* sound, bool paused, Channel** channel)
         return kResultMemory;
     }
     created->system = this;
-    created->sound = sound;
     created->source = source;
     created->group = master;
     created->paused = paused;
-    created->frequency = static_cast<float>(sound->frequency);
+    *channel = created;
+    return kResultOk;
+}
+
+MixerResult System::createDSP(const DSPDescription* description, DSP** dsp)
+{
+    if (description == nullptr || dsp == nullptr)
+        return kResultInvalidParam;
+    *dsp = nullptr;
+    if (!initialised)
+        return kResultNotReady;
+    DSP* created = NewObject<DSP>(*this, kMemoryDSP);
+    if (created == nullptr)
+        return kResultMemory;
+    created->system = this;
+    created->type = kDSPTypeCustom;
+    created->description = *description;
+    created->read = description->read;
+    created->userData = description->userData;
+    units.push_back(created);
+    *dsp = created;
+    return kResultOk;
+}
+
+MixerResult System::createDSPByType(DSPType type, DSP** dsp)
+{
+    if (dsp == nullptr)
+        return kResultInvalidParam;
+    *dsp = nullptr;
+    if (!initialised)
+        return kResultNotReady;
+    if (type != kDSPTypeLowPass && type != kDSPTypeMixer)
+        return kResultUnsupported;
+    DSP* created = NewObject<DSP>(*this, kMemoryDSP);
+    if (created == nullptr)
+        return kResultMemory;
+    created->system = this;
+    created->type = type;
+    units.push_back(created);
+    *dsp = created;
+    return kResultOk;
+}
+
+MixerResult System::playDSP(DSP* dsp, bool paused, Channel** channel)
+{
+    if (dsp == nullptr || channel == nullptr)
+        return kResultInvalidParam;
+    *channel = nullptr;
+    Channel* created = nullptr;
+    if (MixerResult result = NewChannel(paused, &created); result != kResultOk)
+        return result;
+    created->playedDSP = dsp;
+    created->looping = true;
+    created->frequency = static_cast<float>(softwareRate);
     created->startClock = dspClock;
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(sound->buffer));
-    alSourcei(source, AL_LOOPING, (sound->mode & kModeLoopNormal) != 0 ? AL_TRUE : AL_FALSE);
-    // A new voice plays as 2D until its pan level says otherwise.
-    created->panLevel = (sound->mode & kMode3D) != 0 ? 1.0f : 0.0f;
-    alSourcei(source, AL_SOURCE_RELATIVE, created->panLevel > 0.0f ? AL_FALSE : AL_TRUE);
-    if (created->panLevel <= 0.0f)
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    alSourcei(created->source, AL_SOURCE_RELATIVE, AL_FALSE);
     channels.push_back(created);
     ApplyGain(*created);
     *channel = created;
@@ -1255,7 +1572,137 @@ void System::ApplyGain(Channel& channel)
         const float dz = channel.position.z - listenerPosition.z;
         gain *= rolloffCallback(&channel, std::sqrt(dx * dx + dy * dy + dz * dz));
     }
-    alSourcef(channel.source, AL_GAIN, gain);
+    if (gain != channel.appliedGain)
+        alSourcef(channel.source, AL_GAIN, gain);
+    channel.appliedGain = gain;
+    ApplyFilter(channel);
+}
+
+void System::ApplyFilter(Channel& channel)
+{
+    if (s_Filterf == nullptr)
+        return;
+    float highGain = 1.0f;
+    for (const ChannelGroup* group = channel.group; group != nullptr; group = group->parent)
+        for (const DSP* dsp : group->dsps)
+            if (dsp->type == kDSPTypeLowPass && dsp->IsAudible())
+                highGain *= LowPassHighGain(dsp->cutoff);
+    if ((highGain >= 0.999f && channel.filter == 0) || highGain == channel.appliedHighGain)
+        return;
+    channel.appliedHighGain = highGain;
+    if (channel.filter == 0)
+    {
+        s_GenFilters(1, &channel.filter);
+        s_Filteri(channel.filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    }
+    s_Filterf(channel.filter, AL_LOWPASS_GAIN, 1.0f);
+    s_Filterf(channel.filter, AL_LOWPASS_GAINHF, std::clamp(highGain, 0.0f, 1.0f));
+    alSourcei(channel.source, AL_DIRECT_FILTER, static_cast<ALint>(channel.filter));
+}
+
+namespace
+{
+bool HasCustomUnitAbove(const ChannelGroup* group)
+{
+    for (; group != nullptr && group->parent != nullptr; group = group->parent)
+        for (const DSP* dsp : group->dsps)
+            if (dsp->type == kDSPTypeCustom)
+                return true;
+    return false;
+}
+
+// The channel's sound read at position (in its frames) into frames x channels floats, resampled by step.
+void ReadSoundFrames(const Sound& sound, double& position, double step, bool looping, float* out, unsigned int frames,
+                     bool& ended)
+{
+    const int channelCount = sound.channels;
+    const double length = sound.frames;
+    for (unsigned int frame = 0; frame < frames; ++frame)
+    {
+        if (position >= length)
+        {
+            if (!looping || length <= 0.0)
+            {
+                ended = true;
+                std::fill(out + frame * channelCount, out + frames * channelCount, 0.0f);
+                return;
+            }
+            position = std::fmod(position, length);
+        }
+        const auto index = static_cast<size_t>(position);
+        const size_t next = index + 1 < sound.frames ? index + 1 : (looping ? 0 : index);
+        const float fraction = static_cast<float>(position - static_cast<double>(index));
+        for (int c = 0; c < channelCount; ++c)
+        {
+            const float a = sound.samples[index * channelCount + c] / 32768.0f;
+            const float b = sound.samples[next * channelCount + c] / 32768.0f;
+            out[frame * channelCount + c] = a + (b - a) * fraction;
+        }
+        position += step;
+    }
+}
+}
+
+void System::RunMasterUnits(unsigned int frames)
+{
+    if (master == nullptr || master->dsps.empty() || frames == 0)
+        return;
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(GetOutputChannelCount());
+    std::vector<float> in(count, 0.0f), out(count, 0.0f);
+    for (auto dsp = master->dsps.rbegin(); dsp != master->dsps.rend(); ++dsp)
+        if ((*dsp)->type == kDSPTypeCustom && (*dsp)->IsAudible() && (*dsp)->read != nullptr)
+            (*dsp)->read(*dsp, in.data(), out.data(), frames, GetOutputChannelCount(), GetOutputChannelCount());
+}
+
+void System::StartChannel(Channel& channel)
+{
+    channel.started = true;
+    channel.streamed = channel.playedDSP != nullptr ||
+                       (channel.sound != nullptr && !channel.sound->samples.empty() && HasCustomUnitAbove(channel.group));
+    if (!channel.streamed)
+        return;
+    alSourcei(channel.source, AL_BUFFER, 0);
+    alSourcei(channel.source, AL_LOOPING, AL_FALSE);
+    alSourcef(channel.source, AL_PITCH, 1.0f);
+}
+
+void System::StreamChannel(Channel& channel, unsigned int frames)
+{
+    if (frames == 0 || channel.streamEnded)
+        return;
+    const int channelCount = channel.sound != nullptr ? channel.sound->channels : GetOutputChannelCount();
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channelCount);
+    scratch.assign(count * 2, 0.0f);
+    float* in = scratch.data();
+    float* out = scratch.data() + count;
+    bool ended = false;
+    if (channel.sound != nullptr)
+    {
+        const double step = channel.frequency / static_cast<double>(softwareRate);
+        ReadSoundFrames(*channel.sound, channel.streamPosition, step, channel.looping, in, frames, ended);
+    }
+    else
+        channel.streamPosition += frames;
+    auto run = [&](DSP& dsp) {
+        if (dsp.read == nullptr || !dsp.active || dsp.bypass)
+            return;
+        std::copy(in, in + count, out);
+        dsp.read(&dsp, in, out, frames, channelCount, channelCount);
+        std::swap(in, out);
+    };
+    if (channel.playedDSP != nullptr)
+        run(*channel.playedDSP);
+    for (ChannelGroup* group = channel.group; group != nullptr && group->parent != nullptr; group = group->parent)
+        for (auto dsp = group->dsps.rbegin(); dsp != group->dsps.rend(); ++dsp)
+            if ((*dsp)->type == kDSPTypeCustom)
+                run(**dsp);
+    unsigned int buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, channelCount == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, in,
+                 static_cast<ALsizei>(count * sizeof(float)), softwareRate);
+    alSourceQueueBuffers(channel.source, 1, &buffer);
+    channel.queuedBuffers.push_back(buffer);
+    channel.streamEnded = ended;
 }
 
 void System::ApplyAllGains()
@@ -1273,6 +1720,10 @@ void System::FinishChannel(Channel& channel)
     if (channel.callback != nullptr)
         channel.callback(&channel, kChannelCallbackEnd, nullptr, nullptr);
     alDeleteSources(1, &channel.source);
+    if (!channel.queuedBuffers.empty())
+        alDeleteBuffers(static_cast<ALsizei>(channel.queuedBuffers.size()), channel.queuedBuffers.data());
+    if (channel.filter != 0 && s_DeleteFilters != nullptr)
+        s_DeleteFilters(1, &channel.filter);
     DeleteObject(*this, &channel, kMemoryObject);
 }
 }

@@ -161,6 +161,83 @@ struct CreateSoundInfo
 class System;
 class Sound;
 class ChannelGroup;
+class DSP;
+
+// Unit types made by createDSPByType; custom units (createDSP) run their read callback.
+enum DSPType : int32_t
+{
+    kDSPTypeUnknown = 0,
+    kDSPTypeMixer = 1,
+    kDSPTypeLowPass = 3,
+    kDSPTypeCustom = 0x10001,
+};
+
+// The low-pass unit's parameters: the cutoff (Hz, 10 .. 22000) and the resonance (1 .. 10).
+enum : int
+{
+    kLowPassCutoff = 0,
+    kLowPassResonance = 1,
+};
+
+// Processes length frames of inChannels interleaved floats from in into out.
+using DSPReadCallback = MixerResult (*)(DSP* dsp, float* in, float* out, unsigned int length, int inChannels,
+                                        int outChannels);
+
+using DSPCallback = MixerResult (*)(DSP* dsp);
+using DSPSetParameterCallback = MixerResult (*)(DSP* dsp, int index, float value);
+using DSPGetParameterCallback = MixerResult (*)(DSP* dsp, int index, float* value);
+
+// A custom unit: its read runs on the samples of the channels below it (the
+// units of the master group run once per update on the rendered block's
+// length, beside the mix, which OpenAL makes); release runs when the unit is
+// released; parameters go to the callbacks.
+struct DSPDescription
+{
+    char name[32] = {};
+    int channels = 0;
+    int parameterCount = 0;
+    DSPReadCallback read = nullptr;
+    DSPCallback release = nullptr;
+    DSPCallback reset = nullptr;
+    DSPSetParameterCallback setParameter = nullptr;
+    DSPGetParameterCallback getParameter = nullptr;
+    void* userData = nullptr;
+};
+
+// A unit of a channel group's effect chain. A channel hears the units of its
+// group and of the group's parents: low-pass units as an EFX filter on its
+// direct path, custom units on the samples the kit streams to it.
+class DSP
+{
+public:
+    MixerResult release();
+    // Takes the unit out of the group it sits in.
+    MixerResult remove();
+    MixerResult setBypass(bool bypass);
+    MixerResult getBypass(bool* bypass);
+    MixerResult setActive(bool active);
+    MixerResult getActive(bool* active);
+    MixerResult setParameter(int index, float value);
+    MixerResult getParameter(int index, float* value);
+    MixerResult setUserData(void* userData);
+    MixerResult getUserData(void** userData);
+    MixerResult reset();
+    MixerResult getNumParameters(int* count);
+
+    // Heard by the channels below its group.
+    bool IsAudible() const { return group != nullptr && active && !bypass; }
+
+    System* system = nullptr;
+    ChannelGroup* group = nullptr;
+    DSPType type = kDSPTypeUnknown;
+    DSPReadCallback read = nullptr;
+    DSPDescription description;
+    void* userData = nullptr;
+    bool bypass = false;
+    bool active = true;
+    float cutoff = 5000.0f;
+    float resonance = 1.0f;
+};
 
 class Channel;
 using ChannelCallback = MixerResult (*)(Channel* channel, ChannelCallbackType type, void* data1, void* data2);
@@ -195,6 +272,7 @@ public:
     MixerResult getReverbProperties(ReverbChannelProperties* properties);
     MixerResult isPlaying(bool* playing);
     MixerResult isVirtual(bool* isVirtual);
+    MixerResult getCurrentSound(Sound** current);
     MixerResult setUserData(void* userData);
     MixerResult getUserData(void** userData);
     MixerResult setCallback(ChannelCallback callback);
@@ -215,6 +293,19 @@ public:
     float maxDistance = 10000.0f;
     Vector position, velocity, coneOrientation{0.0f, 0.0f, 1.0f};
     ReverbChannelProperties reverb;
+    // A unit played by itself (playDSP): the channel streams what it makes.
+    DSP* playedDSP = nullptr;
+    // Streamed channels: the kit makes their samples, at the output rate, and queues them.
+    bool streamed = false;
+    bool looping = false;
+    bool streamEnded = false;
+    double streamPosition = 0.0;
+    std::vector<unsigned int> queuedBuffers;
+    unsigned int filter = 0;
+    // What OpenAL was last given, so that an unchanged value is not sent again.
+    float appliedGain = -1.0f;
+    float appliedHighGain = 1.0f;
+    float appliedPitch = -1.0f;
     uint64_t startClock = 0;
     int priority = 128;
     bool paused = false;
@@ -226,8 +317,13 @@ class ChannelGroup
 {
 public:
     MixerResult addGroup(ChannelGroup* child);
+    MixerResult getParentGroup(ChannelGroup** parentGroup);
+    // Inserts the unit at the head of the group's chain (taken out of its former group first).
+    MixerResult addDSP(DSP* dsp, void* connection);
     MixerResult setVolume(float volume);
     MixerResult getVolume(float* volume);
+    // How audible the group's voices are beside others' (kept for the voice order; it does not change the mix).
+    MixerResult setAudibilityFactor(float factor);
     MixerResult release();
 
     // The product of this group's and its parents' volumes.
@@ -235,6 +331,9 @@ public:
 
     System* system = nullptr;
     ChannelGroup* parent = nullptr;
+    // The effect chain, head (the output end) first: a channel's samples run through it from the back.
+    std::vector<DSP*> dsps;
+    float audibilityFactor = 1.0f;
     char name[32] = {};
     float volume = 1.0f;
 };
@@ -264,6 +363,8 @@ public:
     OpenState openState = kOpenLoading;
     // A non-blocking sound's decoded samples until the next update hands them to OpenAL.
     std::vector<int16_t> pending;
+    // The decoded samples, kept for channels the kit streams.
+    std::vector<int16_t> samples;
 };
 
 MixerResult CreateSystem(System** system, const MemoryHooks* hooks);
@@ -303,6 +404,10 @@ public:
     MixerResult createSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
     // Plays on a free channel; paused channels wait for setPaused(false).
     MixerResult playSound(Sound* sound, bool paused, Channel** channel);
+    MixerResult createDSP(const DSPDescription* description, DSP** dsp);
+    MixerResult createDSPByType(DSPType type, DSP** dsp);
+    // Plays what a custom unit makes from silence, as a looping 3D channel.
+    MixerResult playDSP(DSP* dsp, bool paused, Channel** channel);
 
     // Loopback output only: the interleaved stereo frames rendered since the
     // last call, kept (the last 10 s at most) while keepRenderedFrames is set.
@@ -337,12 +442,24 @@ public:
     std::vector<Sound*> sounds;
     std::mutex soundsLock;
     std::vector<ChannelGroup*> groups;
+    std::vector<DSP*> units;
     std::vector<float> rendered;
+    std::vector<float> scratch;
     int lastDriverCount = -1;
 
     // The gain every channel gets from its volume, mute, groups and distance.
     void ApplyGain(Channel& channel);
     void ApplyAllGains();
+    // A channel object with its OpenAL source, in the master group (not yet listed).
+    MixerResult NewChannel(bool paused, Channel** channel);
+    // The low-pass units a channel hears, as its direct filter.
+    void ApplyFilter(Channel& channel);
+    // Starts a channel: streamed when a custom unit plays it or sits above it.
+    void StartChannel(Channel& channel);
+    // The master group's custom units, once per update, on a block of the rendered length.
+    void RunMasterUnits(unsigned int frames);
+    // Queues the next frames of a streamed channel (its units run on them).
+    void StreamChannel(Channel& channel, unsigned int frames);
     void FinishChannel(Channel& channel);
     void* Allocate(size_t size, uint32_t memoryType);
     void Free(void* block, uint32_t memoryType);

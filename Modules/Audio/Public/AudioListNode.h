@@ -27,6 +27,12 @@ public:
     bool IsEmpty() const { return m_Head.IsEmptyHead(); }
     // Unlinks the node from any list, then appends it.
     void PushBack(AudioListNode<T>& node) { m_Head.Append(node); }
+    // Unlinks the node from any list, then links it first.
+    void PushFront(AudioListNode<T>& node)
+    {
+        node.Unlink();
+        m_Head.next->Append(node);
+    }
     void Clear() { m_Head.UnlinkAll(); }
     AudioListNode<T>* First() { return IsEmpty() ? nullptr : Linked(m_Head.next); }
     AudioListNode<T>* Last() { return IsEmpty() ? nullptr : Linked(m_Head.previous); }

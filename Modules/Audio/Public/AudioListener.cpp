@@ -1,5 +1,11 @@
 #include "Modules/Audio/Public/AudioListener.h"
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/MixerGlue.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
@@ -22,9 +28,25 @@ void RegisterClass_AudioBehaviour(ClassTypeRegistry& registry)
     registry.RegisterClass({&AudioBehaviour::s_ClassTypeRecord});
 }
 
+namespace
+{
+constexpr const char* kAudioListenerSourceFile = "Modules/Audio/Public/AudioListener";
+
+void ApplyFiltersMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
+}
+
+void InitializeAudioListenerClass()
+{
+    GetEngineMessageHandler().SetMessageHandler(AudioListener::s_ClassTypeRecord, kDidAddComponentMessage,
+                                                &ApplyFiltersMessage, &Component::s_ClassTypeRecord);
+}
+}
+
 void RegisterClass_AudioListener(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass({&AudioListener::s_ClassTypeRecord});
+    registry.RegisterClass({&AudioListener::s_ClassTypeRecord, &InitializeAudioListenerClass});
 }
 
 namespace
@@ -61,7 +83,7 @@ AudioListener::AudioListener(MemLabelId label, ObjectCreationMode mode) : AudioB
 
 void AudioListener::ResetToDefaults()
 {
-    m_ExtensionProperties.clear_dealloc();
+    m_ExtensionProperties.ClearAll();
 }
 
 void AudioListener::AddToManager()
@@ -72,7 +94,37 @@ void AudioListener::AddToManager()
         m_LastPosition = transform->GetPosition();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->AddListener(*this);
+    ApplyFilters();
     DoUpdate();
+}
+
+void AudioListener::ApplyFilters()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    AudioManager* manager = GetRunningAudioManager();
+    if (gameObject == nullptr || manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr)
+        return;
+    dynamic_array<MixerKit::DSP*> units(kMemTempAlloc);
+    CollectAudioFilterUnits(*gameObject, true, units);
+    for (MixerKit::DSP* dsp : units)
+    {
+        if (AudioCustomFilter* filter = AudioCustomFilter::FromDSP(*dsp))
+        {
+            if (filter->GetPlayingSource() != nullptr)
+            {
+                WarningStringWithInstanceID(
+                    "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like "
+                    "lowpass are instantiated separately, the custom script DSP filter components may only be used by "
+                    "either the AudioSource or AudioListener at a time. In this case it was attached to the "
+                    "AudioListener first, so it remains connected to this.",
+                    GetInstanceID());
+                continue;
+            }
+            filter->SetListener(this);
+        }
+        FMOD_CHECKED_CALL(kAudioListenerSourceFile, dsp->remove());
+        FMOD_CHECKED_CALL(kAudioListenerSourceFile, GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0));
+    }
 }
 
 void AudioListener::RemoveFromManager()
@@ -124,38 +176,10 @@ void AudioListener::DoUpdate()
         system->set3DListenerAttributes(&mixerPosition, &mixerVelocity, &mixerForward, &mixerUp);
     }
     m_LastPosition = position;
-}
-
-const AudioListener::ExtensionProperty* AudioListener::PropertyAt(int index) const
-{
-    return index >= 0 && index < GetNumExtensionProperties() ? &m_ExtensionProperties[static_cast<size_t>(index)] : nullptr;
-}
-
-int32_t AudioListener::ReadExtensionName(int index) const
-{
-    const ExtensionProperty* property = PropertyAt(index);
-    return property != nullptr ? property->extensionName : 0;
-}
-
-int32_t AudioListener::ReadExtensionPropertyName(int index) const
-{
-    const ExtensionProperty* property = PropertyAt(index);
-    return property != nullptr ? property->propertyName : 0;
-}
-
-float AudioListener::ReadExtensionPropertyValue(int index) const
-{
-    const ExtensionProperty* property = PropertyAt(index);
-    return property != nullptr ? property->value : 0.0f;
-}
-
-void AudioListener::ClearExtensionProperties(int32_t extensionName)
-{
-    for (size_t i = m_ExtensionProperties.size(); i-- > 0;)
+    if (Component* lowPass = gameObject->QueryComponentByType(AudioLowPassFilter::s_ClassTypeRecord))
     {
-        if (m_ExtensionProperties[i].extensionName != extensionName)
-            continue;
-        m_ExtensionProperties[i] = m_ExtensionProperties.back();
-        m_ExtensionProperties.pop_back();
+        auto& filter = *static_cast<AudioLowPassFilter*>(lowPass);
+        if (filter.GetDSP() != nullptr && filter.GetCurve().GetKeyCount() > 0)
+            filter.ApplyCutoffLevel(filter.GetCurve().GetKey(0).value);
     }
 }

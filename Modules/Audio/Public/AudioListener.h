@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "Modules/Audio/Public/AudioBehaviour.h"
+#include "Modules/Audio/Public/AudioExtensionProperties.h"
 #include "Modules/Audio/Public/AudioManager.h"
-#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -29,13 +29,7 @@ public:
         kVelocityInUpdate = 2,
     };
 
-    // A property of a listener extension: names as property-name ids.
-    struct ExtensionProperty
-    {
-        int32_t extensionName;
-        int32_t propertyName;
-        float value;
-    };
+    using ExtensionProperty = AudioExtensionProperties::Property;
 
     AudioListener(MemLabelId label, ObjectCreationMode mode);
 
@@ -48,15 +42,17 @@ public:
     // Gives the mixer's listener this transform's place, velocity and orientation.
     void DoUpdate();
 
-    int GetNumExtensionProperties() const { return static_cast<int>(m_ExtensionProperties.size()); }
+    int GetNumExtensionProperties() const { return m_ExtensionProperties.GetCount(); }
     // 0 for an index outside [0, count).
-    int32_t ReadExtensionName(int index) const;
-    int32_t ReadExtensionPropertyName(int index) const;
-    float ReadExtensionPropertyValue(int index) const;
+    int32_t ReadExtensionName(int index) const { return m_ExtensionProperties.ReadExtensionName(index); }
+    int32_t ReadExtensionPropertyName(int index) const { return m_ExtensionProperties.ReadPropertyName(index); }
+    float ReadExtensionPropertyValue(int index) const { return m_ExtensionProperties.ReadValue(index); }
     // Removes every property of the extension (the order of the rest is not kept).
-    void ClearExtensionProperties(int32_t extensionName);
+    void ClearExtensionProperties(int32_t extensionName) { m_ExtensionProperties.Clear(extensionName); }
     // For the owner of the extensions: appends a property.
-    void AddExtensionProperty(const ExtensionProperty& property) { m_ExtensionProperties.push_back(property); }
+    void AddExtensionProperty(const ExtensionProperty& property) { m_ExtensionProperties.Add(property); }
+    // The low-pass filters on the listener's game object act on everything heard (below the listener group).
+    void ApplyFilters();
 
     const Vector3f& GetVelocity() const { return m_Velocity; }
     VelocityUpdateMode GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
@@ -64,11 +60,9 @@ public:
 private:
     // Decides the mode the first time it is asked.
     VelocityUpdateMode ResolveVelocityUpdateMode();
-    const ExtensionProperty* PropertyAt(int index) const;
-
     Vector3f m_LastPosition = Vector3f::zero;
     Vector3f m_Velocity = Vector3f::zero;
     VelocityUpdateMode m_VelocityUpdateMode = kVelocityUndecided;
     Matrix4x4f m_TransformMatrix;
-    dynamic_array<ExtensionProperty> m_ExtensionProperties;
+    AudioExtensionProperties m_ExtensionProperties;
 };

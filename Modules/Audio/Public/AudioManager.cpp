@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioFilter.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/MixerGlue.h"
+#include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -15,6 +19,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -59,6 +64,31 @@ void ForEachLiveAudioClip(Visit visit)
         visit(*static_cast<AudioClip*>(clip));
 }
 
+// Sources, built-in filters and script filters let go of the kit's groups and
+// units before a close frees them; they make them again when next played.
+void ReleaseMixerObjectsOfComponents()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfClass(AudioSource::s_ClassTypeRecord, objects, false);
+    for (Object* source : objects)
+        static_cast<AudioSource*>(source)->ReleaseMixerResources();
+    objects.clear();
+    Object::FindObjectsOfClass(AudioFilter::s_ClassTypeRecord, objects, false);
+    for (Object* filter : objects)
+        static_cast<AudioFilter*>(filter)->ReleaseDSP();
+    objects.clear();
+    Object::FindObjectsOfClass(ScriptBehaviour::s_ClassTypeRecord, objects, false);
+    for (Object* behaviour : objects)
+    {
+        auto* dsp = static_cast<MixerKit::DSP*>(static_cast<ScriptBehaviour*>(behaviour)->GetAudioFilter());
+        if (AudioCustomFilter* filter = dsp != nullptr ? AudioCustomFilter::FromDSP(*dsp) : nullptr)
+        {
+            filter->m_SavedBypass = dsp->bypass;
+            filter->ReleaseDSP();
+        }
+    }
+}
+
 // Headless hosts and machines without a sound card mix into the null output.
 void ReportNoOutputDeviceOnce()
 {
@@ -92,6 +122,12 @@ uint64_t ScheduledStartClock(double time, uint32_t outputRate, uint64_t pauseTic
     if (time > 0.0)
         return static_cast<uint64_t>(time * outputRate) + pauseTicks;
     return static_cast<uint64_t>(-time * outputRate) + dspClockNow;
+}
+
+AudioManager* GetRunningAudioManager()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr ? manager : nullptr;
 }
 
 AudioManager* GetAudioManagerPtr()
@@ -242,6 +278,9 @@ bool AudioManager::InitFMOD(bool allowOutput)
         !CheckFMODInitStep(*this, m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), kGroupsMessage) ||
         !CheckFMODInitStep(*this, m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), kGroupsMessage))
         return false;
+    m_MasterDSP = CreateMasterDSP(*m_FMODSystem);
+    if (m_MasterDSP != nullptr)
+        FMOD_CHECKED_CALL(kAudioManagerSourceFile, m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
 
     m_Applied = WantedSettings();
     m_SoundManager = FENRA_NEW_ALIGNED(SoundManager, kMemAudio, 16)();
@@ -336,6 +375,9 @@ void AudioManager::ReleaseChannelGroups()
             (*group)->release();
         *group = nullptr;
     }
+    if (m_MasterDSP != nullptr)
+        m_MasterDSP->release();
+    m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
 }
 
@@ -343,6 +385,7 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem == nullptr)
         return;
+    ReleaseMixerObjectsOfComponents();
     ReleaseChannelGroups();
     ForEachLiveAudioClip([](AudioClip& clip) { clip.UnloadSound(); });
     if (m_SoundManager != nullptr)
@@ -400,6 +443,8 @@ void AudioManager::CleanupBeforeDestroy()
         m_FMODSystem->release();
         m_FMODSystem = nullptr;
     }
+    DestroyAudioFilterScratchBuffers();
+    DestroyEnumeratedEffects();
     GlobalGameManager::CleanupBeforeDestroy();
 }
 
@@ -451,12 +496,14 @@ void AudioManager::AddActiveSource(AudioSourceClient& source)
 void AudioManager::RemoveSource(AudioSourceClient& source)
 {
     source.m_ManagerNode.Unlink();
+    source.m_PendingNode.Unlink();
 }
 
 void AudioManager::SchedulePlay(AudioSourceClient& source, double time)
 {
+    source.m_PendingNode.Unlink();
     source.m_ScheduledTime = time;
-    m_PendingSources.PushBack(source.m_ManagerNode);
+    m_PendingSources.PushBack(source.m_PendingNode);
 }
 
 void AudioManager::AddListener(AudioManagerClient& listener)
@@ -484,8 +531,9 @@ void AudioManager::StartScheduledSources()
         auto& source = static_cast<AudioSourceClient&>(client);
         if (source.m_ScheduledTime != 0.0)
             source.SetScheduledStart(ScheduledStartClock(source.m_ScheduledTime, GetOutputSampleRate(), m_AccumulatedPauseTicks, dspClock));
+        source.m_PendingNode.Unlink();
         m_Sources.PushBack(source.m_ManagerNode);
-        source.CallUpdate();
+        source.ApplyPauseState();
     });
     m_PendingSources.Clear();
 }

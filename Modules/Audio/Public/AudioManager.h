@@ -29,9 +29,12 @@ public:
     AudioListNode<AudioManagerClient> m_ManagerNode{this};
 };
 
+// A source is in the active list (m_ManagerNode) while it plays, and in the
+// pending list (m_PendingNode) from a Play until the manager's next update.
 class AudioSourceClient : public AudioManagerClient
 {
 public:
+    AudioListNode<AudioManagerClient> m_PendingNode{this};
     // Seconds: above 0 on the paused-corrected DSP clock, below 0 from now; 0 at once.
     double m_ScheduledTime = 0.0;
     // The DSP-clock start of the source's main channel.
@@ -90,7 +93,9 @@ public:
 
     void AddActiveSource(AudioSourceClient& source);
     void RemoveSource(AudioSourceClient& source);
+    // Unlinks the source from the pending list, stores the time and links it again.
     void SchedulePlay(AudioSourceClient& source, double time);
+    static bool IsPending(const AudioSourceClient& source) { return source.m_PendingNode.IsLinked(); }
     void AddListener(AudioManagerClient& listener);
     void RemoveListener(AudioManagerClient& listener);
     // The most recently added listener, or null.
@@ -132,6 +137,10 @@ public:
     bool IsAudioDisabled() const { return m_DisableAudio; }
     void SetDisableAudio(bool disabled) { m_DisableAudio = disabled; }
     bool GetVirtualizeEffects() const { return m_VirtualizeEffects; }
+    const core::string& GetSpatializerPlugin() const { return m_SpatializerPlugin; }
+    const core::string& GetAmbisonicDecoderPlugin() const { return m_AmbisonicDecoderPlugin; }
+    MixerKit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    MixerKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
     int32_t GetAppliedSpeakerMode() const { return m_Applied.speakerMode; }
 
 private:
@@ -175,6 +184,7 @@ private:
     AudioList<AudioManagerClient> m_PendingSources;
     MixerKit::System* m_FMODSystem = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    MixerKit::DSP* m_MasterDSP = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
     MixerKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
@@ -197,3 +207,9 @@ private:
 };
 
 AudioManager* GetAudioManagerPtr();
+inline AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}
+// The audio manager while audio runs (a mixer system exists and audio is not disabled), else null.
+AudioManager* GetRunningAudioManager();

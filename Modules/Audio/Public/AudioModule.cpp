@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "Modules/Audio/Public/AudioClip.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
+#include "Modules/Audio/Public/AudioFilter.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -67,8 +71,10 @@ int GuessAudioTypeFromURL(const char* url)
 
 void RegisterModule_Audio()
 {
-    for (ClassTypeRecord* record : {&AudioManager::s_ClassTypeRecord, &SampleClip::s_ClassTypeRecord, &AudioClip::s_ClassTypeRecord,
-                                    &AudioBehaviour::s_ClassTypeRecord, &AudioListener::s_ClassTypeRecord})
+    // The managed classes of clips, sources and the low-pass filter are the core module's.
+    for (ClassTypeRecord* record : {&AudioManager::s_ClassTypeRecord, &SampleClip::s_ClassTypeRecord,
+                                    &AudioBehaviour::s_ClassTypeRecord, &AudioListener::s_ClassTypeRecord,
+                                    &AudioFilter::s_ClassTypeRecord})
         record->module = "Audio";
     ModuleCallbacks& callbacks = GetModuleCallbacks();
     callbacks.bindings.Register(&AudioBindings);
@@ -176,6 +182,34 @@ int AudioModule::GetNumOutputDrivers()
 {
     AudioManager* manager = GetAudioManagerPtr();
     return manager != nullptr ? manager->GetNumOutputDrivers() : 0;
+}
+
+void* AudioModule::CreateCustomFilter(Object& behaviour)
+{
+    if (GetRunningAudioManager() == nullptr)
+        return nullptr;
+    return FENRA_NEW(AudioCustomFilter, kMemAudio)(static_cast<ScriptBehaviour&>(behaviour));
+}
+
+void AudioModule::DestroyCustomFilter(void* filter)
+{
+    if (filter != nullptr)
+        FENRA_DELETE(static_cast<AudioCustomFilter*>(filter), kMemAudio);
+}
+
+void* AudioModule::GetOrCreateCustomFilterDSP(void* filter)
+{
+    return filter != nullptr ? static_cast<AudioCustomFilter*>(filter)->GetOrCreateDSP() : nullptr;
+}
+
+void* AudioModule::GetCustomFilterDSP(void* filter)
+{
+    return filter != nullptr ? static_cast<AudioCustomFilter*>(filter)->GetDSP() : nullptr;
+}
+
+int32_t AudioModule::SetDSPBypass(void* dsp, bool bypass)
+{
+    return dsp != nullptr ? static_cast<MixerKit::DSP*>(dsp)->setBypass(bypass) : MixerKit::kResultInvalidParam;
 }
 
 bool AudioModule::IsAudioDisabled()

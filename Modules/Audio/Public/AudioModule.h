@@ -17,6 +17,11 @@ public:
     uint32_t GetOutputSampleRate() override;
     uint32_t GetDSPBufferSize() override;
     bool IsURLAudioTypeSupported(const char* url) override;
+    void* GetOrCreateCustomFilterDSP(void* filter) override;
+    void* CreateCustomFilter(Object& behaviour) override;
+    void DestroyCustomFilter(void* filter) override;
+    void* GetCustomFilterDSP(void* filter) override;
+    int32_t SetDSPBypass(void* dsp, bool bypass) override;
     void ApplySettings() override;
     bool SetOutputDevice(const uint8_t* guid) override;
     void SetRequestedOutputDevice(const uint8_t* guid) override;

@@ -6,21 +6,45 @@ namespace FenraEngine
 {
 using orrery::InternalCall;
 
+float AudioClip::get_length()
+{
+    static InternalCall<float(AudioClip*)> s_Call("FenraEngine.AudioClip::get_length()");
+    return s_Call(this);
+}
+
+bool AudioClip::get_ambisonic()
+{
+    static InternalCall<int32_t(AudioClip*)> s_Call("FenraEngine.AudioClip::get_ambisonic()");
+    return s_Call(this) != 0;
+}
+
 bool AudioSource::get_isPlaying()
 {
     static InternalCall<int32_t(AudioSource*)> s_Call("FenraEngine.AudioSource::get_isPlaying()");
     return s_Call(this) != 0;
 }
 
-void AudioSource::Play()
+void AudioSource::Play(uint64_t delay)
 {
-    static InternalCall<void(AudioSource*)> s_Call("FenraEngine.AudioSource::Play()");
-    s_Call(this);
+    static InternalCall<void(AudioSource*, uint64_t)> s_Call("FenraEngine.AudioSource::Play(System.UInt64)");
+    s_Call(this, delay);
 }
 
 void AudioSource::Stop()
 {
     static InternalCall<void(AudioSource*)> s_Call("FenraEngine.AudioSource::Stop()");
+    s_Call(this);
+}
+
+void AudioSource::Pause()
+{
+    static InternalCall<void(AudioSource*)> s_Call("FenraEngine.AudioSource::Pause()");
+    s_Call(this);
+}
+
+void AudioSource::UnPause()
+{
+    static InternalCall<void(AudioSource*)> s_Call("FenraEngine.AudioSource::UnPause()");
     s_Call(this);
 }
 
@@ -46,6 +70,56 @@ void AudioSource::set_pitch(float pitch)
 {
     static InternalCall<void(AudioSource*, float)> s_Call("FenraEngine.AudioSource::set_pitch(System.Single)");
     s_Call(this, pitch);
+}
+
+AudioClip* AudioSource::get_clip()
+{
+    static InternalCall<AudioClip*(AudioSource*)> s_Call("FenraEngine.AudioSource::get_clip()");
+    return s_Call(this);
+}
+
+void AudioSource::set_clip(AudioClip* clip)
+{
+    static InternalCall<void(AudioSource*, AudioClip*)> s_Call(
+        "FenraEngine.AudioSource::set_clip(FenraEngine.AudioClip)");
+    s_Call(this, clip);
+}
+
+void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
+{
+    // Ambisonic clips would start the source's decoder extension here; no extension is ever registered.
+    PlayOneShotHelper(clip, volumeScale);
+}
+
+void AudioSource::PlayOneShotHelper(AudioClip* clip, float volumeScale)
+{
+    static InternalCall<void(AudioSource*, AudioClip*, float)> s_Call(
+        "FenraEngine.AudioSource::PlayOneShotHelper(FenraEngine.AudioClip,System.Single)");
+    s_Call(this, clip, volumeScale);
+}
+
+void AudioSource::set_spatialBlend(float blend)
+{
+    static InternalCall<void(AudioSource*, float)> s_Call("FenraEngine.AudioSource::set_spatialBlend(System.Single)");
+    s_Call(this, blend);
+}
+
+bool AudioSource::get_spatialize()
+{
+    static InternalCall<int32_t(AudioSource*)> s_Call("FenraEngine.AudioSource::get_spatializeInternal()");
+    return s_Call(this) != 0;
+}
+
+void AudioSource::set_priority(int32_t priority)
+{
+    static InternalCall<void(AudioSource*, int32_t)> s_Call("FenraEngine.AudioSource::set_priority(System.Int32)");
+    s_Call(this, priority);
+}
+
+float AudioSource::get_time()
+{
+    static InternalCall<float(AudioSource*)> s_Call("FenraEngine.AudioSource::get_time()");
+    return s_Call(this);
 }
 
 float AudioLowPassFilter::get_cutoffFrequency()

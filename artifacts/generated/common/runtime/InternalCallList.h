@@ -18,8 +18,18 @@
     X(Animator_Play) X(Animator_CrossFade) X(Animator_GetLayerIndex) X(Animator_INTERNAL_GetCurrentAnimatorStateInfo) X(Animator_Update) \
     X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
-    X(AudioSource_get_isPlaying) X(AudioSource_Play) X(AudioSource_Stop) X(AudioSource_get_volume) \
-    X(AudioSource_set_volume) X(AudioSource_get_pitch) X(AudioSource_set_pitch) \
+    X(AudioSettings_GetSpatializerPluginName) X(AudioSettings_GetAmbisonicDecoderPluginName) \
+    X(AudioExtensionManager_GetAudioListener) X(AudioClip_get_length) X(AudioClip_get_ambisonic) \
+    X(AudioListener_GetNumExtensionProperties) X(AudioListener_INTERNAL_CALL_ReadExtensionName) \
+    X(AudioListener_INTERNAL_CALL_ReadExtensionPropertyName) X(AudioListener_ReadExtensionPropertyValue) \
+    X(AudioListener_INTERNAL_CALL_ClearExtensionProperties) \
+    X(AudioSource_get_isPlaying) X(AudioSource_Play) X(AudioSource_Stop) X(AudioSource_Pause) X(AudioSource_UnPause) \
+    X(AudioSource_get_volume) X(AudioSource_set_volume) X(AudioSource_get_pitch) X(AudioSource_set_pitch) \
+    X(AudioSource_get_clip) X(AudioSource_set_clip) X(AudioSource_PlayOneShotHelper) X(AudioSource_set_spatialBlend) \
+    X(AudioSource_get_spatializeInternal) X(AudioSource_set_priority) X(AudioSource_get_time) \
+    X(AudioSource_GetNumExtensionProperties) X(AudioSource_INTERNAL_CALL_ReadExtensionName) \
+    X(AudioSource_INTERNAL_CALL_ReadExtensionPropertyName) X(AudioSource_ReadExtensionPropertyValue) \
+    X(AudioSource_INTERNAL_CALL_ClearExtensionProperties) \
     X(AudioLowPassFilter_get_cutoffFrequency) X(AudioLowPassFilter_set_cutoffFrequency) \
     X(Behaviour_get_enabled) X(Behaviour_set_enabled) X(Behaviour_get_isActiveAndEnabled) \
     X(Bounds_INTERNAL_CALL_Internal_Contains) \

@@ -1,0 +1,249 @@
+// Audio sources driven by scripts in the running player: a probe behaviour
+// plays, pauses, resumes and stops its source through the managed API and
+// reads what the mix holds; a script filter's "OnAudioFilterRead" scales the
+// samples of the source on its game object before they reach the mix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/sound/SoundChannel.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Audio/AudioSource.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RenderedAudio.h"
+#include "Tests/Support/WaveFileWriter.h"
+
+namespace audio_script_test
+{
+namespace
+{
+using orrery::ClassOf;
+
+constexpr int kRate = 44100;
+
+struct Reading
+{
+    int frame;
+    bool playing;
+    float time;
+    float volume;
+    float clipLength;
+};
+std::vector<Reading> s_Readings;
+
+// Plays at frame 1, pauses at 20, resumes at 30, stops at 40, reading the source each frame.
+class SourceProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t frame = 0;
+    void Update()
+    {
+        auto* source = GetComponent<FenraEngine::AudioSource>();
+        ++frame;
+        if (frame == 1)
+        {
+            source->set_volume(0.5f);
+            source->set_pitch(std::numeric_limits<float>::quiet_NaN());
+            source->Play();
+        }
+        else if (frame == 20)
+            source->Pause();
+        else if (frame == 30)
+            source->UnPause();
+        else if (frame == 40)
+            source->Stop();
+        FenraEngine::AudioClip* clip = source->get_clip();
+        s_Readings.push_back({frame, source->get_isPlaying(), source->get_time(), source->get_volume(),
+                              clip != nullptr ? clip->get_length() : -1.0f});
+    }
+};
+
+// At its first update: a one-shot of no clip, then the deprecated delayed play of 44100 samples.
+class DelayProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* source = GetComponent<FenraEngine::AudioSource>();
+        source->PlayOneShot(nullptr);
+        source->Play(44100);
+    }
+};
+
+int s_FilterBlocks = 0;
+
+// Scales every sample it is given.
+class GainFilter : public FenraEngine::ScriptBehaviour
+{
+public:
+    float gain = 1.0f;
+    void OnAudioFilterRead(orrery::ArrayOf<float>* data, int32_t)
+    {
+        ++s_FilterBlocks;
+        for (float& sample : *data)
+            sample *= gain;
+    }
+};
+
+const orrery::FieldDefinition kSourceProbeFields[] = {ORRERY_FIELD(SourceProbe, frame)};
+const orrery::MethodDefinition kSourceProbeMethods[] = {ORRERY_METHOD(SourceProbe, Update)};
+const orrery::FieldDefinition kGainFields[] = {ORRERY_FIELD(GainFilter, gain)};
+const orrery::MethodDefinition kGainMethods[] = {ORRERY_METHOD(GainFilter, OnAudioFilterRead)};
+const orrery::MethodDefinition kDelayProbeMethods[] = {ORRERY_METHOD(DelayProbe, Start)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "DelayProbe", ORRERY_CLASS(DelayProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDelayProbeMethods},
+    {.namespaceName = "", .name = "SourceProbe", ORRERY_CLASS(SourceProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kSourceProbeFields, .methods = kSourceProbeMethods},
+    {.namespaceName = "", .name = "GainFilter", ORRERY_CLASS(GainFilter),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kGainFields, .methods = kGainMethods}};
+const orrery::AssemblyDefinition kAssembly{"AudioScriptTests", kClasses};
+
+class AudioSourceScriptPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Readings.clear();
+        s_FilterBlocks = 0;
+    }
+
+    // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
+    void Start(const std::string& script, bool playOnAwake)
+    {
+        const std::string wav = m_Folder / "tone.wav";
+        std::vector<int16_t> tone;
+        for (int i = 0; i < kRate; ++i)
+            tone.push_back(static_cast<int16_t>(12000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate)));
+        std::ofstream(wav, std::ios::binary) << WaveFileBytes(tone, 1, kRate);
+        SceneDocument scene;
+        const int64_t clip = scene.AddObject(R"({"class": "AudioClip", "fields": {"m_Name": "Tone", "m_LoadType": 0,
+            "m_Channels": 1, "m_Frequency": 44100, "m_BitsPerSample": 16, "m_Length": 1, "m_PreloadAudioData": true,
+            "m_Resource": {"m_Source": ")" + wav + R"(", "m_Offset": 0, "m_Size": 0}}})");
+        scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
+        scene.AddGameObject("Speaker",
+                            {R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "Loop": true, "m_audioClip": )" +
+                                 SceneDocument::Reference(clip) + R"(, "m_PlayOnAwake": )" + (playOnAwake ? "true" : "false") + "}}",
+                             script},
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 2}})");
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        GetAudioManagerPtr()->GetFMODSystem()->keepRenderedFrames = true;
+    }
+
+    float PeakOver(int frames)
+    {
+        MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+        mixer.TakeRenderedFrames();
+        m_Game.RunFrames(frames);
+        return PeakOfFrames(mixer.TakeRenderedFrames());
+    }
+
+    TemporaryFolder m_Folder;
+    GameTestScene m_Game{{"AudioScriptTests.dll"}};
+};
+
+TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWhatTheMixHolds)
+{
+    LogCapture log("Attempt to set pitch");
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:SourceProbe"), false));
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    m_Game.RunFrames(10);
+    EXPECT_GT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.05f) << "playing";
+    m_Game.RunFrames(12);
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(6);
+    EXPECT_LT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.001f) << "paused";
+    m_Game.RunFrames(8);
+    EXPECT_GT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.05f) << "resumed";
+    m_Game.RunFrames(6);
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(4);
+    EXPECT_LT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.001f) << "stopped";
+
+    ASSERT_GE(s_Readings.size(), 45u);
+    float pausedTime = -1.0f;
+    for (const Reading& r : s_Readings)
+    {
+        SCOPED_TRACE(r.frame);
+        EXPECT_FLOAT_EQ(r.volume, 0.5f);
+        EXPECT_FLOAT_EQ(r.clipLength, 1.0f);
+        EXPECT_EQ(r.playing, r.frame < 20 || (r.frame >= 30 && r.frame < 40));
+        if (r.frame == 20)
+            pausedTime = r.time;
+        if (r.frame > 20 && r.frame < 30)
+        {
+            EXPECT_FLOAT_EQ(r.time, pausedTime) << "the position holds while paused";
+        }
+        if (r.frame >= 40)
+        {
+            EXPECT_EQ(r.time, 0.0f);
+        }
+    }
+    EXPECT_GT(pausedTime, 0.1f);
+    EXPECT_GT(s_Readings[35].time, pausedTime) << "the position moves on after the pause";
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Attempt to set pitch to NaN value from script ignored!");
+}
+
+// The deprecated delay argument of Play says so and starts a second after the
+// audio manager's next update; a one-shot of no clip plays nothing and raises nothing.
+TEST_F(AudioSourceScriptPlayerTest, PlayWithADelayWarnsAndStartsOneSecondLater)
+{
+    LogCapture log("Delayed playback");
+    LogCapture exceptions("Exception");
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:DelayProbe"), false));
+    m_Game.RunFrames(2);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message, "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
+    EXPECT_TRUE(exceptions.GetEntries().empty());
+    AudioManager& manager = *GetAudioManagerPtr();
+    auto* source = static_cast<::AudioSource*>(
+        FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>()->GetCachedPtr());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetOneShotCount(), 0);
+    ASSERT_TRUE(source->GetMainChannel());
+    MixerKit::Channel* channel = source->GetMainChannel()->GetFMODChannel();
+    ASSERT_NE(channel, nullptr);
+    const double secondsAhead = static_cast<double>(channel->startClock) / manager.GetOutputSampleRate() -
+                                static_cast<double>(manager.GetDSPClock()) / manager.GetOutputSampleRate();
+    EXPECT_GT(secondsAhead, 0.8);
+    EXPECT_LT(secondsAhead, 1.0);
+    EXPECT_TRUE(source->IsPlaying());
+}
+
+// A script filter on the source's game object runs on each block the source
+// plays; what it leaves in the array is what the mix hears.
+TEST_F(AudioSourceScriptPlayerTest, AScriptFiltersChangesReachTheMix)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:GainFilter", R"("gain": 1)"), true));
+    m_Game.RunFrames(3);
+    const float unscaled = PeakOver(4);
+    ASSERT_GT(unscaled, 0.1f) << "play on awake started the source";
+    EXPECT_GT(s_FilterBlocks, 0);
+    auto* filter = FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<GainFilter>();
+    ASSERT_NE(filter, nullptr);
+    for (float gain : {0.25f, 0.0f})
+    {
+        SCOPED_TRACE(gain);
+        filter->gain = gain;
+        m_Game.RunFrames(1);
+        EXPECT_NEAR(PeakOver(4) / unscaled, gain, 0.03f);
+    }
+    // A disabled filter passes its input through untouched.
+    filter->set_enabled(false);
+    m_Game.RunFrames(1);
+    EXPECT_NEAR(PeakOver(4) / unscaled, 1.0f, 0.03f);
+}
+}
+}
