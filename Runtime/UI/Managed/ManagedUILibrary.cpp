@@ -1,7 +1,9 @@
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Export/Core/Attributes.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/UI/Managed/Dropdown.h"
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
@@ -22,21 +24,6 @@ constexpr const char* kNamespace = "FenraEngine.UI";
 constexpr const char* kEventsNamespace = "FenraEngine.EventSystems";
 constexpr const char* kTweenNamespace = "FenraEngine.UI.CoroutineTween";
 const orrery::AttributeDefinition kSerialized[] = {{&ClassOf<SerializeField>}};
-// Former stored names of serialized fields.
-constexpr char kOldFont[] = "font";
-constexpr char kOldFontSize[] = "fontSize";
-constexpr char kOldFontStyle[] = "fontStyle";
-constexpr char kOldAlignment[] = "alignment";
-constexpr char kOldRichText[] = "richText";
-constexpr char kOldMSelected[] = "m_Selected";
-constexpr char kOldDelegates[] = "delegates";
-template<const char* OldName>
-orrery::Object* FormerName()
-{
-    auto* attribute = orrery::New<Serialization::FormerlySerializedAsAttribute>();
-    attribute->Construct(orrery::String::New(OldName));
-    return attribute;
-}
 
 using EventSystems::UIBehaviour;
 constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
@@ -87,21 +74,16 @@ const orrery::MethodDefinition kTextMethods[] = {
     ORRERY_METHOD(Text, OnFontTextureChanged)};
 
 // Font data and its tracker.
-const orrery::AttributeDefinition kFormerlyFont[] = {{&ClassOf<SerializeField>}, {&ClassOf<Serialization::FormerlySerializedAsAttribute>, &FormerName<kOldFont>}};
-const orrery::AttributeDefinition kFormerlyFontSize[] = {{&ClassOf<SerializeField>}, {&ClassOf<Serialization::FormerlySerializedAsAttribute>, &FormerName<kOldFontSize>}};
-const orrery::AttributeDefinition kFormerlyFontStyle[] = {{&ClassOf<SerializeField>}, {&ClassOf<Serialization::FormerlySerializedAsAttribute>, &FormerName<kOldFontStyle>}};
-const orrery::AttributeDefinition kFormerlyAlignment[] = {{&ClassOf<SerializeField>}, {&ClassOf<Serialization::FormerlySerializedAsAttribute>, &FormerName<kOldAlignment>}};
-const orrery::AttributeDefinition kFormerlyRichText[] = {{&ClassOf<SerializeField>}, {&ClassOf<Serialization::FormerlySerializedAsAttribute>, &FormerName<kOldRichText>}};
 const orrery::FieldDefinition kFontDataFields[] = {
-    ORRERY_FIELD(FontData, m_Font, kFieldPrivate, kFormerlyFont),
-    ORRERY_FIELD(FontData, m_FontSize, kFieldPrivate, kFormerlyFontSize),
-    ORRERY_FIELD(FontData, m_FontStyle, kFieldPrivate, kFormerlyFontStyle),
+    ORRERY_FIELD(FontData, m_Font, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_FontSize, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_FontStyle, kFieldPrivate, kSerialized),
     ORRERY_FIELD(FontData, m_BestFit, kFieldPrivate, kSerialized),
     ORRERY_FIELD(FontData, m_MinSize, kFieldPrivate, kSerialized),
     ORRERY_FIELD(FontData, m_MaxSize, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(FontData, m_Alignment, kFieldPrivate, kFormerlyAlignment),
+    ORRERY_FIELD(FontData, m_Alignment, kFieldPrivate, kSerialized),
     ORRERY_FIELD(FontData, m_AlignByGeometry, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(FontData, m_RichText, kFieldPrivate, kFormerlyRichText),
+    ORRERY_FIELD(FontData, m_RichText, kFieldPrivate, kSerialized),
     ORRERY_FIELD(FontData, m_HorizontalOverflow, kFieldPrivate, kSerialized),
     ORRERY_FIELD(FontData, m_VerticalOverflow, kFieldPrivate, kSerialized),
     ORRERY_FIELD(FontData, m_LineSpacing, kFieldPrivate, kSerialized)};
@@ -266,11 +248,10 @@ const orrery::MethodDefinition kModuleMethods[] = {
     ORRERY_METHOD_NAMED("DetermineMoveDirection", static_cast<Direction>(&BaseInputModule::DetermineMoveDirection)),
     ORRERY_METHOD_NAMED("DetermineMoveDirection",
                         static_cast<DirectionWithDeadZone>(&BaseInputModule::DetermineMoveDirection))};
-const orrery::AttributeDefinition kFormerlySelected[] = {{&ClassOf<SerializeField>}, {&ClassOf<Serialization::FormerlySerializedAsAttribute>, &FormerName<kOldMSelected>}};
 const orrery::FieldDefinition kEventSystemFields[] = {
     ORRERY_FIELD(EventSystem, m_SystemInputModules, kFieldPrivate),
     ORRERY_FIELD(EventSystem, m_CurrentInputModule, kFieldPrivate),
-    ORRERY_FIELD(EventSystem, m_FirstSelected, kFieldPrivate, kFormerlySelected),
+    ORRERY_FIELD(EventSystem, m_FirstSelected, kFieldPrivate, kSerialized),
     ORRERY_FIELD(EventSystem, m_SendNavigationEvents, kFieldPrivate, kSerialized),
     ORRERY_FIELD(EventSystem, m_DragThreshold, kFieldPrivate, kSerialized),
     ORRERY_FIELD(EventSystem, m_CurrentSelected, kFieldPrivate),
@@ -353,9 +334,8 @@ const orrery::MethodDefinition kExecuteMethods[] = {
 const orrery::FieldDefinition kEntryFields[] = {ORRERY_FIELD(EventTriggerEntry, eventID, orrery::kFieldPublic),
                                                 ORRERY_FIELD(EventTriggerEntry, callback, orrery::kFieldPublic)};
 const orrery::MethodDefinition kEntryMethods[] = {ORRERY_CONSTRUCTOR(EventTriggerEntry, Construct)};
-const orrery::AttributeDefinition kFormerlyDelegates[] = {{&ClassOf<SerializeField>}, {&ClassOf<Serialization::FormerlySerializedAsAttribute>, &FormerName<kOldDelegates>}};
 const orrery::FieldDefinition kTriggerFields[] = {
-    ORRERY_FIELD(EventTrigger, m_Delegates, kFieldPrivate, kFormerlyDelegates)};
+    ORRERY_FIELD(EventTrigger, m_Delegates, kFieldPrivate, kSerialized)};
 const orrery::MethodDefinition kTriggerMethods[] = {
     ORRERY_METHOD(EventTrigger, get_triggers),      ORRERY_METHOD(EventTrigger, set_triggers),
     ORRERY_METHOD(EventTrigger, get_delegates),     ORRERY_METHOD(EventTrigger, set_delegates),
@@ -504,6 +484,27 @@ const orrery::ClassDefinition kClasses[] = {
 };
 
 const orrery::AssemblyDefinition kAssembly{"FenraEngine.UI", kClasses};
+
+// Earlier names of serialized fields, accepted when reading.
+constexpr struct
+{
+    const char* typeName;
+    const char* oldName;
+    const char* newName;
+} kRenames[] = {
+    {"FontData", "font", "m_Font"},           {"FontData", "fontSize", "m_FontSize"},
+    {"FontData", "fontStyle", "m_FontStyle"}, {"FontData", "alignment", "m_Alignment"},
+    {"FontData", "richText", "m_RichText"},   {"EventSystem", "m_Selected", "m_FirstSelected"},
+    {"EventTrigger", "delegates", "m_Delegates"},
+};
+
+void RegisterRenames(void*)
+{
+    for (const auto& rename : kRenames)
+        RegisterFieldRename(rename.typeName, rename.oldName, rename.newName);
+}
+// After the serialization's registries, which runtime statics make at order 0.
+const RegisterRuntimeInitializeAndCleanup s_RenamesInitializer(&RegisterRenames, nullptr, 1);
 }
 }
 
