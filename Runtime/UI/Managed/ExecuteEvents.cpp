@@ -23,43 +23,6 @@ std::string FullName(const orrery::Class* klass)
     return klass->namespaceName.empty() ? klass->name : klass->namespaceName + "." + klass->name;
 }
 
-// The interface class of each kind and its operation, looked up once.
-struct KindDispatch
-{
-    orrery::Class* handlerClass = nullptr;
-    orrery::Class* dataClass = nullptr;
-    const orrery::Method* operation = nullptr;
-};
-
-template<class... Interfaces>
-struct KindTable
-{
-    static KindDispatch Make(int32_t kind)
-    {
-        KindDispatch dispatch;
-        ((Interfaces::kKind == EventKind(kind)
-              ? (dispatch.handlerClass = orrery::ClassOf<Interfaces>(),
-                 dispatch.dataClass = orrery::ClassOf<typename Interfaces::EventData>(), 0)
-              : 0),
-         ...);
-        dispatch.operation = orrery::FindMethodInHierarchy(dispatch.handlerClass, kEventKindNames[kind].operation, 1);
-        return dispatch;
-    }
-};
-using AllKinds = KindTable<IPointerEnterHandler, IPointerExitHandler, IPointerDownHandler, IPointerUpHandler,
-                           IPointerClickHandler, IInitializePotentialDragHandler, IBeginDragHandler, IDragHandler,
-                           IEndDragHandler, IDropHandler, IScrollHandler, IUpdateSelectedHandler, ISelectHandler,
-                           IDeselectHandler, IMoveHandler, ISubmitHandler, ICancelHandler>;
-
-const KindDispatch& DispatchOf(EventKind kind)
-{
-    static KindDispatch s_Table[kEventKindCount];
-    KindDispatch& entry = s_Table[int32_t(kind)];
-    if (entry.operation == nullptr)
-        entry = AllKinds::Make(int32_t(kind));
-    return entry;
-}
-
 template<class L>
 L* TakeFrom(orrery::List<L*>*& pool)
 {
@@ -85,11 +48,17 @@ void LogFailure(const orrery::ManagedException& failure)
 }
 }
 
+void EventFunctionBase::Construct(int32_t kind, orrery::Class* handlerClass, orrery::Class* dataClass)
+{
+    m_Kind = kind;
+    m_Operation = orrery::FindMethodInHierarchy(handlerClass, kEventKindNames[kind].operation, 1);
+    m_DataClass = dataClass;
+}
+
 void EventFunctionBase::Invoke(orrery::Object* handler, BaseEventData* eventData)
 {
-    const KindDispatch& dispatch = DispatchOf(EventKind(m_Kind));
-    void* arguments[] = {ExecuteEvents::ValidateEventDataOfClass(dispatch.dataClass, eventData)};
-    orrery::InvokeInterfaceMethod(dispatch.operation, handler, arguments);
+    void* arguments[] = {ExecuteEvents::ValidateEventDataOfClass(m_DataClass, eventData)};
+    orrery::InvokeInterfaceMethod(m_Operation, handler, arguments);
 }
 
 EventFunctionBase*& ExecuteEvents::FunctorSlot(EventKind kind)

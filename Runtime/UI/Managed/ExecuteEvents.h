@@ -104,11 +104,15 @@ inline constexpr EventKindNames kEventKindNames[kEventKindCount] = {
 class EventFunctionBase : public orrery::Object
 {
 public:
-    void Construct(int32_t kind) { m_Kind = kind; }
+    // The kind's interface and the record its operation takes.
+    void Construct(int32_t kind, orrery::Class* handlerClass, orrery::Class* dataClass);
     // Raises the argument failure of ValidateEventData for a record of the wrong type.
     void Invoke(orrery::Object* handler, BaseEventData* eventData);
 
     int32_t m_Kind;
+    // Runtime metadata, valid while this runtime runs (as the functor is).
+    const orrery::Method* m_Operation;
+    orrery::Class* m_DataClass;
 };
 template<class T>
 class EventFunction : public EventFunctionBase
@@ -219,7 +223,7 @@ private:
         if (functor == nullptr)
         {
             auto* made = orrery::New<EventFunction<T>>();
-            made->Construct(int32_t(T::kKind));
+            made->Construct(int32_t(T::kKind), orrery::ClassOf<T>(), orrery::ClassOf<typename T::EventData>());
             functor = made;
         }
         return static_cast<EventFunction<T>*>(functor);

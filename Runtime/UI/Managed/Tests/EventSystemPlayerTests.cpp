@@ -311,3 +311,235 @@ TEST_F(EventSystemPlayerTest, PicksItsModuleThenDispatchesTouchesAndMovesBubblin
 }
 }
 }
+
+namespace dispatch_test
+{
+namespace
+{
+using namespace FenraEngine::EventSystems;
+using FenraEngine::GameObject;
+
+std::vector<std::string> s_Calls;
+
+// Counts clicks under its game object's name and the order it was added in.
+class ClickCounter : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t order;
+    // An object to find from the test (the inactive one).
+    GameObject* other;
+    void OnPointerClick(PointerEventData*)
+    {
+        s_Calls.push_back(get_gameObject()->get_name()->ToUtf8() + " " + std::to_string(order));
+    }
+};
+
+class ThrowingClick : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnPointerClick(PointerEventData*) { orrery::ThrowNew<orrery::InvalidOperationException>("the handler failed"); }
+};
+
+// Selects another object from inside its select handler.
+class Reselector : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnSelect(BaseEventData*)
+    {
+        s_Calls.push_back("select");
+        EventSystem::get_current()->SetSelectedGameObject(nullptr);
+    }
+};
+
+const orrery::FieldDefinition kCounterFields[] = {ORRERY_FIELD(ClickCounter, order), ORRERY_FIELD(ClickCounter, other)};
+const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(ClickCounter, OnPointerClick)};
+const orrery::MethodDefinition kThrowingMethods[] = {ORRERY_METHOD(ThrowingClick, OnPointerClick)};
+const orrery::MethodDefinition kReselectorMethods[] = {ORRERY_METHOD(Reselector, OnSelect)};
+const orrery::ClassResolver kClick[] = {&orrery::ClassOf<IPointerClickHandler>};
+const orrery::ClassResolver kSelect[] = {&orrery::ClassOf<ISelectHandler>};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "ClickCounter", ORRERY_CLASS(ClickCounter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kCounterFields, .methods = kCounterMethods,
+     .interfaces = kClick},
+    {.namespaceName = "", .name = "ThrowingClick", ORRERY_CLASS(ThrowingClick),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kThrowingMethods, .interfaces = kClick},
+    {.namespaceName = "", .name = "Reselector", ORRERY_CLASS(Reselector),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kReselectorMethods, .interfaces = kSelect},
+};
+const orrery::AssemblyDefinition kAssembly{"DispatchPlayerTests", kClasses};
+
+std::string Counter(int order, bool enabled = true, int64_t other = 0)
+{
+    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": )" + std::string(enabled ? "1" : "0") +
+           R"(, "m_Script": "DispatchPlayerTests.dll:ClickCounter", "order": )" + std::to_string(order) +
+           (other != 0 ? ", \"other\": " + SceneDocument::Reference(other) : std::string()) + "}}";
+}
+
+GameObject* Named(const char* name)
+{
+    return GameObject::Find(orrery::String::New(name));
+}
+
+// Handlers placed on a played scene and events sent to them from the test.
+class DispatchPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Calls.clear();
+        SceneDocument scene;
+        const auto inactive = scene.AddGameObject("Inactive", {Counter(1)}, "{}", false);
+        scene.AddGameObject("Twice", {Counter(1, true, inactive.gameObject), Counter(2), Counter(3, false)});
+        const auto grandparent = scene.AddGameObject("Grandparent", {Counter(1)});
+        const auto parent = scene.AddGameObject("Parent", {}, "{\"m_Father\": " + SceneDocument::Reference(grandparent.transform) + "}");
+        scene.AddGameObject("Child", {}, "{\"m_Father\": " + SceneDocument::Reference(parent.transform) + "}");
+        scene.AddGameObject("Thrower", {SceneDocument::Script("DispatchPlayerTests.dll:ThrowingClick"), Counter(2)});
+        scene.AddGameObject("Reselecting", {SceneDocument::Script("DispatchPlayerTests.dll:Reselector")});
+        scene.AddGameObject("First", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.EventSystem")});
+        scene.AddGameObject("Second", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.EventSystem")});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+        m_System = EventSystem::get_current();
+        ASSERT_NE(m_System, nullptr);
+        m_Pointer = orrery::New<PointerEventData>();
+        m_Pointer->Construct(m_System);
+    }
+    void TearDown() override { m_Game.Stop(); }
+    bool Click(const char* name)
+    {
+        return ExecuteEvents::Execute(Named(name), m_Pointer, ExecuteEvents::get_pointerClickHandler());
+    }
+
+    LogCapture m_Log;
+    GameTestScene m_Game{{"DispatchPlayerTests.dll"}};
+    EventSystem* m_System = nullptr;
+    PointerEventData* m_Pointer = nullptr;
+};
+
+TEST_F(DispatchPlayerTest, ExecuteCallsTheEnabledHandlersOfAnActiveObjectAndLogsFailures)
+{
+    EXPECT_TRUE(Click("Twice"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Twice 1", "Twice 2"})) << "in component order, not the disabled one";
+
+    s_Calls.clear();
+    GameObject* inactive = Named("Twice")->GetComponent<ClickCounter>()->other;
+    ASSERT_NE(inactive, nullptr);
+    EXPECT_FALSE(ExecuteEvents::Execute(inactive, m_Pointer, ExecuteEvents::get_pointerClickHandler()));
+    EXPECT_FALSE(ExecuteEvents::CanHandleEvent<IPointerClickHandler>(inactive));
+    EXPECT_TRUE(s_Calls.empty());
+
+    EXPECT_TRUE(Click("Thrower")) << "a handler that failed still counts";
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Thrower 2"})) << "the next handler still runs";
+    EXPECT_TRUE(m_Log.HasMessage("the handler failed"));
+
+    // An event of the wrong record type: the failure is logged, the handlers get nothing.
+    s_Calls.clear();
+    EXPECT_TRUE(ExecuteEvents::Execute(Named("Twice"), m_System->get_baseEventDataCache(),
+                                       ExecuteEvents::get_pointerClickHandler()));
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(m_Log.HasMessage("passed to event expecting FenraEngine.EventSystems.PointerEventData"));
+}
+
+TEST_F(DispatchPlayerTest, HierarchyDispatchFindsTheFirstHandlingAncestor)
+{
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), m_Pointer, ExecuteEvents::get_pointerClickHandler()),
+              Named("Grandparent"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Grandparent 1"}));
+    EXPECT_EQ(ExecuteEvents::GetEventHandler<IPointerClickHandler>(Named("Child")), Named("Grandparent"));
+    EXPECT_EQ(ExecuteEvents::GetEventHandler<IScrollHandler>(Named("Child")), nullptr);
+    EXPECT_EQ(ExecuteEvents::GetEventHandler<IPointerClickHandler>(nullptr), nullptr);
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(nullptr, m_Pointer, ExecuteEvents::get_pointerClickHandler()), nullptr);
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), m_Pointer, ExecuteEvents::get_scrollHandler()), nullptr);
+    auto* chain = orrery::List<FenraEngine::Transform*>::New();
+    ExecuteEvents::GetEventChain(Named("Child"), chain);
+    ASSERT_EQ(chain->get_Count(), 3);
+    EXPECT_EQ(chain->get_Item(2), Named("Grandparent")->get_transform());
+}
+
+TEST_F(DispatchPlayerTest, OnlyTheFirstEnabledEventSystemIsCurrentAndSelectionIsNotReentrant)
+{
+    // Which of the two was enabled first depends on the load order; the other one is current once it is disabled.
+    GameObject* first = m_System->get_gameObject();
+    GameObject* second = first == Named("First") ? Named("Second") : Named("First");
+    first->SetActive(false);
+    ASSERT_NE(EventSystem::get_current(), nullptr);
+    EXPECT_EQ(EventSystem::get_current()->get_gameObject(), second);
+    first->SetActive(true);
+    EXPECT_EQ(EventSystem::get_current()->get_gameObject(), second) << "enabled again, it joins at the end";
+    EventSystem::set_current(m_System);
+    EXPECT_EQ(EventSystem::get_current(), m_System);
+
+    m_System->SetSelectedGameObject(Named("Reselecting"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"select"}));
+    EXPECT_EQ(m_System->get_currentSelectedGameObject(), Named("Reselecting")) << "the nested selection changed nothing";
+    EXPECT_FALSE(m_System->get_alreadySelecting());
+    EXPECT_TRUE(m_Log.HasMessage("while already selecting an object"));
+}
+
+// The ordering of hits: the key that decides, one case per key.
+TEST_F(DispatchPlayerTest, RaycastHitsSortByCameraPriorityLayerOrderDepthDistanceAndIndex)
+{
+    const auto hit = [](float distance, float index, int32_t depth, int32_t order) {
+        RaycastResult result{};
+        result.distance = distance;
+        result.index = index;
+        result.depth = depth;
+        result.sortingOrder = order;
+        return result;
+    };
+    const struct
+    {
+        const char* what;
+        RaycastResult a, b;
+        int32_t sign;
+    } cases[] = {
+        {"the higher sorting order first", hit(5, 0, 0, 1), hit(1, 1, 9, 0), -1},
+        {"the greater depth first", hit(5, 0, 2, 0), hit(1, 1, 1, 0), -1},
+        {"the nearer first", hit(2, 1, 0, 0), hit(3, 0, 0, 0), -1},
+        {"the one added first", hit(2, 1, 0, 0), hit(2, 0, 0, 0), 1},
+        {"equal", hit(2, 0, 0, 0), hit(2, 0, 0, 0), 0},
+    };
+    for (const auto& test : cases)
+    {
+        const int32_t order = EventSystem::RaycastComparer(test.a, test.b);
+        EXPECT_EQ((order > 0) - (order < 0), test.sign) << test.what;
+    }
+}
+
+TEST_F(DispatchPlayerTest, EventRecordsStartWithTheirDefaults)
+{
+    EXPECT_EQ(m_Pointer->pointerId, -1);
+    EXPECT_TRUE(m_Pointer->useDragThreshold);
+    EXPECT_EQ(m_Pointer->button, InputButton::Left);
+    EXPECT_EQ(m_Pointer->hovered->get_Count(), 0);
+    m_Pointer->set_pointerPress(Named("Twice"));
+    m_Pointer->set_pointerPress(Named("Child"));
+    m_Pointer->set_pointerPress(Named("Child"));
+    EXPECT_EQ(m_Pointer->get_pointerPress(), Named("Child"));
+    EXPECT_EQ(m_Pointer->get_lastPress(), Named("Twice"));
+    EXPECT_EQ(m_Pointer->get_enterEventCamera(), nullptr);
+    RaycastResult cleared{};
+    cleared.Clear();
+    EXPECT_EQ(cleared.worldNormal.y, 1.0f);
+    EXPECT_FALSE(cleared.get_isValid());
+    EXPECT_EQ(cleared.ToString()->ToUtf8(), "");
+    m_Pointer->Use();
+    EXPECT_TRUE(m_Pointer->get_used());
+    m_Pointer->Reset();
+    EXPECT_FALSE(m_Pointer->get_used());
+    const struct
+    {
+        float x, y;
+        MoveDirection direction;
+    } moves[] = {{0.1f, 0.1f, MoveDirection::None}, {1, 0.5f, MoveDirection::Right}, {-1, 0.5f, MoveDirection::Left},
+                 {1, 1, MoveDirection::Up}, {0, -1, MoveDirection::Down}};
+    for (const auto& move : moves)
+        EXPECT_EQ(BaseInputModule::DetermineMoveDirection(move.x, move.y), move.direction) << move.x << ", " << move.y;
+    auto* entry = orrery::New<EventTriggerEntry>();
+    entry->Construct();
+    EXPECT_EQ(entry->eventID, EventTriggerType::PointerClick);
+}
+}
+}
