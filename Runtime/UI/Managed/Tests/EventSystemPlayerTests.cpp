@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/InputScript.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/RectTransform.h"
