@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Debug.h"
+#include "Runtime/UI/Managed/ManagedStatics.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
 
@@ -13,15 +13,10 @@ namespace FenraEngine::EventSystems
 {
 namespace
 {
-template<class C>
-typename C::Statics& StaticsOf()
-{
-    return *static_cast<typename C::Statics*>(orrery_api_class_static_data(orrery::ClassOf<C>()));
-}
 
 orrery::List<EventSystem*>* EventSystems()
 {
-    auto& statics = StaticsOf<EventSystem>();
+    auto& statics = UI::StaticsOf<EventSystem>();
     if (statics.m_EventSystems == nullptr)
         statics.m_EventSystems = orrery::List<EventSystem*>::New();
     return statics.m_EventSystems;
@@ -55,7 +50,7 @@ void BaseRaycaster::OnDisable()
 
 orrery::List<BaseRaycaster*>* RaycasterManager::GetRaycasters()
 {
-    auto& statics = StaticsOf<RaycasterManager>();
+    auto& statics = UI::StaticsOf<RaycasterManager>();
     if (statics.s_Raycasters == nullptr)
         statics.s_Raycasters = orrery::List<BaseRaycaster*>::New();
     return statics.s_Raycasters;

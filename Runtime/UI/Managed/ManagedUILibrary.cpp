@@ -3,11 +3,16 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Export/Core/Attributes.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 #include "Runtime/UI/Managed/Dropdown.h"
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/FontData.h"
+#include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
@@ -351,6 +356,130 @@ const orrery::MethodDefinition kTriggerMethods[] = {
     ORRERY_METHOD(EventTrigger, OnMove, kVirtual),          ORRERY_METHOD(EventTrigger, OnSubmit, kVirtual),
     ORRERY_METHOD(EventTrigger, OnCancel, kVirtual)};
 constexpr uint32_t kSealedEnum = orrery::kTypePublic | orrery::kTypeSealed;
+constexpr uint32_t kInterface = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract;
+constexpr uint32_t kStaticClass = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed;
+
+// The rebuild registry, clipping and graphics.
+const orrery::MethodDefinition kCanvasElementMethods[] = {
+    orrery::InterfaceMethod<void(CanvasUpdate)>::Define("Rebuild"),
+    orrery::InterfaceMethod<Transform*()>::Define("get_transform"),
+    orrery::InterfaceMethod<void()>::Define("LayoutComplete"),
+    orrery::InterfaceMethod<void()>::Define("GraphicUpdateComplete"),
+    orrery::InterfaceMethod<bool()>::Define("IsDestroyed")};
+const orrery::MethodDefinition kClipperMethods[] = {orrery::InterfaceMethod<void()>::Define("PerformClipping")};
+const orrery::MethodDefinition kMeshModifierMethods[] = {orrery::InterfaceMethod<void(Mesh*)>::Define("ModifyMesh"),
+                                                         orrery::InterfaceMethod<void(VertexHelper*)>::Define("ModifyMesh")};
+const orrery::MethodDefinition kMaterialModifierMethods[] = {
+    orrery::InterfaceMethod<Material*(Material*)>::Define("GetModifiedMaterial")};
+const orrery::FieldDefinition kUpdateRegistryFields[] = {
+    ORRERY_FIELD(CanvasUpdateRegistry, m_PerformingLayoutUpdate, kFieldPrivate),
+    ORRERY_FIELD(CanvasUpdateRegistry, m_PerformingGraphicUpdate, kFieldPrivate),
+    ORRERY_FIELD(CanvasUpdateRegistry, m_LayoutRebuildQueue, kFieldPrivate),
+    ORRERY_FIELD(CanvasUpdateRegistry, m_GraphicRebuildQueue, kFieldPrivate)};
+const orrery::FieldDefinition kUpdateRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(CanvasUpdateRegistry::Statics, s_Instance, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kUpdateRegistryMethods[] = {
+    ORRERY_METHOD(CanvasUpdateRegistry, get_instance),
+    ORRERY_METHOD(CanvasUpdateRegistry, RegisterCanvasElementForLayoutRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, TryRegisterCanvasElementForLayoutRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, RegisterCanvasElementForGraphicRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, TryRegisterCanvasElementForGraphicRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, UnRegisterCanvasElementForRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, IsRebuildingLayout),
+    ORRERY_METHOD(CanvasUpdateRegistry, IsRebuildingGraphics),
+    ORRERY_METHOD(CanvasUpdateRegistry, PerformUpdate, orrery::kMethodPrivate)};
+const orrery::FieldDefinition kClipperRegistryFields[] = {ORRERY_FIELD(ClipperRegistry, m_Clippers, kFieldPrivate)};
+const orrery::FieldDefinition kClipperRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(ClipperRegistry::Statics, s_Instance, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kClipperRegistryMethods[] = {
+    ORRERY_METHOD(ClipperRegistry, get_instance), ORRERY_METHOD(ClipperRegistry, Register),
+    ORRERY_METHOD(ClipperRegistry, Unregister), ORRERY_METHOD(ClipperRegistry, Cull)};
+const orrery::MethodDefinition kClippingMethods[] = {ORRERY_METHOD(Clipping, RectIntersect)};
+const orrery::FieldDefinition kVertexHelperFields[] = {
+    ORRERY_FIELD(VertexHelper, m_Positions, kFieldPrivate), ORRERY_FIELD(VertexHelper, m_Colors, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Uv0S, kFieldPrivate),      ORRERY_FIELD(VertexHelper, m_Uv1S, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Uv2S, kFieldPrivate),      ORRERY_FIELD(VertexHelper, m_Uv3S, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Normals, kFieldPrivate),   ORRERY_FIELD(VertexHelper, m_Tangents, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Indices, kFieldPrivate)};
+const orrery::MethodDefinition kVertexHelperMethods[] = {
+    ORRERY_CONSTRUCTOR(VertexHelper, Construct),       ORRERY_METHOD(VertexHelper, Clear),
+    ORRERY_METHOD(VertexHelper, get_currentVertCount), ORRERY_METHOD(VertexHelper, get_currentIndexCount),
+    ORRERY_METHOD(VertexHelper, AddVert),              ORRERY_METHOD(VertexHelper, AddTriangle),
+    ORRERY_METHOD(VertexHelper, FillMesh)};
+const orrery::FieldDefinition kGraphicFields[] = {
+    ORRERY_FIELD(Graphic, m_Material, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(Graphic, m_Color, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Graphic, m_RaycastTarget, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Graphic, m_RectTransform, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_CanvasRenderer, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_Canvas, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_VertsDirty, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_MaterialDirty, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_OnDirtyLayoutCallback, orrery::kFieldFamily),
+    ORRERY_FIELD(Graphic, m_OnDirtyVertsCallback, orrery::kFieldFamily),
+    ORRERY_FIELD(Graphic, m_OnDirtyMaterialCallback, orrery::kFieldFamily),
+    ORRERY_FIELD(Graphic, m_ColorTweenRunner, kFieldPrivate),
+    ORRERY_FIELD(Graphic, useLegacyMeshGeneration, orrery::kFieldFamily)};
+const orrery::FieldDefinition kGraphicStatics[] = {
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_DefaultUI, orrery::kFieldFamily | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_WhiteTexture, orrery::kFieldFamily | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_Mesh, orrery::kFieldFamily | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_VertexHelper, orrery::kFieldPrivate | orrery::kFieldStatic)};
+using CrossFadeFive = void (Graphic::*)(Color, float, bool, bool, bool);
+using CrossFadeFour = void (Graphic::*)(Color, float, bool, bool);
+const orrery::MethodDefinition kGraphicMethods[] = {
+    ORRERY_CONSTRUCTOR(Graphic, Construct),
+    ORRERY_METHOD(Graphic, get_color, kVirtual),
+    ORRERY_METHOD(Graphic, set_color, kVirtual),
+    ORRERY_METHOD(Graphic, get_raycastTarget, kVirtual),
+    ORRERY_METHOD(Graphic, set_raycastTarget, kVirtual),
+    ORRERY_METHOD(Graphic, get_depth),
+    ORRERY_METHOD(Graphic, get_rectTransform),
+    ORRERY_METHOD(Graphic, get_canvas),
+    ORRERY_METHOD(Graphic, get_canvasRenderer),
+    ORRERY_METHOD(Graphic, get_defaultMaterial, kVirtual),
+    ORRERY_METHOD(Graphic, get_material, kVirtual),
+    ORRERY_METHOD(Graphic, set_material, kVirtual),
+    ORRERY_METHOD(Graphic, get_materialForRendering, kVirtual),
+    ORRERY_METHOD(Graphic, get_mainTexture, kVirtual),
+    ORRERY_METHOD(Graphic, get_defaultGraphicMaterial),
+    ORRERY_METHOD(Graphic, SetAllDirty, kVirtual),
+    ORRERY_METHOD(Graphic, MarkLayoutDirty, kVirtual),
+    ORRERY_METHOD(Graphic, MarkVerticesDirty, kVirtual),
+    ORRERY_METHOD(Graphic, MarkMaterialDirty, kVirtual),
+    ORRERY_METHOD(Graphic, RegisterDirtyLayoutCallback),
+    ORRERY_METHOD(Graphic, UnregisterDirtyLayoutCallback),
+    ORRERY_METHOD(Graphic, RegisterDirtyVerticesCallback),
+    ORRERY_METHOD(Graphic, UnregisterDirtyVerticesCallback),
+    ORRERY_METHOD(Graphic, RegisterDirtyMaterialCallback),
+    ORRERY_METHOD(Graphic, UnregisterDirtyMaterialCallback),
+    ORRERY_METHOD(Graphic, Rebuild, kVirtual),
+    ORRERY_METHOD(Graphic, LayoutComplete, kVirtual),
+    ORRERY_METHOD(Graphic, GraphicUpdateComplete, kVirtual),
+    ORRERY_METHOD(Graphic, GetPixelAdjustedRect),
+    ORRERY_METHOD(Graphic, PixelAdjustPoint),
+    ORRERY_METHOD(Graphic, Raycast, kVirtual),
+    ORRERY_METHOD_NAMED("CrossFadeColor", static_cast<CrossFadeFive>(&Graphic::CrossFadeColor), kVirtual),
+    ORRERY_METHOD_NAMED("CrossFadeColor", static_cast<CrossFadeFour>(&Graphic::CrossFadeColor)),
+    ORRERY_METHOD(Graphic, CrossFadeAlpha),
+    ORRERY_METHOD(Graphic, SetNativeSize, kVirtual),
+    ORRERY_METHOD(Graphic, OnCullingChanged),
+    ORRERY_METHOD(Graphic, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnRectTransformDimensionsChange, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnBeforeTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnDidApplyAnimationProperties, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnCanvasHierarchyChanged, kProtectedVirtual)};
+const orrery::ClassResolver kCanvasElementInterface[] = {&ClassOf<ICanvasElement>};
+const orrery::FieldDefinition kGraphicRegistryFields[] = {ORRERY_FIELD(GraphicRegistry, m_Graphics, kFieldPrivate)};
+const orrery::FieldDefinition kGraphicRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(GraphicRegistry::Statics, s_Instance, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(GraphicRegistry::Statics, s_EmptyList, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kGraphicRegistryMethods[] = {
+    ORRERY_METHOD(GraphicRegistry, get_instance), ORRERY_METHOD(GraphicRegistry, RegisterGraphicForCanvas),
+    ORRERY_METHOD(GraphicRegistry, UnregisterGraphicForCanvas), ORRERY_METHOD(GraphicRegistry, GetGraphicsForCanvas)};
+const orrery::MethodDefinition kLayoutRebuilderMethods[] = {ORRERY_METHOD(LayoutRebuilder, MarkLayoutForRebuild)};
 
 const orrery::FieldDefinition kOptionFields[] = {ORRERY_FIELD(OptionData, m_Text, kFieldPrivate, kSerialized),
                                                  ORRERY_FIELD(OptionData, m_Image, kFieldPrivate, kSerialized)};
@@ -388,6 +517,38 @@ const orrery::ClassDefinition kClasses[] = {
      .methods = kOptionListMethods},
     {.namespaceName = kNamespace, .name = "Dropdown", ORRERY_CLASS(Dropdown), .parent = &ClassOf<Selectable>,
      .fields = kDropdownFields, .methods = kDropdownMethods},
+    {.namespaceName = kNamespace, .name = "CanvasUpdate", ORRERY_CLASS(CanvasUpdate), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<CanvasUpdate>},
+    {.namespaceName = kNamespace, .name = "ICanvasElement", ORRERY_CLASS(ICanvasElement), .typeAttributes = kInterface,
+     .methods = kCanvasElementMethods},
+    {.namespaceName = kNamespace, .name = "IClipper", ORRERY_CLASS(IClipper), .typeAttributes = kInterface,
+     .methods = kClipperMethods},
+    {.namespaceName = kNamespace, .name = "IMeshModifier", ORRERY_CLASS(IMeshModifier), .typeAttributes = kInterface,
+     .methods = kMeshModifierMethods},
+    {.namespaceName = kNamespace, .name = "IMaterialModifier", ORRERY_CLASS(IMaterialModifier),
+     .typeAttributes = kInterface, .methods = kMaterialModifierMethods},
+    {.namespaceName = "FenraEngine.UI.Collections", .name = "IndexedSet`1", ORRERY_CLASS(Collections::IndexedSetDefinition),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic,
+     .flags = orrery::kClassGenericDefinition},
+    {.namespaceName = kNamespace, .name = "CanvasUpdateRegistry", ORRERY_CLASS(CanvasUpdateRegistry),
+     .parent = &ClassOf<orrery::Object>, .fields = kUpdateRegistryFields, .methods = kUpdateRegistryMethods,
+     .staticSize = sizeof(CanvasUpdateRegistry::Statics), .staticFields = kUpdateRegistryStatics},
+    {.namespaceName = kNamespace, .name = "ClipperRegistry", ORRERY_CLASS(ClipperRegistry),
+     .parent = &ClassOf<orrery::Object>, .fields = kClipperRegistryFields, .methods = kClipperRegistryMethods,
+     .staticSize = sizeof(ClipperRegistry::Statics), .staticFields = kClipperRegistryStatics},
+    {.namespaceName = kNamespace, .name = "Clipping", ORRERY_CLASS(Clipping), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass, .methods = kClippingMethods},
+    {.namespaceName = kNamespace, .name = "VertexHelper", ORRERY_CLASS(VertexHelper), .parent = &ClassOf<orrery::Object>,
+     .fields = kVertexHelperFields, .methods = kVertexHelperMethods},
+    {.namespaceName = kNamespace, .name = "Graphic", ORRERY_CLASS(Graphic), .parent = &ClassOf<UIBehaviour>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kGraphicFields,
+     .methods = kGraphicMethods, .interfaces = kCanvasElementInterface, .staticSize = sizeof(Graphic::Statics),
+     .staticFields = kGraphicStatics},
+    {.namespaceName = kNamespace, .name = "GraphicRegistry", ORRERY_CLASS(GraphicRegistry),
+     .parent = &ClassOf<orrery::Object>, .fields = kGraphicRegistryFields, .methods = kGraphicRegistryMethods,
+     .staticSize = sizeof(GraphicRegistry::Statics), .staticFields = kGraphicRegistryStatics},
+    {.namespaceName = kNamespace, .name = "LayoutRebuilder", ORRERY_CLASS(LayoutRebuilder),
+     .parent = &ClassOf<orrery::Object>, .methods = kLayoutRebuilderMethods},
     {.namespaceName = kNamespace, .name = "FontData", ORRERY_CLASS(FontData), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = kSerializable, .fields = kFontDataFields, .methods = kFontDataMethods,
      .interfaces = kSerializationReceiver},
@@ -495,7 +656,7 @@ constexpr struct
     {"FontData", "font", "m_Font"},           {"FontData", "fontSize", "m_FontSize"},
     {"FontData", "fontStyle", "m_FontStyle"}, {"FontData", "alignment", "m_Alignment"},
     {"FontData", "richText", "m_RichText"},   {"EventSystem", "m_Selected", "m_FirstSelected"},
-    {"EventTrigger", "delegates", "m_Delegates"},
+    {"EventTrigger", "delegates", "m_Delegates"}, {"Graphic", "m_Mat", "m_Material"},
 };
 
 void RegisterRenames(void*)
