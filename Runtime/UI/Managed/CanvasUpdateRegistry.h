@@ -94,9 +94,14 @@ public:
     };
 };
 
+class RectMask2D;
+
 class Clipping : public orrery::Object
 {
 public:
+    // The intersection of the masks' canvas rects; invalid and zero when there
+    // are none or the intersection has no area.
+    static Rect FindCullAndClipWorldRect(orrery::List<RectMask2D*>* rectMaskParents, bool* validRect);
     // The overlap of two rects; (0, 0, 0, 0) when they do not overlap.
     static Rect RectIntersect(Rect a, Rect b);
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Graphics/Texture.h"
+#include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 #include "Runtime/UI/Managed/Dropdown.h"
@@ -14,6 +15,7 @@
 #include "Runtime/UI/Managed/FontData.h"
 #include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
@@ -394,7 +396,8 @@ const orrery::FieldDefinition kClipperRegistryStatics[] = {
 const orrery::MethodDefinition kClipperRegistryMethods[] = {
     ORRERY_METHOD(ClipperRegistry, get_instance), ORRERY_METHOD(ClipperRegistry, Register),
     ORRERY_METHOD(ClipperRegistry, Unregister), ORRERY_METHOD(ClipperRegistry, Cull)};
-const orrery::MethodDefinition kClippingMethods[] = {ORRERY_METHOD(Clipping, RectIntersect)};
+const orrery::MethodDefinition kClippingMethods[] = {ORRERY_METHOD(Clipping, RectIntersect),
+                                                     ORRERY_METHOD(Clipping, FindCullAndClipWorldRect)};
 const orrery::FieldDefinition kVertexHelperFields[] = {
     ORRERY_FIELD(VertexHelper, m_Positions, kFieldPrivate), ORRERY_FIELD(VertexHelper, m_Colors, kFieldPrivate),
     ORRERY_FIELD(VertexHelper, m_Uv0S, kFieldPrivate),      ORRERY_FIELD(VertexHelper, m_Uv1S, kFieldPrivate),
@@ -481,6 +484,72 @@ const orrery::MethodDefinition kGraphicRegistryMethods[] = {
     ORRERY_METHOD(GraphicRegistry, UnregisterGraphicForCanvas), ORRERY_METHOD(GraphicRegistry, GetGraphicsForCanvas)};
 const orrery::MethodDefinition kLayoutRebuilderMethods[] = {ORRERY_METHOD(LayoutRebuilder, MarkLayoutForRebuild)};
 
+// Masking and rectangular clipping.
+const orrery::MethodDefinition kClippableMethods[] = {
+    orrery::InterfaceMethod<GameObject*()>::Define("get_gameObject"),
+    orrery::InterfaceMethod<void()>::Define("RecalculateClipping"),
+    orrery::InterfaceMethod<RectTransform*()>::Define("get_rectTransform"),
+    orrery::InterfaceMethod<void(Rect, bool)>::Define("Cull"),
+    orrery::InterfaceMethod<void(Rect, bool)>::Define("SetClipRect")};
+const orrery::MethodDefinition kMaskableMethods[] = {orrery::InterfaceMethod<void()>::Define("RecalculateMasking")};
+const orrery::FieldDefinition kMaskableGraphicFields[] = {
+    ORRERY_FIELD(MaskableGraphic, m_ShouldRecalculateStencil, orrery::kFieldFamily),
+    ORRERY_FIELD(MaskableGraphic, m_MaskMaterial, orrery::kFieldFamily),
+    ORRERY_FIELD(MaskableGraphic, m_ParentMask, kFieldPrivate),
+    ORRERY_FIELD(MaskableGraphic, m_Maskable, kFieldPrivate),
+    ORRERY_FIELD(MaskableGraphic, m_OnCullStateChanged, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(MaskableGraphic, m_StencilValue, orrery::kFieldFamily),
+    ORRERY_FIELD(MaskableGraphic, m_Corners, kFieldPrivate)};
+const orrery::MethodDefinition kMaskableGraphicMethods[] = {
+    ORRERY_CONSTRUCTOR(MaskableGraphic, Construct),
+    ORRERY_METHOD(MaskableGraphic, get_maskable),
+    ORRERY_METHOD(MaskableGraphic, set_maskable),
+    ORRERY_METHOD(MaskableGraphic, get_onCullStateChanged),
+    ORRERY_METHOD(MaskableGraphic, set_onCullStateChanged),
+    ORRERY_METHOD(MaskableGraphic, GetModifiedMaterial, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, Cull, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, SetClipRect, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, RecalculateClipping, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, RecalculateMasking, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnCanvasHierarchyChanged, kProtectedVirtual)};
+const orrery::ClassResolver kMaskableGraphicInterfaces[] = {&ClassOf<ICanvasElement>, &ClassOf<IClippable>,
+                                                            &ClassOf<IMaskable>, &ClassOf<IMaterialModifier>};
+const orrery::FieldDefinition kVertexClipperFields[] = {
+    ORRERY_FIELD(RectangularVertexClipper, m_WorldCorners, kFieldPrivate),
+    ORRERY_FIELD(RectangularVertexClipper, m_CanvasCorners, kFieldPrivate)};
+const orrery::MethodDefinition kVertexClipperMethods[] = {ORRERY_CONSTRUCTOR(RectangularVertexClipper, Construct),
+                                                          ORRERY_METHOD(RectangularVertexClipper, GetCanvasRect)};
+const orrery::FieldDefinition kRectMaskFields[] = {
+    ORRERY_FIELD(RectMask2D, m_VertexClipper, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_RectTransform, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_ClipTargets, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_ShouldRecalculateClipRects, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_Clippers, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_LastClipRectCanvasSpace, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_ForceClip, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_Canvas, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_Corners, kFieldPrivate)};
+const orrery::MethodDefinition kRectMaskMethods[] = {
+    ORRERY_CONSTRUCTOR(RectMask2D, Construct),
+    ORRERY_METHOD(RectMask2D, get_canvasRect),
+    ORRERY_METHOD(RectMask2D, get_rectTransform),
+    ORRERY_METHOD(RectMask2D, IsRaycastLocationValid, kVirtual),
+    ORRERY_METHOD(RectMask2D, AddClippable),
+    ORRERY_METHOD(RectMask2D, RemoveClippable),
+    ORRERY_METHOD(RectMask2D, PerformClipping, kVirtual),
+    ORRERY_METHOD(RectMask2D, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(RectMask2D, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(RectMask2D, OnTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(RectMask2D, OnCanvasHierarchyChanged, kProtectedVirtual)};
+const orrery::ClassResolver kRectMaskInterfaces[] = {&ClassOf<IClipper>, &ClassOf<FenraEngine::ICanvasRaycastFilter>};
+const orrery::MethodDefinition kMaskUtilitiesMethods[] = {
+    ORRERY_METHOD(MaskUtilities, Notify2DMaskStateChanged), ORRERY_METHOD(MaskUtilities, FindRootSortOverrideCanvas),
+    ORRERY_METHOD(MaskUtilities, IsDescendantOrSelf), ORRERY_METHOD(MaskUtilities, GetRectMaskForClippable),
+    ORRERY_METHOD(MaskUtilities, GetRectMasksForClip)};
+
 const orrery::FieldDefinition kOptionFields[] = {ORRERY_FIELD(OptionData, m_Text, kFieldPrivate, kSerialized),
                                                  ORRERY_FIELD(OptionData, m_Image, kFieldPrivate, kSerialized)};
 const orrery::MethodDefinition kOptionMethods[] = {ORRERY_CONSTRUCTOR(OptionData, Construct)};
@@ -549,6 +618,21 @@ const orrery::ClassDefinition kClasses[] = {
      .staticSize = sizeof(GraphicRegistry::Statics), .staticFields = kGraphicRegistryStatics},
     {.namespaceName = kNamespace, .name = "LayoutRebuilder", ORRERY_CLASS(LayoutRebuilder),
      .parent = &ClassOf<orrery::Object>, .methods = kLayoutRebuilderMethods},
+    {.namespaceName = kNamespace, .name = "IClippable", ORRERY_CLASS(IClippable), .typeAttributes = kInterface,
+     .methods = kClippableMethods},
+    {.namespaceName = kNamespace, .name = "IMaskable", ORRERY_CLASS(IMaskable), .typeAttributes = kInterface,
+     .methods = kMaskableMethods},
+    {.namespaceName = kNamespace, .name = "CullStateChangedEvent", ORRERY_CLASS(CullStateChangedEvent),
+     .parent = &ClassOf<Events::FenraEvent<bool>>, .typeAttributes = kSerializable},
+    {.namespaceName = kNamespace, .name = "MaskableGraphic", ORRERY_CLASS(MaskableGraphic), .parent = &ClassOf<Graphic>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kMaskableGraphicFields,
+     .methods = kMaskableGraphicMethods, .interfaces = kMaskableGraphicInterfaces},
+    {.namespaceName = kNamespace, .name = "RectangularVertexClipper", ORRERY_CLASS(RectangularVertexClipper),
+     .parent = &ClassOf<orrery::Object>, .fields = kVertexClipperFields, .methods = kVertexClipperMethods},
+    {.namespaceName = kNamespace, .name = "RectMask2D", ORRERY_CLASS(RectMask2D), .parent = &ClassOf<UIBehaviour>,
+     .fields = kRectMaskFields, .methods = kRectMaskMethods, .interfaces = kRectMaskInterfaces},
+    {.namespaceName = kNamespace, .name = "MaskUtilities", ORRERY_CLASS(MaskUtilities),
+     .parent = &ClassOf<orrery::Object>, .methods = kMaskUtilitiesMethods},
     {.namespaceName = kNamespace, .name = "FontData", ORRERY_CLASS(FontData), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = kSerializable, .fields = kFontDataFields, .methods = kFontDataMethods,
      .interfaces = kSerializationReceiver},

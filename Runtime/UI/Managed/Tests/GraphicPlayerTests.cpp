@@ -12,6 +12,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 #include "Runtime/UI/Managed/Graphic.h"
+#include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PresentedFrame.h"
@@ -48,8 +49,14 @@ protected:
         Graphic::UpdateMaterial();
     }
 };
+// The default quad, which rect masks clip.
+class SolidMaskable : public FenraEngine::UI::MaskableGraphic
+{
+};
 const orrery::ClassDefinition kClasses[] = {
-    {.namespaceName = "", .name = "SolidGraphic", ORRERY_CLASS(SolidGraphic), .parent = &orrery::ClassOf<Graphic>}};
+    {.namespaceName = "", .name = "SolidGraphic", ORRERY_CLASS(SolidGraphic), .parent = &orrery::ClassOf<Graphic>},
+    {.namespaceName = "", .name = "SolidMaskable", ORRERY_CLASS(SolidMaskable),
+     .parent = &orrery::ClassOf<FenraEngine::UI::MaskableGraphic>}};
 const orrery::AssemblyDefinition kAssembly{"GraphicPlayerTests", kClasses};
 
 void ExpectColour(const PresentedFrame& frame, int x, int y, const Color& colour, const char* what)
@@ -59,6 +66,32 @@ void ExpectColour(const PresentedFrame& frame, int x, int y, const Color& colour
     EXPECT_NEAR(pixel[0], colour.r * 255, 2) << what;
     EXPECT_NEAR(pixel[1], colour.g * 255, 2) << what;
     EXPECT_NEAR(pixel[2], colour.b * 255, 2) << what;
+}
+
+std::string CameraJson()
+{
+    return R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
+        "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1}, "orthographic": true, "orthographic size": 5,
+        "near clip plane": 0.3, "far clip plane": 100}})";
+}
+
+// x..x+width, y..y+height from the parent's lower-left corner.
+std::string LowerLeftRect(int64_t father, float x, float y, float width, float height)
+{
+    return R"({"m_AnchorMin": {"x": 0, "y": 0}, "m_AnchorMax": {"x": 0, "y": 0}, "m_Pivot": {"x": 0, "y": 0},
+               "m_AnchoredPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+           R"(}, "m_SizeDelta": {"x": )" + std::to_string(width) + R"(, "y": )" + std::to_string(height) +
+           R"(}, "m_Father": )" + SceneDocument::Reference(father) + "}";
+}
+
+std::string WithRectTransforms(std::string level, std::initializer_list<int64_t> transforms)
+{
+    for (int64_t id : transforms)
+    {
+        const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
+        level.replace(level.find(plain), plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
+    }
+    return level;
 }
 
 // A camera clearing to blue and an overlay canvas with a red 30 x 40 graphic 10 pixels from the left, 20 from the bottom.
@@ -169,6 +202,51 @@ TEST_F(GraphicPlayerThroughTheDevice, RectIntersectionKeepsTheOverlapOrNothing)
         EXPECT_EQ(result.m_Width, test.expected.m_Width);
         EXPECT_EQ(result.m_Height, test.expected.m_Height);
     }
+}
+
+// A rect mask 20 x 40 at (10, 20) over a red 40 x 40 maskable graphic at
+// its corner: only the part inside the mask is drawn. A second mask far off
+// the screen culls its graphic; a graphic outside any mask is whole.
+TEST(RectMaskPlayerThroughTheDevice, ARectMaskClipsItsChildrensPixelsToItsRectangle)
+{
+    orrery::RegisterAssembly(kAssembly);
+    const std::string red = R"("m_Color": {"r": 1, "g": 0, "b": 0, "a": 1})";
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera", {CameraJson()}, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto canvas = scene.AddGameObject("Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})"});
+    const auto mask = scene.AddGameObject("Mask", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.RectMask2D")},
+                                          LowerLeftRect(canvas.transform, 10, 20, 20, 40));
+    const auto clipped = scene.AddGameObject(
+        "Clipped", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("GraphicPlayerTests.dll:SolidMaskable", red)},
+        LowerLeftRect(mask.transform, 0, 0, 40, 40));
+    const auto farMask = scene.AddGameObject("FarMask", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.RectMask2D")},
+                                             LowerLeftRect(canvas.transform, -5000, -5000, 20, 20));
+    const auto hidden = scene.AddGameObject(
+        "Hidden", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("GraphicPlayerTests.dll:SolidMaskable", red)},
+        LowerLeftRect(farMask.transform, 0, 0, 20, 20));
+    const auto free = scene.AddGameObject(
+        "Free", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("GraphicPlayerTests.dll:SolidMaskable", red)},
+        LowerLeftRect(canvas.transform, 80, 20, 20, 20));
+    GameTestScene game{{"GraphicPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, mask.transform, clipped.transform,
+                                                             farMask.transform, hidden.transform, free.transform})));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
+    auto* hiddenGraphic = FenraEngine::GameObject::Find(orrery::String::New("Hidden"))->GetComponent<SolidMaskable>();
+    auto* clippedGraphic = FenraEngine::GameObject::Find(orrery::String::New("Clipped"))->GetComponent<SolidMaskable>();
+    const bool hiddenCulled = hiddenGraphic->get_canvasRenderer()->get_cull();
+    const bool clippedCulled = clippedGraphic->get_canvasRenderer()->get_cull();
+    game.Stop();
+    ExpectColour(frame, 15, 40, Color(1, 0, 0, 1), "inside the mask");
+    ExpectColour(frame, 28, 58, Color(1, 0, 0, 1), "inside the mask's upper right");
+    ExpectColour(frame, 35, 40, Color(0, 0, 1, 1), "the graphic's part right of the mask");
+    ExpectColour(frame, 45, 40, Color(0, 0, 1, 1), "the graphic's part right of the mask");
+    ExpectColour(frame, 90, 30, Color(1, 0, 0, 1), "a graphic under no mask");
+    EXPECT_TRUE(hiddenCulled) << "a mask outside the canvas culls its graphic";
+    EXPECT_FALSE(clippedCulled);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
 }
 }
 }
