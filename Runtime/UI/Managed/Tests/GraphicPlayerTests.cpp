@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -49,6 +50,41 @@ protected:
         Graphic::UpdateMaterial();
     }
 };
+std::vector<std::string> s_Layout;
+
+// A layout element of a transform: records its rebuilds and completions; may
+// queue another element or try to leave the queue from its Layout stage.
+class LayoutProbe : public orrery::Object
+{
+public:
+    orrery::String* name;
+    FenraEngine::Transform* target;
+    LayoutProbe* queueFromLayout;
+    bool leaveFromLayout;
+
+    void Rebuild(CanvasUpdate stage)
+    {
+        s_Layout.push_back(name->ToUtf8() + " " + std::to_string(int(stage)));
+        if (stage != CanvasUpdate::Layout)
+            return;
+        if (queueFromLayout != nullptr)
+            CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(queueFromLayout);
+        if (leaveFromLayout)
+            CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+    }
+    FenraEngine::Transform* get_transform() { return target; }
+    void LayoutComplete() { s_Layout.push_back(name->ToUtf8() + " complete"); }
+    void GraphicUpdateComplete() {}
+    bool IsDestroyed() { return false; }
+};
+const orrery::FieldDefinition kLayoutProbeFields[] = {
+    ORRERY_FIELD(LayoutProbe, name), ORRERY_FIELD(LayoutProbe, target), ORRERY_FIELD(LayoutProbe, queueFromLayout)};
+const orrery::MethodDefinition kLayoutProbeMethods[] = {
+    ORRERY_METHOD(LayoutProbe, Rebuild), ORRERY_METHOD(LayoutProbe, get_transform),
+    ORRERY_METHOD(LayoutProbe, LayoutComplete), ORRERY_METHOD(LayoutProbe, GraphicUpdateComplete),
+    ORRERY_METHOD(LayoutProbe, IsDestroyed)};
+const orrery::ClassResolver kCanvasElement[] = {&orrery::ClassOf<FenraEngine::UI::ICanvasElement>};
+
 // The default quad, which rect masks clip.
 class SolidMaskable : public FenraEngine::UI::MaskableGraphic
 {
@@ -56,7 +92,9 @@ class SolidMaskable : public FenraEngine::UI::MaskableGraphic
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "SolidGraphic", ORRERY_CLASS(SolidGraphic), .parent = &orrery::ClassOf<Graphic>},
     {.namespaceName = "", .name = "SolidMaskable", ORRERY_CLASS(SolidMaskable),
-     .parent = &orrery::ClassOf<FenraEngine::UI::MaskableGraphic>}};
+     .parent = &orrery::ClassOf<FenraEngine::UI::MaskableGraphic>},
+    {.namespaceName = "", .name = "LayoutProbe", ORRERY_CLASS(LayoutProbe), .parent = &orrery::ClassOf<orrery::Object>,
+     .fields = kLayoutProbeFields, .methods = kLayoutProbeMethods, .interfaces = kCanvasElement}};
 const orrery::AssemblyDefinition kAssembly{"GraphicPlayerTests", kClasses};
 
 void ExpectColour(const PresentedFrame& frame, int x, int y, const Color& colour, const char* what)
@@ -247,6 +285,37 @@ TEST(RectMaskPlayerThroughTheDevice, ARectMaskClipsItsChildrensPixelsToItsRectan
     EXPECT_FALSE(clippedCulled);
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+}
+
+// The layout stages run root first over the queued elements, take in an
+// element queued during a stage, refuse a removal during the stages, and
+// complete every element once; driven by the canvases' will-render event.
+TEST_F(GraphicPlayerThroughTheDevice, LayoutStagesRunRootFirstAndCompleteEveryElement)
+{
+    m_Game.RunFrames(1);
+    const auto probe = [](const char* name, const char* objectName) {
+        auto* made = orrery::New<LayoutProbe>();
+        made->name = orrery::String::New(name);
+        made->target = objectName != nullptr ? FenraEngine::GameObject::Find(orrery::String::New(objectName))->get_transform()
+                                             : nullptr;
+        return made;
+    };
+    LayoutProbe* box = probe("box", "Box");
+    LayoutProbe* canvas = probe("canvas", "Canvas");
+    LayoutProbe* late = probe("late", nullptr);
+    canvas->queueFromLayout = late;
+    box->leaveFromLayout = true;
+    s_Layout.clear();
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(box);
+    EXPECT_TRUE(CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(canvas));
+    EXPECT_FALSE(CanvasUpdateRegistry::TryRegisterCanvasElementForLayoutRebuild(canvas)) << "queued once";
+    FenraEngine::Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(s_Layout, (std::vector<std::string>{"canvas 0", "box 0", "canvas 1", "box 1", "late 1", "canvas 2", "box 2",
+                                                  "late 2", "canvas complete", "box complete", "late complete"}));
+    EXPECT_TRUE(m_Log.HasMessage("from rebuild list while we are already inside a rebuild loop"));
+    s_Layout.clear();
+    FenraEngine::Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(s_Layout.empty()) << "the queue is empty after every pass";
 }
 }
 }
