@@ -63,7 +63,10 @@ void EventFunctionBase::Invoke(orrery::Object* handler, BaseEventData* eventData
 
 EventFunctionBase*& ExecuteEvents::FunctorSlot(EventKind kind)
 {
-    return DispatchStatics().s_Functors[int32_t(kind)];
+    orrery::ArrayOf<EventFunctionBase*>*& functors = DispatchStatics().s_Functors;
+    if (functors == nullptr)
+        functors = orrery::ArrayOf<EventFunctionBase*>::New(kEventKindCount);
+    return (*functors)[int32_t(kind)];
 }
 
 BaseEventData* ExecuteEvents::ValidateEventDataOfClass(orrery::Class* dataClass, BaseEventData* data)

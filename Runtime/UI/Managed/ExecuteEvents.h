@@ -207,7 +207,8 @@ public:
 
     struct Statics
     {
-        EventFunctionBase* s_Functors[kEventKindCount];
+        // One functor per kind, made on first use.
+        orrery::ArrayOf<EventFunctionBase*>* s_Functors;
         // Handler lists handed out by Execute and given back before it returns.
         orrery::List<orrery::List<orrery::Object*>*>* s_HandlerListPool;
         orrery::List<orrery::List<Component*>*>* s_ComponentListPool;

@@ -325,6 +325,7 @@ const orrery::ClassResolver kAllHandlers[] = {
 const orrery::FieldDefinition kFunctionFields[] = {ORRERY_FIELD(EventFunctionBase, m_Kind, kFieldPrivate)};
 const orrery::MethodDefinition kFunctionMethods[] = {ORRERY_METHOD(EventFunctionBase, Invoke)};
 const orrery::FieldDefinition kExecuteStatics[] = {
+    ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_Functors, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_HandlerListPool, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_ComponentListPool, kFieldPrivate | orrery::kFieldStatic),
     ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_InternalTransformList, kFieldPrivate | orrery::kFieldStatic)};

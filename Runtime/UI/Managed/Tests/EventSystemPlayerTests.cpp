@@ -118,24 +118,25 @@ private:
             m_Pointer = orrery::New<PointerEventData>();
             m_Pointer->Construct(get_eventSystem());
         }
-        m_Pointer->Reset();
-        m_Pointer->position = touch.m_Position;
-        get_eventSystem()->RaycastAll(m_Pointer, m_RaycastResultCache);
-        m_Pointer->pointerCurrentRaycast = FindFirstRaycast(m_RaycastResultCache);
+        PointerEventData* pointer = m_Pointer;
+        pointer->Reset();
+        pointer->position = touch.m_Position;
+        get_eventSystem()->RaycastAll(pointer, m_RaycastResultCache);
+        pointer->pointerCurrentRaycast = FindFirstRaycast(m_RaycastResultCache);
         m_RaycastResultCache->Clear();
-        GameObject* over = m_Pointer->pointerCurrentRaycast.m_GameObject;
+        GameObject* over = pointer->pointerCurrentRaycast.m_GameObject;
         if (touch.m_Phase == FenraEngine::TouchPhase::Began)
         {
-            GameObject* pressed = ExecuteEvents::ExecuteHierarchy(over, m_Pointer, ExecuteEvents::get_pointerDownHandler());
+            GameObject* pressed = ExecuteEvents::ExecuteHierarchy(over, pointer, ExecuteEvents::get_pointerDownHandler());
             s_Events.push_back("pressed " + (pressed != nullptr ? pressed->get_name()->ToUtf8() : std::string("nothing")));
-            m_Pointer->set_pointerPress(pressed != nullptr ? pressed : ExecuteEvents::GetEventHandler<IPointerClickHandler>(over));
+            pointer->set_pointerPress(pressed != nullptr ? pressed : ExecuteEvents::GetEventHandler<IPointerClickHandler>(over));
         }
         else if (touch.m_Phase == FenraEngine::TouchPhase::Ended)
         {
             GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
-            if (clickHandler != nullptr && clickHandler == m_Pointer->get_pointerPress())
-                ExecuteEvents::Execute(clickHandler, m_Pointer, ExecuteEvents::get_pointerClickHandler());
-            m_Pointer->set_pointerPress(nullptr);
+            if (clickHandler != nullptr && clickHandler == pointer->get_pointerPress())
+                ExecuteEvents::Execute(clickHandler, pointer, ExecuteEvents::get_pointerClickHandler());
+            pointer->set_pointerPress(nullptr);
         }
     }
 };
@@ -402,34 +403,39 @@ protected:
         m_Game.RunFrames(1);
         m_System = EventSystem::get_current();
         ASSERT_NE(m_System, nullptr);
-        m_Pointer = orrery::New<PointerEventData>();
-        m_Pointer->Construct(m_System);
     }
     void TearDown() override { m_Game.Stop(); }
-    bool Click(const char* name)
+    // Kept by the caller in a local, where the collector sees it.
+    PointerEventData* NewPointer()
     {
-        return ExecuteEvents::Execute(Named(name), m_Pointer, ExecuteEvents::get_pointerClickHandler());
+        auto* pointer = orrery::New<PointerEventData>();
+        pointer->Construct(m_System);
+        return pointer;
+    }
+    bool Click(const char* name, PointerEventData* pointer)
+    {
+        return ExecuteEvents::Execute(Named(name), pointer, ExecuteEvents::get_pointerClickHandler());
     }
 
     LogCapture m_Log;
     GameTestScene m_Game{{"DispatchPlayerTests.dll"}};
     EventSystem* m_System = nullptr;
-    PointerEventData* m_Pointer = nullptr;
 };
 
 TEST_F(DispatchPlayerTest, ExecuteCallsTheEnabledHandlersOfAnActiveObjectAndLogsFailures)
 {
-    EXPECT_TRUE(Click("Twice"));
+    PointerEventData* pointer = NewPointer();
+    EXPECT_TRUE(Click("Twice", pointer));
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"Twice 1", "Twice 2"})) << "in component order, not the disabled one";
 
     s_Calls.clear();
     GameObject* inactive = Named("Twice")->GetComponent<ClickCounter>()->other;
     ASSERT_NE(inactive, nullptr);
-    EXPECT_FALSE(ExecuteEvents::Execute(inactive, m_Pointer, ExecuteEvents::get_pointerClickHandler()));
+    EXPECT_FALSE(ExecuteEvents::Execute(inactive, pointer, ExecuteEvents::get_pointerClickHandler()));
     EXPECT_FALSE(ExecuteEvents::CanHandleEvent<IPointerClickHandler>(inactive));
     EXPECT_TRUE(s_Calls.empty());
 
-    EXPECT_TRUE(Click("Thrower")) << "a handler that failed still counts";
+    EXPECT_TRUE(Click("Thrower", pointer)) << "a handler that failed still counts";
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"Thrower 2"})) << "the next handler still runs";
     EXPECT_TRUE(m_Log.HasMessage("the handler failed"));
 
@@ -443,14 +449,15 @@ TEST_F(DispatchPlayerTest, ExecuteCallsTheEnabledHandlersOfAnActiveObjectAndLogs
 
 TEST_F(DispatchPlayerTest, HierarchyDispatchFindsTheFirstHandlingAncestor)
 {
-    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), m_Pointer, ExecuteEvents::get_pointerClickHandler()),
+    PointerEventData* pointer = NewPointer();
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), pointer, ExecuteEvents::get_pointerClickHandler()),
               Named("Grandparent"));
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"Grandparent 1"}));
     EXPECT_EQ(ExecuteEvents::GetEventHandler<IPointerClickHandler>(Named("Child")), Named("Grandparent"));
     EXPECT_EQ(ExecuteEvents::GetEventHandler<IScrollHandler>(Named("Child")), nullptr);
     EXPECT_EQ(ExecuteEvents::GetEventHandler<IPointerClickHandler>(nullptr), nullptr);
-    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(nullptr, m_Pointer, ExecuteEvents::get_pointerClickHandler()), nullptr);
-    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), m_Pointer, ExecuteEvents::get_scrollHandler()), nullptr);
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(nullptr, pointer, ExecuteEvents::get_pointerClickHandler()), nullptr);
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), pointer, ExecuteEvents::get_scrollHandler()), nullptr);
     auto* chain = orrery::List<FenraEngine::Transform*>::New();
     ExecuteEvents::GetEventChain(Named("Child"), chain);
     ASSERT_EQ(chain->get_Count(), 3);
@@ -509,25 +516,26 @@ TEST_F(DispatchPlayerTest, RaycastHitsSortByCameraPriorityLayerOrderDepthDistanc
 
 TEST_F(DispatchPlayerTest, EventRecordsStartWithTheirDefaults)
 {
-    EXPECT_EQ(m_Pointer->pointerId, -1);
-    EXPECT_TRUE(m_Pointer->useDragThreshold);
-    EXPECT_EQ(m_Pointer->button, InputButton::Left);
-    EXPECT_EQ(m_Pointer->hovered->get_Count(), 0);
-    m_Pointer->set_pointerPress(Named("Twice"));
-    m_Pointer->set_pointerPress(Named("Child"));
-    m_Pointer->set_pointerPress(Named("Child"));
-    EXPECT_EQ(m_Pointer->get_pointerPress(), Named("Child"));
-    EXPECT_EQ(m_Pointer->get_lastPress(), Named("Twice"));
-    EXPECT_EQ(m_Pointer->get_enterEventCamera(), nullptr);
+    PointerEventData* pointer = NewPointer();
+    EXPECT_EQ(pointer->pointerId, -1);
+    EXPECT_TRUE(pointer->useDragThreshold);
+    EXPECT_EQ(pointer->button, InputButton::Left);
+    EXPECT_EQ(pointer->hovered->get_Count(), 0);
+    pointer->set_pointerPress(Named("Twice"));
+    pointer->set_pointerPress(Named("Child"));
+    pointer->set_pointerPress(Named("Child"));
+    EXPECT_EQ(pointer->get_pointerPress(), Named("Child"));
+    EXPECT_EQ(pointer->get_lastPress(), Named("Twice"));
+    EXPECT_EQ(pointer->get_enterEventCamera(), nullptr);
     RaycastResult cleared{};
     cleared.Clear();
     EXPECT_EQ(cleared.worldNormal.y, 1.0f);
     EXPECT_FALSE(cleared.get_isValid());
     EXPECT_EQ(cleared.ToString()->ToUtf8(), "");
-    m_Pointer->Use();
-    EXPECT_TRUE(m_Pointer->get_used());
-    m_Pointer->Reset();
-    EXPECT_FALSE(m_Pointer->get_used());
+    pointer->Use();
+    EXPECT_TRUE(pointer->get_used());
+    pointer->Reset();
+    EXPECT_FALSE(pointer->get_used());
     const struct
     {
         float x, y;
