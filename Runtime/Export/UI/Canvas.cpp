@@ -1,9 +1,13 @@
 #include "Runtime/Export/UI/Canvas.h"
 
+#include <algorithm>
+
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/DelegateField.h"
+#include "Runtime/Export/Core/RectTransform.h"
 
 namespace FenraEngine
 {
@@ -150,6 +154,11 @@ void Canvas::SendWillRenderCanvases()
         handlers->Invoke();
 }
 
+void Canvas::ForceUpdateCanvases()
+{
+    SendWillRenderCanvases();
+}
+
 // CanvasRenderer -------------------------------------------------------------------
 
 void CanvasRenderer::SetColor(Color color)
@@ -206,6 +215,13 @@ void CanvasRenderer::SetMaterial(Material* material, int32_t index)
     static InternalCall<void(CanvasRenderer*, Material*, int32_t)> s_Call(
         "FenraEngine.CanvasRenderer::SetMaterial(FenraEngine.Material,System.Int32)");
     s_Call(this, material, index);
+}
+
+void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
+{
+    set_materialCount(std::max(1, get_materialCount()));
+    SetMaterial(material, 0);
+    SetTexture(texture);
 }
 
 void CanvasRenderer::set_popMaterialCount(int32_t count)
@@ -278,13 +294,22 @@ void CanvasRenderer::SplitUIVertexStreams(orrery::List<UIVertex>* vertices, orre
                                           orrery::List<Vector2>* uv3s, orrery::List<Vector3>* normals,
                                           orrery::List<Vector4>* tangents, orrery::List<int32_t>* indices)
 {
+    SplitUIVertexStreams(vertices, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents);
+    static InternalCall<void(orrery::Object*, orrery::Object*)> s_Indices(
+        "FenraEngine.CanvasRenderer::SplitIndicesStreamsInternal()");
+    s_Indices(vertices, indices);
+}
+
+void CanvasRenderer::SplitUIVertexStreams(orrery::List<UIVertex>* vertices, orrery::List<Vector3>* positions,
+                                          orrery::List<Color32>* colors, orrery::List<Vector2>* uv0s,
+                                          orrery::List<Vector2>* uv1s, orrery::List<Vector2>* uv2s,
+                                          orrery::List<Vector2>* uv3s, orrery::List<Vector3>* normals,
+                                          orrery::List<Vector4>* tangents)
+{
     using Lists = void(orrery::Object*, orrery::Object*, orrery::Object*, orrery::Object*, orrery::Object*,
                        orrery::Object*, orrery::Object*, orrery::Object*, orrery::Object*);
     static InternalCall<Lists> s_Split("FenraEngine.CanvasRenderer::SplitUIVertexStreamsInternal()");
-    static InternalCall<void(orrery::Object*, orrery::Object*)> s_Indices(
-        "FenraEngine.CanvasRenderer::SplitIndicesStreamsInternal()");
     s_Split(vertices, positions, colors, uv0s, uv1s, uv2s, uv3s, normals, tangents);
-    s_Indices(vertices, indices);
 }
 
 void CanvasRenderer::CreateUIVertexStream(orrery::List<UIVertex>* vertices, orrery::List<Vector3>* positions,
@@ -327,6 +352,90 @@ Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas*
     Rect result;
     s_Call(rectTransform, canvas, &result);
     return result;
+}
+
+Ray RectTransformUtility::RayFromScreenPoint(Camera* camera, Vector2 screenPoint)
+{
+    if (FenraEngine::Object::op_Implicit(camera))
+        return camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0.0f));
+    return Ray(Vector3(screenPoint.x, screenPoint.y, -100.0f), Vector3(0.0f, 0.0f, 1.0f));
+}
+
+bool RectTransformUtility::ScreenPointToPlanePoint(RectTransform* rect, Vector2 screenPoint, Camera* camera,
+                                                   Vector3* worldPoint)
+{
+    *worldPoint = Vector3(0.0f, 0.0f, 0.0f);
+    const Ray ray = RayFromScreenPoint(camera, screenPoint);
+    orrery::NullCheck(rect);
+    const Plane plane(rect->get_rotation() * Vector3(0.0f, 0.0f, -1.0f), rect->get_position());
+    float distance = 0.0f;
+    if (!plane.Raycast(ray, &distance))
+        return false;
+    *worldPoint = ray.GetPoint(distance);
+    return true;
+}
+
+bool RectTransformUtility::ScreenPointToRectLocalPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera,
+                                                       Vector2* localPoint)
+{
+    *localPoint = Vector2(0.0f, 0.0f);
+    Vector3 world;
+    if (!ScreenPointToPlanePoint(rect, screenPoint, camera, &world))
+        return false;
+    const Vector3 local = rect->InverseTransformPoint(world);
+    *localPoint = Vector2(local.x, local.y);
+    return true;
+}
+
+namespace
+{
+// The rect transform children of a transform, in order.
+template<class Visit>
+void ForEachRectChild(RectTransform* rect, Visit visit)
+{
+    const int32_t count = rect->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (auto* child = dynamic_cast<RectTransform*>(rect->GetChild(i)))
+            visit(child);
+}
+}
+
+void RectTransformUtility::MirrorLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPositioning, bool recursive)
+{
+    if (!FenraEngine::Object::op_Implicit(rect))
+        return;
+    if (recursive)
+        ForEachRectChild(rect, [axis](RectTransform* child) { MirrorLayoutOnAxis(child, axis, false, true); });
+    Vector2 pivot = rect->get_pivot();
+    pivot.set_Item(axis, 1.0f - pivot.get_Item(axis));
+    rect->set_pivot(pivot);
+    if (keepPositioning)
+        return;
+    Vector2 position = rect->get_anchoredPosition();
+    position.set_Item(axis, -position.get_Item(axis));
+    rect->set_anchoredPosition(position);
+    Vector2 anchorMin = rect->get_anchorMin();
+    Vector2 anchorMax = rect->get_anchorMax();
+    const float oldMin = anchorMin.get_Item(axis);
+    anchorMin.set_Item(axis, 1.0f - anchorMax.get_Item(axis));
+    anchorMax.set_Item(axis, 1.0f - oldMin);
+    rect->set_anchorMin(anchorMin);
+    rect->set_anchorMax(anchorMax);
+}
+
+void RectTransformUtility::SwapLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive)
+{
+    if (!FenraEngine::Object::op_Implicit(rect))
+        return;
+    if (recursive)
+        ForEachRectChild(rect, [](RectTransform* child) { SwapLayoutAxes(child, false, true); });
+    rect->set_pivot(SwapComponents(rect->get_pivot()));
+    rect->set_sizeDelta(SwapComponents(rect->get_sizeDelta()));
+    if (keepPositioning)
+        return;
+    rect->set_anchoredPosition(SwapComponents(rect->get_anchoredPosition()));
+    rect->set_anchorMin(SwapComponents(rect->get_anchorMin()));
+    rect->set_anchorMax(SwapComponents(rect->get_anchorMax()));
 }
 
 // UISystemProfilerApi ----------------------------------------------------------------

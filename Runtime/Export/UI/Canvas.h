@@ -11,6 +11,7 @@
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/Events/FenraAction.h"
+#include "Runtime/Export/Core/Geometry.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/TextRendering/TextGenerator.h"
@@ -61,6 +62,8 @@ public:
     static void remove_willRenderCanvases(WillRenderCanvases* handler);
     // Called by the engine before the canvases' batches are rebuilt.
     static void SendWillRenderCanvases();
+    // Raises the will-render event at once.
+    static void ForceUpdateCanvases();
 
     struct Statics
     {
@@ -79,6 +82,8 @@ public:
     int32_t get_materialCount();
     void set_materialCount(int32_t count);
     void SetMaterial(Material* material, int32_t index);
+    // The material into slot 0 (keeping at least one slot) and the texture.
+    void SetMaterial(Material* material, Texture* texture);
     void set_popMaterialCount(int32_t count);
     void SetPopMaterial(Material* material, int32_t index);
     void SetTexture(Texture* texture);
@@ -95,6 +100,12 @@ public:
                                      orrery::List<Vector2>* uv1s, orrery::List<Vector2>* uv2s,
                                      orrery::List<Vector2>* uv3s, orrery::List<Vector3>* normals,
                                      orrery::List<Vector4>* tangents, orrery::List<int32_t>* indices);
+    // The vertex channels only.
+    static void SplitUIVertexStreams(orrery::List<UIVertex>* vertices, orrery::List<Vector3>* positions,
+                                     orrery::List<Color32>* colors, orrery::List<Vector2>* uv0s,
+                                     orrery::List<Vector2>* uv1s, orrery::List<Vector2>* uv2s,
+                                     orrery::List<Vector2>* uv3s, orrery::List<Vector3>* normals,
+                                     orrery::List<Vector4>* tangents);
     static void CreateUIVertexStream(orrery::List<UIVertex>* vertices, orrery::List<Vector3>* positions,
                                      orrery::List<Color32>* colors, orrery::List<Vector2>* uv0s,
                                      orrery::List<Vector2>* uv1s, orrery::List<Vector2>* uv2s,
@@ -108,6 +119,17 @@ public:
     static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera);
     static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
     static Rect PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
+    // Through the camera when it exists; else from (x, y, -100) along +z.
+    static Ray RayFromScreenPoint(Camera* camera, Vector2 screenPoint);
+    // Where the screen point's ray meets the rect's plane; false (and the
+    // origin) when it runs parallel to it or the plane lies behind.
+    static bool ScreenPointToPlanePoint(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector3* worldPoint);
+    static bool ScreenPointToRectLocalPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera, Vector2* localPoint);
+    // Flips pivot (and, unless keeping the positioning, anchors and position) on axis 0 (x) or 1 (y).
+    static void MirrorLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPositioning, bool recursive);
+    // Swaps x and y of pivot and size (and, unless keeping the positioning, of position and anchors).
+    static void SwapLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
+    static Vector2 SwapComponents(Vector2 vector) { return Vector2(vector.y, vector.x); }
 };
 
 class UISystemProfilerApi : public orrery::Object

@@ -35,4 +35,9 @@ bool CanvasGroup::get_ignoreParentGroups()
     static InternalCall<int32_t(CanvasGroup*)> s_Call("FenraEngine.CanvasGroup::get_ignoreParentGroups()");
     return s_Call(this) != 0;
 }
+
+bool CanvasGroup::IsRaycastLocationValid(Vector2, Camera*)
+{
+    return get_blocksRaycasts();
+}
 }

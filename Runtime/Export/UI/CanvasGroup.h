@@ -1,12 +1,22 @@
 #pragma once
 
-// The managed canvas API ("FenraEngine.UIModule.dll"), so far
-// FenraEngine.CanvasGroup: a UI subtree's alpha and its input flags.
+// The managed canvas API ("FenraEngine.UIModule.dll"):
+// FenraEngine.CanvasGroup: a UI subtree's alpha and its input flags, and
+// FenraEngine.ICanvasRaycastFilter.
 
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Runtime/Export/Core/Component.h"
+#include "Runtime/Export/Core/Vector.h"
 
 namespace FenraEngine
 {
+class Camera;
+
+// Implemented by components that decide whether a raycast at a screen point may hit their element.
+class ICanvasRaycastFilter : public orrery::Interface
+{
+};
+
 class CanvasGroup : public Behaviour
 {
 public:
@@ -16,6 +26,8 @@ public:
     bool get_interactable();
     bool get_blocksRaycasts();
     bool get_ignoreParentGroups();
+    // Whether the group blocks raycasts, wherever the point.
+    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
 };
 }
 

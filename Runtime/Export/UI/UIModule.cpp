@@ -17,7 +17,10 @@ namespace
 const orrery::MethodDefinition kCanvasGroupMethods[] = {
     ORRERY_METHOD(CanvasGroup, get_alpha),           ORRERY_METHOD(CanvasGroup, set_alpha),
     ORRERY_METHOD(CanvasGroup, get_interactable),    ORRERY_METHOD(CanvasGroup, get_blocksRaycasts),
-    ORRERY_METHOD(CanvasGroup, get_ignoreParentGroups)};
+    ORRERY_METHOD(CanvasGroup, get_ignoreParentGroups), ORRERY_METHOD(CanvasGroup, IsRaycastLocationValid)};
+const orrery::MethodDefinition kRaycastFilterMethods[] = {
+    orrery::InterfaceMethod<bool(Vector2, Camera*)>::Define("IsRaycastLocationValid")};
+const orrery::ClassResolver kRaycastFilter[] = {&orrery::ClassOf<ICanvasRaycastFilter>};
 
 const orrery::FieldDefinition kCanvasStaticFields[] = {
     ORRERY_STATIC_FIELD(Canvas::Statics, willRenderCanvases, orrery::kFieldPrivate | orrery::kFieldStatic)};
@@ -44,8 +47,16 @@ const orrery::MethodDefinition kCanvasMethods[] = {
     ORRERY_METHOD(Canvas, add_willRenderCanvases),
     ORRERY_METHOD(Canvas, remove_willRenderCanvases),
     ORRERY_METHOD(Canvas, SendWillRenderCanvases, orrery::kMethodPrivate),
+    ORRERY_METHOD(Canvas, ForceUpdateCanvases),
 };
 
+using SplitVertices = void (*)(orrery::List<UIVertex>*, orrery::List<Vector3>*, orrery::List<Color32>*,
+                               orrery::List<Vector2>*, orrery::List<Vector2>*, orrery::List<Vector2>*,
+                               orrery::List<Vector2>*, orrery::List<Vector3>*, orrery::List<Vector4>*);
+using SplitWithIndices = void (*)(orrery::List<UIVertex>*, orrery::List<Vector3>*, orrery::List<Color32>*,
+                                  orrery::List<Vector2>*, orrery::List<Vector2>*, orrery::List<Vector2>*,
+                                  orrery::List<Vector2>*, orrery::List<Vector3>*, orrery::List<Vector4>*,
+                                  orrery::List<int32_t>*);
 const orrery::MethodDefinition kCanvasRendererMethods[] = {
     ORRERY_METHOD(CanvasRenderer, SetColor),
     ORRERY_METHOD(CanvasRenderer, GetColor),
@@ -54,7 +65,10 @@ const orrery::MethodDefinition kCanvasRendererMethods[] = {
     ORRERY_METHOD(CanvasRenderer, set_hasPopInstruction),
     ORRERY_METHOD(CanvasRenderer, get_materialCount),
     ORRERY_METHOD(CanvasRenderer, set_materialCount),
-    ORRERY_METHOD(CanvasRenderer, SetMaterial),
+    ORRERY_METHOD_NAMED("SetMaterial",
+                        static_cast<void (CanvasRenderer::*)(Material*, int32_t)>(&CanvasRenderer::SetMaterial)),
+    ORRERY_METHOD_NAMED("SetMaterial",
+                        static_cast<void (CanvasRenderer::*)(Material*, Texture*)>(&CanvasRenderer::SetMaterial)),
     ORRERY_METHOD(CanvasRenderer, set_popMaterialCount),
     ORRERY_METHOD(CanvasRenderer, SetPopMaterial),
     ORRERY_METHOD(CanvasRenderer, SetTexture),
@@ -65,7 +79,8 @@ const orrery::MethodDefinition kCanvasRendererMethods[] = {
     ORRERY_METHOD(CanvasRenderer, set_cull),
     ORRERY_METHOD(CanvasRenderer, get_absoluteDepth),
     ORRERY_METHOD(CanvasRenderer, get_hasMoved),
-    ORRERY_METHOD(CanvasRenderer, SplitUIVertexStreams),
+    ORRERY_METHOD_NAMED("SplitUIVertexStreams", static_cast<SplitWithIndices>(&CanvasRenderer::SplitUIVertexStreams)),
+    ORRERY_METHOD_NAMED("SplitUIVertexStreams", static_cast<SplitVertices>(&CanvasRenderer::SplitUIVertexStreams)),
     ORRERY_METHOD(CanvasRenderer, CreateUIVertexStream),
 };
 
@@ -73,6 +88,12 @@ const orrery::MethodDefinition kRectTransformUtilityMethods[] = {
     ORRERY_METHOD(RectTransformUtility, RectangleContainsScreenPoint),
     ORRERY_METHOD(RectTransformUtility, PixelAdjustPoint),
     ORRERY_METHOD(RectTransformUtility, PixelAdjustRect),
+    ORRERY_METHOD(RectTransformUtility, RayFromScreenPoint),
+    ORRERY_METHOD(RectTransformUtility, ScreenPointToPlanePoint),
+    ORRERY_METHOD(RectTransformUtility, ScreenPointToRectLocalPoint),
+    ORRERY_METHOD(RectTransformUtility, MirrorLayoutOnAxis),
+    ORRERY_METHOD(RectTransformUtility, SwapLayoutAxes),
+    ORRERY_METHOD(RectTransformUtility, SwapComponents),
 };
 
 const orrery::MethodDefinition kProfilerMethods[] = {
@@ -85,8 +106,12 @@ constexpr uint32_t kSealed = orrery::kTypePublic | orrery::kTypeSealed;
 const orrery::ClassDefinition kUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "RenderMode", ORRERY_CLASS(RenderMode), .parent = &orrery::ClassOf<orrery::Enum>,
      .typeAttributes = kSealed, .fields = orrery::kEnumValueField<RenderMode>},
+    {.namespaceName = "FenraEngine", .name = "ICanvasRaycastFilter", ORRERY_CLASS(ICanvasRaycastFilter),
+     .parent = nullptr, .typeAttributes = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract,
+     .methods = kRaycastFilterMethods},
     {.namespaceName = "FenraEngine", .name = "CanvasGroup", ORRERY_CLASS(CanvasGroup),
-     .parent = &orrery::ClassOf<Behaviour>, .typeAttributes = kSealed, .methods = kCanvasGroupMethods},
+     .parent = &orrery::ClassOf<Behaviour>, .typeAttributes = kSealed, .methods = kCanvasGroupMethods,
+     .interfaces = kRaycastFilter},
     {.namespaceName = "FenraEngine", .name = "Canvas", ORRERY_CLASS(Canvas), .parent = &orrery::ClassOf<Behaviour>,
      .typeAttributes = kSealed, .methods = kCanvasMethods, .staticSize = sizeof(Canvas::Statics),
      .staticFields = kCanvasStaticFields},

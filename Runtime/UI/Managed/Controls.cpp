@@ -58,8 +58,48 @@ void InputField::set_text(orrery::String* text)
 
 void Text::Construct()
 {
+    m_FontData = FontData::get_defaultFontData();
     m_Text = orrery::String::New("");
     UIBehaviour::Construct();
+}
+
+void Text::set_font(Font* font)
+{
+    if (m_FontData->get_font() == font)
+        return;
+    FontUpdateTracker::UntrackText(this);
+    m_FontData->set_font(font);
+    FontUpdateTracker::TrackText(this);
+}
+
+TextGenerator* Text::get_cachedTextGenerator()
+{
+    if (m_TextCache == nullptr)
+    {
+        m_TextCache = orrery::New<TextGenerator>();
+        m_TextCache->Construct(m_Text->GetLength());
+    }
+    return m_TextCache;
+}
+
+void Text::OnEnable()
+{
+    UIBehaviour::OnEnable();
+    get_cachedTextGenerator()->Invalidate();
+    FontUpdateTracker::TrackText(this);
+}
+
+void Text::OnDisable()
+{
+    FontUpdateTracker::UntrackText(this);
+    UIBehaviour::OnDisable();
+}
+
+void Text::OnFontTextureChanged()
+{
+    if (!FenraEngine::Object::op_Implicit(this))
+        return;
+    get_cachedTextGenerator()->Invalidate();
 }
 
 void Text::set_text(orrery::String* text)
@@ -94,7 +134,7 @@ void Dropdown::RefreshShownValue()
     OptionData* shown = nullptr;
     if (m_Options != nullptr && m_Options->m_Options != nullptr && m_Options->m_Options->get_Count() > 0)
         shown = m_Options->m_Options->get_Item(Mathf::Clamp(m_Value, 0, m_Options->m_Options->get_Count() - 1));
-    if (Object::op_Implicit(m_CaptionText))
+    if (FenraEngine::Object::op_Implicit(m_CaptionText))
         m_CaptionText->set_text(shown != nullptr ? shown->m_Text : nullptr);
 }
 }

@@ -1,11 +1,24 @@
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Export/Core/Attributes.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Mesh.h"
+#include "Runtime/Export/Graphics/Texture.h"
+#include "Runtime/Export/UI/CanvasGroup.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 #include "Runtime/UI/Managed/Dropdown.h"
+#include "Runtime/UI/Managed/EventSystem.h"
+#include "Runtime/UI/Managed/ExecuteEvents.h"
+#include "Runtime/UI/Managed/FontData.h"
+#include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
+#include "Runtime/UI/Managed/TweenRunner.h"
 
 namespace FenraEngine::UI
 {
@@ -15,9 +28,28 @@ using orrery::ClassOf;
 using orrery::kFieldPrivate;
 
 constexpr const char* kNamespace = "FenraEngine.UI";
+constexpr const char* kEventsNamespace = "FenraEngine.EventSystems";
+constexpr const char* kTweenNamespace = "FenraEngine.UI.CoroutineTween";
 const orrery::AttributeDefinition kSerialized[] = {{&ClassOf<SerializeField>}};
 
-const orrery::MethodDefinition kBehaviourMethods[] = {ORRERY_CONSTRUCTOR(EventSystems::UIBehaviour, Construct)};
+using EventSystems::UIBehaviour;
+constexpr uint32_t kVirtual = orrery::kMethodPublic | orrery::kMethodVirtual;
+constexpr uint32_t kProtectedVirtual = orrery::kMethodFamily | orrery::kMethodVirtual;
+const orrery::MethodDefinition kBehaviourMethods[] = {
+    ORRERY_CONSTRUCTOR(UIBehaviour, Construct),
+    ORRERY_METHOD(UIBehaviour, Awake, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, Start, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnDestroy, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, IsActive, kVirtual),
+    ORRERY_METHOD(UIBehaviour, OnRectTransformDimensionsChange, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnBeforeTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnDidApplyAnimationProperties, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnCanvasGroupChanged, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, OnCanvasHierarchyChanged, kProtectedVirtual),
+    ORRERY_METHOD(UIBehaviour, IsDestroyed)};
 
 const orrery::FieldDefinition kSelectableFields[] = {ORRERY_FIELD(Selectable, m_Interactable, kFieldPrivate, kSerialized)};
 const orrery::MethodDefinition kSelectableMethods[] = {ORRERY_CONSTRUCTOR(Selectable, Construct),
@@ -38,9 +70,486 @@ const orrery::MethodDefinition kInputFieldMethods[] = {ORRERY_CONSTRUCTOR(InputF
                                                        ORRERY_METHOD(InputField, get_text),
                                                        ORRERY_METHOD(InputField, set_text)};
 
-const orrery::FieldDefinition kTextFields[] = {ORRERY_FIELD(Text, m_Text, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kTextMethods[] = {ORRERY_CONSTRUCTOR(Text, Construct), ORRERY_METHOD(Text, get_text),
-                                                 ORRERY_METHOD(Text, set_text)};
+const orrery::FieldDefinition kTextFields[] = {ORRERY_FIELD(Text, m_FontData, kFieldPrivate, kSerialized),
+                                               ORRERY_FIELD(Text, m_Text, kFieldPrivate, kSerialized),
+                                               ORRERY_FIELD(Text, m_TextCache, kFieldPrivate)};
+const orrery::MethodDefinition kTextMethods[] = {
+    ORRERY_CONSTRUCTOR(Text, Construct),        ORRERY_METHOD(Text, get_text),
+    ORRERY_METHOD(Text, set_text),              ORRERY_METHOD(Text, get_font),
+    ORRERY_METHOD(Text, set_font),              ORRERY_METHOD(Text, get_cachedTextGenerator),
+    ORRERY_METHOD(Text, OnEnable, kProtectedVirtual), ORRERY_METHOD(Text, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(Text, OnFontTextureChanged)};
+
+// Font data and its tracker.
+const orrery::FieldDefinition kFontDataFields[] = {
+    ORRERY_FIELD(FontData, m_Font, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_FontSize, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_FontStyle, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_BestFit, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_MinSize, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_MaxSize, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_Alignment, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_AlignByGeometry, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_RichText, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_HorizontalOverflow, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_VerticalOverflow, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(FontData, m_LineSpacing, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kFontDataMethods[] = {
+    ORRERY_CONSTRUCTOR(FontData, Construct),
+    ORRERY_METHOD(FontData, get_defaultFontData),
+    ORRERY_METHOD(FontData, get_font),               ORRERY_METHOD(FontData, set_font),
+    ORRERY_METHOD(FontData, get_fontSize),           ORRERY_METHOD(FontData, set_fontSize),
+    ORRERY_METHOD(FontData, get_fontStyle),          ORRERY_METHOD(FontData, set_fontStyle),
+    ORRERY_METHOD(FontData, get_bestFit),            ORRERY_METHOD(FontData, set_bestFit),
+    ORRERY_METHOD(FontData, get_minSize),            ORRERY_METHOD(FontData, set_minSize),
+    ORRERY_METHOD(FontData, get_maxSize),            ORRERY_METHOD(FontData, set_maxSize),
+    ORRERY_METHOD(FontData, get_alignment),          ORRERY_METHOD(FontData, set_alignment),
+    ORRERY_METHOD(FontData, get_alignByGeometry),    ORRERY_METHOD(FontData, set_alignByGeometry),
+    ORRERY_METHOD(FontData, get_richText),           ORRERY_METHOD(FontData, set_richText),
+    ORRERY_METHOD(FontData, get_horizontalOverflow), ORRERY_METHOD(FontData, set_horizontalOverflow),
+    ORRERY_METHOD(FontData, get_verticalOverflow),   ORRERY_METHOD(FontData, set_verticalOverflow),
+    ORRERY_METHOD(FontData, get_lineSpacing),        ORRERY_METHOD(FontData, set_lineSpacing),
+    ORRERY_METHOD(FontData, OnBeforeSerialize),      ORRERY_METHOD(FontData, OnAfterDeserialize)};
+const orrery::ClassResolver kSerializationReceiver[] = {&ClassOf<ISerializationCallbackReceiver>};
+const orrery::FieldDefinition kTrackerStaticFields[] = {
+    ORRERY_STATIC_FIELD(FontUpdateTracker::Statics, m_Tracked, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(FontUpdateTracker::Statics, m_Rebuild, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kTrackerMethods[] = {ORRERY_METHOD(FontUpdateTracker, TrackText),
+                                                    ORRERY_METHOD(FontUpdateTracker, UntrackText),
+                                                    ORRERY_METHOD(FontUpdateTracker, RebuildForFont)};
+
+// Tweens.
+namespace tween = CoroutineTween;
+const orrery::FieldDefinition kColorTweenFields[] = {
+    ORRERY_FIELD(tween::ColorTween, m_Target, kFieldPrivate),
+    ORRERY_FIELD(tween::ColorTween, m_StartColor, kFieldPrivate),
+    ORRERY_FIELD(tween::ColorTween, m_TargetColor, kFieldPrivate),
+    ORRERY_FIELD(tween::ColorTween, m_TweenMode, kFieldPrivate),
+    ORRERY_FIELD(tween::ColorTween, m_Duration, kFieldPrivate),
+    ORRERY_FIELD(tween::ColorTween, m_IgnoreTimeScale, kFieldPrivate)};
+const orrery::MethodDefinition kColorTweenMethods[] = {ORRERY_METHOD(tween::ColorTween, TweenValue),
+                                                       ORRERY_METHOD(tween::ColorTween, AddOnChangedCallback)};
+const orrery::FieldDefinition kFloatTweenFields[] = {
+    ORRERY_FIELD(tween::FloatTween, m_Target, kFieldPrivate),
+    ORRERY_FIELD(tween::FloatTween, m_StartValue, kFieldPrivate),
+    ORRERY_FIELD(tween::FloatTween, m_TargetValue, kFieldPrivate),
+    ORRERY_FIELD(tween::FloatTween, m_Duration, kFieldPrivate),
+    ORRERY_FIELD(tween::FloatTween, m_IgnoreTimeScale, kFieldPrivate)};
+const orrery::MethodDefinition kFloatTweenMethods[] = {ORRERY_METHOD(tween::FloatTween, TweenValue),
+                                                       ORRERY_METHOD(tween::FloatTween, AddOnChangedCallback)};
+
+// Event data.
+using namespace EventSystems;
+const orrery::FieldDefinition kRaycastResultFields[] = {
+    ORRERY_FIELD(RaycastResult, m_GameObject, kFieldPrivate), ORRERY_FIELD(RaycastResult, module, orrery::kFieldPublic),
+    ORRERY_FIELD(RaycastResult, distance, orrery::kFieldPublic),      ORRERY_FIELD(RaycastResult, index, orrery::kFieldPublic),
+    ORRERY_FIELD(RaycastResult, depth, orrery::kFieldPublic),         ORRERY_FIELD(RaycastResult, sortingLayer, orrery::kFieldPublic),
+    ORRERY_FIELD(RaycastResult, sortingOrder, orrery::kFieldPublic),  ORRERY_FIELD(RaycastResult, worldPosition, orrery::kFieldPublic),
+    ORRERY_FIELD(RaycastResult, worldNormal, orrery::kFieldPublic),   ORRERY_FIELD(RaycastResult, screenPosition, orrery::kFieldPublic)};
+const orrery::MethodDefinition kRaycastResultMethods[] = {
+    ORRERY_METHOD(RaycastResult, get_gameObject), ORRERY_METHOD(RaycastResult, set_gameObject),
+    ORRERY_METHOD(RaycastResult, get_isValid), ORRERY_METHOD(RaycastResult, Clear),
+    ORRERY_METHOD(RaycastResult, ToString)};
+const orrery::FieldDefinition kAbstractDataFields[] = {ORRERY_FIELD(AbstractEventData, m_Used, orrery::kFieldFamily)};
+const orrery::MethodDefinition kAbstractDataMethods[] = {ORRERY_METHOD(AbstractEventData, Reset, kVirtual),
+                                                         ORRERY_METHOD(AbstractEventData, Use, kVirtual),
+                                                         ORRERY_METHOD(AbstractEventData, get_used, kVirtual)};
+const orrery::FieldDefinition kBaseDataFields[] = {ORRERY_FIELD(BaseEventData, m_EventSystem, kFieldPrivate)};
+const orrery::MethodDefinition kBaseDataMethods[] = {
+    ORRERY_CONSTRUCTOR(BaseEventData, Construct), ORRERY_METHOD(BaseEventData, get_currentInputModule),
+    ORRERY_METHOD(BaseEventData, get_selectedObject), ORRERY_METHOD(BaseEventData, set_selectedObject)};
+const orrery::FieldDefinition kAxisDataFields[] = {ORRERY_FIELD(AxisEventData, m_MoveVector, kFieldPrivate),
+                                                   ORRERY_FIELD(AxisEventData, m_MoveDir, kFieldPrivate)};
+const orrery::MethodDefinition kAxisDataMethods[] = {
+    ORRERY_CONSTRUCTOR(AxisEventData, Construct), ORRERY_METHOD(AxisEventData, get_moveVector),
+    ORRERY_METHOD(AxisEventData, set_moveVector), ORRERY_METHOD(AxisEventData, get_moveDir),
+    ORRERY_METHOD(AxisEventData, set_moveDir)};
+const orrery::FieldDefinition kPointerDataFields[] = {
+    ORRERY_FIELD(PointerEventData, pointerEnter, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, m_PointerPress, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, lastPress, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, rawPointerPress, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, pointerDrag, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, pointerCurrentRaycast, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, pointerPressRaycast, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, hovered, orrery::kFieldPublic),
+    ORRERY_FIELD(PointerEventData, eligibleForClick, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, pointerId, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, position, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, delta, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, pressPosition, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, worldPosition, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, worldNormal, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, clickTime, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, clickCount, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, scrollDelta, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, useDragThreshold, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, dragging, kFieldPrivate),
+    ORRERY_FIELD(PointerEventData, button, kFieldPrivate)};
+#define POINTER_PROPERTY(name) ORRERY_METHOD(PointerEventData, get_##name), ORRERY_METHOD(PointerEventData, set_##name)
+const orrery::MethodDefinition kPointerDataMethods[] = {
+    ORRERY_CONSTRUCTOR(PointerEventData, Construct),
+    POINTER_PROPERTY(pointerEnter),
+    POINTER_PROPERTY(pointerPress),
+    ORRERY_METHOD(PointerEventData, get_lastPress),
+    POINTER_PROPERTY(rawPointerPress),
+    POINTER_PROPERTY(pointerDrag),
+    POINTER_PROPERTY(pointerCurrentRaycast),
+    POINTER_PROPERTY(pointerPressRaycast),
+    POINTER_PROPERTY(eligibleForClick),
+    POINTER_PROPERTY(pointerId),
+    POINTER_PROPERTY(position),
+    POINTER_PROPERTY(delta),
+    POINTER_PROPERTY(pressPosition),
+    POINTER_PROPERTY(worldPosition),
+    POINTER_PROPERTY(worldNormal),
+    POINTER_PROPERTY(clickTime),
+    POINTER_PROPERTY(clickCount),
+    POINTER_PROPERTY(scrollDelta),
+    POINTER_PROPERTY(useDragThreshold),
+    POINTER_PROPERTY(dragging),
+    POINTER_PROPERTY(button),
+    ORRERY_METHOD(PointerEventData, IsPointerMoving),
+    ORRERY_METHOD(PointerEventData, IsScrolling),
+    ORRERY_METHOD(PointerEventData, get_enterEventCamera),
+    ORRERY_METHOD(PointerEventData, get_pressEventCamera),
+    ORRERY_METHOD(PointerEventData, ToString, kVirtual)};
+#undef POINTER_PROPERTY
+
+// Raycasters, input modules and the event system.
+const orrery::MethodDefinition kRaycasterMethods[] = {
+    ORRERY_METHOD(BaseRaycaster, Raycast, kVirtual | orrery::kMethodAbstract),
+    ORRERY_METHOD(BaseRaycaster, get_eventCamera, kVirtual | orrery::kMethodAbstract),
+    ORRERY_METHOD(BaseRaycaster, get_priority, kVirtual),
+    ORRERY_METHOD(BaseRaycaster, get_sortOrderPriority, kVirtual),
+    ORRERY_METHOD(BaseRaycaster, get_renderOrderPriority, kVirtual),
+    ORRERY_METHOD(BaseRaycaster, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(BaseRaycaster, OnDisable, kProtectedVirtual)};
+const orrery::FieldDefinition kRaycasterManagerStatics[] = {
+    ORRERY_STATIC_FIELD(RaycasterManager::Statics, s_Raycasters, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kRaycasterManagerMethods[] = {ORRERY_METHOD(RaycasterManager, AddRaycaster),
+                                                             ORRERY_METHOD(RaycasterManager, RemoveRaycasters),
+                                                             ORRERY_METHOD(RaycasterManager, GetRaycasters)};
+const orrery::FieldDefinition kModuleFields[] = {
+    ORRERY_FIELD(BaseInputModule, m_RaycastResultCache, orrery::kFieldFamily),
+    ORRERY_FIELD(BaseInputModule, m_AxisEventData, kFieldPrivate),
+    ORRERY_FIELD(BaseInputModule, m_EventSystem, kFieldPrivate),
+    ORRERY_FIELD(BaseInputModule, m_BaseEventData, kFieldPrivate)};
+using DirectionWithDeadZone = MoveDirection (*)(float, float, float);
+using Direction = MoveDirection (*)(float, float);
+const orrery::MethodDefinition kModuleMethods[] = {
+    ORRERY_CONSTRUCTOR(BaseInputModule, Construct),
+    ORRERY_METHOD(BaseInputModule, Process, kVirtual | orrery::kMethodAbstract),
+    ORRERY_METHOD(BaseInputModule, GetAxisEventData, kProtectedVirtual),
+    ORRERY_METHOD(BaseInputModule, GetBaseEventData, kProtectedVirtual),
+    ORRERY_METHOD(BaseInputModule, IsPointerOverGameObject, kVirtual),
+    ORRERY_METHOD(BaseInputModule, ShouldActivateModule, kVirtual),
+    ORRERY_METHOD(BaseInputModule, DeactivateModule, kVirtual),
+    ORRERY_METHOD(BaseInputModule, ActivateModule, kVirtual),
+    ORRERY_METHOD(BaseInputModule, UpdateModule, kVirtual),
+    ORRERY_METHOD(BaseInputModule, IsModuleSupported, kVirtual),
+    ORRERY_METHOD(BaseInputModule, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(BaseInputModule, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(BaseInputModule, get_eventSystem),
+    ORRERY_METHOD(BaseInputModule, FindFirstRaycast),
+    ORRERY_METHOD_NAMED("DetermineMoveDirection", static_cast<Direction>(&BaseInputModule::DetermineMoveDirection)),
+    ORRERY_METHOD_NAMED("DetermineMoveDirection",
+                        static_cast<DirectionWithDeadZone>(&BaseInputModule::DetermineMoveDirection))};
+const orrery::FieldDefinition kEventSystemFields[] = {
+    ORRERY_FIELD(EventSystem, m_SystemInputModules, kFieldPrivate),
+    ORRERY_FIELD(EventSystem, m_CurrentInputModule, kFieldPrivate),
+    ORRERY_FIELD(EventSystem, m_FirstSelected, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(EventSystem, m_SendNavigationEvents, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(EventSystem, m_DragThreshold, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(EventSystem, m_CurrentSelected, kFieldPrivate),
+    ORRERY_FIELD(EventSystem, m_HasFocus, kFieldPrivate),
+    ORRERY_FIELD(EventSystem, m_SelectionGuard, kFieldPrivate),
+    ORRERY_FIELD(EventSystem, m_DummyData, kFieldPrivate)};
+const orrery::FieldDefinition kEventSystemStatics[] = {
+    ORRERY_STATIC_FIELD(EventSystem::Statics, m_EventSystems, kFieldPrivate | orrery::kFieldStatic)};
+using Select = void (EventSystem::*)(FenraEngine::GameObject*);
+using SelectWithData = void (EventSystem::*)(FenraEngine::GameObject*, BaseEventData*);
+using PointerOver = bool (EventSystem::*)();
+using PointerOverId = bool (EventSystem::*)(int32_t);
+const orrery::MethodDefinition kEventSystemMethods[] = {
+    ORRERY_CONSTRUCTOR(EventSystem, Construct),
+    ORRERY_METHOD(EventSystem, get_current),
+    ORRERY_METHOD(EventSystem, set_current),
+    ORRERY_METHOD(EventSystem, get_sendNavigationEvents),
+    ORRERY_METHOD(EventSystem, set_sendNavigationEvents),
+    ORRERY_METHOD(EventSystem, get_pixelDragThreshold),
+    ORRERY_METHOD(EventSystem, set_pixelDragThreshold),
+    ORRERY_METHOD(EventSystem, get_firstSelectedGameObject),
+    ORRERY_METHOD(EventSystem, set_firstSelectedGameObject),
+    ORRERY_METHOD(EventSystem, get_currentInputModule),
+    ORRERY_METHOD(EventSystem, get_currentSelectedGameObject),
+    ORRERY_METHOD(EventSystem, get_lastSelectedGameObject),
+    ORRERY_METHOD(EventSystem, get_isFocused),
+    ORRERY_METHOD(EventSystem, get_alreadySelecting),
+    ORRERY_METHOD(EventSystem, get_baseEventDataCache),
+    ORRERY_METHOD(EventSystem, UpdateModules),
+    ORRERY_METHOD_NAMED("SetSelectedGameObject", static_cast<SelectWithData>(&EventSystem::SetSelectedGameObject)),
+    ORRERY_METHOD_NAMED("SetSelectedGameObject", static_cast<Select>(&EventSystem::SetSelectedGameObject)),
+    ORRERY_METHOD(EventSystem, RaycastAll),
+    ORRERY_METHOD(EventSystem, RaycastComparer, orrery::kMethodPrivate),
+    ORRERY_METHOD_NAMED("IsPointerOverGameObject", static_cast<PointerOver>(&EventSystem::IsPointerOverGameObject)),
+    ORRERY_METHOD_NAMED("IsPointerOverGameObject", static_cast<PointerOverId>(&EventSystem::IsPointerOverGameObject)),
+    ORRERY_METHOD(EventSystem, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(EventSystem, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(EventSystem, OnApplicationFocus, kProtectedVirtual),
+    ORRERY_METHOD(EventSystem, Update, kProtectedVirtual),
+    ORRERY_METHOD(EventSystem, ChangeEventModule, orrery::kMethodPrivate),
+    ORRERY_METHOD(EventSystem, ToString, kVirtual)};
+
+// Dispatch.
+template<class I>
+struct HandlerTable
+{
+    static constexpr orrery::MethodDefinition kMethods[] = {orrery::InterfaceMethod<void(typename I::EventData*)>::Define(
+        kEventKindNames[int32_t(I::kKind)].operation)};
+    static constexpr orrery::ClassResolver kParents[] = {&ClassOf<IEventSystemHandler>};
+    static constexpr orrery::ClassDefinition kDefinition{
+        .namespaceName = "FenraEngine.EventSystems",
+        .name = kEventKindNames[int32_t(I::kKind)].interfaceName,
+        ORRERY_CLASS(I),
+        .typeAttributes = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract,
+        .methods = kMethods,
+        .interfaces = kParents};
+};
+const orrery::ClassResolver kAllHandlers[] = {
+    &ClassOf<IPointerEnterHandler>, &ClassOf<IPointerExitHandler>, &ClassOf<IPointerDownHandler>,
+    &ClassOf<IPointerUpHandler>, &ClassOf<IPointerClickHandler>, &ClassOf<IInitializePotentialDragHandler>,
+    &ClassOf<IBeginDragHandler>, &ClassOf<IDragHandler>, &ClassOf<IEndDragHandler>, &ClassOf<IDropHandler>,
+    &ClassOf<IScrollHandler>, &ClassOf<IUpdateSelectedHandler>, &ClassOf<ISelectHandler>,
+    &ClassOf<IDeselectHandler>, &ClassOf<IMoveHandler>, &ClassOf<ISubmitHandler>, &ClassOf<ICancelHandler>};
+const orrery::FieldDefinition kFunctionFields[] = {ORRERY_FIELD(EventFunctionBase, m_Kind, kFieldPrivate)};
+const orrery::MethodDefinition kFunctionMethods[] = {ORRERY_METHOD(EventFunctionBase, Invoke)};
+const orrery::FieldDefinition kExecuteStatics[] = {
+    ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_Functors, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_HandlerListPool, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_ComponentListPool, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(ExecuteEvents::Statics, s_InternalTransformList, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kExecuteMethods[] = {
+    ORRERY_METHOD(ExecuteEvents, get_pointerEnterHandler),   ORRERY_METHOD(ExecuteEvents, get_pointerExitHandler),
+    ORRERY_METHOD(ExecuteEvents, get_pointerDownHandler),    ORRERY_METHOD(ExecuteEvents, get_pointerUpHandler),
+    ORRERY_METHOD(ExecuteEvents, get_pointerClickHandler),   ORRERY_METHOD(ExecuteEvents, get_initializePotentialDrag),
+    ORRERY_METHOD(ExecuteEvents, get_beginDragHandler),      ORRERY_METHOD(ExecuteEvents, get_dragHandler),
+    ORRERY_METHOD(ExecuteEvents, get_endDragHandler),        ORRERY_METHOD(ExecuteEvents, get_dropHandler),
+    ORRERY_METHOD(ExecuteEvents, get_scrollHandler),         ORRERY_METHOD(ExecuteEvents, get_updateSelectedHandler),
+    ORRERY_METHOD(ExecuteEvents, get_selectHandler),         ORRERY_METHOD(ExecuteEvents, get_deselectHandler),
+    ORRERY_METHOD(ExecuteEvents, get_moveHandler),           ORRERY_METHOD(ExecuteEvents, get_submitHandler),
+    ORRERY_METHOD(ExecuteEvents, get_cancelHandler),         ORRERY_METHOD(ExecuteEvents, GetEventChain)};
+const orrery::FieldDefinition kEntryFields[] = {ORRERY_FIELD(EventTriggerEntry, eventID, orrery::kFieldPublic),
+                                                ORRERY_FIELD(EventTriggerEntry, callback, orrery::kFieldPublic)};
+const orrery::MethodDefinition kEntryMethods[] = {ORRERY_CONSTRUCTOR(EventTriggerEntry, Construct)};
+const orrery::FieldDefinition kTriggerFields[] = {
+    ORRERY_FIELD(EventTrigger, m_Delegates, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kTriggerMethods[] = {
+    ORRERY_METHOD(EventTrigger, get_triggers),      ORRERY_METHOD(EventTrigger, set_triggers),
+    ORRERY_METHOD(EventTrigger, get_delegates),     ORRERY_METHOD(EventTrigger, set_delegates),
+    ORRERY_METHOD(EventTrigger, Execute, orrery::kMethodPrivate),
+    ORRERY_METHOD(EventTrigger, OnPointerEnter, kVirtual),  ORRERY_METHOD(EventTrigger, OnPointerExit, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnPointerDown, kVirtual),   ORRERY_METHOD(EventTrigger, OnPointerUp, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnPointerClick, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnInitializePotentialDrag, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnBeginDrag, kVirtual),     ORRERY_METHOD(EventTrigger, OnDrag, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnEndDrag, kVirtual),       ORRERY_METHOD(EventTrigger, OnDrop, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnScroll, kVirtual),        ORRERY_METHOD(EventTrigger, OnUpdateSelected, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnSelect, kVirtual),        ORRERY_METHOD(EventTrigger, OnDeselect, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnMove, kVirtual),          ORRERY_METHOD(EventTrigger, OnSubmit, kVirtual),
+    ORRERY_METHOD(EventTrigger, OnCancel, kVirtual)};
+constexpr uint32_t kSealedEnum = orrery::kTypePublic | orrery::kTypeSealed;
+constexpr uint32_t kInterface = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract;
+constexpr uint32_t kStaticClass = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed;
+
+// The rebuild registry, clipping and graphics.
+const orrery::MethodDefinition kCanvasElementMethods[] = {
+    orrery::InterfaceMethod<void(CanvasUpdate)>::Define("Rebuild"),
+    orrery::InterfaceMethod<Transform*()>::Define("get_transform"),
+    orrery::InterfaceMethod<void()>::Define("LayoutComplete"),
+    orrery::InterfaceMethod<void()>::Define("GraphicUpdateComplete"),
+    orrery::InterfaceMethod<bool()>::Define("IsDestroyed")};
+const orrery::MethodDefinition kClipperMethods[] = {orrery::InterfaceMethod<void()>::Define("PerformClipping")};
+const orrery::MethodDefinition kMeshModifierMethods[] = {orrery::InterfaceMethod<void(Mesh*)>::Define("ModifyMesh"),
+                                                         orrery::InterfaceMethod<void(VertexHelper*)>::Define("ModifyMesh")};
+const orrery::MethodDefinition kMaterialModifierMethods[] = {
+    orrery::InterfaceMethod<Material*(Material*)>::Define("GetModifiedMaterial")};
+const orrery::FieldDefinition kUpdateRegistryFields[] = {
+    ORRERY_FIELD(CanvasUpdateRegistry, m_PerformingLayoutUpdate, kFieldPrivate),
+    ORRERY_FIELD(CanvasUpdateRegistry, m_PerformingGraphicUpdate, kFieldPrivate),
+    ORRERY_FIELD(CanvasUpdateRegistry, m_LayoutRebuildQueue, kFieldPrivate),
+    ORRERY_FIELD(CanvasUpdateRegistry, m_GraphicRebuildQueue, kFieldPrivate)};
+const orrery::FieldDefinition kUpdateRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(CanvasUpdateRegistry::Statics, s_Instance, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kUpdateRegistryMethods[] = {
+    ORRERY_METHOD(CanvasUpdateRegistry, get_instance),
+    ORRERY_METHOD(CanvasUpdateRegistry, RegisterCanvasElementForLayoutRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, TryRegisterCanvasElementForLayoutRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, RegisterCanvasElementForGraphicRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, TryRegisterCanvasElementForGraphicRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, UnRegisterCanvasElementForRebuild),
+    ORRERY_METHOD(CanvasUpdateRegistry, IsRebuildingLayout),
+    ORRERY_METHOD(CanvasUpdateRegistry, IsRebuildingGraphics),
+    ORRERY_METHOD(CanvasUpdateRegistry, PerformUpdate, orrery::kMethodPrivate)};
+const orrery::FieldDefinition kClipperRegistryFields[] = {ORRERY_FIELD(ClipperRegistry, m_Clippers, kFieldPrivate)};
+const orrery::FieldDefinition kClipperRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(ClipperRegistry::Statics, s_Instance, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kClipperRegistryMethods[] = {
+    ORRERY_METHOD(ClipperRegistry, get_instance), ORRERY_METHOD(ClipperRegistry, Register),
+    ORRERY_METHOD(ClipperRegistry, Unregister), ORRERY_METHOD(ClipperRegistry, Cull)};
+const orrery::MethodDefinition kClippingMethods[] = {ORRERY_METHOD(Clipping, RectIntersect),
+                                                     ORRERY_METHOD(Clipping, FindCullAndClipWorldRect)};
+const orrery::FieldDefinition kVertexHelperFields[] = {
+    ORRERY_FIELD(VertexHelper, m_Positions, kFieldPrivate), ORRERY_FIELD(VertexHelper, m_Colors, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Uv0S, kFieldPrivate),      ORRERY_FIELD(VertexHelper, m_Uv1S, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Uv2S, kFieldPrivate),      ORRERY_FIELD(VertexHelper, m_Uv3S, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Normals, kFieldPrivate),   ORRERY_FIELD(VertexHelper, m_Tangents, kFieldPrivate),
+    ORRERY_FIELD(VertexHelper, m_Indices, kFieldPrivate)};
+const orrery::MethodDefinition kVertexHelperMethods[] = {
+    ORRERY_CONSTRUCTOR(VertexHelper, Construct),       ORRERY_METHOD(VertexHelper, Clear),
+    ORRERY_METHOD(VertexHelper, get_currentVertCount), ORRERY_METHOD(VertexHelper, get_currentIndexCount),
+    ORRERY_METHOD(VertexHelper, AddVert),              ORRERY_METHOD(VertexHelper, AddTriangle),
+    ORRERY_METHOD(VertexHelper, FillMesh)};
+const orrery::FieldDefinition kGraphicFields[] = {
+    ORRERY_FIELD(Graphic, m_Material, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(Graphic, m_Color, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Graphic, m_RaycastTarget, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Graphic, m_RectTransform, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_CanvasRenderer, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_Canvas, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_VertsDirty, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_MaterialDirty, kFieldPrivate),
+    ORRERY_FIELD(Graphic, m_OnDirtyLayoutCallback, orrery::kFieldFamily),
+    ORRERY_FIELD(Graphic, m_OnDirtyVertsCallback, orrery::kFieldFamily),
+    ORRERY_FIELD(Graphic, m_OnDirtyMaterialCallback, orrery::kFieldFamily),
+    ORRERY_FIELD(Graphic, m_ColorTweenRunner, kFieldPrivate),
+    ORRERY_FIELD(Graphic, useLegacyMeshGeneration, orrery::kFieldFamily)};
+const orrery::FieldDefinition kGraphicStatics[] = {
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_DefaultUI, orrery::kFieldFamily | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_WhiteTexture, orrery::kFieldFamily | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_Mesh, orrery::kFieldFamily | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(Graphic::Statics, s_VertexHelper, orrery::kFieldPrivate | orrery::kFieldStatic)};
+using CrossFadeFive = void (Graphic::*)(Color, float, bool, bool, bool);
+using CrossFadeFour = void (Graphic::*)(Color, float, bool, bool);
+const orrery::MethodDefinition kGraphicMethods[] = {
+    ORRERY_CONSTRUCTOR(Graphic, Construct),
+    ORRERY_METHOD(Graphic, get_color, kVirtual),
+    ORRERY_METHOD(Graphic, set_color, kVirtual),
+    ORRERY_METHOD(Graphic, get_raycastTarget, kVirtual),
+    ORRERY_METHOD(Graphic, set_raycastTarget, kVirtual),
+    ORRERY_METHOD(Graphic, get_depth),
+    ORRERY_METHOD(Graphic, get_rectTransform),
+    ORRERY_METHOD(Graphic, get_canvas),
+    ORRERY_METHOD(Graphic, get_canvasRenderer),
+    ORRERY_METHOD(Graphic, get_defaultMaterial, kVirtual),
+    ORRERY_METHOD(Graphic, get_material, kVirtual),
+    ORRERY_METHOD(Graphic, set_material, kVirtual),
+    ORRERY_METHOD(Graphic, get_materialForRendering, kVirtual),
+    ORRERY_METHOD(Graphic, get_mainTexture, kVirtual),
+    ORRERY_METHOD(Graphic, get_defaultGraphicMaterial),
+    ORRERY_METHOD(Graphic, SetAllDirty, kVirtual),
+    ORRERY_METHOD(Graphic, MarkLayoutDirty, kVirtual),
+    ORRERY_METHOD(Graphic, MarkVerticesDirty, kVirtual),
+    ORRERY_METHOD(Graphic, MarkMaterialDirty, kVirtual),
+    ORRERY_METHOD(Graphic, RegisterDirtyLayoutCallback),
+    ORRERY_METHOD(Graphic, UnregisterDirtyLayoutCallback),
+    ORRERY_METHOD(Graphic, RegisterDirtyVerticesCallback),
+    ORRERY_METHOD(Graphic, UnregisterDirtyVerticesCallback),
+    ORRERY_METHOD(Graphic, RegisterDirtyMaterialCallback),
+    ORRERY_METHOD(Graphic, UnregisterDirtyMaterialCallback),
+    ORRERY_METHOD(Graphic, Rebuild, kVirtual),
+    ORRERY_METHOD(Graphic, LayoutComplete, kVirtual),
+    ORRERY_METHOD(Graphic, GraphicUpdateComplete, kVirtual),
+    ORRERY_METHOD(Graphic, GetPixelAdjustedRect),
+    ORRERY_METHOD(Graphic, PixelAdjustPoint),
+    ORRERY_METHOD(Graphic, Raycast, kVirtual),
+    ORRERY_METHOD_NAMED("CrossFadeColor", static_cast<CrossFadeFive>(&Graphic::CrossFadeColor), kVirtual),
+    ORRERY_METHOD_NAMED("CrossFadeColor", static_cast<CrossFadeFour>(&Graphic::CrossFadeColor)),
+    ORRERY_METHOD(Graphic, CrossFadeAlpha),
+    ORRERY_METHOD(Graphic, SetNativeSize, kVirtual),
+    ORRERY_METHOD(Graphic, OnCullingChanged),
+    ORRERY_METHOD(Graphic, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnRectTransformDimensionsChange, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnBeforeTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnDidApplyAnimationProperties, kProtectedVirtual),
+    ORRERY_METHOD(Graphic, OnCanvasHierarchyChanged, kProtectedVirtual)};
+const orrery::ClassResolver kCanvasElementInterface[] = {&ClassOf<ICanvasElement>};
+const orrery::FieldDefinition kGraphicRegistryFields[] = {ORRERY_FIELD(GraphicRegistry, m_Graphics, kFieldPrivate)};
+const orrery::FieldDefinition kGraphicRegistryStatics[] = {
+    ORRERY_STATIC_FIELD(GraphicRegistry::Statics, s_Instance, kFieldPrivate | orrery::kFieldStatic),
+    ORRERY_STATIC_FIELD(GraphicRegistry::Statics, s_EmptyList, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kGraphicRegistryMethods[] = {
+    ORRERY_METHOD(GraphicRegistry, get_instance), ORRERY_METHOD(GraphicRegistry, RegisterGraphicForCanvas),
+    ORRERY_METHOD(GraphicRegistry, UnregisterGraphicForCanvas), ORRERY_METHOD(GraphicRegistry, GetGraphicsForCanvas)};
+const orrery::MethodDefinition kLayoutRebuilderMethods[] = {ORRERY_METHOD(LayoutRebuilder, MarkLayoutForRebuild)};
+
+// Masking and rectangular clipping.
+const orrery::MethodDefinition kClippableMethods[] = {
+    orrery::InterfaceMethod<GameObject*()>::Define("get_gameObject"),
+    orrery::InterfaceMethod<void()>::Define("RecalculateClipping"),
+    orrery::InterfaceMethod<RectTransform*()>::Define("get_rectTransform"),
+    orrery::InterfaceMethod<void(Rect, bool)>::Define("Cull"),
+    orrery::InterfaceMethod<void(Rect, bool)>::Define("SetClipRect")};
+const orrery::MethodDefinition kMaskableMethods[] = {orrery::InterfaceMethod<void()>::Define("RecalculateMasking")};
+const orrery::FieldDefinition kMaskableGraphicFields[] = {
+    ORRERY_FIELD(MaskableGraphic, m_ShouldRecalculateStencil, orrery::kFieldFamily),
+    ORRERY_FIELD(MaskableGraphic, m_MaskMaterial, orrery::kFieldFamily),
+    ORRERY_FIELD(MaskableGraphic, m_ParentMask, kFieldPrivate),
+    ORRERY_FIELD(MaskableGraphic, m_Maskable, kFieldPrivate),
+    ORRERY_FIELD(MaskableGraphic, m_OnCullStateChanged, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(MaskableGraphic, m_StencilValue, orrery::kFieldFamily),
+    ORRERY_FIELD(MaskableGraphic, m_Corners, kFieldPrivate)};
+const orrery::MethodDefinition kMaskableGraphicMethods[] = {
+    ORRERY_CONSTRUCTOR(MaskableGraphic, Construct),
+    ORRERY_METHOD(MaskableGraphic, get_maskable),
+    ORRERY_METHOD(MaskableGraphic, set_maskable),
+    ORRERY_METHOD(MaskableGraphic, get_onCullStateChanged),
+    ORRERY_METHOD(MaskableGraphic, set_onCullStateChanged),
+    ORRERY_METHOD(MaskableGraphic, GetModifiedMaterial, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, Cull, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, SetClipRect, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, RecalculateClipping, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, RecalculateMasking, kVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(MaskableGraphic, OnCanvasHierarchyChanged, kProtectedVirtual)};
+const orrery::ClassResolver kMaskableGraphicInterfaces[] = {&ClassOf<ICanvasElement>, &ClassOf<IClippable>,
+                                                            &ClassOf<IMaskable>, &ClassOf<IMaterialModifier>};
+const orrery::FieldDefinition kVertexClipperFields[] = {
+    ORRERY_FIELD(RectangularVertexClipper, m_WorldCorners, kFieldPrivate),
+    ORRERY_FIELD(RectangularVertexClipper, m_CanvasCorners, kFieldPrivate)};
+const orrery::MethodDefinition kVertexClipperMethods[] = {ORRERY_CONSTRUCTOR(RectangularVertexClipper, Construct),
+                                                          ORRERY_METHOD(RectangularVertexClipper, GetCanvasRect)};
+const orrery::FieldDefinition kRectMaskFields[] = {
+    ORRERY_FIELD(RectMask2D, m_VertexClipper, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_RectTransform, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_ClipTargets, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_ShouldRecalculateClipRects, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_Clippers, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_LastClipRectCanvasSpace, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_ForceClip, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_Canvas, kFieldPrivate),
+    ORRERY_FIELD(RectMask2D, m_Corners, kFieldPrivate)};
+const orrery::MethodDefinition kRectMaskMethods[] = {
+    ORRERY_CONSTRUCTOR(RectMask2D, Construct),
+    ORRERY_METHOD(RectMask2D, get_canvasRect),
+    ORRERY_METHOD(RectMask2D, get_rectTransform),
+    ORRERY_METHOD(RectMask2D, IsRaycastLocationValid, kVirtual),
+    ORRERY_METHOD(RectMask2D, AddClippable),
+    ORRERY_METHOD(RectMask2D, RemoveClippable),
+    ORRERY_METHOD(RectMask2D, PerformClipping, kVirtual),
+    ORRERY_METHOD(RectMask2D, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(RectMask2D, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(RectMask2D, OnTransformParentChanged, kProtectedVirtual),
+    ORRERY_METHOD(RectMask2D, OnCanvasHierarchyChanged, kProtectedVirtual)};
+const orrery::ClassResolver kRectMaskInterfaces[] = {&ClassOf<IClipper>, &ClassOf<FenraEngine::ICanvasRaycastFilter>};
+const orrery::MethodDefinition kMaskUtilitiesMethods[] = {
+    ORRERY_METHOD(MaskUtilities, Notify2DMaskStateChanged), ORRERY_METHOD(MaskUtilities, FindRootSortOverrideCanvas),
+    ORRERY_METHOD(MaskUtilities, IsDescendantOrSelf), ORRERY_METHOD(MaskUtilities, GetRectMaskForClippable),
+    ORRERY_METHOD(MaskUtilities, GetRectMasksForClip)};
 
 const orrery::FieldDefinition kOptionFields[] = {ORRERY_FIELD(OptionData, m_Text, kFieldPrivate, kSerialized),
                                                  ORRERY_FIELD(OptionData, m_Image, kFieldPrivate, kSerialized)};
@@ -78,8 +587,170 @@ const orrery::ClassDefinition kClasses[] = {
      .methods = kOptionListMethods},
     {.namespaceName = kNamespace, .name = "Dropdown", ORRERY_CLASS(Dropdown), .parent = &ClassOf<Selectable>,
      .fields = kDropdownFields, .methods = kDropdownMethods},
+    {.namespaceName = kNamespace, .name = "CanvasUpdate", ORRERY_CLASS(CanvasUpdate), .parent = &ClassOf<orrery::Enum>,
+     .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<CanvasUpdate>},
+    {.namespaceName = kNamespace, .name = "ICanvasElement", ORRERY_CLASS(ICanvasElement), .typeAttributes = kInterface,
+     .methods = kCanvasElementMethods},
+    {.namespaceName = kNamespace, .name = "IClipper", ORRERY_CLASS(IClipper), .typeAttributes = kInterface,
+     .methods = kClipperMethods},
+    {.namespaceName = kNamespace, .name = "IMeshModifier", ORRERY_CLASS(IMeshModifier), .typeAttributes = kInterface,
+     .methods = kMeshModifierMethods},
+    {.namespaceName = kNamespace, .name = "IMaterialModifier", ORRERY_CLASS(IMaterialModifier),
+     .typeAttributes = kInterface, .methods = kMaterialModifierMethods},
+    {.namespaceName = "FenraEngine.UI.Collections", .name = "IndexedSet`1", ORRERY_CLASS(Collections::IndexedSetDefinition),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic,
+     .flags = orrery::kClassGenericDefinition},
+    {.namespaceName = kNamespace, .name = "CanvasUpdateRegistry", ORRERY_CLASS(CanvasUpdateRegistry),
+     .parent = &ClassOf<orrery::Object>, .fields = kUpdateRegistryFields, .methods = kUpdateRegistryMethods,
+     .staticSize = sizeof(CanvasUpdateRegistry::Statics), .staticFields = kUpdateRegistryStatics},
+    {.namespaceName = kNamespace, .name = "ClipperRegistry", ORRERY_CLASS(ClipperRegistry),
+     .parent = &ClassOf<orrery::Object>, .fields = kClipperRegistryFields, .methods = kClipperRegistryMethods,
+     .staticSize = sizeof(ClipperRegistry::Statics), .staticFields = kClipperRegistryStatics},
+    {.namespaceName = kNamespace, .name = "Clipping", ORRERY_CLASS(Clipping), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kStaticClass, .methods = kClippingMethods},
+    {.namespaceName = kNamespace, .name = "VertexHelper", ORRERY_CLASS(VertexHelper), .parent = &ClassOf<orrery::Object>,
+     .fields = kVertexHelperFields, .methods = kVertexHelperMethods},
+    {.namespaceName = kNamespace, .name = "Graphic", ORRERY_CLASS(Graphic), .parent = &ClassOf<UIBehaviour>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kGraphicFields,
+     .methods = kGraphicMethods, .interfaces = kCanvasElementInterface, .staticSize = sizeof(Graphic::Statics),
+     .staticFields = kGraphicStatics},
+    {.namespaceName = kNamespace, .name = "GraphicRegistry", ORRERY_CLASS(GraphicRegistry),
+     .parent = &ClassOf<orrery::Object>, .fields = kGraphicRegistryFields, .methods = kGraphicRegistryMethods,
+     .staticSize = sizeof(GraphicRegistry::Statics), .staticFields = kGraphicRegistryStatics},
+    {.namespaceName = kNamespace, .name = "LayoutRebuilder", ORRERY_CLASS(LayoutRebuilder),
+     .parent = &ClassOf<orrery::Object>, .methods = kLayoutRebuilderMethods},
+    {.namespaceName = kNamespace, .name = "IClippable", ORRERY_CLASS(IClippable), .typeAttributes = kInterface,
+     .methods = kClippableMethods},
+    {.namespaceName = kNamespace, .name = "IMaskable", ORRERY_CLASS(IMaskable), .typeAttributes = kInterface,
+     .methods = kMaskableMethods},
+    {.namespaceName = kNamespace, .name = "CullStateChangedEvent", ORRERY_CLASS(CullStateChangedEvent),
+     .parent = &ClassOf<Events::FenraEvent<bool>>, .typeAttributes = kSerializable},
+    {.namespaceName = kNamespace, .name = "MaskableGraphic", ORRERY_CLASS(MaskableGraphic), .parent = &ClassOf<Graphic>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kMaskableGraphicFields,
+     .methods = kMaskableGraphicMethods, .interfaces = kMaskableGraphicInterfaces},
+    {.namespaceName = kNamespace, .name = "RectangularVertexClipper", ORRERY_CLASS(RectangularVertexClipper),
+     .parent = &ClassOf<orrery::Object>, .fields = kVertexClipperFields, .methods = kVertexClipperMethods},
+    {.namespaceName = kNamespace, .name = "RectMask2D", ORRERY_CLASS(RectMask2D), .parent = &ClassOf<UIBehaviour>,
+     .fields = kRectMaskFields, .methods = kRectMaskMethods, .interfaces = kRectMaskInterfaces},
+    {.namespaceName = kNamespace, .name = "MaskUtilities", ORRERY_CLASS(MaskUtilities),
+     .parent = &ClassOf<orrery::Object>, .methods = kMaskUtilitiesMethods},
+    {.namespaceName = kNamespace, .name = "FontData", ORRERY_CLASS(FontData), .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = kSerializable, .fields = kFontDataFields, .methods = kFontDataMethods,
+     .interfaces = kSerializationReceiver},
+    {.namespaceName = kNamespace, .name = "FontUpdateTracker", ORRERY_CLASS(FontUpdateTracker),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kTrackerMethods, .staticSize = sizeof(FontUpdateTracker::Statics), .staticFields = kTrackerStaticFields},
+    {.namespaceName = kTweenNamespace, .name = "ColorTweenMode", ORRERY_CLASS(tween::ColorTweenMode),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = kSealedEnum,
+     .fields = orrery::kEnumValueField<tween::ColorTweenMode>},
+    {.namespaceName = kTweenNamespace, .name = "ColorTweenCallback", ORRERY_CLASS(tween::ColorTweenCallback),
+     .parent = &ClassOf<Events::FenraEvent<Color>>, .typeAttributes = kSerializable},
+    {.namespaceName = kTweenNamespace, .name = "FloatTweenCallback", ORRERY_CLASS(tween::FloatTweenCallback),
+     .parent = &ClassOf<Events::FenraEvent<float>>, .typeAttributes = kSerializable},
+    {.namespaceName = kTweenNamespace, .name = "ColorTween", ORRERY_CLASS(tween::ColorTween),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypeNotPublic, .fields = kColorTweenFields,
+     .methods = kColorTweenMethods},
+    {.namespaceName = kTweenNamespace, .name = "FloatTween", ORRERY_CLASS(tween::FloatTween),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypeNotPublic, .fields = kFloatTweenFields,
+     .methods = kFloatTweenMethods},
+    {.namespaceName = kTweenNamespace, .name = "TweenRunner`1", ORRERY_CLASS(tween::TweenRunnerDefinition),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic,
+     .flags = orrery::kClassGenericDefinition},
+    {.namespaceName = kTweenNamespace, .name = "TweenTask`1", ORRERY_CLASS(tween::TweenTaskDefinition),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic,
+     .flags = orrery::kClassGenericDefinition},
+    {.namespaceName = kEventsNamespace, .name = "MoveDirection", ORRERY_CLASS(MoveDirection),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<MoveDirection>},
+    {.namespaceName = kEventsNamespace, .name = "InputButton", ORRERY_CLASS(InputButton),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<InputButton>},
+    {.namespaceName = kEventsNamespace, .name = "RaycastResult", ORRERY_CLASS(RaycastResult),
+     .parent = &ClassOf<orrery::ValueType>, .fields = kRaycastResultFields, .methods = kRaycastResultMethods},
+    {.namespaceName = kEventsNamespace, .name = "AbstractEventData", ORRERY_CLASS(AbstractEventData),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .fields = kAbstractDataFields, .methods = kAbstractDataMethods},
+    {.namespaceName = kEventsNamespace, .name = "BaseEventData", ORRERY_CLASS(BaseEventData),
+     .parent = &ClassOf<AbstractEventData>, .fields = kBaseDataFields, .methods = kBaseDataMethods},
+    {.namespaceName = kEventsNamespace, .name = "AxisEventData", ORRERY_CLASS(AxisEventData),
+     .parent = &ClassOf<BaseEventData>, .fields = kAxisDataFields, .methods = kAxisDataMethods},
+    {.namespaceName = kEventsNamespace, .name = "PointerEventData", ORRERY_CLASS(PointerEventData),
+     .parent = &ClassOf<BaseEventData>, .fields = kPointerDataFields, .methods = kPointerDataMethods},
+    {.namespaceName = kEventsNamespace, .name = "BaseRaycaster", ORRERY_CLASS(BaseRaycaster),
+     .parent = &ClassOf<UIBehaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .methods = kRaycasterMethods},
+    {.namespaceName = kEventsNamespace, .name = "RaycasterManager", ORRERY_CLASS(RaycasterManager),
+     .parent = &ClassOf<orrery::Object>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kRaycasterManagerMethods, .staticSize = sizeof(RaycasterManager::Statics),
+     .staticFields = kRaycasterManagerStatics},
+    {.namespaceName = kEventsNamespace, .name = "BaseInputModule", ORRERY_CLASS(BaseInputModule),
+     .parent = &ClassOf<UIBehaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .fields = kModuleFields, .methods = kModuleMethods},
+    {.namespaceName = kEventsNamespace, .name = "EventSystem", ORRERY_CLASS(EventSystem),
+     .parent = &ClassOf<UIBehaviour>, .fields = kEventSystemFields, .methods = kEventSystemMethods,
+     .staticSize = sizeof(EventSystem::Statics), .staticFields = kEventSystemStatics},
+    {.namespaceName = kEventsNamespace, .name = "IEventSystemHandler", ORRERY_CLASS(IEventSystemHandler),
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeInterface | orrery::kTypeAbstract},
+    HandlerTable<IPointerEnterHandler>::kDefinition,
+    HandlerTable<IPointerExitHandler>::kDefinition,
+    HandlerTable<IPointerDownHandler>::kDefinition,
+    HandlerTable<IPointerUpHandler>::kDefinition,
+    HandlerTable<IPointerClickHandler>::kDefinition,
+    HandlerTable<IInitializePotentialDragHandler>::kDefinition,
+    HandlerTable<IBeginDragHandler>::kDefinition,
+    HandlerTable<IDragHandler>::kDefinition,
+    HandlerTable<IEndDragHandler>::kDefinition,
+    HandlerTable<IDropHandler>::kDefinition,
+    HandlerTable<IScrollHandler>::kDefinition,
+    HandlerTable<IUpdateSelectedHandler>::kDefinition,
+    HandlerTable<ISelectHandler>::kDefinition,
+    HandlerTable<IDeselectHandler>::kDefinition,
+    HandlerTable<IMoveHandler>::kDefinition,
+    HandlerTable<ISubmitHandler>::kDefinition,
+    HandlerTable<ICancelHandler>::kDefinition,
+    {.namespaceName = kEventsNamespace, .name = "EventFunctionBase", ORRERY_CLASS(EventFunctionBase),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeAbstract,
+     .fields = kFunctionFields, .methods = kFunctionMethods},
+    {.namespaceName = kEventsNamespace, .name = "EventFunction`1", ORRERY_CLASS(EventFunctionDefinition),
+     .parent = &ClassOf<EventFunctionBase>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
+     .flags = orrery::kClassGenericDefinition},
+    {.namespaceName = kEventsNamespace, .name = "ExecuteEvents", ORRERY_CLASS(ExecuteEvents),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kExecuteMethods, .staticSize = sizeof(ExecuteEvents::Statics), .staticFields = kExecuteStatics},
+    {.namespaceName = kEventsNamespace, .name = "EventTriggerType", ORRERY_CLASS(EventTriggerType),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = kSealedEnum,
+     .fields = orrery::kEnumValueField<EventTriggerType>},
+    {.namespaceName = kEventsNamespace, .name = "TriggerEvent", ORRERY_CLASS(TriggerEvent),
+     .parent = &ClassOf<Events::FenraEvent<BaseEventData*>>, .typeAttributes = kSerializable},
+    {.namespaceName = kEventsNamespace, .name = "Entry", ORRERY_CLASS(EventTriggerEntry),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable, .fields = kEntryFields,
+     .methods = kEntryMethods},
+    {.namespaceName = kEventsNamespace, .name = "EventTrigger", ORRERY_CLASS(EventTrigger),
+     .parent = &ClassOf<ScriptBehaviour>, .fields = kTriggerFields, .methods = kTriggerMethods,
+     .interfaces = kAllHandlers},
 };
+
 const orrery::AssemblyDefinition kAssembly{"FenraEngine.UI", kClasses};
+
+// Earlier names of serialized fields, accepted when reading.
+constexpr struct
+{
+    const char* typeName;
+    const char* oldName;
+    const char* newName;
+} kRenames[] = {
+    {"FontData", "font", "m_Font"},           {"FontData", "fontSize", "m_FontSize"},
+    {"FontData", "fontStyle", "m_FontStyle"}, {"FontData", "alignment", "m_Alignment"},
+    {"FontData", "richText", "m_RichText"},   {"EventSystem", "m_Selected", "m_FirstSelected"},
+    {"EventTrigger", "delegates", "m_Delegates"}, {"Graphic", "m_Mat", "m_Material"},
+};
+
+void RegisterRenames(void*)
+{
+    for (const auto& rename : kRenames)
+        RegisterFieldRename(rename.typeName, rename.oldName, rename.newName);
+}
+// After the serialization's registries, which runtime statics make at order 0.
+const RegisterRuntimeInitializeAndCleanup s_RenamesInitializer(&RegisterRenames, nullptr, 1);
 }
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/RectTransform.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Export/Graphics/Mesh.h"
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/UI/Canvas.h"
+#include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/UI/CanvasBatchBuilder.h"
@@ -121,6 +123,13 @@ struct ApiResults
     int32_t createdCount = -1;
     bool firstTwoEqual = false, thirdDiffers = false;
     int32_t materialCount = -1;
+    int32_t countAfterTextureForm = -1, keptCount = -1;
+    FenraEngine::Vector3 rayOrigin, rayDirection, planePoint;
+    bool planeHit = false, behindMiss = true;
+    FenraEngine::Vector2 localPoint;
+    FenraEngine::Vector2 mirroredMin, mirroredMax, mirroredPivot, mirroredPosition;
+    FenraEngine::Vector2 swappedPivot, swappedSize, keptPosition;
+    bool blocksRaycasts = false;
     bool done = false;
 };
 ApiResults s_Api;
@@ -152,6 +161,8 @@ public:
             renderer->set_materialCount(1);
             renderer->SetMaterial(FenraEngine::Canvas::GetDefaultCanvasMaterial(), 3);
             s_Api.materialCount = renderer->get_materialCount();
+            RunTextureFormOfSetMaterial(renderer);
+            RunScreenPointHelpers();
             return;
         }
         if (s_Api.done)
@@ -162,6 +173,49 @@ public:
     }
 
 private:
+    // The texture form keeps at least one material slot and changes only slot 0.
+    static void RunTextureFormOfSetMaterial(FenraEngine::CanvasRenderer* renderer)
+    {
+        renderer->set_materialCount(0);
+        renderer->SetMaterial(FenraEngine::Canvas::GetDefaultCanvasMaterial(), FenraEngine::Texture2D::get_whiteTexture());
+        s_Api.countAfterTextureForm = renderer->get_materialCount();
+        renderer->set_materialCount(3);
+        renderer->SetMaterial(FenraEngine::Canvas::GetDefaultCanvasMaterial(), FenraEngine::Texture2D::get_whiteTexture());
+        s_Api.keptCount = renderer->get_materialCount();
+    }
+
+    // On the probe's own rect transform and two made for the purpose.
+    void RunScreenPointHelpers()
+    {
+        using namespace FenraEngine;
+        const Ray ray = RectTransformUtility::RayFromScreenPoint(nullptr, Vector2(10, 20));
+        s_Api.rayOrigin = ray.get_origin();
+        s_Api.rayDirection = ray.get_direction();
+        auto* plane = static_cast<RectTransform*>(GameObject::Find(orrery::String::New("Plane"))->get_transform());
+        s_Api.planeHit = RectTransformUtility::ScreenPointToPlanePoint(plane, Vector2(10, 20), nullptr, &s_Api.planePoint);
+        RectTransformUtility::ScreenPointToRectLocalPoint(plane, Vector2(10, 20), nullptr, &s_Api.localPoint);
+        auto* behind = static_cast<RectTransform*>(GameObject::Find(orrery::String::New("Behind"))->get_transform());
+        Vector3 missed;
+        s_Api.behindMiss = RectTransformUtility::ScreenPointToPlanePoint(behind, Vector2(10, 20), nullptr, &missed);
+
+        auto* mirrored = static_cast<RectTransform*>(GameObject::Find(orrery::String::New("Mirrored"))->get_transform());
+        RectTransformUtility::MirrorLayoutOnAxis(mirrored, 0, false, false);
+        s_Api.mirroredMin = mirrored->get_anchorMin();
+        s_Api.mirroredMax = mirrored->get_anchorMax();
+        s_Api.mirroredPivot = mirrored->get_pivot();
+        s_Api.mirroredPosition = mirrored->get_anchoredPosition();
+        auto* swapped = static_cast<RectTransform*>(GameObject::Find(orrery::String::New("Swapped"))->get_transform());
+        RectTransformUtility::SwapLayoutAxes(swapped, true, false);
+        s_Api.swappedPivot = swapped->get_pivot();
+        s_Api.swappedSize = swapped->get_sizeDelta();
+        s_Api.keptPosition = swapped->get_anchoredPosition();
+        RectTransformUtility::MirrorLayoutOnAxis(nullptr, 1, false, true);
+        RectTransformUtility::SwapLayoutAxes(nullptr, false, true);
+
+        auto* group = GameObject::Find(orrery::String::New("Plane"))->GetComponent<CanvasGroup>();
+        s_Api.blocksRaycasts = group->IsRaycastLocationValid(Vector2(-5000, -5000), nullptr);
+    }
+
     static void RunVertexStreams()
     {
         using namespace FenraEngine;
@@ -211,12 +265,63 @@ private:
     int m_Frame = 0;
 };
 const orrery::MethodDefinition kApiMethods[] = {ORRERY_METHOD(ApiProbe, Update)};
+
+// The will-render event from a script: each frame's calls colour the
+// probe's quad red or blue by the frame's parity, so a frame shows its own
+// colour only when the event ran before it was drawn.
+struct WillRenderResults
+{
+    int frame = 0;
+    int forcedCalls = 0;
+    std::map<int, Color> colourOfFrame;
+};
+WillRenderResults s_WillRender;
+
+class WillRenderProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    FenraEngine::Canvas::WillRenderCanvases* handler;
+
+    static void OnWillRender()
+    {
+        const Color colour = s_WillRender.frame % 2 == 1 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
+        s_WillRender.colourOfFrame[s_WillRender.frame] = colour;
+        auto* image = FenraEngine::GameObject::Find(orrery::String::New("Image"));
+        image->GetComponent<FenraEngine::CanvasRenderer>()->SetColor(colour);
+    }
+
+    void Start()
+    {
+        using Handler = FenraEngine::Canvas::WillRenderCanvases;
+        const orrery::Method* method = orrery::FindMethodWithFlags(
+            orrery::ClassOf<WillRenderProbe>(), "OnWillRender", orrery::kBindingStatic | orrery::kBindingPublic, {});
+        handler = static_cast<Handler*>(orrery::CreateDelegate(orrery::ClassOf<Handler>(), nullptr, method));
+        // Removing what was never added changes nothing; forcing an update with no handler does nothing.
+        FenraEngine::Canvas::remove_willRenderCanvases(handler);
+        FenraEngine::Canvas::ForceUpdateCanvases();
+        const size_t before = s_WillRender.colourOfFrame.size();
+        FenraEngine::Canvas::add_willRenderCanvases(handler);
+        s_WillRender.frame = -1;
+        FenraEngine::Canvas::ForceUpdateCanvases();
+        s_WillRender.forcedCalls = int(s_WillRender.colourOfFrame.size() - before);
+    }
+    void Update() { ++s_WillRender.frame; }
+    void OnDestroy() { FenraEngine::Canvas::remove_willRenderCanvases(handler); }
+};
+const orrery::FieldDefinition kWillRenderFields[] = {ORRERY_FIELD(WillRenderProbe, handler)};
+const orrery::MethodDefinition kWillRenderMethods[] = {ORRERY_METHOD(WillRenderProbe, Start),
+                                                       ORRERY_METHOD(WillRenderProbe, Update),
+                                                       ORRERY_METHOD(WillRenderProbe, OnDestroy),
+                                                       ORRERY_METHOD(WillRenderProbe, OnWillRender)};
 const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "CanvasQuad", ORRERY_CLASS(CanvasQuad),
                                              .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
                                              .methods = kQuadMethods},
                                             {.namespaceName = "", .name = "ApiProbe", ORRERY_CLASS(ApiProbe),
                                              .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
-                                             .methods = kApiMethods}};
+                                             .methods = kApiMethods},
+                                            {.namespaceName = "", .name = "WillRenderProbe", ORRERY_CLASS(WillRenderProbe),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .fields = kWillRenderFields, .methods = kWillRenderMethods}};
 const orrery::AssemblyDefinition kAssembly{"CanvasPlayerTests", kClasses};
 
 const Color kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1);
@@ -603,8 +708,19 @@ TEST(CanvasApiPlayerTest, TheManagedCallsReachTheCanvasesFromAScript)
     const auto probe = scene.AddGameObject(
         "Probe", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("CanvasPlayerTests.dll:ApiProbe")},
         RectFields(nested.transform, 0, 0, 10, 10));
+    // A rect at the origin facing the default way, one behind the screen's rays, and two to lay out again.
+    const auto plane = scene.AddGameObject("Plane", {R"({"class": "CanvasGroup", "fields": {"m_BlocksRaycasts": true}})"},
+                                           R"({"m_LocalPosition": {"x": 0, "y": 0, "z": 0}})");
+    const auto edgeOn = scene.AddGameObject("Behind", {}, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -200}})");
+    const auto mirrored = scene.AddGameObject(
+        "Mirrored", {}, "{\"m_AnchorMin\": " + Vector2Json(0.2f, 0) + ", \"m_AnchorMax\": " + Vector2Json(0.5f, 1) +
+                            ", \"m_Pivot\": " + Vector2Json(0.25f, 0.5f) + ", \"m_AnchoredPosition\": " + Vector2Json(7, 3) + "}");
+    const auto swapped = scene.AddGameObject(
+        "Swapped", {}, "{\"m_Pivot\": " + Vector2Json(0.1f, 0.9f) + ", \"m_SizeDelta\": " + Vector2Json(30, 60) +
+                           ", \"m_AnchoredPosition\": " + Vector2Json(4, 8) + "}");
     GameTestScene game{{"CanvasPlayerTests.dll"}};
-    ASSERT_TRUE(game.Build(WithRectTransforms(scene, {root.transform, nested.transform, probe.transform})));
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene, {root.transform, nested.transform, probe.transform, plane.transform,
+                                                      edgeOn.transform, mirrored.transform, swapped.transform})));
     LogCapture log;
     ASSERT_TRUE(game.Start());
     game.RunFrames(4);
@@ -622,6 +738,32 @@ TEST(CanvasApiPlayerTest, TheManagedCallsReachTheCanvasesFromAScript)
     EXPECT_TRUE(s_Api.firstTwoEqual);
     EXPECT_TRUE(s_Api.thirdDiffers);
     EXPECT_EQ(s_Api.materialCount, 1);
+    EXPECT_EQ(s_Api.countAfterTextureForm, 1) << "at least one slot";
+    EXPECT_EQ(s_Api.keptCount, 3);
+    EXPECT_EQ(s_Api.rayOrigin.x, 10.0f);
+    EXPECT_EQ(s_Api.rayOrigin.y, 20.0f);
+    EXPECT_EQ(s_Api.rayOrigin.z, -100.0f);
+    EXPECT_EQ(s_Api.rayDirection.z, 1.0f);
+    EXPECT_TRUE(s_Api.planeHit);
+    EXPECT_NEAR(s_Api.planePoint.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(s_Api.planePoint.y, 20.0f, 1e-4f);
+    EXPECT_NEAR(s_Api.planePoint.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(s_Api.localPoint.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(s_Api.localPoint.y, 20.0f, 1e-4f);
+    EXPECT_FALSE(s_Api.behindMiss) << "a plane behind the ray's origin";
+    EXPECT_NEAR(s_Api.mirroredMin.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(s_Api.mirroredMax.x, 0.8f, 1e-6f);
+    EXPECT_EQ(s_Api.mirroredMin.y, 0.0f);
+    EXPECT_EQ(s_Api.mirroredMax.y, 1.0f);
+    EXPECT_NEAR(s_Api.mirroredPivot.x, 0.75f, 1e-6f);
+    EXPECT_EQ(s_Api.mirroredPivot.y, 0.5f);
+    EXPECT_EQ(s_Api.mirroredPosition.x, -7.0f);
+    EXPECT_EQ(s_Api.mirroredPosition.y, 3.0f);
+    EXPECT_NEAR(s_Api.swappedPivot.x, 0.9f, 1e-6f);
+    EXPECT_NEAR(s_Api.swappedPivot.y, 0.1f, 1e-6f);
+    EXPECT_EQ(s_Api.swappedSize.x, 60.0f);
+    EXPECT_EQ(s_Api.keptPosition.x, 4.0f) << "keeping the positioning leaves the position";
+    EXPECT_TRUE(s_Api.blocksRaycasts) << "a blocking group accepts any point";
     int refused = 0;
     for (const LogCapture::Entry& entry : log.GetEntries())
     {
@@ -650,6 +792,45 @@ TEST(CanvasBatchingPlayerThroughTheDevice, RectClippingHidesWhatLiesOutsideTheCl
     ExpectColour(played.frame, 24, 40, kRed, "the last column inside");
     ExpectColour(played.frame, 26, 40, kBlue, "outside the clip rect");
     ExpectColour(played.frame, 38, 40, kBlue, "outside the clip rect");
+}
+
+// The will-render event runs before the canvases draw: the last frame
+// presented shows the colour its own will-render calls set; ForceUpdateCanvases
+// raises the event at once. On the direct device only, whose frames are
+// written in the frame that drew them.
+TEST(CanvasWillRenderPlayerTest, WillRenderCanvasesRunsBeforeTheCanvasesDraw)
+{
+    Colours()["Image"] = kGreen;
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera", {CameraJson()}, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto canvas = scene.AddGameObject("Canvas", {CanvasJson(0)});
+    const auto image = scene.AddGameObject("Image",
+                                           {R"({"class": "CanvasRenderer"})",
+                                            SceneDocument::Script("CanvasPlayerTests.dll:CanvasQuad"),
+                                            SceneDocument::Script("CanvasPlayerTests.dll:WillRenderProbe")},
+                                           RectFields(canvas.transform, 10, 20, 30, 40));
+    s_WillRender = WillRenderResults{};
+    orrery::RegisterAssembly(kAssembly);
+    GameTestScene game{{"CanvasPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene, {canvas.transform, image.transform})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    const int firstCaptured = s_WillRender.frame + 1;
+    TemporaryFolder folder;
+    StartFrameCapture(folder.Path());
+    const int count = 5;
+    game.RunFrames(count);
+    StopFrameCapture();
+    game.Stop();
+    EXPECT_EQ(s_WillRender.forcedCalls, 1);
+    PresentedFrame frame;
+    int written = count + 1;
+    while (frame.rgba.empty() && --written > 0)
+        ReadPNGFile(folder.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width, frame.height);
+    ASSERT_FALSE(frame.rgba.empty());
+    const int shownFrame = firstCaptured + written - 1;
+    ASSERT_EQ(s_WillRender.colourOfFrame.count(shownFrame), 1u);
+    ExpectColour(frame, 25, 40, s_WillRender.colourOfFrame[shownFrame], "the colour its own will-render call set");
 }
 }
 }

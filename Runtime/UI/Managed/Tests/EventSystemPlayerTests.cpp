@@ -1,0 +1,552 @@
+// The event system in the played player, driven by an input script: the
+// current event system picks its input module (the first supported one
+// while none asks to run, then the one that asks), a touch presses and
+// clicks what the raycaster finds under it, bubbling from a plain child to
+// the parent that handles the event, the parent's event trigger calls its
+// stored entry, and an arrow key moves the selection. The probe module and
+// raycaster stand in for the library's own, which read touches and canvases
+// the same way.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/UI/Canvas.h"
+#include "Runtime/UI/Managed/EventSystem.h"
+#include "Runtime/UI/Managed/ExecuteEvents.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace event_system_test
+{
+namespace
+{
+using namespace FenraEngine::EventSystems;
+using FenraEngine::GameObject;
+
+// What the probes saw, in order: "<object>:<event>".
+std::vector<std::string> s_Events;
+
+std::string NameOf(FenraEngine::Component* component)
+{
+    return component->get_gameObject()->get_name()->ToUtf8();
+}
+
+// Handles pointer down and click, move, select and deselect; OnTriggered is
+// the stored target of an event trigger's entry.
+class HandlerProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnPointerDown(PointerEventData*) { s_Events.push_back(NameOf(this) + ":down"); }
+    void OnPointerClick(PointerEventData*) { s_Events.push_back(NameOf(this) + ":click"); }
+    void OnMove(AxisEventData* data) { s_Events.push_back(NameOf(this) + ":move " + std::to_string(int(data->m_MoveDir))); }
+    void OnSelect(BaseEventData*) { s_Events.push_back(NameOf(this) + ":select"); }
+    void OnDeselect(BaseEventData*) { s_Events.push_back(NameOf(this) + ":deselect"); }
+    void OnTriggered(BaseEventData* data)
+    {
+        s_Events.push_back(NameOf(this) + (dynamic_cast<PointerEventData*>(data) ? ":trigger with pointer" : ":trigger"));
+    }
+};
+
+// Hits every rect transform below its game object that holds the pointer, the deeper first.
+class RectRaycaster : public BaseRaycaster
+{
+public:
+    void Raycast(PointerEventData* data, orrery::List<RaycastResult>* results) override
+    {
+        Collect(get_transform(), 0, data->position, results);
+    }
+
+private:
+    void Collect(FenraEngine::Transform* parent, int32_t depth, FenraEngine::Vector2 point,
+                 orrery::List<RaycastResult>* results)
+    {
+        for (int32_t i = 0; i < parent->get_childCount(); ++i)
+        {
+            auto* child = dynamic_cast<FenraEngine::RectTransform*>(parent->GetChild(i));
+            if (child == nullptr)
+                continue;
+            if (FenraEngine::RectTransformUtility::RectangleContainsScreenPoint(child, point, nullptr))
+            {
+                RaycastResult hit{};
+                hit.m_GameObject = child->get_gameObject();
+                hit.module = this;
+                hit.depth = depth + 1;
+                hit.index = float(results->get_Count());
+                results->Add(hit);
+            }
+            Collect(child, depth + 1, point, results);
+        }
+    }
+};
+
+// Runs only once the test allows it; a touch's start presses what lies
+// under it, its end clicks the pressed object; the up arrow moves the selection.
+class TouchProbeModule : public BaseInputModule
+{
+public:
+    static inline bool s_MayActivate = false;
+    static inline int s_Processed = 0;
+
+    bool ShouldActivateModule() override { return BaseInputModule::ShouldActivateModule() && s_MayActivate; }
+    void ActivateModule() override
+    {
+        s_Events.push_back("touch module:activate");
+        get_eventSystem()->SetSelectedGameObject(get_eventSystem()->get_firstSelectedGameObject(), GetBaseEventData());
+    }
+    void Process() override
+    {
+        ++s_Processed;
+        for (int32_t i = 0; i < FenraEngine::Input::get_touchCount(); ++i)
+            ProcessTouch(FenraEngine::Input::GetTouch(i));
+        if (FenraEngine::Input::GetKeyDown(FenraEngine::KeyCode::UpArrow))
+            ExecuteEvents::Execute(get_eventSystem()->get_currentSelectedGameObject(), GetAxisEventData(0.0f, 1.0f, 0.6f),
+                                   ExecuteEvents::get_moveHandler());
+    }
+
+    PointerEventData* m_Pointer;
+
+private:
+    void ProcessTouch(const FenraEngine::Touch& touch)
+    {
+        if (m_Pointer == nullptr)
+        {
+            m_Pointer = orrery::New<PointerEventData>();
+            m_Pointer->Construct(get_eventSystem());
+        }
+        PointerEventData* pointer = m_Pointer;
+        pointer->Reset();
+        pointer->position = touch.m_Position;
+        get_eventSystem()->RaycastAll(pointer, m_RaycastResultCache);
+        pointer->pointerCurrentRaycast = FindFirstRaycast(m_RaycastResultCache);
+        m_RaycastResultCache->Clear();
+        GameObject* over = pointer->pointerCurrentRaycast.m_GameObject;
+        if (touch.m_Phase == FenraEngine::TouchPhase::Began)
+        {
+            GameObject* pressed = ExecuteEvents::ExecuteHierarchy(over, pointer, ExecuteEvents::get_pointerDownHandler());
+            s_Events.push_back("pressed " + (pressed != nullptr ? pressed->get_name()->ToUtf8() : std::string("nothing")));
+            pointer->set_pointerPress(pressed != nullptr ? pressed : ExecuteEvents::GetEventHandler<IPointerClickHandler>(over));
+        }
+        else if (touch.m_Phase == FenraEngine::TouchPhase::Ended)
+        {
+            GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+            if (clickHandler != nullptr && clickHandler == pointer->get_pointerPress())
+                ExecuteEvents::Execute(clickHandler, pointer, ExecuteEvents::get_pointerClickHandler());
+            pointer->set_pointerPress(nullptr);
+        }
+    }
+};
+
+// Never asks to run; counts what it is asked to do.
+class IdleModule : public BaseInputModule
+{
+public:
+    static inline int s_Processed = 0;
+
+    bool ShouldActivateModule() override { return false; }
+    void ActivateModule() override { s_Events.push_back("idle module:activate"); }
+    void DeactivateModule() override { s_Events.push_back("idle module:deactivate"); }
+    void Process() override { ++s_Processed; }
+};
+
+const orrery::MethodDefinition kProbeMethods[] = {
+    ORRERY_METHOD(HandlerProbe, OnPointerDown), ORRERY_METHOD(HandlerProbe, OnPointerClick),
+    ORRERY_METHOD(HandlerProbe, OnMove),        ORRERY_METHOD(HandlerProbe, OnSelect),
+    ORRERY_METHOD(HandlerProbe, OnDeselect),    ORRERY_METHOD(HandlerProbe, OnTriggered)};
+const orrery::ClassResolver kProbeInterfaces[] = {&orrery::ClassOf<IPointerDownHandler>,
+                                                  &orrery::ClassOf<IPointerClickHandler>,
+                                                  &orrery::ClassOf<IMoveHandler>, &orrery::ClassOf<ISelectHandler>,
+                                                  &orrery::ClassOf<IDeselectHandler>};
+const orrery::FieldDefinition kTouchFields[] = {ORRERY_FIELD(TouchProbeModule, m_Pointer)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "HandlerProbe", ORRERY_CLASS(HandlerProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kProbeMethods, .interfaces = kProbeInterfaces},
+    {.namespaceName = "", .name = "RectRaycaster", ORRERY_CLASS(RectRaycaster), .parent = &orrery::ClassOf<BaseRaycaster>},
+    {.namespaceName = "", .name = "TouchProbeModule", ORRERY_CLASS(TouchProbeModule),
+     .parent = &orrery::ClassOf<BaseInputModule>, .fields = kTouchFields},
+    {.namespaceName = "", .name = "IdleModule", ORRERY_CLASS(IdleModule), .parent = &orrery::ClassOf<BaseInputModule>},
+};
+const orrery::AssemblyDefinition kAssembly{"EventSystemPlayerTests", kClasses};
+
+std::string Vector2Json(float x, float y)
+{
+    return "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + "}";
+}
+
+// A rect x..x+width, y..y+height from its parent's top-left corner, y down.
+std::string TopLeftRect(int64_t father, float x, float y, float width, float height)
+{
+    return "{\"m_AnchorMin\": " + Vector2Json(0, 1) + ", \"m_AnchorMax\": " + Vector2Json(0, 1) +
+           ", \"m_Pivot\": " + Vector2Json(0, 1) + ", \"m_AnchoredPosition\": " + Vector2Json(x, -y) +
+           ", \"m_SizeDelta\": " + Vector2Json(width, height) + ", \"m_Father\": " + SceneDocument::Reference(father) + "}";
+}
+
+std::string WithRectTransforms(std::string text, const std::vector<int64_t>& transforms)
+{
+    for (int64_t id : transforms)
+    {
+        const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
+        const size_t at = text.find(plain);
+        if (at != std::string::npos)
+            text.replace(at, plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
+    }
+    return text;
+}
+
+std::string UIScript(const std::string& name, const std::string& fields = "")
+{
+    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems." + name, fields);
+}
+
+InputScript At(int firstFrame, const std::vector<std::pair<int, std::string>>& events)
+{
+    std::string text;
+    for (const auto& [offset, event] : events)
+        text += std::to_string(firstFrame + offset) + " " + event + "\n";
+    InputScript script;
+    std::string error;
+    EXPECT_TRUE(script.Parse(text, error)) << error;
+    return script;
+}
+
+// An overlay canvas with a 100 x 100 panel at the screen's top-left corner
+// (its probe and event trigger) holding a plain 40 x 40 button at (10, 10),
+// and a plain element at (200, 0); an event system whose idle module comes
+// before the touch module, with the panel to select first.
+class EventSystemPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Events.clear();
+        TouchProbeModule::s_MayActivate = false;
+        TouchProbeModule::s_Processed = 0;
+        IdleModule::s_Processed = 0;
+        SceneDocument scene;
+        scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+        const auto canvas = scene.AddGameObject(
+            "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})",
+                       SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster")});
+        const int64_t panelObject = scene.NextID();
+        const int64_t probe = panelObject + 2;
+        const std::string clickEntry =
+            R"({"eventID": 4, "callback": {"m_PersistentCalls": {"m_Calls": [{"m_Target": )" +
+            SceneDocument::Reference(probe) +
+            R"(, "m_MethodName": "OnTriggered", "m_Mode": 0, "m_CallState": 2, "m_Arguments": {}}]}}})";
+        const auto panel = scene.AddGameObject(
+            "Panel", {SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe"),
+                      UIScript("EventTrigger", R"("m_Delegates": [)" + clickEntry + "]")},
+            TopLeftRect(canvas.transform, 0, 0, 100, 100));
+        EXPECT_EQ(panel.components[0], probe);
+        const auto button = scene.AddGameObject("Button", {}, TopLeftRect(panel.transform, 10, 10, 40, 40));
+        const auto plain = scene.AddGameObject("Plain", {}, TopLeftRect(canvas.transform, 200, 0, 50, 50));
+        scene.AddGameObject("EventSystem",
+                            {UIScript("EventSystem", R"("m_FirstSelected": )" + SceneDocument::Reference(panelObject)),
+                             SceneDocument::Script("EventSystemPlayerTests.dll:IdleModule"),
+                             SceneDocument::Script("EventSystemPlayerTests.dll:TouchProbeModule")});
+        ASSERT_TRUE(m_Game.Build(
+            WithRectTransforms(scene.Text(), {canvas.transform, panel.transform, button.transform, plain.transform})));
+        ASSERT_TRUE(m_Game.Start());
+    }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        for (const LogCapture::Entry& entry : m_Log.GetEntries())
+            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    }
+
+    LogCapture m_Log;
+    GameTestScene m_Game{{"EventSystemPlayerTests.dll"}};
+};
+
+TEST_F(EventSystemPlayerTest, PicksItsModuleThenDispatchesTouchesAndMovesBubblingToTheHandler)
+{
+    // No module asks to run: the first supported one becomes current, and processes from the next frame.
+    m_Game.RunFrames(3);
+    EventSystem* current = EventSystem::get_current();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(NameOf(current->get_currentInputModule()), "EventSystem");
+    EXPECT_NE(dynamic_cast<IdleModule*>(current->get_currentInputModule()), nullptr);
+    const int idleProcessed = IdleModule::s_Processed;
+    EXPECT_GE(idleProcessed, 2) << "the frames after the one that made it current";
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"idle module:activate"}));
+
+    // The touch module asks to run: it replaces the idle one, selects the panel, and processes one frame later.
+    TouchProbeModule::s_MayActivate = true;
+    m_Game.RunFrames(1);
+    EXPECT_NE(dynamic_cast<TouchProbeModule*>(current->get_currentInputModule()), nullptr);
+    EXPECT_EQ(TouchProbeModule::s_Processed, 0) << "a frame that changes the module processes nothing";
+    EXPECT_EQ(IdleModule::s_Processed, idleProcessed);
+    m_Game.RunFrames(1);
+    EXPECT_EQ(TouchProbeModule::s_Processed, 1);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"idle module:activate", "idle module:deactivate",
+                                                  "touch module:activate", "Panel:select"}));
+    EXPECT_EQ(current->get_currentSelectedGameObject()->get_name()->ToUtf8(), "Panel");
+
+    // A tap on the plain button reaches the panel; the panel's trigger runs its stored click entry;
+    // a tap on the plain element presses nothing; the up arrow moves the selected panel.
+    s_Events.clear();
+    InputScript script = At(m_Game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                  {2, "touch ended 0 20 20"},
+                                                  {3, "key down up"},
+                                                  {4, "key up up"},
+                                                  {4, "touch began 1 220 20"},
+                                                  {5, "touch ended 1 220 20"}});
+    m_Game.RunFrames(6, script);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Panel:down", "pressed Panel", "Panel:click",
+                                                  "Panel:trigger with pointer", "Panel:move 1", "pressed nothing"}));
+
+    // Selecting the selected object sends nothing; selecting none deselects it.
+    s_Events.clear();
+    current->SetSelectedGameObject(current->get_currentSelectedGameObject());
+    EXPECT_TRUE(s_Events.empty());
+    current->SetSelectedGameObject(nullptr);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Panel:deselect"}));
+}
+}
+}
+
+namespace dispatch_test
+{
+namespace
+{
+using namespace FenraEngine::EventSystems;
+using FenraEngine::GameObject;
+
+std::vector<std::string> s_Calls;
+
+// Counts clicks under its game object's name and the order it was added in.
+class ClickCounter : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t order;
+    // An object to find from the test (the inactive one).
+    GameObject* other;
+    void OnPointerClick(PointerEventData*)
+    {
+        s_Calls.push_back(get_gameObject()->get_name()->ToUtf8() + " " + std::to_string(order));
+    }
+};
+
+class ThrowingClick : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnPointerClick(PointerEventData*) { orrery::ThrowNew<orrery::InvalidOperationException>("the handler failed"); }
+};
+
+// Selects another object from inside its select handler.
+class Reselector : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnSelect(BaseEventData*)
+    {
+        s_Calls.push_back("select");
+        EventSystem::get_current()->SetSelectedGameObject(nullptr);
+    }
+};
+
+const orrery::FieldDefinition kCounterFields[] = {ORRERY_FIELD(ClickCounter, order), ORRERY_FIELD(ClickCounter, other)};
+const orrery::MethodDefinition kCounterMethods[] = {ORRERY_METHOD(ClickCounter, OnPointerClick)};
+const orrery::MethodDefinition kThrowingMethods[] = {ORRERY_METHOD(ThrowingClick, OnPointerClick)};
+const orrery::MethodDefinition kReselectorMethods[] = {ORRERY_METHOD(Reselector, OnSelect)};
+const orrery::ClassResolver kClick[] = {&orrery::ClassOf<IPointerClickHandler>};
+const orrery::ClassResolver kSelect[] = {&orrery::ClassOf<ISelectHandler>};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "ClickCounter", ORRERY_CLASS(ClickCounter),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kCounterFields, .methods = kCounterMethods,
+     .interfaces = kClick},
+    {.namespaceName = "", .name = "ThrowingClick", ORRERY_CLASS(ThrowingClick),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kThrowingMethods, .interfaces = kClick},
+    {.namespaceName = "", .name = "Reselector", ORRERY_CLASS(Reselector),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kReselectorMethods, .interfaces = kSelect},
+};
+const orrery::AssemblyDefinition kAssembly{"DispatchPlayerTests", kClasses};
+
+std::string Counter(int order, bool enabled = true, int64_t other = 0)
+{
+    return R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": )" + std::string(enabled ? "1" : "0") +
+           R"(, "m_Script": "DispatchPlayerTests.dll:ClickCounter", "order": )" + std::to_string(order) +
+           (other != 0 ? ", \"other\": " + SceneDocument::Reference(other) : std::string()) + "}}";
+}
+
+GameObject* Named(const char* name)
+{
+    return GameObject::Find(orrery::String::New(name));
+}
+
+// Handlers placed on a played scene and events sent to them from the test.
+class DispatchPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Calls.clear();
+        SceneDocument scene;
+        const auto inactive = scene.AddGameObject("Inactive", {Counter(1)}, "{}", false);
+        scene.AddGameObject("Twice", {Counter(1, true, inactive.gameObject), Counter(2), Counter(3, false)});
+        const auto grandparent = scene.AddGameObject("Grandparent", {Counter(1)});
+        const auto parent = scene.AddGameObject("Parent", {}, "{\"m_Father\": " + SceneDocument::Reference(grandparent.transform) + "}");
+        scene.AddGameObject("Child", {}, "{\"m_Father\": " + SceneDocument::Reference(parent.transform) + "}");
+        scene.AddGameObject("Thrower", {SceneDocument::Script("DispatchPlayerTests.dll:ThrowingClick"), Counter(2)});
+        scene.AddGameObject("Reselecting", {SceneDocument::Script("DispatchPlayerTests.dll:Reselector")});
+        scene.AddGameObject("First", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.EventSystem")});
+        scene.AddGameObject("Second", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.EventSystem")});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+        m_System = EventSystem::get_current();
+        ASSERT_NE(m_System, nullptr);
+    }
+    void TearDown() override { m_Game.Stop(); }
+    // Kept by the caller in a local, where the collector sees it.
+    PointerEventData* NewPointer()
+    {
+        auto* pointer = orrery::New<PointerEventData>();
+        pointer->Construct(m_System);
+        return pointer;
+    }
+    bool Click(const char* name, PointerEventData* pointer)
+    {
+        return ExecuteEvents::Execute(Named(name), pointer, ExecuteEvents::get_pointerClickHandler());
+    }
+
+    LogCapture m_Log;
+    GameTestScene m_Game{{"DispatchPlayerTests.dll"}};
+    EventSystem* m_System = nullptr;
+};
+
+TEST_F(DispatchPlayerTest, ExecuteCallsTheEnabledHandlersOfAnActiveObjectAndLogsFailures)
+{
+    PointerEventData* pointer = NewPointer();
+    EXPECT_TRUE(Click("Twice", pointer));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Twice 1", "Twice 2"})) << "in component order, not the disabled one";
+
+    s_Calls.clear();
+    GameObject* inactive = Named("Twice")->GetComponent<ClickCounter>()->other;
+    ASSERT_NE(inactive, nullptr);
+    EXPECT_FALSE(ExecuteEvents::Execute(inactive, pointer, ExecuteEvents::get_pointerClickHandler()));
+    EXPECT_FALSE(ExecuteEvents::CanHandleEvent<IPointerClickHandler>(inactive));
+    EXPECT_TRUE(s_Calls.empty());
+
+    EXPECT_TRUE(Click("Thrower", pointer)) << "a handler that failed still counts";
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Thrower 2"})) << "the next handler still runs";
+    EXPECT_TRUE(m_Log.HasMessage("the handler failed"));
+
+    // An event of the wrong record type: the failure is logged, the handlers get nothing.
+    s_Calls.clear();
+    EXPECT_TRUE(ExecuteEvents::Execute(Named("Twice"), m_System->get_baseEventDataCache(),
+                                       ExecuteEvents::get_pointerClickHandler()));
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(m_Log.HasMessage("passed to event expecting FenraEngine.EventSystems.PointerEventData"));
+}
+
+TEST_F(DispatchPlayerTest, HierarchyDispatchFindsTheFirstHandlingAncestor)
+{
+    PointerEventData* pointer = NewPointer();
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), pointer, ExecuteEvents::get_pointerClickHandler()),
+              Named("Grandparent"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Grandparent 1"}));
+    EXPECT_EQ(ExecuteEvents::GetEventHandler<IPointerClickHandler>(Named("Child")), Named("Grandparent"));
+    EXPECT_EQ(ExecuteEvents::GetEventHandler<IScrollHandler>(Named("Child")), nullptr);
+    EXPECT_EQ(ExecuteEvents::GetEventHandler<IPointerClickHandler>(nullptr), nullptr);
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(nullptr, pointer, ExecuteEvents::get_pointerClickHandler()), nullptr);
+    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(Named("Child"), pointer, ExecuteEvents::get_scrollHandler()), nullptr);
+    auto* chain = orrery::List<FenraEngine::Transform*>::New();
+    ExecuteEvents::GetEventChain(Named("Child"), chain);
+    ASSERT_EQ(chain->get_Count(), 3);
+    EXPECT_EQ(chain->get_Item(2), Named("Grandparent")->get_transform());
+}
+
+TEST_F(DispatchPlayerTest, OnlyTheFirstEnabledEventSystemIsCurrentAndSelectionIsNotReentrant)
+{
+    // Which of the two was enabled first depends on the load order; the other one is current once it is disabled.
+    GameObject* first = m_System->get_gameObject();
+    GameObject* second = first == Named("First") ? Named("Second") : Named("First");
+    first->SetActive(false);
+    ASSERT_NE(EventSystem::get_current(), nullptr);
+    EXPECT_EQ(EventSystem::get_current()->get_gameObject(), second);
+    first->SetActive(true);
+    EXPECT_EQ(EventSystem::get_current()->get_gameObject(), second) << "enabled again, it joins at the end";
+    EventSystem::set_current(m_System);
+    EXPECT_EQ(EventSystem::get_current(), m_System);
+
+    m_System->SetSelectedGameObject(Named("Reselecting"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"select"}));
+    EXPECT_EQ(m_System->get_currentSelectedGameObject(), Named("Reselecting")) << "the nested selection changed nothing";
+    EXPECT_FALSE(m_System->get_alreadySelecting());
+    EXPECT_TRUE(m_Log.HasMessage("while already selecting an object"));
+}
+
+// The ordering of hits: the key that decides, one case per key.
+TEST_F(DispatchPlayerTest, RaycastHitsSortByCameraPriorityLayerOrderDepthDistanceAndIndex)
+{
+    const auto hit = [](float distance, float index, int32_t depth, int32_t order) {
+        RaycastResult result{};
+        result.distance = distance;
+        result.index = index;
+        result.depth = depth;
+        result.sortingOrder = order;
+        return result;
+    };
+    const struct
+    {
+        const char* what;
+        RaycastResult a, b;
+        int32_t sign;
+    } cases[] = {
+        {"the higher sorting order first", hit(5, 0, 0, 1), hit(1, 1, 9, 0), -1},
+        {"the greater depth first", hit(5, 0, 2, 0), hit(1, 1, 1, 0), -1},
+        {"the nearer first", hit(2, 1, 0, 0), hit(3, 0, 0, 0), -1},
+        {"the one added first", hit(2, 1, 0, 0), hit(2, 0, 0, 0), 1},
+        {"equal", hit(2, 0, 0, 0), hit(2, 0, 0, 0), 0},
+    };
+    for (const auto& test : cases)
+    {
+        const int32_t order = EventSystem::RaycastComparer(test.a, test.b);
+        EXPECT_EQ((order > 0) - (order < 0), test.sign) << test.what;
+    }
+}
+
+TEST_F(DispatchPlayerTest, EventRecordsStartWithTheirDefaults)
+{
+    PointerEventData* pointer = NewPointer();
+    EXPECT_EQ(pointer->pointerId, -1);
+    EXPECT_TRUE(pointer->useDragThreshold);
+    EXPECT_EQ(pointer->button, InputButton::Left);
+    EXPECT_EQ(pointer->hovered->get_Count(), 0);
+    pointer->set_pointerPress(Named("Twice"));
+    pointer->set_pointerPress(Named("Child"));
+    pointer->set_pointerPress(Named("Child"));
+    EXPECT_EQ(pointer->get_pointerPress(), Named("Child"));
+    EXPECT_EQ(pointer->get_lastPress(), Named("Twice"));
+    EXPECT_EQ(pointer->get_enterEventCamera(), nullptr);
+    RaycastResult cleared{};
+    cleared.Clear();
+    EXPECT_EQ(cleared.worldNormal.y, 1.0f);
+    EXPECT_FALSE(cleared.get_isValid());
+    EXPECT_EQ(cleared.ToString()->ToUtf8(), "");
+    pointer->Use();
+    EXPECT_TRUE(pointer->get_used());
+    pointer->Reset();
+    EXPECT_FALSE(pointer->get_used());
+    const struct
+    {
+        float x, y;
+        MoveDirection direction;
+    } moves[] = {{0.1f, 0.1f, MoveDirection::None}, {1, 0.5f, MoveDirection::Right}, {-1, 0.5f, MoveDirection::Left},
+                 {1, 1, MoveDirection::Up}, {0, -1, MoveDirection::Down}};
+    for (const auto& move : moves)
+        EXPECT_EQ(BaseInputModule::DetermineMoveDirection(move.x, move.y), move.direction) << move.x << ", " << move.y;
+    auto* entry = orrery::New<EventTriggerEntry>();
+    entry->Construct();
+    EXPECT_EQ(entry->eventID, EventTriggerType::PointerClick);
+}
+}
+}
