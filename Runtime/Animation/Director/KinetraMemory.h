@@ -86,7 +86,7 @@ private:
     MemLabelId m_Label;
 };
 
-// Pieces of one region the caller provides, handed out in order; nothing is freed.
+// Parts of one region the caller provides, handed out in order; nothing is freed.
 class InPlaceAllocator final : public Allocator
 {
 public:
@@ -94,7 +94,7 @@ public:
         : m_Cursor(static_cast<uint8_t*>(start)), m_Start(static_cast<uint8_t*>(start)), m_Size(size)
     {
     }
-    // Null, with the cursor unchanged, when the aligned piece does not fit.
+    // Null, with the cursor unchanged, when the aligned part does not fit.
     void* Allocate(uint64_t size, size_t alignment) override;
     void Deallocate(void*) override {}
 

@@ -138,7 +138,7 @@ void DeclareBlobArray(const char* name, TransferFunction& transfer, uint32_t met
     if constexpr (requires { typename Element::SlotTarget; })
     {
         typename Element::SlotTarget declared;
-        OffsetPtr<typename Element::SlotTarget> slot;
+        Element slot;
         slot.Set(&declared);
         transfer.Transfer(slot, "data");
     }

@@ -80,7 +80,7 @@ namespace kinetra_test
 {
 namespace
 {
-TEST(InPlaceAllocatorTest, PiecesComeInOrderUntilTheRegionIsFull)
+TEST(InPlaceAllocatorTest, PartsComeInOrderUntilTheRegionIsFull)
 {
     alignas(16) uint8_t region[64];
     kinetra::memory::InPlaceAllocator allocator(region, sizeof(region));
@@ -89,7 +89,7 @@ TEST(InPlaceAllocatorTest, PiecesComeInOrderUntilTheRegionIsFull)
     EXPECT_EQ(a, region);
     EXPECT_EQ(b, region + 16);
     EXPECT_EQ(allocator.Allocate(40, 4), nullptr);
-    EXPECT_EQ(allocator.Allocate(32, 4), region + 32) << "a refused piece leaves the cursor";
+    EXPECT_EQ(allocator.Allocate(32, 4), region + 32) << "a refused part leaves the cursor";
     EXPECT_EQ(allocator.Allocate(1, 1), nullptr);
 }
 }
@@ -99,17 +99,17 @@ namespace kinetra_test
 {
 namespace
 {
-TEST(ChainedAllocatorTest, AnAlignmentAbove16KeepsTheWholePieceInsideItsBlock)
+TEST(ChainedAllocatorTest, AnAlignmentAbove16KeepsTheWholeAllocationInsideItsBlock)
 {
     // A value array asks for 64: a first block of exactly its size must still hold it after aligning.
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         kinetra::memory::ChainedAllocator allocator(kMemAnimation);
-        auto* piece = static_cast<uint8_t*>(allocator.Allocate(4096, 64));
-        ASSERT_NE(piece, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(piece) % 64, 0u);
+        auto* block = static_cast<uint8_t*>(allocator.Allocate(4096, 64));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
         // Writing all of it must not reach past the block (the sanitizer build checks the bounds).
-        std::memset(piece, 0x5A, 4096);
+        std::memset(block, 0x5A, 4096);
     }
 }
 }

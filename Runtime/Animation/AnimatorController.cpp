@@ -1,0 +1,179 @@
+#include "Runtime/Animation/AnimatorController.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
+
+constinit ClassTypeRecord AnimatorController::s_ClassTypeRecord{.base = &RuntimeAnimatorController::s_ClassTypeRecord,
+                                                                .factory = &ObjectFactory<AnimatorController>,
+                                                                .className = "AnimatorController",
+                                                                .persistentTypeID = 91,
+                                                                .size = sizeof(AnimatorController)};
+
+namespace
+{
+// "m_MultiThreadedStateMachine" carries meta flag 1.
+constexpr uint32_t kMultiThreadedMetaFlags = 0x1 | kAlignBytesFlag;
+
+// A clip of the controller changed or went: the controller's own users hear of it.
+void TellUsersTheControllerChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<AnimatorController*>(receiver)->NotifyUsers(kDidModifyAnimatorController);
+}
+}
+
+void RegisterClass_AnimatorController(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&AnimatorController::s_ClassTypeRecord, &AnimatorController::InitializeClass});
+}
+
+void AnimatorController::InitializeClass()
+{
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &TellUsersTheControllerChanged, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &TellUsersTheControllerChanged, nullptr);
+}
+
+AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode)
+    : RuntimeAnimatorController(label, mode), m_Allocator(label)
+{
+}
+
+AnimatorController::~AnimatorController()
+{
+    m_StateMachineBehaviours.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear_dealloc();
+    m_TOS.clear_dealloc();
+    // The constant and the bindings go with the allocator's blocks.
+    m_Controller = nullptr;
+    m_AnimationSetBindings = nullptr;
+    m_Allocator.Reset();
+    m_AnimationClips.clear_dealloc();
+}
+
+void AnimatorController::CleanupBeforeDestroy()
+{
+    m_AnimationSetBindings = nullptr;
+    m_Controller = nullptr;
+    m_TOS.clear_dealloc();
+    m_Allocator.Reset();
+    m_AnimationClips.clear_dealloc();
+    m_StateMachineBehaviours.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.clear_dealloc();
+    m_MultiThreadedStateMachine = true;
+    RuntimeAnimatorController::CleanupBeforeDestroy();
+}
+
+void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    RuntimeAnimatorController::AwakeAfterLoad(mode);
+    if (m_AnimationSetBindings != nullptr || m_Controller == nullptr)
+        return;
+    UpdateClipUsers();
+    m_AnimationSetBindings = CreateAnimationSetBindings(GetAnimationClips(), m_Allocator);
+}
+
+core::string AnimatorController::StringFromID(uint32_t id) const
+{
+    const auto found = std::lower_bound(m_TOS.begin(), m_TOS.end(), id,
+                                        [](const NamedID& entry, uint32_t wanted) { return entry.id < wanted; });
+    if (found == m_TOS.end() || found->id != id)
+        return core::string();
+    return found->name;
+}
+
+dynamic_array<PPtr<AnimationClip>> AnimatorController::GetAnimationClipsToRegister() const
+{
+    return dynamic_array<PPtr<AnimationClip>>(m_AnimationClips);
+}
+
+void AnimatorController::InsertName(uint32_t id, const core::string& name)
+{
+    const auto at = std::lower_bound(m_TOS.begin(), m_TOS.end(), id,
+                                     [](const NamedID& entry, uint32_t wanted) { return entry.id < wanted; });
+    if (at != m_TOS.end() && at->id == id)
+        return;
+    const size_t index = size_t(at - m_TOS.begin());
+    m_TOS.insert(m_TOS.begin() + index, NamedID{id, name});
+}
+
+kinetra::ControllerConstant& AnimatorController::EditController()
+{
+    if (m_Controller == nullptr)
+    {
+        m_Allocator.Reserve(m_ControllerSize);
+        m_Controller = m_Allocator.Construct<kinetra::ControllerConstant>();
+    }
+    return *m_Controller;
+}
+
+// Transfers ------------------------------------------------------------------
+
+template<typename TransferFunction>
+void AnimatorController::TransferConstant(TransferFunction& transfer)
+{
+    void* const userData = transfer.GetUserData();
+    transfer.SetUserData(static_cast<kinetra::memory::Allocator*>(&m_Allocator));
+    transfer.Transfer(m_ControllerSize, "m_ControllerSize");
+    if constexpr (kinetra::kIsMovingTransfer<TransferFunction>)
+    {
+        // A constant read again keeps its earlier storage in the allocator until clean-up.
+        transfer.Transfer(EditController(), "m_Controller");
+    }
+    else if constexpr (kinetra::kIsDeclaringTransfer<TransferFunction>)
+    {
+        kinetra::ControllerConstant declared;
+        transfer.Transfer(declared, "m_Controller");
+    }
+    transfer.SetUserData(userData);
+}
+
+template<typename TransferFunction>
+void AnimatorController::TransferNames(TransferFunction& transfer)
+{
+    SerializedMap<uint32_t, core::string> names;
+    if constexpr (!TransferFunction::IsReading())
+        for (const NamedID& entry : m_TOS)
+            names.entries.push_back({entry.id, entry.name});
+    transfer.Transfer(names, "m_TOS");
+    if constexpr (TransferFunction::IsReading())
+    {
+        if constexpr (requires { transfer.DidReadLastField(); })
+            if (!transfer.DidReadLastField())
+                return;
+        m_TOS.clear_dealloc();
+        for (const auto& pair : names.entries)
+            InsertName(pair.first, pair.second);
+    }
+}
+
+template<typename TransferFunction>
+void AnimatorController::TransferFields(TransferFunction& transfer)
+{
+    transfer.SetVersion(kClassVersion);
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        transfer.Transfer(m_AnimationClips, "m_AnimationClips");
+        transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
+    }
+    else
+    {
+        transfer.Align();
+        TransferConstant(transfer);
+        TransferNames(transfer);
+        TransferAlignedArray(m_AnimationClips, "m_AnimationClips", kNoTransferMetaFlags, transfer);
+        transfer.Transfer(m_StateMachineBehaviourVectorDescription, "m_StateMachineBehaviourVectorDescription");
+        TransferAlignedArray(m_StateMachineBehaviours, "m_StateMachineBehaviours", kNoTransferMetaFlags, transfer);
+        transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine", kMultiThreadedMetaFlags);
+    }
+}
+
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(AnimatorController, RuntimeAnimatorController)
