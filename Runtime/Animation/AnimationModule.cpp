@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Animation/Director/NamedValueID.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -100,6 +101,7 @@ void AnimationModuleInitialize()
     // The runtime's constant tables: the CRC-32 lookup table is built at compile time, the named value IDs here.
     kinetra::GetNamedValueTable();
     kinetra::RegisterControllerConstantRenames();
+    kinetra::RegisterAvatarConstantRenames();
     GlobalCallbacks::Get().scriptClassCacheCreated.Register(&OnScriptClassCached);
     GlobalCallbacks::Get().managedMethodCachesCleared.Register(&ClearScriptPropertyTables);
     AnimationBindingCache::Create();
