@@ -50,7 +50,7 @@ AnimatorController::~AnimatorController()
     m_StateMachineBehaviours.clear_dealloc();
     m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.clear_dealloc();
     m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear_dealloc();
-    m_TOS.clear_dealloc();
+    m_TOS.Clear();
     // The constant and the bindings go with the allocator's blocks.
     m_Controller = nullptr;
     m_AnimationSetBindings = nullptr;
@@ -62,7 +62,7 @@ void AnimatorController::CleanupBeforeDestroy()
 {
     m_AnimationSetBindings = nullptr;
     m_Controller = nullptr;
-    m_TOS.clear_dealloc();
+    m_TOS.Clear();
     m_Allocator.Reset();
     m_AnimationClips.clear_dealloc();
     m_StateMachineBehaviours.clear_dealloc();
@@ -83,26 +83,12 @@ void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 core::string AnimatorController::StringFromID(uint32_t id) const
 {
-    const auto found = std::lower_bound(m_TOS.begin(), m_TOS.end(), id,
-                                        [](const NamedID& entry, uint32_t wanted) { return entry.id < wanted; });
-    if (found == m_TOS.end() || found->id != id)
-        return core::string();
-    return found->name;
+    return m_TOS.Find(id);
 }
 
 dynamic_array<PPtr<AnimationClip>> AnimatorController::GetAnimationClipsToRegister() const
 {
     return dynamic_array<PPtr<AnimationClip>>(m_AnimationClips);
-}
-
-void AnimatorController::InsertName(uint32_t id, const core::string& name)
-{
-    const auto at = std::lower_bound(m_TOS.begin(), m_TOS.end(), id,
-                                     [](const NamedID& entry, uint32_t wanted) { return entry.id < wanted; });
-    if (at != m_TOS.end() && at->id == id)
-        return;
-    const size_t index = size_t(at - m_TOS.begin());
-    m_TOS.insert(m_TOS.begin() + index, NamedID{id, name});
 }
 
 kinetra::ControllerConstant& AnimatorController::EditController()
@@ -137,25 +123,6 @@ void AnimatorController::TransferConstant(TransferFunction& transfer)
 }
 
 template<typename TransferFunction>
-void AnimatorController::TransferNames(TransferFunction& transfer)
-{
-    SerializedMap<uint32_t, core::string> names;
-    if constexpr (!TransferFunction::IsReading())
-        for (const NamedID& entry : m_TOS)
-            names.entries.push_back({entry.id, entry.name});
-    transfer.Transfer(names, "m_TOS");
-    if constexpr (TransferFunction::IsReading())
-    {
-        if constexpr (requires { transfer.DidReadLastField(); })
-            if (!transfer.DidReadLastField())
-                return;
-        m_TOS.clear_dealloc();
-        for (const auto& pair : names.entries)
-            InsertName(pair.first, pair.second);
-    }
-}
-
-template<typename TransferFunction>
 void AnimatorController::TransferFields(TransferFunction& transfer)
 {
     transfer.SetVersion(kClassVersion);
@@ -168,7 +135,7 @@ void AnimatorController::TransferFields(TransferFunction& transfer)
     {
         transfer.Align();
         TransferConstant(transfer);
-        TransferNames(transfer);
+        m_TOS.Transfer(transfer, "m_TOS");
         TransferAlignedArray(m_AnimationClips, "m_AnimationClips", kNoTransferMetaFlags, transfer);
         transfer.Transfer(m_StateMachineBehaviourVectorDescription, "m_StateMachineBehaviourVectorDescription");
         TransferAlignedArray(m_StateMachineBehaviours, "m_StateMachineBehaviours", kNoTransferMetaFlags, transfer);

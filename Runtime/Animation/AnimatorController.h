@@ -11,6 +11,7 @@
 
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Animation/Director/KinetraMemory.h"
+#include "Runtime/Animation/Director/NameTable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 
 class AnimatorController : public RuntimeAnimatorController
@@ -46,13 +47,7 @@ public:
     dynamic_array<PPtr<AnimationClip>> GetAnimationClipsToRegister() const override;
 
     uint32_t GetControllerSize() const { return m_ControllerSize; }
-    // The names in ID order.
-    struct NamedID
-    {
-        uint32_t id;
-        core::string name;
-    };
-    const dynamic_array<NamedID>& GetNames() const { return m_TOS; }
+    const kinetra::NameTable& GetNames() const { return m_TOS; }
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
@@ -60,11 +55,7 @@ private:
     template<typename TransferFunction>
     void TransferConstant(TransferFunction& transfer);
     template<typename TransferFunction>
-    void TransferNames(TransferFunction& transfer);
-    template<typename TransferFunction>
     void TransferBehaviourRanges(TransferFunction& transfer);
-    // Keeps the first text of an ID.
-    void InsertName(uint32_t id, const core::string& name);
     // Stored size reserved first, then a default constant.
     kinetra::ControllerConstant& EditController();
 
@@ -73,7 +64,7 @@ private:
     kinetra::ControllerConstant* m_Controller = nullptr;
     uint32_t m_ControllerSize = 0;
     AnimationSetBindings* m_AnimationSetBindings = nullptr;
-    dynamic_array<NamedID> m_TOS{kMemAnimation};
+    kinetra::NameTable m_TOS;
     bool m_MultiThreadedStateMachine = true;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
     dynamic_array<PPtr<ScriptBehaviour>> m_StateMachineBehaviours{kMemAnimation};

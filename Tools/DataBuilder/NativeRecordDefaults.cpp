@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/ClipCurves.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
@@ -56,6 +57,11 @@ const RecordDefaults kRecordDefaults[] = {
     {kinetra::TransitionConstant::GetTypeString(), &WriteDefaultBlobRecord<kinetra::TransitionConstant>},
     {kinetra::ConditionConstant::GetTypeString(), &WriteDefaultRecord<kinetra::ConditionConstant>},
     {kinetra::BlendTreeNodeConstant::GetTypeString(), &WriteDefaultBlobRecord<kinetra::BlendTreeNodeConstant>},
+    {kinetra::math::xform::GetTypeString(), &WriteDefaultRecord<kinetra::math::xform>},
+    {kinetra::skeleton::Node::GetTypeString(), &WriteDefaultRecord<kinetra::skeleton::Node>},
+    {kinetra::skeleton::Axes::GetTypeString(), &WriteDefaultRecord<kinetra::skeleton::Axes>},
+    {kinetra::human::Handle::GetTypeString(), &WriteDefaultRecord<kinetra::human::Handle>},
+    {kinetra::human::Collider::GetTypeString(), &WriteDefaultRecord<kinetra::human::Collider>},
 };
 }
 

@@ -86,8 +86,8 @@ TEST(AnimatorControllerTest, AnIDStoredTwiceKeepsItsFirstText)
     ConvertingReadObject(stored, *controller);
     EXPECT_EQ(controller->StringFromID(7), "First");
     EXPECT_EQ(controller->StringFromID(3), "Other");
-    ASSERT_EQ(controller->GetNames().size(), 2u);
-    EXPECT_EQ(controller->GetNames()[0].id, 3u) << "in ID order";
+    ASSERT_EQ(controller->GetNames().GetEntries().size(), 2u);
+    EXPECT_EQ(controller->GetNames().GetEntries()[0].id, 3u) << "in ID order";
     // A read without a stored constant still made the default one.
     EXPECT_NE(controller->GetControllerConstant(), nullptr);
     DestroyObjectImmediate(controller, false);
