@@ -105,10 +105,19 @@ void Skeleton::Transfer(TransferFunction& transfer)
     TransferBlobArray(m_NodeCount, m_Node, "m_Node", transfer);
     const uint32_t storedNodeCount = m_NodeCount;
     TransferBlobArray(idCount, m_ID, "m_ID", transfer);
+    bool idsStored = true;
+    if constexpr (requires { transfer.DidReadLastField(); })
+        idsStored = transfer.DidReadLastField();
     TransferBlobArray(m_AxesCount, m_AxesArray, "m_AxesArray", transfer);
     if constexpr (TransferFunction::IsReading())
     {
-        // The identifier count read last gives the node count; a missing "m_ID" keeps the nodes' own.
+        // Data without identifiers gives every node identifier 0.
+        if (!idsStored && idCount != storedNodeCount)
+        {
+            idCount = storedNodeCount;
+            m_ID.Set(NewBlobElements<uint32_t>(idCount, TransferAllocator(transfer)));
+        }
+        // The identifier count read last gives the node count.
         m_NodeCount = AgreeNodeCounts(storedNodeCount, idCount);
     }
 }

@@ -205,56 +205,57 @@ void DestroyValueArray(ValueArray* values, memory::Allocator& allocator)
         allocator.Deallocate(values);
 }
 
-ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory::Allocator& allocator)
+namespace
+{
+// A mask or weight set: one block of flags or weights for the five kinds, positions first.
+template<typename Set, typename Element>
+Set* CreateShapedSet(const ValueArrayConstant& constant, memory::Allocator& allocator, Element initial)
 {
     const ValueCounts counts = CountValues(constant);
-    ValueArrayMask* mask = allocator.Construct<ValueArrayMask>();
+    Set* set = allocator.Construct<Set>();
     const uint32_t total = counts.MaskedTotal();
     if (total == 0)
-        return mask;
-    bool* cursor = static_cast<bool*>(allocator.Allocate(total, 1));
-    std::memset(cursor, 0, total);
-    PlaceInBlock(cursor, counts.positions, mask->m_PositionCount, mask->m_PositionValues);
-    PlaceInBlock(cursor, counts.quaternions, mask->m_QuaternionCount, mask->m_QuaternionValues);
-    PlaceInBlock(cursor, counts.scales, mask->m_ScaleCount, mask->m_ScaleValues);
-    PlaceInBlock(cursor, counts.floats, mask->m_FloatCount, mask->m_FloatValues);
-    PlaceInBlock(cursor, counts.ints, mask->m_IntCount, mask->m_IntValues);
-    return mask;
+        return set;
+    Element* cursor = static_cast<Element*>(allocator.Allocate(sizeof(Element) * total, alignof(Element)));
+    std::fill(cursor, cursor + total, initial);
+    PlaceInBlock(cursor, counts.positions, set->m_PositionCount, set->m_PositionValues);
+    PlaceInBlock(cursor, counts.quaternions, set->m_QuaternionCount, set->m_QuaternionValues);
+    PlaceInBlock(cursor, counts.scales, set->m_ScaleCount, set->m_ScaleValues);
+    PlaceInBlock(cursor, counts.floats, set->m_FloatCount, set->m_FloatValues);
+    PlaceInBlock(cursor, counts.ints, set->m_IntCount, set->m_IntValues);
+    return set;
+}
+
+// The block starts at the position entries.
+template<typename Set>
+void DestroyShapedSet(Set* set, memory::Allocator& allocator)
+{
+    if (set == nullptr)
+        return;
+    if (!set->m_PositionValues.IsNull())
+        allocator.Deallocate(set->m_PositionValues.Get());
+    allocator.Deallocate(set);
+}
+}
+
+ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory::Allocator& allocator)
+{
+    return CreateShapedSet<ValueArrayMask>(constant, allocator, false);
 }
 
 void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& allocator)
 {
-    if (mask == nullptr)
-        return;
-    if (!mask->m_PositionValues.IsNull())
-        allocator.Deallocate(mask->m_PositionValues.Get());
-    allocator.Deallocate(mask);
+    DestroyShapedSet(mask, allocator);
 }
 
 ValueArrayWeight* CreateValueArrayWeight(const ValueArrayConstant& constant, memory::Allocator& allocator)
 {
-    const ValueCounts counts = CountValues(constant);
-    ValueArrayWeight* weights = allocator.Construct<ValueArrayWeight>();
-    const uint32_t total = counts.MaskedTotal();
-    if (total == 0)
-        return weights;
-    float* cursor = static_cast<float*>(allocator.Allocate(sizeof(float) * total, 4));
-    std::fill(cursor, cursor + total, 0.0f);
-    PlaceInBlock(cursor, counts.positions, weights->m_PositionCount, weights->m_PositionValues);
-    PlaceInBlock(cursor, counts.quaternions, weights->m_QuaternionCount, weights->m_QuaternionValues);
-    PlaceInBlock(cursor, counts.scales, weights->m_ScaleCount, weights->m_ScaleValues);
-    PlaceInBlock(cursor, counts.floats, weights->m_FloatCount, weights->m_FloatValues);
-    PlaceInBlock(cursor, counts.ints, weights->m_IntCount, weights->m_IntValues);
-    return weights;
+    return CreateShapedSet<ValueArrayWeight>(constant, allocator, 0.0f);
 }
 
 void DestroyValueArrayWeight(ValueArrayWeight* weights, memory::Allocator& allocator)
 {
-    if (weights == nullptr)
-        return;
-    if (!weights->m_PositionValues.IsNull())
-        allocator.Deallocate(weights->m_PositionValues.Get());
-    allocator.Deallocate(weights);
+    DestroyShapedSet(weights, allocator);
 }
 
 void DestroyTripleArrayRecord(TripleArrayRecord* record, memory::Allocator& allocator)

@@ -232,6 +232,27 @@ TEST(AvatarConstantTest, EarlierVersionsGainTheirRootMotionSkeletonAndReverseMap
     }
 }
 
+TEST(AvatarConstantTest, AHumanMapPointingOutsideTheAvatarIsNotReversed)
+{
+    ChainedAllocator allocator(kMemAnimation);
+    StoredAvatar old;
+    old.version = 2;
+    AvatarConstant& avatar = old.fields;
+    avatar.m_AvatarSkeleton.Set(MakeSkeleton(2, 10, allocator));
+    avatar.m_Human.Set(allocator.Construct<Human>());
+    avatar.m_Human->m_Skeleton.Set(MakeSkeleton(2, 10, allocator));
+    avatar.m_HumanSkeletonIndexCount = 2;
+    int32_t* map = NewBlobElements<int32_t>(2, allocator);
+    map[0] = 0;
+    map[1] = 9;
+    avatar.m_HumanSkeletonIndexArray.Set(map);
+    const BlobForm stored = StoreBlob(old, "AvatarConstant", allocator);
+    AvatarConstant read;
+    ConvertingReadBlob(stored, read, "AvatarConstant", allocator);
+    EXPECT_EQ(read.m_HumanSkeletonReverseIndexCount, 0u);
+    EXPECT_TRUE(read.m_HumanSkeletonReverseIndexArray.IsNull());
+}
+
 // Skeletons under their old names.
 struct RenamedAvatar
 {

@@ -137,6 +137,16 @@ struct MismatchedSkeleton
     }
 };
 
+struct NodesOnly
+{
+    dynamic_array<Node>* nodes;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(*nodes, "m_Node");
+    }
+};
+
 TEST(SkeletonFormTest, ANullSkeletonIsWrittenEmptyAndDamagedCountsAreTrimmed)
 {
     ChainedAllocator allocator(kMemAnimation);
@@ -159,6 +169,14 @@ TEST(SkeletonFormTest, ANullSkeletonIsWrittenEmptyAndDamagedCountsAreTrimmed)
             StreamReadBlob(stored, skeleton, allocator);
         EXPECT_EQ(skeleton.m_NodeCount, 2u) << "only what both arrays hold";
     }
+    // Nodes stored without identifiers keep their count, every identifier 0.
+    damaged.ids.clear();
+    NodesOnly nodesOnly{&damaged.nodes};
+    const BlobForm withoutIDs = StoreBlob(nodesOnly, "Skeleton", allocator);
+    Skeleton skeleton;
+    ConvertingReadBlob(withoutIDs, skeleton, "Skeleton", allocator);
+    ASSERT_EQ(skeleton.m_NodeCount, 3u);
+    EXPECT_EQ(skeleton.m_ID[2], 0u);
 }
 
 TEST(SkeletonPoseTest, LocalAndGlobalPosesInvertEachOther)
