@@ -6,6 +6,9 @@
 #include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/Director/AvatarConstant.h"
+#include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Director/NamedValueID.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
@@ -95,6 +98,10 @@ void ClearScriptPropertyTables()
 
 void AnimationModuleInitialize()
 {
+    // The runtime's constant tables: the CRC-32 lookup table is built at compile time, the named value IDs here.
+    kinetra::GetNamedValueTable();
+    kinetra::RegisterControllerConstantRenames();
+    kinetra::RegisterAvatarConstantRenames();
     GlobalCallbacks::Get().scriptClassCacheCreated.Register(&OnScriptClassCached);
     GlobalCallbacks::Get().managedMethodCachesCleared.Register(&ClearScriptPropertyTables);
     AnimationBindingCache::Create();

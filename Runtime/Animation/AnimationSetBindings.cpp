@@ -7,6 +7,8 @@
 
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Director/NamedValueID.h"
+#include "Runtime/Animation/Director/ValueArrayOperations.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -481,7 +483,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
 
     // One value per binding: floats, discrete integers, object references, transforms.
     const uint32_t valueCount = uint32_t(floats.size() + discretes.size() + references.size() + transforms.size());
-    kinetra::ValueArrayConstant* values = kinetra::CreateValueArrayConstant(valueCount, allocator);
+    kinetra::ValueArrayConstant* values = kinetra::CreateValueArrayConstant(kinetra::kValueTypeUnset, valueCount, allocator);
     if (values != nullptr && values->m_ValueCount == valueCount)
     {
         kinetra::ValueConstant* out = values->m_ValueArray.Get();
@@ -503,7 +505,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
                 out[at++] = {transform.path, kinetra::kValueTypeQuaternion, rotations++};
         }
         set->gravityWeightIndex = -1;
-        const int32_t gravity = kinetra::FindValueIndex(*values, AnimationNameHash("GravityWeight"));
+        const int32_t gravity = kinetra::FindValue(values, kinetra::GetNamedValueID(kinetra::kNamedValueGravityWeight));
         if (gravity >= 0)
             set->gravityWeightIndex = int32_t(out[gravity].m_Index);
     }

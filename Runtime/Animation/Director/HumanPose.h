@@ -18,6 +18,26 @@ inline constexpr int kTranslationDoFCount = 21;
 inline constexpr int kHandMuscleCount = 20;
 inline constexpr int16_t kHumanPoseVersion = 2;
 
+// One bit per element of the human pose: 0 the root, 1 to 55 the body
+// muscles, 56 to 59 the goals, 60 and 61 the hands, 62 to 82 the translation
+// degrees of freedom; bit n is in word n / 32 at position n mod 32.
+struct HumanPoseMask
+{
+    uint32_t word0 = 0;
+    uint32_t word1 = 0;
+    uint32_t word2 = 0;
+
+    static constexpr uint64_t kMinimumStoredSize = 12;
+    static const char* GetTypeString() { return "HumanPoseMask"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(word0, "word0");
+        transfer.Transfer(word1, "word1");
+        transfer.Transfer(word2, "word2");
+    }
+};
+
 struct HumanGoal
 {
     math::xform m_X;

@@ -25,8 +25,10 @@ ChainedAllocator::Block* ChainedAllocator::NewBlock(uint64_t capacity, size_t al
 {
     const uint64_t blockAlignment = std::max<uint64_t>(alignment, kBlockAlignment);
     const uint64_t bytes = RoundUp(sizeof(Block), blockAlignment) + RoundUp(capacity, blockAlignment);
-    void* memory = LabeledAllocWithOptions(size_t(bytes), kBlockAlignment, m_Label, kAllocateOptionReturnNullIfOutOfMemory,
-                                           __FILE__, __LINE__);
+    // The block itself at the larger alignment: from a 16-byte boundary alone,
+    // a data area aligned to 32 or more could end past the block.
+    void* memory = LabeledAllocWithOptions(size_t(bytes), size_t(blockAlignment), m_Label,
+                                           kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
     Block* block = static_cast<Block*>(memory);
@@ -101,5 +103,14 @@ void* KinetraAllocator::Allocate(uint64_t size, size_t alignment)
 void KinetraAllocator::Deallocate(void* address)
 {
     LabeledFree(address, m_Label);
+}
+
+void* InPlaceAllocator::Allocate(uint64_t size, size_t alignment)
+{
+    uint8_t* result = RoundUp(m_Cursor, alignment);
+    if (result + size > m_Start + m_Size)
+        return nullptr;
+    m_Cursor = result + size;
+    return result;
 }
 }

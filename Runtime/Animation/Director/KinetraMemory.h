@@ -85,4 +85,22 @@ public:
 private:
     MemLabelId m_Label;
 };
+
+// Parts of one region the caller provides, handed out in order; nothing is freed.
+class InPlaceAllocator final : public Allocator
+{
+public:
+    InPlaceAllocator(void* start, uint64_t size)
+        : m_Cursor(static_cast<uint8_t*>(start)), m_Start(static_cast<uint8_t*>(start)), m_Size(size)
+    {
+    }
+    // Null, with the cursor unchanged, when the aligned part does not fit.
+    void* Allocate(uint64_t size, size_t alignment) override;
+    void Deallocate(void*) override {}
+
+private:
+    uint8_t* m_Cursor;
+    uint8_t* m_Start;
+    uint64_t m_Size;
+};
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Animation/Director/KinetraMemory.h"
 #include "Runtime/Animation/Director/OffsetPtr.h"
 
@@ -70,6 +72,45 @@ TEST(OffsetPtrTest, APointerHoldsTheDistanceToItsTarget)
     EXPECT_EQ(holders[1].pointer.Get(), &holders[0].value);
     holders[1].pointer.Set(nullptr);
     EXPECT_TRUE(holders[1].pointer.IsNull());
+}
+}
+}
+
+namespace kinetra_test
+{
+namespace
+{
+TEST(InPlaceAllocatorTest, PartsComeInOrderUntilTheRegionIsFull)
+{
+    alignas(16) uint8_t region[64];
+    kinetra::memory::InPlaceAllocator allocator(region, sizeof(region));
+    void* a = allocator.Allocate(3, 1);
+    void* b = allocator.Allocate(16, 16);
+    EXPECT_EQ(a, region);
+    EXPECT_EQ(b, region + 16);
+    EXPECT_EQ(allocator.Allocate(40, 4), nullptr);
+    EXPECT_EQ(allocator.Allocate(32, 4), region + 32) << "a refused part leaves the cursor";
+    EXPECT_EQ(allocator.Allocate(1, 1), nullptr);
+}
+}
+}
+
+namespace kinetra_test
+{
+namespace
+{
+TEST(ChainedAllocatorTest, AnAlignmentAbove16KeepsTheWholeAllocationInsideItsBlock)
+{
+    // A value array asks for 64: a first block of exactly its size must still hold it after aligning.
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        kinetra::memory::ChainedAllocator allocator(kMemAnimation);
+        auto* block = static_cast<uint8_t*>(allocator.Allocate(4096, 64));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 64, 0u);
+        // Writing all of it must not reach past the block (the sanitizer build checks the bounds).
+        std::memset(block, 0x5A, 4096);
+    }
 }
 }
 }

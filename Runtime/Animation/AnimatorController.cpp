@@ -1,0 +1,146 @@
+#include "Runtime/Animation/AnimatorController.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
+
+constinit ClassTypeRecord AnimatorController::s_ClassTypeRecord{.base = &RuntimeAnimatorController::s_ClassTypeRecord,
+                                                                .factory = &ObjectFactory<AnimatorController>,
+                                                                .className = "AnimatorController",
+                                                                .persistentTypeID = 91,
+                                                                .size = sizeof(AnimatorController)};
+
+namespace
+{
+// "m_MultiThreadedStateMachine" carries meta flag 1.
+constexpr uint32_t kMultiThreadedMetaFlags = 0x1 | kAlignBytesFlag;
+
+// A clip of the controller changed or went: the controller's own users hear of it.
+void TellUsersTheControllerChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<AnimatorController*>(receiver)->NotifyUsers(kDidModifyAnimatorController);
+}
+}
+
+void RegisterClass_AnimatorController(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&AnimatorController::s_ClassTypeRecord, &AnimatorController::InitializeClass});
+}
+
+void AnimatorController::InitializeClass()
+{
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &TellUsersTheControllerChanged, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &TellUsersTheControllerChanged, nullptr);
+}
+
+AnimatorController::AnimatorController(MemLabelId label, ObjectCreationMode mode)
+    : RuntimeAnimatorController(label, mode), m_Allocator(label)
+{
+}
+
+AnimatorController::~AnimatorController()
+{
+    m_StateMachineBehaviours.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear_dealloc();
+    m_TOS.Clear();
+    // The constant and the bindings go with the allocator's blocks.
+    m_Controller = nullptr;
+    m_AnimationSetBindings = nullptr;
+    m_Allocator.Reset();
+    m_AnimationClips.clear_dealloc();
+}
+
+void AnimatorController::CleanupBeforeDestroy()
+{
+    m_AnimationSetBindings = nullptr;
+    m_Controller = nullptr;
+    m_TOS.Clear();
+    m_Allocator.Reset();
+    m_AnimationClips.clear_dealloc();
+    m_StateMachineBehaviours.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.clear_dealloc();
+    m_MultiThreadedStateMachine = true;
+    RuntimeAnimatorController::CleanupBeforeDestroy();
+}
+
+void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    RuntimeAnimatorController::AwakeAfterLoad(mode);
+    if (m_AnimationSetBindings != nullptr || m_Controller == nullptr)
+        return;
+    UpdateClipUsers();
+    m_AnimationSetBindings = CreateAnimationSetBindings(GetAnimationClips(), m_Allocator);
+}
+
+core::string AnimatorController::StringFromID(uint32_t id) const
+{
+    return m_TOS.Find(id);
+}
+
+dynamic_array<PPtr<AnimationClip>> AnimatorController::GetAnimationClipsToRegister() const
+{
+    return dynamic_array<PPtr<AnimationClip>>(m_AnimationClips);
+}
+
+kinetra::ControllerConstant& AnimatorController::EditController()
+{
+    if (m_Controller == nullptr)
+    {
+        m_Allocator.Reserve(m_ControllerSize);
+        m_Controller = m_Allocator.Construct<kinetra::ControllerConstant>();
+    }
+    return *m_Controller;
+}
+
+// Transfers ------------------------------------------------------------------
+
+template<typename TransferFunction>
+void AnimatorController::TransferConstant(TransferFunction& transfer)
+{
+    void* const userData = transfer.GetUserData();
+    transfer.SetUserData(static_cast<kinetra::memory::Allocator*>(&m_Allocator));
+    transfer.Transfer(m_ControllerSize, "m_ControllerSize");
+    if constexpr (kinetra::kIsMovingTransfer<TransferFunction>)
+    {
+        // A constant read again keeps its earlier storage in the allocator until clean-up.
+        transfer.Transfer(EditController(), "m_Controller");
+    }
+    else if constexpr (kinetra::kIsDeclaringTransfer<TransferFunction>)
+    {
+        kinetra::ControllerConstant declared;
+        transfer.Transfer(declared, "m_Controller");
+    }
+    transfer.SetUserData(userData);
+}
+
+template<typename TransferFunction>
+void AnimatorController::TransferFields(TransferFunction& transfer)
+{
+    transfer.SetVersion(kClassVersion);
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        transfer.Transfer(m_AnimationClips, "m_AnimationClips");
+        transfer.Transfer(m_StateMachineBehaviours, "m_StateMachineBehaviours");
+    }
+    else
+    {
+        transfer.Align();
+        TransferConstant(transfer);
+        m_TOS.Transfer(transfer, "m_TOS");
+        TransferAlignedArray(m_AnimationClips, "m_AnimationClips", kNoTransferMetaFlags, transfer);
+        transfer.Transfer(m_StateMachineBehaviourVectorDescription, "m_StateMachineBehaviourVectorDescription");
+        TransferAlignedArray(m_StateMachineBehaviours, "m_StateMachineBehaviours", kNoTransferMetaFlags, transfer);
+        transfer.Transfer(m_MultiThreadedStateMachine, "m_MultiThreadedStateMachine", kMultiThreadedMetaFlags);
+    }
+}
+
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(AnimatorController, RuntimeAnimatorController)

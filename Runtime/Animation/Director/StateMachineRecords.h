@@ -1,0 +1,108 @@
+#pragma once
+
+// The records of one state machine's step: the input the controller playable
+// fills before each step, the output that reports the behaviour messages due
+// and what happened, the workspace with the blend tree records of every
+// motion set, and the goto-state request by which play, cross-fade and
+// transitions set a start time. The memory kept between steps is
+// StateMachineMemory (EvaluationMemory.h).
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/BlendTreeRecords.h"
+#include "Runtime/Animation/Director/EvaluationMemory.h"
+#include "Runtime/Animation/Director/StateMachineConstant.h"
+
+struct AnimationSet;
+class AnimationStateMachineMixerPlayable;
+class IStateMachineBehaviourSender;
+
+namespace kinetra
+{
+// Behaviour message bits; kNoStateMachineMessage stands alone.
+enum StateMachineMessage : uint32_t
+{
+    kOnStateEnter = 1,
+    kOnStateExit = 2,
+    kOnStateUpdate = 4,
+    kOnStateMove = 8,
+    kOnStateIK = 16,
+    kOnStateMachineEnter = 32,
+    kOnStateMachineExit = 64,
+    kNoStateMachineMessage = 128,
+};
+
+struct GotoStateRequest
+{
+    // 0 asks for no state change, only for a start time.
+    int32_t m_StateID = 0;
+    float m_NormalizedTime = 0.0f;
+    // Seconds, converted with the state's duration; cleared when used.
+    float m_FixedTime = 0.0f;
+    float m_TransitionDuration = 0.0f;
+    float m_NormalizedTransitionTime = 0.0f;
+    bool m_FixedDuration = false;
+};
+
+struct StateMachineInput
+{
+    float m_DeltaTime = 0.0f;
+    // Its clip entry k gives the clip of clip index k.
+    const AnimationSet* m_AnimationSet = nullptr;
+    float m_Speed = 1.0f;
+    ValueArray* m_Values = nullptr;
+    // One per motion set.
+    const float* m_MotionSetWeights = nullptr;
+    GotoStateRequest* m_GotoStateRequest = nullptr;
+    int32_t m_FirstEval = 0;
+    IStateMachineBehaviourSender* m_BehaviourSender = nullptr;
+    int32_t m_LayerIndex = 0;
+};
+
+struct StateMachineOutput
+{
+    uint32_t m_CurrentStateMessages = kNoStateMachineMessage;
+    uint32_t m_NextStateMessages = kNoStateMachineMessage;
+    uint32_t m_LeftStateMessages = kNoStateMachineMessage;
+    // One per motion set, set by the caller before each step.
+    AnimationStateMachineMixerPlayable** m_StateMachineMixers = nullptr;
+    bool m_IKOnFeet = false;
+    bool m_PlaceholderUsed = false;
+    bool m_Interrupted = false;
+    bool m_TransitionEnded = false;
+};
+
+// One input, output and workspace per motion set.
+struct BlendTreeWorkspaceSet
+{
+    BlendTreeInput** m_Inputs = nullptr;
+    BlendTreeOutput** m_Outputs = nullptr;
+    BlendTreeWorkspace** m_Workspaces = nullptr;
+    uint32_t m_MotionSetCount = 0;
+};
+
+struct StateMachineWorkspace
+{
+    BlendTreeWorkspaceSet* m_BlendTreeSet = nullptr;
+    // Set by the caller: the controller's parameters and the trigger reset flags.
+    const ValueArrayConstant* m_ParameterConstant = nullptr;
+    bool* m_TriggerResetFlags = nullptr;
+    uint32_t m_BlendCapacity = 0;
+};
+
+// Release functions ignore null.
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& machine, memory::Allocator& allocator);
+void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& allocator);
+StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& machine, uint32_t blendCapacity,
+                                             memory::Allocator& allocator);
+void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& allocator);
+StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& machine, uint32_t blendCapacity,
+                                                   memory::Allocator& allocator);
+void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& allocator);
+BlendTreeWorkspaceSet* CreateBlendTreeWorkspaceSet(uint32_t motionSetCount, uint32_t nodeCount, uint32_t blendCapacity,
+                                                   memory::Allocator& allocator);
+void DestroyBlendTreeWorkspaceSet(BlendTreeWorkspaceSet* set, memory::Allocator& allocator);
+
+// The largest node count of a blend tree that some state plays in some motion set; 0 when none.
+uint32_t GetLargestPlayedBlendTreeNodeCount(const StateMachineConstant& machine);
+}

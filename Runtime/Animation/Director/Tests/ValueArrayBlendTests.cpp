@@ -1,0 +1,238 @@
+// Blending value arrays: a mixer's accumulation and defaults, layers over the
+// layers below, and values made relative to a reference.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/Director/ValueArrayBlend.h"
+
+namespace kinetra_test
+{
+namespace
+{
+using namespace kinetra;
+using kinetra::math::float3;
+using kinetra::math::float4;
+
+// One value of each blended kind, with a source, a destination, defaults and their masks.
+class ValueArrayBlendTest : public ::testing::Test
+{
+protected:
+    ValueArrayBlendTest()
+    {
+        constant = CreateValueArrayConstant(kValueTypeUnset, 5, allocator);
+        const uint32_t types[] = {kValueTypePosition, kValueTypeQuaternion, kValueTypeScale, kValueTypeFloat, kValueTypeInt};
+        for (uint32_t i = 0; i < 5; ++i)
+            constant->m_ValueArray[i] = ValueConstant{i, types[i], 0};
+        src = CreateValueArray(*constant, allocator);
+        other = CreateValueArray(*constant, allocator);
+        dst = CreateValueArray(*constant, allocator);
+        defaults = CreateValueArray(*constant, allocator);
+        srcMask = CreateValueArrayMask(*constant, allocator);
+        written = CreateValueArrayMask(*constant, allocator);
+        weights = CreateValueArrayWeight(*constant, allocator);
+        ValueArrayMaskFill(*srcMask, true);
+    }
+
+    static float4 Rotation(float angle)
+    {
+        return float4{0.0f, std::sin(angle / 2), 0.0f, std::cos(angle / 2)};
+    }
+
+    memory::ChainedAllocator allocator{kMemAnimation};
+    ValueArrayConstant* constant;
+    ValueArray* src;
+    ValueArray* other;
+    ValueArray* dst;
+    ValueArray* defaults;
+    ValueArrayMask* srcMask;
+    ValueArrayMask* written;
+    ValueArrayWeight* weights;
+};
+
+TEST_F(ValueArrayBlendTest, AMixerSumsItsWeightedInputsAndCompletesThemWithDefaults)
+{
+    src->m_PositionValues[0] = float3{4, 8, 0, 0};
+    src->m_FloatValues[0] = 4.0f;
+    other->m_PositionValues[0] = float3{2, 0, 0, 0};
+    other->m_FloatValues[0] = 2.0f;
+    defaults->m_PositionValues[0] = float3{8, 0, 0, 0};
+    defaults->m_FloatValues[0] = 8.0f;
+    dst->m_FloatValues[0] = 100.0f;
+    ValueArrayAccumulate(*src, *srcMask, *dst, *written, *weights, 0.25f);
+    ValueArrayAccumulate(*other, *srcMask, *dst, *written, *weights, 0.5f);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, 2.0f);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].y, 2.0f);
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 2.0f) << "the first contribution clears what was there";
+    EXPECT_FLOAT_EQ(weights->m_FloatValues[0], 0.75f);
+    ValueArrayApplyDefaults(defaults, *written, *weights, *dst);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, 4.0f);
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 4.0f);
+    // The float-only form does the same on floats alone.
+    dst->m_FloatValues[0] = 2.0f;
+    ValueArrayApplyDefaultsFloats(defaults, *written, *weights, *dst);
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 4.0f);
+}
+
+TEST_F(ValueArrayBlendTest, OppositeQuaternionsAddUpInsteadOfCancelling)
+{
+    const float4 q = Rotation(0.5f);
+    src->m_QuaternionValues[0] = q;
+    other->m_QuaternionValues[0] = float4{-q.x, -q.y, -q.z, -q.w};
+    ValueArrayAccumulate(*src, *srcMask, *dst, *written, *weights, 0.5f);
+    ValueArrayAccumulate(*other, *srcMask, *dst, *written, *weights, 0.5f);
+    EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].y, q.y);
+    EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].w, q.w);
+    EXPECT_FLOAT_EQ(weights->m_QuaternionValues[0], 1.0f);
+}
+
+TEST_F(ValueArrayBlendTest, AnIntTakesTheFirstOfTheHeaviestInputs)
+{
+    const struct
+    {
+        int32_t value;
+        float weight;
+    } inputs[] = {{1, 0.3f}, {2, 0.6f}, {3, 0.6f}};
+    for (const auto& input : inputs)
+    {
+        src->m_IntValues[0] = input.value;
+        ValueArrayAccumulate(*src, *srcMask, *dst, *written, *weights, input.weight);
+    }
+    EXPECT_EQ(dst->m_IntValues[0], 2);
+    EXPECT_FLOAT_EQ(weights->m_IntValues[0], 0.6f);
+}
+
+TEST_F(ValueArrayBlendTest, DefaultsWithoutValuesOnlyNormaliseWrittenQuaternions)
+{
+    dst->m_QuaternionValues[0] = float4{0, 0, 0, 2};
+    dst->m_PositionValues[0] = float3{1, 0, 0, 0};
+    written->m_QuaternionValues[0] = true;
+    written->m_PositionValues[0] = true;
+    weights->m_PositionValues[0] = 0.5f;
+    ValueArrayApplyDefaults(nullptr, *written, *weights, *dst);
+    EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].w, 1.0f);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, 1.0f);
+    // An unwritten value is left as it is, defaults or not.
+    dst->m_ScaleValues[0] = float3{5, 5, 5, 0};
+    ValueArrayApplyDefaults(defaults, *written, *weights, *dst);
+    EXPECT_FLOAT_EQ(dst->m_ScaleValues[0].x, 5.0f);
+    dst->m_QuaternionValues[0] = float4{0, 0, 0, 2};
+    ValueArrayApplyDefaultsTQS(kNoValueIndex, 0, kNoValueIndex, nullptr, *written, *weights, *dst);
+    EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].w, 1.0f);
+}
+
+TEST_F(ValueArrayBlendTest, OverrideLayersMoveFromTheBaseByTheirWeight)
+{
+    const struct
+    {
+        float weight;
+        float position;
+        float floatValue;
+        int32_t intValue;
+        bool intWritten;
+    } cases[] = {
+        {1.0f, 8.0f, 8.0f, 7, true},
+        {0.25f, 5.0f, 5.0f, 3, false},
+        {0.5f, 6.0f, 6.0f, 3, false},
+        {0.75f, 7.0f, 7.0f, 7, true},
+        {std::numeric_limits<float>::quiet_NaN(), 8.0f, 8.0f, 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        dst->m_PositionValues[0] = float3{4, 0, 0, 0};
+        dst->m_FloatValues[0] = 4.0f;
+        dst->m_IntValues[0] = 3;
+        ValueArrayMaskFill(*written, true);
+        src->m_PositionValues[0] = float3{8, 0, 0, 0};
+        src->m_FloatValues[0] = 8.0f;
+        src->m_IntValues[0] = 7;
+        ValueArrayBlendLayer(*defaults, *src, *srcMask, false, *dst, *written, c.weight);
+        EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, c.position) << c.weight;
+        EXPECT_FLOAT_EQ(dst->m_FloatValues[0], c.floatValue) << c.weight;
+        EXPECT_EQ(dst->m_IntValues[0], c.intValue) << c.weight;
+        EXPECT_EQ(written->m_IntValues[0], c.intWritten) << c.weight;
+        EXPECT_TRUE(written->m_FloatValues[0]);
+    }
+    // An unwritten destination blends from the defaults.
+    ValueArrayMaskClear(*written);
+    defaults->m_FloatValues[0] = 0.0f;
+    ValueArrayBlendLayerFloats(*defaults, *src, *srcMask, false, *dst, *written, 0.5f);
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 4.0f);
+}
+
+TEST_F(ValueArrayBlendTest, AnAdditiveLayerOfNoWeightKeepsTheBase)
+{
+    const float4 base = Rotation(0.8f);
+    for (float sourceW : {1.0f, -1.0f})
+    {
+        ValueArrayMaskFill(*written, true);
+        dst->m_PositionValues[0] = float3{1, 2, 3, 0};
+        dst->m_FloatValues[0] = 5.0f;
+        dst->m_QuaternionValues[0] = base;
+        src->m_PositionValues[0] = float3{9, 9, 9, 0};
+        src->m_FloatValues[0] = 9.0f;
+        src->m_QuaternionValues[0] = float4{0.0f, 0.0f, 0.0f, sourceW};
+        ValueArrayBlendLayer(*defaults, *src, *srcMask, true, *dst, *written, 0.0f);
+        EXPECT_FLOAT_EQ(dst->m_PositionValues[0].y, 2.0f);
+        EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 5.0f);
+        // base x (0, 0, 0, +-1): the same rotation, its components negated for a negative w.
+        EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].y, base.y * sourceW);
+        EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].w, base.w * sourceW);
+    }
+    // With weight, the source adds to the base.
+    dst->m_FloatValues[0] = 5.0f;
+    ValueArrayBlendLayerTQS(0, kNoValueIndex, kNoValueIndex, *defaults, *src, *srcMask, true, *dst, 0.5f, *written);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, 5.5f);
+}
+
+TEST_F(ValueArrayBlendTest, SubtractingTheValuesThemselvesGivesZeroAndIdentity)
+{
+    src->m_PositionValues[0] = float3{1, 2, 3, 0};
+    src->m_ScaleValues[0] = float3{2, 2, 2, 0};
+    src->m_FloatValues[0] = 6.0f;
+    src->m_QuaternionValues[0] = Rotation(1.2f);
+    ValueArrayCopy(*src, *dst);
+    ValueArraySubtract(*src, *srcMask, *dst);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].z, 0.0f);
+    EXPECT_FLOAT_EQ(dst->m_ScaleValues[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 0.0f);
+    EXPECT_NEAR(dst->m_QuaternionValues[0].y, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].w, 1.0f);
+
+    math::xform reference;
+    reference.t = float3{1, 2, 3, 0};
+    reference.q = Rotation(1.2f);
+    ValueArrayCopy(*src, *dst);
+    ValueArraySubtractTQS(0, 0, kNoValueIndex, reference, *dst);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].w, 1.0f);
+    EXPECT_FLOAT_EQ(dst->m_ScaleValues[0].x, 2.0f);
+}
+
+TEST_F(ValueArrayBlendTest, ADeltaOfTwoEqualPosesChangesNothing)
+{
+    src->m_PositionValues[0] = float3{1, 2, 3, 0};
+    src->m_FloatValues[0] = 6.0f;
+    src->m_QuaternionValues[0] = Rotation(0.4f);
+    dst->m_PositionValues[0] = float3{5, 0, 0, 0};
+    dst->m_FloatValues[0] = 1.0f;
+    dst->m_QuaternionValues[0] = Rotation(0.9f);
+    ValueArrayAddDelta(*src, *src, *srcMask, *dst, 0.7f);
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, 5.0f);
+    EXPECT_FLOAT_EQ(dst->m_FloatValues[0], 1.0f);
+    EXPECT_FLOAT_EQ(dst->m_QuaternionValues[0].y, Rotation(0.9f).y);
+    // A delta of two rotations adds its weighted part: half of 0.4 about y.
+    other->m_QuaternionValues[0] = float4{0, 0, 0, 1};
+    dst->m_QuaternionValues[0] = float4{0, 0, 0, 1};
+    ValueArrayAddDelta(*src, *other, *srcMask, *dst, 1.0f);
+    EXPECT_NEAR(dst->m_QuaternionValues[0].y, std::sin(0.2f), 1e-6f);
+    math::xform a, b;
+    a.t = float3{3, 0, 0, 0};
+    ValueArrayAddDeltaTQS(0, kNoValueIndex, kNoValueIndex, a, b, *dst, 0.5f);
+    // 5, plus 1 from the delta of src and other above, plus 0.5 x 3.
+    EXPECT_FLOAT_EQ(dst->m_PositionValues[0].x, 7.5f);
+}
+}
+}

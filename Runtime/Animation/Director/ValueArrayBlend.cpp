@@ -1,0 +1,581 @@
+#include "Runtime/Animation/Director/ValueArrayBlend.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace kinetra
+{
+namespace
+{
+// Four lanes of a 16-byte slot (positions and scales carry their fourth lane along).
+struct Lanes
+{
+    float x, y, z, w;
+};
+
+template<typename T>
+Lanes Load(const T& slot)
+{
+    static_assert(sizeof(T) == sizeof(Lanes));
+    Lanes lanes;
+    std::memcpy(&lanes, &slot, sizeof(Lanes));
+    return lanes;
+}
+
+template<typename T>
+void Store(T& slot, const Lanes& lanes)
+{
+    std::memcpy(static_cast<void*>(&slot), &lanes, sizeof(Lanes));
+}
+
+// x, y and z of a transform part (its fourth lane means nothing).
+Lanes LoadXYZ(const math::float3& value)
+{
+    return {value.x, value.y, value.z, 0.0f};
+}
+
+Lanes operator+(const Lanes& a, const Lanes& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+Lanes operator-(const Lanes& a, const Lanes& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
+Lanes operator*(const Lanes& a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+Lanes operator-(const Lanes& a) { return {-a.x, -a.y, -a.z, -a.w}; }
+
+float Dot(const Lanes& a, const Lanes& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+// p negated when its dot product with q has the sign bit set (negative or -0).
+Lanes AlignTo(const Lanes& p, const Lanes& q)
+{
+    return std::signbit(Dot(p, q)) ? -p : p;
+}
+
+Lanes Normalize(const Lanes& q)
+{
+    return q * (1.0f / std::sqrt(Dot(q, q)));
+}
+
+// Hamilton product: b applied first.
+Lanes Multiply(const Lanes& a, const Lanes& b)
+{
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Lanes Conjugate(const Lanes& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
+
+// The rotation q scaled towards identity by w.
+Lanes Weighted(const Lanes& q, float w)
+{
+    return Normalize({w * q.x, w * q.y, w * q.z, q.w});
+}
+
+// One entry of each operation, shared by the full and the TQS forms ----------
+
+template<typename T>
+void AccumulateVector(const T& src, T& dst, bool& written, float& weight, float w)
+{
+    if (!written)
+    {
+        weight = 0.0f;
+        Store(dst, Lanes{0.0f, 0.0f, 0.0f, 0.0f});
+        written = true;
+    }
+    weight += w;
+    Store(dst, Load(dst) + Load(src) * w);
+}
+
+void AccumulateQuaternion(const math::float4& src, math::float4& dst, bool& written, float& weight, float w)
+{
+    if (!written)
+    {
+        weight = 0.0f;
+        Store(dst, Lanes{0.0f, 0.0f, 0.0f, 0.0f});
+        written = true;
+    }
+    weight += w;
+    const Lanes sum = Load(dst);
+    Store(dst, sum + AlignTo(Load(src) * w, sum));
+}
+
+template<typename T>
+void DefaultVector(const T* defaults, float weight, T& dst)
+{
+    if (defaults != nullptr && weight < 1.0f)
+        Store(dst, Load(dst) + Load(*defaults) * (1.0f - weight));
+}
+
+void DefaultQuaternion(const math::float4* defaults, float weight, math::float4& dst)
+{
+    Lanes q = Load(dst);
+    if (defaults != nullptr && weight < 1.0f)
+        q = q + AlignTo(Load(*defaults) * (1.0f - weight), q);
+    Store(dst, Normalize(q));
+}
+
+template<typename T>
+void LayerVector(const T& defaults, const T& src, bool additive, T& dst, bool& written, float w)
+{
+    const Lanes base = written ? Load(dst) : Load(defaults);
+    const Lanes source = Load(src);
+    Lanes result;
+    if (additive)
+        result = source * w + base;
+    else if (w < 1.0f)
+        result = base + (source - base) * w;
+    else
+        result = source;
+    Store(dst, result);
+    written = true;
+}
+
+void LayerQuaternion(const math::float4& defaults, const math::float4& src, bool additive, math::float4& dst,
+                     bool& written, float w)
+{
+    const Lanes base = written ? Load(dst) : Load(defaults);
+    const Lanes source = Load(src);
+    Lanes result;
+    if (additive)
+        result = Multiply(base, Weighted(source, w));
+    else if (w < 1.0f)
+        result = Normalize(base + (AlignTo(source, base) - base) * w);
+    else
+        result = source;
+    Store(dst, result);
+    written = true;
+}
+
+template<typename T>
+void SubtractVector(const T& reference, T& dst)
+{
+    Store(dst, Load(dst) - Load(reference));
+}
+
+void SubtractQuaternion(const Lanes& reference, math::float4& dst)
+{
+    Store(dst, Normalize(Multiply(Conjugate(reference), Load(dst))));
+}
+
+void AddDeltaQuaternion(const Lanes& a, const Lanes& b, math::float4& dst, float w)
+{
+    const Lanes delta = Multiply(Conjugate(b), a);
+    Store(dst, Normalize(Multiply(Load(dst), Weighted(delta, w))));
+}
+
+// Whole arrays ------------------------------------------------------------
+
+template<typename T>
+void AccumulateVectors(const OffsetPtr<T>& src, const OffsetPtr<bool>& srcMask, uint32_t count, const OffsetPtr<T>& dst,
+                       const OffsetPtr<bool>& written, const OffsetPtr<float>& weights, float w)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (srcMask[i])
+            AccumulateVector(src[i], dst[i], written[i], weights[i], w);
+}
+
+void AccumulateFloatArray(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst, ValueArrayMask& dstWritten,
+                          ValueArrayWeight& weights, float w)
+{
+    const float* from = src.m_FloatValues.Get();
+    const bool* provided = srcMask.m_FloatValues.Get();
+    float* to = dst.m_FloatValues.Get();
+    bool* written = dstWritten.m_FloatValues.Get();
+    float* weight = weights.m_FloatValues.Get();
+    for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
+    {
+        if (!provided[i])
+            continue;
+        if (!written[i])
+        {
+            weight[i] = 0.0f;
+            to[i] = 0.0f;
+            written[i] = true;
+        }
+        weight[i] += w;
+        to[i] += from[i] * w;
+    }
+}
+
+void AccumulateInt(int32_t src, int32_t& dst, bool& written, float& weight, float w)
+{
+    if (!written)
+    {
+        weight = -1.0f;
+        dst = 0;
+        written = true;
+    }
+    // The input with the greatest weight wins; on a tie the earlier one stays.
+    if (weight < w)
+    {
+        weight = w;
+        dst = src;
+    }
+}
+
+void ApplyFloatDefaults(const float* defaults, const ValueArrayMask& dstWritten, const ValueArrayWeight& weights,
+                        ValueArray& dst)
+{
+    for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
+    {
+        const float c = weights.m_FloatValues[i];
+        if (dstWritten.m_FloatValues[i] && c < 1.0f)
+            dst.m_FloatValues[i] += (1.0f - c) * defaults[i];
+    }
+}
+
+// Four floats and their flags at a time.
+using FloatLanes = float __attribute__((vector_size(16)));
+using FlagLanes = int32_t __attribute__((vector_size(16)));
+
+FloatLanes LoadFloats(const float* values)
+{
+    FloatLanes lanes;
+    __builtin_memcpy(&lanes, values, sizeof(lanes));
+    return lanes;
+}
+
+// All bits set in a lane whose flag is set.
+FlagLanes LoadFlags(const bool* flags)
+{
+    const FlagLanes bytes = {flags[0], flags[1], flags[2], flags[3]};
+    return bytes != 0;
+}
+
+void OrFlags(bool* to, const bool* from)
+{
+    uint32_t a, b;
+    __builtin_memcpy(&a, to, 4);
+    __builtin_memcpy(&b, from, 4);
+    a |= b;
+    __builtin_memcpy(to, &a, 4);
+}
+
+enum class LayerMode
+{
+    kAdditive,
+    kPartial,
+    kFull
+};
+
+using ByteLanes = uint8_t __attribute__((vector_size(16)));
+
+constexpr uint32_t kRunLength = 64;
+
+// Whether every value of a run is both provided and already written (bools are 0 or 1).
+bool AllProvidedAndWritten(const bool* provided, const bool* written)
+{
+    ByteLanes anyClear = {};
+    for (uint32_t k = 0; k < kRunLength; k += sizeof(ByteLanes))
+    {
+        ByteLanes p, w;
+        __builtin_memcpy(&p, provided + k, sizeof(p));
+        __builtin_memcpy(&w, written + k, sizeof(w));
+        anyClear |= (p & w) == 0;
+    }
+    uint64_t halves[2];
+    __builtin_memcpy(halves, &anyClear, sizeof(halves));
+    return (halves[0] | halves[1]) == 0;
+}
+
+template<LayerMode Mode>
+FloatLanes BlendLanes(FloatLanes source, FloatLanes base, float w, float keep)
+{
+    if constexpr (Mode == LayerMode::kAdditive)
+        return source * w + base;
+    else if constexpr (Mode == LayerMode::kPartial)
+        return source * w + keep * base;
+    else
+        return source;
+}
+
+// Four values: each lane takes the layer's result where its source flag is set.
+template<LayerMode Mode>
+void BlendFourFloats(const float* from, const float* fallback, const bool* provided, float* to, bool* written, float w,
+                     float keep)
+{
+    const FlagLanes take = LoadFlags(provided);
+    const FloatLanes current = LoadFloats(to);
+    const FloatLanes base = LoadFlags(written) ? current : LoadFloats(fallback);
+    const FloatLanes result = BlendLanes<Mode>(LoadFloats(from), base, w, keep);
+    const FloatLanes stored = take ? result : current;
+    __builtin_memcpy(to, &stored, sizeof(stored));
+    OrFlags(written, provided);
+}
+
+// One straight pass, a run of values at a time; a run whose values are all
+// provided and all written already needs neither the flags nor the defaults.
+template<LayerMode Mode>
+void BlendFloatLanes(const float* from, const float* fallback, const bool* provided, float* to, bool* written,
+                     uint32_t count, float w)
+{
+    const float keep = 1.0f - w;
+    uint32_t i = 0;
+    for (; i + kRunLength <= count; i += kRunLength)
+    {
+        if (AllProvidedAndWritten(provided + i, written + i))
+        {
+            for (uint32_t k = i; k < i + kRunLength; k += 4)
+            {
+                const FloatLanes result = BlendLanes<Mode>(LoadFloats(from + k), LoadFloats(to + k), w, keep);
+                __builtin_memcpy(to + k, &result, sizeof(result));
+            }
+            continue;
+        }
+        for (uint32_t k = i; k < i + kRunLength; k += 4)
+            BlendFourFloats<Mode>(from + k, fallback + k, provided + k, to + k, written + k, w, keep);
+    }
+    for (; i + 4 <= count; i += 4)
+    {
+        uint32_t p, d;
+        __builtin_memcpy(&p, provided + i, 4);
+        __builtin_memcpy(&d, written + i, 4);
+        if ((p & d) == 0x01010101u)
+        {
+            const FloatLanes result = BlendLanes<Mode>(LoadFloats(from + i), LoadFloats(to + i), w, keep);
+            __builtin_memcpy(to + i, &result, sizeof(result));
+        }
+        else
+        {
+            BlendFourFloats<Mode>(from + i, fallback + i, provided + i, to + i, written + i, w, keep);
+        }
+    }
+    for (; i < count; ++i)
+    {
+        if (!provided[i])
+            continue;
+        const float base = written[i] ? to[i] : fallback[i];
+        if constexpr (Mode == LayerMode::kAdditive)
+            to[i] = from[i] * w + base;
+        else if constexpr (Mode == LayerMode::kPartial)
+            to[i] = from[i] * w + keep * base;
+        else
+            to[i] = from[i];
+        written[i] = true;
+    }
+}
+
+void BlendFloatLayer(const ValueArray& defaults, const ValueArray& src, const ValueArrayMask& srcMask, bool additive,
+                     ValueArray& dst, ValueArrayMask& dstWritten, float w)
+{
+    const float* from = src.m_FloatValues.Get();
+    const float* fallback = defaults.m_FloatValues.Get();
+    const bool* provided = srcMask.m_FloatValues.Get();
+    float* to = dst.m_FloatValues.Get();
+    bool* written = dstWritten.m_FloatValues.Get();
+    const uint32_t count = src.m_FloatCount;
+    // A weight that is not a number overrides like a full one.
+    if (additive)
+        BlendFloatLanes<LayerMode::kAdditive>(from, fallback, provided, to, written, count, w);
+    else if (w < 1.0f)
+        BlendFloatLanes<LayerMode::kPartial>(from, fallback, provided, to, written, count, w);
+    else
+        BlendFloatLanes<LayerMode::kFull>(from, fallback, provided, to, written, count, w);
+}
+
+void BlendInt(int32_t defaults, int32_t src, int32_t& dst, bool& written, float w)
+{
+    const int32_t base = written ? dst : defaults;
+    const bool wins = w > 0.5f;
+    dst = wins ? src : base;
+    written = wins;
+}
+}
+
+// Accumulation -------------------------------------------------------------
+
+void ValueArrayAccumulate(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
+                          ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
+{
+    AccumulateVectors(src.m_PositionValues, srcMask.m_PositionValues, dst.m_PositionCount, dst.m_PositionValues,
+                      dstWritten.m_PositionValues, weights.m_PositionValues, w);
+    for (uint32_t i = 0; i < dst.m_QuaternionCount; ++i)
+        if (srcMask.m_QuaternionValues[i])
+            AccumulateQuaternion(src.m_QuaternionValues[i], dst.m_QuaternionValues[i], dstWritten.m_QuaternionValues[i],
+                                 weights.m_QuaternionValues[i], w);
+    AccumulateVectors(src.m_ScaleValues, srcMask.m_ScaleValues, dst.m_ScaleCount, dst.m_ScaleValues,
+                      dstWritten.m_ScaleValues, weights.m_ScaleValues, w);
+    AccumulateFloatArray(src, srcMask, dst, dstWritten, weights, w);
+    for (uint32_t i = 0; i < dst.m_IntCount; ++i)
+        if (srcMask.m_IntValues[i])
+            AccumulateInt(src.m_IntValues[i], dst.m_IntValues[i], dstWritten.m_IntValues[i], weights.m_IntValues[i], w);
+}
+
+void ValueArrayAccumulateFloats(const ValueArray& src, const ValueArrayMask& srcMask, ValueArray& dst,
+                                ValueArrayMask& dstWritten, ValueArrayWeight& weights, float w)
+{
+    AccumulateFloatArray(src, srcMask, dst, dstWritten, weights, w);
+}
+
+void ValueArrayAccumulateTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const ValueArray& src,
+                             const ValueArrayMask& srcMask, ValueArray& dst, ValueArrayMask& dstWritten,
+                             ValueArrayWeight& weights, float w)
+{
+    if (positionIndex != kNoValueIndex && srcMask.m_PositionValues[positionIndex])
+        AccumulateVector(src.m_PositionValues[positionIndex], dst.m_PositionValues[positionIndex],
+                         dstWritten.m_PositionValues[positionIndex], weights.m_PositionValues[positionIndex], w);
+    if (quaternionIndex != kNoValueIndex && srcMask.m_QuaternionValues[quaternionIndex])
+        AccumulateQuaternion(src.m_QuaternionValues[quaternionIndex], dst.m_QuaternionValues[quaternionIndex],
+                             dstWritten.m_QuaternionValues[quaternionIndex], weights.m_QuaternionValues[quaternionIndex], w);
+    if (scaleIndex != kNoValueIndex && srcMask.m_ScaleValues[scaleIndex])
+        AccumulateVector(src.m_ScaleValues[scaleIndex], dst.m_ScaleValues[scaleIndex], dstWritten.m_ScaleValues[scaleIndex],
+                         weights.m_ScaleValues[scaleIndex], w);
+}
+
+// Defaults -------------------------------------------------------------------
+
+void ValueArrayApplyDefaults(const ValueArray* defaults, const ValueArrayMask& dstWritten, const ValueArrayWeight& weights,
+                             ValueArray& dst)
+{
+    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
+        if (dstWritten.m_PositionValues[i])
+            DefaultVector(defaults != nullptr ? &defaults->m_PositionValues[i] : nullptr, weights.m_PositionValues[i],
+                          dst.m_PositionValues[i]);
+    for (uint32_t i = 0; i < dst.m_QuaternionCount; ++i)
+        if (dstWritten.m_QuaternionValues[i])
+            DefaultQuaternion(defaults != nullptr ? &defaults->m_QuaternionValues[i] : nullptr,
+                              weights.m_QuaternionValues[i], dst.m_QuaternionValues[i]);
+    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
+        if (dstWritten.m_ScaleValues[i])
+            DefaultVector(defaults != nullptr ? &defaults->m_ScaleValues[i] : nullptr, weights.m_ScaleValues[i],
+                          dst.m_ScaleValues[i]);
+    ValueArrayApplyDefaultsFloats(defaults, dstWritten, weights, dst);
+}
+
+void ValueArrayApplyDefaultsFloats(const ValueArray* defaults, const ValueArrayMask& dstWritten,
+                                   const ValueArrayWeight& weights, ValueArray& dst)
+{
+    if (defaults != nullptr)
+        ApplyFloatDefaults(defaults->m_FloatValues.Get(), dstWritten, weights, dst);
+}
+
+void ValueArrayApplyDefaultsTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex,
+                                const ValueArray* defaults, const ValueArrayMask& dstWritten,
+                                const ValueArrayWeight& weights, ValueArray& dst)
+{
+    if (positionIndex != kNoValueIndex && dstWritten.m_PositionValues[positionIndex])
+        DefaultVector(defaults != nullptr ? &defaults->m_PositionValues[positionIndex] : nullptr,
+                      weights.m_PositionValues[positionIndex], dst.m_PositionValues[positionIndex]);
+    if (quaternionIndex != kNoValueIndex && dstWritten.m_QuaternionValues[quaternionIndex])
+        DefaultQuaternion(defaults != nullptr ? &defaults->m_QuaternionValues[quaternionIndex] : nullptr,
+                          weights.m_QuaternionValues[quaternionIndex], dst.m_QuaternionValues[quaternionIndex]);
+    if (scaleIndex != kNoValueIndex && dstWritten.m_ScaleValues[scaleIndex])
+        DefaultVector(defaults != nullptr ? &defaults->m_ScaleValues[scaleIndex] : nullptr,
+                      weights.m_ScaleValues[scaleIndex], dst.m_ScaleValues[scaleIndex]);
+}
+
+// Layers ---------------------------------------------------------------------
+
+void ValueArrayBlendLayer(const ValueArray& defaults, const ValueArray& src, const ValueArrayMask& srcMask, bool additive,
+                          ValueArray& dst, ValueArrayMask& dstWritten, float w)
+{
+    for (uint32_t i = 0; i < src.m_PositionCount; ++i)
+        if (srcMask.m_PositionValues[i])
+            LayerVector(defaults.m_PositionValues[i], src.m_PositionValues[i], additive, dst.m_PositionValues[i],
+                        dstWritten.m_PositionValues[i], w);
+    for (uint32_t i = 0; i < src.m_QuaternionCount; ++i)
+        if (srcMask.m_QuaternionValues[i])
+            LayerQuaternion(defaults.m_QuaternionValues[i], src.m_QuaternionValues[i], additive,
+                            dst.m_QuaternionValues[i], dstWritten.m_QuaternionValues[i], w);
+    for (uint32_t i = 0; i < src.m_ScaleCount; ++i)
+        if (srcMask.m_ScaleValues[i])
+            LayerVector(defaults.m_ScaleValues[i], src.m_ScaleValues[i], additive, dst.m_ScaleValues[i],
+                        dstWritten.m_ScaleValues[i], w);
+    BlendFloatLayer(defaults, src, srcMask, additive, dst, dstWritten, w);
+    for (uint32_t i = 0; i < src.m_IntCount; ++i)
+        if (srcMask.m_IntValues[i])
+            BlendInt(defaults.m_IntValues[i], src.m_IntValues[i], dst.m_IntValues[i], dstWritten.m_IntValues[i], w);
+}
+
+void ValueArrayBlendLayerFloats(const ValueArray& defaults, const ValueArray& src, const ValueArrayMask& srcMask,
+                                bool additive, ValueArray& dst, ValueArrayMask& dstWritten, float w)
+{
+    BlendFloatLayer(defaults, src, srcMask, additive, dst, dstWritten, w);
+}
+
+void ValueArrayBlendLayerTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex,
+                             const ValueArray& defaults, const ValueArray& src, const ValueArrayMask& srcMask,
+                             bool additive, ValueArray& dst, float w, ValueArrayMask& dstWritten)
+{
+    if (positionIndex != kNoValueIndex && srcMask.m_PositionValues[positionIndex])
+        LayerVector(defaults.m_PositionValues[positionIndex], src.m_PositionValues[positionIndex], additive,
+                    dst.m_PositionValues[positionIndex], dstWritten.m_PositionValues[positionIndex], w);
+    if (quaternionIndex != kNoValueIndex && srcMask.m_QuaternionValues[quaternionIndex])
+        LayerQuaternion(defaults.m_QuaternionValues[quaternionIndex], src.m_QuaternionValues[quaternionIndex], additive,
+                        dst.m_QuaternionValues[quaternionIndex], dstWritten.m_QuaternionValues[quaternionIndex], w);
+    if (scaleIndex != kNoValueIndex && srcMask.m_ScaleValues[scaleIndex])
+        LayerVector(defaults.m_ScaleValues[scaleIndex], src.m_ScaleValues[scaleIndex], additive,
+                    dst.m_ScaleValues[scaleIndex], dstWritten.m_ScaleValues[scaleIndex], w);
+}
+
+// Reference poses --------------------------------------------------------------
+
+void ValueArraySubtract(const ValueArray& reference, const ValueArrayMask& mask, ValueArray& dst)
+{
+    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
+        if (mask.m_PositionValues[i])
+            SubtractVector(reference.m_PositionValues[i], dst.m_PositionValues[i]);
+    for (uint32_t i = 0; i < dst.m_QuaternionCount; ++i)
+        if (mask.m_QuaternionValues[i])
+            SubtractQuaternion(Load(reference.m_QuaternionValues[i]), dst.m_QuaternionValues[i]);
+    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
+        if (mask.m_ScaleValues[i])
+            SubtractVector(reference.m_ScaleValues[i], dst.m_ScaleValues[i]);
+    ValueArraySubtractFloats(reference, mask, dst);
+}
+
+void ValueArraySubtractFloats(const ValueArray& reference, const ValueArrayMask& mask, ValueArray& dst)
+{
+    for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
+        if (mask.m_FloatValues[i])
+            dst.m_FloatValues[i] -= reference.m_FloatValues[i];
+}
+
+void ValueArraySubtractTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex,
+                           const math::xform& reference, ValueArray& dst)
+{
+    if (positionIndex != kNoValueIndex)
+        Store(dst.m_PositionValues[positionIndex], Load(dst.m_PositionValues[positionIndex]) - LoadXYZ(reference.t));
+    if (quaternionIndex != kNoValueIndex)
+        SubtractQuaternion(Load(reference.q), dst.m_QuaternionValues[quaternionIndex]);
+    if (scaleIndex != kNoValueIndex)
+        Store(dst.m_ScaleValues[scaleIndex], Load(dst.m_ScaleValues[scaleIndex]) - LoadXYZ(reference.s));
+}
+
+void ValueArrayAddDelta(const ValueArray& a, const ValueArray& b, const ValueArrayMask& mask, ValueArray& dst, float w)
+{
+    for (uint32_t i = 0; i < dst.m_PositionCount; ++i)
+        if (mask.m_PositionValues[i])
+            Store(dst.m_PositionValues[i],
+                  Load(dst.m_PositionValues[i]) + (Load(a.m_PositionValues[i]) - Load(b.m_PositionValues[i])) * w);
+    for (uint32_t i = 0; i < dst.m_QuaternionCount; ++i)
+        if (mask.m_QuaternionValues[i])
+            AddDeltaQuaternion(Load(a.m_QuaternionValues[i]), Load(b.m_QuaternionValues[i]), dst.m_QuaternionValues[i], w);
+    for (uint32_t i = 0; i < dst.m_ScaleCount; ++i)
+        if (mask.m_ScaleValues[i])
+            Store(dst.m_ScaleValues[i], Load(dst.m_ScaleValues[i]) + (Load(a.m_ScaleValues[i]) - Load(b.m_ScaleValues[i])) * w);
+    ValueArrayAddDeltaFloats(a, b, mask, dst, w);
+}
+
+void ValueArrayAddDeltaFloats(const ValueArray& a, const ValueArray& b, const ValueArrayMask& mask, ValueArray& dst,
+                              float w)
+{
+    for (uint32_t i = 0; i < dst.m_FloatCount; ++i)
+        if (mask.m_FloatValues[i])
+            dst.m_FloatValues[i] += (a.m_FloatValues[i] - b.m_FloatValues[i]) * w;
+}
+
+void ValueArrayAddDeltaTQS(uint32_t positionIndex, uint32_t quaternionIndex, uint32_t scaleIndex, const math::xform& a,
+                           const math::xform& b, ValueArray& dst, float w)
+{
+    if (positionIndex != kNoValueIndex)
+        Store(dst.m_PositionValues[positionIndex],
+              Load(dst.m_PositionValues[positionIndex]) + (LoadXYZ(a.t) - LoadXYZ(b.t)) * w);
+    if (quaternionIndex != kNoValueIndex)
+        AddDeltaQuaternion(Load(a.q), Load(b.q), dst.m_QuaternionValues[quaternionIndex], w);
+    if (scaleIndex != kNoValueIndex)
+        Store(dst.m_ScaleValues[scaleIndex], Load(dst.m_ScaleValues[scaleIndex]) + (LoadXYZ(a.s) - LoadXYZ(b.s)) * w);
+}
+}
