@@ -17,6 +17,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
+#include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     RegisterEngineJsonModule();
     RegisterEngineUIModule();
     RegisterEngineTextRenderingModule();
+    RegisterEngineIMGUIModule();
     RegisterManagedUILibrary();
     RegisterGameAssembly();
     bool built = false;
