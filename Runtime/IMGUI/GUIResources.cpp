@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Scripting/ScriptAsset.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/ScriptMapper.h"
@@ -43,10 +44,18 @@ void FillClipTexel(Texture2D&, uint8_t* texel, int x, int y, int width, int heig
     *texel = (x == 0 || y == 0 || x == width - 1 || y == height - 1) ? 0 : 255;
 }
 
+// The cached object when it is still there and of the class.
+template<typename T>
+T* Cached(int32_t instanceID)
+{
+    Object* live = ResolvePPtr(instanceID);
+    return live != nullptr && live->IsDerivedFrom(T::s_ClassTypeRecord) ? static_cast<T*>(live) : nullptr;
+}
+
 Texture2D* GetOrCreateClipTexture()
 {
-    if (Object* live = ResolvePPtr(s_Resources.clipTexture))
-        return static_cast<Texture2D*>(live);
+    if (Texture2D* live = Cached<Texture2D>(s_Resources.clipTexture))
+        return live;
     if (!IsGfxDeviceCreated())
         return nullptr;
     Texture2D* texture = CreateBuiltinTexture2D("FenraGUIClip", kClipTextureSize, kClipTextureSize, kTexFormatAlpha8,
@@ -64,8 +73,8 @@ Texture2D* GetOrCreateClipTexture()
 
 Material* GetOrCreateGUIMaterial(int32_t& instanceID, const char* shaderName)
 {
-    if (Object* live = ResolvePPtr(instanceID))
-        return static_cast<Material*>(live);
+    if (Material* live = Cached<Material>(instanceID))
+        return live;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
     if (shader == nullptr)
@@ -137,8 +146,8 @@ const Rectf& GetGUIClipRect()
 
 TextRendering::Font* GetDefaultGUIFont()
 {
-    if (Object* live = ResolvePPtr(s_Resources.defaultFont))
-        return static_cast<TextRendering::Font*>(live);
+    if (TextRendering::Font* live = Cached<TextRendering::Font>(s_Resources.defaultFont))
+        return live;
     Object* font = nullptr;
     if (BuiltinResourceManager* resources = GetBuiltinResourceManager())
         font = resources->GetResource(TextRendering::Font::s_ClassTypeRecord, "Arial.ttf");
@@ -150,11 +159,15 @@ TextRendering::Font* GetDefaultGUIFont()
 
 Object* GetDefaultGUISkin()
 {
-    if (Object* live = ResolvePPtr(s_Resources.defaultSkin))
+    if (ScriptBehaviour* live = Cached<ScriptBehaviour>(s_Resources.defaultSkin))
         return live;
     Object* skin = nullptr;
     if (BuiltinResourceManager* resources = GetBuiltinResourceManager())
-        skin = resources->GetResource(ScriptBehaviour::s_ClassTypeRecord, "GameSkin/GameSkin.guiskin");
+    {
+        // The skin's script first: the skin's managed fields are read by its class.
+        if (resources->GetResource(ScriptAsset::s_ClassTypeRecord, "GUISkin") != nullptr)
+            skin = resources->GetResource(ScriptBehaviour::s_ClassTypeRecord, "GameSkin/GameSkin.guiskin");
+    }
     s_Resources.defaultSkin = skin != nullptr ? skin->GetInstanceID() : 0;
     return skin;
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -116,6 +117,7 @@ void IMGUIModule::Cleanup()
         return;
     DestroyGUIStates();
     DestroyGUIManager();
+    ReleaseGUIResources();
     GlobalCallbacks::Get().suspendImmediateModeGUI.Unregister(&SuspendGUI);
     GlobalCallbacks::Get().resumeImmediateModeGUI.Unregister(&ResumeGUI);
     PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();

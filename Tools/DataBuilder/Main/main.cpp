@@ -18,6 +18,7 @@
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
@@ -88,11 +89,12 @@ int main(int argc, char** argv)
     if (ScriptingRuntimeInitialize("Managed", "Managed", argc, argv))
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain(
-            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.TextRenderingModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
+            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.TextRenderingModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
              "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
              "Game.dll"});
         built = listing ? ListGameClasses() : BuildDataFolder(argv[1], argv[2], pack, sceneFolder);
         DestroyAndFreeObject(domain);
+        IMGUIModule::Cleanup();
         ScriptingRuntimeCleanup();
     }
     CleanupRuntime();
