@@ -538,7 +538,8 @@ InputEvent InputManager::InitMouseEvent(int display, int32_t type, int32_t butto
     event.type = type;
     event.button = button;
     event.mousePosition = Vector2f(m_MousePosition.x, static_cast<float>(screenHeight) - m_MousePosition.y);
-    event.delta = m_MouseDelta;
+    // y downwards, as the position.
+    event.delta = Vector2f(m_MouseDelta.x, -m_MouseDelta.y);
     event.pressure = 1.0f;
     event.clickCount = clickCount;
     m_LastGUIMousePosition = event.mousePosition;

@@ -179,12 +179,8 @@ bool GUIUtility::EndGUIFromException(orrery::Object* exception)
 {
     static InternalCall<void()> s_Exit("FenraEngine.GUIUtility::Internal_ExitGUI()");
     s_Exit();
-    orrery::Object* unwrapped = exception;
-    // Exceptions raised through reflection carry the original one inside.
-    while (unwrapped != nullptr && unwrapped->GetClass() != orrery::ClassOf<ExitGUIException>() &&
-           static_cast<orrery::Exception*>(unwrapped)->m_InnerException != nullptr)
-        unwrapped = static_cast<orrery::Exception*>(unwrapped)->m_InnerException;
-    return unwrapped != nullptr && unwrapped->GetClass() == orrery::ClassOf<ExitGUIException>();
+    // Calls made here raise their exceptions as they are: none arrives wrapped in an invocation exception.
+    return exception != nullptr && exception->GetClass() == orrery::ClassOf<ExitGUIException>();
 }
 
 bool GUIUtility::EndContainerGUIFromException(orrery::Object*)
@@ -333,6 +329,38 @@ Material* GUI::get_roundedRectMaterial()
     return s_Call();
 }
 
+bool GUI::get_usePageScrollbars()
+{
+    static InternalCall<int32_t()> s_Call("FenraEngine.GUI::get_usePageScrollbars()");
+    return s_Call() != 0;
+}
+
+void GUI::InternalRepaintEditorWindow()
+{
+    static InternalCall<void()> s_Call("FenraEngine.GUI::InternalRepaintEditorWindow()");
+    s_Call();
+}
+
+int32_t GUI::get_scrollTroughSide()
+{
+    return GetStatics().scrollTroughSide;
+}
+
+void GUI::set_scrollTroughSide(int32_t value)
+{
+    GetStatics().scrollTroughSide = value;
+}
+
+int64_t GUI::get_nextScrollStepTime()
+{
+    return GetStatics().nextScrollStepTime;
+}
+
+void GUI::set_nextScrollStepTime(int64_t value)
+{
+    GetStatics().nextScrollStepTime = value;
+}
+
 GUISkin* GUI::get_skin()
 {
     RequireOnGUI();
@@ -433,8 +461,36 @@ bool GUI::RepeatButton(Rect position, GUIContent* content, GUIStyle* style, Focu
 
 void GUI::DrawTexture(Rect position, Texture* image)
 {
-    DrawTexture(position, image, ScaleMode::StretchToFill, true, 0.0f, get_color(), Vector4{0.0f, 0.0f, 0.0f, 0.0f},
-                Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    DrawTexture(position, image, ScaleMode::StretchToFill);
+}
+
+void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode)
+{
+    DrawTexture(position, image, scaleMode, true);
+}
+
+void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend)
+{
+    DrawTexture(position, image, scaleMode, alphaBlend, 0.0f);
+}
+
+void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect)
+{
+    DrawTexture(position, image, scaleMode, alphaBlend, imageAspect, get_color(), 0.0f, 0.0f);
+}
+
+void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect,
+                      Color color, float borderWidth, float borderRadius)
+{
+    DrawTexture(position, image, scaleMode, alphaBlend, imageAspect, color,
+                Vector4{borderWidth, borderWidth, borderWidth, borderWidth}, borderRadius);
+}
+
+void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect,
+                      Color color, Vector4 borderWidths, float borderRadius)
+{
+    DrawTexture(position, image, scaleMode, alphaBlend, imageAspect, color, borderWidths,
+                Vector4{borderRadius, borderRadius, borderRadius, borderRadius});
 }
 
 bool GUI::CalculateScaledTextureRects(Rect position, ScaleMode scaleMode, float imageAspect, Rect* outScreenRect,

@@ -117,6 +117,13 @@ public:
     static Material* get_blendMaterial();
     static Material* get_blitMaterial();
     static Material* get_roundedRectMaterial();
+    static bool get_usePageScrollbars();
+    static void InternalRepaintEditorWindow();
+    static int32_t get_scrollTroughSide();
+    static void set_scrollTroughSide(int32_t value);
+    // Ticks of the wall clock (100 ns).
+    static int64_t get_nextScrollStepTime();
+    static void set_nextScrollStepTime(int64_t value);
     static GUISkin* get_skin();
     static void set_skin(GUISkin* value);
     static Matrix4x4 get_matrix();
@@ -130,6 +137,13 @@ public:
     static bool Button(Rect position, GUIContent* content, GUIStyle* style);
     static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style, FocusType focus);
     static void DrawTexture(Rect position, Texture* image);
+    static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode);
+    static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend);
+    static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect);
+    static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect,
+                            Color color, float borderWidth, float borderRadius);
+    static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect,
+                            Color color, Vector4 borderWidths, float borderRadius);
     static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend, float imageAspect,
                             Color color, Vector4 borderWidths, Vector4 borderRadiuses);
     // The screen and source rectangles of a texture of the aspect drawn into position.

@@ -39,6 +39,7 @@ struct Call
     int32_t firstID, secondID;
     Vector2 outerOrigin, innerOrigin, restoredOrigin;
     Vector2 mouse;
+    Vector2 delta;
 };
 std::vector<Call> s_Calls;
 int s_Presses = 0;
@@ -60,6 +61,7 @@ public:
         Event* current = Event::get_current();
         call.type = current->get_rawType();
         call.mouse = current->get_mousePosition();
+        call.delta = current->get_delta();
         call.firstID = GUIUtility::GetControlID(11, FenraEngine::FocusType::Passive);
         call.secondID = GUIUtility::GetControlID(12, FenraEngine::FocusType::Keyboard);
         GUI::BeginGroup(Rect(10.0f, 20.0f, 100.0f, 100.0f));
@@ -118,10 +120,47 @@ public:
     }
 };
 
+int s_OutsideCallsRefused = 0;
+int s_RepaintsAfterUnbalanced = 0;
+
+// Leaves a group open in every repaint, leaves the GUI on a key, throws on a
+// mouse press, and tries a GUI call from its update.
+class FaultyProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        try
+        {
+            GUI::Box(Rect(0.0f, 0.0f, 10.0f, 10.0f), Text(""));
+        }
+        catch (const orrery::ManagedException&)
+        {
+            ++s_OutsideCallsRefused;
+        }
+    }
+    void OnGUI()
+    {
+        const EventType type = Event::get_current()->get_type();
+        if (type == EventType::Repaint)
+        {
+            // The stack starts empty although the last repaint left a group open.
+            if (GUIClip::Unclip(Vector2(0.0f, 0.0f)) == Vector2(0.0f, 0.0f))
+                ++s_RepaintsAfterUnbalanced;
+            GUI::BeginGroup(Rect(5.0f, 5.0f, 10.0f, 10.0f));
+        }
+        if (type == EventType::KeyDown)
+            GUIUtility::ExitGUI();
+        if (type == EventType::MouseDown)
+            orrery::ThrowNew<orrery::InvalidOperationException>("probe failure");
+    }
+};
+
 const orrery::MethodDefinition kRecorderMethods[] = {ORRERY_METHOD(EventRecorder, OnGUI)};
 const orrery::MethodDefinition kButtonMethods[] = {ORRERY_METHOD(ButtonProbe, OnGUI)};
 const orrery::MethodDefinition kWindowMethods[] = {ORRERY_METHOD(WindowProbe, OnGUI), ORRERY_METHOD(WindowProbe, WindowBody)};
 const orrery::MethodDefinition kSkinMethods[] = {ORRERY_METHOD(SkinProbe, OnGUI)};
+const orrery::MethodDefinition kFaultyMethods[] = {ORRERY_METHOD(FaultyProbe, Update), ORRERY_METHOD(FaultyProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "EventRecorder", ORRERY_CLASS(EventRecorder),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kRecorderMethods},
@@ -130,7 +169,9 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "WindowProbe", ORRERY_CLASS(WindowProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kWindowMethods},
     {.namespaceName = "", .name = "SkinProbe", ORRERY_CLASS(SkinProbe),
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSkinMethods}};
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSkinMethods},
+    {.namespaceName = "", .name = "FaultyProbe", ORRERY_CLASS(FaultyProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kFaultyMethods}};
 const orrery::AssemblyDefinition kAssembly{"IMGUIPlayerTests", kClasses};
 
 // A camera clearing to blue and one probe.
@@ -178,8 +219,9 @@ TEST_F(IMGUIPlayerTest, OnGUIRunsOncePerEventWithStableIdsAndNestedClips)
     ASSERT_TRUE(game.Build(ProbeScene("EventRecorder")));
     LogCapture log;
     ASSERT_TRUE(game.Start());
-    InputScript script = Script("2 touch began 0 60 70\n3 touch ended 0 60 70\n4 key down tab\n5 key up tab\n");
-    game.RunFrames(6, script);
+    InputScript script = Script("2 touch began 0 60 70\n3 touch moved 0 60 90\n4 touch ended 0 60 90\n"
+                                "5 key down tab\n6 key up tab\n");
+    game.RunFrames(7, script);
     game.Stop();
 
     ASSERT_FALSE(s_Calls.empty());
@@ -203,9 +245,10 @@ TEST_F(IMGUIPlayerTest, OnGUIRunsOncePerEventWithStableIdsAndNestedClips)
         EXPECT_NE(types[i], EventType::MouseMove);
     }
     const auto count = [&](EventType type) { return std::count(types.begin(), types.end(), type); };
-    EXPECT_GE(count(EventType::Repaint), 6);
+    EXPECT_GE(count(EventType::Repaint), 7);
     EXPECT_GE(count(EventType::MouseDown), 1);
     EXPECT_GE(count(EventType::MouseUp), 1);
+    EXPECT_EQ(count(EventType::MouseDrag), 1);
     EXPECT_EQ(count(EventType::KeyDown), 1);
     EXPECT_EQ(count(EventType::KeyUp), 1);
 
@@ -221,6 +264,12 @@ TEST_F(IMGUIPlayerTest, OnGUIRunsOncePerEventWithStableIdsAndNestedClips)
         if (call.type == EventType::MouseDown)
         {
             EXPECT_EQ(call.mouse, Vector2(60.0f, 70.0f));
+        }
+        // Dragging down moves the mouse down in GUI coordinates.
+        if (call.type == EventType::MouseDrag)
+        {
+            EXPECT_EQ(call.mouse, Vector2(60.0f, 90.0f));
+            EXPECT_EQ(call.delta, Vector2(0.0f, 20.0f));
         }
     }
     ExpectNoErrors(log);
@@ -260,6 +309,31 @@ TEST_F(IMGUIPlayerTest, AWindowCallsItsFunctionAndMovesWhenItsTitleIsDragged)
     EXPECT_NEAR(s_WindowRect.m_YMin, 230.0f, 1e-3f);
     EXPECT_EQ(s_WindowRect.m_Width, 200.0f);
     ExpectNoErrors(log);
+}
+
+TEST_F(IMGUIPlayerTest, FaultsInGUICodeAreReportedAndTheNextEventStartsClean)
+{
+    s_OutsideCallsRefused = 0;
+    s_RepaintsAfterUnbalanced = 0;
+    GameTestScene game{{"IMGUIPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("FaultyProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    InputScript script = Script("2 key down tab\n3 key up tab\n4 touch began 0 10 10\n5 touch ended 0 10 10\n");
+    game.RunFrames(6, script);
+    game.Stop();
+    EXPECT_GE(s_OutsideCallsRefused, 6);
+    EXPECT_GE(s_RepaintsAfterUnbalanced, 6);
+    size_t unbalanced = 0, thrown = 0;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+    {
+        unbalanced += entry.message.find("You are pushing more GUIClips than you are popping") != std::string::npos;
+        thrown += entry.message.find("probe failure") != std::string::npos;
+        // Leaving the GUI on purpose is not a failure.
+        EXPECT_EQ(entry.message.find("ExitGUIException"), std::string::npos) << entry.message;
+    }
+    EXPECT_GE(unbalanced, 6u);
+    EXPECT_EQ(thrown, 1u);
 }
 
 // The frame's pixel at a GUI point (y down from the top).
