@@ -40,6 +40,7 @@ struct Call
     Vector2 outerOrigin, innerOrigin, restoredOrigin;
     Vector2 mouse;
     Vector2 delta;
+    int32_t keyboardControl;
 };
 std::vector<Call> s_Calls;
 int s_Presses = 0;
@@ -62,6 +63,7 @@ public:
         call.type = current->get_rawType();
         call.mouse = current->get_mousePosition();
         call.delta = current->get_delta();
+        call.keyboardControl = GUIUtility::get_keyboardControl();
         call.firstID = GUIUtility::GetControlID(11, FenraEngine::FocusType::Passive);
         call.secondID = GUIUtility::GetControlID(12, FenraEngine::FocusType::Keyboard);
         GUI::BeginGroup(Rect(10.0f, 20.0f, 100.0f, 100.0f));
@@ -156,10 +158,33 @@ public:
     }
 };
 
+int s_TargetedCalls = 0;
+
+// Its OnGUI runs on the second display only, which this platform does not have.
+class TargetedProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI() { ++s_TargetedCalls; }
+};
+orrery::Object* SecondDisplayOnly()
+{
+    auto* target = orrery::New<FenraEngine::GUITargetAttribute>();
+    target->displayMask = 2;
+    return target;
+}
+const orrery::AttributeDefinition kSecondDisplay[] = {{&orrery::ClassOf<FenraEngine::GUITargetAttribute>, &SecondDisplayOnly}};
+
 const orrery::MethodDefinition kRecorderMethods[] = {ORRERY_METHOD(EventRecorder, OnGUI)};
 const orrery::MethodDefinition kButtonMethods[] = {ORRERY_METHOD(ButtonProbe, OnGUI)};
 const orrery::MethodDefinition kWindowMethods[] = {ORRERY_METHOD(WindowProbe, OnGUI), ORRERY_METHOD(WindowProbe, WindowBody)};
 const orrery::MethodDefinition kSkinMethods[] = {ORRERY_METHOD(SkinProbe, OnGUI)};
+constexpr orrery::MethodDefinition TargetedOnGUI()
+{
+    orrery::MethodDefinition method = ORRERY_METHOD(TargetedProbe, OnGUI);
+    method.attributes = kSecondDisplay;
+    return method;
+}
+const orrery::MethodDefinition kTargetedMethods[] = {TargetedOnGUI()};
 const orrery::MethodDefinition kFaultyMethods[] = {ORRERY_METHOD(FaultyProbe, Update), ORRERY_METHOD(FaultyProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "EventRecorder", ORRERY_CLASS(EventRecorder),
@@ -170,12 +195,14 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kWindowMethods},
     {.namespaceName = "", .name = "SkinProbe", ORRERY_CLASS(SkinProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSkinMethods},
+    {.namespaceName = "", .name = "TargetedProbe", ORRERY_CLASS(TargetedProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kTargetedMethods},
     {.namespaceName = "", .name = "FaultyProbe", ORRERY_CLASS(FaultyProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kFaultyMethods}};
 const orrery::AssemblyDefinition kAssembly{"IMGUIPlayerTests", kClasses};
 
-// A camera clearing to blue and one probe.
-std::string ProbeScene(const char* probe)
+// A camera clearing to blue and the probes.
+std::string ProbeScene(const char* probe, const char* secondProbe = nullptr)
 {
     SceneDocument scene;
     scene.AddGameObject("Main Camera",
@@ -183,6 +210,8 @@ std::string ProbeScene(const char* probe)
                              "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
                         R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
     scene.AddGameObject("Probe", {SceneDocument::Script(std::string("IMGUIPlayerTests.dll:") + probe)});
+    if (secondProbe != nullptr)
+        scene.AddGameObject("Second Probe", {SceneDocument::Script(std::string("IMGUIPlayerTests.dll:") + secondProbe)});
     return scene.Text();
 }
 
@@ -215,8 +244,9 @@ protected:
 
 TEST_F(IMGUIPlayerTest, OnGUIRunsOncePerEventWithStableIdsAndNestedClips)
 {
+    s_TargetedCalls = 0;
     GameTestScene game{{"IMGUIPlayerTests.dll"}};
-    ASSERT_TRUE(game.Build(ProbeScene("EventRecorder")));
+    ASSERT_TRUE(game.Build(ProbeScene("EventRecorder", "TargetedProbe")));
     LogCapture log;
     ASSERT_TRUE(game.Start());
     InputScript script = Script("2 touch began 0 60 70\n3 touch moved 0 60 90\n4 touch ended 0 60 90\n"
@@ -254,6 +284,9 @@ TEST_F(IMGUIPlayerTest, OnGUIRunsOncePerEventWithStableIdsAndNestedClips)
 
     const Call& first = s_Calls.front();
     EXPECT_NE(first.firstID, first.secondID);
+    // Tab gives the keyboard control to the one focusable control; it keeps it afterwards.
+    EXPECT_EQ(first.keyboardControl, 0);
+    EXPECT_EQ(s_Calls.back().keyboardControl, first.secondID);
     for (const Call& call : s_Calls)
     {
         EXPECT_EQ(call.firstID, first.firstID);
@@ -272,6 +305,8 @@ TEST_F(IMGUIPlayerTest, OnGUIRunsOncePerEventWithStableIdsAndNestedClips)
             EXPECT_EQ(call.delta, Vector2(0.0f, 20.0f));
         }
     }
+    // A behaviour whose OnGUI targets another display never sees this one's events.
+    EXPECT_EQ(s_TargetedCalls, 0);
     ExpectNoErrors(log);
 }
 
