@@ -1,14 +1,17 @@
 // The GUI state's parts that need no player: the event type filters, control
 // ids and keyboard focus cycling, the clip stack's arithmetic, and the
-// content layout of styles.
+// content layout of styles and the state a style shows.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/GUIEvents.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyleDrawing.h"
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -263,5 +266,70 @@ TEST(GUIStyleContentRects, ImageAndTextArePlacedByImagePositionAndAlignment)
         Rectf(0, 0, 10, 10), Vector2f(40.0f, 20.0f), none, 2, 0, Vector2f(0.0f, 0.0f));
     EXPECT_EQ(fitted.image.width, 10.0f);
     EXPECT_EQ(fitted.image.height, 5.0f);
+}
+}
+
+
+namespace
+{
+// A style's shown state by interaction: a state counts only with a live background.
+class GUIStyleStateTest : public GUIStateTest
+{
+protected:
+    GUIStyleStateTest()
+    {
+        RegisterAllClasses();
+        GetClassTypeRegistry().AssignRuntimeTypeIndices();
+        m_Texture = static_cast<Texture2D*>(Object::ProduceObject(Texture2D::s_ClassTypeRecord,
+                                                                  &Texture2D::s_ClassTypeRecord, 0, kMemBaseObject,
+                                                                  kCreateObjectDefault));
+    }
+    ~GUIStyleStateTest() override { DestroyAndFreeObject(m_Texture); }
+
+    // Which of the style's states is shown.
+    int Shown(const GUIStyle& style, bool hover, bool active, bool on, bool focus)
+    {
+        const GUIStyleState& shown = GUIStyleDrawing::GetStyleState(style, state, hover, active, on, focus);
+        return int(&shown - &style.m_States[0]);
+    }
+
+    Texture2D* m_Texture;
+};
+
+TEST_F(GUIStyleStateTest, TheShownStateNeedsABackgroundAndADisabledGUIShowsTheNormalOne)
+{
+    enum { kNormal, kHover, kActive, kFocused, kOnNormal, kOnHover };
+    const int32_t background = m_Texture->GetInstanceID();
+    // Hover has a text colour but no background in the first style, a background in the second.
+    GUIStyle style;
+    for (int index : {int(kNormal), int(kActive), int(kOnNormal), int(kOnHover)})
+        style.m_States[index].m_Background = background;
+    style.m_States[kHover].m_TextColor = ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f);
+    GUIStyle hoverStyle = style;
+    hoverStyle.m_States[kHover].m_Background = background;
+    struct Case
+    {
+        const GUIStyle* style;
+        bool hover, active, on, focus, enabled;
+        int expected;
+    };
+    const Case cases[] = {
+        {&style, true, false, false, false, true, kNormal},
+        {&style, true, true, false, false, true, kActive},
+        {&hoverStyle, true, false, false, false, true, kHover},
+        // Focus without a focused background shows the hover background, even without the mouse.
+        {&hoverStyle, false, false, false, true, true, kHover},
+        {&style, true, true, false, false, false, kNormal},
+        {&style, false, false, true, false, true, kOnNormal},
+        {&style, true, false, true, false, true, kOnHover},
+        {&style, true, true, true, false, false, kOnNormal},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "hover " << c.hover << " active " << c.active << " on " << c.on << " focus "
+                                        << c.focus << " enabled " << c.enabled);
+        state.enabled = c.enabled ? 1 : 0;
+        EXPECT_EQ(Shown(*c.style, c.hover, c.active, c.on, c.focus), c.expected);
+    }
 }
 }
