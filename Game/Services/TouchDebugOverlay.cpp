@@ -10,10 +10,11 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Core/Transform.h"
-#include "Runtime/Export/Graphics/ImmediateGui.h"
+#include "Runtime/Export/IMGUI/GUI.h"
 
 namespace Game
 {
+using FenraEngine::GUI;
 using FenraEngine::Object;
 using FenraEngine::Rect;
 using FenraEngine::Screen;
@@ -93,13 +94,17 @@ void TouchDebugOverlay::OnGUI()
         return;
     const float s = bridge->pixelScale;
     const std::string size = std::to_string(static_cast<int>(kFontSize * s));
-    auto sized = [&size](orrery::String* text) {
-        return Text("<size=" + size + "><color=black>" + TextOf(text) + "</color></size>");
-    };
+    auto sized = [&size](orrery::String* text) { return Text("<size=" + size + ">" + TextOf(text) + "</size>"); };
     // The GUI draws in its repaint pass; the buttons' presses come with its input pass.
-    FenraEngine::ImmediateGui::DrawBoxWithContent(TextRect(s), sized(BuildStatusText(bridge)));
-    FenraEngine::ImmediateGui::DrawBoxWithContent(RefreshButtonRect(s), sized(Text(services_texts::kOverlayRefreshCaption)));
-    FenraEngine::ImmediateGui::DrawBoxWithContent(CallbackButtonRect(s), sized(CallbackButtonCaption()));
+    FenraEngine::GUIStyle* label = GUI::get_skin()->get_label();
+    label->set_alignment(FenraEngine::TextAnchor::UpperLeft);
+    GUI::set_color(FenraEngine::Color::get_black());
+    GUI::Label(TextRect(s), FenraEngine::GUIContent::Temp(sized(BuildStatusText(bridge))), label);
+    GUI::set_color(FenraEngine::Color::get_white());
+    if (GUI::Button(RefreshButtonRect(s), sized(Text(services_texts::kOverlayRefreshCaption))))
+        PressRefreshButton();
+    if (GUI::Button(CallbackButtonRect(s), sized(CallbackButtonCaption())))
+        PressCallbackButton();
 }
 
 void TouchDebugOverlay::PressRefreshButton()

@@ -51,6 +51,7 @@ void TerrainManager::Construct()
     pendingMeshPoints = PointList::New();
     stripPoints = PointList::New();
     debugStyle = orrery::New<FenraEngine::GUIStyle>();
+    debugStyle->Construct();
     debugFontSize = 20.0f;
     Singleton::Construct();
 }

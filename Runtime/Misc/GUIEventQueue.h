@@ -1,9 +1,10 @@
 #pragma once
 
 // The queue of input events waiting for the immediate-mode GUI: the input
-// manager appends the mouse events it makes from touches, the GUI takes them
-// from the front or removes those it used, and the player loop empties the
-// queue at the end of every frame. Main thread only.
+// manager appends the mouse events it makes from touches and the key events
+// of the keyboard, the GUI takes them from the front or removes those it
+// used, and the player loop empties the queue at the end of every frame.
+// Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,25 @@ enum InputEventType : int32_t
     kInputEventMouseUp = 1,
     kInputEventMouseMove = 2,
     kInputEventMouseDrag = 3,
+    kInputEventKeyDown = 4,
+    kInputEventKeyUp = 5,
+    kInputEventScrollWheel = 6,
+    kInputEventRepaint = 7,
+    kInputEventLayout = 8,
+    kInputEventDragUpdated = 9,
+    kInputEventDragPerform = 10,
     kInputEventIgnore = 11,
+    kInputEventUsed = 12,
+    kInputEventValidateCommand = 13,
+    kInputEventExecuteCommand = 14,
+    kInputEventDragExited = 15,
+    kInputEventContextClick = 16,
+    kInputEventMouseEnterWindow = 20,
+    kInputEventMouseLeaveWindow = 21,
 };
+
+// Modifier bits of an event.
+inline constexpr int32_t kInputEventShiftModifier = 1 << 0;
 
 struct InputEvent
 {
@@ -40,6 +58,8 @@ struct InputEvent
     int32_t displayIndex = 0;
     // Empty when the event carries no command.
     core::string commandName;
+    // Kept for the input manager; copied with the record.
+    uint8_t inputFlag = 0;
 };
 
 class GUIEventQueue

@@ -296,6 +296,22 @@ void InputManager::SetKeyState(int code, bool down)
     else if (!down && held)
         SetBit(m_KeysUpThisFrame, code, true);
     SetBit(m_CurrentKeyState, code, down);
+    if (down != held && code < kFirstMouseButtonKeyCode)
+        QueueKeyEvent(code, down);
+}
+
+void InputManager::QueueKeyEvent(int code, bool down)
+{
+    constexpr int kRightShift = 303, kLeftShift = 304;
+    InputEvent event(0);
+    event.type = down ? kInputEventKeyDown : kInputEventKeyUp;
+    event.mousePosition = m_LastGUIMousePosition;
+    event.keyCode = static_cast<uint16_t>(code);
+    // Printable keys type their own character.
+    event.character = code >= 32 && code < 127 ? static_cast<uint16_t>(code) : 0;
+    if (TestBit(m_CurrentKeyState, kLeftShift) || TestBit(m_CurrentKeyState, kRightShift))
+        event.modifiers |= kInputEventShiftModifier;
+    GetGUIEventQueue().PushBack(event);
 }
 
 bool InputManager::GetKey(int code) const
@@ -516,15 +532,17 @@ void InputManager::SimulateMouseFromTouches(int display)
 }
 
 InputEvent InputManager::InitMouseEvent(int display, int32_t type, int32_t button, int clickCount,
-                                        int screenHeight) const
+                                        int screenHeight)
 {
     InputEvent event(display);
     event.type = type;
     event.button = button;
     event.mousePosition = Vector2f(m_MousePosition.x, static_cast<float>(screenHeight) - m_MousePosition.y);
-    event.delta = m_MouseDelta;
+    // y downwards, as the position.
+    event.delta = Vector2f(m_MouseDelta.x, -m_MouseDelta.y);
     event.pressure = 1.0f;
     event.clickCount = clickCount;
+    m_LastGUIMousePosition = event.mousePosition;
     return event;
 }
 

@@ -276,7 +276,9 @@ private:
     void AddDefaultAxes();
     void MergeJoysticks();
     // A fresh mouse event of the display at the mouse position (y downwards).
-    InputEvent InitMouseEvent(int display, int32_t type, int32_t button, int clickCount, int screenHeight) const;
+    InputEvent InitMouseEvent(int display, int32_t type, int32_t button, int clickCount, int screenHeight);
+    // Queues the GUI's key event of a keyboard key's change, at the last GUI mouse position.
+    void QueueKeyEvent(int code, bool down);
 
     dynamic_array<InputAxis> m_Axes;
     KeySet m_CurrentKeyState = {};
@@ -298,6 +300,8 @@ private:
 
     // The touch simulation's memory of the previous frame.
     int m_PreviousHeldTouchCount = 0;
+    // Where the last GUI mouse event was (y downwards): key events are placed there.
+    Vector2f m_LastGUIMousePosition{0.0f, 0.0f};
     bool m_PreviousTouchHeld[2] = {};
     Vector2f m_LastSimulatedPosition{0.0f, 0.0f};
 };

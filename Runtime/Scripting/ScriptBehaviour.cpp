@@ -423,7 +423,7 @@ bool ScriptBehaviour::DoGUI(int32_t layoutMode, int32_t skinMode, int32_t displa
     if (!IsAlive(instance))
         return false;
     IIMGUI* gui = GetIIMGUI();
-    return gui != nullptr && gui->DoGUI(layoutMode, skinMode, displayIndex, GetGUIState(), onGUI, GetInstanceID());
+    return gui != nullptr && gui->CallOnGUI(displayIndex, GetGUIState().ids, layoutMode, skinMode, onGUI, GetInstanceID());
 }
 
 // Lifecycle --------------------------------------------------------------------------------
@@ -514,8 +514,8 @@ void ScriptBehaviour::RegisterWithManagers()
     {
         if (IIMGUI* gui = GetIIMGUI())
         {
-            m_GUIDisplayMask = gui->GetGUIDisplayMask(GetScriptClass());
-            gui->AddGUIScriptBehaviour(m_GUINode);
+            m_GUIDisplayMask = gui->GetGUITargetDisplays(GetScriptClass());
+            gui->AddGUIBehaviour(m_GUINode);
         }
         else
             ConsolePrintf("OnGUI function detected on ScriptBehaviour, but not called, because IMGUI module is stripped.\n");

@@ -24,6 +24,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourListNode.h"
 #include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/Modules/IMGUIIDList.h"
 #include "Runtime/Scripting/Backend/ScriptingTypes.h"
 #include "Runtime/Scripting/Coroutine.h"
 
@@ -31,10 +32,10 @@ struct ScriptClassCache;
 class ScriptAsset;
 class GameObject;
 
-// The immediate-mode GUI module's per-behaviour state (its content is the module's).
+// The immediate-mode GUI module's per-behaviour state: the control ids of its OnGUI.
 struct ObjectGUIState
 {
-    void* moduleState = nullptr;
+    IDList ids;
 };
 
 // An image filter a camera runs after rendering: the behaviour's OnRenderImage.

@@ -25,6 +25,8 @@
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/MainTaskQueue.h"
 #include "Platform/Host/PlatformFolders.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -43,7 +45,7 @@ constexpr const char* kScriptAssets = "globalgamemanagers.assets";
 const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreModule.dll",
                                          "FenraEngine.JSONSerializeModule.dll", "FenraEngine.Physics2DModule.dll",
                                          "FenraEngine.GameCenterModule.dll", "FenraEngine.FenraWebRequestModule.dll",
-                                         "FenraEngine.FenraWebRequestWWWModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll", "FenraInput.dll",
+                                         "FenraEngine.FenraWebRequestWWWModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll", "FenraInput.dll",
                                          "FenraSound.dll", "FenraUI.dll"};
 
 // The player's arguments: the graphics device on a render thread where the test's environment asks.
@@ -320,11 +322,15 @@ bool GameTestScene::Build(const std::string& level, const std::string& secondLev
     assemblies.push_back(kGameAssembly);
     for (const std::string& assembly : m_TestAssemblies)
         assemblies.push_back(assembly.c_str());
+    // The build starts the GUI module for the skins' styles; it ends it again unless a player runs it.
+    const bool guiModuleRunning = GetIIMGUI() != nullptr;
     ScriptDomainManager* domain = OpenBuildScriptDomain(assemblies);
     const bool built = WriteDocument(m_Data, "globalgamemanagers", Printed(managers)) &&
                        WriteDocument(m_Data, kScriptAssets, assets) && WriteDocument(m_Data, "level0", levels[0]) &&
                        (levels.size() < 2 || WriteDocument(m_Data, "level1", levels[1]));
     DestroyAndFreeObject(domain);
+    if (!guiModuleRunning)
+        IMGUIModule::Cleanup();
     ScriptingRuntimeCleanup();
     return built;
 }

@@ -26,8 +26,10 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
 #include "Runtime/Scripting/Backend/ScriptingLookup.h"
@@ -846,6 +848,13 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
 ScriptDomainManager* OpenBuildScriptDomain(std::span<const char* const> assemblyFileNames)
 {
     RegisterBuildClasses();
+    // The managed serializer reads and writes GUI styles (the skins') through
+    // the immediate-mode GUI module, which a build outside the player starts
+    // here when the domain holds its assembly (the player's start finds it
+    // running; its clean-up ends it).
+    for (const char* name : assemblyFileNames)
+        if (std::strcmp(name, "FenraEngine.IMGUIModule.dll") == 0)
+            IMGUIModule::Initialize();
     auto* domain = static_cast<ScriptDomainManager*>(Object::ProduceObject(
         ScriptDomainManager::s_ClassTypeRecord, &ScriptDomainManager::s_ClassTypeRecord, 0, kMemBaseObject,
         kCreateObjectDefault));

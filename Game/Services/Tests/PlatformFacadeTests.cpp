@@ -412,13 +412,22 @@ TEST_F(TouchViewsPlayerTest, TheOverlayPrintsTheBridgesStateAndItsButtonsActOnTh
     EXPECT_EQ(text, std::string(texts::kOverlaySourceNone) + "\n" + texts::kOverlayRadiusLabel + "True\n" +
                         texts::kOverlayForceTouchLines[1] + "\n" + texts::kOverlayMessageLabel +
                         texts::kOverlayDefaultMessage + "\n" + texts::kOverlayNoTouches);
-    overlay->OnGUI();
 
     Run("2 touch began 0 100 100\n");
     text = overlay->BuildStatusText(bridge)->ToUtf8();
     EXPECT_EQ(text.substr(0, text.find('\n')), texts::kOverlaySourceTouch);
     EXPECT_NE(text.find(std::string(texts::kOverlayTouchesHeader) + "\n"), std::string::npos) << text;
     Run("2 touch began 0 100 100\n3 touch ended 0 100 100\n");
+
+    // The overlay's buttons take taps through the GUI: a tap on the callback button registers it.
+    const FenraEngine::Rect callback = Game::TouchDebugOverlay::CallbackButtonRect(bridge->pixelScale);
+    const std::string at = std::to_string(int(callback.m_XMin + callback.m_Width / 2)) + " " +
+                           std::to_string(int(callback.m_YMin + callback.m_Height / 2));
+    Run(("2 touch began 0 100 100\n3 touch ended 0 100 100\n5 touch began 0 " + at + "\n6 touch ended 0 " + at + "\n")
+            .c_str());
+    EXPECT_TRUE(overlay->callbackRegistered);
+    overlay->PressCallbackButton();
+    EXPECT_FALSE(overlay->callbackRegistered);
 
     EXPECT_EQ(overlay->CallbackButtonCaption()->ToUtf8(), texts::kOverlayRegisterCaption);
     overlay->PressCallbackButton();

@@ -48,8 +48,17 @@ protected:
                                                                    "speed": 6, "angleOffset": 90, "smooth": 1)")});
         scene.AddGameObject("Upward", {Behaviour("TurnProbe", R"(, "direction": {"x": 0, "y": 1, "z": 0},
                                                                   "speed": 6, "angleOffset": 90, "smooth": 0)")});
+        scene.AddGameObject("GUI", {Behaviour("GuiPassProbe", "")});
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
+    }
+    // GUI drawing works only inside the GUI's passes: the code runs in the next frame's repaint.
+    void InGuiPass(std::function<void()> code)
+    {
+        util_test::GuiPassProbe::PendingCode() = std::move(code);
+        m_Game.RunFrames(1);
+        EXPECT_FALSE(util_test::GuiPassProbe::PendingCode()) << "the repaint ran the code";
+        util_test::GuiPassProbe::PendingCode() = nullptr;
     }
     static FenraEngine::Transform* TransformOf(const char* name)
     {
@@ -247,6 +256,7 @@ TEST_F(GameUtilPlayerTest, AThickGizmoLineNeedsTheRenderingCamera)
 }
 TEST_F(GameUtilPlayerTest, OverlaysDrawWithOneTextureEachUploadedOnlyForANewColour)
 {
+    InGuiPass([] {
     using FenraEngine::Color;
     using FenraEngine::ImmediateGui;
     const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
@@ -270,10 +280,12 @@ TEST_F(GameUtilPlayerTest, OverlaysDrawWithOneTextureEachUploadedOnlyForANewColo
     ASSERT_NE(statics.lineTexture, nullptr);
     EXPECT_NE(statics.lineTexture, rect) << "lines have their own texture";
     EXPECT_EQ(statics.lineTexture->GetPixelBilinear(0.5f, 0.5f).a, 0.0f) << "a first colour equal to the start's is still written";
+    });
 }
 
 TEST_F(GameUtilPlayerTest, LinesTurnTheGuiAboutTheirStartAndTurnItBack)
 {
+    InGuiPass([] {
     using FenraEngine::ImmediateGui;
     using FenraEngine::Vector2;
     FenraEngine::Texture2D* tile = orrery::New<FenraEngine::Texture2D>();
@@ -300,6 +312,7 @@ TEST_F(GameUtilPlayerTest, LinesTurnTheGuiAboutTheirStartAndTurnItBack)
     EXPECT_NEAR(turned.x, 10.0f, 1e-4f) << "a quarter turn about (10, 0) takes (20, 0) to (10, 10)";
     EXPECT_NEAR(turned.y, 10.0f, 1e-4f);
     ImmediateGui::set_matrix(FenraEngine::Matrix4x4::get_identity());
+    });
 }
 TEST_F(GameUtilPlayerTest, AnObjectIsWrittenAsXmlIntoTheDataFolderAndTheFileIsReplaced)
 {

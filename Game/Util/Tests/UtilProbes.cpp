@@ -2,6 +2,7 @@
 
 #include "Game/Util/GameUtil.h"
 #include "Game/Util/Json.h"
+#include "Runtime/Export/IMGUI/Event.h"
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/Registration.h"
 
@@ -22,6 +23,7 @@ const orrery::FieldDefinition kTurnProbeFields[] = {
     ORRERY_FIELD(TurnProbe, direction), ORRERY_FIELD(TurnProbe, speed), ORRERY_FIELD(TurnProbe, angleOffset),
     ORRERY_FIELD(TurnProbe, smooth)};
 const orrery::MethodDefinition kTurnProbeMethods[] = {ORRERY_METHOD(TurnProbe, Update)};
+const orrery::MethodDefinition kGuiPassProbeMethods[] = {ORRERY_METHOD(GuiPassProbe, OnGUI)};
 const orrery::FieldDefinition kDataProbeFields[] = {ORRERY_FIELD(DataProbe, level)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "Manager", ORRERY_CLASS(Manager), .parent = &orrery::ClassOf<Game::Singleton<Manager>>},
@@ -37,6 +39,8 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kJsonProbeFields, .methods = kJsonProbeMethods},
     {.namespaceName = "", .name = "TurnProbe", ORRERY_CLASS(TurnProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kTurnProbeFields, .methods = kTurnProbeMethods},
+    {.namespaceName = "", .name = "GuiPassProbe", ORRERY_CLASS(GuiPassProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kGuiPassProbeMethods},
     {.namespaceName = "", .name = "DataProbe", ORRERY_CLASS(DataProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kDataProbeFields},
     {.namespaceName = "", .name = "MissingDataProbe", ORRERY_CLASS(MissingDataProbe),
@@ -45,6 +49,22 @@ const orrery::ClassDefinition kClasses[] = {
      .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = orrery::kEnumValueField<ProbeFlags>},
 };
 const orrery::AssemblyDefinition kAssembly{"GameUtilTests", kClasses};
+}
+
+std::function<void()>& GuiPassProbe::PendingCode()
+{
+    static std::function<void()> s_Code;
+    return s_Code;
+}
+
+void GuiPassProbe::OnGUI()
+{
+    std::function<void()>& code = PendingCode();
+    if (!code || FenraEngine::Event::get_current()->get_type() != FenraEngine::EventType::Repaint)
+        return;
+    const std::function<void()> run = std::move(code);
+    code = nullptr;
+    run();
 }
 
 void ValueProbe::Update()

@@ -4,6 +4,7 @@
 // "GameUtilTests.dll": managers on each singleton base and a resettable
 // behaviour that counts its enable and disable messages.
 
+#include <functional>
 #include <string>
 
 #include "Game/Util/ResettableBehaviour.h"
@@ -79,6 +80,14 @@ public:
     float angleOffset;
     bool smooth;
     void Update();
+};
+
+// Runs the test's GUI code inside the GUI's repaint pass, once, when given some.
+class GuiPassProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI();
+    static std::function<void()>& PendingCode();
 };
 
 // Data components found through the scene's data holders.

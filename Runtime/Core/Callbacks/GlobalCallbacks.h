@@ -53,8 +53,8 @@ struct GlobalCallbacks
     CallbackArray<> reserved19;
     CallbackArray<> reserved20;
     CallbackArray<> reserved21;
-    CallbackArray<> reserved22;
-    CallbackArray<> reserved23;
+    CallbackArray<> suspendImmediateModeGUI;                                           // 22: no OnGUI runs until resumed
+    CallbackArray<> resumeImmediateModeGUI;                                            // 23
     CallbackArray<> reserved24;
     CallbackArray<> reserved25;
     CallbackArray<> reserved26;

@@ -201,15 +201,8 @@ inline constexpr MethodDefinition kQualitySettingsMethods[] = {ORRERY_METHOD(Qua
 
 namespace FenraEngine::graphics_tables
 {
-inline constexpr FieldDefinition kGUIStyleStateFields[] = {ORRERY_FIELD(GUIStyleState, m_Background, orrery::kFieldPrivate)};
-inline constexpr MethodDefinition kGUIStyleStateMethods[] = {ORRERY_METHOD(GUIStyleState, get_background),
-                                                            ORRERY_METHOD(GUIStyleState, SetBackgroundInternal)};
-inline constexpr FieldDefinition kGUIStyleFields[] = {ORRERY_FIELD(GUIStyle, m_Normal, orrery::kFieldPrivate)};
-inline constexpr MethodDefinition kGUIStyleMethods[] = {ORRERY_METHOD(GUIStyle, get_normal)};
 inline constexpr FieldDefinition kImmediateGuiStaticFields[] = {
-    ORRERY_STATIC_FIELD(ImmediateGui::Statics, s_BoxStyle, orrery::kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(ImmediateGui::Statics, s_Matrix, orrery::kFieldPrivate | orrery::kFieldStatic),
-    ORRERY_STATIC_FIELD(ImmediateGui::Statics, s_Groups, orrery::kFieldPrivate | orrery::kFieldStatic)};
+    ORRERY_STATIC_FIELD(ImmediateGui::Statics, s_GroupDepth, orrery::kFieldPrivate | orrery::kFieldStatic)};
 inline constexpr MethodDefinition kImmediateGuiMethods[] = {
     ORRERY_METHOD(ImmediateGui, CurrentSkinBoxStyle), ORRERY_METHOD(ImmediateGui, DrawBoxWithContent),
     ORRERY_METHOD(ImmediateGui, DrawTextureInRect),   ORRERY_METHOD(ImmediateGui, get_matrix),
@@ -224,13 +217,7 @@ inline constexpr MethodDefinition kGUILayoutMethods[] = {ORRERY_METHOD(GUILayout
      .typeAttributes = graphics_tables::kSealed, .fields = orrery::kEnumValueField<Type>}
 
 #define FENRA_GRAPHICS_CLASSES                                                                                         \
-    {.namespaceName = "FenraEngine", .name = "GUIStyleState", ORRERY_CLASS(GUIStyleState),                            \
-     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kSealed,                           \
-     .fields = graphics_tables::kGUIStyleStateFields, .methods = graphics_tables::kGUIStyleStateMethods},              \
-        {.namespaceName = "FenraEngine", .name = "GUIStyle", ORRERY_CLASS(GUIStyle),                                  \
-         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kSealed,                       \
-         .fields = graphics_tables::kGUIStyleFields, .methods = graphics_tables::kGUIStyleMethods},                    \
-        {.namespaceName = "FenraEngine", .name = "ImmediateGui", ORRERY_CLASS(ImmediateGui),                          \
+    {.namespaceName = "FenraEngine", .name = "ImmediateGui", ORRERY_CLASS(ImmediateGui),                          \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kStaticClass,                  \
          .methods = graphics_tables::kImmediateGuiMethods, .staticSize = sizeof(ImmediateGui::Statics),               \
          .staticFields = graphics_tables::kImmediateGuiStaticFields},                                                  \

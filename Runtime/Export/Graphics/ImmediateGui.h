@@ -1,48 +1,28 @@
 #pragma once
 
-// The least of the immediate-mode GUI that game overlays draw with: the
-// current skin's box style and its normal state's background, the GUI matrix
-// with rotations about a point, the group stack, and box and texture drawing.
-// Drawing happens only in a GUI repaint pass, and the player runs none yet
-// (the GUI module is not built): the two drawing calls draw nothing, while the
-// matrix, the groups and the styles keep their state as drawing code expects.
+// The immediate-mode GUI calls the game's overlays draw with, over the
+// module's managed GUI (Runtime/Export/IMGUI): the current skin's box style,
+// box and texture drawing, the GUI matrix with rotations about a point, and
+// groups. Like GUI's own calls they work only inside OnGUI.
 
-#include "Platform/Orrery/ClassLibrary/List.h"
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/IMGUI/GUIStyle.h"
 
 namespace FenraEngine
 {
 class Texture;
-class Texture2D;
-
-class GUIStyleState : public orrery::Object
-{
-public:
-    Texture2D* m_Background;
-    Texture2D* get_background() { return m_Background; }
-    void SetBackgroundInternal(Texture2D* background) { m_Background = background; }
-};
-
-class GUIStyle : public orrery::Object
-{
-public:
-    GUIStyleState* m_Normal;
-    GUIStyleState* get_normal() { return m_Normal; }
-};
 
 class ImmediateGui : public orrery::Object
 {
 public:
     struct Statics
     {
-        GUIStyle* s_BoxStyle;
-        // Relative to the identity; all zero stands for it.
-        Matrix4x4 s_Matrix;
-        orrery::List<Rect>* s_Groups;
+        int32_t s_GroupDepth;
     };
 
-    // The box style of the current skin (the default skin's), made on first use.
+    // The box style of the current skin.
     static GUIStyle* CurrentSkinBoxStyle();
     static void DrawBoxWithContent(Rect position, orrery::String* content);
     static void DrawTextureInRect(Rect position, Texture* texture);
@@ -60,12 +40,11 @@ private:
     static Statics& GetStatics();
 };
 
-// FenraEngine.GUILayout: automatically laid out controls. Without a GUI pass
-// no button is ever pressed.
+// FenraEngine.GUILayout: automatically laid out controls. The layout engine
+// is not built yet: no button is pressed.
 class GUILayout : public orrery::Object
 {
 public:
-    // True in the GUI pass in which the button with this label is pressed.
     static bool Button(orrery::String* text);
 };
 }

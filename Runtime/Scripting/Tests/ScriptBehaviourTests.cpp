@@ -782,17 +782,17 @@ class RecordingGUI : public IIMGUI
 {
 public:
     ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
-    bool DoGUI(int32_t, int32_t, int32_t displayIndex, ObjectGUIState&, ScriptingMethodPtr onGUI, int32_t) override
+    bool CallOnGUI(int32_t displayIndex, IDList&, int32_t, int32_t, ScriptingMethodPtr onGUI, int32_t) override
     {
         calls.push_back("DoGUI " + std::to_string(displayIndex) + " " + ScriptingMethodGetName(onGUI));
         return true;
     }
-    void AddGUIScriptBehaviour(BehaviourListNode& node) override
+    void AddGUIBehaviour(BehaviourListNode& node) override
     {
         calls.push_back("add");
         listed = &node;
     }
-    int32_t GetGUIDisplayMask(ScriptingClassPtr) override { return 6; }
+    int32_t GetGUITargetDisplays(ScriptingClassPtr) override { return 6; }
 
     std::vector<std::string> calls;
     BehaviourListNode* listed = nullptr;

@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/DefaultResourcesSource.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 namespace
@@ -54,8 +55,7 @@ void BM_UnlitColorSetPassVsRawUniformUpload(benchmark::State& state)
         ScopedAsyncReadManager reader;
         TemporaryFolder folder;
         CreatePersistentManager();
-        std::ifstream in(std::string(FENRA_CONTENT_FOLDER) + "/fenra default resources.json", std::ios::binary);
-        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string source = DefaultResourcesWithoutScriptedObjects(FENRA_CONTENT_FOLDER);
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         if (BuildSerializedFileFromJson("fenra default resources.json", source.c_str(), bytes, FENRA_CONTENT_FOLDER))
         {

@@ -17,6 +17,8 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
+#include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
@@ -80,17 +82,19 @@ int main(int argc, char** argv)
     RegisterEngineJsonModule();
     RegisterEngineUIModule();
     RegisterEngineTextRenderingModule();
+    RegisterEngineIMGUIModule();
     RegisterManagedUILibrary();
     RegisterGameAssembly();
     bool built = false;
     if (ScriptingRuntimeInitialize("Managed", "Managed", argc, argv))
     {
         ScriptDomainManager* domain = OpenBuildScriptDomain(
-            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.TextRenderingModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
+            {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.TextRenderingModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
              "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
              "Game.dll"});
         built = listing ? ListGameClasses() : BuildDataFolder(argv[1], argv[2], pack, sceneFolder);
         DestroyAndFreeObject(domain);
+        IMGUIModule::Cleanup();
         ScriptingRuntimeCleanup();
     }
     CleanupRuntime();

@@ -77,6 +77,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ScopedAsyncReadManager.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/DefaultResourcesSource.h"
 #include "Tools/DataBuilder/DataBuilder.h"
 
 namespace
@@ -98,7 +99,7 @@ public:
     {
         CreatePersistentManager();
         dynamic_array<uint8_t> bytes(kMemTest);
-        const std::string source = ReadContent(kDefaultResources);
+        const std::string source = DefaultResourcesWithoutScriptedObjects(kContentFolder);
         built = BuildSerializedFileFromJson(kDefaultResources, source.c_str(), bytes, kContentFolder);
         rapidjson::Document document;
         document.Parse(source.c_str());

@@ -139,6 +139,34 @@
     X(Quaternion_INTERNAL_CALL_Internal_ToEulerRad) X(Quaternion_INTERNAL_CALL_Internal_FromEulerRad) \
     X(Random_InitState) X(Random_INTERNAL_get_state) X(Random_INTERNAL_set_state) X(Random_get_value) \
     X(Random_Range) X(Random_RandomRangeInt) \
+    X(Event_Init) X(Event_Cleanup) X(Event_get_rawType) X(Event_get_type) X(Event_GetTypeForControl) \
+    X(Event_Internal_GetMousePosition) X(Event_Internal_GetMouseDelta) X(Event_get_modifiers) \
+    X(Event_get_character) X(Event_get_commandName) X(Event_get_keyCode) X(Event_Internal_SetNativeEvent) \
+    X(Event_set_displayIndex) X(Event_Internal_Use) X(Event_PopEvent) X(GUI_INTERNAL_get_color) \
+    X(GUI_INTERNAL_set_color) X(GUI_INTERNAL_set_contentColor) X(GUI_set_changed) X(GUI_INTERNAL_CALL_DoLabel) \
+    X(GUI_INTERNAL_CALL_DoButton) X(GUI_get_blendMaterial) X(GUI_get_blitMaterial) \
+    X(GUI_get_roundedRectMaterial) X(GUI_get_usePageScrollbars) X(GUI_InternalRepaintEditorWindow) \
+    X(GUI_INTERNAL_CALL_Internal_DoWindow) X(GUI_INTERNAL_CALL_DragWindow) \
+    X(GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect) \
+    X(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow) X(GUIStyleState_Init) X(GUIStyleState_Cleanup) \
+    X(GUIStyleState_SetBackgroundInternal) X(GUIStyleState_GetBackgroundInternal) \
+    X(GUIStyleState_INTERNAL_get_textColor) X(GUIStyleState_INTERNAL_set_textColor) X(GUIStyle_Init) \
+    X(GUIStyle_Cleanup) X(GUIStyle_get_name) X(GUIStyle_set_name) X(GUIStyle_INTERNAL_CALL_GetStyleStatePtr) \
+    X(GUIStyle_INTERNAL_CALL_GetRectOffsetPtr) X(GUIStyle_AssignRectOffset) X(GUIStyle_get_imagePosition) \
+    X(GUIStyle_set_alignment) X(GUIStyle_get_wordWrap) X(GUIStyle_set_wordWrap) X(GUIStyle_get_fixedWidth) \
+    X(GUIStyle_get_fixedHeight) X(GUIStyle_set_fixedHeight) X(GUIStyle_get_stretchWidth) \
+    X(GUIStyle_set_stretchWidth) X(GUIStyle_get_stretchHeight) X(GUIStyle_set_stretchHeight) \
+    X(GUIStyle_set_fontSize) X(GUIStyle_set_fontStyle) X(GUIStyle_Internal_Draw) \
+    X(GUIStyle_INTERNAL_CALL_Internal_Draw2) X(GUIStyle_SetDefaultFont) \
+    X(GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints) X(GUIStyle_Internal_CalcHeight) \
+    X(GUIStyle_Internal_CalcMinMaxWidth) X(GUIUtility_Internal_GetPixelsPerPoint) X(GUIUtility_GetControlID) \
+    X(GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2) X(GUIUtility_Internal_GetHotControl) \
+    X(GUIUtility_Internal_SetHotControl) X(GUIUtility_Internal_GetKeyboardControl) \
+    X(GUIUtility_Internal_SetKeyboardControl) X(GUIUtility_get_systemCopyBuffer) \
+    X(GUIUtility_set_systemCopyBuffer) X(GUIUtility_Internal_GetDefaultSkin) X(GUIUtility_Internal_ExitGUI) \
+    X(GUIUtility_Internal_GetGUIDepth) X(GUIUtility_set_mouseUsed) X(GUIClip_INTERNAL_CALL_Internal_Push) \
+    X(GUIClip_Internal_Pop) X(GUIClip_INTERNAL_CALL_Unclip_Vector2) X(GUIClip_INTERNAL_CALL_GetMatrix) \
+    X(GUIClip_INTERNAL_CALL_SetMatrix) \
     X(RectOffset_Init) X(RectOffset_Cleanup) X(RectOffset_get_left) X(RectOffset_set_left) \
     X(RectOffset_get_right) X(RectOffset_set_right) X(RectOffset_get_top) X(RectOffset_set_top) \
     X(RectOffset_get_bottom) X(RectOffset_set_bottom) X(RectOffset_get_horizontal) X(RectOffset_get_vertical) \

@@ -1,0 +1,374 @@
+#include "Runtime/Export/IMGUI/GUIStyle.h"
+
+#include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/DelegateField.h"
+#include "Runtime/Export/Graphics/Texture.h"
+#include "Runtime/Export/TextRendering/Font.h"
+
+namespace FenraEngine
+{
+namespace
+{
+using orrery::InternalCall;
+
+template<class Statics, class T>
+Statics& StaticsOf()
+{
+    return *static_cast<Statics*>(orrery_api_class_static_data(orrery::ClassOf<T>()));
+}
+
+// The record the native draw call reads.
+struct InternalDrawArguments
+{
+    void* style;
+    Rect position;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+};
+}
+
+// GUIStyleState ------------------------------------------------------------------
+
+void GUIStyleState::Construct()
+{
+    static InternalCall<void(GUIStyleState*)> s_Call("FenraEngine.GUIStyleState::Init()");
+    s_Call(this);
+}
+
+GUIStyleState* GUIStyleState::ProduceGUIStyleStateFromDeserialization(orrery::Object* sourceStyle, void* source)
+{
+    GUIStyleState* state = orrery::New<GUIStyleState>();
+    state->m_SourceStyle = sourceStyle;
+    state->m_Ptr = source;
+    return state;
+}
+
+void GUIStyleState::Finalize()
+{
+    static InternalCall<void(GUIStyleState*)> s_Call("FenraEngine.GUIStyleState::Cleanup()");
+    if (m_SourceStyle == nullptr && m_Ptr != nullptr)
+        s_Call(this);
+    m_Ptr = nullptr;
+    orrery::Object::Finalize();
+}
+
+Texture2D* GUIStyleState::GetBackgroundInternal()
+{
+    static InternalCall<Texture2D*(GUIStyleState*)> s_Call("FenraEngine.GUIStyleState::GetBackgroundInternal()");
+    return s_Call(this);
+}
+
+void GUIStyleState::SetBackgroundInternal(Texture2D* background)
+{
+    static InternalCall<void(GUIStyleState*, Texture2D*)> s_Call(
+        "FenraEngine.GUIStyleState::SetBackgroundInternal(FenraEngine.Texture2D)");
+    s_Call(this, background);
+}
+
+Texture2D* GUIStyleState::get_background()
+{
+    return GetBackgroundInternal();
+}
+
+void GUIStyleState::set_background(Texture2D* value)
+{
+    SetBackgroundInternal(value);
+}
+
+Color GUIStyleState::get_textColor()
+{
+    static InternalCall<void(GUIStyleState*, Color*)> s_Call(
+        "FenraEngine.GUIStyleState::INTERNAL_get_textColor(FenraEngine.Color&)");
+    Color color{0.0f, 0.0f, 0.0f, 0.0f};
+    s_Call(this, &color);
+    return color;
+}
+
+void GUIStyleState::set_textColor(Color value)
+{
+    static InternalCall<void(GUIStyleState*, Color*)> s_Call(
+        "FenraEngine.GUIStyleState::INTERNAL_set_textColor(FenraEngine.Color&)");
+    s_Call(this, &value);
+}
+
+// GUIStyle ---------------------------------------------------------------------------
+
+void GUIStyle::Construct()
+{
+    static InternalCall<void(GUIStyle*)> s_Call("FenraEngine.GUIStyle::Init()");
+    s_Call(this);
+}
+
+void GUIStyle::Finalize()
+{
+    static InternalCall<void(GUIStyle*)> s_Call("FenraEngine.GUIStyle::Cleanup()");
+    if (m_Ptr != nullptr)
+        s_Call(this);
+    m_Ptr = nullptr;
+    orrery::Object::Finalize();
+}
+
+GUIStyleState* GUIStyle::StateAt(GUIStyleState*& slot, int32_t index)
+{
+    static InternalCall<void(GUIStyle*, int32_t, void**)> s_Call(
+        "FenraEngine.GUIStyle::INTERNAL_CALL_GetStyleStatePtr(FenraEngine.GUIStyle,System.Int32,System.IntPtr&)");
+    if (slot == nullptr)
+    {
+        void* pointer = nullptr;
+        s_Call(this, index, &pointer);
+        slot = GUIStyleState::ProduceGUIStyleStateFromDeserialization(this, pointer);
+    }
+    return slot;
+}
+
+RectOffset* GUIStyle::OffsetAt(RectOffset*& slot, int32_t index)
+{
+    static InternalCall<void(GUIStyle*, int32_t, void**)> s_Call(
+        "FenraEngine.GUIStyle::INTERNAL_CALL_GetRectOffsetPtr(FenraEngine.GUIStyle,System.Int32,System.IntPtr&)");
+    if (slot == nullptr)
+    {
+        void* pointer = nullptr;
+        s_Call(this, index, &pointer);
+        RectOffset* offset = orrery::New<RectOffset>();
+        offset->Construct(this, pointer);
+        slot = offset;
+    }
+    return slot;
+}
+
+GUIStyleState* GUIStyle::get_normal() { return StateAt(m_Normal, 0); }
+GUIStyleState* GUIStyle::get_hover() { return StateAt(m_Hover, 1); }
+GUIStyleState* GUIStyle::get_active() { return StateAt(m_Active, 2); }
+GUIStyleState* GUIStyle::get_onNormal() { return StateAt(m_OnNormal, 4); }
+RectOffset* GUIStyle::get_border() { return OffsetAt(m_Border, 0); }
+RectOffset* GUIStyle::get_margin() { return OffsetAt(m_Margin, 1); }
+RectOffset* GUIStyle::get_padding() { return OffsetAt(m_Padding, 2); }
+
+orrery::String* GUIStyle::get_name()
+{
+    static InternalCall<orrery::String*(GUIStyle*)> s_Call("FenraEngine.GUIStyle::get_name()");
+    return s_Call(this);
+}
+
+void GUIStyle::set_name(orrery::String* value)
+{
+    static InternalCall<void(GUIStyle*, orrery::String*)> s_Call("FenraEngine.GUIStyle::set_name(System.String)");
+    s_Call(this, value);
+}
+
+ImagePosition GUIStyle::get_imagePosition()
+{
+    static InternalCall<int32_t(GUIStyle*)> s_Call("FenraEngine.GUIStyle::get_imagePosition()");
+    return static_cast<ImagePosition>(s_Call(this));
+}
+
+void GUIStyle::set_alignment(TextAnchor value)
+{
+    static InternalCall<void(GUIStyle*, int32_t)> s_Call("FenraEngine.GUIStyle::set_alignment(FenraEngine.TextAnchor)");
+    s_Call(this, static_cast<int32_t>(value));
+}
+
+bool GUIStyle::get_wordWrap()
+{
+    static InternalCall<int32_t(GUIStyle*)> s_Call("FenraEngine.GUIStyle::get_wordWrap()");
+    return s_Call(this) != 0;
+}
+
+void GUIStyle::set_wordWrap(bool value)
+{
+    static InternalCall<void(GUIStyle*, int32_t)> s_Call("FenraEngine.GUIStyle::set_wordWrap(System.Boolean)");
+    s_Call(this, value ? 1 : 0);
+}
+
+float GUIStyle::get_fixedWidth()
+{
+    static InternalCall<float(GUIStyle*)> s_Call("FenraEngine.GUIStyle::get_fixedWidth()");
+    return s_Call(this);
+}
+
+float GUIStyle::get_fixedHeight()
+{
+    static InternalCall<float(GUIStyle*)> s_Call("FenraEngine.GUIStyle::get_fixedHeight()");
+    return s_Call(this);
+}
+
+void GUIStyle::set_fixedHeight(float value)
+{
+    static InternalCall<void(GUIStyle*, float)> s_Call("FenraEngine.GUIStyle::set_fixedHeight(System.Single)");
+    s_Call(this, value);
+}
+
+bool GUIStyle::get_stretchWidth()
+{
+    static InternalCall<int32_t(GUIStyle*)> s_Call("FenraEngine.GUIStyle::get_stretchWidth()");
+    return s_Call(this) != 0;
+}
+
+void GUIStyle::set_stretchWidth(bool value)
+{
+    static InternalCall<void(GUIStyle*, int32_t)> s_Call("FenraEngine.GUIStyle::set_stretchWidth(System.Boolean)");
+    s_Call(this, value ? 1 : 0);
+}
+
+bool GUIStyle::get_stretchHeight()
+{
+    static InternalCall<int32_t(GUIStyle*)> s_Call("FenraEngine.GUIStyle::get_stretchHeight()");
+    return s_Call(this) != 0;
+}
+
+void GUIStyle::set_stretchHeight(bool value)
+{
+    static InternalCall<void(GUIStyle*, int32_t)> s_Call("FenraEngine.GUIStyle::set_stretchHeight(System.Boolean)");
+    s_Call(this, value ? 1 : 0);
+}
+
+void GUIStyle::set_fontSize(int32_t value)
+{
+    static InternalCall<void(GUIStyle*, int32_t)> s_Call("FenraEngine.GUIStyle::set_fontSize(System.Int32)");
+    s_Call(this, value);
+}
+
+void GUIStyle::set_fontStyle(int32_t value)
+{
+    static InternalCall<void(GUIStyle*, int32_t)> s_Call("FenraEngine.GUIStyle::set_fontStyle(FenraEngine.FontStyle)");
+    s_Call(this, value);
+}
+
+void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool on)
+{
+    static InternalCall<void(void*, Rect*, GUIContent*, int32_t, int32_t)> s_Call(
+        "FenraEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,FenraEngine.Rect&,FenraEngine.GUIContent,"
+        "System.Int32,System.Boolean)");
+    s_Call(m_Ptr, &position, content, controlID, on ? 1 : 0);
+}
+
+void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+{
+    static InternalCall<void(GUIContent*, InternalDrawArguments*)> s_Call(
+        "FenraEngine.GUIStyle::Internal_Draw(FenraEngine.GUIContent,FenraEngine.Internal_DrawArguments&)");
+    InternalDrawArguments arguments{m_Ptr, position, isHover ? 1 : 0, isActive ? 1 : 0, on ? 1 : 0,
+                                    hasKeyboardFocus ? 1 : 0};
+    s_Call(content, &arguments);
+}
+
+Vector2 GUIStyle::CalcSize(GUIContent* content)
+{
+    static InternalCall<void(void*, GUIContent*, Vector2*, Vector2*)> s_Call(
+        "FenraEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,FenraEngine.GUIContent,"
+        "FenraEngine.Vector2&,FenraEngine.Vector2&)");
+    Vector2 constraints{0.0f, 0.0f};
+    Vector2 size{0.0f, 0.0f};
+    s_Call(m_Ptr, content, &constraints, &size);
+    return size;
+}
+
+float GUIStyle::CalcHeight(GUIContent* content, float width)
+{
+    static InternalCall<float(void*, GUIContent*, float)> s_Call(
+        "FenraEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,FenraEngine.GUIContent,System.Single)");
+    return s_Call(m_Ptr, content, width);
+}
+
+void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth)
+{
+    static InternalCall<void(void*, GUIContent*, float*, float*)> s_Call(
+        "FenraEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,FenraEngine.GUIContent,System.Single&,"
+        "System.Single&)");
+    s_Call(m_Ptr, content, minWidth, maxWidth);
+}
+
+void GUIStyle::SetDefaultFont(Font* font)
+{
+    static InternalCall<void(Font*)> s_Call("FenraEngine.GUIStyle::SetDefaultFont(FenraEngine.Font)");
+    s_Call(font);
+}
+
+GUIStyle* GUIStyle::get_none()
+{
+    Statics& statics = StaticsOf<Statics, GUIStyle>();
+    if (statics.s_None == nullptr)
+    {
+        GUIStyle* none = orrery::New<GUIStyle>();
+        none->Construct();
+        statics.s_None = none;
+    }
+    return statics.s_None;
+}
+
+// GUIContent -------------------------------------------------------------------------
+
+void GUIContent::Construct()
+{
+    m_Text = orrery::String::New("");
+    m_Tooltip = orrery::String::New("");
+    m_Image = nullptr;
+}
+
+void GUIContent::Construct(orrery::String* text)
+{
+    Construct(text, nullptr, orrery::String::New(""));
+}
+
+void GUIContent::Construct(orrery::String* text, Texture* image, orrery::String* tooltip)
+{
+    m_Text = text;
+    m_Image = image;
+    m_Tooltip = tooltip;
+}
+
+GUIContent* GUIContent::get_none()
+{
+    Statics& statics = StaticsOf<Statics, GUIContent>();
+    if (statics.s_None == nullptr)
+    {
+        GUIContent* none = orrery::New<GUIContent>();
+        none->Construct(orrery::String::New(""));
+        statics.s_None = none;
+    }
+    return statics.s_None;
+}
+
+GUIContent* GUIContent::Temp(orrery::String* text)
+{
+    Statics& statics = StaticsOf<Statics, GUIContent>();
+    if (statics.s_Text == nullptr)
+    {
+        GUIContent* temporary = orrery::New<GUIContent>();
+        temporary->Construct();
+        statics.s_Text = temporary;
+    }
+    statics.s_Text->m_Text = text;
+    statics.s_Text->m_Tooltip = orrery::String::New("");
+    return statics.s_Text;
+}
+
+// GUISkin ----------------------------------------------------------------------------
+
+void GUISkin::SkinChangedDelegate::Invoke()
+{
+    void* arguments[] = {nullptr};
+    DynamicInvoke(arguments);
+}
+
+void GUISkin::Construct()
+{
+    ScriptableObject::Construct();
+}
+
+GUISkin* GUISkin::get_current()
+{
+    return StaticsOf<Statics, GUISkin>().current;
+}
+
+void GUISkin::MakeCurrent()
+{
+    Statics& statics = StaticsOf<Statics, GUISkin>();
+    statics.current = this;
+    GUIStyle::SetDefaultFont(m_Font);
+    if (statics.m_SkinChanged != nullptr)
+        statics.m_SkinChanged->Invoke();
+}
+}

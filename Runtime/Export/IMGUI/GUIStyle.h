@@ -1,0 +1,191 @@
+#pragma once
+
+// The data classes of "FenraEngine.IMGUIModule.dll" that GUI calls take:
+// FenraEngine.GUIStyle and FenraEngine.GUIStyleState over their native
+// records, FenraEngine.GUIContent (text, image, tooltip) and
+// FenraEngine.GUISkin, the set of styles GUI code draws with.
+
+#include <cstdint>
+
+#include "Platform/Orrery/ClassLibrary/CoreTypes.h"
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/Core/ScriptableObject.h"
+#include "Runtime/Export/Core/Vector.h"
+
+namespace FenraEngine
+{
+class Font;
+class Texture;
+class Texture2D;
+class GUIContent;
+
+enum class TextAnchor : int32_t
+{
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
+enum class ImagePosition : int32_t
+{
+    ImageLeft = 0,
+    ImageAbove = 1,
+    ImageOnly = 2,
+    TextOnly = 3,
+};
+
+class GUIStyleState : public orrery::Object
+{
+public:
+    void* m_Ptr;
+    // The style whose state this is (kept alive with it); none for a standalone state.
+    orrery::Object* m_SourceStyle;
+
+    // A standalone state: no background, black text.
+    void Construct();
+    // A state of a style's native record.
+    static GUIStyleState* ProduceGUIStyleStateFromDeserialization(orrery::Object* sourceStyle, void* source);
+    void Finalize() override;
+
+    Texture2D* get_background();
+    void set_background(Texture2D* value);
+    Color get_textColor();
+    void set_textColor(Color value);
+    void SetBackgroundInternal(Texture2D* background);
+    Texture2D* GetBackgroundInternal();
+};
+
+class GUIStyle : public orrery::Object
+{
+public:
+    void* m_Ptr;
+    GUIStyleState* m_Normal;
+    GUIStyleState* m_Hover;
+    GUIStyleState* m_Active;
+    GUIStyleState* m_OnNormal;
+    RectOffset* m_Border;
+    RectOffset* m_Padding;
+    RectOffset* m_Margin;
+
+    // A native style with the defaults.
+    void Construct();
+    void Finalize() override;
+
+    orrery::String* get_name();
+    void set_name(orrery::String* value);
+    GUIStyleState* get_normal();
+    GUIStyleState* get_hover();
+    GUIStyleState* get_active();
+    GUIStyleState* get_onNormal();
+    RectOffset* get_border();
+    RectOffset* get_padding();
+    RectOffset* get_margin();
+    ImagePosition get_imagePosition();
+    void set_alignment(TextAnchor value);
+    bool get_wordWrap();
+    void set_wordWrap(bool value);
+    float get_fixedWidth();
+    float get_fixedHeight();
+    void set_fixedHeight(float value);
+    bool get_stretchWidth();
+    void set_stretchWidth(bool value);
+    bool get_stretchHeight();
+    void set_stretchHeight(bool value);
+    void set_fontSize(int32_t value);
+    void set_fontStyle(int32_t value);
+
+    // Draws the content with the state the control id's interaction asks for.
+    void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
+    void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    Vector2 CalcSize(GUIContent* content);
+    float CalcHeight(GUIContent* content, float width);
+    void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
+
+    // The styles' font where they name none (the current skin's).
+    static void SetDefaultFont(Font* font);
+    // A shared default style.
+    static GUIStyle* get_none();
+
+    struct Statics
+    {
+        GUIStyle* s_None;
+    };
+
+private:
+    GUIStyleState* StateAt(GUIStyleState*& slot, int32_t index);
+    RectOffset* OffsetAt(RectOffset*& slot, int32_t index);
+};
+
+class GUIContent : public orrery::Object
+{
+public:
+    orrery::String* m_Text;
+    Texture* m_Image;
+    orrery::String* m_Tooltip;
+
+    void Construct();
+    void Construct(orrery::String* text);
+    void Construct(orrery::String* text, Texture* image, orrery::String* tooltip);
+
+    orrery::String* get_text() { return m_Text; }
+    void set_text(orrery::String* value) { m_Text = value; }
+    Texture* get_image() { return m_Image; }
+    void set_image(Texture* value) { m_Image = value; }
+    orrery::String* get_tooltip() { return m_Tooltip; }
+    void set_tooltip(orrery::String* value) { m_Tooltip = value; }
+
+    static GUIContent* get_none();
+    // The shared temporary with the text and no tooltip (its image is left as it is).
+    static GUIContent* Temp(orrery::String* text);
+
+    struct Statics
+    {
+        GUIContent* s_Text;
+        GUIContent* s_None;
+    };
+};
+
+class GUISkin : public ScriptableObject
+{
+public:
+    // The skin-changed callbacks.
+    class SkinChangedDelegate : public orrery::MulticastDelegate
+    {
+    public:
+        void Invoke();
+    };
+
+    Font* m_Font;
+    GUIStyle* m_box;
+    GUIStyle* m_button;
+    GUIStyle* m_toggle;
+    GUIStyle* m_label;
+    GUIStyle* m_textField;
+    GUIStyle* m_textArea;
+    GUIStyle* m_window;
+
+    void Construct();
+    Font* get_font() { return m_Font; }
+    GUIStyle* get_box() { return m_box; }
+    GUIStyle* get_button() { return m_button; }
+    GUIStyle* get_label() { return m_label; }
+    GUIStyle* get_window() { return m_window; }
+    // Becomes the current skin; its font becomes the styles' default font.
+    void MakeCurrent();
+    static GUISkin* get_current();
+
+    struct Statics
+    {
+        GUISkin* current;
+        SkinChangedDelegate* m_SkinChanged;
+    };
+};
+}
