@@ -188,6 +188,9 @@ private:
     void RunScreenPointHelpers()
     {
         using namespace FenraEngine;
+        // Over the engine's own native records of the same names.
+        using FenraEngine::GameObject;
+        using FenraEngine::Ray;
         const Ray ray = RectTransformUtility::RayFromScreenPoint(nullptr, Vector2(10, 20));
         s_Api.rayOrigin = ray.get_origin();
         s_Api.rayDirection = ray.get_direction();
