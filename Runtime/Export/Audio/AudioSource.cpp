@@ -122,6 +122,13 @@ float AudioSource::get_time()
     return s_Call(this);
 }
 
+void AudioSource::GetOutputData(orrery::ArrayOf<float>* samples, int32_t channel)
+{
+    static InternalCall<void(AudioSource*, orrery::ArrayOf<float>*, int32_t)> s_Call(
+        "FenraEngine.AudioSource::GetOutputDataHelper(System.Single[],System.Int32)");
+    s_Call(this, samples, channel);
+}
+
 float AudioLowPassFilter::get_cutoffFrequency()
 {
     static InternalCall<float(AudioLowPassFilter*)> s_Call("FenraEngine.AudioLowPassFilter::get_cutoffFrequency()");

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Platform/Orrery/Object.h"
+
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/EngineObject.h"
 
@@ -43,6 +45,8 @@ public:
     void set_priority(int32_t priority);
     // The playback position of the source's clip, in seconds.
     float get_time();
+    // Fills samples with the last samples of the clip's channel that the mix played.
+    void GetOutputData(orrery::ArrayOf<float>* samples, int32_t channel);
 
 private:
     void PlayOneShotHelper(AudioClip* clip, float volumeScale);

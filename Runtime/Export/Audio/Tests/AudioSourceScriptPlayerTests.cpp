@@ -4,6 +4,7 @@
 // samples of the source on its game object before they reach the mix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -37,6 +38,7 @@ struct Reading
     float time;
     float volume;
     float clipLength;
+    float outputPeak;
 };
 std::vector<Reading> s_Readings;
 
@@ -62,8 +64,15 @@ public:
         else if (frame == 40)
             source->Stop();
         FenraEngine::AudioClip* clip = source->get_clip();
+        orrery::ArrayOf<float>* output = orrery::ArrayOf<float>::New(256);
+        source->GetOutputData(output, 0);
+        float peak = 0.0f;
+        for (float sample : *output)
+            peak = std::max(peak, std::fabs(sample));
+        if (frame == 5)
+            source->GetOutputData(output, 1);
         s_Readings.push_back({frame, source->get_isPlaying(), source->get_time(), source->get_volume(),
-                              clip != nullptr ? clip->get_length() : -1.0f});
+                              clip != nullptr ? clip->get_length() : -1.0f, peak});
     }
 };
 
@@ -156,9 +165,16 @@ protected:
 TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWhatTheMixHolds)
 {
     LogCapture log("Attempt to set pitch");
+    LogCapture outputErrors("AudioSource.GetOutputData");
     ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:SourceProbe"), false));
     MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
     m_Game.RunFrames(10);
+    auto* speaker = static_cast<::AudioSource*>(
+        FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>()->GetCachedPtr());
+    ASSERT_TRUE(speaker != nullptr && speaker->GetMainChannel());
+    // The tone's peak as loud as the mix plays the source (its volume, groups and distance).
+    const float mixedPeak = 12000.0f / 32768.0f * speaker->GetMainChannel()->GetFMODChannel()->appliedGain;
+    ASSERT_GT(mixedPeak, 0.01f);
     EXPECT_GT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.05f) << "playing";
     m_Game.RunFrames(12);
     mixer.TakeRenderedFrames();
@@ -179,6 +195,14 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWha
         EXPECT_FLOAT_EQ(r.volume, 0.5f);
         EXPECT_FLOAT_EQ(r.clipLength, 1.0f);
         EXPECT_EQ(r.playing, r.frame < 20 || (r.frame >= 30 && r.frame < 40));
+        if (r.frame > 2 && r.playing)
+        {
+            EXPECT_NEAR(r.outputPeak, mixedPeak, 0.02f * mixedPeak) << "the output holds the tone as mixed";
+        }
+        else if (!r.playing)
+        {
+            EXPECT_EQ(r.outputPeak, 0.0f) << "a paused or stopped source puts out silence";
+        }
         if (r.frame == 20)
             pausedTime = r.time;
         if (r.frame > 20 && r.frame < 30)
@@ -194,6 +218,8 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWha
     EXPECT_GT(s_Readings[35].time, pausedTime) << "the position moves on after the pause";
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message, "Attempt to set pitch to NaN value from script ignored!");
+    ASSERT_EQ(outputErrors.GetEntries().size(), 1u) << "the mono clip has no second channel";
+    EXPECT_EQ(outputErrors.GetEntries()[0].message, "AudioSource.GetOutputData: the clip has no channel 1.");
 }
 
 // The deprecated delay argument of Play says so and starts a second after the
