@@ -35,6 +35,7 @@
 #include "Runtime/Export/JSON/JsonUtility.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Runtime/Utilities/Random.h"
+#include "Runtime/Export/Audio/AudioSettings.h"
 #include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Export/WebRequest/WebRequestModule.h"
@@ -148,6 +149,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineWebRequestModule();
     RegisterEngineUIModule();
     RegisterEngineTextRenderingModule();
+    RegisterEngineAudioModule();
     RegisterManagedUILibrary();
 }
 

@@ -15,6 +15,8 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Platform/Orrery/Registration.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Audio/AudioSettings.h"
 #include "Runtime/Export/Audio/AudioSource.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -103,12 +105,33 @@ public:
     }
 };
 
+std::vector<bool> s_ConfigurationChanges;
+
+// Listens to the audio configuration's changes from its Start.
+class ConfigurationProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        using Handler = FenraEngine::AudioSettings::AudioConfigurationChangeHandler;
+        const orrery::Method* method = orrery_api_find_method(ClassOf<ConfigurationProbe>(), "Changed", 1);
+        auto* handler = orrery::Delegate::Create(ClassOf<Handler>(), this, method);
+        Handler*& field = FenraEngine::AudioSettings::GetStatics().OnAudioConfigurationChanged;
+        field = static_cast<Handler*>(orrery::MulticastDelegate::Combine(field, handler));
+    }
+    void Changed(bool deviceWasChanged) { s_ConfigurationChanges.push_back(deviceWasChanged); }
+};
+
+const orrery::MethodDefinition kConfigurationProbeMethods[] = {ORRERY_METHOD(ConfigurationProbe, Start),
+                                                               ORRERY_METHOD(ConfigurationProbe, Changed)};
 const orrery::FieldDefinition kSourceProbeFields[] = {ORRERY_FIELD(SourceProbe, frame)};
 const orrery::MethodDefinition kSourceProbeMethods[] = {ORRERY_METHOD(SourceProbe, Update)};
 const orrery::FieldDefinition kGainFields[] = {ORRERY_FIELD(GainFilter, gain)};
 const orrery::MethodDefinition kGainMethods[] = {ORRERY_METHOD(GainFilter, OnAudioFilterRead)};
 const orrery::MethodDefinition kDelayProbeMethods[] = {ORRERY_METHOD(DelayProbe, Start)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "ConfigurationProbe", ORRERY_CLASS(ConfigurationProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kConfigurationProbeMethods},
     {.namespaceName = "", .name = "DelayProbe", ORRERY_CLASS(DelayProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDelayProbeMethods},
     {.namespaceName = "", .name = "SourceProbe", ORRERY_CLASS(SourceProbe),
@@ -125,6 +148,7 @@ protected:
         orrery::RegisterAssembly(kAssembly);
         s_Readings.clear();
         s_FilterBlocks = 0;
+        s_ConfigurationChanges.clear();
     }
 
     // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
@@ -270,6 +294,21 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptFiltersChangesReachTheMix)
     filter->set_enabled(false);
     m_Game.RunFrames(1);
     EXPECT_NEAR(PeakOver(4) / unscaled, 1.0f, 0.03f);
+}
+// The audio manager's configuration-changed dispatch reaches a script's
+// subscriber to AudioSettings.OnAudioConfigurationChanged with its flag.
+TEST_F(AudioSourceScriptPlayerTest, AConfigurationChangeReachesAScriptsSubscriber)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:ConfigurationProbe"), false));
+    m_Game.RunFrames(2);
+    EXPECT_TRUE(s_ConfigurationChanges.empty());
+    for (bool deviceWasChanged : {true, false})
+    {
+        GetAudioManagerPtr()->MarkConfigurationChanged(deviceWasChanged);
+        m_Game.RunFrames(1);
+    }
+    EXPECT_EQ(s_ConfigurationChanges, (std::vector<bool>{true, false}));
+    FenraEngine::AudioSettings::GetStatics().OnAudioConfigurationChanged = nullptr;
 }
 }
 }
