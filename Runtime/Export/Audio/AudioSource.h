@@ -10,6 +10,7 @@
 
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/Vector.h"
 
 namespace FenraEngine
 {
@@ -40,6 +41,10 @@ public:
     // Plays the clip once beside the source's own clip; a null or destroyed clip plays nothing.
     void PlayOneShot(AudioClip* clip, float volumeScale);
     void PlayOneShot(AudioClip* clip) { PlayOneShot(clip, 1.0f); }
+    // Plays the clip at a point in 3D on a temporary game object, destroyed once
+    // the clip has played at the current time scale (taken as at least 0.01).
+    static void PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume);
+    static void PlayClipAtPoint(AudioClip* clip, Vector3 position) { PlayClipAtPoint(clip, position, 1.0f); }
     void set_spatialBlend(float blend);
     bool get_spatialize();
     void set_priority(int32_t priority);

@@ -20,6 +20,8 @@
 #include "Runtime/Export/Audio/AudioSource.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
@@ -122,6 +124,40 @@ public:
     void Changed(bool deviceWasChanged) { s_ConfigurationChanges.push_back(deviceWasChanged); }
 };
 
+struct PointReading
+{
+    float sinceStart;
+    bool alive;
+};
+std::vector<PointReading> s_PointReadings;
+FenraEngine::GameObject* s_OneShotCarrier = nullptr;
+
+// At its first update plays its source's clip at (1, 2, 3) at half volume under
+// its time scale, then reads each frame whether the temporary object lives on.
+class PointProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    float timeScale = 1.0f;
+    bool played = false;
+    float started = 0.0f;
+    void Update()
+    {
+        if (!played)
+        {
+            played = true;
+            FenraEngine::Time::set_timeScale(timeScale);
+            started = FenraEngine::Time::get_time();
+            FenraEngine::AudioSource::PlayClipAtPoint(GetComponent<FenraEngine::AudioSource>()->get_clip(),
+                                                      FenraEngine::Vector3{1.0f, 2.0f, 3.0f}, 0.5f);
+            s_OneShotCarrier = FenraEngine::GameObject::Find(orrery::String::New("One shot audio"));
+            return;
+        }
+        s_PointReadings.push_back({FenraEngine::Time::get_time() - started, FenraEngine::Object::op_Implicit(s_OneShotCarrier)});
+    }
+};
+
+const orrery::FieldDefinition kPointProbeFields[] = {ORRERY_FIELD(PointProbe, timeScale)};
+const orrery::MethodDefinition kPointProbeMethods[] = {ORRERY_METHOD(PointProbe, Update)};
 const orrery::MethodDefinition kConfigurationProbeMethods[] = {ORRERY_METHOD(ConfigurationProbe, Start),
                                                                ORRERY_METHOD(ConfigurationProbe, Changed)};
 const orrery::FieldDefinition kSourceProbeFields[] = {ORRERY_FIELD(SourceProbe, frame)};
@@ -130,6 +166,8 @@ const orrery::FieldDefinition kGainFields[] = {ORRERY_FIELD(GainFilter, gain)};
 const orrery::MethodDefinition kGainMethods[] = {ORRERY_METHOD(GainFilter, OnAudioFilterRead)};
 const orrery::MethodDefinition kDelayProbeMethods[] = {ORRERY_METHOD(DelayProbe, Start)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "PointProbe", ORRERY_CLASS(PointProbe), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kPointProbeFields, .methods = kPointProbeMethods},
     {.namespaceName = "", .name = "ConfigurationProbe", ORRERY_CLASS(ConfigurationProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kConfigurationProbeMethods},
     {.namespaceName = "", .name = "DelayProbe", ORRERY_CLASS(DelayProbe),
@@ -149,6 +187,8 @@ protected:
         s_Readings.clear();
         s_FilterBlocks = 0;
         s_ConfigurationChanges.clear();
+        s_PointReadings.clear();
+        s_OneShotCarrier = nullptr;
     }
 
     // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
@@ -310,5 +350,51 @@ TEST_F(AudioSourceScriptPlayerTest, AConfigurationChangeReachesAScriptsSubscribe
     EXPECT_EQ(s_ConfigurationChanges, (std::vector<bool>{true, false}));
     FenraEngine::AudioSettings::GetStatics().OnAudioConfigurationChanged = nullptr;
 }
+// PlayClipAtPoint plays the clip on a temporary 3D source at the point and
+// destroys it once the clip has played: after its length times the time scale
+// of the scaled clock.
+class PlayClipAtPointTest : public AudioSourceScriptPlayerTest, public ::testing::WithParamInterface<float>
+{
+};
+
+TEST_P(PlayClipAtPointTest, PlaysOnATemporaryObjectDestroyedAfterTheClip)
+{
+    const float timeScale = GetParam();
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:PointProbe",
+                                                            R"("timeScale": )" + std::to_string(timeScale)),
+                                      false));
+        m_Game.RunFrames(1);
+        ASSERT_NE(s_OneShotCarrier, nullptr);
+        const FenraEngine::Vector3 position = s_OneShotCarrier->get_transform()->get_position();
+        EXPECT_EQ(position.x, 1.0f);
+        EXPECT_EQ(position.y, 2.0f);
+        EXPECT_EQ(position.z, 3.0f);
+        auto* source = s_OneShotCarrier->GetComponent<FenraEngine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(source->get_isPlaying());
+        EXPECT_FLOAT_EQ(source->get_volume(), 0.5f);
+        auto* native = static_cast<::AudioSource*>(source->GetCachedPtr());
+        EXPECT_EQ(native->GetSpatialBlend(), 1.0f);
+        EXPECT_GT(PeakOver(5), 0.01f) << "the one-shot reaches the mix";
+        m_Game.RunFrames(120);
+        FenraEngine::Time::set_timeScale(1.0f);
+        ASSERT_FALSE(s_PointReadings.empty());
+        const float lifetime = 1.0f * timeScale;
+        for (const PointReading& r : s_PointReadings)
+        {
+            if (r.sinceStart < lifetime - 0.05f)
+            {
+                EXPECT_TRUE(r.alive) << r.sinceStart;
+            }
+            else if (r.sinceStart > lifetime + 0.05f)
+            {
+                EXPECT_FALSE(r.alive) << r.sinceStart;
+            }
+        }
+        EXPECT_GT(s_PointReadings.back().sinceStart, lifetime + 0.05f);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(TimeScales, PlayClipAtPointTest, ::testing::Values(1.0f, 2.0f));
 }
 }
