@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
@@ -317,6 +318,10 @@ TEST_F(AudioSourceScriptPlayerTest, PlayWithADelayWarnsAndStartsOneSecondLater)
 TEST_F(AudioSourceScriptPlayerTest, AScriptFiltersChangesReachTheMix)
 {
     ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:GainFilter", R"("gain": 1)"), true));
+    unsigned int blockLength = 0;
+    GetAudioManagerPtr()->GetFMODSystem()->getDSPBufferSize(&blockLength, nullptr);
+    EXPECT_EQ(GetAudioFilterScratchBuffers().GetFilterLength(), static_cast<int>(blockLength) * 2)
+        << "start-up sized the filters' shared array for a block of the stereo output";
     m_Game.RunFrames(3);
     const float unscaled = PeakOver(4);
     ASSERT_GT(unscaled, 0.1f) << "play on awake started the source";
