@@ -36,6 +36,7 @@
 #include "Runtime/Export/Physics2D/Physics2D.h"
 #include "Runtime/Utilities/Random.h"
 #include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/Export/Audio/AudioSettings.h"
 #include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Export/WebRequest/WebRequestModule.h"
@@ -150,6 +151,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineUIModule();
     RegisterEngineTextRenderingModule();
     RegisterEngineIMGUIModule();
+    RegisterEngineAudioModule();
     RegisterManagedUILibrary();
 }
 

@@ -546,6 +546,44 @@ MixerResult Channel::isPlaying(bool* playing)
     return kResultOk;
 }
 
+MixerResult Channel::getWaveData(float* data, int count, int soundChannel)
+{
+    if (data == nullptr || count < 0 || soundChannel < 0)
+        return kResultInvalidParam;
+    std::fill(data, data + count, 0.0f);
+    const int channelCount = sound != nullptr ? sound->channels : system->GetOutputChannelCount();
+    if (soundChannel >= channelCount)
+        return kResultInvalidParam;
+    bool playing = false;
+    isPlaying(&playing);
+    if (!started || !playing || paused || mute)
+        return kResultOk;
+    const float gain = appliedGain >= 0.0f ? appliedGain : volume;
+    if (streamed)
+    {
+        const auto frames = static_cast<int>(lastStreamedBlock.size() / static_cast<size_t>(channelCount));
+        const int taken = std::min(count, frames);
+        for (int i = 0; i < taken; ++i)
+            data[count - taken + i] = gain * lastStreamedBlock[static_cast<size_t>((frames - taken + i) * channelCount + soundChannel)];
+        return kResultOk;
+    }
+    if (sound == nullptr || sound->samples.empty() || sound->frames == 0)
+        return kResultOk;
+    ALint position = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &position);
+    const auto length = static_cast<int64_t>(sound->frames);
+    for (int i = 0; i < count; ++i)
+    {
+        int64_t frame = static_cast<int64_t>(position) - count + i;
+        if (frame < 0 && looping)
+            frame = ((frame % length) + length) % length;
+        if (frame < 0 || frame >= length)
+            continue;
+        data[i] = gain * sound->samples[static_cast<size_t>(frame * channelCount + soundChannel)] / 32768.0f;
+    }
+    return kResultOk;
+}
+
 MixerResult Channel::isVirtual(bool* value)
 {
     if (value == nullptr)
@@ -1702,6 +1740,7 @@ void System::StreamChannel(Channel& channel, unsigned int frames)
                  static_cast<ALsizei>(count * sizeof(float)), softwareRate);
     alSourceQueueBuffers(channel.source, 1, &buffer);
     channel.queuedBuffers.push_back(buffer);
+    channel.lastStreamedBlock.assign(in, in + count);
     channel.streamEnded = ended;
 }
 

@@ -271,6 +271,9 @@ public:
     MixerResult setReverbProperties(const ReverbChannelProperties* properties);
     MixerResult getReverbProperties(ReverbChannelProperties* properties);
     MixerResult isPlaying(bool* playing);
+    // The count samples of one of the sound's channels that the channel played
+    // last, as loud as it mixes them; silence while paused or stopped.
+    MixerResult getWaveData(float* data, int count, int soundChannel);
     MixerResult isVirtual(bool* isVirtual);
     MixerResult getCurrentSound(Sound** current);
     MixerResult setUserData(void* userData);
@@ -301,6 +304,8 @@ public:
     bool streamEnded = false;
     double streamPosition = 0.0;
     std::vector<unsigned int> queuedBuffers;
+    // A streamed channel's last queued block (interleaved, after its units).
+    std::vector<float> lastStreamedBlock;
     unsigned int filter = 0;
     // What OpenAL was last given, so that an unchanged value is not sent again.
     float appliedGain = -1.0f;

@@ -56,7 +56,7 @@ constexpr Table kFenraConnectCache{"FenraEngine.FenraConnectModule.dll", kFenraC
                                          &s_FenraConnectRecord};
 
 void* s_AudioRecord = nullptr;
-// The managed audio module is not registered yet: its hooks call nothing, quietly.
+// The managed audio module's hooks; a domain without it calls nothing, quietly.
 constexpr Entry kAudioEntries[] = {
     {kClassSilent, "FenraEngine.Audio", "AudioClipPlayable", nullptr},
     {kClassSilent, "FenraEngine.Audio", "AudioMixerPlayable", nullptr},

@@ -45,7 +45,7 @@ constexpr const char* kScriptAssets = "globalgamemanagers.assets";
 const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreModule.dll",
                                          "FenraEngine.JSONSerializeModule.dll", "FenraEngine.Physics2DModule.dll",
                                          "FenraEngine.GameCenterModule.dll", "FenraEngine.FenraWebRequestModule.dll",
-                                         "FenraEngine.FenraWebRequestWWWModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll", "FenraInput.dll",
+                                         "FenraEngine.FenraWebRequestWWWModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.AudioModule.dll", "FenraEngine.UI.dll", "FenraTween.dll", "FenraInput.dll",
                                          "FenraSound.dll", "FenraUI.dll"};
 
 // The player's arguments: the graphics device on a render thread where the test's environment asks.

@@ -68,6 +68,7 @@ public:
     // The held array when it has exactly count elements, else a fresh one for this call.
     ScriptingArrayPtr GetReaderArray(int count);
     ScriptingArrayPtr GetFilterArray(int count);
+    int GetFilterLength() const { return m_FilterLength; }
 
     std::recursive_mutex filterLock;
     std::recursive_mutex readerLock;

@@ -135,9 +135,19 @@ AudioManager* GetAudioManagerPtr()
     return s_AudioManager;
 }
 
+namespace
+{
+// Once the managed side is up: the script filters' and readers' reusable arrays, made or resized.
+void RefreshScratchBuffers()
+{
+    GetAudioFilterScratchBuffers().Refresh();
+}
+}
+
 AudioManager::AudioManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     s_AudioManager = this;
+    GlobalCallbacks::Get().scriptingRuntimeSetUp.Register(&RefreshScratchBuffers);
 }
 
 AudioManager::~AudioManager()
@@ -445,6 +455,7 @@ void AudioManager::CleanupBeforeDestroy()
     }
     DestroyAudioFilterScratchBuffers();
     DestroyEnumeratedEffects();
+    GlobalCallbacks::Get().scriptingRuntimeSetUp.Unregister(&RefreshScratchBuffers);
     GlobalGameManager::CleanupBeforeDestroy();
 }
 

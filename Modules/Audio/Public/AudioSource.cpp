@@ -611,6 +611,15 @@ float AudioSource::GetTime() const
     return static_cast<float>(position) / static_cast<float>(clip->GetFrequency());
 }
 
+bool AudioSource::GetOutputData(float* samples, int count, int soundChannel) const
+{
+    std::fill(samples, samples + count, 0.0f);
+    SoundChannelInstance* instance = m_Channel.Get();
+    if (instance == nullptr || !instance->IsBound())
+        return soundChannel >= 0;
+    return instance->GetFMODChannel()->getWaveData(samples, count, soundChannel) == MixerKit::kResultOk;
+}
+
 void AudioSource::SetScheduledStart(uint64_t dspClock)
 {
     if (SoundChannelInstance* instance = m_Channel.Get())

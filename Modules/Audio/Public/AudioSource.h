@@ -90,6 +90,9 @@ public:
     void UnPause();
     // The main channel's position in seconds (0 without one).
     float GetTime() const;
+    // The last count samples of the main channel's sound channel as the mix
+    // plays them; silence without a playing channel. False for a wrong channel.
+    bool GetOutputData(float* samples, int count, int soundChannel) const;
 
     void SetClip(AudioClip* clip);
     AudioClip* GetClip() const;

@@ -17,7 +17,9 @@ inline constexpr orrery::MethodDefinition kAudioSourceMethods[] = {
     ORRERY_METHOD(AudioSource, set_pitch),       ORRERY_METHOD(AudioSource, get_clip),
     ORRERY_METHOD(AudioSource, set_clip),        ORRERY_METHOD_NAMED("PlayOneShot", static_cast<void (AudioSource::*)(AudioClip*, float)>(&AudioSource::PlayOneShot)),
     ORRERY_METHOD(AudioSource, set_spatialBlend), ORRERY_METHOD(AudioSource, get_spatialize),
-    ORRERY_METHOD(AudioSource, set_priority),    ORRERY_METHOD(AudioSource, get_time)};
+    ORRERY_METHOD(AudioSource, set_priority),    ORRERY_METHOD(AudioSource, get_time),
+    ORRERY_METHOD_NAMED("PlayClipAtPoint", static_cast<void (*)(AudioClip*, Vector3, float)>(&AudioSource::PlayClipAtPoint)),
+    ORRERY_METHOD(AudioSource, GetOutputData)};
 inline constexpr orrery::MethodDefinition kLowPassFilterMethods[] = {
     ORRERY_METHOD(AudioLowPassFilter, get_cutoffFrequency), ORRERY_METHOD(AudioLowPassFilter, set_cutoffFrequency)};
 }

@@ -1,6 +1,12 @@
 #include "Runtime/Export/Audio/AudioSource.h"
 
+#include <algorithm>
+
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 
 namespace FenraEngine
 {
@@ -98,6 +104,19 @@ void AudioSource::PlayOneShotHelper(AudioClip* clip, float volumeScale)
     s_Call(this, clip, volumeScale);
 }
 
+void AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume)
+{
+    auto* carrier = orrery::New<GameObject>();
+    carrier->Construct(orrery::String::New("One shot audio"));
+    carrier->get_transform()->set_position(position);
+    auto* source = orrery::Cast<AudioSource>(carrier->AddComponent(SystemTypeOf<AudioSource>()));
+    source->set_clip(clip);
+    source->set_spatialBlend(1.0f);
+    source->set_volume(volume);
+    source->Play();
+    Object::Destroy(carrier, clip->get_length() * std::max(Time::get_timeScale(), 0.01f));
+}
+
 void AudioSource::set_spatialBlend(float blend)
 {
     static InternalCall<void(AudioSource*, float)> s_Call("FenraEngine.AudioSource::set_spatialBlend(System.Single)");
@@ -120,6 +139,13 @@ float AudioSource::get_time()
 {
     static InternalCall<float(AudioSource*)> s_Call("FenraEngine.AudioSource::get_time()");
     return s_Call(this);
+}
+
+void AudioSource::GetOutputData(orrery::ArrayOf<float>* samples, int32_t channel)
+{
+    static InternalCall<void(AudioSource*, orrery::ArrayOf<float>*, int32_t)> s_Call(
+        "FenraEngine.AudioSource::GetOutputDataHelper(System.Single[],System.Int32)");
+    s_Call(this, samples, channel);
 }
 
 float AudioLowPassFilter::get_cutoffFrequency()

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 
+#include "Platform/Orrery/Object.h"
+
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/Vector.h"
 
 namespace FenraEngine
 {
@@ -38,11 +41,17 @@ public:
     // Plays the clip once beside the source's own clip; a null or destroyed clip plays nothing.
     void PlayOneShot(AudioClip* clip, float volumeScale);
     void PlayOneShot(AudioClip* clip) { PlayOneShot(clip, 1.0f); }
+    // Plays the clip at a point in 3D on a temporary game object, destroyed once
+    // the clip has played at the current time scale (taken as at least 0.01).
+    static void PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume);
+    static void PlayClipAtPoint(AudioClip* clip, Vector3 position) { PlayClipAtPoint(clip, position, 1.0f); }
     void set_spatialBlend(float blend);
     bool get_spatialize();
     void set_priority(int32_t priority);
     // The playback position of the source's clip, in seconds.
     float get_time();
+    // Fills samples with the last samples of the clip's channel that the mix played.
+    void GetOutputData(orrery::ArrayOf<float>* samples, int32_t channel);
 
 private:
     void PlayOneShotHelper(AudioClip* clip, float volumeScale);

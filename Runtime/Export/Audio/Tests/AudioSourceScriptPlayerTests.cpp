@@ -4,19 +4,25 @@
 // samples of the source on its game object before they reach the mix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Platform/Orrery/Registration.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Audio/AudioSettings.h"
 #include "Runtime/Export/Audio/AudioSource.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
@@ -37,6 +43,7 @@ struct Reading
     float time;
     float volume;
     float clipLength;
+    float outputPeak;
 };
 std::vector<Reading> s_Readings;
 
@@ -62,8 +69,15 @@ public:
         else if (frame == 40)
             source->Stop();
         FenraEngine::AudioClip* clip = source->get_clip();
+        orrery::ArrayOf<float>* output = orrery::ArrayOf<float>::New(256);
+        source->GetOutputData(output, 0);
+        float peak = 0.0f;
+        for (float sample : *output)
+            peak = std::max(peak, std::fabs(sample));
+        if (frame == 5)
+            source->GetOutputData(output, 1);
         s_Readings.push_back({frame, source->get_isPlaying(), source->get_time(), source->get_volume(),
-                              clip != nullptr ? clip->get_length() : -1.0f});
+                              clip != nullptr ? clip->get_length() : -1.0f, peak});
     }
 };
 
@@ -94,12 +108,69 @@ public:
     }
 };
 
+std::vector<bool> s_ConfigurationChanges;
+
+// Listens to the audio configuration's changes from its Start.
+class ConfigurationProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        using Handler = FenraEngine::AudioSettings::AudioConfigurationChangeHandler;
+        const orrery::Method* method = orrery_api_find_method(ClassOf<ConfigurationProbe>(), "Changed", 1);
+        auto* handler = orrery::Delegate::Create(ClassOf<Handler>(), this, method);
+        Handler*& field = FenraEngine::AudioSettings::GetStatics().OnAudioConfigurationChanged;
+        field = static_cast<Handler*>(orrery::MulticastDelegate::Combine(field, handler));
+    }
+    void Changed(bool deviceWasChanged) { s_ConfigurationChanges.push_back(deviceWasChanged); }
+};
+
+struct PointReading
+{
+    float sinceStart;
+    bool alive;
+};
+std::vector<PointReading> s_PointReadings;
+FenraEngine::GameObject* s_OneShotCarrier = nullptr;
+
+// At its first update plays its source's clip at (1, 2, 3) at half volume under
+// its time scale, then reads each frame whether the temporary object lives on.
+class PointProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    float timeScale = 1.0f;
+    bool played = false;
+    float started = 0.0f;
+    void Update()
+    {
+        if (!played)
+        {
+            played = true;
+            FenraEngine::Time::set_timeScale(timeScale);
+            started = FenraEngine::Time::get_time();
+            FenraEngine::AudioSource::PlayClipAtPoint(GetComponent<FenraEngine::AudioSource>()->get_clip(),
+                                                      FenraEngine::Vector3{1.0f, 2.0f, 3.0f}, 0.5f);
+            s_OneShotCarrier = FenraEngine::GameObject::Find(orrery::String::New("One shot audio"));
+            return;
+        }
+        s_PointReadings.push_back({FenraEngine::Time::get_time() - started, FenraEngine::Object::op_Implicit(s_OneShotCarrier)});
+    }
+};
+
+const orrery::FieldDefinition kPointProbeFields[] = {ORRERY_FIELD(PointProbe, timeScale)};
+const orrery::MethodDefinition kPointProbeMethods[] = {ORRERY_METHOD(PointProbe, Update)};
+const orrery::MethodDefinition kConfigurationProbeMethods[] = {ORRERY_METHOD(ConfigurationProbe, Start),
+                                                               ORRERY_METHOD(ConfigurationProbe, Changed)};
 const orrery::FieldDefinition kSourceProbeFields[] = {ORRERY_FIELD(SourceProbe, frame)};
 const orrery::MethodDefinition kSourceProbeMethods[] = {ORRERY_METHOD(SourceProbe, Update)};
 const orrery::FieldDefinition kGainFields[] = {ORRERY_FIELD(GainFilter, gain)};
 const orrery::MethodDefinition kGainMethods[] = {ORRERY_METHOD(GainFilter, OnAudioFilterRead)};
 const orrery::MethodDefinition kDelayProbeMethods[] = {ORRERY_METHOD(DelayProbe, Start)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "PointProbe", ORRERY_CLASS(PointProbe), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .fields = kPointProbeFields, .methods = kPointProbeMethods},
+    {.namespaceName = "", .name = "ConfigurationProbe", ORRERY_CLASS(ConfigurationProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kConfigurationProbeMethods},
     {.namespaceName = "", .name = "DelayProbe", ORRERY_CLASS(DelayProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDelayProbeMethods},
     {.namespaceName = "", .name = "SourceProbe", ORRERY_CLASS(SourceProbe),
@@ -116,6 +187,9 @@ protected:
         orrery::RegisterAssembly(kAssembly);
         s_Readings.clear();
         s_FilterBlocks = 0;
+        s_ConfigurationChanges.clear();
+        s_PointReadings.clear();
+        s_OneShotCarrier = nullptr;
     }
 
     // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
@@ -156,9 +230,16 @@ protected:
 TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWhatTheMixHolds)
 {
     LogCapture log("Attempt to set pitch");
+    LogCapture outputErrors("AudioSource.GetOutputData");
     ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:SourceProbe"), false));
     MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
     m_Game.RunFrames(10);
+    auto* speaker = static_cast<::AudioSource*>(
+        FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>()->GetCachedPtr());
+    ASSERT_TRUE(speaker != nullptr && speaker->GetMainChannel());
+    // The tone's peak as loud as the mix plays the source (its volume, groups and distance).
+    const float mixedPeak = 12000.0f / 32768.0f * speaker->GetMainChannel()->GetFMODChannel()->appliedGain;
+    ASSERT_GT(mixedPeak, 0.01f);
     EXPECT_GT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.05f) << "playing";
     m_Game.RunFrames(12);
     mixer.TakeRenderedFrames();
@@ -179,6 +260,14 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWha
         EXPECT_FLOAT_EQ(r.volume, 0.5f);
         EXPECT_FLOAT_EQ(r.clipLength, 1.0f);
         EXPECT_EQ(r.playing, r.frame < 20 || (r.frame >= 30 && r.frame < 40));
+        if (r.frame > 2 && r.playing)
+        {
+            EXPECT_NEAR(r.outputPeak, mixedPeak, 0.02f * mixedPeak) << "the output holds the tone as mixed";
+        }
+        else if (!r.playing)
+        {
+            EXPECT_EQ(r.outputPeak, 0.0f) << "a paused or stopped source puts out silence";
+        }
         if (r.frame == 20)
             pausedTime = r.time;
         if (r.frame > 20 && r.frame < 30)
@@ -194,6 +283,8 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptPlaysPausesAndStopsASourceAndReadsWha
     EXPECT_GT(s_Readings[35].time, pausedTime) << "the position moves on after the pause";
     ASSERT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(log.GetEntries()[0].message, "Attempt to set pitch to NaN value from script ignored!");
+    ASSERT_EQ(outputErrors.GetEntries().size(), 1u) << "the mono clip has no second channel";
+    EXPECT_EQ(outputErrors.GetEntries()[0].message, "AudioSource.GetOutputData: the clip has no channel 1.");
 }
 
 // The deprecated delay argument of Play says so and starts a second after the
@@ -227,6 +318,10 @@ TEST_F(AudioSourceScriptPlayerTest, PlayWithADelayWarnsAndStartsOneSecondLater)
 TEST_F(AudioSourceScriptPlayerTest, AScriptFiltersChangesReachTheMix)
 {
     ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:GainFilter", R"("gain": 1)"), true));
+    unsigned int blockLength = 0;
+    GetAudioManagerPtr()->GetFMODSystem()->getDSPBufferSize(&blockLength, nullptr);
+    EXPECT_EQ(GetAudioFilterScratchBuffers().GetFilterLength(), static_cast<int>(blockLength) * 2)
+        << "start-up sized the filters' shared array for a block of the stereo output";
     m_Game.RunFrames(3);
     const float unscaled = PeakOver(4);
     ASSERT_GT(unscaled, 0.1f) << "play on awake started the source";
@@ -245,5 +340,66 @@ TEST_F(AudioSourceScriptPlayerTest, AScriptFiltersChangesReachTheMix)
     m_Game.RunFrames(1);
     EXPECT_NEAR(PeakOver(4) / unscaled, 1.0f, 0.03f);
 }
+// The audio manager's configuration-changed dispatch reaches a script's
+// subscriber to AudioSettings.OnAudioConfigurationChanged with its flag.
+TEST_F(AudioSourceScriptPlayerTest, AConfigurationChangeReachesAScriptsSubscriber)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:ConfigurationProbe"), false));
+    m_Game.RunFrames(2);
+    EXPECT_TRUE(s_ConfigurationChanges.empty());
+    for (bool deviceWasChanged : {true, false})
+    {
+        GetAudioManagerPtr()->MarkConfigurationChanged(deviceWasChanged);
+        m_Game.RunFrames(1);
+    }
+    EXPECT_EQ(s_ConfigurationChanges, (std::vector<bool>{true, false}));
+    FenraEngine::AudioSettings::GetStatics().OnAudioConfigurationChanged = nullptr;
+}
+// PlayClipAtPoint plays the clip on a temporary 3D source at the point and
+// destroys it once the clip has played: after its length times the time scale
+// of the scaled clock.
+class PlayClipAtPointTest : public AudioSourceScriptPlayerTest, public ::testing::WithParamInterface<float>
+{
+};
+
+TEST_P(PlayClipAtPointTest, PlaysOnATemporaryObjectDestroyedAfterTheClip)
+{
+    const float timeScale = GetParam();
+    {
+        ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:PointProbe",
+                                                            R"("timeScale": )" + std::to_string(timeScale)),
+                                      false));
+        m_Game.RunFrames(1);
+        ASSERT_NE(s_OneShotCarrier, nullptr);
+        const FenraEngine::Vector3 position = s_OneShotCarrier->get_transform()->get_position();
+        EXPECT_EQ(position.x, 1.0f);
+        EXPECT_EQ(position.y, 2.0f);
+        EXPECT_EQ(position.z, 3.0f);
+        auto* source = s_OneShotCarrier->GetComponent<FenraEngine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        EXPECT_TRUE(source->get_isPlaying());
+        EXPECT_FLOAT_EQ(source->get_volume(), 0.5f);
+        auto* native = static_cast<::AudioSource*>(source->GetCachedPtr());
+        EXPECT_EQ(native->GetSpatialBlend(), 1.0f);
+        EXPECT_GT(PeakOver(5), 0.01f) << "the one-shot reaches the mix";
+        m_Game.RunFrames(120);
+        FenraEngine::Time::set_timeScale(1.0f);
+        ASSERT_FALSE(s_PointReadings.empty());
+        const float lifetime = 1.0f * timeScale;
+        for (const PointReading& r : s_PointReadings)
+        {
+            if (r.sinceStart < lifetime - 0.05f)
+            {
+                EXPECT_TRUE(r.alive) << r.sinceStart;
+            }
+            else if (r.sinceStart > lifetime + 0.05f)
+            {
+                EXPECT_FALSE(r.alive) << r.sinceStart;
+            }
+        }
+        EXPECT_GT(s_PointReadings.back().sinceStart, lifetime + 0.05f);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(TimeScales, PlayClipAtPointTest, ::testing::Values(1.0f, 2.0f));
 }
 }

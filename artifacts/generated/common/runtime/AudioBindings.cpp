@@ -14,6 +14,7 @@
 #include "Modules/Audio/Public/NativeAudioEffect.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
+#include "Runtime/Utilities/StringFormat.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
@@ -175,6 +176,20 @@ float AudioSource_get_time(ScriptingObjectPtr self)
     return Source(self).GetTime();
 }
 
+void AudioSource_GetOutputDataHelper(ScriptingObjectPtr self, ScriptingArrayPtr samples, int32_t channel)
+{
+    AudioSource& source = Source(self);
+    if (samples == nullptr)
+    {
+        ErrorString("AudioSource.GetOutputData: the sample array is null.");
+        return;
+    }
+    const int32_t length = ScriptingArrayLength(samples);
+    auto* data = static_cast<float*>(ScriptingArrayElementAddress(samples, 0, sizeof(float)));
+    if (!source.GetOutputData(data, length, channel))
+        ErrorString(FormatString("AudioSource.GetOutputData: the clip has no channel %d.", channel));
+}
+
 int32_t AudioSource_GetNumExtensionProperties(ScriptingObjectPtr self)
 {
     return Source(self).GetNumExtensionProperties();
@@ -237,6 +252,8 @@ FENRA_INTERNAL_CALL(AudioSource, set_spatialBlend)
 FENRA_INTERNAL_CALL(AudioSource, get_spatializeInternal)
 FENRA_INTERNAL_CALL(AudioSource, set_priority)
 FENRA_INTERNAL_CALL(AudioSource, get_time)
+FENRA_INTERNAL_CALL_NAMED(AudioSource, GetOutputDataHelper,
+                          "FenraEngine.AudioSource::GetOutputDataHelper(System.Single[],System.Int32)")
 FENRA_INTERNAL_CALL(AudioSource, GetNumExtensionProperties)
 FENRA_INTERNAL_CALL(AudioSource, INTERNAL_CALL_ReadExtensionName)
 FENRA_INTERNAL_CALL(AudioSource, INTERNAL_CALL_ReadExtensionPropertyName)

@@ -26,7 +26,7 @@
     X(AudioSource_get_isPlaying) X(AudioSource_Play) X(AudioSource_Stop) X(AudioSource_Pause) X(AudioSource_UnPause) \
     X(AudioSource_get_volume) X(AudioSource_set_volume) X(AudioSource_get_pitch) X(AudioSource_set_pitch) \
     X(AudioSource_get_clip) X(AudioSource_set_clip) X(AudioSource_PlayOneShotHelper) X(AudioSource_set_spatialBlend) \
-    X(AudioSource_get_spatializeInternal) X(AudioSource_set_priority) X(AudioSource_get_time) \
+    X(AudioSource_get_spatializeInternal) X(AudioSource_set_priority) X(AudioSource_get_time) X(AudioSource_GetOutputDataHelper) \
     X(AudioSource_GetNumExtensionProperties) X(AudioSource_INTERNAL_CALL_ReadExtensionName) \
     X(AudioSource_INTERNAL_CALL_ReadExtensionPropertyName) X(AudioSource_ReadExtensionPropertyValue) \
     X(AudioSource_INTERNAL_CALL_ClearExtensionProperties) \
