@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
@@ -34,11 +36,12 @@ struct ThreadRegistration
     {
         if (state != nullptr)
         {
-            GC_FREE(state);
+            FreeRootBlock(state);
             state = nullptr;
         }
         if (registeredHere)
         {
+            CollectorTurn turn;
             GC_unregister_my_thread();
             registeredHere = false;
         }
@@ -102,6 +105,7 @@ bool RegisterCurrentThreadWithCollector()
             ErrorString("Orrery: the stack of the thread could not be found");
             return false;
         }
+        CollectorTurn turn;
         t_Registration.registeredHere = GC_register_my_thread(&stackBase) == GC_SUCCESS;
     }
     return true;
@@ -133,10 +137,37 @@ void RunBlockedWait(void (*wait)(void* context), void* context)
         &call);
 }
 
+#if defined(__SANITIZE_THREAD__)
+namespace
+{
+Mutex& CollectorTurnLock()
+{
+    static Mutex lock;
+    return lock;
+}
+}
+
+void EnterCollector()
+{
+    while (!CollectorTurnLock().TryLock())
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+}
+
+void LeaveCollector()
+{
+    CollectorTurnLock().Unlock();
+}
+#else
+void EnterCollector() {}
+void LeaveCollector() {}
+#endif
+
 void CollectGarbage()
 {
-    if (IsCollectorInitialized())
-        GC_gcollect();
+    if (!IsCollectorInitialized())
+        return;
+    CollectorTurn turn;
+    GC_gcollect();
 }
 
 size_t GetManagedBytesAllocated()
@@ -173,16 +204,19 @@ bool IsRuntimeMainThread()
 
 void* AllocateRootBlock(size_t size)
 {
+    CollectorTurn turn;
     return GC_MALLOC_UNCOLLECTABLE(size);
 }
 
 void FreeRootBlock(void* block)
 {
+    CollectorTurn turn;
     GC_FREE(block);
 }
 
 void RegisterFinalizer(Object* object)
 {
+    CollectorTurn turn;
     GC_register_finalizer_no_order(object, &FinalizeObject,
                                    reinterpret_cast<void*>(static_cast<uintptr_t>(GetRuntimeGeneration())), nullptr,
                                    nullptr);
@@ -194,7 +228,7 @@ ThreadState* CurrentThreadState()
     {
         if (!RegisterCurrentThreadWithCollector())
             return nullptr;
-        t_Registration.state = static_cast<ThreadState*>(GC_MALLOC_UNCOLLECTABLE(sizeof(ThreadState)));
+        t_Registration.state = static_cast<ThreadState*>(AllocateRootBlock(sizeof(ThreadState)));
     }
     return t_Registration.state;
 }

@@ -111,6 +111,7 @@ uint32_t Encode(uint32_t slot, HandleKind kind)
 
 void UnregisterWeakLink(void** link, HandleKind kind)
 {
+    CollectorTurn turn;
     if (kind == kHandleWeakTrackResurrection)
         GC_unregister_long_link(link);
     else
@@ -132,6 +133,7 @@ OrreryGCHandle MakeHandle(Object* object, HandleKind kind)
     }
     void** link = table.Address(slot);
     *link = object;
+    CollectorTurn turn;
     if (object != nullptr && kind == kHandleWeak)
         GC_general_register_disappearing_link(link, object);
     else if (object != nullptr && kind == kHandleWeakTrackResurrection)
@@ -169,6 +171,7 @@ void ReleaseAllHandles()
     {
         if (!handles.weak.InUse(slot))
             continue;
+        CollectorTurn turn;
         GC_unregister_disappearing_link(handles.weak.Address(slot));
         GC_unregister_long_link(handles.weak.Address(slot));
     }
@@ -216,5 +219,6 @@ OrreryObject* orrery_api_handle_target(OrreryGCHandle handle)
     if (decoded.kind == kHandleStrong)
         return static_cast<Object*>(*link);
     // The collector clears weak links under its lock, after the world restarts.
+    CollectorTurn turn;
     return static_cast<Object*>(GC_call_with_alloc_lock(&ReadWeakLink, link));
 }

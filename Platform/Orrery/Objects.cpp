@@ -100,7 +100,11 @@ Object* AllocateObject(Class* klass)
         ErrorString(("Orrery: class " + ClassFullName(klass) + " cannot be instantiated").c_str());
         return nullptr;
     }
-    void* memory = GC_MALLOC(klass->instanceSize);
+    void* memory = nullptr;
+    {
+        CollectorTurn turn;
+        memory = GC_MALLOC(klass->instanceSize);
+    }
     if (memory == nullptr)
         return nullptr;
     WriteHeader(memory, klass);
@@ -148,7 +152,11 @@ String* String::Allocate(int32_t length)
     if (klass == nullptr || length < 0)
         return nullptr;
     size_t size = offsetof(String, m_FirstChar) + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
-    void* memory = GC_MALLOC_ATOMIC(size);
+    void* memory = nullptr;
+    {
+        CollectorTurn turn;
+        memory = GC_MALLOC_ATOMIC(size);
+    }
     if (memory == nullptr)
         return nullptr;
     std::memset(memory, 0, size);
@@ -271,7 +279,11 @@ Array* AllocateArray(Class* elementClass, int64_t length)
     size_t elementSize = elementClass->valueSize;
     size_t size = kArrayHeaderSize + static_cast<size_t>(length) * elementSize;
     bool holdsReferences = elementClass->IsReferenceType() || !elementClass->referenceOffsets.empty();
-    void* memory = holdsReferences ? GC_MALLOC(size) : GC_MALLOC_ATOMIC(size);
+    void* memory = nullptr;
+    {
+        CollectorTurn turn;
+        memory = holdsReferences ? GC_MALLOC(size) : GC_MALLOC_ATOMIC(size);
+    }
     if (memory == nullptr)
         return nullptr;
     if (!holdsReferences)
@@ -327,7 +339,11 @@ void ThrowNullReference()
 
 void* AllocateCoroutineFrame(size_t size)
 {
-    void* frame = GC_MALLOC(size);
+    void* frame = nullptr;
+    {
+        CollectorTurn turn;
+        frame = GC_MALLOC(size);
+    }
     if (frame == nullptr)
         ThrowOutOfMemory();
     return frame;

@@ -47,12 +47,15 @@ void StopWorld(ReachabilityWalk& walk)
     if (walk.beforeStop != nullptr)
         walk.beforeStop(walk.userData);
     GetRuntimeState()->lock.Lock();
+    // The turn is kept until the world restarts.
+    EnterCollector();
     GC_stop_world_external();
 }
 
 void RestartWorld(ReachabilityWalk& walk)
 {
     GC_start_world_external();
+    LeaveCollector();
     GetRuntimeState()->lock.Unlock();
     if (walk.afterRestart != nullptr)
         walk.afterRestart(walk.userData);
@@ -252,7 +255,10 @@ OrreryReachabilityWalk* orrery_api_reachability_begin(OrreryClass* filter, int32
     GrowVisited(*walk, PowerOfTwoAtLeast(expected * 2));
     GrowStack(*walk, PowerOfTwoAtLeast(expected / 4));
     // No collection while the walk holds objects in lists the collector does not scan.
-    GC_disable();
+    {
+        CollectorTurn turn;
+        GC_disable();
+    }
     StopWorld(*walk);
     return walk;
 }
@@ -286,7 +292,10 @@ void orrery_api_reachability_from_statics(OrreryReachabilityWalk* walk)
 void orrery_api_reachability_end(OrreryReachabilityWalk* walk)
 {
     RestartWorld(*walk);
-    GC_enable();
+    {
+        CollectorTurn turn;
+        GC_enable();
+    }
     FENRA_FREE(kMemScriptingNativeRuntime, walk->visited);
     FENRA_FREE(kMemScriptingNativeRuntime, walk->stack);
     FENRA_DELETE(walk, kMemScriptingNativeRuntime);

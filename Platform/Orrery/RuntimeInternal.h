@@ -55,6 +55,23 @@ bool InitializeCollectorOnThisThread();
 void* AllocateRootBlock(size_t size);  // scanned, never collected, zeroed
 void FreeRootBlock(void* block);
 void RegisterFinalizer(Object* object);
+// Taken around every call that takes the collector's allocation lock or stops
+// the world. The collector stops the other threads by signal; under the thread
+// sanitizer a thread waiting in pthread_mutex_lock takes no signal until it has
+// the lock, so a thread queued on the collector's own lock while another one
+// collects could never be stopped, and the collection would abort. There the
+// calls go one at a time, and a thread waits for its turn by sleeping, where
+// the stop signal reaches it. In other builds the turn is free.
+void EnterCollector();
+void LeaveCollector();
+class CollectorTurn
+{
+public:
+    CollectorTurn() { EnterCollector(); }
+    ~CollectorTurn() { LeaveCollector(); }
+    CollectorTurn(const CollectorTurn&) = delete;
+    CollectorTurn& operator=(const CollectorTurn&) = delete;
+};
 bool IsRuntimeMainThread();
 void AttachMainThread();
 void ReleaseAllHandles();

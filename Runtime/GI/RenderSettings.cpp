@@ -211,7 +211,9 @@ void RenderSettings::ApplySettings()
         globals.SetVector(lightmapHDR, Vector4f(0, 0, 0, 0), 0);
         globals.SetVector(dynamicLightmapHDR, Vector4f(0, 0, 0, 0), 0);
     }
-    if (ResolvePPtr(m_SpotCookie) == nullptr)
+    // Only objects in memory count: a cookie that is not loaded is replaced,
+    // never read from disk here, where the main thread would wait on a loading thread.
+    if (m_SpotCookie == 0 || Object::FindLiveObject(m_SpotCookie) == nullptr)
         m_SpotCookie = DefaultSpotCookieID();
     UpdateAmbientProbe();
     ApplyFog();

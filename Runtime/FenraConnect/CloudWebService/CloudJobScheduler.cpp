@@ -34,7 +34,12 @@ bool CloudJobScheduler::Shutdown()
 {
     if (!m_Started)
         return false;
-    JobSystem* queue = m_JobQueue.exchange(nullptr, std::memory_order_acq_rel);
+    JobSystem* queue = nullptr;
+    {
+        // A job being scheduled on another thread is in the queue before the queue is let go.
+        Mutex::AutoLock lock(m_QueueLock);
+        queue = m_JobQueue.exchange(nullptr, std::memory_order_acq_rel);
+    }
     // The worker runs what is queued, then leaves; Shutdown joins it.
     queue->Shutdown(JobSystem::kQuitWhenIdle);
     FENRA_DELETE(queue, kMemCloudService);
@@ -44,6 +49,7 @@ bool CloudJobScheduler::Shutdown()
 
 bool CloudJobScheduler::ScheduleJob(JobFunction function, void* userData)
 {
+    Mutex::AutoLock lock(m_QueueLock);
     JobSystem* queue = m_JobQueue.load(std::memory_order_acquire);
     if (queue == nullptr)
         return false;

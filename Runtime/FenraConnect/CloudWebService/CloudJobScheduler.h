@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 class JobSystem;
 
@@ -43,7 +44,8 @@ public:
 
 private:
     std::atomic<bool> m_Started{false};
-    // Read by producers on any thread; cleared before the queue drains.
+    // Read by producers on any thread under the lock; cleared under it before the queue drains.
     std::atomic<JobSystem*> m_JobQueue{nullptr};
+    Mutex m_QueueLock;
 };
 }

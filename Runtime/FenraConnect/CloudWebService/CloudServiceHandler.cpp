@@ -144,7 +144,9 @@ bool CloudServiceHandler::QueueEvent(QueuedEvent* event)
 bool CloudServiceHandler::StartDispatching(const DispatchConfig& config,
                                            const dynamic_array<HeaderHelper::Entry>& extraHeaders)
 {
-    if (&config != &m_DispatchConfig)
+    // A running dispatcher keeps its configuration, which its jobs and the
+    // post's completion read on their own threads.
+    if (&config != &m_DispatchConfig && m_Dispatcher.GetState() != DataDispatcher::kRunning)
         m_DispatchConfig = config;
     for (const HeaderHelper::Entry& header : extraHeaders)
         m_RestClient.SetRequestHeader(header.name.c_str(), header.value.c_str());

@@ -153,6 +153,11 @@ void DataDispatcher::RetryTimerJob(void* dispatcher)
     static_cast<DataDispatcher*>(dispatcher)->OnRetryTimer();
 }
 
+void DataDispatcher::PutBackAfterFailedPostJob(void* dispatcher)
+{
+    static_cast<DataDispatcher*>(dispatcher)->PutBackAfterFailedPost();
+}
+
 void DataDispatcher::OnContainerStarted(SessionContainer& container)
 {
     m_ProducingFolder = container.GetFolderName();
@@ -337,20 +342,11 @@ void DataDispatcher::SendPost()
 void DataDispatcher::OnDownloadFinished(RestDownloader& downloader)
 {
     const bool delivered = IsDelivered(downloader.HasFailed(), m_RestClient->GetResponseCode());
+    // The container belongs to the scheduler's worker, where the producer fills
+    // and closes its slots: after a stop it is put back there, not here.
     if (!IsRunning())
     {
-        if (SessionContainer* container = m_Current)
-        {
-            if (delivered)
-            {
-                container->RemoveSentEvents(m_BatchSize + m_InvalidCount);
-                AbandonContainer(*container);
-            }
-            else
-            {
-                ReleaseCurrent(*container);
-            }
-        }
+        Schedule(delivered ? &PostSucceededJob : &PutBackAfterFailedPostJob);
         return;
     }
     if (!delivered)
@@ -387,6 +383,15 @@ void DataDispatcher::OnPostSucceeded()
             return;
     }
     DispatchNext();
+}
+
+void DataDispatcher::PutBackAfterFailedPost()
+{
+    if (SessionContainer* container = m_Current)
+        ReleaseCurrent(*container);
+    // Started again before the put-back: the container is sent from the archive.
+    if (IsRunning())
+        DispatchNext();
 }
 
 void DataDispatcher::OnRetryTimer()

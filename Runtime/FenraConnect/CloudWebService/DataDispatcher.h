@@ -54,7 +54,8 @@ public:
 
     void OnContainerStarted(SessionContainer& container) override;
     void OnContainerReady(SessionContainer& container) override;
-    // The end of a post, on the thread that completes the request.
+    // The end of a post, on the thread that completes the request; it touches
+    // no container and leaves the rest of the post's end to a job.
     void OnDownloadFinished(RestDownloader& downloader) override;
 
     int32_t GetState() const { return m_State.load(std::memory_order_acquire); }
@@ -69,6 +70,7 @@ private:
     static void DispatchNextJob(void* dispatcher);
     static void PostSucceededJob(void* dispatcher);
     static void RetryTimerJob(void* dispatcher);
+    static void PutBackAfterFailedPostJob(void* dispatcher);
 
     void DispatchNext();
     SessionContainer* FindNextArchivedContainer();
@@ -82,6 +84,8 @@ private:
     void SendPost();
     void OnPostSucceeded();
     void OnRetryTimer();
+    // A post that failed after Stop: its container goes back to the archive unchanged.
+    void PutBackAfterFailedPost();
     bool HasExpired(uint32_t creationTime) const;
     bool FinishContainer(SessionContainer& container);
     void AbandonContainer(SessionContainer& container);

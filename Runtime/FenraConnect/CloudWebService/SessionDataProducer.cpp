@@ -55,8 +55,8 @@ bool SessionDataProducer::Start(const core::string& sessionHeader, int32_t maxEv
         Mutex::AutoLock lock(m_HeaderLock);
         m_SessionHeader = sessionHeader;
     }
-    m_MaxEventsPerContainer = maxEventsPerContainer;
-    m_MaxContainerAgeSeconds = maxContainerAgeSeconds;
+    m_MaxEventsPerContainer.store(maxEventsPerContainer, std::memory_order_release);
+    m_MaxContainerAgeSeconds.store(maxContainerAgeSeconds, std::memory_order_release);
     m_AgeTimerArmed.store(0, std::memory_order_release);
     m_TimedToken.store(0, std::memory_order_release);
     m_SeenToken = 0;
@@ -169,7 +169,8 @@ void SessionDataProducer::AddEvent(QueuedEvent& event)
         CloseContainer(*container);
     }
     container->AddEvent(&event);
-    bool full = container->GetEventCount() >= size_t(m_MaxEventsPerContainer < 0 ? 0 : m_MaxEventsPerContainer);
+    const int32_t maxEvents = m_MaxEventsPerContainer.load(std::memory_order_acquire);
+    bool full = container->GetEventCount() >= size_t(maxEvents < 0 ? 0 : maxEvents);
     if (!IsAccepting())
     {
         // Stopped meanwhile: the last event still queued closes the container.
@@ -256,7 +257,7 @@ void SessionDataProducer::Update()
         m_SeenToken = token;
         m_SeenSince = now;
     }
-    if (int64_t(now) - int64_t(m_SeenSince) < m_MaxContainerAgeSeconds)
+    if (int64_t(now) - int64_t(m_SeenSince) < m_MaxContainerAgeSeconds.load(std::memory_order_acquire))
         return;
     m_AgeTimerArmed.store(0, std::memory_order_release);
     m_ExpiredToken.store(token, std::memory_order_release);

@@ -68,8 +68,9 @@ private:
     void ScheduleClose();
 
     std::atomic<int32_t> m_State{kUninitialized};
-    int32_t m_MaxEventsPerContainer = 0;
-    int32_t m_MaxContainerAgeSeconds = 0;
+    // Set by Start on the main thread while jobs may still add events.
+    std::atomic<int32_t> m_MaxEventsPerContainer{0};
+    std::atomic<int32_t> m_MaxContainerAgeSeconds{0};
     // Copied into each new container under the lock.
     core::string m_SessionHeader{kMemString};
     Mutex m_HeaderLock;

@@ -1,14 +1,17 @@
 // Session containers and the producer that fills them: the archive folder's
 // name and files, events read back through a small buffer, the two request
-// bodies, and how events are grouped into containers.
+// bodies, how events are grouped into containers, and how a closed container
+// is handed to the dispatcher and back.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Runtime/FenraConnect/CloudWebService/CloudJobScheduler.h"
+#include "Runtime/FenraConnect/CloudWebService/DataDispatcher.h"
 #include "Runtime/FenraConnect/CloudWebService/SessionContainer.h"
 #include "Runtime/FenraConnect/CloudWebService/SessionDataProducer.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -65,6 +68,59 @@ public:
     }
     std::vector<std::string> started;
     std::vector<std::string> ready;
+};
+
+// Holds the jobs until the test runs them, in the order they were scheduled.
+class HeldJobScheduler : public ICloudJobScheduler
+{
+public:
+    bool Initialize() override { return true; }
+    bool Shutdown() override { return true; }
+    bool ScheduleJob(JobFunction function, void* userData) override
+    {
+        m_Jobs.push_back({function, userData});
+        return true;
+    }
+    void RunJobs()
+    {
+        while (!m_Jobs.empty())
+        {
+            const auto [function, userData] = m_Jobs.front();
+            m_Jobs.pop_front();
+            function(userData);
+        }
+    }
+
+private:
+    std::deque<std::pair<JobFunction, void*>> m_Jobs;
+};
+
+// Takes every post and leaves it in flight; the test ends it through the downloader.
+class InFlightRestClient : public IRestClient
+{
+public:
+    void SetUrl(const char*) override {}
+    void SetPostData(const void*, uint64_t) override {}
+    void Reset() override {}
+    bool Get() override { return false; }
+    bool Post() override
+    {
+        ++posts;
+        return false;
+    }
+    bool IsDone() const override { return false; }
+    void Abort() override {}
+    bool NeedsPolling() const override { return false; }
+    void Poll() override {}
+    int32_t GetResponseCode() override { return responseCode; }
+    void SetDownloader(RestDownloader* receiver) override { downloader = receiver; }
+    void SetRequestHeader(const char*, const char*) override {}
+    const core::string* GetRequestHeader(const char*) override { return nullptr; }
+    const core::string* GetResponseHeader(const char*) override { return nullptr; }
+
+    RestDownloader* downloader = nullptr;
+    int32_t responseCode = 0;
+    int posts = 0;
 };
 }
 
@@ -231,5 +287,68 @@ TEST(SessionDataProducerTest, EventsAreGroupedByTagAndClosedWhenFullOrAsked)
     }
     EXPECT_EQ(folders, 4u);
     EXPECT_EQ(producer.GetCurrentSlot(), SessionDataProducer::kSlotCount);
+}
+
+// A post that ends after the dispatcher stopped, on the request's completion
+// thread, leaves the producer's container alone: the worker that fills and
+// closes the slots puts it back, so the slot is never freed under the producer.
+TEST(SessionDataProducerTest, AContainerTakenByTheDispatcherComesBackOnlyThroughTheWorker)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t responseCode;
+        bool transferFailed;
+        const char* eventsKept;
+    };
+    const Case cases[] = {
+        {"failed post", 0, true, "{\"e\":1}\n{\"e\":2}\n"},
+        {"delivered post", 200, false, "{\"e\":2}\n"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TemporaryFolder archive;
+        const core::string archiveFolder(archive.Path().c_str());
+        HeldJobScheduler scheduler;
+        InFlightRestClient client;
+        DataDispatcher dispatcher(&client);
+        char buffer[256];
+        ASSERT_TRUE(dispatcher.Initialize(archiveFolder, buffer, sizeof(buffer), &scheduler));
+        SessionDataProducer producer;
+        producer.SetListener(&dispatcher);
+        ASSERT_TRUE(producer.Initialize(archiveFolder, &scheduler));
+        DispatchConfig config;
+        config.maxEventsInGroup = 1;
+        ASSERT_TRUE(dispatcher.Start(&config));
+        ASSERT_TRUE(producer.Start(core::string("{\"h\":1}"), 2, 600));
+        for (const char* text : {"{\"e\":1}", "{\"e\":2}"})
+        {
+            QueuedEvent* event = MakeEvent(text);
+            ASSERT_TRUE(producer.QueueEvent(event));
+            event->Release();
+        }
+        scheduler.RunJobs();
+        ASSERT_EQ(client.posts, 1) << "the full container is posted at once";
+        SessionContainer& slot = producer.GetSlot(0);
+        ASSERT_TRUE(slot.takenByDispatcher);
+        const core::string folder = slot.GetFolderPath();
+
+        ASSERT_TRUE(dispatcher.Stop());
+        client.responseCode = test.responseCode;
+        if (test.transferFailed)
+            client.downloader->OnDownloadFailed();
+        else
+            client.downloader->OnDownloadComplete();
+        EXPECT_TRUE(slot.inUse && slot.takenByDispatcher) << "untouched until the worker runs";
+        EXPECT_EQ(slot.GetEventCount(), 2u);
+        EXPECT_FALSE(dispatcher.IsIdle());
+
+        scheduler.RunJobs();
+        EXPECT_FALSE(slot.inUse || slot.takenByDispatcher) << "the slot is free again";
+        EXPECT_TRUE(dispatcher.IsIdle());
+        EXPECT_EQ(FileText(fs::path(folder.c_str()) / "e"), test.eventsKept);
+        EXPECT_EQ(client.posts, 1);
+    }
 }
 }

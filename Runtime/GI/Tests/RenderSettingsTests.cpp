@@ -1,5 +1,6 @@
 // The render settings: the stored form of version 8 and the upgrades of
-// older data, the consistency repairs and the ambient probe; the sky's sphere.
+// older data, the consistency repairs, the ambient probe and the default spot
+// cookie; the sky's sphere.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,13 @@
 
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GI/SkyboxDrawing.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
+#include "Runtime/Objects/Tests/ObjectTestSupport.h"
 #include "Runtime/Serialization/MathTransfers.h"
+#include "Runtime/Serialization/PathNamePersistentManager.h"
 
 namespace
 {
@@ -126,6 +131,29 @@ TEST(RenderSettingsTest, TheProbeInUseFollowsTheAmbientMode)
     EXPECT_FLOAT_EQ(probe.coefficients[0], 1.0f);
     for (int i = 1; i < 27; ++i)
         EXPECT_FLOAT_EQ(probe.coefficients[i], 0.0f) << i;
+}
+
+// The built-in cookie is taken while the stored one is not in memory, and
+// applying never asks the persistent manager for it: on the main thread that
+// would wait for whatever file a loading thread is reading.
+TEST(RenderSettingsTest, ApplyingTakesTheBuiltinSpotCookieWithoutReadingItFromDisk)
+{
+    CreatePersistentManager();
+    BuiltinResourceManager& builtins = *GetBuiltinResourceManager();
+    const int32_t cookie = builtins.RegisterResource(7, "Soft.psd", &Texture2D::s_ClassTypeRecord);
+    ASSERT_NE(cookie, 0);
+    {
+        FakePersistentManager disk;
+        RenderSettings settings;
+        settings.ApplySettings();
+        settings.ApplySettings();
+        EXPECT_TRUE(disk.readRequests.empty()) << "the cookie, not loaded, is not read";
+        // The spot lights' own lookup may load it: it names the built-in cookie.
+        EXPECT_EQ(settings.GetDefaultSpotCookie(), nullptr);
+        EXPECT_EQ(disk.readRequests, std::vector<int>{cookie});
+    }
+    builtins.UnloadAllResources();
+    DestroyPersistentManager();
 }
 
 TEST(SkyboxSphereTest, TheRefinedSphereIsWholeTrianglesOfUnitPositions)
