@@ -18,6 +18,7 @@
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
+#include "Runtime/UI/Managed/InputModules.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -42,6 +43,7 @@ class HandlerProbe : public FenraEngine::ScriptBehaviour
 {
 public:
     void OnPointerDown(PointerEventData*) { s_Events.push_back(NameOf(this) + ":down"); }
+    void OnPointerUp(PointerEventData*) { s_Events.push_back(NameOf(this) + ":up"); }
     void OnPointerClick(PointerEventData*) { s_Events.push_back(NameOf(this) + ":click"); }
     void OnMove(AxisEventData* data) { s_Events.push_back(NameOf(this) + ":move " + std::to_string(int(data->m_MoveDir))); }
     void OnSelect(BaseEventData*) { s_Events.push_back(NameOf(this) + ":select"); }
@@ -50,6 +52,19 @@ public:
     {
         s_Events.push_back(NameOf(this) + (dynamic_cast<PointerEventData*>(data) ? ":trigger with pointer" : ":trigger"));
     }
+};
+
+// Handles the drag kinds.
+class DragProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnInitializePotentialDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":potential drag"); }
+    void OnBeginDrag(PointerEventData* data)
+    {
+        s_Events.push_back(NameOf(this) + ":begin drag at " + std::to_string(int(data->position.x)));
+    }
+    void OnDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":drag"); }
+    void OnEndDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":end drag"); }
 };
 
 // Hits every rect transform below its game object that holds the pointer, the deeper first.
@@ -155,16 +170,25 @@ public:
 
 const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(HandlerProbe, OnPointerDown), ORRERY_METHOD(HandlerProbe, OnPointerClick),
+    ORRERY_METHOD(HandlerProbe, OnPointerUp),
     ORRERY_METHOD(HandlerProbe, OnMove),        ORRERY_METHOD(HandlerProbe, OnSelect),
     ORRERY_METHOD(HandlerProbe, OnDeselect),    ORRERY_METHOD(HandlerProbe, OnTriggered)};
-const orrery::ClassResolver kProbeInterfaces[] = {&orrery::ClassOf<IPointerDownHandler>,
+const orrery::ClassResolver kProbeInterfaces[] = {&orrery::ClassOf<IPointerDownHandler>, &orrery::ClassOf<IPointerUpHandler>,
                                                   &orrery::ClassOf<IPointerClickHandler>,
                                                   &orrery::ClassOf<IMoveHandler>, &orrery::ClassOf<ISelectHandler>,
                                                   &orrery::ClassOf<IDeselectHandler>};
+const orrery::MethodDefinition kDragMethods[] = {
+    ORRERY_METHOD(DragProbe, OnInitializePotentialDrag), ORRERY_METHOD(DragProbe, OnBeginDrag),
+    ORRERY_METHOD(DragProbe, OnDrag), ORRERY_METHOD(DragProbe, OnEndDrag)};
+const orrery::ClassResolver kDragInterfaces[] = {
+    &orrery::ClassOf<IInitializePotentialDragHandler>, &orrery::ClassOf<IBeginDragHandler>,
+    &orrery::ClassOf<IDragHandler>, &orrery::ClassOf<IEndDragHandler>};
 const orrery::FieldDefinition kTouchFields[] = {ORRERY_FIELD(TouchProbeModule, m_Pointer)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "HandlerProbe", ORRERY_CLASS(HandlerProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kProbeMethods, .interfaces = kProbeInterfaces},
+    {.namespaceName = "", .name = "DragProbe", ORRERY_CLASS(DragProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDragMethods, .interfaces = kDragInterfaces},
     {.namespaceName = "", .name = "RectRaycaster", ORRERY_CLASS(RectRaycaster), .parent = &orrery::ClassOf<BaseRaycaster>},
     {.namespaceName = "", .name = "TouchProbeModule", ORRERY_CLASS(TouchProbeModule),
      .parent = &orrery::ClassOf<BaseInputModule>, .fields = kTouchFields},
@@ -308,6 +332,80 @@ TEST_F(EventSystemPlayerTest, PicksItsModuleThenDispatchesTouchesAndMovesBubblin
     EXPECT_TRUE(s_Events.empty());
     current->SetSelectedGameObject(nullptr);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Panel:deselect"}));
+}
+
+// The standalone module on an overlay canvas: a scroller (dragged) holding a
+// 40 x 40 button at (10, 10) that is selected first, and a plain element at (200, 0).
+class StandaloneModulePlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Events.clear();
+        SceneDocument scene;
+        scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+        const auto canvas = scene.AddGameObject(
+            "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})",
+                       SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster")});
+        const auto scroller = scene.AddGameObject("Scroller", {SceneDocument::Script("EventSystemPlayerTests.dll:DragProbe")},
+                                                  TopLeftRect(canvas.transform, 0, 0, 100, 100));
+        const int64_t buttonObject = scene.NextID();
+        const auto button = scene.AddGameObject("Button", {SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+                                                TopLeftRect(scroller.transform, 10, 10, 40, 40));
+        const auto plain = scene.AddGameObject("Plain", {}, TopLeftRect(canvas.transform, 200, 0, 50, 50));
+        scene.AddGameObject("EventSystem",
+                            {UIScript("EventSystem", R"("m_FirstSelected": )" + SceneDocument::Reference(buttonObject)),
+                             UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+        ASSERT_TRUE(m_Game.Build(WithRectTransforms(
+            scene.Text(), {canvas.transform, scroller.transform, button.transform, plain.transform})));
+        ASSERT_TRUE(m_Game.Start());
+    }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        for (const LogCapture::Entry& entry : m_Log.GetEntries())
+            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    }
+
+    LogCapture m_Log;
+    GameTestScene m_Game{{"EventSystemPlayerTests.dll"}};
+};
+
+TEST_F(StandaloneModulePlayerTest, TouchesPressClickAndDragPastTheThresholdAndArrowsMoveTheSelection)
+{
+    m_Game.RunFrames(3);
+    EventSystem* current = EventSystem::get_current();
+    ASSERT_NE(current, nullptr);
+    auto* module = dynamic_cast<StandaloneInputModule*>(current->get_currentInputModule());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:select"}));
+
+    // A tap clicks; a press that moves 3 points starts no drag, 10 points drags the scroller, which
+    // cancels the press: the button gets its up and no click. A tap on the plain element deselects.
+    s_Events.clear();
+    InputScript script = At(m_Game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                  {2, "touch ended 0 20 20"},
+                                                  {3, "touch began 1 20 20"},
+                                                  {4, "touch moved 1 23 20"},
+                                                  {5, "touch moved 1 30 20"},
+                                                  {6, "touch ended 1 30 20"},
+                                                  {7, "touch began 2 220 20"},
+                                                  {8, "touch ended 2 220 20"}});
+    m_Game.RunFrames(9, script);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Scroller:potential drag", "Button:up", "Button:click",
+                                                  "Button:down", "Scroller:potential drag",
+                                                  "Scroller:begin drag at 30", "Button:up", "Scroller:drag",
+                                                  "Scroller:end drag", "Button:deselect"}));
+    EXPECT_EQ(current->get_currentSelectedGameObject(), nullptr);
+
+    // With the button selected again, the up arrow moves it once at its press.
+    current->SetSelectedGameObject(current->get_firstSelectedGameObject());
+    s_Events.clear();
+    InputScript arrow = At(m_Game.FrameCount(), {{1, "key down up"}, {2, "key up up"}});
+    m_Game.RunFrames(3, arrow);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:move 1"}));
 }
 }
 }
