@@ -14,6 +14,7 @@
 #include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/FontData.h"
 #include "Runtime/UI/Managed/Graphic.h"
+#include "Runtime/UI/Managed/GraphicRaycaster.h"
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
@@ -439,6 +440,30 @@ const orrery::MethodDefinition kStandaloneMethods[] = {
     ORRERY_METHOD(StandaloneInputModule, SendUpdateEventToSelectedObject, orrery::kMethodFamily),
     ORRERY_METHOD(StandaloneInputModule, ProcessMousePress, orrery::kMethodFamily)};
 
+// The graphic raycaster and the physics queries.
+const orrery::FieldDefinition kMethodsCacheStatics[] = {
+    ORRERY_STATIC_FIELD(ReflectionMethodsCache::Statics, s_Singleton, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kMethodsCacheMethods[] = {ORRERY_CONSTRUCTOR(ReflectionMethodsCache, Construct),
+                                                         ORRERY_METHOD(ReflectionMethodsCache, get_Singleton)};
+const orrery::FieldDefinition kGraphicRaycasterFields[] = {
+    ORRERY_FIELD(GraphicRaycaster, m_IgnoreReversedGraphics, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(GraphicRaycaster, m_BlockingObjects, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(GraphicRaycaster, m_BlockingMask, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(GraphicRaycaster, m_Canvas, kFieldPrivate),
+    ORRERY_FIELD(GraphicRaycaster, m_RaycastResults, kFieldPrivate)};
+const orrery::FieldDefinition kGraphicRaycasterStatics[] = {
+    ORRERY_STATIC_FIELD(GraphicRaycaster::Statics, s_SortedGraphics, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kGraphicRaycasterMethods[] = {
+    ORRERY_CONSTRUCTOR(GraphicRaycaster, Construct),
+    ORRERY_METHOD(GraphicRaycaster, get_ignoreReversedGraphics),
+    ORRERY_METHOD(GraphicRaycaster, set_ignoreReversedGraphics),
+    ORRERY_METHOD(GraphicRaycaster, get_blockingObjects),
+    ORRERY_METHOD(GraphicRaycaster, set_blockingObjects),
+    ORRERY_METHOD(GraphicRaycaster, get_sortOrderPriority, kVirtual),
+    ORRERY_METHOD(GraphicRaycaster, get_renderOrderPriority, kVirtual),
+    ORRERY_METHOD(GraphicRaycaster, get_eventCamera, kVirtual),
+    ORRERY_METHOD(GraphicRaycaster, Raycast, kVirtual)};
+
 // Dispatch.
 template<class I>
 struct HandlerTable
@@ -838,6 +863,15 @@ const orrery::ClassDefinition kClasses[] = {
      .fields = kPointerModuleFields, .methods = kPointerModuleMethods},
     {.namespaceName = kEventsNamespace, .name = "StandaloneInputModule", ORRERY_CLASS(StandaloneInputModule),
      .parent = &ClassOf<PointerInputModule>, .fields = kStandaloneFields, .methods = kStandaloneMethods},
+    {.namespaceName = kNamespace, .name = "ReflectionMethodsCache", ORRERY_CLASS(ReflectionMethodsCache),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic, .methods = kMethodsCacheMethods,
+     .staticSize = sizeof(ReflectionMethodsCache::Statics), .staticFields = kMethodsCacheStatics},
+    {.namespaceName = kNamespace, .name = "BlockingObjects", ORRERY_CLASS(GraphicRaycaster::BlockingObjects),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = kSealedEnum,
+     .fields = orrery::kEnumValueField<GraphicRaycaster::BlockingObjects>},
+    {.namespaceName = kNamespace, .name = "GraphicRaycaster", ORRERY_CLASS(GraphicRaycaster),
+     .parent = &ClassOf<BaseRaycaster>, .fields = kGraphicRaycasterFields, .methods = kGraphicRaycasterMethods,
+     .staticSize = sizeof(GraphicRaycaster::Statics), .staticFields = kGraphicRaycasterStatics},
     {.namespaceName = kEventsNamespace, .name = "EventSystem", ORRERY_CLASS(EventSystem),
      .parent = &ClassOf<UIBehaviour>, .fields = kEventSystemFields, .methods = kEventSystemMethods,
      .staticSize = sizeof(EventSystem::Statics), .staticFields = kEventSystemStatics},
@@ -896,6 +930,8 @@ constexpr struct
     {"FontData", "richText", "m_RichText"},   {"EventSystem", "m_Selected", "m_FirstSelected"},
     {"EventTrigger", "delegates", "m_Delegates"}, {"Graphic", "m_Mat", "m_Material"},
     {"StandaloneInputModule", "m_AllowActivationOnMobileDevice", "m_ForceModuleActive"},
+    {"GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics"},
+    {"GraphicRaycaster", "blockingObjects", "m_BlockingObjects"},
 };
 
 void RegisterRenames(void*)

@@ -18,6 +18,7 @@
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
+#include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -65,6 +66,11 @@ public:
     }
     void OnDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":drag"); }
     void OnEndDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":end drag"); }
+};
+
+// The default quad.
+class PlainGraphic : public FenraEngine::UI::Graphic
+{
 };
 
 // Hits every rect transform below its game object that holds the pointer, the deeper first.
@@ -189,6 +195,8 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kProbeMethods, .interfaces = kProbeInterfaces},
     {.namespaceName = "", .name = "DragProbe", ORRERY_CLASS(DragProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDragMethods, .interfaces = kDragInterfaces},
+    {.namespaceName = "", .name = "PlainGraphic", ORRERY_CLASS(PlainGraphic),
+     .parent = &orrery::ClassOf<FenraEngine::UI::Graphic>},
     {.namespaceName = "", .name = "RectRaycaster", ORRERY_CLASS(RectRaycaster), .parent = &orrery::ClassOf<BaseRaycaster>},
     {.namespaceName = "", .name = "TouchProbeModule", ORRERY_CLASS(TouchProbeModule),
      .parent = &orrery::ClassOf<BaseInputModule>, .fields = kTouchFields},
@@ -406,6 +414,49 @@ TEST_F(StandaloneModulePlayerTest, TouchesPressClickAndDragPastTheThresholdAndAr
     InputScript arrow = At(m_Game.FrameCount(), {{1, "key down up"}, {2, "key up up"}});
     m_Game.RunFrames(3, arrow);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:move 1"}));
+}
+
+// Touches through the canvas's graphic raycaster: a 100 x 100 panel graphic
+// holding a 40 x 40 button graphic at (10, 10), and a graphic at (200, 0)
+// that is no raycast target.
+TEST(GraphicRaycasterPlayerTest, TouchesReachTheDeepestRaycastTargetUnderThem)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto canvas = scene.AddGameObject(
+        "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})",
+                   SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.GraphicRaycaster")});
+    const auto graphicWithProbe = [](const std::string& graphicFields) {
+        return std::vector<std::string>{R"({"class": "CanvasRenderer"})",
+                                        SceneDocument::Script("EventSystemPlayerTests.dll:PlainGraphic", graphicFields),
+                                        SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")};
+    };
+    const auto panel = scene.AddGameObject("Panel", graphicWithProbe(""), TopLeftRect(canvas.transform, 0, 0, 100, 100));
+    const auto button = scene.AddGameObject("Button", graphicWithProbe(""), TopLeftRect(panel.transform, 10, 10, 40, 40));
+    const auto ghost = scene.AddGameObject("Ghost", graphicWithProbe(R"("m_RaycastTarget": 0)"),
+                                           TopLeftRect(canvas.transform, 200, 0, 50, 50));
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, panel.transform, button.transform, ghost.transform})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+
+    InputScript script = At(game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                {2, "touch ended 0 20 20"},
+                                                {3, "touch began 1 70 70"},
+                                                {4, "touch ended 1 70 70"},
+                                                {5, "touch began 2 220 20"},
+                                                {6, "touch ended 2 220 20"}});
+    game.RunFrames(7, script);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Button:up", "Button:click", "Panel:down", "Panel:up",
+                                                  "Panel:click"}));
+    game.Stop();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
 }
 }
 }
