@@ -19,6 +19,7 @@
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/Graphic.h"
+#include "Runtime/UI/Managed/GraphicRaycaster.h"
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -454,6 +455,55 @@ TEST(GraphicRaycasterPlayerTest, TouchesReachTheDeepestRaycastTargetUnderThem)
     game.RunFrames(7, script);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Button:up", "Button:click", "Panel:down", "Panel:up",
                                                   "Panel:click"}));
+    game.Stop();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+}
+
+// A camera canvas 10 units in front of its camera, with a box collider 5 units
+// in front: the collider blocks the button only while 3D objects block.
+TEST(GraphicRaycasterPlayerTest, AColliderInFrontOfACameraCanvasBlocksWhileThreeDObjectsBlock)
+{
+    using FenraEngine::UI::GraphicRaycaster;
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    const auto camera = scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto canvas = scene.AddGameObject(
+        "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 1, "m_PlaneDistance": 10, "m_Camera": )" +
+                       SceneDocument::Reference(camera.components[0]) + "}}",
+                   SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.GraphicRaycaster")});
+    const auto button = scene.AddGameObject(
+        "Button", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("EventSystemPlayerTests.dll:PlainGraphic"),
+                   SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+        TopLeftRect(canvas.transform, 0, 0, 100, 100));
+    scene.AddGameObject("Wall", {R"({"class": "BoxCollider", "fields": {"m_Size": {"x": 1000, "y": 1000, "z": 0.1}}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -5}})");
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, button.transform})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    ASSERT_EQ(RaycasterManager::GetRaycasters()->get_Count(), 1);
+    auto* raycaster = dynamic_cast<GraphicRaycaster*>(RaycasterManager::GetRaycasters()->get_Item(0));
+    ASSERT_NE(raycaster, nullptr);
+
+    const std::pair<GraphicRaycaster::BlockingObjects, std::vector<std::string>> cases[] = {
+        {GraphicRaycaster::BlockingObjects::None, {"Button:down", "Button:up", "Button:click"}},
+        {GraphicRaycaster::BlockingObjects::ThreeD, {}},
+        {GraphicRaycaster::BlockingObjects::All, {}},
+        {GraphicRaycaster::BlockingObjects::TwoD, {"Button:down", "Button:up", "Button:click"}},
+    };
+    for (const auto& [blocking, expected] : cases)
+    {
+        raycaster->set_blockingObjects(blocking);
+        s_Events.clear();
+        InputScript script = At(game.FrameCount(), {{1, "touch began 0 20 20"}, {2, "touch ended 0 20 20"}});
+        game.RunFrames(3, script);
+        EXPECT_EQ(s_Events, expected) << int(blocking);
+    }
     game.Stop();
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
