@@ -18,6 +18,7 @@
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
+#include "Runtime/UI/Managed/PhysicsRaycasters.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
@@ -464,6 +465,28 @@ const orrery::MethodDefinition kGraphicRaycasterMethods[] = {
     ORRERY_METHOD(GraphicRaycaster, get_eventCamera, kVirtual),
     ORRERY_METHOD(GraphicRaycaster, Raycast, kVirtual)};
 
+const orrery::FieldDefinition kPhysicsRaycasterFields[] = {
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_EventCamera, orrery::kFieldFamily),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_EventMask, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_MaxRayIntersections, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_LastMaxRayIntersections, orrery::kFieldFamily),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_Hits, kFieldPrivate)};
+const orrery::MethodDefinition kPhysicsRaycasterMethods[] = {
+    ORRERY_CONSTRUCTOR(EventSystems::PhysicsRaycaster, Construct),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_eventCamera, kVirtual),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_depth, kVirtual),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_finalEventMask, kVirtual),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_eventMask),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, set_eventMask),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_maxRayIntersections),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, set_maxRayIntersections),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, ComputeRayAndDistance, orrery::kMethodFamily),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, Raycast, kVirtual)};
+const orrery::FieldDefinition kPhysics2DRaycasterFields[] = {
+    ORRERY_FIELD(EventSystems::Physics2DRaycaster, m_Hits2D, kFieldPrivate)};
+const orrery::MethodDefinition kPhysics2DRaycasterMethods[] = {
+    ORRERY_METHOD(EventSystems::Physics2DRaycaster, Raycast, kVirtual)};
+
 // Dispatch.
 template<class I>
 struct HandlerTable
@@ -872,6 +895,11 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "GraphicRaycaster", ORRERY_CLASS(GraphicRaycaster),
      .parent = &ClassOf<BaseRaycaster>, .fields = kGraphicRaycasterFields, .methods = kGraphicRaycasterMethods,
      .staticSize = sizeof(GraphicRaycaster::Statics), .staticFields = kGraphicRaycasterStatics},
+    {.namespaceName = kEventsNamespace, .name = "PhysicsRaycaster", ORRERY_CLASS(EventSystems::PhysicsRaycaster),
+     .parent = &ClassOf<BaseRaycaster>, .fields = kPhysicsRaycasterFields, .methods = kPhysicsRaycasterMethods},
+    {.namespaceName = kEventsNamespace, .name = "Physics2DRaycaster", ORRERY_CLASS(EventSystems::Physics2DRaycaster),
+     .parent = &ClassOf<EventSystems::PhysicsRaycaster>, .fields = kPhysics2DRaycasterFields,
+     .methods = kPhysics2DRaycasterMethods},
     {.namespaceName = kEventsNamespace, .name = "EventSystem", ORRERY_CLASS(EventSystem),
      .parent = &ClassOf<UIBehaviour>, .fields = kEventSystemFields, .methods = kEventSystemMethods,
      .staticSize = sizeof(EventSystem::Statics), .staticFields = kEventSystemStatics},

@@ -21,6 +21,8 @@
 #include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/GraphicRaycaster.h"
 #include "Runtime/UI/Managed/InputModules.h"
+#include "Runtime/UI/Managed/PhysicsRaycasters.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -504,6 +506,49 @@ TEST(GraphicRaycasterPlayerTest, AColliderInFrontOfACameraCanvasBlocksWhileThree
         game.RunFrames(3, script);
         EXPECT_EQ(s_Events, expected) << int(blocking);
     }
+    game.Stop();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+}
+
+// The camera's 3D and 2D physics raycasters: a box collider left of the
+// view's centre and a 2D box right of it; a tap on each presses and clicks it.
+TEST(PhysicsRaycasterPlayerTest, TapsReachTheColliderUnderThemThroughEitherRaycaster)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})",
+                         UIScript("PhysicsRaycaster"), UIScript("Physics2DRaycaster")},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Box", {R"({"class": "BoxCollider", "fields": {"m_Size": {"x": 2, "y": 2, "z": 2}}})",
+                                SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+                        R"({"m_LocalPosition": {"x": -3, "y": 0, "z": 0}})");
+    scene.AddGameObject("Flat", {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 2, "y": 2}}})",
+                                 SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+                        R"({"m_LocalPosition": {"x": 3, "y": 0, "z": 0}})");
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    EXPECT_EQ(RaycasterManager::GetRaycasters()->get_Count(), 2);
+
+    FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
+    ASSERT_NE(camera, nullptr);
+    const float height = camera->get_pixelRect().m_Height;
+    const auto tapAt = [&](float worldX) {
+        const FenraEngine::Vector3 point = camera->WorldToScreenPoint(FenraEngine::Vector3(worldX, 0.0f, 0.0f));
+        const std::string where = std::to_string(int(point.x)) + " " + std::to_string(int(height - point.y));
+        InputScript script = At(game.FrameCount(), {{1, "touch began 0 " + where}, {2, "touch ended 0 " + where}});
+        game.RunFrames(3, script);
+    };
+    tapAt(-3.0f);
+    tapAt(3.0f);
+    tapAt(0.0f);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Box:down", "Box:up", "Box:click", "Flat:down", "Flat:up", "Flat:click"}));
     game.Stop();
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
