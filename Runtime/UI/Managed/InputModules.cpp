@@ -320,6 +320,44 @@ void PointerInputModule::HandlePointerExitAndEnter(PointerEventData* currentPoin
     }
 }
 
+void PointerInputModule::PressAndReleaseTouch(PointerEventData* pointerEvent, bool pressed, bool released)
+{
+    GameObject* over = pointerEvent->pointerCurrentRaycast.m_GameObject;
+    if (pressed)
+        PressPointer(pointerEvent, over, true);
+    if (!released)
+        return;
+    ReleasePointer(pointerEvent, over);
+    ExecuteEvents::ExecuteHierarchy(pointerEvent->pointerEnter, pointerEvent, ExecuteEvents::get_pointerExitHandler());
+    pointerEvent->pointerEnter = nullptr;
+}
+
+bool PointerInputModule::ProcessTouches(PointerEventData** lastHandled)
+{
+    for (int32_t i = 0; i < get_input()->get_touchCount(); ++i)
+    {
+        const Touch touch = get_input()->GetTouch(i);
+        if (touch.m_Type == TouchType::Indirect)
+            continue;
+        bool pressed = false;
+        bool released = false;
+        PointerEventData* pointer = GetTouchPointerEventData(touch, &pressed, &released);
+        PressAndReleaseTouch(pointer, pressed, released);
+        if (pressed || released)
+            *lastHandled = pointer;
+        if (!released)
+        {
+            ProcessMove(pointer);
+            ProcessDrag(pointer);
+        }
+        else
+        {
+            RemovePointerData(pointer);
+        }
+    }
+    return get_input()->get_touchCount() > 0;
+}
+
 // Standalone input module --------------------------------------------------------------
 
 void StandaloneInputModule::Construct()
@@ -409,29 +447,10 @@ void StandaloneInputModule::Process()
 
 bool StandaloneInputModule::ProcessTouchEvents()
 {
-    for (int32_t i = 0; i < get_input()->get_touchCount(); ++i)
-    {
-        const Touch touch = get_input()->GetTouch(i);
-        if (touch.m_Type == TouchType::Indirect)
-            continue;
-        bool pressed = false;
-        bool released = false;
-        PointerEventData* pointer = GetTouchPointerEventData(touch, &pressed, &released);
-        ProcessTouchPress(pointer, pressed, released);
-        if (!released)
-        {
-            ProcessMove(pointer);
-            ProcessDrag(pointer);
-        }
-        else
-        {
-            RemovePointerData(pointer);
-        }
-    }
-    return get_input()->get_touchCount() > 0;
+    return ProcessTouches(&m_InputPointerEvent);
 }
 
-void StandaloneInputModule::PressPointer(PointerEventData* data, GameObject* over, bool enterOnPress)
+void PointerInputModule::PressPointer(PointerEventData* data, GameObject* over, bool enterOnPress)
 {
     data->eligibleForClick = true;
     data->delta = Vector2(0.0f, 0.0f);
@@ -459,10 +478,9 @@ void StandaloneInputModule::PressPointer(PointerEventData* data, GameObject* ove
     data->pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
     if (IsLive(data->pointerDrag))
         ExecuteEvents::Execute(data->pointerDrag, data, ExecuteEvents::get_initializePotentialDrag());
-    m_InputPointerEvent = data;
 }
 
-void StandaloneInputModule::ReleasePointer(PointerEventData* data, GameObject* over)
+void PointerInputModule::ReleasePointer(PointerEventData* data, GameObject* over)
 {
     ExecuteEvents::Execute(data->get_pointerPress(), data, ExecuteEvents::get_pointerUpHandler());
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
@@ -481,15 +499,9 @@ void StandaloneInputModule::ReleasePointer(PointerEventData* data, GameObject* o
 
 void StandaloneInputModule::ProcessTouchPress(PointerEventData* pointerEvent, bool pressed, bool released)
 {
-    GameObject* over = pointerEvent->pointerCurrentRaycast.m_GameObject;
-    if (pressed)
-        PressPointer(pointerEvent, over, true);
-    if (!released)
-        return;
-    ReleasePointer(pointerEvent, over);
-    ExecuteEvents::ExecuteHierarchy(pointerEvent->pointerEnter, pointerEvent, ExecuteEvents::get_pointerExitHandler());
-    pointerEvent->pointerEnter = nullptr;
-    m_InputPointerEvent = pointerEvent;
+    PressAndReleaseTouch(pointerEvent, pressed, released);
+    if (pressed || released)
+        m_InputPointerEvent = pointerEvent;
 }
 
 void StandaloneInputModule::ProcessMousePress(MouseButtonEventData* data)
@@ -497,7 +509,10 @@ void StandaloneInputModule::ProcessMousePress(MouseButtonEventData* data)
     PointerEventData* pointerEvent = data->buttonData;
     GameObject* over = pointerEvent->pointerCurrentRaycast.m_GameObject;
     if (data->PressedThisFrame())
+    {
         PressPointer(pointerEvent, over, false);
+        m_InputPointerEvent = pointerEvent;
+    }
     if (!data->ReleasedThisFrame())
         return;
     ReleasePointer(pointerEvent, over);
@@ -611,5 +626,95 @@ bool StandaloneInputModule::SendSubmitEventToSelectedObject()
     if (get_input()->GetButtonDown(m_CancelButton))
         ExecuteEvents::Execute(selected, data, ExecuteEvents::get_cancelHandler());
     return data->get_used();
+}
+}
+
+// Touch input module ---------------------------------------------------------------------
+
+namespace FenraEngine::EventSystems
+{
+void TouchInputModule::UpdateModule()
+{
+    if (!get_eventSystem()->get_isFocused())
+    {
+        if (m_InputPointerEvent != nullptr && IsLive(m_InputPointerEvent->pointerDrag) && m_InputPointerEvent->dragging)
+            ExecuteEvents::Execute(m_InputPointerEvent->pointerDrag, m_InputPointerEvent,
+                                   ExecuteEvents::get_endDragHandler());
+        m_InputPointerEvent = nullptr;
+    }
+    m_LastMousePosition = m_MousePosition;
+    m_MousePosition = get_input()->get_mousePosition();
+}
+
+bool TouchInputModule::IsModuleSupported()
+{
+    return m_ForceModuleActive || get_input()->get_touchSupported();
+}
+
+bool TouchInputModule::UseFakeInput()
+{
+    return !get_input()->get_touchSupported();
+}
+
+bool TouchInputModule::ShouldActivateModule()
+{
+    if (!BaseInputModule::ShouldActivateModule())
+        return false;
+    if (m_ForceModuleActive)
+        return true;
+    if (UseFakeInput())
+        return get_input()->GetMouseButtonDown(0) || (m_MousePosition - m_LastMousePosition).get_sqrMagnitude() > 0.0f;
+    return get_input()->get_touchCount() > 0;
+}
+
+void TouchInputModule::Process()
+{
+    if (UseFakeInput())
+        FakeTouches();
+    else
+        ProcessTouchEvents();
+}
+
+void TouchInputModule::FakeTouches()
+{
+    MouseButtonEventData* left = GetMousePointerEventData(0)->GetButtonState(InputButton::Left)->m_EventData;
+    if (left->PressedThisFrame())
+        left->buttonData->delta = Vector2(0.0f, 0.0f);
+    ProcessTouchPress(left->buttonData, left->PressedThisFrame(), left->ReleasedThisFrame());
+    if (get_input()->GetMouseButton(0))
+    {
+        ProcessMove(left->buttonData);
+        ProcessDrag(left->buttonData);
+    }
+}
+
+void TouchInputModule::ProcessTouchEvents()
+{
+    ProcessTouches(&m_InputPointerEvent);
+}
+
+void TouchInputModule::ProcessTouchPress(PointerEventData* pointerEvent, bool pressed, bool released)
+{
+    PressAndReleaseTouch(pointerEvent, pressed, released);
+    if (pressed || released)
+        m_InputPointerEvent = pointerEvent;
+}
+
+orrery::String* TouchInputModule::ToString()
+{
+    std::string text = UseFakeInput() ? "Input: Faked" : "Input: Touch";
+    text += "\n";
+    if (UseFakeInput())
+    {
+        if (PointerEventData* mouse = GetLastPointerEventData(kMouseLeftId))
+            text += mouse->ToString()->ToUtf8();
+    }
+    else
+    {
+        m_PointerData->ForEach([&text](int32_t id, PointerEventData* data) {
+            text += std::to_string(id) + "\n" + data->ToString()->ToUtf8() + "\n";
+        });
+    }
+    return orrery::String::New(text.c_str());
 }
 }

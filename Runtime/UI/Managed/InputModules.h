@@ -126,6 +126,14 @@ public:
 
 protected:
     void RaycastInto(PointerEventData* data);
+    // The pressed half of a touch or a mouse press; enterOnPress sends hover on a touch.
+    void PressPointer(PointerEventData* data, GameObject* over, bool enterOnPress);
+    // Up, click or drop, end of drag.
+    void ReleasePointer(PointerEventData* data, GameObject* over);
+    // A touch's press and release: a released touch leaves everything it entered.
+    void PressAndReleaseTouch(PointerEventData* pointerEvent, bool pressed, bool released);
+    // Every direct touch of the frame, noting the record of the last press or release; false without touches.
+    bool ProcessTouches(PointerEventData** lastHandled);
 };
 
 class StandaloneInputModule : public PointerInputModule
@@ -191,8 +199,34 @@ public:
 
 private:
     bool NotFocusedAndIgnored();
-    // The pressed half of a touch or a mouse press; enterOnPress sends hover on a touch.
-    void PressPointer(PointerEventData* data, GameObject* over, bool enterOnPress);
-    void ReleasePointer(PointerEventData* data, GameObject* over);
+};
+
+// The touch-only module kept for older scenes; with no touch screen, the left
+// mouse button stands in for one finger.
+class TouchInputModule : public PointerInputModule
+{
+public:
+    bool get_forceModuleActive() { return m_ForceModuleActive; }
+    void set_forceModuleActive(bool value) { m_ForceModuleActive = value; }
+    // Obsolete name of forceModuleActive.
+    bool get_allowActivationOnStandalone() { return m_ForceModuleActive; }
+    void set_allowActivationOnStandalone(bool value) { m_ForceModuleActive = value; }
+
+    void UpdateModule() override;
+    bool IsModuleSupported() override;
+    bool ShouldActivateModule() override;
+    void Process() override;
+    void DeactivateModule() override { ClearSelection(); }
+    orrery::String* ToString() override;
+
+    bool UseFakeInput();
+    void FakeTouches();
+    void ProcessTouchEvents();
+    void ProcessTouchPress(PointerEventData* pointerEvent, bool pressed, bool released);
+
+    Vector2 m_LastMousePosition;
+    Vector2 m_MousePosition;
+    PointerEventData* m_InputPointerEvent;
+    bool m_ForceModuleActive;
 };
 }

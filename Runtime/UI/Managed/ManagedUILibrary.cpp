@@ -441,6 +441,34 @@ const orrery::MethodDefinition kStandaloneMethods[] = {
     ORRERY_METHOD(StandaloneInputModule, SendUpdateEventToSelectedObject, orrery::kMethodFamily),
     ORRERY_METHOD(StandaloneInputModule, ProcessMousePress, orrery::kMethodFamily)};
 
+constexpr char kTouchModuleText[] =
+    "TouchInputModule is no longer required as Touch input is now handled in StandaloneInputModule.";
+constexpr char kAllowOnStandaloneText[] = "allowActivationOnStandalone has been deprecated. Use forceModuleActive instead "
+                                          "(FenraUpgradable) -> forceModuleActive";
+const orrery::AttributeDefinition kTouchModuleObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kTouchModuleText>}};
+const orrery::AttributeDefinition kAllowOnStandaloneObsolete[] = {
+    {&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kAllowOnStandaloneText>}};
+const orrery::FieldDefinition kTouchModuleFields[] = {
+    ORRERY_FIELD(TouchInputModule, m_LastMousePosition, kFieldPrivate),
+    ORRERY_FIELD(TouchInputModule, m_MousePosition, kFieldPrivate),
+    ORRERY_FIELD(TouchInputModule, m_InputPointerEvent, kFieldPrivate),
+    ORRERY_FIELD(TouchInputModule, m_ForceModuleActive, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kTouchModuleMethods[] = {
+    ORRERY_METHOD(TouchInputModule, get_forceModuleActive),
+    ORRERY_METHOD(TouchInputModule, set_forceModuleActive),
+    WithObsolete(ORRERY_METHOD(TouchInputModule, get_allowActivationOnStandalone), kAllowOnStandaloneObsolete),
+    WithObsolete(ORRERY_METHOD(TouchInputModule, set_allowActivationOnStandalone), kAllowOnStandaloneObsolete),
+    ORRERY_METHOD(TouchInputModule, UpdateModule, kVirtual),
+    ORRERY_METHOD(TouchInputModule, IsModuleSupported, kVirtual),
+    ORRERY_METHOD(TouchInputModule, ShouldActivateModule, kVirtual),
+    ORRERY_METHOD(TouchInputModule, Process, kVirtual),
+    ORRERY_METHOD(TouchInputModule, DeactivateModule, kVirtual),
+    ORRERY_METHOD(TouchInputModule, ToString, kVirtual),
+    ORRERY_METHOD(TouchInputModule, UseFakeInput, orrery::kMethodPrivate),
+    ORRERY_METHOD(TouchInputModule, FakeTouches, orrery::kMethodPrivate),
+    ORRERY_METHOD(TouchInputModule, ProcessTouchEvents, orrery::kMethodPrivate),
+    ORRERY_METHOD(TouchInputModule, ProcessTouchPress, orrery::kMethodFamily)};
+
 // The graphic raycaster and the physics queries.
 const orrery::FieldDefinition kMethodsCacheStatics[] = {
     ORRERY_STATIC_FIELD(ReflectionMethodsCache::Statics, s_Singleton, kFieldPrivate | orrery::kFieldStatic)};
@@ -900,6 +928,9 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kEventsNamespace, .name = "Physics2DRaycaster", ORRERY_CLASS(EventSystems::Physics2DRaycaster),
      .parent = &ClassOf<EventSystems::PhysicsRaycaster>, .fields = kPhysics2DRaycasterFields,
      .methods = kPhysics2DRaycasterMethods},
+    {.namespaceName = kEventsNamespace, .name = "TouchInputModule", ORRERY_CLASS(TouchInputModule),
+     .parent = &ClassOf<PointerInputModule>, .fields = kTouchModuleFields, .methods = kTouchModuleMethods,
+     .attributes = kTouchModuleObsolete},
     {.namespaceName = kEventsNamespace, .name = "EventSystem", ORRERY_CLASS(EventSystem),
      .parent = &ClassOf<UIBehaviour>, .fields = kEventSystemFields, .methods = kEventSystemMethods,
      .staticSize = sizeof(EventSystem::Statics), .staticFields = kEventSystemStatics},
@@ -958,6 +989,7 @@ constexpr struct
     {"FontData", "richText", "m_RichText"},   {"EventSystem", "m_Selected", "m_FirstSelected"},
     {"EventTrigger", "delegates", "m_Delegates"}, {"Graphic", "m_Mat", "m_Material"},
     {"StandaloneInputModule", "m_AllowActivationOnMobileDevice", "m_ForceModuleActive"},
+    {"TouchInputModule", "m_AllowActivationOnStandalone", "m_ForceModuleActive"},
     {"GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics"},
     {"GraphicRaycaster", "blockingObjects", "m_BlockingObjects"},
 };

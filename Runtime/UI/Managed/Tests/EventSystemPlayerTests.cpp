@@ -421,8 +421,12 @@ TEST_F(StandaloneModulePlayerTest, TouchesPressClickAndDragPastTheThresholdAndAr
 
 // Touches through the canvas's graphic raycaster: a 100 x 100 panel graphic
 // holding a 40 x 40 button graphic at (10, 10), and a graphic at (200, 0)
-// that is no raycast target.
-TEST(GraphicRaycasterPlayerTest, TouchesReachTheDeepestRaycastTargetUnderThem)
+// that is no raycast target; the same through the older touch module.
+class GraphicRaycasterThroughEachModule : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(GraphicRaycasterThroughEachModule, TouchesReachTheDeepestRaycastTargetUnderThem)
 {
     LogCapture log;
     orrery::RegisterAssembly(kAssembly);
@@ -442,7 +446,7 @@ TEST(GraphicRaycasterPlayerTest, TouchesReachTheDeepestRaycastTargetUnderThem)
     const auto button = scene.AddGameObject("Button", graphicWithProbe(""), TopLeftRect(panel.transform, 10, 10, 40, 40));
     const auto ghost = scene.AddGameObject("Ghost", graphicWithProbe(R"("m_RaycastTarget": 0)"),
                                            TopLeftRect(canvas.transform, 200, 0, 50, 50));
-    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript(GetParam(), R"("m_ForceModuleActive": 1)")});
     GameTestScene game{{"EventSystemPlayerTests.dll"}};
     ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, panel.transform, button.transform, ghost.transform})));
     ASSERT_TRUE(game.Start());
@@ -461,6 +465,9 @@ TEST(GraphicRaycasterPlayerTest, TouchesReachTheDeepestRaycastTargetUnderThem)
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, GraphicRaycasterThroughEachModule,
+                         ::testing::Values("StandaloneInputModule", "TouchInputModule"));
 
 // A camera canvas 10 units in front of its camera, with a box collider 5 units
 // in front: the collider blocks the button only while 3D objects block.
