@@ -18,6 +18,29 @@ bool IsLive(FenraEngine::Object* object)
 {
     return FenraEngine::Object::op_Implicit(object);
 }
+
+// Hits of one cast: all of them through the allocating query when maxHits is 0,
+// else into the buffer, made anew when maxHits changed; 0 without the query.
+template<class Hit, class AllQuery, class IntoQuery>
+int32_t CastHits(AllQuery all, IntoQuery into, Ray ray, float distance, int32_t mask, int32_t maxHits,
+                 int32_t* lastMaxHits, orrery::ArrayOf<Hit>** hits)
+{
+    if (maxHits == 0)
+    {
+        if (all == nullptr)
+            return 0;
+        *hits = all(ray, distance, mask);
+        return *hits != nullptr ? (*hits)->GetLength() : 0;
+    }
+    if (into == nullptr)
+        return 0;
+    if (*lastMaxHits != maxHits)
+    {
+        *hits = orrery::ArrayOf<Hit>::New(maxHits);
+        *lastMaxHits = maxHits;
+    }
+    return into(ray, *hits, distance, mask);
+}
 }
 
 void PhysicsRaycaster::Construct()
@@ -70,25 +93,8 @@ void PhysicsRaycaster::Raycast(PointerEventData* eventData, orrery::List<Raycast
     ComputeRayAndDistance(eventData, &ray, &distance);
 
     UI::ReflectionMethodsCache* queries = UI::ReflectionMethodsCache::get_Singleton();
-    int32_t hitCount = 0;
-    if (m_MaxRayIntersections == 0)
-    {
-        if (queries->raycast3DAll == nullptr)
-            return;
-        m_Hits = queries->raycast3DAll(ray, distance, get_finalEventMask());
-        hitCount = m_Hits != nullptr ? m_Hits->GetLength() : 0;
-    }
-    else
-    {
-        if (queries->raycast3DInto == nullptr)
-            return;
-        if (m_LastMaxRayIntersections != m_MaxRayIntersections)
-        {
-            m_Hits = orrery::ArrayOf<RaycastHit>::New(m_MaxRayIntersections);
-            m_LastMaxRayIntersections = m_MaxRayIntersections;
-        }
-        hitCount = queries->raycast3DInto(ray, m_Hits, distance, get_finalEventMask());
-    }
+    const int32_t hitCount = CastHits(queries->raycast3DAll, queries->raycast3DInto, ray, distance, get_finalEventMask(),
+                                      m_MaxRayIntersections, &m_LastMaxRayIntersections, &m_Hits);
     if (hitCount > 1)
         std::sort(m_Hits->Data(), m_Hits->Data() + hitCount,
                   [](const RaycastHit& a, const RaycastHit& b) { return a.m_Distance < b.m_Distance; });
@@ -117,25 +123,9 @@ void Physics2DRaycaster::Raycast(PointerEventData* eventData, orrery::List<Rayca
     ComputeRayAndDistance(eventData, &ray, &distance);
 
     UI::ReflectionMethodsCache* queries = UI::ReflectionMethodsCache::get_Singleton();
-    int32_t hitCount = 0;
-    if (m_MaxRayIntersections == 0)
-    {
-        if (queries->rayIntersection2DAll == nullptr)
-            return;
-        m_Hits2D = queries->rayIntersection2DAll(ray, distance, get_finalEventMask());
-        hitCount = m_Hits2D != nullptr ? m_Hits2D->GetLength() : 0;
-    }
-    else
-    {
-        if (queries->rayIntersection2DInto == nullptr)
-            return;
-        if (m_LastMaxRayIntersections != m_MaxRayIntersections)
-        {
-            m_Hits2D = orrery::ArrayOf<RaycastHit2D>::New(m_MaxRayIntersections);
-            m_LastMaxRayIntersections = m_MaxRayIntersections;
-        }
-        hitCount = queries->rayIntersection2DInto(ray, m_Hits2D, distance, get_finalEventMask());
-    }
+    const int32_t hitCount =
+        CastHits(queries->rayIntersection2DAll, queries->rayIntersection2DInto, ray, distance, get_finalEventMask(),
+                 m_MaxRayIntersections, &m_LastMaxRayIntersections, &m_Hits2D);
     const Vector3 cameraPosition = camera->get_transform()->get_position();
     for (int32_t i = 0; i < hitCount; ++i)
     {

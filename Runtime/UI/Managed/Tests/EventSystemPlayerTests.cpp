@@ -237,6 +237,22 @@ std::string UIScript(const std::string& name, const std::string& fields = "")
     return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems." + name, fields);
 }
 
+// Stops the game; nothing it logged was an error.
+void StopExpectingNoErrors(GameTestScene& game, LogCapture& log)
+{
+    game.Stop();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+}
+
+// The main camera 10 units behind the origin and an overlay canvas with the given raycaster.
+SceneDocument::Placed AddCameraAndOverlayCanvas(SceneDocument& scene, const std::string& raycaster)
+{
+    scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    return scene.AddGameObject("Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})", raycaster});
+}
+
 InputScript At(int firstFrame, const std::vector<std::pair<int, std::string>>& events)
 {
     std::string text;
@@ -263,11 +279,7 @@ protected:
         TouchProbeModule::s_Processed = 0;
         IdleModule::s_Processed = 0;
         SceneDocument scene;
-        scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
-        const auto canvas = scene.AddGameObject(
-            "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})",
-                       SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster")});
+        const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster"));
         const int64_t panelObject = scene.NextID();
         const int64_t probe = panelObject + 2;
         const std::string clickEntry =
@@ -291,9 +303,7 @@ protected:
     }
     void TearDown() override
     {
-        m_Game.Stop();
-        for (const LogCapture::Entry& entry : m_Log.GetEntries())
-            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+        StopExpectingNoErrors(m_Game, m_Log);
     }
 
     LogCapture m_Log;
@@ -355,11 +365,7 @@ protected:
         orrery::RegisterAssembly(kAssembly);
         s_Events.clear();
         SceneDocument scene;
-        scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
-        const auto canvas = scene.AddGameObject(
-            "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})",
-                       SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster")});
+        const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster"));
         const auto scroller = scene.AddGameObject("Scroller", {SceneDocument::Script("EventSystemPlayerTests.dll:DragProbe")},
                                                   TopLeftRect(canvas.transform, 0, 0, 100, 100));
         const int64_t buttonObject = scene.NextID();
@@ -375,9 +381,7 @@ protected:
     }
     void TearDown() override
     {
-        m_Game.Stop();
-        for (const LogCapture::Entry& entry : m_Log.GetEntries())
-            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+        StopExpectingNoErrors(m_Game, m_Log);
     }
 
     LogCapture m_Log;
@@ -432,11 +436,7 @@ TEST_P(GraphicRaycasterThroughEachModule, TouchesReachTheDeepestRaycastTargetUnd
     orrery::RegisterAssembly(kAssembly);
     s_Events.clear();
     SceneDocument scene;
-    scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
-    const auto canvas = scene.AddGameObject(
-        "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})",
-                   SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.GraphicRaycaster")});
+    const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.GraphicRaycaster"));
     const auto graphicWithProbe = [](const std::string& graphicFields) {
         return std::vector<std::string>{R"({"class": "CanvasRenderer"})",
                                         SceneDocument::Script("EventSystemPlayerTests.dll:PlainGraphic", graphicFields),
@@ -461,9 +461,7 @@ TEST_P(GraphicRaycasterThroughEachModule, TouchesReachTheDeepestRaycastTargetUnd
     game.RunFrames(7, script);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Button:up", "Button:click", "Panel:down", "Panel:up",
                                                   "Panel:click"}));
-    game.Stop();
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    StopExpectingNoErrors(game, log);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, GraphicRaycasterThroughEachModule,
@@ -513,9 +511,7 @@ TEST(GraphicRaycasterPlayerTest, AColliderInFrontOfACameraCanvasBlocksWhileThree
         game.RunFrames(3, script);
         EXPECT_EQ(s_Events, expected) << int(blocking);
     }
-    game.Stop();
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    StopExpectingNoErrors(game, log);
 }
 
 // The camera's 3D and 2D physics raycasters: a box collider left of the
@@ -556,9 +552,7 @@ TEST(PhysicsRaycasterPlayerTest, TapsReachTheColliderUnderThemThroughEitherRayca
     tapAt(3.0f);
     tapAt(0.0f);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Box:down", "Box:up", "Box:click", "Flat:down", "Flat:up", "Flat:click"}));
-    game.Stop();
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    StopExpectingNoErrors(game, log);
 }
 }
 }
