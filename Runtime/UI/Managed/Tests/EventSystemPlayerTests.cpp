@@ -71,6 +71,14 @@ public:
     void OnEndDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":end drag"); }
 };
 
+// Records the pointer entering and leaving.
+class HoverProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnPointerEnter(PointerEventData*) { s_Events.push_back(NameOf(this) + ":enter"); }
+    void OnPointerExit(PointerEventData*) { s_Events.push_back(NameOf(this) + ":exit"); }
+};
+
 // The default quad.
 class PlainGraphic : public FenraEngine::UI::Graphic
 {
@@ -192,12 +200,18 @@ const orrery::MethodDefinition kDragMethods[] = {
 const orrery::ClassResolver kDragInterfaces[] = {
     &orrery::ClassOf<IInitializePotentialDragHandler>, &orrery::ClassOf<IBeginDragHandler>,
     &orrery::ClassOf<IDragHandler>, &orrery::ClassOf<IEndDragHandler>};
+const orrery::MethodDefinition kHoverMethods[] = {ORRERY_METHOD(HoverProbe, OnPointerEnter),
+                                                  ORRERY_METHOD(HoverProbe, OnPointerExit)};
+const orrery::ClassResolver kHoverInterfaces[] = {&orrery::ClassOf<IPointerEnterHandler>,
+                                                  &orrery::ClassOf<IPointerExitHandler>};
 const orrery::FieldDefinition kTouchFields[] = {ORRERY_FIELD(TouchProbeModule, m_Pointer)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "HandlerProbe", ORRERY_CLASS(HandlerProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kProbeMethods, .interfaces = kProbeInterfaces},
     {.namespaceName = "", .name = "DragProbe", ORRERY_CLASS(DragProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDragMethods, .interfaces = kDragInterfaces},
+    {.namespaceName = "", .name = "HoverProbe", ORRERY_CLASS(HoverProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kHoverMethods, .interfaces = kHoverInterfaces},
     {.namespaceName = "", .name = "PlainGraphic", ORRERY_CLASS(PlainGraphic),
      .parent = &orrery::ClassOf<FenraEngine::UI::Graphic>},
     {.namespaceName = "", .name = "RectRaycaster", ORRERY_CLASS(RectRaycaster), .parent = &orrery::ClassOf<BaseRaycaster>},
@@ -552,6 +566,34 @@ TEST(PhysicsRaycasterPlayerTest, TapsReachTheColliderUnderThemThroughEitherRayca
     tapAt(3.0f);
     tapAt(0.0f);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Box:down", "Box:up", "Box:click", "Flat:down", "Flat:up", "Flat:click"}));
+    StopExpectingNoErrors(game, log);
+}
+
+// A finger moving from a child to its sibling leaves only the child and enters
+// only the sibling; leaving all UI exits what it still hovers, in hover order.
+TEST(PointerHoverPlayerTest, MovesBetweenSiblingsExitAndEnterBelowTheirCommonParent)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster"));
+    const std::string hover = SceneDocument::Script("EventSystemPlayerTests.dll:HoverProbe");
+    const auto parent = scene.AddGameObject("P", {hover}, TopLeftRect(canvas.transform, 0, 0, 100, 50));
+    const auto first = scene.AddGameObject("C1", {hover}, TopLeftRect(parent.transform, 0, 0, 40, 40));
+    const auto second = scene.AddGameObject("C2", {hover}, TopLeftRect(parent.transform, 50, 0, 40, 40));
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, parent.transform, first.transform, second.transform})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+
+    InputScript script = At(game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                {2, "touch moved 0 70 20"},
+                                                {3, "touch moved 0 300 300"},
+                                                {4, "touch ended 0 300 300"}});
+    game.RunFrames(5, script);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"C1:enter", "P:enter", "C1:exit", "C2:enter", "P:exit", "C2:exit"}));
     StopExpectingNoErrors(game, log);
 }
 }
