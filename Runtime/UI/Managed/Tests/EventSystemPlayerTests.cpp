@@ -14,6 +14,7 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/UI/Managed/EventSystem.h"
@@ -33,8 +34,9 @@ namespace
 using namespace FenraEngine::EventSystems;
 using FenraEngine::GameObject;
 
-// What the probes saw, in order: "<object>:<event>".
+// What the probes saw, in order: "<object>:<event>", and when moves came.
 std::vector<std::string> s_Events;
+std::vector<float> s_MoveTimes;
 
 std::string NameOf(FenraEngine::Component* component)
 {
@@ -49,7 +51,11 @@ public:
     void OnPointerDown(PointerEventData*) { s_Events.push_back(NameOf(this) + ":down"); }
     void OnPointerUp(PointerEventData*) { s_Events.push_back(NameOf(this) + ":up"); }
     void OnPointerClick(PointerEventData*) { s_Events.push_back(NameOf(this) + ":click"); }
-    void OnMove(AxisEventData* data) { s_Events.push_back(NameOf(this) + ":move " + std::to_string(int(data->m_MoveDir))); }
+    void OnMove(AxisEventData* data)
+    {
+        s_Events.push_back(NameOf(this) + ":move " + std::to_string(int(data->m_MoveDir)));
+        s_MoveTimes.push_back(FenraEngine::Time::get_unscaledTime());
+    }
     void OnSelect(BaseEventData*) { s_Events.push_back(NameOf(this) + ":select"); }
     void OnDeselect(BaseEventData*) { s_Events.push_back(NameOf(this) + ":deselect"); }
     void OnTriggered(BaseEventData* data)
@@ -435,6 +441,23 @@ TEST_F(StandaloneModulePlayerTest, TouchesPressClickAndDragPastTheThresholdAndAr
     InputScript arrow = At(m_Game.FrameCount(), {{1, "key down up"}, {2, "key up up"}});
     m_Game.RunFrames(3, arrow);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:move 1"}));
+
+    // Holding right moves at the press, again after the repeat delay, then at the action rate,
+    // each at the first frame past its time.
+    s_Events.clear();
+    s_MoveTimes.clear();
+    InputScript hold = At(m_Game.FrameCount(), {{1, "key down right"}, {70, "key up right"}});
+    m_Game.RunFrames(72, hold);
+    ASSERT_GE(s_MoveTimes.size(), 4u);
+    EXPECT_EQ(s_Events, std::vector<std::string>(s_MoveTimes.size(), "Button:move 2"));
+    constexpr float kFrameBound = 0.05f;
+    for (size_t i = 1; i < s_MoveTimes.size(); ++i)
+    {
+        const float wait = i == 1 ? 0.5f : 0.1f;
+        const float gap = s_MoveTimes[i] - s_MoveTimes[i - 1];
+        EXPECT_GT(gap, wait) << i;
+        EXPECT_LE(gap, wait + kFrameBound) << i;
+    }
 }
 
 // Touches through the canvas's graphic raycaster: a 100 x 100 panel graphic
