@@ -483,9 +483,14 @@ TEST_P(GraphicRaycasterThroughEachModule, TouchesReachTheDeepestRaycastTargetUnd
     const auto button = scene.AddGameObject("Button", graphicWithProbe(""), TopLeftRect(panel.transform, 10, 10, 40, 40));
     const auto ghost = scene.AddGameObject("Ghost", graphicWithProbe(R"("m_RaycastTarget": 0)"),
                                            TopLeftRect(canvas.transform, 200, 0, 50, 50));
+    // Turned half way round the vertical axis, it spans 300 to 350 and faces away.
+    std::string turnedRect = TopLeftRect(canvas.transform, 350, 0, 50, 50);
+    turnedRect.insert(turnedRect.size() - 1, R"(, "m_LocalRotation": {"x": 0, "y": 1, "z": 0, "w": 0})");
+    const auto turned = scene.AddGameObject("Turned", graphicWithProbe(""), turnedRect);
     scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript(GetParam(), R"("m_ForceModuleActive": 1)")});
     GameTestScene game{{"EventSystemPlayerTests.dll"}};
-    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, panel.transform, button.transform, ghost.transform})));
+    ASSERT_TRUE(game.Build(WithRectTransforms(
+        scene.Text(), {canvas.transform, panel.transform, button.transform, ghost.transform, turned.transform})));
     ASSERT_TRUE(game.Start());
     game.RunFrames(3);
 
@@ -494,10 +499,21 @@ TEST_P(GraphicRaycasterThroughEachModule, TouchesReachTheDeepestRaycastTargetUnd
                                                 {3, "touch began 1 70 70"},
                                                 {4, "touch ended 1 70 70"},
                                                 {5, "touch began 2 220 20"},
-                                                {6, "touch ended 2 220 20"}});
-    game.RunFrames(7, script);
+                                                {6, "touch ended 2 220 20"},
+                                                {7, "touch began 3 325 20"},
+                                                {8, "touch ended 3 325 20"}});
+    game.RunFrames(9, script);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Button:up", "Button:click", "Panel:down", "Panel:up",
                                                   "Panel:click"}));
+
+    // Reversed graphics are found once they are no longer ignored.
+    auto* raycaster = dynamic_cast<FenraEngine::UI::GraphicRaycaster*>(RaycasterManager::GetRaycasters()->get_Item(0));
+    ASSERT_NE(raycaster, nullptr);
+    raycaster->set_ignoreReversedGraphics(false);
+    s_Events.clear();
+    InputScript reversed = At(game.FrameCount(), {{1, "touch began 4 325 20"}, {2, "touch ended 4 325 20"}});
+    game.RunFrames(3, reversed);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Turned:down", "Turned:up", "Turned:click"}));
     StopExpectingNoErrors(game, log);
 }
 
