@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/UI/Canvas.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/Graphic.h"
@@ -457,6 +459,29 @@ TEST_F(StandaloneModulePlayerTest, TouchesPressClickAndDragPastTheThresholdAndAr
         const float gap = s_MoveTimes[i] - s_MoveTimes[i - 1];
         EXPECT_GT(gap, wait) << i;
         EXPECT_LE(gap, wait + kFrameBound) << i;
+    }
+}
+
+// Stored data under the modules' and the raycaster's former field names is read into the current fields.
+TEST_F(StandaloneModulePlayerTest, FormerFieldNamesOfTheModulesAndTheRaycasterAreRead)
+{
+    const struct
+    {
+        const char* typeName;
+        const char* newName;
+        const char* oldName;
+    } renames[] = {
+        {"StandaloneInputModule", "m_ForceModuleActive", "m_AllowActivationOnMobileDevice"},
+        {"TouchInputModule", "m_ForceModuleActive", "m_AllowActivationOnStandalone"},
+        {"GraphicRaycaster", "m_IgnoreReversedGraphics", "ignoreReversedGraphics"},
+        {"GraphicRaycaster", "m_BlockingObjects", "blockingObjects"},
+    };
+    for (const auto& rename : renames)
+    {
+        core::string oldNames[4];
+        const int count = GetOldFieldNames(rename.typeName, rename.newName, oldNames, 4);
+        EXPECT_NE(std::find(oldNames, oldNames + count, core::string(rename.oldName)), oldNames + count)
+            << rename.typeName << "." << rename.newName;
     }
 }
 
