@@ -19,6 +19,7 @@
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Runtime/UI/Managed/PhysicsRaycasters.h"
+#include "Runtime/UI/Managed/RawImage.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
@@ -515,6 +516,14 @@ const orrery::FieldDefinition kPhysics2DRaycasterFields[] = {
 const orrery::MethodDefinition kPhysics2DRaycasterMethods[] = {
     ORRERY_METHOD(EventSystems::Physics2DRaycaster, Raycast, kVirtual)};
 
+const orrery::FieldDefinition kRawImageFields[] = {ORRERY_FIELD(RawImage, m_Texture, kFieldPrivate, kSerialized),
+                                                   ORRERY_FIELD(RawImage, m_UVRect, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kRawImageMethods[] = {
+    ORRERY_CONSTRUCTOR(RawImage, Construct),         ORRERY_METHOD(RawImage, get_mainTexture, kVirtual),
+    ORRERY_METHOD(RawImage, get_texture),            ORRERY_METHOD(RawImage, set_texture),
+    ORRERY_METHOD(RawImage, get_uvRect),             ORRERY_METHOD(RawImage, set_uvRect),
+    ORRERY_METHOD(RawImage, SetNativeSize, kVirtual), ORRERY_METHOD(RawImage, OnPopulateMesh, kProtectedVirtual)};
+
 // Dispatch.
 template<class I>
 struct HandlerTable
@@ -842,6 +851,8 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "MaskableGraphic", ORRERY_CLASS(MaskableGraphic), .parent = &ClassOf<Graphic>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kMaskableGraphicFields,
      .methods = kMaskableGraphicMethods, .interfaces = kMaskableGraphicInterfaces},
+    {.namespaceName = kNamespace, .name = "RawImage", ORRERY_CLASS(RawImage), .parent = &ClassOf<MaskableGraphic>,
+     .fields = kRawImageFields, .methods = kRawImageMethods},
     {.namespaceName = kNamespace, .name = "RectangularVertexClipper", ORRERY_CLASS(RectangularVertexClipper),
      .parent = &ClassOf<orrery::Object>, .fields = kVertexClipperFields, .methods = kVertexClipperMethods},
     {.namespaceName = kNamespace, .name = "RectMask2D", ORRERY_CLASS(RectMask2D), .parent = &ClassOf<UIBehaviour>,
@@ -990,6 +1001,7 @@ constexpr struct
     {"EventTrigger", "delegates", "m_Delegates"}, {"Graphic", "m_Mat", "m_Material"},
     {"StandaloneInputModule", "m_AllowActivationOnMobileDevice", "m_ForceModuleActive"},
     {"TouchInputModule", "m_AllowActivationOnStandalone", "m_ForceModuleActive"},
+    {"RawImage", "m_Tex", "m_Texture"},
     {"GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics"},
     {"GraphicRaycaster", "blockingObjects", "m_BlockingObjects"},
 };
