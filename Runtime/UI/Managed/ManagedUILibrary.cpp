@@ -14,8 +14,12 @@
 #include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/FontData.h"
 #include "Runtime/UI/Managed/Graphic.h"
+#include "Runtime/UI/Managed/GraphicRaycaster.h"
 #include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/InputModules.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
+#include "Runtime/UI/Managed/PhysicsRaycasters.h"
+#include "Runtime/UI/Managed/RawImage.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
@@ -300,6 +304,225 @@ const orrery::MethodDefinition kEventSystemMethods[] = {
     ORRERY_METHOD(EventSystem, Update, kProtectedVirtual),
     ORRERY_METHOD(EventSystem, ChangeEventModule, orrery::kMethodPrivate),
     ORRERY_METHOD(EventSystem, ToString, kVirtual)};
+
+// The input modules.
+// An ObsoleteAttribute with its message on a method.
+template<const char* Message>
+orrery::Object* MakeObsolete()
+{
+    auto* obsolete = orrery::New<orrery::ObsoleteAttribute>();
+    obsolete->m_Message = orrery::String::New(Message);
+    return obsolete;
+}
+orrery::MethodDefinition WithObsolete(orrery::MethodDefinition method, std::span<const orrery::AttributeDefinition> attributes)
+{
+    method.attributes = attributes;
+    return method;
+}
+constexpr char kAllowOnMobileText[] = "allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead "
+                                      "(FenraUpgradable) -> forceModuleActive";
+constexpr char kInputModeText[] =
+    "Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.";
+constexpr char kForceAutoSelectText[] = "This method is no longer checked, overriding it with return true does nothing!";
+const orrery::AttributeDefinition kAllowOnMobileObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kAllowOnMobileText>}};
+const orrery::AttributeDefinition kInputModeObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kInputModeText>}};
+const orrery::AttributeDefinition kForceAutoSelectObsolete[] = {
+    {&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kForceAutoSelectText>}};
+const orrery::MethodDefinition kBaseInputMethods[] = {
+    ORRERY_METHOD(BaseInput, get_compositionString, kVirtual),
+    ORRERY_METHOD(BaseInput, get_imeCompositionMode, kVirtual),
+    ORRERY_METHOD(BaseInput, set_imeCompositionMode, kVirtual),
+    ORRERY_METHOD(BaseInput, get_compositionCursorPos, kVirtual),
+    ORRERY_METHOD(BaseInput, set_compositionCursorPos, kVirtual),
+    ORRERY_METHOD(BaseInput, get_mousePresent, kVirtual),
+    ORRERY_METHOD(BaseInput, GetMouseButtonDown, kVirtual),
+    ORRERY_METHOD(BaseInput, GetMouseButtonUp, kVirtual),
+    ORRERY_METHOD(BaseInput, GetMouseButton, kVirtual),
+    ORRERY_METHOD(BaseInput, get_mousePosition, kVirtual),
+    ORRERY_METHOD(BaseInput, get_mouseScrollDelta, kVirtual),
+    ORRERY_METHOD(BaseInput, get_touchSupported, kVirtual),
+    ORRERY_METHOD(BaseInput, get_touchCount, kVirtual),
+    ORRERY_METHOD(BaseInput, GetTouch, kVirtual),
+    ORRERY_METHOD(BaseInput, GetAxisRaw, kVirtual),
+    ORRERY_METHOD(BaseInput, GetButtonDown, kVirtual)};
+const orrery::FieldDefinition kButtonEventFields[] = {ORRERY_FIELD(MouseButtonEventData, buttonState),
+                                                      ORRERY_FIELD(MouseButtonEventData, buttonData)};
+const orrery::MethodDefinition kButtonEventMethods[] = {ORRERY_METHOD(MouseButtonEventData, PressedThisFrame),
+                                                        ORRERY_METHOD(MouseButtonEventData, ReleasedThisFrame)};
+const orrery::FieldDefinition kButtonStateFields[] = {ORRERY_FIELD(ButtonState, m_Button, kFieldPrivate),
+                                                      ORRERY_FIELD(ButtonState, m_EventData, kFieldPrivate)};
+const orrery::FieldDefinition kMouseStateFields[] = {ORRERY_FIELD(MouseState, m_TrackedButtons, kFieldPrivate)};
+const orrery::MethodDefinition kMouseStateMethods[] = {
+    ORRERY_CONSTRUCTOR(MouseState, Construct), ORRERY_METHOD(MouseState, AnyPressesThisFrame),
+    ORRERY_METHOD(MouseState, AnyReleasesThisFrame), ORRERY_METHOD(MouseState, GetButtonState),
+    ORRERY_METHOD(MouseState, SetButtonState)};
+const orrery::FieldDefinition kPointerModuleFields[] = {
+    ORRERY_FIELD(PointerInputModule, m_PointerData, orrery::kFieldFamily),
+    ORRERY_FIELD(PointerInputModule, m_MouseState, kFieldPrivate),
+    ORRERY_FIELD(PointerInputModule, m_InputOverride, orrery::kFieldFamily),
+    ORRERY_FIELD(PointerInputModule, m_DefaultInput, kFieldPrivate)};
+using MouseData = MouseState* (PointerInputModule::*)();
+using MouseDataWithId = MouseState* (PointerInputModule::*)(int32_t);
+const orrery::MethodDefinition kPointerModuleMethods[] = {
+    ORRERY_CONSTRUCTOR(PointerInputModule, Construct),
+    ORRERY_METHOD(PointerInputModule, get_input),
+    ORRERY_METHOD(PointerInputModule, GetPointerData, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, RemovePointerData, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, GetTouchPointerEventData, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, CopyFromTo, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, StateForMouseButton, kProtectedVirtual),
+    ORRERY_METHOD_NAMED("GetMousePointerEventData", static_cast<MouseData>(&PointerInputModule::GetMousePointerEventData),
+                        kProtectedVirtual),
+    ORRERY_METHOD_NAMED("GetMousePointerEventData",
+                        static_cast<MouseDataWithId>(&PointerInputModule::GetMousePointerEventData), kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, GetLastPointerEventData, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, ShouldStartDrag),
+    ORRERY_METHOD(PointerInputModule, ProcessMove, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, ProcessDrag, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, IsPointerOverGameObject, kVirtual),
+    ORRERY_METHOD(PointerInputModule, ClearSelection, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, DeselectIfSelectionChanged, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, HandlePointerExitAndEnter, kProtectedVirtual),
+    ORRERY_METHOD(PointerInputModule, FindCommonRoot),
+    ORRERY_METHOD(PointerInputModule, ToString, kVirtual)};
+const orrery::FieldDefinition kStandaloneFields[] = {
+    ORRERY_FIELD(StandaloneInputModule, m_PrevActionTime, kFieldPrivate),
+    ORRERY_FIELD(StandaloneInputModule, m_LastMoveVector, kFieldPrivate),
+    ORRERY_FIELD(StandaloneInputModule, m_ConsecutiveMoveCount, kFieldPrivate),
+    ORRERY_FIELD(StandaloneInputModule, m_LastMousePosition, kFieldPrivate),
+    ORRERY_FIELD(StandaloneInputModule, m_MousePosition, kFieldPrivate),
+    ORRERY_FIELD(StandaloneInputModule, m_CurrentFocusedGameObject, kFieldPrivate),
+    ORRERY_FIELD(StandaloneInputModule, m_InputPointerEvent, kFieldPrivate),
+    ORRERY_FIELD(StandaloneInputModule, m_HorizontalAxis, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(StandaloneInputModule, m_VerticalAxis, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(StandaloneInputModule, m_SubmitButton, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(StandaloneInputModule, m_CancelButton, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(StandaloneInputModule, m_InputActionsPerSecond, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(StandaloneInputModule, m_RepeatDelay, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(StandaloneInputModule, m_ForceModuleActive, kFieldPrivate, kSerialized)};
+using ProcessMouse = void (StandaloneInputModule::*)();
+using ProcessMouseWithId = void (StandaloneInputModule::*)(int32_t);
+const orrery::MethodDefinition kStandaloneMethods[] = {
+    ORRERY_CONSTRUCTOR(StandaloneInputModule, Construct),
+    ORRERY_METHOD(StandaloneInputModule, get_horizontalAxis),
+    ORRERY_METHOD(StandaloneInputModule, set_horizontalAxis),
+    ORRERY_METHOD(StandaloneInputModule, get_verticalAxis),
+    ORRERY_METHOD(StandaloneInputModule, set_verticalAxis),
+    ORRERY_METHOD(StandaloneInputModule, get_submitButton),
+    ORRERY_METHOD(StandaloneInputModule, set_submitButton),
+    ORRERY_METHOD(StandaloneInputModule, get_cancelButton),
+    ORRERY_METHOD(StandaloneInputModule, set_cancelButton),
+    ORRERY_METHOD(StandaloneInputModule, get_inputActionsPerSecond),
+    ORRERY_METHOD(StandaloneInputModule, set_inputActionsPerSecond),
+    ORRERY_METHOD(StandaloneInputModule, get_repeatDelay),
+    ORRERY_METHOD(StandaloneInputModule, set_repeatDelay),
+    ORRERY_METHOD(StandaloneInputModule, get_forceModuleActive),
+    ORRERY_METHOD(StandaloneInputModule, set_forceModuleActive),
+    WithObsolete(ORRERY_METHOD(StandaloneInputModule, get_allowActivationOnMobileDevice), kAllowOnMobileObsolete),
+    WithObsolete(ORRERY_METHOD(StandaloneInputModule, set_allowActivationOnMobileDevice), kAllowOnMobileObsolete),
+    WithObsolete(ORRERY_METHOD(StandaloneInputModule, get_inputMode), kInputModeObsolete),
+    WithObsolete(ORRERY_METHOD(StandaloneInputModule, ForceAutoSelect, kVirtual), kForceAutoSelectObsolete),
+    ORRERY_METHOD(StandaloneInputModule, get_CurrentFocusedGameObject),
+    ORRERY_METHOD(StandaloneInputModule, UpdateModule, kVirtual),
+    ORRERY_METHOD(StandaloneInputModule, IsModuleSupported, kVirtual),
+    ORRERY_METHOD(StandaloneInputModule, ShouldActivateModule, kVirtual),
+    ORRERY_METHOD(StandaloneInputModule, ActivateModule, kVirtual),
+    ORRERY_METHOD(StandaloneInputModule, DeactivateModule, kVirtual),
+    ORRERY_METHOD(StandaloneInputModule, Process, kVirtual),
+    ORRERY_METHOD(StandaloneInputModule, ShouldIgnoreEventsOnNoFocus, orrery::kMethodPrivate),
+    ORRERY_METHOD(StandaloneInputModule, ProcessTouchEvents, orrery::kMethodPrivate),
+    ORRERY_METHOD(StandaloneInputModule, ProcessTouchPress, orrery::kMethodFamily),
+    ORRERY_METHOD(StandaloneInputModule, SendSubmitEventToSelectedObject, orrery::kMethodFamily),
+    ORRERY_METHOD(StandaloneInputModule, GetRawMoveVector, orrery::kMethodPrivate),
+    ORRERY_METHOD(StandaloneInputModule, SendMoveEventToSelectedObject, orrery::kMethodFamily),
+    ORRERY_METHOD_NAMED("ProcessMouseEvent", static_cast<ProcessMouse>(&StandaloneInputModule::ProcessMouseEvent),
+                        orrery::kMethodFamily),
+    ORRERY_METHOD_NAMED("ProcessMouseEvent", static_cast<ProcessMouseWithId>(&StandaloneInputModule::ProcessMouseEvent),
+                        orrery::kMethodFamily),
+    ORRERY_METHOD(StandaloneInputModule, SendUpdateEventToSelectedObject, orrery::kMethodFamily),
+    ORRERY_METHOD(StandaloneInputModule, ProcessMousePress, orrery::kMethodFamily)};
+
+constexpr char kTouchModuleText[] =
+    "TouchInputModule is no longer required as Touch input is now handled in StandaloneInputModule.";
+constexpr char kAllowOnStandaloneText[] = "allowActivationOnStandalone has been deprecated. Use forceModuleActive instead "
+                                          "(FenraUpgradable) -> forceModuleActive";
+const orrery::AttributeDefinition kTouchModuleObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kTouchModuleText>}};
+const orrery::AttributeDefinition kAllowOnStandaloneObsolete[] = {
+    {&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kAllowOnStandaloneText>}};
+const orrery::FieldDefinition kTouchModuleFields[] = {
+    ORRERY_FIELD(TouchInputModule, m_LastMousePosition, kFieldPrivate),
+    ORRERY_FIELD(TouchInputModule, m_MousePosition, kFieldPrivate),
+    ORRERY_FIELD(TouchInputModule, m_InputPointerEvent, kFieldPrivate),
+    ORRERY_FIELD(TouchInputModule, m_ForceModuleActive, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kTouchModuleMethods[] = {
+    ORRERY_METHOD(TouchInputModule, get_forceModuleActive),
+    ORRERY_METHOD(TouchInputModule, set_forceModuleActive),
+    WithObsolete(ORRERY_METHOD(TouchInputModule, get_allowActivationOnStandalone), kAllowOnStandaloneObsolete),
+    WithObsolete(ORRERY_METHOD(TouchInputModule, set_allowActivationOnStandalone), kAllowOnStandaloneObsolete),
+    ORRERY_METHOD(TouchInputModule, UpdateModule, kVirtual),
+    ORRERY_METHOD(TouchInputModule, IsModuleSupported, kVirtual),
+    ORRERY_METHOD(TouchInputModule, ShouldActivateModule, kVirtual),
+    ORRERY_METHOD(TouchInputModule, Process, kVirtual),
+    ORRERY_METHOD(TouchInputModule, DeactivateModule, kVirtual),
+    ORRERY_METHOD(TouchInputModule, ToString, kVirtual),
+    ORRERY_METHOD(TouchInputModule, UseFakeInput, orrery::kMethodPrivate),
+    ORRERY_METHOD(TouchInputModule, FakeTouches, orrery::kMethodPrivate),
+    ORRERY_METHOD(TouchInputModule, ProcessTouchEvents, orrery::kMethodPrivate),
+    ORRERY_METHOD(TouchInputModule, ProcessTouchPress, orrery::kMethodFamily)};
+
+// The graphic raycaster and the physics queries.
+const orrery::FieldDefinition kMethodsCacheStatics[] = {
+    ORRERY_STATIC_FIELD(ReflectionMethodsCache::Statics, s_Singleton, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kMethodsCacheMethods[] = {ORRERY_CONSTRUCTOR(ReflectionMethodsCache, Construct),
+                                                         ORRERY_METHOD(ReflectionMethodsCache, get_Singleton)};
+const orrery::FieldDefinition kGraphicRaycasterFields[] = {
+    ORRERY_FIELD(GraphicRaycaster, m_IgnoreReversedGraphics, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(GraphicRaycaster, m_BlockingObjects, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(GraphicRaycaster, m_BlockingMask, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(GraphicRaycaster, m_Canvas, kFieldPrivate),
+    ORRERY_FIELD(GraphicRaycaster, m_RaycastResults, kFieldPrivate)};
+const orrery::FieldDefinition kGraphicRaycasterStatics[] = {
+    ORRERY_STATIC_FIELD(GraphicRaycaster::Statics, s_SortedGraphics, kFieldPrivate | orrery::kFieldStatic)};
+const orrery::MethodDefinition kGraphicRaycasterMethods[] = {
+    ORRERY_CONSTRUCTOR(GraphicRaycaster, Construct),
+    ORRERY_METHOD(GraphicRaycaster, get_ignoreReversedGraphics),
+    ORRERY_METHOD(GraphicRaycaster, set_ignoreReversedGraphics),
+    ORRERY_METHOD(GraphicRaycaster, get_blockingObjects),
+    ORRERY_METHOD(GraphicRaycaster, set_blockingObjects),
+    ORRERY_METHOD(GraphicRaycaster, get_sortOrderPriority, kVirtual),
+    ORRERY_METHOD(GraphicRaycaster, get_renderOrderPriority, kVirtual),
+    ORRERY_METHOD(GraphicRaycaster, get_eventCamera, kVirtual),
+    ORRERY_METHOD(GraphicRaycaster, Raycast, kVirtual)};
+
+const orrery::FieldDefinition kPhysicsRaycasterFields[] = {
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_EventCamera, orrery::kFieldFamily),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_EventMask, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_MaxRayIntersections, orrery::kFieldFamily, kSerialized),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_LastMaxRayIntersections, orrery::kFieldFamily),
+    ORRERY_FIELD(EventSystems::PhysicsRaycaster, m_Hits, kFieldPrivate)};
+const orrery::MethodDefinition kPhysicsRaycasterMethods[] = {
+    ORRERY_CONSTRUCTOR(EventSystems::PhysicsRaycaster, Construct),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_eventCamera, kVirtual),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_depth, kVirtual),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_finalEventMask, kVirtual),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_eventMask),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, set_eventMask),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, get_maxRayIntersections),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, set_maxRayIntersections),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, ComputeRayAndDistance, orrery::kMethodFamily),
+    ORRERY_METHOD(EventSystems::PhysicsRaycaster, Raycast, kVirtual)};
+const orrery::FieldDefinition kPhysics2DRaycasterFields[] = {
+    ORRERY_FIELD(EventSystems::Physics2DRaycaster, m_Hits2D, kFieldPrivate)};
+const orrery::MethodDefinition kPhysics2DRaycasterMethods[] = {
+    ORRERY_METHOD(EventSystems::Physics2DRaycaster, Raycast, kVirtual)};
+
+const orrery::FieldDefinition kRawImageFields[] = {ORRERY_FIELD(RawImage, m_Texture, kFieldPrivate, kSerialized),
+                                                   ORRERY_FIELD(RawImage, m_UVRect, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kRawImageMethods[] = {
+    ORRERY_CONSTRUCTOR(RawImage, Construct),         ORRERY_METHOD(RawImage, get_mainTexture, kVirtual),
+    ORRERY_METHOD(RawImage, get_texture),            ORRERY_METHOD(RawImage, set_texture),
+    ORRERY_METHOD(RawImage, get_uvRect),             ORRERY_METHOD(RawImage, set_uvRect),
+    ORRERY_METHOD(RawImage, SetNativeSize, kVirtual), ORRERY_METHOD(RawImage, OnPopulateMesh, kProtectedVirtual)};
 
 // Dispatch.
 template<class I>
@@ -628,6 +851,8 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "MaskableGraphic", ORRERY_CLASS(MaskableGraphic), .parent = &ClassOf<Graphic>,
      .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract, .fields = kMaskableGraphicFields,
      .methods = kMaskableGraphicMethods, .interfaces = kMaskableGraphicInterfaces},
+    {.namespaceName = kNamespace, .name = "RawImage", ORRERY_CLASS(RawImage), .parent = &ClassOf<MaskableGraphic>,
+     .fields = kRawImageFields, .methods = kRawImageMethods},
     {.namespaceName = kNamespace, .name = "RectangularVertexClipper", ORRERY_CLASS(RectangularVertexClipper),
      .parent = &ClassOf<orrery::Object>, .fields = kVertexClipperFields, .methods = kVertexClipperMethods},
     {.namespaceName = kNamespace, .name = "RectMask2D", ORRERY_CLASS(RectMask2D), .parent = &ClassOf<UIBehaviour>,
@@ -685,6 +910,38 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kEventsNamespace, .name = "BaseInputModule", ORRERY_CLASS(BaseInputModule),
      .parent = &ClassOf<UIBehaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
      .fields = kModuleFields, .methods = kModuleMethods},
+    {.namespaceName = kEventsNamespace, .name = "BaseInput", ORRERY_CLASS(BaseInput), .parent = &ClassOf<UIBehaviour>,
+     .methods = kBaseInputMethods},
+    {.namespaceName = kEventsNamespace, .name = "FramePressState", ORRERY_CLASS(FramePressState),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<FramePressState>},
+    {.namespaceName = kEventsNamespace, .name = "MouseButtonEventData", ORRERY_CLASS(MouseButtonEventData),
+     .parent = &ClassOf<orrery::Object>, .fields = kButtonEventFields, .methods = kButtonEventMethods},
+    {.namespaceName = kEventsNamespace, .name = "ButtonState", ORRERY_CLASS(ButtonState),
+     .parent = &ClassOf<orrery::Object>, .fields = kButtonStateFields},
+    {.namespaceName = kEventsNamespace, .name = "MouseState", ORRERY_CLASS(MouseState),
+     .parent = &ClassOf<orrery::Object>, .fields = kMouseStateFields, .methods = kMouseStateMethods},
+    {.namespaceName = kEventsNamespace, .name = "PointerInputModule", ORRERY_CLASS(PointerInputModule),
+     .parent = &ClassOf<BaseInputModule>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
+     .fields = kPointerModuleFields, .methods = kPointerModuleMethods},
+    {.namespaceName = kEventsNamespace, .name = "StandaloneInputModule", ORRERY_CLASS(StandaloneInputModule),
+     .parent = &ClassOf<PointerInputModule>, .fields = kStandaloneFields, .methods = kStandaloneMethods},
+    {.namespaceName = kNamespace, .name = "ReflectionMethodsCache", ORRERY_CLASS(ReflectionMethodsCache),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypeNotPublic, .methods = kMethodsCacheMethods,
+     .staticSize = sizeof(ReflectionMethodsCache::Statics), .staticFields = kMethodsCacheStatics},
+    {.namespaceName = kNamespace, .name = "BlockingObjects", ORRERY_CLASS(GraphicRaycaster::BlockingObjects),
+     .parent = &ClassOf<orrery::Enum>, .typeAttributes = kSealedEnum,
+     .fields = orrery::kEnumValueField<GraphicRaycaster::BlockingObjects>},
+    {.namespaceName = kNamespace, .name = "GraphicRaycaster", ORRERY_CLASS(GraphicRaycaster),
+     .parent = &ClassOf<BaseRaycaster>, .fields = kGraphicRaycasterFields, .methods = kGraphicRaycasterMethods,
+     .staticSize = sizeof(GraphicRaycaster::Statics), .staticFields = kGraphicRaycasterStatics},
+    {.namespaceName = kEventsNamespace, .name = "PhysicsRaycaster", ORRERY_CLASS(EventSystems::PhysicsRaycaster),
+     .parent = &ClassOf<BaseRaycaster>, .fields = kPhysicsRaycasterFields, .methods = kPhysicsRaycasterMethods},
+    {.namespaceName = kEventsNamespace, .name = "Physics2DRaycaster", ORRERY_CLASS(EventSystems::Physics2DRaycaster),
+     .parent = &ClassOf<EventSystems::PhysicsRaycaster>, .fields = kPhysics2DRaycasterFields,
+     .methods = kPhysics2DRaycasterMethods},
+    {.namespaceName = kEventsNamespace, .name = "TouchInputModule", ORRERY_CLASS(TouchInputModule),
+     .parent = &ClassOf<PointerInputModule>, .fields = kTouchModuleFields, .methods = kTouchModuleMethods,
+     .attributes = kTouchModuleObsolete},
     {.namespaceName = kEventsNamespace, .name = "EventSystem", ORRERY_CLASS(EventSystem),
      .parent = &ClassOf<UIBehaviour>, .fields = kEventSystemFields, .methods = kEventSystemMethods,
      .staticSize = sizeof(EventSystem::Statics), .staticFields = kEventSystemStatics},
@@ -742,6 +999,11 @@ constexpr struct
     {"FontData", "fontStyle", "m_FontStyle"}, {"FontData", "alignment", "m_Alignment"},
     {"FontData", "richText", "m_RichText"},   {"EventSystem", "m_Selected", "m_FirstSelected"},
     {"EventTrigger", "delegates", "m_Delegates"}, {"Graphic", "m_Mat", "m_Material"},
+    {"StandaloneInputModule", "m_AllowActivationOnMobileDevice", "m_ForceModuleActive"},
+    {"TouchInputModule", "m_AllowActivationOnStandalone", "m_ForceModuleActive"},
+    {"RawImage", "m_Tex", "m_Texture"},
+    {"GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics"},
+    {"GraphicRaycaster", "blockingObjects", "m_BlockingObjects"},
 };
 
 void RegisterRenames(void*)

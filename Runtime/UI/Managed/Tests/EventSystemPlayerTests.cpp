@@ -9,15 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/UI/Canvas.h"
+#include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
+#include "Runtime/UI/Managed/Graphic.h"
+#include "Runtime/UI/Managed/GraphicRaycaster.h"
+#include "Runtime/UI/Managed/InputModules.h"
+#include "Runtime/UI/Managed/PhysicsRaycasters.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -28,8 +36,9 @@ namespace
 using namespace FenraEngine::EventSystems;
 using FenraEngine::GameObject;
 
-// What the probes saw, in order: "<object>:<event>".
+// What the probes saw, in order: "<object>:<event>", and when moves came.
 std::vector<std::string> s_Events;
+std::vector<float> s_MoveTimes;
 
 std::string NameOf(FenraEngine::Component* component)
 {
@@ -42,14 +51,45 @@ class HandlerProbe : public FenraEngine::ScriptBehaviour
 {
 public:
     void OnPointerDown(PointerEventData*) { s_Events.push_back(NameOf(this) + ":down"); }
+    void OnPointerUp(PointerEventData*) { s_Events.push_back(NameOf(this) + ":up"); }
     void OnPointerClick(PointerEventData*) { s_Events.push_back(NameOf(this) + ":click"); }
-    void OnMove(AxisEventData* data) { s_Events.push_back(NameOf(this) + ":move " + std::to_string(int(data->m_MoveDir))); }
+    void OnMove(AxisEventData* data)
+    {
+        s_Events.push_back(NameOf(this) + ":move " + std::to_string(int(data->m_MoveDir)));
+        s_MoveTimes.push_back(FenraEngine::Time::get_unscaledTime());
+    }
     void OnSelect(BaseEventData*) { s_Events.push_back(NameOf(this) + ":select"); }
     void OnDeselect(BaseEventData*) { s_Events.push_back(NameOf(this) + ":deselect"); }
     void OnTriggered(BaseEventData* data)
     {
         s_Events.push_back(NameOf(this) + (dynamic_cast<PointerEventData*>(data) ? ":trigger with pointer" : ":trigger"));
     }
+};
+
+// Handles the drag kinds.
+class DragProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnInitializePotentialDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":potential drag"); }
+    void OnBeginDrag(PointerEventData* data)
+    {
+        s_Events.push_back(NameOf(this) + ":begin drag at " + std::to_string(int(data->position.x)));
+    }
+    void OnDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":drag"); }
+    void OnEndDrag(PointerEventData*) { s_Events.push_back(NameOf(this) + ":end drag"); }
+};
+
+// Records the pointer entering and leaving.
+class HoverProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnPointerEnter(PointerEventData*) { s_Events.push_back(NameOf(this) + ":enter"); }
+    void OnPointerExit(PointerEventData*) { s_Events.push_back(NameOf(this) + ":exit"); }
+};
+
+// The default quad.
+class PlainGraphic : public FenraEngine::UI::Graphic
+{
 };
 
 // Hits every rect transform below its game object that holds the pointer, the deeper first.
@@ -155,16 +195,33 @@ public:
 
 const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(HandlerProbe, OnPointerDown), ORRERY_METHOD(HandlerProbe, OnPointerClick),
+    ORRERY_METHOD(HandlerProbe, OnPointerUp),
     ORRERY_METHOD(HandlerProbe, OnMove),        ORRERY_METHOD(HandlerProbe, OnSelect),
     ORRERY_METHOD(HandlerProbe, OnDeselect),    ORRERY_METHOD(HandlerProbe, OnTriggered)};
-const orrery::ClassResolver kProbeInterfaces[] = {&orrery::ClassOf<IPointerDownHandler>,
+const orrery::ClassResolver kProbeInterfaces[] = {&orrery::ClassOf<IPointerDownHandler>, &orrery::ClassOf<IPointerUpHandler>,
                                                   &orrery::ClassOf<IPointerClickHandler>,
                                                   &orrery::ClassOf<IMoveHandler>, &orrery::ClassOf<ISelectHandler>,
                                                   &orrery::ClassOf<IDeselectHandler>};
+const orrery::MethodDefinition kDragMethods[] = {
+    ORRERY_METHOD(DragProbe, OnInitializePotentialDrag), ORRERY_METHOD(DragProbe, OnBeginDrag),
+    ORRERY_METHOD(DragProbe, OnDrag), ORRERY_METHOD(DragProbe, OnEndDrag)};
+const orrery::ClassResolver kDragInterfaces[] = {
+    &orrery::ClassOf<IInitializePotentialDragHandler>, &orrery::ClassOf<IBeginDragHandler>,
+    &orrery::ClassOf<IDragHandler>, &orrery::ClassOf<IEndDragHandler>};
+const orrery::MethodDefinition kHoverMethods[] = {ORRERY_METHOD(HoverProbe, OnPointerEnter),
+                                                  ORRERY_METHOD(HoverProbe, OnPointerExit)};
+const orrery::ClassResolver kHoverInterfaces[] = {&orrery::ClassOf<IPointerEnterHandler>,
+                                                  &orrery::ClassOf<IPointerExitHandler>};
 const orrery::FieldDefinition kTouchFields[] = {ORRERY_FIELD(TouchProbeModule, m_Pointer)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "HandlerProbe", ORRERY_CLASS(HandlerProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kProbeMethods, .interfaces = kProbeInterfaces},
+    {.namespaceName = "", .name = "DragProbe", ORRERY_CLASS(DragProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kDragMethods, .interfaces = kDragInterfaces},
+    {.namespaceName = "", .name = "HoverProbe", ORRERY_CLASS(HoverProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kHoverMethods, .interfaces = kHoverInterfaces},
+    {.namespaceName = "", .name = "PlainGraphic", ORRERY_CLASS(PlainGraphic),
+     .parent = &orrery::ClassOf<FenraEngine::UI::Graphic>},
     {.namespaceName = "", .name = "RectRaycaster", ORRERY_CLASS(RectRaycaster), .parent = &orrery::ClassOf<BaseRaycaster>},
     {.namespaceName = "", .name = "TouchProbeModule", ORRERY_CLASS(TouchProbeModule),
      .parent = &orrery::ClassOf<BaseInputModule>, .fields = kTouchFields},
@@ -202,6 +259,22 @@ std::string UIScript(const std::string& name, const std::string& fields = "")
     return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems." + name, fields);
 }
 
+// Stops the game; nothing it logged was an error.
+void StopExpectingNoErrors(GameTestScene& game, LogCapture& log)
+{
+    game.Stop();
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+}
+
+// The main camera 10 units behind the origin and an overlay canvas with the given raycaster.
+SceneDocument::Placed AddCameraAndOverlayCanvas(SceneDocument& scene, const std::string& raycaster)
+{
+    scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    return scene.AddGameObject("Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})", raycaster});
+}
+
 InputScript At(int firstFrame, const std::vector<std::pair<int, std::string>>& events)
 {
     std::string text;
@@ -228,11 +301,7 @@ protected:
         TouchProbeModule::s_Processed = 0;
         IdleModule::s_Processed = 0;
         SceneDocument scene;
-        scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
-                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
-        const auto canvas = scene.AddGameObject(
-            "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})",
-                       SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster")});
+        const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster"));
         const int64_t panelObject = scene.NextID();
         const int64_t probe = panelObject + 2;
         const std::string clickEntry =
@@ -256,9 +325,7 @@ protected:
     }
     void TearDown() override
     {
-        m_Game.Stop();
-        for (const LogCapture::Entry& entry : m_Log.GetEntries())
-            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+        StopExpectingNoErrors(m_Game, m_Log);
     }
 
     LogCapture m_Log;
@@ -308,6 +375,290 @@ TEST_F(EventSystemPlayerTest, PicksItsModuleThenDispatchesTouchesAndMovesBubblin
     EXPECT_TRUE(s_Events.empty());
     current->SetSelectedGameObject(nullptr);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Panel:deselect"}));
+}
+
+// The standalone module on an overlay canvas: a scroller (dragged) holding a
+// 40 x 40 button at (10, 10) that is selected first, and a plain element at (200, 0).
+class StandaloneModulePlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Events.clear();
+        SceneDocument scene;
+        const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster"));
+        const auto scroller = scene.AddGameObject("Scroller", {SceneDocument::Script("EventSystemPlayerTests.dll:DragProbe")},
+                                                  TopLeftRect(canvas.transform, 0, 0, 100, 100));
+        const int64_t buttonObject = scene.NextID();
+        const auto button = scene.AddGameObject("Button", {SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+                                                TopLeftRect(scroller.transform, 10, 10, 40, 40));
+        const auto plain = scene.AddGameObject("Plain", {}, TopLeftRect(canvas.transform, 200, 0, 50, 50));
+        scene.AddGameObject("EventSystem",
+                            {UIScript("EventSystem", R"("m_FirstSelected": )" + SceneDocument::Reference(buttonObject)),
+                             UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+        ASSERT_TRUE(m_Game.Build(WithRectTransforms(
+            scene.Text(), {canvas.transform, scroller.transform, button.transform, plain.transform})));
+        ASSERT_TRUE(m_Game.Start());
+    }
+    void TearDown() override
+    {
+        StopExpectingNoErrors(m_Game, m_Log);
+    }
+
+    LogCapture m_Log;
+    GameTestScene m_Game{{"EventSystemPlayerTests.dll"}};
+};
+
+TEST_F(StandaloneModulePlayerTest, TouchesPressClickAndDragPastTheThresholdAndArrowsMoveTheSelection)
+{
+    m_Game.RunFrames(3);
+    EventSystem* current = EventSystem::get_current();
+    ASSERT_NE(current, nullptr);
+    auto* module = dynamic_cast<StandaloneInputModule*>(current->get_currentInputModule());
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:select"}));
+
+    // A tap clicks; a press that moves 3 points starts no drag, 10 points drags the scroller, which
+    // cancels the press: the button gets its up and no click. A tap on the plain element deselects.
+    s_Events.clear();
+    InputScript script = At(m_Game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                  {2, "touch ended 0 20 20"},
+                                                  {3, "touch began 1 20 20"},
+                                                  {4, "touch moved 1 23 20"},
+                                                  {5, "touch moved 1 30 20"},
+                                                  {6, "touch ended 1 30 20"},
+                                                  {7, "touch began 2 220 20"},
+                                                  {8, "touch ended 2 220 20"}});
+    m_Game.RunFrames(9, script);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Scroller:potential drag", "Button:up", "Button:click",
+                                                  "Button:down", "Scroller:potential drag",
+                                                  "Scroller:begin drag at 30", "Button:up", "Scroller:drag",
+                                                  "Scroller:end drag", "Button:deselect"}));
+    EXPECT_EQ(current->get_currentSelectedGameObject(), nullptr);
+
+    // With the button selected again, the up arrow moves it once at its press.
+    current->SetSelectedGameObject(current->get_firstSelectedGameObject());
+    s_Events.clear();
+    InputScript arrow = At(m_Game.FrameCount(), {{1, "key down up"}, {2, "key up up"}});
+    m_Game.RunFrames(3, arrow);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:move 1"}));
+
+    // Holding right moves at the press, again after the repeat delay, then at the action rate,
+    // each at the first frame past its time.
+    s_Events.clear();
+    s_MoveTimes.clear();
+    InputScript hold = At(m_Game.FrameCount(), {{1, "key down right"}, {70, "key up right"}});
+    m_Game.RunFrames(72, hold);
+    ASSERT_GE(s_MoveTimes.size(), 4u);
+    EXPECT_EQ(s_Events, std::vector<std::string>(s_MoveTimes.size(), "Button:move 2"));
+    constexpr float kFrameBound = 0.05f;
+    for (size_t i = 1; i < s_MoveTimes.size(); ++i)
+    {
+        const float wait = i == 1 ? 0.5f : 0.1f;
+        const float gap = s_MoveTimes[i] - s_MoveTimes[i - 1];
+        EXPECT_GT(gap, wait) << i;
+        EXPECT_LE(gap, wait + kFrameBound) << i;
+    }
+}
+
+// Stored data under the modules' and the raycaster's former field names is read into the current fields.
+TEST_F(StandaloneModulePlayerTest, FormerFieldNamesOfTheModulesAndTheRaycasterAreRead)
+{
+    const struct
+    {
+        const char* typeName;
+        const char* newName;
+        const char* oldName;
+    } renames[] = {
+        {"StandaloneInputModule", "m_ForceModuleActive", "m_AllowActivationOnMobileDevice"},
+        {"TouchInputModule", "m_ForceModuleActive", "m_AllowActivationOnStandalone"},
+        {"GraphicRaycaster", "m_IgnoreReversedGraphics", "ignoreReversedGraphics"},
+        {"GraphicRaycaster", "m_BlockingObjects", "blockingObjects"},
+    };
+    for (const auto& rename : renames)
+    {
+        core::string oldNames[4];
+        const int count = GetOldFieldNames(rename.typeName, rename.newName, oldNames, 4);
+        EXPECT_NE(std::find(oldNames, oldNames + count, core::string(rename.oldName)), oldNames + count)
+            << rename.typeName << "." << rename.newName;
+    }
+}
+
+// Touches through the canvas's graphic raycaster: a 100 x 100 panel graphic
+// holding a 40 x 40 button graphic at (10, 10), and a graphic at (200, 0)
+// that is no raycast target; the same through the older touch module.
+class GraphicRaycasterThroughEachModule : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(GraphicRaycasterThroughEachModule, TouchesReachTheDeepestRaycastTargetUnderThem)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.GraphicRaycaster"));
+    const auto graphicWithProbe = [](const std::string& graphicFields) {
+        return std::vector<std::string>{R"({"class": "CanvasRenderer"})",
+                                        SceneDocument::Script("EventSystemPlayerTests.dll:PlainGraphic", graphicFields),
+                                        SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")};
+    };
+    const auto panel = scene.AddGameObject("Panel", graphicWithProbe(""), TopLeftRect(canvas.transform, 0, 0, 100, 100));
+    const auto button = scene.AddGameObject("Button", graphicWithProbe(""), TopLeftRect(panel.transform, 10, 10, 40, 40));
+    const auto ghost = scene.AddGameObject("Ghost", graphicWithProbe(R"("m_RaycastTarget": 0)"),
+                                           TopLeftRect(canvas.transform, 200, 0, 50, 50));
+    // Turned half way round the vertical axis, it spans 300 to 350 and faces away.
+    std::string turnedRect = TopLeftRect(canvas.transform, 350, 0, 50, 50);
+    turnedRect.insert(turnedRect.size() - 1, R"(, "m_LocalRotation": {"x": 0, "y": 1, "z": 0, "w": 0})");
+    const auto turned = scene.AddGameObject("Turned", graphicWithProbe(""), turnedRect);
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript(GetParam(), R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(
+        scene.Text(), {canvas.transform, panel.transform, button.transform, ghost.transform, turned.transform})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+
+    InputScript script = At(game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                {2, "touch ended 0 20 20"},
+                                                {3, "touch began 1 70 70"},
+                                                {4, "touch ended 1 70 70"},
+                                                {5, "touch began 2 220 20"},
+                                                {6, "touch ended 2 220 20"},
+                                                {7, "touch began 3 325 20"},
+                                                {8, "touch ended 3 325 20"}});
+    game.RunFrames(9, script);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Button:down", "Button:up", "Button:click", "Panel:down", "Panel:up",
+                                                  "Panel:click"}));
+
+    // Reversed graphics are found once they are no longer ignored.
+    auto* raycaster = dynamic_cast<FenraEngine::UI::GraphicRaycaster*>(RaycasterManager::GetRaycasters()->get_Item(0));
+    ASSERT_NE(raycaster, nullptr);
+    raycaster->set_ignoreReversedGraphics(false);
+    s_Events.clear();
+    InputScript reversed = At(game.FrameCount(), {{1, "touch began 4 325 20"}, {2, "touch ended 4 325 20"}});
+    game.RunFrames(3, reversed);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Turned:down", "Turned:up", "Turned:click"}));
+    StopExpectingNoErrors(game, log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, GraphicRaycasterThroughEachModule,
+                         ::testing::Values("StandaloneInputModule", "TouchInputModule"));
+
+// A camera canvas 10 units in front of its camera, with a box collider 5 units
+// in front: the collider blocks the button only while 3D objects block.
+TEST(GraphicRaycasterPlayerTest, AColliderInFrontOfACameraCanvasBlocksWhileThreeDObjectsBlock)
+{
+    using FenraEngine::UI::GraphicRaycaster;
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    const auto camera = scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                                            R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto canvas = scene.AddGameObject(
+        "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 1, "m_PlaneDistance": 10, "m_Camera": )" +
+                       SceneDocument::Reference(camera.components[0]) + "}}",
+                   SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.GraphicRaycaster")});
+    const auto button = scene.AddGameObject(
+        "Button", {R"({"class": "CanvasRenderer"})", SceneDocument::Script("EventSystemPlayerTests.dll:PlainGraphic"),
+                   SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+        TopLeftRect(canvas.transform, 0, 0, 100, 100));
+    scene.AddGameObject("Wall", {R"({"class": "BoxCollider", "fields": {"m_Size": {"x": 1000, "y": 1000, "z": 0.1}}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -5}})");
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, button.transform})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    ASSERT_EQ(RaycasterManager::GetRaycasters()->get_Count(), 1);
+    auto* raycaster = dynamic_cast<GraphicRaycaster*>(RaycasterManager::GetRaycasters()->get_Item(0));
+    ASSERT_NE(raycaster, nullptr);
+
+    const std::pair<GraphicRaycaster::BlockingObjects, std::vector<std::string>> cases[] = {
+        {GraphicRaycaster::BlockingObjects::None, {"Button:down", "Button:up", "Button:click"}},
+        {GraphicRaycaster::BlockingObjects::ThreeD, {}},
+        {GraphicRaycaster::BlockingObjects::All, {}},
+        {GraphicRaycaster::BlockingObjects::TwoD, {"Button:down", "Button:up", "Button:click"}},
+    };
+    for (const auto& [blocking, expected] : cases)
+    {
+        raycaster->set_blockingObjects(blocking);
+        s_Events.clear();
+        InputScript script = At(game.FrameCount(), {{1, "touch began 0 20 20"}, {2, "touch ended 0 20 20"}});
+        game.RunFrames(3, script);
+        EXPECT_EQ(s_Events, expected) << int(blocking);
+    }
+    StopExpectingNoErrors(game, log);
+}
+
+// The camera's 3D and 2D physics raycasters: a box collider left of the
+// view's centre and a 2D box right of it; a tap on each presses and clicks it.
+TEST(PhysicsRaycasterPlayerTest, TapsReachTheColliderUnderThemThroughEitherRaycaster)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})",
+                         UIScript("PhysicsRaycaster"), UIScript("Physics2DRaycaster")},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Box", {R"({"class": "BoxCollider", "fields": {"m_Size": {"x": 2, "y": 2, "z": 2}}})",
+                                SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+                        R"({"m_LocalPosition": {"x": -3, "y": 0, "z": 0}})");
+    scene.AddGameObject("Flat", {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 2, "y": 2}}})",
+                                 SceneDocument::Script("EventSystemPlayerTests.dll:HandlerProbe")},
+                        R"({"m_LocalPosition": {"x": 3, "y": 0, "z": 0}})");
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    EXPECT_EQ(RaycasterManager::GetRaycasters()->get_Count(), 2);
+
+    FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
+    ASSERT_NE(camera, nullptr);
+    const float height = camera->get_pixelRect().m_Height;
+    const auto tapAt = [&](float worldX) {
+        const FenraEngine::Vector3 point = camera->WorldToScreenPoint(FenraEngine::Vector3(worldX, 0.0f, 0.0f));
+        const std::string where = std::to_string(int(point.x)) + " " + std::to_string(int(height - point.y));
+        InputScript script = At(game.FrameCount(), {{1, "touch began 0 " + where}, {2, "touch ended 0 " + where}});
+        game.RunFrames(3, script);
+    };
+    tapAt(-3.0f);
+    tapAt(3.0f);
+    tapAt(0.0f);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"Box:down", "Box:up", "Box:click", "Flat:down", "Flat:up", "Flat:click"}));
+    StopExpectingNoErrors(game, log);
+}
+
+// A finger moving from a child to its sibling leaves only the child and enters
+// only the sibling; leaving all UI exits what it still hovers, in hover order.
+TEST(PointerHoverPlayerTest, MovesBetweenSiblingsExitAndEnterBelowTheirCommonParent)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    const auto canvas = AddCameraAndOverlayCanvas(scene, SceneDocument::Script("EventSystemPlayerTests.dll:RectRaycaster"));
+    const std::string hover = SceneDocument::Script("EventSystemPlayerTests.dll:HoverProbe");
+    const auto parent = scene.AddGameObject("P", {hover}, TopLeftRect(canvas.transform, 0, 0, 100, 50));
+    const auto first = scene.AddGameObject("C1", {hover}, TopLeftRect(parent.transform, 0, 0, 40, 40));
+    const auto second = scene.AddGameObject("C2", {hover}, TopLeftRect(parent.transform, 50, 0, 40, 40));
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule", R"("m_ForceModuleActive": 1)")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, parent.transform, first.transform, second.transform})));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+
+    InputScript script = At(game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                {2, "touch moved 0 70 20"},
+                                                {3, "touch moved 0 300 300"},
+                                                {4, "touch ended 0 300 300"}});
+    game.RunFrames(5, script);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"C1:enter", "P:enter", "C1:exit", "C2:enter", "P:exit", "C2:exit"}));
+    StopExpectingNoErrors(game, log);
 }
 }
 }

@@ -11,9 +11,13 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Mathf.h"
+#include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 #include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
+#include "Runtime/UI/Managed/RawImage.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PresentedFrame.h"
@@ -283,6 +287,41 @@ TEST(RectMaskPlayerThroughTheDevice, ARectMaskClipsItsChildrensPixelsToItsRectan
     ExpectColour(frame, 90, 30, Color(1, 0, 0, 1), "a graphic under no mask");
     EXPECT_TRUE(hiddenCulled) << "a mask outside the canvas culls its graphic";
     EXPECT_FALSE(clippedCulled);
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+}
+
+// A raw image without a texture draws the white texture in its colour; its
+// native size is the shown part of that texture.
+TEST(RawImagePlayerThroughTheDevice, WithoutATextureItDrawsWhiteInItsColourAndSizesToTheShownPart)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera", {CameraJson()}, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const auto canvas = scene.AddGameObject("Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})"});
+    const auto raw = scene.AddGameObject(
+        "Raw", {R"({"class": "CanvasRenderer"})",
+                SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.RawImage", R"("m_Color": {"r": 1, "g": 0, "b": 0, "a": 1})")},
+        LowerLeftRect(canvas.transform, 10, 20, 30, 40));
+    GameTestScene game{{"GraphicPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {canvas.transform, raw.transform})));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
+    auto* image = FenraEngine::GameObject::Find(orrery::String::New("Raw"))->GetComponent<FenraEngine::UI::RawImage>();
+    ASSERT_NE(image, nullptr);
+    FenraEngine::Texture* white = image->get_mainTexture();
+    ASSERT_NE(white, nullptr);
+    image->set_uvRect(FenraEngine::Rect(0.0f, 0.0f, 0.5f, 1.0f));
+    image->SetNativeSize();
+    const FenraEngine::Vector2 size = image->get_rectTransform()->get_sizeDelta();
+    const int32_t whiteWidth = white->get_width();
+    const int32_t whiteHeight = white->get_height();
+    game.Stop();
+    ExpectColour(frame, 25, 40, Color(1, 0, 0, 1), "inside the image");
+    ExpectColour(frame, 45, 40, Color(0, 0, 1, 1), "right of it");
+    EXPECT_EQ(size.x, float(FenraEngine::Mathf::RoundToInt(float(whiteWidth) * 0.5f)));
+    EXPECT_EQ(size.y, float(whiteHeight));
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
 }
