@@ -11,6 +11,7 @@
 #include "Runtime/Export/Graphics/GUIStateObjects.h"
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/IMGUI/Event.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
 
 namespace FenraEngine
 {
@@ -150,7 +151,7 @@ void GUIUtility::RotateAroundPivot(float angle, Vector2 pivotPoint)
     GUIClip::SetMatrix(rotation * matrix);
 }
 
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     Statics& statics = GetStatics();
     statics.s_SkinMode = skinMode;
@@ -158,13 +159,24 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
     // The default skin applies in every pass, and nothing has changed yet.
     GUI::set_skin(nullptr);
     GUI::set_changed(false);
+    if (useGUILayout != 0)
+        GUILayoutUtility::BeginLayout(instanceID);
 }
 
-void GUIUtility::EndGUI(int32_t)
+void GUIUtility::EndGUI(int32_t layoutType)
 {
     static InternalCall<void()> s_Exit("FenraEngine.GUIUtility::Internal_ExitGUI()");
     try
     {
+        // The Layout event ends by measuring and placing what it recorded.
+        if (Event::get_current()->get_type() == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::PerformLayout();
+            else if (layoutType == 2)
+                GUILayoutUtility::PerformFullScreenLayout();
+            GUILayoutUtility::SelectCache(GetStatics().s_OriginalID, false);
+        }
         GUIContent::Temp(orrery::String::New(""));
     }
     catch (...)

@@ -179,10 +179,12 @@ public:
         bool initialized;
     };
 
+    // ArgumentException outside OnGUI.
+    static void RequireOnGUI();
+
 private:
     static Statics& GetStatics();
     static void DoSetSkin(GUISkin* skin);
-    static void RequireOnGUI();
 };
 }
 

@@ -1,0 +1,326 @@
+// The automatic GUI layout in the played player: a vertical group of a
+// label, a button, a space and a horizontal row of two buttons is placed at
+// the sizes its styles measure, a click on a laid-out button presses it, and
+// the default skin draws it at its laid-out rectangle. The stack passes
+// collapse neighbouring margins and round halves to even; a later event
+// with more laid-out calls than the Layout event recorded fails with a
+// logged error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/IMGUI/Event.h"
+#include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PresentedFrame.h"
+
+namespace gui_layout_player_test
+{
+namespace
+{
+using FenraEngine::Event;
+using FenraEngine::EventType;
+using FenraEngine::GUI;
+using FenraEngine::GUILayout;
+using FenraEngine::GUILayoutCell;
+using FenraEngine::GUILayoutStack;
+using FenraEngine::GUILayoutUtility;
+using FenraEngine::GUIStyle;
+using FenraEngine::Rect;
+using FenraEngine::Vector2;
+
+struct Placed
+{
+    Rect label, first, left, right;
+    Vector2 labelSize, buttonSize, leftSize;
+    int32_t labelMargin, buttonMargin;
+    bool seen = false;
+};
+Placed s_Placed;
+int s_FirstPresses = 0;
+int s_RightPresses = 0;
+
+orrery::String* Text(const char* text)
+{
+    return orrery::String::New(text);
+}
+
+Rect CellRect(GUILayoutStack* stack, int32_t index)
+{
+    return stack->cells->get_Item(index)->rect;
+}
+
+class LayoutProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        GUILayout::BeginVertical(nullptr);
+        GUILayout::Label(Text("Layout"));
+        if (GUILayout::Button(Text("First")))
+            ++s_FirstPresses;
+        GUILayout::Space(10.0f);
+        GUILayout::BeginHorizontal(nullptr);
+        GUILayout::Button(Text("Left"));
+        if (GUILayout::Button(Text("Right side")))
+            ++s_RightPresses;
+        GUILayout::EndHorizontal();
+        GUILayout::EndVertical();
+        if (Event::get_current()->get_type() != EventType::Repaint)
+            return;
+        auto* column = static_cast<GUILayoutStack*>(GUILayoutUtility::GetStatics().current->root->cells->get_Item(0));
+        auto* row = static_cast<GUILayoutStack*>(column->cells->get_Item(3));
+        s_Placed.label = CellRect(column, 0);
+        s_Placed.first = CellRect(column, 1);
+        s_Placed.left = CellRect(row, 0);
+        s_Placed.right = CellRect(row, 1);
+        GUIStyle* label = GUI::get_skin()->get_label();
+        GUIStyle* button = GUI::get_skin()->get_button();
+        s_Placed.labelSize = label->CalcSize(FenraEngine::GUIContent::Temp(Text("Layout")));
+        s_Placed.buttonSize = button->CalcSize(FenraEngine::GUIContent::Temp(Text("First")));
+        s_Placed.leftSize = button->CalcSize(FenraEngine::GUIContent::Temp(Text("Left")));
+        s_Placed.labelMargin = label->get_margin()->get_bottom();
+        s_Placed.buttonMargin = button->get_margin()->get_top();
+        s_Placed.seen = true;
+    }
+};
+
+// Lays out cells by hand: margins 4 and 6 between two cells of a horizontal
+// row, and a width of 5 shared by cells whose positions fall on halves.
+struct PassResults
+{
+    Rect marginFirst, marginSecond;
+    Rect halfFirst, halfSecond;
+    float emptyMinWidth, emptyMaxHeight;
+    bool done = false;
+};
+PassResults s_Passes;
+
+GUIStyle* StyleWithMargins(int32_t left, int32_t right)
+{
+    GUIStyle* style = orrery::New<GUIStyle>();
+    style->Construct();
+    style->set_stretchWidth(false);
+    style->get_margin()->set_left(left);
+    style->get_margin()->set_right(right);
+    return style;
+}
+
+GUILayoutCell* FixedCell(float width, GUIStyle* style)
+{
+    GUILayoutCell* cell = orrery::New<GUILayoutCell>();
+    cell->Construct(width, width, 10.0f, 10.0f, style);
+    return cell;
+}
+
+GUILayoutStack* Row()
+{
+    GUILayoutStack* row = orrery::New<GUILayoutStack>();
+    row->Construct();
+    row->isVertical = false;
+    return row;
+}
+
+void LayOut(GUILayoutStack* stack, float width)
+{
+    stack->ComputeWidth();
+    stack->PlaceHorizontally(0.0f, width);
+    stack->ComputeHeight();
+    stack->PlaceVertically(0.0f, 100.0f);
+}
+
+class PassProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        if (s_Passes.done)
+            return;
+        s_Passes.done = true;
+        GUILayoutStack* margins = Row();
+        margins->Append(FixedCell(20.0f, StyleWithMargins(3, 4)));
+        margins->Append(FixedCell(20.0f, StyleWithMargins(6, 3)));
+        LayOut(margins, 200.0f);
+        s_Passes.marginFirst = CellRect(margins, 0);
+        s_Passes.marginSecond = CellRect(margins, 1);
+
+        // Two cells of min 0 and max 5 in 5 points: each gets 2.5, placed at 0 and 2.5.
+        GUILayoutStack* halves = Row();
+        for (int i = 0; i < 2; ++i)
+        {
+            GUILayoutCell* cell = orrery::New<GUILayoutCell>();
+            cell->Construct(0.0f, 5.0f, 1.0f, 1.0f, StyleWithMargins(0, 0));
+            halves->Append(cell);
+        }
+        LayOut(halves, 5.0f);
+        s_Passes.halfFirst = CellRect(halves, 0);
+        s_Passes.halfSecond = CellRect(halves, 1);
+
+        GUIStyle* padded = StyleWithMargins(0, 0);
+        padded->get_padding()->set_left(3);
+        padded->get_padding()->set_right(4);
+        padded->get_padding()->set_top(5);
+        padded->get_padding()->set_bottom(6);
+        GUILayoutStack* empty = Row();
+        empty->set_style(padded);
+        empty->ComputeWidth();
+        empty->ComputeHeight();
+        s_Passes.emptyMinWidth = empty->minWidth;
+        s_Passes.emptyMaxHeight = empty->maxHeight;
+    }
+};
+
+// Lays out one button, then asks for a second one in the repaint.
+class MismatchProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        GUILayout::Button(Text("Only"));
+        if (Event::get_current()->get_type() == EventType::Repaint)
+            GUILayout::Button(Text("Extra"));
+    }
+};
+
+const orrery::MethodDefinition kLayoutMethods[] = {ORRERY_METHOD(LayoutProbe, OnGUI)};
+const orrery::MethodDefinition kPassMethods[] = {ORRERY_METHOD(PassProbe, OnGUI)};
+const orrery::MethodDefinition kMismatchMethods[] = {ORRERY_METHOD(MismatchProbe, OnGUI)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "LayoutProbe", ORRERY_CLASS(LayoutProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kLayoutMethods},
+    {.namespaceName = "", .name = "PassProbe", ORRERY_CLASS(PassProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kPassMethods},
+    {.namespaceName = "", .name = "MismatchProbe", ORRERY_CLASS(MismatchProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kMismatchMethods}};
+const orrery::AssemblyDefinition kAssembly{"GUILayoutPlayerTests", kClasses};
+
+std::string ProbeScene(const char* probe)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Probe", {SceneDocument::Script(std::string("GUILayoutPlayerTests.dll:") + probe)});
+    return scene.Text();
+}
+
+InputScript Script(const std::string& text)
+{
+    InputScript script;
+    std::string error;
+    EXPECT_TRUE(script.Parse(text, error)) << error;
+    return script;
+}
+
+void ExpectNoErrors(const LogCapture& log)
+{
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+}
+
+const uint8_t* PixelAt(const PresentedFrame& frame, int x, int y)
+{
+    return frame.At(x, frame.height - 1 - y);
+}
+
+class GUILayoutPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Placed = Placed{};
+        s_Passes = PassResults{};
+        s_FirstPresses = 0;
+        s_RightPresses = 0;
+    }
+};
+
+// Draws: runs in both device modes.
+class GUILayoutPlayerThroughTheDevice : public GUILayoutPlayerTest
+{
+};
+
+TEST_F(GUILayoutPlayerThroughTheDevice, AVerticalGroupPlacesItsControlsAtTheirMeasuredSizesAndAClickPressesTheLaidOutButton)
+{
+    GameTestScene game{{"GUILayoutPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("LayoutProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    ASSERT_TRUE(s_Placed.seen);
+    const Placed placed = s_Placed;
+
+    // Fixed-size controls get their measured heights; the label comes first.
+    EXPECT_EQ(placed.label.m_Height, placed.labelSize.y);
+    EXPECT_EQ(placed.first.m_Height, placed.buttonSize.y);
+    EXPECT_EQ(placed.left.m_Width, placed.leftSize.x);
+    // Rows follow each other with the larger of the neighbouring margins between them.
+    const float gap = static_cast<float>(std::max(placed.labelMargin, placed.buttonMargin));
+    EXPECT_EQ(placed.first.m_YMin, placed.label.m_YMin + placed.label.m_Height + gap);
+    // The space adds 10 points between the button and the row.
+    EXPECT_EQ(placed.left.m_YMin, placed.first.m_YMin + placed.first.m_Height + 10.0f + placed.buttonMargin);
+    EXPECT_EQ(placed.right.m_YMin, placed.left.m_YMin);
+    EXPECT_GE(placed.right.m_XMin, placed.left.m_XMin + placed.left.m_Width);
+
+    // A click on the right-hand button presses it and nothing else.
+    const int x = static_cast<int>(placed.right.m_XMin + placed.right.m_Width / 2.0f);
+    const int y = static_cast<int>(placed.right.m_YMin + placed.right.m_Height / 2.0f);
+    const std::string point = std::to_string(x) + " " + std::to_string(y);
+    InputScript script = Script("3 touch began 0 " + point + "\n4 touch ended 0 " + point + "\n");
+    game.RunFrames(4, script);
+    EXPECT_EQ(s_RightPresses, 1);
+    EXPECT_EQ(s_FirstPresses, 0);
+
+    // The button's background lands at its laid-out rectangle.
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 1);
+    game.Stop();
+    ASSERT_FALSE(frame.rgba.empty());
+    const int left = static_cast<int>(placed.first.m_XMin);
+    const int middle = static_cast<int>(placed.first.m_YMin + placed.first.m_Height / 2.0f);
+    EXPECT_NEAR(PixelAt(frame, left + 2, middle)[2], 70, 3);
+    EXPECT_NEAR(PixelAt(frame, left, middle)[2], 140, 3);
+    EXPECT_NEAR(PixelAt(frame, static_cast<int>(placed.first.m_XMin + placed.first.m_Width) + 2, middle)[2], 255, 3);
+    ExpectNoErrors(log);
+}
+
+TEST_F(GUILayoutPlayerTest, StackPassesCollapseMarginsRoundHalvesToEvenAndMeasureEmptyStacksToTheirPadding)
+{
+    GameTestScene game{{"GUILayoutPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("PassProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    game.Stop();
+    ASSERT_TRUE(s_Passes.done);
+    // The first cell's left margin stays outside the row; 4 then 6 leaves 6 between them.
+    EXPECT_EQ(s_Passes.marginFirst.m_XMin, 0.0f);
+    EXPECT_EQ(s_Passes.marginSecond.m_XMin, 26.0f);
+    // Widths of 2.5 round to 2; the second cell's position 2.5 rounds to 2 as well.
+    EXPECT_EQ(s_Passes.halfFirst.m_Width, 2.0f);
+    EXPECT_EQ(s_Passes.halfSecond.m_XMin, 2.0f);
+    EXPECT_EQ(s_Passes.emptyMinWidth, 7.0f);
+    EXPECT_EQ(s_Passes.emptyMaxHeight, 11.0f);
+    ExpectNoErrors(log);
+}
+
+TEST_F(GUILayoutPlayerTest, MoreLaidOutCallsThanTheLayoutEventRecordedFailWithALoggedError)
+{
+    GameTestScene game{{"GUILayoutPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("MismatchProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    game.Stop();
+    size_t mismatches = 0;
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        mismatches += entry.message.find("the calls differ from the Layout event's") != std::string::npos;
+    EXPECT_GE(mismatches, 1u);
+}
+}
+}
