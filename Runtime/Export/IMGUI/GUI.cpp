@@ -578,9 +578,27 @@ void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool a
 
 void GUI::BeginGroup(Rect position)
 {
+    BeginGroup(position, GUIContent::get_none(), GUIStyle::get_none(), Vector2{0.0f, 0.0f});
+}
+
+void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
+{
+    BeginGroup(position, content, style, Vector2{0.0f, 0.0f});
+}
+
+void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style, Vector2 scrollOffset)
+{
     RequireOnGUI();
-    GUIUtility::GetControlID(GetStatics().beginGroupHint, FocusType::Passive);
-    GUIClip::Push(position, Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f}, false);
+    const int32_t id = GUIUtility::GetControlID(GetStatics().beginGroupHint, FocusType::Passive);
+    if (content != GUIContent::get_none() || style != GUIStyle::get_none())
+    {
+        Event* current = Event::get_current();
+        if (current->get_type() == EventType::Repaint)
+            orrery::NullCheck(style)->Draw(position, content, id, false);
+        else if (position.Contains(current->get_mousePosition()))
+            GUIUtility::set_mouseUsed(true);
+    }
+    GUIClip::Push(position, scrollOffset, Vector2{0.0f, 0.0f}, false);
 }
 
 void GUI::EndGroup()

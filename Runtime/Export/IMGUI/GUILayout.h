@@ -161,6 +161,8 @@ public:
     static void LayoutRootStack(GUILayoutStack* stack);
     static void LayoutFloatingStacks(GUILayoutStack* floating);
     static GUILayoutStack* BeginStack(GUIStyle* style, GUILayoutHints* hints);
+    // As BeginStack, among the floating stacks that are laid out on their own.
+    static GUILayoutStack* BeginAreaStack(GUIStyle* style);
     static void EndStack();
     static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutHints* hints);
     static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutHints* hints);
@@ -178,6 +180,8 @@ public:
 
 private:
     static GUILayoutCache* Current();
+    // Records a new stack into root, or replays root's next one, and makes it the innermost.
+    static GUILayoutStack* OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints);
     static void LayoutScreen(bool limitToRoot);
 };
 
@@ -195,6 +199,10 @@ public:
     static void BeginHorizontal(GUILayoutHints* hints);
     static void BeginHorizontal(GUIContent* content, GUIStyle* style, GUILayoutHints* hints);
     static void EndHorizontal();
+    // A stack laid out to exactly the screen rectangle, drawn in a group there.
+    static void BeginArea(Rect screenRect);
+    static void BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
+    static void EndArea();
     static GUILayoutHint* Width(float width);
     static GUILayoutHint* Height(float height);
 };

@@ -172,8 +172,17 @@ void GUILayoutUtility::LayoutRootStack(GUILayoutStack* stack)
 
 GUILayoutStack* GUILayoutUtility::BeginStack(GUIStyle* style, GUILayoutHints* hints)
 {
+    return OpenStack(orrery::NullCheck(Current()->root), style, hints);
+}
+
+GUILayoutStack* GUILayoutUtility::BeginAreaStack(GUIStyle* style)
+{
+    return OpenStack(Current()->floating, style, nullptr);
+}
+
+GUILayoutStack* GUILayoutUtility::OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints)
+{
     GUILayoutCache* current = Current();
-    GUILayoutStack* root = orrery::NullCheck(current->root);
     const EventType type = CurrentEventType();
     GUILayoutStack* stack = nullptr;
     if (type == EventType::Layout || type == EventType::Used)
@@ -326,6 +335,37 @@ void GUILayout::BeginHorizontal(GUIContent* content, GUIStyle* style, GUILayoutH
 void GUILayout::EndHorizontal()
 {
     GUILayoutUtility::EndStack();
+}
+
+void GUILayout::BeginArea(Rect screenRect)
+{
+    BeginArea(screenRect, GUIContent::get_none(), GUIStyle::get_none());
+}
+
+void GUILayout::BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style)
+{
+    GUI::RequireOnGUI();
+    GUILayoutStack* area = GUILayoutUtility::BeginAreaStack(style);
+    if (CurrentEventType() == EventType::Layout)
+    {
+        area->resetCoords = true;
+        area->minWidth = area->maxWidth = screenRect.m_Width;
+        area->minHeight = area->maxHeight = screenRect.m_Height;
+        // The top-left corner moves; the right and bottom edges stay.
+        const float right = area->rect.m_XMin + area->rect.m_Width;
+        const float bottom = area->rect.m_YMin + area->rect.m_Height;
+        area->rect = Rect(screenRect.m_XMin, screenRect.m_YMin, right - screenRect.m_XMin, bottom - screenRect.m_YMin);
+    }
+    GUI::BeginGroup(area->rect, content, style);
+}
+
+void GUILayout::EndArea()
+{
+    GUI::RequireOnGUI();
+    if (CurrentEventType() == EventType::Used)
+        return;
+    GUILayoutUtility::EndStack();
+    GUI::EndGroup();
 }
 
 GUILayoutHint* GUILayout::Width(float width)

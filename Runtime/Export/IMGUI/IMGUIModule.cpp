@@ -228,7 +228,9 @@ const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*, ScaleMode, bool, float, Color, Vector4,
                                                             Vector4)>(&GUI::DrawTexture)),
     ORRERY_METHOD(GUI, CalculateScaledTextureRects, orrery::kMethodAssembly),
-    ORRERY_METHOD(GUI, BeginGroup),
+    ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect)>(&GUI::BeginGroup)),
+    ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::BeginGroup)),
+    ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*, Vector2)>(&GUI::BeginGroup)),
     ORRERY_METHOD(GUI, EndGroup),
     ORRERY_METHOD(GUI, Window),
     ORRERY_METHOD(GUI, DoWindow, orrery::kMethodAssembly),
@@ -286,6 +288,7 @@ const MethodDefinition kLayoutUtilityMethods[] = {
     ORRERY_METHOD(GUILayoutUtility, LayoutFloatingStacks, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, BeginStack, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, EndStack, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, BeginAreaStack, orrery::kMethodAssembly),
     ORRERY_METHOD_NAMED("GetRect", static_cast<Rect (*)(GUIContent*, GUIStyle*, GUILayoutHints*)>(
                                        &GUILayoutUtility::GetRect)),
     ORRERY_METHOD_NAMED("GetRect", static_cast<Rect (*)(float, float, GUIStyle*, GUILayoutHints*)>(
@@ -305,6 +308,9 @@ const MethodDefinition kLayoutMethods[] = {
     ORRERY_METHOD_NAMED("BeginHorizontal",
                         static_cast<void (*)(GUIContent*, GUIStyle*, GUILayoutHints*)>(&GUILayout::BeginHorizontal)),
     ORRERY_METHOD(GUILayout, EndHorizontal),
+    ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect)>(&GUILayout::BeginArea)),
+    ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUILayout::BeginArea)),
+    ORRERY_METHOD(GUILayout, EndArea),
     ORRERY_METHOD(GUILayout, Width),
     ORRERY_METHOD(GUILayout, Height)};
 

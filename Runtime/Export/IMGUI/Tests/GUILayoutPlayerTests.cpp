@@ -174,6 +174,28 @@ public:
     }
 };
 
+// An area's stack is laid out to its screen rectangle, apart from the root's.
+Rect s_AreaRect;
+Rect s_AreaButton;
+int s_AreaPresses = 0;
+class AreaProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        GUILayout::Button(Text("Outside"));
+        GUILayout::BeginArea(Rect(300.0f, 50.0f, 120.0f, 80.0f));
+        if (GUILayout::Button(Text("Inside")))
+            ++s_AreaPresses;
+        GUILayout::EndArea();
+        if (Event::get_current()->get_type() != EventType::Repaint)
+            return;
+        auto* area = static_cast<GUILayoutStack*>(GUILayoutUtility::GetStatics().current->floating->cells->get_Item(0));
+        s_AreaRect = area->rect;
+        s_AreaButton = CellRect(area, 0);
+    }
+};
+
 // Lays out one button, then asks for a second one in the repaint.
 class MismatchProbe : public FenraEngine::ScriptBehaviour
 {
@@ -188,12 +210,15 @@ public:
 
 const orrery::MethodDefinition kLayoutMethods[] = {ORRERY_METHOD(LayoutProbe, OnGUI)};
 const orrery::MethodDefinition kPassMethods[] = {ORRERY_METHOD(PassProbe, OnGUI)};
+const orrery::MethodDefinition kAreaMethods[] = {ORRERY_METHOD(AreaProbe, OnGUI)};
 const orrery::MethodDefinition kMismatchMethods[] = {ORRERY_METHOD(MismatchProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "LayoutProbe", ORRERY_CLASS(LayoutProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kLayoutMethods},
     {.namespaceName = "", .name = "PassProbe", ORRERY_CLASS(PassProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kPassMethods},
+    {.namespaceName = "", .name = "AreaProbe", ORRERY_CLASS(AreaProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kAreaMethods},
     {.namespaceName = "", .name = "MismatchProbe", ORRERY_CLASS(MismatchProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kMismatchMethods}};
 const orrery::AssemblyDefinition kAssembly{"GUILayoutPlayerTests", kClasses};
@@ -278,7 +303,7 @@ TEST_F(GUILayoutPlayerThroughTheDevice, AVerticalGroupPlacesItsControlsAtTheirMe
     EXPECT_EQ(s_FirstPresses, 0);
 
     // The button's background lands at its laid-out rectangle.
-    const PresentedFrame frame = RunFramesCapturingTheLast(game, 1);
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
     game.Stop();
     ASSERT_FALSE(frame.rgba.empty());
     const int left = static_cast<int>(placed.first.m_XMin);
@@ -306,6 +331,24 @@ TEST_F(GUILayoutPlayerTest, StackPassesCollapseMarginsRoundHalvesToEvenAndMeasur
     EXPECT_EQ(s_Passes.halfSecond.m_XMin, 2.0f);
     EXPECT_EQ(s_Passes.emptyMinWidth, 7.0f);
     EXPECT_EQ(s_Passes.emptyMaxHeight, 11.0f);
+    ExpectNoErrors(log);
+}
+
+TEST_F(GUILayoutPlayerTest, AnAreaIsLaidOutToItsScreenRectangleAndItsButtonsArePressedThere)
+{
+    s_AreaPresses = 0;
+    GameTestScene game{{"GUILayoutPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("AreaProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    InputScript script = Script("3 touch began 0 310 60\n4 touch ended 0 310 60\n");
+    game.RunFrames(5, script);
+    game.Stop();
+    EXPECT_EQ(s_AreaRect, Rect(300.0f, 50.0f, 120.0f, 80.0f));
+    // The area's children are placed from its own origin, across its whole width.
+    EXPECT_EQ(s_AreaButton.m_XMin, 0.0f);
+    EXPECT_EQ(s_AreaButton.m_Width, 120.0f);
+    EXPECT_EQ(s_AreaPresses, 1);
     ExpectNoErrors(log);
 }
 
