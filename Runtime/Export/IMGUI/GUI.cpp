@@ -627,12 +627,31 @@ Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUICon
     return result;
 }
 
-void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, int32_t, GUISkin* skin, int32_t, float, float,
-                             GUIStyle*)
+void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, int32_t, GUISkin* skin, int32_t forceRect,
+                             float width, float height, GUIStyle* style)
 {
+    GUILayoutUtility::SelectCache(id, true);
     GUISkin* remembered = GetStatics().s_Skin;
+    const bool layout = Event::get_current()->get_type() == EventType::Layout;
+    if (!layout)
+    {
+        GUILayoutUtility::BeginWindowLayout(id, GUIStyle::get_none(), nullptr);
+    }
+    else if (forceRect != 0)
+    {
+        GUILayoutHints* size = GUILayoutHints::New(2);
+        size->Data()[0] = GUILayout::Width(width);
+        size->Data()[1] = GUILayout::Height(height);
+        GUILayoutUtility::BeginWindowLayout(id, style, size);
+    }
+    else
+    {
+        GUILayoutUtility::BeginWindowLayout(id, style, nullptr);
+    }
     DoSetSkin(skin);
     orrery::NullCheck(function)->Invoke(id);
+    if (layout)
+        GUILayoutUtility::PerformLayout();
     DoSetSkin(remembered);
 }
 

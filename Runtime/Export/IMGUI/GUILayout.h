@@ -156,6 +156,7 @@ class GUILayoutUtility : public orrery::Object
 public:
     static GUILayoutCache* SelectCache(int32_t id, bool isWindow);
     static void BeginLayout(int32_t ownerId);
+    static void BeginWindowLayout(int32_t windowId, GUIStyle* style, GUILayoutHints* hints);
     static void PerformLayout();
     static void PerformFullScreenLayout();
     static void LayoutRootStack(GUILayoutStack* stack);
@@ -167,6 +168,9 @@ public:
     static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutHints* hints);
     static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutHints* hints);
     static GUIStyle* get_spaceStyle();
+    // The rectangle the window list keeps for the window id, and its change.
+    static Rect Internal_GetWindowRect(int32_t windowId);
+    static void Internal_MoveWindow(int32_t windowId, Rect rect);
 
     struct Statics
     {
@@ -183,6 +187,22 @@ private:
     // Records a new stack into root, or replays root's next one, and makes it the innermost.
     static GUILayoutStack* OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints);
     static void LayoutScreen(bool limitToRoot);
+};
+
+class WindowFunction;
+
+// The laid-out window's own window function: sets up the window's root
+// stack, then calls the script's function.
+class GUIWindowLayoutCall : public orrery::Object
+{
+public:
+    WindowFunction* func;
+    Rect screenRect;
+    GUILayoutHints* hints;
+    GUIStyle* style;
+
+    void Construct(WindowFunction* function, Rect rect, GUIContent* content, GUILayoutHints* options, GUIStyle* windowStyle);
+    void DoWindow(int32_t windowId);
 };
 
 class GUILayout : public orrery::Object
@@ -203,6 +223,9 @@ public:
     static void BeginArea(Rect screenRect);
     static void BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
     static void EndArea();
+    static Rect Window(int32_t id, Rect screenRect, WindowFunction* func, orrery::String* text, GUILayoutHints* hints);
+    static Rect DoWindow(int32_t id, Rect screenRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+                         GUILayoutHints* hints);
     static GUILayoutHint* Width(float width);
     static GUILayoutHint* Height(float height);
 };

@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/IMGUI/Event.h"
@@ -123,6 +125,38 @@ void GUILayoutUtility::BeginLayout(int32_t ownerId)
     current->floating = record->floating;
 }
 
+void GUILayoutUtility::BeginWindowLayout(int32_t windowId, GUIStyle* style, GUILayoutHints* hints)
+{
+    GUILayoutCache* record = SelectCache(windowId, true);
+    if (CurrentEventType() != EventType::Layout)
+        return;
+    record->Reset();
+    record->root->set_style(style);
+    record->root->windowId = windowId;
+    if (hints != nullptr)
+        record->root->ApplyHints(hints);
+    GUILayoutCache* current = Current();
+    current->root = record->root;
+    current->openStacks = record->openStacks;
+    current->floating = record->floating;
+}
+
+Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowId)
+{
+    static InternalCall<void(int32_t, Rect*)> s_Call(
+        "FenraEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect(System.Int32,FenraEngine.Rect&)");
+    Rect rect;
+    s_Call(windowId, &rect);
+    return rect;
+}
+
+void GUILayoutUtility::Internal_MoveWindow(int32_t windowId, Rect rect)
+{
+    static InternalCall<void(int32_t, Rect*)> s_Call(
+        "FenraEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,FenraEngine.Rect&)");
+    s_Call(windowId, &rect);
+}
+
 void GUILayoutUtility::LayoutScreen(bool limitToRoot)
 {
     GUILayoutStack* root = Current()->root;
@@ -160,6 +194,16 @@ void GUILayoutUtility::LayoutFloatingStacks(GUILayoutStack* floating)
 
 void GUILayoutUtility::LayoutRootStack(GUILayoutStack* stack)
 {
+    if (stack->isWindow)
+    {
+        stack->ComputeWidth();
+        const Rect window = Internal_GetWindowRect(stack->windowId);
+        stack->PlaceHorizontally(window.m_XMin, ClampTo(window.m_Width, stack->minWidth, stack->maxWidth));
+        stack->ComputeHeight();
+        stack->PlaceVertically(window.m_YMin, ClampTo(window.m_Height, stack->minHeight, stack->maxHeight));
+        Internal_MoveWindow(stack->windowId, stack->rect);
+        return;
+    }
     const float minWidth = stack->minWidth;
     const float maxWidth = stack->maxWidth;
     stack->ComputeWidth();
@@ -366,6 +410,53 @@ void GUILayout::EndArea()
         return;
     GUILayoutUtility::EndStack();
     GUI::EndGroup();
+}
+
+void GUIWindowLayoutCall::Construct(WindowFunction* function, Rect rect, GUIContent*, GUILayoutHints* options,
+                                    GUIStyle* windowStyle)
+{
+    func = function;
+    screenRect = rect;
+    hints = options;
+    style = windowStyle;
+}
+
+void GUIWindowLayoutCall::DoWindow(int32_t windowId)
+{
+    GUILayoutStack* root = orrery::NullCheck(GUILayoutUtility::GetStatics().current->root);
+    if (CurrentEventType() == EventType::Layout)
+    {
+        root->resetCoords = true;
+        root->rect = screenRect;
+        if (hints != nullptr)
+            root->ApplyHints(hints);
+        root->isWindow = true;
+        root->windowId = windowId;
+        root->set_style(style);
+    }
+    else
+    {
+        root->Rewind();
+    }
+    orrery::NullCheck(func)->Invoke(windowId);
+}
+
+Rect GUILayout::Window(int32_t id, Rect screenRect, WindowFunction* func, orrery::String* text, GUILayoutHints* hints)
+{
+    return DoWindow(id, screenRect, func, GUIContent::Temp(text), orrery::NullCheck(GUI::get_skin())->get_window(),
+                    hints);
+}
+
+Rect GUILayout::DoWindow(int32_t id, Rect screenRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+                         GUILayoutHints* hints)
+{
+    GUI::RequireOnGUI();
+    GUIWindowLayoutCall* call = orrery::New<GUIWindowLayoutCall>();
+    call->Construct(func, screenRect, content, hints, style);
+    auto* function = static_cast<WindowFunction*>(orrery::Delegate::Create(
+        orrery::ClassOf<WindowFunction>(), call,
+        orrery_api_find_method(orrery::ClassOf<GUIWindowLayoutCall>(), "DoWindow", -1)));
+    return GUI::Window(id, screenRect, function, content, style);
 }
 
 GUILayoutHint* GUILayout::Width(float width)

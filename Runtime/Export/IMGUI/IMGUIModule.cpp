@@ -293,7 +293,16 @@ const MethodDefinition kLayoutUtilityMethods[] = {
                                        &GUILayoutUtility::GetRect)),
     ORRERY_METHOD_NAMED("GetRect", static_cast<Rect (*)(float, float, GUIStyle*, GUILayoutHints*)>(
                                        &GUILayoutUtility::GetRect)),
-    ORRERY_METHOD(GUILayoutUtility, get_spaceStyle, orrery::kMethodAssembly)};
+    ORRERY_METHOD(GUILayoutUtility, get_spaceStyle, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, BeginWindowLayout, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, Internal_GetWindowRect, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, Internal_MoveWindow, orrery::kMethodAssembly)};
+const FieldDefinition kWindowLayoutCallFields[] = {
+    ORRERY_FIELD(GUIWindowLayoutCall, func, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIWindowLayoutCall, screenRect, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIWindowLayoutCall, hints, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIWindowLayoutCall, style, orrery::kFieldAssembly)};
+const MethodDefinition kWindowLayoutCallMethods[] = {ORRERY_METHOD(GUIWindowLayoutCall, DoWindow)};
 const MethodDefinition kLayoutMethods[] = {
     ORRERY_METHOD_NAMED("Label", static_cast<void (*)(orrery::String*)>(&GUILayout::Label)),
     ORRERY_METHOD_NAMED("Label", static_cast<void (*)(orrery::String*, GUILayoutHints*)>(&GUILayout::Label)),
@@ -311,6 +320,8 @@ const MethodDefinition kLayoutMethods[] = {
     ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect)>(&GUILayout::BeginArea)),
     ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUILayout::BeginArea)),
     ORRERY_METHOD(GUILayout, EndArea),
+    ORRERY_METHOD(GUILayout, Window),
+    ORRERY_METHOD(GUILayout, DoWindow),
     ORRERY_METHOD(GUILayout, Width),
     ORRERY_METHOD(GUILayout, Height)};
 
@@ -380,6 +391,9 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "GUILayoutUtility", ORRERY_CLASS(GUILayoutUtility),
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .methods = kLayoutUtilityMethods,
      .staticSize = sizeof(GUILayoutUtility::Statics), .staticFields = kLayoutUtilityStaticFields},
+    {.namespaceName = "FenraEngine", .name = "GUIWindowLayoutCall", ORRERY_CLASS(GUIWindowLayoutCall),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kWindowLayoutCallFields,
+     .methods = kWindowLayoutCallMethods},
     {.namespaceName = "FenraEngine", .name = "GUILayout", ORRERY_CLASS(GUILayout),
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .methods = kLayoutMethods},
 };

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/IMGUI/Event.h"
@@ -196,6 +198,31 @@ public:
     }
 };
 
+// A laid-out window grows to hold its laid-out button.
+Rect s_LaidOutWindow;
+Rect s_WindowButton;
+int s_WindowPresses = 0;
+class WindowLayoutProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        if (s_LaidOutWindow.m_Width == 0.0f)
+            s_LaidOutWindow = Rect(50.0f, 200.0f, 200.0f, 10.0f);
+        auto* function = static_cast<FenraEngine::WindowFunction*>(orrery::Delegate::Create(
+            orrery::ClassOf<FenraEngine::WindowFunction>(), this,
+            orrery_api_find_method(orrery::ClassOf<WindowLayoutProbe>(), "WindowBody", -1)));
+        s_LaidOutWindow = GUILayout::Window(2, s_LaidOutWindow, function, Text("Laid out"), nullptr);
+    }
+    void WindowBody(int32_t)
+    {
+        if (GUILayout::Button(Text("In window")))
+            ++s_WindowPresses;
+        if (Event::get_current()->get_type() == EventType::Repaint)
+            s_WindowButton = CellRect(GUILayoutUtility::GetStatics().current->root, 0);
+    }
+};
+
 // Lays out one button, then asks for a second one in the repaint.
 class MismatchProbe : public FenraEngine::ScriptBehaviour
 {
@@ -211,6 +238,8 @@ public:
 const orrery::MethodDefinition kLayoutMethods[] = {ORRERY_METHOD(LayoutProbe, OnGUI)};
 const orrery::MethodDefinition kPassMethods[] = {ORRERY_METHOD(PassProbe, OnGUI)};
 const orrery::MethodDefinition kAreaMethods[] = {ORRERY_METHOD(AreaProbe, OnGUI)};
+const orrery::MethodDefinition kWindowLayoutMethods[] = {ORRERY_METHOD(WindowLayoutProbe, OnGUI),
+                                                         ORRERY_METHOD(WindowLayoutProbe, WindowBody)};
 const orrery::MethodDefinition kMismatchMethods[] = {ORRERY_METHOD(MismatchProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "LayoutProbe", ORRERY_CLASS(LayoutProbe),
@@ -219,6 +248,8 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kPassMethods},
     {.namespaceName = "", .name = "AreaProbe", ORRERY_CLASS(AreaProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kAreaMethods},
+    {.namespaceName = "", .name = "WindowLayoutProbe", ORRERY_CLASS(WindowLayoutProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kWindowLayoutMethods},
     {.namespaceName = "", .name = "MismatchProbe", ORRERY_CLASS(MismatchProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kMismatchMethods}};
 const orrery::AssemblyDefinition kAssembly{"GUILayoutPlayerTests", kClasses};
@@ -349,6 +380,32 @@ TEST_F(GUILayoutPlayerTest, AnAreaIsLaidOutToItsScreenRectangleAndItsButtonsAreP
     EXPECT_EQ(s_AreaButton.m_XMin, 0.0f);
     EXPECT_EQ(s_AreaButton.m_Width, 120.0f);
     EXPECT_EQ(s_AreaPresses, 1);
+    ExpectNoErrors(log);
+}
+
+TEST_F(GUILayoutPlayerTest, ALaidOutWindowGrowsToItsContentAndItsButtonIsPressedInIt)
+{
+    s_WindowPresses = 0;
+    s_LaidOutWindow = Rect();
+    GameTestScene game{{"GUILayoutPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("WindowLayoutProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    const Rect window = s_LaidOutWindow;
+    const Rect button = s_WindowButton;
+    EXPECT_EQ(window.m_XMin, 50.0f);
+    EXPECT_EQ(window.m_Width, 200.0f);
+    // Taller than asked for: the window holds the button below its title.
+    EXPECT_GE(window.m_Height, button.m_YMin + button.m_Height);
+    EXPECT_GT(button.m_Height, 0.0f);
+    const int x = static_cast<int>(window.m_XMin + button.m_XMin + button.m_Width / 2.0f);
+    const int y = static_cast<int>(window.m_YMin + button.m_YMin + button.m_Height / 2.0f);
+    const std::string point = std::to_string(x) + " " + std::to_string(y);
+    InputScript script = Script("3 touch began 0 " + point + "\n4 touch ended 0 " + point + "\n");
+    game.RunFrames(4, script);
+    game.Stop();
+    EXPECT_EQ(s_WindowPresses, 1);
     ExpectNoErrors(log);
 }
 
