@@ -7,6 +7,7 @@
 // logged error.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
@@ -223,6 +224,59 @@ public:
     }
 };
 
+// Each hint kind applied to a cell of widths and heights 10 to 20 that stretches both ways.
+struct HintCase
+{
+    FenraEngine::GUILayoutHintKind kind;
+    float value;
+    float minWidth, maxWidth, minHeight, maxHeight;
+    int32_t stretchWidth, stretchHeight;
+};
+using Kind = FenraEngine::GUILayoutHintKind;
+const HintCase kHintCases[] = {
+    {Kind::fixedWidth, 15.0f, 15.0f, 15.0f, 10.0f, 20.0f, 0, 1},
+    {Kind::fixedHeight, 15.0f, 10.0f, 20.0f, 15.0f, 15.0f, 1, 0},
+    {Kind::minWidth, 25.0f, 25.0f, 25.0f, 10.0f, 20.0f, 1, 1},
+    {Kind::maxWidth, 5.0f, 5.0f, 5.0f, 10.0f, 20.0f, 0, 1},
+    {Kind::minHeight, 25.0f, 10.0f, 20.0f, 25.0f, 25.0f, 1, 1},
+    {Kind::maxHeight, 5.0f, 10.0f, 20.0f, 5.0f, 5.0f, 1, 0},
+    {Kind::stretchWidth, 3.0f, 10.0f, 20.0f, 10.0f, 20.0f, 3, 1},
+    {Kind::stretchHeight, 2.0f, 10.0f, 20.0f, 10.0f, 20.0f, 1, 2},
+    {Kind::spacing, 7.0f, 10.0f, 20.0f, 10.0f, 20.0f, 1, 1},
+};
+struct Limits
+{
+    float minWidth, maxWidth, minHeight, maxHeight;
+    int32_t stretchWidth, stretchHeight;
+};
+Limits s_HintResults[std::size(kHintCases)];
+bool s_HintsApplied = false;
+
+class HintProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        if (s_HintsApplied)
+            return;
+        s_HintsApplied = true;
+        GUIStyle* stretching = orrery::New<GUIStyle>();
+        stretching->Construct();
+        stretching->set_stretchWidth(true);
+        stretching->set_stretchHeight(true);
+        for (size_t i = 0; i < std::size(kHintCases); ++i)
+        {
+            GUILayoutCell* cell = orrery::New<GUILayoutCell>();
+            cell->Construct(10.0f, 20.0f, 10.0f, 20.0f, stretching, FenraEngine::GUILayoutHints::New(0));
+            FenraEngine::GUILayoutHints* hints = FenraEngine::GUILayoutHints::New(1);
+            hints->Data()[0] = FenraEngine::GUILayoutHint::Make(kHintCases[i].kind, kHintCases[i].value);
+            cell->ApplyHints(hints);
+            s_HintResults[i] = Limits{cell->minWidth,  cell->maxWidth,     cell->minHeight,
+                                      cell->maxHeight, cell->stretchWidth, cell->stretchHeight};
+        }
+    }
+};
+
 // Lays out one button, then asks for a second one in the repaint.
 class MismatchProbe : public FenraEngine::ScriptBehaviour
 {
@@ -240,6 +294,7 @@ const orrery::MethodDefinition kPassMethods[] = {ORRERY_METHOD(PassProbe, OnGUI)
 const orrery::MethodDefinition kAreaMethods[] = {ORRERY_METHOD(AreaProbe, OnGUI)};
 const orrery::MethodDefinition kWindowLayoutMethods[] = {ORRERY_METHOD(WindowLayoutProbe, OnGUI),
                                                          ORRERY_METHOD(WindowLayoutProbe, WindowBody)};
+const orrery::MethodDefinition kHintMethods[] = {ORRERY_METHOD(HintProbe, OnGUI)};
 const orrery::MethodDefinition kMismatchMethods[] = {ORRERY_METHOD(MismatchProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "LayoutProbe", ORRERY_CLASS(LayoutProbe),
@@ -250,6 +305,8 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kAreaMethods},
     {.namespaceName = "", .name = "WindowLayoutProbe", ORRERY_CLASS(WindowLayoutProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kWindowLayoutMethods},
+    {.namespaceName = "", .name = "HintProbe", ORRERY_CLASS(HintProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kHintMethods},
     {.namespaceName = "", .name = "MismatchProbe", ORRERY_CLASS(MismatchProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kMismatchMethods}};
 const orrery::AssemblyDefinition kAssembly{"GUILayoutPlayerTests", kClasses};
@@ -407,6 +464,29 @@ TEST_F(GUILayoutPlayerTest, ALaidOutWindowGrowsToItsContentAndItsButtonIsPressed
     game.Stop();
     EXPECT_EQ(s_WindowPresses, 1);
     ExpectNoErrors(log);
+}
+
+TEST_F(GUILayoutPlayerTest, EachHintKindSetsItsLimitsAndStretchOnACell)
+{
+    s_HintsApplied = false;
+    GameTestScene game{{"GUILayoutPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(ProbeScene("HintProbe")));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    game.Stop();
+    ASSERT_TRUE(s_HintsApplied);
+    for (size_t i = 0; i < std::size(kHintCases); ++i)
+    {
+        const HintCase& expected = kHintCases[i];
+        const Limits& cell = s_HintResults[i];
+        SCOPED_TRACE(static_cast<int>(expected.kind));
+        EXPECT_EQ(cell.minWidth, expected.minWidth);
+        EXPECT_EQ(cell.maxWidth, expected.maxWidth);
+        EXPECT_EQ(cell.minHeight, expected.minHeight);
+        EXPECT_EQ(cell.maxHeight, expected.maxHeight);
+        EXPECT_EQ(cell.stretchWidth, expected.stretchWidth);
+        EXPECT_EQ(cell.stretchHeight, expected.stretchHeight);
+    }
 }
 
 TEST_F(GUILayoutPlayerTest, MoreLaidOutCallsThanTheLayoutEventRecordedFailWithALoggedError)
