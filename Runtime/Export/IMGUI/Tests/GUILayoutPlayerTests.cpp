@@ -17,9 +17,7 @@
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/IMGUI/GUILayout.h"
-#include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PresentedFrame.h"
+#include "Runtime/Export/IMGUI/Tests/IMGUITestSupport.h"
 
 namespace gui_layout_player_test
 {
@@ -311,35 +309,18 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kMismatchMethods}};
 const orrery::AssemblyDefinition kAssembly{"GUILayoutPlayerTests", kClasses};
 
+using imgui_test_support::ClickScript;
+using imgui_test_support::ExpectNoErrors;
+using imgui_test_support::PixelAt;
+
 std::string ProbeScene(const char* probe)
 {
-    SceneDocument scene;
-    scene.AddGameObject("Main Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
-                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
-    scene.AddGameObject("Probe", {SceneDocument::Script(std::string("GUILayoutPlayerTests.dll:") + probe)});
-    return scene.Text();
+    return imgui_test_support::ProbeScene("GUILayoutPlayerTests", probe);
 }
 
-InputScript Script(const std::string& text)
-{
-    InputScript script;
-    std::string error;
-    EXPECT_TRUE(script.Parse(text, error)) << error;
-    return script;
-}
 
-void ExpectNoErrors(const LogCapture& log)
-{
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
-}
 
-const uint8_t* PixelAt(const PresentedFrame& frame, int x, int y)
-{
-    return frame.At(x, frame.height - 1 - y);
-}
+
 
 class GUILayoutPlayerTest : public ::testing::Test
 {
@@ -382,10 +363,8 @@ TEST_F(GUILayoutPlayerThroughTheDevice, AVerticalGroupPlacesItsControlsAtTheirMe
     EXPECT_GE(placed.right.m_XMin, placed.left.m_XMin + placed.left.m_Width);
 
     // A click on the right-hand button presses it and nothing else.
-    const int x = static_cast<int>(placed.right.m_XMin + placed.right.m_Width / 2.0f);
-    const int y = static_cast<int>(placed.right.m_YMin + placed.right.m_Height / 2.0f);
-    const std::string point = std::to_string(x) + " " + std::to_string(y);
-    InputScript script = Script("3 touch began 0 " + point + "\n4 touch ended 0 " + point + "\n");
+    InputScript script = ClickScript(3, placed.right.m_XMin + placed.right.m_Width / 2.0f,
+                                     placed.right.m_YMin + placed.right.m_Height / 2.0f);
     game.RunFrames(4, script);
     EXPECT_EQ(s_RightPresses, 1);
     EXPECT_EQ(s_FirstPresses, 0);
@@ -429,7 +408,7 @@ TEST_F(GUILayoutPlayerTest, AnAreaIsLaidOutToItsScreenRectangleAndItsButtonsAreP
     ASSERT_TRUE(game.Build(ProbeScene("AreaProbe")));
     LogCapture log;
     ASSERT_TRUE(game.Start());
-    InputScript script = Script("3 touch began 0 310 60\n4 touch ended 0 310 60\n");
+    InputScript script = ClickScript(3, 310.0f, 60.0f);
     game.RunFrames(5, script);
     game.Stop();
     EXPECT_EQ(s_AreaRect, Rect(300.0f, 50.0f, 120.0f, 80.0f));
@@ -456,10 +435,8 @@ TEST_F(GUILayoutPlayerTest, ALaidOutWindowGrowsToItsContentAndItsButtonIsPressed
     // Taller than asked for: the window holds the button below its title.
     EXPECT_GE(window.m_Height, button.m_YMin + button.m_Height);
     EXPECT_GT(button.m_Height, 0.0f);
-    const int x = static_cast<int>(window.m_XMin + button.m_XMin + button.m_Width / 2.0f);
-    const int y = static_cast<int>(window.m_YMin + button.m_YMin + button.m_Height / 2.0f);
-    const std::string point = std::to_string(x) + " " + std::to_string(y);
-    InputScript script = Script("3 touch began 0 " + point + "\n4 touch ended 0 " + point + "\n");
+    InputScript script = ClickScript(3, window.m_XMin + button.m_XMin + button.m_Width / 2.0f,
+                                     window.m_YMin + button.m_YMin + button.m_Height / 2.0f);
     game.RunFrames(4, script);
     game.Stop();
     EXPECT_EQ(s_WindowPresses, 1);
