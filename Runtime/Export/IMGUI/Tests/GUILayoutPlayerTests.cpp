@@ -7,6 +7,7 @@
 // logged error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -97,6 +98,8 @@ struct PassResults
     Rect marginFirst, marginSecond;
     Rect halfFirst, halfSecond;
     float emptyMinWidth, emptyMaxHeight;
+    std::string description;
+    int32_t indentAfter = -1;
     bool done = false;
 };
 PassResults s_Passes;
@@ -148,6 +151,8 @@ public:
         LayOut(margins, 200.0f);
         s_Passes.marginFirst = CellRect(margins, 0);
         s_Passes.marginSecond = CellRect(margins, 1);
+        s_Passes.description = margins->ToString()->ToUtf8();
+        s_Passes.indentAfter = GUILayoutCell::GetStatics().indent;
 
         // Two cells of min 0 and max 5 in 5 points: each gets 2.5, placed at 0 and 2.5.
         GUILayoutStack* halves = Row();
@@ -398,6 +403,13 @@ TEST_F(GUILayoutPlayerTest, StackPassesCollapseMarginsRoundHalvesToEvenAndMeasur
     EXPECT_EQ(s_Passes.halfSecond.m_XMin, 2.0f);
     EXPECT_EQ(s_Passes.emptyMinWidth, 7.0f);
     EXPECT_EQ(s_Passes.emptyMaxHeight, 11.0f);
+    // The row's line, its two cells indented by four, and the closing mark; the indent is restored.
+    const std::string& text = s_Passes.description;
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_LT(text.find("GUILayoutStack"), text.find('\n'));
+    EXPECT_NE(text.find("\n    "), std::string::npos);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "}");
+    EXPECT_EQ(s_Passes.indentAfter, 0);
     ExpectNoErrors(log);
 }
 
