@@ -1,7 +1,7 @@
 // The sound-event components in a played scene: which engine messages post
 // which events (read from the kit's warnings for events no bank has), the
 // swallowed first message, and the player's parameter and post called by
-// name as other objects' events call them.
+// name as other objects' events call them, and its laid-out test button.
 #include "Game/Presentation/SoundEventComponents.h"
 #include "Game/Presentation/Tests/AudioTestSupport.h"
 #include "Runtime/Export/Core/GameObject.h"
@@ -93,6 +93,20 @@ TEST_F(SoundEventsPlayerTest, ThePlayerSetsItsParameterAndPostsItsEventOnItsOwnO
     m_Game->RunFrames(1);
     GameObject::Find(Text("Other"))->SendMessage(Text("Post"));
     EXPECT_NEAR(BlockGain(), 0.0f, 1e-6f);
+}
+
+TEST_F(SoundEventsPlayerTest, AClickOnThePlayersLaidOutTestButtonPostsItsEvent)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Chime", {SceneDocument::Script("SoundEventPlayer", R"("eventName": "Nowhere")")});
+    LogCapture log("was not posted on");
+    ASSERT_TRUE(Play(scene));
+    // The button is laid out first in the screen's top-left corner.
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("3 touch began 0 12 12\n4 touch ended 0 12 12\n", error)) << error;
+    m_Game->RunFrames(4, script);
+    EXPECT_EQ(PostsOn(log, "Chime"), (Events{"Nowhere"}));
 }
 }
 }

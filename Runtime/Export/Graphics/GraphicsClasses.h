@@ -209,7 +209,6 @@ inline constexpr MethodDefinition kImmediateGuiMethods[] = {
     ORRERY_METHOD(ImmediateGui, set_matrix),          ORRERY_METHOD(ImmediateGui, RotateMatrixAboutPoint),
     ORRERY_METHOD(ImmediateGui, PushGroup),           ORRERY_METHOD(ImmediateGui, PopGroup),
     ORRERY_METHOD(ImmediateGui, get_groupDepth)};
-inline constexpr MethodDefinition kGUILayoutMethods[] = {ORRERY_METHOD(GUILayout, Button)};
 }
 
 #define FENRA_GRAPHICS_ENUM(Type)                                                                                    \
@@ -221,9 +220,6 @@ inline constexpr MethodDefinition kGUILayoutMethods[] = {ORRERY_METHOD(GUILayout
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kStaticClass,                  \
          .methods = graphics_tables::kImmediateGuiMethods, .staticSize = sizeof(ImmediateGui::Statics),               \
          .staticFields = graphics_tables::kImmediateGuiStaticFields},                                                  \
-        {.namespaceName = "FenraEngine", .name = "GUILayout", ORRERY_CLASS(GUILayout),                                \
-         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kStaticClass,                  \
-         .methods = graphics_tables::kGUILayoutMethods},                                                               \
         FENRA_GRAPHICS_ENUM(TextureFormat), FENRA_GRAPHICS_ENUM(FilterMode), FENRA_GRAPHICS_ENUM(TextureWrapMode),        \
         FENRA_GRAPHICS_ENUM(ColorSpace),                                                                              \
         {.namespaceName = "FenraEngine", .name = "Shader", ORRERY_CLASS(Shader), .parent = &orrery::ClassOf<Object>,  \

@@ -26,11 +26,6 @@ void ImmediateGui::DrawTextureInRect(Rect position, Texture* texture)
     GUI::DrawTexture(position, texture);
 }
 
-bool GUILayout::Button(orrery::String*)
-{
-    return false;
-}
-
 Matrix4x4 ImmediateGui::get_matrix()
 {
     return GUI::get_matrix();

@@ -8,6 +8,7 @@
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/Rect.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
 #include "Runtime/Export/IMGUI/GUIStyle.h"
 
 namespace FenraEngine
@@ -38,13 +39,5 @@ public:
 
 private:
     static Statics& GetStatics();
-};
-
-// FenraEngine.GUILayout: automatically laid out controls. The layout engine
-// is not built yet: no button is pressed.
-class GUILayout : public orrery::Object
-{
-public:
-    static bool Button(orrery::String* text);
 };
 }

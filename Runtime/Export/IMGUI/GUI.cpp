@@ -11,6 +11,7 @@
 #include "Runtime/Export/Graphics/GUIStateObjects.h"
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/IMGUI/Event.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
 
 namespace FenraEngine
 {
@@ -150,7 +151,7 @@ void GUIUtility::RotateAroundPivot(float angle, Vector2 pivotPoint)
     GUIClip::SetMatrix(rotation * matrix);
 }
 
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     Statics& statics = GetStatics();
     statics.s_SkinMode = skinMode;
@@ -158,13 +159,24 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
     // The default skin applies in every pass, and nothing has changed yet.
     GUI::set_skin(nullptr);
     GUI::set_changed(false);
+    if (useGUILayout != 0)
+        GUILayoutUtility::BeginLayout(instanceID);
 }
 
-void GUIUtility::EndGUI(int32_t)
+void GUIUtility::EndGUI(int32_t layoutType)
 {
     static InternalCall<void()> s_Exit("FenraEngine.GUIUtility::Internal_ExitGUI()");
     try
     {
+        // The Layout event ends by measuring and placing what it recorded.
+        if (Event::get_current()->get_type() == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::PerformLayout();
+            else if (layoutType == 2)
+                GUILayoutUtility::PerformFullScreenLayout();
+            GUILayoutUtility::SelectCache(GetStatics().s_OriginalID, false);
+        }
         GUIContent::Temp(orrery::String::New(""));
     }
     catch (...)
@@ -566,9 +578,27 @@ void GUI::DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool a
 
 void GUI::BeginGroup(Rect position)
 {
+    BeginGroup(position, GUIContent::get_none(), GUIStyle::get_none(), Vector2{0.0f, 0.0f});
+}
+
+void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
+{
+    BeginGroup(position, content, style, Vector2{0.0f, 0.0f});
+}
+
+void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style, Vector2 scrollOffset)
+{
     RequireOnGUI();
-    GUIUtility::GetControlID(GetStatics().beginGroupHint, FocusType::Passive);
-    GUIClip::Push(position, Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f}, false);
+    const int32_t id = GUIUtility::GetControlID(GetStatics().beginGroupHint, FocusType::Passive);
+    if (content != GUIContent::get_none() || style != GUIStyle::get_none())
+    {
+        Event* current = Event::get_current();
+        if (current->get_type() == EventType::Repaint)
+            orrery::NullCheck(style)->Draw(position, content, id, false);
+        else if (position.Contains(current->get_mousePosition()))
+            GUIUtility::set_mouseUsed(true);
+    }
+    GUIClip::Push(position, scrollOffset, Vector2{0.0f, 0.0f}, false);
 }
 
 void GUI::EndGroup()
@@ -597,12 +627,31 @@ Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUICon
     return result;
 }
 
-void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, int32_t, GUISkin* skin, int32_t, float, float,
-                             GUIStyle*)
+void GUI::CallWindowDelegate(WindowFunction* function, int32_t id, int32_t, GUISkin* skin, int32_t forceRect,
+                             float width, float height, GUIStyle* style)
 {
+    GUILayoutUtility::SelectCache(id, true);
     GUISkin* remembered = GetStatics().s_Skin;
+    const bool layout = Event::get_current()->get_type() == EventType::Layout;
+    if (!layout)
+    {
+        GUILayoutUtility::BeginWindowLayout(id, GUIStyle::get_none(), nullptr);
+    }
+    else if (forceRect != 0)
+    {
+        GUILayoutHints* size = GUILayoutHints::New(2);
+        size->Data()[0] = GUILayout::Width(width);
+        size->Data()[1] = GUILayout::Height(height);
+        GUILayoutUtility::BeginWindowLayout(id, style, size);
+    }
+    else
+    {
+        GUILayoutUtility::BeginWindowLayout(id, style, nullptr);
+    }
     DoSetSkin(skin);
     orrery::NullCheck(function)->Invoke(id);
+    if (layout)
+        GUILayoutUtility::PerformLayout();
     DoSetSkin(remembered);
 }
 

@@ -152,6 +152,9 @@ public:
 
     // Later drawing is relative to the group's rectangle and clipped by it.
     static void BeginGroup(Rect position);
+    static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style);
+    // Draws the style behind the group unless both content and style are none.
+    static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style, Vector2 scrollOffset);
     static void EndGroup();
 
     static Rect Window(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title, GUIStyle* style);
@@ -179,10 +182,12 @@ public:
         bool initialized;
     };
 
+    // ArgumentException outside OnGUI.
+    static void RequireOnGUI();
+
 private:
     static Statics& GetStatics();
     static void DoSetSkin(GUISkin* skin);
-    static void RequireOnGUI();
 };
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
 #include "Runtime/Export/TextRendering/Font.h"
 
 namespace FenraEngine
@@ -227,7 +228,9 @@ const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*, ScaleMode, bool, float, Color, Vector4,
                                                             Vector4)>(&GUI::DrawTexture)),
     ORRERY_METHOD(GUI, CalculateScaledTextureRects, orrery::kMethodAssembly),
-    ORRERY_METHOD(GUI, BeginGroup),
+    ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect)>(&GUI::BeginGroup)),
+    ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::BeginGroup)),
+    ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*, Vector2)>(&GUI::BeginGroup)),
     ORRERY_METHOD(GUI, EndGroup),
     ORRERY_METHOD(GUI, Window),
     ORRERY_METHOD(GUI, DoWindow, orrery::kMethodAssembly),
@@ -235,6 +238,92 @@ const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD_NAMED("DragWindow", static_cast<void (*)()>(&GUI::DragWindow)),
     ORRERY_METHOD_NAMED("DragWindow", static_cast<void (*)(Rect)>(&GUI::DragWindow)),
 };
+
+const FieldDefinition kLayoutHintFields[] = {ORRERY_FIELD(GUILayoutHint, kind, orrery::kFieldAssembly),
+                                             ORRERY_FIELD(GUILayoutHint, value, orrery::kFieldAssembly)};
+const FieldDefinition kLayoutCellFields[] = {
+    ORRERY_FIELD(GUILayoutCell, minWidth),      ORRERY_FIELD(GUILayoutCell, maxWidth),
+    ORRERY_FIELD(GUILayoutCell, minHeight),     ORRERY_FIELD(GUILayoutCell, maxHeight),
+    ORRERY_FIELD(GUILayoutCell, rect),          ORRERY_FIELD(GUILayoutCell, stretchWidth),
+    ORRERY_FIELD(GUILayoutCell, stretchHeight), ORRERY_FIELD(GUILayoutCell, m_Style, kFieldPrivate)};
+const FieldDefinition kLayoutCellStaticFields[] = {
+    ORRERY_STATIC_FIELD(GUILayoutCell::Statics, indent, orrery::kFieldPublic | kFieldStatic)};
+const MethodDefinition kLayoutCellMethods[] = {
+    ORRERY_METHOD(GUILayoutCell, get_style), ORRERY_METHOD(GUILayoutCell, set_style),
+    ORRERY_METHOD(GUILayoutCell, get_margin), ORRERY_METHOD(GUILayoutCell, ComputeWidth),
+    ORRERY_METHOD(GUILayoutCell, ComputeHeight), ORRERY_METHOD(GUILayoutCell, PlaceHorizontally),
+    ORRERY_METHOD(GUILayoutCell, PlaceVertically), ORRERY_METHOD(GUILayoutCell, AdoptStyle),
+    ORRERY_METHOD(GUILayoutCell, ApplyHints), ORRERY_METHOD(GUILayoutCell, ToString)};
+const FieldDefinition kLayoutStackFields[] = {
+    ORRERY_FIELD(GUILayoutStack, cells),              ORRERY_FIELD(GUILayoutStack, isVertical),
+    ORRERY_FIELD(GUILayoutStack, resetCoords),        ORRERY_FIELD(GUILayoutStack, spacing),
+    ORRERY_FIELD(GUILayoutStack, sameSize),           ORRERY_FIELD(GUILayoutStack, isWindow),
+    ORRERY_FIELD(GUILayoutStack, windowId),           ORRERY_FIELD(GUILayoutStack, cursor),
+    ORRERY_FIELD(GUILayoutStack, stretchableCountX),  ORRERY_FIELD(GUILayoutStack, stretchableCountY),
+    ORRERY_FIELD(GUILayoutStack, userSpecifiedWidth), ORRERY_FIELD(GUILayoutStack, userSpecifiedHeight),
+    ORRERY_FIELD(GUILayoutStack, childMinWidth),      ORRERY_FIELD(GUILayoutStack, childMaxWidth),
+    ORRERY_FIELD(GUILayoutStack, childMinHeight),     ORRERY_FIELD(GUILayoutStack, childMaxHeight),
+    ORRERY_FIELD(GUILayoutStack, ownMargin)};
+const MethodDefinition kLayoutStackMethods[] = {
+    PublicConstructor<GUILayoutStack>(), ORRERY_METHOD(GUILayoutStack, NextCell),
+    ORRERY_METHOD(GUILayoutStack, Rewind), ORRERY_METHOD(GUILayoutStack, Append)};
+const FieldDefinition kWrappedTextCellFields[] = {ORRERY_FIELD(GUIWrappedTextCell, content),
+                                                  ORRERY_FIELD(GUIWrappedTextCell, forcedMinHeight),
+                                                  ORRERY_FIELD(GUIWrappedTextCell, forcedMaxHeight)};
+const FieldDefinition kLayoutCacheFields[] = {ORRERY_FIELD(GUILayoutCache, root, orrery::kFieldAssembly),
+                                              ORRERY_FIELD(GUILayoutCache, openStacks, orrery::kFieldAssembly),
+                                              ORRERY_FIELD(GUILayoutCache, floating, orrery::kFieldAssembly)};
+const FieldDefinition kLayoutUtilityStaticFields[] = {
+    ORRERY_STATIC_FIELD(GUILayoutUtility::Statics, storedLayouts, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUILayoutUtility::Statics, storedWindows, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUILayoutUtility::Statics, current, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUILayoutUtility::Statics, placeholderRect, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUILayoutUtility::Statics, spaceStyle, kFieldPrivate | kFieldStatic)};
+const MethodDefinition kLayoutUtilityMethods[] = {
+    ORRERY_METHOD(GUILayoutUtility, SelectCache, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, BeginLayout, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, PerformLayout, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, PerformFullScreenLayout, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, LayoutRootStack, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, LayoutFloatingStacks, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, BeginStack, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, EndStack, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, BeginAreaStack, orrery::kMethodAssembly),
+    ORRERY_METHOD_NAMED("GetRect", static_cast<Rect (*)(GUIContent*, GUIStyle*, GUILayoutHints*)>(
+                                       &GUILayoutUtility::GetRect)),
+    ORRERY_METHOD_NAMED("GetRect", static_cast<Rect (*)(float, float, GUIStyle*, GUILayoutHints*)>(
+                                       &GUILayoutUtility::GetRect)),
+    ORRERY_METHOD(GUILayoutUtility, get_spaceStyle, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, BeginWindowLayout, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, Internal_GetWindowRect, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, Internal_MoveWindow, orrery::kMethodAssembly)};
+const FieldDefinition kWindowLayoutCallFields[] = {
+    ORRERY_FIELD(GUIWindowLayoutCall, func, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIWindowLayoutCall, screenRect, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIWindowLayoutCall, hints, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIWindowLayoutCall, style, orrery::kFieldAssembly)};
+const MethodDefinition kWindowLayoutCallMethods[] = {ORRERY_METHOD(GUIWindowLayoutCall, DoWindow)};
+const MethodDefinition kLayoutMethods[] = {
+    ORRERY_METHOD_NAMED("Label", static_cast<void (*)(orrery::String*)>(&GUILayout::Label)),
+    ORRERY_METHOD_NAMED("Label", static_cast<void (*)(orrery::String*, GUILayoutHints*)>(&GUILayout::Label)),
+    ORRERY_METHOD_NAMED("Button", static_cast<bool (*)(orrery::String*)>(&GUILayout::Button)),
+    ORRERY_METHOD_NAMED("Button", static_cast<bool (*)(orrery::String*, GUILayoutHints*)>(&GUILayout::Button)),
+    ORRERY_METHOD(GUILayout, Space),
+    ORRERY_METHOD_NAMED("BeginVertical", static_cast<void (*)(GUILayoutHints*)>(&GUILayout::BeginVertical)),
+    ORRERY_METHOD_NAMED("BeginVertical",
+                        static_cast<void (*)(GUIContent*, GUIStyle*, GUILayoutHints*)>(&GUILayout::BeginVertical)),
+    ORRERY_METHOD(GUILayout, EndVertical),
+    ORRERY_METHOD_NAMED("BeginHorizontal", static_cast<void (*)(GUILayoutHints*)>(&GUILayout::BeginHorizontal)),
+    ORRERY_METHOD_NAMED("BeginHorizontal",
+                        static_cast<void (*)(GUIContent*, GUIStyle*, GUILayoutHints*)>(&GUILayout::BeginHorizontal)),
+    ORRERY_METHOD(GUILayout, EndHorizontal),
+    ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect)>(&GUILayout::BeginArea)),
+    ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUILayout::BeginArea)),
+    ORRERY_METHOD(GUILayout, EndArea),
+    ORRERY_METHOD(GUILayout, Window),
+    ORRERY_METHOD(GUILayout, DoWindow),
+    ORRERY_METHOD(GUILayout, Width),
+    ORRERY_METHOD(GUILayout, Height)};
 
 const orrery::ClassDefinition kIMGUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "EventType", ORRERY_CLASS(EventType), .parent = &orrery::ClassOf<orrery::Enum>,
@@ -283,6 +372,30 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "WindowFunction", ORRERY_CLASS(WindowFunction),
      .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .enclosing = &orrery::ClassOf<GUI>,
      .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutHintKind", ORRERY_CLASS(GUILayoutHintKind),
+     .parent = &orrery::ClassOf<orrery::Enum>, .typeAttributes = kSealed,
+     .fields = orrery::kEnumValueField<GUILayoutHintKind>},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutHint", ORRERY_CLASS(GUILayoutHint),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kLayoutHintFields},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutCell", ORRERY_CLASS(GUILayoutCell),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic, .fields = kLayoutCellFields,
+     .methods = kLayoutCellMethods, .staticSize = sizeof(GUILayoutCell::Statics),
+     .staticFields = kLayoutCellStaticFields},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutStack", ORRERY_CLASS(GUILayoutStack),
+     .parent = &orrery::ClassOf<GUILayoutCell>, .typeAttributes = orrery::kTypePublic, .fields = kLayoutStackFields,
+     .methods = kLayoutStackMethods},
+    {.namespaceName = "FenraEngine", .name = "GUIWrappedTextCell", ORRERY_CLASS(GUIWrappedTextCell),
+     .parent = &orrery::ClassOf<GUILayoutCell>, .typeAttributes = kSealed, .fields = kWrappedTextCellFields},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutCache", ORRERY_CLASS(GUILayoutCache),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kLayoutCacheFields},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutUtility", ORRERY_CLASS(GUILayoutUtility),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .methods = kLayoutUtilityMethods,
+     .staticSize = sizeof(GUILayoutUtility::Statics), .staticFields = kLayoutUtilityStaticFields},
+    {.namespaceName = "FenraEngine", .name = "GUIWindowLayoutCall", ORRERY_CLASS(GUIWindowLayoutCall),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kWindowLayoutCallFields,
+     .methods = kWindowLayoutCallMethods},
+    {.namespaceName = "FenraEngine", .name = "GUILayout", ORRERY_CLASS(GUILayout),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .methods = kLayoutMethods},
 };
 
 const orrery::AssemblyDefinition kIMGUIModuleAssembly{"FenraEngine.IMGUIModule", kIMGUIModuleClasses};

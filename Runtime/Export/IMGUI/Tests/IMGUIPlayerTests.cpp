@@ -17,9 +17,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
-#include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tests/Support/PresentedFrame.h"
+#include "Runtime/Export/IMGUI/Tests/IMGUITestSupport.h"
 
 namespace imgui_player_test
 {
@@ -201,33 +199,17 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kFaultyMethods}};
 const orrery::AssemblyDefinition kAssembly{"IMGUIPlayerTests", kClasses};
 
-// A camera clearing to blue and the probes.
+using imgui_test_support::ExpectNoErrors;
+using imgui_test_support::PixelAt;
+using imgui_test_support::Script;
+
 std::string ProbeScene(const char* probe, const char* secondProbe = nullptr)
 {
-    SceneDocument scene;
-    scene.AddGameObject("Main Camera",
-                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
-                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
-                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
-    scene.AddGameObject("Probe", {SceneDocument::Script(std::string("IMGUIPlayerTests.dll:") + probe)});
-    if (secondProbe != nullptr)
-        scene.AddGameObject("Second Probe", {SceneDocument::Script(std::string("IMGUIPlayerTests.dll:") + secondProbe)});
-    return scene.Text();
+    return imgui_test_support::ProbeScene("IMGUIPlayerTests", probe, secondProbe);
 }
 
-InputScript Script(const std::string& text)
-{
-    InputScript script;
-    std::string error;
-    EXPECT_TRUE(script.Parse(text, error)) << error;
-    return script;
-}
 
-void ExpectNoErrors(const LogCapture& log)
-{
-    for (const LogCapture::Entry& entry : log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
-}
+
 
 class IMGUIPlayerTest : public ::testing::Test
 {
@@ -371,11 +353,6 @@ TEST_F(IMGUIPlayerTest, FaultsInGUICodeAreReportedAndTheNextEventStartsClean)
     EXPECT_EQ(thrown, 1u);
 }
 
-// The frame's pixel at a GUI point (y down from the top).
-const uint8_t* PixelAt(const PresentedFrame& frame, int x, int y)
-{
-    return frame.At(x, frame.height - 1 - y);
-}
 
 void ExpectColour(const uint8_t* pixel, int r, int g, int b)
 {

@@ -1,0 +1,471 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/InternalCall.h"
+#include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Core/Screen.h"
+#include "Runtime/Export/IMGUI/Event.h"
+#include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
+
+namespace FenraEngine
+{
+namespace
+{
+EventType CurrentEventType()
+{
+    return orrery::NullCheck(Event::get_current())->get_type();
+}
+
+GUILayoutStack* NewStack()
+{
+    GUILayoutStack* stack = orrery::New<GUILayoutStack>();
+    stack->Construct();
+    return stack;
+}
+
+GUILayoutHints* OneHint(GUILayoutHint* hint)
+{
+    GUILayoutHints* hints = GUILayoutHints::New(1);
+    hints->Data()[0] = hint;
+    return hints;
+}
+
+float ClampTo(float value, float low, float high)
+{
+    return value < low ? low : (value > high ? high : value);
+}
+
+// A style whose content wraps to the width it gets.
+bool IsHeightDependantOnWidth(GUIStyle* style)
+{
+    return style->get_fixedHeight() == 0.0f && style->get_wordWrap() &&
+           style->get_imagePosition() != ImagePosition::ImageOnly;
+}
+}
+
+// GUILayoutCache -------------------------------------------------------------------------
+
+void GUILayoutCache::Construct()
+{
+    openStacks = orrery::List<GUILayoutStack*>::New();
+    Reset();
+}
+
+void GUILayoutCache::Reset()
+{
+    root = NewStack();
+    openStacks->Clear();
+    openStacks->Add(root);
+    floating = NewStack();
+}
+
+// GUILayoutUtility -----------------------------------------------------------------------
+
+GUILayoutUtility::Statics& GUILayoutUtility::GetStatics()
+{
+    auto& statics = *static_cast<Statics*>(orrery_api_class_static_data(orrery::ClassOf<GUILayoutUtility>()));
+    if (statics.storedLayouts == nullptr)
+    {
+        statics.storedLayouts = orrery::Dictionary<int32_t, GUILayoutCache*>::New();
+        statics.storedWindows = orrery::Dictionary<int32_t, GUILayoutCache*>::New();
+        statics.current = orrery::New<GUILayoutCache>();
+        statics.current->Construct();
+        statics.placeholderRect = Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    return statics;
+}
+
+GUILayoutCache* GUILayoutUtility::Current()
+{
+    return GetStatics().current;
+}
+
+GUIStyle* GUILayoutUtility::get_spaceStyle()
+{
+    Statics& statics = GetStatics();
+    if (statics.spaceStyle == nullptr)
+    {
+        GUIStyle* style = orrery::New<GUIStyle>();
+        style->Construct();
+        style->set_stretchWidth(false);
+        statics.spaceStyle = style;
+    }
+    return statics.spaceStyle;
+}
+
+GUILayoutCache* GUILayoutUtility::SelectCache(int32_t id, bool isWindow)
+{
+    Statics& statics = GetStatics();
+    orrery::Dictionary<int32_t, GUILayoutCache*>* records = isWindow ? statics.storedWindows : statics.storedLayouts;
+    GUILayoutCache* record = nullptr;
+    if (!records->TryGetValue(id, &record))
+    {
+        record = orrery::New<GUILayoutCache>();
+        record->Construct();
+        records->Add(id, record);
+    }
+    statics.current->root = record->root;
+    statics.current->openStacks = record->openStacks;
+    statics.current->floating = record->floating;
+    return record;
+}
+
+void GUILayoutUtility::BeginLayout(int32_t ownerId)
+{
+    GUILayoutCache* record = SelectCache(ownerId, false);
+    if (CurrentEventType() != EventType::Layout)
+        return;
+    record->Reset();
+    GUILayoutCache* current = Current();
+    current->root = record->root;
+    current->openStacks = record->openStacks;
+    current->floating = record->floating;
+}
+
+void GUILayoutUtility::BeginWindowLayout(int32_t windowId, GUIStyle* style, GUILayoutHints* hints)
+{
+    GUILayoutCache* record = SelectCache(windowId, true);
+    if (CurrentEventType() != EventType::Layout)
+        return;
+    record->Reset();
+    record->root->set_style(style);
+    record->root->windowId = windowId;
+    if (hints != nullptr)
+        record->root->ApplyHints(hints);
+    GUILayoutCache* current = Current();
+    current->root = record->root;
+    current->openStacks = record->openStacks;
+    current->floating = record->floating;
+}
+
+Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowId)
+{
+    static InternalCall<void(int32_t, Rect*)> s_Call(
+        "FenraEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect(System.Int32,FenraEngine.Rect&)");
+    Rect rect;
+    s_Call(windowId, &rect);
+    return rect;
+}
+
+void GUILayoutUtility::Internal_MoveWindow(int32_t windowId, Rect rect)
+{
+    static InternalCall<void(int32_t, Rect*)> s_Call(
+        "FenraEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,FenraEngine.Rect&)");
+    s_Call(windowId, &rect);
+}
+
+void GUILayoutUtility::LayoutScreen(bool limitToRoot)
+{
+    GUILayoutStack* root = Current()->root;
+    const float pixelsPerPoint = GUIUtility::get_pixelsPerPoint();
+    const float width = static_cast<float>(Screen::get_width()) / pixelsPerPoint;
+    const float height = static_cast<float>(Screen::get_height()) / pixelsPerPoint;
+    root->ComputeWidth();
+    root->PlaceHorizontally(0.0f, limitToRoot ? std::min(width, root->maxWidth) : width);
+    root->ComputeHeight();
+    root->PlaceVertically(0.0f, limitToRoot ? std::min(height, root->maxHeight) : height);
+}
+
+void GUILayoutUtility::PerformLayout()
+{
+    GUILayoutCache* current = Current();
+    if (current->root->windowId == -1)
+        LayoutScreen(true);
+    else
+        LayoutRootStack(current->root);
+    LayoutFloatingStacks(current->floating);
+}
+
+void GUILayoutUtility::PerformFullScreenLayout()
+{
+    LayoutScreen(false);
+    LayoutFloatingStacks(Current()->floating);
+}
+
+void GUILayoutUtility::LayoutFloatingStacks(GUILayoutStack* floating)
+{
+    for (int32_t i = 0; i < floating->cells->get_Count(); ++i)
+        LayoutRootStack(static_cast<GUILayoutStack*>(floating->cells->get_Item(i)));
+    floating->Rewind();
+}
+
+void GUILayoutUtility::LayoutRootStack(GUILayoutStack* stack)
+{
+    if (stack->isWindow)
+    {
+        stack->ComputeWidth();
+        const Rect window = Internal_GetWindowRect(stack->windowId);
+        stack->PlaceHorizontally(window.m_XMin, ClampTo(window.m_Width, stack->minWidth, stack->maxWidth));
+        stack->ComputeHeight();
+        stack->PlaceVertically(window.m_YMin, ClampTo(window.m_Height, stack->minHeight, stack->maxHeight));
+        Internal_MoveWindow(stack->windowId, stack->rect);
+        return;
+    }
+    const float minWidth = stack->minWidth;
+    const float maxWidth = stack->maxWidth;
+    stack->ComputeWidth();
+    stack->PlaceHorizontally(stack->rect.m_XMin, ClampTo(stack->maxWidth, minWidth, maxWidth));
+    const float minHeight = stack->minHeight;
+    const float maxHeight = stack->maxHeight;
+    stack->ComputeHeight();
+    stack->PlaceVertically(stack->rect.m_YMin, ClampTo(stack->maxHeight, minHeight, maxHeight));
+}
+
+GUILayoutStack* GUILayoutUtility::BeginStack(GUIStyle* style, GUILayoutHints* hints)
+{
+    return OpenStack(orrery::NullCheck(Current()->root), style, hints);
+}
+
+GUILayoutStack* GUILayoutUtility::BeginAreaStack(GUIStyle* style)
+{
+    return OpenStack(Current()->floating, style, nullptr);
+}
+
+GUILayoutStack* GUILayoutUtility::OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints)
+{
+    GUILayoutCache* current = Current();
+    const EventType type = CurrentEventType();
+    GUILayoutStack* stack = nullptr;
+    if (type == EventType::Layout || type == EventType::Used)
+    {
+        stack = NewStack();
+        stack->set_style(style);
+        if (hints != nullptr)
+            stack->ApplyHints(hints);
+        root->Append(stack);
+    }
+    else
+    {
+        stack = dynamic_cast<GUILayoutStack*>(root->NextCell());
+        if (stack == nullptr)
+        {
+            char message[128];
+            std::snprintf(message, sizeof(message),
+                          "A GUI layout group was begun where the Layout event recorded a control (event type %d).",
+                          static_cast<int32_t>(type));
+            orrery::ThrowNew<orrery::ArgumentException>(message);
+        }
+        stack->Rewind();
+    }
+    current->openStacks->Add(stack);
+    current->root = stack;
+    return stack;
+}
+
+void GUILayoutUtility::EndStack()
+{
+    GUILayoutCache* current = Current();
+    orrery::List<GUILayoutStack*>* open = current->openStacks;
+    if (open->get_Count() > 0)
+        open->RemoveAt(open->get_Count() - 1);
+    current->root = open->get_Count() > 0 ? open->get_Item(open->get_Count() - 1) : nullptr;
+}
+
+Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutHints* hints)
+{
+    GUI::RequireOnGUI();
+    GUILayoutCache* current = Current();
+    GUILayoutStack* root = orrery::NullCheck(current->root);
+    const EventType type = CurrentEventType();
+    if (type == EventType::Used)
+        return GetStatics().placeholderRect;
+    if (type != EventType::Layout)
+        return root->NextCell()->rect;
+    if (IsHeightDependantOnWidth(style))
+    {
+        GUIWrappedTextCell* cell = orrery::New<GUIWrappedTextCell>();
+        cell->Construct(style, content, hints);
+        root->Append(cell);
+    }
+    else
+    {
+        const Vector2 size = style->CalcSize(content);
+        GUILayoutCell* cell = orrery::New<GUILayoutCell>();
+        cell->Construct(size.x, size.x, size.y, size.y, style, hints);
+        root->Append(cell);
+    }
+    return GetStatics().placeholderRect;
+}
+
+Rect GUILayoutUtility::GetRect(float width, float height, GUIStyle* style, GUILayoutHints* hints)
+{
+    GUILayoutStack* root = orrery::NullCheck(Current()->root);
+    const EventType type = CurrentEventType();
+    if (type == EventType::Used)
+        return GetStatics().placeholderRect;
+    if (type != EventType::Layout)
+        return root->NextCell()->rect;
+    GUILayoutCell* cell = orrery::New<GUILayoutCell>();
+    cell->Construct(width, width, height, height, style, hints);
+    root->Append(cell);
+    return GetStatics().placeholderRect;
+}
+
+// GUILayout ------------------------------------------------------------------------------
+
+void GUILayout::Label(orrery::String* text)
+{
+    Label(text, nullptr);
+}
+
+void GUILayout::Label(orrery::String* text, GUILayoutHints* hints)
+{
+    GUIContent* content = GUIContent::Temp(text);
+    GUIStyle* style = orrery::NullCheck(GUI::get_skin())->get_label();
+    GUI::Label(GUILayoutUtility::GetRect(content, style, hints), content, style);
+}
+
+bool GUILayout::Button(orrery::String* text)
+{
+    return Button(text, nullptr);
+}
+
+bool GUILayout::Button(orrery::String* text, GUILayoutHints* hints)
+{
+    GUIContent* content = GUIContent::Temp(text);
+    GUIStyle* style = orrery::NullCheck(GUI::get_skin())->get_button();
+    return GUI::Button(GUILayoutUtility::GetRect(content, style, hints), content, style);
+}
+
+void GUILayout::Space(float pixels)
+{
+    GUI::RequireOnGUI();
+    GUIStyle* space = GUILayoutUtility::get_spaceStyle();
+    if (orrery::NullCheck(GUILayoutUtility::GetStatics().current->root)->isVertical)
+        GUILayoutUtility::GetRect(0.0f, pixels, space, OneHint(Height(pixels)));
+    else
+        GUILayoutUtility::GetRect(pixels, 0.0f, space, OneHint(Width(pixels)));
+}
+
+namespace
+{
+void BeginGroupStack(GUIContent* content, GUIStyle* style, GUILayoutHints* hints, bool vertical)
+{
+    GUILayoutStack* stack = GUILayoutUtility::BeginStack(style, hints);
+    stack->isVertical = vertical;
+    if (style != GUIStyle::get_none() || content != GUIContent::get_none())
+        GUI::Box(stack->rect, content, style);
+}
+}
+
+void GUILayout::BeginVertical(GUILayoutHints* hints)
+{
+    BeginVertical(GUIContent::get_none(), GUIStyle::get_none(), hints);
+}
+
+void GUILayout::BeginVertical(GUIContent* content, GUIStyle* style, GUILayoutHints* hints)
+{
+    BeginGroupStack(content, style, hints, true);
+}
+
+void GUILayout::EndVertical()
+{
+    GUILayoutUtility::EndStack();
+}
+
+void GUILayout::BeginHorizontal(GUILayoutHints* hints)
+{
+    BeginHorizontal(GUIContent::get_none(), GUIStyle::get_none(), hints);
+}
+
+void GUILayout::BeginHorizontal(GUIContent* content, GUIStyle* style, GUILayoutHints* hints)
+{
+    BeginGroupStack(content, style, hints, false);
+}
+
+void GUILayout::EndHorizontal()
+{
+    GUILayoutUtility::EndStack();
+}
+
+void GUILayout::BeginArea(Rect screenRect)
+{
+    BeginArea(screenRect, GUIContent::get_none(), GUIStyle::get_none());
+}
+
+void GUILayout::BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style)
+{
+    GUI::RequireOnGUI();
+    GUILayoutStack* area = GUILayoutUtility::BeginAreaStack(style);
+    if (CurrentEventType() == EventType::Layout)
+    {
+        area->resetCoords = true;
+        area->minWidth = area->maxWidth = screenRect.m_Width;
+        area->minHeight = area->maxHeight = screenRect.m_Height;
+        // The top-left corner moves; the right and bottom edges stay.
+        const float right = area->rect.m_XMin + area->rect.m_Width;
+        const float bottom = area->rect.m_YMin + area->rect.m_Height;
+        area->rect = Rect(screenRect.m_XMin, screenRect.m_YMin, right - screenRect.m_XMin, bottom - screenRect.m_YMin);
+    }
+    GUI::BeginGroup(area->rect, content, style);
+}
+
+void GUILayout::EndArea()
+{
+    GUI::RequireOnGUI();
+    if (CurrentEventType() == EventType::Used)
+        return;
+    GUILayoutUtility::EndStack();
+    GUI::EndGroup();
+}
+
+void GUIWindowLayoutCall::Construct(WindowFunction* function, Rect rect, GUIContent*, GUILayoutHints* options,
+                                    GUIStyle* windowStyle)
+{
+    func = function;
+    screenRect = rect;
+    hints = options;
+    style = windowStyle;
+}
+
+void GUIWindowLayoutCall::DoWindow(int32_t windowId)
+{
+    GUILayoutStack* root = orrery::NullCheck(GUILayoutUtility::GetStatics().current->root);
+    if (CurrentEventType() == EventType::Layout)
+    {
+        root->resetCoords = true;
+        root->rect = screenRect;
+        if (hints != nullptr)
+            root->ApplyHints(hints);
+        root->isWindow = true;
+        root->windowId = windowId;
+        root->set_style(style);
+    }
+    else
+    {
+        root->Rewind();
+    }
+    orrery::NullCheck(func)->Invoke(windowId);
+}
+
+Rect GUILayout::Window(int32_t id, Rect screenRect, WindowFunction* func, orrery::String* text, GUILayoutHints* hints)
+{
+    return DoWindow(id, screenRect, func, GUIContent::Temp(text), orrery::NullCheck(GUI::get_skin())->get_window(),
+                    hints);
+}
+
+Rect GUILayout::DoWindow(int32_t id, Rect screenRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
+                         GUILayoutHints* hints)
+{
+    GUI::RequireOnGUI();
+    GUIWindowLayoutCall* call = orrery::New<GUIWindowLayoutCall>();
+    call->Construct(func, screenRect, content, hints, style);
+    auto* function = static_cast<WindowFunction*>(orrery::Delegate::Create(
+        orrery::ClassOf<WindowFunction>(), call,
+        orrery_api_find_method(orrery::ClassOf<GUIWindowLayoutCall>(), "DoWindow", -1)));
+    return GUI::Window(id, screenRect, function, content, style);
+}
+
+GUILayoutHint* GUILayout::Width(float width)
+{
+    return GUILayoutHint::Make(GUILayoutHintKind::fixedWidth, width);
+}
+
+GUILayoutHint* GUILayout::Height(float height)
+{
+    return GUILayoutHint::Make(GUILayoutHintKind::fixedHeight, height);
+}
+}
