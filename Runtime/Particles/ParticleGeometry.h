@@ -20,6 +20,7 @@ class ParticleSystem;
 class ParticleSystemRenderer;
 struct CullingParameters;
 struct SharedMeshData;
+struct SpriteFrameData;
 
 enum ParticleRenderMode : uint16_t
 {
@@ -105,6 +106,9 @@ struct ParticleRendererSettings
     const Mesh* meshes[kMaxParticleMeshes] = {};
 };
 
+// The texture sheet animates the channels of the mask (flags bits 24-29).
+inline constexpr uint32_t kParticleFlagFrames = 1u << 30;
+
 struct ParticleRenderMatrices
 {
     Matrix4x4f view;
@@ -119,6 +123,9 @@ struct ParticleRenderMatrices
     float perspectiveSizeLimits[2] = {};
     float orthographicSizeLimits[2] = {};
     float frameCount = 1.0f;
+    // Sprite mode of the texture sheet: the module's frames, read by the job.
+    const SpriteFrameData* spriteFrames = nullptr;
+    uint32_t spriteFrameCount = 0;
     float reciprocalTiles[2] = {1.0f, 1.0f};
     Vector3f rightAxis;
     Vector3f upAxis;

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Simd/Float4.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -181,6 +182,50 @@ void FillParticleBlock(float* block, const StreamSlots& slots, const ParticleVer
 
 constexpr float kCornerUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 
+// The texture coordinates of one particle's corners: channel 0 shows its
+// sheet frame, channel 1 the next frame for blending; whole texture when the
+// sheet leaves the channel alone.
+struct CornerUVs
+{
+    float uv[2][4][2];
+};
+
+void SheetFrameCorners(const ParticleRenderMatrices& m, uint32_t frame, float (&out)[4][2])
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        const float cu = kCornerUVs[c][0], cv = kCornerUVs[c][1];
+        if (m.spriteFrames != nullptr)
+        {
+            const SpriteFrameData& f = m.spriteFrames[std::min(frame, m.spriteFrameCount - 1)];
+            out[c][0] = f.uMin + (f.uMax - f.uMin) * cu;
+            out[c][1] = f.vMin + (f.vMax - f.vMin) * cv;
+        }
+        else
+        {
+            const uint32_t tilesX = std::max(m.flags & 0xFFFu, 1u);
+            const float column = float(frame % tilesX), row = float(frame / tilesX);
+            const float rx = m.reciprocalTiles[0], ry = m.reciprocalTiles[1];
+            out[c][0] = cu * rx + column * rx;
+            out[c][1] = cv * ry + 1.0f - ry - row * ry;
+        }
+    }
+}
+
+void ParticleCornerUVs(const ParticleRenderMatrices& m, const float* frames, size_t p, CornerUVs& out)
+{
+    std::memcpy(out.uv[0], kCornerUVs, sizeof(kCornerUVs));
+    std::memcpy(out.uv[1], kCornerUVs, sizeof(kCornerUVs));
+    if (frames == nullptr || (m.flags & kParticleFlagFrames) == 0 || m.frameCount < 1.0f)
+        return;
+    const float frameCount = m.frameCount;
+    const uint32_t last = uint32_t(frameCount) - 1u;
+    const uint32_t frame = std::min(uint32_t(std::max(frames[p], 0.0f) * frameCount), last);
+    for (int channel = 0; channel < 2; ++channel)
+        if (m.flags & (1u << (24 + channel)))
+            SheetFrameCorners(m, channel == 0 ? frame : std::min(frame + 1u, last), out.uv[channel]);
+}
+
 // What every corner builder gets of one particle.
 struct QuadParticle
 {
@@ -320,7 +365,7 @@ void CornerNormals(const ParticleRenderMatrices& m, const Corners& corners, Vect
 }
 
 void EmitStandardVertices(ParticleStandardVertex* out, const Corners& corners, const ColorRGBA32& color,
-                          const ParticleRenderMatrices& m)
+                          const ParticleRenderMatrices& m, const CornerUVs& uvs)
 {
     Vector3f normals[4];
     CornerNormals(m, corners, normals);
@@ -329,13 +374,13 @@ void EmitStandardVertices(ParticleStandardVertex* out, const Corners& corners, c
         out[c].position = corners.position[c];
         out[c].normal = normals[c];
         out[c].color = color;
-        out[c].uv[0] = kCornerUVs[c][0];
-        out[c].uv[1] = kCornerUVs[c][1];
+        out[c].uv[0] = uvs.uv[0][c][0];
+        out[c].uv[1] = uvs.uv[0][c][1];
     }
 }
 
 uint8_t* EmitCustomVertices(uint8_t* out, const Corners& corners, const ColorRGBA32& color, const ParticleRenderMatrices& m,
-                            const StreamSlots& slots, float* block)
+                            const CornerUVs& uvs, const StreamSlots& slots, float* block)
 {
     Vector3f normals[4];
     CornerNormals(m, corners, normals);
@@ -352,9 +397,9 @@ uint8_t* EmitCustomVertices(uint8_t* out, const Corners& corners, const ColorRGB
         if (slots.hasColor)
             put(&color, 4);
         if (slots.offset[kParticleVertexStreamUV] >= 0)
-            std::memcpy(block + slots.offset[kParticleVertexStreamUV] / 4, kCornerUVs[c], 8);
+            std::memcpy(block + slots.offset[kParticleVertexStreamUV] / 4, uvs.uv[0][c], 8);
         if (slots.offset[kParticleVertexStreamUV2] >= 0)
-            std::memcpy(block + slots.offset[kParticleVertexStreamUV2] / 4, kCornerUVs[c], 8);
+            std::memcpy(block + slots.offset[kParticleVertexStreamUV2] / 4, uvs.uv[1][c], 8);
         if (slots.offset[kParticleVertexStreamVertexID] >= 0)
             block[slots.offset[kParticleVertexStreamVertexID] / 4] = float(c);
         put(block, slots.stride);
@@ -411,14 +456,16 @@ void WriteQuadLoop(const QuadConstants& k, const ParticleWriterInputs& inputs, u
         Corners corners;
         build(k, q, corners);
         const ColorRGBA32& color = inputs.temp.colors[p];
+        CornerUVs uvs;
+        ParticleCornerUVs(m, inputs.temp.frames, p, uvs);
         if constexpr (Custom)
         {
             FillParticleBlock(block, slots, streams, particles, p, q.centre, m.systemToWorld.MultiplyVector3(q.velocity));
-            vertices = EmitCustomVertices(vertices, corners, color, m, slots, block);
+            vertices = EmitCustomVertices(vertices, corners, color, m, uvs, slots, block);
         }
         else
         {
-            EmitStandardVertices(standard, corners, color, m);
+            EmitStandardVertices(standard, corners, color, m, uvs);
             standard += 4;
         }
     }
@@ -586,6 +633,8 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
             const Vector3f n0(unit[0][0][l], unit[0][1][l], unit[0][2][l]);
             const Vector3f n1(unit[1][0][l], unit[1][1][l], unit[1][2][l]);
             const ColorRGBA32& color = inputs.temp.colors[idx[l]];
+            CornerUVs uvs;
+            ParticleCornerUVs(m, inputs.temp.frames, idx[l], uvs);
             Corners corners;
             for (int c = 0; c < 4; ++c)
                 corners.position[c] = Vector3f(corner[c][0][l], corner[c][1][l], corner[c][2][l]);
@@ -597,7 +646,7 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
                 const size_t p = idx[l];
                 FillParticleBlock(block, slots, streams, particles, p, centreL,
                                   s.MultiplyVector3(GetParticleRenderVelocity(particles, p)));
-                vertices = EmitCustomVertices(vertices, corners, color, m, slots, block);
+                vertices = EmitCustomVertices(vertices, corners, color, m, uvs, slots, block);
             }
             else
             {
@@ -608,8 +657,8 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
                     v.position = corners.position[c];
                     v.normal = normals[c];
                     v.color = color;
-                    v.uv[0] = kCornerUVs[c][0];
-                    v.uv[1] = kCornerUVs[c][1];
+                    v.uv[0] = uvs.uv[0][c][0];
+                    v.uv[1] = uvs.uv[0][c][1];
                 }
                 standard += 4;
             }

@@ -20,7 +20,6 @@
         }                                                               \
     };
 
-FENRA_FLAG_ONLY_PARTICLE_MODULE(UVModule)
 FENRA_FLAG_ONLY_PARTICLE_MODULE(CollisionModule)
 FENRA_FLAG_ONLY_PARTICLE_MODULE(TrailModule)
 FENRA_FLAG_ONLY_PARTICLE_MODULE(TriggerModule)

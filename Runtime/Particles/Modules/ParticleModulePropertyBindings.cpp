@@ -263,7 +263,11 @@ const ParticleModuleValue kShapeValues[] = {
 };
 const ParticleModuleValue kTrailValues[] = {FENRA_ENABLED_VALUE(TrailModule, trail)};
 const ParticleModuleValue kTriggerValues[] = {FENRA_ENABLED_VALUE(TriggerModule, trigger)};
-const ParticleModuleValue kUVValues[] = {FENRA_ENABLED_VALUE(UVModule, uv)};
+const ParticleModuleValue kUVValues[] = {
+    FENRA_ENABLED_VALUE(UVModule, uv),
+    FENRA_CURVE_VALUES("UVModule.frameOverTime", Modules(s).uv.frameOverTime, UVModule::ClampFrameCurve),
+    FENRA_CURVE_VALUES("UVModule.startFrame", Modules(s).uv.startFrame, UVModule::ClampFrameCurve),
+};
 
 const ParticleModuleValueBindings kClampVelocityBindings{kClampVelocityValues};
 const ParticleModuleValueBindings kCollisionBindings{kCollisionValues};

@@ -183,11 +183,15 @@ struct CameraSetup
     }
 };
 
-std::vector<ParticleStandardVertex> WriteQuads(CameraSetup& camera, const ParticleArrays& particles)
+// With frames, each particle's texture sheet value (the sheet's tiles and mask set in the camera's flags).
+std::vector<ParticleStandardVertex> WriteQuads(CameraSetup& camera, const ParticleArrays& particles,
+                                               const std::vector<float>& frames = {})
 {
     ParticleRenderTempArrays temp;
-    temp.Allocate(particles.GetCount(), false, camera.settings.sortMode != 0);
+    temp.Allocate(particles.GetCount(), !frames.empty(), camera.settings.sortMode != 0);
     PrepareParticleSystemGeometry(particles, temp, camera.matrices, camera.settings);
+    for (size_t i = 0; i < frames.size(); ++i)
+        temp.frames[i] = frames[i];
     std::vector<ParticleStandardVertex> vertices(4 * ((particles.GetCount() + 3) & ~size_t(3)));
     const MeshParticleBudget noMeshes;
     WriteParticleQuads({camera.matrices, camera.settings, particles, temp, noMeshes},
@@ -301,6 +305,37 @@ TEST(ParticleQuadWritersTest, BillboardsFaceTheViewWithTheirCornersAndColour)
     EXPECT_EQ(vertices[1].color.g, 128);
     // The padding repeats the last particle.
     ExpectNear(vertices[12].position, vertices[0].position);
+}
+
+TEST(ParticleQuadWritersTest, ASheetsFrameValuesPickTheirTilesLeftToRightFromTheTop)
+{
+    ParticleArrays particles(kMemTempAlloc);
+    FillParticles(particles, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    CameraSetup camera;
+    camera.matrices.flags = 4u | (4u << 12) | (1u << 24) | kParticleFlagFrames;
+    // Frames 0, 6 (column 2, row 1), 15 and, from a value of 1, held at the last.
+    const std::vector<ParticleStandardVertex> vertices = WriteQuads(camera, particles, {0.01f, 6.5f / 16.0f, 0.9999f, 1.0f});
+    struct Case
+    {
+        size_t particle;
+        float u0, v0, u2, v2;
+    };
+    const Case cases[] = {{0, 0.0f, 1.0f, 0.25f, 0.75f}, {1, 0.5f, 0.75f, 0.75f, 0.5f}, {2, 0.75f, 0.25f, 1.0f, 0.0f},
+                          {3, 0.75f, 0.25f, 1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.particle);
+        const ParticleStandardVertex* quad = &vertices[4 * c.particle];
+        EXPECT_FLOAT_EQ(quad[0].uv[0], c.u0);
+        EXPECT_FLOAT_EQ(quad[0].uv[1], c.v0);
+        EXPECT_FLOAT_EQ(quad[2].uv[0], c.u2);
+        EXPECT_FLOAT_EQ(quad[2].uv[1], c.v2);
+    }
+    // Without channel 0 in the mask the quads keep the whole texture.
+    camera.matrices.flags = 4u | (4u << 12) | (2u << 24) | kParticleFlagFrames;
+    const std::vector<ParticleStandardVertex> unmasked = WriteQuads(camera, particles, {0.5f, 0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(unmasked[4].uv[0], 0.0f);
+    EXPECT_EQ(unmasked[4].uv[1], 1.0f);
 }
 
 TEST(ParticleQuadWritersTest, DeadParticlesCollapseAndTheMaximumSizeHoldsOnScreen)

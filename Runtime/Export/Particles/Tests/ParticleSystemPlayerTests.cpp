@@ -508,3 +508,54 @@ TEST(ParticleColorThroughTheDevice, TheColourModulesTintWhatTheRendererDraws)
     game.Stop();
 }
 }
+
+namespace particle_player_test
+{
+namespace
+{
+TEST(ParticleTextureSheetPlayerTest, PlayedParticlesStepThroughA4By4SheetAtTheirCurvesRate)
+{
+    // A 4 x 4 sheet over a 2 s life; a second emitter in sprite mode with only an empty entry.
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"orthographic": true, "orthographic size": 5,
+                             "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const std::string renderer = R"({"class": "ParticleSystemRenderer", "fields": {}})";
+    scene.AddGameObject("Sheet", {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+               "InitialModule": {"startLifetime": {"scalar": 2}, "startSpeed": {"scalar": 0}},
+               "EmissionModule": {"rateOverTime": {"scalar": 10}},
+               "UVModule": {"enabled": true, "tilesX": 4, "tilesY": 4}}})",
+                                  renderer});
+    scene.AddGameObject("Sprites", {StillEmitter(R"("UVModule": {"enabled": true, "mode": 1})"), renderer});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(45);
+    ::ParticleSystem* sheet = nullptr;
+    ::ParticleSystem* sprites = nullptr;
+    for (::ParticleSystem* system : FindParticleSystems())
+        (system->GetModules().uv.mode == kUVModuleSprites ? sprites : sheet) = system;
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sprites, nullptr);
+    sheet->SyncJobs();
+    const ParticleArrays& particles = sheet->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 3u);
+    std::vector<float> frames((particles.GetCount() + 3) & ~size_t(3));
+    sheet->GetModules().uv.Update(particles, frames.data());
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float age = particles.agePercent[i] * 0.01f;
+        EXPECT_EQ(int(frames[i] * 16.0f), int(age * 0.9999f * 16.0f));
+    }
+    // The renderer's preparation built the sprite mode's one empty frame.
+    const UVModule& spriteSheet = sprites->GetModules().uv;
+    ASSERT_EQ(spriteSheet.spriteFrames.size(), 1u);
+    EXPECT_EQ(spriteSheet.spriteFrames[0].uMax, 0.0f);
+    EXPECT_EQ(spriteSheet.spriteFrames[0].sizeRatioX, 1.0f);
+    EXPECT_FALSE(spriteSheet.rendererPropertiesSet);
+    game.Stop();
+}
+}
+}
