@@ -12,7 +12,11 @@
 #include <vector>
 #include <xxhash.h>
 
+#include "Runtime/2D/SpriteFrame/Sprite.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
@@ -450,6 +454,86 @@ protected:
     bool m_Had32BitIndices = GetGraphicsCaps().has32BitIndices;
     std::vector<Object*> m_Objects;
 };
+
+class ParticleSheetSpritesTest : public ParticleMeshTest
+{
+protected:
+    Texture2D& MakeTexture(int width, int height)
+    {
+        auto* texture = static_cast<Texture2D*>(Object::ProduceObject(Texture2D::s_ClassTypeRecord, &Texture2D::s_ClassTypeRecord,
+                                                                      0, kMemTexture, kCreateObjectDefault));
+        m_Objects.push_back(texture);
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0, kTexDim2D));
+        return *texture;
+    }
+    Sprite& MakeSprite(Texture2D& texture, const Rectf& rect)
+    {
+        auto* sprite = static_cast<Sprite*>(Object::ProduceObject(Sprite::s_ClassTypeRecord, &Sprite::s_ClassTypeRecord, 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(sprite);
+        sprite->GetRenderData().texture = PPtr<Texture2D>(&texture);
+        sprite->GetRenderData().textureRect = rect;
+        sprite->SetPivot(Vector2f(0.5f, 0.5f));
+        return *sprite;
+    }
+    static void SetSprites(UVModule& module, std::initializer_list<Object*> objects)
+    {
+        module.sprites.clear();
+        for (Object* object : objects)
+            module.sprites.push_back(SpriteData{PPtr<Object>(object)});
+    }
+    static int32_t MainTexture(const Renderer& renderer)
+    {
+        const ShaderPropertySheet* sheet = renderer.GetPropertyBlock();
+        if (sheet == nullptr)
+            return -1;
+        const int offset = sheet->FindPropertyOffset(FastPropertyName::GetID("_MainTex"));
+        return offset < 0 ? -1 : sheet->GetTextureEntry(offset).textureID;
+    }
+};
+
+TEST_F(ParticleSheetSpritesTest, UsableSpritesBecomeFramesAndLendTheRendererTheirTexture)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    Texture2D& texture = MakeTexture(128, 128);
+    Sprite& a = MakeSprite(texture, Rectf(0, 0, 32, 64));
+    Sprite& b = MakeSprite(texture, Rectf(32, 0, 64, 32));
+    UVModule module;
+    module.SetEnabled(true);
+    module.mode = kUVModuleSprites;
+    SetSprites(module, {nullptr, &texture, &a, &b});
+    module.UpdateSpriteData(renderer);
+    ASSERT_EQ(module.spriteFrames.size(), 2u);
+    const float expected[2][8] = {{0, 0, 0.25f, 0.5f, 0, 0, 1, 2}, {0.25f, 0, 0.75f, 0.25f, 0, 0, 2, 1}};
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(0, std::memcmp(&module.spriteFrames[k], expected[k], sizeof(expected[k]))) << k;
+    EXPECT_EQ(MainTexture(renderer), texture.GetTextureID());
+    EXPECT_TRUE(module.rendererPropertiesSet);
+
+    // Sprites on two textures all show the first.
+    Texture2D& other = MakeTexture(64, 64);
+    Sprite& c = MakeSprite(other, Rectf(0, 0, 16, 16));
+    SetSprites(module, {&a, &c});
+    module.UpdateSpriteData(renderer);
+    ASSERT_EQ(module.spriteFrames.size(), 2u);
+    EXPECT_EQ(0, std::memcmp(&module.spriteFrames[1], expected[0], sizeof(expected[0])));
+
+    // Back in grid mode the renderer's own properties go, whoever put them there.
+    renderer.GetOrCreatePropertyBlock().SetFloat(FastPropertyName::GetID("_Other"), 0, 1.0f);
+    module.mode = kUVModuleGrid;
+    module.UpdateSpriteData(renderer);
+    EXPECT_EQ(renderer.GetPropertyBlock(), nullptr);
+    EXPECT_FALSE(module.rendererPropertiesSet);
+
+    // Only empty entries: one empty frame of size ratio 1 and no texture.
+    module.mode = kUVModuleSprites;
+    SetSprites(module, {nullptr, nullptr});
+    module.UpdateSpriteData(renderer);
+    ASSERT_EQ(module.spriteFrames.size(), 1u);
+    const float empty[8] = {0, 0, 0, 0, 0, 0, 1, 1};
+    EXPECT_EQ(0, std::memcmp(&module.spriteFrames[0], empty, sizeof(empty)));
+    EXPECT_EQ(MainTexture(renderer), -1);
+}
 
 TEST_F(ParticleMeshTest, TheCacheSkipsEmptySlotsAndMeshesOfSeveralSubMeshesSilently)
 {
