@@ -226,6 +226,43 @@ TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsP
 }
 }
 
+TEST_F(ParticleSystemPlayerTest, ADeathSubEmitterFiresItsFirstBurstWhereEachParentDies)
+{
+    // Parents rise from (5, 0, 0) at 1 unit/s and die at 0.5 s; the child, at the origin, has no rate of its own.
+    SceneDocument scene;
+    const auto child = scene.AddGameObject(
+        "Child", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
+                     "ShapeModule": {"enabled": false},
+                     "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}},
+                     "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                        "m_Bursts": [{"time": 0, "countCurve": {"scalar": 3}, "cycleCount": 1}]}}})"});
+    scene.AddGameObject("Parent",
+                        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+                            "InitialModule": {"startLifetime": {"scalar": 0.5}, "startSpeed": {"scalar": 1}},
+                            "EmissionModule": {"rateOverTime": {"scalar": 4}},
+                            "SubModule": {"enabled": true, "subEmitters": [{"emitter": )" +
+                             SceneDocument::Reference(child.components[0]) + R"(, "type": 2, "properties": 0}]}}})",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")},
+                        R"({"m_LocalPosition": {"x": 5, "y": 0, "z": 0}})");
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(90);
+
+    ::ParticleSystem* spawned = nullptr;
+    for (::ParticleSystem* system : FindParticleSystems())
+        if (!system->GetModules().sub.GetEnabled())
+            spawned = system;
+    ASSERT_NE(spawned, nullptr);
+    std::vector<ScriptParticle> children(256);
+    children.resize(spawned->GetParticles(children.data(), children.size()));
+    ASSERT_GE(children.size(), 6u);
+    EXPECT_EQ(children.size() % 3, 0u) << "three for each parent that died";
+    for (const ScriptParticle& particle : children)
+    {
+        EXPECT_NEAR(particle.position.x, 5.0f, 1e-3f);
+        EXPECT_NEAR(particle.position.z, 0.5f, 0.05f) << "where the parent was at the end of its life";
+    }
+}
+
 TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAsTheirCurvesSay)
 {
     // A world-space emitter moving along +x at 3 units a second, its particles leaving along +z at 1 unit a
