@@ -10,6 +10,7 @@
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/ColorBySpeedModule.h"
 #include "Runtime/Particles/Modules/ColorModule.h"
+#include "Runtime/Particles/Modules/CustomDataModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/FlagOnlyModules.h"

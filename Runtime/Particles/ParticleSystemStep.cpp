@@ -63,6 +63,8 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
         if (modules.noise.sizeAmount.GetScalar() > 0.0f)
             particles.EnableSize();
     }
+    if (modules.customData.GetEnabled())
+        modules.customData.EnableStreams(particles);
     if (wants3DRotation)
         particles.Enable3DRotation();
     if (wants3DSize)
@@ -112,6 +114,8 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
         modules.clampVelocity.Update(settings, state, particles, first, end, dt);
     if (modules.rotationBySpeed.GetEnabled())
         modules.rotationBySpeed.Update(particles, first, end, randomizeDirection);
+    if (modules.customData.GetEnabled())
+        modules.customData.Update(particles, first, end);
 }
 
 // The sizes of this step for the particles [first, end): over lifetime, then by speed on top.

@@ -227,7 +227,15 @@ const ParticleModuleValue kNoiseValues[] = {
 
 // The modules whose settings are still to come offer their flag alone.
 const ParticleModuleValue kCollisionValues[] = {FENRA_ENABLED_VALUE(CollisionModule, collision)};
-const ParticleModuleValue kCustomDataValues[] = {FENRA_ENABLED_VALUE(CustomDataModule, customData)};
+#define FENRA_CUSTOM_VECTOR(i, j) FENRA_CURVE_VALUES("CustomDataModule.vector" #i "_" #j, Modules(s).customData.vectors[i][j], KeepCurve)
+const ParticleModuleValue kCustomDataValues[] = {
+    FENRA_ENABLED_VALUE(CustomDataModule, customData),
+    FENRA_CUSTOM_VECTOR(0, 0), FENRA_CUSTOM_VECTOR(0, 1), FENRA_CUSTOM_VECTOR(0, 2), FENRA_CUSTOM_VECTOR(0, 3),
+    FENRA_CUSTOM_VECTOR(1, 0), FENRA_CUSTOM_VECTOR(1, 1), FENRA_CUSTOM_VECTOR(1, 2), FENRA_CUSTOM_VECTOR(1, 3),
+    FENRA_GRADIENT_VALUES("CustomDataModule.color0", Modules(s).customData.colors[0]),
+    FENRA_GRADIENT_VALUES("CustomDataModule.color1", Modules(s).customData.colors[1]),
+};
+#undef FENRA_CUSTOM_VECTOR
 const ParticleModuleValue kLightsValues[] = {FENRA_ENABLED_VALUE(LightsModule, lights)};
 const ParticleModuleValue kShapeValues[] = {
     FENRA_ENABLED_VALUE(ShapeModule, shape),

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Runtime/Particles/Modules/MinMaxCurveForms.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleRandom.h"
@@ -16,50 +17,6 @@ namespace
 constexpr uint32_t kFrameOverTimeSalt = 326370691u;
 constexpr uint32_t kStartFrameSalt = 1454627760u;
 constexpr uint32_t kRandomRowSalt = 2941263940u;
-
-enum class CurveForm
-{
-    TwoConstants,
-    Constant,
-    OptimizedTwoCurves,
-    OptimizedCurve,
-    Curves,
-};
-constexpr int kFormCount = 5;
-
-CurveForm FormOf(const MinMaxCurve& curve)
-{
-    if (curve.GetState() == kMinMaxCurveTwoConstants)
-        return CurveForm::TwoConstants;
-    if (curve.GetState() == kMinMaxCurveConstant)
-        return CurveForm::Constant;
-    if (curve.IsOptimized())
-        return curve.GetState() == kMinMaxCurveTwoCurves ? CurveForm::OptimizedTwoCurves : CurveForm::OptimizedCurve;
-    return CurveForm::Curves;
-}
-
-constexpr bool UsesRandom(CurveForm form)
-{
-    return form == CurveForm::TwoConstants || form == CurveForm::OptimizedTwoCurves || form == CurveForm::Curves;
-}
-
-template<CurveForm Form>
-float ValueAt(const MinMaxCurve& curve, float t, float r)
-{
-    if constexpr (Form == CurveForm::Constant)
-        return curve.GetScalar();
-    else if constexpr (Form == CurveForm::TwoConstants)
-        return curve.GetMinScalar() + r * (curve.GetScalar() - curve.GetMinScalar());
-    else if constexpr (Form == CurveForm::OptimizedCurve)
-        return curve.GetMaxPolynomial().Evaluate(t);
-    else if constexpr (Form == CurveForm::OptimizedTwoCurves)
-    {
-        const float low = curve.GetMinPolynomial().Evaluate(t);
-        return low + r * (curve.GetMaxPolynomial().Evaluate(t) - low);
-    }
-    else
-        return curve.Evaluate(t, r);
-}
 
 // p - floor(p), held below 1 where a tiny negative p would round up to it.
 float Wrap(float p)
@@ -102,14 +59,14 @@ void UVFrameKernel(const FrameKernelArgs& a)
         {
             const uint32_t seed = a.particles.randomSeed[i];
             float t = 0.0f;
-            if constexpr (Over != CurveForm::Constant && Over != CurveForm::TwoConstants)
+            if constexpr (CurveFormUsesTime(Over))
                 t = a.particles.agePercent[i] * 0.01f;
             float rOver = 0.0f, rStart = 0.0f;
-            if constexpr (UsesRandom(Over))
+            if constexpr (CurveFormUsesRandom(Over))
                 rOver = ParticleRandomFraction(seed, kFrameOverTimeSalt);
-            if constexpr (UsesRandom(Start))
+            if constexpr (CurveFormUsesRandom(Start))
                 rStart = ParticleRandomFraction(seed, kStartFrameSalt);
-            const float f = Wrap(ValueAt<Start>(start, 0.0f, rStart) + cycles * ValueAt<Over>(over, t, rOver));
+            const float f = Wrap(CurveValueAt<Start>(start, 0.0f, rStart) + cycles * CurveValueAt<Over>(over, t, rOver));
             if constexpr (L == Layout::SingleRow)
             {
                 float rowStart = a.rowStart;
@@ -125,20 +82,20 @@ void UVFrameKernel(const FrameKernelArgs& a)
 }
 
 using KernelFunction = void (*)(const FrameKernelArgs&);
-using KernelTable = std::array<std::array<KernelFunction, kFormCount>, kFormCount>;
+using KernelTable = std::array<std::array<KernelFunction, kCurveFormCount>, kCurveFormCount>;
 
 template<Layout L, size_t... Index>
 constexpr KernelTable MakeKernelTable(std::index_sequence<Index...>)
 {
     KernelTable table{};
-    ((table[Index / kFormCount][Index % kFormCount] =
-          &UVFrameKernel<L, CurveForm(Index / kFormCount), CurveForm(Index % kFormCount)>),
+    ((table[Index / kCurveFormCount][Index % kCurveFormCount] =
+          &UVFrameKernel<L, CurveForm(Index / kCurveFormCount), CurveForm(Index % kCurveFormCount)>),
      ...);
     return table;
 }
 
 template<Layout L>
-constexpr KernelTable kKernels = MakeKernelTable<L>(std::make_index_sequence<kFormCount * kFormCount>());
+constexpr KernelTable kKernels = MakeKernelTable<L>(std::make_index_sequence<kCurveFormCount * kCurveFormCount>());
 }
 
 void UVModule::Update(const ParticleArrays& particles, float* frames) const
@@ -147,8 +104,8 @@ void UVModule::Update(const ParticleArrays& particles, float* frames) const
     if (count == 0)
         return;
     FrameKernelArgs args{*this, particles, frames, (count + 3) & ~size_t(3), 0.0f, 0.0f, float(tilesY)};
-    const int over = int(FormOf(frameOverTime));
-    const int start = int(FormOf(startFrame));
+    const int over = int(CurveFormOf(frameOverTime));
+    const int start = int(CurveFormOf(startFrame));
     if (mode != kUVModuleSprites && animationType == kUVAnimationSingleRow)
     {
         args.span = float(tilesX) * (1.0f / (float(tilesX) * float(tilesY)));

@@ -263,6 +263,35 @@ TEST_F(ParticleSystemPlayerTest, ADeathSubEmitterFiresItsFirstBurstWhereEachPare
     }
 }
 
+TEST_F(ParticleSystemPlayerTest, CustomDataStreamsCarryTheirColourAndVectorIntoEveryLiveParticle)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Emitter",
+                        {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+                            "InitialModule": {"startLifetime": {"scalar": 5}, "startSpeed": {"scalar": 0}},
+                            "EmissionModule": {"rateOverTime": {"scalar": 20}},
+                            "CustomDataModule": {"enabled": true, "mode0": 2,
+                                                 "color0": {"minMaxState": 0, "maxColor": {"r": 2, "g": 0.5, "b": 0, "a": 1}},
+                                                 "mode1": 1, "vectorComponentCount1": 1, "vector1_0": {"scalar": 3}}}})",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(20);
+    ::ParticleSystem* system = FindParticleSystems().at(0);
+    system->SyncJobs();
+    const ParticleArrays& particles = system->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 2u);
+    ASSERT_TRUE(particles.hasCustomData[0]);
+    ASSERT_TRUE(particles.hasCustomData[1]);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(particles.customData[0][0][i], 2.0f);
+        EXPECT_EQ(particles.customData[0][1][i], 0.5f);
+        EXPECT_EQ(particles.customData[1][0][i], 3.0f);
+        EXPECT_EQ(particles.customData[1][1][i], 0.0f) << "past the one component";
+    }
+}
+
 TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAsTheirCurvesSay)
 {
     // A world-space emitter moving along +x at 3 units a second, its particles leaving along +z at 1 unit a
