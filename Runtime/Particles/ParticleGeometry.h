@@ -108,6 +108,8 @@ struct ParticleRendererSettings
 
 // The texture sheet animates the channels of the mask (flags bits 24-29).
 inline constexpr uint32_t kParticleFlagFrames = 1u << 30;
+// The sheet mirrors the frames of a share of the particles (flipShares).
+inline constexpr uint32_t kParticleFlagFlips = 1u << 31;
 
 struct ParticleRenderMatrices
 {
@@ -126,6 +128,8 @@ struct ParticleRenderMatrices
     // Sprite mode of the texture sheet: the module's frames, read by the job.
     const SpriteFrameData* spriteFrames = nullptr;
     uint32_t spriteFrameCount = 0;
+    // The shares of particles whose frame is mirrored horizontally and vertically.
+    float flipShares[2] = {0.0f, 0.0f};
     float reciprocalTiles[2] = {1.0f, 1.0f};
     Vector3f rightAxis;
     Vector3f upAxis;

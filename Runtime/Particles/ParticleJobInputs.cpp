@@ -202,6 +202,10 @@ void PrepareParticleJobConstants(const ParticleSystemRenderer& renderer, Particl
             constants.flags = std::min(uint32_t(uv.tilesX), 0xFFFu) | (std::min(uint32_t(uv.tilesY), 0xFFFu) << 12);
         }
         constants.flags |= (mask << 24) | (mask != 0 ? kParticleFlagFrames : 0u);
+        constants.flipShares[0] = uv.flipU;
+        constants.flipShares[1] = uv.flipV;
+        if (uv.flipU > 0.0f || uv.flipV > 0.0f)
+            constants.flags |= kParticleFlagFlips;
     }
 
     const bool orthographic = camera.lodParameters.isOrthographic != 0;

@@ -335,6 +335,34 @@ TEST(ParticleQuadWritersTest, ASheetsFrameValuesPickTheirTilesLeftToRightFromThe
         EXPECT_FLOAT_EQ(quad[2].uv[0], c.u2);
         EXPECT_FLOAT_EQ(quad[2].uv[1], c.v2);
     }
+    // A share of 1 mirrors every frame both ways; 0 none.
+    camera.matrices.flags |= kParticleFlagFlips;
+    camera.matrices.flipShares[0] = 1.0f;
+    const std::vector<ParticleStandardVertex> flipped = WriteQuads(camera, particles, {0.01f, 6.5f / 16.0f, 0.9999f, 1.0f});
+    EXPECT_FLOAT_EQ(flipped[4].uv[0], 0.75f) << "corner 0 takes the frame's right edge";
+    EXPECT_FLOAT_EQ(flipped[4].uv[1], 0.75f);
+    camera.matrices.flipShares[1] = 1.0f;
+    const std::vector<ParticleStandardVertex> both = WriteQuads(camera, particles, {0.01f, 6.5f / 16.0f, 0.9999f, 1.0f});
+    EXPECT_FLOAT_EQ(both[4].uv[0], 0.75f);
+    EXPECT_FLOAT_EQ(both[4].uv[1], 0.5f);
+
+    // Sprite mode: the frame's rectangle, and the billboard sized by its ratios.
+    const SpriteFrameData sprites[2] = {{0, 0, 0.25f, 0.5f, 0, 0, 1, 2}, {0.25f, 0, 0.75f, 0.25f, 0, 0, 2, 1}};
+    camera.matrices.flags = 1u | (1u << 12) | (1u << 24) | kParticleFlagFrames;
+    camera.matrices.spriteFrames = sprites;
+    camera.matrices.spriteFrameCount = 2;
+    const std::vector<ParticleStandardVertex> sprite = WriteQuads(camera, particles, {0.75f, 0.25f, 0.75f, 0.75f});
+    EXPECT_FLOAT_EQ(sprite[0].uv[0], 0.25f);
+    EXPECT_FLOAT_EQ(sprite[0].uv[1], 0.25f);
+    EXPECT_FLOAT_EQ(sprite[2].uv[0], 0.75f);
+    EXPECT_FLOAT_EQ(sprite[2].uv[1], 0.0f);
+    ExpectNear(sprite[0].position, {-1.0f, 0.5f, 0});
+    ExpectNear(sprite[2].position, {1.0f, -0.5f, 0});
+    // The second particle shows the first frame: twice as tall as wide.
+    ExpectNear(sprite[4].position, {0.5f, 1.0f, 0});
+    camera.matrices.spriteFrames = nullptr;
+    camera.matrices.spriteFrameCount = 0;
+
     // Without channel 0 in the mask the quads keep the whole texture.
     camera.matrices.flags = 4u | (4u << 12) | (2u << 24) | kParticleFlagFrames;
     const std::vector<ParticleStandardVertex> unmasked = WriteQuads(camera, particles, {0.5f, 0.5f, 0.5f, 0.5f});
