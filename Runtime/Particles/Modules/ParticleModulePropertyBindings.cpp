@@ -270,7 +270,10 @@ const ParticleModuleValue kShapeValues[] = {
     FENRA_FLOAT_VALUE("ShapeModule.m_Scale.z", Modules(s).shape.scale.z, ClampNonNegative),
 };
 const ParticleModuleValue kTrailValues[] = {FENRA_ENABLED_VALUE(TrailModule, trail)};
-const ParticleModuleValue kTriggerValues[] = {FENRA_ENABLED_VALUE(TriggerModule, trigger)};
+const ParticleModuleValue kTriggerValues[] = {
+    FENRA_ENABLED_VALUE(TriggerModule, trigger),
+    FENRA_FLOAT_VALUE("TriggerModule.radiusScale", Modules(s).trigger.radiusScale, TriggerModule::ClampRadiusScale),
+};
 const ParticleModuleValue kUVValues[] = {
     FENRA_ENABLED_VALUE(UVModule, uv),
     FENRA_CURVE_VALUES("UVModule.frameOverTime", Modules(s).uv.frameOverTime, UVModule::ClampFrameCurve),
