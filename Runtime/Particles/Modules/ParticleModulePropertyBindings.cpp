@@ -225,7 +225,7 @@ const ParticleModuleValue kNoiseValues[] = {
     FENRA_CURVE_VALUES("NoiseModule.sizeAmount", Modules(s).noise.sizeAmount, KeepCurve),
 };
 
-// The modules whose settings are still to come offer their flag alone.
+// The collision module's settings are still to come: it offers its flag alone.
 const ParticleModuleValue kCollisionValues[] = {FENRA_ENABLED_VALUE(CollisionModule, collision)};
 #define FENRA_CUSTOM_VECTOR(i, j) FENRA_CURVE_VALUES("CustomDataModule.vector" #i "_" #j, Modules(s).customData.vectors[i][j], KeepCurve)
 const ParticleModuleValue kCustomDataValues[] = {
@@ -236,7 +236,16 @@ const ParticleModuleValue kCustomDataValues[] = {
     FENRA_GRADIENT_VALUES("CustomDataModule.color1", Modules(s).customData.colors[1]),
 };
 #undef FENRA_CUSTOM_VECTOR
-const ParticleModuleValue kLightsValues[] = {FENRA_ENABLED_VALUE(LightsModule, lights)};
+const ParticleModuleValue kLightsValues[] = {
+    FENRA_ENABLED_VALUE(LightsModule, lights),
+    FENRA_FLOAT_VALUE("LightsModule.ratio", Modules(s).lights.ratio, ClampUnit),
+    FENRA_BOOL_VALUE("LightsModule.randomDistribution", Modules(s).lights.randomDistribution),
+    FENRA_BOOL_VALUE("LightsModule.useParticleColor", Modules(s).lights.useParticleColor),
+    FENRA_BOOL_VALUE("LightsModule.sizeAffectsRange", Modules(s).lights.sizeAffectsRange),
+    FENRA_BOOL_VALUE("LightsModule.alphaAffectsIntensity", Modules(s).lights.alphaAffectsIntensity),
+    FENRA_CURVE_VALUES("LightsModule.rangeCurve", Modules(s).lights.rangeCurve, ClampCurveNonNegative),
+    FENRA_CURVE_VALUES("LightsModule.intensityCurve", Modules(s).lights.intensityCurve, ClampCurveNonNegative),
+};
 const ParticleModuleValue kShapeValues[] = {
     FENRA_ENABLED_VALUE(ShapeModule, shape),
     FENRA_FLOAT_VALUE("ShapeModule.radius.value", Modules(s).shape.radius.value, ClampAtLeast001),
