@@ -25,6 +25,7 @@
 #include "Runtime/Particles/Modules/SizeBySpeedModule.h"
 #include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
+#include "Runtime/Particles/Modules/TrailModule.h"
 #include "Runtime/Particles/Modules/TriggerModule.h"
 #include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"

@@ -278,7 +278,19 @@ const ParticleModuleValue kShapeValues[] = {
     FENRA_FLOAT_VALUE("ShapeModule.m_Scale.y", Modules(s).shape.scale.y, ClampNonNegative),
     FENRA_FLOAT_VALUE("ShapeModule.m_Scale.z", Modules(s).shape.scale.z, ClampNonNegative),
 };
-const ParticleModuleValue kTrailValues[] = {FENRA_ENABLED_VALUE(TrailModule, trail)};
+const ParticleModuleValue kTrailValues[] = {
+    FENRA_ENABLED_VALUE(TrailModule, trail),
+    FENRA_FLOAT_VALUE("TrailModule.ratio", Modules(s).trail.ratio, ClampUnit),
+    FENRA_CURVE_VALUES("TrailModule.lifetime", Modules(s).trail.lifetime, TrailModule::ClampLifetime),
+    FENRA_FLOAT_VALUE("TrailModule.minVertexDistance", Modules(s).trail.minVertexDistance, ClampNonNegative),
+    FENRA_BOOL_VALUE("TrailModule.dieWithParticles", Modules(s).trail.dieWithParticles),
+    FENRA_BOOL_VALUE("TrailModule.sizeAffectsWidth", Modules(s).trail.sizeAffectsWidth),
+    FENRA_BOOL_VALUE("TrailModule.sizeAffectsLifetime", Modules(s).trail.sizeAffectsLifetime),
+    FENRA_BOOL_VALUE("TrailModule.inheritParticleColor", Modules(s).trail.inheritParticleColor),
+    FENRA_GRADIENT_VALUES("TrailModule.colorOverLifetime", Modules(s).trail.colorOverLifetime),
+    FENRA_CURVE_VALUES("TrailModule.widthOverTrail", Modules(s).trail.widthOverTrail, ClampCurveNonNegative),
+    FENRA_GRADIENT_VALUES("TrailModule.colorOverTrail", Modules(s).trail.colorOverTrail),
+};
 const ParticleModuleValue kTriggerValues[] = {
     FENRA_ENABLED_VALUE(TriggerModule, trigger),
     FENRA_FLOAT_VALUE("TriggerModule.radiusScale", Modules(s).trigger.radiusScale, TriggerModule::ClampRadiusScale),
