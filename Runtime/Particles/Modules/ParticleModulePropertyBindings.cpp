@@ -225,8 +225,18 @@ const ParticleModuleValue kNoiseValues[] = {
     FENRA_CURVE_VALUES("NoiseModule.sizeAmount", Modules(s).noise.sizeAmount, KeepCurve),
 };
 
-// The collision module's settings are still to come: it offers its flag alone.
-const ParticleModuleValue kCollisionValues[] = {FENRA_ENABLED_VALUE(CollisionModule, collision)};
+const ParticleModuleValue kCollisionValues[] = {
+    FENRA_ENABLED_VALUE(CollisionModule, collision),
+    FENRA_CURVE_VALUES("CollisionModule.m_Dampen", Modules(s).collision.dampen, CollisionModule::ClampUnitCurve),
+    FENRA_CURVE_VALUES("CollisionModule.m_Bounce", Modules(s).collision.bounce, CollisionModule::ClampBounce),
+    FENRA_CURVE_VALUES("CollisionModule.m_EnergyLossOnCollision", Modules(s).collision.energyLossOnCollision,
+                       CollisionModule::ClampUnitCurve),
+    FENRA_FLOAT_VALUE("CollisionModule.minKillSpeed", Modules(s).collision.minKillSpeed, ClampNonNegative),
+    FENRA_FLOAT_VALUE("CollisionModule.maxKillSpeed", Modules(s).collision.maxKillSpeed, ClampNonNegative),
+    FENRA_BOOL_VALUE("CollisionModule.collidesWithDynamic", Modules(s).collision.collidesWithDynamic),
+    FENRA_FLOAT_VALUE("CollisionModule.radiusScale", Modules(s).collision.radiusScale, CollisionModule::ClampAtLeast0001),
+    FENRA_FLOAT_VALUE("CollisionModule.colliderForce", Modules(s).collision.colliderForce, ClampNonNegative),
+};
 #define FENRA_CUSTOM_VECTOR(i, j) FENRA_CURVE_VALUES("CustomDataModule.vector" #i "_" #j, Modules(s).customData.vectors[i][j], KeepCurve)
 const ParticleModuleValue kCustomDataValues[] = {
     FENRA_ENABLED_VALUE(CustomDataModule, customData),
