@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+#include "Runtime/Particles/Tests/BoundParticleSystem.h"
 #include "Tests/Support/StoredObjectForms.h"
-#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -66,25 +65,13 @@ TEST(CollisionModuleTest, DefaultsLimitsOlderFormsAndAnimatableValues)
     EXPECT_EQ(converted.bounce.GetScalar(), 1.5f);
     EXPECT_FLOAT_EQ(converted.radiusScale, 0.01f);
 
-    StartGameObjectClasses();
-    auto* system = static_cast<ParticleSystem*>(Object::ProduceObject(
-        ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    ParticleSystemPropertyBinding binding;
-    const auto write = [&](const char* name, float value) {
-        GenericBinding generic;
-        EXPECT_TRUE(binding.GenerateBinding(name, false, generic)) << name;
-        BoundCurve bound;
-        bound.target = system;
-        binding.BindValue(*system, generic, bound);
-        binding.SetFloatValue(bound, value);
-        return binding.GetFloatValue(bound);
-    };
+    BoundParticleSystem bound;
+    const auto write = [&](const char* name, float value) { return bound.Write(name, value); };
     EXPECT_EQ(write("CollisionModule.m_Bounce.minScalar", 5.0f), 2.0f);
     EXPECT_EQ(write("CollisionModule.m_EnergyLossOnCollision.scalar", 0.5f), 0.5f);
     EXPECT_EQ(write("CollisionModule.minKillSpeed", -3.0f), 0.0f);
     EXPECT_FLOAT_EQ(write("CollisionModule.radiusScale", 0.0f), 0.0001f);
     EXPECT_EQ(write("CollisionModule.collidesWithDynamic", 0.0f), 0.0f);
     EXPECT_EQ(write("CollisionModule.colliderForce", 2.0f), 2.0f);
-    DestroyAndFreeObject(system);
 }
 }

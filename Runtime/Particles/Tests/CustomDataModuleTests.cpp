@@ -6,9 +6,8 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+#include "Runtime/Particles/Tests/BoundParticleSystem.h"
 #include "Tests/Support/StoredObjectForms.h"
-#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -32,28 +31,12 @@ TEST(CustomDataModuleTest, StoredCountsAndModesKeepTheirRangesAndEveryNameIsBoun
         EXPECT_EQ(loaded.vectorComponentCount[1], c.loadedCount) << c.count;
     }
 
-    StartGameObjectClasses();
-    auto* system = static_cast<ParticleSystem*>(Object::ProduceObject(
-        ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    ParticleSystemPropertyBinding binding;
-    size_t names = 0;
-    const auto* bindings = binding.GetTable().Find(ParticlePropertyNameHash("CustomDataModule.enabled"))->bindings;
-    for (const PropertyBindingEntry& entry : binding.GetTable().GetEntries())
-        names += entry.bindings == bindings;
-    EXPECT_EQ(names, 33u);
-    const auto write = [&](const char* name, float value) {
-        GenericBinding generic;
-        EXPECT_TRUE(binding.GenerateBinding(name, false, generic)) << name;
-        BoundCurve bound;
-        bound.target = system;
-        binding.BindValue(*system, generic, bound);
-        binding.SetFloatValue(bound, value);
-        return binding.GetFloatValue(bound);
-    };
+    BoundParticleSystem bound;
+    EXPECT_EQ(bound.CountNamesOfModule("CustomDataModule.enabled"), 33u);
+    const auto write = [&](const char* name, float value) { return bound.Write(name, value); };
     EXPECT_EQ(write("CustomDataModule.vector1_3.scalar", -250000.0f), -250000.0f) << "curve constants take no limit";
     EXPECT_EQ(write("CustomDataModule.color1.maxColor.a", 3.0f), 3.0f);
     EXPECT_EQ(write("CustomDataModule.enabled", -0.5f), 1.0f);
-    DestroyAndFreeObject(system);
 }
 
 TEST(CustomDataModuleTest, VectorStreamsFollowTheirCurvesInTheRangeAndColourStreamsCoverEveryParticle)

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+#include "Runtime/Particles/Tests/BoundParticleSystem.h"
 #include "Tests/Support/StoredObjectForms.h"
-#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -31,25 +30,12 @@ TEST(LightsModuleTest, DefaultsLimitsAndAnimatableValues)
     EXPECT_EQ(loaded.intensityCurve.GetScalar(), 0.0f);
     EXPECT_EQ(loaded.maxLights, 0);
 
-    StartGameObjectClasses();
-    auto* system = static_cast<ParticleSystem*>(Object::ProduceObject(
-        ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    ParticleSystemPropertyBinding binding;
-    const auto write = [&](const char* name, float value) {
-        GenericBinding generic;
-        EXPECT_TRUE(binding.GenerateBinding(name, false, generic)) << name;
-        BoundCurve bound;
-        bound.target = system;
-        binding.BindValue(*system, generic, bound);
-        binding.SetFloatValue(bound, value);
-        return binding.GetFloatValue(bound);
-    };
+    BoundParticleSystem bound;
+    const auto write = [&](const char* name, float value) { return bound.Write(name, value); };
     EXPECT_EQ(write("LightsModule.ratio", 2.0f), 1.0f);
     EXPECT_EQ(write("LightsModule.alphaAffectsIntensity", 0.0005f), 0.0f);
     EXPECT_EQ(write("LightsModule.rangeCurve.minScalar", -1.0f), 0.0f);
     EXPECT_EQ(write("LightsModule.intensityCurve.scalar", 3.0f), 3.0f);
-    GenericBinding none;
-    EXPECT_FALSE(binding.GenerateBinding("LightsModule.maxLights", false, none)) << "the count has no binding";
-    DestroyAndFreeObject(system);
+    EXPECT_FALSE(bound.Binds("LightsModule.maxLights")) << "the count has no binding";
 }
 }

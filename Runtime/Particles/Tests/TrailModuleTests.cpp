@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+#include "Runtime/Particles/Tests/BoundParticleSystem.h"
 #include "Tests/Support/StoredObjectForms.h"
-#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -39,30 +38,13 @@ TEST(TrailModuleTest, DefaultsLimitsClearingAndAnimatableValues)
     StreamReadRecord(stored, loaded);
     EXPECT_FALSE(loaded.clearPending) << "the same mode and space again";
 
-    StartGameObjectClasses();
-    auto* system = static_cast<ParticleSystem*>(Object::ProduceObject(
-        ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    ParticleSystemPropertyBinding binding;
-    size_t names = 0;
-    const auto* bindings = binding.GetTable().Find(ParticlePropertyNameHash("TrailModule.enabled"))->bindings;
-    for (const PropertyBindingEntry& entry : binding.GetTable().GetEntries())
-        names += entry.bindings == bindings;
-    EXPECT_EQ(names, 27u);
-    const auto write = [&](const char* name, float value) {
-        GenericBinding generic;
-        EXPECT_TRUE(binding.GenerateBinding(name, false, generic)) << name;
-        BoundCurve bound;
-        bound.target = system;
-        binding.BindValue(*system, generic, bound);
-        binding.SetFloatValue(bound, value);
-        return binding.GetFloatValue(bound);
-    };
+    BoundParticleSystem bound;
+    EXPECT_EQ(bound.CountNamesOfModule("TrailModule.enabled"), 27u);
+    const auto write = [&](const char* name, float value) { return bound.Write(name, value); };
     EXPECT_EQ(write("TrailModule.lifetime.minScalar", 2.0f), 1.0f);
     EXPECT_EQ(write("TrailModule.minVertexDistance", -1.0f), 0.0f);
     EXPECT_EQ(write("TrailModule.colorOverTrail.maxColor.g", 4.0f), 4.0f);
     EXPECT_EQ(write("TrailModule.widthOverTrail.scalar", -1.0f), 0.0f);
-    GenericBinding none;
-    EXPECT_FALSE(binding.GenerateBinding("TrailModule.ribbonCount", false, none));
-    DestroyAndFreeObject(system);
+    EXPECT_FALSE(bound.Binds("TrailModule.ribbonCount"));
 }
 }

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+#include "Runtime/Particles/Tests/BoundParticleSystem.h"
 #include "Tests/Support/StoredObjectForms.h"
-#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -35,17 +34,7 @@ TEST(TriggerModuleTest, DefaultsLimitsAndResetKeepingTheColliders)
     EXPECT_EQ(loaded.inside, kTriggerKill);
     EXPECT_EQ(loaded.collisionShapes[5].GetInstanceID(), 42) << "a reset leaves the colliders";
 
-    StartGameObjectClasses();
-    auto* system = static_cast<ParticleSystem*>(Object::ProduceObject(
-        ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    ParticleSystemPropertyBinding binding;
-    GenericBinding generic;
-    ASSERT_TRUE(binding.GenerateBinding("TriggerModule.radiusScale", false, generic));
-    BoundCurve bound;
-    bound.target = system;
-    binding.BindValue(*system, generic, bound);
-    binding.SetFloatValue(bound, -3.0f);
-    EXPECT_FLOAT_EQ(binding.GetFloatValue(bound), 0.0001f);
-    DestroyAndFreeObject(system);
+    BoundParticleSystem bound;
+    EXPECT_FLOAT_EQ(bound.Write("TriggerModule.radiusScale", -3.0f), 0.0001f);
 }
 }

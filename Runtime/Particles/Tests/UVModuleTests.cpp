@@ -12,9 +12,8 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticleSystemPropertyBinding.h"
+#include "Runtime/Particles/Tests/BoundParticleSystem.h"
 #include "Tests/Support/StoredObjectForms.h"
-#include "Tests/Support/TestGameObjects.h"
 
 namespace
 {
@@ -106,28 +105,15 @@ TEST(UVModuleTest, DefaultsResetAndTheStoredFormKeepTheirRanges)
 
 TEST(UVModuleTest, AnimatableValuesFindTheirNamesAndKeepTheFrameRange)
 {
-    StartGameObjectClasses();
-    auto* system = static_cast<ParticleSystem*>(Object::ProduceObject(
-        ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
-    ParticleSystemPropertyBinding binding;
-    const auto write = [&](const char* name, float value) {
-        GenericBinding generic;
-        EXPECT_TRUE(binding.GenerateBinding(name, false, generic)) << name;
-        EXPECT_EQ(generic.attribute, uint32_t(ParticlePropertyNameHash(name)));
-        BoundCurve bound;
-        bound.target = system;
-        binding.BindValue(*system, generic, bound);
-        binding.SetFloatValue(bound, value);
-        return binding.GetFloatValue(bound);
-    };
+    BoundParticleSystem bound;
+    const auto write = [&](const char* name, float value) { return bound.Write(name, value); };
     EXPECT_EQ(write("UVModule.enabled", -0.5f), 1.0f);
     EXPECT_EQ(write("UVModule.enabled", 0.0005f), 0.0f);
     EXPECT_EQ(write("UVModule.startFrame.minScalar", -1.0f), 0.0f);
     EXPECT_FLOAT_EQ(write("UVModule.frameOverTime.scalar", 3.0f), 0.9999f);
     EXPECT_FLOAT_EQ(write("UVModule.frameOverTime.minScalar", 0.5f), 0.5f);
     EXPECT_FLOAT_EQ(write("UVModule.startFrame.scalar", 0.25f), 0.25f);
-    EXPECT_TRUE(system->GetModules().uv.frameOverTime.IsOptimized());
-    DestroyAndFreeObject(system);
+    EXPECT_TRUE(bound.System().GetModules().uv.frameOverTime.IsOptimized());
 }
 
 // Particles at the given ages (percent), seeds 1, 2, 3, ...
