@@ -31,6 +31,7 @@ public:
         m_MaxColor = color;
     }
     const ColorRGBAf& GetMaxColor() const { return m_MaxColor; }
+    const ColorRGBAf& GetMinColor() const { return m_MinColor; }
     ColorRGBAf& EditMinColor() { return m_MinColor; }
     ColorRGBAf& EditMaxColor() { return m_MaxColor; }
     void SetTwoColors(const ColorRGBAf& minimum, const ColorRGBAf& maximum);

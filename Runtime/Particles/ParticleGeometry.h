@@ -20,6 +20,7 @@ class ParticleSystem;
 class ParticleSystemRenderer;
 struct CullingParameters;
 struct SharedMeshData;
+struct SpriteFrameData;
 
 enum ParticleRenderMode : uint16_t
 {
@@ -105,6 +106,11 @@ struct ParticleRendererSettings
     const Mesh* meshes[kMaxParticleMeshes] = {};
 };
 
+// The texture sheet animates the channels of the mask (flags bits 24-29).
+inline constexpr uint32_t kParticleFlagFrames = 1u << 30;
+// The sheet mirrors the frames of a share of the particles (flipShares).
+inline constexpr uint32_t kParticleFlagFlips = 1u << 31;
+
 struct ParticleRenderMatrices
 {
     Matrix4x4f view;
@@ -119,6 +125,11 @@ struct ParticleRenderMatrices
     float perspectiveSizeLimits[2] = {};
     float orthographicSizeLimits[2] = {};
     float frameCount = 1.0f;
+    // Sprite mode of the texture sheet: the module's frames, read by the job.
+    const SpriteFrameData* spriteFrames = nullptr;
+    uint32_t spriteFrameCount = 0;
+    // The shares of particles whose frame is mirrored horizontally and vertically.
+    float flipShares[2] = {0.0f, 0.0f};
     float reciprocalTiles[2] = {1.0f, 1.0f};
     Vector3f rightAxis;
     Vector3f upAxis;

@@ -98,7 +98,11 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, con
         ParticleGeometryRecord& record = renderer.GetGeometryRecord();
         ParticleSystem* system = renderer.GetParticleSystem();
         if (system != nullptr)
+        {
             system->SyncJobs();
+            // The sheet's sprite frames are rebuilt while no geometry job reads them.
+            system->GetModules().uv.UpdateSpriteData(renderer);
+        }
         const uint32_t particleCount = system != nullptr ? uint32_t(system->GetParticleCount()) : 0u;
         record.particleCount = particleCount;
         if (particleCount != 0 || renderer.GetStreams().layoutHash == 0)
@@ -207,7 +211,8 @@ void WriteParticleGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint
     const ParticleArrays& particles = *job.particles;
     const bool sorted = job.settings.sortMode != kParticleSortNone;
     ParticleRenderTempArrays temp;
-    temp.Allocate(particles.GetCount(), false, sorted);
+    const bool sheet = job.modules != nullptr && job.modules->uv.GetEnabled();
+    temp.Allocate(particles.GetCount(), sheet, sorted);
     PrepareParticleSystemGeometry(particles, temp, job.matrices, job.settings);
     // The colour modules tint the copy of the stored colours, over lifetime first.
     if (job.modules != nullptr)
@@ -216,6 +221,8 @@ void WriteParticleGeometry(ParticleGeometryJobData& job, uint8_t* vertices, uint
             job.modules->color.Update(particles, temp.colors);
         if (job.modules->colorBySpeed.GetEnabled())
             job.modules->colorBySpeed.Update(particles, temp.colors);
+        if (sheet)
+            job.modules->uv.Update(particles, temp.frames);
     }
     const ParticleWriterInputs inputs{job.matrices, job.settings, particles, temp, job.budget};
     if (job.budget.meshCount >= 1)

@@ -14,6 +14,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometry.h"
 #include "Runtime/Particles/ParticleMeshWriters.h"
+#include "Runtime/Particles/ParticleModules.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSorting.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -184,8 +185,28 @@ void PrepareParticleJobConstants(const ParticleSystemRenderer& renderer, Particl
     SetupParticleJobMatrices(constants, view, world ? Matrix4x4f::identity : state.simulationMatrix, alignment);
     constants.cameraVelocity = camera.cameraVelocity;
     constants.systemScale = GetParticleSystemScale(system);
-    // Tiles 1 x 1 while no texture-sheet module is built.
     constants.flags = 1u | (1u << 12);
+    constants.spriteFrames = nullptr;
+    constants.spriteFrameCount = 0;
+    const UVModule& uv = system.GetModules().uv;
+    if (uv.GetEnabled())
+    {
+        const uint32_t mask = uint32_t(uv.uvChannelMask) & 0x3Fu;
+        if (uv.mode == kUVModuleSprites)
+        {
+            constants.spriteFrames = uv.spriteFrames.data();
+            constants.spriteFrameCount = uint32_t(uv.spriteFrames.size());
+        }
+        else
+        {
+            constants.flags = std::min(uint32_t(uv.tilesX), 0xFFFu) | (std::min(uint32_t(uv.tilesY), 0xFFFu) << 12);
+        }
+        constants.flags |= (mask << 24) | (mask != 0 ? kParticleFlagFrames : 0u);
+        constants.flipShares[0] = uv.flipU;
+        constants.flipShares[1] = uv.flipV;
+        if (uv.flipU > 0.0f || uv.flipV > 0.0f)
+            constants.flags |= kParticleFlagFlips;
+    }
 
     const bool orthographic = camera.lodParameters.isOrthographic != 0;
     float limits[2] = {settings.minParticleSize, settings.maxParticleSize};
@@ -222,7 +243,7 @@ void PrepareParticleSystemGeometry(const ParticleArrays& particles, ParticleRend
 
     const uint32_t tilesX = constants.flags & 0xFFFu;
     const uint32_t tilesY = (constants.flags >> 12) & 0xFFFu;
-    constants.frameCount = float(tilesX * tilesY);
+    constants.frameCount = constants.spriteFrames != nullptr ? float(constants.spriteFrameCount) : float(tilesX * tilesY);
     constants.reciprocalTiles[0] = 1.0f / float(std::max(tilesX, 1u));
     constants.reciprocalTiles[1] = 1.0f / float(std::max(tilesY, 1u));
 
@@ -249,8 +270,6 @@ void PrepareParticleSystemGeometry(const ParticleArrays& particles, ParticleRend
                                : Cross(constants.upAxis, constants.rightAxis);
         normalTerm = RotationPart(v, NormalizedOrZero(c));
     }
-    // No texture-sheet module: no UV channel mask, so no frame or flip bits.
-    constants.flags &= 0x00FFFFFFu;
 
     const float theta = settings.normalDirection * 90.0f * kDegreesToRadians;
     constants.normalWeight = std::cos(theta) * (settings.renderMode == kParticleRenderModeBillboard ? 0.70710677f : 1.0f);

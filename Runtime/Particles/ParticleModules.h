@@ -9,13 +9,15 @@
 
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
 #include "Runtime/Particles/Modules/ColorBySpeedModule.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ColorModule.h"
+#include "Runtime/Particles/Modules/CustomDataModule.h"
 #include "Runtime/Particles/Modules/EmissionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
-#include "Runtime/Particles/Modules/FlagOnlyModules.h"
 #include "Runtime/Particles/Modules/ForceModule.h"
 #include "Runtime/Particles/Modules/InheritVelocityModule.h"
 #include "Runtime/Particles/Modules/InitialModule.h"
+#include "Runtime/Particles/Modules/LightsModule.h"
 #include "Runtime/Particles/Modules/NoiseModule.h"
 #include "Runtime/Particles/Modules/RotationBySpeedModule.h"
 #include "Runtime/Particles/Modules/RotationModule.h"
@@ -23,6 +25,9 @@
 #include "Runtime/Particles/Modules/SizeBySpeedModule.h"
 #include "Runtime/Particles/Modules/SizeModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
+#include "Runtime/Particles/Modules/TrailModule.h"
+#include "Runtime/Particles/Modules/TriggerModule.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 
 struct ParticleModuleSet

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Math/Simd/Float4.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -181,6 +182,76 @@ void FillParticleBlock(float* block, const StreamSlots& slots, const ParticleVer
 
 constexpr float kCornerUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 
+// The texture coordinates of one particle's corners: channel 0 shows its
+// sheet frame, channel 1 the next frame for blending; whole texture when the
+// sheet leaves the channel alone.
+struct CornerUVs
+{
+    float uv[2][4][2];
+};
+
+constexpr uint32_t kFlipURandomOffset = 693089735u;
+constexpr uint32_t kFlipVRandomOffset = 13945730u;
+
+void SheetFrameCorners(const ParticleRenderMatrices& m, uint32_t frame, bool flipU, bool flipV, float (&out)[4][2])
+{
+    for (int c = 0; c < 4; ++c)
+    {
+        const float cu = flipU ? 1.0f - kCornerUVs[c][0] : kCornerUVs[c][0];
+        const float cv = flipV ? 1.0f - kCornerUVs[c][1] : kCornerUVs[c][1];
+        if (m.spriteFrames != nullptr)
+        {
+            const SpriteFrameData& f = m.spriteFrames[std::min(frame, m.spriteFrameCount - 1)];
+            out[c][0] = f.uMin + (f.uMax - f.uMin) * cu;
+            out[c][1] = f.vMin + (f.vMax - f.vMin) * cv;
+        }
+        else
+        {
+            const uint32_t tilesX = std::max(m.flags & 0xFFFu, 1u);
+            const float column = float(frame % tilesX), row = float(frame / tilesX);
+            const float rx = m.reciprocalTiles[0], ry = m.reciprocalTiles[1];
+            out[c][0] = cu * rx + column * rx;
+            out[c][1] = cv * ry + 1.0f - ry - row * ry;
+        }
+    }
+}
+
+bool AnimatesFrames(const ParticleRenderMatrices& m, const float* frames)
+{
+    return frames != nullptr && (m.flags & kParticleFlagFrames) != 0 && m.frameCount >= 1.0f;
+}
+
+// The frame a sheet value shows, held to the last.
+uint32_t SheetFrameIndex(const ParticleRenderMatrices& m, float value)
+{
+    return std::min(uint32_t(std::max(value, 0.0f) * m.frameCount), uint32_t(m.frameCount) - 1u);
+}
+
+// Sprite mode: the billboard's width and height take its frame's size beside the first sprite's width.
+Vector2f SpriteSizeRatio(const ParticleRenderMatrices& m, const float* frames, size_t p)
+{
+    if (m.spriteFrames == nullptr || !AnimatesFrames(m, frames))
+        return Vector2f(1.0f, 1.0f);
+    const SpriteFrameData& f = m.spriteFrames[std::min(SheetFrameIndex(m, frames[p]), m.spriteFrameCount - 1)];
+    return Vector2f(f.sizeRatioX, f.sizeRatioY);
+}
+
+void ParticleCornerUVs(const ParticleRenderMatrices& m, const float* frames, const uint32_t* seeds, size_t p, CornerUVs& out)
+{
+    std::memcpy(out.uv[0], kCornerUVs, sizeof(kCornerUVs));
+    std::memcpy(out.uv[1], kCornerUVs, sizeof(kCornerUVs));
+    if (!AnimatesFrames(m, frames))
+        return;
+    const uint32_t last = uint32_t(m.frameCount) - 1u;
+    const uint32_t frame = SheetFrameIndex(m, frames[p]);
+    const bool flips = (m.flags & kParticleFlagFlips) != 0;
+    const bool flipU = flips && m.flipShares[0] > ParticleRandomFraction(seeds[p], kFlipURandomOffset);
+    const bool flipV = flips && m.flipShares[1] > ParticleRandomFraction(seeds[p], kFlipVRandomOffset);
+    for (int channel = 0; channel < 2; ++channel)
+        if (m.flags & (1u << (24 + channel)))
+            SheetFrameCorners(m, channel == 0 ? frame : std::min(frame + 1u, last), flipU, flipV, out.uv[channel]);
+}
+
 // What every corner builder gets of one particle.
 struct QuadParticle
 {
@@ -320,7 +391,7 @@ void CornerNormals(const ParticleRenderMatrices& m, const Corners& corners, Vect
 }
 
 void EmitStandardVertices(ParticleStandardVertex* out, const Corners& corners, const ColorRGBA32& color,
-                          const ParticleRenderMatrices& m)
+                          const ParticleRenderMatrices& m, const CornerUVs& uvs)
 {
     Vector3f normals[4];
     CornerNormals(m, corners, normals);
@@ -329,13 +400,13 @@ void EmitStandardVertices(ParticleStandardVertex* out, const Corners& corners, c
         out[c].position = corners.position[c];
         out[c].normal = normals[c];
         out[c].color = color;
-        out[c].uv[0] = kCornerUVs[c][0];
-        out[c].uv[1] = kCornerUVs[c][1];
+        out[c].uv[0] = uvs.uv[0][c][0];
+        out[c].uv[1] = uvs.uv[0][c][1];
     }
 }
 
 uint8_t* EmitCustomVertices(uint8_t* out, const Corners& corners, const ColorRGBA32& color, const ParticleRenderMatrices& m,
-                            const StreamSlots& slots, float* block)
+                            const CornerUVs& uvs, const StreamSlots& slots, float* block)
 {
     Vector3f normals[4];
     CornerNormals(m, corners, normals);
@@ -352,9 +423,9 @@ uint8_t* EmitCustomVertices(uint8_t* out, const Corners& corners, const ColorRGB
         if (slots.hasColor)
             put(&color, 4);
         if (slots.offset[kParticleVertexStreamUV] >= 0)
-            std::memcpy(block + slots.offset[kParticleVertexStreamUV] / 4, kCornerUVs[c], 8);
+            std::memcpy(block + slots.offset[kParticleVertexStreamUV] / 4, uvs.uv[0][c], 8);
         if (slots.offset[kParticleVertexStreamUV2] >= 0)
-            std::memcpy(block + slots.offset[kParticleVertexStreamUV2] / 4, kCornerUVs[c], 8);
+            std::memcpy(block + slots.offset[kParticleVertexStreamUV2] / 4, uvs.uv[1][c], 8);
         if (slots.offset[kParticleVertexStreamVertexID] >= 0)
             block[slots.offset[kParticleVertexStreamVertexID] / 4] = float(c);
         put(block, slots.stride);
@@ -403,22 +474,25 @@ void WriteQuadLoop(const QuadConstants& k, const ParticleWriterInputs& inputs, u
         if (maximum >= 0.0f)
             half = std::min(half, maximum * 0.5f);
         const float factor = particles.agePercent[p] >= 100.0f ? 0.0f : half / largest;
-        q.hx = sx * factor;
-        q.hy = sy * factor;
+        const Vector2f ratio = SpriteSizeRatio(m, inputs.temp.frames, p);
+        q.hx = sx * factor * ratio.x;
+        q.hy = sy * factor * ratio.y;
         q.velocity = GetParticleRenderVelocity(particles, p);
         q.angles = k.rotation3D ? Vector3f(particles.rotation.x[p], particles.rotation.y[p], particles.rotation.z[p])
                                 : Vector3f(0.0f, 0.0f, particles.rotation.z[p]);
         Corners corners;
         build(k, q, corners);
         const ColorRGBA32& color = inputs.temp.colors[p];
+        CornerUVs uvs;
+        ParticleCornerUVs(m, inputs.temp.frames, particles.randomSeed.data(), p, uvs);
         if constexpr (Custom)
         {
             FillParticleBlock(block, slots, streams, particles, p, q.centre, m.systemToWorld.MultiplyVector3(q.velocity));
-            vertices = EmitCustomVertices(vertices, corners, color, m, slots, block);
+            vertices = EmitCustomVertices(vertices, corners, color, m, uvs, slots, block);
         }
         else
         {
-            EmitStandardVertices(standard, corners, color, m);
+            EmitStandardVertices(standard, corners, color, m, uvs);
             standard += 4;
         }
     }
@@ -541,8 +615,15 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
         Float4 half = Select(minimum >= zero, Max4(largest, minimum) * SplatFloat4(0.5f), zero);
         half = Select(maximum >= zero, Min4(half, maximum * SplatFloat4(0.5f)), half);
         const Float4 factor = Select(load(particles.agePercent.data()) >= SplatFloat4(100.0f), zero, half / largest);
-        const Float4 hx = sx * factor;
-        const Float4 hy = sy * factor;
+        alignas(16) float ratioX[4], ratioY[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            const Vector2f ratio = SpriteSizeRatio(m, inputs.temp.frames, idx[l]);
+            ratioX[l] = ratio.x;
+            ratioY[l] = ratio.y;
+        }
+        const Float4 hx = sx * factor * LoadFloat4(ratioX);
+        const Float4 hy = sy * factor * LoadFloat4(ratioY);
         const Float4 pivotX = SplatFloat4(pivotFactor.x) * sx;
         const Float4 pivotY = SplatFloat4(pivotFactor.y) * sy;
         const Float4 pivotZ = SplatFloat4(pivotFactor.z) * sx;
@@ -586,6 +667,8 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
             const Vector3f n0(unit[0][0][l], unit[0][1][l], unit[0][2][l]);
             const Vector3f n1(unit[1][0][l], unit[1][1][l], unit[1][2][l]);
             const ColorRGBA32& color = inputs.temp.colors[idx[l]];
+            CornerUVs uvs;
+            ParticleCornerUVs(m, inputs.temp.frames, particles.randomSeed.data(), idx[l], uvs);
             Corners corners;
             for (int c = 0; c < 4; ++c)
                 corners.position[c] = Vector3f(corner[c][0][l], corner[c][1][l], corner[c][2][l]);
@@ -597,7 +680,7 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
                 const size_t p = idx[l];
                 FillParticleBlock(block, slots, streams, particles, p, centreL,
                                   s.MultiplyVector3(GetParticleRenderVelocity(particles, p)));
-                vertices = EmitCustomVertices(vertices, corners, color, m, slots, block);
+                vertices = EmitCustomVertices(vertices, corners, color, m, uvs, slots, block);
             }
             else
             {
@@ -608,8 +691,8 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
                     v.position = corners.position[c];
                     v.normal = normals[c];
                     v.color = color;
-                    v.uv[0] = kCornerUVs[c][0];
-                    v.uv[1] = kCornerUVs[c][1];
+                    v.uv[0] = uvs.uv[0][c][0];
+                    v.uv[1] = uvs.uv[0][c][1];
                 }
                 standard += 4;
             }

@@ -215,6 +215,7 @@ void ParticleSystem::CheckConsistency()
     Component::CheckConsistency();
     m_MainSettings->CheckConsistency();
     m_Modules->emission.CheckConsistency(m_MainSettings->lengthInSec);
+    m_Modules->uv.CheckConsistency();
 }
 
 void ParticleSystem::ResetToDefaults()

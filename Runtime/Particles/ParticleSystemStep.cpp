@@ -63,6 +63,8 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
         if (modules.noise.sizeAmount.GetScalar() > 0.0f)
             particles.EnableSize();
     }
+    if (modules.customData.GetEnabled())
+        modules.customData.EnableStreams(particles);
     if (wants3DRotation)
         particles.Enable3DRotation();
     if (wants3DSize)
@@ -112,6 +114,8 @@ void UpdateModules(const ParticleUpdateContext& context, size_t first, size_t en
         modules.clampVelocity.Update(settings, state, particles, first, end, dt);
     if (modules.rotationBySpeed.GetEnabled())
         modules.rotationBySpeed.Update(particles, first, end, randomizeDirection);
+    if (modules.customData.GetEnabled())
+        modules.customData.Update(particles, first, end);
 }
 
 // The sizes of this step for the particles [first, end): over lifetime, then by speed on top.
@@ -466,12 +470,17 @@ void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEm
         return;
     InitNewParticles(context, *request.random, velocity, emitter, addition, request.eventValue, request.timeSpan, 0.0f,
                      request.rateCount, request.inherited, SqrMagnitude(request.inherited.axisOfRotation) < 0.00001f);
-    particles.CloseGap(addition);
-    // The new particles alone catch up with the time the parent still has to simulate.
+    // The new particles alone catch up with the time the parent still has to simulate, from their own whole
+    // group of four, before they close up behind the kept ones: the updates run on whole groups.
     if (h > 0.0001f)
-        while (remaining >= h && particles.GetCount() > addition.keptCount)
+    {
+        particles.Resize(addition.start + addition.added);
+        while (remaining >= h && particles.GetCount() > addition.start)
         {
-            UpdateParticles(context, addition.keptCount, h, false);
+            UpdateParticles(context, addition.start, h, false);
             remaining -= h;
         }
+        addition.added = particles.GetCount() - addition.start;
+    }
+    particles.CloseGap(addition);
 }

@@ -225,10 +225,37 @@ const ParticleModuleValue kNoiseValues[] = {
     FENRA_CURVE_VALUES("NoiseModule.sizeAmount", Modules(s).noise.sizeAmount, KeepCurve),
 };
 
-// The modules whose settings are still to come offer their flag alone.
-const ParticleModuleValue kCollisionValues[] = {FENRA_ENABLED_VALUE(CollisionModule, collision)};
-const ParticleModuleValue kCustomDataValues[] = {FENRA_ENABLED_VALUE(CustomDataModule, customData)};
-const ParticleModuleValue kLightsValues[] = {FENRA_ENABLED_VALUE(LightsModule, lights)};
+const ParticleModuleValue kCollisionValues[] = {
+    FENRA_ENABLED_VALUE(CollisionModule, collision),
+    FENRA_CURVE_VALUES("CollisionModule.m_Dampen", Modules(s).collision.dampen, CollisionModule::ClampUnitCurve),
+    FENRA_CURVE_VALUES("CollisionModule.m_Bounce", Modules(s).collision.bounce, CollisionModule::ClampBounce),
+    FENRA_CURVE_VALUES("CollisionModule.m_EnergyLossOnCollision", Modules(s).collision.energyLossOnCollision,
+                       CollisionModule::ClampUnitCurve),
+    FENRA_FLOAT_VALUE("CollisionModule.minKillSpeed", Modules(s).collision.minKillSpeed, ClampNonNegative),
+    FENRA_FLOAT_VALUE("CollisionModule.maxKillSpeed", Modules(s).collision.maxKillSpeed, ClampNonNegative),
+    FENRA_BOOL_VALUE("CollisionModule.collidesWithDynamic", Modules(s).collision.collidesWithDynamic),
+    FENRA_FLOAT_VALUE("CollisionModule.radiusScale", Modules(s).collision.radiusScale, CollisionModule::ClampAtLeast0001),
+    FENRA_FLOAT_VALUE("CollisionModule.colliderForce", Modules(s).collision.colliderForce, ClampNonNegative),
+};
+#define FENRA_CUSTOM_VECTOR(i, j) FENRA_CURVE_VALUES("CustomDataModule.vector" #i "_" #j, Modules(s).customData.vectors[i][j], KeepCurve)
+const ParticleModuleValue kCustomDataValues[] = {
+    FENRA_ENABLED_VALUE(CustomDataModule, customData),
+    FENRA_CUSTOM_VECTOR(0, 0), FENRA_CUSTOM_VECTOR(0, 1), FENRA_CUSTOM_VECTOR(0, 2), FENRA_CUSTOM_VECTOR(0, 3),
+    FENRA_CUSTOM_VECTOR(1, 0), FENRA_CUSTOM_VECTOR(1, 1), FENRA_CUSTOM_VECTOR(1, 2), FENRA_CUSTOM_VECTOR(1, 3),
+    FENRA_GRADIENT_VALUES("CustomDataModule.color0", Modules(s).customData.colors[0]),
+    FENRA_GRADIENT_VALUES("CustomDataModule.color1", Modules(s).customData.colors[1]),
+};
+#undef FENRA_CUSTOM_VECTOR
+const ParticleModuleValue kLightsValues[] = {
+    FENRA_ENABLED_VALUE(LightsModule, lights),
+    FENRA_FLOAT_VALUE("LightsModule.ratio", Modules(s).lights.ratio, ClampUnit),
+    FENRA_BOOL_VALUE("LightsModule.randomDistribution", Modules(s).lights.randomDistribution),
+    FENRA_BOOL_VALUE("LightsModule.useParticleColor", Modules(s).lights.useParticleColor),
+    FENRA_BOOL_VALUE("LightsModule.sizeAffectsRange", Modules(s).lights.sizeAffectsRange),
+    FENRA_BOOL_VALUE("LightsModule.alphaAffectsIntensity", Modules(s).lights.alphaAffectsIntensity),
+    FENRA_CURVE_VALUES("LightsModule.rangeCurve", Modules(s).lights.rangeCurve, ClampCurveNonNegative),
+    FENRA_CURVE_VALUES("LightsModule.intensityCurve", Modules(s).lights.intensityCurve, ClampCurveNonNegative),
+};
 const ParticleModuleValue kShapeValues[] = {
     FENRA_ENABLED_VALUE(ShapeModule, shape),
     FENRA_FLOAT_VALUE("ShapeModule.radius.value", Modules(s).shape.radius.value, ClampAtLeast001),
@@ -261,9 +288,28 @@ const ParticleModuleValue kShapeValues[] = {
     FENRA_FLOAT_VALUE("ShapeModule.m_Scale.y", Modules(s).shape.scale.y, ClampNonNegative),
     FENRA_FLOAT_VALUE("ShapeModule.m_Scale.z", Modules(s).shape.scale.z, ClampNonNegative),
 };
-const ParticleModuleValue kTrailValues[] = {FENRA_ENABLED_VALUE(TrailModule, trail)};
-const ParticleModuleValue kTriggerValues[] = {FENRA_ENABLED_VALUE(TriggerModule, trigger)};
-const ParticleModuleValue kUVValues[] = {FENRA_ENABLED_VALUE(UVModule, uv)};
+const ParticleModuleValue kTrailValues[] = {
+    FENRA_ENABLED_VALUE(TrailModule, trail),
+    FENRA_FLOAT_VALUE("TrailModule.ratio", Modules(s).trail.ratio, ClampUnit),
+    FENRA_CURVE_VALUES("TrailModule.lifetime", Modules(s).trail.lifetime, TrailModule::ClampLifetime),
+    FENRA_FLOAT_VALUE("TrailModule.minVertexDistance", Modules(s).trail.minVertexDistance, ClampNonNegative),
+    FENRA_BOOL_VALUE("TrailModule.dieWithParticles", Modules(s).trail.dieWithParticles),
+    FENRA_BOOL_VALUE("TrailModule.sizeAffectsWidth", Modules(s).trail.sizeAffectsWidth),
+    FENRA_BOOL_VALUE("TrailModule.sizeAffectsLifetime", Modules(s).trail.sizeAffectsLifetime),
+    FENRA_BOOL_VALUE("TrailModule.inheritParticleColor", Modules(s).trail.inheritParticleColor),
+    FENRA_GRADIENT_VALUES("TrailModule.colorOverLifetime", Modules(s).trail.colorOverLifetime),
+    FENRA_CURVE_VALUES("TrailModule.widthOverTrail", Modules(s).trail.widthOverTrail, ClampCurveNonNegative),
+    FENRA_GRADIENT_VALUES("TrailModule.colorOverTrail", Modules(s).trail.colorOverTrail),
+};
+const ParticleModuleValue kTriggerValues[] = {
+    FENRA_ENABLED_VALUE(TriggerModule, trigger),
+    FENRA_FLOAT_VALUE("TriggerModule.radiusScale", Modules(s).trigger.radiusScale, TriggerModule::ClampRadiusScale),
+};
+const ParticleModuleValue kUVValues[] = {
+    FENRA_ENABLED_VALUE(UVModule, uv),
+    FENRA_CURVE_VALUES("UVModule.frameOverTime", Modules(s).uv.frameOverTime, UVModule::ClampFrameCurve),
+    FENRA_CURVE_VALUES("UVModule.startFrame", Modules(s).uv.startFrame, UVModule::ClampFrameCurve),
+};
 
 const ParticleModuleValueBindings kClampVelocityBindings{kClampVelocityValues};
 const ParticleModuleValueBindings kCollisionBindings{kCollisionValues};

@@ -12,10 +12,15 @@
 #include <vector>
 #include <xxhash.h>
 
+#include "Runtime/2D/SpriteFrame/Sprite.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Particles/Modules/UVModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometryJobs.h"
 #include "Runtime/Particles/ParticleMeshWriters.h"
@@ -183,11 +188,15 @@ struct CameraSetup
     }
 };
 
-std::vector<ParticleStandardVertex> WriteQuads(CameraSetup& camera, const ParticleArrays& particles)
+// With frames, each particle's texture sheet value (the sheet's tiles and mask set in the camera's flags).
+std::vector<ParticleStandardVertex> WriteQuads(CameraSetup& camera, const ParticleArrays& particles,
+                                               const std::vector<float>& frames = {})
 {
     ParticleRenderTempArrays temp;
-    temp.Allocate(particles.GetCount(), false, camera.settings.sortMode != 0);
+    temp.Allocate(particles.GetCount(), !frames.empty(), camera.settings.sortMode != 0);
     PrepareParticleSystemGeometry(particles, temp, camera.matrices, camera.settings);
+    for (size_t i = 0; i < frames.size(); ++i)
+        temp.frames[i] = frames[i];
     std::vector<ParticleStandardVertex> vertices(4 * ((particles.GetCount() + 3) & ~size_t(3)));
     const MeshParticleBudget noMeshes;
     WriteParticleQuads({camera.matrices, camera.settings, particles, temp, noMeshes},
@@ -303,6 +312,65 @@ TEST(ParticleQuadWritersTest, BillboardsFaceTheViewWithTheirCornersAndColour)
     ExpectNear(vertices[12].position, vertices[0].position);
 }
 
+TEST(ParticleQuadWritersTest, ASheetsFrameValuesPickTheirTilesLeftToRightFromTheTop)
+{
+    ParticleArrays particles(kMemTempAlloc);
+    FillParticles(particles, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    CameraSetup camera;
+    camera.matrices.flags = 4u | (4u << 12) | (1u << 24) | kParticleFlagFrames;
+    // Frames 0, 6 (column 2, row 1), 15 and, from a value of 1, held at the last.
+    const std::vector<ParticleStandardVertex> vertices = WriteQuads(camera, particles, {0.01f, 6.5f / 16.0f, 0.9999f, 1.0f});
+    struct Case
+    {
+        size_t particle;
+        float u0, v0, u2, v2;
+    };
+    const Case cases[] = {{0, 0.0f, 1.0f, 0.25f, 0.75f}, {1, 0.5f, 0.75f, 0.75f, 0.5f}, {2, 0.75f, 0.25f, 1.0f, 0.0f},
+                          {3, 0.75f, 0.25f, 1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.particle);
+        const ParticleStandardVertex* quad = &vertices[4 * c.particle];
+        EXPECT_FLOAT_EQ(quad[0].uv[0], c.u0);
+        EXPECT_FLOAT_EQ(quad[0].uv[1], c.v0);
+        EXPECT_FLOAT_EQ(quad[2].uv[0], c.u2);
+        EXPECT_FLOAT_EQ(quad[2].uv[1], c.v2);
+    }
+    // A share of 1 mirrors every frame both ways; 0 none.
+    camera.matrices.flags |= kParticleFlagFlips;
+    camera.matrices.flipShares[0] = 1.0f;
+    const std::vector<ParticleStandardVertex> flipped = WriteQuads(camera, particles, {0.01f, 6.5f / 16.0f, 0.9999f, 1.0f});
+    EXPECT_FLOAT_EQ(flipped[4].uv[0], 0.75f) << "corner 0 takes the frame's right edge";
+    EXPECT_FLOAT_EQ(flipped[4].uv[1], 0.75f);
+    camera.matrices.flipShares[1] = 1.0f;
+    const std::vector<ParticleStandardVertex> both = WriteQuads(camera, particles, {0.01f, 6.5f / 16.0f, 0.9999f, 1.0f});
+    EXPECT_FLOAT_EQ(both[4].uv[0], 0.75f);
+    EXPECT_FLOAT_EQ(both[4].uv[1], 0.5f);
+
+    // Sprite mode: the frame's rectangle, and the billboard sized by its ratios.
+    const SpriteFrameData sprites[2] = {{0, 0, 0.25f, 0.5f, 0, 0, 1, 2}, {0.25f, 0, 0.75f, 0.25f, 0, 0, 2, 1}};
+    camera.matrices.flags = 1u | (1u << 12) | (1u << 24) | kParticleFlagFrames;
+    camera.matrices.spriteFrames = sprites;
+    camera.matrices.spriteFrameCount = 2;
+    const std::vector<ParticleStandardVertex> sprite = WriteQuads(camera, particles, {0.75f, 0.25f, 0.75f, 0.75f});
+    EXPECT_FLOAT_EQ(sprite[0].uv[0], 0.25f);
+    EXPECT_FLOAT_EQ(sprite[0].uv[1], 0.25f);
+    EXPECT_FLOAT_EQ(sprite[2].uv[0], 0.75f);
+    EXPECT_FLOAT_EQ(sprite[2].uv[1], 0.0f);
+    ExpectNear(sprite[0].position, {-1.0f, 0.5f, 0});
+    ExpectNear(sprite[2].position, {1.0f, -0.5f, 0});
+    // The second particle shows the first frame: twice as tall as wide.
+    ExpectNear(sprite[4].position, {0.5f, 1.0f, 0});
+    camera.matrices.spriteFrames = nullptr;
+    camera.matrices.spriteFrameCount = 0;
+
+    // Without channel 0 in the mask the quads keep the whole texture.
+    camera.matrices.flags = 4u | (4u << 12) | (2u << 24) | kParticleFlagFrames;
+    const std::vector<ParticleStandardVertex> unmasked = WriteQuads(camera, particles, {0.5f, 0.5f, 0.5f, 0.5f});
+    EXPECT_EQ(unmasked[4].uv[0], 0.0f);
+    EXPECT_EQ(unmasked[4].uv[1], 1.0f);
+}
+
 TEST(ParticleQuadWritersTest, DeadParticlesCollapseAndTheMaximumSizeHoldsOnScreen)
 {
     ParticleArrays particles(kMemTempAlloc);
@@ -415,6 +483,86 @@ protected:
     bool m_Had32BitIndices = GetGraphicsCaps().has32BitIndices;
     std::vector<Object*> m_Objects;
 };
+
+class ParticleSheetSpritesTest : public ParticleMeshTest
+{
+protected:
+    Texture2D& MakeTexture(int width, int height)
+    {
+        auto* texture = static_cast<Texture2D*>(Object::ProduceObject(Texture2D::s_ClassTypeRecord, &Texture2D::s_ClassTypeRecord,
+                                                                      0, kMemTexture, kCreateObjectDefault));
+        m_Objects.push_back(texture);
+        EXPECT_TRUE(texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1, 0, kTexDim2D));
+        return *texture;
+    }
+    Sprite& MakeSprite(Texture2D& texture, const Rectf& rect)
+    {
+        auto* sprite = static_cast<Sprite*>(Object::ProduceObject(Sprite::s_ClassTypeRecord, &Sprite::s_ClassTypeRecord, 0,
+                                                                  kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(sprite);
+        sprite->GetRenderData().texture = PPtr<Texture2D>(&texture);
+        sprite->GetRenderData().textureRect = rect;
+        sprite->SetPivot(Vector2f(0.5f, 0.5f));
+        return *sprite;
+    }
+    static void SetSprites(UVModule& module, std::initializer_list<Object*> objects)
+    {
+        module.sprites.clear();
+        for (Object* object : objects)
+            module.sprites.push_back(SpriteData{PPtr<Object>(object)});
+    }
+    static int32_t MainTexture(const Renderer& renderer)
+    {
+        const ShaderPropertySheet* sheet = renderer.GetPropertyBlock();
+        if (sheet == nullptr)
+            return -1;
+        const int offset = sheet->FindPropertyOffset(FastPropertyName::GetID("_MainTex"));
+        return offset < 0 ? -1 : sheet->GetTextureEntry(offset).textureID;
+    }
+};
+
+TEST_F(ParticleSheetSpritesTest, UsableSpritesBecomeFramesAndLendTheRendererTheirTexture)
+{
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    Texture2D& texture = MakeTexture(128, 128);
+    Sprite& a = MakeSprite(texture, Rectf(0, 0, 32, 64));
+    Sprite& b = MakeSprite(texture, Rectf(32, 0, 64, 32));
+    UVModule module;
+    module.SetEnabled(true);
+    module.mode = kUVModuleSprites;
+    SetSprites(module, {nullptr, &texture, &a, &b});
+    module.UpdateSpriteData(renderer);
+    ASSERT_EQ(module.spriteFrames.size(), 2u);
+    const float expected[2][8] = {{0, 0, 0.25f, 0.5f, 0, 0, 1, 2}, {0.25f, 0, 0.75f, 0.25f, 0, 0, 2, 1}};
+    for (size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(0, std::memcmp(&module.spriteFrames[k], expected[k], sizeof(expected[k]))) << k;
+    EXPECT_EQ(MainTexture(renderer), texture.GetTextureID());
+    EXPECT_TRUE(module.rendererPropertiesSet);
+
+    // Sprites on two textures all show the first.
+    Texture2D& other = MakeTexture(64, 64);
+    Sprite& c = MakeSprite(other, Rectf(0, 0, 16, 16));
+    SetSprites(module, {&a, &c});
+    module.UpdateSpriteData(renderer);
+    ASSERT_EQ(module.spriteFrames.size(), 2u);
+    EXPECT_EQ(0, std::memcmp(&module.spriteFrames[1], expected[0], sizeof(expected[0])));
+
+    // Back in grid mode the renderer's own properties go, whoever put them there.
+    renderer.GetOrCreatePropertyBlock().SetFloat(FastPropertyName::GetID("_Other"), 0, 1.0f);
+    module.mode = kUVModuleGrid;
+    module.UpdateSpriteData(renderer);
+    EXPECT_EQ(renderer.GetPropertyBlock(), nullptr);
+    EXPECT_FALSE(module.rendererPropertiesSet);
+
+    // Only empty entries: one empty frame of size ratio 1 and no texture.
+    module.mode = kUVModuleSprites;
+    SetSprites(module, {nullptr, nullptr});
+    module.UpdateSpriteData(renderer);
+    ASSERT_EQ(module.spriteFrames.size(), 1u);
+    const float empty[8] = {0, 0, 0, 0, 0, 0, 1, 1};
+    EXPECT_EQ(0, std::memcmp(&module.spriteFrames[0], empty, sizeof(empty)));
+    EXPECT_EQ(MainTexture(renderer), -1);
+}
 
 TEST_F(ParticleMeshTest, TheCacheSkipsEmptySlotsAndMeshesOfSeveralSubMeshesSilently)
 {

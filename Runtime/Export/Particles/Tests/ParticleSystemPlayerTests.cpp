@@ -226,6 +226,72 @@ TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsP
 }
 }
 
+TEST_F(ParticleSystemPlayerTest, ADeathSubEmitterFiresItsFirstBurstWhereEachParentDies)
+{
+    // Parents rise from (5, 0, 0) at 1 unit/s and die at 0.5 s; the child, at the origin, has no rate of its own.
+    SceneDocument scene;
+    const auto child = scene.AddGameObject(
+        "Child", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
+                     "ShapeModule": {"enabled": false},
+                     "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}},
+                     "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                        "m_Bursts": [{"time": 0, "countCurve": {"scalar": 3}, "cycleCount": 1}]}}})"});
+    scene.AddGameObject("Parent",
+                        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+                            "InitialModule": {"startLifetime": {"scalar": 0.5}, "startSpeed": {"scalar": 1}},
+                            "EmissionModule": {"rateOverTime": {"scalar": 4}},
+                            "SubModule": {"enabled": true, "subEmitters": [{"emitter": )" +
+                             SceneDocument::Reference(child.components[0]) + R"(, "type": 2, "properties": 0}]}}})",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")},
+                        R"({"m_LocalPosition": {"x": 5, "y": 0, "z": 0}})");
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(90);
+
+    ::ParticleSystem* spawned = nullptr;
+    for (::ParticleSystem* system : FindParticleSystems())
+        if (!system->GetModules().sub.GetEnabled())
+            spawned = system;
+    ASSERT_NE(spawned, nullptr);
+    std::vector<ScriptParticle> children(256);
+    children.resize(spawned->GetParticles(children.data(), children.size()));
+    ASSERT_GE(children.size(), 6u);
+    EXPECT_EQ(children.size() % 3, 0u) << "three for each parent that died";
+    for (const ScriptParticle& particle : children)
+    {
+        EXPECT_NEAR(particle.position.x, 5.0f, 1e-3f);
+        EXPECT_NEAR(particle.position.z, 0.5f, 0.05f) << "where the parent was at the end of its life";
+    }
+}
+
+TEST_F(ParticleSystemPlayerTest, CustomDataStreamsCarryTheirColourAndVectorIntoEveryLiveParticle)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Emitter",
+                        {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+                            "InitialModule": {"startLifetime": {"scalar": 5}, "startSpeed": {"scalar": 0}},
+                            "EmissionModule": {"rateOverTime": {"scalar": 20}},
+                            "CustomDataModule": {"enabled": true, "mode0": 2,
+                                                 "color0": {"minMaxState": 0, "maxColor": {"r": 2, "g": 0.5, "b": 0, "a": 1}},
+                                                 "mode1": 1, "vectorComponentCount1": 1, "vector1_0": {"scalar": 3}}}})",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    m_Game.RunFrames(20);
+    ::ParticleSystem* system = FindParticleSystems().at(0);
+    system->SyncJobs();
+    const ParticleArrays& particles = system->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 2u);
+    ASSERT_TRUE(particles.hasCustomData[0]);
+    ASSERT_TRUE(particles.hasCustomData[1]);
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(particles.customData[0][0][i], 2.0f);
+        EXPECT_EQ(particles.customData[0][1][i], 0.5f);
+        EXPECT_EQ(particles.customData[1][0][i], 3.0f);
+        EXPECT_EQ(particles.customData[1][1][i], 0.0f) << "past the one component";
+    }
+}
+
 TEST_F(ParticleSystemPlayerTest, LifetimeAndSpeedModulesShapeEveryLiveParticleAsTheirCurvesSay)
 {
     // A world-space emitter moving along +x at 3 units a second, its particles leaving along +z at 1 unit a
@@ -506,5 +572,56 @@ TEST(ParticleColorThroughTheDevice, TheColourModulesTintWhatTheRendererDraws)
         EXPECT_NEAR(pixel[2], e.b, 2);
     }
     game.Stop();
+}
+}
+
+namespace particle_player_test
+{
+namespace
+{
+TEST(ParticleTextureSheetPlayerTest, PlayedParticlesStepThroughA4By4SheetAtTheirCurvesRate)
+{
+    // A 4 x 4 sheet over a 2 s life; a second emitter in sprite mode with only an empty entry.
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"orthographic": true, "orthographic size": 5,
+                             "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    const std::string renderer = R"({"class": "ParticleSystemRenderer", "fields": {}})";
+    scene.AddGameObject("Sheet", {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+               "InitialModule": {"startLifetime": {"scalar": 2}, "startSpeed": {"scalar": 0}},
+               "EmissionModule": {"rateOverTime": {"scalar": 10}},
+               "UVModule": {"enabled": true, "tilesX": 4, "tilesY": 4}}})",
+                                  renderer});
+    scene.AddGameObject("Sprites", {StillEmitter(R"("UVModule": {"enabled": true, "mode": 1})"), renderer});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(45);
+    ::ParticleSystem* sheet = nullptr;
+    ::ParticleSystem* sprites = nullptr;
+    for (::ParticleSystem* system : FindParticleSystems())
+        (system->GetModules().uv.mode == kUVModuleSprites ? sprites : sheet) = system;
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sprites, nullptr);
+    sheet->SyncJobs();
+    const ParticleArrays& particles = sheet->GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 3u);
+    std::vector<float> frames((particles.GetCount() + 3) & ~size_t(3));
+    sheet->GetModules().uv.Update(particles, frames.data());
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float age = particles.agePercent[i] * 0.01f;
+        EXPECT_EQ(int(frames[i] * 16.0f), int(age * 0.9999f * 16.0f));
+    }
+    // The renderer's preparation built the sprite mode's one empty frame.
+    const UVModule& spriteSheet = sprites->GetModules().uv;
+    ASSERT_EQ(spriteSheet.spriteFrames.size(), 1u);
+    EXPECT_EQ(spriteSheet.spriteFrames[0].uMax, 0.0f);
+    EXPECT_EQ(spriteSheet.spriteFrames[0].sizeRatioX, 1.0f);
+    EXPECT_FALSE(spriteSheet.rendererPropertiesSet);
+    game.Stop();
+}
 }
 }
