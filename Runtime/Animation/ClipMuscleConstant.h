@@ -75,8 +75,14 @@ struct alignas(16) ClipMuscleConstant
     void Transfer(TransferFunction& transfer);
 };
 
+// Any entry 0 to 6 of the index array names a curve.
+bool HasMotionCurves(const ClipMuscleConstant& constant);
+// Any entry 7 to 13.
+bool HasRootCurves(const ClipMuscleConstant& constant);
 // Any entry 14 to 199 of the index array names a curve.
 bool HasHumanCurves(const ClipMuscleConstant& constant);
+// Streamed, dense and constant curves of the constant's clip; 0 without one.
+uint32_t GetClipCurveCount(const ClipMuscleConstant& constant);
 
 // Version 2 had three index entries fewer after entry 47.
 void UpgradeIndexArray(int32_t (&indexArray)[kMuscleBindingCount]);
