@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Director/MuscleBindingNames.h"
 #include "Runtime/Animation/Director/NamedValueID.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -100,6 +101,7 @@ void AnimationModuleInitialize()
 {
     // The runtime's constant tables: the CRC-32 lookup table is built at compile time, the named value IDs here.
     kinetra::GetNamedValueTable();
+    kinetra::clip::BuildMuscleBindingNames();
     kinetra::RegisterControllerConstantRenames();
     kinetra::RegisterAvatarConstantRenames();
     GlobalCallbacks::Get().scriptClassCacheCreated.Register(&OnScriptClassCached);
@@ -118,6 +120,7 @@ void AnimationModuleCleanup()
         SetIAnimation(nullptr);
     FENRA_DELETE(s_Animation, kMemAnimation);
     s_Animation = nullptr;
+    kinetra::clip::ReleaseMuscleBindingNames();
     AnimationBindingCache::Destroy();
 }
 

@@ -20,10 +20,36 @@ ClipMuscleConstant::ClipMuscleConstant()
     std::fill(std::begin(m_IndexArray), std::end(m_IndexArray), -1);
 }
 
+namespace
+{
+bool AnyCurveIn(const ClipMuscleConstant& constant, int first, int end)
+{
+    return std::any_of(constant.m_IndexArray + first, constant.m_IndexArray + end,
+                       [](int32_t index) { return index != -1; });
+}
+}
+
+bool HasMotionCurves(const ClipMuscleConstant& constant)
+{
+    return AnyCurveIn(constant, 0, 7);
+}
+
+bool HasRootCurves(const ClipMuscleConstant& constant)
+{
+    return AnyCurveIn(constant, 7, kFirstHumanBinding);
+}
+
 bool HasHumanCurves(const ClipMuscleConstant& constant)
 {
-    return std::any_of(constant.m_IndexArray + kFirstHumanBinding, constant.m_IndexArray + kMuscleBindingCount,
-                       [](int32_t index) { return index != -1; });
+    return AnyCurveIn(constant, kFirstHumanBinding, kMuscleBindingCount);
+}
+
+uint32_t GetClipCurveCount(const ClipMuscleConstant& constant)
+{
+    const Clip* clip = constant.m_Clip.Get();
+    if (clip == nullptr)
+        return 0;
+    return clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.dataSize;
 }
 
 void UpgradeIndexArray(int32_t (&indexArray)[kMuscleBindingCount])

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Director/ClipData.h"
 #include "Runtime/Animation/Director/HumanPose.h"
 #include "Runtime/Animation/Director/ValueArrayConstant.h"
 #include "Runtime/Serialization/PPtr.h"
@@ -19,73 +20,6 @@ inline constexpr int kMuscleBindingCount = 200;
 // Entries 0 to 13 of the index array are the motion and root channels.
 inline constexpr int kFirstHumanBinding = 14;
 inline constexpr int16_t kClipMuscleConstantVersion = 3;
-
-struct StreamedClip
-{
-    uint32_t dataSize = 0;
-    OffsetPtr<uint32_t> data;
-    uint32_t curveCount = 0;
-
-    static const char* GetTypeString() { return "StreamedClip"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBlobArray(dataSize, data, "data", transfer);
-        transfer.Transfer(curveCount, "curveCount");
-    }
-};
-
-struct DenseClip
-{
-    int32_t m_FrameCount = 0;
-    uint32_t m_CurveCount = 0;
-    float m_SampleRate = 0.0f;
-    float m_BeginTime = 0.0f;
-    uint32_t m_SampleArraySize = 0;
-    OffsetPtr<float> m_SampleArray;
-
-    static const char* GetTypeString() { return "DenseClip"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_FrameCount, "m_FrameCount");
-        transfer.Transfer(m_CurveCount, "m_CurveCount");
-        transfer.Transfer(m_SampleRate, "m_SampleRate");
-        transfer.Transfer(m_BeginTime, "m_BeginTime");
-        TransferBlobArray(m_SampleArraySize, m_SampleArray, "m_SampleArray", transfer);
-    }
-};
-
-struct ConstantClip
-{
-    uint32_t dataSize = 0;
-    OffsetPtr<float> data;
-
-    static const char* GetTypeString() { return "ConstantClip"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBlobArray(dataSize, data, "data", transfer);
-    }
-};
-
-struct Clip
-{
-    StreamedClip m_StreamedClip;
-    DenseClip m_DenseClip;
-    ConstantClip m_ConstantClip;
-    OffsetPtr<ValueArrayConstant> m_Binding;
-
-    static const char* GetTypeString() { return "Clip"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_StreamedClip, "m_StreamedClip");
-        transfer.Transfer(m_DenseClip, "m_DenseClip");
-        transfer.Transfer(m_ConstantClip, "m_ConstantClip");
-        TransferOffsetPtr(m_Binding, "m_Binding", transfer);
-    }
-};
 
 struct ValueDelta
 {
@@ -141,8 +75,14 @@ struct alignas(16) ClipMuscleConstant
     void Transfer(TransferFunction& transfer);
 };
 
+// Any entry 0 to 6 of the index array names a curve.
+bool HasMotionCurves(const ClipMuscleConstant& constant);
+// Any entry 7 to 13.
+bool HasRootCurves(const ClipMuscleConstant& constant);
 // Any entry 14 to 199 of the index array names a curve.
 bool HasHumanCurves(const ClipMuscleConstant& constant);
+// Streamed, dense and constant curves of the constant's clip; 0 without one.
+uint32_t GetClipCurveCount(const ClipMuscleConstant& constant);
 
 // Version 2 had three index entries fewer after entry 47.
 void UpgradeIndexArray(int32_t (&indexArray)[kMuscleBindingCount]);

@@ -18,6 +18,30 @@ const char* const kHumanBoneNames[kHumanBoneCount] = {
     "LeftUpperArm",  "RightUpperArm", "LeftLowerArm",  "RightLowerArm", "LeftHand",     "RightHand",    "LeftToes",
     "RightToes",     "LeftEye",       "RightEye",      "Jaw"};
 
+const char* const kHumanMuscleNames[kBodyMuscleNameCount] = {
+    "Spine Front-Back", "Spine Left-Right", "Spine Twist Left-Right", "Chest Front-Back", "Chest Left-Right",
+    "Chest Twist Left-Right", "UpperChest Front-Back", "UpperChest Left-Right", "UpperChest Twist Left-Right",
+    "Neck Nod Down-Up", "Neck Tilt Left-Right", "Neck Turn Left-Right", "Head Nod Down-Up", "Head Tilt Left-Right",
+    "Head Turn Left-Right", "Left Eye Down-Up", "Left Eye In-Out", "Right Eye Down-Up", "Right Eye In-Out",
+    "Jaw Close", "Jaw Left-Right",
+    "Left Upper Leg Front-Back", "Left Upper Leg In-Out", "Left Upper Leg Twist In-Out", "Left Lower Leg Stretch",
+    "Left Lower Leg Twist In-Out", "Left Foot Up-Down", "Left Foot Twist In-Out", "Left Toes Up-Down",
+    "Right Upper Leg Front-Back", "Right Upper Leg In-Out", "Right Upper Leg Twist In-Out", "Right Lower Leg Stretch",
+    "Right Lower Leg Twist In-Out", "Right Foot Up-Down", "Right Foot Twist In-Out", "Right Toes Up-Down",
+    "Left Shoulder Down-Up", "Left Shoulder Front-Back", "Left Arm Down-Up", "Left Arm Front-Back",
+    "Left Arm Twist In-Out", "Left Forearm Stretch", "Left Forearm Twist In-Out", "Left Hand Down-Up",
+    "Left Hand In-Out",
+    "Right Shoulder Down-Up", "Right Shoulder Front-Back", "Right Arm Down-Up", "Right Arm Front-Back",
+    "Right Arm Twist In-Out", "Right Forearm Stretch", "Right Forearm Twist In-Out", "Right Hand Down-Up",
+    "Right Hand In-Out"};
+
+int32_t TDoFBoneIndex(int32_t k)
+{
+    constexpr int32_t kBones[kTranslationDoFBoneCount] = {7, 8, 9, 10, 11, 1, 3, 5, 20, 2, 4,
+                                                          6, 21, 12, 14, 16, 18, 13, 15, 17, 19};
+    return k >= 0 && k < kTranslationDoFBoneCount ? kBones[k] : -1;
+}
+
 Hand::Hand()
 {
     std::fill(std::begin(m_HandBoneIndex), std::end(m_HandBoneIndex), -1);

@@ -17,8 +17,15 @@ inline constexpr int16_t kHumanVersion = 2;
 // The bone added by version 2; earlier tables stop before it.
 inline constexpr int kUpperChestBone = 9;
 
+inline constexpr int kBodyMuscleNameCount = 55;
+inline constexpr int kTranslationDoFBoneCount = 21;
+
 // The runtime's names of the human bones, by bone number.
 extern const char* const kHumanBoneNames[kHumanBoneCount];
+// The body muscles' names, by muscle number.
+extern const char* const kHumanMuscleNames[kBodyMuscleNameCount];
+// The human bone that translation degree of freedom k moves; -1 past the last.
+int32_t TDoFBoneIndex(int32_t k);
 
 // Bone h is finger h / 3 (thumb, index, middle, ring, little), phalanx h mod 3 (proximal, intermediate, distal).
 struct Hand

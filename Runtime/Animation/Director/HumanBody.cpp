@@ -8,6 +8,8 @@ namespace
 {
 using math::float3;
 using math::float4;
+using math::NormalizeQuaternion;
+using math::QuaternionMultiply;
 
 constexpr float kThird = 0.33333334f;
 constexpr float kHalfSqrt2 = 0.70710700750f;
@@ -24,18 +26,6 @@ float3 Cross(const float3& a, const float3& b)
 float3 NormalizeVector(const float3& v)
 {
     return Times(v, 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
-}
-
-float4 QuaternionMultiply(const float4& a, const float4& b)
-{
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-float4 NormalizeQuaternion(const float4& q)
-{
-    const float scale = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
 }
 
 float3 Rotate(const float4& q, const float3& v)

@@ -4,6 +4,8 @@
 // float4 whose fourth component is ignored; 12 bytes in streams) and xform
 // (translation, rotation quaternion with w the scalar part, scale).
 
+#include <cmath>
+
 #include "Runtime/Serialization/MathTransfers.h"
 
 namespace kinetra::math
@@ -62,4 +64,28 @@ struct xform
         transfer.Transfer(s, "s");
     }
 };
+
+// Quaternions (x, y, z, w) ------------------------------------------------
+
+inline float4 QuaternionMultiply(const float4& a, const float4& b)
+{
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+inline float4 Conjugate(const float4& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
+
+inline float Dot(const float4& a, const float4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+
+inline float4 NormalizeQuaternion(const float4& q)
+{
+    const float scale = 1.0f / std::sqrt(Dot(q, q));
+    return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
+}
 }

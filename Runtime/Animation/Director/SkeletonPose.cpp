@@ -11,23 +11,9 @@ namespace
 using math::float3;
 using math::float4;
 using math::xform;
-
-float4 QuaternionMultiply(const float4& a, const float4& b)
-{
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-float4 Conjugate(const float4& q)
-{
-    return {-q.x, -q.y, -q.z, q.w};
-}
-
-float4 Normalize(const float4& q)
-{
-    const float scale = 1.0f / std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
-}
+using math::Conjugate;
+using math::NormalizeQuaternion;
+using math::QuaternionMultiply;
 
 // v rotated by the unit quaternion q.
 float3 Rotate(const float4& q, const float3& v)
@@ -239,7 +225,7 @@ void SkeletonPoseComputeGlobalRotationChain(const Skeleton& skeleton, const Skel
     }
     if (index != stopIndex)
         SkeletonPoseComputeGlobalRotationChain(skeleton, local, global, parent, stopIndex);
-    At(global, index).q = Normalize(QuaternionMultiply(At(global, parent).q, At(local, index).q));
+    At(global, index).q = NormalizeQuaternion(QuaternionMultiply(At(global, parent).q, At(local, index).q));
 }
 
 void SkeletonPoseComputeLocalRotationChain(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local,
@@ -253,7 +239,7 @@ void SkeletonPoseComputeLocalRotationChain(const Skeleton& skeleton, const Skele
             At(local, i).q = At(global, i).q;
             return;
         }
-        At(local, i).q = Normalize(QuaternionMultiply(Conjugate(At(global, parent).q), At(global, i).q));
+        At(local, i).q = NormalizeQuaternion(QuaternionMultiply(Conjugate(At(global, parent).q), At(global, i).q));
         if (i == stopIndex)
             return;
         i = parent;

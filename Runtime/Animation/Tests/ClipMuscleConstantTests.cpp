@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Tests/AnimationClipTestSupport.h"
 #include "Runtime/Serialization/ClassRecordTransfer.h"
@@ -27,6 +29,28 @@ struct FirstVersionPose
         kinetra::TransferStaticArray(tDoFs, "m_TDoFArray", transfer);
     }
 };
+
+TEST(ClipMuscleConstantTest, TheIndexArrayTellsMotionRootAndHumanCurvesAndTheClipCountsItsCurves)
+{
+    using namespace kinetra::clip;
+    auto constant = std::make_unique<ClipMuscleConstant>();
+    EXPECT_EQ(GetClipCurveCount(*constant), 0u) << "no clip";
+    constant->m_IndexArray[3] = 0;
+    EXPECT_TRUE(HasMotionCurves(*constant));
+    EXPECT_FALSE(HasRootCurves(*constant));
+    EXPECT_FALSE(HasHumanCurves(*constant)) << "motion curves only";
+    constant->m_IndexArray[102] = 1;
+    EXPECT_TRUE(HasHumanCurves(*constant)) << "a single finger curve";
+    constant->m_IndexArray[13] = 2;
+    EXPECT_TRUE(HasRootCurves(*constant));
+
+    Clip clip;
+    clip.m_StreamedClip.curveCount = 3;
+    clip.m_DenseClip.m_CurveCount = 2;
+    clip.m_ConstantClip.dataSize = 4;
+    constant->m_Clip.Set(&clip);
+    EXPECT_EQ(GetClipCurveCount(*constant), 9u);
+}
 
 TEST(ClipMuscleConstantTest, AFirstVersionPoseMovesItsTranslationDoFsAfterZeroingTheMissingOnes)
 {

@@ -62,6 +62,13 @@ void CleanupHook()
         director->CleanupCallbacks();
 }
 
+// The domain's classes go away: indexes cached in playables stop resolving.
+void ForgetCallbackClassesHook()
+{
+    if (DirectorManager* director = s_Director.GetIfExists())
+        director->GetCallbackCache().Clear();
+}
+
 void PauseHook(bool paused)
 {
     if (DirectorManager* director = s_Director.GetIfExists())
@@ -213,6 +220,7 @@ DirectorManager::DirectorManager()
     global.beforeCleanupAllObjects.RegisterOnce(&CleanupHook);
     global.afterCleanupAllObjects.RegisterOnce(&CleanupHook);
     global.pauseStateChanged.RegisterOnce(&PauseHook);
+    global.managedMethodCachesCleared.RegisterOnce(&ForgetCallbackClassesHook);
     InstallPlayableHandleCalls(true);
 }
 
@@ -228,6 +236,7 @@ DirectorManager::~DirectorManager()
     global.beforeCleanupAllObjects.Unregister(&CleanupHook);
     global.afterCleanupAllObjects.Unregister(&CleanupHook);
     global.pauseStateChanged.Unregister(&PauseHook);
+    global.managedMethodCachesCleared.Unregister(&ForgetCallbackClassesHook);
     InstallPlayableHandleCalls(false);
     // Graphs still alive at shutdown go with the manager.
     for (dynamic_array<PlayableGraph*>* list : {&m_PlayingGraphs, &m_IdleGraphs})

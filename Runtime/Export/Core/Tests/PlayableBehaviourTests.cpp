@@ -1,6 +1,7 @@
 // Script playables evaluated by hand: the behaviour callbacks of a stop and a
 // restart, the frame data's flags, a class without callbacks, a callback that
-// throws and one that evaluates its own graph.
+// throws, one that evaluates its own graph, and a domain torn down under the
+// callback cache.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -182,6 +183,24 @@ TEST_F(PlayableBehaviourTest, ACallbackThatEvaluatesItsOwnGraphIsRefused)
     EXPECT_EQ(log.GetEntries().size(), 1u);
     EXPECT_EQ(s_Frames.size(), 1u);
     EXPECT_FLOAT_EQ(float(probe.GetTime()), 0.1f);
+}
+
+TEST_F(PlayableBehaviourTest, ADomainsTeardownForgetsTheCallbacksOfItsClasses)
+{
+    BehaviourCallbackCache& cache = GetDirectorManager().GetCallbackCache();
+    const int16_t index = cache.Resolve(ClassOf<Probe>());
+    ASSERT_NE(cache.Lookup(index).methods[kCallbackPrepareFrame], nullptr);
+    m_Graph.Destroy();
+    GetDirectorManager().Flush();
+    ManagedApiTest::TearDown();
+    // The class and its methods are freed: a later class may take the address.
+    EXPECT_EQ(cache.Lookup(index).methods[kCallbackPrepareFrame], nullptr);
+
+    ManagedApiTest::SetUp();
+    m_Graph = PlayableGraph::Create();
+    Pulled<Probe>();
+    m_Graph.Evaluate(0.1f);
+    EXPECT_EQ(s_Frames.size(), 1u) << "the new domain's class resolves afresh";
 }
 
 TEST_F(PlayableBehaviourTest, HandleCallsCheckTheirPlayable)

@@ -1,0 +1,53 @@
+#pragma once
+
+// Sampling a muscle clip into one flat array of floats, one per curve: the
+// streamed curves first, then the dense ones, then the constant ones; the
+// per-clip memory that keeps the stream's cursor between samples.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/StreamedClipSampling.h"
+
+namespace kinetra::clip
+{
+struct ClipMemory
+{
+    StreamedClipMemory m_StreamedCache;
+    // The values copied from the constant part.
+    uint32_t m_ConstantCount = 0;
+};
+
+struct ClipOutput
+{
+    // Streamed, dense and constant values in that order; null for a clip without curves.
+    float* m_Samples = nullptr;
+};
+
+struct ClipInput
+{
+    // Seconds.
+    float m_Time = 0.0f;
+};
+
+// curveCount is the clip's total curve count.
+ClipMemory* CreateClipMemory(const Clip& clip, int32_t curveCount, memory::Allocator& allocator);
+ClipMemory* CloneClipMemory(const ClipMemory& memory, memory::Allocator& allocator);
+void DestroyClipMemory(ClipMemory* memory, memory::Allocator& allocator);
+
+ClipOutput* CreateClipOutput(const Clip& clip, memory::Allocator& allocator);
+ClipOutput* CreateClipOutputOfSize(uint32_t count, memory::Allocator& allocator);
+void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator);
+
+void EvaluateClip(const Clip& clip, const ClipInput& input, ClipMemory& memory, ClipOutput& output);
+
+// The two rows around a time and the fraction between them (negative just
+// before the first frame); null rows for a dense part without frames.
+struct DenseClipFrames
+{
+    const float* first;
+    const float* second;
+    float fraction;
+};
+DenseClipFrames FindDenseClipFrames(const DenseClip& clip, float time);
+void SampleDenseClip(const DenseClip& clip, float* destination, float time);
+}
