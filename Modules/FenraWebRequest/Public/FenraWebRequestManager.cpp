@@ -67,6 +67,12 @@ void FenraWebRequestManager::Shutdown()
     // A release may destroy the operation, which then leaves the list.
     for (FenraWebRequestAsyncOperation* operation : operations)
         operation->ReleaseScriptReference();
+    // Those its script still holds are forgotten: one freed after the shutdown would stay listed, stale, into
+    // the next start.
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
+        m_ScriptOperations.clear();
+    }
     OnShutdown();
     m_Initialized = false;
 }
