@@ -10,9 +10,10 @@ import importlib.util
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("game_art", os.path.join(HERE, "draw-game-art.py"))
-art = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(art)
+# The game's art script has a dash in its name, so it is loaded by path.
+art_source = importlib.util.spec_from_file_location("game_art", os.path.join(HERE, "draw-game-art.py"))
+art = importlib.util.module_from_spec(art_source)
+art_source.loader.exec_module(art)
 art.OUT = os.path.normpath(os.path.join(HERE, "..", "..", "Content", "Textures", "GUI"))
 
 # name: (frame, interior), RGBA
