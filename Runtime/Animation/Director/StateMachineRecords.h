@@ -12,10 +12,9 @@
 #include "Runtime/Animation/Director/BlendTreeRecords.h"
 #include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
+#include "Runtime/Animation/Director/StateMachineMixer.h"
 
 struct AnimationSet;
-class AnimationStateMachineMixerPlayable;
-class IStateMachineBehaviourSender;
 
 namespace kinetra
 {
@@ -65,7 +64,7 @@ struct StateMachineOutput
     uint32_t m_NextStateMessages = kNoStateMachineMessage;
     uint32_t m_LeftStateMessages = kNoStateMachineMessage;
     // One per motion set, set by the caller before each step.
-    AnimationStateMachineMixerPlayable** m_StateMachineMixers = nullptr;
+    StateMachineMixer** m_StateMachineMixers = nullptr;
     bool m_IKOnFeet = false;
     bool m_PlaceholderUsed = false;
     bool m_Interrupted = false;

@@ -1,0 +1,616 @@
+#include "Runtime/Animation/StateMachineEvaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/BlendTreeEvaluation.h"
+#include "Runtime/Animation/Director/ParameterLookup.h"
+
+namespace kinetra
+{
+namespace
+{
+constexpr float kEndlessDuration = std::numeric_limits<float>::infinity();
+
+// The memory fields of one slot.
+struct SlotFields
+{
+    float& previousTime;
+    float& duration;
+    float& speedModifier;
+    uint32_t& messages;
+};
+
+SlotFields Fields(StateMachineMemory& memory, StateMachineOutput& output, StateSlot slot)
+{
+    if (slot == kCurrentStateSlot)
+        return {memory.m_CurrentStatePreviousTime, memory.m_CurrentStateDuration, memory.m_CurrentStateSpeedModifier,
+                output.m_CurrentStateMessages};
+    return {memory.m_NextStatePreviousTime, memory.m_NextStateDuration, memory.m_NextStateSpeedModifier,
+            output.m_NextStateMessages};
+}
+
+StateMachineMixer* MachineMixer(const StateMachineOutput& output, uint32_t motionSet)
+{
+    return output.m_StateMachineMixers != nullptr ? output.m_StateMachineMixers[motionSet] : nullptr;
+}
+
+StateMixer* SlotMixer(const StateMachineOutput& output, uint32_t motionSet, StateSlot slot)
+{
+    StateMachineMixer* mixer = MachineMixer(output, motionSet);
+    return mixer != nullptr ? mixer->GetStateMixer(slot == kCurrentStateSlot) : nullptr;
+}
+
+const StateConstant* SlotState(const StateMachineConstant& machine, const StateMachineMemory& memory, StateSlot slot)
+{
+    const uint32_t index = slot == kCurrentStateSlot ? memory.m_CurrentStateIndex : memory.m_NextStateIndex;
+    return index < machine.m_StateConstantCount ? machine.m_StateConstantArray[index].Get() : nullptr;
+}
+
+float MotionSetWeight(const StateMachineInput& input, uint32_t motionSet)
+{
+    if (input.m_MotionSetWeights == nullptr)
+        return motionSet == 0 ? 1.0f : 0.0f;
+    return input.m_MotionSetWeights[motionSet];
+}
+
+AnimationClip* SetClip(const AnimationSet* set, uint32_t clipIndex)
+{
+    return set != nullptr && clipIndex < set->clipCount ? set->clips[clipIndex].clip : nullptr;
+}
+
+float ClipLength(const AnimationClip& clip)
+{
+    const clip::ClipMuscleConstant* muscleClip = clip.GetMuscleClip();
+    return muscleClip != nullptr ? muscleClip->m_StopTime - muscleClip->m_StartTime : 0.0f;
+}
+
+float DurationAtSpeed(float duration, float speed)
+{
+    return speed == 0.0f ? kEndlessDuration : duration / std::fabs(speed);
+}
+
+// The motion sets the step handles: those of the memory that the mixers and the blend tree set both have.
+uint32_t MotionSetCount(const StateMachineMemory& memory, const BlendTreeWorkspaceSet& blendTrees)
+{
+    return std::min(memory.m_MotionSetCount, blendTrees.m_MotionSetCount);
+}
+
+void CopyNextToInterrupted(StateMachineMemory& memory)
+{
+    memory.m_InterruptedStateIndex = memory.m_NextStateIndex;
+    memory.m_InterruptedStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_InterruptedStateDuration = memory.m_NextStateDuration;
+    memory.m_InterruptedStateSpeedModifier = memory.m_NextStateSpeedModifier;
+}
+
+void CompleteTransition(StateMachineOutput& output, StateMachineMemory& memory)
+{
+    output.m_TransitionEnded = true;
+    memory.m_ExitStatePreviousTime = memory.m_CurrentStatePreviousTime;
+    memory.m_ExitStateIndex = memory.m_CurrentStateIndex;
+    memory.m_ExitStateDuration = memory.m_CurrentStateDuration;
+    memory.m_ExitStateSpeedModifier = memory.m_CurrentStateSpeedModifier;
+    output.m_CurrentStateMessages = kStateExitMessages;
+    memory.m_InTransition = false;
+    memory.m_InDynamicTransition = false;
+    memory.m_TransitionTime = 0.0f;
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_TransitionOffset = 0.0f;
+    memory.m_CurrentStateIndex = memory.m_NextStateIndex;
+    memory.m_CurrentStatePreviousTime = memory.m_NextStatePreviousTime;
+    memory.m_CurrentStateDuration = memory.m_NextStateDuration;
+    memory.m_CurrentStateSpeedModifier = memory.m_NextStateSpeedModifier;
+    memory.m_CleanAfterTransition = true;
+}
+
+// Starts the transition of an active goto-state request that names a state; false when none does.
+bool StartRequestedTransition(const StateMachineConstant& machine, const StateMachineInput& input,
+                              StateMachineOutput& output, StateMachineMemory& memory, bool wasInTransition)
+{
+    const GotoStateRequest* request = input.m_GotoStateRequest;
+    if (!memory.m_ActiveGotoState || request == nullptr)
+        return false;
+    const int32_t state = FindStateIndex(machine, uint32_t(request->m_StateID));
+    if (state < 0)
+        return false;
+    memory.m_ActiveGotoState = false;
+    memory.m_InTransition = true;
+    memory.m_InDynamicTransition = true;
+    memory.m_NextStateIndex = uint32_t(state);
+    memory.m_TransitionIndex = -1;
+    memory.m_TransitionSourceStateIndex = -1;
+    memory.m_TransitionDuration = request->m_TransitionDuration;
+    memory.m_TransitionOffset = request->m_NormalizedTime;
+    memory.m_TransitionStartTime = memory.m_CurrentStatePreviousTime;
+    memory.m_TransitionTime = request->m_NormalizedTransitionTime;
+    memory.m_FixedTransition = request->m_FixedDuration;
+    memory.m_NextStatePreviousTime = request->m_NormalizedTime;
+    output.m_Interrupted = wasInTransition;
+    output.m_NextStateMessages = kStateEnterMessages;
+    return true;
+}
+
+// The transitions a pass of the step tries while transition active (or none) runs.
+enum class PassList
+{
+    kAnyState,
+    kCurrentState,
+    kNextState,
+};
+
+PassList ListOfPass(uint32_t pass, const TransitionConstant* active)
+{
+    if (pass == 0)
+        return PassList::kAnyState;
+    if (active == nullptr)
+        return PassList::kCurrentState;
+    switch (active->m_InterruptionSource)
+    {
+        case 1: return PassList::kCurrentState;
+        case 2: return PassList::kNextState;
+        case 3: return pass == 1 ? PassList::kCurrentState : PassList::kNextState;
+        default: return pass == 1 ? PassList::kNextState : PassList::kCurrentState;
+    }
+}
+
+void FadeMotionSets(const StateMachineOutput& output, StateMachineMemory& memory, uint32_t motionSets)
+{
+    const float t = std::min(memory.m_TransitionTime, 1.0f);
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        StateMachineMixer* mixer = MachineMixer(output, i);
+        if (mixer == nullptr)
+            continue;
+        const bool next = CountWeightedStateInputs(output, memory, i, kNextStateSlot) != 0;
+        bool current = CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0;
+        if (memory.m_InInterruptedTransition && mixer->CurrentHadNoWeightedInput())
+            current = false;
+        float& autoWeight = memory.m_MotionSetAutoWeightArray[i];
+        float currentWeight = 1.0f - t;
+        float nextWeight = t;
+        if (next && !current)
+        {
+            autoWeight = t;
+            currentWeight = 0.0f;
+            nextWeight = 1.0f;
+        }
+        else if (!next && !current)
+        {
+            autoWeight = 0.0f;
+        }
+        else if (!next && current)
+        {
+            autoWeight = 1.0f - t;
+            currentWeight = 1.0f;
+            nextWeight = 0.0f;
+        }
+        mixer->SetInputWeight(0, currentWeight);
+        mixer->SetInputWeight(1, nextWeight);
+    }
+}
+}
+
+float GetStateSpeed(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
+                    StateMachineMemory& memory, StateSlot slot)
+{
+    float modifier = 1.0f;
+    if (state.m_SpeedParamID != 0)
+        FindFloatParameter(parameters, input.m_Values, state.m_SpeedParamID, modifier);
+    (slot == kCurrentStateSlot ? memory.m_CurrentStateSpeedModifier : memory.m_NextStateSpeedModifier) = modifier;
+    return input.m_Speed * modifier * std::fabs(state.m_Speed);
+}
+
+float EvaluateStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
+                           StateSlot slot, BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,
+                           const StateMachineInput& input)
+{
+    bool mirror = state.m_Mirror;
+    if (state.m_MirrorParamID != 0)
+        FindBoolParameter(parameters, input.m_Values, state.m_MirrorParamID, mirror);
+    float cycleOffset = state.m_CycleOffset;
+    if (state.m_CycleOffsetParamID != 0)
+        FindFloatParameter(parameters, input.m_Values, state.m_CycleOffsetParamID, cycleOffset);
+
+    float duration = 0.0f;
+    if (state.m_BlendTreeConstantIndexCount == 0)
+        return duration;
+    cycleOffset = std::min(std::max(cycleOffset, 0.0f), 1.0f);
+    const float mirrorOffset = mirror ? 0.5f : 0.0f;
+    const uint32_t motionSets = MotionSetCount(memory, blendTrees);
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        StateMixer* mixer = SlotMixer(output, i, slot);
+        const uint32_t inputCount = mixer != nullptr ? mixer->GetInputCount() : 0;
+        for (uint32_t j = 0; j < inputCount; ++j)
+            mixer->SetInputWeight(j, 0.0f);
+        const BlendTreeConstant* tree = GetStateBlendTree(state, i);
+        if (tree == nullptr)
+            continue;
+
+        BlendTreeInput& treeInput = *blendTrees.m_Inputs[i];
+        BlendTreeOutput& treeOutput = *blendTrees.m_Outputs[i];
+        treeInput.m_ParameterConstant = parameters;
+        treeInput.m_ParameterValues = input.m_Values;
+        EvaluateBlendTree(*tree, treeInput, treeOutput, *blendTrees.m_Workspaces[i], input.m_AnimationSet);
+
+        for (uint32_t k = 0; k < treeOutput.m_MaxBlendCount; ++k)
+        {
+            const BlendTreeLeafOutput& leaf = treeOutput.m_OutputBlendArray[k];
+            if (leaf.m_ClipIndex == -1)
+                break;
+            // The placeholder is the last input; a leaf never lands on it.
+            if (leaf.m_LeafIndex < 0 || uint32_t(leaf.m_LeafIndex) + 1 >= inputCount)
+                continue;
+            const uint32_t leafInput = uint32_t(leaf.m_LeafIndex);
+            mixer->SetInputWeight(leafInput, leaf.m_BlendValue);
+            StateClipMotion motion;
+            motion.m_Speed = state.m_Speed * leaf.m_TimeScale;
+            motion.m_Mirror = mirror != leaf.m_Mirror;
+            motion.m_CycleOffset = mirrorOffset + cycleOffset + leaf.m_CycleOffset;
+            motion.m_NameID = state.m_NameID;
+            motion.m_PathID = state.m_PathID;
+            motion.m_FullPathID = state.m_FullPathID;
+            motion.m_TagID = state.m_TagID;
+            motion.m_Loop = state.m_Loop;
+            mixer->SetInputMotion(leafInput, motion);
+        }
+
+        // A later motion set with a tree hides this one's duration by its weight.
+        float visible = 1.0f;
+        for (uint32_t j = state.m_BlendTreeConstantIndexCount; j-- > i + 1;)
+            if (GetStateBlendTree(state, j) != nullptr)
+                visible -= visible * MotionSetWeight(input, j);
+        duration += visible * treeOutput.m_BlendedDuration * MotionSetWeight(input, i);
+    }
+    return duration;
+}
+
+void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
+                   StateMachineOutput& output, StateMachineMemory& memory, StateSlot slot,
+                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart)
+{
+    float duration = EvaluateStateMotions(state, output, memory, slot, blendTrees, parameters, input);
+    if (duration == 0.0f)
+        duration = 1.0f;
+    if (slot == kNextStateSlot)
+        memory.m_NextStateBaseDuration = duration;
+
+    const float speed = GetStateSpeed(parameters, state, input, memory, slot);
+    SlotFields fields = Fields(memory, output, slot);
+    fields.duration = DurationAtSpeed(duration, speed);
+    const float increment = speed * input.m_DeltaTime / duration;
+
+    GotoStateRequest* request = input.m_GotoStateRequest;
+    float time;
+    if (memory.m_ActiveGotoState && request != nullptr && request->m_StateID == 0)
+    {
+        time = request->m_NormalizedTime + request->m_FixedTime / fields.duration;
+        fields.previousTime = time - increment;
+        memory.m_ActiveGotoState = false;
+        request->m_FixedTime = 0.0f;
+    }
+    else if (dynamicStart && request != nullptr)
+    {
+        time = memory.m_NextStatePreviousTime + request->m_FixedTime / fields.duration;
+        fields.previousTime = time - increment;
+        request->m_FixedTime = 0.0f;
+    }
+    else
+    {
+        time = fields.previousTime + increment;
+    }
+
+    float timeParameter = 0.0f;
+    const bool hasTimeParameter =
+        state.m_TimeParamID != 0 && FindFloatParameter(parameters, input.m_Values, state.m_TimeParamID, timeParameter);
+    const uint32_t motionSets = std::min(MotionSetCount(memory, blendTrees), state.m_BlendTreeConstantIndexCount);
+    for (uint32_t i = 0; i < motionSets; ++i)
+    {
+        StateMixer* mixer = SlotMixer(output, i, slot);
+        if (mixer == nullptr || mixer->GetInputCount() == 0)
+            continue;
+        const uint32_t placeholder = mixer->GetInputCount() - 1;
+        const BlendTreeConstant* tree = GetStateBlendTree(state, i);
+        bool weighted = false;
+        for (uint32_t j = 0; tree != nullptr && j < placeholder; ++j)
+        {
+            const float weight = mixer->GetInputWeight(j);
+            const AnimationClip* clip = mixer->GetInputClip(j);
+            if (weight == 0.0f || clip == nullptr)
+                continue;
+            weighted = weighted || weight > 0.0f;
+            float clipTime = time;
+            if (float* pair = mixer->GetInputTimeParameters(j))
+            {
+                if (hasTimeParameter)
+                {
+                    clipTime = timeParameter;
+                    if (timeParameter != pair[0])
+                    {
+                        pair[0] = pair[1];
+                        pair[1] = timeParameter;
+                    }
+                }
+                else
+                {
+                    pair[0] = -1.0f;
+                }
+            }
+            else if (hasTimeParameter)
+            {
+                clipTime = timeParameter;
+            }
+            const float length = ClipLength(*clip);
+            StateClipTime clipState;
+            clipState.m_FootIK = state.m_IKOnFeet;
+            clipState.m_Time = clipTime * length;
+            clipState.m_PreviousTime = fields.previousTime * length;
+            clipState.m_Memory = &memory;
+            clipState.m_WriteDefaults = state.m_WriteDefaultValues;
+            clipState.m_NormalizedTime = time;
+            clipState.m_StateDuration = fields.duration;
+            clipState.m_StateSpeed = state.m_Speed;
+            clipState.m_SpeedModifier = fields.speedModifier;
+            mixer->SetInputTime(j, clipState);
+        }
+        if ((tree != nullptr && weighted) || state.m_WriteDefaultValues)
+        {
+            mixer->SetInputWeight(placeholder, 0.0f);
+            output.m_PlaceholderUsed = false;
+        }
+        else
+        {
+            mixer->SetInputWeight(placeholder, 1.0f);
+            mixer->MarkPlaceholder();
+            output.m_PlaceholderUsed = true;
+        }
+        if (fields.messages == kNoStateMachineMessage)
+            fields.messages = input.m_FirstEval == 1 ? kStateEnterMessages : kStateUpdateMessages;
+    }
+    fields.previousTime = time;
+    output.m_IKOnFeet = output.m_IKOnFeet || state.m_IKOnFeet;
+}
+
+void BindStateClips(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
+                    const StateMachineMemory& memory, StateSlot slot)
+{
+    const StateConstant* state = SlotState(machine, memory, slot);
+    if (state == nullptr)
+        return;
+    for (uint32_t i = 0; i < memory.m_MotionSetCount; ++i)
+    {
+        const BlendTreeConstant* tree = GetStateBlendTree(*state, i);
+        StateMixer* mixer = SlotMixer(output, i, slot);
+        if (tree == nullptr || mixer == nullptr || mixer->GetInputCount() == 0)
+            continue;
+        const uint32_t placeholder = mixer->GetInputCount() - 1;
+        uint32_t leafInput = 0;
+        for (uint32_t n = 0; n < tree->m_NodeCount; ++n)
+        {
+            const uint32_t clipID = tree->m_NodeArray[n]->m_ClipID;
+            if (clipID == kNoClipID)
+                continue;
+            if (leafInput < placeholder)
+                mixer->SetInputClip(leafInput, SetClip(input.m_AnimationSet, clipID));
+            ++leafInput;
+        }
+        for (; leafInput < placeholder; ++leafInput)
+            mixer->SetInputClip(leafInput, nullptr);
+    }
+}
+
+void CleanAfterTransition(const StateMachineConstant&, StateMachineOutput& output, StateMachineMemory& memory)
+{
+    for (uint32_t i = 0; i < memory.m_MotionSetCount; ++i)
+        if (StateMachineMixer* mixer = MachineMixer(output, i))
+            mixer->FinishTransition();
+    memory.m_CleanAfterTransition = false;
+    memory.m_InInterruptedTransition = false;
+}
+
+uint32_t CountWeightedStateInputs(const StateMachineOutput& output, const StateMachineMemory& memory,
+                                  uint32_t motionSet, StateSlot slot)
+{
+    if (slot == kCurrentStateSlot && memory.m_InInterruptedTransition)
+        return 1;
+    const StateMixer* mixer = SlotMixer(output, motionSet, slot);
+    if (mixer == nullptr)
+        return 0;
+    uint32_t count = 0;
+    for (uint32_t j = 0; j < mixer->GetInputCount(); ++j)
+        if (mixer->GetInputWeight(j) != 0.0f)
+            ++count;
+    return count;
+}
+
+void BindCurrentState(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
+                      StateMachineMemory& memory, StateMachineWorkspace& workspace)
+{
+    const StateConstant* state = SlotState(machine, memory, kCurrentStateSlot);
+    if (state == nullptr || workspace.m_BlendTreeSet == nullptr)
+        return;
+    BindStateClips(machine, input, output, memory, kCurrentStateSlot);
+    EvaluateState(workspace.m_ParameterConstant, *state, input, output, memory, kCurrentStateSlot,
+                  *workspace.m_BlendTreeSet, false);
+    for (uint32_t i = 0; i < memory.m_MotionSetCount; ++i)
+        memory.m_MotionSetAutoWeightArray[i] = CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0 ? 1.0f : 0.0f;
+}
+
+void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
+                          StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace)
+{
+    output.m_Interrupted = false;
+    if (machine.m_StateConstantCount == 0)
+    {
+        for (uint32_t i = 0; i < std::min(machine.m_MotionSetCount, memory.m_MotionSetCount); ++i)
+            memory.m_MotionSetAutoWeightArray[i] = 0.0f;
+        return;
+    }
+    const StateConstant* current = SlotState(machine, memory, kCurrentStateSlot);
+    if (current == nullptr || workspace.m_BlendTreeSet == nullptr)
+        return;
+    BlendTreeWorkspaceSet& blendTrees = *workspace.m_BlendTreeSet;
+    const ValueArrayConstant* parameters = workspace.m_ParameterConstant;
+    const uint32_t motionSets = memory.m_MotionSetCount;
+
+    output.m_TransitionEnded = false;
+    output.m_IKOnFeet = false;
+    output.m_CurrentStateMessages = kNoStateMachineMessage;
+    output.m_NextStateMessages = kNoStateMachineMessage;
+    output.m_LeftStateMessages = kNoStateMachineMessage;
+    const float scaledDelta = input.m_DeltaTime * input.m_Speed;
+
+    if (memory.m_CleanAfterTransition)
+    {
+        CleanAfterTransition(machine, output, memory);
+        current = SlotState(machine, memory, kCurrentStateSlot);
+    }
+    if (CountWeightedStateInputs(output, memory, 0, kCurrentStateSlot) == 0 ||
+        (memory.m_ResetPlayableGraph && !memory.m_InInterruptedTransition))
+        BindStateClips(machine, input, output, memory, kCurrentStateSlot);
+    for (uint32_t i = 0; i < motionSets; ++i)
+        if (StateMachineMixer* mixer = MachineMixer(output, i))
+        {
+            mixer->SetInputWeight(0, 1.0f);
+            mixer->SetInputWeight(1, 0.0f);
+        }
+
+    // The current state advances unless an interruption froze it.
+    const float startTime = memory.m_CurrentStatePreviousTime;
+    if (!memory.m_InInterruptedTransition)
+    {
+        EvaluateState(parameters, *current, input, output, memory, kCurrentStateSlot, blendTrees, false);
+    }
+    else
+    {
+        memory.m_CurrentStateDuration = DurationAtSpeed(
+            memory.m_NextStateBaseDuration, GetStateSpeed(parameters, *current, input, memory, kCurrentStateSlot));
+        output.m_CurrentStateMessages = kStateUpdateMessages;
+    }
+
+    TransitionInput transitionInput;
+    transitionInput.m_Values = input.m_Values;
+    TransitionOutput transitionOutput;
+    ConditionContext context;
+    context.m_ParameterConstant = parameters;
+    const bool wasInTransition = memory.m_InTransition;
+    if (wasInTransition)
+        CopyNextToInterrupted(memory);
+    for (uint32_t i = 0; i < motionSets; ++i)
+        memory.m_MotionSetAutoWeightArray[i] =
+            CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) != 0 ? 1.0f : 0.0f;
+
+    const bool requestStarted = StartRequestedTransition(machine, input, output, memory, wasInTransition);
+
+    // Transition passes, in the order the running transition's interruption source sets.
+    const TransitionConstant* active = GetActiveTransition(machine, memory);
+    const uint32_t passCount = active == nullptr ? 2 : GetInterruptionPassCount(active->m_InterruptionSource);
+    const int32_t kind = memory.m_TransitionSourceStateIndex == -1 ? kTransitionFromAnyState
+                         : uint32_t(memory.m_TransitionSourceStateIndex) == memory.m_CurrentStateIndex
+                             ? kTransitionFromCurrentState
+                             : kTransitionFromOtherState;
+    const int32_t interruptionPass = active != nullptr ? GetInterruptionPass(active->m_InterruptionSource, kind) : -1;
+    const bool ordered = wasInTransition && active != nullptr && active->m_OrderedInterruption;
+    bool transitionStarted = requestStarted;
+    if (!requestStarted && !memory.m_InDynamicTransition)
+    {
+        for (uint32_t pass = 0; pass < passCount; ++pass)
+        {
+            const PassList list = ListOfPass(pass, active);
+            const TransitionArray* transitions;
+            uint32_t count;
+            int32_t source;
+            if (list == PassList::kAnyState)
+            {
+                transitions = &machine.m_AnyStateTransitionConstantArray;
+                count = machine.m_AnyStateTransitionConstantCount;
+                source = -1;
+            }
+            else
+            {
+                const StateSlot slot = list == PassList::kNextState ? kNextStateSlot : kCurrentStateSlot;
+                const StateConstant* state = SlotState(machine, memory, slot);
+                if (state == nullptr)
+                    continue;
+                transitions = &state->m_TransitionConstantArray;
+                count = state->m_TransitionConstantCount;
+                source = int32_t(slot == kNextStateSlot ? memory.m_NextStateIndex : memory.m_CurrentStateIndex);
+            }
+            if (ordered)
+            {
+                // Unsigned: no limit for -1.
+                if (pass > uint32_t(interruptionPass))
+                    count = 0;
+                else if (pass == uint32_t(interruptionPass) && kind != kTransitionFromOtherState)
+                    count = std::min(count, uint32_t(std::max(memory.m_TransitionIndex, 0)));
+            }
+            if (list == PassList::kNextState)
+            {
+                transitionInput.m_Time = memory.m_NextStatePreviousTime;
+                transitionInput.m_PreviousTime = memory.m_NextStatePreviousTime - scaledDelta / memory.m_NextStateDuration;
+            }
+            else
+            {
+                transitionInput.m_Time = memory.m_CurrentStatePreviousTime;
+                transitionInput.m_PreviousTime = startTime;
+            }
+            const bool started = EvaluateTransitionList(*transitions, count, transitionInput, transitionOutput, context,
+                                                        machine, input, output, memory, workspace, source);
+            if (IsStateMachineGraphInvalid(input))
+                return;
+            output.m_Interrupted = wasInTransition && started;
+            transitionStarted = started;
+            if (started || memory.m_InDynamicTransition)
+                break;
+        }
+    }
+
+    if (output.m_Interrupted)
+    {
+        output.m_LeftStateMessages = kStateExitMessages;
+        if (!memory.m_InInterruptedTransition)
+        {
+            for (uint32_t i = 0; i < motionSets; ++i)
+                if (StateMachineMixer* mixer = MachineMixer(output, i))
+                    mixer->BeginInterruption(output.m_IKOnFeet,
+                                             CountWeightedStateInputs(output, memory, i, kCurrentStateSlot) == 0);
+            memory.m_InInterruptedTransition = true;
+        }
+        for (uint32_t i = 0; i < motionSets; ++i)
+            if (StateMachineMixer* mixer = MachineMixer(output, i))
+                if (StateMixer* interrupted = mixer->GetInterruptedStateMixer())
+                    interrupted->MarkInterrupted();
+    }
+    if (!memory.m_InTransition)
+        return;
+    if (transitionStarted || memory.m_ResetPlayableGraph)
+        BindStateClips(machine, input, output, memory, kNextStateSlot);
+
+    // A normalised duration is a fraction of the source state's loop, a fixed one is in seconds.
+    const bool fixed = memory.m_FixedTransition || (active != nullptr && active->m_HasFixedDuration);
+    const float sourceDuration = memory.m_CurrentStateDuration;
+    const float timePart =
+        transitionOutput.m_Fired ? 0.0f : scaledDelta / (fixed ? 1.0f : sourceDuration == 0.0f ? 1.0f : sourceDuration);
+    const float scale = fixed && std::isfinite(sourceDuration) ? sourceDuration : 1.0f;
+    if (memory.m_TransitionDuration == 0.0f)
+        memory.m_TransitionTime += 1.0f;
+    else
+        memory.m_TransitionTime += (timePart + transitionOutput.m_ExitOvershoot * scale) / memory.m_TransitionDuration;
+
+    const StateConstant* next = SlotState(machine, memory, kNextStateSlot);
+    if (next != nullptr)
+    {
+        EvaluateState(parameters, *next, input, output, memory, kNextStateSlot, blendTrees,
+                      transitionStarted && memory.m_InDynamicTransition);
+        output.m_IKOnFeet = output.m_IKOnFeet || next->m_IKOnFeet;
+    }
+    FadeMotionSets(output, memory, motionSets);
+    if (memory.m_TransitionTime >= 1.0f)
+        CompleteTransition(output, memory);
+}
+}

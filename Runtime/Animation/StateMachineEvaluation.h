@@ -1,0 +1,46 @@
+#pragma once
+
+// One step of a controller's state machine per frame: the current state's
+// normalised time advances, its blend trees weight the clip playables of its
+// state mixers, goto-state requests (play, cross-fade) and transitions start,
+// a running transition progresses, can be interrupted and completes, the
+// motion sets fade, and the behaviour messages due are reported in the
+// output. The state between frames is the StateMachineMemory.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/StateMachineRecords.h"
+#include "Runtime/Animation/Director/TransitionEvaluation.h"
+
+namespace kinetra
+{
+// The state's place in the state machine mixers: current (input 0) or next (input 1).
+enum StateSlot : uint32_t
+{
+    kNextStateSlot = 0,
+    kCurrentStateSlot = 1,
+};
+
+void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input,
+                          StateMachineOutput& output, StateMachineMemory& memory, StateMachineWorkspace& workspace);
+// After the graph is built: binds and evaluates the current state, then sets the automatic motion set weights.
+void BindCurrentState(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
+                      StateMachineMemory& memory, StateMachineWorkspace& workspace);
+
+void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
+                   StateMachineOutput& output, StateMachineMemory& memory, StateSlot slot,
+                   BlendTreeWorkspaceSet& blendTrees, bool dynamicStart);
+// The state's blended duration over its motion sets.
+float EvaluateStateMotions(const StateConstant& state, StateMachineOutput& output, StateMachineMemory& memory,
+                           StateSlot slot, BlendTreeWorkspaceSet& blendTrees, const ValueArrayConstant* parameters,
+                           const StateMachineInput& input);
+// Input speed x speed parameter x |state speed|; stores the speed parameter in the slot's speed modifier.
+float GetStateSpeed(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
+                    StateMachineMemory& memory, StateSlot slot);
+void BindStateClips(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
+                    const StateMachineMemory& memory, StateSlot slot);
+void CleanAfterTransition(const StateMachineConstant& machine, StateMachineOutput& output, StateMachineMemory& memory);
+// The state mixer's inputs with a weight other than 0; 1 for the current slot of an interrupted transition.
+uint32_t CountWeightedStateInputs(const StateMachineOutput& output, const StateMachineMemory& memory,
+                                  uint32_t motionSet, StateSlot slot);
+}
