@@ -19,10 +19,10 @@ constexpr uint32_t kA = 13;
 constexpr uint32_t kB = 14;
 constexpr float kTolerance = 1e-5f;
 
-class BlendTreeEvaluation : public ::testing::Test
+class BlendTreeEvaluationTest : public ::testing::Test
 {
 protected:
-    BlendTreeEvaluation()
+    BlendTreeEvaluationTest()
     {
         for (uint32_t id : {kX, kY, kA, kB})
             parameters.Add(id, kValueTypeFloat);
@@ -30,7 +30,7 @@ protected:
         input.m_ParameterConstant = parameters.Constant();
         input.m_ParameterValues = parameters.Values();
     }
-    ~BlendTreeEvaluation() override
+    ~BlendTreeEvaluationTest() override
     {
         DestroyBlendTreeOutput(output, heap);
         DestroyBlendTreeWorkspace(workspace, heap);
@@ -85,7 +85,7 @@ BlendTreeConstant* TwoDTree(TreeBuilder& builder, uint32_t type, const std::vect
     return builder.Build();
 }
 
-TEST_F(BlendTreeEvaluation, OneDimensionalWeightsFollowTheThresholds)
+TEST_F(BlendTreeEvaluationTest, OneDimensionalWeightsFollowTheThresholds)
 {
     TreeBuilder builder(allocator);
     BlendTreeNodeConstant& root = builder.Blend(kBlendTree1D, kX, kNoParameterID, {1, 2, 3});
@@ -110,7 +110,7 @@ TEST_F(BlendTreeEvaluation, OneDimensionalWeightsFollowTheThresholds)
     }
 }
 
-TEST_F(BlendTreeEvaluation, EqualThresholdsGiveBothChildrenTheFullWeight)
+TEST_F(BlendTreeEvaluationTest, EqualThresholdsGiveBothChildrenTheFullWeight)
 {
     Blend1dDataConstant data;
     FillArray(data.m_ChildThresholdCount, data.m_ChildThresholdArray, {1.0f, 1.0f}, allocator);
@@ -120,7 +120,7 @@ TEST_F(BlendTreeEvaluation, EqualThresholdsGiveBothChildrenTheFullWeight)
     EXPECT_EQ(weights[1], 1.0f);
 }
 
-TEST_F(BlendTreeEvaluation, DirectWeightsAreNormalisedOnlyWhenTheirRawSumPassesOne)
+TEST_F(BlendTreeEvaluationTest, DirectWeightsAreNormalisedOnlyWhenTheirRawSumPassesOne)
 {
     struct Case
     {
@@ -145,7 +145,7 @@ TEST_F(BlendTreeEvaluation, DirectWeightsAreNormalisedOnlyWhenTheirRawSumPassesO
     }
 }
 
-TEST_F(BlendTreeEvaluation, FreeformTreesGiveEachSamplePointItsOwnMotionAlone)
+TEST_F(BlendTreeEvaluationTest, FreeformTreesGiveEachSamplePointItsOwnMotionAlone)
 {
     const std::vector<Vector2f> positions = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -2.0f}};
     for (uint32_t type : {kBlendTreeFreeformCartesian2D, kBlendTreeFreeformDirectional2D})
@@ -174,7 +174,7 @@ TEST_F(BlendTreeEvaluation, FreeformTreesGiveEachSamplePointItsOwnMotionAlone)
     }
 }
 
-TEST_F(BlendTreeEvaluation, FreeformDirectionalWithoutAnyWeightSpreadsItEvenly)
+TEST_F(BlendTreeEvaluationTest, FreeformDirectionalWithoutAnyWeightSpreadsItEvenly)
 {
     Blend2dDataConstant data;
     const std::vector<Vector2f> positions = {{1.0f, 0.0f}, {0.0f, 1.0f}};
@@ -197,7 +197,7 @@ TEST_F(BlendTreeEvaluation, FreeformDirectionalWithoutAnyWeightSpreadsItEvenly)
     EXPECT_EQ(weights[1], 0.5f);
 }
 
-TEST_F(BlendTreeEvaluation, SimpleDirectionalWeighsTheTwoChildrenAroundTheInput)
+TEST_F(BlendTreeEvaluationTest, SimpleDirectionalWeighsTheTwoChildrenAroundTheInput)
 {
     Blend2dDataConstant data;
     const std::vector<Vector2f> cross = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}};
@@ -227,7 +227,7 @@ TEST_F(BlendTreeEvaluation, SimpleDirectionalWeighsTheTwoChildrenAroundTheInput)
     EXPECT_EQ(weights[0] + weights[1] + weights[2], 0.0f) << "two children at the origin leave all weights 0";
 }
 
-TEST_F(BlendTreeEvaluation, SimpleDirectionalBetweenOppositeChildrenStaysFinite)
+TEST_F(BlendTreeEvaluationTest, SimpleDirectionalBetweenOppositeChildrenStaysFinite)
 {
     // The input is perpendicular to two children pointing in opposite directions.
     Blend2dDataConstant data;
@@ -239,7 +239,7 @@ TEST_F(BlendTreeEvaluation, SimpleDirectionalBetweenOppositeChildrenStaysFinite)
     EXPECT_EQ(weights[1], 0.5f);
 }
 
-TEST_F(BlendTreeEvaluation, LeafRecordsCarryTheLeafSettingsInLeafOrder)
+TEST_F(BlendTreeEvaluationTest, LeafRecordsCarryTheLeafSettingsInLeafOrder)
 {
     {
         TreeBuilder builder(allocator);
@@ -282,7 +282,7 @@ TEST_F(BlendTreeEvaluation, LeafRecordsCarryTheLeafSettingsInLeafOrder)
     EXPECT_EQ(output->m_BlendedDuration, 1.0f);
 }
 
-TEST_F(BlendTreeEvaluation, AnEmptyTreeOrAMissingParameterPlaysNothing)
+TEST_F(BlendTreeEvaluationTest, AnEmptyTreeOrAMissingParameterPlaysNothing)
 {
     BlendTreeConstant empty;
     BlendTreeWorkspace none;

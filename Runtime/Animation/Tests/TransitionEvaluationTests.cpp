@@ -18,10 +18,10 @@ constexpr uint32_t kInt = 22;
 constexpr uint32_t kBool = 23;
 constexpr uint32_t kTrigger = 24;
 
-class TransitionEvaluation : public ::testing::Test
+class TransitionEvaluationTest : public ::testing::Test
 {
 protected:
-    TransitionEvaluation()
+    TransitionEvaluationTest()
     {
         parameters.Add(kFloat, kValueTypeFloat);
         parameters.Add(kInt, kValueTypeInt);
@@ -54,7 +54,7 @@ protected:
     StateMachineMemory memory;
 };
 
-TEST_F(TransitionEvaluation, ConditionsTestEachParameterTypeWithItsOwnModes)
+TEST_F(TransitionEvaluationTest, ConditionsTestEachParameterTypeWithItsOwnModes)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     parameters.SetInt(kInt, 3);
@@ -81,7 +81,7 @@ TEST_F(TransitionEvaluation, ConditionsTestEachParameterTypeWithItsOwnModes)
             << "mode " << c.mode << ", parameter " << c.parameter << ", threshold " << c.threshold;
 }
 
-TEST_F(TransitionEvaluation, ExitTimesAreFoundBetweenThePreviousAndTheCurrentTime)
+TEST_F(TransitionEvaluationTest, ExitTimesAreFoundBetweenThePreviousAndTheCurrentTime)
 {
     struct Case
     {
@@ -126,7 +126,7 @@ TEST_F(TransitionEvaluation, ExitTimesAreFoundBetweenThePreviousAndTheCurrentTim
     EXPECT_TRUE(result.m_Fired);
 }
 
-TEST_F(TransitionEvaluation, AListStartsItsFirstFiringTransitionAndSkipsSelfTransitions)
+TEST_F(TransitionEvaluationTest, AListStartsItsFirstFiringTransitionAndSkipsSelfTransitions)
 {
     parameters.SetBool(kTrigger, true);
     parameters.SetBool(kBool, true);
@@ -178,7 +178,7 @@ TEST_F(TransitionEvaluation, AListStartsItsFirstFiringTransitionAndSkipsSelfTran
     EXPECT_NEAR(request.m_FixedTime, 0.2f, 1e-5f);
 }
 
-TEST_F(TransitionEvaluation, SelectorsOnTheWayAnnounceThemselvesAndPickTheirDestination)
+TEST_F(TransitionEvaluationTest, SelectorsOnTheWayAnnounceThemselvesAndPickTheirDestination)
 {
     parameters.SetBool(kTrigger, true);
     auto* entry = allocator.Construct<SelectorStateConstant>();
@@ -246,7 +246,7 @@ TEST_F(TransitionEvaluation, SelectorsOnTheWayAnnounceThemselvesAndPickTheirDest
     EXPECT_TRUE(IsStateMachineGraphInvalid(input));
 }
 
-TEST_F(TransitionEvaluation, StatesAreFoundByTheirFirstMatchingID)
+TEST_F(TransitionEvaluationTest, StatesAreFoundByTheirFirstMatchingID)
 {
     StateConstant* first = MakeState(1, {}, {}, allocator);
     StateConstant* second = MakeState(2, {}, {}, allocator);
@@ -257,7 +257,7 @@ TEST_F(TransitionEvaluation, StatesAreFoundByTheirFirstMatchingID)
     EXPECT_EQ(FindStateIndex(machine, 3), -1);
 }
 
-TEST_F(TransitionEvaluation, InterruptionPassesFollowTheSourceTable)
+TEST_F(TransitionEvaluationTest, InterruptionPassesFollowTheSourceTable)
 {
     struct Case
     {

@@ -1,0 +1,239 @@
+// A controller and its clips written as JSON and loaded by the real player,
+// then evaluated frame by frame through the records a controller playable
+// keeps: the memory starts from the constant's defaults and layer weights,
+// a float parameter moves through a 1D tree, a synced layer that affects
+// timing stretches the state's duration, and a trigger fires its transition
+// once at its exit time, which then runs its duration.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/ControllerEvaluation.h"
+#include "Runtime/Animation/StateMachineEvaluation.h"
+#include "Runtime/Animation/Tests/ControllerTestSupport.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace controller_evaluation_test
+{
+namespace
+{
+using namespace kinetra;
+using controller_test::RecordingStateMachineMixer;
+
+constexpr uint32_t kSpeed = 1001;
+constexpr uint32_t kJump = 1003;
+constexpr uint32_t kLocomotion = 2001;
+
+std::string Clip(const char* name, float length)
+{
+    return std::string(R"({"class": "AnimationClip", "fields": {"m_Name": ")") + name +
+           R"(", "m_MuscleClipSize": 1024, "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": )" + std::to_string(length) +
+           "}}}";
+}
+
+// Locomotion: a 1D tree by speed over walk (2 s) and run (1 s at double rate) in motion set 0, walk at half
+// rate (4 s) in motion set 1; the trigger leaves for Jump at the exit time 0.5 over a quarter of the loop.
+std::string ControllerJson(int64_t walk, int64_t run)
+{
+    const std::string locomotion = R"({"data": {"m_NodeArray": [
+        {"data": {"m_BlendType": 0, "m_BlendEventID": 1001, "m_ChildIndices": [1, 2],
+                  "m_Blend1dData": {"data": {"m_ChildThresholdArray": [0, 1]}}}},
+        {"data": {"m_ClipID": 0, "m_Duration": 1}}, {"data": {"m_ClipID": 1, "m_Duration": 0.5}}]}})";
+    const std::string synced = R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 2}}]}})";
+    const std::string jump = R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": 1, "m_Duration": 1}}]}})";
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Rider", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [
+                {"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0, "m_DefaultWeight": 1,
+                          "m_SkeletonMask": {"data": {"m_Data": []}}}},
+                {"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 1, "m_DefaultWeight": 0.5,
+                          "m_SyncedLayerAffectsTiming": true, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": 2001, "m_Loop": true,
+                          "m_BlendTreeConstantIndexArray": [0, 1], "m_BlendTreeConstantArray": [)" + locomotion + ", " +
+           synced + R"(],
+                          "m_TransitionConstantArray": [{"data": {"m_DestinationState": 1, "m_TransitionDuration": 0.25,
+                              "m_HasExitTime": true, "m_ExitTime": 0.5,
+                              "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": 1003}}]}}]}},
+                {"data": {"m_NameID": 2002, "m_BlendTreeConstantIndexArray": [0, -1],
+                          "m_BlendTreeConstantArray": [)" + jump + R"(]}}],
+                "m_DefaultState": 0, "m_MotionSetCount": 2}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": 1001, "m_Type": 1, "m_Index": 0},
+                                                   {"m_ID": 1003, "m_Type": 9, "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0], "m_BoolValues": [false]}}},
+        "m_TOS": [{"first": 1001, "second": "Speed"}, {"first": 1003, "second": "Jump"},
+                  {"first": 2001, "second": "Locomotion"}, {"first": 2002, "second": "Jump"}],
+        "m_AnimationClips": [)" + SceneDocument::Reference(walk) + ", " + SceneDocument::Reference(run) + R"(]}})";
+}
+
+// The records of one controller, stepped once a frame as its playable steps them.
+class ControllerRun
+{
+public:
+    explicit ControllerRun(const AnimatorController& controller)
+        : m_Constant(*controller.GetControllerConstant()),
+          m_Set(controller.GetAnimationSetBindings()->animationSet),
+          m_Input(CreateControllerInput(m_Constant, m_Heap)),
+          m_Memory(CreateControllerMemory(m_Constant, m_Heap)),
+          m_Workspace(CreateControllerWorkspace(m_Constant, m_Heap))
+    {
+        const StateMachineConstant& machine = Machine();
+        for (uint32_t i = 0; i < machine.m_MotionSetCount; ++i)
+        {
+            m_Mixers.emplace_back(2);
+            m_MixerPointers[i] = &m_Mixers.back();
+        }
+        Output().m_StateMachineMixers = m_MixerPointers;
+        Workspace().m_ParameterConstant = m_Constant.m_Values.Get();
+        Workspace().m_TriggerResetFlags = m_Workspace->m_BoolScratch;
+        m_Memory->m_FirstEval = 1;
+        BindCurrentState(machine, StepInput(0.0f), Output(), Memory(), Workspace());
+    }
+    ~ControllerRun()
+    {
+        DestroyControllerWorkspace(m_Workspace, m_Heap);
+        DestroyControllerMemory(m_Memory, m_Heap);
+        DestroyControllerInput(m_Input, m_Heap);
+    }
+
+    void Step(float deltaTime)
+    {
+        std::fill(m_Workspace->m_BoolScratch, m_Workspace->m_BoolScratch + Values().m_BoolCount, false);
+        EvaluateStateMachine(Machine(), StepInput(deltaTime), Output(), Memory(), Workspace());
+        for (uint32_t i = 0; i < Values().m_BoolCount; ++i)
+            if (m_Workspace->m_BoolScratch[i])
+                Values().m_BoolValues[i] = false;
+        m_Memory->m_FirstEval = 0;
+    }
+
+    const ControllerConstant& Constant() const { return m_Constant; }
+    const ControllerMemory& Controller() const { return *m_Memory; }
+    const ControllerWorkspace& ControllerScratch() const { return *m_Workspace; }
+    const StateMachineConstant& Machine() const { return *m_Constant.m_StateMachineArray[0].Get(); }
+    StateMachineMemory& Memory() { return *m_Memory->m_StateMachineMemory[0].Get(); }
+    StateMachineOutput& Output() { return *m_Workspace->m_StateMachineOutputs[0]; }
+    StateMachineWorkspace& Workspace() { return *m_Workspace->m_StateMachineWorkspaces[0]; }
+    ValueArray& Values() { return *m_Memory->m_Values.Get(); }
+    RecordingStateMachineMixer& Mixer(uint32_t motionSet) { return *static_cast<RecordingStateMachineMixer*>(m_MixerPointers[motionSet]); }
+
+    // Motion set 1 belongs to the synced layer: its weight counts when it affects timing.
+    float m_MotionSetWeights[2] = {1.0f, 0.5f};
+
+private:
+    StateMachineInput StepInput(float deltaTime)
+    {
+        StateMachineInput input;
+        input.m_DeltaTime = deltaTime;
+        input.m_AnimationSet = m_Set;
+        input.m_Speed = m_Input->m_Speed;
+        input.m_Values = m_Memory->m_Values.Get();
+        input.m_MotionSetWeights = m_MotionSetWeights;
+        input.m_GotoStateRequest = &m_Input->m_GotoStateRequests[0];
+        input.m_FirstEval = m_Memory->m_FirstEval;
+        return input;
+    }
+
+    memory::KinetraAllocator m_Heap{kMemAnimation};
+    const ControllerConstant& m_Constant;
+    const AnimationSet* m_Set;
+    ControllerInput* m_Input;
+    ControllerMemory* m_Memory;
+    ControllerWorkspace* m_Workspace;
+    std::deque<RecordingStateMachineMixer> m_Mixers;
+    StateMachineMixer* m_MixerPointers[2] = {};
+};
+
+TEST(ControllerEvaluationPlayerTest, ALoadedControllerBlendsByItsParametersAndTakesItsTriggeredTransition)
+{
+    SceneDocument scene;
+    const int64_t walk = scene.AddObject(Clip("Walk", 2.0f));
+    const int64_t run = scene.AddObject(Clip("Run", 1.0f));
+    scene.AddObject(ControllerJson(walk, run));
+    scene.AddGameObject("Empty", {});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(AnimatorController::s_ClassTypeRecord, found, false);
+    ASSERT_EQ(found.size(), 1u);
+    const auto& controller = static_cast<const AnimatorController&>(*found[0]);
+    ASSERT_NE(controller.GetControllerConstant(), nullptr);
+    ASSERT_NE(controller.GetAnimationSetBindings(), nullptr);
+    ControllerRun evaluation(controller);
+
+    // The memory starts from the constant.
+    const ControllerMemory& memory = evaluation.Controller();
+    ASSERT_EQ(memory.m_LayerCount, 2u);
+    EXPECT_EQ(memory.m_LayerWeights[0], 1.0f);
+    EXPECT_EQ(memory.m_LayerWeights[1], 0.5f) << "layers start at their default weight";
+    EXPECT_EQ(memory.m_Values->m_FloatValues[0], 0.0f);
+    EXPECT_EQ(memory.m_Values->m_BoolCount, 1u);
+    EXPECT_NE(evaluation.ControllerScratch().m_BoolScratch, nullptr) << "one flag for the trigger";
+    EXPECT_NE(evaluation.ControllerScratch().m_MotionSetScratch, nullptr);
+    EXPECT_EQ(evaluation.Memory().m_CurrentStateIndex, 0u);
+
+    // Speed 0 plays walk alone: 2 s in motion set 0, 4 s in the synced set of weight 0.5.
+    game.RunFrames(1);
+    evaluation.Step(0.1f);
+    EXPECT_FLOAT_EQ(evaluation.Memory().m_CurrentStateDuration, 0.5f * 2.0f + 0.5f * 4.0f);
+    EXPECT_EQ(evaluation.Mixer(0).Current()[0].clip, controller.GetAnimationSetBindings()->animationSet->clips[0].clip);
+    evaluation.m_MotionSetWeights[1] = 0.0f;
+    game.RunFrames(1);
+    evaluation.Step(0.1f);
+    EXPECT_FLOAT_EQ(evaluation.Memory().m_CurrentStateDuration, 2.0f) << "a synced layer that does not affect timing";
+
+    // The speed moves through the 1D tree: the thresholds 0 and 1 share the weight linearly.
+    for (float speed : {0.25f, 0.5f, 1.0f, 1.5f})
+    {
+        evaluation.Values().m_FloatValues[0] = speed;
+        game.RunFrames(1);
+        evaluation.Step(0.0f);
+        const float runWeight = std::min(speed, 1.0f);
+        EXPECT_FLOAT_EQ(evaluation.Mixer(0).Current()[0].weight, 1.0f - runWeight) << speed;
+        EXPECT_FLOAT_EQ(evaluation.Mixer(0).Current()[1].weight, runWeight) << speed;
+        // Walk lasts 2 s, run 0.5 s at its leaf's double rate.
+        EXPECT_FLOAT_EQ(evaluation.Memory().m_CurrentStateDuration, (1.0f - runWeight) * 2.0f + runWeight * 0.5f) << speed;
+    }
+
+    // Back to walk (2 s a loop); the trigger waits for the exit time at half the loop.
+    evaluation.Values().m_FloatValues[0] = 0.0f;
+    evaluation.Values().m_BoolValues[0] = true;
+    int started = 0;
+    int frames = 0;
+    int framesInTransition = 0;
+    while (!evaluation.Output().m_TransitionEnded && frames < 40)
+    {
+        game.RunFrames(1);
+        const bool before = evaluation.Memory().m_InTransition;
+        const float time = evaluation.Memory().m_CurrentStatePreviousTime;
+        evaluation.Step(0.125f);
+        ++frames;
+        if (before)
+        {
+            ++framesInTransition;
+            continue;
+        }
+        if (!evaluation.Memory().m_InTransition)
+            continue;
+        ++started;
+        EXPECT_LT(time, 0.5f);
+        EXPECT_GE(evaluation.Memory().m_CurrentStatePreviousTime, 0.5f) << "fired in the step that crossed the exit time";
+        EXPECT_NEAR(evaluation.Memory().m_TransitionTime,
+                    (evaluation.Memory().m_CurrentStatePreviousTime - 0.5f) / 0.25f, 1e-4f)
+            << "the overshoot is credited";
+    }
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(evaluation.Values().m_BoolValues[0]) << "the trigger was consumed";
+    EXPECT_EQ(evaluation.Memory().m_CurrentStateIndex, 1u);
+    EXPECT_LE(framesInTransition, 4) << "a quarter of the 2 s loop in 1/8 s steps";
+    EXPECT_GE(framesInTransition, 3);
+    game.Stop();
+}
+}
+}
