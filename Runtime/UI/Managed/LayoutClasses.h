@@ -28,6 +28,22 @@ inline constexpr uint32_t kStaticClass = orrery::kTypePublic | orrery::kTypeAbst
 inline constexpr uint32_t kAbstract = orrery::kTypePublic | orrery::kTypeAbstract;
 inline constexpr uint32_t kNestedEnum = orrery::kTypeNestedPublic | orrery::kTypeSealed;
 
+// Components that need a rect transform, and the scaler its canvas.
+inline orrery::Object* RequireRectTransform()
+{
+    auto* attribute = orrery::New<RequireComponent>();
+    attribute->Construct(SystemTypeOf<RectTransform>());
+    return attribute;
+}
+inline orrery::Object* RequireCanvas()
+{
+    auto* attribute = orrery::New<RequireComponent>();
+    attribute->Construct(SystemTypeOf<Canvas>());
+    return attribute;
+}
+inline const orrery::AttributeDefinition kNeedsRectTransform[] = {{&ClassOf<RequireComponent>, &RequireRectTransform}};
+inline const orrery::AttributeDefinition kNeedsCanvas[] = {{&ClassOf<RequireComponent>, &RequireCanvas}};
+
 // Interfaces.
 inline const orrery::MethodDefinition kElementMethods[] = {
     InterfaceMethod<void()>::Define("CalculateLayoutInputHorizontal"),
@@ -270,11 +286,12 @@ inline const orrery::MethodDefinition kScalerMethods[] = {
          .staticFields = layout_tables::kUtilityStatics},                                                             \
         {.namespaceName = layout_tables::kNamespace, .name = "LayoutElement", ORRERY_CLASS(LayoutElement),            \
          .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = layout_tables::kElementFields,                      \
-         .methods = layout_tables::kLayoutElementMethods, .interfaces = layout_tables::kLayoutElementInterfaces},     \
+         .methods = layout_tables::kLayoutElementMethods, .interfaces = layout_tables::kLayoutElementInterfaces,   \
+         .attributes = layout_tables::kNeedsRectTransform},     \
         {.namespaceName = layout_tables::kNamespace, .name = "LayoutGroup", ORRERY_CLASS(LayoutGroup),                \
          .parent = &ClassOf<EventSystems::UIBehaviour>, .typeAttributes = layout_tables::kAbstract,                   \
          .fields = layout_tables::kGroupFields, .methods = layout_tables::kGroupMethods,                              \
-         .interfaces = layout_tables::kGroupInterfaces},                                                              \
+         .interfaces = layout_tables::kGroupInterfaces, .attributes = layout_tables::kNeedsRectTransform},                                                              \
         {.namespaceName = layout_tables::kNamespace, .name = "HorizontalOrVerticalLayoutGroup",                       \
          ORRERY_CLASS(HorizontalOrVerticalLayoutGroup), .parent = &ClassOf<LayoutGroup>,                             \
          .typeAttributes = layout_tables::kAbstract, .fields = layout_tables::kLineGroupFields,                       \
@@ -290,14 +307,16 @@ inline const orrery::MethodDefinition kScalerMethods[] = {
         FENRA_UI_LAYOUT_NESTED_ENUM(GridLayoutGroup, Constraint),                                                     \
         {.namespaceName = layout_tables::kNamespace, .name = "ContentSizeFitter", ORRERY_CLASS(ContentSizeFitter),    \
          .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = layout_tables::kContentFitterFields,                \
-         .methods = layout_tables::kContentFitterMethods, .interfaces = layout_tables::kSelfControllerInterfaces},    \
+         .methods = layout_tables::kContentFitterMethods, .interfaces = layout_tables::kSelfControllerInterfaces,    \
+         .attributes = layout_tables::kNeedsRectTransform},    \
         FENRA_UI_LAYOUT_NESTED_ENUM(ContentSizeFitter, FitMode),                                                      \
         {.namespaceName = layout_tables::kNamespace, .name = "AspectRatioFitter", ORRERY_CLASS(AspectRatioFitter),    \
          .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = layout_tables::kAspectFitterFields,                 \
-         .methods = layout_tables::kAspectFitterMethods, .interfaces = layout_tables::kSelfControllerInterfaces},     \
+         .methods = layout_tables::kAspectFitterMethods, .interfaces = layout_tables::kSelfControllerInterfaces,     \
+         .attributes = layout_tables::kNeedsRectTransform},     \
         FENRA_UI_LAYOUT_NESTED_ENUM(AspectRatioFitter, AspectMode),                                                   \
         {.namespaceName = layout_tables::kNamespace, .name = "CanvasScaler", ORRERY_CLASS(CanvasScaler),              \
          .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = layout_tables::kScalerFields,                       \
-         .methods = layout_tables::kScalerMethods},                                                                   \
+         .methods = layout_tables::kScalerMethods, .attributes = layout_tables::kNeedsCanvas},                                                                   \
         FENRA_UI_LAYOUT_NESTED_ENUM(CanvasScaler, ScaleMode), FENRA_UI_LAYOUT_NESTED_ENUM(CanvasScaler, ScreenMatchMode), \
         FENRA_UI_LAYOUT_NESTED_ENUM(CanvasScaler, PhysicalUnit)

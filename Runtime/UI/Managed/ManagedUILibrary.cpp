@@ -21,6 +21,7 @@
 #include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Runtime/UI/Managed/PhysicsRaycasters.h"
 #include "Runtime/UI/Managed/RawImage.h"
+#include "Runtime/UI/Managed/ScrollClasses.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
@@ -841,6 +842,7 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &ClassOf<orrery::Object>, .fields = kGraphicRegistryFields, .methods = kGraphicRegistryMethods,
      .staticSize = sizeof(GraphicRegistry::Statics), .staticFields = kGraphicRegistryStatics},
     FENRA_UI_LAYOUT_CLASSES,
+    FENRA_UI_SCROLL_CLASSES,
     {.namespaceName = kNamespace, .name = "IClippable", ORRERY_CLASS(IClippable), .typeAttributes = kInterface,
      .methods = kClippableMethods},
     {.namespaceName = kNamespace, .name = "IMaskable", ORRERY_CLASS(IMaskable), .typeAttributes = kInterface,
