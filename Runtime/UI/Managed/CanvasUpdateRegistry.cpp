@@ -167,8 +167,9 @@ void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForLayoutRebuild(orrer
                 .c_str()));
         return;
     }
-    CanvasElementCalls::LayoutComplete(element);
+    // Removed before it completes: a pooled element forgets its identity when it completes.
     m_LayoutRebuildQueue->Remove(element);
+    CanvasElementCalls::LayoutComplete(element);
 }
 
 void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForGraphicRebuild(orrery::Object* element)
@@ -181,8 +182,8 @@ void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForGraphicRebuild(orre
                 .c_str()));
         return;
     }
-    CanvasElementCalls::GraphicUpdateComplete(element);
     m_GraphicRebuildQueue->Remove(element);
+    CanvasElementCalls::GraphicUpdateComplete(element);
 }
 
 bool CanvasUpdateRegistry::IsRebuildingLayout()

@@ -508,8 +508,4 @@ GraphicRegistry::GraphicSet* GraphicRegistry::GetGraphicsForCanvas(Canvas* canva
     }
     return empty;
 }
-
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform*)
-{
-}
 }

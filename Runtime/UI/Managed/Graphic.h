@@ -15,6 +15,7 @@
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
+#include "Runtime/UI/Managed/LayoutRebuilder.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
 #include "Runtime/UI/Managed/UIBehaviour.h"
 #include "Runtime/UI/Managed/VertexHelper.h"
@@ -156,13 +157,5 @@ public:
         GraphicRegistry* s_Instance;
         GraphicSet* s_EmptyList;
     };
-};
-
-// Finds the root of a rect's layout and queues its rebuild. No layout group
-// or layout element exists yet, so no rect has layout to rebuild.
-class LayoutRebuilder : public orrery::Object
-{
-public:
-    static void MarkLayoutForRebuild(RectTransform* rect);
 };
 }

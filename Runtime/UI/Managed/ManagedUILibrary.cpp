@@ -17,9 +17,11 @@
 #include "Runtime/UI/Managed/GraphicRaycaster.h"
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/InputModules.h"
+#include "Runtime/UI/Managed/LayoutClasses.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Runtime/UI/Managed/PhysicsRaycasters.h"
 #include "Runtime/UI/Managed/RawImage.h"
+#include "Runtime/UI/Managed/ScrollClasses.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
@@ -706,7 +708,6 @@ const orrery::FieldDefinition kGraphicRegistryStatics[] = {
 const orrery::MethodDefinition kGraphicRegistryMethods[] = {
     ORRERY_METHOD(GraphicRegistry, get_instance), ORRERY_METHOD(GraphicRegistry, RegisterGraphicForCanvas),
     ORRERY_METHOD(GraphicRegistry, UnregisterGraphicForCanvas), ORRERY_METHOD(GraphicRegistry, GetGraphicsForCanvas)};
-const orrery::MethodDefinition kLayoutRebuilderMethods[] = {ORRERY_METHOD(LayoutRebuilder, MarkLayoutForRebuild)};
 
 // Masking and rectangular clipping.
 const orrery::MethodDefinition kClippableMethods[] = {
@@ -840,8 +841,8 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "GraphicRegistry", ORRERY_CLASS(GraphicRegistry),
      .parent = &ClassOf<orrery::Object>, .fields = kGraphicRegistryFields, .methods = kGraphicRegistryMethods,
      .staticSize = sizeof(GraphicRegistry::Statics), .staticFields = kGraphicRegistryStatics},
-    {.namespaceName = kNamespace, .name = "LayoutRebuilder", ORRERY_CLASS(LayoutRebuilder),
-     .parent = &ClassOf<orrery::Object>, .methods = kLayoutRebuilderMethods},
+    FENRA_UI_LAYOUT_CLASSES,
+    FENRA_UI_SCROLL_CLASSES,
     {.namespaceName = kNamespace, .name = "IClippable", ORRERY_CLASS(IClippable), .typeAttributes = kInterface,
      .methods = kClippableMethods},
     {.namespaceName = kNamespace, .name = "IMaskable", ORRERY_CLASS(IMaskable), .typeAttributes = kInterface,
