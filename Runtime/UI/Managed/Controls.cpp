@@ -2,7 +2,6 @@
 #include "Runtime/UI/Managed/Dropdown.h"
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/Slider.h"
-#include "Runtime/UI/Managed/Text.h"
 
 namespace FenraEngine::UI
 {
@@ -52,57 +51,6 @@ void InputField::Construct()
 }
 
 void InputField::set_text(orrery::String* text)
-{
-    m_Text = EmptyWhenNull(text);
-}
-
-void Text::Construct()
-{
-    m_FontData = FontData::get_defaultFontData();
-    m_Text = orrery::String::New("");
-    UIBehaviour::Construct();
-}
-
-void Text::set_font(Font* font)
-{
-    if (m_FontData->get_font() == font)
-        return;
-    FontUpdateTracker::UntrackText(this);
-    m_FontData->set_font(font);
-    FontUpdateTracker::TrackText(this);
-}
-
-TextGenerator* Text::get_cachedTextGenerator()
-{
-    if (m_TextCache == nullptr)
-    {
-        m_TextCache = orrery::New<TextGenerator>();
-        m_TextCache->Construct(m_Text->GetLength());
-    }
-    return m_TextCache;
-}
-
-void Text::OnEnable()
-{
-    UIBehaviour::OnEnable();
-    get_cachedTextGenerator()->Invalidate();
-    FontUpdateTracker::TrackText(this);
-}
-
-void Text::OnDisable()
-{
-    FontUpdateTracker::UntrackText(this);
-    UIBehaviour::OnDisable();
-}
-
-void Text::OnFontTextureChanged()
-{
-    if (!FenraEngine::Object::op_Implicit(this))
-        return;
-    get_cachedTextGenerator()->Invalidate();
-}
-
-void Text::set_text(orrery::String* text)
 {
     m_Text = EmptyWhenNull(text);
 }
