@@ -1,7 +1,6 @@
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/UI/Managed/Dropdown.h"
 #include "Runtime/UI/Managed/InputField.h"
-#include "Runtime/UI/Managed/Slider.h"
 
 namespace FenraEngine::UI
 {
@@ -11,37 +10,6 @@ orrery::String* EmptyWhenNull(orrery::String* text)
 {
     return text != nullptr ? text : orrery::String::New("");
 }
-}
-
-void Selectable::Construct()
-{
-    m_Interactable = true;
-    UIBehaviour::Construct();
-}
-
-void Slider::Construct()
-{
-    m_MinValue = 0.0f;
-    m_MaxValue = 1.0f;
-    m_WholeNumbers = false;
-    m_Value = 0.0f;
-    Selectable::Construct();
-}
-
-float Slider::ClampValue(float value)
-{
-    const float clamped = Mathf::Clamp(value, m_MinValue, m_MaxValue);
-    return m_WholeNumbers ? Mathf::Round(clamped) : clamped;
-}
-
-float Slider::get_value()
-{
-    return m_WholeNumbers ? Mathf::Round(m_Value) : m_Value;
-}
-
-void Slider::set_value(float value)
-{
-    m_Value = ClampValue(value);
 }
 
 void InputField::Construct()

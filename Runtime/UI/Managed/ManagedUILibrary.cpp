@@ -24,7 +24,6 @@
 #include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Runtime/UI/Managed/PhysicsRaycasters.h"
 #include "Runtime/UI/Managed/RawImage.h"
-#include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 #include "Runtime/UI/Managed/TweenRunner.h"
 
@@ -58,20 +57,6 @@ const orrery::MethodDefinition kBehaviourMethods[] = {
     ORRERY_METHOD(UIBehaviour, OnCanvasGroupChanged, kProtectedVirtual),
     ORRERY_METHOD(UIBehaviour, OnCanvasHierarchyChanged, kProtectedVirtual),
     ORRERY_METHOD(UIBehaviour, IsDestroyed)};
-
-const orrery::FieldDefinition kSelectableFields[] = {ORRERY_FIELD(Selectable, m_Interactable, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kSelectableMethods[] = {ORRERY_CONSTRUCTOR(Selectable, Construct),
-                                                       ORRERY_METHOD(Selectable, get_interactable),
-                                                       ORRERY_METHOD(Selectable, set_interactable)};
-
-const orrery::FieldDefinition kSliderFields[] = {
-    ORRERY_FIELD(Slider, m_MinValue, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(Slider, m_MaxValue, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(Slider, m_WholeNumbers, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(Slider, m_Value, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kSliderMethods[] = {
-    ORRERY_CONSTRUCTOR(Slider, Construct),  ORRERY_METHOD(Slider, get_value),    ORRERY_METHOD(Slider, set_value),
-    ORRERY_METHOD(Slider, get_minValue),    ORRERY_METHOD(Slider, get_maxValue), ORRERY_METHOD(Slider, get_wholeNumbers)};
 
 const orrery::FieldDefinition kInputFieldFields[] = {ORRERY_FIELD(InputField, m_Text, kFieldPrivate, kSerialized)};
 const orrery::MethodDefinition kInputFieldMethods[] = {ORRERY_CONSTRUCTOR(InputField, Construct),
@@ -811,11 +796,6 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "FenraEngine.EventSystems", .name = "UIBehaviour", ORRERY_CLASS(EventSystems::UIBehaviour),
      .parent = &ClassOf<ScriptBehaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
      .methods = kBehaviourMethods},
-    {.namespaceName = kNamespace, .name = "Selectable", ORRERY_CLASS(Selectable),
-     .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = kSelectableFields, .methods = kSelectableMethods},
-    {.namespaceName = kNamespace, .name = "Button", ORRERY_CLASS(Button), .parent = &ClassOf<Selectable>},
-    {.namespaceName = kNamespace, .name = "Slider", ORRERY_CLASS(Slider), .parent = &ClassOf<Selectable>,
-     .fields = kSliderFields, .methods = kSliderMethods},
     {.namespaceName = kNamespace, .name = "InputField", ORRERY_CLASS(InputField), .parent = &ClassOf<Selectable>,
      .fields = kInputFieldFields, .methods = kInputFieldMethods},
     {.namespaceName = kNamespace, .name = "OptionData", ORRERY_CLASS(OptionData), .parent = &ClassOf<orrery::Object>,

@@ -1,6 +1,7 @@
 #include "Runtime/UI/Managed/ManagedUIWidgets.h"
 
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
+#include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Graphics/Material.h"
@@ -8,13 +9,17 @@
 #include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
+#include "Runtime/UI/Managed/Button.h"
+#include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/Image.h"
 #include "Runtime/UI/Managed/LayoutElement.h"
 #include "Runtime/UI/Managed/Mask.h"
 #include "Runtime/UI/Managed/MeshEffects.h"
 #include "Runtime/UI/Managed/SetPropertyUtility.h"
+#include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/StencilMaterial.h"
 #include "Runtime/UI/Managed/Text.h"
+#include "Runtime/UI/Managed/Toggle.h"
 
 namespace FenraEngine::UI
 {
@@ -47,6 +52,16 @@ orrery::MethodDefinition WithAttributes(orrery::MethodDefinition method, std::sp
     return method;
 }
 constexpr char kNotUsedText[] = "Not used anymore.";
+// A TooltipAttribute with its text.
+template<const char* Tip>
+orrery::Object* MakeTooltip()
+{
+    auto* tooltip = orrery::New<TooltipAttribute>();
+    tooltip->tooltip = orrery::String::New(Tip);
+    return tooltip;
+}
+constexpr char kInteractableTip[] = "Can the Selectable be interacted with?";
+constexpr char kIsOnTip[] = "Is the toggle currently on or off?";
 const orrery::AttributeDefinition kNotUsed[] = {{&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kNotUsedText, false>}};
 
 // The layout element contract.
@@ -274,6 +289,223 @@ const orrery::MethodDefinition kPositionAsUV1Methods[] = {
 
 const orrery::MethodDefinition kSetPropertyMethods[] = {ORRERY_METHOD(SetPropertyUtility, SetColor)};
 
+// Selectable controls and their records.
+using namespace EventSystems;
+const orrery::AttributeDefinition kInteractableTooltip[] = {
+    {&ClassOf<SerializeField>}, {&ClassOf<TooltipAttribute>, &MakeTooltip<kInteractableTip>}};
+const orrery::FieldDefinition kNavigationFields[] = {
+    ORRERY_FIELD(Navigation, m_Mode, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Navigation, m_SelectOnUp, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Navigation, m_SelectOnDown, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Navigation, m_SelectOnLeft, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Navigation, m_SelectOnRight, kFieldPrivate, kSerialized)};
+#define RECORD_PROPERTY(T, name) ORRERY_METHOD(T, get_##name), ORRERY_METHOD(T, set_##name)
+const orrery::MethodDefinition kNavigationMethods[] = {
+    RECORD_PROPERTY(Navigation, mode), RECORD_PROPERTY(Navigation, selectOnUp), RECORD_PROPERTY(Navigation, selectOnDown),
+    RECORD_PROPERTY(Navigation, selectOnLeft), RECORD_PROPERTY(Navigation, selectOnRight),
+    ORRERY_METHOD(Navigation, get_defaultNavigation), ORRERY_METHOD(Navigation, Equals)};
+const orrery::FieldDefinition kSpriteStateFields[] = {
+    ORRERY_FIELD(SpriteState, m_HighlightedSprite, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(SpriteState, m_PressedSprite, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(SpriteState, m_DisabledSprite, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kSpriteStateMethods[] = {
+    RECORD_PROPERTY(SpriteState, highlightedSprite), RECORD_PROPERTY(SpriteState, pressedSprite),
+    RECORD_PROPERTY(SpriteState, disabledSprite), ORRERY_METHOD(SpriteState, Equals)};
+const orrery::FieldDefinition kColorBlockFields[] = {
+    ORRERY_FIELD(ColorBlock, m_NormalColor, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(ColorBlock, m_HighlightedColor, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(ColorBlock, m_PressedColor, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(ColorBlock, m_DisabledColor, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(ColorBlock, m_ColorMultiplier, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(ColorBlock, m_FadeDuration, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kColorBlockMethods[] = {
+    RECORD_PROPERTY(ColorBlock, normalColor), RECORD_PROPERTY(ColorBlock, highlightedColor),
+    RECORD_PROPERTY(ColorBlock, pressedColor), RECORD_PROPERTY(ColorBlock, disabledColor),
+    RECORD_PROPERTY(ColorBlock, colorMultiplier), RECORD_PROPERTY(ColorBlock, fadeDuration),
+    ORRERY_METHOD(ColorBlock, get_defaultColorBlock), ORRERY_METHOD(ColorBlock, Equals),
+    ORRERY_METHOD(ColorBlock, op_Equality), ORRERY_METHOD(ColorBlock, op_Inequality)};
+const orrery::FieldDefinition kTriggersFields[] = {
+    ORRERY_FIELD(AnimationTriggers, m_NormalTrigger, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(AnimationTriggers, m_HighlightedTrigger, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(AnimationTriggers, m_PressedTrigger, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(AnimationTriggers, m_DisabledTrigger, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kTriggersMethods[] = {
+    ORRERY_CONSTRUCTOR(AnimationTriggers, Construct), RECORD_PROPERTY(AnimationTriggers, normalTrigger),
+    RECORD_PROPERTY(AnimationTriggers, highlightedTrigger), RECORD_PROPERTY(AnimationTriggers, pressedTrigger),
+    RECORD_PROPERTY(AnimationTriggers, disabledTrigger)};
+const orrery::FieldDefinition kSelectableFields[] = {
+    ORRERY_FIELD(Selectable, m_Navigation, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Selectable, m_Transition, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Selectable, m_Colors, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Selectable, m_SpriteState, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Selectable, m_AnimationTriggers, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Selectable, m_Interactable, kFieldPrivate, kInteractableTooltip),
+    ORRERY_FIELD(Selectable, m_TargetGraphic, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Selectable, m_CanvasGroupsAllow, kFieldPrivate),
+    ORRERY_FIELD(Selectable, m_SelectionState, kFieldPrivate),
+    ORRERY_FIELD(Selectable, m_PointerInside, kFieldPrivate),
+    ORRERY_FIELD(Selectable, m_PointerDown, kFieldPrivate),
+    ORRERY_FIELD(Selectable, m_IsSelected, kFieldPrivate),
+    ORRERY_FIELD(Selectable, m_CanvasGroupScratch, kFieldPrivate)};
+const orrery::FieldDefinition kSelectableStatics[] = {
+    ORRERY_STATIC_FIELD(Selectable::Statics, s_EnabledSelectables, orrery::kFieldFamily | orrery::kFieldStatic)};
+constexpr char kIsPressedText[] = "Is Pressed no longer requires eventData";
+const orrery::AttributeDefinition kIsPressedObsolete[] = {
+    {&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kIsPressedText, false>}};
+using IsPressedPlain = bool (Selectable::*)();
+using IsPressedWithData = bool (Selectable::*)(BaseEventData*);
+#define SELECTABLE_PROPERTY(name) ORRERY_METHOD(Selectable, get_##name), ORRERY_METHOD(Selectable, set_##name)
+const orrery::MethodDefinition kSelectableMethods[] = {
+    ORRERY_CONSTRUCTOR(Selectable, Construct),
+    ORRERY_METHOD(Selectable, get_enabledSelectables),
+    SELECTABLE_PROPERTY(navigation),
+    SELECTABLE_PROPERTY(transition),
+    SELECTABLE_PROPERTY(colors),
+    SELECTABLE_PROPERTY(spriteState),
+    SELECTABLE_PROPERTY(animationTriggers),
+    SELECTABLE_PROPERTY(targetGraphic),
+    SELECTABLE_PROPERTY(interactable),
+    SELECTABLE_PROPERTY(targetImage),
+    ORRERY_METHOD(Selectable, get_animator),
+    ORRERY_METHOD(Selectable, get_selectionState),
+    ORRERY_METHOD(Selectable, IsInteractable, kVirtual),
+    ORRERY_METHOD(Selectable, ResetState, kProtectedVirtual),
+    ORRERY_METHOD(Selectable, ApplyStateTransition, kProtectedVirtual),
+    ORRERY_METHOD(Selectable, FindNeighbourLeft, kVirtual),
+    ORRERY_METHOD(Selectable, FindNeighbourRight, kVirtual),
+    ORRERY_METHOD(Selectable, FindNeighbourUp, kVirtual),
+    ORRERY_METHOD(Selectable, FindNeighbourDown, kVirtual),
+    ORRERY_METHOD(Selectable, OnMove, kVirtual),
+    ORRERY_METHOD(Selectable, OnPointerDown, kVirtual),
+    ORRERY_METHOD(Selectable, OnPointerUp, kVirtual),
+    ORRERY_METHOD(Selectable, OnPointerEnter, kVirtual),
+    ORRERY_METHOD(Selectable, OnPointerExit, kVirtual),
+    ORRERY_METHOD(Selectable, OnSelect, kVirtual),
+    ORRERY_METHOD(Selectable, OnDeselect, kVirtual),
+    ORRERY_METHOD(Selectable, Select, kVirtual),
+    ORRERY_METHOD_NAMED("IsPressed", static_cast<IsPressedPlain>(&Selectable::IsPressed), orrery::kMethodFamily),
+    WithAttributes(ORRERY_METHOD_NAMED("IsPressed", static_cast<IsPressedWithData>(&Selectable::IsPressed),
+                                       orrery::kMethodFamily),
+                   kIsPressedObsolete),
+    ORRERY_METHOD(Selectable, FindNeighbourInDirection),
+    ORRERY_METHOD(Selectable, EdgePointInDirection),
+    ORRERY_METHOD(Selectable, NavigateTo),
+    ORRERY_METHOD(Selectable, ComputeSelectionState),
+    ORRERY_METHOD(Selectable, ShouldHighlight),
+    ORRERY_METHOD(Selectable, EvaluateSelectionState),
+    ORRERY_METHOD(Selectable, RefreshVisualState),
+    ORRERY_METHOD(Selectable, Awake, kProtectedVirtual),
+    ORRERY_METHOD(Selectable, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(Selectable, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(Selectable, OnCanvasGroupChanged, kProtectedVirtual),
+    ORRERY_METHOD(Selectable, OnDidApplyAnimationProperties, kProtectedVirtual)};
+#undef SELECTABLE_PROPERTY
+const orrery::ClassResolver kSelectableInterfaces[] = {
+    &ClassOf<IMoveHandler>,        &ClassOf<IPointerDownHandler>, &ClassOf<IPointerUpHandler>,
+    &ClassOf<IPointerEnterHandler>, &ClassOf<IPointerExitHandler>, &ClassOf<ISelectHandler>,
+    &ClassOf<IDeselectHandler>};
+
+const orrery::FieldDefinition kButtonFields[] = {ORRERY_FIELD(Button, m_OnClick, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kButtonMethods[] = {
+    ORRERY_CONSTRUCTOR(Button, Construct), RECORD_PROPERTY(Button, onClick),
+    ORRERY_METHOD(Button, OnPointerClick, kVirtual), ORRERY_METHOD(Button, OnSubmit, kVirtual)};
+const orrery::ClassResolver kButtonInterfaces[] = {&ClassOf<IPointerClickHandler>, &ClassOf<ISubmitHandler>};
+const orrery::FieldDefinition kSubmitTaskFields[] = {
+    ORRERY_FIELD(ButtonSubmitTask, m_Button, kFieldPrivate), ORRERY_FIELD(ButtonSubmitTask, m_FadeTime, kFieldPrivate),
+    ORRERY_FIELD(ButtonSubmitTask, m_ElapsedTime, kFieldPrivate), ORRERY_FIELD(ButtonSubmitTask, m_State, kFieldPrivate)};
+const orrery::MethodDefinition kSubmitTaskMethods[] = {
+    ORRERY_METHOD(ButtonSubmitTask, MoveNext), ORRERY_METHOD(ButtonSubmitTask, get_Current),
+    ORRERY_METHOD(ButtonSubmitTask, Dispose), ORRERY_METHOD(ButtonSubmitTask, Reset)};
+const orrery::ClassResolver kEnumeratorInterfaces[] = {&ClassOf<orrery::IEnumerator>, &ClassOf<orrery::IDisposable>};
+
+const orrery::AttributeDefinition kIsOnTooltip[] = {
+    {&ClassOf<SerializeField>}, {&ClassOf<TooltipAttribute>, &MakeTooltip<kIsOnTip>}};
+const orrery::FieldDefinition kToggleFields[] = {
+    ORRERY_FIELD(Toggle, toggleTransition, orrery::kFieldPublic), ORRERY_FIELD(Toggle, graphic, orrery::kFieldPublic),
+    ORRERY_FIELD(Toggle, m_Group, kFieldPrivate, kSerialized), ORRERY_FIELD(Toggle, onValueChanged, orrery::kFieldPublic),
+    ORRERY_FIELD(Toggle, m_IsOn, kFieldPrivate, kIsOnTooltip)};
+using ToggleSetOne = void (Toggle::*)(bool);
+using ToggleSetTwo = void (Toggle::*)(bool, bool);
+const orrery::MethodDefinition kToggleMethods[] = {
+    ORRERY_CONSTRUCTOR(Toggle, Construct),
+    RECORD_PROPERTY(Toggle, isOn),
+    RECORD_PROPERTY(Toggle, group),
+    ORRERY_METHOD_NAMED("Set", static_cast<ToggleSetOne>(&Toggle::Set)),
+    ORRERY_METHOD_NAMED("Set", static_cast<ToggleSetTwo>(&Toggle::Set)),
+    ORRERY_METHOD(Toggle, SetToggleGroup),
+    ORRERY_METHOD(Toggle, PlayEffect),
+    ORRERY_METHOD(Toggle, OnPointerClick, kVirtual),
+    ORRERY_METHOD(Toggle, OnSubmit, kVirtual),
+    ORRERY_METHOD(Toggle, Rebuild, kVirtual),
+    ORRERY_METHOD(Toggle, LayoutComplete, kVirtual),
+    ORRERY_METHOD(Toggle, GraphicUpdateComplete, kVirtual),
+    ORRERY_METHOD(Toggle, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(Toggle, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(Toggle, Start, kProtectedVirtual),
+    ORRERY_METHOD(Toggle, OnDidApplyAnimationProperties, kProtectedVirtual)};
+const orrery::ClassResolver kToggleInterfaces[] = {&ClassOf<IPointerClickHandler>, &ClassOf<ISubmitHandler>,
+                                                   &ClassOf<ICanvasElement>};
+const orrery::FieldDefinition kToggleGroupFields[] = {ORRERY_FIELD(ToggleGroup, m_AllowSwitchOff, kFieldPrivate, kSerialized),
+                                                      ORRERY_FIELD(ToggleGroup, m_Toggles, kFieldPrivate)};
+const orrery::MethodDefinition kToggleGroupMethods[] = {
+    ORRERY_CONSTRUCTOR(ToggleGroup, Construct), RECORD_PROPERTY(ToggleGroup, allowSwitchOff),
+    ORRERY_METHOD(ToggleGroup, RegisterToggle), ORRERY_METHOD(ToggleGroup, UnregisterToggle),
+    ORRERY_METHOD(ToggleGroup, NotifyToggleOn), ORRERY_METHOD(ToggleGroup, AnyTogglesOn),
+    ORRERY_METHOD(ToggleGroup, ActiveToggles), ORRERY_METHOD(ToggleGroup, SetAllTogglesOff)};
+
+const orrery::FieldDefinition kSliderFields[] = {
+    ORRERY_FIELD(Slider, m_FillRect, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_HandleRect, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_Direction, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_MinValue, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_MaxValue, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_WholeNumbers, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_Value, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_OnValueChanged, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Slider, m_FillImage, kFieldPrivate),
+    ORRERY_FIELD(Slider, m_FillTransform, kFieldPrivate),
+    ORRERY_FIELD(Slider, m_FillContainerRect, kFieldPrivate),
+    ORRERY_FIELD(Slider, m_HandleTransform, kFieldPrivate),
+    ORRERY_FIELD(Slider, m_HandleContainerRect, kFieldPrivate),
+    ORRERY_FIELD(Slider, m_Offset, kFieldPrivate),
+    ORRERY_FIELD(Slider, m_Tracker, kFieldPrivate)};
+using SliderSetOne = void (Slider::*)(float);
+using SliderSetTwo = void (Slider::*)(float, bool);
+const orrery::MethodDefinition kSliderMethods[] = {
+    ORRERY_CONSTRUCTOR(Slider, Construct),
+    RECORD_PROPERTY(Slider, fillRect),
+    RECORD_PROPERTY(Slider, handleRect),
+    RECORD_PROPERTY(Slider, direction),
+    RECORD_PROPERTY(Slider, minValue),
+    RECORD_PROPERTY(Slider, maxValue),
+    RECORD_PROPERTY(Slider, wholeNumbers),
+    ORRERY_METHOD(Slider, get_value, kVirtual),
+    ORRERY_METHOD(Slider, set_value, kVirtual),
+    RECORD_PROPERTY(Slider, normalizedValue),
+    RECORD_PROPERTY(Slider, onValueChanged),
+    ORRERY_METHOD(Slider, get_stepSize),
+    ORRERY_METHOD_NAMED("Set", static_cast<SliderSetOne>(&Slider::Set)),
+    ORRERY_METHOD_NAMED("Set", static_cast<SliderSetTwo>(&Slider::Set), kProtectedVirtual),
+    ORRERY_METHOD(Slider, SetDirection),
+    ORRERY_METHOD(Slider, OnPointerDown, kVirtual),
+    ORRERY_METHOD(Slider, OnDrag, kVirtual),
+    ORRERY_METHOD(Slider, OnInitializePotentialDrag, kVirtual),
+    ORRERY_METHOD(Slider, OnMove, kVirtual),
+    ORRERY_METHOD(Slider, FindNeighbourLeft, kVirtual),
+    ORRERY_METHOD(Slider, FindNeighbourRight, kVirtual),
+    ORRERY_METHOD(Slider, FindNeighbourUp, kVirtual),
+    ORRERY_METHOD(Slider, FindNeighbourDown, kVirtual),
+    ORRERY_METHOD(Slider, Rebuild, kVirtual),
+    ORRERY_METHOD(Slider, LayoutComplete, kVirtual),
+    ORRERY_METHOD(Slider, GraphicUpdateComplete, kVirtual),
+    ORRERY_METHOD(Slider, OnEnable, kProtectedVirtual),
+    ORRERY_METHOD(Slider, OnDisable, kProtectedVirtual),
+    ORRERY_METHOD(Slider, OnRectTransformDimensionsChange, kProtectedVirtual),
+    ORRERY_METHOD(Slider, OnDidApplyAnimationProperties, kProtectedVirtual)};
+const orrery::ClassResolver kSliderInterfaces[] = {&ClassOf<IDragHandler>, &ClassOf<IInitializePotentialDragHandler>,
+                                                   &ClassOf<ICanvasElement>};
+#undef RECORD_PROPERTY
+
 const orrery::ClassDefinition kWidgetClasses[] = {
     {.namespaceName = kNamespace, .name = "ILayoutElement", ORRERY_CLASS(ILayoutElement), .typeAttributes = kInterface,
      .methods = kLayoutElementMethods},
@@ -322,6 +554,49 @@ const orrery::ClassDefinition kWidgetClasses[] = {
      .methods = kOutlineMethods},
     {.namespaceName = kNamespace, .name = "PositionAsUV1", ORRERY_CLASS(PositionAsUV1), .parent = &ClassOf<BaseMeshEffect>,
      .methods = kPositionAsUV1Methods},
+    {.namespaceName = kNamespace, .name = "Mode", ORRERY_CLASS(Navigation::Mode), .parent = &ClassOf<orrery::Enum>,
+     .enclosing = &ClassOf<Navigation>, .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<Navigation::Mode>},
+    {.namespaceName = kNamespace, .name = "Navigation", ORRERY_CLASS(Navigation), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializable, .fields = kNavigationFields, .methods = kNavigationMethods},
+    {.namespaceName = kNamespace, .name = "SpriteState", ORRERY_CLASS(SpriteState), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializable, .fields = kSpriteStateFields, .methods = kSpriteStateMethods},
+    {.namespaceName = kNamespace, .name = "ColorBlock", ORRERY_CLASS(ColorBlock), .parent = &ClassOf<orrery::ValueType>,
+     .typeAttributes = kSerializable, .fields = kColorBlockFields, .methods = kColorBlockMethods},
+    {.namespaceName = kNamespace, .name = "AnimationTriggers", ORRERY_CLASS(AnimationTriggers),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable, .fields = kTriggersFields,
+     .methods = kTriggersMethods},
+    {.namespaceName = kNamespace, .name = "Transition", ORRERY_CLASS(Selectable::Transition),
+     .parent = &ClassOf<orrery::Enum>, .enclosing = &ClassOf<Selectable>, .typeAttributes = kSealedEnum,
+     .fields = orrery::kEnumValueField<Selectable::Transition>},
+    {.namespaceName = kNamespace, .name = "SelectionState", ORRERY_CLASS(Selectable::SelectionState),
+     .parent = &ClassOf<orrery::Enum>, .enclosing = &ClassOf<Selectable>, .typeAttributes = kSealedEnum,
+     .fields = orrery::kEnumValueField<Selectable::SelectionState>},
+    {.namespaceName = kNamespace, .name = "Selectable", ORRERY_CLASS(Selectable),
+     .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = kSelectableFields, .methods = kSelectableMethods,
+     .interfaces = kSelectableInterfaces, .staticSize = sizeof(Selectable::Statics), .staticFields = kSelectableStatics},
+    {.namespaceName = kNamespace, .name = "ButtonClickedEvent", ORRERY_CLASS(ButtonClickedEvent),
+     .parent = &ClassOf<Events::FenraEvent<>>, .enclosing = &ClassOf<Button>, .typeAttributes = kSerializable},
+    {.namespaceName = kNamespace, .name = "Button", ORRERY_CLASS(Button), .parent = &ClassOf<Selectable>,
+     .fields = kButtonFields, .methods = kButtonMethods, .interfaces = kButtonInterfaces},
+    {.namespaceName = kNamespace, .name = "OnFinishSubmit", ORRERY_CLASS(ButtonSubmitTask),
+     .parent = &ClassOf<orrery::Object>, .enclosing = &ClassOf<Button>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .fields = kSubmitTaskFields,
+     .methods = kSubmitTaskMethods, .interfaces = kEnumeratorInterfaces},
+    {.namespaceName = kNamespace, .name = "ToggleTransition", ORRERY_CLASS(Toggle::ToggleTransition),
+     .parent = &ClassOf<orrery::Enum>, .enclosing = &ClassOf<Toggle>, .typeAttributes = kSealedEnum,
+     .fields = orrery::kEnumValueField<Toggle::ToggleTransition>},
+    {.namespaceName = kNamespace, .name = "ToggleEvent", ORRERY_CLASS(ToggleEvent),
+     .parent = &ClassOf<Events::FenraEvent<bool>>, .enclosing = &ClassOf<Toggle>, .typeAttributes = kSerializable},
+    {.namespaceName = kNamespace, .name = "Toggle", ORRERY_CLASS(Toggle), .parent = &ClassOf<Selectable>,
+     .fields = kToggleFields, .methods = kToggleMethods, .interfaces = kToggleInterfaces},
+    {.namespaceName = kNamespace, .name = "ToggleGroup", ORRERY_CLASS(ToggleGroup),
+     .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = kToggleGroupFields, .methods = kToggleGroupMethods},
+    {.namespaceName = kNamespace, .name = "Direction", ORRERY_CLASS(Slider::Direction), .parent = &ClassOf<orrery::Enum>,
+     .enclosing = &ClassOf<Slider>, .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<Slider::Direction>},
+    {.namespaceName = kNamespace, .name = "SliderEvent", ORRERY_CLASS(SliderEvent),
+     .parent = &ClassOf<Events::FenraEvent<float>>, .enclosing = &ClassOf<Slider>, .typeAttributes = kSerializable},
+    {.namespaceName = kNamespace, .name = "Slider", ORRERY_CLASS(Slider), .parent = &ClassOf<Selectable>,
+     .fields = kSliderFields, .methods = kSliderMethods, .interfaces = kSliderInterfaces},
 };
 
 // Earlier names of the widgets' serialized fields, accepted when reading.
@@ -333,6 +608,35 @@ constexpr struct
 } kRenames[] = {
     {"Image", "m_Frame", "m_Sprite"},
     {"Mask", "m_ShowGraphic", "m_ShowMaskGraphic"},
+    {"Button", "onClick", "m_OnClick"},
+    {"ColorBlock", "normalColor", "m_NormalColor"},
+    {"ColorBlock", "highlightedColor", "m_HighlightedColor"},
+    {"ColorBlock", "m_SelectedColor", "m_HighlightedColor"},
+    {"ColorBlock", "pressedColor", "m_PressedColor"},
+    {"ColorBlock", "disabledColor", "m_DisabledColor"},
+    {"ColorBlock", "fadeDuration", "m_FadeDuration"},
+    {"AnimationTriggers", "normalTrigger", "m_NormalTrigger"},
+    {"AnimationTriggers", "highlightedTrigger", "m_HighlightedTrigger"},
+    {"AnimationTriggers", "m_SelectedTrigger", "m_HighlightedTrigger"},
+    {"AnimationTriggers", "pressedTrigger", "m_PressedTrigger"},
+    {"AnimationTriggers", "disabledTrigger", "m_DisabledTrigger"},
+    {"Navigation", "mode", "m_Mode"},
+    {"Navigation", "selectOnUp", "m_SelectOnUp"},
+    {"Navigation", "selectOnDown", "m_SelectOnDown"},
+    {"Navigation", "selectOnLeft", "m_SelectOnLeft"},
+    {"Navigation", "selectOnRight", "m_SelectOnRight"},
+    {"SpriteState", "highlightedSprite", "m_HighlightedSprite"},
+    {"SpriteState", "m_SelectedSprite", "m_HighlightedSprite"},
+    {"SpriteState", "pressedSprite", "m_PressedSprite"},
+    {"SpriteState", "disabledSprite", "m_DisabledSprite"},
+    {"Selectable", "navigation", "m_Navigation"},
+    {"Selectable", "transition", "m_Transition"},
+    {"Selectable", "colors", "m_Colors"},
+    {"Selectable", "spriteState", "m_SpriteState"},
+    {"Selectable", "animationTriggers", "m_AnimationTriggers"},
+    {"Selectable", "highlightGraphic", "m_TargetGraphic"},
+    {"Selectable", "m_HighlightGraphic", "m_TargetGraphic"},
+    {"Toggle", "m_IsActive", "m_IsOn"},
 };
 
 void RegisterWidgetRenames(void*)

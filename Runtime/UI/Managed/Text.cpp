@@ -2,6 +2,7 @@
 
 #include "Runtime/Export/Core/Resources.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 
 namespace FenraEngine::UI
