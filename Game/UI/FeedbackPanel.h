@@ -14,9 +14,9 @@
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
+#include "Runtime/UI/Managed/Button.h"
 #include "Runtime/UI/Managed/Dropdown.h"
 #include "Runtime/UI/Managed/InputField.h"
-#include "Runtime/UI/Managed/Selectable.h"
 #include "Runtime/UI/Managed/Text.h"
 
 namespace Game

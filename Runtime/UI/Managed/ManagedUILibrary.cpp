@@ -1,5 +1,8 @@
 #include "Runtime/UI/Managed/ManagedUILibrary.h"
 
+#include <iterator>
+#include <vector>
+
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Export/Core/Attributes.h"
@@ -18,6 +21,7 @@
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Runtime/UI/Managed/LayoutClasses.h"
+#include "Runtime/UI/Managed/ManagedUIWidgets.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
 #include "Runtime/UI/Managed/PhysicsRaycasters.h"
 #include "Runtime/UI/Managed/RawImage.h"
@@ -57,34 +61,10 @@ const orrery::MethodDefinition kBehaviourMethods[] = {
     ORRERY_METHOD(UIBehaviour, OnCanvasHierarchyChanged, kProtectedVirtual),
     ORRERY_METHOD(UIBehaviour, IsDestroyed)};
 
-const orrery::FieldDefinition kSelectableFields[] = {ORRERY_FIELD(Selectable, m_Interactable, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kSelectableMethods[] = {ORRERY_CONSTRUCTOR(Selectable, Construct),
-                                                       ORRERY_METHOD(Selectable, get_interactable),
-                                                       ORRERY_METHOD(Selectable, set_interactable)};
-
-const orrery::FieldDefinition kSliderFields[] = {
-    ORRERY_FIELD(Slider, m_MinValue, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(Slider, m_MaxValue, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(Slider, m_WholeNumbers, kFieldPrivate, kSerialized),
-    ORRERY_FIELD(Slider, m_Value, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kSliderMethods[] = {
-    ORRERY_CONSTRUCTOR(Slider, Construct),  ORRERY_METHOD(Slider, get_value),    ORRERY_METHOD(Slider, set_value),
-    ORRERY_METHOD(Slider, get_minValue),    ORRERY_METHOD(Slider, get_maxValue), ORRERY_METHOD(Slider, get_wholeNumbers)};
-
 const orrery::FieldDefinition kInputFieldFields[] = {ORRERY_FIELD(InputField, m_Text, kFieldPrivate, kSerialized)};
 const orrery::MethodDefinition kInputFieldMethods[] = {ORRERY_CONSTRUCTOR(InputField, Construct),
                                                        ORRERY_METHOD(InputField, get_text),
                                                        ORRERY_METHOD(InputField, set_text)};
-
-const orrery::FieldDefinition kTextFields[] = {ORRERY_FIELD(Text, m_FontData, kFieldPrivate, kSerialized),
-                                               ORRERY_FIELD(Text, m_Text, kFieldPrivate, kSerialized),
-                                               ORRERY_FIELD(Text, m_TextCache, kFieldPrivate)};
-const orrery::MethodDefinition kTextMethods[] = {
-    ORRERY_CONSTRUCTOR(Text, Construct),        ORRERY_METHOD(Text, get_text),
-    ORRERY_METHOD(Text, set_text),              ORRERY_METHOD(Text, get_font),
-    ORRERY_METHOD(Text, set_font),              ORRERY_METHOD(Text, get_cachedTextGenerator),
-    ORRERY_METHOD(Text, OnEnable, kProtectedVirtual), ORRERY_METHOD(Text, OnDisable, kProtectedVirtual),
-    ORRERY_METHOD(Text, OnFontTextureChanged)};
 
 // Font data and its tracker.
 const orrery::FieldDefinition kFontDataFields[] = {
@@ -630,10 +610,33 @@ const orrery::FieldDefinition kVertexHelperFields[] = {
     ORRERY_FIELD(VertexHelper, m_Uv2S, kFieldPrivate),      ORRERY_FIELD(VertexHelper, m_Uv3S, kFieldPrivate),
     ORRERY_FIELD(VertexHelper, m_Normals, kFieldPrivate),   ORRERY_FIELD(VertexHelper, m_Tangents, kFieldPrivate),
     ORRERY_FIELD(VertexHelper, m_Indices, kFieldPrivate)};
+using ShortVertex = void (VertexHelper::*)(Vector3, Color32, Vector2);
+using FullVertex = void (VertexHelper::*)(Vector3, Color32, Vector2, Vector2, Vector3, Vector4);
+using RecordVertex = void (VertexHelper::*)(UIVertex);
+using MeshHelper = void (VertexHelper::*)(Mesh*);
 const orrery::MethodDefinition kVertexHelperMethods[] = {
-    ORRERY_CONSTRUCTOR(VertexHelper, Construct),       ORRERY_METHOD(VertexHelper, Clear),
-    ORRERY_METHOD(VertexHelper, get_currentVertCount), ORRERY_METHOD(VertexHelper, get_currentIndexCount),
-    ORRERY_METHOD(VertexHelper, AddVert),              ORRERY_METHOD(VertexHelper, AddTriangle),
+    ORRERY_METHOD_NAMED(".ctor", static_cast<void (VertexHelper::*)()>(&VertexHelper::Construct),
+                        orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName),
+    ORRERY_METHOD_NAMED(".ctor", static_cast<MeshHelper>(&VertexHelper::Construct),
+                        orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName),
+    ORRERY_METHOD(VertexHelper, Clear),
+    ORRERY_METHOD(VertexHelper, Dispose),
+    ORRERY_METHOD(VertexHelper, get_vertexCount),
+    ORRERY_METHOD(VertexHelper, get_indexCount),
+    ORRERY_METHOD(VertexHelper, get_currentVertCount),
+    ORRERY_METHOD(VertexHelper, get_currentIndexCount),
+    ORRERY_METHOD(VertexHelper, ReadVertex),
+    ORRERY_METHOD(VertexHelper, WriteVertex),
+    ORRERY_METHOD_NAMED("AddVertex", static_cast<FullVertex>(&VertexHelper::AddVertex)),
+    ORRERY_METHOD_NAMED("AddVertex", static_cast<ShortVertex>(&VertexHelper::AddVertex)),
+    ORRERY_METHOD_NAMED("AddVertex", static_cast<RecordVertex>(&VertexHelper::AddVertex)),
+    ORRERY_METHOD(VertexHelper, AddVert),
+    ORRERY_METHOD(VertexHelper, AddTriangle),
+    ORRERY_METHOD(VertexHelper, AddQuad),
+    ORRERY_METHOD(VertexHelper, LoadVertexStream),
+    ORRERY_METHOD(VertexHelper, LoadTriangleStream),
+    ORRERY_METHOD(VertexHelper, ExpandToTriangleStream),
+    ORRERY_METHOD(VertexHelper, WriteToMesh),
     ORRERY_METHOD(VertexHelper, FillMesh)};
 const orrery::FieldDefinition kGraphicFields[] = {
     ORRERY_FIELD(Graphic, m_Material, orrery::kFieldFamily, kSerialized),
@@ -795,15 +798,8 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "FenraEngine.EventSystems", .name = "UIBehaviour", ORRERY_CLASS(EventSystems::UIBehaviour),
      .parent = &ClassOf<ScriptBehaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
      .methods = kBehaviourMethods},
-    {.namespaceName = kNamespace, .name = "Selectable", ORRERY_CLASS(Selectable),
-     .parent = &ClassOf<EventSystems::UIBehaviour>, .fields = kSelectableFields, .methods = kSelectableMethods},
-    {.namespaceName = kNamespace, .name = "Button", ORRERY_CLASS(Button), .parent = &ClassOf<Selectable>},
-    {.namespaceName = kNamespace, .name = "Slider", ORRERY_CLASS(Slider), .parent = &ClassOf<Selectable>,
-     .fields = kSliderFields, .methods = kSliderMethods},
     {.namespaceName = kNamespace, .name = "InputField", ORRERY_CLASS(InputField), .parent = &ClassOf<Selectable>,
      .fields = kInputFieldFields, .methods = kInputFieldMethods},
-    {.namespaceName = kNamespace, .name = "Text", ORRERY_CLASS(Text), .parent = &ClassOf<EventSystems::UIBehaviour>,
-     .fields = kTextFields, .methods = kTextMethods},
     {.namespaceName = kNamespace, .name = "OptionData", ORRERY_CLASS(OptionData), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = kSerializable, .fields = kOptionFields, .methods = kOptionMethods},
     {.namespaceName = kNamespace, .name = "OptionDataList", ORRERY_CLASS(OptionDataList),
@@ -987,7 +983,6 @@ const orrery::ClassDefinition kClasses[] = {
      .interfaces = kAllHandlers},
 };
 
-const orrery::AssemblyDefinition kAssembly{"FenraEngine.UI", kClasses};
 
 // Earlier names of serialized fields, accepted when reading.
 constexpr struct
@@ -1019,6 +1014,14 @@ const RegisterRuntimeInitializeAndCleanup s_RenamesInitializer(&RegisterRenames,
 
 void RegisterManagedUILibrary()
 {
-    static const bool s_Registered = (orrery::RegisterAssembly(FenraEngine::UI::kAssembly), true);
+    // The library's own classes, then its widgets'.
+    static const std::vector<orrery::ClassDefinition> s_Classes = [] {
+        std::vector<orrery::ClassDefinition> classes(std::begin(FenraEngine::UI::kClasses), std::end(FenraEngine::UI::kClasses));
+        const std::span<const orrery::ClassDefinition> widgets = ManagedUIWidgetClasses();
+        classes.insert(classes.end(), widgets.begin(), widgets.end());
+        return classes;
+    }();
+    static const orrery::AssemblyDefinition s_Assembly{"FenraEngine.UI", s_Classes};
+    static const bool s_Registered = (orrery::RegisterAssembly(s_Assembly), true);
     (void)s_Registered;
 }

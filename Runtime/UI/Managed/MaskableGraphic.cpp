@@ -4,6 +4,8 @@
 
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/UI/Managed/Mask.h"
+#include "Runtime/UI/Managed/StencilMaterial.h"
 
 namespace FenraEngine::UI
 {
@@ -46,11 +48,6 @@ void ClippableCull(orrery::Object* target, Rect rect, bool valid)
     orrery::InvokeInterfaceMethod(ClippableMethod("Cull", 2), target, arguments);
 }
 
-void ClippableRecalculateClipping(orrery::Object* target)
-{
-    orrery::InvokeInterfaceMethod(ClippableMethod("RecalculateClipping", 0), target, nullptr);
-}
-
 RectTransform* ClippableRectTransform(orrery::Object* target)
 {
     return static_cast<RectTransform*>(
@@ -86,12 +83,22 @@ void MaskableGraphic::set_maskable(bool value)
 
 Material* MaskableGraphic::GetModifiedMaterial(Material* baseMaterial)
 {
-    // Stencil depth counts the enabled masks above the graphic; no stencil
-    // mask component exists yet, so every graphic has depth 0 and keeps its material.
     if (m_ShouldRecalculateStencil)
     {
-        m_StencilValue = 0;
+        Transform* root = MaskUtilities::FindRootSortOverrideCanvas(get_transform());
+        m_StencilValue = m_Maskable ? MaskUtilities::GetStencilDepth(get_transform(), root) : 0;
         m_ShouldRecalculateStencil = false;
+    }
+    // A mask on this object makes the material itself (it is a material modifier too).
+    Mask* ownMask = GetComponent<Mask>();
+    if (m_StencilValue > 0 && (!FenraEngine::Object::op_Implicit(ownMask) || !ownMask->IsActive()))
+    {
+        const int32_t bits = int32_t((1u << (uint32_t(m_StencilValue) & 31u)) - 1u);
+        Material* variant = StencilMaterial::Add(baseMaterial, bits, Rendering::StencilOp::Keep, Rendering::CompareFunction::Equal,
+                                                 Rendering::ColorWriteMask::All, bits, 0);
+        StencilMaterial::Remove(m_MaskMaterial);
+        m_MaskMaterial = variant;
+        return m_MaskMaterial;
     }
     return baseMaterial;
 }
@@ -157,6 +164,8 @@ void MaskableGraphic::OnEnable()
     m_ShouldRecalculateStencil = true;
     UpdateClipParent();
     MarkMaterialDirty();
+    if (FenraEngine::Object::op_Implicit(GetComponent<Mask>()))
+        MaskUtilities::NotifyStencilStateChanged(this);
 }
 
 void MaskableGraphic::OnDisable()
@@ -165,7 +174,10 @@ void MaskableGraphic::OnDisable()
     m_ShouldRecalculateStencil = true;
     MarkMaterialDirty();
     UpdateClipParent();
+    StencilMaterial::Remove(m_MaskMaterial);
     m_MaskMaterial = nullptr;
+    if (FenraEngine::Object::op_Implicit(GetComponent<Mask>()))
+        MaskUtilities::NotifyStencilStateChanged(this);
 }
 
 void MaskableGraphic::OnTransformParentChanged()
@@ -361,7 +373,11 @@ Rect Clipping::FindCullAndClipWorldRect(orrery::List<RectMask2D*>* rectMaskParen
 
 // Mask utilities -------------------------------------------------------------------
 
-void MaskUtilities::Notify2DMaskStateChanged(Component* mask)
+namespace
+{
+// Every live component below the mask (its own object included) of the
+// interface, not on the mask's own object, gets the call.
+void NotifyBelow(Component* mask, orrery::Class* interfaceClass, const char* method)
 {
     auto* components = orrery::List<Component*>::New();
     mask->GetComponentsInChildren<Component>(false, components);
@@ -369,10 +385,45 @@ void MaskUtilities::Notify2DMaskStateChanged(Component* mask)
     {
         Component* component = components->get_Item(i);
         if (!FenraEngine::Object::op_Implicit(component) || component->get_gameObject() == mask->get_gameObject() ||
-            !orrery::ClassDerivesFrom(component->GetClass(), orrery::ClassOf<IClippable>(), true))
+            !orrery::ClassDerivesFrom(component->GetClass(), interfaceClass, true))
             continue;
-        ClippableRecalculateClipping(component);
+        orrery::InvokeInterfaceMethod(orrery::FindMethodInHierarchy(interfaceClass, method, 0), component, nullptr);
     }
+}
+}
+
+void MaskUtilities::Notify2DMaskStateChanged(Component* mask)
+{
+    NotifyBelow(mask, orrery::ClassOf<IClippable>(), "RecalculateClipping");
+}
+
+void MaskUtilities::NotifyStencilStateChanged(Component* mask)
+{
+    NotifyBelow(mask, orrery::ClassOf<IMaskable>(), "RecalculateMasking");
+}
+
+int32_t MaskUtilities::GetStencilDepth(Transform* transform, Transform* stopAfter)
+{
+    int32_t depth = 0;
+    if (transform == stopAfter)
+        return 0;
+    auto* masks = orrery::List<Mask*>::New();
+    for (Transform* t = transform->get_parent(); FenraEngine::Object::op_Implicit(t); t = t->get_parent())
+    {
+        t->GetComponents<Mask>(masks);
+        for (int32_t i = 0; i < masks->get_Count(); ++i)
+        {
+            Mask* mask = masks->get_Item(i);
+            if (FenraEngine::Object::op_Implicit(mask) && mask->MaskEnabled() && mask->get_graphic()->IsActive())
+            {
+                ++depth;
+                break;
+            }
+        }
+        if (t == stopAfter)
+            break;
+    }
+    return depth;
 }
 
 Transform* MaskUtilities::FindRootSortOverrideCanvas(Transform* t)

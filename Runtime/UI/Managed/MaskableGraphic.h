@@ -1,8 +1,9 @@
 #pragma once
 
-// FenraEngine.UI.MaskableGraphic, a graphic that masks may hide: a
-// RectMask2D above it pushes a clip rect to its canvas renderer and culls it
-// when it lies wholly outside. FenraEngine.UI.RectMask2D, the rectangular
+// FenraEngine.UI.MaskableGraphic, a graphic that masks may hide: under
+// stencil masks it draws with the stencil-testing variant of its material
+// for its depth; a RectMask2D above it pushes a clip rect to its canvas
+// renderer and culls it when it lies wholly outside. FenraEngine.UI.RectMask2D, the rectangular
 // clipper, and MaskUtilities, the hierarchy walks that pair them.
 
 #include <cstdint>
@@ -115,6 +116,10 @@ class MaskUtilities : public orrery::Object
 public:
     // RecalculateClipping of every clippable below the mask, not on its own object.
     static void Notify2DMaskStateChanged(Component* mask);
+    // RecalculateMasking of every maskable below the mask, not on its own object.
+    static void NotifyStencilStateChanged(Component* mask);
+    // The enabled masks with active graphics above the transform, up to and including stopAfter.
+    static int32_t GetStencilDepth(Transform* transform, Transform* stopAfter);
     // The transform of the first canvas up from t that overrides sorting, else the root-most; null without one.
     static Transform* FindRootSortOverrideCanvas(Transform* t);
     static bool IsDescendantOrSelf(Transform* father, Transform* child);

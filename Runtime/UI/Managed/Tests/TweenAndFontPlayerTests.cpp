@@ -249,9 +249,20 @@ using FenraEngine::UI::FontData;
 using FenraEngine::UI::FontUpdateTracker;
 using FenraEngine::UI::Text;
 
-std::string TextWith(const std::string& fontData)
+// A text graphic's components: its canvas renderer and the text.
+std::vector<std::string> TextWith(const std::string& fontData)
 {
-    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.Text", R"("m_FontData": )" + fontData);
+    return {R"({"class": "CanvasRenderer"})",
+            SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI.Text", R"("m_FontData": )" + fontData)};
+}
+
+// Every transform of the level a rect transform, as UI graphics have.
+std::string WithRectTransforms(std::string level)
+{
+    const std::string plain = "\"class\": \"Transform\"";
+    for (size_t at = level.find(plain); at != std::string::npos; at = level.find(plain, at))
+        level.replace(at, plain.size(), "\"class\": \"RectTransform\"");
+    return level;
 }
 
 Text* TextOn(const char* name)
@@ -278,9 +289,9 @@ TEST(FontDataPlayerTest, TextsOfAFontLayOutAgainWhenItsTextureIsRebuiltWhileTrac
         "m_FontSize": 16, "m_ConvertCase": -2, "m_FontNames": ["Arial"], "m_Texture": )" +
                                          SceneDocument::Reference(texture) + "}}");
     const std::string withFont = R"({"m_Font": )" + SceneDocument::Reference(font) + R"(, "m_FontSize": 20, "m_MinSize": 10, "m_MaxSize": 40})";
-    scene.AddGameObject("TextA", {TextWith(withFont)});
-    scene.AddGameObject("TextB", {TextWith(withFont)});
-    scene.AddGameObject("NoFont", {TextWith(R"({"m_FontSize": 14})")});
+    scene.AddGameObject("TextA", TextWith(withFont));
+    scene.AddGameObject("TextB", TextWith(withFont));
+    scene.AddGameObject("NoFont", TextWith(R"({"m_FontSize": 14})"));
     const struct
     {
         const char* name;
@@ -288,11 +299,11 @@ TEST(FontDataPlayerTest, TextsOfAFontLayOutAgainWhenItsTextureIsRebuiltWhileTrac
         int loadedSize, loadedMin, loadedMax;
     } stored[] = {{"Large", 500, 600, 5, 300, 300, 300}, {"Crossed", 20, 25, 10, 20, 20, 20}, {"Negative", -4, 3, 8, 0, 0, 8}};
     for (const auto& entry : stored)
-        scene.AddGameObject(entry.name, {TextWith("{\"m_FontSize\": " + std::to_string(entry.fontSize) + ", \"m_MinSize\": " +
-                                                  std::to_string(entry.minSize) + ", \"m_MaxSize\": " +
-                                                  std::to_string(entry.maxSize) + "}")});
+        scene.AddGameObject(entry.name, TextWith("{\"m_FontSize\": " + std::to_string(entry.fontSize) + ", \"m_MinSize\": " +
+                                                 std::to_string(entry.minSize) + ", \"m_MaxSize\": " +
+                                                 std::to_string(entry.maxSize) + "}"));
     GameTestScene game;
-    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text())));
     LogCapture log;
     ASSERT_TRUE(game.Start());
     game.RunFrames(1);
