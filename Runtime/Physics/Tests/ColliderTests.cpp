@@ -21,6 +21,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/ColliderFilterData.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -53,6 +54,8 @@ protected:
         Rigidbody::InitializeClass();
         GetEngineMessageHandler().BuildSupportTable();
         StartPhysicsKit();
+        // Meshes cook their shared kit meshes through the module interface.
+        SetIPhysics(&m_Module);
         m_Manager = ProduceComponent<PhysicsManager>();
         m_Manager->ResetToDefaults();
         SetGameManagerAt(kPhysicsManagerSlot, m_Manager);
@@ -64,6 +67,7 @@ protected:
             DestroyAndFreeObject(mesh);
         SetGameManagerAt(kPhysicsManagerSlot, nullptr);
         DestroyAndFreeObject(m_Manager);
+        SetIPhysics(nullptr);
         StopPhysicsKit();
     }
     GameObject& AddObject(const Vector3f& position, Transform* parent = nullptr)
@@ -115,6 +119,7 @@ protected:
 
     std::vector<int> m_GameObjectIDs;
     std::vector<Mesh*> m_Meshes;
+    PhysicsModule m_Module;
     PhysicsManager* m_Manager = nullptr;
 };
 
