@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/PPtr.h"
 
+class ClassTypeRegistry;
 class Rigidbody;
 class Transform;
 

@@ -387,11 +387,13 @@ TEST_F(ColliderTest, ABoxDroppedOnAMeshColliderComesToRestAtItsSurface)
     ASSERT_NE(mesh.GetShape(), nullptr);
     EXPECT_EQ(mesh.GetShape()->GetGeometry().type, physkit::kGeometryTriangleMesh);
 
-    GameObject& crate = AddObject(Vector3f(0, 2, 0));
+    GameObject& crate = AddObject(Vector3f(0.3f, 2, 0.2f));
     Add<Rigidbody>(crate);
     AddActive<BoxCollider>(crate);
     Step(200);
-    EXPECT_NEAR(TransformOf(crate).GetPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(TransformOf(crate).GetPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(TransformOf(crate).GetPosition().x, 0.3f, 0.02f) << "it lands without a sideways kick";
+    EXPECT_NEAR(TransformOf(crate).GetPosition().z, 0.2f, 0.02f);
 }
 
 TEST_F(ColliderTest, AConcaveMeshOnASimulatedBodyBuildsNoShapeAndSaysWhyAtTheStep)
