@@ -127,41 +127,6 @@ void Report(uint32_t code, int line, const char* format, ...)
     g_Foundation->m_Errors.ReportError(code, message, __FILE__, line);
 }
 
-TriangleMeshImpl::TriangleMeshImpl(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices,
-                                   uint32_t triangleCount)
-{
-    m_Vertices.reserve(size_t(vertexCount) * 3);
-    for (uint32_t i = 0; i < vertexCount; ++i)
-        m_Vertices.insert(m_Vertices.end(), {vertices[i].x, vertices[i].y, vertices[i].z});
-    m_Indices.assign(indices, indices + size_t(triangleCount) * 3);
-    m_Remap.resize(triangleCount);
-    for (uint32_t i = 0; i < triangleCount; ++i)
-        m_Remap[i] = i;
-    btIndexedMesh part;
-    part.m_numTriangles = int(triangleCount);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m_Indices.data());
-    part.m_triangleIndexStride = 3 * sizeof(int);
-    part.m_numVertices = int(vertexCount);
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(m_Vertices.data());
-    part.m_vertexStride = 3 * sizeof(btScalar);
-    m_Array = new btTriangleIndexVertexArray();
-    m_Array->addIndexedMesh(part, PHY_INTEGER);
-    m_Shape = new btBvhTriangleMeshShape(m_Array, true);
-}
-
-TriangleMeshImpl::~TriangleMeshImpl()
-{
-    delete m_Shape;
-    delete m_Array;
-}
-
-ConvexMeshImpl::ConvexMeshImpl(const Vec3* vertices, uint32_t vertexCount)
-{
-    m_Points.reserve(vertexCount);
-    for (uint32_t i = 0; i < vertexCount; ++i)
-        m_Points.push_back(ToBullet(vertices[i]));
-}
-
 btCollisionShape* MakeBulletShape(const Geometry& geometry)
 {
     switch (geometry.type)
@@ -175,8 +140,9 @@ btCollisionShape* MakeBulletShape(const Geometry& geometry)
     case kGeometryConvexMesh:
     {
         auto* mesh = static_cast<ConvexMeshImpl*>(geometry.convexMesh);
-        auto* hull = new btConvexHullShape(mesh->m_Points[0].m_floats, int(mesh->m_Points.size()), sizeof(btVector3));
+        auto* hull = new btConvexHullShape(&mesh->m_Vertices[0].x, int(mesh->m_Vertices.size()), sizeof(Vec3));
         hull->setLocalScaling(ToBullet(geometry.meshScale.scale));
+        hull->setMargin(hull->getMargin() + mesh->m_Inflation);
         return hull;
     }
     case kGeometryTriangleMesh:
@@ -318,6 +284,8 @@ BodyActor::BodyActor(const Pose& pose, bool isStatic) : m_Static(isStatic)
 
 BodyActor::~BodyActor()
 {
+    while (m_Joints.size() > 0)
+        m_Joints[m_Joints.size() - 1]->ActorGone(*this);
     while (m_Shapes.size() > 0)
         m_Shapes[m_Shapes.size() - 1]->Release();
     delete m_Body;
@@ -642,6 +610,8 @@ void BodyActor::AddToWorld(SceneImpl& scene)
     SetGravityEnabled(m_GravityEnabled);
     for (int i = 0; i < m_Shapes.size(); ++i)
         AddSensor(*m_Shapes[i]);
+    for (int i = 0; i < m_Joints.size(); ++i)
+        m_Joints[i]->Refresh();
 }
 
 void BodyActor::RemoveFromWorld()
@@ -653,6 +623,8 @@ void BodyActor::RemoveFromWorld()
     }
     m_Scene->m_World->removeRigidBody(m_Body);
     m_Scene = nullptr;
+    for (int i = 0; i < m_Joints.size(); ++i)
+        m_Joints[i]->Refresh();
 }
 
 void BodyActor::BeforeStep(float step)
@@ -852,17 +824,34 @@ public:
             Report(kErrorInvalidParameter, __LINE__, "Physics::CreateTriangleMesh: the mesh has no triangles");
             return nullptr;
         }
-        return KitNew<TriangleMeshImpl>(vertices, vertexCount, indices, triangleCount);
+        std::vector<uint32_t> remap(triangleCount);
+        for (uint32_t i = 0; i < triangleCount; ++i)
+            remap[i] = i;
+        return KitNew<TriangleMeshImpl>(std::vector<Vec3>(vertices, vertices + vertexCount),
+                                        std::vector<uint32_t>(indices, indices + size_t(triangleCount) * 3),
+                                        std::move(remap));
     }
     ConvexMesh* CreateConvexMesh(const Vec3* vertices, uint32_t vertexCount) override
     {
-        if (vertexCount < 4)
+        std::vector<Vec3> hull;
+        std::vector<HullPlane> planes;
+        if (!ComputeHull(vertices, vertexCount, 256, hull, planes))
         {
-            Report(kErrorInvalidParameter, __LINE__, "Physics::CreateConvexMesh: a hull needs four points, got %u",
+            Report(kErrorInvalidParameter, __LINE__, "Physics::CreateConvexMesh: the %u points span no volume",
                    vertexCount);
             return nullptr;
         }
-        return KitNew<ConvexMeshImpl>(vertices, vertexCount);
+        return KitNew<ConvexMeshImpl>(std::move(hull), std::move(planes), 0.0f);
+    }
+    ConvexMesh* CreateConvexMesh(InputStream& stream) override { return ReadConvexMesh(stream); }
+    TriangleMesh* CreateTriangleMesh(InputStream& stream) override { return ReadTriangleMesh(stream); }
+    RevoluteJoint* CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1) override
+    {
+        return NewRevoluteJoint(actor0, frame0, actor1, frame1);
+    }
+    D6Joint* CreateD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1) override
+    {
+        return NewD6Joint(actor0, frame0, actor1, frame1);
     }
     Actor* CreateRigidStatic(const Pose& pose) override { return KitNew<BodyActor>(pose, true); }
     RigidDynamic* CreateRigidDynamic(const Pose& pose) override { return KitNew<BodyActor>(pose, false); }
@@ -884,18 +873,6 @@ bool CheckVersion(uint32_t version, const char* what)
            kVersion);
     return false;
 }
-
-class CookingImpl final : public Cooking
-{
-public:
-    explicit CookingImpl(const CookingParams& params) : m_Params(params) {}
-    const CookingParams& GetParams() const override { return m_Params; }
-    void SetParams(const CookingParams& params) override { m_Params = params; }
-    void Release() override { KitDelete(this); }
-
-private:
-    CookingParams m_Params;
-};
 
 class ControllerImpl final : public Controller
 {
@@ -1038,7 +1015,7 @@ Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingPa
 {
     if (&foundation != g_Foundation || !CheckVersion(version, "CreateCooking"))
         return nullptr;
-    return KitNew<CookingImpl>(params);
+    return NewCooking(params);
 }
 
 ControllerManager* CreateControllerManager(Physics& physics, Scene& scene)

@@ -180,6 +180,9 @@ public:
     virtual ~TriangleMesh() = default;
     virtual uint32_t GetNbVertices() const = 0;
     virtual uint32_t GetNbTriangles() const = 0;
+    virtual const Vec3* GetVertices() const = 0;
+    // Three indices a triangle.
+    virtual const uint32_t* GetTriangles() const = 0;
     // The source triangle of each kit triangle.
     virtual const uint32_t* GetTrianglesRemap() const = 0;
     virtual void Release() = 0;
@@ -189,6 +192,12 @@ class ConvexMesh
 public:
     virtual ~ConvexMesh() = default;
     virtual uint32_t GetNbVertices() const = 0;
+    virtual const Vec3* GetVertices() const = 0;
+    // The hull's faces, each as the plane n.x * x + n.y * y + n.z * z + d = 0 with the normal outwards.
+    virtual uint32_t GetNbPolygons() const = 0;
+    virtual void GetPolygonPlane(uint32_t index, float plane[4]) const = 0;
+    // The distance by which collisions inflate the hull.
+    virtual float GetInflation() const = 0;
     virtual void Release() = 0;
 };
 
@@ -657,6 +666,170 @@ bool SweepSphere(float radius, const Vec3& start, const Vec3& unitDirection, flo
 // other than upAxis; returns the count written into regions.
 uint32_t CreateRegionsFromWorldBounds(Bounds3* regions, const Bounds3& bounds, uint32_t subdivisions, uint32_t upAxis);
 
+// Joints ------------------------------------------------------------------------
+
+// A joint ties actor 0 to actor 1 (either may be null: the world) through a
+// local frame on each, given in the actor's frame. Angles and angular
+// velocities are those of frame 1 relative to frame 0 about frame 0's x axis.
+enum ConstraintFlags : uint32_t
+{
+    kConstraintBroken = 0x1,
+    kConstraintCollisionEnabled = 0x8,
+    kConstraintVisualization = 0x20,
+    kConstraintDisablePreprocessing = 0x200,
+};
+enum JointType : uint32_t
+{
+    kJointRevolute = 1,
+    kJointD6 = 2,
+};
+
+struct JointAngularLimitPair
+{
+    float upper = 1.5707964f;
+    float lower = -1.5707964f;
+    float restitution = 0.0f;
+    float bounceThreshold = 0.0f;
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    float contactDistance = 0.1f;
+};
+
+class Joint
+{
+public:
+    virtual ~Joint() = default;
+    virtual JointType GetType() const = 0;
+    // Either may be null (the world); a joint whose actors differ in scene does not act.
+    virtual void SetActors(Actor* actor0, Actor* actor1) = 0;
+    virtual void GetActors(Actor*& actor0, Actor*& actor1) const = 0;
+    virtual void SetLocalPose(uint32_t actorIndex, const Pose& pose) = 0;
+    virtual Pose GetLocalPose(uint32_t actorIndex) const = 0;
+    // The joint breaks at the end of a step whose constraint force or torque
+    // (about the anchor) exceeds these; the scene reports it at FetchResults.
+    virtual void SetBreakForce(float force, float torque) = 0;
+    virtual void GetBreakForce(float& force, float& torque) const = 0;
+    virtual void SetConstraintFlag(ConstraintFlags flag, bool value) = 0;
+    virtual uint32_t GetConstraintFlags() const = 0;
+    virtual void SetMinResponseThreshold(float threshold) = 0;
+    virtual float GetMinResponseThreshold() const = 0;
+    virtual void SetInvMassScale(uint32_t actorIndex, float scale) = 0;
+    virtual float GetInvMassScale(uint32_t actorIndex) const = 0;
+    virtual void SetInvInertiaScale(uint32_t actorIndex, float scale) = 0;
+    virtual float GetInvInertiaScale(uint32_t actorIndex) const = 0;
+    // The force and torque (about the anchor) the joint applied to actor 0 in the last step.
+    virtual void GetConstraintForces(Vec3& linear, Vec3& angular) const = 0;
+    // The current twist angle.
+    virtual float GetTwistAngle() const = 0;
+    virtual void Release() = 0;
+    void* userData = nullptr;
+};
+
+enum RevoluteJointFlags : uint32_t
+{
+    kRevoluteLimitEnabled = 0x1,
+    kRevoluteDriveEnabled = 0x2,
+    kRevoluteDriveFreeSpin = 0x4,
+};
+
+// Rotation about frame 0's x axis only, with an optional limit and a velocity drive.
+class RevoluteJoint : public Joint
+{
+public:
+    virtual void SetLimit(const JointAngularLimitPair& limit) = 0;
+    virtual JointAngularLimitPair GetLimit() const = 0;
+    virtual void SetDriveVelocity(float velocity) = 0;
+    virtual float GetDriveVelocity() const = 0;
+    virtual void SetDriveForceLimit(float limit) = 0;
+    virtual float GetDriveForceLimit() const = 0;
+    virtual void SetRevoluteJointFlag(RevoluteJointFlags flag, bool value) = 0;
+    virtual uint32_t GetRevoluteJointFlags() const = 0;
+};
+
+enum D6Axis : uint32_t
+{
+    kD6X = 0,
+    kD6Y = 1,
+    kD6Z = 2,
+    kD6Twist = 3,
+    kD6Swing1 = 4,
+    kD6Swing2 = 5,
+};
+enum D6Motion : uint32_t
+{
+    kD6Locked = 0,
+    kD6Limited = 1,
+    kD6Free = 2,
+};
+struct D6JointDrive
+{
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    float forceLimit = 3.4028235e38f;
+};
+
+// Six axes, each locked (the default), limited (the twist only) or free; a
+// spring drive on the twist towards the drive pose's rotation about x.
+class D6Joint : public Joint
+{
+public:
+    virtual void SetMotion(D6Axis axis, D6Motion motion) = 0;
+    virtual D6Motion GetMotion(D6Axis axis) const = 0;
+    virtual void SetTwistLimit(const JointAngularLimitPair& limit) = 0;
+    virtual JointAngularLimitPair GetTwistLimit() const = 0;
+    virtual void SetTwistDrive(const D6JointDrive& drive) = 0;
+    virtual D6JointDrive GetTwistDrive() const = 0;
+    virtual void SetDrivePosition(const Pose& pose) = 0;
+    virtual Pose GetDrivePosition() const = 0;
+};
+
+// Cooking ---------------------------------------------------------------------
+
+class OutputStream
+{
+public:
+    virtual ~OutputStream() = default;
+    // The count written.
+    virtual uint32_t Write(const void* data, uint32_t count) = 0;
+};
+class InputStream
+{
+public:
+    virtual ~InputStream() = default;
+    // The count read, fewer at the end.
+    virtual uint32_t Read(void* destination, uint32_t count) = 0;
+};
+
+struct BoundedData
+{
+    uint32_t count = 0;
+    uint32_t stride = 0;
+    const void* data = nullptr;
+};
+
+enum ConvexFlags : uint16_t
+{
+    kConvexComputeHull = 0x4,
+    kConvexInflate = 0x8,
+};
+struct ConvexMeshDesc
+{
+    BoundedData points;
+    BoundedData polygons;
+    BoundedData indices;
+    uint16_t flags = 0;
+    uint16_t vertexLimit = 256;
+};
+struct TriangleMeshDesc
+{
+    BoundedData points;
+    // Three 32-bit indices a triangle.
+    BoundedData triangles;
+    // kMeshFlagFlipNormals reverses every triangle's winding.
+    uint16_t flags = 0;
+    float convexEdgeThreshold = 0.001f;
+};
+
 class Physics
 {
 public:
@@ -674,6 +847,13 @@ public:
                                              uint32_t triangleCount) = 0;
     // The hull of the points; null (reported) for fewer than four.
     virtual ConvexMesh* CreateConvexMesh(const Vec3* vertices, uint32_t vertexCount) = 0;
+    // Meshes read from cooked data; null (reported) for data that are not a cooked mesh.
+    virtual ConvexMesh* CreateConvexMesh(InputStream& stream) = 0;
+    virtual TriangleMesh* CreateTriangleMesh(InputStream& stream) = 0;
+    // Null (reported) for a frame that is not a pose.
+    virtual RevoluteJoint* CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1,
+                                               const Pose& frame1) = 0;
+    virtual D6Joint* CreateD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1) = 0;
     virtual Actor* CreateRigidStatic(const Pose& pose) = 0;
     virtual RigidDynamic* CreateRigidDynamic(const Pose& pose) = 0;
     virtual void RegisterArticulations() = 0;
@@ -686,6 +866,8 @@ Physics* CreatePhysics(uint32_t version, Foundation& foundation, const Tolerance
 bool InitExtensions(Physics& physics);
 void CloseExtensions();
 
+constexpr uint32_t kMeshPreprocessDisableCleanMesh = 0x8;
+
 struct CookingParams
 {
     int32_t targetPlatform = 0;
@@ -694,6 +876,7 @@ struct CookingParams
     bool suppressTriangleMeshRemapTable = false;
     bool buildTriangleAdjacencies = false;
     TolerancesScale scale;
+    // kMeshPreprocessDisableCleanMesh keeps degenerate triangles.
     uint32_t meshPreprocessParams = 0;
     int32_t meshCookingHint = 0;
     float meshWeldTolerance = 0.0f;
@@ -706,6 +889,12 @@ public:
     virtual ~Cooking() = default;
     virtual const CookingParams& GetParams() const = 0;
     virtual void SetParams(const CookingParams& params) = 0;
+    // The hull of the points (of at most vertexLimit vertices) into the stream; false (reported) when none forms.
+    virtual bool CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) = 0;
+    // False (reported) for indices out of range or no triangle left.
+    virtual bool CookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) = 0;
+    // Cooks and creates the mesh in the physics object at once.
+    virtual TriangleMesh* CreateTriangleMesh(const TriangleMeshDesc& desc, Physics& physics) = 0;
     virtual void Release() = 0;
 };
 Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingParams& params);

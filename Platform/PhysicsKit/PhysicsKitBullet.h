@@ -7,6 +7,7 @@
 // actor and never responds to contacts. Pairs pass the broadphase when the
 // scene's filter shader keeps some pair of their shapes.
 
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <map>
@@ -65,32 +66,110 @@ inline Pose FromBullet(const btTransform& transform)
 class TriangleMeshImpl final : public TriangleMesh
 {
 public:
-    TriangleMeshImpl(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t triangleCount);
+    // remap: the source triangle of each triangle.
+    TriangleMeshImpl(std::vector<Vec3> vertices, std::vector<uint32_t> indices, std::vector<uint32_t> remap);
     ~TriangleMeshImpl() override;
-    uint32_t GetNbVertices() const override { return uint32_t(m_Vertices.size() / 3); }
+    uint32_t GetNbVertices() const override { return uint32_t(m_Vertices.size()); }
     uint32_t GetNbTriangles() const override { return uint32_t(m_Remap.size()); }
+    const Vec3* GetVertices() const override { return m_Vertices.data(); }
+    const uint32_t* GetTriangles() const override { return m_Indices.data(); }
     const uint32_t* GetTrianglesRemap() const override { return m_Remap.data(); }
     void Release() override { KitDelete(this); }
 
-    std::vector<btScalar> m_Vertices;
-    std::vector<int> m_Indices;
+    std::vector<Vec3> m_Vertices;
+    std::vector<uint32_t> m_Indices;
     std::vector<uint32_t> m_Remap;
     btTriangleIndexVertexArray* m_Array = nullptr;
     btBvhTriangleMeshShape* m_Shape = nullptr;
 };
 
+struct HullPlane
+{
+    float n[4] = {0, 0, 0, 0};
+};
+
 class ConvexMeshImpl final : public ConvexMesh
 {
 public:
-    ConvexMeshImpl(const Vec3* vertices, uint32_t vertexCount);
-    uint32_t GetNbVertices() const override { return uint32_t(m_Points.size()); }
+    ConvexMeshImpl(std::vector<Vec3> vertices, std::vector<HullPlane> planes, float inflation)
+        : m_Vertices(std::move(vertices)), m_Planes(std::move(planes)), m_Inflation(inflation)
+    {
+    }
+    uint32_t GetNbVertices() const override { return uint32_t(m_Vertices.size()); }
+    const Vec3* GetVertices() const override { return m_Vertices.data(); }
+    uint32_t GetNbPolygons() const override { return uint32_t(m_Planes.size()); }
+    void GetPolygonPlane(uint32_t index, float plane[4]) const override;
+    float GetInflation() const override { return m_Inflation; }
     void Release() override { KitDelete(this); }
 
-    std::vector<btVector3> m_Points;
+    std::vector<Vec3> m_Vertices;
+    std::vector<HullPlane> m_Planes;
+    float m_Inflation;
 };
+
+// The convex hull of the points, of at most vertexLimit vertices; false when
+// the points span no volume.
+bool ComputeHull(const Vec3* points, uint32_t count, uint32_t vertexLimit, std::vector<Vec3>& vertices,
+                 std::vector<HullPlane>& planes);
+
+// Meshes from the kit's cooked form; null (reported) for anything else.
+ConvexMesh* ReadConvexMesh(InputStream& stream);
+TriangleMesh* ReadTriangleMesh(InputStream& stream);
+Cooking* NewCooking(const CookingParams& params);
+RevoluteJoint* NewRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1);
+D6Joint* NewD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1);
 
 // A Bullet shape for the geometry, owned by the caller (delete).
 btCollisionShape* MakeBulletShape(const Geometry& geometry);
+
+// The state every joint kind shares: its actors and frames, the Bullet
+// constraint that carries it (six axes, the twist about x) and its breaking.
+class JointCore
+{
+public:
+    JointCore(JointType type, Joint& owner);
+    virtual ~JointCore();
+
+    void Attach(BodyActor* actor0, BodyActor* actor1);
+    // Puts the constraint into the world its actors share, or takes it out.
+    void Refresh();
+    // The actor is going away: the joint loses it and counts as broken.
+    void ActorGone(BodyActor& actor);
+    void BeforeStep(float step);
+    // True when the step's forces broke the joint.
+    bool AfterStep(float step);
+    void ApplyAxes();
+    void RebuildConstraint();
+    btTransform BulletFrame(uint32_t index) const;
+    btRigidBody& BulletBody(uint32_t index) const;
+    ConstraintInfo Info() const;
+
+    JointType m_Type;
+    Joint& m_Owner;
+    BodyActor* m_Actors[2] = {nullptr, nullptr};
+    Pose m_Frames[2];
+    // The world's side of a joint without actor 0 or 1; the joint's own, so
+    // that no Bullet memory outlives the kit.
+    btRigidBody* m_WorldBody;
+    btGeneric6DofSpring2Constraint* m_Constraint = nullptr;
+    btJointFeedback m_Feedback;
+    SceneImpl* m_World = nullptr;
+    float m_BreakForce = 3.4028235e38f;
+    float m_BreakTorque = 3.4028235e38f;
+    uint32_t m_Flags = 0;
+    float m_MinResponseThreshold = 0.0f;
+    float m_InvMassScale[2] = {1.0f, 1.0f};
+    float m_InvInertiaScale[2] = {1.0f, 1.0f};
+    Vec3 m_Force, m_Torque;
+    D6Motion m_Motion[6] = {kD6Locked, kD6Locked, kD6Locked, kD6Locked, kD6Locked, kD6Locked};
+    JointAngularLimitPair m_TwistLimit;
+    bool m_DriveEnabled = false;
+    bool m_FreeSpin = false;
+    float m_DriveVelocity = 0.0f;
+    float m_DriveForceLimit = 3.4028235e38f;
+    D6JointDrive m_TwistDrive{0.0f, 0.0f, 3.4028235e38f};
+    Pose m_DrivePose;
+};
 
 // What a collision object of the kit stands for (its user index).
 enum ObjectKind : int
@@ -229,6 +308,8 @@ public:
     // Every attached shape, and the simulated ones in compound child order.
     btAlignedObjectArray<ShapeImpl*> m_Shapes;
     btAlignedObjectArray<ShapeImpl*> m_CompoundShapes;
+    // The joints that name this actor.
+    btAlignedObjectArray<JointCore*> m_Joints;
     SceneImpl* m_Scene = nullptr;
 };
 
@@ -318,6 +399,9 @@ public:
     btAlignedObjectArray<Bounds3> m_Regions;
     std::map<ShapePairKey, TouchingPair> m_Touching;
     std::vector<TriggerPair> m_RemovedTriggerPairs;
+    // The joints acting in this scene, and those that broke in the last step.
+    btAlignedObjectArray<JointCore*> m_Joints;
+    std::vector<ConstraintInfo> m_BrokenJoints;
 
 private:
     class StepTask final : public LightCpuTask

@@ -167,7 +167,12 @@ bool SceneImpl::FetchResults(bool block, uint32_t* errorState)
         std::this_thread::yield();
     m_StepRunning = false;
     if (m_Desc.simulationEventCallback != nullptr)
+    {
         ReportPairs();
+        if (!m_BrokenJoints.empty())
+            m_Desc.simulationEventCallback->OnConstraintBreak(m_BrokenJoints.data(), uint32_t(m_BrokenJoints.size()));
+    }
+    m_BrokenJoints.clear();
     return true;
 }
 
@@ -186,10 +191,21 @@ void SceneImpl::RunStep()
         if (!m_Actors[i]->m_Static)
             positionIterations = std::max(positionIterations, m_Actors[i]->m_PositionIterations);
     }
+    for (int i = 0; i < m_Joints.size(); ++i)
+        m_Joints[i]->BeforeStep(m_Step);
     m_World->getSolverInfo().m_numIterations = int(positionIterations);
     m_World->stepSimulation(m_Step, 0);
     for (int i = 0; i < m_Actors.size(); ++i)
         m_Actors[i]->AfterStep();
+    // A joint that broke leaves the world (and this list) at once.
+    for (int i = m_Joints.size() - 1; i >= 0; --i)
+    {
+        JointCore* joint = m_Joints[i];
+        if (!joint->AfterStep(m_Step))
+            continue;
+        m_BrokenJoints.push_back(joint->Info());
+        joint->RebuildConstraint();
+    }
 }
 
 void SceneImpl::Refilter(btCollisionObject& object)

@@ -1,6 +1,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -8,7 +9,13 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Objects/Transform/TransformAccess.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformType.h"
 #include "Runtime/Physics/KitConversions.h"
+#include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -64,7 +71,8 @@ MeshCollider::~MeshCollider()
 {
     WithdrawMessage(m_ConcaveRuleMessage);
     m_BodyLink.Unlink();
-    ReleaseKitMesh();
+    ReleasePrivateMesh(m_PrivateMesh);
+    m_PrivateMesh = nullptr;
 }
 
 void MeshCollider::CleanupBeforeDestroy()
@@ -152,53 +160,87 @@ void MeshCollider::SetSkinWidth(float width)
         Create(nullptr);
 }
 
-bool MeshCollider::BuildKitMesh(Vector3f& scale)
+namespace
 {
-    Mesh* mesh = m_Mesh.Resolve();
-    physkit::Physics* physics = GetPhysicsObject();
-    if (mesh == nullptr || physics == nullptr || mesh->GetVertexCount() == 0 || mesh->GetPrimitiveCount() == 0)
-        return false;
-    if ((m_CookingOptions & kInflateConvexMesh) != 0)
-        m_CookedSkinWidth = m_SkinWidth;
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    positions.resize_uninitialized(mesh->GetVertexCount());
-    mesh->GetPositionsAsFloat3(positions.data());
-    static_assert(sizeof(Vector3f) == sizeof(physkit::Vec3));
-    const auto* vertices = reinterpret_cast<const physkit::Vec3*>(positions.data());
-    physkit::TriangleMesh* triangleMesh = nullptr;
-    physkit::ConvexMesh* convexMesh = nullptr;
-    if (m_Convex)
-        convexMesh = physics->CreateConvexMesh(vertices, uint32_t(positions.size()));
-    else
-    {
-        dynamic_array<uint32_t> triangles(kMemTempAlloc), subMesh(kMemTempAlloc);
-        for (uint32_t i = 0; i < mesh->GetSubMeshCount(); ++i)
-        {
-            mesh->GetTriangles(subMesh, i, true);
-            triangles.insert(triangles.end(), subMesh.begin(), subMesh.end());
-        }
-        if (!triangles.empty())
-            triangleMesh = physics->CreateTriangleMesh(vertices, uint32_t(positions.size()), triangles.data(),
-                                                       uint32_t(triangles.size() / 3));
-    }
-    if (triangleMesh == nullptr && convexMesh == nullptr)
-        return false;
-    ReleaseKitMesh();
-    m_TriangleMesh = triangleMesh;
-    m_ConvexMesh = convexMesh;
-    const Transform* transform = GetTransformPtr();
-    scale = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
-    return true;
+const char* const kUnreadableMeshText =
+    "This MeshCollider requires the mesh to be marked as readable in order to be usable with the given transform.";
+constexpr float kSkewTolerance = 0.01f;
+
+uint32_t GlobalTransformType(Transform& transform)
+{
+    transform.EnsureHierarchy();
+    const TransformAccess access = transform.GetTransformAccess();
+    return access.hierarchy != nullptr ? CalculateGlobalTransformType(*access.hierarchy, access.index) : 0;
 }
 
-void MeshCollider::ReleaseKitMesh()
+bool IsSkewed(uint32_t transformType, const Matrix3x3f& scale)
 {
-    if (m_TriangleMesh != nullptr)
-        m_TriangleMesh->Release();
-    if (m_ConvexMesh != nullptr)
-        m_ConvexMesh->Release();
-    m_TriangleMesh = nullptr;
-    m_ConvexMesh = nullptr;
+    if ((transformType & kTransformTypeNonUniformScale) == 0)
+        return false;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (row == column ? scale.Get(row, column) < 0.0f : std::fabs(scale.Get(row, column)) > kSkewTolerance)
+                return true;
+    return false;
+}
+
+Matrix4x4f ToMatrix4x4(const Matrix3x3f& m)
+{
+    Matrix4x4f result;
+    result.SetIdentity();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            result.Get(row, column) = m.Get(row, column);
+    return result;
+}
+}
+
+void* MeshCollider::GetPhysXMesh(Vector3f& scale, bool& shared, void*& replaced)
+{
+    replaced = nullptr;
+    Mesh* mesh = m_Mesh.Resolve();
+    Transform* transform = GetTransformPtr();
+    if (mesh == nullptr || transform == nullptr || mesh->GetVertexCount() == 0 || mesh->GetPrimitiveCount() == 0)
+        return nullptr;
+    const uint32_t transformType = GlobalTransformType(*transform);
+    const Matrix3x3f worldScale = transform->GetWorldRotationAndScale();
+    if ((m_CookingOptions & kInflateConvexMesh) != 0)
+        m_CookedSkinWidth = m_SkinWidth;
+    void* old = m_Shape != nullptr && !m_Shared ? m_PrivateMesh : nullptr;
+    void* result = nullptr;
+    if (m_CookingOptions == kDefaultCookingOptions && !IsSkewed(transformType, worldScale) &&
+        !mesh->IsCookedMeshCacheStale())
+    {
+        scale = Vector3f(worldScale.Get(0, 0), worldScale.Get(1, 1), worldScale.Get(2, 2));
+        CookedMeshCache& cache = mesh->GetCookedMeshes();
+        result = m_Convex ? cache.GetConvexMesh(*mesh) : cache.GetTriangleMesh(*mesh);
+        shared = true;
+    }
+    else if (!mesh->GetIsReadable())
+    {
+        ErrorStringWithInstanceID(kUnreadableMeshText, GetInstanceID());
+        return nullptr;
+    }
+    else
+    {
+        const Matrix4x4f matrix = ToMatrix4x4(worldScale);
+        result = CookPhysXMesh(*mesh, m_Convex, m_CookingOptions, &matrix, transformType, m_SkinWidth);
+        scale = Vector3f(1.0f, 1.0f, 1.0f);
+        shared = false;
+    }
+    if (result != nullptr && old != nullptr)
+        replaced = old;
+    return result;
+}
+
+void MeshCollider::ReleasePrivateMesh(void* kitMesh)
+{
+    if (kitMesh == nullptr)
+        return;
+    if (m_PrivateMeshConvex)
+        static_cast<physkit::ConvexMesh*>(kitMesh)->Release();
+    else
+        static_cast<physkit::TriangleMesh*>(kitMesh)->Release();
 }
 
 void MeshCollider::Create(const Rigidbody* ignoredRigidbody)
@@ -208,23 +250,41 @@ void MeshCollider::Create(const Rigidbody* ignoredRigidbody)
     m_MeshInUse = m_Mesh.GetInstanceID();
     m_OptionsInUse = m_CookingOptions;
     Vector3f scale;
-    if (!BuildKitMesh(scale))
+    bool shared = false;
+    void* replaced = nullptr;
+    void* kitMesh = GetPhysXMesh(scale, shared, replaced);
+    ReleasePrivateMesh(replaced);
+    if (kitMesh == nullptr)
         return;
+    m_Shared = shared;
+    if (!shared)
+    {
+        m_PrivateMesh = kitMesh;
+        m_PrivateMeshConvex = m_Convex;
+    }
     if (Mesh* mesh = m_Mesh.Resolve())
         mesh->AddUser(m_MeshUser, *this);
-    CreateFromKitMesh(ignoredRigidbody, scale);
+    CreateFromPhysXMesh(kitMesh, ignoredRigidbody, scale);
+    // A private mesh lives only as long as a shape uses it.
+    if (m_Shape == nullptr && !shared)
+    {
+        ReleasePrivateMesh(m_PrivateMesh);
+        m_PrivateMesh = nullptr;
+    }
     m_MeshDirty = false;
 }
 
-void MeshCollider::CreateFromKitMesh(const Rigidbody* ignoredRigidbody, const Vector3f& scale)
+void MeshCollider::CreateFromPhysXMesh(void* kitMesh, const Rigidbody* ignoredRigidbody, const Vector3f& scale)
 {
+    if (kitMesh == nullptr)
+        return;
     WithdrawMessage(m_ConcaveRuleMessage);
     physkit::Geometry geometry;
     geometry.meshScale.scale = ToKit(scale);
     if (m_Convex)
     {
         geometry.type = physkit::kGeometryConvexMesh;
-        geometry.convexMesh = m_ConvexMesh;
+        geometry.convexMesh = static_cast<physkit::ConvexMesh*>(kitMesh);
         FinalizeCreate(geometry, ignoredRigidbody);
         return;
     }
@@ -239,7 +299,8 @@ void MeshCollider::CreateFromKitMesh(const Rigidbody* ignoredRigidbody, const Ve
             return;
         }
         geometry.type = physkit::kGeometryTriangleMesh;
-        geometry.triangleMesh = m_TriangleMesh;
+        geometry.triangleMesh = static_cast<physkit::TriangleMesh*>(kitMesh);
+        geometry.meshFlags = 0;
         FinalizeCreate(geometry, ignoredRigidbody);
         return;
     }
@@ -251,8 +312,10 @@ void MeshCollider::Cleanup()
     m_MeshUser.Unlink();
     m_BodyLink.Unlink();
     WithdrawMessage(m_ConcaveRuleMessage);
+    void* privateMesh = m_PrivateMesh;
+    m_PrivateMesh = nullptr;
     Collider::Cleanup();
-    ReleaseKitMesh();
+    ReleasePrivateMesh(privateMesh);
     m_MeshDirty = false;
 }
 
@@ -260,17 +323,29 @@ void MeshCollider::ScaleChanged()
 {
     if (m_Shape == nullptr)
         return;
-    const Transform* transform = GetTransformPtr();
-    const Vector3f scale = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
-    if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
+    Vector3f scale;
+    bool shared = false;
+    void* replaced = nullptr;
+    void* kitMesh = GetPhysXMesh(scale, shared, replaced);
+    if (kitMesh == nullptr)
     {
         WarningStringWithInstanceID("Setting scale failed, ignoring request. Please check all scaling axes are non-zero.",
                                     GetInstanceID());
         return;
     }
+    m_Shared = shared;
     physkit::Geometry geometry = m_Shape->GetGeometry();
+    if (m_Convex)
+        geometry.convexMesh = static_cast<physkit::ConvexMesh*>(kitMesh);
+    else
+        geometry.triangleMesh = static_cast<physkit::TriangleMesh*>(kitMesh);
     geometry.meshScale.scale = ToKit(scale);
+    geometry.meshScale.rotation = physkit::Quat();
     m_Shape->SetGeometry(geometry);
+    // The replaced private mesh goes once the shape no longer uses it.
+    ReleasePrivateMesh(replaced);
+    m_PrivateMesh = shared ? nullptr : kitMesh;
+    m_PrivateMeshConvex = m_Convex;
     UpdateAttachedBodyMass();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
-// The mesh collider: the convex hull of a Mesh, or its triangles. A concave
-// (triangle) collider is no trigger and sits on no simulated body: such a
-// collider builds no shape and reports why at the next step. The kit mesh is
-// the collider's own, built from the mesh's positions and triangles with the
-// Transform's scale as the mesh scale; a body keeps its concave colliders so
-// that they rebuild when it turns kinematic.
+// The mesh collider: the convex hull of a Mesh, or its triangles. Where it
+// can, it shares the kit mesh the Mesh keeps for its colliders (default
+// cooking options, no transform) and puts the Transform's scale on the
+// shape; with other options, a skewed Transform or a stale shared mesh it
+// cooks a private kit mesh with the scale baked in, which lives as long as
+// its shape. A concave (triangle) collider is no trigger and sits on no
+// simulated body: such a collider builds no shape and reports why at the
+// next step. A body keeps its concave colliders so that they rebuild when it
+// turns kinematic.
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Physics/Collider.h"
@@ -51,13 +54,17 @@ public:
     // The collider's place in its body's list of concave colliders.
     PhysicsListNode<MeshCollider> m_BodyLink;
 
+    bool UsesSharedMesh() const { return m_Shared; }
+
 private:
-    // A kit mesh of the collider's own, and the scale to put on it; false without one.
-    bool BuildKitMesh(Vector3f& scale);
-    void ReleaseKitMesh();
-    void CreateFromKitMesh(const Rigidbody* ignoredRigidbody, const Vector3f& scale);
+    // The kit mesh to use (shared or private) and the scale to put on it, or
+    // null; a private mesh it replaces comes back in replaced.
+    void* GetPhysXMesh(Vector3f& scale, bool& shared, void*& replaced);
+    void CreateFromPhysXMesh(void* kitMesh, const Rigidbody* ignoredRigidbody, const Vector3f& scale);
+    void ReleasePrivateMesh(void* kitMesh);
 
     bool m_Convex = false;
+    bool m_Shared = false;
     PPtr<Mesh> m_Mesh;
     int32_t m_MeshInUse = 0;
     MeshUserNode m_MeshUser;
@@ -67,8 +74,9 @@ private:
     float m_SkinWidth = 0.01f;
     float m_CookedSkinWidth = 0.0f;
     int32_t m_OptionsInUse = kDefaultCookingOptions;
-    physkit::TriangleMesh* m_TriangleMesh = nullptr;
-    physkit::ConvexMesh* m_ConvexMesh = nullptr;
+    // The private kit mesh of the shape (convex or triangle by m_Convex at its cooking), or null.
+    void* m_PrivateMesh = nullptr;
+    bool m_PrivateMeshConvex = false;
 };
 
 void RegisterClass_MeshCollider(ClassTypeRegistry& registry);

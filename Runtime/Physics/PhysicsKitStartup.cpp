@@ -343,6 +343,11 @@ physkit::Scene* GetPhysicsScene()
     return s_Kit.scene;
 }
 
+physkit::Foundation* GetPhysicsFoundation()
+{
+    return s_Kit.foundation;
+}
+
 physkit::Cooking* GetPhysicsCooking()
 {
     return s_Kit.cooking;

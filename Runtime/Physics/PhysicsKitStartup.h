@@ -60,6 +60,7 @@ void RecreateSceneWhenEmpty();
 void ApplyDefaultMaterial(PhysicsManager& manager);
 
 // Null before start-up or after a failed one.
+physkit::Foundation* GetPhysicsFoundation();
 physkit::Physics* GetPhysicsObject();
 physkit::Scene* GetPhysicsScene();
 physkit::Cooking* GetPhysicsCooking();

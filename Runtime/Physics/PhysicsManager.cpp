@@ -21,6 +21,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CompletionTask.h"
 #include "Runtime/Physics/KitConversions.h"
+#include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -116,6 +117,7 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     for (PhysicsListNode<Rigidbody>& head : m_DepthLists)
         head.MakeEmptyHead();
     m_DeferredMessages.MakeEmptyHead();
+    m_FastCooker = CreateFastCooker(GetPhysicsFoundation());
     if (GetPhysicsObject() == nullptr)
         return;
     ApplyDefaultMaterial(*this);
@@ -130,6 +132,7 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
 
 PhysicsManager::~PhysicsManager()
 {
+    ReleaseFastCooker(m_FastCooker);
     m_InterpolationList.UnlinkAll();
     for (PhysicsListNode<Rigidbody>& head : m_DepthLists)
         head.UnlinkAll();

@@ -133,6 +133,8 @@ public:
     dynamic_array<RaycastHit>& GetRaycastResults() { return m_RaycastResults; }
 
 private:
+    // The mesh cooker every cooking call uses.
+    physkit::Cooking* m_FastCooker = nullptr;
     template<typename TransferFunction>
     void ReadSettings(TransferFunction& transfer);
     void LogDeferredMessages();

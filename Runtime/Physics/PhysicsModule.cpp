@@ -11,7 +11,10 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/MeshCooking.h"
+#include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/PhysicsReports.h"
@@ -204,4 +207,38 @@ int32_t PhysicsModule::GetMeshColliderMeshID(Collider& meshCollider)
 bool PhysicsModule::Raycast(const Ray& ray, float distance, uint32_t layerMask)
 {
     return RaycastTest(ray, distance, int32_t(layerMask), kQueryTriggerUseGlobal);
+}
+
+void* PhysicsModule::CookPhysXMesh(Mesh& mesh, bool convex, int32_t cookingOptions, const Matrix4x4f* transform,
+                                   int32_t transformType, float skinWidth)
+{
+    return ::CookPhysXMesh(mesh, convex, cookingOptions, transform, uint32_t(transformType), skinWidth);
+}
+
+void PhysicsModule::CookMeshToBytes(Mesh& mesh, bool convex, bool inflate, bool otherPlatform,
+                                    dynamic_array<uint8_t>& bytes)
+{
+    ::CookMeshToBytes(mesh, convex, inflate, otherPlatform, bytes);
+}
+
+void PhysicsModule::ReleaseKitTriangleMesh(void* mesh)
+{
+    if (mesh != nullptr)
+        static_cast<physkit::TriangleMesh*>(mesh)->Release();
+}
+
+void PhysicsModule::ReleaseKitConvexMesh(void* mesh)
+{
+    if (mesh != nullptr)
+        static_cast<physkit::ConvexMesh*>(mesh)->Release();
+}
+
+void* PhysicsModule::CreateKitMesh(bool convex, const void* data, uint32_t length)
+{
+    physkit::Physics* physics = GetPhysicsObject();
+    if (physics == nullptr)
+        return nullptr;
+    MemoryStream stream(data, length);
+    return convex ? static_cast<void*>(physics->CreateConvexMesh(stream))
+                  : static_cast<void*>(physics->CreateTriangleMesh(stream));
 }

@@ -22,6 +22,13 @@ public:
     ScriptingObjectPtr CollisionToManaged(void* collision) override;
     int32_t GetColliderMaterialID(Collider& collider) override;
     int32_t GetMeshColliderMeshID(Collider& meshCollider) override;
+    void* CookPhysXMesh(Mesh& mesh, bool convex, int32_t cookingOptions, const Matrix4x4f* transform,
+                        int32_t transformType, float skinWidth) override;
+    void CookMeshToBytes(Mesh& mesh, bool convex, bool inflate, bool otherPlatform,
+                         dynamic_array<uint8_t>& bytes) override;
+    void ReleaseKitTriangleMesh(void* mesh) override;
+    void ReleaseKitConvexMesh(void* mesh) override;
+    void* CreateKitMesh(bool convex, const void* data, uint32_t length) override;
     void DeleteObject(void* pointer) override;
     void SyncTransformsIfAuto() override;
     bool GetAutoSyncTransforms() override;

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/KitConversions.h"
 #include "Runtime/Physics/PhysicsMessages.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -146,7 +147,9 @@ void PhysicsReports::OnConstraintBreak(const physkit::ConstraintInfo* constraint
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        const auto* joint = static_cast<const Object*>(constraints[i].externalReference);
+        // Every constraint of the scene is a kit joint whose user data is the engine joint.
+        const auto* kitJoint = static_cast<const physkit::Joint*>(constraints[i].externalReference);
+        const auto* joint = kitJoint != nullptr ? static_cast<const Object*>(kitJoint->userData) : nullptr;
         const int32_t id = InstanceIDOf(joint);
         if (id != 0 && ResolvePPtr(id) != nullptr)
             m_JointBreaks.push_back(id);
@@ -247,25 +250,35 @@ void PhysicsReports::ProcessCollisions()
 
 void PhysicsReports::ProcessJointBreaks()
 {
-    auto activeJoint = [](int32_t id) -> Component* {
-        auto* joint = dynamic_cast<Component*>(ResolvePPtr(id));
+    auto activeJoint = [](int32_t id) -> Fenra::Joint* {
+        auto* joint = dynamic_cast<Fenra::Joint*>(ResolvePPtr(id));
         return joint != nullptr && joint->GetGameObjectPtr() != nullptr && joint->GetGameObjectPtr()->IsActiveInHierarchy()
                    ? joint
                    : nullptr;
     };
-    // No joint class is part of this build, so no constraint force is known: the message carries 0.
-    const float force = 0.0f;
+    // The forces are read before any message runs: a handler may change the joints.
+    dynamic_array<float> forces(kMemTempAlloc);
+    forces.resize_fill(m_JointBreaks.size(), 0.0f);
     for (size_t i = 0; i < m_JointBreaks.size(); ++i)
     {
-        if (Component* joint = activeJoint(m_JointBreaks[i]))
+        if (const Fenra::Joint* joint = activeJoint(m_JointBreaks[i]))
+        {
+            Vector3f linear, angular;
+            joint->GetConstraintForces(linear, angular);
+            forces[i] = Magnitude(linear);
+        }
+    }
+    for (size_t i = 0; i < m_JointBreaks.size(); ++i)
+    {
+        if (Fenra::Joint* joint = activeJoint(m_JointBreaks[i]))
         {
             const int32_t previous = SetRestrictedCallFlags(GetRestrictedCallFlags() | kRestrictImmediateDestruction);
             MessageData data;
-            data.SetData(force, kJointBreakMessage.parameterClass);
+            data.SetData(forces[i], kJointBreakMessage.parameterClass);
             joint->SendEngineMessage(kJointBreakMessage, data);
             SetRestrictedCallFlags(previous);
         }
-        auto* joint = dynamic_cast<Component*>(ResolvePPtr(m_JointBreaks[i]));
+        auto* joint = dynamic_cast<Fenra::Joint*>(ResolvePPtr(m_JointBreaks[i]));
         if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
             DestroyObjectImmediate(joint, false);
     }

@@ -397,41 +397,6 @@ void Mesh::SwapIndexByteOrder()
             std::swap(bytes[i + a], bytes[i + b]);
 }
 
-// Physics shapes.
-
-void* Mesh::GetTriangleShape()
-{
-    if (m_TriangleShape == nullptr)
-        if (IPhysics* physics = GetIPhysics())
-            m_TriangleShape = physics->CookPhysXMesh(*this, false, kSharedMeshCookingOptions, nullptr, 0, 0.0f);
-    return m_TriangleShape;
-}
-
-void* Mesh::GetConvexShape()
-{
-    if (m_ConvexShape == nullptr)
-        if (IPhysics* physics = GetIPhysics())
-            m_ConvexShape = physics->CookPhysXMesh(*this, true, kSharedMeshCookingOptions, nullptr, 0, 0.0f);
-    return m_ConvexShape;
-}
-
-void Mesh::MarkCollisionForRebuild()
-{
-    if (m_TriangleShape != nullptr || m_ConvexShape != nullptr)
-        m_CollisionNeedsRebuild = true;
-}
-
-void Mesh::ReleaseCollisionShapes()
-{
-    IPhysics* physics = GetIPhysics();
-    if (physics != nullptr && m_TriangleShape != nullptr)
-        physics->ReleaseKitTriangleMesh(m_TriangleShape);
-    if (physics != nullptr && m_ConvexShape != nullptr)
-        physics->ReleaseKitConvexMesh(m_ConvexShape);
-    m_TriangleShape = m_ConvexShape = nullptr;
-    m_CollisionNeedsRebuild = false;
-}
-
 // Editing.
 
 VertexStreamsLayout Mesh::GetStreamAssignment() const
@@ -526,7 +491,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     AddChannel(kShaderChannelVertex);
     CopyIntoChannel(kShaderChannelVertex, positions, count, {kChannelFormatFloat, 3});
     m_ChangeFlags |= kVerticesChanged;
-    MarkCollisionForRebuild();
+    m_CookedMeshes.MarkStale();
     m_BonesBounds.clear_dealloc();
     NotifyUsers(kDidModifyMesh);
     if (count != oldCount)
@@ -758,7 +723,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMeshIndex
     else if (!StoreCheckedIndices(indices, count, subMeshIndex, topology, flags, baseVertex))
         return false;
     m_ChangeFlags |= kIndicesChanged;
-    MarkCollisionForRebuild();
+    m_CookedMeshes.MarkStale();
     m_BonesBounds.clear_dealloc();
     NotifyUsers(kDidModifyMesh);
     return true;
@@ -1118,7 +1083,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
             std::memcpy(p, &t, sizeof(t));
         }
     }
-    MarkCollisionForRebuild();
+    m_CookedMeshes.MarkStale();
     SetChanged(channels, true);
     ResetSkinCaches();
 }
@@ -1159,7 +1124,7 @@ void Mesh::SetChanged(uint32_t channels, bool indicesChanged)
         m_ChangeFlags |= kIndicesChanged;
     if (indicesChanged || (channels & kPositionBit) != 0)
     {
-        MarkCollisionForRebuild();
+        m_CookedMeshes.MarkStale();
         m_BonesBounds.clear_dealloc();
     }
     NotifyUsers(kDidModifyMesh);

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/MinMaxAABB.h"
+#include "Runtime/Misc/CookedMeshCache.h"
 #include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Objects/NamedObject.h"
 
@@ -136,9 +137,9 @@ public:
     int32_t GetOwnerInstanceID() const { return m_OwnerInstanceID; }
 
     // Physics shapes (through the physics module; null while it is absent).
-    void* GetTriangleShape();
-    void* GetConvexShape();
-    bool CollisionNeedsRebuild() const { return m_CollisionNeedsRebuild; }
+    // The kit meshes shared with the mesh's colliders.
+    CookedMeshCache& GetCookedMeshes() { return m_CookedMeshes; }
+    bool IsCookedMeshCacheStale() const { return m_CookedMeshes.IsStale(); }
 
     // Editing.
     void SetVertexCountAndChannels(uint32_t vertexCount, uint32_t wantedChannels, uint32_t reformatChannels,
@@ -213,8 +214,6 @@ private:
     void ResetSkinCaches();
     // The stored state of another mesh (the instantiation copy).
     void CopyFrom(const Mesh& source);
-    void MarkCollisionForRebuild();
-    void ReleaseCollisionShapes();
     void NotifyBoundsChanged();
     void ReportChannelSizeMismatch(const char* channelName) const;
     void SetChannelValues(int channel, const void* values, uint32_t count, ChannelFormat format, const char* channelName);
@@ -244,9 +243,7 @@ private:
     int32_t m_MaxBoneIndex = -1;
     uint32_t m_RootBoneNameHash = 0;
     GfxBuffer* m_SkinBuffers[3] = {};
-    void* m_TriangleShape = nullptr;
-    void* m_ConvexShape = nullptr;
-    bool m_CollisionNeedsRebuild = false;
+    CookedMeshCache m_CookedMeshes;
     uint32_t m_MeshUsageFlags = 0;
     uint32_t m_MeshID = 0;
     MeshUserNode m_Users;

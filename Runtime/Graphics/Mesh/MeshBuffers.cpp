@@ -394,6 +394,7 @@ void Mesh::ReleaseSkinBuffers()
 void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     NamedObject::AwakeAfterLoad(mode);
+    m_CookedMeshes.AwakeAfterLoad();
     m_SharedData->skin2.clear_dealloc();
     m_SharedData->skin1.clear_dealloc();
     m_BonesBounds.clear_dealloc();
@@ -427,10 +428,7 @@ void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void Mesh::PrepareAfterLoad()
 {
-    if ((m_MeshUsageFlags & 4) != 0)
-        GetTriangleShape();
-    if ((m_MeshUsageFlags & 2) != 0)
-        GetConvexShape();
+    m_CookedMeshes.Prebuild(*this, m_MeshUsageFlags);
 }
 
 void Mesh::CleanupBeforeDestroy()
@@ -445,7 +443,7 @@ void Mesh::CleanupBeforeDestroy()
     m_Listeners.clear_dealloc();
     for (MeshListener* listener : listeners)
         listener->OnMeshDestroyed(*this);
-    ReleaseCollisionShapes();
+    m_CookedMeshes.Release();
     if (IsGfxDeviceCreated())
     {
         MakeBuffersPrivate();

@@ -212,12 +212,13 @@ void Mesh::TransferFields(TransferFunction& transfer)
         transfer.Transfer(compressedMesh, "m_CompressedMesh", kMeshFieldFlags);
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMeshFieldFlags);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMeshFieldFlags);
-    // Baked collision data is another engine's cooked bytes: never written,
-    // dropped on reading (PrepareAfterLoad cooks the shapes asked for).
-    dynamic_array<uint8_t> baked(kMemTempAlloc);
-    transfer.Transfer(baked, "m_BakedConvexCollisionMesh", kMeshFieldFlags | kAlignBytesFlag);
-    baked.clear();
-    transfer.Transfer(baked, "m_BakedTriangleCollisionMesh", kMeshFieldFlags | kAlignBytesFlag);
+    // Baked cooking output becomes the shared kit meshes on reading; it is
+    // always written empty (the player cooks what the usage flags ask for).
+    dynamic_array<uint8_t> bakedConvex(kMemTempAlloc), bakedTriangles(kMemTempAlloc);
+    transfer.Transfer(bakedConvex, "m_BakedConvexCollisionMesh", kMeshFieldFlags | kAlignBytesFlag);
+    transfer.Transfer(bakedTriangles, "m_BakedTriangleCollisionMesh", kMeshFieldFlags | kAlignBytesFlag);
+    if constexpr (kReading)
+        m_CookedMeshes.AdoptBaked(bakedConvex, bakedTriangles);
 
     if constexpr (kReading)
     {

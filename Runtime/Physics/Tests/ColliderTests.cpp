@@ -21,6 +21,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/ColliderFilterData.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -53,6 +54,8 @@ protected:
         Rigidbody::InitializeClass();
         GetEngineMessageHandler().BuildSupportTable();
         StartPhysicsKit();
+        // Meshes cook their shared kit meshes through the module interface.
+        SetIPhysics(&m_Module);
         m_Manager = ProduceComponent<PhysicsManager>();
         m_Manager->ResetToDefaults();
         SetGameManagerAt(kPhysicsManagerSlot, m_Manager);
@@ -64,6 +67,7 @@ protected:
             DestroyAndFreeObject(mesh);
         SetGameManagerAt(kPhysicsManagerSlot, nullptr);
         DestroyAndFreeObject(m_Manager);
+        SetIPhysics(nullptr);
         StopPhysicsKit();
     }
     GameObject& AddObject(const Vector3f& position, Transform* parent = nullptr)
@@ -115,6 +119,7 @@ protected:
 
     std::vector<int> m_GameObjectIDs;
     std::vector<Mesh*> m_Meshes;
+    PhysicsModule m_Module;
     PhysicsManager* m_Manager = nullptr;
 };
 
@@ -382,11 +387,13 @@ TEST_F(ColliderTest, ABoxDroppedOnAMeshColliderComesToRestAtItsSurface)
     ASSERT_NE(mesh.GetShape(), nullptr);
     EXPECT_EQ(mesh.GetShape()->GetGeometry().type, physkit::kGeometryTriangleMesh);
 
-    GameObject& crate = AddObject(Vector3f(0, 2, 0));
+    GameObject& crate = AddObject(Vector3f(0.3f, 2, 0.2f));
     Add<Rigidbody>(crate);
     AddActive<BoxCollider>(crate);
     Step(200);
-    EXPECT_NEAR(TransformOf(crate).GetPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(TransformOf(crate).GetPosition().y, 0.5f, 0.02f);
+    EXPECT_NEAR(TransformOf(crate).GetPosition().x, 0.3f, 0.02f) << "it lands without a sideways kick";
+    EXPECT_NEAR(TransformOf(crate).GetPosition().z, 0.2f, 0.02f);
 }
 
 TEST_F(ColliderTest, AConcaveMeshOnASimulatedBodyBuildsNoShapeAndSaysWhyAtTheStep)
