@@ -1,6 +1,5 @@
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/UI/Managed/Dropdown.h"
-#include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/Slider.h"
 #include "Runtime/UI/Managed/Text.h"
 
@@ -43,17 +42,6 @@ float Slider::get_value()
 void Slider::set_value(float value)
 {
     m_Value = ClampValue(value);
-}
-
-void InputField::Construct()
-{
-    m_Text = orrery::String::New("");
-    Selectable::Construct();
-}
-
-void InputField::set_text(orrery::String* text)
-{
-    m_Text = EmptyWhenNull(text);
 }
 
 void Text::Construct()

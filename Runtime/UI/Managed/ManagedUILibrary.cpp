@@ -15,7 +15,7 @@
 #include "Runtime/UI/Managed/FontData.h"
 #include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/GraphicRaycaster.h"
-#include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/InputFieldClasses.h"
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Runtime/UI/Managed/LayoutClasses.h"
 #include "Runtime/UI/Managed/MaskableGraphic.h"
@@ -71,10 +71,6 @@ const orrery::MethodDefinition kSliderMethods[] = {
     ORRERY_CONSTRUCTOR(Slider, Construct),  ORRERY_METHOD(Slider, get_value),    ORRERY_METHOD(Slider, set_value),
     ORRERY_METHOD(Slider, get_minValue),    ORRERY_METHOD(Slider, get_maxValue), ORRERY_METHOD(Slider, get_wholeNumbers)};
 
-const orrery::FieldDefinition kInputFieldFields[] = {ORRERY_FIELD(InputField, m_Text, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kInputFieldMethods[] = {ORRERY_CONSTRUCTOR(InputField, Construct),
-                                                       ORRERY_METHOD(InputField, get_text),
-                                                       ORRERY_METHOD(InputField, set_text)};
 
 const orrery::FieldDefinition kTextFields[] = {ORRERY_FIELD(Text, m_FontData, kFieldPrivate, kSerialized),
                                                ORRERY_FIELD(Text, m_Text, kFieldPrivate, kSerialized),
@@ -800,8 +796,7 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = kNamespace, .name = "Button", ORRERY_CLASS(Button), .parent = &ClassOf<Selectable>},
     {.namespaceName = kNamespace, .name = "Slider", ORRERY_CLASS(Slider), .parent = &ClassOf<Selectable>,
      .fields = kSliderFields, .methods = kSliderMethods},
-    {.namespaceName = kNamespace, .name = "InputField", ORRERY_CLASS(InputField), .parent = &ClassOf<Selectable>,
-     .fields = kInputFieldFields, .methods = kInputFieldMethods},
+    FENRA_UI_INPUT_FIELD_CLASSES,
     {.namespaceName = kNamespace, .name = "Text", ORRERY_CLASS(Text), .parent = &ClassOf<EventSystems::UIBehaviour>,
      .fields = kTextFields, .methods = kTextMethods},
     {.namespaceName = kNamespace, .name = "OptionData", ORRERY_CLASS(OptionData), .parent = &ClassOf<orrery::Object>,
@@ -1005,6 +1000,25 @@ constexpr struct
     {"RawImage", "m_Tex", "m_Texture"},
     {"GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics"},
     {"GraphicRaycaster", "blockingObjects", "m_BlockingObjects"},
+    {"LayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"HorizontalLayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"VerticalLayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"GridLayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"InputField", "text", "m_TextComponent"},
+    {"InputField", "inputType", "m_InputType"},
+    {"InputField", "asteriskChar", "m_AsteriskChar"},
+    {"InputField", "keyboardType", "m_KeyboardType"},
+    {"InputField", "hideMobileInput", "m_HideMobileInput"},
+    {"InputField", "validation", "m_CharacterValidation"},
+    {"InputField", "characterLimit", "m_CharacterLimit"},
+    {"InputField", "onSubmit", "m_OnEndEdit"},
+    {"InputField", "m_OnSubmit", "m_OnEndEdit"},
+    {"InputField", "m_EndEdit", "m_OnEndEdit"},
+    {"InputField", "onValueChange", "m_OnValueChanged"},
+    {"InputField", "m_OnValueChange", "m_OnValueChanged"},
+    {"InputField", "onValidateInput", "m_OnValidateInput"},
+    {"InputField", "selectionColor", "m_SelectionColor"},
+    {"InputField", "mValue", "m_Text"},
 };
 
 void RegisterRenames(void*)
