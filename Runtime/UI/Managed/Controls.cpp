@@ -1,28 +1,9 @@
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/UI/Managed/Dropdown.h"
-#include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/Text.h"
 
 namespace FenraEngine::UI
 {
-namespace
-{
-orrery::String* EmptyWhenNull(orrery::String* text)
-{
-    return text != nullptr ? text : orrery::String::New("");
-}
-}
-
-void InputField::Construct()
-{
-    m_Text = orrery::String::New("");
-    Selectable::Construct();
-}
-
-void InputField::set_text(orrery::String* text)
-{
-    m_Text = EmptyWhenNull(text);
-}
-
 void OptionDataList::Construct()
 {
     m_Options = orrery::List<OptionData*>::New();

@@ -1,21 +1,192 @@
 #pragma once
 
-// FenraEngine.UI.InputField: a text the player edits.
+// FenraEngine.UI.InputField: a single- or multi-line text the player edits,
+// shown through a Text with an optional placeholder. This part holds the
+// field's model: its settings, the content-type presets, the character
+// validation of each content type, the text setter that filters what it is
+// given, the label refresh and the layout sizes it reports.
 
+#include <cstdint>
+#include <string>
+
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/Object.h"
+#include "Runtime/Export/Core/Color.h"
+#include "Runtime/Export/Core/Events/FenraEvent.h"
+#include "Runtime/Export/Core/Input.h"
+#include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
+#include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/Selectable.h"
+#include "Runtime/UI/Managed/Text.h"
 
 namespace FenraEngine::UI
 {
 class InputField : public Selectable
 {
 public:
+    enum class ContentType : int32_t
+    {
+        Standard = 0,
+        Autocorrected = 1,
+        IntegerNumber = 2,
+        DecimalNumber = 3,
+        Alphanumeric = 4,
+        Name = 5,
+        EmailAddress = 6,
+        Password = 7,
+        Pin = 8,
+        Custom = 9,
+    };
+    enum class LineType : int32_t
+    {
+        SingleLine = 0,
+        MultiLineSubmit = 1,
+        MultiLineNewline = 2,
+    };
+    enum class InputType : int32_t
+    {
+        Standard = 0,
+        AutoCorrect = 1,
+        Password = 2,
+    };
+    enum class CharacterValidation : int32_t
+    {
+        None = 0,
+        Integer = 1,
+        Decimal = 2,
+        Alphanumeric = 3,
+        Name = 4,
+        EmailAddress = 5,
+    };
+    enum class EditState : int32_t
+    {
+        Continue = 0,
+        Finish = 1,
+    };
+    class SubmitEvent : public Events::FenraEvent<orrery::String*>
+    {
+    };
+    class OnChangeEvent : public Events::FenraEvent<orrery::String*>
+    {
+    };
+    // (text, charIndex, addedChar) -> the character to insert, 0 to reject.
+    class OnValidateInput : public orrery::MulticastDelegate
+    {
+    public:
+        char16_t Invoke(orrery::String* text, int32_t charIndex, char16_t addedChar);
+    };
+
     void Construct();
 
     orrery::String* get_text() { return m_Text; }
-    // A null text is stored as the empty text.
-    void set_text(orrery::String* text);
+    // Filtered by the line type, the character limit and the validation.
+    void set_text(orrery::String* value);
+    Text* get_textComponent() { return m_TextComponent; }
+    void set_textComponent(Text* value);
+    Graphic* get_placeholder() { return m_Placeholder; }
+    void set_placeholder(Graphic* value) { m_Placeholder = value; }
+    float get_caretBlinkRate() { return m_CaretBlinkRate; }
+    void set_caretBlinkRate(float value);
+    int32_t get_caretWidth() { return m_CaretWidth; }
+    void set_caretWidth(int32_t value);
+    // The custom caret colour, else the text's.
+    Color get_caretColor();
+    void set_caretColor(Color value);
+    bool get_customCaretColor() { return m_CustomCaretColor; }
+    void set_customCaretColor(bool value);
+    Color get_selectionColor() { return m_SelectionColor; }
+    void set_selectionColor(Color value);
+    SubmitEvent* get_onEndEdit() { return m_OnEndEdit; }
+    void set_onEndEdit(SubmitEvent* value) { m_OnEndEdit = value; }
+    OnChangeEvent* get_onValueChanged() { return m_OnValueChanged; }
+    void set_onValueChanged(OnChangeEvent* value) { m_OnValueChanged = value; }
+    OnValidateInput* get_onValidateInput() { return m_OnValidateInput; }
+    void set_onValidateInput(OnValidateInput* value) { m_OnValidateInput = value; }
+    int32_t get_characterLimit() { return m_CharacterLimit; }
+    // Negative counts as 0, no limit.
+    void set_characterLimit(int32_t value);
+    ContentType get_contentType() { return m_ContentType; }
+    void set_contentType(ContentType value);
+    LineType get_lineType() { return m_LineType; }
+    void set_lineType(LineType value);
+    InputType get_inputType() { return m_InputType; }
+    void set_inputType(InputType value);
+    TouchScreenKeyboardType get_keyboardType() { return m_KeyboardType; }
+    void set_keyboardType(TouchScreenKeyboardType value);
+    CharacterValidation get_characterValidation() { return m_CharacterValidation; }
+    void set_characterValidation(CharacterValidation value);
+    bool get_readOnly() { return m_ReadOnly; }
+    void set_readOnly(bool value) { m_ReadOnly = value; }
+    char16_t get_asteriskChar() { return m_AsteriskChar; }
+    void set_asteriskChar(char16_t value);
+    bool get_shouldHideMobileInput();
+    void set_shouldHideMobileInput(bool value) { m_HideMobileInput = value; }
+    bool get_isFocused() { return m_AllowInput; }
+    bool get_multiLine() { return m_LineType != LineType::SingleLine; }
+    bool get_wasCanceled() { return m_WasCanceled; }
+    bool get_shouldActivateOnSelect();
 
+    // The character to insert at pos for the validation, or 0 to reject it.
+    virtual char16_t Validate(orrery::String* text, int32_t pos, char16_t ch);
+    void SendOnValueChanged();
+    void SendOnSubmit();
+    // Shows the text (masked for passwords) through the text component, the placeholder while it is empty.
+    void UpdateLabel();
+    void ForceLabelUpdate() { UpdateLabel(); }
+    void MarkGeometryAsDirty();
+
+    // The canvas element, queued by MarkGeometryAsDirty.
+    virtual void Rebuild(CanvasUpdate) {}
+    virtual void LayoutComplete() {}
+    virtual void GraphicUpdateComplete() {}
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    TouchScreenKeyboard* m_Keyboard;
+    Text* m_TextComponent;
+    Graphic* m_Placeholder;
+    ContentType m_ContentType;
+    InputType m_InputType;
+    char16_t m_AsteriskChar;
+    TouchScreenKeyboardType m_KeyboardType;
+    LineType m_LineType;
+    bool m_HideMobileInput;
+    CharacterValidation m_CharacterValidation;
+    int32_t m_CharacterLimit;
+    SubmitEvent* m_OnEndEdit;
+    OnChangeEvent* m_OnValueChanged;
+    OnValidateInput* m_OnValidateInput;
+    Color m_CaretColor;
+    bool m_CustomCaretColor;
+    Color m_SelectionColor;
     orrery::String* m_Text;
+    float m_CaretBlinkRate;
+    int32_t m_CaretWidth;
+    bool m_ReadOnly;
+    int32_t m_CaretPosition;
+    int32_t m_CaretSelectPosition;
+    bool m_PreventFontCallback;
+    bool m_AllowInput;
+    bool m_WasCanceled;
+    int32_t m_DrawStart;
+    int32_t m_DrawEnd;
+    orrery::String* m_OriginalText;
+
+protected:
+    void EnforceContentType();
+    void EnforceTextHOverflow();
+    void SetToCustom();
+    void SetToCustomIfContentTypeIsNot(std::initializer_list<ContentType> allowedContentTypes);
+
+private:
+    // The text component as the graphic it draws with; null while it is none.
+    Graphic* TextGraphic();
+    void RegisterTextCallbacks();
+    void UnregisterTextCallbacks();
+    Events::FenraAction<>* Callback(const char* method);
+    char16_t ValidateNumber(const std::u16string& text, int32_t pos, char16_t ch);
+    static char16_t ValidateName(const std::u16string& text, int32_t pos, char16_t ch);
+    static char16_t ValidateEmail(const std::u16string& text, int32_t pos, char16_t ch);
 };
 }

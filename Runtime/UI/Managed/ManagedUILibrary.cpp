@@ -18,7 +18,7 @@
 #include "Runtime/UI/Managed/FontData.h"
 #include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/GraphicRaycaster.h"
-#include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/InputFieldClasses.h"
 #include "Runtime/UI/Managed/InputModules.h"
 #include "Runtime/UI/Managed/LayoutClasses.h"
 #include "Runtime/UI/Managed/ManagedUIWidgets.h"
@@ -60,11 +60,6 @@ const orrery::MethodDefinition kBehaviourMethods[] = {
     ORRERY_METHOD(UIBehaviour, OnCanvasGroupChanged, kProtectedVirtual),
     ORRERY_METHOD(UIBehaviour, OnCanvasHierarchyChanged, kProtectedVirtual),
     ORRERY_METHOD(UIBehaviour, IsDestroyed)};
-
-const orrery::FieldDefinition kInputFieldFields[] = {ORRERY_FIELD(InputField, m_Text, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kInputFieldMethods[] = {ORRERY_CONSTRUCTOR(InputField, Construct),
-                                                       ORRERY_METHOD(InputField, get_text),
-                                                       ORRERY_METHOD(InputField, set_text)};
 
 // Font data and its tracker.
 const orrery::FieldDefinition kFontDataFields[] = {
@@ -798,8 +793,7 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "FenraEngine.EventSystems", .name = "UIBehaviour", ORRERY_CLASS(EventSystems::UIBehaviour),
      .parent = &ClassOf<ScriptBehaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,
      .methods = kBehaviourMethods},
-    {.namespaceName = kNamespace, .name = "InputField", ORRERY_CLASS(InputField), .parent = &ClassOf<Selectable>,
-     .fields = kInputFieldFields, .methods = kInputFieldMethods},
+    FENRA_UI_INPUT_FIELD_CLASSES,
     {.namespaceName = kNamespace, .name = "OptionData", ORRERY_CLASS(OptionData), .parent = &ClassOf<orrery::Object>,
      .typeAttributes = kSerializable, .fields = kOptionFields, .methods = kOptionMethods},
     {.namespaceName = kNamespace, .name = "OptionDataList", ORRERY_CLASS(OptionDataList),
@@ -1000,6 +994,25 @@ constexpr struct
     {"RawImage", "m_Tex", "m_Texture"},
     {"GraphicRaycaster", "ignoreReversedGraphics", "m_IgnoreReversedGraphics"},
     {"GraphicRaycaster", "blockingObjects", "m_BlockingObjects"},
+    {"LayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"HorizontalLayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"VerticalLayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"GridLayoutGroup", "m_Alignment", "m_ChildAlignment"},
+    {"InputField", "text", "m_TextComponent"},
+    {"InputField", "inputType", "m_InputType"},
+    {"InputField", "asteriskChar", "m_AsteriskChar"},
+    {"InputField", "keyboardType", "m_KeyboardType"},
+    {"InputField", "hideMobileInput", "m_HideMobileInput"},
+    {"InputField", "validation", "m_CharacterValidation"},
+    {"InputField", "characterLimit", "m_CharacterLimit"},
+    {"InputField", "onSubmit", "m_OnEndEdit"},
+    {"InputField", "m_OnSubmit", "m_OnEndEdit"},
+    {"InputField", "m_EndEdit", "m_OnEndEdit"},
+    {"InputField", "onValueChange", "m_OnValueChanged"},
+    {"InputField", "m_OnValueChange", "m_OnValueChanged"},
+    {"InputField", "onValidateInput", "m_OnValidateInput"},
+    {"InputField", "selectionColor", "m_SelectionColor"},
+    {"InputField", "mValue", "m_Text"},
 };
 
 void RegisterRenames(void*)

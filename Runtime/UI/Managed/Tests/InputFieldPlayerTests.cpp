@@ -1,0 +1,242 @@
+// The input field's model in the played player: the text setter filters by
+// the line type, the character limit and the validation, fires its event only
+// on a change and refreshes the label (masked for passwords, the placeholder
+// while empty); the content-type presets and their falling back to Custom;
+// each validation's rules character by character.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/UI/Managed/InputField.h"
+#include "Runtime/UI/Managed/RawImage.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace input_field_test
+{
+namespace
+{
+using FenraEngine::GameObject;
+using namespace FenraEngine::UI;
+using Content = InputField::ContentType;
+using Validation = InputField::CharacterValidation;
+
+std::vector<std::string> s_Changes;
+
+// Writes a greeting into the field on its object when it starts, and records the field's changes.
+class FieldWriter : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* field = GetComponent<InputField>();
+        const orrery::Method* record = orrery::FindMethodInHierarchy(orrery::ClassOf<FieldWriter>(), "Record", 1);
+        field->get_onValueChanged()->AddListener(static_cast<FenraEngine::Events::FenraAction<orrery::String*>*>(
+            orrery::CreateDelegate(orrery::ClassOf<FenraEngine::Events::FenraAction<orrery::String*>>(), this, record)));
+        field->set_text(orrery::String::New("hello"));
+    }
+    void Record(orrery::String* text) { s_Changes.push_back(text->ToUtf8()); }
+};
+const orrery::MethodDefinition kWriterMethods[] = {ORRERY_METHOD(FieldWriter, Start), ORRERY_METHOD(FieldWriter, Record)};
+const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "FieldWriter", ORRERY_CLASS(FieldWriter),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .methods = kWriterMethods}};
+const orrery::AssemblyDefinition kAssembly{"InputFieldPlayerTests", kClasses};
+
+std::string Ui(const std::string& name, const std::string& fields = "")
+{
+    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI." + name, fields);
+}
+
+// A field with a label of a dynamic font and a raw image as its placeholder; the script writes into it.
+class InputFieldPlayerThroughTheDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kAssembly);
+        s_Changes.clear();
+        SceneDocument scene;
+        const int64_t texture = scene.AddObject(R"({"class": "Texture2D", "fields": {"m_Name": "Field Font Texture"}})");
+        const int64_t font = scene.AddObject(R"({"class": "Font", "fontFile": "DejaVuSans.ttf", "fields": {"m_Name": "Field Font",
+            "m_FontSize": 16, "m_ConvertCase": -2, "m_FontNames": ["Arial"], "m_Texture": )" +
+                                             SceneDocument::Reference(texture) + "}}");
+        const auto canvas =
+            scene.AddGameObject("Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})"});
+        const std::string inCanvas = R"({"m_Father": )" + SceneDocument::Reference(canvas.transform) + "}";
+        const auto label = scene.AddGameObject(
+            "Label", {Ui("Text", R"("m_FontData": {"m_Font": )" + SceneDocument::Reference(font) + R"(, "m_FontSize": 14})")},
+            inCanvas);
+        const auto placeholder =
+            scene.AddGameObject("Placeholder", {R"({"class": "CanvasRenderer"})", Ui("RawImage")}, inCanvas);
+        scene.AddGameObject("Field", {Ui("InputField", R"("m_TextComponent": )" + SceneDocument::Reference(label.components[0]) +
+                                                           R"(, "m_Placeholder": )" +
+                                                           SceneDocument::Reference(placeholder.components[1])),
+                                      SceneDocument::Script("InputFieldPlayerTests.dll:FieldWriter")});
+        std::string level = scene.Text();
+        for (int64_t id : {canvas.transform, label.transform, placeholder.transform})
+        {
+            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
+            level.replace(level.find(plain), plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
+        }
+        ASSERT_TRUE(m_Game.Build(level));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(2);
+        m_Field = GameObject::Find(orrery::String::New("Field"))->GetComponent<InputField>();
+        m_Label = GameObject::Find(orrery::String::New("Label"))->GetComponent<Text>();
+        m_Placeholder = GameObject::Find(orrery::String::New("Placeholder"))->GetComponent<RawImage>();
+        ASSERT_NE(m_Field, nullptr);
+    }
+    void TearDown() override
+    {
+        m_Game.Stop();
+        // The font's managed texture-rebuilt callback is missing from the text module (reported apart).
+        for (const LogCapture::Entry& entry : m_Log.GetEntries())
+        {
+            if (entry.message.find("InvokeTextureRebuilt_Internal") == std::string::npos)
+            {
+                EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+            }
+        }
+    }
+
+    std::string TextOf() { return m_Field->get_text()->ToUtf8(); }
+    void SetText(const std::string& text) { m_Field->set_text(orrery::String::New(text.c_str())); }
+    // The text entered character by character as the setter validates it.
+    std::string Entered(Validation validation, const std::string& typed)
+    {
+        m_Field->set_text(orrery::String::New(""));
+        m_Field->set_characterValidation(validation);
+        SetText(typed);
+        return TextOf();
+    }
+    char16_t Check(Validation validation, const char* text, int32_t pos, char16_t ch)
+    {
+        m_Field->m_CharacterValidation = validation;
+        return m_Field->Validate(orrery::String::New(text), pos, ch);
+    }
+
+    LogCapture m_Log;
+    GameTestScene m_Game{{"InputFieldPlayerTests.dll"}};
+    InputField* m_Field = nullptr;
+    Text* m_Label = nullptr;
+    RawImage* m_Placeholder = nullptr;
+};
+
+TEST_F(InputFieldPlayerThroughTheDevice, TheTextSetterFiltersAnnouncesAndRefreshesTheLabel)
+{
+    EXPECT_EQ(s_Changes, (std::vector<std::string>{"hello"})) << "written from a script";
+    EXPECT_EQ(m_Label->get_text()->ToUtf8(), "hello");
+    EXPECT_FALSE(m_Placeholder->get_enabled());
+
+    SetText("hello");
+    EXPECT_EQ(s_Changes.size(), 1u) << "the same text again";
+    m_Field->set_text(nullptr);
+    EXPECT_EQ(TextOf(), "");
+    EXPECT_EQ(s_Changes.back(), "");
+    EXPECT_TRUE(m_Placeholder->get_enabled()) << "the placeholder while empty";
+
+    SetText("one\ntwo\r");
+    EXPECT_EQ(TextOf(), "onetwo") << "a single line keeps no line breaks";
+    m_Field->set_characterLimit(3);
+    SetText("abcdef");
+    EXPECT_EQ(TextOf(), "abc");
+    m_Field->set_characterValidation(Validation::Integer);
+    SetText("a1b2c3");
+    EXPECT_EQ(TextOf(), "1") << "only the first three are examined";
+    m_Field->set_characterLimit(-4);
+    EXPECT_EQ(m_Field->get_characterLimit(), 0);
+
+    m_Field->set_contentType(Content::Password);
+    SetText("secret");
+    EXPECT_EQ(m_Label->get_text()->ToUtf8(), "******");
+    m_Field->set_asteriskChar(u'#');
+    EXPECT_EQ(m_Label->get_text()->ToUtf8(), "######");
+}
+
+TEST_F(InputFieldPlayerThroughTheDevice, ContentTypesSetTheirPresetsAndOtherChangesMakeThemCustom)
+{
+    const struct
+    {
+        Content content;
+        InputField::InputType input;
+        FenraEngine::TouchScreenKeyboardType keyboard;
+        Validation validation;
+    } presets[] = {
+        {Content::Standard, InputField::InputType::Standard, FenraEngine::TouchScreenKeyboardType::Default, Validation::None},
+        {Content::Autocorrected, InputField::InputType::AutoCorrect, FenraEngine::TouchScreenKeyboardType::Default, Validation::None},
+        {Content::IntegerNumber, InputField::InputType::Standard, FenraEngine::TouchScreenKeyboardType::NumberPad, Validation::Integer},
+        {Content::DecimalNumber, InputField::InputType::Standard, FenraEngine::TouchScreenKeyboardType::NumbersAndPunctuation,
+         Validation::Decimal},
+        {Content::Alphanumeric, InputField::InputType::Standard, FenraEngine::TouchScreenKeyboardType::ASCIICapable,
+         Validation::Alphanumeric},
+        {Content::Name, InputField::InputType::Standard, FenraEngine::TouchScreenKeyboardType::NamePhonePad, Validation::Name},
+        {Content::EmailAddress, InputField::InputType::Standard, FenraEngine::TouchScreenKeyboardType::EmailAddress,
+         Validation::EmailAddress},
+        {Content::Password, InputField::InputType::Password, FenraEngine::TouchScreenKeyboardType::Default, Validation::None},
+        {Content::Pin, InputField::InputType::Password, FenraEngine::TouchScreenKeyboardType::NumberPad, Validation::Integer},
+    };
+    for (const auto& preset : presets)
+    {
+        m_Field->set_lineType(InputField::LineType::MultiLineNewline);
+        m_Field->set_contentType(preset.content);
+        EXPECT_EQ(m_Field->get_inputType(), preset.input) << int(preset.content);
+        EXPECT_EQ(m_Field->get_keyboardType(), preset.keyboard) << int(preset.content);
+        EXPECT_EQ(m_Field->get_characterValidation(), preset.validation) << int(preset.content);
+        const bool keepsLines = preset.content == Content::Standard || preset.content == Content::Autocorrected;
+        EXPECT_EQ(m_Field->get_multiLine(), keepsLines) << int(preset.content);
+        EXPECT_EQ(m_Label->m_FontData->get_horizontalOverflow(), keepsLines ? 0 : 1) << "multi-line wraps";
+        m_Field->set_contentType(Content::Custom);
+    }
+    m_Field->set_contentType(Content::Pin);
+    m_Field->set_inputType(InputField::InputType::Standard);
+    EXPECT_EQ(m_Field->get_contentType(), Content::Custom);
+    m_Field->set_contentType(Content::Autocorrected);
+    m_Field->set_lineType(InputField::LineType::MultiLineSubmit);
+    EXPECT_EQ(m_Field->get_contentType(), Content::Autocorrected) << "kept by a line change";
+    m_Field->set_contentType(Content::Name);
+    m_Field->set_lineType(InputField::LineType::MultiLineSubmit);
+    EXPECT_EQ(m_Field->get_contentType(), Content::Custom);
+
+    m_Field->set_keyboardType(FenraEngine::TouchScreenKeyboardType::AlternateDefault);
+    EXPECT_EQ(m_Field->get_keyboardType(), FenraEngine::TouchScreenKeyboardType::AlternateDefault) << "kept";
+    EXPECT_TRUE(m_Log.HasMessage("keyboard type 8"));
+}
+
+TEST_F(InputFieldPlayerThroughTheDevice, EachValidationAcceptsItsCharacters)
+{
+    const struct
+    {
+        Validation validation;
+        const char* typed;
+        const char* entered;
+    } typing[] = {
+        {Validation::Name, "john smith", "John Smith"},    {Validation::Name, "O'Neil", "O'Neil"},
+        {Validation::Name, "ann  lee", "Ann Lee"},         {Validation::Name, "o' x", "O'x"},
+        {Validation::Name, "MARY", "Mary"},                {Validation::EmailAddress, "a@b@c", "a@bc"},
+        {Validation::EmailAddress, "a..b", "a.b"},         {Validation::EmailAddress, "x+y_z@q.r", "x+y_z@q.r"},
+        {Validation::Alphanumeric, "a-b_1 C", "ab1C"},     {Validation::Integer, "-12-3.4", "-1234"},
+        {Validation::Decimal, ".5.2", ".52"},              {Validation::Decimal, "-1.25", "-1.25"},
+    };
+    for (const auto& test : typing)
+        EXPECT_EQ(Entered(test.validation, test.typed), test.entered) << int(test.validation) << " " << test.typed;
+
+    // A dash in front of a leading dash only replaces a selected one.
+    m_Field->m_CaretPosition = m_Field->m_CaretSelectPosition = 0;
+    EXPECT_EQ(Check(Validation::Integer, "-5", 0, u'-'), u'\0');
+    m_Field->m_CaretSelectPosition = 1;
+    EXPECT_EQ(Check(Validation::Integer, "-5", 0, u'-'), u'-');
+    EXPECT_EQ(Check(Validation::Integer, "", 0, u'-'), u'-');
+    EXPECT_EQ(Check(Validation::Integer, "5", 1, u'.'), u'\0');
+    EXPECT_EQ(Check(Validation::Decimal, "", 0, u'.'), u'.');
+    EXPECT_EQ(Check(Validation::EmailAddress, "a.", 1, u'.'), u'\0');
+    EXPECT_EQ(Check(Validation(7), "", 0, u'a'), u'\0') << "an unknown validation rejects everything";
+    m_Field->set_enabled(false);
+    EXPECT_EQ(Check(Validation::Integer, "", 0, u'x'), u'x') << "a disabled field validates nothing";
+}
+}
+}
