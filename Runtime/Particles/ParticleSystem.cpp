@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <type_traits>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Objects/GameObject.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -203,6 +206,7 @@ void ParticleSystem::TransferFields(TransferFunction& transfer)
     m_Modules->Transfer(transfer, oldestForm);
     if constexpr (TransferFunction::IsReading())
     {
+        m_State->proceduralAllowed = ComputeProceduralAllowed();
         m_State->proceduralDirty = true;
         m_State->refreshTransform = true;
     }
@@ -224,6 +228,18 @@ void ParticleSystem::ResetToDefaults()
     m_MainSettings->Reset();
     m_MainSettings->randomSeed = DrawParticleSystemSeed();
     m_Modules->Reset();
+}
+
+void ParticleSystem::ResetWithContext()
+{
+    Component::ResetWithContext();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || GetRenderer() != nullptr)
+        return;
+    core::string error;
+    AddComponentWithScriptClass(*gameObject, ParticleSystemRenderer::s_ClassTypeRecord, nullptr, &error);
+    if (!error.empty())
+        ErrorStringWithInstanceID(FormatString("%s", error.c_str()), GetInstanceID());
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -254,6 +270,7 @@ void ParticleSystem::Deactivate(int mode)
     m_State->stopTime = Now();
     Clear();
     Unregister();
+    SetTransformInterests(false);
 }
 
 float ParticleSystemMainSettings::StartDelayForRun() const
@@ -283,7 +300,8 @@ void ParticleSystem::Play(bool restart)
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     ReserveForPlay();
-    if (m_State->needRestart)
+    const bool newRun = m_State->needRestart;
+    if (newRun)
     {
         if (restart && m_MainSettings->prewarm && m_MainSettings->looping)
         {
@@ -300,12 +318,27 @@ void ParticleSystem::Play(bool restart)
         {
             StartNewRun();
         }
+        m_State->proceduralAllowed = ComputeProceduralAllowed();
         ResetModulesRunState();
     }
     m_State->playState = kParticleSystemPlaying;
     m_State->stopEmitting = false;
     m_State->firstStep = true;
     CacheTransforms();
+    SetTransformInterests(true);
+    if (newRun && m_State->proceduralAllowed)
+        ComputeBounds();
+    if (m_State->culled && m_State->proceduralAllowed && !m_State->proceduralDirty)
+    {
+        // Still unseen: the renderer is shown so that culling can find it again.
+        if (ParticleSystemRenderer* renderer = GetRenderer())
+        {
+            renderer->BoundsChanged();
+            renderer->SetVisibleByOwner(true);
+        }
+        Cull();
+        return;
+    }
     Register();
 }
 
@@ -559,7 +592,7 @@ float ParticleSystem::EstimatePeakParticleCount() const
     return estimate >= 0.0f && estimate < float(kMaxReservedParticles) ? estimate : float(kMaxReservedParticles);
 }
 
-void ParticleSystem::CacheTransforms()
+void ParticleSystem::CacheTransforms(bool late)
 {
     const GameObject* gameObject = GetGameObjectPtr();
     const Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
@@ -587,7 +620,9 @@ void ParticleSystem::CacheTransforms()
     }
     state.emitterRotation = transform->GetRotation();
     state.emitterMatrix = state.simulationMatrix;
-    state.renderMatrix = state.simulationMatrix;
+    // A late refresh (after the step) moves only what the renderer reads.
+    if (!late)
+        state.renderMatrix = state.simulationMatrix;
     if (m_MainSettings->moveWithTransform == kSimulationSpaceCustom)
     {
         const Transform* custom = m_MainSettings->moveWithCustomTransform.Resolve();
@@ -595,7 +630,7 @@ void ParticleSystem::CacheTransforms()
         Matrix4x4f inverse;
         if (!InvertMatrix4x4(space, inverse))
             inverse = Matrix4x4f::identity;
-        state.emitterMatrix = inverse * state.renderMatrix;
+        state.emitterMatrix = inverse * state.simulationMatrix;
         state.simulationMatrix = space;
     }
     QuaternionToMatrix(transform->GetLocalRotation(), state.localRotation);
@@ -689,12 +724,116 @@ void ParticleSystem::GetWorldBounds(Vector3f& center, Vector3f& extent) const
     extent = worldExtent;
 }
 
+bool ParticleSystem::ComputeProceduralAllowed() const
+{
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    const ParticleModuleSet& modules = *m_Modules;
+    if (settings.moveWithTransform != kSimulationSpaceLocal || settings.stopAction != kStopActionNone ||
+        modules.emission.rateOverDistance.GetScalar() != 0.0f)
+        return false;
+    // Modules that look at the world or at each particle's path every step.
+    for (const ParticleSystemModule* module :
+         {static_cast<const ParticleSystemModule*>(&modules.externalForces), static_cast<const ParticleSystemModule*>(&modules.clampVelocity),
+          static_cast<const ParticleSystemModule*>(&modules.rotationBySpeed), static_cast<const ParticleSystemModule*>(&modules.collision),
+          static_cast<const ParticleSystemModule*>(&modules.trigger), static_cast<const ParticleSystemModule*>(&modules.sub),
+          static_cast<const ParticleSystemModule*>(&modules.noise)})
+        if (module->GetEnabled())
+            return false;
+    if (modules.trail.GetEnabled() && modules.trail.mode != kTrailRibbon)
+        return false;
+    const InitialModule& initial = modules.initial;
+    if (initial.gravityModifier.GetState() != kMinMaxCurveConstant || !std::isfinite(initial.startLifetime.GetScalar()))
+        return false;
+    const ShapeModule& shape = modules.shape;
+    if (shape.GetEnabled() && (shape.radius.mode != kMultiModeRandom || shape.arc.mode != kMultiModeRandom))
+        return false;
+    const auto closedForm = [](std::initializer_list<const MinMaxCurve*> curves) {
+        for (const MinMaxCurve* curve : curves)
+            if (curve->IsPolynomialConvertible() != 0)
+                return false;
+        return true;
+    };
+    const RotationModule& rotation = modules.rotation;
+    if (rotation.GetEnabled() && !closedForm({&rotation.x, &rotation.y, &rotation.curve}))
+        return false;
+    const VelocityModule& velocity = modules.velocity;
+    if (velocity.GetEnabled() && !closedForm({&velocity.x, &velocity.y, &velocity.z}))
+        return false;
+    const ForceModule& force = modules.force;
+    if (force.GetEnabled() && (force.randomizePerFrame || !closedForm({&force.x, &force.y, &force.z})))
+        return false;
+    return true;
+}
+
+void ParticleSystem::Cull()
+{
+    if (!IsPlayModeActive())
+        return;
+    m_State->culled = true;
+    m_State->cullTime = Now();
+    Unregister();
+}
+
+void ParticleSystem::OnBecameInvisible()
+{
+    const ParticleSystemRenderer* renderer = GetRenderer();
+    if (renderer != nullptr && renderer->IsInScene() && !m_State->culled && m_State->proceduralAllowed &&
+        !m_State->proceduralDirty)
+        Cull();
+}
+
+void ParticleSystem::OnBecameVisible()
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    if (!state.culled)
+        return;
+    state.culled = false;
+    if (state.playState != kParticleSystemPlaying || !IsPlayModeActive())
+        return;
+    const double now = Now();
+    if (!IsStillAliveAt(now))
+    {
+        state.needRestart = true;
+        state.stopEmitting = true;
+        state.stopTime = now;
+        Clear();
+        return;
+    }
+    const bool needRestart = state.needRestart;
+    const bool stopEmitting = state.stopEmitting;
+    const double stopTime = state.stopTime;
+    const double elapsed = now - state.cullTime;
+    const float length = m_MainSettings->lengthInSec;
+    const auto missed = [this, length](double t) {
+        return float(m_MainSettings->looping ? std::fmod(t, double(length)) : t);
+    };
+    // The missed time, emitting until the system was stopped and only ageing after.
+    if (stopTime > state.cullTime)
+    {
+        state.stopEmitting = false;
+        Simulate(kSimulateFixedTimeStep, missed(stopTime - state.cullTime));
+        state.stopEmitting = true;
+        Simulate(kSimulateFixedTimeStep, missed(elapsed - (stopTime - state.cullTime)));
+    }
+    else if (elapsed > 0.0)
+    {
+        Simulate(kSimulateFixedTimeStep, missed(elapsed));
+    }
+    state.needRestart = false;
+    Play();
+    state.needRestart = needRestart;
+    state.stopEmitting = stopEmitting;
+    state.stopTime = stopTime;
+}
+
 void ParticleSystem::EndRunIfFinished()
 {
     if (m_ActiveIndex < 0 || GetParticleCount() != 0 || !m_State->stopEmitting)
         return;
     m_State->playState = kParticleSystemStopped;
     Unregister();
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+        renderer->SetVisibleByOwner(false);
     if (m_MainSettings->stopAction != kStopActionNone && !m_State->isSubEmitterTarget && IsPlayModeActive())
         RunStopAction();
 }
@@ -751,7 +890,10 @@ void ParticleSystem::PlayWithChildren(ParticleSystem& root, bool withChildren)
     ForEachWithSubEmitters(root, withChildren, [](ParticleSystem& system, const SubEmitterList&, bool isTarget) {
         // A sub-emitter plays through its parent.
         if (isTarget)
+        {
             system.CacheTransforms();
+            system.SetTransformInterests(true);
+        }
         else
             system.Play();
     });

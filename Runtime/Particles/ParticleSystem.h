@@ -151,6 +151,8 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // A system added to a game object brings its renderer along.
+    void ResetWithContext() override;
     void Deactivate(int mode) override;
 
     // Plays only while the GameObject is active in the hierarchy; a new run when a restart is due,
@@ -197,15 +199,24 @@ public:
     ParticleSystemRenderer* GetRenderer() const;
     // Main thread: the renderer's bounds follow the particles at its next update.
     void MarkRendererBoundsChanged() const;
-    // Told by the renderer on the same game object.
-    void RendererBecameVisible() { m_State->culled = false; }
-    void RendererBecameInvisible() { m_State->culled = true; }
+    // Told by the renderer on the same game object: an unseen culling-capable system stops updating and
+    // catches up with the time it missed when it is seen again.
+    void OnBecameVisible();
+    void OnBecameInvisible();
+    // Whether the settings let the system be culled and its particles be computed in closed form.
+    bool ComputeProceduralAllowed() const;
 
     // The frame update (ParticleSystemUpdate.cpp).
     static void UpdateAll();
     static void EndUpdateAll();
     static void SyncAllJobs();
     void SyncJobs();
+    // The cached transforms of the systems whose transforms moved (play mode), before the jobs.
+    static void TransformSync();
+    // The same for transforms moved after the update, before the geometry is built.
+    static void LateTransformSync();
+    // Subscribes to or drops the changes of the system's transform and hierarchy.
+    void SetTransformInterests(bool enable);
     void Register();
     void Unregister();
 
@@ -229,13 +240,16 @@ private:
     float FixedStepSize() const;
     // The time to simulate for x seconds of past, with the playback time and emission fraction it starts at.
     bool PrewarmWindow(float x, float& simulateTime);
-    void CacheTransforms();
+    void CacheTransforms(bool late = false);
     void ComputeBounds();
     void EndRunIfFinished();
     void RunStopAction();
     void ReserveForPlay();
     float EstimatePeakParticleCount() const;
     void ClearParticles();
+    void Cull();
+    // Main thread, after the system's job: messages, the renderer's entry and culling.
+    void FinishUpdate();
     static void UpdateJob(void* context);
     // Marks this system's sub-emitters (and, through unregistered ones, theirs) as driven by a parent this frame.
     void MarkSubEmitterTargets();

@@ -35,12 +35,16 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     ParticleArrays& particles = *context.particles;
     const InitialModule& initial = context.modules->initial;
     const ParticleModuleSet& modules = *context.modules;
+    if (context.rendererDrawsMeshes)
+        particles.EnableAxisOfRotation();
     bool wants3DRotation = false, wants3DSize = false;
     if (initial.GetEnabled())
     {
         wants3DRotation = initial.rotation3D;
         wants3DSize = initial.size3D;
     }
+    // Particles aligned to their direction turn about all three axes.
+    wants3DRotation = wants3DRotation || (modules.shape.GetEnabled() && modules.shape.alignToDirection);
     // Separate axes of an enabled module need the three components.
     wants3DSize = wants3DSize || (modules.size.GetEnabled() && modules.size.separateAxes) ||
                   (modules.sizeBySpeed.GetEnabled() && modules.sizeBySpeed.separateAxes);
@@ -65,6 +69,8 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     }
     if (modules.customData.GetEnabled())
         modules.customData.EnableStreams(particles);
+    if (modules.trail.GetEnabled() && modules.trail.splitSubEmitterRibbons)
+        particles.EnableRibbonGroup();
     if (wants3DRotation)
         particles.Enable3DRotation();
     if (wants3DSize)

@@ -38,6 +38,8 @@ struct ParticleUpdateContext
     // What the renderer's vertex streams read of the noise.
     bool rendererUsesNoiseTotal = false;
     bool rendererUsesNoiseSample = false;
+    // Mesh particles turn about their own axes.
+    bool rendererDrawsMeshes = false;
 };
 
 // Fills the context for the system's next step from the time manager (main thread).
