@@ -639,22 +639,12 @@ void ParticleSystem::CacheTransforms(bool late)
     state.emitterPosition = state.renderMatrix.GetPosition();
 }
 
-void ParticleSystem::ComputeBounds()
+namespace
 {
-    ParticleSystemRuntimeState& state = *m_State;
-    ParticleArrays& particles = *m_Particles;
-    particles.FillGroupTail();
+// The box around every position of the particles; the group fill makes the last group whole.
+void EncloseParticles(const ParticleArrays& particles, Vector3f& low, Vector3f& high)
+{
     const size_t count = particles.GetCount();
-    if (count == 0)
-    {
-        const Vector3f point = m_MainSettings->moveWithTransform == kSimulationSpaceWorld ? state.emitterPosition : Vector3f::zero;
-        const Vector3f margin(0.00001f, 0.00001f, 0.00001f);
-        state.boundsMin = point - margin;
-        state.boundsMax = point + margin;
-        return;
-    }
-    // The group fill makes the last group whole.
-    Vector3f low, high;
     for (int axis = 0; axis < 3; ++axis)
     {
         const ParticleFloats& values = axis == 0 ? particles.position.x : axis == 1 ? particles.position.y : particles.position.z;
@@ -666,10 +656,92 @@ void ParticleSystem::ComputeBounds()
             lowest = group < lowest ? group : lowest;
             highest = group > highest ? group : highest;
         }
-        low[axis] = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
-        high[axis] = std::max({highest[0], highest[1], highest[2], highest[3]});
+        low[axis] = std::min({low[axis], lowest[0], lowest[1], lowest[2], lowest[3]});
+        high[axis] = std::max({high[axis], highest[0], highest[1], highest[2], highest[3]});
     }
-    const InitialModule& initial = m_Modules->initial;
+}
+
+// Stretched billboards reach back from each particle along its velocity.
+void EncloseStretchedTails(const ParticleArrays& particles, float velocityScale, float lengthScale, Vector3f& low,
+                           Vector3f& high)
+{
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        const Vector3f v = particles.velocity.Get(i) + particles.animatedVelocity.Get(i);
+        const float speed2 = SqrMagnitude(v);
+        const Vector3f along = speed2 > 1e-30f ? v / std::sqrt(speed2) * (particles.startSize.x[i] * lengthScale) : Vector3f::zero;
+        const Vector3f tail = particles.position.Get(i) - v * velocityScale - along;
+        low = Min(low, tail);
+        high = Max(high, tail);
+    }
+}
+}
+
+void ParticleSystem::ComputeBounds(const ParticleSystemRenderer* renderer)
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    ParticleArrays& particles = *m_Particles;
+    const ParticleModuleSet& modules = *m_Modules;
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    const bool stretched = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderModeStretch;
+    particles.FillGroupTail();
+    const size_t count = particles.GetCount();
+    const bool simulated = !state.proceduralAllowed || state.proceduralDirty;
+    const InitialModule& initial = modules.initial;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    Vector3f low(kInfinity, kInfinity, kInfinity), high = -low;
+    if (simulated)
+    {
+        if (count == 0)
+        {
+            const Vector3f point = settings.moveWithTransform == kSimulationSpaceWorld ? state.emitterPosition : Vector3f::zero;
+            const Vector3f margin(0.00001f, 0.00001f, 0.00001f);
+            state.boundsMin = point - margin;
+            state.boundsMax = point + margin;
+            return;
+        }
+        EncloseParticles(particles, low, high);
+        if (stretched)
+            EncloseStretchedTails(particles, renderer->GetVelocityScale(), renderer->GetLengthScale(), low, high);
+    }
+    else
+    {
+        // Where the settings let particles go in a lifetime: along +z at the start speeds, spread by the
+        // shape, fallen under gravity and moved by the velocity and force curves.
+        const float lifetime = std::max(0.0f, initial.startLifetime.GetHighest());
+        const auto [s0, s1] = initial.startSpeed.FindMinMax();
+        low = Vector3f(0.0f, 0.0f, std::min({0.0f, s0 * lifetime, s1 * lifetime}));
+        high = Vector3f(0.0f, 0.0f, std::max({0.0f, s0 * lifetime, s1 * lifetime}));
+        if (modules.shape.GetEnabled())
+            modules.shape.CalculateBounds(low, high, state.shapeScale, s0 * lifetime, s1 * lifetime);
+        Vector3f fall = initial.GetGravity() * (0.5f * lifetime * lifetime * initial.gravityModifier.GetScalar());
+        if (settings.moveWithTransform != kSimulationSpaceWorld)
+            fall = state.renderMatrixInverse.MultiplyVector3(fall);
+        low = low + Min(fall, Vector3f::zero);
+        high = high + Max(fall, Vector3f::zero);
+        Vector3f displacementLow, displacementHigh;
+        if (modules.velocity.GetEnabled())
+        {
+            modules.velocity.GetDisplacementBounds(displacementLow, displacementHigh, state.renderMatrixInverse, lifetime);
+            low = low + displacementLow;
+            high = high + displacementHigh;
+        }
+        if (modules.force.GetEnabled())
+        {
+            modules.force.GetDisplacementBounds(displacementLow, displacementHigh, state.renderMatrixInverse, lifetime);
+            low = low + displacementLow;
+            high = high + displacementHigh;
+        }
+        if (stretched)
+        {
+            const float size = initial.size3D ? initial.startSizeY.GetHighest() : initial.startSize.GetHighest();
+            float grow = s1 * renderer->GetVelocityScale();
+            if (s1 > 0.000001f)
+                grow += s1 * std::abs(renderer->GetLengthScale()) * size / s1;
+            low = low - Vector3f::one * grow;
+            high = high + Vector3f::one * grow;
+        }
+    }
     float startSize = initial.startSize.GetHighest();
     if (initial.size3D)
         startSize = std::max({startSize, initial.startSizeY.GetHighest(), initial.startSizeZ.GetHighest()});
@@ -680,15 +752,20 @@ void ParticleSystem::ComputeBounds()
             factor = std::max({factor, y.GetHighest(), z.GetHighest()});
         return std::max(factor, 0.0f);
     };
-    const SizeModule& size = m_Modules->size;
-    const SizeBySpeedModule& sizeBySpeed = m_Modules->sizeBySpeed;
+    const SizeModule& size = modules.size;
+    const SizeBySpeedModule& sizeBySpeed = modules.sizeBySpeed;
     if (size.GetEnabled())
         startSize *= largestFactor(size.curve, size.y, size.z, size.separateAxes);
     if (sizeBySpeed.GetEnabled())
         startSize *= largestFactor(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, sizeBySpeed.separateAxes);
     float margin = std::max(0.71f * startSize, state.maxScriptParticleSize);
-    if (m_MainSettings->moveWithTransform == kSimulationSpaceWorld)
+    if (settings.moveWithTransform == kSimulationSpaceWorld)
         margin *= std::max({std::abs(state.particleScale.x), std::abs(state.particleScale.y), std::abs(state.particleScale.z)});
+    if (renderer != nullptr)
+    {
+        const Vector3f& pivot = renderer->GetPivot();
+        margin += std::max({std::abs(pivot.x), std::abs(pivot.y), std::abs(pivot.z)});
+    }
     const Vector3f grow(margin, margin, margin);
     state.boundsMin = low - grow;
     state.boundsMax = high + grow;

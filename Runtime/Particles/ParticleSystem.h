@@ -241,7 +241,9 @@ private:
     // The time to simulate for x seconds of past, with the playback time and emission fraction it starts at.
     bool PrewarmWindow(float x, float& simulateTime);
     void CacheTransforms(bool late = false);
-    void ComputeBounds();
+    // The particles' box; the renderer (null for none) is found on the main thread.
+    void ComputeBounds() { ComputeBounds(GetRenderer()); }
+    void ComputeBounds(const ParticleSystemRenderer* renderer);
     void EndRunIfFinished();
     void RunStopAction();
     void ReserveForPlay();

@@ -418,7 +418,7 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
             EmitOverDistance(context, d);
         FixedStepLoop(context, s);
     }
-    context.system->ComputeBounds();
+    context.system->ComputeBounds(context.renderer);
 }
 
 void ParticleSystem::SimulateStep(int32_t flags, float dt)

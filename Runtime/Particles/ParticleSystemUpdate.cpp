@@ -243,7 +243,8 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
         ExternalForcesModule::PrepareWindZones(context);
         ExternalForcesModule::GatherWindZones(context);
     }
-    if (const ParticleSystemRenderer* renderer = system.GetRenderer())
+    context.renderer = system.GetRenderer();
+    if (const ParticleSystemRenderer* renderer = context.renderer)
     {
         context.rendererUsesNoiseTotal = renderer->GetStreams().usesNoiseTotal;
         context.rendererUsesNoiseSample = renderer->GetStreams().usesNoiseSample;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
@@ -543,4 +545,81 @@ TEST_F(ParticleSystemTest, APrewarmBeyondFloatPrecisionIsAbandonedWithAnError)
     EXPECT_EQ(m_System->GetParticleCount(), 0u);
     EXPECT_TRUE(m_System->GetRuntimeState().stopEmitting);
 }
+}
+
+TEST_F(ParticleSystemTest, OnlySettingsWithAClosedFormLetASystemBeCulled)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystem&)> change;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"defaults", [](ParticleSystem&) {}, true},
+        {"world space", [](ParticleSystem& s) { s.GetMainSettings().moveWithTransform = kSimulationSpaceWorld; }, false},
+        {"stop action", [](ParticleSystem& s) { s.GetMainSettings().stopAction = kStopActionCallback; }, false},
+        {"rate over distance", [](ParticleSystem& s) { s.GetModules().emission.rateOverDistance.SetScalar(1.0f); }, false},
+        {"noise", [](ParticleSystem& s) { s.GetModules().noise.SetEnabled(true); }, false},
+        {"limit velocity", [](ParticleSystem& s) { s.GetModules().clampVelocity.SetEnabled(true); }, false},
+        {"per-particle trails", [](ParticleSystem& s) { s.GetModules().trail.SetEnabled(true); }, false},
+        {"ribbon trails",
+         [](ParticleSystem& s) {
+             s.GetModules().trail.SetEnabled(true);
+             s.GetModules().trail.mode = kTrailRibbon;
+         },
+         true},
+        {"gravity curve", [](ParticleSystem& s) { s.GetModules().initial.gravityModifier.Reset(kMinMaxCurveCurve, 1.0f); }, false},
+        {"endless life",
+         [](ParticleSystem& s) { s.GetModules().initial.startLifetime.SetScalar(std::numeric_limits<float>::infinity()); },
+         false},
+        {"looping arc", [](ParticleSystem& s) { s.GetModules().shape.arc.mode = kMultiModeLoop; }, false},
+        {"looping arc without a shape",
+         [](ParticleSystem& s) {
+             s.GetModules().shape.arc.mode = kMultiModeLoop;
+             s.GetModules().shape.SetEnabled(false);
+         },
+         true},
+        {"velocity curve", [](ParticleSystem& s) {
+             s.GetModules().velocity.SetEnabled(true);
+             s.GetModules().velocity.x.Reset(kMinMaxCurveCurve, 2.0f);
+         },
+         true},
+        {"force per frame", [](ParticleSystem& s) {
+             s.GetModules().force.SetEnabled(true);
+             s.GetModules().force.randomizePerFrame = true;
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* system = ProduceSystem();
+        c.change(*system);
+        EXPECT_EQ(system->ComputeProceduralAllowed(), c.allowed);
+        DestroyAndFreeObject(system);
+    }
+}
+
+TEST_F(ParticleSystemTest, ACleanCullableSystemBoundsWhereItsSettingsLetParticlesGoAndAnEmptyDirtyOneOnlyItsPoint)
+{
+    InitialModule& initial = m_System->GetModules().initial;
+    m_System->GetModules().shape.SetEnabled(false);
+    initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+    initial.startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
+    initial.startSize.Reset(kMinMaxCurveConstant, 1.0f);
+    m_System->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    m_System->Play();
+    ASSERT_TRUE(m_System->GetRuntimeState().proceduralAllowed);
+    Vector3f center, extent;
+    m_System->GetWorldBounds(center, extent);
+    // z from 0 to speed x lifetime, grown by 0.71 of the start size on every side, though no particle lives.
+    EXPECT_NEAR(center.z, 5.0f, 1e-4f);
+    EXPECT_NEAR(extent.z, 5.0f + 0.71f, 1e-4f);
+    EXPECT_NEAR(extent.x, 0.71f, 1e-4f);
+
+    m_System->SetDirty();
+    m_System->Clear();
+    m_System->GetWorldBounds(center, extent);
+    EXPECT_NEAR(extent.z, 0.00001f, 1e-6f);
 }
