@@ -363,6 +363,7 @@ void ParticleSystem::Pause()
 void ParticleSystem::ClearParticles()
 {
     m_Particles->Resize(0);
+    m_State->proceduralBatches.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
     if (m_State->stopEmitting)
@@ -412,7 +413,8 @@ void ParticleSystem::Simulate(int32_t flags, float t)
         }
         else
         {
-            SimulateStep(fixed, simulateTime);
+            const bool procedural = m_State->proceduralAllowed && !m_State->proceduralDirty;
+            SimulateStep(fixed | (procedural ? kStepProcedural : 0), simulateTime);
             if (looping && t != 0.0f)
                 SimulateStep(fixed, t);
         }
@@ -448,7 +450,8 @@ bool ParticleSystem::PrewarmWindow(float x, float& simulateTime)
     const float d = settings.lengthInSec;
     if (!settings.looping && lifetime + d < x)
         return false;
-    const float c = lifetime;
+    const float e = m_Modules->sub.GetEnabled() ? MaxSubEmitterLifetime(lifetime) : 0.0f;
+    const float c = std::max(e, lifetime);
     const float g = std::fmod(x, a);
     float h = x - c - g;
     float window = g + c;
@@ -486,6 +489,26 @@ bool ParticleSystem::PrewarmWindow(float x, float& simulateTime)
     }
     m_State->emission.accumulator = (h >= 0.0f ? carried : 1.0f - carried) + 0.0001f;
     return true;
+}
+
+float ParticleSystem::MaxSubEmitterLifetime(float lifetime, int depth) const
+{
+    // Sub-emitters that name each other in a ring are followed only this deep.
+    constexpr int kMaxSubEmitterDepth = 8;
+    if (depth > kMaxSubEmitterDepth)
+        return 0.0f;
+    SubEmitterList targets;
+    m_Modules->sub.GetSubEmitters(targets);
+    float longest = 0.0f;
+    for (size_t i = 0; i < targets.GetTotal(); ++i)
+    {
+        const ParticleSystem* target = targets.systems[i];
+        if (target == this)
+            continue;
+        const float reach = std::max(0.0f, target->m_Modules->initial.startLifetime.GetHighest()) + lifetime;
+        longest = std::max({longest, reach, target->MaxSubEmitterLifetime(reach, depth + 1)});
+    }
+    return longest;
 }
 
 bool ParticleSystem::IsStillAliveAt(double time) const

@@ -70,6 +70,13 @@ enum ParticleSimulateFlags : int32_t
     kSimulateRestart = 1 << 1,
 };
 
+// Flags of the step: the fixed step, and the closed-form evaluation from recorded emission batches.
+enum ParticleStepFlags : int32_t
+{
+    kStepFixedTimeStep = 1 << 0,
+    kStepProcedural = 1 << 1,
+};
+
 struct ParticleSystemMainSettings
 {
     MinMaxCurve startDelay{0.0f};
@@ -135,6 +142,8 @@ struct ParticleSystemRuntimeState
     Vector3f boundsMax = Vector3f::zero;
     float maxScriptParticleSize = 0.0f;
     float playbackTime = 0.0f;
+    // The emission of a culling-capable system computed in closed form (Simulate with restart).
+    dynamic_array<ParticleProceduralBatch> proceduralBatches{kMemParticles};
     ParticleEmissionState emission;
 };
 
@@ -238,6 +247,8 @@ private:
     void StartNewRun();
     void ResetModulesRunState();
     float FixedStepSize() const;
+    // The longest a sub-emitter's particles (and theirs) can outlive a parent particle of the given lifetime.
+    float MaxSubEmitterLifetime(float lifetime, int depth = 0) const;
     // The time to simulate for x seconds of past, with the playback time and emission fraction it starts at.
     bool PrewarmWindow(float x, float& simulateTime);
     void CacheTransforms(bool late = false);

@@ -475,40 +475,86 @@ TEST_F(ParticleSystemTest, APrewarmedLoopingSystemStartsWithTheSteadyStateCount)
 
 TEST_F(ParticleSystemTest, SimulateWithRestartMatchesTheSameTimeInFrames)
 {
-    const auto configure = [this](ParticleSystem& system) {
-        InitialModule& initial = system.GetModules().initial;
-        initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
-        initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
-        system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 20.0f);
-        system.GetMainSettings().looping = false;
-        system.GetMainSettings().autoRandomSeed = false;
-        system.GetMainSettings().randomSeed = 7;
-        system.GetMainSettings().playOnAwake = false;
-    };
-    configure(*m_System);
-    GameObject& other = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
-    ParticleSystem* framed = ProduceSystem();
-    configure(*framed);
-    other.AddComponentInternal(*framed);
-    other.Activate();
-
-    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.9f);
-    EXPECT_TRUE(m_System->IsPaused());
-    framed->Play();
-    for (int step = 0; step < 45; ++step)
-        framed->SimulateStep(kSimulateFixedTimeStep, 0.02f);
-    ASSERT_EQ(m_System->GetParticleCount(), framed->GetParticleCount());
-    EXPECT_NEAR(m_System->GetRuntimeState().playbackTime, framed->GetRuntimeState().playbackTime, 1e-4f);
-    std::vector<float> simulated, stepped;
-    for (size_t i = 0; i < framed->GetParticleCount(); ++i)
+    struct Case
     {
-        simulated.push_back(m_System->GetParticleArrays().position.z[i]);
-        stepped.push_back(framed->GetParticleArrays().position.z[i]);
+        const char* name;
+        std::function<void(ParticleModuleSet&)> modules;
+        // The steps' own error: half an acceleration a times the step times the age, a h T / 2.
+        float tolerance;
+    };
+    // The closed form of the curves' integrals against the steps: gravity, a velocity ramp, a force and a spin.
+    const Case cases[] = {
+        {"start speed", [](ParticleModuleSet&) {}, 1e-3f},
+        {"gravity", [](ParticleModuleSet& m) { m.initial.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f); }, 0.1f},
+        {"velocity ramp",
+         [](ParticleModuleSet& m) {
+             m.velocity.SetEnabled(true);
+             m.velocity.x.Reset(kMinMaxCurveCurve, 3.0f);
+             m.velocity.y.Reset(kMinMaxCurveCurve, 0.0f);
+             m.velocity.z.Reset(kMinMaxCurveCurve, 0.0f);
+         },
+         0.03f},
+        {"force",
+         [](ParticleModuleSet& m) {
+             m.force.SetEnabled(true);
+             m.force.y.Reset(kMinMaxCurveConstant, 4.0f);
+         },
+         0.04f},
+        {"rotation",
+         [](ParticleModuleSet& m) {
+             m.rotation.SetEnabled(true);
+             m.rotation.curve.Reset(kMinMaxCurveConstant, 2.0f);
+         },
+         1e-3f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto configure = [&c](ParticleSystem& system) {
+            InitialModule& initial = system.GetModules().initial;
+            initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+            initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
+            system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 20.0f);
+            system.GetMainSettings().looping = false;
+            system.GetMainSettings().autoRandomSeed = false;
+            system.GetMainSettings().randomSeed = 7;
+            system.GetMainSettings().playOnAwake = false;
+            // The closed form draws the shape's randoms in another order than the steps do.
+            system.GetModules().shape.SetEnabled(false);
+            c.modules(system.GetModules());
+        };
+        GameObject& simulatedObject = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+        GameObject& framedObject = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+        ParticleSystem* simulated = ProduceSystem();
+        ParticleSystem* framed = ProduceSystem();
+        configure(*simulated);
+        configure(*framed);
+        simulatedObject.AddComponentInternal(*simulated);
+        framedObject.AddComponentInternal(*framed);
+        simulatedObject.Activate();
+        framedObject.Activate();
+
+        simulated->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.9f);
+        EXPECT_TRUE(simulated->IsPaused());
+        EXPECT_FALSE(simulated->GetRuntimeState().proceduralBatches.empty()) << "computed in closed form";
+        framed->Play();
+        for (int step = 0; step < 45; ++step)
+            framed->SimulateStep(kSimulateFixedTimeStep, 0.02f);
+        ASSERT_EQ(simulated->GetParticleCount(), framed->GetParticleCount());
+        EXPECT_NEAR(simulated->GetRuntimeState().playbackTime, framed->GetRuntimeState().playbackTime, 1e-4f);
+        const ParticleArrays& a = simulated->GetParticleArrays();
+        const ParticleArrays& b = framed->GetParticleArrays();
+        for (const auto& [first, second] : {std::pair{&a.position.x, &b.position.x}, std::pair{&a.position.y, &b.position.y},
+                                            std::pair{&a.position.z, &b.position.z}, std::pair{&a.rotation.z, &b.rotation.z}})
+        {
+            std::vector<float> closed(first->begin(), first->begin() + a.GetCount());
+            std::vector<float> stepped(second->begin(), second->begin() + b.GetCount());
+            std::sort(closed.begin(), closed.end());
+            std::sort(stepped.begin(), stepped.end());
+            for (size_t i = 0; i < stepped.size(); ++i)
+                EXPECT_NEAR(closed[i], stepped[i], c.tolerance) << i;
+        }
     }
-    std::sort(simulated.begin(), simulated.end());
-    std::sort(stepped.begin(), stepped.end());
-    for (size_t i = 0; i < stepped.size(); ++i)
-        EXPECT_NEAR(simulated[i], stepped[i], 1e-3f) << i;
 }
 
 TEST_F(ParticleSystemTest, SimulateWithRestartRunsOnlyTheWindowInWhichParticlesCanStillLive)
