@@ -76,6 +76,8 @@ void WaitForParticleGeometryJobs()
 void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, const CullingParameters& camera,
                                   const Matrix4x4f& view)
 {
+    // Transforms moved since the update show where the renderer draws.
+    ParticleSystem::LateTransformSync();
     if (count <= 0 || !IsGfxDeviceCreated())
         return;
     GfxDevice& device = GetGfxDevice();

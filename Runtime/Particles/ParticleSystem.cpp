@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <type_traits>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Objects/GameObject.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -203,6 +206,7 @@ void ParticleSystem::TransferFields(TransferFunction& transfer)
     m_Modules->Transfer(transfer, oldestForm);
     if constexpr (TransferFunction::IsReading())
     {
+        m_State->proceduralAllowed = ComputeProceduralAllowed();
         m_State->proceduralDirty = true;
         m_State->refreshTransform = true;
     }
@@ -224,6 +228,18 @@ void ParticleSystem::ResetToDefaults()
     m_MainSettings->Reset();
     m_MainSettings->randomSeed = DrawParticleSystemSeed();
     m_Modules->Reset();
+}
+
+void ParticleSystem::ResetWithContext()
+{
+    Component::ResetWithContext();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || GetRenderer() != nullptr)
+        return;
+    core::string error;
+    AddComponentWithScriptClass(*gameObject, ParticleSystemRenderer::s_ClassTypeRecord, nullptr, &error);
+    if (!error.empty())
+        ErrorStringWithInstanceID(FormatString("%s", error.c_str()), GetInstanceID());
 }
 
 void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -254,6 +270,7 @@ void ParticleSystem::Deactivate(int mode)
     m_State->stopTime = Now();
     Clear();
     Unregister();
+    SetTransformInterests(false);
 }
 
 float ParticleSystemMainSettings::StartDelayForRun() const
@@ -283,7 +300,8 @@ void ParticleSystem::Play(bool restart)
     if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
         return;
     ReserveForPlay();
-    if (m_State->needRestart)
+    const bool newRun = m_State->needRestart;
+    if (newRun)
     {
         if (restart && m_MainSettings->prewarm && m_MainSettings->looping)
         {
@@ -300,12 +318,27 @@ void ParticleSystem::Play(bool restart)
         {
             StartNewRun();
         }
+        m_State->proceduralAllowed = ComputeProceduralAllowed();
         ResetModulesRunState();
     }
     m_State->playState = kParticleSystemPlaying;
     m_State->stopEmitting = false;
     m_State->firstStep = true;
     CacheTransforms();
+    SetTransformInterests(true);
+    if (newRun && m_State->proceduralAllowed)
+        ComputeBounds();
+    if (m_State->culled && m_State->proceduralAllowed && !m_State->proceduralDirty)
+    {
+        // Still unseen: the renderer is shown so that culling can find it again.
+        if (ParticleSystemRenderer* renderer = GetRenderer())
+        {
+            renderer->BoundsChanged();
+            renderer->SetVisibleByOwner(true);
+        }
+        Cull();
+        return;
+    }
     Register();
 }
 
@@ -330,6 +363,7 @@ void ParticleSystem::Pause()
 void ParticleSystem::ClearParticles()
 {
     m_Particles->Resize(0);
+    m_State->proceduralBatches.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
     if (m_State->stopEmitting)
@@ -379,7 +413,8 @@ void ParticleSystem::Simulate(int32_t flags, float t)
         }
         else
         {
-            SimulateStep(fixed, simulateTime);
+            const bool procedural = m_State->proceduralAllowed && !m_State->proceduralDirty;
+            SimulateStep(fixed | (procedural ? kStepProcedural : 0), simulateTime);
             if (looping && t != 0.0f)
                 SimulateStep(fixed, t);
         }
@@ -415,7 +450,8 @@ bool ParticleSystem::PrewarmWindow(float x, float& simulateTime)
     const float d = settings.lengthInSec;
     if (!settings.looping && lifetime + d < x)
         return false;
-    const float c = lifetime;
+    const float e = m_Modules->sub.GetEnabled() ? MaxSubEmitterLifetime(lifetime) : 0.0f;
+    const float c = std::max(e, lifetime);
     const float g = std::fmod(x, a);
     float h = x - c - g;
     float window = g + c;
@@ -453,6 +489,26 @@ bool ParticleSystem::PrewarmWindow(float x, float& simulateTime)
     }
     m_State->emission.accumulator = (h >= 0.0f ? carried : 1.0f - carried) + 0.0001f;
     return true;
+}
+
+float ParticleSystem::MaxSubEmitterLifetime(float lifetime, int depth) const
+{
+    // Sub-emitters that name each other in a ring are followed only this deep.
+    constexpr int kMaxSubEmitterDepth = 8;
+    if (depth > kMaxSubEmitterDepth)
+        return 0.0f;
+    SubEmitterList targets;
+    m_Modules->sub.GetSubEmitters(targets);
+    float longest = 0.0f;
+    for (size_t i = 0; i < targets.GetTotal(); ++i)
+    {
+        const ParticleSystem* target = targets.systems[i];
+        if (target == this)
+            continue;
+        const float reach = std::max(0.0f, target->m_Modules->initial.startLifetime.GetHighest()) + lifetime;
+        longest = std::max({longest, reach, target->MaxSubEmitterLifetime(reach, depth + 1)});
+    }
+    return longest;
 }
 
 bool ParticleSystem::IsStillAliveAt(double time) const
@@ -559,7 +615,7 @@ float ParticleSystem::EstimatePeakParticleCount() const
     return estimate >= 0.0f && estimate < float(kMaxReservedParticles) ? estimate : float(kMaxReservedParticles);
 }
 
-void ParticleSystem::CacheTransforms()
+void ParticleSystem::CacheTransforms(bool late)
 {
     const GameObject* gameObject = GetGameObjectPtr();
     const Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
@@ -587,7 +643,9 @@ void ParticleSystem::CacheTransforms()
     }
     state.emitterRotation = transform->GetRotation();
     state.emitterMatrix = state.simulationMatrix;
-    state.renderMatrix = state.simulationMatrix;
+    // A late refresh (after the step) moves only what the renderer reads.
+    if (!late)
+        state.renderMatrix = state.simulationMatrix;
     if (m_MainSettings->moveWithTransform == kSimulationSpaceCustom)
     {
         const Transform* custom = m_MainSettings->moveWithCustomTransform.Resolve();
@@ -595,7 +653,7 @@ void ParticleSystem::CacheTransforms()
         Matrix4x4f inverse;
         if (!InvertMatrix4x4(space, inverse))
             inverse = Matrix4x4f::identity;
-        state.emitterMatrix = inverse * state.renderMatrix;
+        state.emitterMatrix = inverse * state.simulationMatrix;
         state.simulationMatrix = space;
     }
     QuaternionToMatrix(transform->GetLocalRotation(), state.localRotation);
@@ -604,22 +662,12 @@ void ParticleSystem::CacheTransforms()
     state.emitterPosition = state.renderMatrix.GetPosition();
 }
 
-void ParticleSystem::ComputeBounds()
+namespace
 {
-    ParticleSystemRuntimeState& state = *m_State;
-    ParticleArrays& particles = *m_Particles;
-    particles.FillGroupTail();
+// The box around every position of the particles; the group fill makes the last group whole.
+void EncloseParticles(const ParticleArrays& particles, Vector3f& low, Vector3f& high)
+{
     const size_t count = particles.GetCount();
-    if (count == 0)
-    {
-        const Vector3f point = m_MainSettings->moveWithTransform == kSimulationSpaceWorld ? state.emitterPosition : Vector3f::zero;
-        const Vector3f margin(0.00001f, 0.00001f, 0.00001f);
-        state.boundsMin = point - margin;
-        state.boundsMax = point + margin;
-        return;
-    }
-    // The group fill makes the last group whole.
-    Vector3f low, high;
     for (int axis = 0; axis < 3; ++axis)
     {
         const ParticleFloats& values = axis == 0 ? particles.position.x : axis == 1 ? particles.position.y : particles.position.z;
@@ -631,10 +679,92 @@ void ParticleSystem::ComputeBounds()
             lowest = group < lowest ? group : lowest;
             highest = group > highest ? group : highest;
         }
-        low[axis] = std::min({lowest[0], lowest[1], lowest[2], lowest[3]});
-        high[axis] = std::max({highest[0], highest[1], highest[2], highest[3]});
+        low[axis] = std::min({low[axis], lowest[0], lowest[1], lowest[2], lowest[3]});
+        high[axis] = std::max({high[axis], highest[0], highest[1], highest[2], highest[3]});
     }
-    const InitialModule& initial = m_Modules->initial;
+}
+
+// Stretched billboards reach back from each particle along its velocity.
+void EncloseStretchedTails(const ParticleArrays& particles, float velocityScale, float lengthScale, Vector3f& low,
+                           Vector3f& high)
+{
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        const Vector3f v = particles.velocity.Get(i) + particles.animatedVelocity.Get(i);
+        const float speed2 = SqrMagnitude(v);
+        const Vector3f along = speed2 > 1e-30f ? v / std::sqrt(speed2) * (particles.startSize.x[i] * lengthScale) : Vector3f::zero;
+        const Vector3f tail = particles.position.Get(i) - v * velocityScale - along;
+        low = Min(low, tail);
+        high = Max(high, tail);
+    }
+}
+}
+
+void ParticleSystem::ComputeBounds(const ParticleSystemRenderer* renderer)
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    ParticleArrays& particles = *m_Particles;
+    const ParticleModuleSet& modules = *m_Modules;
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    const bool stretched = renderer != nullptr && renderer->GetRenderMode() == kParticleRenderModeStretch;
+    particles.FillGroupTail();
+    const size_t count = particles.GetCount();
+    const bool simulated = !state.proceduralAllowed || state.proceduralDirty;
+    const InitialModule& initial = modules.initial;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    Vector3f low(kInfinity, kInfinity, kInfinity), high = -low;
+    if (simulated)
+    {
+        if (count == 0)
+        {
+            const Vector3f point = settings.moveWithTransform == kSimulationSpaceWorld ? state.emitterPosition : Vector3f::zero;
+            const Vector3f margin(0.00001f, 0.00001f, 0.00001f);
+            state.boundsMin = point - margin;
+            state.boundsMax = point + margin;
+            return;
+        }
+        EncloseParticles(particles, low, high);
+        if (stretched)
+            EncloseStretchedTails(particles, renderer->GetVelocityScale(), renderer->GetLengthScale(), low, high);
+    }
+    else
+    {
+        // Where the settings let particles go in a lifetime: along +z at the start speeds, spread by the
+        // shape, fallen under gravity and moved by the velocity and force curves.
+        const float lifetime = std::max(0.0f, initial.startLifetime.GetHighest());
+        const auto [s0, s1] = initial.startSpeed.FindMinMax();
+        low = Vector3f(0.0f, 0.0f, std::min({0.0f, s0 * lifetime, s1 * lifetime}));
+        high = Vector3f(0.0f, 0.0f, std::max({0.0f, s0 * lifetime, s1 * lifetime}));
+        if (modules.shape.GetEnabled())
+            modules.shape.CalculateBounds(low, high, state.shapeScale, s0 * lifetime, s1 * lifetime);
+        Vector3f fall = initial.GetGravity() * (0.5f * lifetime * lifetime * initial.gravityModifier.GetScalar());
+        if (settings.moveWithTransform != kSimulationSpaceWorld)
+            fall = state.renderMatrixInverse.MultiplyVector3(fall);
+        low = low + Min(fall, Vector3f::zero);
+        high = high + Max(fall, Vector3f::zero);
+        Vector3f displacementLow, displacementHigh;
+        if (modules.velocity.GetEnabled())
+        {
+            modules.velocity.GetDisplacementBounds(displacementLow, displacementHigh, state.renderMatrixInverse, lifetime);
+            low = low + displacementLow;
+            high = high + displacementHigh;
+        }
+        if (modules.force.GetEnabled())
+        {
+            modules.force.GetDisplacementBounds(displacementLow, displacementHigh, state.renderMatrixInverse, lifetime);
+            low = low + displacementLow;
+            high = high + displacementHigh;
+        }
+        if (stretched)
+        {
+            const float size = initial.size3D ? initial.startSizeY.GetHighest() : initial.startSize.GetHighest();
+            float grow = s1 * renderer->GetVelocityScale();
+            if (s1 > 0.000001f)
+                grow += s1 * std::abs(renderer->GetLengthScale()) * size / s1;
+            low = low - Vector3f::one * grow;
+            high = high + Vector3f::one * grow;
+        }
+    }
     float startSize = initial.startSize.GetHighest();
     if (initial.size3D)
         startSize = std::max({startSize, initial.startSizeY.GetHighest(), initial.startSizeZ.GetHighest()});
@@ -645,15 +775,20 @@ void ParticleSystem::ComputeBounds()
             factor = std::max({factor, y.GetHighest(), z.GetHighest()});
         return std::max(factor, 0.0f);
     };
-    const SizeModule& size = m_Modules->size;
-    const SizeBySpeedModule& sizeBySpeed = m_Modules->sizeBySpeed;
+    const SizeModule& size = modules.size;
+    const SizeBySpeedModule& sizeBySpeed = modules.sizeBySpeed;
     if (size.GetEnabled())
         startSize *= largestFactor(size.curve, size.y, size.z, size.separateAxes);
     if (sizeBySpeed.GetEnabled())
         startSize *= largestFactor(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, sizeBySpeed.separateAxes);
     float margin = std::max(0.71f * startSize, state.maxScriptParticleSize);
-    if (m_MainSettings->moveWithTransform == kSimulationSpaceWorld)
+    if (settings.moveWithTransform == kSimulationSpaceWorld)
         margin *= std::max({std::abs(state.particleScale.x), std::abs(state.particleScale.y), std::abs(state.particleScale.z)});
+    if (renderer != nullptr)
+    {
+        const Vector3f& pivot = renderer->GetPivot();
+        margin += std::max({std::abs(pivot.x), std::abs(pivot.y), std::abs(pivot.z)});
+    }
     const Vector3f grow(margin, margin, margin);
     state.boundsMin = low - grow;
     state.boundsMax = high + grow;
@@ -689,12 +824,116 @@ void ParticleSystem::GetWorldBounds(Vector3f& center, Vector3f& extent) const
     extent = worldExtent;
 }
 
+bool ParticleSystem::ComputeProceduralAllowed() const
+{
+    const ParticleSystemMainSettings& settings = *m_MainSettings;
+    const ParticleModuleSet& modules = *m_Modules;
+    if (settings.moveWithTransform != kSimulationSpaceLocal || settings.stopAction != kStopActionNone ||
+        modules.emission.rateOverDistance.GetScalar() != 0.0f)
+        return false;
+    // Modules that look at the world or at each particle's path every step.
+    for (const ParticleSystemModule* module :
+         {static_cast<const ParticleSystemModule*>(&modules.externalForces), static_cast<const ParticleSystemModule*>(&modules.clampVelocity),
+          static_cast<const ParticleSystemModule*>(&modules.rotationBySpeed), static_cast<const ParticleSystemModule*>(&modules.collision),
+          static_cast<const ParticleSystemModule*>(&modules.trigger), static_cast<const ParticleSystemModule*>(&modules.sub),
+          static_cast<const ParticleSystemModule*>(&modules.noise)})
+        if (module->GetEnabled())
+            return false;
+    if (modules.trail.GetEnabled() && modules.trail.mode != kTrailRibbon)
+        return false;
+    const InitialModule& initial = modules.initial;
+    if (initial.gravityModifier.GetState() != kMinMaxCurveConstant || !std::isfinite(initial.startLifetime.GetScalar()))
+        return false;
+    const ShapeModule& shape = modules.shape;
+    if (shape.GetEnabled() && (shape.radius.mode != kMultiModeRandom || shape.arc.mode != kMultiModeRandom))
+        return false;
+    const auto closedForm = [](std::initializer_list<const MinMaxCurve*> curves) {
+        for (const MinMaxCurve* curve : curves)
+            if (curve->IsPolynomialConvertible() != 0)
+                return false;
+        return true;
+    };
+    const RotationModule& rotation = modules.rotation;
+    if (rotation.GetEnabled() && !closedForm({&rotation.x, &rotation.y, &rotation.curve}))
+        return false;
+    const VelocityModule& velocity = modules.velocity;
+    if (velocity.GetEnabled() && !closedForm({&velocity.x, &velocity.y, &velocity.z}))
+        return false;
+    const ForceModule& force = modules.force;
+    if (force.GetEnabled() && (force.randomizePerFrame || !closedForm({&force.x, &force.y, &force.z})))
+        return false;
+    return true;
+}
+
+void ParticleSystem::Cull()
+{
+    if (!IsPlayModeActive())
+        return;
+    m_State->culled = true;
+    m_State->cullTime = Now();
+    Unregister();
+}
+
+void ParticleSystem::OnBecameInvisible()
+{
+    const ParticleSystemRenderer* renderer = GetRenderer();
+    if (renderer != nullptr && renderer->IsInScene() && !m_State->culled && m_State->proceduralAllowed &&
+        !m_State->proceduralDirty)
+        Cull();
+}
+
+void ParticleSystem::OnBecameVisible()
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    if (!state.culled)
+        return;
+    state.culled = false;
+    if (state.playState != kParticleSystemPlaying || !IsPlayModeActive())
+        return;
+    const double now = Now();
+    if (!IsStillAliveAt(now))
+    {
+        state.needRestart = true;
+        state.stopEmitting = true;
+        state.stopTime = now;
+        Clear();
+        return;
+    }
+    const bool needRestart = state.needRestart;
+    const bool stopEmitting = state.stopEmitting;
+    const double stopTime = state.stopTime;
+    const double elapsed = now - state.cullTime;
+    const float length = m_MainSettings->lengthInSec;
+    const auto missed = [this, length](double t) {
+        return float(m_MainSettings->looping ? std::fmod(t, double(length)) : t);
+    };
+    // The missed time, emitting until the system was stopped and only ageing after.
+    if (stopTime > state.cullTime)
+    {
+        state.stopEmitting = false;
+        Simulate(kSimulateFixedTimeStep, missed(stopTime - state.cullTime));
+        state.stopEmitting = true;
+        Simulate(kSimulateFixedTimeStep, missed(elapsed - (stopTime - state.cullTime)));
+    }
+    else if (elapsed > 0.0)
+    {
+        Simulate(kSimulateFixedTimeStep, missed(elapsed));
+    }
+    state.needRestart = false;
+    Play();
+    state.needRestart = needRestart;
+    state.stopEmitting = stopEmitting;
+    state.stopTime = stopTime;
+}
+
 void ParticleSystem::EndRunIfFinished()
 {
     if (m_ActiveIndex < 0 || GetParticleCount() != 0 || !m_State->stopEmitting)
         return;
     m_State->playState = kParticleSystemStopped;
     Unregister();
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+        renderer->SetVisibleByOwner(false);
     if (m_MainSettings->stopAction != kStopActionNone && !m_State->isSubEmitterTarget && IsPlayModeActive())
         RunStopAction();
 }
@@ -751,7 +990,10 @@ void ParticleSystem::PlayWithChildren(ParticleSystem& root, bool withChildren)
     ForEachWithSubEmitters(root, withChildren, [](ParticleSystem& system, const SubEmitterList&, bool isTarget) {
         // A sub-emitter plays through its parent.
         if (isTarget)
+        {
             system.CacheTransforms();
+            system.SetTransformInterests(true);
+        }
         else
             system.Play();
     });

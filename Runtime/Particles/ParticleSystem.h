@@ -70,6 +70,13 @@ enum ParticleSimulateFlags : int32_t
     kSimulateRestart = 1 << 1,
 };
 
+// Flags of the step: the fixed step, and the closed-form evaluation from recorded emission batches.
+enum ParticleStepFlags : int32_t
+{
+    kStepFixedTimeStep = 1 << 0,
+    kStepProcedural = 1 << 1,
+};
+
 struct ParticleSystemMainSettings
 {
     MinMaxCurve startDelay{0.0f};
@@ -135,6 +142,8 @@ struct ParticleSystemRuntimeState
     Vector3f boundsMax = Vector3f::zero;
     float maxScriptParticleSize = 0.0f;
     float playbackTime = 0.0f;
+    // The emission of a culling-capable system computed in closed form (Simulate with restart).
+    dynamic_array<ParticleProceduralBatch> proceduralBatches{kMemParticles};
     ParticleEmissionState emission;
 };
 
@@ -151,6 +160,8 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
     void ResetToDefaults() override;
+    // A system added to a game object brings its renderer along.
+    void ResetWithContext() override;
     void Deactivate(int mode) override;
 
     // Plays only while the GameObject is active in the hierarchy; a new run when a restart is due,
@@ -197,15 +208,24 @@ public:
     ParticleSystemRenderer* GetRenderer() const;
     // Main thread: the renderer's bounds follow the particles at its next update.
     void MarkRendererBoundsChanged() const;
-    // Told by the renderer on the same game object.
-    void RendererBecameVisible() { m_State->culled = false; }
-    void RendererBecameInvisible() { m_State->culled = true; }
+    // Told by the renderer on the same game object: an unseen culling-capable system stops updating and
+    // catches up with the time it missed when it is seen again.
+    void OnBecameVisible();
+    void OnBecameInvisible();
+    // Whether the settings let the system be culled and its particles be computed in closed form.
+    bool ComputeProceduralAllowed() const;
 
     // The frame update (ParticleSystemUpdate.cpp).
     static void UpdateAll();
     static void EndUpdateAll();
     static void SyncAllJobs();
     void SyncJobs();
+    // The cached transforms of the systems whose transforms moved (play mode), before the jobs.
+    static void TransformSync();
+    // The same for transforms moved after the update, before the geometry is built.
+    static void LateTransformSync();
+    // Subscribes to or drops the changes of the system's transform and hierarchy.
+    void SetTransformInterests(bool enable);
     void Register();
     void Unregister();
 
@@ -227,15 +247,22 @@ private:
     void StartNewRun();
     void ResetModulesRunState();
     float FixedStepSize() const;
+    // The longest a sub-emitter's particles (and theirs) can outlive a parent particle of the given lifetime.
+    float MaxSubEmitterLifetime(float lifetime, int depth = 0) const;
     // The time to simulate for x seconds of past, with the playback time and emission fraction it starts at.
     bool PrewarmWindow(float x, float& simulateTime);
-    void CacheTransforms();
-    void ComputeBounds();
+    void CacheTransforms(bool late = false);
+    // The particles' box; the renderer (null for none) is found on the main thread.
+    void ComputeBounds() { ComputeBounds(GetRenderer()); }
+    void ComputeBounds(const ParticleSystemRenderer* renderer);
     void EndRunIfFinished();
     void RunStopAction();
     void ReserveForPlay();
     float EstimatePeakParticleCount() const;
     void ClearParticles();
+    void Cull();
+    // Main thread, after the system's job: messages, the renderer's entry and culling.
+    void FinishUpdate();
     static void UpdateJob(void* context);
     // Marks this system's sub-emitters (and, through unregistered ones, theirs) as driven by a parent this frame.
     void MarkSubEmitterTargets();

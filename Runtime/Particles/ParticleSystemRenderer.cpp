@@ -224,14 +224,14 @@ void ParticleSystemRenderer::BecameVisible()
 {
     Renderer::BecameVisible();
     if (ParticleSystem* system = GetParticleSystem())
-        system->RendererBecameVisible();
+        system->OnBecameVisible();
 }
 
 void ParticleSystemRenderer::BecameInvisible()
 {
     Renderer::BecameInvisible();
     if (ParticleSystem* system = GetParticleSystem())
-        system->RendererBecameInvisible();
+        system->OnBecameInvisible();
 }
 
 int ParticleSystemRenderer::Flatten(RenderNode* nodes, const RenderNodeFlattenArguments& arguments)

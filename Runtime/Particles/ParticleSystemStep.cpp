@@ -35,12 +35,16 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     ParticleArrays& particles = *context.particles;
     const InitialModule& initial = context.modules->initial;
     const ParticleModuleSet& modules = *context.modules;
+    if (context.rendererDrawsMeshes)
+        particles.EnableAxisOfRotation();
     bool wants3DRotation = false, wants3DSize = false;
     if (initial.GetEnabled())
     {
         wants3DRotation = initial.rotation3D;
         wants3DSize = initial.size3D;
     }
+    // Particles aligned to their direction turn about all three axes.
+    wants3DRotation = wants3DRotation || (modules.shape.GetEnabled() && modules.shape.alignToDirection);
     // Separate axes of an enabled module need the three components.
     wants3DSize = wants3DSize || (modules.size.GetEnabled() && modules.size.separateAxes) ||
                   (modules.sizeBySpeed.GetEnabled() && modules.sizeBySpeed.separateAxes);
@@ -65,6 +69,8 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     }
     if (modules.customData.GetEnabled())
         modules.customData.EnableStreams(particles);
+    if (modules.trail.GetEnabled() && modules.trail.splitSubEmitterRibbons)
+        particles.EnableRibbonGroup();
     if (wants3DRotation)
         particles.Enable3DRotation();
     if (wants3DSize)
@@ -314,7 +320,95 @@ void StopEmitting(const ParticleUpdateContext& context)
     state.stopTime = context.now;
 }
 
-void FixedStepLoop(const ParticleUpdateContext& context, float s)
+// Keeps the particles a sub-step emits as a batch, while the batches hold fewer than the maximum.
+void RecordProceduralBatch(const ParticleUpdateContext& context, uint64_t rateCount, uint64_t count, float time, float dt)
+{
+    ParticleSystemRuntimeState& state = *context.state;
+    uint64_t total = 0;
+    for (const ParticleProceduralBatch& batch : state.proceduralBatches)
+        total += batch.count;
+    const uint64_t room = std::min<uint64_t>(uint64_t(std::max(context.modules->initial.maxNumParticles, 0)), total + count);
+    if (room <= total)
+        return;
+    ParticleProceduralBatch batch;
+    batch.emissionTime = time;
+    batch.accumulator = state.emission.accumulator;
+    batch.spacing = state.emission.interval * dt;
+    batch.count = room - total;
+    batch.rateCount = rateCount;
+    state.proceduralBatches.push_back(batch);
+}
+
+// The particles of every recorded batch in closed form: born at their batch's time, moved along their start
+// direction at their start speed and under gravity for their age, then turned, moved and pushed by the
+// rotation, velocity and force curves' integrals.
+void EvaluateProcedural(const ParticleUpdateContext& context)
+{
+    ParticleSystemRuntimeState& state = *context.state;
+    dynamic_array<ParticleProceduralBatch>& batches = state.proceduralBatches;
+    if (batches.empty())
+        return;
+    ParticleArrays& particles = *context.particles;
+    ParticleModuleSet& modules = *context.modules;
+    const ParticleSystemMainSettings& settings = *context.settings;
+    uint64_t total = 0;
+    for (const ParticleProceduralBatch& batch : batches)
+        total += batch.count;
+    particles.Reserve(size_t((total + 3 + 31) / 32 * 32));
+    particles.Resize(size_t(total));
+    const Vector3f gravity = context.gravity * modules.initial.gravityModifier.GetScalar();
+    dynamic_array<float> emissionTimes(kMemTempJobAlloc);
+    emissionTimes.resize_uninitialized(size_t(total));
+    size_t count = 0;
+    for (size_t b = 0; b < batches.size();)
+    {
+        const size_t added = modules.initial.StartProcedural(particles, count, batches[b], settings.lengthInSec);
+        if (added == 0)
+        {
+            // A batch whose particles have all died is dropped.
+            batches[b] = batches.back();
+            batches.pop_back();
+            continue;
+        }
+        std::fill(emissionTimes.begin() + count, emissionTimes.begin() + count + added, batches[b].emissionTime / settings.lengthInSec);
+        count += added;
+        ++b;
+    }
+    particles.Resize(count);
+    if (modules.shape.GetEnabled())
+    {
+        Matrix3x3f identity;
+        identity.SetIdentity();
+        modules.shape.Reseed(settings.randomSeed);
+        modules.shape.Emit(particles, 0, count, identity, state.shapeScale, 0.0f, 0.0f, true, count);
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float speed = modules.initial.startSpeed.Evaluate(
+            emissionTimes[i], ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
+        const float age = particles.agePercent[i] * 0.01f / particles.invStartLifetime[i];
+        const Vector3f direction = particles.velocity.Get(i);
+        particles.position.Set(i, particles.position.Get(i) + direction * (speed * age) + gravity * (0.5f * age * age));
+        particles.velocity.Set(i, direction * speed + gravity * age);
+    }
+    for (size_t i = 0; i < count;)
+    {
+        if (particles.agePercent[i] > 100.0f)
+            particles.KillParticle(i, count);
+        else
+            ++i;
+    }
+    particles.Resize(count);
+    if (modules.rotation.GetEnabled())
+        modules.rotation.IntegrateRotation(particles, modules.initial.randomizeRotationDirection);
+    if (modules.velocity.GetEnabled())
+        modules.velocity.IntegrateVelocity(settings, state, particles);
+    if (modules.force.GetEnabled())
+        modules.force.Integrate(settings, state, particles);
+    UpdateSizes(context, 0, count);
+}
+
+void FixedStepLoop(const ParticleUpdateContext& context, float s, bool procedural)
 {
     const ParticleSystemMainSettings& settings = *context.settings;
     ParticleSystemRuntimeState& state = *context.state;
@@ -347,7 +441,11 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s)
                 ++state.loopCount;
             }
         }
-        UpdateParticles(context, 0, h, true);
+        if (procedural)
+            for (ParticleProceduralBatch& batch : state.proceduralBatches)
+                batch.age += h;
+        else
+            UpdateParticles(context, 0, h, true);
 
         if (!state.stopEmitting)
         {
@@ -362,7 +460,10 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s)
             {
                 uint32_t ratePart = 0;
                 const uint32_t count = emission.CountForTime(state.emission, ratePart, previousPlayback, state.playbackTime, length);
-                Emit(context, count, ratePart, state.playbackTime, e, std::max(state.timeToSimulate / h - 1.0f, 0.0f));
+                if (procedural)
+                    RecordProceduralBatch(context, ratePart, count, state.playbackTime, e);
+                else
+                    Emit(context, count, ratePart, state.playbackTime, e, std::max(state.timeToSimulate / h - 1.0f, 0.0f));
             }
             // The loop's last window has emitted before the system stops emitting.
             if (!settings.looping && state.playbackTime >= length)
@@ -402,7 +503,7 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
     EnsureArraysForModules(context);
 
     const float d = std::max(settings.simulationSpeed, 0.0f) * dt;
-    const float s = StepSize(context, flags & kSimulateFixedTimeStep, d);
+    const float s = StepSize(context, flags & kStepFixedTimeStep, d);
     if (!(s >= kMinimumStepSize))
         return;
     if (state.playState == kParticleSystemPlaying)
@@ -410,9 +511,12 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
         state.timeToSimulate += d;
         if (!state.stopEmitting)
             EmitOverDistance(context, d);
-        FixedStepLoop(context, s);
+        const bool procedural = (flags & kStepProcedural) != 0;
+        FixedStepLoop(context, s, procedural);
+        if (procedural)
+            EvaluateProcedural(context);
     }
-    context.system->ComputeBounds();
+    context.system->ComputeBounds(context.renderer);
 }
 
 void ParticleSystem::SimulateStep(int32_t flags, float dt)

@@ -3,6 +3,7 @@
 // class set-up that fills their player-loop slots, and the module that
 // installs the engine's particle interface.
 
+#include <algorithm>
 #include <ctime>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -18,7 +19,12 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Objects/Transform/TransformHierarchy.h"
+#include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Modules/IParticleSystem.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
@@ -33,7 +39,88 @@ namespace
 {
 ActiveParticleSystems* s_ActiveSystems = nullptr;
 
+// The change systems that tell which systems' transforms moved before and after the update, and whose
+// hierarchies changed.
+int s_TRSInterest = -1;
+int s_LateTRSInterest = -1;
+int s_HierarchyInterest = -1;
+
+ParticleSystem* ParticleSystemOf(const Transform* transform)
+{
+    GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr
+               ? static_cast<ParticleSystem*>(gameObject->QueryComponentByType(ParticleSystem::s_ClassTypeRecord))
+               : nullptr;
+}
+
+Transform* TransformAt(const TransformAccess& access)
+{
+    return access.hierarchy->transforms[access.index];
+}
+
+// Every system below a changed transform's system plays on awake as that one does.
+void HierarchyChanged(const TransformAccess* accesses, size_t count)
+{
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Transform* root = TransformAt(accesses[i]);
+        const ParticleSystem* rootSystem = ParticleSystemOf(root);
+        if (rootSystem == nullptr)
+            continue;
+        const bool playOnAwake = rootSystem->GetMainSettings().playOnAwake;
+        pending.clear();
+        pending.push_back(root);
+        while (!pending.empty())
+        {
+            Transform* transform = pending.back();
+            pending.pop_back();
+            if (ParticleSystem* system = ParticleSystemOf(transform))
+                system->GetMainSettings().playOnAwake = playOnAwake;
+            for (size_t c = 0; c < transform->GetChildCount(); ++c)
+                pending.push_back(transform->GetChild(c));
+        }
+    }
+}
+
+void RegisterTransformInterests()
+{
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    if (s_TRSInterest < 0)
+        s_TRSInterest = dispatch.RegisterSystem("gParticleSystemTRSInterest", kTransformInterestPositionRotationScale);
+    if (s_LateTRSInterest < 0)
+        s_LateTRSInterest =
+            dispatch.RegisterSystem("gParticleSystemLateTRSInterest", kTransformInterestPositionRotationScale);
+    if (s_HierarchyInterest < 0)
+        s_HierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
+            "gParticleSystemHierarchyInterest", kHierarchyEventChildrenChanged, &HierarchyChanged);
+}
+
+void UnregisterTransformInterests()
+{
+    GetTransformChangeDispatch().UnregisterSystem(s_TRSInterest);
+    GetTransformChangeDispatch().UnregisterSystem(s_LateTRSInterest);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(s_HierarchyInterest);
+}
+
+uint64_t InterestMask(int system)
+{
+    return system >= 0 ? uint64_t(1) << system : 0;
+}
+
+// The systems of the transforms changed for the mask's change systems (their bits cleared).
+void CollectMovedTransforms(uint64_t mask, dynamic_array<Transform*>& out)
+{
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    GetTransformChangeDispatch().GetChangedTransformsForSystems(mask, changed, masks);
+    for (const TransformAccess& access : changed)
+        out.push_back(TransformAt(access));
+}
+
 constexpr int kUpdateJobKickThreshold = 100;
+
+RegisteredEngineMessage kOnParticleTriggerMessage("OnParticleTrigger", kMessageForScripts, nullptr);
 
 class ParticlesModule final : public IParticleSystem
 {
@@ -79,6 +166,7 @@ void InitializeParticleSystemClass()
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     CreateActiveParticleSystems();
     RegisterParticleSystemPropertyBinding();
+    RegisterTransformInterests();
     GlobalCallbacks::Get().sceneIntegrated.RegisterOnce(&UpdateAfterSceneIntegration);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
@@ -99,6 +187,7 @@ void DestroyActiveParticleSystems()
 {
     GlobalCallbacks::Get().sceneIntegrated.Unregister(&UpdateAfterSceneIntegration);
     UnregisterParticleSystemPropertyBinding();
+    UnregisterTransformInterests();
     if (s_ActiveSystems == nullptr)
         return;
     WaitForParticleGeometryJobs();
@@ -154,10 +243,12 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
         ExternalForcesModule::PrepareWindZones(context);
         ExternalForcesModule::GatherWindZones(context);
     }
-    if (const ParticleSystemRenderer* renderer = system.GetRenderer())
+    context.renderer = system.GetRenderer();
+    if (const ParticleSystemRenderer* renderer = context.renderer)
     {
         context.rendererUsesNoiseTotal = renderer->GetStreams().usesNoiseTotal;
         context.rendererUsesNoiseSample = renderer->GetStreams().usesNoiseSample;
+        context.rendererDrawsMeshes = renderer->GetRenderMode() == kParticleRenderModeMesh;
     }
 }
 
@@ -192,6 +283,99 @@ void ParticleSystem::SyncJobs()
         return;
     m_JobPending = false;
     WaitForJob(m_UpdateJobFence);
+    const float deltaTime = s_ActiveSystems == nullptr                ? 0.0f
+                            : m_MainSettings->useUnscaledTime ? s_ActiveSystems->unscaledDeltaTime
+                                                              : s_ActiveSystems->deltaTime;
+    if (deltaTime != 0.0f)
+        FinishUpdate();
+}
+
+void ParticleSystem::FinishUpdate()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    // The collision module's messages follow its collision events (the collision module's step).
+    if (m_Modules->trigger.GetEnabled())
+    {
+        gameObject->SendEngineMessage(kOnParticleTriggerMessage);
+        for (float& age : m_Particles->agePercent)
+            age = std::min(age, kParticleMaxAgePercent);
+    }
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+    {
+        renderer->BoundsChanged();
+        if (!m_State->culled && !renderer->IsVisibleInScene())
+            OnBecameInvisible();
+        if (!renderer->IsVisibleByOwner())
+            renderer->SetVisibleByOwner(true);
+    }
+    const bool finished =
+        m_State->playState == kParticleSystemStopped || (m_State->culled && !IsStillAliveAt(GetTimeManager().GetCurTime()));
+    if (finished)
+        SetTransformInterests(false);
+}
+
+void ParticleSystem::SetTransformInterests(bool enable)
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    if (transform == nullptr)
+        return;
+    transform->EnsureHierarchy();
+    const TransformAccess access = transform->GetTransformAccess();
+    if (access.hierarchy == nullptr ||
+        TransformHierarchyChangeDispatch::IsSystemInterested(*access.hierarchy, access.index, s_HierarchyInterest) == enable)
+        return;
+    const TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, s_TRSInterest, enable);
+    dispatch.SetSystemInterested(*access.hierarchy, access.index, s_LateTRSInterest, enable);
+    TransformHierarchyChangeDispatch::SetSystemInterested(*access.hierarchy, access.index, s_HierarchyInterest, enable);
+}
+
+void ParticleSystem::TransformSync()
+{
+    if (s_ActiveSystems == nullptr || !IsPlayModeActive())
+        return;
+    dynamic_array<Transform*> moved(kMemTempAlloc);
+    CollectMovedTransforms(InterestMask(s_TRSInterest) | InterestMask(s_LateTRSInterest), moved);
+    for (ParticleSystem* system : s_ActiveSystems->systems)
+    {
+        ParticleSystemRuntimeState& state = *system->m_State;
+        state.previousEmitterPosition = state.emitterPosition;
+        const ShapeModule& shape = system->m_Modules->shape;
+        // Shapes that follow another renderer's transform, and custom spaces, are refreshed every frame.
+        const bool followsOther = shape.GetEnabled() && ((shape.type == kShapeMeshRenderer && !shape.meshRenderer.IsNull()) ||
+                                                         (shape.type == kShapeSkinnedMeshRenderer &&
+                                                          !shape.skinnedMeshRenderer.IsNull()));
+        if (state.refreshTransform || followsOther || system->m_MainSettings->moveWithTransform == kSimulationSpaceCustom)
+            if (const GameObject* gameObject = system->GetGameObjectPtr())
+                if (auto* transform = static_cast<Transform*>(gameObject->QueryTransform()))
+                    moved.push_back(transform);
+        state.refreshTransform = false;
+    }
+    std::sort(moved.begin(), moved.end());
+    moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+    for (Transform* transform : moved)
+        if (ParticleSystem* system = ParticleSystemOf(transform))
+        {
+            system->m_State->previousEmitterPosition = system->m_State->emitterPosition;
+            system->CacheTransforms();
+        }
+}
+
+void ParticleSystem::LateTransformSync()
+{
+    if (s_ActiveSystems == nullptr)
+        return;
+    dynamic_array<Transform*> moved(kMemTempAlloc);
+    CollectMovedTransforms(InterestMask(s_LateTRSInterest), moved);
+    for (Transform* transform : moved)
+        if (ParticleSystem* system = ParticleSystemOf(transform))
+        {
+            system->m_State->previousEmitterPosition = system->m_State->emitterPosition;
+            system->CacheTransforms(true);
+        }
 }
 
 void ParticleSystem::SyncAllJobs()
@@ -237,6 +421,7 @@ void ParticleSystem::PlayAsTarget()
         m_State->playState = kParticleSystemPlaying;
         m_State->stopEmitting = true;
         m_State->needRestart = true;
+        SetTransformInterests(true);
     }
     Register();
 }
@@ -275,7 +460,7 @@ void ParticleSystem::UpdateAll()
     const TimeManager* time = GetTimeManagerPtr();
     if (s_ActiveSystems == nullptr || time == nullptr)
         return;
-    WaitForParticleGeometryJobs();
+    TransformSync();
     s_ActiveSystems->deltaTime = time->GetDeltaTime();
     s_ActiveSystems->unscaledDeltaTime = time->GetUnscaledDeltaTime();
     dynamic_array<ParticleSystem*>& systems = s_ActiveSystems->systems;
@@ -289,6 +474,7 @@ void ParticleSystem::UpdateAll()
         if (!system->m_State->isSubEmitterTarget)
             roots.push_back(system);
 
+    WaitForParticleGeometryJobs();
     const double now = time->GetCurTime();
     JobBatch batch(0, kUpdateJobKickThreshold);
     dynamic_array<ScheduledSystem> list(kMemTempAlloc);
@@ -316,8 +502,6 @@ void ParticleSystem::ScheduleUpdate(JobBatch& batch, ParticleSystem* parent, dou
     }
     const float deltaTime =
         m_MainSettings->useUnscaledTime ? s_ActiveSystems->unscaledDeltaTime : s_ActiveSystems->deltaTime;
-    m_State->previousEmitterPosition = m_State->emitterPosition;
-    CacheTransforms();
     auto* context = FENRA_NEW(ParticleUpdateContext, kMemTempJobAlloc)();
     PrepareUpdateContext(*this, *context, deltaTime);
     for (size_t i = 0; i < context->subEmitters.GetTotal(); ++i)
@@ -349,6 +533,7 @@ void ParticleSystem::EndUpdateAll()
         if (i < systems.size() && systems[i] == system)
             ++i;
     }
+    LateTransformSync();
 }
 
 void RegisterClass_ParticleSystem(ClassTypeRegistry& registry)

@@ -10,6 +10,7 @@
 
 class ParticleSystem;
 class ParticleArrays;
+class ParticleSystemRenderer;
 struct ParticleModuleSet;
 struct ParticleSystemMainSettings;
 struct ParticleSystemRuntimeState;
@@ -38,6 +39,10 @@ struct ParticleUpdateContext
     // What the renderer's vertex streams read of the noise.
     bool rendererUsesNoiseTotal = false;
     bool rendererUsesNoiseSample = false;
+    // The system's renderer (found on the main thread), or null.
+    const ParticleSystemRenderer* renderer = nullptr;
+    // Mesh particles turn about their own axes.
+    bool rendererDrawsMeshes = false;
 };
 
 // Fills the context for the system's next step from the time manager (main thread).

@@ -203,3 +203,31 @@ void InitialModule::Clamp(bool gravity)
     randomizeRotationDirection = ClampUnit(randomizeRotationDirection);
     maxNumParticles = std::max(maxNumParticles, 0);
 }
+
+size_t InitialModule::StartProcedural(ParticleArrays& particles, size_t first, const ParticleProceduralBatch& batch,
+                                      float lengthInSec)
+{
+    const float t = batch.emissionTime / lengthInSec;
+    size_t count = first;
+    for (uint64_t made = 0; made < batch.count; made += 4)
+    {
+        const size_t n = size_t(std::min<uint64_t>(4, batch.count - made));
+        InitializeParticles(particles, Matrix4x4f::identity, count, count + n, t);
+        bool anyAlive = false;
+        for (size_t k = 0; k < n; ++k)
+        {
+            const size_t i = count + k;
+            const uint64_t index = made + k;
+            float age = batch.age;
+            if (index < batch.rateCount)
+                age += batch.spacing * (batch.accumulator + float(index));
+            const float remaining = 1.0f / particles.invStartLifetime[i] - age;
+            anyAlive = anyAlive || remaining > 0.0f;
+            particles.agePercent[i] = std::min((1.0f - remaining * particles.invStartLifetime[i]) * 100.0f, kParticleMaxAgePercent);
+        }
+        if (anyAlive)
+            count += n;
+    }
+    return count - first;
+}
+

@@ -28,6 +28,19 @@ struct ParticleEmissionOverrides
     float lifetime = 1.0f;
 };
 
+// The particles one sub-step emitted, kept instead of made while a culling-capable system is computed in
+// closed form: emitted at the playback time emissionTime, age seconds ago; the k-th of the rateCount
+// particles from the rate was born (accumulator + k) x spacing seconds before the batch.
+struct ParticleProceduralBatch
+{
+    float emissionTime = 0.0f;
+    float age = 0.0f;
+    float accumulator = 0.0f;
+    float spacing = 0.0f;
+    uint64_t count = 0;
+    uint64_t rateCount = 0;
+};
+
 class InitialModule : public ParticleSystemModule
 {
 public:
@@ -44,6 +57,11 @@ public:
     // normalized emission time.
     void InitializeParticles(ParticleArrays& particles, const Matrix4x4f& emitterMatrix, size_t first, size_t end,
                              float t, const ParticleEmissionOverrides& overrides = ParticleEmissionOverrides());
+    // The particles of one recorded emission batch from first on, already aged, for the closed-form update:
+    // each group of four is drawn as InitializeParticles draws it at the batch's emission time (without
+    // overrides) and given the age it has reached; a group whose four particles would all be dead is dropped.
+    // How many were added.
+    size_t StartProcedural(ParticleArrays& particles, size_t first, const ParticleProceduralBatch& batch, float lengthInSec);
     // The world's gravity, or (0, -9.81, 0) with a warning once while no 3D physics gives one; zero
     // while the modifier's scalar is 0.
     Vector3f GetGravity() const;

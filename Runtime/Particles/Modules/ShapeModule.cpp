@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/Serialization/MathTransfers.h"
@@ -829,4 +830,131 @@ void ShapeModule::SampleMesh(size_t group, size_t end, Group& sample, uint32_t c
         sample.position[k] = p + n * meshNormalOffset;
         sample.direction[k] = n;
     }
+}
+
+namespace
+{
+// The half-angle quaternion of an angle in degrees about one axis.
+Quaternionf AxisQuaternion(int axis, float degrees)
+{
+    const float half = degrees * kDegreesToRadians * 0.5f;
+    Quaternionf q(0.0f, 0.0f, 0.0f, std::cos(half));
+    (&q.x)[axis] = std::sin(half);
+    return q;
+}
+}
+
+void ShapeModule::CalculateBounds(Vector3f& minimum, Vector3f& maximum, const Vector3f& scaleFactors, float d0,
+                                  float d1) const
+{
+    const float r = radius.value;
+    const float s = std::sin(angle * kDegreesToRadians);
+    Vector3f boxMin, boxMax;
+    Vector3f directionMin(-1.0f, -1.0f, -1.0f), directionMax(1.0f, 1.0f, 1.0f);
+    switch (type)
+    {
+    case kShapeSphere:
+        boxMin = Vector3f(-r, -r, -r);
+        boxMax = Vector3f(r, r, r);
+        break;
+    case kShapeHemisphere:
+        boxMin = Vector3f(-r, -r, 0.0f);
+        boxMax = Vector3f(r, r, r);
+        directionMin.z = 0.0f;
+        break;
+    case kShapeCone:
+        boxMin = Vector3f(-r, -r, 0.0f);
+        boxMax = Vector3f(r, r, 0.0f);
+        directionMin = Vector3f(-s, -s, 0.0f);
+        directionMax = Vector3f(s, s, 1.0f);
+        break;
+    case kShapeBox:
+    case kShapeBoxShell:
+    case kShapeBoxEdge:
+        boxMin = Vector3f(-0.5f, -0.5f, -0.5f);
+        boxMax = Vector3f(0.5f, 0.5f, 0.5f);
+        directionMin = Vector3f::zero;
+        directionMax = Vector3f(0.0f, 0.0f, 1.0f);
+        break;
+    case kShapeMesh:
+    case kShapeMeshRenderer:
+    case kShapeSkinnedMeshRenderer:
+        boxMin = Vector3f::zero;
+        boxMax = Vector3f::zero;
+        if (!m_MeshPositions.empty())
+        {
+            boxMin = boxMax = m_MeshPositions[0];
+            for (const Vector3f& point : m_MeshPositions)
+            {
+                boxMin = Min(boxMin, point);
+                boxMax = Max(boxMax, point);
+            }
+        }
+        break;
+    case kShapeConeVolume:
+    {
+        const float b = r + length * s;
+        boxMin = Vector3f(-b, -b, 0.0f);
+        boxMax = Vector3f(b, b, length * std::cos(angle * kDegreesToRadians));
+        directionMin = Vector3f(-s, -s, 0.0f);
+        directionMax = Vector3f(s, s, 1.0f);
+        break;
+    }
+    case kShapeCircle:
+        boxMin = Vector3f(-r, -r, -0.1f);
+        boxMax = Vector3f(r, r, 0.1f);
+        break;
+    case kShapeEdge:
+        boxMin = Vector3f(-r, -0.1f, -0.1f);
+        boxMax = Vector3f(r, 0.1f, 0.1f);
+        directionMin = Vector3f::zero;
+        directionMax = Vector3f(0.0f, 1.0f, 0.0f);
+        break;
+    case kShapeDonut:
+    {
+        const float d = donutRadius;
+        boxMin = Vector3f(-(r + d), -(r + d), -d);
+        boxMax = Vector3f(r + d, r + d, d);
+        break;
+    }
+    default:
+        // The other shells keep the box they are given.
+        return;
+    }
+    Quaternionf q = AxisQuaternion(2, rotation.z) * AxisQuaternion(1, rotation.y) * AxisQuaternion(0, rotation.x);
+    const float length2 = SqrMagnitude(q);
+    q = length2 > 1e-30f ? q / std::sqrt(length2) : Quaternionf::identity;
+    Matrix4x4f rotationScale;
+    rotationScale.SetTRS(Vector3f::zero, q, scale);
+    TransformBoxCorners(boxMin, boxMax, rotationScale);
+    const Vector3f scaledMin = Scale(boxMin + position, scaleFactors), scaledMax = Scale(boxMax + position, scaleFactors);
+    boxMin = Min(scaledMin, scaledMax);
+    boxMax = Max(scaledMin, scaledMax);
+    if (randomDirectionAmount > 0.0f)
+    {
+        if (type == kShapeCone)
+        {
+            directionMin = Vector3f(-s, -s, 0.0f);
+            directionMax = Vector3f(s, s, 1.0f);
+        }
+        else
+        {
+            directionMin = Vector3f(-1.0f, -1.0f, -1.0f);
+            directionMax = Vector3f(1.0f, 1.0f, 1.0f);
+        }
+        d0 = std::abs(d0);
+        d1 = std::abs(d1);
+    }
+    Matrix4x4f turn;
+    turn.SetTRS(Vector3f::zero, q, Vector3f::one);
+    TransformBoxCorners(directionMin, directionMax, turn);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        boxMin[axis] = std::min(boxMin[axis], boxMin[axis] + d1 * directionMin[axis]);
+        boxMax[axis] = std::max(boxMax[axis], boxMax[axis] + d1 * directionMax[axis]);
+        boxMin[axis] = std::min({boxMin[axis], d0 * directionMin[axis], d0 * directionMax[axis]});
+        boxMax[axis] = std::max({boxMax[axis], d0 * directionMin[axis], d0 * directionMax[axis]});
+    }
+    minimum = boxMin;
+    maximum = boxMax;
 }

@@ -114,6 +114,10 @@ public:
     void Emit(ParticleArrays& particles, size_t first, size_t end, const Matrix3x3f& emitterMatrix, const Vector3f& shapeScale,
               float timeScale, float timeOffset, bool axisRequested, size_t batchCount);
 
+    // Replaces the box by the one the shape's particles can reach: the shape (scaled by scaleFactors)
+    // extended along its directions by the travel distances d0 (least) and d1 (most).
+    void CalculateBounds(Vector3f& minimum, Vector3f& maximum, const Vector3f& scaleFactors, float d0, float d1) const;
+
     int32_t type = kShapeCone;
     MultiModeParameter radius;
     float angle = 25.0f;

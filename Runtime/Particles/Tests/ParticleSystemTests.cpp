@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
@@ -473,40 +475,86 @@ TEST_F(ParticleSystemTest, APrewarmedLoopingSystemStartsWithTheSteadyStateCount)
 
 TEST_F(ParticleSystemTest, SimulateWithRestartMatchesTheSameTimeInFrames)
 {
-    const auto configure = [this](ParticleSystem& system) {
-        InitialModule& initial = system.GetModules().initial;
-        initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
-        initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
-        system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 20.0f);
-        system.GetMainSettings().looping = false;
-        system.GetMainSettings().autoRandomSeed = false;
-        system.GetMainSettings().randomSeed = 7;
-        system.GetMainSettings().playOnAwake = false;
-    };
-    configure(*m_System);
-    GameObject& other = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
-    ParticleSystem* framed = ProduceSystem();
-    configure(*framed);
-    other.AddComponentInternal(*framed);
-    other.Activate();
-
-    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.9f);
-    EXPECT_TRUE(m_System->IsPaused());
-    framed->Play();
-    for (int step = 0; step < 45; ++step)
-        framed->SimulateStep(kSimulateFixedTimeStep, 0.02f);
-    ASSERT_EQ(m_System->GetParticleCount(), framed->GetParticleCount());
-    EXPECT_NEAR(m_System->GetRuntimeState().playbackTime, framed->GetRuntimeState().playbackTime, 1e-4f);
-    std::vector<float> simulated, stepped;
-    for (size_t i = 0; i < framed->GetParticleCount(); ++i)
+    struct Case
     {
-        simulated.push_back(m_System->GetParticleArrays().position.z[i]);
-        stepped.push_back(framed->GetParticleArrays().position.z[i]);
+        const char* name;
+        std::function<void(ParticleModuleSet&)> modules;
+        // The steps' own error: half an acceleration a times the step times the age, a h T / 2.
+        float tolerance;
+    };
+    // The closed form of the curves' integrals against the steps: gravity, a velocity ramp, a force and a spin.
+    const Case cases[] = {
+        {"start speed", [](ParticleModuleSet&) {}, 1e-3f},
+        {"gravity", [](ParticleModuleSet& m) { m.initial.gravityModifier.Reset(kMinMaxCurveConstant, 1.0f); }, 0.1f},
+        {"velocity ramp",
+         [](ParticleModuleSet& m) {
+             m.velocity.SetEnabled(true);
+             m.velocity.x.Reset(kMinMaxCurveCurve, 3.0f);
+             m.velocity.y.Reset(kMinMaxCurveCurve, 0.0f);
+             m.velocity.z.Reset(kMinMaxCurveCurve, 0.0f);
+         },
+         0.03f},
+        {"force",
+         [](ParticleModuleSet& m) {
+             m.force.SetEnabled(true);
+             m.force.y.Reset(kMinMaxCurveConstant, 4.0f);
+         },
+         0.04f},
+        {"rotation",
+         [](ParticleModuleSet& m) {
+             m.rotation.SetEnabled(true);
+             m.rotation.curve.Reset(kMinMaxCurveConstant, 2.0f);
+         },
+         1e-3f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto configure = [&c](ParticleSystem& system) {
+            InitialModule& initial = system.GetModules().initial;
+            initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+            initial.startSpeed.Reset(kMinMaxCurveConstant, 2.0f);
+            system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 20.0f);
+            system.GetMainSettings().looping = false;
+            system.GetMainSettings().autoRandomSeed = false;
+            system.GetMainSettings().randomSeed = 7;
+            system.GetMainSettings().playOnAwake = false;
+            // The closed form draws the shape's randoms in another order than the steps do.
+            system.GetModules().shape.SetEnabled(false);
+            c.modules(system.GetModules());
+        };
+        GameObject& simulatedObject = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+        GameObject& framedObject = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+        ParticleSystem* simulated = ProduceSystem();
+        ParticleSystem* framed = ProduceSystem();
+        configure(*simulated);
+        configure(*framed);
+        simulatedObject.AddComponentInternal(*simulated);
+        framedObject.AddComponentInternal(*framed);
+        simulatedObject.Activate();
+        framedObject.Activate();
+
+        simulated->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.9f);
+        EXPECT_TRUE(simulated->IsPaused());
+        EXPECT_FALSE(simulated->GetRuntimeState().proceduralBatches.empty()) << "computed in closed form";
+        framed->Play();
+        for (int step = 0; step < 45; ++step)
+            framed->SimulateStep(kSimulateFixedTimeStep, 0.02f);
+        ASSERT_EQ(simulated->GetParticleCount(), framed->GetParticleCount());
+        EXPECT_NEAR(simulated->GetRuntimeState().playbackTime, framed->GetRuntimeState().playbackTime, 1e-4f);
+        const ParticleArrays& a = simulated->GetParticleArrays();
+        const ParticleArrays& b = framed->GetParticleArrays();
+        for (const auto& [first, second] : {std::pair{&a.position.x, &b.position.x}, std::pair{&a.position.y, &b.position.y},
+                                            std::pair{&a.position.z, &b.position.z}, std::pair{&a.rotation.z, &b.rotation.z}})
+        {
+            std::vector<float> closed(first->begin(), first->begin() + a.GetCount());
+            std::vector<float> stepped(second->begin(), second->begin() + b.GetCount());
+            std::sort(closed.begin(), closed.end());
+            std::sort(stepped.begin(), stepped.end());
+            for (size_t i = 0; i < stepped.size(); ++i)
+                EXPECT_NEAR(closed[i], stepped[i], c.tolerance) << i;
+        }
     }
-    std::sort(simulated.begin(), simulated.end());
-    std::sort(stepped.begin(), stepped.end());
-    for (size_t i = 0; i < stepped.size(); ++i)
-        EXPECT_NEAR(simulated[i], stepped[i], 1e-3f) << i;
 }
 
 TEST_F(ParticleSystemTest, SimulateWithRestartRunsOnlyTheWindowInWhichParticlesCanStillLive)
@@ -543,4 +591,81 @@ TEST_F(ParticleSystemTest, APrewarmBeyondFloatPrecisionIsAbandonedWithAnError)
     EXPECT_EQ(m_System->GetParticleCount(), 0u);
     EXPECT_TRUE(m_System->GetRuntimeState().stopEmitting);
 }
+}
+
+TEST_F(ParticleSystemTest, OnlySettingsWithAClosedFormLetASystemBeCulled)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ParticleSystem&)> change;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"defaults", [](ParticleSystem&) {}, true},
+        {"world space", [](ParticleSystem& s) { s.GetMainSettings().moveWithTransform = kSimulationSpaceWorld; }, false},
+        {"stop action", [](ParticleSystem& s) { s.GetMainSettings().stopAction = kStopActionCallback; }, false},
+        {"rate over distance", [](ParticleSystem& s) { s.GetModules().emission.rateOverDistance.SetScalar(1.0f); }, false},
+        {"noise", [](ParticleSystem& s) { s.GetModules().noise.SetEnabled(true); }, false},
+        {"limit velocity", [](ParticleSystem& s) { s.GetModules().clampVelocity.SetEnabled(true); }, false},
+        {"per-particle trails", [](ParticleSystem& s) { s.GetModules().trail.SetEnabled(true); }, false},
+        {"ribbon trails",
+         [](ParticleSystem& s) {
+             s.GetModules().trail.SetEnabled(true);
+             s.GetModules().trail.mode = kTrailRibbon;
+         },
+         true},
+        {"gravity curve", [](ParticleSystem& s) { s.GetModules().initial.gravityModifier.Reset(kMinMaxCurveCurve, 1.0f); }, false},
+        {"endless life",
+         [](ParticleSystem& s) { s.GetModules().initial.startLifetime.SetScalar(std::numeric_limits<float>::infinity()); },
+         false},
+        {"looping arc", [](ParticleSystem& s) { s.GetModules().shape.arc.mode = kMultiModeLoop; }, false},
+        {"looping arc without a shape",
+         [](ParticleSystem& s) {
+             s.GetModules().shape.arc.mode = kMultiModeLoop;
+             s.GetModules().shape.SetEnabled(false);
+         },
+         true},
+        {"velocity curve", [](ParticleSystem& s) {
+             s.GetModules().velocity.SetEnabled(true);
+             s.GetModules().velocity.x.Reset(kMinMaxCurveCurve, 2.0f);
+         },
+         true},
+        {"force per frame", [](ParticleSystem& s) {
+             s.GetModules().force.SetEnabled(true);
+             s.GetModules().force.randomizePerFrame = true;
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem* system = ProduceSystem();
+        c.change(*system);
+        EXPECT_EQ(system->ComputeProceduralAllowed(), c.allowed);
+        DestroyAndFreeObject(system);
+    }
+}
+
+TEST_F(ParticleSystemTest, ACleanCullableSystemBoundsWhereItsSettingsLetParticlesGoAndAnEmptyDirtyOneOnlyItsPoint)
+{
+    InitialModule& initial = m_System->GetModules().initial;
+    m_System->GetModules().shape.SetEnabled(false);
+    initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+    initial.startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
+    initial.startSize.Reset(kMinMaxCurveConstant, 1.0f);
+    m_System->GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    m_System->Play();
+    ASSERT_TRUE(m_System->GetRuntimeState().proceduralAllowed);
+    Vector3f center, extent;
+    m_System->GetWorldBounds(center, extent);
+    // z from 0 to speed x lifetime, grown by 0.71 of the start size on every side, though no particle lives.
+    EXPECT_NEAR(center.z, 5.0f, 1e-4f);
+    EXPECT_NEAR(extent.z, 5.0f + 0.71f, 1e-4f);
+    EXPECT_NEAR(extent.x, 0.71f, 1e-4f);
+
+    m_System->SetDirty();
+    m_System->Clear();
+    m_System->GetWorldBounds(center, extent);
+    EXPECT_NEAR(extent.z, 0.00001f, 1e-6f);
 }

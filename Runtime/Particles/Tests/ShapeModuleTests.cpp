@@ -406,3 +406,52 @@ TEST_F(MeshShapeTest, AnUnreadableMeshIsDroppedAndAFlatMeshWarnsOfItsZeroSurface
     EXPECT_EQ(longer.index[2], 1u);
 }
 }
+
+TEST(ShapeModuleBoundsTest, EachShapesBoxIsExtendedAlongItsDirectionsByTheTravelRange)
+{
+    struct Case
+    {
+        int32_t type;
+        Vector3f low, high;
+    };
+    // Radius 1, angle 30 degrees (sine 0.5), travel 0 to 2.
+    const Case cases[] = {
+        {kShapeSphere, {-3.0f, -3.0f, -3.0f}, {3.0f, 3.0f, 3.0f}},
+        {kShapeHemisphere, {-3.0f, -3.0f, 0.0f}, {3.0f, 3.0f, 3.0f}},
+        {kShapeCone, {-2.0f, -2.0f, 0.0f}, {2.0f, 2.0f, 2.0f}},
+        {kShapeBox, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 2.5f}},
+        {kShapeEdge, {-1.0f, -0.1f, -0.1f}, {1.0f, 2.1f, 0.1f}},
+        {kShapeCircle, {-3.0f, -3.0f, -2.1f}, {3.0f, 3.0f, 2.1f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.radius.value = 1.0f;
+        shape.angle = 30.0f;
+        Vector3f low = Vector3f::zero, high = Vector3f::zero;
+        shape.CalculateBounds(low, high, Vector3f::one, 0.0f, 2.0f);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(low[axis], c.low[axis], 1e-4f) << axis;
+            EXPECT_NEAR(high[axis], c.high[axis], 1e-4f) << axis;
+        }
+    }
+    // A shell keeps the box it is given; a turned and offset box moves with the shape.
+    ShapeModule shell;
+    shell.type = kShapeSphereShell;
+    Vector3f low(-1.0f, -2.0f, -3.0f), high(1.0f, 2.0f, 3.0f);
+    shell.CalculateBounds(low, high, Vector3f::one, 0.0f, 2.0f);
+    EXPECT_EQ(low, Vector3f(-1.0f, -2.0f, -3.0f));
+    EXPECT_EQ(high, Vector3f(1.0f, 2.0f, 3.0f));
+    ShapeModule box;
+    box.type = kShapeBox;
+    box.position = Vector3f(10.0f, 0.0f, 0.0f);
+    box.rotation = Vector3f(0.0f, 90.0f, 0.0f);
+    box.CalculateBounds(low, high, Vector3f(2.0f, 1.0f, 1.0f), 0.0f, 1.0f);
+    // Turned about y, the box sends its particles along +x; the least travel keeps the emitter's point.
+    EXPECT_NEAR(low.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(high.x, 22.0f, 1e-4f);
+    EXPECT_NEAR(high.z, 0.5f, 1e-4f);
+}

@@ -16,6 +16,7 @@
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Runtime/Export/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -623,5 +624,85 @@ TEST(ParticleTextureSheetPlayerTest, PlayedParticlesStepThroughA4By4SheetAtTheir
     EXPECT_FALSE(spriteSheet.rendererPropertiesSet);
     game.Stop();
 }
+}
+
+// A culling-capable looping emitter of 10 particles a second with a renderer, in front of an orthographic
+// camera at z = -10 that sees x and y within 5 units; the probe plays it.
+SceneDocument CullingScene(float x)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Particles", "m_Shader": {"fileID": )" +
+                                             std::to_string(resources) + R"(, "pathID": 10763}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "orthographic": true, "orthographic size": 5,
+                             "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Emitter",
+                        {R"({"class": "ParticleSystem", "fields": {"lengthInSec": 5, "playOnAwake": false,
+                             "ShapeModule": {"enabled": false},
+                             "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
+                             "EmissionModule": {"rateOverTime": {"scalar": 10}}}})",
+                         R"({"class": "ParticleSystemRenderer", "fields": {"m_Materials": [)" +
+                             SceneDocument::Reference(material) + "]}}",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")},
+                        R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": 0, "z": 0}})");
+    return scene;
+}
+
+TEST_F(ParticleSystemPlayerTest, AnUnseenSystemIsCulledAndCatchesUpWithTheMissedTimeWhenSeenAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(CullingScene(100.0f)));
+    Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 40);
+    const std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    ::ParticleSystem& system = *systems[0];
+    EXPECT_TRUE(system.GetRuntimeState().culled);
+    EXPECT_LT(system.GetActiveIndex(), 0) << "a culled system is not updated";
+    EXPECT_TRUE(system.IsPlaying());
+    const size_t whileCulled = system.GetParticleCount();
+    EXPECT_LE(whileCulled, 1u);
+
+    // Brought in front of the camera: the time it missed is simulated at once.
+    Run([](FenraEngine::ParticleSystem* emitter) { emitter->get_transform()->set_position({0.0f, 0.0f, 0.0f}); }, 3);
+    EXPECT_FALSE(system.GetRuntimeState().culled);
+    EXPECT_GE(system.GetActiveIndex(), 0);
+    float played = 0.0f;
+    for (size_t frame = 1; frame < s_Frames.size(); ++frame)
+        played += s_Frames[frame].deltaTime;
+    EXPECT_GT(played, 0.5f);
+    EXPECT_NEAR(float(system.GetParticleCount()), 10.0f * played, 2.0f);
+}
+
+TEST_F(ParticleSystemPlayerTest, ASystemSeenFromTheStartIsNeverCulled)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(CullingScene(0.0f)));
+    Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 30);
+    ::ParticleSystem& system = *FindParticleSystems()[0];
+    EXPECT_FALSE(system.GetRuntimeState().culled);
+    EXPECT_GT(system.GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleSystemPlayerTest, AnAddedSystemBringsItsRendererAndPlayOnAwakeFollowsAPlayingParentDownTheHierarchy)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Parent", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false}})",
+                                   SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    scene.AddGameObject("Host", {});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    bool rendererAdded = false;
+    Run(
+        [&rendererAdded](FenraEngine::ParticleSystem* parent) {
+            parent->Play();
+            FenraEngine::GameObject* host = FenraEngine::GameObject::Find(orrery::String::New("Host"));
+            auto* added = host->AddComponent<FenraEngine::ParticleSystem>();
+            rendererAdded = added != nullptr && host->GetComponent<FenraEngine::ParticleSystemRenderer>() != nullptr;
+            // A new system plays on awake until it joins the parent.
+            host->get_transform()->SetParent(parent->get_transform());
+        },
+        2);
+    EXPECT_TRUE(rendererAdded);
+    for (::ParticleSystem* system : FindParticleSystems())
+        EXPECT_FALSE(system->GetMainSettings().playOnAwake) << system->GetGameObjectPtr()->GetName();
 }
 }
