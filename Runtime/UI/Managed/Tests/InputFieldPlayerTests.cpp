@@ -69,11 +69,11 @@ protected:
             scene.AddGameObject("Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})"});
         const std::string inCanvas = R"({"m_Father": )" + SceneDocument::Reference(canvas.transform) + "}";
         const auto label = scene.AddGameObject(
-            "Label", {Ui("Text", R"("m_FontData": {"m_Font": )" + SceneDocument::Reference(font) + R"(, "m_FontSize": 14})")},
+            "Label", {R"({"class": "CanvasRenderer"})", Ui("Text", R"("m_FontData": {"m_Font": )" + SceneDocument::Reference(font) + R"(, "m_FontSize": 14})")},
             inCanvas);
         const auto placeholder =
             scene.AddGameObject("Placeholder", {R"({"class": "CanvasRenderer"})", Ui("RawImage")}, inCanvas);
-        scene.AddGameObject("Field", {Ui("InputField", R"("m_TextComponent": )" + SceneDocument::Reference(label.components[0]) +
+        scene.AddGameObject("Field", {Ui("InputField", R"("m_TextComponent": )" + SceneDocument::Reference(label.components[1]) +
                                                            R"(, "m_Placeholder": )" +
                                                            SceneDocument::Reference(placeholder.components[1])),
                                       SceneDocument::Script("InputFieldPlayerTests.dll:FieldWriter")});
