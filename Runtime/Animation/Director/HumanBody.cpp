@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Director/MuscleRotation.h"
+
 namespace kinetra::human
 {
 namespace
@@ -10,6 +12,7 @@ using math::float3;
 using math::float4;
 using math::NormalizeQuaternion;
 using math::QuaternionMultiply;
+using math::Rotate;
 
 constexpr float kThird = 0.33333334f;
 constexpr float kHalfSqrt2 = 0.70710700750f;
@@ -26,13 +29,6 @@ float3 Cross(const float3& a, const float3& b)
 float3 NormalizeVector(const float3& v)
 {
     return Times(v, 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
-}
-
-float3 Rotate(const float4& q, const float3& v)
-{
-    const float3 axis{q.x, q.y, q.z, 0.0f};
-    const float3 t = Times(Cross(axis, v), 2.0f);
-    return Add(Add(v, Times(t, q.w)), Cross(axis, t));
 }
 
 // The rotation whose x, y and z axes are the three columns.
@@ -214,5 +210,49 @@ float4 GoalAxisRotation(int goal)
         case 2: return {kHalfSqrt2, 0.0f, kHalfSqrt2, 0.0f};
         default: return {0.0f, kHalfSqrt2, 0.0f, kHalfSqrt2};
     }
+}
+
+void HandPoseToSkeletonPose(const Hand& hand, const skeleton::Skeleton& skeleton, const HandPose& handPose,
+                            skeleton::SkeletonPose& pose)
+{
+    // Per phalanx the hand muscle of its stretch: "1 Stretched", "2 Stretched", "3 Stretched".
+    static constexpr int kStretchMuscle[3] = {0, 2, 3};
+    static constexpr int kSpreadMuscle = 1;
+    for (int finger = 0; finger < 5; ++finger)
+        for (int phalanx = 0; phalanx < 3; ++phalanx)
+        {
+            const int32_t node = hand.m_HandBoneIndex[3 * finger + phalanx];
+            if (node < 0 || uint32_t(node) >= pose.m_XCount)
+                continue;
+            const float* muscles = handPose.m_DoFArray + 4 * finger;
+            const float4 values{0.0f, phalanx == 0 ? muscles[kSpreadMuscle] : 0.0f, muscles[kStretchMuscle[phalanx]], 0.0f};
+            MuscleToRotation(skeleton, pose, values, node);
+        }
+}
+
+void HumanApplyMuscles(const Human& human, const HumanPose& humanPose, skeleton::SkeletonPose& localPose)
+{
+    // The muscles driving each bone's x, y and z axes; -1 where the axis has none.
+    static constexpr int kBoneMuscles[kHumanBoneCount][3] = {
+        {-1, -1, -1}, {23, 22, 21}, {31, 30, 29}, {25, -1, 24}, {33, -1, 32}, {-1, 27, 26}, {-1, 35, 34},
+        {2, 1, 0},    {5, 4, 3},    {8, 7, 6},    {11, 10, 9},  {14, 13, 12}, {-1, 38, 37}, {-1, 47, 46},
+        {41, 40, 39}, {50, 49, 48}, {43, -1, 42}, {52, -1, 51}, {-1, 45, 44}, {-1, 54, 53}, {-1, -1, 28},
+        {-1, -1, 36}, {-1, 16, 15}, {-1, 18, 17}, {-1, 20, 19}};
+    const skeleton::Skeleton* rig = human.m_Skeleton.Get();
+    if (rig == nullptr)
+        return;
+    auto muscle = [&humanPose](int index) { return index < 0 ? 0.0f : humanPose.m_DoFArray[index]; };
+    for (int bone = 1; bone < kHumanBoneCount; ++bone)
+    {
+        const int32_t node = human.m_HumanBoneIndex[bone];
+        if (node < 0 || uint32_t(node) >= localPose.m_XCount)
+            continue;
+        const int* axes = kBoneMuscles[bone];
+        MuscleToRotation(*rig, localPose, float4{muscle(axes[0]), muscle(axes[1]), muscle(axes[2]), 0.0f}, node);
+    }
+    if (human.m_HasLeftHand && !human.m_LeftHand.IsNull())
+        HandPoseToSkeletonPose(*human.m_LeftHand, *rig, humanPose.m_LeftHandPose, localPose);
+    if (human.m_HasRightHand && !human.m_RightHand.IsNull())
+        HandPoseToSkeletonPose(*human.m_RightHand, *rig, humanPose.m_RightHandPose, localPose);
 }
 }

@@ -88,4 +88,14 @@ inline float4 NormalizeQuaternion(const float4& q)
     const float scale = 1.0f / std::sqrt(Dot(q, q));
     return {q.x * scale, q.y * scale, q.z * scale, q.w * scale};
 }
+
+// v rotated by the unit quaternion q; the fourth component comes back 0.
+inline float3 Rotate(const float4& q, const float3& v)
+{
+    const float tx = 2.0f * (q.y * v.z - q.z * v.y);
+    const float ty = 2.0f * (q.z * v.x - q.x * v.z);
+    const float tz = 2.0f * (q.x * v.y - q.y * v.x);
+    return {v.x + q.w * tx + (q.y * tz - q.z * ty), v.y + q.w * ty + (q.z * tx - q.x * tz),
+            v.z + q.w * tz + (q.x * ty - q.y * tx), 0.0f};
+}
 }

@@ -14,16 +14,7 @@ using math::xform;
 using math::Conjugate;
 using math::NormalizeQuaternion;
 using math::QuaternionMultiply;
-
-// v rotated by the unit quaternion q.
-float3 Rotate(const float4& q, const float3& v)
-{
-    const float tx = 2.0f * (q.y * v.z - q.z * v.y);
-    const float ty = 2.0f * (q.z * v.x - q.x * v.z);
-    const float tz = 2.0f * (q.x * v.y - q.y * v.x);
-    return {v.x + q.w * tx + (q.y * tz - q.z * ty), v.y + q.w * ty + (q.z * tx - q.x * tz),
-            v.z + q.w * tz + (q.x * ty - q.y * tx), 0.0f};
-}
+using math::Rotate;
 
 float SafeReciprocal(float value)
 {

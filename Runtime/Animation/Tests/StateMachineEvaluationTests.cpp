@@ -420,6 +420,25 @@ TEST_F(StateMachineStepTest, MirrorAndCycleOffsetParametersOverrideTheStatesOwn)
     EXPECT_EQ(motion.m_FullPathID, state->m_FullPathID);
 }
 
+TEST_F(StateMachineStepTest, ATimeParameterReplacesTheStateTimeOfItsClips)
+{
+    StateConstant* state = MakeState(1, {LeafTree(0)}, {}, allocator);
+    state->m_TimeParamID = kCycle;
+    MachineRun& run = Start(*MakeStateMachine({state}, {}, 1, allocator));
+    RecordingStateMixer::Input& clip = run.Mixer().Current()[0];
+    parameters.SetFloat(kCycle, 0.3f);
+    Step(0.1f);
+    EXPECT_EQ(clip.timeParameters[0], 0.0f);
+    EXPECT_EQ(clip.timeParameters[1], 0.3f);
+    Step(0.1f);
+    EXPECT_EQ(clip.timeParameters[0], 0.3f) << "the older value catches up";
+    EXPECT_FLOAT_EQ(clip.time.m_NormalizedTime, 0.2f) << "the state's own time still advances";
+
+    state->m_TimeParamID = 999;
+    Step(0.1f);
+    EXPECT_EQ(clip.timeParameters[0], -1.0f) << "a missing parameter leaves the state time in force";
+}
+
 TEST_F(StateMachineStepTest, ATriggerStaysSetForEveryMachineOfTheControllerStep)
 {
     for (int machineIndex = 0; machineIndex < 2; ++machineIndex)

@@ -3,7 +3,9 @@
 // keeps: the memory starts from the constant's defaults and layer weights,
 // a float parameter moves through a 1D tree, a synced layer that affects
 // timing stretches the state's duration, and a trigger fires its transition
-// once at its exit time, which then runs its duration.
+// once at its exit time, which then runs its duration; a walking clip played
+// by the controller's state is sampled at the times the state gives its clip
+// and moves the root by the clip's displacement per loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/ClipMotion.h"
+#include "Runtime/Animation/Director/ClipEvaluation.h"
 #include "Runtime/Animation/Director/ControllerEvaluation.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
@@ -68,6 +72,32 @@ std::string ControllerJson(int64_t walk, int64_t run)
         "m_TOS": [{"first": 1001, "second": "Speed"}, {"first": 1003, "second": "Jump"},
                   {"first": 2001, "second": "Locomotion"}, {"first": 2002, "second": "Jump"}],
         "m_AnimationClips": [)" + SceneDocument::Reference(walk) + ", " + SceneDocument::Reference(run) + R"(]}})";
+}
+
+// One second of walking, looped: the root moves 2 m along z, sampled at 1 frame a second.
+std::string StrideClip()
+{
+    std::string index;
+    for (int i = 0; i < 200; ++i)
+        index += (i == 0 ? "" : ", ") + std::to_string(i >= 7 && i <= 9 ? i - 7 : -1);
+    return R"({"class": "AnimationClip", "fields": {"m_Name": "Stride", "m_MuscleClipSize": 4096,
+        "m_MuscleClip": {"m_StartTime": 0, "m_StopTime": 1, "m_LoopTime": true, "m_IndexArray": [)" + index + R"(],
+            "m_ValueArrayDelta": [{"m_Start": 0, "m_Stop": 0}, {"m_Start": 0, "m_Stop": 0}, {"m_Start": 0, "m_Stop": 2}],
+            "m_Clip": {"data": {"m_DenseClip": {"m_FrameCount": 2, "m_CurveCount": 3, "m_SampleRate": 1,
+                                                "m_BeginTime": 0, "m_SampleArray": [0, 0, 0, 0, 0, 2]}}}}}})";
+}
+
+std::string WalkControllerJson(int64_t stride)
+{
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Walker", "m_ControllerSize": 4096,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": 3001, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+                          "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 1}}]}}]}}],
+                "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}},
+        "m_AnimationClips": [)" + SceneDocument::Reference(stride) + "]}}";
 }
 
 // The records of one controller, stepped once a frame as its playable steps them.
@@ -233,6 +263,71 @@ TEST(ControllerEvaluationPlayerTest, ALoadedControllerBlendsByItsParametersAndTa
     EXPECT_EQ(evaluation.Memory().m_CurrentStateIndex, 1u);
     EXPECT_LE(framesInTransition, 4) << "a quarter of the 2 s loop in 1/8 s steps";
     EXPECT_GE(framesInTransition, 3);
+    game.Stop();
+}
+
+TEST(ControllerEvaluationPlayerTest, AWalkingClipOfTheControllersStateMovesTheRootByItsDisplacementPerLoop)
+{
+    SceneDocument scene;
+    const int64_t stride = scene.AddObject(StrideClip());
+    scene.AddObject(WalkControllerJson(stride));
+    scene.AddGameObject("Empty", {});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(AnimatorController::s_ClassTypeRecord, found, false);
+    ASSERT_EQ(found.size(), 1u);
+    const auto& controller = static_cast<const AnimatorController&>(*found[0]);
+    ASSERT_NE(controller.GetAnimationSetBindings(), nullptr);
+    const AnimationClip* clip = controller.GetAnimationSetBindings()->animationSet->clips[0].clip;
+    ASSERT_NE(clip, nullptr);
+    const clip::ClipMuscleConstant* muscle = clip->GetMuscleClip();
+    ASSERT_NE(muscle, nullptr);
+    ASSERT_FALSE(muscle->m_Clip.IsNull());
+    const clip::Clip& curves = *muscle->m_Clip;
+
+    // What the clip playable keeps: the clip's memory and outputs at the current and previous time.
+    memory::KinetraAllocator heap(kMemAnimation);
+    clip::ClipMemory* clipMemory = clip::CreateClipMemory(curves, int32_t(clip::GetClipCurveCount(*muscle)), heap);
+    clip::ClipOutput* now = clip::CreateClipOutput(curves, heap);
+    clip::ClipOutput* before = clip::CreateClipOutput(curves, heap);
+    const float length = muscle->m_StopTime - muscle->m_StartTime;
+    auto sample = [&](float normalizedTime, clip::ClipOutput& output) {
+        float fraction = 0.0f;
+        float cycles = 0.0f;
+        clip::ClipInput input;
+        input.m_Time = clip::ComputeClipTime(muscle->m_LoopTime, fraction, cycles, normalizedTime < 0.0f, normalizedTime,
+                                             muscle->m_StartTime, muscle->m_StopTime, muscle->m_CycleOffset, 1.0f)
+                           .time;
+        clip::EvaluateClip(curves, input, *clipMemory, output);
+    };
+
+    ControllerRun evaluation(controller);
+    float travelled = 0.0f;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        game.RunFrames(1);
+        evaluation.Step(0.125f);
+        const StateClipTime& time = evaluation.Mixer(0).Current()[0].time;
+        clip::ClipMuscleInput input;
+        input.m_Time = time.m_Time / length;
+        input.m_PreviousTime = time.m_PreviousTime / length;
+        sample(input.m_Time, *now);
+        sample(input.m_PreviousTime, *before);
+        motion::MotionOutput motion;
+        clip::EvaluateClipMotion(*muscle, input, before->m_Samples, now->m_Samples, motion, false);
+        EXPECT_FLOAT_EQ(motion.m_DeltaTime, 0.125f) << frame;
+        travelled += motion.m_Velocity.z * motion.m_DeltaTime;
+    }
+    EXPECT_NEAR(travelled, 2.0f, 1e-4f) << "one loop of the clip, across its wrap";
+    EXPECT_NEAR(evaluation.Memory().m_CurrentStatePreviousTime, 1.0f, 1e-6f);
+
+    clip::DestroyClipOutput(before, heap);
+    clip::DestroyClipOutput(now, heap);
+    clip::DestroyClipMemory(clipMemory, heap);
     game.Stop();
 }
 }
