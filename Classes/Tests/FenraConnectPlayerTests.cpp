@@ -279,5 +279,8 @@ TEST_F(FenraConnectPlayerTest, TheNextStartSendsWhatTheFirstCouldNotAndKeepsTheS
     EXPECT_TRUE(client->GetPersistentValues().m_AppInstalled);
     EXPECT_EQ(postedNow(firstSessionText, "analytics.appStart.v1"), 1) << "the first start's, from the archive";
     EXPECT_EQ(postedNow("\"session_count\":2", "analytics.appInstall.v1"), 0) << "installed before";
+    // The pause's running report closes the container a device description would share: the same device sent none.
+    ASSERT_TRUE(RunUntil([&] { return postedNow("\"session_count\":2", "analytics.appRunning.v1") == 1; }, 3000));
+    EXPECT_EQ(postedNow("\"session_count\":2", "analytics.deviceInfo.v1"), 0);
 }
 }
