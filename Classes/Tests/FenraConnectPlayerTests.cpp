@@ -21,6 +21,7 @@
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/FenraConnect/AnalyticsSessionInfo.h"
 #include "Runtime/FenraConnect/FenraConnectClient.h"
@@ -208,10 +209,17 @@ TEST_F(FenraConnectPlayerTest, AStartConfiguresPostsItsEventsAndTellsManagedCode
     EXPECT_EQ(Posted("analytics.appStart.v1"), 1);
     EXPECT_EQ(Posted("analytics.appInstall.v1"), 1);
     EXPECT_NE(Requests("/events").front().body.find(sessionText), std::string::npos);
-    EXPECT_EQ(PlayerPrefs::GetString(kSessionIdPref, ""),
+    EXPECT_EQ(::PlayerPrefs::GetString(kSessionIdPref, ""),
               std::to_string(client->GetCommonHeader().sessionid).c_str());
-    EXPECT_EQ(PlayerPrefs::GetString(kSessionCountPref, ""), "1");
-    EXPECT_EQ(PlayerPrefs::GetString(kUserIdPref, "").size(), 32u);
+    EXPECT_EQ(::PlayerPrefs::GetString(kSessionCountPref, ""), "1");
+    EXPECT_EQ(::PlayerPrefs::GetString(kUserIdPref, "").size(), 32u);
+    // A managed delete-all of the preferences keeps the user id and the session id, not the count.
+    const core::string userId = ::PlayerPrefs::GetString(kUserIdPref, "");
+    FenraEngine::PlayerPrefs::DeleteAll();
+    EXPECT_EQ(::PlayerPrefs::GetString(kUserIdPref, ""), userId);
+    EXPECT_EQ(::PlayerPrefs::GetString(kSessionIdPref, ""),
+              std::to_string(client->GetCommonHeader().sessionid).c_str());
+    EXPECT_FALSE(::PlayerPrefs::HasKey(kSessionCountPref));
 
     // The player's pause and resume are a paused and a resumed state of the same session.
     SetPlayerPauseState(kPlayerFullyPaused, true);
@@ -237,7 +245,7 @@ TEST_F(FenraConnectPlayerTest, TheNextStartSendsWhatTheFirstCouldNotAndKeepsTheS
     FenraConnectClient* client = GetFenraConnectClient();
     ASSERT_TRUE(RunUntil([&] { return Requests("/events").size() >= 1 && client->GetState() == kRunning; }, 3000));
     const uint64_t firstSession = client->GetCommonHeader().sessionid;
-    const std::string userId = PlayerPrefs::GetString(kUserIdPref, "").c_str();
+    const std::string userId = ::PlayerPrefs::GetString(kUserIdPref, "").c_str();
     const std::string archive = client->GetHandler()->GetArchiveFolder().c_str();
     StopAndKeepDocuments();
 
@@ -274,8 +282,8 @@ TEST_F(FenraConnectPlayerTest, TheNextStartSendsWhatTheFirstCouldNotAndKeepsTheS
     SetPlayerPauseState(kPlayerRunning, true);
     ASSERT_TRUE(RunUntil([&] { return postedNow(firstSessionText, "analytics.appInstall.v1") == 1; }, 3000));
     EXPECT_NE(client->GetCommonHeader().sessionid, firstSession);
-    EXPECT_EQ(PlayerPrefs::GetString(kSessionCountPref, ""), "2");
-    EXPECT_EQ(PlayerPrefs::GetString(kUserIdPref, "").c_str(), userId) << "the user id carries over";
+    EXPECT_EQ(::PlayerPrefs::GetString(kSessionCountPref, ""), "2");
+    EXPECT_EQ(::PlayerPrefs::GetString(kUserIdPref, "").c_str(), userId) << "the user id carries over";
     EXPECT_TRUE(client->GetPersistentValues().m_AppInstalled);
     EXPECT_EQ(postedNow(firstSessionText, "analytics.appStart.v1"), 1) << "the first start's, from the archive";
     EXPECT_EQ(postedNow("\"session_count\":2", "analytics.appInstall.v1"), 0) << "installed before";
