@@ -4,6 +4,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
+#include "Classes/FenraConnectPlatform.h"
 #include "Classes/FrameCapture.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/NativePlugins.h"
@@ -37,6 +38,7 @@
 #include "Runtime/Utilities/Random.h"
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/Audio/AudioSettings.h"
+#include "Runtime/Export/FenraConnect/AnalyticsSessionInfo.h"
 #include "Runtime/Export/TextRendering/Font.h"
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Export/WebRequest/WebRequestModule.h"
@@ -134,6 +136,7 @@ void SetUpPlatformLayer()
     SetProcessExitPreparation(&ReleaseGraphicsBeforeExit);
     InstallWWWConnectionCalls();
     InstallSystemFontCalls();
+    InstallFenraConnectPlatformCalls();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)
@@ -152,6 +155,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineTextRenderingModule();
     RegisterEngineIMGUIModule();
     RegisterEngineAudioModule();
+    RegisterEngineFenraConnectModule();
     RegisterManagedUILibrary();
 }
 

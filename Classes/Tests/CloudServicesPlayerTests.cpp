@@ -3,7 +3,8 @@
 // from its Update, and the player loop's cloud services phase drives the
 // producer and the dispatcher, whose posts reach an HTTP server on the
 // loopback address; a failed post is sent again once the frames on the
-// virtual clock have waited out the retry wait.
+// virtual clock have waited out the retry wait. (The services client's own
+// session is played in FenraConnectPlayerTests.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,7 +19,6 @@
 #include "Runtime/FenraConnect/CloudWebService/CloudServiceHandler.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudWebServicesManager.h"
 #include "Runtime/FenraConnect/FenraConnectClient.h"
-#include "Runtime/FenraConnect/FenraConnectSettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
@@ -105,6 +105,8 @@ TEST_F(CloudServicesPlayerTest, QueuedEventsReachTheServerThroughThePlayerLoop)
     config.maxEventsInGroup = 0;
     config.retryWaitSeconds = {1, 1};
     s_Action = [&] {
+        // The services client of the start-up gives its analytics handler back first.
+        FenraEngine::Connect::GetFenraConnectClient()->Shutdown();
         handler = manager->GetOrCreateHandler(kCloudServiceAnalytics);
         ASSERT_TRUE(handler->Initialize(core::string("player"), CloudServiceHandler::kDeleteServiceFolder));
         ASSERT_TRUE(handler->StartEventSession(core::string("{\"session\":1}"), 3, 600));
@@ -130,36 +132,5 @@ TEST_F(CloudServicesPlayerTest, QueuedEventsReachTheServerThroughThePlayerLoop)
     EXPECT_EQ(requests[1].Header("event_count"), "3");
     EXPECT_EQ(requests[1].Header("data_retry_count"), "2");
     EXPECT_EQ(requests[0].Header("data_block_id"), requests[1].Header("data_block_id"));
-}
-
-TEST_F(CloudServicesPlayerTest, TheServicesClientSendsItsSessionEventsThroughTheHandler)
-{
-    using namespace FenraEngine::Connect;
-    FenraConnectClient* client = GetFenraConnectClient();
-    ASSERT_NE(client, nullptr) << "made by the module's initialisation";
-    FenraConnectSettings* settings = GetFenraConnectSettings();
-    ASSERT_NE(settings, nullptr);
-    s_Action = [&] {
-        settings->m_Enabled = true;
-        settings->m_TestMode = true;
-        settings->m_TestEventUrl = m_Server.Url("/events").c_str();
-        settings->m_TestInitMode = 2;
-        // The session tracker's announcement of a first session, then the configuration's arrival.
-        client->OnSessionStateChanged(kSessionStarted, 99);
-        client->ApplyConfig(ConfigValue());
-    };
-    m_Game.RunFrames(1);
-    EXPECT_EQ(client->GetState(), kRunning);
-    auto received = [&](const std::string& type) {
-        for (const LoopbackHttpRequest& request : m_Server.Requests())
-            if (request.body.find(type) != std::string::npos)
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(RunUntil([&] { return received("analytics.appStart.v1") && received("analytics.appInstall.v1"); },
-                         2000));
-    const LoopbackHttpRequest first = m_Server.Requests().front();
-    EXPECT_NE(first.body.find("\"sessionid\":\"99\""), std::string::npos) << first.body;
-    EXPECT_EQ(first.Header("event_count"), "1");
 }
 }

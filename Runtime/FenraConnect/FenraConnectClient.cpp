@@ -7,11 +7,13 @@
 #include <ctime>
 
 #include "Platform/Host/Clock.h"
-#include "Platform/Host/HostFacts.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Version.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
 #include "Runtime/FenraConnect/FenraConnectSettings.h"
 #include "Runtime/FenraConnect/JsonRecordText.h"
 #include "Runtime/Files/FileSystem.h"
@@ -24,53 +26,24 @@
 
 namespace FenraEngine::Connect
 {
-using CloudWebService::CloudServiceEvent;
 using CloudWebService::QueuedEvent;
 
 namespace
 {
 FenraConnectClient* s_Client = nullptr;
+// Numbers the clients of the process, so that a main-thread job queued for
+// one client never runs on the next.
+uintptr_t s_ClientGeneration = 0;
 
 constexpr int32_t kDefaultRunningIntervalSeconds = 3600;
 // The iPhone player's platform name and number in the common header.
 constexpr const char* kPlatformName = "iPhonePlayer";
-constexpr int32_t kPlatformId = 8;
+constexpr uint32_t kPlatformId = 8;
 
-// "appInstall": the engine and application versions.
-class AppInstallEvent : public CloudServiceEvent
+FenraConnectClient* ClientOfGeneration(void* generation)
 {
-public:
-    AppInstallEvent() : CloudServiceEvent("appInstall", QueuedEvent::kCloseContainer) {}
-    void WriteMembers(JsonWriteTransfer& transfer) const override
-    {
-        CloudServiceEvent::WriteMembers(transfer);
-        core::string engineVersion(FENRA_VERSION);
-        transfer.Transfer(engineVersion, "fenra_ver");
-        core::string applicationVersion = GetPlayerSettingsIfExists() != nullptr ? GetPlayerSettings().GetValues().bundleVersion
-                                                                                 : core::string();
-        transfer.Transfer(applicationVersion, "app_ver");
-    }
-};
-
-// "appRunning": the session's time so far and the zone's offset.
-class AppRunningEvent : public CloudServiceEvent
-{
-public:
-    explicit AppRunningEvent(uint64_t durationSeconds) : CloudServiceEvent("appRunning", 0), m_Duration(durationSeconds)
-    {
-    }
-    void WriteMembers(JsonWriteTransfer& transfer) const override
-    {
-        CloudServiceEvent::WriteMembers(transfer);
-        uint64_t duration = m_Duration;
-        transfer.Transfer(duration, "duration");
-        int32_t offset = GetLocalTimeOffsetMilliseconds();
-        transfer.Transfer(offset, "local_time_offset");
-    }
-
-private:
-    uint64_t m_Duration;
-};
+    return reinterpret_cast<uintptr_t>(generation) == s_ClientGeneration ? s_Client : nullptr;
+}
 
 void ClientPlayerLoopStep()
 {
@@ -78,14 +51,21 @@ void ClientPlayerLoopStep()
         s_Client->PlayerLoopStep();
 }
 
+void OnSessionStateChangedEntry(void* client, int32_t state, uint64_t sessionId, uint64_t elapsedMs)
+{
+    static_cast<FenraConnectClient*>(client)->OnSessionStateChanged(state, sessionId, elapsedMs);
+}
+
 void InitializeConnectModule()
 {
+    CreateFenraConnectService();
     CreateFenraConnectClient();
 }
 
 void CleanupConnectModule()
 {
     DestroyFenraConnectClient();
+    DestroyFenraConnectService();
 }
 
 void ConnectBindings()
@@ -93,22 +73,12 @@ void ConnectBindings()
 }
 }
 
-template<typename TransferFunction>
-void CommonHeader::Transfer(TransferFunction& transfer)
+struct FenraConnectClient::ConfigRequest
 {
-    transfer.Transfer(appid, "appid");
-    transfer.Transfer(sdk_ver, "sdk_ver");
-    transfer.Transfer(platform, "platform");
-    transfer.Transfer(platformid, "platformid");
-    transfer.Transfer(localprojectid, "localprojectid");
-    transfer.Transfer(debug_device, "debug_device");
-    transfer.Transfer(userid, "userid");
-    transfer.Transfer(service_disabled, "service_disabled");
-    transfer.Transfer(sessionid, "sessionid");
-    transfer.Transfer(session_count, "session_count");
-    transfer.Transfer(deviceid, "deviceid");
-    transfer.Transfer(build_guid, "build_guid");
-}
+    CloudWebService::CloudServiceHandler* handler;
+    core::string url;
+    core::string body;
+};
 
 bool ResolveTransition(int32_t current, int32_t requested, bool configEnabled, bool configured, bool newSession,
                        int32_t& resolved)
@@ -136,8 +106,29 @@ FenraConnectClient::FenraConnectClient()
 
 FenraConnectClient::~FenraConnectClient()
 {
+    UnregisterCallbacks();
     Shutdown();
     ReleasePendingEvents(false);
+}
+
+void FenraConnectClient::RegisterCallbacks()
+{
+    if (m_CallbacksRegistered)
+        return;
+    m_CallbacksRegistered = true;
+    GlobalCallbacks::Get().sessionStateChanged.Register(nullptr, &OnSessionStateChangedEntry, this);
+    m_RemoteSettings.Register(m_ConfigListeners);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopServicesClientUpdate] = &ClientPlayerLoopStep;
+}
+
+void FenraConnectClient::UnregisterCallbacks()
+{
+    if (!m_CallbacksRegistered)
+        return;
+    m_CallbacksRegistered = false;
+    GetPlayerLoopCallbacks().slots[kPlayerLoopServicesClientUpdate] = nullptr;
+    GlobalCallbacks::Get().sessionStateChanged.Unregister(&OnSessionStateChangedEntry, this);
+    m_RemoteSettings.Unregister(m_ConfigListeners);
 }
 
 void FenraConnectClient::SetState(int32_t state)
@@ -174,7 +165,7 @@ void FenraConnectClient::EnterState(int32_t state)
     }
 }
 
-void FenraConnectClient::OnSessionStateChanged(int32_t sessionState, uint64_t sessionId)
+void FenraConnectClient::OnSessionStateChanged(int32_t sessionState, uint64_t sessionId, uint64_t)
 {
     if (sessionState == kSessionPaused)
     {
@@ -186,13 +177,17 @@ void FenraConnectClient::OnSessionStateChanged(int32_t sessionState, uint64_t se
         Shutdown();
         return;
     }
-    const core::string id = FormatString("%llu", static_cast<unsigned long long>(sessionId));
-    m_NewSession = id != m_CommonHeader.sessionid;
-    m_CommonHeader.sessionid = id;
+    m_NewSession = sessionId != m_CommonHeader.sessionid;
+    m_CommonHeader.sessionid = sessionId;
+    if (FenraConnectService* service = GetFenraConnectService())
+        m_CommonHeader.session_count = service->GetSessionCount();
     const int32_t state = GetState();
     if ((state == kUninitialized || state == kStopped) && !InitializeFromSettings())
         return;
-    RequestState(kRunning);
+    if (sessionState == kSessionResumed && !m_NewSession)
+        RequestState(kRunning);
+    else if (RequestState(kRunning))
+        RequestAdvertisingId();
 }
 
 bool FenraConnectClient::InitializeFromSettings()
@@ -209,7 +204,7 @@ bool FenraConnectClient::InitializeFromSettings()
         eventUrl = settings->m_TestEventUrl;
         initMode = settings->GetTestInitMode();
     }
-    else if (IsBatchMode())
+    else if (!IsInteractiveSession())
     {
         return false;
     }
@@ -241,7 +236,7 @@ core::string FenraConnectClient::GetDeviceIdentifier() const
 {
     if (m_Config.limit_user_tracking)
         return core::string("unknown");
-    return core::string(PlatformHost::GetHostMachineIdentifier());
+    return GetConnectDeviceFacts().deviceUniqueIdentifier;
 }
 
 void FenraConnectClient::OnEnterInitialized()
@@ -254,11 +249,14 @@ void FenraConnectClient::OnEnterInitialized()
     SetState(kInitialized);
     m_Configured = false;
     m_CommonHeader.appid = m_AppId;
-    m_CommonHeader.sdk_ver = FormatString("u%s", FENRA_VERSION);
+    m_CommonHeader.sdk_ver = FormatString("u%s", kConnectEngineVersion);
     m_CommonHeader.platform = kPlatformName;
     m_CommonHeader.platformid = kPlatformId;
     m_CommonHeader.localprojectid = m_LocalProjectId;
     m_CommonHeader.debug_device = build != nullptr && build->GetValues().isDebugBuild;
+    FenraConnectService* service = GetFenraConnectService();
+    m_CommonHeader.userid =
+        GetFenraConnectSettings() != nullptr && service != nullptr ? service->GetUserId() : core::string();
     m_CommonHeader.service_disabled = !IsAnyServiceEnabled();
     m_UseFileStorage = !GetPersistentDataPath().empty();
     if (m_Handler == nullptr)
@@ -268,11 +266,40 @@ void FenraConnectClient::OnEnterInitialized()
         if (m_Handler != nullptr)
             m_Handler->Retain();
     }
+    RegisterConnectSection();
     if (m_Handler != nullptr)
     {
         m_Handler->Initialize(m_AppId, uint32_t(m_InitFlags));
         m_Handler->SetListener(this);
     }
+}
+
+void FenraConnectClient::RegisterConnectSection()
+{
+    if (m_ConfigSectionRegistered)
+        return;
+    m_ConfigSectionRegistered = m_ConfigListeners.Register("connect", &ReadConnectSection, this);
+}
+
+void FenraConnectClient::UnregisterConnectSection()
+{
+    if (!m_ConfigSectionRegistered)
+        return;
+    m_ConfigListeners.Unregister("connect", &ReadConnectSection, this);
+    m_ConfigSectionRegistered = false;
+}
+
+void FenraConnectClient::ReadConnectSection(void* client, const char*, JsonReadTransfer& reader)
+{
+    auto& self = *static_cast<FenraConnectClient*>(client);
+    Mutex::AutoLock lock(self.m_ConfigLock);
+    reader.Transfer(self.m_ReceivedConfig, "connect");
+}
+
+void FenraConnectClient::TakeReceivedConfig()
+{
+    Mutex::AutoLock lock(m_ConfigLock);
+    m_Config = m_ReceivedConfig;
 }
 
 void FenraConnectClient::OnEnterConfiguring()
@@ -282,14 +309,101 @@ void FenraConnectClient::OnEnterConfiguring()
     if (previous == kPaused && !m_Configured)
         return;
     m_Configured = false;
+    m_CommonHeaderPrepared = false;
+    m_ConfigReceived = false;
     if (m_Handler != nullptr)
-        m_Handler->ReadFileAsync(core::string("config"));
+        m_Handler->ReadFileAsync(core::string(kConfigFileName));
+}
+
+void FenraConnectClient::OnFileRead(const core::string&, const core::string& contents, bool ok)
+{
+    if (GetState() == kStopped)
+        return;
+    if (ok)
+        m_ConfigListeners.Dispatch(contents);
+    if (!m_ValuesRestored)
+    {
+        m_ValuesRestored = true;
+        RestorePersistentValues();
+    }
+    BackgroundJobQueue* queue = GetBackgroundJobQueueIfExists();
+    void* generation = reinterpret_cast<void*>(s_ClientGeneration);
+    if (!m_CommonHeaderPrepared.exchange(true))
+    {
+        if (queue != nullptr)
+            queue->ScheduleMainThreadJob(&PrepareConfigRequestJob, generation);
+        return;
+    }
+    m_ConfigReceived = true;
+    if (GetState() == kConfiguring && queue != nullptr)
+        queue->ScheduleMainThreadJob(&ApplyConfigJob, generation);
+}
+
+void FenraConnectClient::PrepareConfigRequestJob(void* generation)
+{
+    if (FenraConnectClient* client = ClientOfGeneration(generation))
+        client->PrepareConfigRequest();
+}
+
+void FenraConnectClient::ApplyConfigJob(void* generation)
+{
+    if (FenraConnectClient* client = ClientOfGeneration(generation))
+        client->ApplyConfig();
+}
+
+void FenraConnectClient::PrepareConfigRequest()
+{
+    if (m_Handler == nullptr || !m_Handler->IsStarted())
+        return;
+    // The sections of the last configuration file apply at once.
+    TakeReceivedConfig();
+    CloudWebService::WriteRecordToJsonAsMember(m_CommonHeader, m_DispatchConfig.commonKey.c_str(), m_CommonRequestBody);
+    auto* request = FENRA_NEW(ConfigRequest, kMemCloudService)(ConfigRequest{
+        m_Handler, !m_ConfigUrlOverride.empty() ? m_ConfigUrlOverride : m_Config.config_end_point, m_CommonRequestBody});
+    if (!m_Handler->GetScheduler().ScheduleJob(&RequestConfigJob, request))
+        FENRA_DELETE(request, kMemCloudService);
+}
+
+void FenraConnectClient::RequestConfigJob(void* userData)
+{
+    auto* request = static_cast<ConfigRequest*>(userData);
+    dynamic_array<HeaderHelper::Entry> headers(kMemTempAlloc);
+    headers.resize_fill(2);
+    headers[0].name = "Accept";
+    headers[0].value = "*/*";
+    headers[1].name = "Content-Type";
+    headers[1].value = "application/json";
+    // A request that cannot be queued counts as a failed download: the file is read again, so the cycle goes on.
+    if (!request->handler->QueueFileDownload(core::string(kConfigFileName), request->url, headers, request->body))
+        request->handler->ReadFileAsync(core::string(kConfigFileName));
+    FENRA_DELETE(request, kMemCloudService);
+}
+
+void FenraConnectClient::OnFileDownloaded(const core::string&, const core::string& etag, bool, int32_t)
+{
+    if (GetState() == kStopped)
+        return;
+    if (!etag.empty())
+    {
+        Mutex::AutoLock lock(m_ValuesLock);
+        m_PersistentValues.m_ConfigETag = etag;
+    }
+    if (m_Handler != nullptr)
+        m_Handler->ReadFileAsync(core::string(kConfigFileName));
 }
 
 void FenraConnectClient::ApplyConfig(const ConfigValue& config)
 {
-    if (&config != &m_Config)
-        m_Config = config;
+    {
+        Mutex::AutoLock lock(m_ConfigLock);
+        m_ReceivedConfig = config;
+    }
+    ApplyConfig();
+}
+
+void FenraConnectClient::ApplyConfig()
+{
+    TakeReceivedConfig();
     m_ConfigEnabled = m_Config.enabled;
     if (!m_ConfigEnabled)
         ReleasePendingEvents(false);
@@ -339,23 +453,127 @@ void FenraConnectClient::OnEnterRunning()
         FillDispatchConfig();
         m_Handler->StartDispatching(m_DispatchConfig, headers);
     }
+    bool installed;
+    {
+        Mutex::AutoLock lock(m_ValuesLock);
+        installed = m_PersistentValues.m_AppInstalled;
+    }
     if (newSession)
     {
-        SendNamedEvent("appStart", QueuedEvent::kCloseContainer);
-        if (!m_AppInstalled)
+        AppStartEvent start;
+        SendEvent(start, 1);
+        if (!installed)
         {
             AppInstallEvent install;
-            SendEvent(install, QueuedEvent::kCloseContainer);
-            m_AppInstalled = true;
+            install.fenraVersion = kConnectEngineVersion;
+            install.appVersion = GetConnectDeviceFacts().applicationVersion;
+            SendEvent(install, 1);
+            Mutex::AutoLock lock(m_ValuesLock);
+            m_PersistentValues.m_AppInstalled = true;
         }
     }
+    CheckDeviceInfo(installed);
+    SavePersistentValues();
     ReleasePendingEvents(true);
     m_NewSession = false;
+}
+
+bool FenraConnectClient::UpdateDeviceSnapshot(const DeviceInfoEvent& event)
+{
+    const bool changed = event.os_ver != m_DeviceSnapshot.osVersion || event.app_ver != m_DeviceSnapshot.appVersion ||
+                         event.engineVersion != m_DeviceSnapshot.engineVersion ||
+                         event.debug_build != m_DeviceSnapshot.debugBuild;
+    m_DeviceSnapshot.osVersion = event.os_ver;
+    m_DeviceSnapshot.appVersion = event.app_ver;
+    m_DeviceSnapshot.engineVersion = event.engineVersion;
+    m_DeviceSnapshot.debugBuild = event.debug_build;
+    return changed;
+}
+
+void FenraConnectClient::CheckDeviceInfo(bool installedBefore)
+{
+    DeviceInfoEvent info;
+    Mutex::AutoLock lock(m_ValuesLock);
+    PersistentValues& values = m_PersistentValues;
+    uint32_t result = values.m_AppInfoHash;
+    if (UpdateDeviceSnapshot(info) && info.device_info_hash != values.m_AppInfoHash)
+    {
+        info.GatherDeviceInfo();
+        result = info.device_info_hash;
+    }
+    if (result == values.m_AppInfoHash)
+        return;
+    values.m_AppInfoHash = result;
+    bool updateSent = false;
+    if (installedBefore)
+    {
+        AppUpdateEvent update;
+        if (values.m_EngineVersion != kConnectEngineVersion)
+            update.fenraVersion = kConnectEngineVersion;
+        if (values.m_AppVersion != info.app_ver)
+            update.appVersion = info.app_ver;
+        if (!update.fenraVersion.empty() || !update.appVersion.empty())
+        {
+            SendEvent(update, 1);
+            updateSent = true;
+        }
+    }
+    SendEvent(info, 1);
+    if (updateSent || !installedBefore)
+    {
+        values.m_EngineVersion = kConnectEngineVersion;
+        values.m_AppVersion = info.app_ver;
+    }
+    if (!info.vr_devices.empty())
+    {
+        XRDeviceInfoEvent xr;
+        SendEvent(xr, 1);
+    }
+}
+
+void FenraConnectClient::SavePersistentValues()
+{
+    core::string text(kMemString);
+    {
+        Mutex::AutoLock lock(m_ValuesLock);
+        m_PersistentValues.WriteToJson(text);
+    }
+    if (m_UseFileStorage)
+    {
+        if (m_Handler != nullptr)
+            m_Handler->WriteFile(core::string(kValuesFileName), text.data(), uint32_t(text.size()));
+    }
+    else
+        SetPrefString(kAnalyticsValuesPref, text);
+}
+
+void FenraConnectClient::RestorePersistentValues()
+{
+    core::string text(kMemString);
+    bool read;
+    if (m_UseFileStorage)
+        read = m_Handler != nullptr && m_Handler->ReadFile(core::string(kValuesFileName), text);
+    else
+    {
+        text = GetPrefString(kAnalyticsValuesPref, core::string());
+        read = true;
+    }
+    if (!read || text.empty())
+        return;
+    Mutex::AutoLock lock(m_ValuesLock);
+    m_PersistentValues.ReadFromJson(text);
+}
+
+PersistentValues FenraConnectClient::GetPersistentValues()
+{
+    Mutex::AutoLock lock(m_ValuesLock);
+    return m_PersistentValues;
 }
 
 void FenraConnectClient::OnLeaveRunning()
 {
     SendAppRunningEvent();
+    SavePersistentValues();
 }
 
 void FenraConnectClient::OnEnterPaused()
@@ -373,7 +591,8 @@ void FenraConnectClient::OnEnterStopped()
 {
     if (GetState() == kRunning)
         OnLeaveRunning();
-    SendNamedEvent("appStop", QueuedEvent::kCloseContainer);
+    AppStopEvent stop;
+    SendEvent(stop, 1);
     if (m_Handler != nullptr)
         m_Handler->Flush();
     SetState(kStopped);
@@ -389,21 +608,46 @@ bool FenraConnectClient::Shutdown()
     if (GetState() == kUninitialized || m_Handler == nullptr || m_InTransition)
         return false;
     RequestState(kStopped);
+    UnregisterConnectSection();
+    m_Handler->SetListener(nullptr);
+    m_Handler->Shutdown();
     m_Handler->Release();
     m_Handler = nullptr;
     return true;
 }
 
-void FenraConnectClient::SendNamedEvent(const char* name, int32_t flags)
-{
-    CloudServiceEvent event(name, flags);
-    SendEvent(event, flags);
-}
-
 void FenraConnectClient::SendAppRunningEvent()
 {
-    // The session's elapsed time comes from the session tracker, which keeps it.
-    AppRunningEvent event(0);
+    FenraConnectService* service = GetFenraConnectService();
+    const uint64_t elapsedMs = service != nullptr ? service->GetSessionElapsedMilliseconds() : 0;
+    AppRunningEvent event(uint32_t(elapsedMs / 1000), uint32_t(m_FocusDurationMs / 1000),
+                          uint32_t(m_PlayDurationMs / 1000), uint32_t(m_UserDurationMs / 1000));
+    event.localTimeOffset = GetLocalTimeOffsetMilliseconds();
+    SendEvent(event, 0);
+}
+
+void FenraConnectClient::RequestAdvertisingId()
+{
+    const FenraConnectSettings* settings = GetFenraConnectSettings();
+    if (settings == nullptr || !settings->m_AdsSettings.m_Enabled || !IsInteractiveSession() ||
+        m_Config.limit_user_tracking)
+        return;
+    const auto getAdvertisingId = GetConnectPlatformCalls().getAdvertisingId;
+    if (getAdvertisingId == nullptr)
+        return;
+    core::string identifier(kMemString);
+    core::string error(kMemString);
+    bool trackingEnabled = false;
+    if (!getAdvertisingId(identifier, trackingEnabled, error) && error.empty())
+        error = "The advertising identifier is not available.";
+    OnAdsIdReceived(identifier, trackingEnabled, error);
+}
+
+void FenraConnectClient::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)
+{
+    if (!error.empty() || adsId.empty())
+        return;
+    DeviceInfoEvent event(adsId, trackingEnabled);
     SendEvent(event, 0);
 }
 
@@ -515,12 +759,14 @@ void FenraConnectClient::UpdateRunningTimer(uint32_t now)
     SendAppRunningEvent();
 }
 
-void FenraConnectClient::OnFileDownloaded(const core::string&, const core::string&, bool, int32_t)
+void PersistentValues::ReadFromJson(const core::string& text)
 {
+    CloudWebService::ReadRecordFromJson(text, *this);
 }
 
-void FenraConnectClient::OnFileRead(const core::string&, const core::string&, bool)
+void PersistentValues::WriteToJson(core::string& text)
 {
+    CloudWebService::WriteRecordToJson(*this, text);
 }
 
 FenraConnectClient* GetFenraConnectClient()
@@ -532,15 +778,16 @@ void CreateFenraConnectClient()
 {
     if (s_Client != nullptr)
         return;
+    ++s_ClientGeneration;
     s_Client = FENRA_NEW(FenraConnectClient, kMemCloudService)();
-    GetPlayerLoopCallbacks().slots[kPlayerLoopServicesClientUpdate] = &ClientPlayerLoopStep;
+    s_Client->RegisterCallbacks();
 }
 
 void DestroyFenraConnectClient()
 {
     if (s_Client == nullptr)
         return;
-    GetPlayerLoopCallbacks().slots[kPlayerLoopServicesClientUpdate] = nullptr;
+    s_Client->UnregisterCallbacks();
     FENRA_DELETE(s_Client, kMemCloudService);
     s_Client = nullptr;
 }

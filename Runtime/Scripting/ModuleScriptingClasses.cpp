@@ -219,6 +219,12 @@ ScriptingObjectPtr InvokeCallSessionStateChanged(int32_t sessionState, int64_t s
     return InvokeCached(invocation, exception);
 }
 
+ScriptingObjectPtr InvokeRemoteSettingsCallOnUpdate(ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetFenraConnectScriptingClasses()->remoteSettingsCallOnUpdate);
+    return InvokeCached(invocation, exception);
+}
+
 ScriptingObjectPtr InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)
 {
     ScriptingInvocation invocation(GetAudioScriptingClasses()->invokeOnAudioConfigurationChanged);

@@ -112,6 +112,7 @@ ScriptingObjectPtr InvokeRemoveCapture(ScriptingExceptionPtr* exception = nullpt
 ScriptingObjectPtr InvokeTakeCapture(ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeCallSessionStateChanged(int32_t sessionState, int64_t sessionId, int64_t sessionElapsedTime,
                                                  bool sessionChanged, ScriptingExceptionPtr* exception = nullptr);
+ScriptingObjectPtr InvokeRemoteSettingsCallOnUpdate(ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception = nullptr);

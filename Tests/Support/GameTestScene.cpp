@@ -45,7 +45,7 @@ constexpr const char* kScriptAssets = "globalgamemanagers.assets";
 const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreModule.dll",
                                          "FenraEngine.JSONSerializeModule.dll", "FenraEngine.Physics2DModule.dll",
                                          "FenraEngine.GameCenterModule.dll", "FenraEngine.FenraWebRequestModule.dll",
-                                         "FenraEngine.FenraWebRequestWWWModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.AudioModule.dll", "FenraEngine.UI.dll", "FenraTween.dll", "FenraInput.dll",
+                                         "FenraEngine.FenraWebRequestWWWModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.AudioModule.dll", "FenraEngine.FenraConnectModule.dll", "FenraEngine.UI.dll", "FenraTween.dll", "FenraInput.dll",
                                          "FenraSound.dll", "FenraUI.dll"};
 
 // The player's arguments: the graphics device on a render thread where the test's environment asks.
@@ -279,6 +279,11 @@ std::string GameTestScene::WriteScriptAssets(std::vector<std::string>& levels)
     return Printed(assets);
 }
 
+void GameTestScene::SetManagerFields(const std::string& className, const std::string& fields)
+{
+    m_ManagerFields.emplace_back(className, fields);
+}
+
 bool GameTestScene::Build(const std::string& level)
 {
     return Build(level, std::string());
@@ -307,6 +312,28 @@ bool GameTestScene::Build(const std::string& level, const std::string& secondLev
                 scenes.PushBack(rapidjson::Value("Assets/Scenes/Second.fenra", managers.GetAllocator()),
                                 managers.GetAllocator());
         }
+
+    for (const auto& [className, fields] : m_ManagerFields)
+    {
+        rapidjson::Document given;
+        given.Parse(fields.c_str());
+        if (!given.IsObject())
+            return false;
+        for (auto& object : managers["objects"].GetArray())
+        {
+            if (std::strcmp(object["class"].GetString(), className.c_str()) != 0)
+                continue;
+            if (!object.HasMember("fields"))
+                object.AddMember("fields", rapidjson::Value(rapidjson::kObjectType), managers.GetAllocator());
+            for (auto& member : given.GetObject())
+            {
+                rapidjson::Value name(member.name, managers.GetAllocator());
+                rapidjson::Value value(member.value, managers.GetAllocator());
+                object["fields"].RemoveMember(member.name.GetString());
+                object["fields"].AddMember(name, value, managers.GetAllocator());
+            }
+        }
+    }
 
     std::vector<std::string> levels = {level};
     if (!secondLevel.empty())

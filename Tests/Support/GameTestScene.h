@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/InputScript.h"
@@ -87,6 +88,8 @@ public:
     bool Build(const std::string& level);
     // Two scenes: `level` as "level0" and `secondLevel` as "level1", both in the build settings.
     bool Build(const std::string& level, const std::string& secondLevel);
+    // Fields (a JSON object's members) that the named global manager gets in the built data, before Build.
+    void SetManagerFields(const std::string& className, const std::string& fields);
     // A data folder built elsewhere (the game's own), copied in place of a built level; false when it cannot be.
     bool UseDataFolder(const std::string& folder);
     // The real start-up: launch, activation, graphics, the first scene and
@@ -106,6 +109,7 @@ private:
     std::string WriteScriptAssets(std::vector<std::string>& levels);
 
     std::vector<std::string> m_TestAssemblies;
+    std::vector<std::pair<std::string, std::string>> m_ManagerFields;
     TemporaryFolder m_Root;
     std::string m_Data;
     std::unique_ptr<FenraAppController> m_Controller;

@@ -20,11 +20,18 @@ extern "C" const char* __lsan_default_suppressions()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    // The user's configuration folder (where the preferences live) is one of this process's own, so that no
-    // test reads what another process or an earlier run stored, and none writes the user's own file.
+    // The user's configuration, data and cache folders (the preferences, the persistent data and the
+    // caches) are this process's own, so that no test reads what another process or an earlier run
+    // stored, and none writes the user's own files.
     TemporaryFolder configuration;
+    TemporaryFolder data;
+    TemporaryFolder caches;
     if (!configuration.Path().empty())
         setenv("XDG_CONFIG_HOME", configuration.Path().c_str(), 1);
+    if (!data.Path().empty())
+        setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    if (!caches.Path().empty())
+        setenv("XDG_CACHE_HOME", caches.Path().c_str(), 1);
     InitializeRuntime();
     int result = RUN_ALL_TESTS();
     CleanupRuntime();

@@ -49,7 +49,7 @@ struct GlobalCallbacks
     CallbackArray<> initializedPlayerGraphics;                                         // 15
     CallbackArray<int> graphicsDeviceEvent;                                            // 16: plug-in device events (0 created, 1 shutting down)
     CallbackArray<> graphicsCapsSetUp;                                                 // 17: the capability record is complete
-    CallbackArray<> reserved18;
+    CallbackArray<int32_t, uint64_t, uint64_t> sessionStateChanged;                    // 18: analytics session state, id, elapsed ms
     CallbackArray<> reserved19;
     CallbackArray<> reserved20;
     CallbackArray<> reserved21;

@@ -255,8 +255,8 @@ void CloudServiceHandler::ProcessDownloads()
     }
     finished->SetETag(etag);
     finished->SetContentChanged(contentChanged);
-    if (m_Listener != nullptr)
-        m_Listener->OnFileDownloaded(finished->GetFileName(), etag, contentChanged, client.GetResponseCode());
+    if (ICloudServiceHandlerListener* listener = m_Listener.load(std::memory_order_acquire))
+        listener->OnFileDownloaded(finished->GetFileName(), etag, contentChanged, client.GetResponseCode());
     FENRA_DELETE(finished, kMemCloudService);
     if (next != nullptr)
     {
@@ -301,8 +301,9 @@ void CloudServiceHandler::ReadFileJob(void* userData)
     CloudServiceHandler& handler = *request->handler;
     core::string contents;
     const bool ok = handler.ReadFile(request->fileName, contents);
-    if (handler.IsStarted() && handler.m_Listener != nullptr)
-        handler.m_Listener->OnFileRead(request->fileName, contents, ok);
+    ICloudServiceHandlerListener* listener = handler.m_Listener.load(std::memory_order_acquire);
+    if (handler.IsStarted() && listener != nullptr)
+        listener->OnFileRead(request->fileName, contents, ok);
     FENRA_DELETE(request, kMemCloudService);
 }
 

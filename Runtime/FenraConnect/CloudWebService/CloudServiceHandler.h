@@ -61,7 +61,7 @@ public:
     CloudServiceHandler(const CloudServiceHandler&) = delete;
     CloudServiceHandler& operator=(const CloudServiceHandler&) = delete;
 
-    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener = listener; }
+    void SetListener(ICloudServiceHandlerListener* listener) { m_Listener.store(listener, std::memory_order_release); }
     void Retain() { m_RefCount.fetch_add(1, std::memory_order_acq_rel); }
     // At zero the handler is shut down and freed.
     void Release();
@@ -110,6 +110,8 @@ public:
     const DispatchConfig& GetDispatchConfig() const { return m_DispatchConfig; }
     DataDispatcher& GetDispatcher() { return m_Dispatcher; }
     SessionDataProducer& GetProducer() { return m_Producer; }
+    // The handler's worker, for the jobs of the service that drives it.
+    ICloudJobScheduler& GetScheduler() { return m_Scheduler; }
 
 private:
     struct ReadRequest;
@@ -138,6 +140,7 @@ private:
     // Added to from the main thread and the worker; passed over once a frame.
     Mutex m_DownloadLock;
     dynamic_array<ServiceFileDownloader*> m_Downloads{kMemCloudService};
-    ICloudServiceHandlerListener* m_Listener = nullptr;
+    // Read by the worker's file reads and the per-frame downloads.
+    std::atomic<ICloudServiceHandlerListener*> m_Listener{nullptr};
 };
 }

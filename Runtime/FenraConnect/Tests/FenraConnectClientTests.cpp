@@ -44,7 +44,7 @@ protected:
     // A client on the settings above, started into its configuring cycle.
     void StartSession(FenraConnectClient& client, uint64_t sessionId)
     {
-        client.OnSessionStateChanged(kSessionStarted, sessionId);
+        client.OnSessionStateChanged(kSessionStarted, sessionId, 0);
         ASSERT_EQ(client.GetState(), kConfiguring);
     }
 
@@ -101,10 +101,10 @@ TEST_F(FenraConnectClientTest, ASessionRunsOnceTheConfigurationIsAppliedWithTheT
     FenraConnectClient client;
     StartSession(client, 42);
     const CommonHeader& header = client.GetCommonHeader();
-    EXPECT_EQ(header.sessionid, "42");
+    EXPECT_EQ(header.sessionid, 42u);
     EXPECT_EQ(header.sdk_ver, "u7.4.10d1");
     EXPECT_EQ(header.platform, "iPhonePlayer");
-    EXPECT_EQ(header.platformid, 8);
+    EXPECT_EQ(header.platformid, 8u);
     EXPECT_EQ(header.appid.substr(0, 6), "local.") << "no cloud project id";
     ASSERT_NE(client.GetHandler(), nullptr);
     EXPECT_TRUE(client.GetHandler()->IsStarted());
@@ -128,19 +128,19 @@ TEST_F(FenraConnectClientTest, ASessionRunsOnceTheConfigurationIsAppliedWithTheT
               FenraEngine::CloudWebService::SessionDataProducer::kRunning);
 
     // A pause and a resume of the same session run again at once; a new session configures first.
-    client.OnSessionStateChanged(kSessionPaused, 42);
+    client.OnSessionStateChanged(kSessionPaused, 42, 0);
     EXPECT_EQ(client.GetState(), kPaused);
     CloudServiceEvent held("custom", 0);
     client.SendEvent(held, 0);
     EXPECT_EQ(client.GetPendingEventCount(), 1u) << "held while paused";
-    client.OnSessionStateChanged(kSessionResumed, 42);
+    client.OnSessionStateChanged(kSessionResumed, 42, 0);
     EXPECT_EQ(client.GetState(), kRunning);
     EXPECT_EQ(client.GetPendingEventCount(), 0u);
-    client.OnSessionStateChanged(kSessionPaused, 42);
-    client.OnSessionStateChanged(kSessionResumed, 43);
+    client.OnSessionStateChanged(kSessionPaused, 42, 0);
+    client.OnSessionStateChanged(kSessionResumed, 43, 0);
     EXPECT_EQ(client.GetState(), kConfiguring);
 
-    client.OnSessionStateChanged(kSessionStopped, 43);
+    client.OnSessionStateChanged(kSessionStopped, 43, 0);
     EXPECT_EQ(client.GetState(), kStopped);
     EXPECT_EQ(client.GetHandler(), nullptr);
 }
@@ -174,7 +174,7 @@ TEST_F(FenraConnectClientTest, WithoutTheSettingsOrTheServicesNothingStartsOrIsS
     }
     SetGameManagerAt(kConnectSettingsSlot, nullptr);
     FenraConnectClient client;
-    client.OnSessionStateChanged(kSessionStarted, 5);
+    client.OnSessionStateChanged(kSessionStarted, 5, 0);
     EXPECT_EQ(client.GetState(), kUninitialized);
     SetGameManagerAt(kConnectSettingsSlot, m_Settings.Get());
 }
