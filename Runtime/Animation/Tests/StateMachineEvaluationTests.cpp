@@ -316,6 +316,33 @@ TEST_F(StateMachineStepTest, InterruptionSourcesDecideWhichTransitionsMayCutIn)
     }
 }
 
+TEST_F(StateMachineStepTest, OrderedInterruptionTriesOnlyTheTransitionsBeforeTheActiveOne)
+{
+    for (bool ordered : {true, false})
+    {
+        runs.clear();
+        TransitionConstant* hold = MakeTransition(1, {MakeCondition(kConditionIf, kHold, 0, allocator)}, allocator);
+        hold->m_TransitionDuration = 1.0f;
+        hold->m_InterruptionSource = 1;
+        hold->m_OrderedInterruption = ordered;
+        TransitionConstant* later = MakeTransition(2, {MakeCondition(kConditionIf, kGo, 0, allocator)}, allocator);
+        later->m_TransitionDuration = 1.0f;
+        StateMachineConstant& machine = *MakeStateMachine({MakeState(1, {LeafTree(0)}, {hold, later}, allocator),
+                                                           MakeState(2, {LeafTree(1)}, {}, allocator),
+                                                           MakeState(3, {LeafTree(2)}, {}, allocator)},
+                                                          {}, 1, allocator);
+        MachineRun& run = Start(machine);
+        parameters.SetBool(kHold, true);
+        Step(0.1f);
+        parameters.SetBool(kHold, false);
+        parameters.SetBool(kGo, true);
+        Step(0.1f);
+        EXPECT_EQ(run.output->m_Interrupted, !ordered) << (ordered ? "ordered" : "unordered");
+        EXPECT_EQ(run.memory->m_NextStateIndex, ordered ? 1u : 2u);
+        parameters.SetBool(kGo, false);
+    }
+}
+
 TEST_F(StateMachineStepTest, GotoStateRequestsStartTransitionsOrSetTheStartTime)
 {
     TransitionConstant* hold = MakeTransition(1, {MakeCondition(kConditionIf, kHold, 0, allocator)}, allocator);

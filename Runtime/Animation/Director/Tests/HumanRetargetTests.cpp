@@ -225,6 +225,18 @@ TEST(HumanRetargetTest, AHandsTwistMovesIntoTheForearm)
     skeleton::SkeletonPoseComputeGlobal(*rig.rig, *rig.local, *rig.global);
     const float4 handBefore = rig.Global(kLeftHand).q;
 
+    // One iteration resets both bones to their zero-muscle rotations and rebuilds the hand's orientation.
+    HumanRig single;
+    skeleton::SkeletonPoseCopy(*rig.local, *single.local);
+    skeleton::SkeletonPoseComputeGlobal(*single.rig, *single.local, *single.global);
+    const float4 singleBefore = single.Global(kLeftHand).q;
+    const float4 forearmBefore = single.Local(kLeftLowerArm).q;
+    TransferEndTwist(single.human, *single.local, *single.scratch, kLeftLowerArm, kLeftHand, 1, 0.05f);
+    EXPECT_LT(std::fabs(kinetra::math::Dot(single.Local(kLeftLowerArm).q, forearmBefore)), 1.0f - 1e-6f)
+        << "the forearm changed";
+    skeleton::SkeletonPoseComputeGlobal(*single.rig, *single.local, *single.global);
+    ExpectSameRotation(single.Global(kLeftHand).q, singleBefore, 1e-4f, "one iteration");
+
     TransferEndTwist(rig.human, *rig.local, *rig.scratch, kLeftLowerArm, kLeftHand, 4, 0.05f);
     skeleton::SkeletonPoseComputeGlobal(*rig.rig, *rig.local, *rig.global);
     ExpectSameRotation(rig.Global(kLeftHand).q, handBefore, 1e-4f, "the hand keeps its orientation");

@@ -177,24 +177,32 @@ private:
     StateMachineMixer* m_MixerPointers[2] = {};
 };
 
+// Plays the scene and gives its one controller once it has its constant and clip bindings; null otherwise.
+const AnimatorController* StartAndFindController(GameTestScene& game, SceneDocument& scene)
+{
+    scene.AddGameObject("Empty", {});
+    if (!game.Build(scene.Text()) || !game.Start())
+        return nullptr;
+    game.RunFrames(1);
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(AnimatorController::s_ClassTypeRecord, found, false);
+    if (found.size() != 1)
+        return nullptr;
+    const auto* controller = static_cast<const AnimatorController*>(found[0]);
+    return controller->GetControllerConstant() != nullptr && controller->GetAnimationSetBindings() != nullptr ? controller
+                                                                                                              : nullptr;
+}
+
 TEST(ControllerEvaluationPlayerTest, ALoadedControllerBlendsByItsParametersAndTakesItsTriggeredTransition)
 {
     SceneDocument scene;
     const int64_t walk = scene.AddObject(Clip("Walk", 2.0f));
     const int64_t run = scene.AddObject(Clip("Run", 1.0f));
     scene.AddObject(ControllerJson(walk, run));
-    scene.AddGameObject("Empty", {});
     GameTestScene game;
-    ASSERT_TRUE(game.Build(scene.Text()));
-    ASSERT_TRUE(game.Start());
-    game.RunFrames(1);
-
-    dynamic_array<Object*> found(kMemTempAlloc);
-    Object::FindObjectsOfClass(AnimatorController::s_ClassTypeRecord, found, false);
-    ASSERT_EQ(found.size(), 1u);
-    const auto& controller = static_cast<const AnimatorController&>(*found[0]);
-    ASSERT_NE(controller.GetControllerConstant(), nullptr);
-    ASSERT_NE(controller.GetAnimationSetBindings(), nullptr);
+    const AnimatorController* loaded = StartAndFindController(game, scene);
+    ASSERT_NE(loaded, nullptr);
+    const AnimatorController& controller = *loaded;
     ControllerRun evaluation(controller);
 
     // The memory starts from the constant.
@@ -271,17 +279,10 @@ TEST(ControllerEvaluationPlayerTest, AWalkingClipOfTheControllersStateMovesTheRo
     SceneDocument scene;
     const int64_t stride = scene.AddObject(StrideClip());
     scene.AddObject(WalkControllerJson(stride));
-    scene.AddGameObject("Empty", {});
     GameTestScene game;
-    ASSERT_TRUE(game.Build(scene.Text()));
-    ASSERT_TRUE(game.Start());
-    game.RunFrames(1);
-
-    dynamic_array<Object*> found(kMemTempAlloc);
-    Object::FindObjectsOfClass(AnimatorController::s_ClassTypeRecord, found, false);
-    ASSERT_EQ(found.size(), 1u);
-    const auto& controller = static_cast<const AnimatorController&>(*found[0]);
-    ASSERT_NE(controller.GetAnimationSetBindings(), nullptr);
+    const AnimatorController* loaded = StartAndFindController(game, scene);
+    ASSERT_NE(loaded, nullptr);
+    const AnimatorController& controller = *loaded;
     const AnimationClip* clip = controller.GetAnimationSetBindings()->animationSet->clips[0].clip;
     ASSERT_NE(clip, nullptr);
     const clip::ClipMuscleConstant* muscle = clip->GetMuscleClip();
