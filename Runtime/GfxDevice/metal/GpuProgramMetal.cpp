@@ -124,12 +124,21 @@ std::shared_ptr<MTLFunction> GpuProgramMetal::GetFunction(uint64_t remapKey) con
     return function;
 }
 
-GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo&)
+GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info)
 {
     if (!IsRealGfxDeviceCreated() || GetRealGfxDevice().GetRenderer() != kGfxRendererMetal)
         return nullptr;
     auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
     GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
+    if (programType == kMetalVertexProgramType)
+    {
+        // The channels the program reads are those its inputs are bound to.
+        int32_t mask = 0;
+        for (int channel = 0; channel < kGpuProgramInputChannelCount; ++channel)
+            if (info.inputChannels[channel] >= 0)
+                mask |= 1 << channel;
+        info.vertexInputMask = mask;
+    }
     if (data == nullptr || size < 5)
         return program;
     const uint32_t sourceOffset = ReadWord(data);

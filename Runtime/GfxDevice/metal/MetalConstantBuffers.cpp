@@ -41,7 +41,15 @@ void MetalConstantBufferManager::ResetBindings()
 {
     m_Bindings.clear();
     for (Group& group : m_Groups)
+    {
+        // A bound block may still be read by the GPU: the next layout starts after it.
+        if (group.state == kMetalGroupBound || group.state == kMetalGroupRebind)
+        {
+            group.cursor += group.blockSize;
+            group.blockSize = 0;
+        }
         group.state = kMetalGroupUnused;
+    }
     m_DrawCallInfoIndex = m_StereoGlobalsIndex = m_StereoEyeIndexIndex = -1;
 }
 

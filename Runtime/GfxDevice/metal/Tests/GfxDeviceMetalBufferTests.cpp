@@ -6,6 +6,9 @@
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -265,4 +268,140 @@ TEST(MetalDynamicVBO, ChunksDrawFromTheirSlicesAndLiveUntilTheirTableEmpties)
         EXPECT_EQ(vbo.GetTableSize(2), 0u);
     }
     FENRA_DELETE(device, kMemGfxDevice);
+}
+
+namespace
+{
+const char* kFlatSource = R"(#version 450
+#ifdef VERTEX
+layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
+layout(location = 0) in vec4 in_POSITION0;
+void main() { gl_Position = vec4(in_POSITION0.xy + offset.xy, 0.5, 1.0); }
+#endif
+#ifdef FRAGMENT
+layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+)";
+
+// A program pair that places its vertices by "offset" and fills them with "color".
+struct FlatPrograms
+{
+    explicit FlatPrograms(GfxDeviceMetal& device) : device(device)
+    {
+        vertex = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
+        fragment = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
+        EXPECT_TRUE(vertex->CreateFromSource(1, "vertex", kFlatSource, std::strlen(kFlatSource)));
+        EXPECT_TRUE(fragment->CreateFromSource(2, "fragment", kFlatSource, std::strlen(kFlatSource)));
+        vertex->SetInputIndex(0, 0);
+        vertexTable = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
+        vertexTable->AddConstantBuffer("VGlobals", 16, 0, 0, nullptr);
+        vertexTable->AddVectorParam("offset", 0, 0, 0, 4, 0, -1, nullptr);
+        vertexTable->Finalize();
+        fragmentTable = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
+        fragmentTable->AddConstantBuffer("FGlobals", 16, 0, 0, nullptr);
+        fragmentTable->AddVectorParam("color", 0, 0, 0, 4, 0, -1, nullptr);
+        fragmentTable->Finalize();
+    }
+    ~FlatPrograms()
+    {
+        device.DestroyGpuProgram(vertex);
+        device.DestroyGpuProgram(fragment);
+        device.DestroyGpuProgramParameters(vertexTable);
+        device.DestroyGpuProgramParameters(fragmentTable);
+    }
+    // The values stream of one vec4 in the program's constant buffer.
+    static std::vector<uint8_t> Stream(const float (&value)[4])
+    {
+        std::vector<uint8_t> stream;
+        auto word = [&stream](uint32_t value) {
+            stream.insert(stream.end(), reinterpret_cast<uint8_t*>(&value), reinterpret_cast<uint8_t*>(&value) + 4);
+        };
+        word(0xFFFF);
+        word(1u << 16);
+        stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(value), reinterpret_cast<const uint8_t*>(value) + 16);
+        word(0xFFFF);
+        word(0);
+        word(0xFFFFFFFFu);
+        word(0);
+        return stream;
+    }
+    void Apply(const float (&offset)[4], const float (&color)[4])
+    {
+        const std::vector<uint8_t> vertexValues = Stream(offset), fragmentValues = Stream(color);
+        GpuProgram* programs[kShaderStageCount] = {nullptr, vertex, fragment};
+        const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, vertexTable, fragmentTable};
+        const uint8_t* data[kShaderStageCount] = {nullptr, vertexValues.data(), fragmentValues.data()};
+        device.SetShadersThreadable(programs, tables, data);
+    }
+
+    GfxDeviceMetal& device;
+    GpuProgramMetal* vertex = nullptr;
+    GpuProgramMetal* fragment = nullptr;
+    GpuProgramParamTable* vertexTable = nullptr;
+    GpuProgramParamTable* fragmentTable = nullptr;
+};
+}
+
+TEST_F(GfxDeviceMetalBufferTest, BuffersAndTheDynamicVertexBufferDrawThroughThePipelines)
+{
+    constexpr int kSize = 8;
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup = {};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport({0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+
+    FlatPrograms programs(*device);
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = {0, 0, 0, 2};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    // The left half from a vertex and an index buffer: two triangles from x -1 to 0.
+    const float quad[8] = {-1, -1, 0, -1, 0, 1, -1, 1};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    BufferMetal* vertices = Create(sizeof(quad), kGfxBufferUsageStatic, kGfxBufferTargetVertex, quad);
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    programs.Apply(noOffset, red);
+    const VertexStreamSource stream = {vertices, 8};
+    DrawBuffersRange range = {};
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device->ResetFrameStats();
+    device->DrawBuffers(index, 2, &stream, 1, &range, 1, declaration, 1);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(device->GetFrameStats().triangles, 2);
+
+    // The right half through the dynamic vertex buffer, moved by the offset.
+    const float green[4] = {0, 1, 0, 1}, right[4] = {1, 0, 0, 0};
+    programs.Apply(right, green);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo.GetChunk16(8, 4, 6, 0, chunk));
+    std::memcpy(chunk.vertexPointer, quad, sizeof(quad));
+    std::memcpy(chunk.indexPointer, indices, sizeof(indices));
+    vbo.ReleaseChunk(chunk, 4, 6);
+    vbo.DrawChunk(chunk, 1, 1, declaration, nullptr, 0);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    for (int y : {1, 6})
+    {
+        const uint8_t* left = &pixels[(y * kSize + 1) * 4];
+        const uint8_t* rightPixel = &pixels[(y * kSize + 6) * 4];
+        EXPECT_EQ(left[0], 255) << y;
+        EXPECT_EQ(left[1], 0) << y;
+        EXPECT_EQ(rightPixel[0], 0) << y;
+        EXPECT_EQ(rightPixel[1], 255) << y;
+    }
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
 }
