@@ -26,6 +26,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -168,15 +169,21 @@ protected:
     }
 
     // The built data started on the llvmpipe device without the splash screen, the first scene loaded.
-    void StartOnLlvmpipe()
+    void StartOnLlvmpipe() { StartOnRenderingAPI(3); }
+    // The same on the Metal device over lavapipe.
+    void StartOnLavapipe() { StartOnRenderingAPI(4); }
+    void StartOnRenderingAPI(int api)
     {
         const std::string data = BuildData(false);
         ASSERT_TRUE(StartWithoutGraphics(data));
         auto* player = static_cast<PlayerSettings*>(GetGameManagerAt(kPlayerSettingsSlot));
         ASSERT_NE(player, nullptr);
         player->EditSplashScreenSettings().m_ShowSplashScreen = false;
-        RegisterGfxDeviceGLES();
-        const GfxDeviceStartInfo info = {3, true, true, false, 1};
+        if (api == 4)
+            RegisterGfxDeviceMetal();
+        else
+            RegisterGfxDeviceGLES();
+        const GfxDeviceStartInfo info = {api, true, true, false, 1};
         ASSERT_NE(InitializeGfxDevice(info), nullptr);
         m_MadeDevice = true;
         ASSERT_TRUE(PlayerInitEngineGraphics());
@@ -1253,6 +1260,34 @@ TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndM
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
 
+TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnTheMetalDevice)
+{
+    StartOnLavapipe();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);
+    Shader* spriteShader = GetScriptMapper()->FindShader(core::string("Fenra/Sprite"));
+    ASSERT_NE(spriteShader, nullptr);
+    const ColorRGBAf tint(1.0f, 0.5f, 0.5f, 1.0f);
+    LogCapture log;
+    {
+        SCOPED_TRACE("one sprite");
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.AddRenderer(tint, 3.0f);
+        frame.Render();
+        frame.ExpectQuarters(tint, false);
+    }
+    {
+        SCOPED_TRACE("two sprites in one dynamic batch");
+        SpriteFrameOnLlvmpipe frame(*spriteShader);
+        frame.AddRenderer(ColorRGBAf(0, 0, 0, 1), 3.0f);
+        frame.AddRenderer(tint, 3.0f);
+        frame.Render();
+        frame.ExpectQuarters(tint, false);
+    }
+    for (const LogCapture::Entry& entry : log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)
 {

@@ -294,6 +294,9 @@ void MTLRenderCommandEncoder::BindBuffer(BufferBinding (&bindings)[kMTLMaxBuffer
 {
     if (index >= kMTLMaxBufferBindings)
         return;
+    // The command buffer keeps what it reads, so its owner may let it go meanwhile.
+    if (buffer != nullptr && buffer != bindings[index].buffer)
+        m_CommandBuffer.Keep(buffer->shared_from_this());
     bindings[index] = {buffer, offset};
     m_BindingsDirty = true;
 }
@@ -406,6 +409,7 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(int primitiveType, uint32_t 
 {
     if (indexBuffer == nullptr || !PrepareDraw(primitiveType))
         return;
+    m_CommandBuffer.Keep(indexBuffer->shared_from_this());
     vkCmdBindIndexBuffer(m_Commands, indexBuffer->vkBuffer(), indexBufferOffset,
                          indexType == MTLIndexTypeUInt32 ? VK_INDEX_TYPE_UINT32 : VK_INDEX_TYPE_UINT16);
     vkCmdDrawIndexed(m_Commands, indexCount, instanceCount, 0, 0, 0);

@@ -142,9 +142,18 @@ public:
     // kMTLMaxConstantBufferBindings, as its constant buffer.
     void setVertexBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
     void setFragmentBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
-    // Texture index n is binding n of the texture set, which both stages see.
+    // Texture index n is binding n of the texture set, which both stages see:
+    // the vertex and fragment forms bind the same slot.
     void setFragmentTexture(std::shared_ptr<MTLTexture> texture, uint32_t index);
     void setFragmentSamplerState(std::shared_ptr<MTLSamplerState> sampler, uint32_t index);
+    void setVertexTexture(std::shared_ptr<MTLTexture> texture, uint32_t index)
+    {
+        setFragmentTexture(std::move(texture), index);
+    }
+    void setVertexSamplerState(std::shared_ptr<MTLSamplerState> sampler, uint32_t index)
+    {
+        setFragmentSamplerState(std::move(sampler), index);
+    }
     void drawPrimitives(int primitiveType, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount = 1);
     void drawIndexedPrimitives(int primitiveType, uint32_t indexCount, int indexType, const MTLBuffer* indexBuffer,
                                uint32_t indexBufferOffset, uint32_t instanceCount = 1);

@@ -114,7 +114,7 @@ struct MTLRenderPipelineDescriptor
     std::string label;
 };
 
-class MTLRenderPipelineState
+class MTLRenderPipelineState : public std::enable_shared_from_this<MTLRenderPipelineState>
 {
 public:
     MTLRenderPipelineState(std::shared_ptr<MTLDevice> device, VkPipeline pipeline, std::string label)

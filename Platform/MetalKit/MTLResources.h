@@ -14,7 +14,7 @@
 class MTLDevice;
 
 // A buffer in shared memory: Vulkan host-visible, coherent memory mapped for its life.
-class MTLBuffer
+class MTLBuffer : public std::enable_shared_from_this<MTLBuffer>
 {
 public:
     MTLBuffer(std::shared_ptr<MTLDevice> device, VkBuffer buffer, VkDeviceMemory memory, void* contents, size_t length);
@@ -25,9 +25,12 @@ public:
     void* contents() const { return m_Contents; }
     size_t length() const { return m_Length; }
     VkBuffer vkBuffer() const { return m_Buffer; }
+    const std::string& label() const { return m_Label; }
+    void setLabel(std::string label) { m_Label = std::move(label); }
 
 private:
     std::shared_ptr<MTLDevice> m_Device;
+    std::string m_Label;
     VkBuffer m_Buffer;
     VkDeviceMemory m_Memory;
     void* m_Contents;

@@ -364,7 +364,10 @@ std::shared_ptr<MTLSamplerState> MTLDevice::newSamplerStateWithDescriptor(const 
     VkSampler sampler;
     if (vkCreateSampler(m_Device, &info, nullptr, &sampler) != VK_SUCCESS)
         return nullptr;
-    return std::make_shared<MTLSamplerState>(shared_from_this(), sampler);
+    auto state = std::make_shared<MTLSamplerState>(shared_from_this(), sampler);
+    state->setLabel(descriptor.label);
+    state->setMaxAnisotropy(std::max(descriptor.maxAnisotropy, 1u));
+    return state;
 }
 
 uint32_t PixelFormatBlockSize(uint16_t pixelFormat)

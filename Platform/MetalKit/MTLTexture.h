@@ -155,6 +155,7 @@ struct MTLSamplerDescriptor
     int tAddressMode = 0;
     int rAddressMode = 0;
     uint32_t maxAnisotropy = 1;
+    std::string label;
 };
 
 class MTLSamplerState
@@ -168,10 +169,16 @@ public:
     MTLSamplerState(const MTLSamplerState&) = delete;
     MTLSamplerState& operator=(const MTLSamplerState&) = delete;
     VkSampler vkSampler() const { return m_Sampler; }
+    const std::string& label() const { return m_Label; }
+    void setLabel(std::string label) { m_Label = std::move(label); }
+    uint32_t maxAnisotropy() const { return m_MaxAnisotropy; }
+    void setMaxAnisotropy(uint32_t value) { m_MaxAnisotropy = value; }
 
 private:
     std::shared_ptr<MTLDevice> m_Device;
     VkSampler m_Sampler;
+    std::string m_Label;
+    uint32_t m_MaxAnisotropy = 1;
 };
 
 // The edge in pixels of one block of the format: 1 for uncompressed formats.

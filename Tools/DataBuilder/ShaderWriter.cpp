@@ -35,6 +35,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
 #include "Tools/DataBuilder/ContentJson.h"
+#include "Tools/DataBuilder/MetalShaderSource.h"
 
 extern char** environ;
 
@@ -43,6 +44,9 @@ namespace
 constexpr uint32_t kBlobVersion = 201708220;
 constexpr int32_t kGlslES3ProgramType = 4;
 constexpr uint32_t kGlesShaderPlatform = 9;
+constexpr uint32_t kMetalShaderPlatform = 14;
+constexpr int32_t kMetalVertexProgramType = 23;
+constexpr int32_t kMetalFragmentProgramType = 24;
 constexpr uint32_t kVertexAndFragmentSlots = (1u << 1) | (1u << 2);
 
 // A pass's program as its source gives it.
@@ -363,6 +367,42 @@ dynamic_array<uint8_t> PackBlobs(const std::vector<dynamic_array<uint8_t>>& blob
     return data;
 }
 
+// The Metal device's sub-programs of a variant, each with its blob; a
+// variant without a Metal form (one with uniform blocks) has none, and the
+// device leaves it out.
+void AddMetalVariant(SerializedPass& pass, const std::string& variantText, const ShaderKeywordSet& keywords,
+                     std::vector<dynamic_array<uint8_t>>& blobs)
+{
+    MetalShaderVariant metal;
+    core::string reason;
+    if (!MakeMetalShaderVariant(variantText, metal, reason))
+        return;
+    struct Stage
+    {
+        SerializedSubProgram* program;
+        int32_t type;
+        const char* entryPoint;
+        int slot;
+    } stages[2] = {{&metal.vertex, kMetalVertexProgramType, "vertex", 1},
+                   {&metal.fragment, kMetalFragmentProgramType, "fragment", 2}};
+    for (const Stage& stage : stages)
+    {
+        SerializedSubProgram& program = *stage.program;
+        program.m_GpuProgramType = stage.type;
+        program.m_KeywordSet = keywords;
+        if (stage.slot == 1)
+            program.m_Channels.m_SourceMap |= static_cast<int32_t>(GlslAttributeChannelMask(
+                ExtractGlslBlock("VERTEX", core::string(variantText.c_str()), nullptr)));
+        program.m_ProgramCode = MetalProgramCode(metal.source, stage.entryPoint);
+        dynamic_array<uint8_t> blob(kMemTempAlloc);
+        WriteProgramBlob(program, kBlobVersion, blob);
+        program.m_ProgramCode.clear_dealloc();
+        program.m_BlobIndex = static_cast<uint32_t>(blobs.size());
+        blobs.push_back(std::move(blob));
+        pass.m_Programs[stage.slot].m_SubPrograms.push_back(program);
+    }
+}
+
 // One variant of a pass: its vertex blob and the sub-programs of both stages.
 void AddVariant(SerializedPass& pass, const std::string& text, const std::string& glslName, const std::string& keywordText,
                 ShaderVariantChecks& checks, std::vector<dynamic_array<uint8_t>>& blobs)
@@ -391,6 +431,7 @@ void AddVariant(SerializedPass& pass, const std::string& text, const std::string
     pass.m_Programs[1].m_SubPrograms.push_back(vertex);
     pass.m_Programs[2].m_SubPrograms.push_back(fragment);
     pass.m_ProgramMask |= kVertexAndFragmentSlots;
+    AddMetalVariant(pass, variantText, keywords, blobs);
     if (keywords.IsEnabled(ShaderKeywordRegistry::Register("INSTANCING_ON")))
         pass.m_HasInstancingVariant = true;
 }
@@ -416,10 +457,14 @@ bool WriteShaderStream(Shader& shader, const std::vector<dynamic_array<uint8_t>>
     dynamic_array<uint32_t> offsets(kMemTempAlloc);
     dynamic_array<uint32_t> compressedLengths(kMemTempAlloc);
     dynamic_array<uint32_t> decompressedLengths(kMemTempAlloc);
-    platforms.push_back(kGlesShaderPlatform);
-    offsets.push_back(0);
-    compressedLengths.push_back(static_cast<uint32_t>(compressed.size()));
-    decompressedLengths.push_back(static_cast<uint32_t>(data.size()));
+    // Both devices read the one blob list: each takes the sub-programs of its program types.
+    for (const uint32_t platform : {kGlesShaderPlatform, kMetalShaderPlatform})
+    {
+        platforms.push_back(platform);
+        offsets.push_back(0);
+        compressedLengths.push_back(static_cast<uint32_t>(compressed.size()));
+        decompressedLengths.push_back(static_cast<uint32_t>(data.size()));
+    }
     dynamic_array<PPtr<Shader>> dependencies(kMemTempAlloc);
     bool baked = true;
 

@@ -16,9 +16,10 @@
 // ShaderVariantChecks), and its errors name the GLSL file and line. A variant is one
 // program blob of the vertex stage (GLSL ES 3.00, its keywords, its source map
 // from the attribute names, no parameters: the device reflects them) and a
-// fragment sub-program without blob; the blobs are one LZ4 block stored for
-// shader platform 9. The object's stream is written here, since the shader's
-// own write transfer keeps no program data.
+// fragment sub-program without blob, and for the Metal device a vertex and a
+// fragment sub-program with blobs (MetalShaderSource.h); the blobs are one
+// LZ4 block stored for shader platforms 9 and 14 alike. The object's stream
+// is written here, since the shader's own write transfer keeps no program data.
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,6 @@
 #include "Platform/MetalKit/MTLResources.h"
 #include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Allocator/Memory.h"
-#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -20,6 +19,8 @@ namespace
 constinit MetalPlatformCalls s_PlatformCalls = {};
 
 constexpr uint32_t kSharedScratchChunkSize = 4194304;
+constexpr uint32_t kSharedScratchMaxChunks = 16;
+constexpr uint32_t kSharedScratchMinKeep = 4;
 
 void ResetBackBufferRecord(RenderSurfaceMetal& surface, bool isColor)
 {
@@ -56,10 +57,11 @@ GfxDevice* CreateGfxDeviceMetal(GfxDeviceRenderer /*renderer*/)
 void RegisterGfxDeviceMetal()
 {
     RegisterRealGfxDeviceFactory(kGfxRendererMetal, &CreateGfxDeviceMetal);
+    SetGpuProgramFactory(kGpuProgramFamilyMetal, &CreateGpuProgramMetal);
 }
 
 GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<MTLDevice> device)
-    : GfxThreadableDevice(kMemGfxDevice), m_Device(std::move(device)), m_Caches(m_Device),
+    : GfxThreadableDevice(kMemGfxDevice), m_Device(std::move(device)), m_Caches(m_Device), m_TextureBindings(m_Device),
       m_RemapKey(kDefaultRemapKey)
 {
     SetRenderer(kGfxRendererMetal);
@@ -81,7 +83,9 @@ GfxDeviceMetal::GfxDeviceMetal(std::shared_ptr<MTLDevice> device)
     SetBackBufferSize(width, height);
     SetBackBufferSurfaces(&m_BackBufferColor, &m_BackBufferDepth);
 
-    m_SharedScratchBuffer = std::make_unique<MetalScratchBuffer>(m_Device, kSharedScratchChunkSize);
+    m_SharedScratchBuffer = std::make_unique<MetalScratchBuffer>(m_Device, kMetalScratchShared, kSharedScratchChunkSize,
+                                                                  kSharedScratchMaxChunks, kSharedScratchMinKeep);
+    m_VertexDeclarations = std::make_unique<VertexDeclarationCacheMetal>();
     m_ConstantBuffers.SetScratchBuffer(m_SharedScratchBuffer.get());
     m_ConstantBuffers.FrameStart();
 
@@ -109,11 +113,14 @@ GfxDeviceMetal::~GfxDeviceMetal()
     CommitCommandBuffer(kMetalCommitUntilCompleted);
     m_CommandState = {};
     m_ClearResources.Release();
+    m_TextureBindings.ReleaseSamplers();
     RemoveAllTextureIDs();
     ReleaseSurfaceTextures(&m_BackBufferColor);
     ReleaseSurfaceTextures(&m_BackBufferDepth);
     m_ConstantBuffers.SetScratchBuffer(nullptr);
     m_SharedScratchBuffer.reset();
+    m_VertexDeclarations.reset();
+    SweepRetiredScratchChunks(true);
 }
 
 void GfxDeviceMetal::SetBackBufferSize(int width, int height)
@@ -142,6 +149,7 @@ void GfxDeviceMetal::InvalidateState()
             bound = {};
     m_ConstantBuffers.MarkRebind();
     m_StencilRef = -1;
+    m_LastRenderPipeline = nullptr;
 }
 
 void GfxDeviceMetal::BeginFrame()
@@ -246,6 +254,7 @@ void GfxDeviceMetal::PresentFrameImpl()
     BindBackBuffer();
     m_ConstantBuffers.FrameStart();
     m_SharedScratchBuffer->FrameStep();
+    SweepRetiredScratchChunks(false);
 }
 
 int GfxDeviceMetal::SelectTargetFormatSet()
@@ -286,32 +295,6 @@ int GfxDeviceMetal::SelectTargetFormatSet()
 
 // Waiting for the render passes, textures, buffers and readback ---------------
 
-void GfxDeviceMetal::SetTextures(int, int, const GfxTextureBinding*) {}
-void GfxDeviceMetal::SetTextureParams(TextureID, const GfxTextureSamplingParams&) {}
-
-GfxBuffer* GfxDeviceMetal::CreateBuffer(const GfxBufferDesc& desc, const void*, uint32_t)
-{
-    GfxBuffer* buffer = FENRA_NEW(GfxBuffer, kMemGfxDevice)(desc);
-    RegisterBuffer(buffer);
-    return buffer;
-}
-
-void GfxDeviceMetal::UpdateBuffer(GfxBuffer*, const void*, uint32_t) {}
-void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer*, size_t, size_t) { return nullptr; }
-void GfxDeviceMetal::EndBufferWrite(GfxBuffer*, size_t) {}
-
-void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (buffer == nullptr)
-        return;
-    UnregisterBuffer(buffer);
-    FENRA_DELETE(buffer, kMemGfxDevice);
-}
 
 bool GfxDeviceMetal::ReadPixels(const RectInt&, int, void*) { return false; }
 void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}
-
-DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
-{
-    return FENRA_NEW(GenericDynamicVBO, GetMemLabel())(*this, kDynamicVBOBufferPerChunk, 0, 0);
-}

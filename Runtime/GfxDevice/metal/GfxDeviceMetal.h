@@ -5,6 +5,7 @@
 // threaded) and records every frame's work into one command buffer, of
 // which at most four are in flight on the GPU.
 
+#include <map>
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
@@ -13,9 +14,13 @@
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
 #include "Runtime/GfxDevice/metal/MetalStateCaches.h"
+#include "Runtime/GfxDevice/metal/MetalTextureBindings.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 
+class BufferMetal;
 class GpuProgramMetal;
+class MTLRenderPipelineState;
+class VertexDeclarationCacheMetal;
 class MTLBlitCommandEncoder;
 class MTLBuffer;
 class MTLCommandBuffer;
@@ -96,6 +101,7 @@ public:
     MetalConstantBufferManager& GetConstantBuffers() { return m_ConstantBuffers; }
     MetalStateCaches& GetStateCaches() { return m_Caches; }
     MTLDevice& GetMetalDevice() const { return *m_Device; }
+    const std::shared_ptr<MTLDevice>& GetMetalDeviceShared() const { return m_Device; }
     MTLBuffer* GetOnesBuffer() const { return m_OnesBuffer.get(); }
     // The back buffer's pixel size (the display's drawable).
     void SetBackBufferSize(int width, int height);
@@ -151,6 +157,8 @@ public:
     void BindStereoConstantBuffers(int eye, bool perDrawOnly);
     // Issued every time: the encoder's binding of a buffer to a stage (0 compute, 1 vertex, 2 fragment).
     void BindBuffer(int stage, MTLBuffer* buffer, uint32_t offset, int index);
+    // BindBuffer for the constant-buffer manager's binder callbacks (device is the GfxDeviceMetal).
+    static void BindBufferOn(void* device, int stage, MTLBuffer* buffer, uint32_t offset, int index);
     // The buffer last bound at the stage's index, null when none.
     MTLBuffer* GetBoundBuffer(int stage, int index, uint32_t* offset) const;
     const MetalBuiltinMatrixBinding& GetBuiltinMatrixBinding(int matrix) const { return m_BuiltinMatrices[matrix]; }
@@ -206,14 +214,17 @@ public:
     // The frame's drawable: the back buffer's texture, headless, read by frame capture at present.
     MTLTexture* GetDrawableTexture() const { return m_Drawable.get(); }
 
-    // Operations whose Metal forms come with the textures, buffers and readback.
+    // Textures and samplers of the program stages (GfxDeviceMetalState.cpp).
     void SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params) override;
-    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
-    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
-    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
-    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
-    void DeleteBuffer(GfxBuffer* buffer) override;
+    // A negative sampler slot binds no sampler.
+    void SetTexture(int stage, int textureSlot, int samplerSlot, TextureID texture);
+    MetalTextureBindings& GetTextureBindings() { return m_TextureBindings; }
+    // A compute buffer read by a program stage (not written).
+    void BindComputeBuffer(int stage, GfxBuffer& buffer, int index);
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+
+    // Operations whose Metal forms come with the textures and readback.
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
     bool CreateColorSurfaceImpl(RenderSurfaceBase* surface, int format) override;
@@ -240,7 +251,34 @@ public:
                        int destinationY) override;
     bool ReadPixels(const RectInt& rect, int format, void* destination) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, const RectInt& rect) override;
+
+    // Buffers (GfxDeviceMetalBuffers.cpp).
+    GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) override;
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    GfxBuffer* GetComputeBufferByID(int id) const override;
+    void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
+    void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
+    void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
+    // Waits until the GPU has written the buffer's data (or its counter), committing what is recorded first.
+    void WaitForGpuWriter(BufferMetal& buffer, bool counter);
+    // Binds the buffer as written by the GPU in the current command buffer.
+    void MarkGpuWritten(BufferMetal& buffer);
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
     DynamicVBO* CreateDynamicVBO() override;
+    MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedScratchBuffer; }
+
+    // Draws (GfxDeviceMetalDraws.cpp).
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int firstIndex) override;
 
     // ISinglePassStereoImpl: Metal renders one eye at a time.
     void StereoSetViewport(const RectInt& rect) override { SetStereoViewportRect(rect); }
@@ -254,6 +292,9 @@ public:
     void StereoDraw(const StereoDrawCall&, bool) override {}
 
 private:
+    // The pipeline, constants and state of the draw; false when it cannot be drawn.
+    bool PrepareDraw(const VertexDeclaration* declaration, const VertexStreamSource* streams, int streamCount,
+                     uint32_t channelMask, MetalPipelineKey& key);
     // Applies the viewport and the scissor to the open render encoder.
     void ApplyViewportAndScissor();
     // The next drawable of the display at the back buffer's size.
@@ -282,6 +323,7 @@ private:
     GpuProgram* m_StagePrograms[kShaderStageCount] = {};
     const GpuProgramParamTable* m_StageParams[kShaderStageCount] = {};
     MetalStateCaches m_Caches;
+    MetalTextureBindings m_TextureBindings;
     const DeviceBlendState* m_BlendState = nullptr;
     const DeviceRasterState* m_RasterState = nullptr;
     const DeviceDepthState* m_DepthState = nullptr;
@@ -297,6 +339,10 @@ private:
     };
     BoundBuffer m_BoundBuffers[3][31];
     std::shared_ptr<MTLBuffer> m_OnesBuffer;
+    MTLRenderPipelineState* m_LastRenderPipeline = nullptr;
+    std::unique_ptr<VertexDeclarationCacheMetal> m_VertexDeclarations;
+    // Compute buffers by their descriptor id.
+    std::map<int, BufferMetal*> m_ComputeBuffers;
     bool m_FrontFaceFlip = false;
     uint8_t m_FillMode = 0;
     bool m_ScissorEnabled = false;

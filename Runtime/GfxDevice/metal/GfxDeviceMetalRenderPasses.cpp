@@ -72,6 +72,8 @@ void GfxDeviceMetal::BeginRenderEncoder(const MTLRenderPassDescriptor& descripto
     m_CommandState.drawingToBackBuffer =
         descriptor.colorAttachments[0].texture != nullptr && descriptor.colorAttachments[0].texture == m_Drawable;
     m_CommandState.renderEncoder = m_CommandState.commandBuffer->renderCommandEncoderWithDescriptor(descriptor);
+    if (m_CommandState.renderEncoder != nullptr)
+        m_TextureBindings.RebindAll(*m_CommandState.renderEncoder);
 }
 
 void GfxDeviceMetal::EndRenderEncoder()

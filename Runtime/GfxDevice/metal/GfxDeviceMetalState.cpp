@@ -1,5 +1,9 @@
-#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+
+#include "Platform/MetalKit/MTLCommandEncoders.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/Core/Allocator/Memory.h"
 
@@ -15,11 +19,6 @@ enum MetalBuiltinMatrix
     kMetalMatrixP = 4,
     kMetalMatrixVP = 5,
 };
-
-void BindBufferOnDevice(void* device, int stage, MTLBuffer* buffer, uint32_t offset, int index)
-{
-    static_cast<GfxDeviceMetal*>(device)->BindBuffer(stage, buffer, offset, index);
-}
 }
 
 // State objects ----------------------------------------------------------------
@@ -179,7 +178,7 @@ void GfxDeviceMetal::DisableScissor()
 
 void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const (&programs)[kShaderStageCount],
                                           const GpuProgramParamTable* const (&parameters)[kShaderStageCount],
-                                          const uint8_t* const (&/*constantData*/)[kShaderStageCount])
+                                          const uint8_t* const (&constantData)[kShaderStageCount])
 {
     m_ConstantBuffers.ResetBindings();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
@@ -192,7 +191,6 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const (&programs)[kShaderS
             m_ConstantBuffers.AddBinding(MakeConstantBufferKey(buffer.nameId, static_cast<uint32_t>(buffer.size)),
                                          buffer.size, buffer.kind, stage, buffer.bindIndex);
     }
-    // The programs' values reach their buffers through the programs' own upload.
     for (int matrix = 0; matrix < 6; ++matrix)
     {
         MetalBuiltinMatrixBinding& binding = m_BuiltinMatrices[matrix];
@@ -211,11 +209,53 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const (&programs)[kShaderS
                 m_ConstantBuffers.Find(MakeConstantBufferKey(slot.cbNameId, static_cast<uint32_t>(slot.cbSize)));
         }
     }
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+        if (m_StagePrograms[stage] != nullptr && m_StageParams[stage] != nullptr && constantData[stage] != nullptr)
+            ApplyGpuProgramParameters(*this, stage, *m_StageParams[stage], constantData[stage]);
 }
 
-void GfxDeviceMetal::ApplyShaderPrograms(const ShaderPropertySheet* /*sheet*/)
+void GfxDeviceMetal::ApplyShaderPrograms(const ShaderPropertySheet* sheet)
 {
-    // The parameter values are written by the programs' upload, built with the Metal programs.
+    if (sheet == nullptr)
+        return;
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    {
+        if (m_StagePrograms[stage] == nullptr || m_StageParams[stage] == nullptr)
+            continue;
+        values.clear();
+        WriteSheetOverrides(*m_StageParams[stage], *sheet, values);
+        ApplyGpuProgramParameters(*this, stage, *m_StageParams[stage], values.data());
+    }
+}
+
+void GfxDeviceMetal::SetTextures(int shaderStage, int count, const GfxTextureBinding* bindings)
+{
+    for (int i = 0; i < count && bindings != nullptr; ++i)
+        SetTexture(shaderStage, bindings[i].unit, bindings[i].unit, bindings[i].texture);
+}
+
+void GfxDeviceMetal::SetTexture(int stage, int textureSlot, int samplerSlot, TextureID texture)
+{
+    m_TextureBindings.SetTexture(stage, textureSlot, samplerSlot, texture, GetRenderEncoder());
+}
+
+void GfxDeviceMetal::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
+{
+    SetMetalTextureParams(texture, params);
+}
+
+void GfxDeviceMetal::BindComputeBuffer(int stage, GfxBuffer& buffer, int index)
+{
+    MetalBufferSlice& slice = static_cast<BufferMetal&>(buffer).GetSlice();
+    slice.lastUseFrame = GetMetalCurrentFrameNumber();
+    BindBuffer(stage, slice.buffer.get(), slice.offset, index);
+}
+
+void GfxDeviceMetal::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr)
+        static_cast<GpuProgramMetal*>(program)->SetName(name);
 }
 
 bool GfxDeviceMetal::IsShaderStageActive(int shaderStage) const
@@ -259,6 +299,11 @@ void GfxDeviceMetal::SetConstantBuffers(const uint64_t* keys, const uint64_t* pa
     }
 }
 
+void GfxDeviceMetal::BindBufferOn(void* device, int stage, MTLBuffer* buffer, uint32_t offset, int index)
+{
+    static_cast<GfxDeviceMetal*>(device)->BindBuffer(stage, buffer, offset, index);
+}
+
 void GfxDeviceMetal::BindBuffer(int stage, MTLBuffer* buffer, uint32_t offset, int index)
 {
     // Compute bindings go to the compute encoder's record (stage 0).
@@ -266,6 +311,13 @@ void GfxDeviceMetal::BindBuffer(int stage, MTLBuffer* buffer, uint32_t offset, i
     if (index < 0 || index >= 31)
         return;
     m_BoundBuffers[slot][index] = {buffer, offset};
+    if (MTLRenderCommandEncoder* encoder = GetRenderEncoder())
+    {
+        if (slot == 1)
+            encoder->setVertexBuffer(buffer, offset, static_cast<uint32_t>(index));
+        else if (slot == 2)
+            encoder->setFragmentBuffer(buffer, offset, static_cast<uint32_t>(index));
+    }
 }
 
 MTLBuffer* GfxDeviceMetal::GetBoundBuffer(int stage, int index, uint32_t* offset) const
@@ -333,7 +385,7 @@ void GfxDeviceMetal::BindStereoConstantBuffers(int eye, bool perDrawOnly)
     }
     if (perDrawOnly)
     {
-        m_ConstantBuffers.BindPerDraw(&BindBufferOnDevice, this);
+        m_ConstantBuffers.BindPerDraw(&GfxDeviceMetal::BindBufferOn, this);
         return;
     }
     // The block's layout is the buffer's: matrix pair i at 128 i (left, then right), then the two vector pairs.
@@ -343,5 +395,5 @@ void GfxDeviceMetal::BindStereoConstantBuffers(int eye, bool perDrawOnly)
         const StereoGlobals& block = GetStereoSupport().GetBlock(kStereoBlockFullTarget);
         m_ConstantBuffers.Write(globals, 0, &block, sizeof(block));
     }
-    m_ConstantBuffers.BindAll(&BindBufferOnDevice, this);
+    m_ConstantBuffers.BindAll(&GfxDeviceMetal::BindBufferOn, this);
 }

@@ -557,15 +557,17 @@ bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, 
     CommitCommandBuffer(kMetalCommitUntilCompleted);
     EnsureCommandBuffer();
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    // Metal rows run top-down; the engine's rectangle is bottom-up.
-    const uint32_t top = static_cast<uint32_t>(levelHeight - (bottom + height));
+    // Metal rows run top-down and the engine's rectangle bottom-up, unless the
+    // projection was inverted for the target: then the rows were drawn bottom-up.
+    const bool bottomUp = GetInvertProjectionMatrix();
+    const uint32_t top = static_cast<uint32_t>(bottomUp ? bottom : levelHeight - (bottom + height));
     texture->getBytes(pixels.data(), size_t(width) * 4,
                       {{static_cast<uint32_t>(left), top, 0}, {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1}},
                       level);
     for (int y = 0; y < height; ++y)
     {
         uint8_t* row = image.GetRowPtr(destinationY + y) + destinationX * 4;
-        const uint8_t* source = &pixels[size_t(height - 1 - y) * width * 4];
+        const uint8_t* source = &pixels[size_t(bottomUp ? y : height - 1 - y) * width * 4];
         for (int x = 0; x < width; ++x)
         {
             row[x * 4 + 0] = source[x * 4 + (bgra ? 2 : 0)];

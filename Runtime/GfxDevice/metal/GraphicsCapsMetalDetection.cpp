@@ -99,6 +99,8 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     caps.maxTextureUnits = 31;
     caps.maxConstantBufferSize = 65536;
     caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderbufferSize = 4096;
+    // Render textures are limited as on the other devices (left at 0, none could be made).
+    caps.maxRenderTextureSize = std::min(caps.maxTextureSize, caps.maxRenderbufferSize);
     caps.maxTextureArraySlices = 2048;
     caps.maxMRTs = facts.family2 ? 8 : 4;
     caps.maxRandomWriteTargets = 8;

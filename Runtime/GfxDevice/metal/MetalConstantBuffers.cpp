@@ -26,7 +26,7 @@ void MetalConstantBufferManager::FrameStart()
 {
     Group& first = m_Groups[0];
     if (m_Scratch != nullptr)
-        m_Scratch->Allocate(kFrameBlockSize, 64, first.slice);
+        m_Scratch->Allocate(kFrameBlockSize, &first.slice, 64);
     first.cursor = 0;
     first.blockSize = 0;
     for (int group = 1; group < kGroupCount; ++group)
@@ -41,7 +41,15 @@ void MetalConstantBufferManager::ResetBindings()
 {
     m_Bindings.clear();
     for (Group& group : m_Groups)
+    {
+        // A bound block may still be read by the GPU: the next layout starts after it.
+        if (group.state == kMetalGroupBound || group.state == kMetalGroupRebind)
+        {
+            group.cursor += group.blockSize;
+            group.blockSize = 0;
+        }
         group.state = kMetalGroupUnused;
+    }
     m_DrawCallInfoIndex = m_StereoGlobalsIndex = m_StereoEyeIndexIndex = -1;
 }
 
@@ -110,7 +118,7 @@ bool MetalConstantBufferManager::EnsureSpace(int group)
     // Never less than one frame block, so that an empty group still has memory.
     const uint32_t size = RoundUp(record.blockSize > 0 ? record.blockSize : 1, kFrameBlockSize);
     record.cursor = 0;
-    return m_Scratch != nullptr && m_Scratch->Allocate(size, 64, record.slice);
+    return m_Scratch != nullptr && m_Scratch->Allocate(size, &record.slice, 64) != nullptr;
 }
 
 uint8_t* MetalConstantBufferManager::GetBindingData(int binding) const
@@ -174,7 +182,7 @@ void MetalConstantBufferManager::BindBinding(const ConstantBufferBinding& bindin
     const uint32_t offset = group.slice.offset + group.cursor + static_cast<uint32_t>(binding.offset);
     for (int stage = 0; stage < 6; ++stage)
         if (binding.bindIndex[stage] >= 0)
-            bind(binder, stage, group.slice.buffer, offset, binding.bindIndex[stage]);
+            bind(binder, stage, group.slice.buffer.get(), offset, binding.bindIndex[stage]);
 }
 
 void MetalConstantBufferManager::BindAll(MetalBindBufferFunction bind, void* binder)

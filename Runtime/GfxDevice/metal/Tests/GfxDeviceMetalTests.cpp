@@ -154,7 +154,7 @@ TEST_F(GfxDeviceMetalTest, BeforeDrawCallWritesTheBuiltinMatrices)
     table->AddConstantBuffer("VGlobals", 192, 0, 0, nullptr);
     table->builtinMatrices[0] = {0, 4, 4, globalsId, 192, 0};
     table->builtinMatrices[5] = {128, 4, 4, globalsId, 192, 0};
-    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(nullptr, "Matrices");
+    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(nullptr);
     GpuProgram* programs[kShaderStageCount] = {nullptr, program};
     const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, table};
     const uint8_t* data[kShaderStageCount] = {};
@@ -193,7 +193,7 @@ TEST_F(GfxDeviceMetalTest, StereoBuffersTakeTheEyeAndTheStereoBlock)
     GpuProgramParamTable* table = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
     table->AddConstantBuffer("FenraStereoGlobals", 1088, 3, 0, nullptr);
     table->AddConstantBuffer("FenraStereoEyeIndex", 16, 4, 0, nullptr);
-    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(nullptr, "Stereo");
+    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(nullptr);
     GpuProgram* programs[kShaderStageCount] = {nullptr, program};
     const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, table};
     const uint8_t* data[kShaderStageCount] = {};

@@ -32,7 +32,7 @@ protected:
         ResetMetalFrameNumbers();
         device = MTLDevice::CreateSystemDefaultDevice();
         ASSERT_NE(device, nullptr);
-        scratch = std::make_unique<MetalScratchBuffer>(device, 4194304);
+        scratch = std::make_unique<MetalScratchBuffer>(device, kMetalScratchShared, 4194304, 16, 4);
         manager.SetScratchBuffer(scratch.get());
         manager.FrameStart();
         globals = MakeConstantBufferKey(FastPropertyName::GetID("VGlobals"), 128);
@@ -183,23 +183,3 @@ TEST_F(MetalConstantBuffersTest, AGroupNeverWrittenStillBindsMemory)
     EXPECT_NE(binds[0].buffer, nullptr);
 }
 
-TEST_F(MetalConstantBuffersTest, ScratchChunksComeBackOnceTheirFrameCompleted)
-{
-    MetalScratchBuffer small(device, 1024);
-    MetalBufferSlice slice;
-    ASSERT_TRUE(small.Allocate(600, 64, slice));
-    MTLBuffer* first = slice.buffer;
-    ASSERT_TRUE(small.Allocate(600, 64, slice));
-    EXPECT_NE(slice.buffer, first) << "a full chunk is retired";
-    EXPECT_EQ(small.GetChunkCount(), 2u);
-    small.FrameStep();
-    AdvanceMetalCurrentFrameNumber();
-    ASSERT_TRUE(small.Allocate(600, 64, slice));
-    EXPECT_EQ(small.GetChunkCount(), 3u) << "frame 1 is not complete yet";
-    SetMetalCompletedFrameNumber(2);
-    small.FrameStep();
-    ASSERT_TRUE(small.Allocate(600, 64, slice));
-    EXPECT_EQ(small.GetChunkCount(), 3u);
-    EXPECT_EQ(slice.offset, 0u);
-    ResetMetalFrameNumbers();
-}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -35,11 +37,13 @@ protected:
         device = MTLDevice::CreateSystemDefaultDevice();
         ASSERT_NE(device, nullptr);
         caches = std::make_unique<MetalStateCaches>(device);
-        std::shared_ptr<MTLLibrary> library = device->newLibraryWithSource(kSource, nullptr);
-        ASSERT_NE(library, nullptr);
-        vertex = std::make_unique<GpuProgramMetal>(library->newFunctionWithName("vertex"), "Colored");
+        vertex = std::make_unique<GpuProgramMetal>(device);
+        ASSERT_TRUE(vertex->CreateFromSource(1, "vertex", kSource, std::strlen(kSource)));
+        vertex->SetName("Colored");
         vertex->SetInputIndex(0, 0);
-        fragment = std::make_unique<GpuProgramMetal>(library->newFunctionWithName("fragment"), "ColoredFragment");
+        fragment = std::make_unique<GpuProgramMetal>(device);
+        ASSERT_TRUE(fragment->CreateFromSource(2, "fragment", kSource, std::strlen(kSource)));
+        fragment->SetName("ColoredFragment");
         layout.channels[0] = PackMetalChannel(0, 0, 0, 4);
     }
 

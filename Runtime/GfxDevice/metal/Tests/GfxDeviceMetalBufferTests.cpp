@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/MetalKit/MTLCommandQueue.h"
+#include "Platform/MetalKit/MTLResources.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
+#include "Runtime/GfxDevice/metal/BufferMetal.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Records the draws that reach the device instead of encoding them.
+class RecordingDeviceMetal : public GfxDeviceMetal
+{
+public:
+    using GfxDeviceMetal::GfxDeviceMetal;
+    void DrawBuffers(GfxBuffer* indexBuffer, uint32_t, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration*, uint32_t) override
+    {
+        drawnIndexed = indexBuffer != nullptr;
+        drawnStreams = streamCount;
+        drawnVertexOffset = streamCount > 0 ? static_cast<BufferMetal*>(streams[0].buffer)->GetSlice().offset : 0;
+        drawnRanges.assign(ranges, ranges + rangeCount);
+    }
+    bool drawnIndexed = false;
+    int drawnStreams = 0;
+    uint32_t drawnVertexOffset = 0;
+    std::vector<DrawBuffersRange> drawnRanges;
+};
+
+class GfxDeviceMetalBufferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MetalPlatformCalls calls;
+        calls.mainSurfaceSize = [](int& width, int& height) {
+            width = 64;
+            height = 64;
+        };
+        SetMetalPlatformCalls(calls);
+        device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override
+    {
+        FENRA_DELETE(device, kMemGfxDevice);
+        SetMetalPlatformCalls({});
+    }
+    BufferMetal* Create(uint32_t size, uint32_t usage, uint32_t target, const void* data = nullptr)
+    {
+        GfxBufferDesc desc = {};
+        desc.size = size;
+        desc.usage = usage;
+        desc.target = target;
+        desc.id = (target & kGfxBufferTargetComputeMask) != 0 ? device->AllocateBufferID() : 0;
+        return static_cast<BufferMetal*>(device->CreateBuffer(desc, data, 0));
+    }
+    void Present()
+    {
+        device->BeginFrame();
+        device->EndFrame();
+        device->PresentFrameImpl();
+    }
+
+    GfxDeviceMetal* device = nullptr;
+};
+}
+
+TEST_F(GfxDeviceMetalBufferTest, AnEmptyBufferIsReportedAndGetsOneByte)
+{
+    struct Case
+    {
+        uint32_t target;
+        uint32_t storage;
+    } cases[] = {{kGfxBufferTargetVertex, 1}, {kGfxBufferTargetStructured, 5}};
+    for (const Case& c : cases)
+    {
+        LogCapture log("Metal: buffer with 0 size was requested");
+        BufferMetal* buffer = Create(0, kGfxBufferUsageStatic, c.target);
+        EXPECT_EQ(log.GetEntries().size(), 1u);
+        EXPECT_EQ(buffer->GetStorageSize(), c.storage);
+        EXPECT_EQ(buffer->GetSlice().size, c.storage);
+        device->DeleteBuffer(buffer);
+    }
+}
+
+TEST_F(GfxDeviceMetalBufferTest, DynamicBuffersMoveToANewSliceAndStaticOnesAreWrittenInPlace)
+{
+    BufferMetal* dynamic = Create(64, kGfxBufferUsageDynamic, kGfxBufferTargetVertex);
+    device->SetBufferName(dynamic, "Sprites");
+    uint8_t* first = static_cast<uint8_t*>(device->BeginBufferWrite(dynamic, 0, 64));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 7, 64);
+    device->EndBufferWrite(dynamic, 64);
+    const MetalBufferSlice before = dynamic->GetSlice();
+    uint8_t* second = static_cast<uint8_t*>(device->BeginBufferWrite(dynamic, 32, 0));
+    ASSERT_NE(second, nullptr);
+    second[0] = 9;
+    device->EndBufferWrite(dynamic, 32);
+    const MetalBufferSlice& after = dynamic->GetSlice();
+    EXPECT_TRUE(after.buffer != before.buffer || after.offset != before.offset) << "the GPU may read the old slice";
+    EXPECT_EQ(after.contents[after.offset], 7) << "the first write's bytes came along";
+    EXPECT_EQ(after.contents[after.offset + 32], 9);
+    EXPECT_EQ(before.contents[before.offset + 32], 7) << "the old slice is untouched";
+    EXPECT_EQ(after.buffer->label(), "Sprites");
+    EXPECT_EQ(device->GetFrameStats().vertexBufferUploadBytes, 96);
+
+    BufferMetal* fixed = Create(64, kGfxBufferUsageStatic, kGfxBufferTargetIndex);
+    const MetalBufferSlice fixedBefore = fixed->GetSlice();
+    device->BeginBufferWrite(fixed, 0, 0);
+    device->EndBufferWrite(fixed, 64);
+    device->BeginBufferWrite(fixed, 0, 0);
+    device->EndBufferWrite(fixed, 64);
+    EXPECT_EQ(fixed->GetSlice().buffer, fixedBefore.buffer);
+    EXPECT_EQ(fixed->GetSlice().offset, fixedBefore.offset);
+    device->DeleteBuffer(dynamic);
+    device->DeleteBuffer(fixed);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, BuffersInFlightOverThreeFramesAreNotOverwritten)
+{
+    BufferMetal* buffer = Create(16, kGfxBufferUsageDynamic, kGfxBufferTargetVertex);
+    std::vector<MetalBufferSlice> slices;
+    for (uint8_t frame = 1; frame <= 3; ++frame)
+    {
+        std::vector<uint8_t> data(16, frame);
+        device->UpdateBuffer(buffer, data.data(), 0);
+        slices.push_back(buffer->GetSlice());
+        Present();
+    }
+    for (size_t i = 0; i < slices.size(); ++i)
+        EXPECT_EQ(slices[i].contents[slices[i].offset + 15], uint8_t(i + 1)) << "frame " << i + 1;
+    device->DeleteBuffer(buffer);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, ComputeBuffersKeepTheirCounterWordApart)
+{
+    const uint32_t initial[4] = {1, 2, 3, 4};
+    BufferMetal* filled = Create(16, kGfxBufferUsageStatic, kGfxBufferTargetStructured, initial);
+    EXPECT_EQ(device->GetComputeBufferByID(filled->GetDesc().id), filled);
+    EXPECT_EQ(filled->GetLabel(), "Compute_" + std::to_string(filled->GetDesc().id));
+    uint32_t read[4] = {};
+    device->GetComputeBufferData(filled, read, 0, sizeof(read));
+    EXPECT_EQ(std::memcmp(read, initial, sizeof(read)), 0);
+    uint32_t counter = 1;
+    std::memcpy(&counter, filled->GetSlice().contents + filled->GetSlice().offset, 4);
+    EXPECT_EQ(counter, 0u);
+
+    // Near the end only what remains is copied.
+    uint32_t tail[4] = {0, 0, 0, 0};
+    device->GetComputeBufferData(filled, tail, 8, sizeof(tail));
+    EXPECT_EQ(tail[0], 3u);
+    EXPECT_EQ(tail[1], 4u);
+    EXPECT_EQ(tail[2], 0u);
+
+    const uint32_t update[2] = {8, 9};
+    device->UpdateComputeBuffer(filled, update, 4, sizeof(update));
+    device->GetComputeBufferData(filled, read, 0, sizeof(read));
+    EXPECT_EQ(read[0], 1u);
+    EXPECT_EQ(read[1], 8u);
+    EXPECT_EQ(read[2], 9u);
+
+    // Without a counter, setting it does nothing; with one it is the first word.
+    device->SetComputeBufferCounter(filled, 5);
+    std::memcpy(&counter, filled->GetSlice().contents + filled->GetSlice().offset, 4);
+    EXPECT_EQ(counter, 0u);
+    BufferMetal* append = Create(8, kGfxBufferUsageStatic, kGfxBufferTargetAppend);
+    uint32_t zeros[2] = {1, 1};
+    device->GetComputeBufferData(append, zeros, 0, sizeof(zeros));
+    EXPECT_EQ(zeros[0] | zeros[1], 0u);
+    device->SetComputeBufferCounter(append, 5);
+    std::memcpy(&counter, append->GetSlice().contents + append->GetSlice().offset, 4);
+    EXPECT_EQ(counter, 5u);
+
+    const int id = filled->GetDesc().id;
+    device->DeleteBuffer(filled);
+    EXPECT_EQ(device->GetComputeBufferByID(id), nullptr);
+    device->DeleteBuffer(append);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, ReadingBackAGpuWrittenBufferCommitsAndWaitsFirst)
+{
+    BufferMetal* buffer = Create(16, kGfxBufferUsageStatic, kGfxBufferTargetRaw);
+    std::shared_ptr<MTLCommandBuffer> recording = device->GetCurrentCommandBuffer()->shared_from_this();
+    device->MarkGpuWritten(*buffer);
+    uint32_t read[4];
+    device->GetComputeBufferData(buffer, read, 0, sizeof(read));
+    EXPECT_EQ(recording->status(), MTLCommandBufferStatusCompleted);
+    EXPECT_NE(device->GetCurrentCommandBuffer(), recording.get()) << "a new command buffer was begun";
+    EXPECT_FALSE(buffer->gpuWritePending);
+    EXPECT_EQ(buffer->dataWriter, nullptr);
+    device->DeleteBuffer(buffer);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, VertexDeclarationsAreOnePerLayout)
+{
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = {0, 0, 0, 3};
+    layout.channels[3] = {0, 12, 2, 4};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    ASSERT_NE(declaration, nullptr);
+    EXPECT_EQ(device->GetVertexDeclaration(layout), declaration);
+    const auto* metal = static_cast<const VertexDeclarationMetal*>(declaration);
+    EXPECT_EQ(metal->channels[0], PackMetalChannel(0, 0, 0, 3));
+    EXPECT_EQ(metal->channels[3], PackMetalChannel(0, 12, 2, 4));
+    layout.channels[3].offset = 16;
+    EXPECT_NE(device->GetVertexDeclaration(layout), declaration);
+}
+
+TEST(MetalDynamicVBO, ChunksDrawFromTheirSlicesAndLiveUntilTheirTableEmpties)
+{
+    std::shared_ptr<MTLDevice> metal = MTLDevice::CreateSystemDefaultDevice();
+    ASSERT_NE(metal, nullptr);
+    RecordingDeviceMetal* device = FENRA_NEW_ALIGNED(RecordingDeviceMetal, kMemGfxDevice, 16)(metal);
+    {
+        MetalScratchBuffer scratch(metal, kMetalScratchShared, 4194304, 16, 4);
+        MetalDynamicVBO vbo(*device, scratch);
+        // Another chunk takes the first 4096 bytes, so this one's vertices start at 4096.
+        DynamicVBOChunkHandle before, indexed, plain;
+        ASSERT_TRUE(vbo.GetChunk(32, 128, 0, 0, 0, before));
+        vbo.ReleaseChunk(before, 128, 0);
+        ASSERT_TRUE(vbo.GetChunk(32, 4, 2, 6, 0, indexed));
+        vbo.ReleaseChunk(indexed, 4, 6);
+        vbo.DrawChunk(indexed, 1, 1, nullptr, nullptr, 0);
+        ASSERT_EQ(device->drawnRanges.size(), 1u);
+        EXPECT_TRUE(device->drawnIndexed);
+        EXPECT_EQ(device->drawnVertexOffset, 4096u);
+        EXPECT_EQ(device->drawnRanges[0].baseVertex, 128);
+
+        ASSERT_TRUE(vbo.GetChunk(32, 3, 0, 0, 0, plain));
+        vbo.ReleaseChunk(plain, 3, 0);
+        vbo.DrawChunk(plain, 1, 1, nullptr, nullptr, 0);
+        ASSERT_EQ(device->drawnRanges.size(), 1u);
+        EXPECT_FALSE(device->drawnIndexed);
+        EXPECT_EQ(device->drawnVertexOffset % 32, 0u) << "aligned to the stride after the indices";
+        EXPECT_EQ(device->drawnRanges[0].firstVertex, device->drawnVertexOffset / 32);
+
+        // A far handle grows its table with empty records.
+        DynamicVBOChunkHandle far = plain;
+        far.id = 70;
+        const size_t table = (far.stamp & DynamicVBO::kOtherThreadKind) != 0 ? 2 : far.stamp & 1;
+        const DynamicVBOChunk* record = vbo.GetChunkRecord(far, true);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(vbo.GetTableSize(int(table)), 71u);
+        EXPECT_EQ(record->topology, -1);
+        EXPECT_EQ(record->vertexCount, 0u);
+
+        // Main-thread tables alternate by parity; the other kind's table empties every frame.
+        DynamicVBOChunkHandle odd = far, even = far;
+        odd.stamp = 1;
+        even.stamp = 2;
+        vbo.GetChunkRecord(odd, true);
+        vbo.GetChunkRecord(even, true);
+        vbo.NewFrame(3);
+        EXPECT_EQ(vbo.GetTableSize(1), 0u);
+        EXPECT_EQ(vbo.GetTableSize(0), 71u);
+        EXPECT_EQ(vbo.GetTableSize(2), 0u);
+    }
+    FENRA_DELETE(device, kMemGfxDevice);
+}
+
+namespace
+{
+const char* kFlatSource = R"(#version 450
+#ifdef VERTEX
+layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
+layout(location = 0) in vec4 in_POSITION0;
+void main() { gl_Position = vec4(in_POSITION0.xy + offset.xy, 0.5, 1.0); }
+#endif
+#ifdef FRAGMENT
+layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+)";
+
+// A program pair that places its vertices by "offset" and fills them with "color".
+struct FlatPrograms
+{
+    explicit FlatPrograms(GfxDeviceMetal& device) : device(device)
+    {
+        vertex = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
+        fragment = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
+        EXPECT_TRUE(vertex->CreateFromSource(1, "vertex", kFlatSource, std::strlen(kFlatSource)));
+        EXPECT_TRUE(fragment->CreateFromSource(2, "fragment", kFlatSource, std::strlen(kFlatSource)));
+        vertex->SetInputIndex(0, 0);
+        vertexTable = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
+        vertexTable->AddConstantBuffer("VGlobals", 16, 0, 0, nullptr);
+        vertexTable->AddVectorParam("offset", 0, 0, 0, 4, 0, -1, nullptr);
+        vertexTable->Finalize();
+        fragmentTable = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
+        fragmentTable->AddConstantBuffer("FGlobals", 16, 0, 0, nullptr);
+        fragmentTable->AddVectorParam("color", 0, 0, 0, 4, 0, -1, nullptr);
+        fragmentTable->Finalize();
+    }
+    ~FlatPrograms()
+    {
+        device.DestroyGpuProgram(vertex);
+        device.DestroyGpuProgram(fragment);
+        device.DestroyGpuProgramParameters(vertexTable);
+        device.DestroyGpuProgramParameters(fragmentTable);
+    }
+    // The values stream of one vec4 in the program's constant buffer.
+    static std::vector<uint8_t> Stream(const float (&value)[4])
+    {
+        std::vector<uint8_t> stream;
+        auto word = [&stream](uint32_t value) {
+            stream.insert(stream.end(), reinterpret_cast<uint8_t*>(&value), reinterpret_cast<uint8_t*>(&value) + 4);
+        };
+        word(0xFFFF);
+        word(1u << 16);
+        stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(value), reinterpret_cast<const uint8_t*>(value) + 16);
+        word(0xFFFF);
+        word(0);
+        word(0xFFFFFFFFu);
+        word(0);
+        return stream;
+    }
+    void Apply(const float (&offset)[4], const float (&color)[4])
+    {
+        const std::vector<uint8_t> vertexValues = Stream(offset), fragmentValues = Stream(color);
+        GpuProgram* programs[kShaderStageCount] = {nullptr, vertex, fragment};
+        const GpuProgramParamTable* tables[kShaderStageCount] = {nullptr, vertexTable, fragmentTable};
+        const uint8_t* data[kShaderStageCount] = {nullptr, vertexValues.data(), fragmentValues.data()};
+        device.SetShadersThreadable(programs, tables, data);
+    }
+
+    GfxDeviceMetal& device;
+    GpuProgramMetal* vertex = nullptr;
+    GpuProgramMetal* fragment = nullptr;
+    GpuProgramParamTable* vertexTable = nullptr;
+    GpuProgramParamTable* fragmentTable = nullptr;
+};
+}
+
+TEST_F(GfxDeviceMetalBufferTest, BuffersAndTheDynamicVertexBufferDrawThroughThePipelines)
+{
+    constexpr int kSize = 8;
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup = {};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport({0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+
+    FlatPrograms programs(*device);
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = {0, 0, 0, 2};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    // The left half from a vertex and an index buffer: two triangles from x -1 to 0.
+    const float quad[8] = {-1, -1, 0, -1, 0, 1, -1, 1};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    BufferMetal* vertices = Create(sizeof(quad), kGfxBufferUsageStatic, kGfxBufferTargetVertex, quad);
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    programs.Apply(noOffset, red);
+    const VertexStreamSource stream = {vertices, 8};
+    DrawBuffersRange range = {};
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device->ResetFrameStats();
+    device->DrawBuffers(index, 2, &stream, 1, &range, 1, declaration, 1);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+    EXPECT_EQ(device->GetFrameStats().triangles, 2);
+
+    // The right half through the dynamic vertex buffer, moved by the offset.
+    const float green[4] = {0, 1, 0, 1}, right[4] = {1, 0, 0, 0};
+    programs.Apply(right, green);
+    DynamicVBO& vbo = device->GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo.GetChunk16(8, 4, 6, 0, chunk));
+    std::memcpy(chunk.vertexPointer, quad, sizeof(quad));
+    std::memcpy(chunk.indexPointer, indices, sizeof(indices));
+    vbo.ReleaseChunk(chunk, 4, 6);
+    vbo.DrawChunk(chunk, 1, 1, declaration, nullptr, 0);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    for (int y : {1, 6})
+    {
+        const uint8_t* left = &pixels[(y * kSize + 1) * 4];
+        const uint8_t* rightPixel = &pixels[(y * kSize + 6) * 4];
+        EXPECT_EQ(left[0], 255) << y;
+        EXPECT_EQ(left[1], 0) << y;
+        EXPECT_EQ(rightPixel[0], 0) << y;
+        EXPECT_EQ(rightPixel[1], 255) << y;
+    }
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The Metal device's form of a shader variant: the variant's GLSL ES text
+// (shared text, "#ifdef VERTEX" and "#ifdef FRAGMENT" blocks, its keyword
+// defines) made into Vulkan GLSL for the device's library compiler, with the
+// parameters the device binds by:
+// - the loose uniforms of a stage become one std140 block, "VGlobals" (set 0)
+//   or "FGlobals" (set 1) at binding 0, their offsets the parameters' indices;
+// - samplers go to set 2, binding n for texture index n (both stages see the set);
+// - vertex inputs take locations in order, each bound to its vertex channel;
+//   varyings take the vertex output's location of the same name;
+// - gl_VertexID and gl_InstanceID become their Vulkan forms.
+// The text's conditionals are evaluated (only "defined" tests), so that each
+// stage keeps the declarations its variant uses.
+
+#include <string>
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
+
+struct MetalShaderVariant
+{
+    // One source with both stage blocks, "#version 450" first.
+    std::string source;
+    SerializedSubProgram vertex;
+    SerializedSubProgram fragment;
+};
+
+// False with the reason (a uniform block or a declaration this form cannot
+// place) in error.
+bool MakeMetalShaderVariant(const std::string& variantText, MetalShaderVariant& variant, core::string& error);
+// The program data of one stage: the source's offset, the entry point's name
+// ("vertex" or "fragment") with its NUL, then the source.
+dynamic_array<uint8_t> MetalProgramCode(const std::string& source, const char* entryPoint);
