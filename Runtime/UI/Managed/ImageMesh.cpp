@@ -47,6 +47,22 @@ float& BorderComponent(Vector4& v, int i)
     return i == 0 ? v.x : (i == 1 ? v.y : (i == 2 ? v.z : v.w));
 }
 
+// Keeps the filled share of a span and of its uv range, from its far end or its near one.
+void CutToFill(float& low, float& high, float& uvLow, float& uvHigh, float amount, bool fromHigh)
+{
+    const float fill = (uvHigh - uvLow) * amount;
+    if (fromHigh)
+    {
+        low = high - (high - low) * amount;
+        uvLow = uvHigh - fill;
+    }
+    else
+    {
+        high = low + (high - low) * amount;
+        uvHigh = uvLow + fill;
+    }
+}
+
 void LogTooManyTiles(Image* image)
 {
     orrery::String* name = image->get_name();
@@ -339,33 +355,9 @@ void Image::GenerateFilledSprite(VertexHelper* toFill, bool preserveAspect)
     const Color32 color(get_color());
     float tx0 = outer.x, ty0 = outer.y, tx1 = outer.z, ty1 = outer.w;
     if (m_FillMethod == FillMethod::Horizontal)
-    {
-        const float fill = (tx1 - tx0) * m_FillAmount;
-        if (m_FillOrigin == 1)
-        {
-            v.x = v.z - (v.z - v.x) * m_FillAmount;
-            tx0 = tx1 - fill;
-        }
-        else
-        {
-            v.z = v.x + (v.z - v.x) * m_FillAmount;
-            tx1 = tx0 + fill;
-        }
-    }
+        CutToFill(v.x, v.z, tx0, tx1, m_FillAmount, m_FillOrigin == 1);
     else if (m_FillMethod == FillMethod::Vertical)
-    {
-        const float fill = (ty1 - ty0) * m_FillAmount;
-        if (m_FillOrigin == 1)
-        {
-            v.y = v.w - (v.w - v.y) * m_FillAmount;
-            ty0 = ty1 - fill;
-        }
-        else
-        {
-            v.w = v.y + (v.w - v.y) * m_FillAmount;
-            ty1 = ty0 + fill;
-        }
-    }
+        CutToFill(v.y, v.w, ty0, ty1, m_FillAmount, m_FillOrigin == 1);
     orrery::ArrayOf<Vector3>* xy = Image::SharedStatics().s_Xy;
     orrery::ArrayOf<Vector3>* uv = Image::SharedStatics().s_Uv;
     (*xy)[0] = Vector3(v.x, v.y, 0.0f);

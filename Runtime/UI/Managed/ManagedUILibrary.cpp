@@ -715,6 +715,8 @@ const orrery::MethodDefinition kClippableMethods[] = {
     orrery::InterfaceMethod<void(Rect, bool)>::Define("Cull"),
     orrery::InterfaceMethod<void(Rect, bool)>::Define("SetClipRect")};
 const orrery::MethodDefinition kMaskableMethods[] = {orrery::InterfaceMethod<void()>::Define("RecalculateMasking")};
+constexpr char kNotUsedText[] = "Not used anymore.";
+const orrery::AttributeDefinition kNotUsedObsolete[] = {{&ClassOf<orrery::ObsoleteAttribute>, &MakeObsolete<kNotUsedText>}};
 const orrery::FieldDefinition kMaskableGraphicFields[] = {
     ORRERY_FIELD(MaskableGraphic, m_ShouldRecalculateStencil, orrery::kFieldFamily),
     ORRERY_FIELD(MaskableGraphic, m_MaskMaterial, orrery::kFieldFamily),
@@ -734,6 +736,7 @@ const orrery::MethodDefinition kMaskableGraphicMethods[] = {
     ORRERY_METHOD(MaskableGraphic, SetClipRect, kVirtual),
     ORRERY_METHOD(MaskableGraphic, RecalculateClipping, kVirtual),
     ORRERY_METHOD(MaskableGraphic, RecalculateMasking, kVirtual),
+    WithObsolete(ORRERY_METHOD(MaskableGraphic, ParentMaskStateChanged, kVirtual), kNotUsedObsolete),
     ORRERY_METHOD(MaskableGraphic, OnEnable, kProtectedVirtual),
     ORRERY_METHOD(MaskableGraphic, OnDisable, kProtectedVirtual),
     ORRERY_METHOD(MaskableGraphic, OnTransformParentChanged, kProtectedVirtual),

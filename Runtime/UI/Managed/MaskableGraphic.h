@@ -45,6 +45,8 @@ public:
     virtual void SetClipRect(Rect clipRect, bool validRect);
     virtual void RecalculateClipping() { UpdateClipParent(); }
     virtual void RecalculateMasking();
+    // Kept for stored calls; does nothing.
+    virtual void ParentMaskStateChanged() {}
 
     void OnEnable() override;
     void OnDisable() override;

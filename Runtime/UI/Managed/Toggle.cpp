@@ -99,6 +99,9 @@ void Toggle::OnEnable()
 {
     Selectable::OnEnable();
     SetToggleGroup(m_Group, false);
+    // Rejoining its group while on switches the other members off, so the group keeps one on.
+    if (FenraEngine::Object::op_Inequality(m_Group, nullptr) && m_IsOn && IsActive())
+        m_Group->NotifyToggleOn(this);
     PlayEffect(true);
 }
 

@@ -101,6 +101,14 @@ protected:
         scene.AddGameObject("Repaired", {CanvasRenderer(), UI("Image", R"("m_Sprite": )" + SceneDocument::Reference(square) +
                                                                            R"(, "m_FillMethod": 1, "m_FillOrigin": 2, "m_FillAmount": 3)")},
                             TopLeftRect(canvas.transform, 400, 400, 10, 10));
+        // A sprite whose atlas is registered later, so it has no texture yet.
+        const int64_t leaf = scene.AddObject(R"({"class": "Sprite", "fields": {"m_Name": "Leaf", "m_AtlasTags": ["ui"],
+            "m_RenderDataKey": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21}}})");
+        scene.AddObject(R"({"class": "SpriteAtlas", "fields": {"m_Name": "Leaves", "m_Tag": "ui", "m_RenderDataMap": [
+            {"first": {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": 21},
+             "second": {"textureRect": {"x": 0, "y": 0, "width": 4, "height": 4}, "settingsRaw": 3}}]}})");
+        scene.AddGameObject("Waiting", {CanvasRenderer(), UI("Image", R"("m_Sprite": )" + SceneDocument::Reference(leaf))},
+                            TopLeftRect(canvas.transform, 420, 400, 10, 10));
         ASSERT_TRUE(m_Game.Build(WithRectTransforms(scene.Text())));
         ASSERT_TRUE(m_Game.Start());
     }
@@ -271,6 +279,24 @@ TEST_F(ImagePlayerThroughTheDevice, PropertiesChangeOnlyOnARealChangeAndTheHitTe
         EXPECT_EQ(image->IsRaycastLocationValid(centre, nullptr), hit) << threshold;
     }
     ExpectNoErrors(m_Log);
+}
+
+// An image whose sprite has no texture waits for its atlas and is rebuilt when an atlas that binds it is registered.
+TEST_F(ImagePlayerThroughTheDevice, AnImageWaitingForItsAtlasRebuildsWhenTheAtlasIsRegistered)
+{
+    m_Game.RunFrames(1);
+    Image* waiting = On<Image>("Waiting");
+    ASSERT_NE(waiting, nullptr);
+    orrery::List<Image*>* tracked = Image::SharedStatics().s_TrackedTexturelessImages;
+    EXPECT_TRUE(tracked->Contains(waiting));
+    EXPECT_FALSE(tracked->Contains(On<Image>("Half"))) << "a sprite with its texture is not tracked";
+    auto* atlas = FenraEngine::Object::FindObjectOfType<FenraEngine::U2D::SpriteAtlas>();
+    ASSERT_NE(atlas, nullptr);
+    m_Game.RunFrames(1);
+    waiting->m_VertsDirty = false;
+    FenraEngine::U2D::SpriteAtlasManager::PostRegisteredAtlas(atlas);
+    EXPECT_FALSE(tracked->Contains(waiting)) << "no longer waiting";
+    EXPECT_TRUE(waiting->m_VertsDirty) << "rebuilt";
 }
 
 // Stored data under the widgets' earlier field names is read into the current fields.

@@ -119,6 +119,24 @@ inline InputScript At(int firstFrame, const std::vector<std::pair<int, std::stri
     return script;
 }
 
+// Every frame a run of frames presents, in order (empty where none was written).
+inline std::vector<PresentedFrame> RunFramesCapturingEach(GameTestScene& game, int count, InputScript& script)
+{
+    TemporaryFolder folder;
+    StartFrameCapture(folder.Path());
+    game.RunFrames(count, script);
+    StopFrameCapture();
+    std::vector<PresentedFrame> frames(static_cast<size_t>(count));
+    for (int written = 1; written <= count; ++written)
+    {
+        const std::string number = std::to_string(written);
+        const std::string padding(number.size() < 4 ? 4 - number.size() : 0, '0');
+        PresentedFrame& frame = frames[size_t(written - 1)];
+        ReadPNGFile(folder.Path() + "/frame-" + padding + number + ".png", frame.rgba, frame.width, frame.height);
+    }
+    return frames;
+}
+
 inline void ExpectNoErrors(const LogCapture& log)
 {
     for (const LogCapture::Entry& entry : log.GetEntries())
