@@ -15,6 +15,7 @@
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/RawImage.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Runtime/UI/Managed/Tests/UIPlayerTestScenes.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace input_field_test
@@ -23,6 +24,7 @@ namespace
 {
 using FenraEngine::GameObject;
 using namespace FenraEngine::UI;
+using namespace ui_test_scenes;
 using Content = InputField::ContentType;
 using Validation = InputField::CharacterValidation;
 
@@ -48,10 +50,6 @@ const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "Field
                                              .methods = kWriterMethods}};
 const orrery::AssemblyDefinition kAssembly{"InputFieldPlayerTests", kClasses};
 
-std::string Ui(const std::string& name, const std::string& fields = "")
-{
-    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI." + name, fields);
-}
 
 // A field with a label of a dynamic font and a raw image as its placeholder; the script writes into it.
 class InputFieldPlayerThroughTheDevice : public ::testing::Test
@@ -68,8 +66,8 @@ protected:
                                              SceneDocument::Reference(texture) + "}}");
         const auto canvas = scene.AddGameObject(
             "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})", Ui("GraphicRaycaster")});
-        scene.AddGameObject("EventSystem", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.EventSystem"),
-                                            SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.StandaloneInputModule",
+        scene.AddGameObject("EventSystem", {Ui("EventSystems.EventSystem"),
+                                            Ui("EventSystems.StandaloneInputModule",
                                                                   R"("m_ForceModuleActive": 1)")});
         const std::string inCanvas = R"({"m_Father": )" + SceneDocument::Reference(canvas.transform) + "}";
         const auto label = scene.AddGameObject(
@@ -87,13 +85,7 @@ protected:
             R"({"m_AnchorMin": {"x": 0, "y": 1}, "m_AnchorMax": {"x": 0, "y": 1}, "m_Pivot": {"x": 0, "y": 1},
                 "m_AnchoredPosition": {"x": 0, "y": 0}, "m_SizeDelta": {"x": 200, "y": 40}, "m_Father": )" +
                 SceneDocument::Reference(canvas.transform) + "}");
-        std::string level = scene.Text();
-        for (int64_t id : {canvas.transform, label.transform, placeholder.transform, field.transform})
-        {
-            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
-            level.replace(level.find(plain), plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
-        }
-        ASSERT_TRUE(m_Game.Build(level));
+        ASSERT_TRUE(m_Game.Build(WithRectTransforms(scene.Text(), {canvas.transform, label.transform, placeholder.transform, field.transform})));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(2);
         m_Field = GameObject::Find(orrery::String::New("Field"))->GetComponent<InputField>();
@@ -104,14 +96,7 @@ protected:
     void TearDown() override
     {
         m_Game.Stop();
-        // The font's managed texture-rebuilt callback is missing from the text module (reported apart).
-        for (const LogCapture::Entry& entry : m_Log.GetEntries())
-        {
-            if (entry.message.find("InvokeTextureRebuilt_Internal") == std::string::npos)
-            {
-                EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
-            }
-        }
+        ExpectNoErrors(m_Log);
     }
 
     std::string TextOf() { return m_Field->get_text()->ToUtf8(); }
@@ -249,16 +234,6 @@ TEST_F(InputFieldPlayerThroughTheDevice, EachValidationAcceptsItsCharacters)
     EXPECT_EQ(Check(Validation::Integer, "", 0, u'x'), u'x') << "a disabled field validates nothing";
 }
 
-InputScript At(int firstFrame, const std::vector<std::pair<int, std::string>>& events)
-{
-    std::string text;
-    for (const auto& [offset, event] : events)
-        text += std::to_string(firstFrame + offset) + " " + event + "\n";
-    InputScript script;
-    std::string error;
-    EXPECT_TRUE(script.Parse(text, error)) << error;
-    return script;
-}
 
 // A tap on the field focuses it and opens the on-screen keyboard; keys typed into the keyboard
 // enter the field's text through its validation; return ends the edit with the end-edit event.

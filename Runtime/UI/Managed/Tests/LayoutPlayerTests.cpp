@@ -19,6 +19,7 @@
 #include "Runtime/UI/Managed/LayoutGroup.h"
 #include "Runtime/UI/Managed/LayoutRebuilder.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Runtime/UI/Managed/Tests/UIPlayerTestScenes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PresentedFrame.h"
 
@@ -30,6 +31,7 @@ using FenraEngine::GameObject;
 using FenraEngine::RectTransform;
 using FenraEngine::Vector2;
 using namespace FenraEngine::UI;
+using namespace ui_test_scenes;
 
 // A script that asks the layout for the row's preferred width every frame.
 class RowWatcher : public FenraEngine::ScriptBehaviour
@@ -49,19 +51,7 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kWatcherFields, .methods = kWatcherMethods}};
 const orrery::AssemblyDefinition kAssembly{"LayoutPlayerTests", kClasses};
 
-std::string Ui(const std::string& name, const std::string& fields = "")
-{
-    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI." + name, fields);
-}
 
-// x..x+width, y..y+height from the parent's lower-left corner.
-std::string LowerLeftRect(int64_t father, float x, float y, float width, float height)
-{
-    return R"({"m_AnchorMin": {"x": 0, "y": 0}, "m_AnchorMax": {"x": 0, "y": 0}, "m_Pivot": {"x": 0, "y": 0},
-               "m_AnchoredPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
-           R"(}, "m_SizeDelta": {"x": )" + std::to_string(width) + R"(, "y": )" + std::to_string(height) +
-           R"(}, "m_Father": )" + SceneDocument::Reference(father) + "}";
-}
 
 // Min 20 and preferred 50 wide, no flexible width.
 std::string RowItem()
@@ -142,13 +132,7 @@ protected:
             "World", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 2}})",
                       Ui("CanvasScaler", R"("m_UiScaleMode": 1, "m_DynamicPixelsPerUnit": 3)")});
         m_Rects.push_back(world.transform);
-        std::string level = scene.Text();
-        for (int64_t id : m_Rects)
-        {
-            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
-            level.replace(level.find(plain), plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
-        }
-        ASSERT_TRUE(m_Game.Build(level));
+        ASSERT_TRUE(m_Game.Build(WithRectTransforms(scene.Text(), m_Rects)));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(2);
     }
@@ -304,8 +288,7 @@ TEST_F(LayoutPlayerThroughTheDevice, MarkingQueuesTheTopOfTheChainOfEnabledGroup
     ExpectBox(Rect("B"), {60, 0, 50, 50}, "after stages 0 and 2");
     LayoutRebuilder::ForceRebuildLayoutImmediate(Rect("Row"));
     ExpectBox(Rect("B"), {80, 0, 50, 50}, "laid out at once");
-    for (const LogCapture::Entry& entry : m_Log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    ExpectNoErrors(m_Log);
 }
 
 TEST_F(LayoutPlayerThroughTheDevice, TheHighestPriorityWithAValueWinsThenTheLargestValue)
