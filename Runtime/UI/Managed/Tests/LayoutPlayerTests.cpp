@@ -46,9 +46,31 @@ public:
 };
 const orrery::FieldDefinition kWatcherFields[] = {ORRERY_FIELD(RowWatcher, seenPreferredWidth)};
 const orrery::MethodDefinition kWatcherMethods[] = {ORRERY_METHOD(RowWatcher, Update)};
+
+// A layout controller after the row's group that, once armed, widens the group's spacing from inside the layout pass.
+class SpacingChanger : public FenraEngine::ScriptBehaviour
+{
+public:
+    void SetLayoutHorizontal()
+    {
+        if (!armed)
+            return;
+        armed = false;
+        GetComponent<HorizontalLayoutGroup>()->set_spacing(20);
+    }
+    void SetLayoutVertical() {}
+    bool armed;
+};
+const orrery::FieldDefinition kChangerFields[] = {ORRERY_FIELD(SpacingChanger, armed)};
+const orrery::MethodDefinition kChangerMethods[] = {ORRERY_METHOD(SpacingChanger, SetLayoutHorizontal),
+                                                    ORRERY_METHOD(SpacingChanger, SetLayoutVertical)};
+const orrery::ClassResolver kController[] = {&orrery::ClassOf<ILayoutController>};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "RowWatcher", ORRERY_CLASS(RowWatcher),
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kWatcherFields, .methods = kWatcherMethods}};
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kWatcherFields, .methods = kWatcherMethods},
+    {.namespaceName = "", .name = "SpacingChanger", ORRERY_CLASS(SpacingChanger),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kChangerFields, .methods = kChangerMethods,
+     .interfaces = kController}};
 const orrery::AssemblyDefinition kAssembly{"LayoutPlayerTests", kClasses};
 
 
@@ -103,7 +125,8 @@ protected:
             "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})", Ui("CanvasScaler"),
                        SceneDocument::Script("LayoutPlayerTests.dll:RowWatcher")});
         m_Rects.push_back(canvas.transform);
-        const auto row = Place(scene, "Row", {Ui("HorizontalLayoutGroup", R"("m_Spacing": 10, "m_ChildForceExpandWidth": 0)")},
+        const auto row = Place(scene, "Row", {Ui("HorizontalLayoutGroup", R"("m_Spacing": 10, "m_ChildForceExpandWidth": 0)"),
+                                SceneDocument::Script("LayoutPlayerTests.dll:SpacingChanger")},
                                canvas.transform, 0, 300, 200, 50);
         Place(scene, "A", {RowItem()}, row, 0, 0, 5, 5);
         Place(scene, "B", {RowItem()}, row, 0, 0, 5, 5);
@@ -206,6 +229,17 @@ TEST_F(LayoutPlayerThroughTheDevice, AHorizontalGroupPlacesItsChildrenByTheirSiz
     group->set_padding(padding);
     m_Game.RunFrames(1);
     ExpectBox(Rect("A"), {0, 5, 35, 40}, "with padding");
+}
+
+TEST_F(LayoutPlayerThroughTheDevice, AChangeDuringTheLayoutPassIsLaidOutInTheNextFrame)
+{
+    Get<SpacingChanger>("Row")->armed = true;
+    LayoutRebuilder::MarkLayoutForRebuild(Rect("Row"));
+    m_Game.RunFrames(1);
+    EXPECT_FLOAT_EQ(Get<HorizontalLayoutGroup>("Row")->get_spacing(), 20);
+    ExpectBox(Rect("B"), {60, 0, 50, 50}, "laid out with the spacing the pass began with");
+    m_Game.RunFrames(1);
+    ExpectBox(Rect("B"), {70, 0, 50, 50}, "the next frame");
 }
 
 TEST_F(LayoutPlayerThroughTheDevice, AGroupWithoutChildrenReportsItsPadding)
