@@ -8,7 +8,12 @@
 #include "Platform/Orrery/Metadata.h"
 #include "Runtime/Export/Core/Application.h"
 #include "Runtime/Export/Core/Debug.h"
+#include "Runtime/Export/Core/SystemInfo.h"
+#include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/UI/Canvas.h"
+#include "Runtime/UI/Managed/EventSystem.h"
+#include "Runtime/UI/Managed/InputModules.h"
 
 namespace FenraEngine::UI
 {
@@ -22,6 +27,10 @@ constexpr char16_t kRemovedFromSingleLine[] = {u'\n', u'\r'};
 constexpr char16_t kDecimalPoint = u'.';
 constexpr char16_t kApostrophe = u'\'';
 constexpr std::u16string_view kEmailSpecialCharacters = u"!#$%&'*+-/=?^_`{|}~";
+constexpr char16_t kWordSeparators[] = {u' ', u'.', u',', u'\t', u'\r', u'\n'};
+constexpr char kSelectAllCommand[] = "SelectAll";
+// Longer texts take no further typed characters.
+constexpr int32_t kMaxTypedTextLength = 16381;
 constexpr char kKeyboardTypeWarning[] =
     "The keyboard type 8 (alternate default) behaves as the default keyboard on this platform.";
 
@@ -56,6 +65,17 @@ bool IsAsciiLetterOrDigit(char16_t ch)
 }
 bool IsSpaceOrApostrophe(char16_t ch) { return ch == u' ' || ch == kApostrophe; }
 bool Contains(const std::u16string& text, char16_t ch) { return text.find(ch) != std::u16string::npos; }
+bool IsWordSeparator(char16_t ch) { return std::find(std::begin(kWordSeparators), std::end(kWordSeparators), ch) != std::end(kWordSeparators); }
+
+// The input wrapper of the current event system's module; null without one.
+EventSystems::BaseInput* CurrentInput()
+{
+    EventSystems::EventSystem* system = EventSystems::EventSystem::get_current();
+    if (!Object::op_Implicit(system))
+        return nullptr;
+    auto* module = dynamic_cast<EventSystems::PointerInputModule*>(system->get_currentInputModule());
+    return Object::op_Implicit(module) ? module->get_input() : nullptr;
+}
 }
 
 char16_t InputField::OnValidateInput::Invoke(orrery::String* text, int32_t charIndex, char16_t addedChar)
@@ -83,6 +103,8 @@ void InputField::Construct()
     m_CaretBlinkRate = 0.85f;
     m_CaretWidth = 1;
     m_OriginalText = orrery::String::New("");
+    m_ProcessingEvent = orrery::New<Event>();
+    m_ProcessingEvent->Construct();
     Selectable::Construct();
     EnforceTextHOverflow();
 }
@@ -487,8 +509,607 @@ void InputField::OnEnable()
 
 void InputField::OnDisable()
 {
+    DeactivateInputField();
     UnregisterTextCallbacks();
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
     Selectable::OnDisable();
+}
+}
+
+// Caret indices ------------------------------------------------------------------------
+
+namespace FenraEngine::UI
+{
+orrery::String* InputField::CompositionString()
+{
+    EventSystems::BaseInput* input = CurrentInput();
+    orrery::String* composition = input != nullptr ? input->get_compositionString() : Input::get_compositionString();
+    return composition != nullptr ? composition : orrery::String::New("");
+}
+
+int32_t InputField::ClampPos(int32_t pos)
+{
+    return std::clamp(pos, 0, m_Text->GetLength());
+}
+
+void InputField::set_caretPositionInternal(int32_t value)
+{
+    m_CaretPosition = ClampPos(value);
+}
+
+void InputField::set_caretSelectPositionInternal(int32_t value)
+{
+    m_CaretSelectPosition = ClampPos(value);
+}
+
+void InputField::set_caretPosition(int32_t value)
+{
+    set_selectionAnchorPosition(value);
+    set_selectionFocusPosition(value);
+}
+
+void InputField::set_selectionAnchorPosition(int32_t value)
+{
+    if (CompositionLength() != 0)
+        return;
+    m_CaretPosition = ClampPos(value);
+}
+
+void InputField::set_selectionFocusPosition(int32_t value)
+{
+    if (CompositionLength() != 0)
+        return;
+    m_CaretSelectPosition = ClampPos(value);
+}
+
+bool InputField::get_InPlaceEditing()
+{
+    return !TouchScreenKeyboard::get_isSupported();
+}
+
+orrery::String* InputField::get_clipboard()
+{
+    return GUIUtility::get_systemCopyBuffer();
+}
+
+void InputField::set_clipboard(orrery::String* value)
+{
+    GUIUtility::set_systemCopyBuffer(value);
+}
+
+// Focus --------------------------------------------------------------------------------
+
+void InputField::ActivateInputField()
+{
+    if (!Object::op_Implicit(m_TextComponent) || !Object::op_Implicit(m_TextComponent->get_font()) || !IsActive() ||
+        !get_interactable())
+        return;
+    if (get_isFocused() && m_Keyboard != nullptr && !m_Keyboard->get_active())
+    {
+        m_Keyboard->set_active(true);
+        m_Keyboard->set_text(m_Text);
+    }
+    m_ShouldActivateNextUpdate = true;
+}
+
+void InputField::ActivateInputFieldInternal()
+{
+    EventSystems::EventSystem* system = EventSystems::EventSystem::get_current();
+    if (!Object::op_Implicit(system))
+        return;
+    if (system->get_currentSelectedGameObject() != get_gameObject())
+        system->SetSelectedGameObject(get_gameObject());
+    EventSystems::BaseInput* input = CurrentInput();
+    if (TouchScreenKeyboard::get_isSupported())
+    {
+        if (input != nullptr && input->get_touchSupported())
+            TouchScreenKeyboard::set_hideInput(get_shouldHideMobileInput());
+        const bool password = m_InputType == InputType::Password;
+        m_Keyboard = TouchScreenKeyboard::Open(m_Text, m_KeyboardType, !password && m_InputType == InputType::AutoCorrect,
+                                               get_multiLine(), password);
+        MoveTextEnd(false);
+    }
+    else
+    {
+        if (input != nullptr)
+            input->set_imeCompositionMode(IMECompositionMode::On);
+        SelectAll();
+    }
+    m_AllowInput = true;
+    m_OriginalText = m_Text;
+    m_WasCanceled = false;
+    UpdateLabel();
+}
+
+void InputField::DeactivateInputField()
+{
+    if (!m_AllowInput)
+        return;
+    m_AllowInput = false;
+    if (Object::op_Implicit(m_Placeholder))
+        m_Placeholder->set_enabled(m_Text->GetLength() == 0);
+    if (Object::op_Implicit(m_TextComponent) && get_interactable())
+    {
+        if (m_WasCanceled)
+            set_text(m_OriginalText);
+        if (m_Keyboard != nullptr)
+        {
+            m_Keyboard->set_active(false);
+            m_Keyboard = nullptr;
+        }
+        m_CaretPosition = m_CaretSelectPosition = 0;
+        SendOnSubmit();
+        if (EventSystems::BaseInput* input = CurrentInput())
+            input->set_imeCompositionMode(IMECompositionMode::Auto);
+    }
+    MarkGeometryAsDirty();
+}
+
+void InputField::OnSelect(EventSystems::BaseEventData*)
+{
+    if (get_shouldActivateOnSelect())
+        ActivateInputField();
+}
+
+void InputField::OnDeselect(EventSystems::BaseEventData*)
+{
+    DeactivateInputField();
+}
+
+void InputField::OnPointerClick(EventSystems::PointerEventData* eventData)
+{
+    if (eventData->button == EventSystems::InputButton::Left)
+        ActivateInputField();
+}
+
+void InputField::OnPointerDown(EventSystems::PointerEventData* eventData)
+{
+    if (!IsActive() || !get_interactable() || eventData->button != EventSystems::InputButton::Left ||
+        !Object::op_Implicit(m_TextComponent) || m_Keyboard != nullptr)
+        return;
+    EventSystems::EventSystem::get_current()->SetSelectedGameObject(get_gameObject(), eventData);
+    if (TouchScreenKeyboard::get_isSupported())
+    {
+        OnSelect(eventData);
+        return;
+    }
+    UpdateLabel();
+    eventData->Use();
+}
+
+void InputField::OnSubmit(EventSystems::BaseEventData*)
+{
+    if (IsActive() && get_interactable() && !get_isFocused())
+        m_ShouldActivateNextUpdate = true;
+}
+
+// The on-screen keyboard -----------------------------------------------------------------
+
+char16_t InputField::Validated(const std::u16string& text, int32_t pos, char16_t ch)
+{
+    if (m_OnValidateInput != nullptr)
+        return m_OnValidateInput->Invoke(FromU16(text), pos, ch);
+    if (m_CharacterValidation != CharacterValidation::None)
+        return Validate(FromU16(text), pos, ch);
+    return ch;
+}
+
+void InputField::LateUpdate()
+{
+    if (m_ShouldActivateNextUpdate)
+    {
+        m_ShouldActivateNextUpdate = false;
+        if (!get_isFocused())
+        {
+            ActivateInputFieldInternal();
+            return;
+        }
+    }
+    if (get_InPlaceEditing() || !get_isFocused())
+        return;
+    if (m_Keyboard == nullptr)
+    {
+        OnDeselect(nullptr);
+        return;
+    }
+    if (m_Keyboard->get_done())
+    {
+        if (!m_ReadOnly)
+            set_text(m_Keyboard->get_text());
+        if (m_Keyboard->get_wasCanceled())
+            m_WasCanceled = true;
+        OnDeselect(nullptr);
+        return;
+    }
+    orrery::String* typed = m_Keyboard->get_text();
+    if (orrery::String::Equal(typed, m_Text))
+    {
+        if (TouchScreenKeyboard::get_canGetSelection())
+            UpdateCaretFromKeyboard();
+    }
+    else if (m_ReadOnly)
+        m_Keyboard->set_text(m_Text);
+    else
+    {
+        std::u16string built;
+        for (char16_t c : ToU16(typed))
+        {
+            if (c == u'\r' || c == 3)
+                c = u'\n';
+            c = Validated(built, int32_t(built.size()), c);
+            if (m_LineType == LineType::MultiLineSubmit && c == u'\n')
+            {
+                m_Text = FromU16(built);
+                m_Keyboard->set_text(m_Text);
+                OnDeselect(nullptr);
+                return;
+            }
+            if (c != 0)
+                built.push_back(c);
+        }
+        if (m_CharacterLimit > 0 && built.size() > size_t(m_CharacterLimit))
+            built.resize(size_t(m_CharacterLimit));
+        m_Text = FromU16(built);
+        if (TouchScreenKeyboard::get_canGetSelection())
+            UpdateCaretFromKeyboard();
+        else
+            m_CaretPosition = m_CaretSelectPosition = m_Text->GetLength();
+        if (!orrery::String::Equal(m_Text, typed))
+            m_Keyboard->set_text(m_Text);
+        SendOnValueChangedAndUpdateLabel();
+    }
+    if (m_Keyboard->get_done())
+    {
+        if (m_Keyboard->get_wasCanceled())
+            m_WasCanceled = true;
+        OnDeselect(nullptr);
+    }
+}
+
+void InputField::UpdateCaretFromKeyboard()
+{
+    const RangeInt selection = TouchScreenKeyboard::get_selection();
+    const int32_t start = selection.start;
+    const int32_t end = selection.get_end();
+    bool changed = false;
+    if (get_caretPositionInternal() != start)
+    {
+        changed = true;
+        set_caretPositionInternal(start);
+    }
+    if (get_caretSelectPositionInternal() != end)
+    {
+        changed = true;
+        set_caretSelectPositionInternal(end);
+    }
+    if (changed)
+        UpdateLabel();
+}
+
+// Key events -------------------------------------------------------------------------------
+
+void InputField::OnUpdateSelected(EventSystems::BaseEventData* eventData)
+{
+    if (!get_isFocused())
+        return;
+    bool consumed = false;
+    while (Event::PopEvent(m_ProcessingEvent))
+    {
+        const EventType type = m_ProcessingEvent->get_rawType();
+        if (type == EventType::KeyDown)
+        {
+            consumed = true;
+            if (KeyPressed(m_ProcessingEvent) == EditState::Finish)
+            {
+                DeactivateInputField();
+                break;
+            }
+        }
+        else if ((type == EventType::ValidateCommand || type == EventType::ExecuteCommand) &&
+                 m_ProcessingEvent->get_commandName()->ToUtf8() == kSelectAllCommand)
+        {
+            SelectAll();
+            consumed = true;
+        }
+    }
+    if (consumed)
+        UpdateLabel();
+    eventData->Use();
+}
+
+InputField::EditState InputField::KeyPressed(Event* evt)
+{
+    const int32_t modifiers = int32_t(evt->get_modifiers());
+    const bool shift = (modifiers & 1) != 0;
+    const bool alt = (modifiers & 4) != 0;
+    const bool ctrl = int32_t(SystemInfo::get_operatingSystemFamily()) == 1 ? (modifiers & 8) != 0 : (modifiers & 2) != 0;
+    const bool ctrlOnly = ctrl && !alt && !shift;
+    auto copySelection = [this] {
+        set_clipboard(m_InputType != InputType::Password ? GetSelectedString() : orrery::String::New(""));
+    };
+    switch (evt->get_keyCode())
+    {
+        case 8: Backspace(); return EditState::Continue;
+        case 127: ForwardSpace(); return EditState::Continue;
+        case 278: MoveTextStart(shift); return EditState::Continue;
+        case 279: MoveTextEnd(shift); return EditState::Continue;
+        case 276: MoveLeft(shift, ctrl); return EditState::Continue;
+        case 275: MoveRight(shift, ctrl); return EditState::Continue;
+        case 273: MoveUp(shift); return EditState::Continue;
+        case 274: MoveDown(shift); return EditState::Continue;
+        case 27: m_WasCanceled = true; return EditState::Finish;
+        case 97:
+            if (ctrlOnly)
+            {
+                SelectAll();
+                return EditState::Continue;
+            }
+            break;
+        case 99:
+            if (ctrlOnly)
+            {
+                copySelection();
+                return EditState::Continue;
+            }
+            break;
+        case 118:
+            if (ctrlOnly)
+            {
+                Append(get_clipboard());
+                return EditState::Continue;
+            }
+            break;
+        case 120:
+            if (ctrlOnly)
+            {
+                copySelection();
+                Delete();
+                SendOnValueChangedAndUpdateLabel();
+                return EditState::Continue;
+            }
+            break;
+        case 13:
+        case 271:
+            if (m_LineType != LineType::MultiLineNewline)
+                return EditState::Finish;
+            break;
+        default: break;
+    }
+    char16_t c = evt->get_character();
+    if (!get_multiLine() && (c == u'\t' || c == u'\r' || c == u'\n'))
+        return EditState::Continue;
+    if (c == u'\r' || c == 3)
+        c = u'\n';
+    if (IsValidChar(c))
+        Append(c);
+    if (c == 0 && CompositionLength() > 0)
+        UpdateLabel();
+    return EditState::Continue;
+}
+
+bool InputField::IsValidChar(char16_t c)
+{
+    if (c == 127)
+        return false;
+    if (c == u'\t' || c == u'\n')
+        return true;
+    return Object::op_Implicit(m_TextComponent) && Object::op_Implicit(m_TextComponent->get_font()) &&
+           m_TextComponent->get_font()->HasCharacter(c);
+}
+
+// Editing ----------------------------------------------------------------------------------
+
+void InputField::Append(orrery::String* input)
+{
+    if (m_ReadOnly || !get_InPlaceEditing() || input == nullptr)
+        return;
+    for (char16_t c : ToU16(input))
+        if (c >= u' ' || c == u'\t' || c == u'\r' || c == u'\n')
+            Append(c);
+}
+
+void InputField::Append(char16_t input)
+{
+    if (m_ReadOnly || m_Text->GetLength() > kMaxTypedTextLength || !get_InPlaceEditing())
+        return;
+    const int32_t insertAt = std::min(get_selectionFocusPosition(), get_selectionAnchorPosition());
+    const char16_t accepted = Validated(ToU16(m_Text), insertAt, input);
+    if (accepted != 0)
+        Insert(accepted);
+}
+
+void InputField::Insert(char16_t c)
+{
+    if (m_ReadOnly)
+        return;
+    Delete();
+    if (m_CharacterLimit > 0 && m_Text->GetLength() >= m_CharacterLimit)
+        return;
+    std::u16string text = ToU16(m_Text);
+    const int32_t caret = get_caretPositionInternal();
+    text.insert(size_t(std::clamp(m_CaretPosition, 0, int32_t(text.size()))), 1, c);
+    m_Text = FromU16(text);
+    set_caretPositionInternal(caret + 1);
+    set_caretSelectPositionInternal(caret + 1);
+    SendOnValueChanged();
+}
+
+void InputField::Delete()
+{
+    if (m_ReadOnly || !get_hasSelection())
+        return;
+    const int32_t anchor = get_caretPositionInternal();
+    const int32_t focus = get_caretSelectPositionInternal();
+    const int32_t low = std::min(anchor, focus);
+    const int32_t high = std::max(anchor, focus);
+    std::u16string text = ToU16(m_Text);
+    text.erase(size_t(low), size_t(high - low));
+    m_Text = FromU16(text);
+    if (anchor < focus)
+        set_caretSelectPositionInternal(low);
+    else
+        set_caretPositionInternal(low);
+}
+
+void InputField::Backspace()
+{
+    if (m_ReadOnly)
+        return;
+    if (get_hasSelection())
+    {
+        Delete();
+        SendOnValueChangedAndUpdateLabel();
+        return;
+    }
+    const int32_t caret = get_caretPositionInternal();
+    if (caret <= 0)
+        return;
+    std::u16string text = ToU16(m_Text);
+    text.erase(size_t(caret - 1), 1);
+    m_Text = FromU16(text);
+    set_caretPositionInternal(caret - 1);
+    set_caretSelectPositionInternal(caret - 1);
+    SendOnValueChangedAndUpdateLabel();
+}
+
+void InputField::ForwardSpace()
+{
+    if (m_ReadOnly)
+        return;
+    if (get_hasSelection())
+        Delete();
+    else
+    {
+        const int32_t caret = get_caretPositionInternal();
+        if (caret >= m_Text->GetLength())
+            return;
+        std::u16string text = ToU16(m_Text);
+        text.erase(size_t(caret), 1);
+        m_Text = FromU16(text);
+    }
+    SendOnValueChangedAndUpdateLabel();
+}
+
+void InputField::SendOnValueChangedAndUpdateLabel()
+{
+    SendOnValueChanged();
+    UpdateLabel();
+}
+
+orrery::String* InputField::GetSelectedString()
+{
+    if (!get_hasSelection())
+        return orrery::String::New("");
+    const int32_t low = std::min(get_caretPositionInternal(), get_caretSelectPositionInternal());
+    const int32_t high = std::max(get_caretPositionInternal(), get_caretSelectPositionInternal());
+    return FromU16(ToU16(m_Text).substr(size_t(low), size_t(high - low)));
+}
+
+// Caret movement ---------------------------------------------------------------------------
+
+void InputField::SelectAll()
+{
+    set_caretPositionInternal(m_Text->GetLength());
+    set_caretSelectPositionInternal(0);
+}
+
+void InputField::MoveTextStart(bool shift)
+{
+    set_caretSelectPositionInternal(0);
+    if (!shift)
+        set_caretPositionInternal(0);
+    UpdateLabel();
+}
+
+void InputField::MoveTextEnd(bool shift)
+{
+    const int32_t length = m_Text->GetLength();
+    set_caretSelectPositionInternal(length);
+    if (!shift)
+        set_caretPositionInternal(length);
+    UpdateLabel();
+}
+
+int32_t InputField::FindNextWordBegin()
+{
+    const std::u16string text = ToU16(m_Text);
+    const int32_t from = get_caretSelectPositionInternal() + 1;
+    if (from >= int32_t(text.size()))
+        return int32_t(text.size());
+    for (size_t i = size_t(from); i < text.size(); ++i)
+        if (IsWordSeparator(text[i]))
+            return int32_t(i) + 1;
+    return int32_t(text.size());
+}
+
+int32_t InputField::FindPrevWordBegin()
+{
+    const std::u16string text = ToU16(m_Text);
+    const int32_t from = get_caretSelectPositionInternal() - 2;
+    if (from < 0)
+        return 0;
+    for (int32_t i = std::min(from, int32_t(text.size()) - 1); i >= 0; --i)
+        if (IsWordSeparator(text[size_t(i)]))
+            return i + 1;
+    return 0;
+}
+
+void InputField::MoveLeft(bool shift, bool ctrl)
+{
+    if (get_hasSelection() && !shift)
+    {
+        const int32_t low = std::min(get_caretPositionInternal(), get_caretSelectPositionInternal());
+        set_caretPositionInternal(low);
+        set_caretSelectPositionInternal(low);
+        return;
+    }
+    const int32_t target = ctrl ? FindPrevWordBegin() : get_caretSelectPositionInternal() - 1;
+    set_caretSelectPositionInternal(target);
+    if (!shift)
+        set_caretPositionInternal(target);
+}
+
+void InputField::MoveRight(bool shift, bool ctrl)
+{
+    if (get_hasSelection() && !shift)
+    {
+        const int32_t high = std::max(get_caretPositionInternal(), get_caretSelectPositionInternal());
+        set_caretPositionInternal(high);
+        set_caretSelectPositionInternal(high);
+        return;
+    }
+    const int32_t target = ctrl ? FindNextWordBegin() : get_caretSelectPositionInternal() + 1;
+    set_caretSelectPositionInternal(target);
+    if (!shift)
+        set_caretPositionInternal(target);
+}
+
+void InputField::MoveUp(bool shift)
+{
+    if (get_hasSelection() && !shift)
+    {
+        const int32_t low = std::min(get_caretPositionInternal(), get_caretSelectPositionInternal());
+        set_caretPositionInternal(low);
+        set_caretSelectPositionInternal(low);
+    }
+    // On a single line the line above is its start; several lines keep the caret until the label lays them out.
+    const int32_t target = get_multiLine() ? get_caretSelectPositionInternal() : 0;
+    set_caretSelectPositionInternal(target);
+    if (!shift)
+        set_caretPositionInternal(target);
+}
+
+void InputField::MoveDown(bool shift)
+{
+    if (get_hasSelection() && !shift)
+    {
+        const int32_t high = std::max(get_caretPositionInternal(), get_caretSelectPositionInternal());
+        set_caretPositionInternal(high);
+        set_caretSelectPositionInternal(high);
+    }
+    const int32_t target = get_multiLine() ? get_caretSelectPositionInternal() : m_Text->GetLength();
+    set_caretSelectPositionInternal(target);
+    if (!shift)
+        set_caretPositionInternal(target);
 }
 }

@@ -14,6 +14,8 @@
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraEvent.h"
 #include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/IMGUI/Event.h"
+#include "Runtime/UI/Managed/EventData.h"
 #include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 #include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/Selectable.h"
@@ -140,6 +142,35 @@ public:
     virtual void LayoutComplete() {}
     virtual void GraphicUpdateComplete() {}
 
+    // Focus: requested now, taken in the next LateUpdate; leaving it sends the end-edit event.
+    void ActivateInputField();
+    void DeactivateInputField();
+    virtual void OnSelect(EventSystems::BaseEventData* eventData);
+    virtual void OnDeselect(EventSystems::BaseEventData* eventData);
+    virtual void OnPointerClick(EventSystems::PointerEventData* eventData);
+    virtual void OnPointerDown(EventSystems::PointerEventData* eventData);
+    virtual void OnSubmit(EventSystems::BaseEventData* eventData);
+    // Queued key events while focused and selected.
+    virtual void OnUpdateSelected(EventSystems::BaseEventData* eventData);
+    EditState ProcessEvent(Event* e) { return KeyPressed(e); }
+    // The on-screen keyboard's text, every frame while focused.
+    virtual void LateUpdate();
+    // Editing takes key events itself where the platform has no on-screen keyboard.
+    static bool get_InPlaceEditing();
+    static orrery::String* get_clipboard();
+    static void set_clipboard(orrery::String* value);
+
+    // Caret indices; the setters do nothing while a composition is shown.
+    int32_t get_caretPosition() { return m_CaretSelectPosition + CompositionLength(); }
+    void set_caretPosition(int32_t value);
+    int32_t get_selectionAnchorPosition() { return m_CaretPosition + CompositionLength(); }
+    void set_selectionAnchorPosition(int32_t value);
+    int32_t get_selectionFocusPosition() { return m_CaretSelectPosition + CompositionLength(); }
+    void set_selectionFocusPosition(int32_t value);
+    void SelectAll();
+    void MoveTextStart(bool shift);
+    void MoveTextEnd(bool shift);
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -168,18 +199,48 @@ public:
     int32_t m_CaretSelectPosition;
     bool m_PreventFontCallback;
     bool m_AllowInput;
+    bool m_ShouldActivateNextUpdate;
     bool m_WasCanceled;
     int32_t m_DrawStart;
     int32_t m_DrawEnd;
     orrery::String* m_OriginalText;
+    Event* m_ProcessingEvent;
 
 protected:
+    virtual void Append(orrery::String* input);
+    virtual void Append(char16_t input);
+    EditState KeyPressed(Event* evt);
+    bool IsValidChar(char16_t c);
+    orrery::String* GetSelectedString();
+    void MoveLeft(bool shift, bool ctrl);
+    void MoveRight(bool shift, bool ctrl);
+    void MoveUp(bool shift);
+    void MoveDown(bool shift);
     void EnforceContentType();
     void EnforceTextHOverflow();
     void SetToCustom();
     void SetToCustomIfContentTypeIsNot(std::initializer_list<ContentType> allowedContentTypes);
 
 private:
+    orrery::String* CompositionString();
+    int32_t CompositionLength() { return CompositionString()->GetLength(); }
+    int32_t get_caretPositionInternal() { return m_CaretPosition + CompositionLength(); }
+    void set_caretPositionInternal(int32_t value);
+    int32_t get_caretSelectPositionInternal() { return m_CaretSelectPosition + CompositionLength(); }
+    void set_caretSelectPositionInternal(int32_t value);
+    bool get_hasSelection() { return get_caretPositionInternal() != get_caretSelectPositionInternal(); }
+    int32_t ClampPos(int32_t pos);
+    void ActivateInputFieldInternal();
+    void UpdateCaretFromKeyboard();
+    void Insert(char16_t c);
+    void Delete();
+    void Backspace();
+    void ForwardSpace();
+    void SendOnValueChangedAndUpdateLabel();
+    int32_t FindNextWordBegin();
+    int32_t FindPrevWordBegin();
+    // The character through the validation delegate or the validation; 0 when refused.
+    char16_t Validated(const std::u16string& text, int32_t pos, char16_t ch);
     // The text component as the graphic it draws with; null while it is none.
     Graphic* TextGraphic();
     void RegisterTextCallbacks();

@@ -5,6 +5,7 @@
 // validation delegate) for the UI library's assembly.
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/LayoutClasses.h"
 
@@ -42,10 +43,12 @@ inline const orrery::FieldDefinition kFields[] = {
     ORRERY_FIELD(InputField, m_CaretSelectPosition, orrery::kFieldFamily),
     ORRERY_FIELD(InputField, m_PreventFontCallback, kFieldPrivate),
     ORRERY_FIELD(InputField, m_AllowInput, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_ShouldActivateNextUpdate, kFieldPrivate),
     ORRERY_FIELD(InputField, m_WasCanceled, kFieldPrivate),
     ORRERY_FIELD(InputField, m_DrawStart, orrery::kFieldFamily),
     ORRERY_FIELD(InputField, m_DrawEnd, orrery::kFieldFamily),
-    ORRERY_FIELD(InputField, m_OriginalText, kFieldPrivate)};
+    ORRERY_FIELD(InputField, m_OriginalText, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_ProcessingEvent, kFieldPrivate)};
 #define FENRA_INPUT_PROPERTY(name) ORRERY_METHOD(InputField, get_##name), ORRERY_METHOD(InputField, set_##name)
 inline const orrery::MethodDefinition kMethods[] = {
     ORRERY_CONSTRUCTOR(InputField, Construct),
@@ -82,10 +85,32 @@ inline const orrery::MethodDefinition kMethods[] = {
     ORRERY_METHOD(InputField, Rebuild, kVirtual),
     ORRERY_METHOD(InputField, LayoutComplete, kVirtual),
     ORRERY_METHOD(InputField, GraphicUpdateComplete, kVirtual),
+    FENRA_INPUT_PROPERTY(caretPosition),
+    FENRA_INPUT_PROPERTY(selectionAnchorPosition),
+    FENRA_INPUT_PROPERTY(selectionFocusPosition),
+    ORRERY_METHOD(InputField, get_InPlaceEditing, orrery::kMethodPrivate),
+    ORRERY_METHOD(InputField, get_clipboard, orrery::kMethodPrivate),
+    ORRERY_METHOD(InputField, set_clipboard, orrery::kMethodPrivate),
+    ORRERY_METHOD(InputField, ActivateInputField),
+    ORRERY_METHOD(InputField, DeactivateInputField),
+    ORRERY_METHOD(InputField, OnSelect, kVirtual),
+    ORRERY_METHOD(InputField, OnDeselect, kVirtual),
+    ORRERY_METHOD(InputField, OnPointerClick, kVirtual),
+    ORRERY_METHOD(InputField, OnPointerDown, kVirtual),
+    ORRERY_METHOD(InputField, OnSubmit, kVirtual),
+    ORRERY_METHOD(InputField, OnUpdateSelected, kVirtual),
+    ORRERY_METHOD(InputField, ProcessEvent),
+    ORRERY_METHOD(InputField, LateUpdate, kProtectedVirtual),
+    ORRERY_METHOD(InputField, MoveTextStart),
+    ORRERY_METHOD(InputField, MoveTextEnd),
     ORRERY_METHOD(InputField, OnEnable, kProtectedVirtual),
     ORRERY_METHOD(InputField, OnDisable, kProtectedVirtual)};
 #undef FENRA_INPUT_PROPERTY
-inline const orrery::ClassResolver kInterfaces[] = {&ClassOf<ICanvasElement>};
+namespace es = EventSystems;
+inline const orrery::ClassResolver kInterfaces[] = {
+    &ClassOf<ICanvasElement>,        &ClassOf<es::ISelectHandler>,   &ClassOf<es::IDeselectHandler>,
+    &ClassOf<es::IPointerClickHandler>, &ClassOf<es::IPointerDownHandler>, &ClassOf<es::ISubmitHandler>,
+    &ClassOf<es::IUpdateSelectedHandler>};
 inline const orrery::MethodDefinition kValidateMethods[] = {
     ORRERY_METHOD(InputField::OnValidateInput, Invoke, orrery::kMethodPublic | orrery::kMethodVirtual)};
 }

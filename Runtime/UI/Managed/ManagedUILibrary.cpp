@@ -778,17 +778,47 @@ const orrery::MethodDefinition kMaskUtilitiesMethods[] = {
 
 const orrery::FieldDefinition kOptionFields[] = {ORRERY_FIELD(OptionData, m_Text, kFieldPrivate, kSerialized),
                                                  ORRERY_FIELD(OptionData, m_Image, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kOptionMethods[] = {ORRERY_CONSTRUCTOR(OptionData, Construct)};
+using OptionWithText = void (OptionData::*)(orrery::String*);
+using OptionWithImage = void (OptionData::*)(Sprite*);
+using OptionWithBoth = void (OptionData::*)(orrery::String*, Sprite*);
+using OptionEmpty = void (OptionData::*)();
+constexpr uint32_t kConstructor = orrery::kMethodPublic | orrery::kMethodSpecialName | orrery::kMethodRTSpecialName;
+const orrery::MethodDefinition kOptionMethods[] = {
+    ORRERY_METHOD_NAMED(".ctor", static_cast<OptionEmpty>(&OptionData::Construct), kConstructor),
+    ORRERY_METHOD_NAMED(".ctor", static_cast<OptionWithText>(&OptionData::Construct), kConstructor),
+    ORRERY_METHOD_NAMED(".ctor", static_cast<OptionWithImage>(&OptionData::Construct), kConstructor),
+    ORRERY_METHOD_NAMED(".ctor", static_cast<OptionWithBoth>(&OptionData::Construct), kConstructor),
+    ORRERY_METHOD(OptionData, get_text), ORRERY_METHOD(OptionData, set_text),
+    ORRERY_METHOD(OptionData, get_image), ORRERY_METHOD(OptionData, set_image)};
 const orrery::FieldDefinition kOptionListFields[] = {
     ORRERY_FIELD(OptionDataList, m_Options, kFieldPrivate, kSerialized)};
-const orrery::MethodDefinition kOptionListMethods[] = {ORRERY_CONSTRUCTOR(OptionDataList, Construct)};
+const orrery::MethodDefinition kOptionListMethods[] = {ORRERY_CONSTRUCTOR(OptionDataList, Construct),
+                                                       ORRERY_METHOD(OptionDataList, get_options),
+                                                       ORRERY_METHOD(OptionDataList, set_options)};
 
-const orrery::FieldDefinition kDropdownFields[] = {ORRERY_FIELD(Dropdown, m_CaptionText, kFieldPrivate, kSerialized),
+const orrery::FieldDefinition kDropdownFields[] = {ORRERY_FIELD(Dropdown, m_Template, kFieldPrivate, kSerialized),
+                                                   ORRERY_FIELD(Dropdown, m_CaptionText, kFieldPrivate, kSerialized),
+                                                   ORRERY_FIELD(Dropdown, m_ItemText, kFieldPrivate, kSerialized),
                                                    ORRERY_FIELD(Dropdown, m_Value, kFieldPrivate, kSerialized),
-                                                   ORRERY_FIELD(Dropdown, m_Options, kFieldPrivate, kSerialized)};
+                                                   ORRERY_FIELD(Dropdown, m_Options, kFieldPrivate, kSerialized),
+                                                   ORRERY_FIELD(Dropdown, m_OnValueChanged, kFieldPrivate, kSerialized)};
+const orrery::FieldDefinition kDropdownStatics[] = {
+    ORRERY_STATIC_FIELD(Dropdown::Statics, s_NoOptionData, kFieldPrivate | orrery::kFieldStatic)};
+using AddOptionData = void (Dropdown::*)(orrery::List<OptionData*>*);
+using AddOptionTexts = void (Dropdown::*)(orrery::List<orrery::String*>*);
+using AddOptionImages = void (Dropdown::*)(orrery::List<Sprite*>*);
 const orrery::MethodDefinition kDropdownMethods[] = {
-    ORRERY_CONSTRUCTOR(Dropdown, Construct), ORRERY_METHOD(Dropdown, get_value), ORRERY_METHOD(Dropdown, set_value),
-    ORRERY_METHOD(Dropdown, RefreshShownValue), ORRERY_METHOD(Dropdown, get_options)};
+    ORRERY_CONSTRUCTOR(Dropdown, Construct),
+    ORRERY_METHOD(Dropdown, get_template), ORRERY_METHOD(Dropdown, set_template),
+    ORRERY_METHOD(Dropdown, get_captionText), ORRERY_METHOD(Dropdown, set_captionText),
+    ORRERY_METHOD(Dropdown, get_itemText), ORRERY_METHOD(Dropdown, set_itemText),
+    ORRERY_METHOD(Dropdown, get_options), ORRERY_METHOD(Dropdown, set_options),
+    ORRERY_METHOD(Dropdown, get_onValueChanged), ORRERY_METHOD(Dropdown, set_onValueChanged),
+    ORRERY_METHOD(Dropdown, get_value), ORRERY_METHOD(Dropdown, set_value),
+    ORRERY_METHOD_NAMED("AddOptions", static_cast<AddOptionData>(&Dropdown::AddOptions)),
+    ORRERY_METHOD_NAMED("AddOptions", static_cast<AddOptionTexts>(&Dropdown::AddOptions)),
+    ORRERY_METHOD_NAMED("AddOptions", static_cast<AddOptionImages>(&Dropdown::AddOptions)),
+    ORRERY_METHOD(Dropdown, ClearOptions), ORRERY_METHOD(Dropdown, RefreshShownValue)};
 
 constexpr uint32_t kSerializable = orrery::kTypePublic | orrery::kTypeSerializable;
 
@@ -803,7 +833,11 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable, .fields = kOptionListFields,
      .methods = kOptionListMethods},
     {.namespaceName = kNamespace, .name = "Dropdown", ORRERY_CLASS(Dropdown), .parent = &ClassOf<Selectable>,
-     .fields = kDropdownFields, .methods = kDropdownMethods},
+     .fields = kDropdownFields, .methods = kDropdownMethods, .staticSize = sizeof(Dropdown::Statics),
+     .staticFields = kDropdownStatics},
+    {.namespaceName = kNamespace, .name = "DropdownEvent", ORRERY_CLASS(DropdownEvent),
+     .parent = &ClassOf<Events::FenraEvent<int32_t>>, .enclosing = &ClassOf<Dropdown>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSerializable},
     {.namespaceName = kNamespace, .name = "CanvasUpdate", ORRERY_CLASS(CanvasUpdate), .parent = &ClassOf<orrery::Enum>,
      .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<CanvasUpdate>},
     {.namespaceName = kNamespace, .name = "ICanvasElement", ORRERY_CLASS(ICanvasElement), .typeAttributes = kInterface,

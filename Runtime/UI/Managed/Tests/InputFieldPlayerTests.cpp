@@ -11,9 +11,11 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/UI/Managed/EventSystem.h"
 #include "Runtime/UI/Managed/InputField.h"
 #include "Runtime/UI/Managed/RawImage.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Runtime/UI/Managed/Tests/UIPlayerTestScenes.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace input_field_test
@@ -22,6 +24,7 @@ namespace
 {
 using FenraEngine::GameObject;
 using namespace FenraEngine::UI;
+using namespace ui_test_scenes;
 using Content = InputField::ContentType;
 using Validation = InputField::CharacterValidation;
 
@@ -47,10 +50,6 @@ const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "Field
                                              .methods = kWriterMethods}};
 const orrery::AssemblyDefinition kAssembly{"InputFieldPlayerTests", kClasses};
 
-std::string Ui(const std::string& name, const std::string& fields = "")
-{
-    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI." + name, fields);
-}
 
 // A field with a label of a dynamic font and a raw image as its placeholder; the script writes into it.
 class InputFieldPlayerThroughTheDevice : public ::testing::Test
@@ -65,25 +64,28 @@ protected:
         const int64_t font = scene.AddObject(R"({"class": "Font", "fontFile": "DejaVuSans.ttf", "fields": {"m_Name": "Field Font",
             "m_FontSize": 16, "m_ConvertCase": -2, "m_FontNames": ["Arial"], "m_Texture": )" +
                                              SceneDocument::Reference(texture) + "}}");
-        const auto canvas =
-            scene.AddGameObject("Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})"});
+        const auto canvas = scene.AddGameObject(
+            "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})", Ui("GraphicRaycaster")});
+        scene.AddGameObject("EventSystem", {Ui("EventSystems.EventSystem"),
+                                            Ui("EventSystems.StandaloneInputModule",
+                                                                  R"("m_ForceModuleActive": 1)")});
         const std::string inCanvas = R"({"m_Father": )" + SceneDocument::Reference(canvas.transform) + "}";
         const auto label = scene.AddGameObject(
             "Label", {R"({"class": "CanvasRenderer"})", Ui("Text", R"("m_FontData": {"m_Font": )" + SceneDocument::Reference(font) + R"(, "m_FontSize": 14})")},
             inCanvas);
         const auto placeholder =
             scene.AddGameObject("Placeholder", {R"({"class": "CanvasRenderer"})", Ui("RawImage")}, inCanvas);
-        scene.AddGameObject("Field", {Ui("InputField", R"("m_TextComponent": )" + SceneDocument::Reference(label.components[1]) +
-                                                           R"(, "m_Placeholder": )" +
-                                                           SceneDocument::Reference(placeholder.components[1])),
-                                      SceneDocument::Script("InputFieldPlayerTests.dll:FieldWriter")});
-        std::string level = scene.Text();
-        for (int64_t id : {canvas.transform, label.transform, placeholder.transform})
-        {
-            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
-            level.replace(level.find(plain), plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
-        }
-        ASSERT_TRUE(m_Game.Build(level));
+        // 200 x 40 at the top-left corner, drawn (and hit) by its own raw image.
+        const auto field = scene.AddGameObject(
+            "Field",
+            {R"({"class": "CanvasRenderer"})", Ui("RawImage"),
+             Ui("InputField", R"("m_TextComponent": )" + SceneDocument::Reference(label.components[1]) + R"(, "m_Placeholder": )" +
+                                  SceneDocument::Reference(placeholder.components[1])),
+             SceneDocument::Script("InputFieldPlayerTests.dll:FieldWriter")},
+            R"({"m_AnchorMin": {"x": 0, "y": 1}, "m_AnchorMax": {"x": 0, "y": 1}, "m_Pivot": {"x": 0, "y": 1},
+                "m_AnchoredPosition": {"x": 0, "y": 0}, "m_SizeDelta": {"x": 200, "y": 40}, "m_Father": )" +
+                SceneDocument::Reference(canvas.transform) + "}");
+        ASSERT_TRUE(m_Game.Build(WithRectTransforms(scene.Text(), {canvas.transform, label.transform, placeholder.transform, field.transform})));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(2);
         m_Field = GameObject::Find(orrery::String::New("Field"))->GetComponent<InputField>();
@@ -94,14 +96,7 @@ protected:
     void TearDown() override
     {
         m_Game.Stop();
-        // The font's managed texture-rebuilt callback is missing from the text module (reported apart).
-        for (const LogCapture::Entry& entry : m_Log.GetEntries())
-        {
-            if (entry.message.find("InvokeTextureRebuilt_Internal") == std::string::npos)
-            {
-                EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
-            }
-        }
+        ExpectNoErrors(m_Log);
     }
 
     std::string TextOf() { return m_Field->get_text()->ToUtf8(); }
@@ -237,6 +232,32 @@ TEST_F(InputFieldPlayerThroughTheDevice, EachValidationAcceptsItsCharacters)
     EXPECT_EQ(Check(Validation(7), "", 0, u'a'), u'\0') << "an unknown validation rejects everything";
     m_Field->set_enabled(false);
     EXPECT_EQ(Check(Validation::Integer, "", 0, u'x'), u'x') << "a disabled field validates nothing";
+}
+
+
+// A tap on the field focuses it and opens the on-screen keyboard; keys typed into the keyboard
+// enter the field's text through its validation; return ends the edit with the end-edit event.
+TEST_F(InputFieldPlayerThroughTheDevice, ATappedFieldOpensTheKeyboardAndTypedKeysEnterValidatedText)
+{
+    m_Field->set_contentType(Content::IntegerNumber);
+    m_Field->set_text(orrery::String::New(""));
+    InputScript typing = At(m_Game.FrameCount(), {{1, "touch began 0 60 20"},
+                                                  {2, "touch ended 0 60 20"},
+                                                  {5, "key down 1"},
+                                                  {6, "key up 1"},
+                                                  {7, "key down a"},
+                                                  {8, "key up a"},
+                                                  {9, "key down 2"},
+                                                  {10, "key up 2"}});
+    m_Game.RunFrames(12, typing);
+    EXPECT_TRUE(m_Field->get_isFocused());
+    EXPECT_NE(m_Field->m_Keyboard, nullptr) << "the on-screen keyboard opened on focus";
+    EXPECT_EQ(TextOf(), "12") << "the letter is refused";
+    EXPECT_EQ(m_Label->get_text()->ToUtf8(), "12");
+    InputScript done = At(m_Game.FrameCount(), {{1, "key down return"}, {2, "key up return"}});
+    m_Game.RunFrames(4, done);
+    EXPECT_FALSE(m_Field->get_isFocused()) << "return ends the edit";
+    EXPECT_EQ(TextOf(), "12");
 }
 }
 }

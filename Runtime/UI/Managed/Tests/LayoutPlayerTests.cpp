@@ -19,6 +19,7 @@
 #include "Runtime/UI/Managed/LayoutGroup.h"
 #include "Runtime/UI/Managed/LayoutRebuilder.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Runtime/UI/Managed/Tests/UIPlayerTestScenes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PresentedFrame.h"
 
@@ -30,6 +31,7 @@ using FenraEngine::GameObject;
 using FenraEngine::RectTransform;
 using FenraEngine::Vector2;
 using namespace FenraEngine::UI;
+using namespace ui_test_scenes;
 
 // A script that asks the layout for the row's preferred width every frame.
 class RowWatcher : public FenraEngine::ScriptBehaviour
@@ -44,24 +46,34 @@ public:
 };
 const orrery::FieldDefinition kWatcherFields[] = {ORRERY_FIELD(RowWatcher, seenPreferredWidth)};
 const orrery::MethodDefinition kWatcherMethods[] = {ORRERY_METHOD(RowWatcher, Update)};
+
+// A layout controller after the row's group that, once armed, widens the group's spacing from inside the layout pass.
+class SpacingChanger : public FenraEngine::ScriptBehaviour
+{
+public:
+    void SetLayoutHorizontal()
+    {
+        if (!armed)
+            return;
+        armed = false;
+        GetComponent<HorizontalLayoutGroup>()->set_spacing(20);
+    }
+    void SetLayoutVertical() {}
+    bool armed;
+};
+const orrery::FieldDefinition kChangerFields[] = {ORRERY_FIELD(SpacingChanger, armed)};
+const orrery::MethodDefinition kChangerMethods[] = {ORRERY_METHOD(SpacingChanger, SetLayoutHorizontal),
+                                                    ORRERY_METHOD(SpacingChanger, SetLayoutVertical)};
+const orrery::ClassResolver kController[] = {&orrery::ClassOf<ILayoutController>};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "RowWatcher", ORRERY_CLASS(RowWatcher),
-     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kWatcherFields, .methods = kWatcherMethods}};
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kWatcherFields, .methods = kWatcherMethods},
+    {.namespaceName = "", .name = "SpacingChanger", ORRERY_CLASS(SpacingChanger),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = kChangerFields, .methods = kChangerMethods,
+     .interfaces = kController}};
 const orrery::AssemblyDefinition kAssembly{"LayoutPlayerTests", kClasses};
 
-std::string Ui(const std::string& name, const std::string& fields = "")
-{
-    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI." + name, fields);
-}
 
-// x..x+width, y..y+height from the parent's lower-left corner.
-std::string LowerLeftRect(int64_t father, float x, float y, float width, float height)
-{
-    return R"({"m_AnchorMin": {"x": 0, "y": 0}, "m_AnchorMax": {"x": 0, "y": 0}, "m_Pivot": {"x": 0, "y": 0},
-               "m_AnchoredPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
-           R"(}, "m_SizeDelta": {"x": )" + std::to_string(width) + R"(, "y": )" + std::to_string(height) +
-           R"(}, "m_Father": )" + SceneDocument::Reference(father) + "}";
-}
 
 // Min 20 and preferred 50 wide, no flexible width.
 std::string RowItem()
@@ -113,7 +125,8 @@ protected:
             "Canvas", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 0}})", Ui("CanvasScaler"),
                        SceneDocument::Script("LayoutPlayerTests.dll:RowWatcher")});
         m_Rects.push_back(canvas.transform);
-        const auto row = Place(scene, "Row", {Ui("HorizontalLayoutGroup", R"("m_Spacing": 10, "m_ChildForceExpandWidth": 0)")},
+        const auto row = Place(scene, "Row", {Ui("HorizontalLayoutGroup", R"("m_Spacing": 10, "m_ChildForceExpandWidth": 0)"),
+                                SceneDocument::Script("LayoutPlayerTests.dll:SpacingChanger")},
                                canvas.transform, 0, 300, 200, 50);
         Place(scene, "A", {RowItem()}, row, 0, 0, 5, 5);
         Place(scene, "B", {RowItem()}, row, 0, 0, 5, 5);
@@ -142,13 +155,7 @@ protected:
             "World", {R"({"class": "Canvas", "fields": {"m_Enabled": 1, "m_RenderMode": 2}})",
                       Ui("CanvasScaler", R"("m_UiScaleMode": 1, "m_DynamicPixelsPerUnit": 3)")});
         m_Rects.push_back(world.transform);
-        std::string level = scene.Text();
-        for (int64_t id : m_Rects)
-        {
-            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
-            level.replace(level.find(plain), plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
-        }
-        ASSERT_TRUE(m_Game.Build(level));
+        ASSERT_TRUE(m_Game.Build(WithRectTransforms(scene.Text(), m_Rects)));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(2);
     }
@@ -222,6 +229,17 @@ TEST_F(LayoutPlayerThroughTheDevice, AHorizontalGroupPlacesItsChildrenByTheirSiz
     group->set_padding(padding);
     m_Game.RunFrames(1);
     ExpectBox(Rect("A"), {0, 5, 35, 40}, "with padding");
+}
+
+TEST_F(LayoutPlayerThroughTheDevice, AChangeDuringTheLayoutPassIsLaidOutInTheNextFrame)
+{
+    Get<SpacingChanger>("Row")->armed = true;
+    LayoutRebuilder::MarkLayoutForRebuild(Rect("Row"));
+    m_Game.RunFrames(1);
+    EXPECT_FLOAT_EQ(Get<HorizontalLayoutGroup>("Row")->get_spacing(), 20);
+    ExpectBox(Rect("B"), {60, 0, 50, 50}, "laid out with the spacing the pass began with");
+    m_Game.RunFrames(1);
+    ExpectBox(Rect("B"), {70, 0, 50, 50}, "the next frame");
 }
 
 TEST_F(LayoutPlayerThroughTheDevice, AGroupWithoutChildrenReportsItsPadding)
@@ -304,8 +322,7 @@ TEST_F(LayoutPlayerThroughTheDevice, MarkingQueuesTheTopOfTheChainOfEnabledGroup
     ExpectBox(Rect("B"), {60, 0, 50, 50}, "after stages 0 and 2");
     LayoutRebuilder::ForceRebuildLayoutImmediate(Rect("Row"));
     ExpectBox(Rect("B"), {80, 0, 50, 50}, "laid out at once");
-    for (const LogCapture::Entry& entry : m_Log.GetEntries())
-        EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    ExpectNoErrors(m_Log);
 }
 
 TEST_F(LayoutPlayerThroughTheDevice, TheHighestPriorityWithAValueWinsThenTheLargestValue)

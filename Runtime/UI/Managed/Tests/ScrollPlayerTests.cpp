@@ -18,6 +18,7 @@
 #include "Runtime/UI/Managed/ScrollRect.h"
 #include "Runtime/UI/Managed/Scrollbar.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Runtime/UI/Managed/Tests/UIPlayerTestScenes.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace scroll_test
@@ -28,6 +29,7 @@ using FenraEngine::GameObject;
 using FenraEngine::RectTransform;
 using FenraEngine::Vector2;
 using namespace FenraEngine::UI;
+using namespace ui_test_scenes;
 
 std::vector<float> s_Values;
 
@@ -42,34 +44,9 @@ const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "Value
                                              .parent = &orrery::ClassOf<orrery::Object>, .methods = kProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"ScrollPlayerTests", kClasses};
 
-std::string Ui(const std::string& name, const std::string& fields = "")
-{
-    return SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.UI." + name, fields);
-}
 
-std::string Vector2Json(float x, float y)
-{
-    return R"({"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + "}";
-}
 
-// x, y from the parent's top-left corner, growing right and down (as touches do).
-std::string TopLeftRect(int64_t father, float x, float y, float width, float height)
-{
-    return "{\"m_AnchorMin\": " + Vector2Json(0, 1) + ", \"m_AnchorMax\": " + Vector2Json(0, 1) +
-           ", \"m_Pivot\": " + Vector2Json(0, 1) + ", \"m_AnchoredPosition\": " + Vector2Json(x, -y) +
-           ", \"m_SizeDelta\": " + Vector2Json(width, height) + ", \"m_Father\": " + SceneDocument::Reference(father) + "}";
-}
 
-InputScript At(int firstFrame, const std::vector<std::pair<int, std::string>>& events)
-{
-    std::string text;
-    for (const auto& [offset, event] : events)
-        text += std::to_string(firstFrame + offset) + " " + event + "\n";
-    InputScript script;
-    std::string error;
-    EXPECT_TRUE(script.Parse(text, error)) << error;
-    return script;
-}
 
 // An overlay canvas with a graphic raycaster: a 100 x 100 vertical scroll rect
 // at the top-left corner holding a 100 x 300 image as content, its vertical
@@ -108,16 +85,10 @@ protected:
                Ui("Scrollbar", R"("m_Size": 0.2, "m_HandleRect": )" + SceneDocument::Reference(hHandleTransform))},
               canvas.transform, 200, 0, 200, 20);
         Place(scene, "HHandle", {R"({"class": "CanvasRenderer"})", Ui("RawImage")}, m_Rects.back(), 0, 0, 0, 0);
-        scene.AddGameObject("EventSystem", {SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.EventSystem"),
-                                            SceneDocument::Script("FenraEngine.UI.dll:FenraEngine.EventSystems.StandaloneInputModule",
+        scene.AddGameObject("EventSystem", {Ui("EventSystems.EventSystem"),
+                                            Ui("EventSystems.StandaloneInputModule",
                                                                   R"("m_ForceModuleActive": 1)")});
-        std::string level = scene.Text();
-        for (int64_t id : m_Rects)
-        {
-            const std::string plain = "{\"class\": \"Transform\", \"id\": " + std::to_string(id) + ",";
-            level.replace(level.find(plain), plain.size(), "{\"class\": \"RectTransform\", \"id\": " + std::to_string(id) + ",");
-        }
-        ASSERT_TRUE(m_Game.Build(level));
+        ASSERT_TRUE(m_Game.Build(WithRectTransforms(scene.Text(), m_Rects)));
         ASSERT_TRUE(m_Game.Start());
         m_Game.RunFrames(2);
         m_Scroll = Find("Scroll")->GetComponent<ScrollRect>();
@@ -130,8 +101,7 @@ protected:
     void TearDown() override
     {
         m_Game.Stop();
-        for (const LogCapture::Entry& entry : m_Log.GetEntries())
-            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+        ExpectNoErrors(m_Log);
     }
 
     void Place(SceneDocument& scene, const std::string& name, const std::vector<std::string>& components, int64_t father,
