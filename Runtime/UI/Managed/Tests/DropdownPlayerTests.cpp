@@ -49,14 +49,14 @@ TEST(DropdownPlayerTest, TheValueStaysWithinTheOptionsIsAnnouncedOnceAndShownInT
     orrery::RegisterAssembly(kAssembly);
     s_Values.clear();
     SceneDocument scene;
-    const auto caption = scene.AddGameObject("Caption", {Ui("Text")});
+    const auto caption = scene.AddGameObject("Caption", {R"({"class": "CanvasRenderer"})", Ui("Text", R"("m_FontData": {"m_FontSize": 14})")});
     std::string options;
     for (const char* text : {"red", "green", "blue"})
         options += std::string(options.empty() ? "" : ", ") + R"({"m_Text": ")" + text + R"(", "m_Image": {"fileID": 0, "pathID": 0}})";
-    scene.AddGameObject("Choice", {Ui("Dropdown", R"("m_CaptionText": )" + SceneDocument::Reference(caption.components[0]) +
+    scene.AddGameObject("Choice", {Ui("Dropdown", R"("m_CaptionText": )" + SceneDocument::Reference(caption.components[1]) +
                                                       R"(, "m_Options": {"m_Options": [)" + options + "]}")});
     GameTestScene game{{"DropdownPlayerTests.dll"}};
-    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Build(WithRectTransforms(scene.Text(), {caption.transform})));
     LogCapture log;
     ASSERT_TRUE(game.Start());
     game.RunFrames(1);
