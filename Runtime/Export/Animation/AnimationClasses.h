@@ -16,9 +16,17 @@ inline constexpr orrery::FieldDefinition kStateInfoFields[] = {
     ORRERY_FIELD(AnimatorStateInfo, m_Name, orrery::kFieldPrivate),
     ORRERY_FIELD(AnimatorStateInfo, m_Path, orrery::kFieldPrivate),
     ORRERY_FIELD(AnimatorStateInfo, m_FullPath, orrery::kFieldPrivate),
-    ORRERY_FIELD(AnimatorStateInfo, m_NormalizedTime, orrery::kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kStateInfoMethods[] = {ORRERY_METHOD(AnimatorStateInfo, get_fullPathHash),
-                                                                 ORRERY_METHOD(AnimatorStateInfo, get_normalizedTime)};
+    ORRERY_FIELD(AnimatorStateInfo, m_NormalizedTime, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Length, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Speed, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_SpeedMultiplier, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Tag, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Loop, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kStateInfoMethods[] = {
+    ORRERY_METHOD(AnimatorStateInfo, get_fullPathHash), ORRERY_METHOD(AnimatorStateInfo, get_shortNameHash),
+    ORRERY_METHOD(AnimatorStateInfo, get_normalizedTime), ORRERY_METHOD(AnimatorStateInfo, get_length),
+    ORRERY_METHOD(AnimatorStateInfo, get_speed), ORRERY_METHOD(AnimatorStateInfo, get_tagHash),
+    ORRERY_METHOD(AnimatorStateInfo, get_loop)};
 inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {
     ORRERY_METHOD_NAMED("SetBool", static_cast<void (Animator::*)(orrery::String*, bool)>(&Animator::SetBool)),
     ORRERY_METHOD_NAMED("SetBool", static_cast<void (Animator::*)(int32_t, bool)>(&Animator::SetBool)),
