@@ -11,6 +11,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Math/Rotations.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
@@ -404,6 +405,10 @@ void Animator::ClearBindings()
     m_EvaluationOutput = nullptr;
     DestroyValueArray(m_DefaultValues, m_Allocator);
     m_DefaultValues = nullptr;
+    DestroyValueArray(m_ConstantValues, m_Allocator);
+    m_ConstantValues = nullptr;
+    DestroyValueArrayMask(m_ConstantMask, m_Allocator);
+    m_ConstantMask = nullptr;
     DestroyAnimationSetBindings(m_Bindings, m_Allocator);
     m_Bindings = nullptr;
     m_EvaluationConstant = AnimationEvaluationConstant();
@@ -512,13 +517,74 @@ void Animator::BindClips()
         default: break;
         }
     }
+    BindConstantTransforms(*layout);
     m_EvaluationConstant.bindings = m_Bindings;
+    m_EvaluationConstant.constantValues = m_ConstantValues;
+    m_EvaluationConstant.constantMask = m_ConstantMask;
     m_EvaluationConstant.defaultValues = m_DefaultValues;
     m_EvaluationConstant.genericBindings = m_GenericBindings.data();
     m_EvaluationConstant.genericBindingCount = uint32_t(m_GenericBindings.size());
     m_EvaluationConstant.rootMotion = m_Bindings->animationSet->hasRootMotion;
     m_EvaluationConstant.useBindingCurveCount = m_AllowConstantClipSamplingOptimization;
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
+}
+
+void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
+{
+    m_ConstantValues = CreateValueArray(layout, m_Allocator);
+    m_ConstantMask = CreateValueArrayMask(layout, m_Allocator);
+    if (m_ConstantValues == nullptr || m_ConstantMask == nullptr)
+        return;
+    ValueArrayMaskClear(*m_ConstantMask);
+    // Transform bindings hold their values in binding order, one index per value type.
+    uint32_t positions = 0, rotations = 0, scales = 0;
+    uint64_t constant = 0;
+    for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
+    {
+        const uint32_t attribute = m_Bindings->transformBindings[i].attribute;
+        const bool isConstant = i >= m_Bindings->animatedTransformCount;
+        const uint64_t width = uint64_t(GetTransformCurveCount(attribute));
+        const float* v = isConstant && constant + width <= m_Bindings->constantValueCount
+                             ? m_Bindings->constantValues + constant
+                             : nullptr;
+        if (isConstant)
+            constant += width;
+        if (attribute == kTransformPosition)
+        {
+            if (v != nullptr && positions < m_ConstantValues->m_PositionCount)
+            {
+                m_ConstantValues->m_PositionValues[positions] = {v[0], v[1], v[2], 0.0f};
+                m_ConstantMask->m_PositionValues[positions] = true;
+            }
+            ++positions;
+        }
+        else if (attribute == kTransformScale)
+        {
+            if (v != nullptr && scales < m_ConstantValues->m_ScaleCount)
+            {
+                m_ConstantValues->m_ScaleValues[scales] = {v[0], v[1], v[2], 0.0f};
+                m_ConstantMask->m_ScaleValues[scales] = true;
+            }
+            ++scales;
+        }
+        else
+        {
+            if (v != nullptr && rotations < m_ConstantValues->m_QuaternionCount)
+            {
+                Quaternionf q(0.0f, 0.0f, 0.0f, 1.0f);
+                if (attribute == kTransformEuler)
+                {
+                    constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+                    q = EulerToQuaternion(Vector3f(v[0] * kRadians, v[1] * kRadians, v[2] * kRadians));
+                }
+                else
+                    q = Quaternionf(v[0], v[1], v[2], v[3]);
+                m_ConstantValues->m_QuaternionValues[rotations] = {q.x, q.y, q.z, q.w};
+                m_ConstantMask->m_QuaternionValues[rotations] = true;
+            }
+            ++rotations;
+        }
+    }
 }
 
 void Animator::PrepareSources()

@@ -165,6 +165,7 @@ private:
     void CreateControllerPlayable();
     void ReleaseControllerPlayable();
     void BindClips();
+    void BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
     void PrepareSources();
     void RebuildControllerPlayableList();
     void WriteDefaultPose();
@@ -199,6 +200,9 @@ private:
     dynamic_array<AnimationClip*> m_BoundClips{kMemAnimation};
     AnimationSetBindings* m_Bindings = nullptr;
     kinetra::ValueArray* m_DefaultValues = nullptr;
+    // The transforms no clip varies, with the value every clip holds them at.
+    kinetra::ValueArray* m_ConstantValues = nullptr;
+    kinetra::ValueArrayMask* m_ConstantMask = nullptr;
     dynamic_array<EvaluationGenericBinding> m_GenericBindings{kMemAnimation};
     // Per position, rotation and scale value: the transform it moves (null when unbound).
     dynamic_array<TransformTarget> m_PositionTargets{kMemAnimation};

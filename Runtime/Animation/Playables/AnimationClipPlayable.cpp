@@ -166,7 +166,14 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
     if (!m_FirstPassDone)
         EvaluateRootMotion(constant, output);
     if (m_ClipConstant != nullptr && m_Samples != nullptr)
+    {
         WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kPose);
+        if (constant.constantValues != nullptr && constant.constantMask != nullptr)
+        {
+            ValueArrayMaskedCopy(*constant.constantValues, *output.values, *constant.constantMask);
+            ValueArrayMaskOr(*constant.constantMask, *output.written);
+        }
+    }
     if (constant.human)
         output.flags |= m_OutputFlags;
     m_FirstPassDone = false;

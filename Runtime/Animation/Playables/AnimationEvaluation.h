@@ -33,6 +33,9 @@ struct AnimationEvaluationConstant
 {
     const AnimationSetBindings* bindings = nullptr;
     const kinetra::ValueArray* defaultValues = nullptr;
+    // The transform values that no clip varies, flagged in the mask; every clip poses them.
+    const kinetra::ValueArray* constantValues = nullptr;
+    const kinetra::ValueArrayMask* constantMask = nullptr;
     const EvaluationGenericBinding* genericBindings = nullptr;
     uint32_t genericBindingCount = 0;
     // Path hash of the avatar's root node; 0 when it has none.

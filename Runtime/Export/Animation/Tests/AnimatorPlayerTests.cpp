@@ -1,0 +1,286 @@
+// Animators in the running player: graphs of animation playables that a
+// script builds and points at an animator, evaluated in the director's
+// animator phases, pose a child transform by the mixers' and layers' rules;
+// an animator with a controller plays its default state and answers the
+// managed parameter, layer and speed calls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Export/Animation/AnimationClip.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace animator_test
+{
+namespace
+{
+using orrery::ClassOf;
+
+enum GraphShape : int32_t
+{
+    kMixerQuarterAndThreeQuarters = 0,
+    kMixerSingleHalf = 1,
+    kLayersOverrideHalf = 2,
+    kLayersAdditiveHalf = 3,
+    kMixerSingleFull = 4,
+};
+
+struct Pose
+{
+    int32_t shape;
+    float x;
+    float y;
+};
+std::vector<Pose> s_Poses;
+
+::Animator* NativeAnimator(FenraEngine::ScriptBehaviour& script)
+{
+    auto* native = static_cast<::ScriptBehaviour*>(script.GetCachedPtr());
+    return static_cast<::Animator*>(native->GetGameObjectPtr()->QueryComponentByType(::Animator::s_ClassTypeRecord));
+}
+
+::AnimationClip* Native(FenraEngine::AnimationClip* clip)
+{
+    return static_cast<::AnimationClip*>(clip->GetCachedPtr());
+}
+
+// Builds its graph at Start and reads the bone after the animator's passes.
+class GraphProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t shape = 0;
+    FenraEngine::AnimationClip* low = nullptr;
+    FenraEngine::AnimationClip* high = nullptr;
+
+    void Start()
+    {
+        PlayableGraph* graph = PlayableGraph::Create();
+        graph->SetTimeUpdateMode(kTimeUpdateGameTime);
+        auto clip = [&](FenraEngine::AnimationClip* source) {
+            auto* playable = graph->CreatePlayable<AnimationClipPlayable>();
+            playable->SetClip(Native(source));
+            return playable;
+        };
+        Playable* root = nullptr;
+        if (shape == kLayersOverrideHalf || shape == kLayersAdditiveHalf)
+        {
+            auto* layers = graph->CreatePlayable<AnimationLayerMixerPlayable>();
+            ConnectPlayables(clip(low), 0, layers, -1);
+            ConnectPlayables(clip(high), 0, layers, -1);
+            layers->SetInputWeight(0, 1.0f);
+            layers->SetInputWeight(1, 0.5f);
+            layers->SetLayerAdditive(1, shape == kLayersAdditiveHalf);
+            root = layers;
+        }
+        else
+        {
+            auto* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
+            if (shape == kMixerQuarterAndThreeQuarters)
+            {
+                ConnectPlayables(clip(low), 0, mixer, -1);
+                ConnectPlayables(clip(high), 0, mixer, -1);
+                mixer->SetInputWeight(0, 0.25f);
+                mixer->SetInputWeight(1, 0.75f);
+            }
+            else
+            {
+                ConnectPlayables(clip(high), 0, mixer, -1);
+                mixer->SetInputWeight(0, shape == kMixerSingleHalf ? 0.5f : 1.0f);
+            }
+            root = mixer;
+        }
+        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Probe");
+        output->SetSourcePlayable(root);
+        output->SetTarget(NativeAnimator(*this));
+        graph->Play();
+    }
+
+    void LateUpdate()
+    {
+        const FenraEngine::Vector3 p = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition();
+        s_Poses.push_back({shape, p.x, p.y});
+    }
+};
+
+struct ControllerReading
+{
+    int32_t layer;
+    int32_t missingLayer;
+    float speed;
+    bool jump;
+    float boneX;
+};
+std::vector<ControllerReading> s_ControllerReadings;
+
+// Drives an animator with a controller through the managed API.
+class ControllerProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        auto* animator = GetComponent<FenraEngine::Animator>();
+        animator->SetFloat(orrery::String::New("Speed"), 2.5f);
+        // A float set as a bool is refused and changes nothing.
+        animator->SetBool(orrery::String::New("Speed"), true);
+        animator->SetTrigger(orrery::String::New("Jump"));
+        animator->SetFloat(orrery::String::New("Missing"), 1.0f);
+    }
+
+    void LateUpdate()
+    {
+        auto* animator = GetComponent<FenraEngine::Animator>();
+        ::Animator* native = NativeAnimator(*this);
+        ControllerReading reading{};
+        reading.layer = animator->GetLayerIndex(orrery::String::New("Base"));
+        reading.missingLayer = animator->GetLayerIndex(orrery::String::New("Nope"));
+        AnimatorControllerPlayable* playable = native->GetControllerPlayable();
+        if (playable != nullptr)
+        {
+            playable->GetFloat(AnimationNameHash("Speed"), reading.speed);
+            playable->GetBool(AnimationNameHash("Jump"), reading.jump);
+        }
+        reading.boneX = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x;
+        s_ControllerReadings.push_back(reading);
+    }
+};
+
+const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
+                                                     ORRERY_FIELD(GraphProbe, high)};
+const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
+                                                       ORRERY_METHOD(GraphProbe, LateUpdate)};
+const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(ControllerProbe, Update),
+                                                            ORRERY_METHOD(ControllerProbe, LateUpdate)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kGraphProbeFields, .methods = kGraphProbeMethods},
+    {.namespaceName = "", .name = "ControllerProbe", ORRERY_CLASS(ControllerProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kControllerProbeMethods}};
+const orrery::AssemblyDefinition kAssembly{"AnimatorTests", kClasses};
+
+constexpr int kTransformClass = 4;
+
+// A clip that holds the bone at a constant local position.
+std::string ConstantPositionClip(const std::string& name, float x, float y)
+{
+    const std::string path = std::to_string(AnimationNameHash("Bone"));
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 4096,
+        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + R"(, 0]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + path + R"(, "attribute": 1,
+            "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(kTransformClass) +
+           R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
+}
+
+// A rig: the animator and the probe on the root, the animated bone below it.
+void AddRig(SceneDocument& scene, const std::string& name, const std::string& animatorFields, const std::string& probe)
+{
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        name, {R"({"class": "Animator", "fields": {)" + animatorFields + "}}", probe});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+}
+
+TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Poses.clear();
+    SceneDocument scene;
+    const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
+    const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
+    for (int shape = kMixerQuarterAndThreeQuarters; shape <= kMixerSingleFull; ++shape)
+        AddRig(scene, "Rig" + std::to_string(shape), "",
+               SceneDocument::Script("AnimatorTests.dll:GraphProbe",
+                                     R"("shape": )" + std::to_string(shape) + R"(, "low": )" +
+                                         SceneDocument::Reference(low) + R"(, "high": )" + SceneDocument::Reference(high)));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    game.Stop();
+
+    struct Expected
+    {
+        int32_t shape;
+        float x;
+        float y;
+        const char* rule;
+    };
+    const Expected expected[] = {
+        {kMixerQuarterAndThreeQuarters, 0.25f * 1.0f + 0.75f * 4.0f, 0.75f * 8.0f, "weighted sum of both clips"},
+        {kMixerSingleHalf, 0.5f * 4.0f, 0.5f * 8.0f, "half the clip completed by the bone's default (0)"},
+        {kLayersOverrideHalf, 0.5f * 1.0f + 0.5f * 4.0f, 0.5f * 8.0f, "the upper layer overrides half-way"},
+        {kLayersAdditiveHalf, 1.0f + 0.5f * 4.0f, 0.5f * 8.0f, "the upper layer adds half its values"},
+        {kMixerSingleFull, 4.0f, 8.0f, "a full-weight input evaluates straight into the output"},
+    };
+    for (const Expected& want : expected)
+    {
+        const Pose* last = nullptr;
+        for (const Pose& pose : s_Poses)
+            if (pose.shape == want.shape)
+                last = &pose;
+        ASSERT_NE(last, nullptr) << want.rule;
+        EXPECT_NEAR(last->x, want.x, 1e-4f) << want.rule;
+        EXPECT_NEAR(last->y, want.y, 1e-4f) << want.rule;
+    }
+}
+
+std::string ControllerJson(int64_t clip)
+{
+    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+    const std::string leaf = R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 1}}]}})";
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Rig", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_Binding": )" + id("Base") + R"(, "m_DefaultWeight": 1,
+                                       "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_Loop": true,
+                          "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf + R"(]}}],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Speed") + R"(, "m_Type": 1, "m_Index": 0},
+                                                   {"m_ID": )" + id("Jump") + R"(, "m_Type": 9, "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0.5], "m_BoolValues": [false]}}},
+        "m_AnimationClips": [)" + SceneDocument::Reference(clip) + R"(]}})";
+}
+
+TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManagedParameters)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_ControllerReadings.clear();
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(clip));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:ControllerProbe"));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    game.Stop();
+
+    ASSERT_FALSE(s_ControllerReadings.empty());
+    const ControllerReading& last = s_ControllerReadings.back();
+    EXPECT_EQ(last.layer, 0);
+    EXPECT_EQ(last.missingLayer, -1);
+    EXPECT_FLOAT_EQ(last.speed, 2.5f);
+    EXPECT_TRUE(last.jump) << "no transition consumed the trigger";
+    EXPECT_NEAR(last.boneX, 2.0f, 1e-4f) << "the default state's clip poses the bone";
+}
+}
+}
