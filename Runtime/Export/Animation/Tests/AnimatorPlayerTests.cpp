@@ -1,8 +1,9 @@
 // Animators in the running player: graphs of animation playables that a
 // script builds and points at an animator, evaluated in the director's
 // animator phases, pose a child transform by the mixers' and layers' rules;
-// an animator with a controller plays its default state and answers the
-// managed parameter, layer and speed calls.
+// an animator with a controller plays its default state, answers the
+// parameter calls with their statuses and the managed parameter and layer
+// calls, and warns of states and layers it does not have.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace animator_test
 {
@@ -129,10 +131,45 @@ struct ControllerReading
 };
 std::vector<ControllerReading> s_ControllerReadings;
 
+// The statuses of the animator's parameter calls, by case.
+struct StatusCase
+{
+    const char* name;
+    int32_t status;
+};
+std::vector<StatusCase> s_Statuses;
+float s_SpeedAfterNegative = -1.0f;
+float s_SpeedAfterNaN = -1.0f;
+
 // Drives an animator with a controller through the managed API.
 class ControllerProbe : public FenraEngine::ScriptBehaviour
 {
 public:
+    void Start()
+    {
+        ::Animator& native = *NativeAnimator(*this);
+        const int32_t speed = ::Animator::StringToHash("Speed");
+        const int32_t grounded = ::Animator::StringToHash("Grounded");
+        const int32_t jump = ::Animator::StringToHash("Jump");
+        s_Statuses = {{"float on a float", native.SetFloat(speed, 0.5f)},
+                      {"float on a bool", native.SetFloat(grounded, 1.0f)},
+                      {"a missing parameter", native.SetFloat(::Animator::StringToHash("Missing"), 1.0f)},
+                      {"trigger on a bool sets it", native.SetTrigger(grounded)},
+                      {"bool on a trigger arms it", native.SetBool(jump, true)},
+                      {"reset of a trigger", native.ResetTrigger(jump)}};
+        bool groundedValue = false;
+        native.GetBool(grounded, groundedValue);
+        s_Statuses.push_back({"the bool set by a trigger reads true", groundedValue ? 1 : 0});
+        native.SetSpeed(-1.0f);
+        s_SpeedAfterNegative = native.GetSpeed();
+        native.SetSpeed(std::nanf(""));
+        s_SpeedAfterNaN = native.GetSpeed();
+        native.SetSpeed(1.0f);
+        // Neither a state no layer has nor a layer past the last changes anything.
+        native.Play(::Animator::StringToHash("Nowhere"), -1, 0.0f);
+        native.GetCurrentAnimatorStateInfo(5);
+    }
+
     void Update()
     {
         auto* animator = GetComponent<FenraEngine::Animator>();
@@ -165,7 +202,8 @@ const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, sh
                                                      ORRERY_FIELD(GraphProbe, high)};
 const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
                                                        ORRERY_METHOD(GraphProbe, LateUpdate)};
-const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(ControllerProbe, Update),
+const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(ControllerProbe, Start),
+                                                            ORRERY_METHOD(ControllerProbe, Update),
                                                             ORRERY_METHOD(ControllerProbe, LateUpdate)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
@@ -254,8 +292,9 @@ std::string ControllerJson(int64_t clip)
                           "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf + R"(]}}],
                 "m_DefaultState": 0, "m_MotionSetCount": 1}}],
             "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Speed") + R"(, "m_Type": 1, "m_Index": 0},
-                                                   {"m_ID": )" + id("Jump") + R"(, "m_Type": 9, "m_Index": 0}]}},
-            "m_DefaultValues": {"data": {"m_FloatValues": [0.5], "m_BoolValues": [false]}}},
+                                                   {"m_ID": )" + id("Jump") + R"(, "m_Type": 9, "m_Index": 0},
+                                                   {"m_ID": )" + id("Grounded") + R"(, "m_Type": 4, "m_Index": 1}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0.5], "m_BoolValues": [false, false]}}},
         "m_AnimationClips": [)" + SceneDocument::Reference(clip) + R"(]}})";
 }
 
@@ -270,9 +309,26 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
            SceneDocument::Script("AnimatorTests.dll:ControllerProbe"));
     GameTestScene game{{"AnimatorTests.dll"}};
     ASSERT_TRUE(game.Build(scene.Text()));
+    LogCapture log;
     ASSERT_TRUE(game.Start());
     game.RunFrames(3);
     game.Stop();
+
+    const StatusCase expected[] = {{"float on a float", 1},
+                                   {"float on a bool", 2},
+                                   {"a missing parameter", 4},
+                                   {"trigger on a bool sets it", 1},
+                                   {"bool on a trigger arms it", 1},
+                                   {"reset of a trigger", 1},
+                                   {"the bool set by a trigger reads true", 1}};
+    ASSERT_EQ(s_Statuses.size(), std::size(expected));
+    for (size_t i = 0; i < s_Statuses.size(); ++i)
+        EXPECT_EQ(s_Statuses[i].status, expected[i].status) << expected[i].name;
+    EXPECT_EQ(s_SpeedAfterNegative, 0.0f);
+    EXPECT_EQ(s_SpeedAfterNaN, 0.0f);
+    EXPECT_TRUE(log.HasMessage("Animator.GotoState: State could not be found"));
+    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '-1'"));
+    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '5'"));
 
     ASSERT_FALSE(s_ControllerReadings.empty());
     const ControllerReading& last = s_ControllerReadings.back();
