@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Director/Core/Avatar.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -154,6 +155,7 @@ void Animator::ResetToDefaults()
 void Animator::CleanupBeforeDestroy()
 {
     ClearBindings();
+    StopWatchingRenderers();
     DestroyGraph();
     m_ControllerUsers.Clear();
     m_ClipUsers.Clear();
@@ -176,6 +178,7 @@ void Animator::Deactivate(int mode)
 {
     Behaviour::Deactivate(mode);
     ClearBindings();
+    StopWatchingRenderers();
 }
 
 void Animator::AddToManager()
@@ -222,6 +225,12 @@ void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controlle
     m_Controller = controller;
     CreateGraphAndOutput();
     CreateControllerPlayable();
+}
+
+void Animator::SetCullingMode(AnimatorCullingMode mode)
+{
+    m_CullingMode = mode;
+    SetupCulling();
 }
 
 void Animator::SetUpdateMode(AnimatorUpdateMode mode)
@@ -378,6 +387,106 @@ bool Animator::EnsureInitialized()
     return m_EvaluationOutput != nullptr;
 }
 
+// Culling ---------------------------------------------------------------------
+
+void Animator::StopWatchingRenderers()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        renderer->RemoveEvent(&Animator::OnRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+void Animator::SetupCulling()
+{
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr || !owner->IsActiveInHierarchy())
+        return;
+    StopWatchingRenderers();
+    if (m_CullingMode == kAnimatorAlwaysAnimate)
+    {
+        m_Visible = true;
+        return;
+    }
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    if (Transform* root = GetTransform())
+        pending.push_back(root);
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (GameObject* child = transform->GetGameObjectPtr())
+            if (auto* renderer = static_cast<Renderer*>(child->QueryComponentByType(Renderer::s_ClassTypeRecord)))
+            {
+                m_CullingRenderers.push_back(renderer);
+                renderer->AddEvent(&Animator::OnRendererEvent, this);
+            }
+        for (size_t i = transform->GetChildCount(); i-- > 0;)
+            pending.push_back(transform->GetChild(i));
+    }
+    RecheckVisibility();
+}
+
+void Animator::RecheckVisibility()
+{
+    bool visible = false;
+    for (Renderer* renderer : m_CullingRenderers)
+        visible = visible || renderer->IsVisibleInScene();
+    ChangeVisibility(visible);
+}
+
+void Animator::ChangeVisibility(bool visible)
+{
+    const bool wasVisible = m_Visible;
+    m_Visible = visible;
+    if (!IsWorldPlayingThisFrame() || !IsAddedToManager())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    if (!wasVisible && visible && time != nullptr && time->GetDeltaTime() != 0.0f && m_Graph.IsValid() &&
+        EnsureInitialized() && m_ControllerPlayable != nullptr)
+    {
+        // Shown at once with a current pose rather than a stale one.
+        if (auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve()))
+        {
+            dynamic_array<PlayableOutput*> own(kMemTempAlloc);
+            own.push_back(output);
+            Evaluate(own, m_CullingMode == kAnimatorCullCompletely, true, false);
+        }
+    }
+    const bool pause = !m_Visible && m_CullingMode == kAnimatorCullCompletely;
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (Playable* source = bound.source.Resolve())
+        {
+            if (pause)
+                source->Pause();
+            else
+                source->Play();
+        }
+}
+
+void Animator::OnRendererEvent(void* userData, Object* sender, int eventKind)
+{
+    auto* animator = static_cast<Animator*>(userData);
+    switch (eventKind)
+    {
+    case kObjectEventBecameVisible: animator->ChangeVisibility(true); break;
+    case kObjectEventBecameInvisible: animator->RecheckVisibility(); break;
+    case kObjectEventWillDestroy:
+    {
+        dynamic_array<Renderer*>& renderers = animator->m_CullingRenderers;
+        for (size_t i = 0; i < renderers.size(); ++i)
+            if (renderers[i] == sender)
+            {
+                renderers[i] = renderers.back();
+                renderers.pop_back();
+                break;
+            }
+        animator->RecheckVisibility();
+        break;
+    }
+    default: break;
+    }
+}
+
 void Animator::Initialize()
 {
     GameObject* owner = GetGameObjectPtr();
@@ -391,6 +500,7 @@ void Animator::Initialize()
     CreateControllerPlayable();
     BindClips();
     PrepareSources();
+    SetupCulling();
 }
 
 void Animator::ClearBindings()

@@ -31,6 +31,7 @@ class Avatar;
 class Playable;
 class PlayableGraph;
 class PlayableOutput;
+class Renderer;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
@@ -111,7 +112,7 @@ public:
     AnimatorUpdateMode GetUpdateMode() const { return AnimatorUpdateMode(m_UpdateMode); }
     void SetUpdateMode(AnimatorUpdateMode mode);
     AnimatorCullingMode GetCullingMode() const { return AnimatorCullingMode(m_CullingMode); }
-    void SetCullingMode(AnimatorCullingMode mode) { m_CullingMode = mode; }
+    void SetCullingMode(AnimatorCullingMode mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
@@ -119,7 +120,8 @@ public:
     void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
     Avatar* GetAvatar() const;
     bool IsVisible() const { return m_Visible; }
-    void SetVisible(bool visible) { m_Visible = visible; }
+    // Watches the renderers of the hierarchy for the culling modes.
+    void SetupCulling();
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const;
     bool IsInitialized() const { return m_EvaluationOutput != nullptr; }
@@ -169,6 +171,10 @@ private:
     void PrepareSources();
     void RebuildControllerPlayableList();
     void WriteDefaultPose();
+    void StopWatchingRenderers();
+    void RecheckVisibility();
+    void ChangeVisibility(bool visible);
+    static void OnRendererEvent(void* userData, Object* sender, int eventKind);
     void DestroyGraph();
     Transform* GetTransform() const;
 
@@ -185,6 +191,7 @@ private:
     // Runtime.
     dynamic_array<BoundOutput> m_BoundOutputs{kMemAnimation};
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    dynamic_array<Renderer*> m_CullingRenderers{kMemAnimation};
     int m_MaxLayerCount = 0;
     bool m_Visible = true;
     uint32_t m_CallbackFlags = 0;

@@ -234,6 +234,47 @@ void AddRig(SceneDocument& scene, const std::string& name, const std::string& an
     scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
 }
 
+// A rig whose only renderer is switched off, so it is never visible.
+void AddHiddenRig(SceneDocument& scene, const std::string& name, int cullingMode, const std::string& probe)
+{
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        name, {R"({"class": "Animator", "fields": {"m_CullingMode": )" + std::to_string(cullingMode) + "}}", probe,
+               R"({"class": "MeshRenderer", "fields": {"m_Enabled": false}})"});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+}
+
+TEST(AnimatorPlayerTest, AnInvisibleAnimatorIsPosedOnlyWhenItsCullingModeAlwaysAnimates)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Poses.clear();
+    SceneDocument scene;
+    const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
+    const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
+    // The shape field tells the rigs apart: each is its culling mode plus 10.
+    for (int mode = kAnimatorAlwaysAnimate; mode <= kAnimatorCullCompletely; ++mode)
+        AddHiddenRig(scene, "Hidden" + std::to_string(mode), mode,
+                     SceneDocument::Script("AnimatorTests.dll:GraphProbe",
+                                           R"("shape": )" + std::to_string(10 + mode) + R"(, "low": )" +
+                                               SceneDocument::Reference(low) + R"(, "high": )" +
+                                               SceneDocument::Reference(high)));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    game.Stop();
+
+    const float expectedX[] = {4.0f, 0.0f, 0.0f};
+    for (int mode = kAnimatorAlwaysAnimate; mode <= kAnimatorCullCompletely; ++mode)
+    {
+        const Pose* last = nullptr;
+        for (const Pose& pose : s_Poses)
+            if (pose.shape == 10 + mode)
+                last = &pose;
+        ASSERT_NE(last, nullptr) << "culling mode " << mode;
+        EXPECT_NEAR(last->x, expectedX[mode], 1e-4f) << "culling mode " << mode;
+    }
+}
+
 TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
 {
     orrery::RegisterAssembly(kAssembly);
