@@ -6,6 +6,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Animation/Animation.h"
 #include "Runtime/Export/Animation/AnimationEvent.h"
+#include "Runtime/Export/Animation/AnimationPlayables.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/Animator.h"
 
@@ -69,6 +70,14 @@ inline constexpr orrery::MethodDefinition kMotionMethods[] = {
 inline constexpr orrery::MethodDefinition kAnimationClipMethods[] = {ORRERY_METHOD(AnimationClip, get_length),
                                                                      ORRERY_METHOD(AnimationClip, get_frameRate),
                                                                      ORRERY_METHOD(AnimationClip, get_humanMotion)};
+inline constexpr orrery::FieldDefinition kClipPlayableFields[] = {
+    ORRERY_FIELD(Animations::AnimationClipPlayable, m_Handle, orrery::kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kMixerPlayableFields[] = {
+    ORRERY_FIELD(Animations::AnimationMixerPlayable, m_Handle, orrery::kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kLayerMixerPlayableFields[] = {
+    ORRERY_FIELD(Animations::AnimationLayerMixerPlayable, m_Handle, orrery::kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kAnimationOutputFields[] = {
+    ORRERY_FIELD(Animations::AnimationPlayableOutput, m_Handle, orrery::kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
     ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual), ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual)};
 }
@@ -94,6 +103,19 @@ inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
         {.namespaceName = "FenraEngine", .name = "AnimationClip", ORRERY_CLASS(AnimationClip),                        \
          .parent = &orrery::ClassOf<Motion>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,             \
          .methods = animation_tables::kAnimationClipMethods},                                                        \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationClipPlayable",                                 \
+         ORRERY_CLASS(Animations::AnimationClipPlayable), .parent = &orrery::ClassOf<orrery::ValueType>,              \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kClipPlayableFields}, \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationMixerPlayable",                                \
+         ORRERY_CLASS(Animations::AnimationMixerPlayable), .parent = &orrery::ClassOf<orrery::ValueType>,             \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kMixerPlayableFields}, \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationLayerMixerPlayable",                           \
+         ORRERY_CLASS(Animations::AnimationLayerMixerPlayable), .parent = &orrery::ClassOf<orrery::ValueType>,        \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,                                                  \
+         .fields = animation_tables::kLayerMixerPlayableFields},                                                      \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationPlayableOutput",                               \
+         ORRERY_CLASS(Animations::AnimationPlayableOutput), .parent = &orrery::ClassOf<orrery::ValueType>,            \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kAnimationOutputFields}, \
         {.namespaceName = "FenraEngine", .name = "StateMachineBehaviour", ORRERY_CLASS(StateMachineBehaviour),        \
          .parent = &orrery::ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,  \
          .methods = animation_tables::kStateMachineBehaviourMethods}

@@ -1,5 +1,5 @@
 // Animators in the running player: graphs of animation playables that a
-// script builds and points at an animator, evaluated in the director's
+// script builds through the managed API and points at an animator, evaluated in the director's
 // animator phases, pose a child transform by the mixers' and layers' rules;
 // an animator with a controller plays its default state, answers the
 // parameter calls with their statuses and the managed parameter and layer
@@ -14,13 +14,9 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
-#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
-#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
-#include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
-#include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
+#include "Runtime/Export/Animation/AnimationPlayables.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -58,12 +54,7 @@ std::vector<Pose> s_Poses;
     return static_cast<::Animator*>(native->GetGameObjectPtr()->QueryComponentByType(::Animator::s_ClassTypeRecord));
 }
 
-::AnimationClip* Native(FenraEngine::AnimationClip* clip)
-{
-    return static_cast<::AnimationClip*>(clip->GetCachedPtr());
-}
-
-// Builds its graph at Start and reads the bone after the animator's passes.
+// Builds its graph through the managed API at Start and reads the bone after the animator's passes.
 class GraphProbe : public FenraEngine::ScriptBehaviour
 {
 public:
@@ -73,45 +64,40 @@ public:
 
     void Start()
     {
-        PlayableGraph* graph = PlayableGraph::Create();
-        graph->SetTimeUpdateMode(kTimeUpdateGameTime);
-        auto clip = [&](FenraEngine::AnimationClip* source) {
-            auto* playable = graph->CreatePlayable<AnimationClipPlayable>();
-            playable->SetClip(Native(source));
-            return playable;
-        };
-        Playable* root = nullptr;
+        namespace api = FenraEngine::Animations;
+        using FenraEngine::Playables::Playable;
+        const auto graph = FenraEngine::Playables::PlayableGraph::Create();
+        graph.SetTimeUpdateMode(FenraEngine::Playables::DirectorUpdateMode::GameTime);
+        auto clip = [&](FenraEngine::AnimationClip* source) { return api::AnimationClipPlayable::Create(graph, source).op_Implicit(); };
+        Playable root = Playable::get_Null();
         if (shape == kLayersOverrideHalf || shape == kLayersAdditiveHalf)
         {
-            auto* layers = graph->CreatePlayable<AnimationLayerMixerPlayable>();
-            ConnectPlayables(clip(low), 0, layers, -1);
-            ConnectPlayables(clip(high), 0, layers, -1);
-            layers->SetInputWeight(0, 1.0f);
-            layers->SetInputWeight(1, 0.5f);
-            layers->SetLayerAdditive(1, shape == kLayersAdditiveHalf);
-            root = layers;
+            const api::AnimationLayerMixerPlayable layers = api::AnimationLayerMixerPlayable::Create(graph, 2);
+            root = layers.op_Implicit();
+            graph.Connect(clip(low), 0, root, 0);
+            graph.Connect(clip(high), 0, root, 1);
+            root.SetInputWeight(0, 1.0f);
+            root.SetInputWeight(1, 0.5f);
+            layers.SetLayerAdditive(1, shape == kLayersAdditiveHalf);
+        }
+        else if (shape == kMixerQuarterAndThreeQuarters)
+        {
+            root = api::AnimationMixerPlayable::Create(graph, 2).op_Implicit();
+            graph.Connect(clip(low), 0, root, 0);
+            graph.Connect(clip(high), 0, root, 1);
+            root.SetInputWeight(0, 0.25f);
+            root.SetInputWeight(1, 0.75f);
         }
         else
         {
-            auto* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
-            if (shape == kMixerQuarterAndThreeQuarters)
-            {
-                ConnectPlayables(clip(low), 0, mixer, -1);
-                ConnectPlayables(clip(high), 0, mixer, -1);
-                mixer->SetInputWeight(0, 0.25f);
-                mixer->SetInputWeight(1, 0.75f);
-            }
-            else
-            {
-                ConnectPlayables(clip(high), 0, mixer, -1);
-                mixer->SetInputWeight(0, shape == kMixerSingleHalf ? 0.5f : 1.0f);
-            }
-            root = mixer;
+            root = api::AnimationMixerPlayable::Create(graph, 1).op_Implicit();
+            graph.Connect(clip(high), 0, root, 0);
+            root.SetInputWeight(0, shape == kMixerSingleHalf ? 0.5f : 1.0f);
         }
-        auto* output = graph->CreateOutput<AnimationPlayableOutput>("Probe");
-        output->SetSourcePlayable(root);
-        output->SetTarget(NativeAnimator(*this));
-        graph->Play();
+        const api::AnimationPlayableOutput output =
+            api::AnimationPlayableOutput::Create(graph, orrery::String::New("Probe"), GetComponent<FenraEngine::Animator>());
+        output.SetSourcePlayable(root);
+        graph.Play();
     }
 
     void LateUpdate()
