@@ -184,6 +184,19 @@ public:
     }
 };
 
+std::vector<float> s_ManualBoneX;
+
+// Evaluates its disabled animator by hand each frame.
+class ManualProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void LateUpdate()
+    {
+        GetComponent<FenraEngine::Animator>()->Update(0.0f);
+        s_ManualBoneX.push_back(get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x);
+    }
+};
+
 const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
                                                      ORRERY_FIELD(GraphProbe, high)};
 const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
@@ -191,7 +204,10 @@ const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe,
 const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(ControllerProbe, Start),
                                                             ORRERY_METHOD(ControllerProbe, Update),
                                                             ORRERY_METHOD(ControllerProbe, LateUpdate)};
+const orrery::MethodDefinition kManualProbeMethods[] = {ORRERY_METHOD(ManualProbe, LateUpdate)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "ManualProbe", ORRERY_CLASS(ManualProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kManualProbeMethods},
     {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kGraphProbeFields, .methods = kGraphProbeMethods},
     {.namespaceName = "", .name = "ControllerProbe", ORRERY_CLASS(ControllerProbe),
@@ -334,6 +350,9 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     const int64_t controller = scene.AddObject(ControllerJson(clip));
     AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
            SceneDocument::Script("AnimatorTests.dll:ControllerProbe"));
+    s_ManualBoneX.clear();
+    AddRig(scene, "Manual", R"("m_Enabled": 0, "m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:ManualProbe"));
     GameTestScene game{{"AnimatorTests.dll"}};
     ASSERT_TRUE(game.Build(scene.Text()));
     LogCapture log;
@@ -364,6 +383,8 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     EXPECT_FLOAT_EQ(last.speed, 2.5f);
     EXPECT_TRUE(last.jump) << "no transition consumed the trigger";
     EXPECT_NEAR(last.boneX, 2.0f, 1e-4f) << "the default state's clip poses the bone";
+    ASSERT_FALSE(s_ManualBoneX.empty());
+    EXPECT_NEAR(s_ManualBoneX.front(), 2.0f, 1e-4f) << "Update(0) poses a disabled animator at once";
 }
 }
 }
