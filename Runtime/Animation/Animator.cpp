@@ -140,7 +140,7 @@ Animator::Animator(MemLabelId label, ObjectCreationMode mode)
 
 Animator::~Animator()
 {
-    ClearBindings();
+    FreeBindingMemory();
 }
 
 void Animator::ResetToDefaults()
@@ -511,6 +511,12 @@ void Animator::ClearBindings()
         if (Playable* source = bound.source.Resolve())
             if (AnimationPlayable* real = RealSource(*source, bound.port))
                 ForEachAnimationPlayable(*real, [](AnimationPlayable& playable) { playable.Unbind(); });
+    FreeBindingMemory();
+    m_ClipUsers.Clear();
+}
+
+void Animator::FreeBindingMemory()
+{
     DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
     m_EvaluationOutput = nullptr;
     DestroyValueArray(m_DefaultValues, m_Allocator);
@@ -528,7 +534,6 @@ void Animator::ClearBindings()
     m_RotationTargets.clear();
     m_ScaleTargets.clear();
     m_FloatTargets.clear();
-    m_ClipUsers.Clear();
 }
 
 void Animator::BindClips()

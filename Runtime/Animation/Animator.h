@@ -166,6 +166,8 @@ private:
     void CreateGraphAndOutput();
     void CreateControllerPlayable();
     void ReleaseControllerPlayable();
+    // The binding tables and evaluation records; touches nothing outside the animator.
+    void FreeBindingMemory();
     void BindClips();
     void BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
     void PrepareSources();

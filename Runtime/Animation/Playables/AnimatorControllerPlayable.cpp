@@ -296,26 +296,29 @@ Object* AnimatorControllerPlayable::GetAsset() const
 
 // Parameters ------------------------------------------------------------------
 
-const ValueConstant* AnimatorControllerPlayable::FindParameter(uint32_t id, int32_t& status) const
+int32_t AnimatorControllerPlayable::ResolveParameter(uint32_t id, bool write, uint32_t type, uint32_t alsoType,
+                                                     const ValueConstant*& parameter) const
 {
+    parameter = nullptr;
     if (!IsValid())
-    {
-        status = kParameterNoController;
-        return nullptr;
-    }
+        return kParameterNoController;
     const int32_t index = FindValue(m_Constant->m_Values.Get(), id);
     if (index < 0)
-    {
-        status = kParameterNotFound;
-        return nullptr;
-    }
-    return &m_Constant->m_Values->m_ValueArray[index];
-}
-
-bool AnimatorControllerPlayable::IsCurveDriven(uint32_t id) const
-{
-    const int32_t index = FindValue(m_Constant->m_Values.Get(), id);
-    return m_ParameterCurves != nullptr && index >= 0 && m_ParameterCurves[index] != -1;
+        return kParameterNotFound;
+    if (write && m_ParameterCurves != nullptr && m_ParameterCurves[index] != -1)
+        return kParameterControlledByCurve;
+    const ValueConstant& found = m_Constant->m_Values->m_ValueArray[index];
+    uint32_t count = 0;
+    if (found.m_Type == kValueTypeFloat)
+        count = m_Values->m_FloatCount;
+    else if (found.m_Type == kValueTypeInt)
+        count = m_Values->m_IntCount;
+    else if (found.m_Type == kValueTypeBool || found.m_Type == kValueTypeTrigger)
+        count = m_Values->m_BoolCount;
+    if ((found.m_Type != type && found.m_Type != alsoType) || found.m_Index >= count)
+        return kParameterTypeMismatch;
+    parameter = &found;
+    return kParameterDone;
 }
 
 void AnimatorControllerPlayable::SetParameterCurve(uint32_t parameterIndex, int32_t curve)
@@ -326,85 +329,53 @@ void AnimatorControllerPlayable::SetParameterCurve(uint32_t parameterIndex, int3
 
 int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
-    int32_t status = kParameterDone;
-    const ValueConstant* parameter = FindParameter(id, status);
-    if (parameter == nullptr)
-        return status;
-    if (IsCurveDriven(id))
-        return kParameterControlledByCurve;
-    if (parameter->m_Type != kValueTypeFloat || parameter->m_Index >= m_Values->m_FloatCount)
-        return kParameterTypeMismatch;
-    m_Values->m_FloatValues[parameter->m_Index] = value;
-    return kParameterDone;
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, true, kValueTypeFloat, kValueTypeFloat, parameter);
+    if (parameter != nullptr)
+        m_Values->m_FloatValues[parameter->m_Index] = value;
+    return status;
 }
 
 int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
-    int32_t status = kParameterDone;
-    const ValueConstant* parameter = FindParameter(id, status);
-    if (parameter == nullptr)
-        return status;
-    if (IsCurveDriven(id))
-        return kParameterControlledByCurve;
-    if (parameter->m_Type != kValueTypeInt || parameter->m_Index >= m_Values->m_IntCount)
-        return kParameterTypeMismatch;
-    m_Values->m_IntValues[parameter->m_Index] = value;
-    return kParameterDone;
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, true, kValueTypeInt, kValueTypeInt, parameter);
+    if (parameter != nullptr)
+        m_Values->m_IntValues[parameter->m_Index] = value;
+    return status;
 }
 
 int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
-    int32_t status = kParameterDone;
-    const ValueConstant* parameter = FindParameter(id, status);
-    if (parameter == nullptr)
-        return status;
-    if (IsCurveDriven(id))
-        return kParameterControlledByCurve;
-    if ((parameter->m_Type != kValueTypeBool && parameter->m_Type != kValueTypeTrigger) ||
-        parameter->m_Index >= m_Values->m_BoolCount)
-        return kParameterTypeMismatch;
-    m_Values->m_BoolValues[parameter->m_Index] = value;
-    return kParameterDone;
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, true, kValueTypeBool, kValueTypeTrigger, parameter);
+    if (parameter != nullptr)
+        m_Values->m_BoolValues[parameter->m_Index] = value;
+    return status;
 }
 
 int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
 {
-    value = 0.0f;
-    int32_t status = kParameterDone;
-    const ValueConstant* parameter = FindParameter(id, status);
-    if (parameter == nullptr)
-        return status;
-    if (parameter->m_Type != kValueTypeFloat || parameter->m_Index >= m_Values->m_FloatCount)
-        return kParameterTypeMismatch;
-    value = m_Values->m_FloatValues[parameter->m_Index];
-    return kParameterDone;
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, false, kValueTypeFloat, kValueTypeFloat, parameter);
+    value = parameter != nullptr ? m_Values->m_FloatValues[parameter->m_Index] : 0.0f;
+    return status;
 }
 
 int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
 {
-    value = 0;
-    int32_t status = kParameterDone;
-    const ValueConstant* parameter = FindParameter(id, status);
-    if (parameter == nullptr)
-        return status;
-    if (parameter->m_Type != kValueTypeInt || parameter->m_Index >= m_Values->m_IntCount)
-        return kParameterTypeMismatch;
-    value = m_Values->m_IntValues[parameter->m_Index];
-    return kParameterDone;
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, false, kValueTypeInt, kValueTypeInt, parameter);
+    value = parameter != nullptr ? m_Values->m_IntValues[parameter->m_Index] : 0;
+    return status;
 }
 
 int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 {
-    value = false;
-    int32_t status = kParameterDone;
-    const ValueConstant* parameter = FindParameter(id, status);
-    if (parameter == nullptr)
-        return status;
-    if ((parameter->m_Type != kValueTypeBool && parameter->m_Type != kValueTypeTrigger) ||
-        parameter->m_Index >= m_Values->m_BoolCount)
-        return kParameterTypeMismatch;
-    value = m_Values->m_BoolValues[parameter->m_Index];
-    return kParameterDone;
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, false, kValueTypeBool, kValueTypeTrigger, parameter);
+    value = parameter != nullptr && m_Values->m_BoolValues[parameter->m_Index];
+    return status;
 }
 
 // Layers and states -----------------------------------------------------------

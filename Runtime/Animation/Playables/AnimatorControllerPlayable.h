@@ -129,9 +129,10 @@ private:
     void BuildTree();
     void DestroyTree();
     void ApplyLayerWeights();
-    // The parameter's value constant, or a status when it has none.
-    const kinetra::ValueConstant* FindParameter(uint32_t id, int32_t& status) const;
-    bool IsCurveDriven(uint32_t id) const;
+    // The checks of a parameter operation in their order (controller, name,
+    // curve for writes, type); the parameter only when all pass.
+    int32_t ResolveParameter(uint32_t id, bool write, uint32_t type, uint32_t alsoType,
+                             const kinetra::ValueConstant*& parameter) const;
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const kinetra::ControllerConstant* m_Constant = nullptr;
