@@ -144,16 +144,16 @@ void Playable::AdvanceTime(double deltaTime)
         const double advanced = m_Time + deltaTime;
         switch (m_WrapMode)
         {
-        case kWrapNone:
+        case kPlayableWrapNone:
             m_Time = std::min(advanced, m_Duration);
             if (std::fabs(m_Time - m_Duration) <= 1e-30)
                 SetFlag(kDone, true);
             break;
-        case kWrapHold:
+        case kPlayableWrapHold:
             m_Time = advanced <= m_Duration ? advanced : m_Duration;
             SetFlag(kHeldAtDuration, m_Time == m_Duration);
             break;
-        case kWrapLoop:
+        case kPlayableWrapLoop:
             if (advanced >= m_Duration)
                 m_Time = std::fabs(m_Duration) <= 1e-6 ? 0.0 : std::fmod(advanced, m_Duration);
             else

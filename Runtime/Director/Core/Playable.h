@@ -19,9 +19,9 @@ class PlayableGraph;
 
 enum PlayableWrapMode : int32_t
 {
-    kWrapHold = 0,
-    kWrapLoop = 1,
-    kWrapNone = 2,
+    kPlayableWrapHold = 0,
+    kPlayableWrapLoop = 1,
+    kPlayableWrapNone = 2,
 };
 
 // The kind an output accepts beside its own.
@@ -129,7 +129,7 @@ private:
     int32_t m_SettingWord = 0;
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kConnectionsChanged;
-    PlayableWrapMode m_WrapMode = kWrapNone;
+    PlayableWrapMode m_WrapMode = kPlayableWrapNone;
 };
 
 // Graph-level wiring.

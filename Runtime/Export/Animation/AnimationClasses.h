@@ -6,6 +6,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Animation/Animation.h"
 #include "Runtime/Export/Animation/AnimationEvent.h"
+#include "Runtime/Export/Animation/AnimationPlayables.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/Animator.h"
 
@@ -16,9 +17,17 @@ inline constexpr orrery::FieldDefinition kStateInfoFields[] = {
     ORRERY_FIELD(AnimatorStateInfo, m_Name, orrery::kFieldPrivate),
     ORRERY_FIELD(AnimatorStateInfo, m_Path, orrery::kFieldPrivate),
     ORRERY_FIELD(AnimatorStateInfo, m_FullPath, orrery::kFieldPrivate),
-    ORRERY_FIELD(AnimatorStateInfo, m_NormalizedTime, orrery::kFieldPrivate)};
-inline constexpr orrery::MethodDefinition kStateInfoMethods[] = {ORRERY_METHOD(AnimatorStateInfo, get_fullPathHash),
-                                                                 ORRERY_METHOD(AnimatorStateInfo, get_normalizedTime)};
+    ORRERY_FIELD(AnimatorStateInfo, m_NormalizedTime, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Length, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Speed, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_SpeedMultiplier, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Tag, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorStateInfo, m_Loop, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kStateInfoMethods[] = {
+    ORRERY_METHOD(AnimatorStateInfo, get_fullPathHash), ORRERY_METHOD(AnimatorStateInfo, get_shortNameHash),
+    ORRERY_METHOD(AnimatorStateInfo, get_normalizedTime), ORRERY_METHOD(AnimatorStateInfo, get_length),
+    ORRERY_METHOD(AnimatorStateInfo, get_speed), ORRERY_METHOD(AnimatorStateInfo, get_tagHash),
+    ORRERY_METHOD(AnimatorStateInfo, get_loop)};
 inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {
     ORRERY_METHOD_NAMED("SetBool", static_cast<void (Animator::*)(orrery::String*, bool)>(&Animator::SetBool)),
     ORRERY_METHOD_NAMED("SetBool", static_cast<void (Animator::*)(int32_t, bool)>(&Animator::SetBool)),
@@ -61,6 +70,14 @@ inline constexpr orrery::MethodDefinition kMotionMethods[] = {
 inline constexpr orrery::MethodDefinition kAnimationClipMethods[] = {ORRERY_METHOD(AnimationClip, get_length),
                                                                      ORRERY_METHOD(AnimationClip, get_frameRate),
                                                                      ORRERY_METHOD(AnimationClip, get_humanMotion)};
+inline constexpr orrery::FieldDefinition kClipPlayableFields[] = {
+    ORRERY_FIELD(Animations::AnimationClipPlayable, m_Handle, orrery::kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kMixerPlayableFields[] = {
+    ORRERY_FIELD(Animations::AnimationMixerPlayable, m_Handle, orrery::kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kLayerMixerPlayableFields[] = {
+    ORRERY_FIELD(Animations::AnimationLayerMixerPlayable, m_Handle, orrery::kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kAnimationOutputFields[] = {
+    ORRERY_FIELD(Animations::AnimationPlayableOutput, m_Handle, orrery::kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
     ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual), ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual)};
 }
@@ -86,6 +103,19 @@ inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
         {.namespaceName = "FenraEngine", .name = "AnimationClip", ORRERY_CLASS(AnimationClip),                        \
          .parent = &orrery::ClassOf<Motion>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,             \
          .methods = animation_tables::kAnimationClipMethods},                                                        \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationClipPlayable",                                 \
+         ORRERY_CLASS(Animations::AnimationClipPlayable), .parent = &orrery::ClassOf<orrery::ValueType>,              \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kClipPlayableFields}, \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationMixerPlayable",                                \
+         ORRERY_CLASS(Animations::AnimationMixerPlayable), .parent = &orrery::ClassOf<orrery::ValueType>,             \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kMixerPlayableFields}, \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationLayerMixerPlayable",                           \
+         ORRERY_CLASS(Animations::AnimationLayerMixerPlayable), .parent = &orrery::ClassOf<orrery::ValueType>,        \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,                                                  \
+         .fields = animation_tables::kLayerMixerPlayableFields},                                                      \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimationPlayableOutput",                               \
+         ORRERY_CLASS(Animations::AnimationPlayableOutput), .parent = &orrery::ClassOf<orrery::ValueType>,            \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kAnimationOutputFields}, \
         {.namespaceName = "FenraEngine", .name = "StateMachineBehaviour", ORRERY_CLASS(StateMachineBehaviour),        \
          .parent = &orrery::ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,  \
          .methods = animation_tables::kStateMachineBehaviourMethods}

@@ -19,8 +19,18 @@ struct AnimatorStateInfo
     int32_t m_Path;
     int32_t m_FullPath;
     float m_NormalizedTime;
+    float m_Length;
+    float m_Speed;
+    float m_SpeedMultiplier;
+    int32_t m_Tag;
+    int32_t m_Loop;
     int32_t get_fullPathHash() const { return m_FullPath; }
+    int32_t get_shortNameHash() const { return m_Name; }
     float get_normalizedTime() const { return m_NormalizedTime; }
+    float get_length() const { return m_Length; }
+    float get_speed() const { return m_Speed; }
+    int32_t get_tagHash() const { return m_Tag; }
+    bool get_loop() const { return m_Loop != 0; }
 };
 
 class Animator : public Behaviour

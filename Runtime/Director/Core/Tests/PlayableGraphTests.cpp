@@ -152,13 +152,13 @@ TEST_F(PlayableGraphTest, AdvanceTimeFollowsTheWrapMode)
         bool flagSet;
     };
     const Case cases[] = {
-        {kWrapLoop, 0.0, 0.0, 0.3, 0.0, Playable::kLooped, true},
-        {kWrapLoop, 1.0, 0.8, 0.3, 0.1, Playable::kLooped, true},
-        {kWrapLoop, 1.0, 0.2, 0.3, 0.5, Playable::kLooped, false},
-        {kWrapHold, 1.0, 0.8, 0.3, 1.0, Playable::kHeldAtDuration, true},
-        {kWrapHold, 1.0, 0.2, 0.3, 0.5, Playable::kHeldAtDuration, false},
-        {kWrapNone, 1.0, 0.8, 0.3, 1.0, Playable::kDone, true},
-        {kWrapNone, 1.0, 0.2, 0.3, 0.5, Playable::kDone, false},
+        {kPlayableWrapLoop, 0.0, 0.0, 0.3, 0.0, Playable::kLooped, true},
+        {kPlayableWrapLoop, 1.0, 0.8, 0.3, 0.1, Playable::kLooped, true},
+        {kPlayableWrapLoop, 1.0, 0.2, 0.3, 0.5, Playable::kLooped, false},
+        {kPlayableWrapHold, 1.0, 0.8, 0.3, 1.0, Playable::kHeldAtDuration, true},
+        {kPlayableWrapHold, 1.0, 0.2, 0.3, 0.5, Playable::kHeldAtDuration, false},
+        {kPlayableWrapNone, 1.0, 0.8, 0.3, 1.0, Playable::kDone, true},
+        {kPlayableWrapNone, 1.0, 0.2, 0.3, 0.5, Playable::kDone, false},
     };
     PlayableGraph& graph = NewGraph();
     for (const Case& c : cases)

@@ -2,13 +2,14 @@
 // FenraEngine.AnimationState, FenraEngine.Motion and FenraEngine.AnimationClip.
 // A clip answers its motion queries, its time range and its frame rate
 // (booleans return as int32); the legacy clip player and its states answer
-// from the native component. The animator module is not built: no animator
-// has parameters, layers, states or playback, so setting one changes nothing,
-// playing a state poses nothing and the current state reads as zeros. State
-// and parameter names hash as the module will hash them.
+// from the native component, and the animator's parameters, states and
+// playback from the native animator. Names hash as the animator hashes them.
+
+#include <limits>
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -125,80 +126,85 @@ ScriptingStringPtr AnimationState_get_name(ScriptingObjectPtr self)
     return ScriptingStringNew(ScriptingGetRef<AnimationState>(self)->GetName().c_str());
 }
 
-void Animator_SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr, bool)
+Animator& NativeAnimator(ScriptingObjectPtr self)
 {
-    ScriptingGetSelf<Object>(self);
+    return *ScriptingGetSelf<Animator>(self);
 }
 
-void Animator_SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr, float)
-{
-    ScriptingGetSelf<Object>(self);
-}
-
-void Animator_SetBoolID(ScriptingObjectPtr self, int32_t, bool)
-{
-    ScriptingGetSelf<Object>(self);
-}
-
-void Animator_SetFloatID(ScriptingObjectPtr self, int32_t, float)
-{
-    ScriptingGetSelf<Object>(self);
-}
-
-void Animator_SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr)
-{
-    ScriptingGetSelf<Object>(self);
-}
-
-void Animator_ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr)
-{
-    ScriptingGetSelf<Object>(self);
-}
-
-void Animator_set_speed(ScriptingObjectPtr self, float)
-{
-    ScriptingGetSelf<Object>(self);
-}
-
-int32_t Animator_StringToHash(ScriptingStringPtr name)
+int32_t HashOf(ScriptingStringPtr name)
 {
     return static_cast<int32_t>(CRC32OfManagedString(name));
 }
 
-void Animator_Play(ScriptingObjectPtr self, int32_t, int32_t, float)
+// A failed parameter operation is silent: its status changes nothing.
+void Animator_SetBoolString(ScriptingObjectPtr self, ScriptingStringPtr name, bool value)
 {
-    ScriptingGetSelf<Object>(self);
+    NativeAnimator(self).SetBool(HashOf(name), value);
 }
 
-void Animator_CrossFade(ScriptingObjectPtr self, ScriptingStringPtr, float)
+void Animator_SetFloatString(ScriptingObjectPtr self, ScriptingStringPtr name, float value)
 {
-    ScriptingGetSelf<Object>(self);
+    NativeAnimator(self).SetFloat(HashOf(name), value);
 }
 
-int32_t Animator_GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr)
+void Animator_SetBoolID(ScriptingObjectPtr self, int32_t id, bool value)
 {
-    ScriptingGetSelf<Object>(self);
-    return -1;
+    NativeAnimator(self).SetBool(id, value);
 }
 
-// The three hashes and the normalized time, in the managed record's field order.
-struct AnimatorStateInfoRecord
+void Animator_SetFloatID(ScriptingObjectPtr self, int32_t id, float value)
 {
-    int32_t name;
-    int32_t path;
-    int32_t fullPath;
-    float normalizedTime;
-};
-
-void Animator_INTERNAL_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t, AnimatorStateInfoRecord* info)
-{
-    ScriptingGetSelf<Object>(self);
-    *info = AnimatorStateInfoRecord{};
+    NativeAnimator(self).SetFloat(id, value);
 }
 
-void Animator_Update(ScriptingObjectPtr self, float)
+void Animator_SetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
-    ScriptingGetSelf<Object>(self);
+    NativeAnimator(self).SetTrigger(HashOf(name));
+}
+
+void Animator_ResetTriggerString(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    NativeAnimator(self).ResetTrigger(HashOf(name));
+}
+
+void Animator_set_speed(ScriptingObjectPtr self, float value)
+{
+    NativeAnimator(self).SetSpeed(value);
+}
+
+int32_t Animator_StringToHash(ScriptingStringPtr name)
+{
+    return name != nullptr ? HashOf(name) : 0;
+}
+
+void Animator_Play(ScriptingObjectPtr self, int32_t stateHash, int32_t layer, float normalizedTime)
+{
+    NativeAnimator(self).Play(stateHash, layer, normalizedTime);
+}
+
+// On the state's layer, from its start unless it already plays.
+void Animator_CrossFade(ScriptingObjectPtr self, ScriptingStringPtr stateName, float transitionDuration)
+{
+    NativeAnimator(self).CrossFade(HashOf(stateName), transitionDuration, -1, -std::numeric_limits<float>::infinity(),
+                                   0.0f);
+}
+
+int32_t Animator_GetLayerIndex(ScriptingObjectPtr self, ScriptingStringPtr layerName)
+{
+    Animator& animator = NativeAnimator(self);
+    if (layerName == nullptr)
+        return -1;
+    return animator.GetLayerIndex(ScriptingStringToCoreString(layerName).c_str());
+}
+
+void Animator_INTERNAL_GetCurrentAnimatorStateInfo(ScriptingObjectPtr self, int32_t layer, AnimatorStateInfo* info)
+{
+    *info = NativeAnimator(self).GetCurrentAnimatorStateInfo(layer);
+}
+
+void Animator_Update(ScriptingObjectPtr self, float deltaTime)
+{
+    NativeAnimator(self).Update(deltaTime);
 }
 }
 

@@ -107,6 +107,9 @@
     X(PlayableGraph_SetTimeUpdateMode_Injected) X(PlayableGraph_GetPlayableCount_Injected) \
     X(PlayableGraph_CreateScriptPlayable_Injected) X(PlayableGraph_Connect_Injected) \
     X(PlayableGraph_DestroyPlayable_Injected) X(PlayableGraph_CreateScriptOutput_Injected) \
+    X(AnimationClipPlayable_CreateHandleInternal_Injected) X(AnimationMixerPlayable_CreateHandleInternal_Injected) \
+    X(AnimationLayerMixerPlayable_CreateHandleInternal_Injected) X(AnimationLayerMixerPlayable_SetLayerAdditiveInternal) \
+    X(AnimationPlayableOutput_InternalCreateAnimationOutput) X(AnimationPlayableOutput_InternalSetTarget) \
     X(PlayerPrefs_TrySetInt) X(PlayerPrefs_TrySetFloat) X(PlayerPrefs_TrySetSetString) X(PlayerPrefs_GetInt) X(PlayerPrefs_GetFloat) X(PlayerPrefs_GetString) X(PlayerPrefs_HasKey) X(PlayerPrefs_DeleteKey) X(PlayerPrefs_DeleteAll) X(PlayerPrefs_Save) \
     X(Physics2D_INTERNAL_CALL_Internal_Raycast) X(Physics2D_INTERNAL_CALL_Internal_RaycastAll) \
     X(Physics2D_INTERNAL_CALL_Internal_RaycastNonAlloc) X(Physics2D_INTERNAL_CALL_Internal_CircleCast) \

@@ -1,0 +1,1140 @@
+#include "Runtime/Animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Director/Core/Avatar.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Serialization/ObjectTransfers.h"
+
+using namespace kinetra;
+
+constinit ClassTypeRecord Animator::s_ClassTypeRecord{.base = &Behaviour::s_ClassTypeRecord,
+                                                      .factory = &ObjectFactory<Animator>,
+                                                      .className = "Animator",
+                                                      .persistentTypeID = 95,
+                                                      .size = sizeof(Animator)};
+
+RegisteredEngineMessage kAnimatorMoveMessage("OnAnimatorMove", kMessageForScripts, nullptr);
+
+namespace
+{
+// The callback flag set while the pose is written: no rebind may happen then.
+constexpr uint32_t kWritingPose = 16;
+constexpr uint32_t kFiringEvents = 8;
+constexpr uint32_t kApplyingRootMotion = 2;
+
+void ClearBindingsOnChange(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+// Every transform under the root with the hash of its path from the root, depth-first, the root first.
+struct PathEntry
+{
+    uint32_t hash;
+    Transform* transform;
+};
+
+void CollectPaths(Transform& transform, const core::string& path, dynamic_array<PathEntry>& out)
+{
+    out.push_back({AnimationNameHash(path.c_str()), &transform});
+    for (size_t i = 0; i < transform.GetChildCount(); ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        GameObject* owner = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (owner == nullptr)
+            continue;
+        core::string childPath = path.empty() ? core::string(owner->GetName()) : path + "/" + owner->GetName();
+        CollectPaths(*child, childPath, out);
+    }
+}
+
+Transform* FindByPath(const dynamic_array<PathEntry>& paths, uint32_t hash)
+{
+    for (const PathEntry& entry : paths)
+        if (entry.hash == hash)
+            return entry.transform;
+    return nullptr;
+}
+
+Transform* LiveTransform(Transform* transform, int32_t instanceID)
+{
+    return transform != nullptr && Object::FindLiveObject(instanceID) == transform ? transform : nullptr;
+}
+
+// The first real playable under a source, through playables of other kinds.
+AnimationPlayable* RealSource(Playable& source, int port)
+{
+    if (source.GetKind() == kAnimationPlayableKind)
+        return static_cast<AnimationPlayable*>(&source);
+    Playable* current = &source;
+    int at = port < 0 ? 0 : port;
+    while (current != nullptr && current->GetKind() != kAnimationPlayableKind)
+    {
+        if (at >= current->GetInputCount())
+            return nullptr;
+        const PortEntry& entry = current->GetInput(at);
+        current = entry.playable;
+        at = entry.port < 0 ? 0 : entry.port;
+    }
+    return static_cast<AnimationPlayable*>(current);
+}
+
+// The playable and every animation playable under it, inputs first.
+template<typename Visit>
+void ForEachAnimationPlayable(AnimationPlayable& playable, Visit visit)
+{
+    for (int i = 0; i < playable.GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(playable, i))
+            ForEachAnimationPlayable(*input, visit);
+    visit(playable);
+}
+
+Vector3f ToVector(const math::float3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+// A rotation whose squared length is not above 1e-30 becomes the identity.
+Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return lengthSquared > 1e-30f ? Normalize(q) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+}
+}
+
+void RegisterClass_Animator(ClassTypeRegistry& registry)
+{
+    registry.RegisterClass({&Animator::s_ClassTypeRecord, &Animator::InitializeClass, nullptr, &Animator::CleanupClass});
+}
+
+void Animator::InitializeClass()
+{
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAnimatorController, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &ClearBindingsOnChange, nullptr);
+}
+
+void Animator::CleanupClass() {}
+
+Animator::Animator(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_ControllerUsers(*this), m_ClipUsers(*this), m_Allocator(kMemAnimation)
+{
+}
+
+Animator::~Animator()
+{
+    FreeBindingMemory();
+}
+
+void Animator::ResetToDefaults()
+{
+    Behaviour::ResetToDefaults();
+    m_CullingMode = kAnimatorAlwaysAnimate;
+    m_UpdateMode = kAnimatorUpdateNormal;
+    m_ApplyRootMotion = false;
+    m_HasTransformHierarchy = true;
+}
+
+void Animator::CleanupBeforeDestroy()
+{
+    ClearBindings();
+    StopWatchingRenderers();
+    DestroyGraph();
+    m_ControllerUsers.Clear();
+    m_ClipUsers.Clear();
+    // Outputs of other graphs that target this animator lose their target.
+    dynamic_array<BoundOutput> outputs(m_BoundOutputs);
+    for (const BoundOutput& bound : outputs)
+        if (auto* output = static_cast<AnimationPlayableOutput*>(bound.output.Resolve()))
+            output->TargetDestroyed(this);
+    m_BoundOutputs.clear();
+    Behaviour::CleanupBeforeDestroy();
+}
+
+void Animator::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    Rebind(false);
+}
+
+void Animator::Deactivate(int mode)
+{
+    Behaviour::Deactivate(mode);
+    ClearBindings();
+    StopWatchingRenderers();
+}
+
+void Animator::AddToManager()
+{
+    CreateGraphAndOutput();
+    CreateControllerPlayable();
+    if (PlayableGraph* graph = GetGraph())
+        graph->Play();
+}
+
+void Animator::RemoveFromManager()
+{
+    if (PlayableGraph* graph = GetGraph())
+        graph->Stop();
+}
+
+Transform* Animator::GetTransform() const
+{
+    GameObject* owner = GetGameObjectPtr();
+    return owner != nullptr ? static_cast<Transform*>(owner->QueryTransform()) : nullptr;
+}
+
+PlayableGraph* Animator::GetGraph() const
+{
+    return m_Graph.Resolve();
+}
+
+RuntimeAnimatorController* Animator::GetRuntimeAnimatorController() const
+{
+    return m_Controller.Resolve();
+}
+
+Avatar* Animator::GetAvatar() const
+{
+    return m_Avatar.Resolve();
+}
+
+void Animator::SetRuntimeAnimatorController(RuntimeAnimatorController* controller)
+{
+    if (controller == m_Controller.Resolve())
+        return;
+    ClearBindings();
+    ReleaseControllerPlayable();
+    m_Controller = controller;
+    CreateGraphAndOutput();
+    CreateControllerPlayable();
+}
+
+void Animator::SetCullingMode(AnimatorCullingMode mode)
+{
+    m_CullingMode = mode;
+    SetupCulling();
+}
+
+void Animator::SetUpdateMode(AnimatorUpdateMode mode)
+{
+    m_UpdateMode = mode;
+    if (PlayableGraph* graph = GetGraph())
+    {
+        graph->SetTimeUpdateMode(mode == kAnimatorUpdateUnscaledTime ? kTimeUpdateUnscaledGameTime : kTimeUpdateGameTime);
+        graph->SetUpdatePhase(mode == kAnimatorUpdateAnimatePhysics ? 0 : 3);
+    }
+}
+
+// Graph, output and controller playable --------------------------------------
+
+void Animator::CreateGraphAndOutput()
+{
+    if (m_Graph.IsValid())
+        return;
+    PlayableGraph* graph = PlayableGraph::Create();
+    if (graph == nullptr)
+        return;
+    m_Graph = graph->GetHandle();
+    auto* output = graph->CreateOutput<AnimationPlayableOutput>("AnimatorOuput");
+    m_Output = output->GetHandle();
+    output->SetTarget(this);
+    if (m_ControllerPlayable != nullptr)
+        output->SetSourcePlayable(m_ControllerPlayable);
+    SetUpdateMode(GetUpdateMode());
+}
+
+void Animator::CreateControllerPlayable()
+{
+    RuntimeAnimatorController* controller = m_Controller.Resolve();
+    PlayableGraph* graph = GetGraph();
+    if (controller == nullptr || m_ControllerPlayable != nullptr || graph == nullptr)
+        return;
+    m_ControllerPlayable = graph->CreatePlayable<AnimatorControllerPlayable>();
+    if (!m_ControllerPlayable->CanEvaluateOnWorkerThread())
+        graph->DisallowWorkerThread();
+    m_ControllerPlayable->SetController(controller);
+    m_ControllerPlayable->SetSpeed(m_Speed);
+    if (auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve()))
+        output->SetSourcePlayable(m_ControllerPlayable);
+    controller->AddUser(m_ControllerUsers);
+    if (IsAddedToManager())
+        graph->Play();
+}
+
+void Animator::ReleaseControllerPlayable()
+{
+    if (m_ControllerPlayable == nullptr)
+        return;
+    AnimatorControllerPlayable* playable = m_ControllerPlayable;
+    m_ControllerPlayable = nullptr;
+    if (auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve()))
+        output->SetSourcePlayable(nullptr);
+    if (PlayableGraph* graph = GetGraph())
+        graph->DestroySubgraph(playable->GetHandle());
+    m_ControllerUsers.Clear();
+}
+
+void Animator::DestroyGraph()
+{
+    PlayableGraph* graph = GetGraph();
+    if (graph == nullptr)
+        return;
+    if (auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve()))
+    {
+        output->SetSourcePlayable(nullptr);
+        output->SetTarget(nullptr);
+    }
+    m_ControllerPlayable = nullptr;
+    PlayableGraph::Destroy(m_Graph);
+    m_Graph = kNullGraphHandle;
+    m_Output = HPlayableOutput();
+}
+
+// Outputs ---------------------------------------------------------------------
+
+void Animator::AddOutput(AnimationPlayableOutput& output)
+{
+    const HPlayableOutput handle = output.GetHandle();
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (bound.output == handle)
+            return;
+    m_BoundOutputs.push_back({handle, output.GetSourceHandle(), output.GetSourceOutputPort()});
+    m_BoundClips.clear();
+    RebuildControllerPlayableList();
+}
+
+void Animator::RemoveOutput(AnimationPlayableOutput& output)
+{
+    const HPlayableOutput handle = output.GetHandle();
+    for (size_t i = 0; i < m_BoundOutputs.size(); ++i)
+    {
+        if (!(m_BoundOutputs[i].output == handle))
+            continue;
+        if (m_ControllerPlayable != nullptr && m_BoundOutputs[i].source.Resolve() == m_ControllerPlayable)
+        {
+            m_ControllerPlayable = nullptr;
+            m_ControllerUsers.Clear();
+        }
+        m_BoundOutputs.erase(m_BoundOutputs.begin() + i);
+        break;
+    }
+    RebuildControllerPlayableList();
+}
+
+void Animator::SourceChanged(Playable& source, int port)
+{
+    AnimationPlayable* real = RealSource(source, port);
+    if (real != nullptr && (real->NeedsRebind() || real->StructureChanged() || real->AreBindingsDirty()) &&
+        m_EvaluationOutput != nullptr)
+    {
+        WriteDefaultPose();
+        ClearBindings();
+        Initialize();
+        real->SetNeedsRebind(false);
+    }
+    RebuildControllerPlayableList();
+}
+
+void Animator::RebuildControllerPlayableList()
+{
+    m_ControllerPlayables.clear();
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (Playable* source = bound.source.Resolve())
+            if (AnimationPlayable* real = RealSource(*source, bound.port))
+                real->CollectControllerPlayables(m_ControllerPlayables);
+    m_MaxLayerCount = 0;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        m_MaxLayerCount = std::max(m_MaxLayerCount, playable->GetLayerCount());
+}
+
+// Bindings --------------------------------------------------------------------
+
+void Animator::Rebind(bool writeDefaults)
+{
+    if (writeDefaults)
+    {
+        WriteDefaultPose();
+        ReleaseControllerPlayable();
+    }
+    if ((m_CallbackFlags & kWritingPose) == 0)
+        Initialize();
+}
+
+bool Animator::EnsureInitialized()
+{
+    if (m_EvaluationOutput == nullptr)
+        Initialize();
+    if (m_ControllerPlayable != nullptr)
+        m_ControllerPlayable->SetSpeed(m_Speed);
+    return m_EvaluationOutput != nullptr;
+}
+
+// Culling ---------------------------------------------------------------------
+
+void Animator::StopWatchingRenderers()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        renderer->RemoveEvent(&Animator::OnRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+void Animator::SetupCulling()
+{
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr || !owner->IsActiveInHierarchy())
+        return;
+    StopWatchingRenderers();
+    if (m_CullingMode == kAnimatorAlwaysAnimate)
+    {
+        m_Visible = true;
+        return;
+    }
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    if (Transform* root = GetTransform())
+        pending.push_back(root);
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (GameObject* child = transform->GetGameObjectPtr())
+            if (auto* renderer = static_cast<Renderer*>(child->QueryComponentByType(Renderer::s_ClassTypeRecord)))
+            {
+                m_CullingRenderers.push_back(renderer);
+                renderer->AddEvent(&Animator::OnRendererEvent, this);
+            }
+        for (size_t i = transform->GetChildCount(); i-- > 0;)
+            pending.push_back(transform->GetChild(i));
+    }
+    RecheckVisibility();
+}
+
+void Animator::RecheckVisibility()
+{
+    bool visible = false;
+    for (Renderer* renderer : m_CullingRenderers)
+        visible = visible || renderer->IsVisibleInScene();
+    ChangeVisibility(visible);
+}
+
+void Animator::ChangeVisibility(bool visible)
+{
+    const bool wasVisible = m_Visible;
+    m_Visible = visible;
+    if (!IsWorldPlayingThisFrame() || !IsAddedToManager())
+        return;
+    const TimeManager* time = GetTimeManagerPtr();
+    if (!wasVisible && visible && time != nullptr && time->GetDeltaTime() != 0.0f && m_Graph.IsValid() &&
+        EnsureInitialized() && m_ControllerPlayable != nullptr)
+    {
+        // Shown at once with a current pose rather than a stale one.
+        if (auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve()))
+        {
+            dynamic_array<PlayableOutput*> own(kMemTempAlloc);
+            own.push_back(output);
+            Evaluate(own, m_CullingMode == kAnimatorCullCompletely, true, false);
+        }
+    }
+    const bool pause = !m_Visible && m_CullingMode == kAnimatorCullCompletely;
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (Playable* source = bound.source.Resolve())
+        {
+            if (pause)
+                source->Pause();
+            else
+                source->Play();
+        }
+}
+
+void Animator::OnRendererEvent(void* userData, Object* sender, int eventKind)
+{
+    auto* animator = static_cast<Animator*>(userData);
+    switch (eventKind)
+    {
+    case kObjectEventBecameVisible: animator->ChangeVisibility(true); break;
+    case kObjectEventBecameInvisible: animator->RecheckVisibility(); break;
+    case kObjectEventWillDestroy:
+    {
+        dynamic_array<Renderer*>& renderers = animator->m_CullingRenderers;
+        for (size_t i = 0; i < renderers.size(); ++i)
+            if (renderers[i] == sender)
+            {
+                renderers[i] = renderers.back();
+                renderers.pop_back();
+                break;
+            }
+        animator->RecheckVisibility();
+        break;
+    }
+    default: break;
+    }
+}
+
+void Animator::Initialize()
+{
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr || !owner->IsActiveInHierarchy() || (m_CallbackFlags & kWritingPose) != 0)
+        return;
+    ClearBindings();
+    // Without an avatar the hierarchy itself is the skeleton; without either nothing can be bound.
+    if (m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy)
+        return;
+    CreateGraphAndOutput();
+    CreateControllerPlayable();
+    BindClips();
+    PrepareSources();
+    SetupCulling();
+}
+
+void Animator::ClearBindings()
+{
+    if ((m_CallbackFlags & kWritingPose) != 0)
+        return;
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (Playable* source = bound.source.Resolve())
+            if (AnimationPlayable* real = RealSource(*source, bound.port))
+                ForEachAnimationPlayable(*real, [](AnimationPlayable& playable) { playable.Unbind(); });
+    FreeBindingMemory();
+    m_ClipUsers.Clear();
+}
+
+void Animator::FreeBindingMemory()
+{
+    DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
+    m_EvaluationOutput = nullptr;
+    DestroyValueArray(m_DefaultValues, m_Allocator);
+    m_DefaultValues = nullptr;
+    DestroyValueArray(m_ConstantValues, m_Allocator);
+    m_ConstantValues = nullptr;
+    DestroyValueArrayMask(m_ConstantMask, m_Allocator);
+    m_ConstantMask = nullptr;
+    DestroyAnimationSetBindings(m_Bindings, m_Allocator);
+    m_Bindings = nullptr;
+    m_EvaluationConstant = AnimationEvaluationConstant();
+    m_BoundClips.clear();
+    m_GenericBindings.clear();
+    m_PositionTargets.clear();
+    m_RotationTargets.clear();
+    m_ScaleTargets.clear();
+    m_FloatTargets.clear();
+}
+
+void Animator::BindClips()
+{
+    Transform* root = GetTransform();
+    if (root == nullptr)
+        return;
+    m_BoundClips.clear();
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (Playable* source = bound.source.Resolve())
+            if (AnimationPlayable* real = RealSource(*source, bound.port))
+                real->CollectClips(m_BoundClips);
+    dynamic_array<AnimationClip*> unique(kMemTempAlloc);
+    for (AnimationClip* clip : m_BoundClips)
+        if (std::find(unique.begin(), unique.end(), clip) == unique.end())
+        {
+            unique.push_back(clip);
+            clip->AddUser(m_ClipUsers);
+        }
+    m_BoundClips.assign(unique.begin(), unique.end());
+    m_Bindings = CreateAnimationSetBindings(m_BoundClips.data(), uint32_t(m_BoundClips.size()), m_Allocator);
+    const ValueArrayConstant* layout =
+        m_Bindings != nullptr && m_Bindings->animationSet != nullptr ? m_Bindings->animationSet->valueArrayConstant : nullptr;
+    if (layout == nullptr)
+        return;
+    m_DefaultValues = CreateValueArray(*layout, m_Allocator);
+    if (m_DefaultValues == nullptr)
+        return;
+
+    dynamic_array<PathEntry> paths(kMemTempAlloc);
+    CollectPaths(*root, core::string(), paths);
+    auto target = [&](uint32_t hash) {
+        Transform* transform = FindByPath(paths, hash);
+        return TransformTarget{transform, transform != nullptr ? transform->GetInstanceID() : 0};
+    };
+    m_PositionTargets.resize_fill(m_DefaultValues->m_PositionCount, TransformTarget{nullptr, 0});
+    m_RotationTargets.resize_fill(m_DefaultValues->m_QuaternionCount, TransformTarget{nullptr, 0});
+    m_ScaleTargets.resize_fill(m_DefaultValues->m_ScaleCount, TransformTarget{nullptr, 0});
+    m_FloatTargets.resize_fill(m_DefaultValues->m_FloatCount, BoundProperty());
+    AnimationBindingCache* cache = AnimationBindingCache::Get();
+    for (uint32_t i = 0; i < layout->m_ValueCount; ++i)
+    {
+        const ValueConstant& value = layout->m_ValueArray[i];
+        switch (value.m_Type)
+        {
+        case kValueTypePosition:
+        {
+            const TransformTarget bound = target(value.m_ID);
+            m_PositionTargets[value.m_Index] = bound;
+            const Vector3f p = bound.transform != nullptr ? bound.transform->GetLocalPosition() : Vector3f(0, 0, 0);
+            m_DefaultValues->m_PositionValues[value.m_Index] = {p.x, p.y, p.z, 0.0f};
+            m_GenericBindings.push_back({value.m_ID, 1, value.m_Type, value.m_Index});
+            break;
+        }
+        case kValueTypeQuaternion:
+        {
+            const TransformTarget bound = target(value.m_ID);
+            m_RotationTargets[value.m_Index] = bound;
+            const Quaternionf q = bound.transform != nullptr ? bound.transform->GetLocalRotation() : Quaternionf(0, 0, 0, 1);
+            m_DefaultValues->m_QuaternionValues[value.m_Index] = {q.x, q.y, q.z, q.w};
+            m_GenericBindings.push_back({value.m_ID, 2, value.m_Type, value.m_Index});
+            break;
+        }
+        case kValueTypeScale:
+        {
+            const TransformTarget bound = target(value.m_ID);
+            m_ScaleTargets[value.m_Index] = bound;
+            const Vector3f s = bound.transform != nullptr ? bound.transform->GetLocalScale() : Vector3f(1, 1, 1);
+            m_DefaultValues->m_ScaleValues[value.m_Index] = {s.x, s.y, s.z, 0.0f};
+            m_GenericBindings.push_back({value.m_ID, 3, value.m_Type, value.m_Index});
+            break;
+        }
+        case kValueTypeFloat:
+        {
+            if (value.m_Index >= m_Bindings->floatBindingCount)
+                break;
+            const ClipGenericBinding& clipBinding = m_Bindings->floatBindings[value.m_Index];
+            BoundProperty& property = m_FloatTargets[value.m_Index];
+            if (cache != nullptr)
+            {
+                AnimationGenericBinding binding;
+                binding.pathHash = clipBinding.path;
+                binding.attributeHash = clipBinding.attribute;
+                binding.scriptInstanceID = clipBinding.script.GetInstanceID();
+                binding.classID = clipBinding.typeID;
+                binding.customType = clipBinding.customType;
+                binding.isPPtrCurve = clipBinding.isPPtrCurve;
+                if (Transform* transform = FindByPath(paths, clipBinding.path))
+                    cache->BindGenericBinding(binding, *transform, property);
+            }
+            m_DefaultValues->m_FloatValues[value.m_Index] =
+                property.bindKind != kBoundUnbound ? GetBoundFloatValue(property) : 0.0f;
+            m_GenericBindings.push_back({clipBinding.path, property.bindKind, value.m_Type, value.m_Index});
+            break;
+        }
+        default: break;
+        }
+    }
+    BindConstantTransforms(*layout);
+    m_EvaluationConstant.bindings = m_Bindings;
+    m_EvaluationConstant.constantValues = m_ConstantValues;
+    m_EvaluationConstant.constantMask = m_ConstantMask;
+    m_EvaluationConstant.defaultValues = m_DefaultValues;
+    m_EvaluationConstant.genericBindings = m_GenericBindings.data();
+    m_EvaluationConstant.genericBindingCount = uint32_t(m_GenericBindings.size());
+    m_EvaluationConstant.rootMotion = m_Bindings->animationSet->hasRootMotion;
+    m_EvaluationConstant.useBindingCurveCount = m_AllowConstantClipSamplingOptimization;
+    m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
+}
+
+void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
+{
+    m_ConstantValues = CreateValueArray(layout, m_Allocator);
+    m_ConstantMask = CreateValueArrayMask(layout, m_Allocator);
+    if (m_ConstantValues == nullptr || m_ConstantMask == nullptr)
+        return;
+    ValueArrayMaskClear(*m_ConstantMask);
+    // Transform bindings hold their values in binding order, one index per value type.
+    uint32_t positions = 0, rotations = 0, scales = 0;
+    uint64_t constant = 0;
+    for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
+    {
+        const uint32_t attribute = m_Bindings->transformBindings[i].attribute;
+        const bool isConstant = i >= m_Bindings->animatedTransformCount;
+        const uint64_t width = uint64_t(GetTransformCurveCount(attribute));
+        const float* v = isConstant && constant + width <= m_Bindings->constantValueCount
+                             ? m_Bindings->constantValues + constant
+                             : nullptr;
+        if (isConstant)
+            constant += width;
+        if (attribute == kTransformPosition)
+        {
+            if (v != nullptr && positions < m_ConstantValues->m_PositionCount)
+            {
+                m_ConstantValues->m_PositionValues[positions] = {v[0], v[1], v[2], 0.0f};
+                m_ConstantMask->m_PositionValues[positions] = true;
+            }
+            ++positions;
+        }
+        else if (attribute == kTransformScale)
+        {
+            if (v != nullptr && scales < m_ConstantValues->m_ScaleCount)
+            {
+                m_ConstantValues->m_ScaleValues[scales] = {v[0], v[1], v[2], 0.0f};
+                m_ConstantMask->m_ScaleValues[scales] = true;
+            }
+            ++scales;
+        }
+        else
+        {
+            if (v != nullptr && rotations < m_ConstantValues->m_QuaternionCount)
+            {
+                Quaternionf q(0.0f, 0.0f, 0.0f, 1.0f);
+                if (attribute == kTransformEuler)
+                {
+                    constexpr float kRadians = 3.14159265358979323846f / 180.0f;
+                    q = EulerToQuaternion(Vector3f(v[0] * kRadians, v[1] * kRadians, v[2] * kRadians));
+                }
+                else
+                    q = Quaternionf(v[0], v[1], v[2], v[3]);
+                m_ConstantValues->m_QuaternionValues[rotations] = {q.x, q.y, q.z, q.w};
+                m_ConstantMask->m_QuaternionValues[rotations] = true;
+            }
+            ++rotations;
+        }
+    }
+}
+
+void Animator::PrepareSources()
+{
+    if (m_EvaluationOutput == nullptr)
+        return;
+    for (const BoundOutput& bound : m_BoundOutputs)
+        if (Playable* source = bound.source.Resolve())
+            if (AnimationPlayable* real = RealSource(*source, bound.port))
+            {
+                ForEachAnimationPlayable(*real, [this](AnimationPlayable& playable) {
+                    playable.Unbind();
+                    playable.Bind(m_EvaluationConstant);
+                });
+                real->InputStep(m_EvaluationConstant, m_EvaluationOutput);
+                real->SetNeedsRebind(false);
+            }
+}
+
+void Animator::WriteDefaultPose()
+{
+    if (m_EvaluationOutput == nullptr || m_DefaultValues == nullptr)
+        return;
+    WriteDefaultValues(m_EvaluationConstant, *m_EvaluationOutput);
+    WritePose();
+    WriteProperties();
+}
+
+// Passes ----------------------------------------------------------------------
+
+void Animator::RunStateMachinePass(const dynamic_array<PlayableOutput*>& outputs)
+{
+    Evaluate(outputs, true, false, false);
+}
+
+void Animator::RunPosePass(const dynamic_array<PlayableOutput*>& outputs)
+{
+    Evaluate(outputs, false, true, false);
+}
+
+void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
+                              dynamic_array<PassEntry>& entries)
+{
+    for (PlayableOutput* base : outputs)
+    {
+        auto* output = static_cast<AnimationPlayableOutput*>(base);
+        Animator* animator = output->GetTarget();
+        Playable* source = output->GetUsableSource();
+        if (animator == nullptr)
+            continue;
+        if (source == nullptr)
+        {
+            // A newly assigned controller gets its playable.
+            if (!pose)
+                animator->EnsureInitialized();
+            continue;
+        }
+        if (!manual && !animator->IsAddedToManager())
+            continue;
+        if (!animator->EnsureInitialized())
+            continue;
+        const bool invisible = !animator->m_Visible;
+        if (invisible && (pose || animator->m_CullingMode == kAnimatorCullCompletely))
+            continue;
+        AnimationPlayable* real = RealSource(*source, output->GetSourceOutputPort());
+        if (real == nullptr)
+            continue;
+        PassEntry* entry = nullptr;
+        for (PassEntry& existing : entries)
+            if (existing.animator == animator)
+                entry = &existing;
+        if (entry == nullptr)
+        {
+            entries.emplace_back();
+            entry = &entries.back();
+            entry->animator = animator;
+        }
+        // The animator's own controller playable evaluates first.
+        if (real == animator->m_ControllerPlayable)
+        {
+            entry->sources.insert(entry->sources.begin(), real);
+            entry->weights.insert(entry->weights.begin(), output->GetWeight());
+        }
+        else
+        {
+            entry->sources.push_back(real);
+            entry->weights.push_back(output->GetWeight());
+        }
+    }
+}
+
+void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual)
+{
+    if (outputs.empty())
+        return;
+    const float passDelta = float(outputs[0]->GetGraph().GetLastDeltaTime());
+    const TimeManager* time = GetTimeManagerPtr();
+    const float unscaledDelta = time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
+    if (doStateMachines)
+    {
+        dynamic_array<PassEntry> entries(kMemTempAlloc);
+        CollectEntries(outputs, false, manual, entries);
+        for (const PassEntry& entry : entries)
+        {
+            const bool unscaled = entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
+            entry.animator->RunFirstPass(entry, unscaled && !manual ? unscaledDelta : passDelta);
+        }
+    }
+    if (doPose)
+    {
+        dynamic_array<PassEntry> entries(kMemTempAlloc);
+        CollectEntries(outputs, true, manual, entries);
+        for (const PassEntry& entry : entries)
+            entry.animator->RunSecondPass(entry);
+    }
+}
+
+void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
+{
+    AnimationEvaluationOutput& output = *m_EvaluationOutput;
+    PrepareForPass(output, pass);
+    if (entry.sources.size() == 1 && entry.weights[0] == 1.0f)
+    {
+        EvaluateAnimationPass(*entry.sources[0], m_EvaluationConstant, output, pass);
+        return;
+    }
+    ClearAccumulators(output, pass);
+    AnimationEvaluationOutput* scratch = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
+    if (scratch == nullptr)
+        return;
+    float weightSum = 0.0f;
+    for (size_t i = 0; i < entry.sources.size(); ++i)
+    {
+        if (!(entry.weights[i] > 0.0f))
+            continue;
+        PrepareForPass(*scratch, pass);
+        EvaluateAnimationPass(*entry.sources[i], m_EvaluationConstant, *scratch, pass);
+        AccumulateOutput(*scratch, output, entry.weights[i], pass);
+        weightSum += entry.weights[i];
+    }
+    FinishAccumulation(m_EvaluationConstant, output, weightSum, false, pass);
+    DestroyEvaluationOutput(scratch, m_Allocator);
+}
+
+void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
+{
+    EvaluateSources(entry, EvaluationPass::kRootMotion);
+    const motion::MotionOutput& motion = m_EvaluationOutput->motion;
+    if (m_EvaluationConstant.rootMotion)
+    {
+        const math::float4 t = motion::MotionOutputDeltaTranslation(motion);
+        math::float4 q = motion::MotionOutputDeltaRotation(motion);
+        if (math::Dot(q, q) <= 1e-30f)
+            q = {0.0f, 0.0f, 0.0f, 1.0f};
+        else
+            q = math::NormalizeQuaternion(q);
+        m_DeltaPosition = Vector3f(t.x, t.y, t.z);
+        m_DeltaRotation = Quaternionf(q.x, q.y, q.z, q.w);
+    }
+    else
+    {
+        m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+        m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0)
+    {
+        dynamic_array<AnimationEventRecord> events(kMemTempAlloc);
+        for (size_t i = 0; i < entry.sources.size(); ++i)
+            entry.sources[i]->CollectAnimationEvents(events, entry.weights[i]);
+        FireAnimationEvents(events.data(), events.size());
+    }
+    if (!IsInitialized())
+        return;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->FinishStep();
+    (void)deltaTime;
+    ApplyRootMotion();
+}
+
+void Animator::FireAnimationEvents(const AnimationEventRecord* events, size_t count)
+{
+    m_CallbackFlags |= kFiringEvents;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const AnimationEventRecord& record = events[i];
+        if (!IsInitialized() || record.clip == nullptr)
+            break;
+        AnimatorClipInfo clipInfo{Object::FindLiveObject(record.clipInstanceID) != nullptr ? record.clipInstanceID : 0,
+                                  record.weight};
+        AnimatorEventWindow window;
+        window.previousTime = record.from;
+        window.currentTime = record.to;
+        window.speed = record.speed;
+        window.fireTimeZeroOnLastLoop = record.fireAtEnd;
+        window.stateInfo = &record.stateInfo;
+        window.clipInfo = &clipInfo;
+        record.clip->FireAnimationEvents(window, *this);
+    }
+    m_CallbackFlags &= ~kFiringEvents;
+}
+
+void Animator::ApplyRootMotion()
+{
+    GameObject* owner = GetGameObjectPtr();
+    Transform* root = GetTransform();
+    if (owner == nullptr || root == nullptr)
+        return;
+    m_CallbackFlags |= kApplyingRootMotion;
+    const bool scripted = owner->WillHandleMessage(kAnimatorMoveMessage);
+    if (scripted)
+        owner->SendEngineMessage(kAnimatorMoveMessage);
+    else if (m_ApplyRootMotion && m_EvaluationConstant.rootMotion)
+    {
+        const Quaternionf rotation = root->GetLocalRotation();
+        root->SetLocalPosition(root->GetLocalPosition() + RotateVectorByQuat(rotation, m_DeltaPosition));
+        root->SetLocalRotation(NormalizeSafe(rotation * m_DeltaRotation));
+    }
+    m_CallbackFlags &= ~kApplyingRootMotion;
+    if (!IsInitialized())
+        return;
+    // The root's own bindings: all of them without root motion, its scale only with it.
+    const ValueArray& values = *m_EvaluationOutput->values;
+    const ValueArrayMask& written = *m_EvaluationOutput->written;
+    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
+        if (m_ScaleTargets[i].transform == root && written.m_ScaleValues[i])
+            root->SetLocalScale(ToVector(values.m_ScaleValues[i]));
+    if (m_ApplyRootMotion)
+        return;
+    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
+        if (m_PositionTargets[i].transform == root && written.m_PositionValues[i])
+            root->SetLocalPosition(ToVector(values.m_PositionValues[i]));
+    for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
+        if (m_RotationTargets[i].transform == root && written.m_QuaternionValues[i])
+        {
+            const math::float4& q = values.m_QuaternionValues[i];
+            root->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+        }
+}
+
+void Animator::RunSecondPass(const PassEntry& entry)
+{
+    EvaluateSources(entry, EvaluationPass::kPose);
+    GameObject* owner = GetGameObjectPtr();
+    if (!IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy())
+        return;
+    m_CallbackFlags |= kWritingPose;
+    WritePose();
+    WriteProperties();
+    m_CallbackFlags &= ~kWritingPose;
+}
+
+void Animator::WritePose()
+{
+    const Transform* root = GetTransform();
+    const ValueArray& values = *m_EvaluationOutput->values;
+    const ValueArrayMask& written = *m_EvaluationOutput->written;
+    for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
+        if (written.m_PositionValues[i] && m_PositionTargets[i].transform != root)
+            if (Transform* t = LiveTransform(m_PositionTargets[i].transform, m_PositionTargets[i].instanceID))
+                t->SetLocalPosition(ToVector(values.m_PositionValues[i]));
+    for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
+        if (written.m_QuaternionValues[i] && m_RotationTargets[i].transform != root)
+            if (Transform* t = LiveTransform(m_RotationTargets[i].transform, m_RotationTargets[i].instanceID))
+            {
+                const math::float4& q = values.m_QuaternionValues[i];
+                t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
+            }
+    for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
+        if (written.m_ScaleValues[i] && m_ScaleTargets[i].transform != root)
+            if (Transform* t = LiveTransform(m_ScaleTargets[i].transform, m_ScaleTargets[i].instanceID))
+                t->SetLocalScale(ToVector(values.m_ScaleValues[i]));
+}
+
+void Animator::WriteProperties()
+{
+    const ValueArray& values = *m_EvaluationOutput->values;
+    const ValueArrayMask& written = *m_EvaluationOutput->written;
+    Object* pending = nullptr;
+    for (uint32_t i = 0; i < m_FloatTargets.size(); ++i)
+    {
+        const BoundProperty& property = m_FloatTargets[i];
+        if (!written.m_FloatValues[i] || property.bindKind == kBoundUnbound || property.targetObject == nullptr)
+            continue;
+        // A target destroyed since binding is not written.
+        if (Object::FindLiveObject(property.targetObject->GetInstanceID()) != property.targetObject)
+            continue;
+        if (pending != nullptr && pending != property.targetObject)
+        {
+            NotifyAnimatedObject(*pending);
+            pending = nullptr;
+        }
+        if (SetBoundFloatValue(property, values.m_FloatValues[i]))
+            pending = property.targetObject;
+    }
+    if (pending != nullptr)
+        NotifyAnimatedObject(*pending);
+}
+
+void Animator::Update(float deltaTime)
+{
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr || !owner->IsActiveInHierarchy())
+        return;
+    EnsureInitialized();
+    PlayableGraph* graph = GetGraph();
+    auto* output = static_cast<AnimationPlayableOutput*>(m_Output.Resolve());
+    if (m_ControllerPlayable == nullptr || graph == nullptr || output == nullptr)
+        return;
+    graph->Evaluate(deltaTime);
+    m_ControllerPlayable->FinishStep();
+    dynamic_array<PlayableOutput*> own(kMemTempAlloc);
+    own.push_back(output);
+    Evaluate(own, true, true, true);
+}
+
+// Parameters, state queries and state changes ---------------------------------
+
+int32_t Animator::StringToHash(const char* name)
+{
+    return name != nullptr ? int32_t(AnimationNameHash(name)) : 0;
+}
+
+namespace
+{
+template<typename Operation>
+int32_t ForEachControllerPlayable(const dynamic_array<AnimatorControllerPlayable*>& playables, bool hasOutputs,
+                                  Operation operation)
+{
+    if (!hasOutputs)
+        return kParameterAnimatorNotInitialized;
+    int32_t status = 0;
+    for (AnimatorControllerPlayable* playable : playables)
+        status |= operation(*playable);
+    return status;
+}
+}
+
+int32_t Animator::SetFloat(int32_t id, float value)
+{
+    return ForEachControllerPlayable(m_ControllerPlayables, HasBoundPlayables(),
+                                     [&](AnimatorControllerPlayable& p) { return p.SetFloat(uint32_t(id), value); });
+}
+
+int32_t Animator::SetBool(int32_t id, bool value)
+{
+    return ForEachControllerPlayable(m_ControllerPlayables, HasBoundPlayables(),
+                                     [&](AnimatorControllerPlayable& p) { return p.SetBool(uint32_t(id), value); });
+}
+
+int32_t Animator::SetTrigger(int32_t id)
+{
+    return ForEachControllerPlayable(m_ControllerPlayables, HasBoundPlayables(),
+                                     [&](AnimatorControllerPlayable& p) { return p.SetTrigger(uint32_t(id)); });
+}
+
+int32_t Animator::ResetTrigger(int32_t id)
+{
+    return ForEachControllerPlayable(m_ControllerPlayables, HasBoundPlayables(),
+                                     [&](AnimatorControllerPlayable& p) { return p.ResetTrigger(uint32_t(id)); });
+}
+
+int32_t Animator::GetFloat(int32_t id, float& value) const
+{
+    value = 0.0f;
+    if (!HasBoundPlayables())
+        return kParameterAnimatorNotInitialized;
+    return m_ControllerPlayables.empty() ? 0 : m_ControllerPlayables[0]->GetFloat(uint32_t(id), value);
+}
+
+int32_t Animator::GetBool(int32_t id, bool& value) const
+{
+    value = false;
+    if (!HasBoundPlayables())
+        return kParameterAnimatorNotInitialized;
+    return m_ControllerPlayables.empty() ? 0 : m_ControllerPlayables[0]->GetBool(uint32_t(id), value);
+}
+
+int Animator::GetLayerIndex(const char* layerName) const
+{
+    if (m_ControllerPlayables.empty() || layerName == nullptr)
+        return -1;
+    return m_ControllerPlayables[0]->GetLayerIndex(AnimationNameHash(layerName));
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const
+{
+    if (m_ControllerPlayables.empty())
+        return AnimatorStateInfo();
+    return m_ControllerPlayables[0]->GetStateInfo(layer, kCurrentState);
+}
+
+void Animator::GotoState(int layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+                         float normalizedTransitionTime)
+{
+    if (m_Controller.Resolve() == nullptr || m_ControllerPlayable == nullptr || m_ControllerPlayables.empty())
+        return;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->GotoState(layer, stateHash, normalizedTime, transitionDuration, normalizedTransitionTime, false);
+}
+
+void Animator::SetSpeed(float speed)
+{
+    m_Speed = speed > 0.0f ? speed : 0.0f;
+    if (m_Controller.Resolve() != nullptr && m_ControllerPlayable != nullptr && m_ControllerPlayable->IsValid())
+        m_ControllerPlayable->SetSpeed(m_Speed);
+}
+
+// Transfers -------------------------------------------------------------------
+
+template<typename TransferFunction>
+void Animator::TransferFields(TransferFunction& transfer)
+{
+    transfer.SetVersion(kClassVersion);
+    transfer.Transfer(m_Avatar, "m_Avatar");
+    transfer.Transfer(m_Controller, "m_Controller");
+    transfer.Transfer(m_CullingMode, "m_CullingMode");
+    bool converted = false;
+    if constexpr (requires { transfer.IsVersionAtMost(1); })
+    {
+        if (transfer.IsVersionAtMost(1))
+        {
+            bool animatePhysics = false;
+            transfer.Transfer(animatePhysics, "m_AnimatePhysics");
+            m_UpdateMode = animatePhysics ? kAnimatorUpdateAnimatePhysics : kAnimatorUpdateNormal;
+            converted = true;
+        }
+    }
+    if (!converted)
+        transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion");
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending");
+    transfer.Align();
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy");
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization");
+    transfer.Align();
+}
+
+FENRA_IMPLEMENT_OBJECT_TRANSFERS(Animator, Behaviour)

@@ -1,0 +1,228 @@
+#pragma once
+
+// The animator component: animates its game object's hierarchy and bound
+// properties from an animator controller, through a playable graph it owns
+// whose animation output ("AnimatorOuput") is fed by the controller's
+// playable; other animation outputs may target it as well. It binds the
+// clips of every source that drives it to its transforms and properties,
+// and the director runs its two passes per frame: root motion, events and
+// state messages first, then the pose and the property writes. Main thread
+// only; the passes' evaluation touches one animator's data at a time.
+
+#include <cstdint>
+
+#include "Runtime/Animation/AnimatorStateInfo.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/Playables/AnimationEvaluation.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Serialization/PPtr.h"
+
+class AnimationClip;
+struct AnimationEventRecord;
+class AnimationPlayable;
+class AnimationPlayableOutput;
+class AnimatorControllerPlayable;
+class Avatar;
+class Playable;
+class PlayableGraph;
+class PlayableOutput;
+class Renderer;
+class RuntimeAnimatorController;
+class Transform;
+struct AnimationSetBindings;
+
+enum AnimatorUpdateMode : int32_t
+{
+    kAnimatorUpdateNormal = 0,
+    kAnimatorUpdateAnimatePhysics = 1,
+    kAnimatorUpdateUnscaledTime = 2,
+};
+
+enum AnimatorCullingMode : int32_t
+{
+    kAnimatorAlwaysAnimate = 0,
+    kAnimatorCullUpdateTransforms = 1,
+    kAnimatorCullCompletely = 2,
+};
+
+class Animator : public Behaviour
+{
+public:
+    static ClassTypeRecord s_ClassTypeRecord;
+    const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+    static constexpr int16_t kClassVersion = 3;
+
+    Animator(MemLabelId label, ObjectCreationMode mode);
+    ~Animator() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void ResetToDefaults() override;
+    void Deactivate(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Outputs that drive the animator -----------------------------------------
+    void AddOutput(AnimationPlayableOutput& output);
+    void RemoveOutput(AnimationPlayableOutput& output);
+    void SourceChanged(Playable& source, int port);
+    bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
+
+    // The director's passes over the animation outputs of a phase.
+    static void RunStateMachinePass(const dynamic_array<PlayableOutput*>& outputs);
+    static void RunPosePass(const dynamic_array<PlayableOutput*>& outputs);
+    // Both passes at once by the given time, also while disabled.
+    void Update(float deltaTime);
+
+    // Bindings --------------------------------------------------------------
+    void Rebind(bool writeDefaults);
+    bool EnsureInitialized();
+    void ClearBindings();
+
+    // Parameters, state queries and state changes ----------------------------
+    static int32_t StringToHash(const char* name);
+    int32_t SetFloat(int32_t id, float value);
+    int32_t SetBool(int32_t id, bool value);
+    int32_t SetTrigger(int32_t id);
+    int32_t ResetTrigger(int32_t id);
+    int32_t GetFloat(int32_t id, float& value) const;
+    int32_t GetBool(int32_t id, bool& value) const;
+    int GetLayerIndex(const char* layerName) const;
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    void GotoState(int layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+                   float normalizedTransitionTime);
+    void Play(int32_t stateHash, int layer, float normalizedTime) { GotoState(layer, stateHash, normalizedTime, 0.0f, 0.0f); }
+    void CrossFade(int32_t stateHash, float transitionDuration, int layer, float normalizedTime,
+                   float normalizedTransitionTime)
+    {
+        GotoState(layer, stateHash, normalizedTime, transitionDuration, normalizedTransitionTime);
+    }
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+
+    // Settings and state -------------------------------------------------------
+    AnimatorUpdateMode GetUpdateMode() const { return AnimatorUpdateMode(m_UpdateMode); }
+    void SetUpdateMode(AnimatorUpdateMode mode);
+    AnimatorCullingMode GetCullingMode() const { return AnimatorCullingMode(m_CullingMode); }
+    void SetCullingMode(AnimatorCullingMode mode);
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    RuntimeAnimatorController* GetRuntimeAnimatorController() const;
+    void SetRuntimeAnimatorController(RuntimeAnimatorController* controller);
+    Avatar* GetAvatar() const;
+    bool IsVisible() const { return m_Visible; }
+    // Watches the renderers of the hierarchy for the culling modes.
+    void SetupCulling();
+    AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
+    PlayableGraph* GetGraph() const;
+    bool IsInitialized() const { return m_EvaluationOutput != nullptr; }
+    Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
+    Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }
+
+    FENRA_DECLARE_OBJECT_TRANSFERS;
+
+private:
+    struct BoundOutput
+    {
+        HPlayableOutput output;
+        HPlayable source;
+        int32_t port;
+    };
+    // One animator's work in a pass: its sources with their output weights.
+    struct PassEntry
+    {
+        Animator* animator;
+        dynamic_array<AnimationPlayable*> sources{kMemTempAlloc};
+        dynamic_array<float> weights{kMemTempAlloc};
+    };
+    // The transform a bound value moves, checked to be alive before each write.
+    struct TransformTarget
+    {
+        Transform* transform;
+        int32_t instanceID;
+    };
+
+    static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual);
+    static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
+                               dynamic_array<PassEntry>& entries);
+    void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
+    void RunFirstPass(const PassEntry& entry, float deltaTime);
+    void RunSecondPass(const PassEntry& entry);
+    void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
+    void ApplyRootMotion();
+    void WritePose();
+    void WriteProperties();
+
+    void Initialize();
+    void CreateGraphAndOutput();
+    void CreateControllerPlayable();
+    void ReleaseControllerPlayable();
+    // The binding tables and evaluation records; touches nothing outside the animator.
+    void FreeBindingMemory();
+    void BindClips();
+    void BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
+    void PrepareSources();
+    void RebuildControllerPlayableList();
+    void WriteDefaultPose();
+    void StopWatchingRenderers();
+    void RecheckVisibility();
+    void ChangeVisibility(bool visible);
+    static void OnRendererEvent(void* userData, Object* sender, int eventKind);
+    void DestroyGraph();
+    Transform* GetTransform() const;
+
+    // Serialized.
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kAnimatorAlwaysAnimate;
+    int32_t m_UpdateMode = kAnimatorUpdateNormal;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+
+    // Runtime.
+    dynamic_array<BoundOutput> m_BoundOutputs{kMemAnimation};
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    dynamic_array<Renderer*> m_CullingRenderers{kMemAnimation};
+    int m_MaxLayerCount = 0;
+    bool m_Visible = true;
+    uint32_t m_CallbackFlags = 0;
+    float m_Speed = 1.0f;
+    bool m_FireEvents = true;
+    Vector3f m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Quaternionf m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+
+    // The controller and the clips tell the animator of their changes through these.
+    UserList m_ControllerUsers;
+    UserList m_ClipUsers;
+    kinetra::memory::KinetraAllocator m_Allocator;
+    dynamic_array<AnimationClip*> m_BoundClips{kMemAnimation};
+    AnimationSetBindings* m_Bindings = nullptr;
+    kinetra::ValueArray* m_DefaultValues = nullptr;
+    // The transforms no clip varies, with the value every clip holds them at.
+    kinetra::ValueArray* m_ConstantValues = nullptr;
+    kinetra::ValueArrayMask* m_ConstantMask = nullptr;
+    dynamic_array<EvaluationGenericBinding> m_GenericBindings{kMemAnimation};
+    // Per position, rotation and scale value: the transform it moves (null when unbound).
+    dynamic_array<TransformTarget> m_PositionTargets{kMemAnimation};
+    dynamic_array<TransformTarget> m_RotationTargets{kMemAnimation};
+    dynamic_array<TransformTarget> m_ScaleTargets{kMemAnimation};
+    // Per float value: the property it animates.
+    dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
+    AnimationEvaluationConstant m_EvaluationConstant;
+    AnimationEvaluationOutput* m_EvaluationOutput = nullptr;
+
+    AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
+    HPlayableGraph m_Graph = kNullGraphHandle;
+    HPlayableOutput m_Output;
+};

@@ -1,0 +1,292 @@
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+
+#include <cmath>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/ClipMotion.h"
+#include "Runtime/Animation/Director/StateMachineConstant.h"
+#include "Runtime/Math/Rotations.h"
+
+using namespace kinetra;
+
+namespace
+{
+constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
+constexpr float kEnterOffset = 1e-6f;
+
+// The fractional part, in [0, 1).
+float Fraction(float value)
+{
+    return value - std::floor(value);
+}
+}
+
+AnimationClipPlayable::AnimationClipPlayable()
+{
+    SetSettingWord(1);
+}
+
+AnimationClipPlayable::~AnimationClipPlayable()
+{
+    Unbind();
+}
+
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    if (clip == m_Clip)
+        return;
+    m_Clip = clip;
+    MarkBindingsDirty(*this);
+}
+
+void AnimationClipPlayable::AdvanceTime(double deltaTime)
+{
+    if (!HasFlag(kTimeSet))
+        m_PreviousSampleTime = float(GetTime());
+    AnimationPlayable::AdvanceTime(deltaTime);
+}
+
+void AnimationClipPlayable::SetTime(double time)
+{
+    m_PreviousSampleTime = float(GetTime());
+    AnimationPlayable::SetTime(time);
+}
+
+float AnimationClipPlayable::ClipLength() const
+{
+    const float length = m_ClipConstant != nullptr ? m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime : 0.0f;
+    return length != 0.0f ? length : 1.0f;
+}
+
+float AnimationClipPlayable::SampleTime(double time) const
+{
+    const float length = ClipLength();
+    float normalized = float(time) / length * m_TimeFactor + m_ClipConstant->m_CycleOffset + m_CycleOffsetAddend;
+    if (m_ClipConstant->m_LoopTime)
+        normalized = Fraction(normalized);
+    else
+        normalized = std::fmin(std::fmax(normalized, 0.0f), 1.0f);
+    return m_ClipConstant->m_StartTime + normalized * length;
+}
+
+void AnimationClipPlayable::WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const
+{
+    if (m_ClipBinding == nullptr)
+        return;
+    const AnimationSetClip& map = *m_ClipBinding;
+    ValueArray& values = *output.values;
+    ValueArrayMask& written = *output.written;
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+        if (map.floatMap != nullptr && map.floatMap[i] >= 0)
+        {
+            values.m_FloatValues[i] = samples[map.floatMap[i]];
+            written.m_FloatValues[i] = true;
+        }
+    for (uint32_t i = 0; i < values.m_IntCount; ++i)
+        if (map.discreteMap != nullptr && map.discreteMap[i] >= 0)
+        {
+            values.m_IntValues[i] = int32_t(samples[map.discreteMap[i]]);
+            written.m_IntValues[i] = true;
+        }
+    if (pass != EvaluationPass::kPose)
+        return;
+    for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+        if (map.positionMap != nullptr && map.positionMap[i] >= 0)
+        {
+            const float* p = samples + map.positionMap[i];
+            values.m_PositionValues[i] = {p[0], p[1], p[2], 0.0f};
+            written.m_PositionValues[i] = true;
+        }
+    for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
+        if (map.scaleMap != nullptr && map.scaleMap[i] >= 0)
+        {
+            const float* s = samples + map.scaleMap[i];
+            values.m_ScaleValues[i] = {s[0], s[1], s[2], 0.0f};
+            written.m_ScaleValues[i] = true;
+        }
+    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+    {
+        if (map.quaternionMap != nullptr && map.quaternionMap[i] >= 0)
+        {
+            const float* q = samples + map.quaternionMap[i];
+            values.m_QuaternionValues[i] = {q[0], q[1], q[2], q[3]};
+            written.m_QuaternionValues[i] = true;
+        }
+        else if (map.eulerMap != nullptr && map.eulerMap[i] >= 0)
+        {
+            const float* e = samples + map.eulerMap[i];
+            const int16_t stored = map.eulerOrderMap != nullptr ? map.eulerOrderMap[i] : int16_t(kDefaultRotationOrder);
+            const RotationOrder order =
+                stored >= 0 && stored < kRotationOrderCount ? RotationOrder(stored) : kDefaultRotationOrder;
+            const Quaternionf q = EulerToQuaternion(
+                Vector3f(e[0] * kDegreesToRadians, e[1] * kDegreesToRadians, e[2] * kDegreesToRadians), order);
+            values.m_QuaternionValues[i] = {q.x, q.y, q.z, q.w};
+            written.m_QuaternionValues[i] = true;
+        }
+    }
+}
+
+void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    output.flags |= m_HasMotionCurves ? 1 : 0;
+    if (m_ClipConstant == nullptr || m_Cache == nullptr)
+    {
+        ResetEvaluationOutput(output);
+        if (constant.hasValues || constant.human)
+            WriteDefaultValues(constant, output);
+        return;
+    }
+    const clip::Clip& clip = *m_ClipConstant->m_Clip;
+    const float current = SampleTime(GetTime());
+    clip::EvaluateClip(clip, {current}, *m_Cache, *m_Samples);
+    m_SampledValue = current;
+    if (constant.hasValues || constant.human)
+        WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kRootMotion);
+    if (constant.rootMotion && m_PreviousCache != nullptr)
+    {
+        clip::EvaluateClip(clip, {SampleTime(m_PreviousSampleTime)}, *m_PreviousCache, *m_PreviousSamples);
+        clip::ClipMuscleInput input;
+        const float length = ClipLength();
+        input.m_Time = float(GetTime()) / length;
+        input.m_PreviousTime = m_PreviousSampleTime / length;
+        input.m_Speed = m_TimeFactor;
+        input.m_Mirror = m_Mirror;
+        input.m_CycleOffset = m_ClipConstant->m_CycleOffset + m_CycleOffsetAddend;
+        clip::EvaluateClipMotion(*m_ClipConstant, input, m_PreviousSamples->m_Samples, m_Samples->m_Samples,
+                                 output.motion, constant.human);
+    }
+    if (m_RootMotionBuffer != nullptr)
+        *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
+    m_FirstPassDone = true;
+}
+
+void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    if (!m_FirstPassDone)
+        EvaluateRootMotion(constant, output);
+    if (m_ClipConstant != nullptr && m_Samples != nullptr)
+    {
+        WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kPose);
+        if (constant.constantValues != nullptr && constant.constantMask != nullptr)
+        {
+            ValueArrayMaskedCopy(*constant.constantValues, *output.values, *constant.constantMask);
+            ValueArrayMaskOr(*constant.constantMask, *output.written);
+        }
+    }
+    if (constant.human)
+        output.flags |= m_OutputFlags;
+    m_FirstPassDone = false;
+}
+
+void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (m_Clip != nullptr)
+        clips.push_back(m_Clip);
+    AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables)
+{
+    playables.push_back(this);
+    AnimationPlayable::CollectClipPlayables(playables);
+}
+
+void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight)
+{
+    if (m_Clip == nullptr || m_ClipConstant == nullptr || m_Clip->GetEvents().empty())
+        return;
+    const bool entering = weight > 0.0f && m_LastEventWeight == 0.0f;
+    const bool leaving = weight == 0.0f && m_LastEventWeight > 0.0f;
+    m_LastEventWeight = weight;
+    if (weight > 0.0f || entering || leaving)
+    {
+        AnimationEventRecord record;
+        record.clip = m_Clip;
+        record.stateInfo = m_StateInfo;
+        record.clipInstanceID = m_Clip->GetInstanceID();
+        record.weight = weight;
+        record.speed = (m_StateConstant != nullptr ? m_StateInfo.speedMultiplier : 1.0f) * m_TimeFactor;
+        const float length = ClipLength();
+        if (m_EventFrom >= 0.0f)
+        {
+            record.from = m_EventFrom;
+            record.to = m_EventTo;
+        }
+        else
+        {
+            // Through the clip's loop: the span starts inside the clip and
+            // reaches past its end by the loops the frame completed.
+            const float from = m_PreviousSampleTime / length;
+            const float to = float(GetTime()) / length;
+            const bool loop = m_ClipConstant->m_LoopTime;
+            const float fromCycles = loop ? std::floor(from) : 0.0f;
+            const float toCycles = loop ? std::floor(to) : 0.0f;
+            record.from = (loop ? Fraction(from) : std::fmin(std::fmax(from, 0.0f), 1.0f)) * length;
+            record.to = (loop ? Fraction(to) : std::fmin(std::fmax(to, 0.0f), 1.0f)) * length;
+            if (toCycles > fromCycles && record.speed > 0.0f)
+                record.to += length * (toCycles - fromCycles);
+            else if (toCycles < fromCycles && record.speed < 0.0f)
+                record.to -= length * (fromCycles - toCycles);
+        }
+        if (entering)
+            record.from -= record.speed >= 0.0f ? kEnterOffset : -kEnterOffset;
+        events.push_back(record);
+    }
+    AnimationPlayable::CollectAnimationEvents(events, weight);
+}
+
+void AnimationClipPlayable::Bind(const AnimationEvaluationConstant& constant)
+{
+    m_FirstPassDone = false;
+    if (IsBound() || m_Clip == nullptr)
+    {
+        AnimationPlayable::Bind(constant);
+        return;
+    }
+    const AnimationSetClip* record = constant.FindClip(m_Clip);
+    const clip::ClipMuscleConstant* muscle = m_Clip->GetMuscleClip();
+    if (record != nullptr && muscle != nullptr && !muscle->m_Clip.IsNull())
+    {
+        m_ClipConstant = muscle;
+        m_LastEventWeight = 0.0f;
+        m_HasRootCurves = clip::HasRootCurves(*muscle);
+        m_HasMotionCurves = clip::HasMotionCurves(*muscle);
+        m_ClipBinding = record;
+        const clip::Clip& clip = *muscle->m_Clip;
+        const int32_t curves =
+            constant.useBindingCurveCount ? record->usedCurveCount : int32_t(clip::GetClipCurveCount(*muscle));
+        m_Cache = clip::CreateClipMemory(clip, curves, m_Allocator);
+        m_Samples = clip::CreateClipOutput(clip, m_Allocator);
+        if (constant.rootMotion || constant.human)
+        {
+            m_PreviousCache = clip::CreateClipMemory(clip, curves, m_Allocator);
+            m_PreviousSamples = clip::CreateClipOutput(clip, m_Allocator);
+            m_RootMotionBuffer = m_Allocator.Construct<math::xform>();
+        }
+    }
+    AnimationPlayable::Bind(constant);
+}
+
+void AnimationClipPlayable::Unbind()
+{
+    if (IsBound())
+    {
+        clip::DestroyClipMemory(m_Cache, m_Allocator);
+        clip::DestroyClipOutput(m_Samples, m_Allocator);
+        clip::DestroyClipMemory(m_PreviousCache, m_Allocator);
+        clip::DestroyClipOutput(m_PreviousSamples, m_Allocator);
+        if (m_RootMotionBuffer != nullptr)
+            m_Allocator.Deallocate(m_RootMotionBuffer);
+        m_Cache = nullptr, m_Samples = nullptr, m_PreviousCache = nullptr, m_PreviousSamples = nullptr;
+        m_RootMotionBuffer = nullptr;
+        m_ClipConstant = nullptr;
+        m_ClipBinding = nullptr;
+    }
+    AnimationPlayable::Unbind();
+}
+
+Object* AnimationClipPlayable::GetAsset() const
+{
+    return m_Clip;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// The leaf of an animation tree: plays one clip at the playable's local
+// time. The first pass samples the clip's animated values and its root
+// motion between the previous and the current time, the second its
+// transforms; the event collection reports the clip time the frame covered.
+
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Director/ClipEvaluation.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+namespace kinetra
+{
+struct StateConstant;
+}
+
+class AnimationClipPlayable : public AnimationPlayable
+{
+public:
+    AnimationClipPlayable();
+    ~AnimationClipPlayable() override;
+
+    void SetClip(AnimationClip* clip);
+    AnimationClip* GetClip() const { return m_Clip; }
+
+    void AdvanceTime(double deltaTime) override;
+    void SetTime(double time) override;
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+    void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables) override;
+    void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
+    void Bind(const AnimationEvaluationConstant& constant) override;
+    void Unbind() override;
+    Object* GetAsset() const override;
+    void SetEventWeight(float weight) override { m_LastEventWeight = weight; }
+
+    // What the controller's state machines tell the clip about its state.
+    void SetStateConstant(const kinetra::StateConstant* state) { m_StateConstant = state; }
+    AnimatorStateInfo& EditStateInfo() { return m_StateInfo; }
+    void SetTimeFactor(float factor) { m_TimeFactor = factor; }
+    void SetCycleOffset(float offset) { m_CycleOffsetAddend = offset; }
+    void SetMirror(bool mirror) { m_Mirror = mirror; }
+    void SetExplicitEventRange(float from, float to) { m_EventFrom = from, m_EventTo = to; }
+    float GetSampledValue() const { return m_SampledValue; }
+
+private:
+    // The clip's sample time for a playable time, in seconds of the clip.
+    float SampleTime(double time) const;
+    float ClipLength() const;
+    void WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const;
+
+    const kinetra::clip::ClipMuscleConstant* m_ClipConstant = nullptr;
+    const AnimationSetClip* m_ClipBinding = nullptr;
+    kinetra::clip::ClipMemory* m_Cache = nullptr;
+    kinetra::clip::ClipOutput* m_Samples = nullptr;
+    kinetra::clip::ClipMemory* m_PreviousCache = nullptr;
+    kinetra::clip::ClipOutput* m_PreviousSamples = nullptr;
+    // The clip's root transform at the latest sample, kept where root motion or a human pose is evaluated.
+    kinetra::math::xform* m_RootMotionBuffer = nullptr;
+    float m_SampledValue = 0.0f;
+    bool m_FirstPassDone = false;
+    float m_PreviousSampleTime = 0.0f;
+    float m_LastEventWeight = 0.0f;
+    float m_TimeFactor = 1.0f;
+    bool m_Mirror = false;
+    float m_CycleOffsetAddend = 0.0f;
+    bool m_StateSetting = true;
+    float m_EventFrom = -1.0f;
+    float m_EventTo = -1.0f;
+    const kinetra::StateConstant* m_StateConstant = nullptr;
+    AnimatorStateInfo m_StateInfo;
+    AnimationClip* m_Clip = nullptr;
+    int32_t m_OutputFlags = 1;
+    bool m_HasRootCurves = false;
+    bool m_HasMotionCurves = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// Stacks animation layers, one per input: each layer has a weight, an
+// override or additive mode, an optional skeleton mask that narrows which
+// bindings it animates and a human mask. Layers are blended in input order
+// over the layers below.
+
+#include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+struct AnimationLayer
+{
+    // Owned; null animates every binding.
+    kinetra::SkeletonMask* skeletonMask = nullptr;
+    uint64_t humanMaskLow = ~uint64_t(0);
+    uint32_t humanMaskHigh = 0x7FFFFu;
+    float weight = 0.0f;
+    uint8_t reserved = 0;
+    uint8_t additive = 0;
+};
+
+class AnimationLayerMixerPlayable : public AnimationPlayable
+{
+public:
+    ~AnimationLayerMixerPlayable() override;
+
+    void SetInputCount(int count) override;
+    void SetInputWeight(int port, float weight) override;
+    void Release() override;
+    bool SetInput(Playable* source, int port, int sourcePort) override;
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
+    void Bind(const AnimationEvaluationConstant& constant) override;
+    void Unbind() override;
+
+    int GetLayerCount() const { return int(m_Layers.size()); }
+    const AnimationLayer* GetLayer(int index) const;
+    void SetLayerWeight(int index, float weight);
+    float GetLayerWeight(int index) const;
+    void SetLayerAdditive(int index, bool additive);
+    // mask may be null (every binding).
+    void SetLayerMask(int index, uint64_t humanMaskLow, uint32_t humanMaskHigh, const kinetra::SkeletonMask* mask);
+
+private:
+    void SyncLayers();
+    void LayerMix(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
+    void FreeLayerOutputs();
+    void FreeSkeletonMask(AnimationLayer& layer);
+
+    dynamic_array<AnimationEvaluationOutput*> m_LayerOutputs{kMemDynamicArray};
+    kinetra::ValueArrayMask** m_LayerMasks = nullptr;
+    int32_t m_LayerMaskCount = 0;
+    uint8_t* m_LayerRootFlags = nullptr;
+    dynamic_array<AnimationLayer> m_Layers{kMemDynamicArray};
+};

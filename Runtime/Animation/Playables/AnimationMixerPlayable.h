@@ -1,0 +1,80 @@
+#pragma once
+
+// Playables that combine other animation playables. A mixer blends its
+// active inputs by their input weights (not normalised) and completes what
+// is missing of a full weight with the defaults. A state-machine mixer is
+// the mixer a controller puts under each layer, whose three inputs (current
+// state, next state, interrupted pose) the state machine rewires at its
+// transitions. A pose playable holds the pose captured at an interruption.
+
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+class AnimationPosePlayable;
+
+class AnimationMixerPlayable : public AnimationPlayable
+{
+public:
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+
+private:
+    void MixInputs(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
+};
+
+// The source of an active input: weight above 0 and not delayed.
+struct ActiveAnimationInput
+{
+    AnimationPlayable* source;
+    float weight;
+};
+void CollectActiveInputs(const Playable& playable, dynamic_array<ActiveAnimationInput>& active);
+// The pass of one playable into the output.
+void EvaluateAnimationPass(AnimationPlayable& playable, const AnimationEvaluationConstant& constant,
+                           AnimationEvaluationOutput& output, EvaluationPass pass);
+
+enum StateMachineMixerMode : int32_t
+{
+    // Interrupted: the pose playable at input 0, the interrupted mixer at input 2.
+    kStateMixerInterrupted = 0,
+    kStateMixerThreeInputs = 2,
+};
+
+class AnimationStateMachineMixerPlayable : public AnimationMixerPlayable
+{
+public:
+    StateMachineMixerMode GetMode() const { return m_Mode; }
+    void SetMode(StateMachineMixerMode mode) { m_Mode = mode; }
+
+    // The rewiring at the state machine's transition events.
+    void EndTransition();
+    void EndInterruptedTransition();
+    void Interrupt(bool capturePose);
+
+private:
+    AnimationPosePlayable* PosePlayable() const;
+    void SwapInputs(int a, int b);
+
+    StateMachineMixerMode m_Mode = kStateMixerInterrupted;
+};
+
+class AnimationPosePlayable : public AnimationPlayable
+{
+public:
+    ~AnimationPosePlayable() override;
+
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void InputStep(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput* output) override;
+    void Bind(const AnimationEvaluationConstant& constant) override;
+    void Unbind() override;
+
+    // The next input step stores the pose it is given.
+    void RequestCapture(bool capture) { m_CaptureRequested = capture; }
+    bool IsCaptureRequested() const { return m_CaptureRequested; }
+    bool HasCapturedPose() const { return m_HasPose; }
+
+private:
+    AnimationEvaluationOutput* m_Pose = nullptr;
+    bool m_CaptureRequested = false;
+    bool m_HasPose = false;
+};

@@ -1,0 +1,505 @@
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+using namespace kinetra;
+
+namespace
+{
+const AnimatorControllerEvaluation* s_Evaluation = nullptr;
+
+// The setting word of the playables a controller makes for its tree.
+constexpr int32_t kControllerTreeSetting = 7;
+
+// The leaf clip a state plays in the motion set: the clip of its blend tree's first node when that is a leaf.
+AnimationClip* StateClip(const StateConstant& state, uint32_t motionSet, const RuntimeAnimatorController& controller)
+{
+    if (motionSet >= state.m_BlendTreeConstantIndexCount)
+        return nullptr;
+    const int32_t tree = state.m_BlendTreeConstantIndexArray[motionSet];
+    if (tree < 0 || uint32_t(tree) >= state.m_BlendTreeCount)
+        return nullptr;
+    const BlendTreeConstant& blendTree = *state.m_BlendTreeConstantArray[tree];
+    if (blendTree.m_NodeCount == 0)
+        return nullptr;
+    const uint32_t clip = blendTree.m_NodeArray[0]->m_ClipID;
+    const dynamic_array<PPtr<AnimationClip>>& clips = controller.GetAnimationClips();
+    return clip < clips.size() ? clips[clip].Resolve() : nullptr;
+}
+}
+
+void SetAnimatorControllerEvaluation(const AnimatorControllerEvaluation* evaluation)
+{
+    s_Evaluation = evaluation;
+}
+
+const AnimatorControllerEvaluation* GetAnimatorControllerEvaluation()
+{
+    return s_Evaluation;
+}
+
+AnimatorControllerPlayable::AnimatorControllerPlayable()
+{
+    SetSettingWord(3);
+}
+
+AnimatorControllerPlayable::~AnimatorControllerPlayable()
+{
+    FreeMemory();
+}
+
+void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
+{
+    if (controller == m_Controller)
+        return;
+    m_Controller = controller;
+    Rebuild();
+    const bool multiThreaded = controller != nullptr && controller->GetMultiThreadedStateMachine();
+    if (multiThreaded != m_MultiThreaded)
+    {
+        m_MultiThreaded = multiThreaded;
+        if (PlayableGraph* graph = GetGraph())
+        {
+            if (multiThreaded)
+                graph->RecheckThreading();
+            else
+                graph->DisallowWorkerThread();
+        }
+    }
+}
+
+void AnimatorControllerPlayable::Rebuild()
+{
+    DestroyTree();
+    FreeMemory();
+    BuildMemory();
+    BuildTree();
+    MarkBindingsDirty(*this);
+}
+
+void AnimatorControllerPlayable::BuildMemory()
+{
+    m_Constant = m_Controller != nullptr ? m_Controller->GetControllerConstant() : nullptr;
+    if (m_Controller == nullptr)
+        return;
+    if (m_Constant == nullptr || m_Constant->m_Values.IsNull())
+    {
+        m_Constant = nullptr;
+        WarningStringWithInstanceID(
+            FormatString("The Animator Controller (%s) you have used is not valid. Animations will not play",
+                         m_Controller->GetName()),
+            m_Controller->GetInstanceID());
+        return;
+    }
+    m_Values = CreateValueArray(*m_Constant->m_Values, m_Allocator);
+    if (m_Values != nullptr && !m_Constant->m_DefaultValues.IsNull())
+        ValueArrayCopy(*m_Constant->m_DefaultValues, *m_Values);
+    const uint32_t layers = m_Constant->m_LayerCount;
+    if (layers > 0)
+    {
+        m_LayerWeights = static_cast<float*>(m_Allocator.Allocate(sizeof(float) * layers, 4));
+        m_PendingChanges = static_cast<PendingStateChange*>(m_Allocator.Allocate(sizeof(PendingStateChange) * layers, 4));
+        for (uint32_t i = 0; i < layers; ++i)
+        {
+            m_LayerWeights[i] = i == 0 ? 1.0f : m_Constant->m_LayerArray[i]->m_DefaultWeight;
+            new (&m_PendingChanges[i]) PendingStateChange();
+        }
+    }
+    const uint32_t parameters = m_Constant->m_Values->m_ValueCount;
+    if (parameters > 0)
+    {
+        m_ParameterCurves = static_cast<int32_t*>(m_Allocator.Allocate(sizeof(int32_t) * parameters, 4));
+        for (uint32_t i = 0; i < parameters; ++i)
+            m_ParameterCurves[i] = -1;
+    }
+    if (s_Evaluation != nullptr && s_Evaluation->createStateMachines != nullptr)
+        s_Evaluation->createStateMachines(*this);
+}
+
+void AnimatorControllerPlayable::FreeMemory()
+{
+    if (s_Evaluation != nullptr && s_Evaluation->destroyStateMachines != nullptr && stateMachines != nullptr)
+        s_Evaluation->destroyStateMachines(*this);
+    stateMachines = nullptr;
+    DestroyValueArray(m_Values, m_Allocator);
+    for (void* block : {static_cast<void*>(m_LayerWeights), static_cast<void*>(m_PendingChanges),
+                        static_cast<void*>(m_ParameterCurves)})
+        if (block != nullptr)
+            m_Allocator.Deallocate(block);
+    m_Values = nullptr;
+    m_LayerWeights = nullptr;
+    m_PendingChanges = nullptr;
+    m_ParameterCurves = nullptr;
+}
+
+void AnimatorControllerPlayable::BuildTree()
+{
+    PlayableGraph* graph = GetGraph();
+    if (m_Constant == nullptr || graph == nullptr)
+        return;
+    m_LayerMixer = graph->CreatePlayable<AnimationLayerMixerPlayable>();
+    m_LayerMixer->SetSettingWord(kControllerTreeSetting);
+    if (GetInputCount() == 0)
+        ConnectAnimation(m_LayerMixer, 0, this, -1);
+    else
+        ConnectAnimation(m_LayerMixer, 0, this, 0);
+
+    for (uint32_t sm = 0; sm < m_Constant->m_StateMachineCount; ++sm)
+    {
+        const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[sm];
+        m_FirstStateMachineMixer.push_back(uint32_t(m_StateMachineMixers.size()));
+        for (uint32_t set = 0; set < std::max(machine.m_MotionSetCount, 1u); ++set)
+        {
+            auto* mixer = graph->CreatePlayable<AnimationStateMachineMixerPlayable>();
+            mixer->SetSettingWord(kControllerTreeSetting);
+            mixer->SetMode(kStateMixerThreeInputs);
+            AnimationMixerPlayable* places[2];
+            for (AnimationMixerPlayable*& place : places)
+            {
+                place = graph->CreatePlayable<AnimationMixerPlayable>();
+                place->SetSettingWord(kControllerTreeSetting);
+                for (uint32_t s = 0; s <= machine.m_StateConstantCount; ++s)
+                {
+                    auto* clip = graph->CreatePlayable<AnimationClipPlayable>();
+                    clip->SetSettingWord(kControllerTreeSetting);
+                    // The last input is the placeholder of a state that plays nothing.
+                    if (s < machine.m_StateConstantCount)
+                    {
+                        const StateConstant& state = *machine.m_StateConstantArray[s];
+                        clip->SetClip(StateClip(state, set, *m_Controller));
+                        clip->SetStateConstant(&state);
+                        AnimatorStateInfo& info = clip->EditStateInfo();
+                        info.nameHash = int32_t(state.m_NameID), info.pathHash = int32_t(state.m_PathID);
+                        info.fullPathHash = int32_t(state.m_FullPathID), info.tagHash = int32_t(state.m_TagID);
+                        info.speed = state.m_Speed, info.speedMultiplier = 1.0f, info.loop = state.m_Loop ? 1 : 0;
+                    }
+                    ConnectAnimation(clip, 0, place, -1);
+                    place->SetInputWeight(int(s), 0.0f);
+                }
+            }
+            // The current place starts in the default state.
+            if (machine.m_DefaultState < machine.m_StateConstantCount)
+                places[0]->SetInputWeight(int(machine.m_DefaultState), 1.0f);
+            auto* pose = graph->CreatePlayable<AnimationPosePlayable>();
+            pose->SetSettingWord(kControllerTreeSetting);
+            ConnectAnimation(places[0], 0, mixer, -1);
+            ConnectAnimation(places[1], 0, mixer, -1);
+            ConnectAnimation(pose, 0, mixer, -1);
+            mixer->SetInputWeight(0, 1.0f);
+            mixer->SetInputWeight(1, 0.0f);
+            mixer->SetInputWeight(2, 0.0f);
+            m_StateMachineMixers.push_back(mixer);
+        }
+    }
+    m_FirstStateMachineMixer.push_back(uint32_t(m_StateMachineMixers.size()));
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        AnimationStateMachineMixerPlayable* mixer =
+            GetStateMachineMixer(layer.m_StateMachineIndex, layer.m_StateMachineMotionSetIndex);
+        ConnectAnimation(mixer, 0, m_LayerMixer, -1);
+        const SkeletonMask* mask = layer.m_SkeletonMask.IsNull() ? nullptr : layer.m_SkeletonMask.Get();
+        const uint64_t low = uint64_t(layer.m_BodyMask.word0) | uint64_t(layer.m_BodyMask.word1) << 32;
+        m_LayerMixer->SetLayerMask(int(i), low, layer.m_BodyMask.word2, mask);
+    }
+    if (s_Evaluation != nullptr && s_Evaluation->advance != nullptr && stateMachines != nullptr)
+        s_Evaluation->advance(*this, 0.0f);
+    ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::DestroyTree()
+{
+    PlayableGraph* graph = GetGraph();
+    if (m_LayerMixer != nullptr && graph != nullptr)
+        graph->DestroySubgraph(m_LayerMixer->GetHandle());
+    m_LayerMixer = nullptr;
+    m_StateMachineMixers.clear();
+    m_FirstStateMachineMixer.clear();
+}
+
+AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineMixer(uint32_t stateMachine,
+                                                                                     uint32_t motionSet) const
+{
+    if (size_t(stateMachine) + 1 >= m_FirstStateMachineMixer.size())
+        return nullptr;
+    const uint32_t at = m_FirstStateMachineMixer[stateMachine] + motionSet;
+    return at < m_FirstStateMachineMixer[stateMachine + 1] ? m_StateMachineMixers[at] : nullptr;
+}
+
+void AnimatorControllerPlayable::ApplyLayerWeights()
+{
+    if (m_LayerMixer == nullptr || m_Constant == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount && int(i) < m_LayerMixer->GetInputCount(); ++i)
+    {
+        const LayerConstant& layer = *m_Constant->m_LayerArray[i];
+        m_LayerMixer->SetInputWeight(int(i), i == 0 ? 1.0f : m_LayerWeights[i]);
+        m_LayerMixer->SetLayerAdditive(int(i), layer.m_LayerBlendingMode == kLayerBlendingAdditive);
+    }
+}
+
+void AnimatorControllerPlayable::PrepareFrame(const PlayableNodeContext& node)
+{
+    AnimationPlayable::PrepareFrame(node);
+    if (!IsValid() || GetInputCount() == 0)
+        return;
+    if (node.deltaTime != 0.0 && m_MessageState == 0)
+        m_MessageState = 1;
+    if (s_Evaluation != nullptr && s_Evaluation->advance != nullptr && stateMachines != nullptr)
+        s_Evaluation->advance(*this, float(node.deltaTime));
+    ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::FinishStep()
+{
+    if (IsValid() && m_MessageState == 1)
+        m_MessageState = 2;
+}
+
+void AnimatorControllerPlayable::Release()
+{
+    DestroyTree();
+    FreeMemory();
+    AnimationPlayable::Release();
+}
+
+void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (m_Controller == nullptr)
+        return;
+    for (const PPtr<AnimationClip>& clip : m_Controller->GetAnimationClips())
+        if (AnimationClip* resolved = clip.Resolve())
+            clips.push_back(resolved);
+}
+
+void AnimatorControllerPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    playables.push_back(this);
+}
+
+void AnimatorControllerPlayable::RegisterUsers(Object& user)
+{
+    AnimationPlayable::RegisterUsers(user);
+}
+
+Object* AnimatorControllerPlayable::GetAsset() const
+{
+    return m_Controller;
+}
+
+// Parameters ------------------------------------------------------------------
+
+int32_t AnimatorControllerPlayable::ResolveParameter(uint32_t id, bool write, uint32_t type, uint32_t alsoType,
+                                                     const ValueConstant*& parameter) const
+{
+    parameter = nullptr;
+    if (!IsValid())
+        return kParameterNoController;
+    const int32_t index = FindValue(m_Constant->m_Values.Get(), id);
+    if (index < 0)
+        return kParameterNotFound;
+    if (write && m_ParameterCurves != nullptr && m_ParameterCurves[index] != -1)
+        return kParameterControlledByCurve;
+    const ValueConstant& found = m_Constant->m_Values->m_ValueArray[index];
+    uint32_t count = 0;
+    if (found.m_Type == kValueTypeFloat)
+        count = m_Values->m_FloatCount;
+    else if (found.m_Type == kValueTypeInt)
+        count = m_Values->m_IntCount;
+    else if (found.m_Type == kValueTypeBool || found.m_Type == kValueTypeTrigger)
+        count = m_Values->m_BoolCount;
+    if ((found.m_Type != type && found.m_Type != alsoType) || found.m_Index >= count)
+        return kParameterTypeMismatch;
+    parameter = &found;
+    return kParameterDone;
+}
+
+void AnimatorControllerPlayable::SetParameterCurve(uint32_t parameterIndex, int32_t curve)
+{
+    if (m_ParameterCurves != nullptr && IsValid() && parameterIndex < m_Constant->m_Values->m_ValueCount)
+        m_ParameterCurves[parameterIndex] = curve;
+}
+
+int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
+{
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, true, kValueTypeFloat, kValueTypeFloat, parameter);
+    if (parameter != nullptr)
+        m_Values->m_FloatValues[parameter->m_Index] = value;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
+{
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, true, kValueTypeInt, kValueTypeInt, parameter);
+    if (parameter != nullptr)
+        m_Values->m_IntValues[parameter->m_Index] = value;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
+{
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, true, kValueTypeBool, kValueTypeTrigger, parameter);
+    if (parameter != nullptr)
+        m_Values->m_BoolValues[parameter->m_Index] = value;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
+{
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, false, kValueTypeFloat, kValueTypeFloat, parameter);
+    value = parameter != nullptr ? m_Values->m_FloatValues[parameter->m_Index] : 0.0f;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
+{
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, false, kValueTypeInt, kValueTypeInt, parameter);
+    value = parameter != nullptr ? m_Values->m_IntValues[parameter->m_Index] : 0;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
+{
+    const ValueConstant* parameter;
+    const int32_t status = ResolveParameter(id, false, kValueTypeBool, kValueTypeTrigger, parameter);
+    value = parameter != nullptr && m_Values->m_BoolValues[parameter->m_Index];
+    return status;
+}
+
+// Layers and states -----------------------------------------------------------
+
+int AnimatorControllerPlayable::GetLayerIndex(uint32_t nameHash) const
+{
+    if (!IsValid())
+        return -1;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+        if (m_Constant->m_LayerArray[i]->m_Binding == nameHash)
+            return int(i);
+    return -1;
+}
+
+float AnimatorControllerPlayable::GetLayerWeight(int layer) const
+{
+    return IsValid() && layer >= 0 && layer < GetLayerCount() ? m_LayerWeights[layer] : 0.0f;
+}
+
+void AnimatorControllerPlayable::SetLayerWeight(int layer, float weight)
+{
+    if (IsValid() && layer >= 0 && layer < GetLayerCount())
+        m_LayerWeights[layer] = weight;
+}
+
+AnimatorStateInfo AnimatorControllerPlayable::GetStateInfo(int layer, AnimatorStateKind kind) const
+{
+    AnimatorStateInfo info;
+    if (!IsValid())
+        return info;
+    if (layer < 0 || layer >= GetLayerCount())
+    {
+        WarningStringWithInstanceID(FormatString("Invalid Layer Index '%d'", layer),
+                                    m_Controller != nullptr ? m_Controller->GetInstanceID() : 0);
+        return info;
+    }
+    if (s_Evaluation != nullptr && s_Evaluation->stateInfo != nullptr && stateMachines != nullptr)
+    {
+        if (!s_Evaluation->stateInfo(*this, layer, kind, info))
+            info = AnimatorStateInfo();
+    }
+    return info;
+}
+
+const PendingStateChange* AnimatorControllerPlayable::GetPendingStateChange(int layer) const
+{
+    return IsValid() && layer >= 0 && layer < GetLayerCount() ? &m_PendingChanges[layer] : nullptr;
+}
+
+void AnimatorControllerPlayable::ClearPendingStateChange(int layer)
+{
+    if (IsValid() && layer >= 0 && layer < GetLayerCount())
+        m_PendingChanges[layer].pending = false;
+}
+
+void AnimatorControllerPlayable::GotoState(int layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+                                           float normalizedTransitionTime, bool fixedTime)
+{
+    if (!IsValid())
+        return;
+    auto stateIndex = [](const StateMachineConstant& machine, uint32_t hash) {
+        for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
+        {
+            const StateConstant& state = *machine.m_StateConstantArray[s];
+            if (state.m_FullPathID == hash || state.m_PathID == hash || state.m_NameID == hash)
+                return int(s);
+        }
+        return -1;
+    };
+    if (layer == -1)
+    {
+        if (stateHash == 0)
+            layer = 0;
+        else
+        {
+            for (uint32_t i = 0; i < m_Constant->m_LayerCount && layer == -1; ++i)
+            {
+                const LayerConstant& candidate = *m_Constant->m_LayerArray[i];
+                if (candidate.m_StateMachineMotionSetIndex != 0 ||
+                    candidate.m_StateMachineIndex >= m_Constant->m_StateMachineCount)
+                    continue;
+                if (stateIndex(*m_Constant->m_StateMachineArray[candidate.m_StateMachineIndex], uint32_t(stateHash)) >= 0)
+                    layer = int(i);
+            }
+            if (layer == -1)
+                WarningString("Animator.GotoState: State could not be found");
+        }
+    }
+    if (layer < 0 || layer >= GetLayerCount())
+    {
+        WarningString(FormatString("Invalid Layer Index '%d'", layer));
+        return;
+    }
+    const LayerConstant& target = *m_Constant->m_LayerArray[layer];
+    if (target.m_StateMachineIndex == 0xFFFFFFFFu)
+        return;
+    if (target.m_StateMachineIndex >= m_Constant->m_StateMachineCount)
+    {
+        WarningString("Animator.GotoState: Cannot find statemachine");
+        return;
+    }
+    if (target.m_StateMachineMotionSetIndex != 0)
+    {
+        WarningString("Calling Animator.GotoState on Synchronize layer");
+        return;
+    }
+    if (std::isinf(normalizedTime) && normalizedTime < 0.0f)
+    {
+        normalizedTime = 0.0f;
+        const bool inTransition =
+            s_Evaluation != nullptr && s_Evaluation->inTransition != nullptr && stateMachines != nullptr &&
+            s_Evaluation->inTransition(*this, layer);
+        const AnimatorStateInfo current = GetStateInfo(layer, kCurrentState);
+        if (!inTransition && (current.fullPathHash == stateHash || current.pathHash == stateHash ||
+                              current.nameHash == stateHash) &&
+            stateHash != 0)
+            return;
+    }
+    PendingStateChange& change = m_PendingChanges[layer];
+    change.stateHash = stateHash;
+    change.normalizedTimeOffset = fixedTime ? 0.0f : normalizedTime;
+    change.fixedTimeOffset = fixedTime ? normalizedTime : 0.0f;
+    change.transitionDuration = transitionDuration;
+    change.normalizedTransitionTime = normalizedTransitionTime;
+    change.fixedTime = fixedTime;
+    change.pending = true;
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+// Plays an animator controller inside a playable graph: owns the parameter
+// values and layer weights made from the controller's constant, the pending
+// state change of each layer and the internal tree (one layer mixer over one
+// state-machine mixer per layer, each over a current-state mixer, a
+// next-state mixer and a pose playable). The graph's prepare step advances
+// the state machines through the animation runtime's controller evaluation,
+// which the runtime installs (SetAnimatorControllerEvaluation); without it
+// the playable keeps its parameters and layers and plays nothing.
+
+#include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+
+class RuntimeAnimatorController;
+class AnimatorControllerPlayable;
+
+// Status bits of the parameter operations.
+enum AnimatorParameterStatus : int32_t
+{
+    kParameterDone = 1,
+    kParameterTypeMismatch = 2,
+    kParameterNotFound = 4,
+    kParameterNoController = 8,
+    kParameterControlledByCurve = 16,
+    // The animator answers this while no output drives it.
+    kParameterAnimatorNotInitialized = 64,
+};
+
+// A state change asked for by script, applied by the next state machine step.
+struct PendingStateChange
+{
+    int32_t stateHash = 0;
+    float normalizedTimeOffset = 0.0f;
+    float fixedTimeOffset = 0.0f;
+    float transitionDuration = 0.0f;
+    float normalizedTransitionTime = 0.0f;
+    bool fixedTime = false;
+    bool pending = false;
+};
+
+// Which state of a layer a query reads.
+enum AnimatorStateKind : int32_t
+{
+    kCurrentState = 0,
+    kNextState = 1,
+    kTrackedState2 = 2,
+    kTrackedState3 = 3,
+};
+
+// The animation runtime's evaluation of controllers. Each entry may be null.
+struct AnimatorControllerEvaluation
+{
+    // Makes the state-machine memories for the playable's constant; false when it cannot.
+    bool (*createStateMachines)(AnimatorControllerPlayable& playable);
+    void (*destroyStateMachines)(AnimatorControllerPlayable& playable);
+    // Advances every state machine by the delta time, consuming the pending changes and triggers.
+    void (*advance)(AnimatorControllerPlayable& playable, float deltaTime);
+    // The state of the kind on the layer; false leaves the record zero.
+    bool (*stateInfo)(const AnimatorControllerPlayable& playable, int layer, AnimatorStateKind kind,
+                      AnimatorStateInfo& info);
+    // Whether the layer is in a transition.
+    bool (*inTransition)(const AnimatorControllerPlayable& playable, int layer);
+};
+void SetAnimatorControllerEvaluation(const AnimatorControllerEvaluation* evaluation);
+const AnimatorControllerEvaluation* GetAnimatorControllerEvaluation();
+
+class AnimatorControllerPlayable : public AnimationPlayable
+{
+public:
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    bool CanEvaluateOnWorkerThread() const override { return m_MultiThreaded && AnimationPlayable::CanEvaluateOnWorkerThread(); }
+    void PrepareFrame(const PlayableNodeContext& node) override;
+    void Release() override;
+    void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
+    void RegisterUsers(Object& user) override;
+    Object* GetAsset() const override;
+
+    void SetController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetController() const { return m_Controller; }
+    // The memory and tree again from the same controller (its data changed).
+    void Rebuild();
+    bool IsValid() const { return m_Values != nullptr; }
+    const kinetra::ControllerConstant* GetConstant() const { return m_Constant; }
+    kinetra::ValueArray* GetValues() const { return m_Values; }
+
+    // Parameters: a status of AnimatorParameterStatus bits.
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t GetBool(uint32_t id, bool& value) const;
+    // -1 when no curve drives the parameter of that index.
+    void SetParameterCurve(uint32_t parameterIndex, int32_t curve);
+
+    int GetLayerCount() const { return m_Constant != nullptr ? int(m_Constant->m_LayerCount) : 0; }
+    // -1 when no layer has the name's hash.
+    int GetLayerIndex(uint32_t nameHash) const;
+    float GetLayerWeight(int layer) const;
+    void SetLayerWeight(int layer, float weight);
+    AnimatorStateInfo GetStateInfo(int layer, AnimatorStateKind kind) const;
+    void GotoState(int layer, int32_t stateHash, float normalizedTime, float transitionDuration,
+                   float normalizedTransitionTime, bool fixedTime);
+    const PendingStateChange* GetPendingStateChange(int layer) const;
+    void ClearPendingStateChange(int layer);
+
+    float GetSpeed() const { return m_Speed; }
+    void SetSpeed(float speed) { m_Speed = speed; }
+    // 0 nothing prepared, 1 a step with time was prepared, 2 the animator's first pass finished it.
+    int GetMessageState() const { return m_MessageState; }
+    void FinishStep();
+
+    AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
+    // The state-machine mixer of the state machine and motion set; null when there is none.
+    AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
+    // The evaluation's own record, made by createStateMachines.
+    void* stateMachines = nullptr;
+
+private:
+    void BuildMemory();
+    void FreeMemory();
+    void BuildTree();
+    void DestroyTree();
+    void ApplyLayerWeights();
+    // The checks of a parameter operation in their order (controller, name,
+    // curve for writes, type); the parameter only when all pass.
+    int32_t ResolveParameter(uint32_t id, bool write, uint32_t type, uint32_t alsoType,
+                             const kinetra::ValueConstant*& parameter) const;
+
+    RuntimeAnimatorController* m_Controller = nullptr;
+    const kinetra::ControllerConstant* m_Constant = nullptr;
+    kinetra::ValueArray* m_Values = nullptr;
+    float* m_LayerWeights = nullptr;
+    PendingStateChange* m_PendingChanges = nullptr;
+    int32_t* m_ParameterCurves = nullptr;
+    AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
+    // One mixer per motion set of each state machine, in state-machine order;
+    // the first mixer of each state machine and one past its last.
+    dynamic_array<AnimationStateMachineMixerPlayable*> m_StateMachineMixers{kMemAnimation};
+    dynamic_array<uint32_t> m_FirstStateMachineMixer{kMemAnimation};
+    bool m_MultiThreaded = true;
+    float m_Speed = 1.0f;
+    int m_MessageState = 0;
+};

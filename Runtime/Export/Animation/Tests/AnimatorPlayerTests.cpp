@@ -1,0 +1,390 @@
+// Animators in the running player: graphs of animation playables that a
+// script builds through the managed API and points at an animator, evaluated in the director's
+// animator phases, pose a child transform by the mixers' and layers' rules;
+// an animator with a controller plays its default state, answers the
+// parameter calls with their statuses and the managed parameter and layer
+// calls, and warns of states and layers it does not have.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Export/Animation/AnimationClip.h"
+#include "Runtime/Export/Animation/AnimationPlayables.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace animator_test
+{
+namespace
+{
+using orrery::ClassOf;
+
+enum GraphShape : int32_t
+{
+    kMixerQuarterAndThreeQuarters = 0,
+    kMixerSingleHalf = 1,
+    kLayersOverrideHalf = 2,
+    kLayersAdditiveHalf = 3,
+    kMixerSingleFull = 4,
+};
+
+struct Pose
+{
+    int32_t shape;
+    float x;
+    float y;
+};
+std::vector<Pose> s_Poses;
+
+::Animator* NativeAnimator(FenraEngine::ScriptBehaviour& script)
+{
+    auto* native = static_cast<::ScriptBehaviour*>(script.GetCachedPtr());
+    return static_cast<::Animator*>(native->GetGameObjectPtr()->QueryComponentByType(::Animator::s_ClassTypeRecord));
+}
+
+// Builds its graph through the managed API at Start and reads the bone after the animator's passes.
+class GraphProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t shape = 0;
+    FenraEngine::AnimationClip* low = nullptr;
+    FenraEngine::AnimationClip* high = nullptr;
+
+    void Start()
+    {
+        namespace api = FenraEngine::Animations;
+        using FenraEngine::Playables::Playable;
+        const auto graph = FenraEngine::Playables::PlayableGraph::Create();
+        graph.SetTimeUpdateMode(FenraEngine::Playables::DirectorUpdateMode::GameTime);
+        auto clip = [&](FenraEngine::AnimationClip* source) { return api::AnimationClipPlayable::Create(graph, source).op_Implicit(); };
+        Playable root = Playable::get_Null();
+        if (shape == kLayersOverrideHalf || shape == kLayersAdditiveHalf)
+        {
+            const api::AnimationLayerMixerPlayable layers = api::AnimationLayerMixerPlayable::Create(graph, 2);
+            root = layers.op_Implicit();
+            graph.Connect(clip(low), 0, root, 0);
+            graph.Connect(clip(high), 0, root, 1);
+            root.SetInputWeight(0, 1.0f);
+            root.SetInputWeight(1, 0.5f);
+            layers.SetLayerAdditive(1, shape == kLayersAdditiveHalf);
+        }
+        else if (shape == kMixerQuarterAndThreeQuarters)
+        {
+            root = api::AnimationMixerPlayable::Create(graph, 2).op_Implicit();
+            graph.Connect(clip(low), 0, root, 0);
+            graph.Connect(clip(high), 0, root, 1);
+            root.SetInputWeight(0, 0.25f);
+            root.SetInputWeight(1, 0.75f);
+        }
+        else
+        {
+            root = api::AnimationMixerPlayable::Create(graph, 1).op_Implicit();
+            graph.Connect(clip(high), 0, root, 0);
+            root.SetInputWeight(0, shape == kMixerSingleHalf ? 0.5f : 1.0f);
+        }
+        const api::AnimationPlayableOutput output =
+            api::AnimationPlayableOutput::Create(graph, orrery::String::New("Probe"), GetComponent<FenraEngine::Animator>());
+        output.SetSourcePlayable(root);
+        graph.Play();
+    }
+
+    void LateUpdate()
+    {
+        const FenraEngine::Vector3 p = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition();
+        s_Poses.push_back({shape, p.x, p.y});
+    }
+};
+
+struct ControllerReading
+{
+    int32_t layer;
+    int32_t missingLayer;
+    float speed;
+    bool jump;
+    float boneX;
+};
+std::vector<ControllerReading> s_ControllerReadings;
+
+// The statuses of the animator's parameter calls, by case.
+struct StatusCase
+{
+    const char* name;
+    int32_t status;
+};
+std::vector<StatusCase> s_Statuses;
+float s_SpeedAfterNegative = -1.0f;
+float s_SpeedAfterNaN = -1.0f;
+
+// Drives an animator with a controller through the managed API.
+class ControllerProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        ::Animator& native = *NativeAnimator(*this);
+        const int32_t speed = ::Animator::StringToHash("Speed");
+        const int32_t grounded = ::Animator::StringToHash("Grounded");
+        const int32_t jump = ::Animator::StringToHash("Jump");
+        s_Statuses = {{"float on a float", native.SetFloat(speed, 0.5f)},
+                      {"float on a bool", native.SetFloat(grounded, 1.0f)},
+                      {"a missing parameter", native.SetFloat(::Animator::StringToHash("Missing"), 1.0f)},
+                      {"trigger on a bool sets it", native.SetTrigger(grounded)},
+                      {"bool on a trigger arms it", native.SetBool(jump, true)},
+                      {"reset of a trigger", native.ResetTrigger(jump)}};
+        bool groundedValue = false;
+        native.GetBool(grounded, groundedValue);
+        s_Statuses.push_back({"the bool set by a trigger reads true", groundedValue ? 1 : 0});
+        native.SetSpeed(-1.0f);
+        s_SpeedAfterNegative = native.GetSpeed();
+        native.SetSpeed(std::nanf(""));
+        s_SpeedAfterNaN = native.GetSpeed();
+        native.SetSpeed(1.0f);
+        // Neither a state no layer has nor a layer past the last changes anything.
+        native.Play(::Animator::StringToHash("Nowhere"), -1, 0.0f);
+        native.GetCurrentAnimatorStateInfo(5);
+    }
+
+    void Update()
+    {
+        auto* animator = GetComponent<FenraEngine::Animator>();
+        animator->SetFloat(orrery::String::New("Speed"), 2.5f);
+        // A float set as a bool is refused and changes nothing.
+        animator->SetBool(orrery::String::New("Speed"), true);
+        animator->SetTrigger(orrery::String::New("Jump"));
+        animator->SetFloat(orrery::String::New("Missing"), 1.0f);
+    }
+
+    void LateUpdate()
+    {
+        auto* animator = GetComponent<FenraEngine::Animator>();
+        ::Animator* native = NativeAnimator(*this);
+        ControllerReading reading{};
+        reading.layer = animator->GetLayerIndex(orrery::String::New("Base"));
+        reading.missingLayer = animator->GetLayerIndex(orrery::String::New("Nope"));
+        AnimatorControllerPlayable* playable = native->GetControllerPlayable();
+        if (playable != nullptr)
+        {
+            playable->GetFloat(AnimationNameHash("Speed"), reading.speed);
+            playable->GetBool(AnimationNameHash("Jump"), reading.jump);
+        }
+        reading.boneX = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x;
+        s_ControllerReadings.push_back(reading);
+    }
+};
+
+std::vector<float> s_ManualBoneX;
+
+// Evaluates its disabled animator by hand each frame.
+class ManualProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void LateUpdate()
+    {
+        GetComponent<FenraEngine::Animator>()->Update(0.0f);
+        s_ManualBoneX.push_back(get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x);
+    }
+};
+
+const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
+                                                     ORRERY_FIELD(GraphProbe, high)};
+const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
+                                                       ORRERY_METHOD(GraphProbe, LateUpdate)};
+const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(ControllerProbe, Start),
+                                                            ORRERY_METHOD(ControllerProbe, Update),
+                                                            ORRERY_METHOD(ControllerProbe, LateUpdate)};
+const orrery::MethodDefinition kManualProbeMethods[] = {ORRERY_METHOD(ManualProbe, LateUpdate)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "ManualProbe", ORRERY_CLASS(ManualProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kManualProbeMethods},
+    {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kGraphProbeFields, .methods = kGraphProbeMethods},
+    {.namespaceName = "", .name = "ControllerProbe", ORRERY_CLASS(ControllerProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kControllerProbeMethods}};
+const orrery::AssemblyDefinition kAssembly{"AnimatorTests", kClasses};
+
+constexpr int kTransformClass = 4;
+
+// A clip that holds the bone at a constant local position.
+std::string ConstantPositionClip(const std::string& name, float x, float y)
+{
+    const std::string path = std::to_string(AnimationNameHash("Bone"));
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 4096,
+        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + R"(, 0]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + path + R"(, "attribute": 1,
+            "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(kTransformClass) +
+           R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
+}
+
+// A rig: the animator and the probe on the root, the animated bone below it.
+void AddRig(SceneDocument& scene, const std::string& name, const std::string& animatorFields, const std::string& probe)
+{
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        name, {R"({"class": "Animator", "fields": {)" + animatorFields + "}}", probe});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+}
+
+// A rig whose only renderer is switched off, so it is never visible.
+void AddHiddenRig(SceneDocument& scene, const std::string& name, int cullingMode, const std::string& probe)
+{
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        name, {R"({"class": "Animator", "fields": {"m_CullingMode": )" + std::to_string(cullingMode) + "}}", probe,
+               R"({"class": "MeshRenderer", "fields": {"m_Enabled": false}})"});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+}
+
+TEST(AnimatorPlayerTest, AnInvisibleAnimatorIsPosedOnlyWhenItsCullingModeAlwaysAnimates)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Poses.clear();
+    SceneDocument scene;
+    const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
+    const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
+    // The shape field tells the rigs apart: each is its culling mode plus 10.
+    for (int mode = kAnimatorAlwaysAnimate; mode <= kAnimatorCullCompletely; ++mode)
+        AddHiddenRig(scene, "Hidden" + std::to_string(mode), mode,
+                     SceneDocument::Script("AnimatorTests.dll:GraphProbe",
+                                           R"("shape": )" + std::to_string(10 + mode) + R"(, "low": )" +
+                                               SceneDocument::Reference(low) + R"(, "high": )" +
+                                               SceneDocument::Reference(high)));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    game.Stop();
+
+    const float expectedX[] = {4.0f, 0.0f, 0.0f};
+    for (int mode = kAnimatorAlwaysAnimate; mode <= kAnimatorCullCompletely; ++mode)
+    {
+        const Pose* last = nullptr;
+        for (const Pose& pose : s_Poses)
+            if (pose.shape == 10 + mode)
+                last = &pose;
+        ASSERT_NE(last, nullptr) << "culling mode " << mode;
+        EXPECT_NEAR(last->x, expectedX[mode], 1e-4f) << "culling mode " << mode;
+    }
+}
+
+TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Poses.clear();
+    SceneDocument scene;
+    const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
+    const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
+    for (int shape = kMixerQuarterAndThreeQuarters; shape <= kMixerSingleFull; ++shape)
+        AddRig(scene, "Rig" + std::to_string(shape), "",
+               SceneDocument::Script("AnimatorTests.dll:GraphProbe",
+                                     R"("shape": )" + std::to_string(shape) + R"(, "low": )" +
+                                         SceneDocument::Reference(low) + R"(, "high": )" + SceneDocument::Reference(high)));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    game.Stop();
+
+    struct Expected
+    {
+        int32_t shape;
+        float x;
+        float y;
+        const char* rule;
+    };
+    const Expected expected[] = {
+        {kMixerQuarterAndThreeQuarters, 0.25f * 1.0f + 0.75f * 4.0f, 0.75f * 8.0f, "weighted sum of both clips"},
+        {kMixerSingleHalf, 0.5f * 4.0f, 0.5f * 8.0f, "half the clip completed by the bone's default (0)"},
+        {kLayersOverrideHalf, 0.5f * 1.0f + 0.5f * 4.0f, 0.5f * 8.0f, "the upper layer overrides half-way"},
+        {kLayersAdditiveHalf, 1.0f + 0.5f * 4.0f, 0.5f * 8.0f, "the upper layer adds half its values"},
+        {kMixerSingleFull, 4.0f, 8.0f, "a full-weight input evaluates straight into the output"},
+    };
+    for (const Expected& want : expected)
+    {
+        const Pose* last = nullptr;
+        for (const Pose& pose : s_Poses)
+            if (pose.shape == want.shape)
+                last = &pose;
+        ASSERT_NE(last, nullptr) << want.rule;
+        EXPECT_NEAR(last->x, want.x, 1e-4f) << want.rule;
+        EXPECT_NEAR(last->y, want.y, 1e-4f) << want.rule;
+    }
+}
+
+std::string ControllerJson(int64_t clip)
+{
+    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+    const std::string leaf = R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 1}}]}})";
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Rig", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_Binding": )" + id("Base") + R"(, "m_DefaultWeight": 1,
+                                       "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_Loop": true,
+                          "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf + R"(]}}],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Speed") + R"(, "m_Type": 1, "m_Index": 0},
+                                                   {"m_ID": )" + id("Jump") + R"(, "m_Type": 9, "m_Index": 0},
+                                                   {"m_ID": )" + id("Grounded") + R"(, "m_Type": 4, "m_Index": 1}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0.5], "m_BoolValues": [false, false]}}},
+        "m_AnimationClips": [)" + SceneDocument::Reference(clip) + R"(]}})";
+}
+
+TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManagedParameters)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_ControllerReadings.clear();
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(clip));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:ControllerProbe"));
+    s_ManualBoneX.clear();
+    AddRig(scene, "Manual", R"("m_Enabled": 0, "m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:ManualProbe"));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+    game.Stop();
+
+    const StatusCase expected[] = {{"float on a float", 1},
+                                   {"float on a bool", 2},
+                                   {"a missing parameter", 4},
+                                   {"trigger on a bool sets it", 1},
+                                   {"bool on a trigger arms it", 1},
+                                   {"reset of a trigger", 1},
+                                   {"the bool set by a trigger reads true", 1}};
+    ASSERT_EQ(s_Statuses.size(), std::size(expected));
+    for (size_t i = 0; i < s_Statuses.size(); ++i)
+        EXPECT_EQ(s_Statuses[i].status, expected[i].status) << expected[i].name;
+    EXPECT_EQ(s_SpeedAfterNegative, 0.0f);
+    EXPECT_EQ(s_SpeedAfterNaN, 0.0f);
+    EXPECT_TRUE(log.HasMessage("Animator.GotoState: State could not be found"));
+    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '-1'"));
+    EXPECT_TRUE(log.HasMessage("Invalid Layer Index '5'"));
+
+    ASSERT_FALSE(s_ControllerReadings.empty());
+    const ControllerReading& last = s_ControllerReadings.back();
+    EXPECT_EQ(last.layer, 0);
+    EXPECT_EQ(last.missingLayer, -1);
+    EXPECT_FLOAT_EQ(last.speed, 2.5f);
+    EXPECT_TRUE(last.jump) << "no transition consumed the trigger";
+    EXPECT_NEAR(last.boneX, 2.0f, 1e-4f) << "the default state's clip poses the bone";
+    ASSERT_FALSE(s_ManualBoneX.empty());
+    EXPECT_NEAR(s_ManualBoneX.front(), 2.0f, 1e-4f) << "Update(0) poses a disabled animator at once";
+}
+}
+}
