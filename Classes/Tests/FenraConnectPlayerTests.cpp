@@ -292,3 +292,17 @@ TEST_F(FenraConnectPlayerTest, TheNextStartSendsWhatTheFirstCouldNotAndKeepsTheS
     EXPECT_EQ(postedNow("\"session_count\":2", "analytics.deviceInfo.v1"), 0);
 }
 }
+
+namespace fenra_connect_player_test
+{
+TEST_F(FenraConnectPlayerTest, AConfigurationRequestThatCannotBeQueuedStillEndsTheCycle)
+{
+    // A folder where the "config" file belongs: the download has no file to write into.
+    std::filesystem::create_directories(KeptDocuments() / "Fenra/local.00000000000000000000000000000000/Analytics/config");
+    StartGame(0);
+    FenraConnectClient* client = GetFenraConnectClient();
+    ASSERT_TRUE(RunUntil([&] { return client->GetState() == kRunning; }, 3000));
+    EXPECT_TRUE(Requests("/config").empty());
+    EXPECT_TRUE(client->GetConfig().enabled) << "the defaults apply";
+}
+}

@@ -106,6 +106,7 @@ FenraConnectClient::FenraConnectClient()
 
 FenraConnectClient::~FenraConnectClient()
 {
+    AdsIdRequest::Get().Cancel(*this);
     UnregisterCallbacks();
     Shutdown();
     ReleasePendingEvents(false);
@@ -632,15 +633,7 @@ void FenraConnectClient::RequestAdvertisingId()
     if (settings == nullptr || !settings->m_AdsSettings.m_Enabled || !IsInteractiveSession() ||
         m_Config.limit_user_tracking)
         return;
-    const auto getAdvertisingId = GetConnectPlatformCalls().getAdvertisingId;
-    if (getAdvertisingId == nullptr)
-        return;
-    core::string identifier(kMemString);
-    core::string error(kMemString);
-    bool trackingEnabled = false;
-    if (!getAdvertisingId(identifier, trackingEnabled, error) && error.empty())
-        error = "The advertising identifier is not available.";
-    OnAdsIdReceived(identifier, trackingEnabled, error);
+    AdsIdRequest::Get().Request(*this);
 }
 
 void FenraConnectClient::OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error)

@@ -17,6 +17,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/FenraConnect/AdsIdRequest.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudServiceHandler.h"
 #include "Runtime/FenraConnect/ConnectConfig.h"
 #include "Runtime/FenraConnect/ConnectEvents.h"
@@ -42,7 +43,7 @@ inline constexpr const char* kConfigFileName = "config";
 bool ResolveTransition(int32_t current, int32_t requested, bool configEnabled, bool configured, bool newSession,
                        int32_t& resolved);
 
-class FenraConnectClient : public CloudWebService::ICloudServiceHandlerListener
+class FenraConnectClient : public CloudWebService::ICloudServiceHandlerListener, public IAdsIdListener
 {
 public:
     FenraConnectClient();
@@ -80,7 +81,7 @@ public:
     void SetServiceEnabled(const char* name, bool enabled);
     bool IsAnyServiceEnabled() const { return m_EnabledServiceCount != 0; }
     // The advertising identifier's answer: a deviceInfo event of it, unless empty or failed.
-    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error);
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override;
     // The services phase of the frame.
     void PlayerLoopStep();
     // The periodic running report's clock, whole seconds since engine start.

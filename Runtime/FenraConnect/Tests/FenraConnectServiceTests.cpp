@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/FenraConnect/AdsIdRequest.h"
 #include "Runtime/FenraConnect/ConnectPlatformCalls.h"
 #include "Runtime/FenraConnect/FenraConnectService.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -159,5 +160,50 @@ TEST_F(SessionTrackerTest, ADeleteAllKeepsTheUserAndSessionIdsButNotTheCount)
     service.SetSessionStateAt(kSessionStopped, 20);
     service.SetSessionStateAt(kSessionStarted, 30);
     EXPECT_EQ(s_Prefs[kSessionCountPref], "2");
+}
+}
+
+namespace connect_service_test
+{
+namespace
+{
+struct AnswerRecorder : IAdsIdListener
+{
+    void OnAdsIdReceived(const core::string& adsId, bool trackingEnabled, const core::string& error) override
+    {
+        answers.push_back({adsId.c_str(), trackingEnabled, error.c_str()});
+    }
+    struct Answer
+    {
+        std::string id;
+        bool tracking;
+        std::string error;
+    };
+    std::vector<Answer> answers;
+};
+bool ReadAdvertisingId(core::string& identifier, bool& trackingEnabled, core::string&)
+{
+    identifier = "ad-1";
+    trackingEnabled = true;
+    return true;
+}
+}
+
+TEST(AdsIdRequestTest, EachPendingListenerHearsTheAnswerOnce)
+{
+    AnswerRecorder recorder;
+    AdsIdRequest::Get().Request(recorder);
+    ASSERT_EQ(recorder.answers.size(), 1u);
+    EXPECT_FALSE(recorder.answers[0].error.empty()) << "no platform call installed";
+
+    ConnectPlatformCalls calls;
+    calls.getAdvertisingId = &ReadAdvertisingId;
+    SetConnectPlatformCalls(calls);
+    AdsIdRequest::Get().Request(recorder);
+    SetConnectPlatformCalls({});
+    ASSERT_EQ(recorder.answers.size(), 2u);
+    EXPECT_EQ(recorder.answers[1].id, "ad-1");
+    EXPECT_TRUE(recorder.answers[1].tracking);
+    EXPECT_TRUE(recorder.answers[1].error.empty());
 }
 }
