@@ -18,6 +18,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IRaycast.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformType.h"
@@ -508,6 +509,20 @@ TEST_F(ColliderTest, RaycastAllReturnsEveryColliderPastTheTouchBufferAndBoxesHav
     EXPECT_EQ(closest.faceID, 0xFFFFFFFFu);
     EXPECT_NEAR(closest.distance, 400.0f - 298.5f, 1e-3f);
     EXPECT_FALSE(RaycastTest(ray, 50.0f, -1, kQueryTriggerUseGlobal));
+
+    // Through the ray-cast interface: the hits join what the caller's array holds.
+    IRaycast* raycast = GetIRaycast();
+    ASSERT_NE(raycast, nullptr);
+    dynamic_array<RaycastHit> mine(kMemTempAlloc);
+    mine.push_back(RaycastHit());
+    raycast->RaycastAll(ray, -1, kQueryTriggerUseGlobal, mine, INFINITY);
+    EXPECT_EQ(mine.size(), 151u);
+    EXPECT_EQ(mine[0].collider, nullptr);
+    RaycastHit nearest;
+    ASSERT_TRUE(raycast->Raycast(ray, -1, kQueryTriggerUseGlobal, nearest, INFINITY));
+    ASSERT_NE(raycast->GetHitGameObject(nearest), nullptr);
+    EXPECT_EQ(raycast->GetHitGameObject(nearest), nearest.collider->GetGameObjectPtr());
+    EXPECT_EQ(raycast->GetHitGameObject(RaycastHit()), nullptr);
 }
 
 TEST_F(ColliderTest, AMeshHitNamesItsTriangleAndABodyThatDetectsNoCollisionsIsNotHit)
