@@ -992,3 +992,53 @@ TEST_F(ColliderTest, AHingeChoosesItsKitJointAndTakesItsSettingsAsTheyAre)
     EXPECT_EQ(hinge.GetKitJoint(), nullptr);
 }
 }
+
+namespace
+{
+TEST_F(ColliderTest, TheHingesStoredFormRoundTrips)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    Add<Rigidbody>(gameObject);
+    auto& hinge = Add<Fenra::HingeJoint>(gameObject);
+    hinge.SetAxis(Vector3f(0, 0, 1));
+    hinge.SetAnchor(Vector3f(-1, 0, 0));
+    hinge.SetAutoConfigureConnectedAnchor(false);
+    hinge.SetConnectedAnchor(Vector3f(0, 3, 0));
+    JointLimits limits;
+    limits.min = -20;
+    limits.max = 45;
+    limits.bounciness = 0.25f;
+    hinge.SetLimits(limits);
+    hinge.SetUseLimits(true);
+    hinge.SetMotor({30, 7, 1});
+    hinge.SetUseMotor(true);
+    hinge.SetSpring({5, 2, 10});
+    hinge.SetBreakForce(50);
+    hinge.SetMassScale(2);
+    WritableObject writable(hinge);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(1, writable);
+    StoredObjectFile file(writer);
+    for (bool converting : {false, true})
+    {
+        auto* loaded = ProduceComponent<Fenra::HingeJoint>();
+        ASSERT_TRUE(converting ? file.ConvertingRead(1, *loaded) : file.StreamRead(1, *loaded));
+        EXPECT_EQ(loaded->GetAxis(), Vector3f(0, 0, 1));
+        EXPECT_EQ(loaded->GetAnchor(), Vector3f(-1, 0, 0));
+        EXPECT_FALSE(loaded->GetAutoConfigureConnectedAnchor());
+        EXPECT_EQ(loaded->GetConnectedAnchor(), Vector3f(0, 3, 0));
+        EXPECT_EQ(loaded->GetLimits().max, 45.0f);
+        EXPECT_EQ(loaded->GetLimits().bounciness, 0.25f);
+        EXPECT_TRUE(loaded->GetUseLimits());
+        EXPECT_EQ(loaded->GetMotor().freeSpin, 1);
+        EXPECT_TRUE(loaded->GetUseMotor());
+        EXPECT_FALSE(loaded->GetUseSpring());
+        EXPECT_EQ(loaded->GetSpring().targetPosition, 10.0f);
+        EXPECT_EQ(loaded->GetBreakForce(), 50.0f);
+        EXPECT_TRUE(std::isinf(loaded->GetBreakTorque()));
+        EXPECT_EQ(loaded->GetMassScale(), 2.0f);
+        EXPECT_EQ(loaded->GetConnectedMassScale(), 1.0f);
+        DestroyAndFreeObject(loaded);
+    }
+}
+}
