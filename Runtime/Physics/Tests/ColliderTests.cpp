@@ -1042,3 +1042,48 @@ TEST_F(ColliderTest, TheHingesStoredFormRoundTrips)
     }
 }
 }
+
+namespace
+{
+// A body hinged to a kinematic frame one metre to its left, axis z.
+TEST_F(ColliderTest, AHingeBetweenTwoBodiesKeepsThemOnTheirAxisAndItsSpringFindsItsAngle)
+{
+    for (bool spring : {false, true})
+    {
+        SCOPED_TRACE(spring ? "spring" : "gravity");
+        GameObject& frame = AddObject(Vector3f(0, 5, 0));
+        TransformOf(frame).SetLocalRotation(Quaternionf(0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f)));
+        Rigidbody& frameBody = Add<Rigidbody>(frame);
+        frameBody.SetIsKinematic(true);
+        frame.Activate();
+        GameObject& arm = AddObject(Vector3f(1, 5, 0));
+        Rigidbody& armBody = Add<Rigidbody>(arm);
+        armBody.SetUseGravity(!spring);
+        auto& hinge = Add<Fenra::HingeJoint>(arm);
+        hinge.SetAxis(Vector3f(0, 0, 1));
+        hinge.SetAnchor(Vector3f(-1, 0, 0));
+        hinge.SetConnectedBody(frameBody.GetInstanceID());
+        hinge.SetUseSpring(spring);
+        hinge.SetSpring({20, 4, 30});
+        arm.Activate();
+        ASSERT_NE(hinge.GetKitJoint(), nullptr);
+        EXPECT_NEAR(Magnitude(hinge.GetConnectedAnchor() - Vector3f(0, 0, 0)), 0.0f, 1e-4f)
+            << "the connected anchor is the world anchor in the frame's space";
+        for (int i = 0; i < 300; ++i)
+        {
+            Step(1);
+            const Vector3f p = TransformOf(arm).GetPosition();
+            ASSERT_NEAR(Magnitude(p - Vector3f(0, 5, 0)), 1.0f, 0.03f) << i;
+            ASSERT_NEAR(p.z, 0.0f, 0.03f) << i;
+        }
+        const Vector3f p = TransformOf(arm).GetPosition();
+        if (spring)
+        {
+            EXPECT_NEAR(std::atan2(p.y - 5.0f, p.x), 30.0f * 3.14159265f / 180.0f, 0.05f)
+                << "the spring turns the body to its target angle about the axis";
+        }
+        DestroyTestGameObjects(m_GameObjectIDs);
+        m_GameObjectIDs.clear();
+    }
+}
+}
