@@ -134,8 +134,19 @@ uint32_t PhysxJobDispatcher::GetWorkerCount() const
     return uint32_t(GetJobWorkerCount() + 1);
 }
 
+namespace
+{
+bool s_KitStartAttempted = false;
+}
+
+bool PhysicsKitStartAttempted()
+{
+    return s_KitStartAttempted;
+}
+
 void StartPhysicsKit()
 {
+    s_KitStartAttempted = true;
     RegisterPhysicsManagerFieldRenames();
     s_Raycast = FENRA_NEW(PhysXRaycast, kMemPhysics)();
     SetIRaycast(s_Raycast);
@@ -184,6 +195,7 @@ void StartPhysicsKit()
 
 void StopPhysicsKit()
 {
+    s_KitStartAttempted = false;
     SetIRaycast(nullptr);
     if (s_Raycast != nullptr)
         FENRA_DELETE(s_Raycast, kMemPhysics);

@@ -50,6 +50,8 @@ struct PhysicsTransformSystems
 };
 
 void StartPhysicsKit();
+// Between StartPhysicsKit and StopPhysicsKit, whether or not the start succeeded.
+bool PhysicsKitStartAttempted();
 void StopPhysicsKit();
 // False when the kit has no physics object or refused the scene.
 bool CreatePhysicsScene(bool adaptiveForce, bool pcm, int32_t broadphaseType, int32_t contactPairsMode,

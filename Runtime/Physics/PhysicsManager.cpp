@@ -117,7 +117,9 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     for (PhysicsListNode<Rigidbody>& head : m_DepthLists)
         head.MakeEmptyHead();
     m_DeferredMessages.MakeEmptyHead();
-    m_FastCooker = CreateFastCooker(GetPhysicsFoundation());
+    // Tools that make managers without starting the kit get no cooker and no warning.
+    if (PhysicsKitStartAttempted())
+        m_FastCooker = CreateFastCooker(GetPhysicsFoundation());
     if (GetPhysicsObject() == nullptr)
         return;
     ApplyDefaultMaterial(*this);

@@ -208,6 +208,11 @@ GameObject* PhysXRaycast::RaycastClosestGameObject(const Ray& ray, float distanc
     return Raycast(ray, int32_t(layerMask), kQueryTriggerUseGlobal, hit, distance) ? GetHitGameObject(hit) : nullptr;
 }
 
+GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit)
+{
+    return ::GetHitGameObject(hit);
+}
+
 bool PhysXRaycast::Raycast(const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit,
                            float maxDistance)
 {

@@ -19,17 +19,6 @@ class Collider;
 class GameObject;
 
 // The engine's hit record, also the managed hit's layout.
-struct RaycastHit
-{
-    Vector3f point = Vector3f::zero;
-    Vector3f normal = Vector3f::zero;
-    // The source triangle of a mesh hit, 0xFFFFFFFF for other shapes.
-    uint32_t faceID = 0xFFFFFFFFu;
-    float distance = 0.0f;
-    float u = 0.0f, v = 0.0f;
-    Collider* collider = nullptr;
-};
-static_assert(sizeof(RaycastHit) == 48);
 
 // 0 follows the "m_QueriesHitTriggers" setting, 1 ignores triggers, 2 hits them.
 enum QueryTriggerInteraction : int32_t
@@ -77,8 +66,10 @@ public:
     void ApplyParticleForces(const ParticleForceList& forces) override;
     void TestParticleTriggers(ParticleGroup4* groups, size_t groupCount, Collider* const* colliders,
                               size_t colliderCount) override;
-    GameObject* RaycastClosestGameObject(const Ray& ray, float distance, uint32_t layerMask) override;
-    bool Raycast(const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit, float maxDistance);
+    bool Raycast(const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit,
+                 float maxDistance) override;
     void RaycastAll(const Ray& ray, int32_t layerMask, int32_t triggerInteraction, dynamic_array<RaycastHit>& hits,
-                    float maxDistance);
+                    float maxDistance) override;
+    GameObject* GetHitGameObject(const RaycastHit& hit) override;
+    GameObject* RaycastClosestGameObject(const Ray& ray, float distance, uint32_t layerMask) override;
 };

@@ -61,9 +61,10 @@ TEST_F(ComponentRequirementTablesTest, AnswerAsTheTablesGiveThemForTheClassesTha
     ComponentRequirementTables& tables = GetComponentRequirementTables();
     EXPECT_EQ(Classes(tables.GetConflictingComponents(g_BoxCollider)), Sorted({&g_Rigidbody2D, &g_Collider2D}))
         << "inherited from Collider";
-    const ClassTypeRecord* joint = GetClassTypeRegistry().FindByName("Joint");
+    const ClassTypeRecord* joint = GetClassTypeRegistry().FindByClassID(57);
     ASSERT_NE(joint, nullptr);
-    EXPECT_EQ(Classes(tables.GetConflictingComponents(g_Collider2D)), Sorted({&g_Rigidbody, &g_Collider, joint}));
+    EXPECT_EQ(Classes(tables.GetConflictingComponents(g_Collider2D)), Sorted({&g_Rigidbody, &g_Collider, joint}))
+        << "the 3D joint of the build's class list conflicts too";
     EXPECT_EQ(Classes(tables.GetRequiredComponents(g_BoxCollider)), std::vector<const ClassTypeRecord*>{&Transform::s_ClassTypeRecord});
     EXPECT_EQ(Classes(tables.GetRequiredComponents(g_Canvas)), std::vector<const ClassTypeRecord*>{&UI::RectTransform::s_ClassTypeRecord});
     EXPECT_TRUE(Classes(tables.GetRequiredComponents(Transform::s_ClassTypeRecord)).empty());

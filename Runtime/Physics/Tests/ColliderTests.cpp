@@ -12,17 +12,23 @@
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerSlots.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/IRaycast.h"
 #include "Runtime/Objects/Tests/ObjectFileSupport.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/Transform/TransformType.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/ColliderFilterData.h"
-#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics/HingeJoint.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/MeshCooking.h"
 #include "Runtime/Physics/PhysicsKitStartup.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -503,6 +509,20 @@ TEST_F(ColliderTest, RaycastAllReturnsEveryColliderPastTheTouchBufferAndBoxesHav
     EXPECT_EQ(closest.faceID, 0xFFFFFFFFu);
     EXPECT_NEAR(closest.distance, 400.0f - 298.5f, 1e-3f);
     EXPECT_FALSE(RaycastTest(ray, 50.0f, -1, kQueryTriggerUseGlobal));
+
+    // Through the ray-cast interface: the hits join what the caller's array holds.
+    IRaycast* raycast = GetIRaycast();
+    ASSERT_NE(raycast, nullptr);
+    dynamic_array<RaycastHit> mine(kMemTempAlloc);
+    mine.push_back(RaycastHit());
+    raycast->RaycastAll(ray, -1, kQueryTriggerUseGlobal, mine, INFINITY);
+    EXPECT_EQ(mine.size(), 151u);
+    EXPECT_EQ(mine[0].collider, nullptr);
+    RaycastHit nearest;
+    ASSERT_TRUE(raycast->Raycast(ray, -1, kQueryTriggerUseGlobal, nearest, INFINITY));
+    ASSERT_NE(raycast->GetHitGameObject(nearest), nullptr);
+    EXPECT_EQ(raycast->GetHitGameObject(nearest), nearest.collider->GetGameObjectPtr());
+    EXPECT_EQ(raycast->GetHitGameObject(RaycastHit()), nullptr);
 }
 
 TEST_F(ColliderTest, AMeshHitNamesItsTriangleAndABodyThatDetectsNoCollisionsIsNotHit)
@@ -726,5 +746,344 @@ TEST_F(ColliderTest, TheModuleDescribesCollidersOnlyAndListsTheEnabledOnesOfAHie
     module.GetColliders(root, false, false, colliders);
     ASSERT_EQ(colliders.size(), 1u);
     EXPECT_EQ(colliders[0], &box);
+}
+}
+
+namespace
+{
+const uint32_t kTetrahedronTriangles[12] = {0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2};
+
+const Vector3f* TetrahedronPositions()
+{
+    static const Vector3f positions[4] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}};
+    return positions;
+}
+
+// A tetrahedron whose first corner comes twice (bit-identical).
+Mesh& TetrahedronWithDuplicate(std::vector<Mesh*>& owned)
+{
+    auto* mesh = ProduceComponent<Mesh>();
+    const Vector3f positions[5] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    const uint32_t triangles[12] = {0, 1, 2, 4, 2, 3, 0, 3, 1, 1, 3, 2};
+    mesh->SetVertices(positions, 5);
+    mesh->SetIndices(triangles, 12, 0, kPrimitiveTriangles, 0);
+    mesh->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    owned.push_back(mesh);
+    return *mesh;
+}
+
+TEST(MemoryStreamTest, WritesGrowByTheRuleAndReadsStopAtTheCapacity)
+{
+    struct Case
+    {
+        uint32_t first, second, capacity;
+    };
+    // A write that fills the capacity exactly still grows it.
+    for (const Case c : {Case{5000, 0, 10000}, Case{10, 0, 4096}, Case{4000, 96, 8192}})
+    {
+        MemoryStream stream;
+        std::vector<uint8_t> bytes(std::max(c.first, c.second), 7);
+        EXPECT_EQ(stream.Write(bytes.data(), c.first), c.first);
+        if (c.second > 0)
+            stream.Write(bytes.data(), c.second);
+        EXPECT_EQ(stream.GetCapacity(), c.capacity) << c.first << " then " << c.second;
+        EXPECT_EQ(stream.GetSize(), c.first + c.second);
+    }
+    uint8_t given[100] = {};
+    given[99] = 42;
+    MemoryStream over(given, 100);
+    uint8_t out[64];
+    EXPECT_EQ(over.Read(out, 64), 64u);
+    EXPECT_EQ(over.Read(out, 64), 36u);
+    EXPECT_EQ(out[35], 42);
+    EXPECT_EQ(over.Read(out, 64), 0u);
+    MemoryStream owned(nullptr, 16);
+    EXPECT_EQ(owned.Read(out, 64), 16u);
+    EXPECT_EQ(out[15], 0);
+}
+
+TEST_F(ColliderTest, CookingMergesIdenticalVerticesUnlessTheOptionsKeepThem)
+{
+    Mesh& mesh = TetrahedronWithDuplicate(m_Meshes);
+    dynamic_array<Vector3f> vertices(kMemTempAlloc);
+    dynamic_array<uint32_t> indices(kMemTempAlloc), remap(kMemTempAlloc);
+    ASSERT_TRUE(ExtractCollisionMeshData(mesh, vertices, indices, remap, false));
+    EXPECT_EQ(vertices.size(), 4u);
+    EXPECT_EQ(indices[3], 0u) << "the duplicate's index points to the first corner";
+
+    struct Case
+    {
+        int32_t options;
+        uint32_t vertices;
+    };
+    for (const Case c : {Case{kCookingEnableMeshCleaning, 4}, Case{14, 5}})
+    {
+        auto* triangles = static_cast<physkit::TriangleMesh*>(CookPhysXMesh(mesh, false, c.options, nullptr, 0, 0.0f));
+        ASSERT_NE(triangles, nullptr);
+        EXPECT_EQ(triangles->GetNbVertices(), c.vertices) << "options " << c.options;
+        triangles->Release();
+    }
+    auto* hull = static_cast<physkit::ConvexMesh*>(CookPhysXMesh(mesh, true, 14, nullptr, 0, 0.0f));
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->GetNbVertices(), 4u);
+    hull->Release();
+}
+
+TEST_F(ColliderTest, AMirroringTransformFlipsTheCookedWindingAndScalesTheVertices)
+{
+    Mesh& mesh = TetrahedronWithDuplicate(m_Meshes);
+    Matrix4x4f mirror;
+    mirror.SetScale(Vector3f(-2, 1, 1));
+    physkit::TriangleMesh* plain = CookTriangleMesh(mesh, nullptr, 0, false);
+    physkit::TriangleMesh* mirrored = CookTriangleMesh(mesh, &mirror, kTransformTypeOddNegativeScale, false);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(mirrored, nullptr);
+    EXPECT_EQ(mirrored->GetTriangles()[1], plain->GetTriangles()[2]);
+    EXPECT_EQ(mirrored->GetTriangles()[2], plain->GetTriangles()[1]);
+    EXPECT_FLOAT_EQ(mirrored->GetVertices()[1].x, -2.0f);
+    plain->Release();
+    mirrored->Release();
+}
+
+TEST_F(ColliderTest, AnUnreadableMeshGivesNoCollisionDataAndNamesItself)
+{
+    Mesh& mesh = TetrahedronWithDuplicate(m_Meshes);
+    mesh.SetName("Rock");
+    mesh.SetIsReadable(false);
+    LogCapture log;
+    dynamic_array<Vector3f> vertices(kMemTempAlloc);
+    dynamic_array<uint32_t> indices(kMemTempAlloc), remap(kMemTempAlloc);
+    EXPECT_FALSE(ExtractCollisionMeshData(mesh, vertices, indices, remap, false));
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message,
+              "CollisionMeshData couldn't be created because the mesh has been marked as non-accessible. Mesh asset "
+              "path \"\" Mesh name \"Rock\"");
+}
+
+TEST_F(ColliderTest, CookedBytesReadBackIntoAKitMeshAndForeignBytesAreRefused)
+{
+    Mesh& mesh = TetrahedronWithDuplicate(m_Meshes);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    CookMeshToBytes(mesh, true, false, false, bytes);
+    ASSERT_FALSE(bytes.empty());
+    auto* hull = static_cast<physkit::ConvexMesh*>(m_Module.CreateKitMesh(true, bytes.data(), uint32_t(bytes.size())));
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->GetNbVertices(), 4u);
+    m_Module.ReleaseKitConvexMesh(hull);
+    EXPECT_EQ(GetFastCooker()->GetParams().targetPlatform, 3) << "the cooker's parameters are restored";
+
+    LogCapture log;
+    bytes[0] ^= 0xFF;
+    EXPECT_EQ(m_Module.CreateKitMesh(true, bytes.data(), uint32_t(bytes.size())), nullptr);
+    EXPECT_EQ(m_Module.CreateKitMesh(false, nullptr, 64), nullptr) << "zeroed bytes are no mesh";
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+}
+
+TEST_F(ColliderTest, MeshCollidersShareTheMeshsCookedMeshUntilOptionsOrStalenessAskForTheirOwn)
+{
+    Mesh& mesh = TetrahedronWithDuplicate(m_Meshes);
+    EXPECT_FALSE(mesh.IsCookedMeshCacheStale());
+    mesh.SetVertices(TetrahedronPositions(), 4);
+    mesh.SetIndices(kTetrahedronTriangles, 12, 0, kPrimitiveTriangles, 0);
+    EXPECT_FALSE(mesh.IsCookedMeshCacheStale()) << "nothing was cooked yet";
+
+    GameObject& first = AddObject(Vector3f::zero);
+    GameObject& second = AddObject(Vector3f(5, 0, 0));
+    TransformOf(second).SetLocalScale(Vector3f(2, 2, 2));
+    MeshCollider& a = Add<MeshCollider>(first);
+    MeshCollider& b = Add<MeshCollider>(second);
+    a.SetConvex(true);
+    b.SetConvex(true);
+    a.SetSharedMesh(mesh.GetInstanceID());
+    b.SetSharedMesh(mesh.GetInstanceID());
+    first.Activate();
+    second.Activate();
+    ASSERT_NE(a.GetShape(), nullptr);
+    ASSERT_NE(b.GetShape(), nullptr);
+    EXPECT_TRUE(a.UsesSharedMesh());
+    EXPECT_EQ(a.GetShape()->GetGeometry().convexMesh, b.GetShape()->GetGeometry().convexMesh);
+    EXPECT_FLOAT_EQ(b.GetShape()->GetGeometry().meshScale.scale.y, 2.0f);
+
+    mesh.SetVertices(TetrahedronPositions(), 4);
+    EXPECT_TRUE(mesh.IsCookedMeshCacheStale()) << "a change after cooking is stale for good";
+    b.MarkMeshDirty();
+    b.SetSharedMesh(mesh.GetInstanceID());
+    EXPECT_FALSE(b.UsesSharedMesh()) << "a stale shared mesh is not used";
+    EXPECT_FLOAT_EQ(b.GetShape()->GetGeometry().meshScale.scale.y, 1.0f) << "the scale is cooked in";
+}
+
+TEST_F(ColliderTest, AColliderMadeBeforeAnyManagerHasNoContactOffset)
+{
+    SetGameManagerAt(kPhysicsManagerSlot, nullptr);
+    auto* early = ProduceComponent<BoxCollider>();
+    SetGameManagerAt(kPhysicsManagerSlot, m_Manager);
+    auto* late = ProduceComponent<BoxCollider>();
+    EXPECT_EQ(early->GetContactOffset(), 0.0f);
+    EXPECT_EQ(late->GetContactOffset(), m_Manager->GetDefaultContactOffset());
+    EXPECT_TRUE(late->GetEnabled());
+    EXPECT_FALSE(late->GetIsTrigger());
+    DestroyAndFreeObject(early);
+    DestroyAndFreeObject(late);
+}
+
+TEST(HingeLimitsTest, LimitsReachTheKitNegatedClampedAndWithTheirContactDistance)
+{
+    struct Case
+    {
+        float min, max, bounciness, contactDistance;
+        float upper, lower, kitContactDistance;
+    };
+    const Case cases[] = {
+        {-200, 30, 0, 0, 3.0892327f, -0.5235988f, 0.2f},
+        {0, 90, 0, 0, 0.0f, -1.5707964f, 0.2f},
+        {0, 90, 0.5f, 0, 0.0f, -1.5707964f, 1e-5f},
+        {-90, 90, 0, 30, 1.5707964f, -1.5707964f, 0.5235988f},
+    };
+    for (const Case& c : cases)
+    {
+        JointLimits limits;
+        limits.min = c.min;
+        limits.max = c.max;
+        limits.bounciness = c.bounciness;
+        limits.contactDistance = c.contactDistance;
+        const physkit::JointAngularLimitPair pair = ToKitLimits(limits);
+        EXPECT_NEAR(pair.upper, c.upper, 1e-6f) << c.min << " " << c.max;
+        EXPECT_NEAR(pair.lower, c.lower, 1e-6f);
+        EXPECT_NEAR(pair.contactDistance, c.kitContactDistance, 1e-6f);
+        EXPECT_EQ(pair.restitution, c.bounciness);
+    }
+}
+
+TEST_F(ColliderTest, AHingeChoosesItsKitJointAndTakesItsSettingsAsTheyAre)
+{
+    GameObject& door = AddObject(Vector3f(1, 0, 0));
+    Add<Rigidbody>(door);
+    auto& hinge = Add<Fenra::HingeJoint>(door);
+    hinge.SetConnectedBody(
+        static_cast<Rigidbody*>(door.QueryComponentByType(Rigidbody::s_ClassTypeRecord))->GetInstanceID());
+    JointLimits reversed;
+    reversed.min = 40;
+    reversed.max = -10;
+    hinge.SetLimits(reversed);
+    hinge.CheckConsistency();
+    EXPECT_EQ(hinge.GetConnectedBodyID(), 0) << "a joint is not connected to its own body";
+    EXPECT_EQ(hinge.GetLimits().min, -10.0f);
+
+    hinge.SetUseSpring(true);
+    hinge.SetAxis(Vector3f::zero);
+    door.Activate();
+    ASSERT_NE(hinge.GetKitJoint(), nullptr);
+    EXPECT_TRUE(hinge.UsesSixAxisJoint());
+    EXPECT_EQ(hinge.GetKitJoint()->GetType(), physkit::kJointD6);
+    float force = 0, torque = 0;
+    hinge.GetKitJoint()->GetBreakForce(force, torque);
+    EXPECT_EQ(force, 3.4028235e38f) << "an infinite break force reaches the kit as the largest float";
+    Vector3f anchor, axis, normal;
+    hinge.GetWorldAnchorAndAxes(anchor, axis, normal);
+    EXPECT_EQ(axis, Vector3f(1, 0, 0)) << "a zero axis is x";
+    EXPECT_NEAR(Dot(axis, normal), 0.0f, 1e-6f);
+
+    hinge.SetUseMotor(true);
+    hinge.Create();
+    EXPECT_FALSE(hinge.UsesSixAxisJoint());
+    EXPECT_EQ(hinge.GetKitJoint()->GetType(), physkit::kJointRevolute);
+    EXPECT_EQ(hinge.GetKitJoint()->userData, &hinge);
+    door.Deactivate(0);
+    EXPECT_EQ(hinge.GetKitJoint(), nullptr);
+}
+}
+
+namespace
+{
+TEST_F(ColliderTest, TheHingesStoredFormRoundTrips)
+{
+    GameObject& gameObject = AddObject(Vector3f::zero);
+    Add<Rigidbody>(gameObject);
+    auto& hinge = Add<Fenra::HingeJoint>(gameObject);
+    hinge.SetAxis(Vector3f(0, 0, 1));
+    hinge.SetAnchor(Vector3f(-1, 0, 0));
+    hinge.SetAutoConfigureConnectedAnchor(false);
+    hinge.SetConnectedAnchor(Vector3f(0, 3, 0));
+    JointLimits limits;
+    limits.min = -20;
+    limits.max = 45;
+    limits.bounciness = 0.25f;
+    hinge.SetLimits(limits);
+    hinge.SetUseLimits(true);
+    hinge.SetMotor({30, 7, 1});
+    hinge.SetUseMotor(true);
+    hinge.SetSpring({5, 2, 10});
+    hinge.SetBreakForce(50);
+    hinge.SetMassScale(2);
+    WritableObject writable(hinge);
+    SerializedFileWriter writer(SerializedFileWriter::kWriteTypeTrees);
+    writer.AddObject(1, writable);
+    StoredObjectFile file(writer);
+    for (bool converting : {false, true})
+    {
+        auto* loaded = ProduceComponent<Fenra::HingeJoint>();
+        ASSERT_TRUE(converting ? file.ConvertingRead(1, *loaded) : file.StreamRead(1, *loaded));
+        EXPECT_EQ(loaded->GetAxis(), Vector3f(0, 0, 1));
+        EXPECT_EQ(loaded->GetAnchor(), Vector3f(-1, 0, 0));
+        EXPECT_FALSE(loaded->GetAutoConfigureConnectedAnchor());
+        EXPECT_EQ(loaded->GetConnectedAnchor(), Vector3f(0, 3, 0));
+        EXPECT_EQ(loaded->GetLimits().max, 45.0f);
+        EXPECT_EQ(loaded->GetLimits().bounciness, 0.25f);
+        EXPECT_TRUE(loaded->GetUseLimits());
+        EXPECT_EQ(loaded->GetMotor().freeSpin, 1);
+        EXPECT_TRUE(loaded->GetUseMotor());
+        EXPECT_FALSE(loaded->GetUseSpring());
+        EXPECT_EQ(loaded->GetSpring().targetPosition, 10.0f);
+        EXPECT_EQ(loaded->GetBreakForce(), 50.0f);
+        EXPECT_TRUE(std::isinf(loaded->GetBreakTorque()));
+        EXPECT_EQ(loaded->GetMassScale(), 2.0f);
+        EXPECT_EQ(loaded->GetConnectedMassScale(), 1.0f);
+        DestroyAndFreeObject(loaded);
+    }
+}
+}
+
+namespace
+{
+// A body hinged to a kinematic frame one metre to its left, axis z.
+TEST_F(ColliderTest, AHingeBetweenTwoBodiesKeepsThemOnTheirAxisAndItsSpringFindsItsAngle)
+{
+    for (bool spring : {false, true})
+    {
+        SCOPED_TRACE(spring ? "spring" : "gravity");
+        GameObject& frame = AddObject(Vector3f(0, 5, 0));
+        TransformOf(frame).SetLocalRotation(Quaternionf(0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f)));
+        Rigidbody& frameBody = Add<Rigidbody>(frame);
+        frameBody.SetIsKinematic(true);
+        frame.Activate();
+        GameObject& arm = AddObject(Vector3f(1, 5, 0));
+        Rigidbody& armBody = Add<Rigidbody>(arm);
+        armBody.SetUseGravity(!spring);
+        auto& hinge = Add<Fenra::HingeJoint>(arm);
+        hinge.SetAxis(Vector3f(0, 0, 1));
+        hinge.SetAnchor(Vector3f(-1, 0, 0));
+        hinge.SetConnectedBody(frameBody.GetInstanceID());
+        hinge.SetUseSpring(spring);
+        hinge.SetSpring({20, 4, 30});
+        arm.Activate();
+        ASSERT_NE(hinge.GetKitJoint(), nullptr);
+        EXPECT_NEAR(Magnitude(hinge.GetConnectedAnchor() - Vector3f(0, 0, 0)), 0.0f, 1e-4f)
+            << "the connected anchor is the world anchor in the frame's space";
+        for (int i = 0; i < 300; ++i)
+        {
+            Step(1);
+            const Vector3f p = TransformOf(arm).GetPosition();
+            ASSERT_NEAR(Magnitude(p - Vector3f(0, 5, 0)), 1.0f, 0.03f) << i;
+            ASSERT_NEAR(p.z, 0.0f, 0.03f) << i;
+        }
+        const Vector3f p = TransformOf(arm).GetPosition();
+        if (spring)
+        {
+            EXPECT_NEAR(std::atan2(p.y - 5.0f, p.x), 30.0f * 3.14159265f / 180.0f, 0.05f)
+                << "the spring turns the body to its target angle about the axis";
+        }
+        DestroyTestGameObjects(m_GameObjectIDs);
+        m_GameObjectIDs.clear();
+    }
 }
 }
