@@ -54,6 +54,9 @@ void JointLimits::Transfer(TransferFunction& transfer)
     transfer.Transfer(contactDistance, "contactDistance");
 }
 
+// Tests read older stored limits directly.
+template void JointLimits::Transfer<ConvertingReadTransfer>(ConvertingReadTransfer&);
+
 template<typename TransferFunction>
 void JointSpring::Transfer(TransferFunction& transfer)
 {

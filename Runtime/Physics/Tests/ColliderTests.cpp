@@ -36,6 +36,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredObjectForms.h"
 #include "Tests/Support/TestGameObjects.h"
 
 namespace
@@ -1085,5 +1086,37 @@ TEST_F(ColliderTest, AHingeBetweenTwoBodiesKeepsThemOnTheirAxisAndItsSpringFinds
         DestroyTestGameObjects(m_GameObjectIDs);
         m_GameObjectIDs.clear();
     }
+}
+}
+
+namespace
+{
+// Limits as older data stored them: a bounce for each end.
+struct OldJointLimits
+{
+    float min = -10, max = 20, minBounce = 0.25f, maxBounce = 0.75f, bounceMinVelocity = 0.5f, contactDistance = 3;
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(min, "min");
+        transfer.Transfer(max, "max");
+        transfer.Transfer(minBounce, "minBounce");
+        transfer.Transfer(maxBounce, "maxBounce");
+        transfer.Transfer(bounceMinVelocity, "bounceMinVelocity");
+        transfer.Transfer(contactDistance, "contactDistance");
+    }
+};
+
+TEST(HingeLimitsTest, OlderLimitsTakeTheLargerOfTheirTwoBouncesAsBounciness)
+{
+    OldJointLimits old;
+    const StoredForm stored = StoreRecord(old, "JointLimits");
+    JointLimits limits;
+    ConvertingReadRecord(stored, limits, "JointLimits");
+    EXPECT_EQ(limits.min, -10.0f);
+    EXPECT_EQ(limits.max, 20.0f);
+    EXPECT_EQ(limits.bounciness, 0.75f);
+    EXPECT_EQ(limits.bounceMinVelocity, 0.5f);
+    EXPECT_EQ(limits.contactDistance, 3.0f);
 }
 }
