@@ -43,6 +43,15 @@ public:
     void Invoke(int32_t id);
 };
 
+// A slider's drag, kept per control id.
+class GUISliderDragState : public orrery::Object
+{
+public:
+    float dragStartPos;
+    float dragStartValue;
+    bool isDragging;
+};
+
 // Thrown to leave the GUI code of the current event at once.
 class ExitGUIException : public orrery::Exception
 {
@@ -136,6 +145,18 @@ public:
     static bool Button(Rect position, orrery::String* text);
     static bool Button(Rect position, GUIContent* content, GUIStyle* style);
     static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style, FocusType focus);
+    // A thumb of extent size (in value units) between start and end; id 0 takes one.
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horiz, int32_t id);
+    // A slider between two arrow buttons; its part styles come from the skin by the style's name.
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   GUIStyle* style);
+    static float Scroller(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
+                          GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton, bool horiz);
+    // True when the held arrow takes a step now: at once, then after a pause, then repeating.
+    static bool ScrollerArrowButton(int32_t scrollerID, Rect rect, GUIStyle* style);
     static void DrawTexture(Rect position, Texture* image);
     static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode);
     static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend);

@@ -9,6 +9,7 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
@@ -171,6 +172,22 @@ public:
     GUIStyle* m_textField;
     GUIStyle* m_textArea;
     GUIStyle* m_window;
+    GUIStyle* m_horizontalSlider;
+    GUIStyle* m_horizontalSliderThumb;
+    GUIStyle* m_verticalSlider;
+    GUIStyle* m_verticalSliderThumb;
+    GUIStyle* m_horizontalScrollbar;
+    GUIStyle* m_horizontalScrollbarThumb;
+    GUIStyle* m_horizontalScrollbarLeftButton;
+    GUIStyle* m_horizontalScrollbarRightButton;
+    GUIStyle* m_verticalScrollbar;
+    GUIStyle* m_verticalScrollbarThumb;
+    GUIStyle* m_verticalScrollbarUpButton;
+    GUIStyle* m_verticalScrollbarDownButton;
+    GUIStyle* m_ScrollView;
+    orrery::ArrayOf<GUIStyle*>* m_CustomStyles;
+    // Styles by lower-cased name; built at the first lookup or by Apply.
+    orrery::Dictionary<orrery::String*, GUIStyle*>* m_Styles;
 
     void Construct();
     Font* get_font() { return m_Font; }
@@ -178,6 +195,17 @@ public:
     GUIStyle* get_button() { return m_button; }
     GUIStyle* get_label() { return m_label; }
     GUIStyle* get_window() { return m_window; }
+    GUIStyle* get_horizontalScrollbar() { return m_horizontalScrollbar; }
+    GUIStyle* get_verticalScrollbar() { return m_verticalScrollbar; }
+    GUIStyle* get_scrollView() { return m_ScrollView; }
+    void set_label(GUIStyle* value);
+    void Apply();
+    void BuildStyleCache();
+    // The style of that name in any letter case, or none.
+    GUIStyle* FindStyle(orrery::String* styleName);
+    // As FindStyle; a name not found warns and gives the red error style.
+    GUIStyle* GetStyle(orrery::String* styleName);
+    static GUIStyle* get_error();
     // Becomes the current skin; its font becomes the styles' default font.
     void MakeCurrent();
     static GUISkin* get_current();
@@ -186,6 +214,11 @@ public:
     {
         GUISkin* current;
         SkinChangedDelegate* m_SkinChanged;
+        GUIStyle* ms_Error;
     };
+
+private:
+    // The twenty built-in slots in their order.
+    GUIStyle** BuiltinSlot(int index);
 };
 }

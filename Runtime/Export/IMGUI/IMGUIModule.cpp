@@ -8,6 +8,7 @@
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/IMGUI/GUILayout.h"
+#include "Runtime/Export/IMGUI/TextEditor.h"
 #include "Runtime/Export/TextRendering/Font.h"
 
 namespace FenraEngine
@@ -136,14 +137,56 @@ const MethodDefinition kContentMethods[] = {
 const FieldDefinition kSkinFields[] = {
     ORRERY_FIELD(GUISkin, m_Font),   ORRERY_FIELD(GUISkin, m_box),       ORRERY_FIELD(GUISkin, m_button),
     ORRERY_FIELD(GUISkin, m_toggle), ORRERY_FIELD(GUISkin, m_label),     ORRERY_FIELD(GUISkin, m_textField),
-    ORRERY_FIELD(GUISkin, m_textArea), ORRERY_FIELD(GUISkin, m_window)};
+    ORRERY_FIELD(GUISkin, m_textArea), ORRERY_FIELD(GUISkin, m_window),
+    ORRERY_FIELD(GUISkin, m_horizontalSlider), ORRERY_FIELD(GUISkin, m_horizontalSliderThumb),
+    ORRERY_FIELD(GUISkin, m_verticalSlider), ORRERY_FIELD(GUISkin, m_verticalSliderThumb),
+    ORRERY_FIELD(GUISkin, m_horizontalScrollbar), ORRERY_FIELD(GUISkin, m_horizontalScrollbarThumb),
+    ORRERY_FIELD(GUISkin, m_horizontalScrollbarLeftButton), ORRERY_FIELD(GUISkin, m_horizontalScrollbarRightButton),
+    ORRERY_FIELD(GUISkin, m_verticalScrollbar), ORRERY_FIELD(GUISkin, m_verticalScrollbarThumb),
+    ORRERY_FIELD(GUISkin, m_verticalScrollbarUpButton), ORRERY_FIELD(GUISkin, m_verticalScrollbarDownButton),
+    ORRERY_FIELD(GUISkin, m_ScrollView), ORRERY_FIELD(GUISkin, m_CustomStyles),
+    ORRERY_FIELD(GUISkin, m_Styles, kFieldPrivate | orrery::kFieldNotSerialized)};
 const FieldDefinition kSkinStaticFields[] = {
     ORRERY_STATIC_FIELD(GUISkin::Statics, current, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(GUISkin::Statics, m_SkinChanged, kFieldPrivate | kFieldStatic)};
+    ORRERY_STATIC_FIELD(GUISkin::Statics, m_SkinChanged, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUISkin::Statics, ms_Error, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kSkinMethods[] = {
     PublicConstructor<GUISkin>(),     ORRERY_METHOD(GUISkin, get_font),  ORRERY_METHOD(GUISkin, get_box),
     ORRERY_METHOD(GUISkin, get_button), ORRERY_METHOD(GUISkin, get_label), ORRERY_METHOD(GUISkin, get_window),
-    ORRERY_METHOD(GUISkin, MakeCurrent), ORRERY_METHOD(GUISkin, get_current)};
+    ORRERY_METHOD(GUISkin, MakeCurrent), ORRERY_METHOD(GUISkin, get_current),
+    ORRERY_METHOD(GUISkin, get_horizontalScrollbar), ORRERY_METHOD(GUISkin, get_verticalScrollbar),
+    ORRERY_METHOD(GUISkin, get_scrollView), ORRERY_METHOD(GUISkin, set_label), ORRERY_METHOD(GUISkin, Apply),
+    ORRERY_METHOD(GUISkin, BuildStyleCache), ORRERY_METHOD(GUISkin, FindStyle), ORRERY_METHOD(GUISkin, GetStyle),
+    ORRERY_METHOD(GUISkin, get_error)};
+
+const FieldDefinition kSliderDragStateFields[] = {ORRERY_FIELD(GUISliderDragState, dragStartPos, orrery::kFieldAssembly),
+                                                  ORRERY_FIELD(GUISliderDragState, dragStartValue, orrery::kFieldAssembly),
+                                                  ORRERY_FIELD(GUISliderDragState, isDragging, orrery::kFieldAssembly)};
+
+const FieldDefinition kTextEditorFields[] = {
+    ORRERY_FIELD(TextEditor, keyboardOnScreen),       ORRERY_FIELD(TextEditor, controlID),
+    ORRERY_FIELD(TextEditor, style),                  ORRERY_FIELD(TextEditor, multiline),
+    ORRERY_FIELD(TextEditor, hasHorizontalCursorPos), ORRERY_FIELD(TextEditor, isPasswordField),
+    ORRERY_FIELD(TextEditor, m_HasFocus, orrery::kFieldAssembly), ORRERY_FIELD(TextEditor, scrollOffset),
+    ORRERY_FIELD(TextEditor, m_Content, kFieldPrivate), ORRERY_FIELD(TextEditor, m_CursorIndex, kFieldPrivate),
+    ORRERY_FIELD(TextEditor, m_SelectIndex, kFieldPrivate), ORRERY_FIELD(TextEditor, m_RevealCursor, kFieldPrivate),
+    ORRERY_FIELD(TextEditor, graphicalCursorPos),     ORRERY_FIELD(TextEditor, m_iAltCursorPos, kFieldPrivate)};
+const MethodDefinition kTextEditorMethods[] = {
+    PublicConstructor<TextEditor>(),
+    ORRERY_METHOD(TextEditor, get_text),
+    ORRERY_METHOD(TextEditor, set_text),
+    ORRERY_METHOD(TextEditor, get_cursorIndex),
+    ORRERY_METHOD(TextEditor, set_cursorIndex),
+    ORRERY_METHOD(TextEditor, get_selectIndex),
+    ORRERY_METHOD(TextEditor, set_selectIndex),
+    ORRERY_METHOD(TextEditor, ClearCursorPos),
+    ORRERY_METHOD(TextEditor, OnFocus),
+    ORRERY_METHOD(TextEditor, SelectAll),
+    ORRERY_METHOD(TextEditor, DeleteSelection),
+    ORRERY_METHOD(TextEditor, ReplaceSelection),
+    ORRERY_METHOD(TextEditor, Copy),
+    ORRERY_METHOD(TextEditor, Paste),
+    ORRERY_METHOD(TextEditor, ReplaceNewlinesWithSpaces, orrery::kMethodAssembly)};
 
 const FieldDefinition kUtilityStaticFields[] = {
     ORRERY_STATIC_FIELD(GUIUtility::Statics, s_SkinMode, kFieldPrivate | kFieldStatic),
@@ -217,6 +260,11 @@ const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD_NAMED("Button", static_cast<bool (*)(Rect, orrery::String*)>(&GUI::Button)),
     ORRERY_METHOD_NAMED("Button", static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Button)),
     ORRERY_METHOD(GUI, RepeatButton),
+    ORRERY_METHOD(GUI, Slider),
+    ORRERY_METHOD(GUI, HorizontalScrollbar),
+    ORRERY_METHOD(GUI, VerticalScrollbar),
+    ORRERY_METHOD(GUI, Scroller, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUI, ScrollerArrowButton, orrery::kMethodAssembly),
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*)>(&GUI::DrawTexture)),
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*, ScaleMode)>(&GUI::DrawTexture)),
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*, ScaleMode, bool)>(&GUI::DrawTexture)),
@@ -361,6 +409,11 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
      .staticFields = kUtilityStaticFields},
     {.namespaceName = "FenraEngine", .name = "ExitGUIException", ORRERY_CLASS(ExitGUIException),
      .parent = &orrery::ClassOf<orrery::Exception>, .typeAttributes = kSealed},
+    {.namespaceName = "FenraEngine", .name = "GUISliderDragState", ORRERY_CLASS(GUISliderDragState),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kSliderDragStateFields},
+    {.namespaceName = "FenraEngine", .name = "TextEditor", ORRERY_CLASS(TextEditor),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic, .fields = kTextEditorFields,
+     .methods = kTextEditorMethods},
     {.namespaceName = "FenraEngine", .name = "GUIClip", ORRERY_CLASS(GUIClip), .parent = &orrery::ClassOf<orrery::Object>,
      .typeAttributes = kSealed, .methods = kClipMethods},
     {.namespaceName = "FenraEngine", .name = "GUITargetAttribute", ORRERY_CLASS(GUITargetAttribute),
