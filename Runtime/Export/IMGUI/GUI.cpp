@@ -287,6 +287,7 @@ GUI::Statics& GUI::GetStatics()
         statics.beginGroupHint = kBeginGroupHint;
         statics.scrollViewHint = kScrollViewHint;
         statics.nextScrollStepTime = NowTicks();
+        statics.scrollViewStates = orrery::List<GUIScrollViewState*>::New();
     }
     return statics;
 }

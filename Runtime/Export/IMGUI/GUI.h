@@ -11,6 +11,7 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Quaternion.h"
@@ -50,6 +51,18 @@ public:
     float dragStartPos;
     float dragStartValue;
     bool isDragging;
+};
+
+// A scroll view's area, content and wheel scroll, kept per control id.
+class GUIScrollViewState : public orrery::Object
+{
+public:
+    Rect position;
+    Rect visibleRect;
+    Rect viewRect;
+    Vector2 scrollPosition;
+    // scrollPosition replaces the caller's at the next BeginScrollView.
+    bool apply;
 };
 
 // Thrown to leave the GUI code of the current event at once.
@@ -178,6 +191,14 @@ public:
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style, Vector2 scrollOffset);
     static void EndGroup();
 
+    // Content in viewRect seen through position, offset by the scroll position,
+    // with scrollbars where it does not fit (or always, when asked).
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    // The wheel over the view scrolls it at the next BeginScrollView.
+    static void EndScrollView(bool handleScrollWheel);
+
     static Rect Window(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title, GUIStyle* style);
     static Rect DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title, GUIStyle* style,
                          GUISkin* skin, bool forceRectOnLayout);
@@ -200,6 +221,8 @@ public:
         int32_t scrollTroughSide;
         int64_t nextScrollStepTime;
         GUISkin* s_Skin;
+        // The states of the scroll views open now, innermost last.
+        orrery::List<GUIScrollViewState*>* scrollViewStates;
         bool initialized;
     };
 

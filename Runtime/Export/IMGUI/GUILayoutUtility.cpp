@@ -6,6 +6,7 @@
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Screen.h"
+#include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/IMGUI/GUILayout.h"
@@ -214,24 +215,42 @@ void GUILayoutUtility::LayoutRootStack(GUILayoutStack* stack)
     stack->PlaceVertically(stack->rect.m_YMin, ClampTo(stack->maxHeight, minHeight, maxHeight));
 }
 
-GUILayoutStack* GUILayoutUtility::BeginStack(GUIStyle* style, GUILayoutHints* hints)
+GUILayoutStack* GUILayoutUtility::CreateStackOfType(orrery::ReflectionType* type)
 {
-    return OpenStack(orrery::NullCheck(Current()->root), style, hints);
+    orrery::Class* stackClass = orrery::ClassOf<GUILayoutStack>();
+    orrery::Class* klass = orrery_api_class_of_reflection_type(orrery::NullCheck(type));
+    orrery::Class* ancestor = klass;
+    while (ancestor != nullptr && ancestor != stackClass)
+        ancestor = orrery_api_class_parent(ancestor);
+    if (ancestor == nullptr)
+        orrery::ThrowNew<orrery::ArgumentException>("A GUI layout group must be of a GUILayoutStack type.");
+    orrery::Object* created = orrery_api_make_object(klass);
+    orrery::Object* exception = nullptr;
+    orrery_api_run_default_constructor(created, &exception);
+    if (exception != nullptr)
+        orrery::Throw(exception);
+    return static_cast<GUILayoutStack*>(created);
 }
 
-GUILayoutStack* GUILayoutUtility::BeginAreaStack(GUIStyle* style)
+GUILayoutStack* GUILayoutUtility::BeginStack(GUIStyle* style, GUILayoutHints* hints, orrery::ReflectionType* type)
 {
-    return OpenStack(Current()->floating, style, nullptr);
+    return OpenStack(orrery::NullCheck(Current()->root), style, hints, type);
 }
 
-GUILayoutStack* GUILayoutUtility::OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints)
+GUILayoutStack* GUILayoutUtility::BeginAreaStack(GUIStyle* style, orrery::ReflectionType* type)
+{
+    return OpenStack(Current()->floating, style, nullptr, type);
+}
+
+GUILayoutStack* GUILayoutUtility::OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints,
+                                            orrery::ReflectionType* stackType)
 {
     GUILayoutCache* current = Current();
     const EventType type = CurrentEventType();
     GUILayoutStack* stack = nullptr;
     if (type == EventType::Layout || type == EventType::Used)
     {
-        stack = NewStack();
+        stack = CreateStackOfType(stackType);
         stack->set_style(style);
         if (hints != nullptr)
             stack->ApplyHints(hints);
@@ -344,7 +363,7 @@ namespace
 {
 void BeginGroupStack(GUIContent* content, GUIStyle* style, GUILayoutHints* hints, bool vertical)
 {
-    GUILayoutStack* stack = GUILayoutUtility::BeginStack(style, hints);
+    GUILayoutStack* stack = GUILayoutUtility::BeginStack(style, hints, SystemTypeOf<GUILayoutStack>());
     stack->isVertical = vertical;
     if (style != GUIStyle::get_none() || content != GUIContent::get_none())
         GUI::Box(stack->rect, content, style);
@@ -389,7 +408,7 @@ void GUILayout::BeginArea(Rect screenRect)
 void GUILayout::BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style)
 {
     GUI::RequireOnGUI();
-    GUILayoutStack* area = GUILayoutUtility::BeginAreaStack(style);
+    GUILayoutStack* area = GUILayoutUtility::BeginAreaStack(style, SystemTypeOf<GUILayoutStack>());
     if (CurrentEventType() == EventType::Layout)
     {
         area->resetCoords = true;

@@ -13,7 +13,8 @@
 
 namespace FenraEngine
 {
-namespace
+// Named, so that its definitions meet no other module's in a unity unit.
+namespace imgui_module
 {
 using orrery::FieldDefinition;
 using orrery::kFieldPrivate;
@@ -163,6 +164,13 @@ const FieldDefinition kSliderDragStateFields[] = {ORRERY_FIELD(GUISliderDragStat
                                                   ORRERY_FIELD(GUISliderDragState, dragStartValue, orrery::kFieldAssembly),
                                                   ORRERY_FIELD(GUISliderDragState, isDragging, orrery::kFieldAssembly)};
 
+const FieldDefinition kScrollViewStateFields[] = {
+    ORRERY_FIELD(GUIScrollViewState, position, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, visibleRect, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, viewRect, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, scrollPosition, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, apply, orrery::kFieldAssembly)};
+
 const FieldDefinition kTextEditorFields[] = {
     ORRERY_FIELD(TextEditor, keyboardOnScreen),       ORRERY_FIELD(TextEditor, controlID),
     ORRERY_FIELD(TextEditor, style),                  ORRERY_FIELD(TextEditor, multiline),
@@ -234,6 +242,7 @@ const FieldDefinition kGUIStaticFields[] = {
     ORRERY_STATIC_FIELD(GUI::Statics, scrollTroughSide, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUI::Statics, nextScrollStepTime, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUI::Statics, s_Skin, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUI::Statics, scrollViewStates, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUI::Statics, initialized, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD(GUI, get_color),
@@ -280,6 +289,8 @@ const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::BeginGroup)),
     ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*, Vector2)>(&GUI::BeginGroup)),
     ORRERY_METHOD(GUI, EndGroup),
+    ORRERY_METHOD(GUI, BeginScrollView),
+    ORRERY_METHOD(GUI, EndScrollView),
     ORRERY_METHOD(GUI, Window),
     ORRERY_METHOD(GUI, DoWindow, orrery::kMethodAssembly),
     ORRERY_METHOD(GUI, CallWindowDelegate, orrery::kMethodAssembly),
@@ -315,6 +326,14 @@ const FieldDefinition kLayoutStackFields[] = {
 const MethodDefinition kLayoutStackMethods[] = {
     PublicConstructor<GUILayoutStack>(), ORRERY_METHOD(GUILayoutStack, NextCell),
     ORRERY_METHOD(GUILayoutStack, Rewind), ORRERY_METHOD(GUILayoutStack, Append)};
+const FieldDefinition kScrollStackFields[] = {
+    ORRERY_FIELD(GUILayoutScrollStack, calcMinWidth),           ORRERY_FIELD(GUILayoutScrollStack, calcMaxWidth),
+    ORRERY_FIELD(GUILayoutScrollStack, calcMinHeight),          ORRERY_FIELD(GUILayoutScrollStack, calcMaxHeight),
+    ORRERY_FIELD(GUILayoutScrollStack, clientWidth),            ORRERY_FIELD(GUILayoutScrollStack, clientHeight),
+    ORRERY_FIELD(GUILayoutScrollStack, allowHorizontalScroll),  ORRERY_FIELD(GUILayoutScrollStack, allowVerticalScroll),
+    ORRERY_FIELD(GUILayoutScrollStack, needsHorizontalScrollbar), ORRERY_FIELD(GUILayoutScrollStack, needsVerticalScrollbar),
+    ORRERY_FIELD(GUILayoutScrollStack, horizontalScrollbar),    ORRERY_FIELD(GUILayoutScrollStack, verticalScrollbar)};
+const MethodDefinition kScrollStackMethods[] = {PublicConstructor<GUILayoutScrollStack>()};
 const FieldDefinition kWrappedTextCellFields[] = {ORRERY_FIELD(GUIWrappedTextCell, content),
                                                   ORRERY_FIELD(GUIWrappedTextCell, forcedMinHeight),
                                                   ORRERY_FIELD(GUIWrappedTextCell, forcedMaxHeight)};
@@ -334,6 +353,7 @@ const MethodDefinition kLayoutUtilityMethods[] = {
     ORRERY_METHOD(GUILayoutUtility, PerformFullScreenLayout, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, LayoutRootStack, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, LayoutFloatingStacks, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, CreateStackOfType, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, BeginStack, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, EndStack, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, BeginAreaStack, orrery::kMethodAssembly),
@@ -368,6 +388,12 @@ const MethodDefinition kLayoutMethods[] = {
     ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect)>(&GUILayout::BeginArea)),
     ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUILayout::BeginArea)),
     ORRERY_METHOD(GUILayout, EndArea),
+    ORRERY_METHOD_NAMED("BeginScrollView", static_cast<Vector2 (*)(Vector2, GUILayoutHints*)>(&GUILayout::BeginScrollView)),
+    ORRERY_METHOD_NAMED("BeginScrollView",
+                        static_cast<Vector2 (*)(Vector2, bool, bool, GUIStyle*, GUIStyle*, GUIStyle*, GUILayoutHints*)>(
+                            &GUILayout::BeginScrollView)),
+    ORRERY_METHOD_NAMED("EndScrollView", static_cast<void (*)()>(&GUILayout::EndScrollView)),
+    ORRERY_METHOD_NAMED("EndScrollView", static_cast<void (*)(bool)>(&GUILayout::EndScrollView)),
     ORRERY_METHOD(GUILayout, Window),
     ORRERY_METHOD(GUILayout, DoWindow),
     ORRERY_METHOD(GUILayout, Width),
@@ -411,6 +437,8 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
      .parent = &orrery::ClassOf<orrery::Exception>, .typeAttributes = kSealed},
     {.namespaceName = "FenraEngine", .name = "GUISliderDragState", ORRERY_CLASS(GUISliderDragState),
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kSliderDragStateFields},
+    {.namespaceName = "FenraEngine", .name = "GUIScrollViewState", ORRERY_CLASS(GUIScrollViewState),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kScrollViewStateFields},
     {.namespaceName = "FenraEngine", .name = "TextEditor", ORRERY_CLASS(TextEditor),
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic, .fields = kTextEditorFields,
      .methods = kTextEditorMethods},
@@ -437,6 +465,9 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "GUILayoutStack", ORRERY_CLASS(GUILayoutStack),
      .parent = &orrery::ClassOf<GUILayoutCell>, .typeAttributes = orrery::kTypePublic, .fields = kLayoutStackFields,
      .methods = kLayoutStackMethods},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutScrollStack", ORRERY_CLASS(GUILayoutScrollStack),
+     .parent = &orrery::ClassOf<GUILayoutStack>, .typeAttributes = kSealed, .fields = kScrollStackFields,
+     .methods = kScrollStackMethods},
     {.namespaceName = "FenraEngine", .name = "GUIWrappedTextCell", ORRERY_CLASS(GUIWrappedTextCell),
      .parent = &orrery::ClassOf<GUILayoutCell>, .typeAttributes = kSealed, .fields = kWrappedTextCellFields},
     {.namespaceName = "FenraEngine", .name = "GUILayoutCache", ORRERY_CLASS(GUILayoutCache),
@@ -457,6 +488,6 @@ const orrery::AssemblyDefinition kIMGUIModuleAssembly{"FenraEngine.IMGUIModule",
 
 void RegisterEngineIMGUIModule()
 {
-    static const bool s_Registered = (orrery::RegisterAssembly(FenraEngine::kIMGUIModuleAssembly), true);
+    static const bool s_Registered = (orrery::RegisterAssembly(FenraEngine::imgui_module::kIMGUIModuleAssembly), true);
     (void)s_Registered;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
+#include "Runtime/Export/IMGUI/GUILayout.h"
 #include "Runtime/Export/IMGUI/Tests/IMGUITestSupport.h"
 #include "Runtime/Export/IMGUI/TextEditor.h"
 
@@ -186,14 +187,66 @@ private:
     }
 };
 
+// A view 100 x 100 at (100, 100) onto content 80 x 300 holding a box at
+// content y 150; a laid-out view of three buttons beside it.
+FenraEngine::Vector2 s_Scroll(0.0f, 0.0f), s_LaidOutScroll(0.0f, 0.0f);
+FenraEngine::Vector2 s_ContentOrigin(0.0f, 0.0f);
+Rect s_LaidOutButton;
+std::vector<std::string> s_ScrollFailures;
+
+class ScrollViewProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        FenraEngine::GUISkin* skin = GUI::get_skin();
+        s_Scroll = GUI::BeginScrollView(Rect(100.0f, 100.0f, 100.0f, 100.0f), s_Scroll, Rect(0.0f, 0.0f, 80.0f, 300.0f),
+                                        false, false, skin->get_horizontalScrollbar(), skin->get_verticalScrollbar(),
+                                        skin->get_scrollView());
+        s_ContentOrigin = FenraEngine::GUIClip::Unclip(FenraEngine::Vector2(0.0f, 0.0f));
+        GUI::Box(Rect(0.0f, 150.0f, 80.0f, 40.0f), Text(""));
+        GUI::EndScrollView(true);
+
+        // A view onto content that fits: no scrollbar, and the position forced back to 0.
+        const FenraEngine::Vector2 fits =
+            GUI::BeginScrollView(Rect(300.0f, 100.0f, 100.0f, 100.0f), FenraEngine::Vector2(0.0f, 30.0f),
+                                 Rect(0.0f, 0.0f, 50.0f, 50.0f), false, false, skin->get_horizontalScrollbar(),
+                                 skin->get_verticalScrollbar(), skin->get_scrollView());
+        GUI::EndScrollView(true);
+        if (Event::get_current()->get_type() == EventType::Repaint && fits.y != 0.0f)
+            s_ScrollFailures.push_back("content that fits is not scrolled");
+        // With no scrollbar styles the position is only clamped to the content's overhang.
+        GUIStyle* none = GUIStyle::get_none();
+        const FenraEngine::Vector2 clamped =
+            GUI::BeginScrollView(Rect(300.0f, 250.0f, 100.0f, 100.0f), FenraEngine::Vector2(500.0f, 30.0f),
+                                 Rect(0.0f, 0.0f, 150.0f, 120.0f), false, false, none, none, none);
+        GUI::EndScrollView(true);
+        if (Event::get_current()->get_type() == EventType::Repaint && !(clamped.x == 50.0f && clamped.y == 20.0f))
+            s_ScrollFailures.push_back("without scrollbar styles the position is clamped to the overhang");
+
+        FenraEngine::GUILayout::BeginArea(Rect(450.0f, 100.0f, 120.0f, 60.0f));
+        s_LaidOutScroll = FenraEngine::GUILayout::BeginScrollView(s_LaidOutScroll, nullptr);
+        for (const char* label : {"One", "Two", "Three"})
+        {
+            FenraEngine::GUILayout::Button(Text(label));
+            s_LaidOutButton = FenraEngine::GUILayoutUtility::GetRect(10.0f, 10.0f, GUIStyle::get_none(), nullptr);
+        }
+        FenraEngine::GUILayout::EndScrollView();
+        FenraEngine::GUILayout::EndArea();
+    }
+};
+
 const orrery::MethodDefinition kSliderMethods[] = {ORRERY_METHOD(SliderProbe, OnGUI)};
 const orrery::MethodDefinition kSkinMethods[] = {ORRERY_METHOD(SkinLookupProbe, OnGUI)};
 const orrery::MethodDefinition kEditorMethods[] = {ORRERY_METHOD(TextEditorProbe, OnGUI)};
+const orrery::MethodDefinition kScrollViewMethods[] = {ORRERY_METHOD(ScrollViewProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "SliderProbe", ORRERY_CLASS(SliderProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSliderMethods},
     {.namespaceName = "", .name = "SkinLookupProbe", ORRERY_CLASS(SkinLookupProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSkinMethods},
+    {.namespaceName = "", .name = "ScrollViewProbe", ORRERY_CLASS(ScrollViewProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kScrollViewMethods},
     {.namespaceName = "", .name = "TextEditorProbe", ORRERY_CLASS(TextEditorProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kEditorMethods}};
 const orrery::AssemblyDefinition kAssembly{"GUIControlsPlayerTests", kClasses};
@@ -279,8 +332,54 @@ TEST_F(GUIControlsPlayerTest, TheTextEditorKeepsItsIndexesInTheTextAndCopiesThro
         ADD_FAILURE() << failure;
     // The font's managed texture-rebuilt callback is missing from the text module (reported apart).
     for (const LogCapture::Entry& entry : log.GetEntries())
+    {
         if (entry.message.find("InvokeTextureRebuilt_Internal") == std::string::npos)
+        {
             EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+        }
+    }
+}
+void ExpectColour(const uint8_t* pixel, int r, int g, int b)
+{
+    EXPECT_NEAR(pixel[0], r, 3);
+    EXPECT_NEAR(pixel[1], g, 3);
+    EXPECT_NEAR(pixel[2], b, 3);
+}
+
+TEST(GUIControlsPlayerThroughTheDevice, AScrollViewClipsItsContentAndScrollsByItsScrollbar)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Scroll = s_LaidOutScroll = FenraEngine::Vector2(0.0f, 0.0f);
+    s_ScrollFailures.clear();
+    GameTestScene game{{"GUIControlsPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(imgui_test_support::ProbeScene("GUIControlsPlayerTests", "ScrollViewProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    // The vertical scrollbar takes x 185..200: arrows 15 high at either end, a trough of 70
+    // for 300 points of content, its thumb a third of it. Dragging the thumb 35 down
+    // scrolls by 150.
+    InputScript script = Script("2 touch began 0 192 120\n3 touch moved 0 192 155\n4 touch ended 0 192 155\n");
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 6, script);
+    game.Stop();
+    ASSERT_FALSE(frame.rgba.empty());
+    EXPECT_NEAR(s_Scroll.y, 150.0f, 1e-3f);
+    EXPECT_EQ(s_Scroll.x, 0.0f);
+    EXPECT_EQ(s_ContentOrigin, FenraEngine::Vector2(100.0f, -50.0f));
+    for (const std::string& failure : s_ScrollFailures)
+        ADD_FAILURE() << failure;
+
+    // The box at content y 150 now shows at the view's top; nothing lies below it, and
+    // the content stops at the clip's right edge, where the scrollbar begins.
+    const float a = 200.0f / 255.0f;
+    const int blended = int(40.0f * a + 0.5f);
+    const int blendedBlue = int(40.0f * a + 255.0f * (1.0f - a) + 0.5f);
+    ExpectColour(imgui_test_support::PixelAt(frame, 140, 120), blended, blended, blendedBlue);
+    ExpectColour(imgui_test_support::PixelAt(frame, 140, 170), 0, 0, 255);
+    ExpectColour(imgui_test_support::PixelAt(frame, 140, 95), 0, 0, 255);
+    // A laid-out view in a 120 x 60 area: the buttons are taller than it, so its vertical
+    // scrollbar narrows them to 120 - 15 less their margins.
+    EXPECT_GT(s_LaidOutButton.m_YMin, 60.0f);
+    ExpectNoErrors(log);
 }
 }
 }
