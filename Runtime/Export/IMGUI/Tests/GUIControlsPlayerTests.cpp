@@ -12,6 +12,7 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/IMGUI/Event.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/IMGUI/GUILayout.h"
 #include "Runtime/Export/IMGUI/Tests/IMGUITestSupport.h"
@@ -236,10 +237,28 @@ public:
     }
 };
 
+// A white blit and a red rounded rectangle, each far larger than the group it is drawn in.
+class ClippedTextureProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnGUI()
+    {
+        FenraEngine::Texture2D* white = FenraEngine::Texture2D::get_whiteTexture();
+        GUI::BeginGroup(Rect(300.0f, 100.0f, 50.0f, 50.0f));
+        GUI::DrawTexture(Rect(-100.0f, -100.0f, 300.0f, 300.0f), white, FenraEngine::ScaleMode::StretchToFill, false);
+        GUI::EndGroup();
+        GUI::BeginGroup(Rect(300.0f, 250.0f, 50.0f, 50.0f));
+        GUI::DrawTexture(Rect(-100.0f, -100.0f, 300.0f, 300.0f), white, FenraEngine::ScaleMode::StretchToFill, true,
+                         0.0f, FenraEngine::Color(1.0f, 0.0f, 0.0f, 1.0f), 2.0f, 8.0f);
+        GUI::EndGroup();
+    }
+};
+
 const orrery::MethodDefinition kSliderMethods[] = {ORRERY_METHOD(SliderProbe, OnGUI)};
 const orrery::MethodDefinition kSkinMethods[] = {ORRERY_METHOD(SkinLookupProbe, OnGUI)};
 const orrery::MethodDefinition kEditorMethods[] = {ORRERY_METHOD(TextEditorProbe, OnGUI)};
 const orrery::MethodDefinition kScrollViewMethods[] = {ORRERY_METHOD(ScrollViewProbe, OnGUI)};
+const orrery::MethodDefinition kClippedTextureMethods[] = {ORRERY_METHOD(ClippedTextureProbe, OnGUI)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "SliderProbe", ORRERY_CLASS(SliderProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSliderMethods},
@@ -247,6 +266,8 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kSkinMethods},
     {.namespaceName = "", .name = "ScrollViewProbe", ORRERY_CLASS(ScrollViewProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kScrollViewMethods},
+    {.namespaceName = "", .name = "ClippedTextureProbe", ORRERY_CLASS(ClippedTextureProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kClippedTextureMethods},
     {.namespaceName = "", .name = "TextEditorProbe", ORRERY_CLASS(TextEditorProbe),
      .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kEditorMethods}};
 const orrery::AssemblyDefinition kAssembly{"GUIControlsPlayerTests", kClasses};
@@ -379,6 +400,34 @@ TEST(GUIControlsPlayerThroughTheDevice, AScrollViewClipsItsContentAndScrollsByIt
     // A laid-out view in a 120 x 60 area: the buttons are taller than it, so its vertical
     // scrollbar narrows them to 120 - 15 less their margins.
     EXPECT_GT(s_LaidOutButton.m_YMin, 60.0f);
+    ExpectNoErrors(log);
+}
+TEST(GUIControlsPlayerThroughTheDevice, BlitsAndRoundedRectanglesAreClippedByTheirGroup)
+{
+    orrery::RegisterAssembly(kAssembly);
+    GameTestScene game{{"GUIControlsPlayerTests.dll"}};
+    ASSERT_TRUE(game.Build(imgui_test_support::ProbeScene("GUIControlsPlayerTests", "ClippedTextureProbe")));
+    LogCapture log;
+    ASSERT_TRUE(game.Start());
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
+    game.Stop();
+    ASSERT_FALSE(frame.rgba.empty());
+    struct Case
+    {
+        const char* what;
+        int x, y, r, g, b;
+    };
+    const Case cases[] = {{"blit inside its group", 325, 125, 255, 255, 255},
+                          {"blit left of its group", 290, 125, 0, 0, 255},
+                          {"blit below its group", 325, 160, 0, 0, 255},
+                          {"rounded rectangle inside its group", 325, 275, 255, 0, 0},
+                          {"rounded rectangle right of its group", 360, 275, 0, 0, 255},
+                          {"rounded rectangle above its group", 325, 240, 0, 0, 255}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ExpectColour(imgui_test_support::PixelAt(frame, c.x, c.y), c.r, c.g, c.b);
+    }
     ExpectNoErrors(log);
 }
 }
