@@ -177,7 +177,7 @@ void GUIUtility::EndGUI(int32_t layoutType)
                 GUILayoutUtility::PerformFullScreenLayout();
             GUILayoutUtility::SelectCache(GetStatics().s_OriginalID, false);
         }
-        GUIContent::Temp(orrery::String::New(""));
+        GUIContent::ClearStaticCache();
     }
     catch (...)
     {

@@ -40,10 +40,21 @@ float ClampTo(float value, float low, float high)
 }
 
 // A style whose content wraps to the width it gets.
-bool IsHeightDependantOnWidth(GUIStyle* style)
+// The size limits the last maxWidth and maxHeight hints set, 0 where none does.
+Vector2 MaximumSizeOf(GUILayoutHints* hints)
 {
-    return style->get_fixedHeight() == 0.0f && style->get_wordWrap() &&
-           style->get_imagePosition() != ImagePosition::ImageOnly;
+    Vector2 constraints{0.0f, 0.0f};
+    if (hints == nullptr)
+        return constraints;
+    for (int32_t i = 0; i < hints->GetLength(); ++i)
+    {
+        GUILayoutHint* hint = orrery::NullCheck((*hints)[i]);
+        if (hint->kind == GUILayoutHintKind::maxWidth)
+            constraints.x = hint->value;
+        else if (hint->kind == GUILayoutHintKind::maxHeight)
+            constraints.y = hint->value;
+    }
+    return constraints;
 }
 }
 
@@ -293,7 +304,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutHi
         return GetStatics().placeholderRect;
     if (type != EventType::Layout)
         return root->NextCell()->rect;
-    if (IsHeightDependantOnWidth(style))
+    if (orrery::NullCheck(style)->get_isHeightDependantOnWidth())
     {
         GUIWrappedTextCell* cell = orrery::New<GUIWrappedTextCell>();
         cell->Construct(style, content, hints);
@@ -301,7 +312,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutHi
     }
     else
     {
-        const Vector2 size = style->CalcSize(content);
+        const Vector2 size = style->CalcSizeWithConstraints(content, MaximumSizeOf(hints));
         GUILayoutCell* cell = orrery::New<GUILayoutCell>();
         cell->Construct(size.x, size.x, size.y, size.y, style, hints);
         root->Append(cell);

@@ -147,6 +147,11 @@ GUIStyleState* GUIStyle::get_normal() { return StateAt(m_Normal, 0); }
 GUIStyleState* GUIStyle::get_hover() { return StateAt(m_Hover, 1); }
 GUIStyleState* GUIStyle::get_active() { return StateAt(m_Active, 2); }
 GUIStyleState* GUIStyle::get_onNormal() { return StateAt(m_OnNormal, 4); }
+GUIStyleState* GUIStyle::get_focused() { return StateAt(m_Focused, 3); }
+GUIStyleState* GUIStyle::get_onHover() { return StateAt(m_OnHover, 5); }
+GUIStyleState* GUIStyle::get_onActive() { return StateAt(m_OnActive, 6); }
+GUIStyleState* GUIStyle::get_onFocused() { return StateAt(m_OnFocused, 7); }
+RectOffset* GUIStyle::get_overflow() { return OffsetAt(m_Overflow, 3); }
 RectOffset* GUIStyle::get_border() { return OffsetAt(m_Border, 0); }
 RectOffset* GUIStyle::get_margin() { return OffsetAt(m_Margin, 1); }
 RectOffset* GUIStyle::get_padding() { return OffsetAt(m_Padding, 2); }
@@ -260,13 +265,28 @@ void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isAct
 
 Vector2 GUIStyle::CalcSize(GUIContent* content)
 {
+    return CalcSizeWithConstraints(content, Vector2{0.0f, 0.0f});
+}
+
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+{
     static InternalCall<void(void*, GUIContent*, Vector2*, Vector2*)> s_Call(
         "FenraEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,FenraEngine.GUIContent,"
         "FenraEngine.Vector2&,FenraEngine.Vector2&)");
-    Vector2 constraints{0.0f, 0.0f};
     Vector2 size{0.0f, 0.0f};
     s_Call(m_Ptr, content, &constraints, &size);
     return size;
+}
+
+bool GUIStyle::get_isHeightDependantOnWidth()
+{
+    return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != ImagePosition::ImageOnly;
+}
+
+orrery::String* GUIStyle::ToString()
+{
+    orrery::String* name = get_name();
+    return orrery::String::New(("GUIStyle '" + (name != nullptr ? name->ToUtf8() : std::string()) + "'").c_str());
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
@@ -321,6 +341,33 @@ void GUIContent::Construct(orrery::String* text, Texture* image, orrery::String*
     m_Text = text;
     m_Image = image;
     m_Tooltip = tooltip;
+}
+
+void GUIContent::Construct(GUIContent* source)
+{
+    orrery::NullCheck(source);
+    Construct(source->m_Text, source->m_Image, source->m_Tooltip);
+}
+
+void GUIContent::ClearStaticCache()
+{
+    Statics& statics = StaticsOf<Statics, GUIContent>();
+    orrery::String* empty = orrery::String::New("");
+    if (statics.s_Text != nullptr)
+    {
+        statics.s_Text->m_Text = nullptr;
+        statics.s_Text->m_Tooltip = empty;
+    }
+    if (statics.s_Image != nullptr)
+    {
+        statics.s_Image->m_Image = nullptr;
+        statics.s_Image->m_Tooltip = empty;
+    }
+    if (statics.s_TextImage != nullptr)
+    {
+        statics.s_TextImage->m_Text = nullptr;
+        statics.s_TextImage->m_Image = nullptr;
+    }
 }
 
 GUIContent* GUIContent::get_none()
@@ -381,10 +428,21 @@ orrery::String* StyleKey(orrery::String* name)
 }
 }
 
+void GUISkinSettings::Construct()
+{
+    m_DoubleClickSelectsWord = true;
+    m_TripleClickSelectsLine = true;
+    m_CursorColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    m_CursorFlashSpeed = -1.0f;
+    m_SelectionColor = Color(0.5f, 0.5f, 1.0f, 1.0f);
+}
+
 void GUISkin::Construct()
 {
     ScriptableObject::Construct();
     m_CustomStyles = orrery::ArrayOf<GUIStyle*>::New(1);
+    m_Settings = orrery::New<GUISkinSettings>();
+    m_Settings->Construct();
 }
 
 GUIStyle** GUISkin::BuiltinSlot(int index)

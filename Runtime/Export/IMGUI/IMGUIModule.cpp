@@ -78,7 +78,10 @@ const FieldDefinition kStyleFields[] = {
     ORRERY_FIELD(GUIStyle, m_Ptr, kFieldPrivate),        ORRERY_FIELD(GUIStyle, m_Normal, kFieldPrivate),
     ORRERY_FIELD(GUIStyle, m_Hover, kFieldPrivate),      ORRERY_FIELD(GUIStyle, m_Active, kFieldPrivate),
     ORRERY_FIELD(GUIStyle, m_OnNormal, kFieldPrivate),   ORRERY_FIELD(GUIStyle, m_Border, kFieldPrivate),
-    ORRERY_FIELD(GUIStyle, m_Padding, kFieldPrivate),    ORRERY_FIELD(GUIStyle, m_Margin, kFieldPrivate)};
+    ORRERY_FIELD(GUIStyle, m_Padding, kFieldPrivate),    ORRERY_FIELD(GUIStyle, m_Margin, kFieldPrivate),
+    ORRERY_FIELD(GUIStyle, m_Focused, kFieldPrivate),    ORRERY_FIELD(GUIStyle, m_OnHover, kFieldPrivate),
+    ORRERY_FIELD(GUIStyle, m_OnActive, kFieldPrivate),   ORRERY_FIELD(GUIStyle, m_OnFocused, kFieldPrivate),
+    ORRERY_FIELD(GUIStyle, m_Overflow, kFieldPrivate)};
 const FieldDefinition kStyleStaticFields[] = {ORRERY_STATIC_FIELD(GUIStyle::Statics, s_None, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kStyleMethods[] = {
     PublicConstructor<GUIStyle>(),
@@ -89,6 +92,14 @@ const MethodDefinition kStyleMethods[] = {
     ORRERY_METHOD(GUIStyle, get_hover),
     ORRERY_METHOD(GUIStyle, get_active),
     ORRERY_METHOD(GUIStyle, get_onNormal),
+    ORRERY_METHOD(GUIStyle, get_focused),
+    ORRERY_METHOD(GUIStyle, get_onHover),
+    ORRERY_METHOD(GUIStyle, get_onActive),
+    ORRERY_METHOD(GUIStyle, get_onFocused),
+    ORRERY_METHOD(GUIStyle, get_overflow),
+    ORRERY_METHOD(GUIStyle, CalcSizeWithConstraints),
+    ORRERY_METHOD(GUIStyle, get_isHeightDependantOnWidth),
+    ORRERY_METHOD(GUIStyle, ToString),
     ORRERY_METHOD(GUIStyle, get_border),
     ORRERY_METHOD(GUIStyle, get_padding),
     ORRERY_METHOD(GUIStyle, get_margin),
@@ -120,6 +131,8 @@ const FieldDefinition kContentFields[] = {ORRERY_FIELD(GUIContent, m_Text, kFiel
                                           ORRERY_FIELD(GUIContent, m_Tooltip, kFieldPrivate)};
 const FieldDefinition kContentStaticFields[] = {
     ORRERY_STATIC_FIELD(GUIContent::Statics, s_Text, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUIContent::Statics, s_Image, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUIContent::Statics, s_TextImage, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUIContent::Statics, s_None, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kContentMethods[] = {
     PublicConstructor<GUIContent>(),
@@ -132,7 +145,9 @@ const MethodDefinition kContentMethods[] = {
     ORRERY_METHOD(GUIContent, get_tooltip),
     ORRERY_METHOD(GUIContent, set_tooltip),
     ORRERY_METHOD(GUIContent, get_none),
+    PublicConstructor<GUIContent, GUIContent*>(),
     ORRERY_METHOD(GUIContent, Temp, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUIContent, ClearStaticCache, orrery::kMethodAssembly),
 };
 
 const FieldDefinition kSkinFields[] = {
@@ -145,7 +160,7 @@ const FieldDefinition kSkinFields[] = {
     ORRERY_FIELD(GUISkin, m_horizontalScrollbarLeftButton), ORRERY_FIELD(GUISkin, m_horizontalScrollbarRightButton),
     ORRERY_FIELD(GUISkin, m_verticalScrollbar), ORRERY_FIELD(GUISkin, m_verticalScrollbarThumb),
     ORRERY_FIELD(GUISkin, m_verticalScrollbarUpButton), ORRERY_FIELD(GUISkin, m_verticalScrollbarDownButton),
-    ORRERY_FIELD(GUISkin, m_ScrollView), ORRERY_FIELD(GUISkin, m_CustomStyles),
+    ORRERY_FIELD(GUISkin, m_ScrollView), ORRERY_FIELD(GUISkin, m_CustomStyles), ORRERY_FIELD(GUISkin, m_Settings),
     ORRERY_FIELD(GUISkin, m_Styles, kFieldPrivate | orrery::kFieldNotSerialized)};
 const FieldDefinition kSkinStaticFields[] = {
     ORRERY_STATIC_FIELD(GUISkin::Statics, current, kFieldPrivate | kFieldStatic),
@@ -156,9 +171,17 @@ const MethodDefinition kSkinMethods[] = {
     ORRERY_METHOD(GUISkin, get_button), ORRERY_METHOD(GUISkin, get_label), ORRERY_METHOD(GUISkin, get_window),
     ORRERY_METHOD(GUISkin, MakeCurrent), ORRERY_METHOD(GUISkin, get_current),
     ORRERY_METHOD(GUISkin, get_horizontalScrollbar), ORRERY_METHOD(GUISkin, get_verticalScrollbar),
-    ORRERY_METHOD(GUISkin, get_scrollView), ORRERY_METHOD(GUISkin, set_label), ORRERY_METHOD(GUISkin, Apply),
+    ORRERY_METHOD(GUISkin, get_scrollView), ORRERY_METHOD(GUISkin, get_settings), ORRERY_METHOD(GUISkin, set_label), ORRERY_METHOD(GUISkin, Apply),
     ORRERY_METHOD(GUISkin, BuildStyleCache), ORRERY_METHOD(GUISkin, FindStyle), ORRERY_METHOD(GUISkin, GetStyle),
     ORRERY_METHOD(GUISkin, get_error)};
+
+const FieldDefinition kSkinSettingsFields[] = {
+    ORRERY_FIELD(GUISkinSettings, m_DoubleClickSelectsWord, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_TripleClickSelectsLine, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_CursorColor, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_CursorFlashSpeed, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_SelectionColor, kFieldPrivate)};
+const MethodDefinition kSkinSettingsMethods[] = {PublicConstructor<GUISkinSettings>()};
 
 const FieldDefinition kSliderDragStateFields[] = {ORRERY_FIELD(GUISliderDragState, dragStartPos, orrery::kFieldAssembly),
                                                   ORRERY_FIELD(GUISliderDragState, dragStartValue, orrery::kFieldAssembly),
@@ -424,6 +447,9 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "GUIContent", ORRERY_CLASS(GUIContent), .parent = &orrery::ClassOf<orrery::Object>,
      .typeAttributes = kSerializableClass, .fields = kContentFields, .methods = kContentMethods,
      .staticSize = sizeof(GUIContent::Statics), .staticFields = kContentStaticFields},
+    {.namespaceName = "FenraEngine", .name = "GUISkinSettings", ORRERY_CLASS(GUISkinSettings),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSerializableClass, .fields = kSkinSettingsFields,
+     .methods = kSkinSettingsMethods},
     {.namespaceName = "FenraEngine", .name = "GUISkin", ORRERY_CLASS(GUISkin), .parent = &orrery::ClassOf<ScriptableObject>,
      .typeAttributes = kSealed, .fields = kSkinFields, .methods = kSkinMethods, .staticSize = sizeof(GUISkin::Statics),
      .staticFields = kSkinStaticFields},

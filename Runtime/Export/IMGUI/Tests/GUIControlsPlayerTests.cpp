@@ -71,6 +71,10 @@ struct SkinFindings
     bool unknownGivesRedError = false;
     bool customReplacesInMapOnly = false;
     bool destroyedFindsNothing = false;
+    bool newSkinHasDefaultSettings = false;
+    bool wrappedLabelDependsOnWidth = false;
+    bool hoverWrapperIsKept = false;
+    std::string buttonDescription;
 };
 SkinFindings s_Skin;
 
@@ -84,6 +88,14 @@ public:
         s_Skin.ran = true;
         FenraEngine::GUISkin* skin = GUI::get_skin();
         s_Skin.upperCaseFindsButton = skin->GetStyle(Text("BUTTON")) == skin->get_button();
+        s_Skin.wrappedLabelDependsOnWidth = skin->get_label()->get_isHeightDependantOnWidth() &&
+                                            !skin->get_button()->get_isHeightDependantOnWidth();
+        s_Skin.buttonDescription = skin->get_button()->ToString()->ToUtf8();
+        GUIStyle* hovered = skin->get_box();
+        FenraEngine::GUIStyleState* hover = hovered->get_hover();
+        hovered->get_onFocused();
+        hovered->get_normal();
+        s_Skin.hoverWrapperIsKept = hovered->get_hover() == hover;
         GUIStyle* unknown = skin->GetStyle(Text("no such style"));
         const FenraEngine::Color red = unknown->get_normal()->get_textColor();
         s_Skin.unknownGivesRedError = unknown == FenraEngine::GUISkin::get_error() && red.r == 1.0f && red.g == 0.0f &&
@@ -97,6 +109,10 @@ public:
         custom->Construct();
         custom->set_name(Text("Label"));
         (*made->m_CustomStyles)[0] = custom;
+        FenraEngine::GUISkinSettings* settings = made->get_settings();
+        s_Skin.newSkinHasDefaultSettings = settings->m_DoubleClickSelectsWord && settings->m_TripleClickSelectsLine &&
+                                           settings->m_CursorFlashSpeed == -1.0f && settings->m_SelectionColor.b == 1.0f &&
+                                           settings->m_SelectionColor.r == 0.5f;
         made->Apply();
         s_Skin.allBuiltinsNamed = made->get_scrollView() != nullptr &&
                                   made->get_scrollView()->get_name()->ToUtf8() == "scrollview" &&
@@ -330,6 +346,10 @@ TEST_F(GUIControlsPlayerTest, TheSkinFindsStylesByNameInAnyCaseAndWarnsOfUnknown
     EXPECT_TRUE(s_Skin.allBuiltinsNamed);
     EXPECT_TRUE(s_Skin.customReplacesInMapOnly);
     EXPECT_TRUE(s_Skin.destroyedFindsNothing);
+    EXPECT_TRUE(s_Skin.newSkinHasDefaultSettings);
+    EXPECT_TRUE(s_Skin.wrappedLabelDependsOnWidth);
+    EXPECT_TRUE(s_Skin.hoverWrapperIsKept);
+    EXPECT_NE(s_Skin.buttonDescription.find("button"), std::string::npos);
     bool warned = false, noCustom = false, destroyed = false;
     for (const LogCapture::Entry& entry : log.GetEntries())
     {
