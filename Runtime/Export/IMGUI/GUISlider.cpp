@@ -27,10 +27,11 @@ int64_t Now()
            10;
 }
 
-// A scrollbar's part style: the trough style's name with the part's suffix.
-GUIStyle* PartStyle(GUISkin* skin, const std::string& name)
+// A scrollbar's part style in the current skin: the trough style's name with the part's suffix.
+GUIStyle* PartStyle(GUIStyle* trough, const char* suffix)
 {
-    return skin->GetStyle(orrery::String::New(name.c_str()));
+    const std::string name = orrery::NullCheck(trough)->get_name()->ToUtf8() + suffix;
+    return orrery::NullCheck(GUI::get_skin())->GetStyle(orrery::String::New(name.c_str()));
 }
 
 // One slider's handling of the current event.
@@ -277,19 +278,15 @@ float GUI::Slider(Rect position, float value, float size, float start, float end
 float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
                                GUIStyle* style)
 {
-    GUISkin* skin = orrery::NullCheck(get_skin());
-    const std::string name = orrery::NullCheck(style)->get_name()->ToUtf8();
-    return Scroller(position, value, size, leftValue, rightValue, style, PartStyle(skin, name + "thumb"),
-                    PartStyle(skin, name + "leftbutton"), PartStyle(skin, name + "rightbutton"), true);
+    return Scroller(position, value, size, leftValue, rightValue, style, PartStyle(style, "thumb"),
+                    PartStyle(style, "leftbutton"), PartStyle(style, "rightbutton"), true);
 }
 
 float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
                              GUIStyle* style)
 {
-    GUISkin* skin = orrery::NullCheck(get_skin());
-    const std::string name = orrery::NullCheck(style)->get_name()->ToUtf8();
-    return Scroller(position, value, size, topValue, bottomValue, style, PartStyle(skin, name + "thumb"),
-                    PartStyle(skin, name + "upbutton"), PartStyle(skin, name + "downbutton"), false);
+    return Scroller(position, value, size, topValue, bottomValue, style, PartStyle(style, "thumb"),
+                    PartStyle(style, "upbutton"), PartStyle(style, "downbutton"), false);
 }
 
 float GUI::Scroller(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
