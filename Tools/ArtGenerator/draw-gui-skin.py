@@ -24,6 +24,9 @@ PANELS = {
     "button-active.png": ((120, 120, 120, 255), (34, 34, 34, 255)),
     "window.png": ((120, 120, 120, 255), (50, 50, 50, 230)),
     "window-focused.png": ((180, 180, 180, 255), (60, 60, 60, 240)),
+    # Slider and scrollbar troughs, and the thumbs dragged along them.
+    "trough.png": ((90, 90, 90, 255), (25, 25, 25, 220)),
+    "thumb.png": ((200, 200, 200, 255), (150, 150, 150, 255)),
 }
 
 

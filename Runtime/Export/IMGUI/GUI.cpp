@@ -177,7 +177,7 @@ void GUIUtility::EndGUI(int32_t layoutType)
                 GUILayoutUtility::PerformFullScreenLayout();
             GUILayoutUtility::SelectCache(GetStatics().s_OriginalID, false);
         }
-        GUIContent::Temp(orrery::String::New(""));
+        GUIContent::ClearStaticCache();
     }
     catch (...)
     {
@@ -287,6 +287,7 @@ GUI::Statics& GUI::GetStatics()
         statics.beginGroupHint = kBeginGroupHint;
         statics.scrollViewHint = kScrollViewHint;
         statics.nextScrollStepTime = NowTicks();
+        statics.scrollViewStates = orrery::List<GUIScrollViewState*>::New();
     }
     return statics;
 }

@@ -11,6 +11,7 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/Core/Attributes.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Quaternion.h"
@@ -41,6 +42,27 @@ class WindowFunction : public orrery::MulticastDelegate
 {
 public:
     void Invoke(int32_t id);
+};
+
+// A slider's drag, kept per control id.
+class GUISliderDragState : public orrery::Object
+{
+public:
+    float dragStartPos;
+    float dragStartValue;
+    bool isDragging;
+};
+
+// A scroll view's area, content and wheel scroll, kept per control id.
+class GUIScrollViewState : public orrery::Object
+{
+public:
+    Rect position;
+    Rect visibleRect;
+    Rect viewRect;
+    Vector2 scrollPosition;
+    // scrollPosition replaces the caller's at the next BeginScrollView.
+    bool apply;
 };
 
 // Thrown to leave the GUI code of the current event at once.
@@ -136,6 +158,18 @@ public:
     static bool Button(Rect position, orrery::String* text);
     static bool Button(Rect position, GUIContent* content, GUIStyle* style);
     static bool RepeatButton(Rect position, GUIContent* content, GUIStyle* style, FocusType focus);
+    // A thumb of extent size (in value units) between start and end; id 0 takes one.
+    static float Slider(Rect position, float value, float size, float start, float end, GUIStyle* slider,
+                        GUIStyle* thumb, bool horiz, int32_t id);
+    // A slider between two arrow buttons; its part styles come from the skin by the style's name.
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
+                                     GUIStyle* style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
+                                   GUIStyle* style);
+    static float Scroller(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
+                          GUIStyle* thumb, GUIStyle* leftButton, GUIStyle* rightButton, bool horiz);
+    // True when the held arrow takes a step now: at once, then after a pause, then repeating.
+    static bool ScrollerArrowButton(int32_t scrollerID, Rect rect, GUIStyle* style);
     static void DrawTexture(Rect position, Texture* image);
     static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode);
     static void DrawTexture(Rect position, Texture* image, ScaleMode scaleMode, bool alphaBlend);
@@ -156,6 +190,14 @@ public:
     // Draws the style behind the group unless both content and style are none.
     static void BeginGroup(Rect position, GUIContent* content, GUIStyle* style, Vector2 scrollOffset);
     static void EndGroup();
+
+    // Content in viewRect seen through position, offset by the scroll position,
+    // with scrollbars where it does not fit (or always, when asked).
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal,
+                                   bool alwaysShowVertical, GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar,
+                                   GUIStyle* background);
+    // The wheel over the view scrolls it at the next BeginScrollView.
+    static void EndScrollView(bool handleScrollWheel);
 
     static Rect Window(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title, GUIStyle* style);
     static Rect DoWindow(int32_t id, Rect clientRect, WindowFunction* function, GUIContent* title, GUIStyle* style,
@@ -179,6 +221,8 @@ public:
         int32_t scrollTroughSide;
         int64_t nextScrollStepTime;
         GUISkin* s_Skin;
+        // The states of the scroll views open now, innermost last.
+        orrery::List<GUIScrollViewState*>* scrollViewStates;
         bool initialized;
     };
 

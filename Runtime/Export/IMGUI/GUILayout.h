@@ -126,6 +126,31 @@ private:
     void PlaceAxis(const Axis& axis, float position, float size);
 };
 
+// The stack of a laid-out scroll view: its content may be larger than the
+// view; clientWidth and clientHeight are the content's placed size.
+class GUILayoutScrollStack : public GUILayoutStack
+{
+public:
+    float calcMinWidth;
+    float calcMaxWidth;
+    float calcMinHeight;
+    float calcMaxHeight;
+    float clientWidth;
+    float clientHeight;
+    bool allowHorizontalScroll;
+    bool allowVerticalScroll;
+    bool needsHorizontalScrollbar;
+    bool needsVerticalScrollbar;
+    GUIStyle* horizontalScrollbar;
+    GUIStyle* verticalScrollbar;
+
+    void Construct();
+    void ComputeWidth() override;
+    void PlaceHorizontally(float x, float width) override;
+    void ComputeHeight() override;
+    void PlaceVertically(float y, float height) override;
+};
+
 // Content whose height depends on its width: measured once its width is placed.
 class GUIWrappedTextCell : public GUILayoutCell
 {
@@ -161,9 +186,11 @@ public:
     static void PerformFullScreenLayout();
     static void LayoutRootStack(GUILayoutStack* stack);
     static void LayoutFloatingStacks(GUILayoutStack* floating);
-    static GUILayoutStack* BeginStack(GUIStyle* style, GUILayoutHints* hints);
+    // A new stack of the type (a GUILayoutStack kind; ArgumentException otherwise).
+    static GUILayoutStack* CreateStackOfType(orrery::ReflectionType* type);
+    static GUILayoutStack* BeginStack(GUIStyle* style, GUILayoutHints* hints, orrery::ReflectionType* type);
     // As BeginStack, among the floating stacks that are laid out on their own.
-    static GUILayoutStack* BeginAreaStack(GUIStyle* style);
+    static GUILayoutStack* BeginAreaStack(GUIStyle* style, orrery::ReflectionType* type);
     static void EndStack();
     static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutHints* hints);
     static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutHints* hints);
@@ -185,7 +212,8 @@ public:
 private:
     static GUILayoutCache* Current();
     // Records a new stack into root, or replays root's next one, and makes it the innermost.
-    static GUILayoutStack* OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints);
+    static GUILayoutStack* OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints,
+                                     orrery::ReflectionType* type);
     static void LayoutScreen(bool limitToRoot);
 };
 
@@ -223,6 +251,13 @@ public:
     static void BeginArea(Rect screenRect);
     static void BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style);
     static void EndArea();
+    // A view onto laid-out content that may be larger than it, with the skin's scrollbars.
+    static Vector2 BeginScrollView(Vector2 scrollPosition, GUILayoutHints* hints);
+    static Vector2 BeginScrollView(Vector2 scrollPosition, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   GUIStyle* horizontalScrollbar, GUIStyle* verticalScrollbar, GUIStyle* background,
+                                   GUILayoutHints* hints);
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
     static Rect Window(int32_t id, Rect screenRect, WindowFunction* func, orrery::String* text, GUILayoutHints* hints);
     static Rect DoWindow(int32_t id, Rect screenRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
                          GUILayoutHints* hints);

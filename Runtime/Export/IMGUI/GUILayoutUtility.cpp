@@ -6,6 +6,7 @@
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/Screen.h"
+#include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/IMGUI/GUILayout.h"
@@ -39,10 +40,21 @@ float ClampTo(float value, float low, float high)
 }
 
 // A style whose content wraps to the width it gets.
-bool IsHeightDependantOnWidth(GUIStyle* style)
+// The size limits the last maxWidth and maxHeight hints set, 0 where none does.
+Vector2 MaximumSizeOf(GUILayoutHints* hints)
 {
-    return style->get_fixedHeight() == 0.0f && style->get_wordWrap() &&
-           style->get_imagePosition() != ImagePosition::ImageOnly;
+    Vector2 constraints{0.0f, 0.0f};
+    if (hints == nullptr)
+        return constraints;
+    for (int32_t i = 0; i < hints->GetLength(); ++i)
+    {
+        GUILayoutHint* hint = orrery::NullCheck((*hints)[i]);
+        if (hint->kind == GUILayoutHintKind::maxWidth)
+            constraints.x = hint->value;
+        else if (hint->kind == GUILayoutHintKind::maxHeight)
+            constraints.y = hint->value;
+    }
+    return constraints;
 }
 }
 
@@ -214,24 +226,42 @@ void GUILayoutUtility::LayoutRootStack(GUILayoutStack* stack)
     stack->PlaceVertically(stack->rect.m_YMin, ClampTo(stack->maxHeight, minHeight, maxHeight));
 }
 
-GUILayoutStack* GUILayoutUtility::BeginStack(GUIStyle* style, GUILayoutHints* hints)
+GUILayoutStack* GUILayoutUtility::CreateStackOfType(orrery::ReflectionType* type)
 {
-    return OpenStack(orrery::NullCheck(Current()->root), style, hints);
+    orrery::Class* stackClass = orrery::ClassOf<GUILayoutStack>();
+    orrery::Class* klass = orrery_api_class_of_reflection_type(orrery::NullCheck(type));
+    orrery::Class* ancestor = klass;
+    while (ancestor != nullptr && ancestor != stackClass)
+        ancestor = orrery_api_class_parent(ancestor);
+    if (ancestor == nullptr)
+        orrery::ThrowNew<orrery::ArgumentException>("A GUI layout group must be of a GUILayoutStack type.");
+    orrery::Object* created = orrery_api_make_object(klass);
+    orrery::Object* exception = nullptr;
+    orrery_api_run_default_constructor(created, &exception);
+    if (exception != nullptr)
+        orrery::Throw(exception);
+    return static_cast<GUILayoutStack*>(created);
 }
 
-GUILayoutStack* GUILayoutUtility::BeginAreaStack(GUIStyle* style)
+GUILayoutStack* GUILayoutUtility::BeginStack(GUIStyle* style, GUILayoutHints* hints, orrery::ReflectionType* type)
 {
-    return OpenStack(Current()->floating, style, nullptr);
+    return OpenStack(orrery::NullCheck(Current()->root), style, hints, type);
 }
 
-GUILayoutStack* GUILayoutUtility::OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints)
+GUILayoutStack* GUILayoutUtility::BeginAreaStack(GUIStyle* style, orrery::ReflectionType* type)
+{
+    return OpenStack(Current()->floating, style, nullptr, type);
+}
+
+GUILayoutStack* GUILayoutUtility::OpenStack(GUILayoutStack* root, GUIStyle* style, GUILayoutHints* hints,
+                                            orrery::ReflectionType* stackType)
 {
     GUILayoutCache* current = Current();
     const EventType type = CurrentEventType();
     GUILayoutStack* stack = nullptr;
     if (type == EventType::Layout || type == EventType::Used)
     {
-        stack = NewStack();
+        stack = CreateStackOfType(stackType);
         stack->set_style(style);
         if (hints != nullptr)
             stack->ApplyHints(hints);
@@ -274,7 +304,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutHi
         return GetStatics().placeholderRect;
     if (type != EventType::Layout)
         return root->NextCell()->rect;
-    if (IsHeightDependantOnWidth(style))
+    if (orrery::NullCheck(style)->get_isHeightDependantOnWidth())
     {
         GUIWrappedTextCell* cell = orrery::New<GUIWrappedTextCell>();
         cell->Construct(style, content, hints);
@@ -282,7 +312,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutHi
     }
     else
     {
-        const Vector2 size = style->CalcSize(content);
+        const Vector2 size = style->CalcSizeWithConstraints(content, MaximumSizeOf(hints));
         GUILayoutCell* cell = orrery::New<GUILayoutCell>();
         cell->Construct(size.x, size.x, size.y, size.y, style, hints);
         root->Append(cell);
@@ -344,7 +374,7 @@ namespace
 {
 void BeginGroupStack(GUIContent* content, GUIStyle* style, GUILayoutHints* hints, bool vertical)
 {
-    GUILayoutStack* stack = GUILayoutUtility::BeginStack(style, hints);
+    GUILayoutStack* stack = GUILayoutUtility::BeginStack(style, hints, SystemTypeOf<GUILayoutStack>());
     stack->isVertical = vertical;
     if (style != GUIStyle::get_none() || content != GUIContent::get_none())
         GUI::Box(stack->rect, content, style);
@@ -389,7 +419,7 @@ void GUILayout::BeginArea(Rect screenRect)
 void GUILayout::BeginArea(Rect screenRect, GUIContent* content, GUIStyle* style)
 {
     GUI::RequireOnGUI();
-    GUILayoutStack* area = GUILayoutUtility::BeginAreaStack(style);
+    GUILayoutStack* area = GUILayoutUtility::BeginAreaStack(style, SystemTypeOf<GUILayoutStack>());
     if (CurrentEventType() == EventType::Layout)
     {
         area->resetCoords = true;

@@ -1,9 +1,13 @@
 #include "Runtime/Export/IMGUI/GUIStyle.h"
 
+#include <string>
+
 #include "Platform/Orrery/InternalCall.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Runtime/Export/Core/DelegateField.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Graphics/Texture.h"
+#include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/TextRendering/Font.h"
 
 namespace FenraEngine
@@ -143,6 +147,11 @@ GUIStyleState* GUIStyle::get_normal() { return StateAt(m_Normal, 0); }
 GUIStyleState* GUIStyle::get_hover() { return StateAt(m_Hover, 1); }
 GUIStyleState* GUIStyle::get_active() { return StateAt(m_Active, 2); }
 GUIStyleState* GUIStyle::get_onNormal() { return StateAt(m_OnNormal, 4); }
+GUIStyleState* GUIStyle::get_focused() { return StateAt(m_Focused, 3); }
+GUIStyleState* GUIStyle::get_onHover() { return StateAt(m_OnHover, 5); }
+GUIStyleState* GUIStyle::get_onActive() { return StateAt(m_OnActive, 6); }
+GUIStyleState* GUIStyle::get_onFocused() { return StateAt(m_OnFocused, 7); }
+RectOffset* GUIStyle::get_overflow() { return OffsetAt(m_Overflow, 3); }
 RectOffset* GUIStyle::get_border() { return OffsetAt(m_Border, 0); }
 RectOffset* GUIStyle::get_margin() { return OffsetAt(m_Margin, 1); }
 RectOffset* GUIStyle::get_padding() { return OffsetAt(m_Padding, 2); }
@@ -256,13 +265,28 @@ void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isAct
 
 Vector2 GUIStyle::CalcSize(GUIContent* content)
 {
+    return CalcSizeWithConstraints(content, Vector2{0.0f, 0.0f});
+}
+
+Vector2 GUIStyle::CalcSizeWithConstraints(GUIContent* content, Vector2 constraints)
+{
     static InternalCall<void(void*, GUIContent*, Vector2*, Vector2*)> s_Call(
         "FenraEngine.GUIStyle::INTERNAL_CALL_Internal_CalcSizeWithConstraints(System.IntPtr,FenraEngine.GUIContent,"
         "FenraEngine.Vector2&,FenraEngine.Vector2&)");
-    Vector2 constraints{0.0f, 0.0f};
     Vector2 size{0.0f, 0.0f};
     s_Call(m_Ptr, content, &constraints, &size);
     return size;
+}
+
+bool GUIStyle::get_isHeightDependantOnWidth()
+{
+    return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != ImagePosition::ImageOnly;
+}
+
+orrery::String* GUIStyle::ToString()
+{
+    orrery::String* name = get_name();
+    return orrery::String::New(("GUIStyle '" + (name != nullptr ? name->ToUtf8() : std::string()) + "'").c_str());
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
@@ -319,6 +343,33 @@ void GUIContent::Construct(orrery::String* text, Texture* image, orrery::String*
     m_Tooltip = tooltip;
 }
 
+void GUIContent::Construct(GUIContent* source)
+{
+    orrery::NullCheck(source);
+    Construct(source->m_Text, source->m_Image, source->m_Tooltip);
+}
+
+void GUIContent::ClearStaticCache()
+{
+    Statics& statics = StaticsOf<Statics, GUIContent>();
+    orrery::String* empty = orrery::String::New("");
+    if (statics.s_Text != nullptr)
+    {
+        statics.s_Text->m_Text = nullptr;
+        statics.s_Text->m_Tooltip = empty;
+    }
+    if (statics.s_Image != nullptr)
+    {
+        statics.s_Image->m_Image = nullptr;
+        statics.s_Image->m_Tooltip = empty;
+    }
+    if (statics.s_TextImage != nullptr)
+    {
+        statics.s_TextImage->m_Text = nullptr;
+        statics.s_TextImage->m_Image = nullptr;
+    }
+}
+
 GUIContent* GUIContent::get_none()
 {
     Statics& statics = StaticsOf<Statics, GUIContent>();
@@ -353,9 +404,132 @@ void GUISkin::SkinChangedDelegate::Invoke()
     DynamicInvoke(arguments);
 }
 
+namespace
+{
+// The names of the built-in slots; the scrollbars find their parts by their
+// trough style's name followed by "thumb", "leftbutton", "rightbutton",
+// "upbutton" or "downbutton".
+constexpr const char* kBuiltinStyleNames[] = {
+    "box", "button", "toggle", "label", "textfield", "textarea", "window", "horizontalslider",
+    "horizontalsliderthumb", "verticalslider", "verticalsliderthumb", "horizontalscrollbar",
+    "horizontalscrollbarthumb", "horizontalscrollbarleftbutton", "horizontalscrollbarrightbutton",
+    "verticalscrollbar", "verticalscrollbarthumb", "verticalscrollbarupbutton", "verticalscrollbardownbutton",
+    "scrollview"};
+constexpr int kBuiltinStyleCount = int(sizeof(kBuiltinStyleNames) / sizeof(kBuiltinStyleNames[0]));
+
+// Names are looked up ignoring letter case.
+orrery::String* StyleKey(orrery::String* name)
+{
+    std::u16string key(name->GetChars(), size_t(name->GetLength()));
+    for (char16_t& c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+    return orrery::String::NewUtf16(key.data(), int32_t(key.size()));
+}
+}
+
+void GUISkinSettings::Construct()
+{
+    m_DoubleClickSelectsWord = true;
+    m_TripleClickSelectsLine = true;
+    m_CursorColor = Color(1.0f, 1.0f, 1.0f, 1.0f);
+    m_CursorFlashSpeed = -1.0f;
+    m_SelectionColor = Color(0.5f, 0.5f, 1.0f, 1.0f);
+}
+
 void GUISkin::Construct()
 {
     ScriptableObject::Construct();
+    m_CustomStyles = orrery::ArrayOf<GUIStyle*>::New(1);
+    m_Settings = orrery::New<GUISkinSettings>();
+    m_Settings->Construct();
+}
+
+GUIStyle** GUISkin::BuiltinSlot(int index)
+{
+    GUIStyle** slots[] = {&m_box, &m_button, &m_toggle, &m_label, &m_textField, &m_textArea, &m_window,
+                          &m_horizontalSlider, &m_horizontalSliderThumb, &m_verticalSlider, &m_verticalSliderThumb,
+                          &m_horizontalScrollbar, &m_horizontalScrollbarThumb, &m_horizontalScrollbarLeftButton,
+                          &m_horizontalScrollbarRightButton, &m_verticalScrollbar, &m_verticalScrollbarThumb,
+                          &m_verticalScrollbarUpButton, &m_verticalScrollbarDownButton, &m_ScrollView};
+    static_assert(sizeof(slots) / sizeof(slots[0]) == kBuiltinStyleCount);
+    return slots[index];
+}
+
+void GUISkin::set_label(GUIStyle* value)
+{
+    m_label = value;
+    Apply();
+}
+
+void GUISkin::Apply()
+{
+    if (m_CustomStyles == nullptr)
+        Debug::Log(orrery::String::New("The skin has no custom styles; only its built-in styles can be found by name."));
+    BuildStyleCache();
+}
+
+void GUISkin::BuildStyleCache()
+{
+    auto* styles = orrery::Dictionary<orrery::String*, GUIStyle*>::New();
+    for (int i = 0; i < kBuiltinStyleCount; ++i)
+    {
+        GUIStyle** slot = BuiltinSlot(i);
+        if (*slot == nullptr)
+        {
+            *slot = orrery::New<GUIStyle>();
+            (*slot)->Construct();
+        }
+        orrery::String* name = orrery::String::New(kBuiltinStyleNames[i]);
+        (*slot)->set_name(name);
+        styles->set_Item(name, *slot);
+    }
+    if (m_CustomStyles != nullptr)
+        for (int32_t i = 0; i < m_CustomStyles->GetLength(); ++i)
+            if (GUIStyle* custom = (*m_CustomStyles)[i]; custom != nullptr && custom->get_name() != nullptr)
+                styles->set_Item(StyleKey(custom->get_name()), custom);
+    m_Styles = styles;
+    GUIStyle* error = get_error();
+    error->set_stretchHeight(true);
+    error->get_normal()->set_textColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+GUIStyle* GUISkin::FindStyle(orrery::String* styleName)
+{
+    if (!FenraEngine::Object::op_Implicit(this))
+    {
+        Debug::LogError(orrery::String::New("The skin is destroyed: it has no styles to find."));
+        return nullptr;
+    }
+    if (m_Styles == nullptr)
+        BuildStyleCache();
+    GUIStyle* style = nullptr;
+    m_Styles->TryGetValue(StyleKey(orrery::NullCheck(styleName)), &style);
+    return style;
+}
+
+GUIStyle* GUISkin::GetStyle(orrery::String* styleName)
+{
+    if (GUIStyle* style = FindStyle(styleName))
+        return style;
+    Event* current = Event::get_current();
+    const std::string message = "Unable to find style '" + orrery::NullCheck(styleName)->ToUtf8() + "' in skin '" +
+                                get_name()->ToUtf8() + "' during event type " +
+                                std::to_string(current != nullptr ? int(current->get_type()) : -1);
+    Debug::LogWarning(orrery::String::New(message.c_str()));
+    return get_error();
+}
+
+GUIStyle* GUISkin::get_error()
+{
+    Statics& statics = StaticsOf<Statics, GUISkin>();
+    if (statics.ms_Error == nullptr)
+    {
+        GUIStyle* error = orrery::New<GUIStyle>();
+        error->Construct();
+        statics.ms_Error = error;
+    }
+    return statics.ms_Error;
 }
 
 GUISkin* GUISkin::get_current()

@@ -9,6 +9,7 @@
 
 #include "Platform/Orrery/ClassLibrary/CoreTypes.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
+#include "Platform/Orrery/ClassLibrary/Dictionary.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Rect.h"
 #include "Runtime/Export/Core/ScriptableObject.h"
@@ -74,6 +75,11 @@ public:
     RectOffset* m_Border;
     RectOffset* m_Padding;
     RectOffset* m_Margin;
+    GUIStyleState* m_Focused;
+    GUIStyleState* m_OnHover;
+    GUIStyleState* m_OnActive;
+    GUIStyleState* m_OnFocused;
+    RectOffset* m_Overflow;
 
     // A native style with the defaults.
     void Construct();
@@ -85,6 +91,11 @@ public:
     GUIStyleState* get_hover();
     GUIStyleState* get_active();
     GUIStyleState* get_onNormal();
+    GUIStyleState* get_focused();
+    GUIStyleState* get_onHover();
+    GUIStyleState* get_onActive();
+    GUIStyleState* get_onFocused();
+    RectOffset* get_overflow();
     RectOffset* get_border();
     RectOffset* get_padding();
     RectOffset* get_margin();
@@ -106,6 +117,11 @@ public:
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
     Vector2 CalcSize(GUIContent* content);
+    // The size, with the width and height limited by the constraints that are not 0.
+    Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
+    // Wrapped text without a fixed height: its height follows its width.
+    bool get_isHeightDependantOnWidth();
+    orrery::String* ToString() override;
     float CalcHeight(GUIContent* content, float width);
     void CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth);
 
@@ -134,6 +150,7 @@ public:
     void Construct();
     void Construct(orrery::String* text);
     void Construct(orrery::String* text, Texture* image, orrery::String* tooltip);
+    void Construct(GUIContent* source);
 
     orrery::String* get_text() { return m_Text; }
     void set_text(orrery::String* value) { m_Text = value; }
@@ -145,12 +162,29 @@ public:
     static GUIContent* get_none();
     // The shared temporary with the text and no tooltip (its image is left as it is).
     static GUIContent* Temp(orrery::String* text);
+    // Empties the shared temporaries at the end of every GUI pass.
+    static void ClearStaticCache();
 
     struct Statics
     {
         GUIContent* s_Text;
+        GUIContent* s_Image;
+        GUIContent* s_TextImage;
         GUIContent* s_None;
     };
+};
+
+// How the text fields of a skin select and show their cursor.
+class GUISkinSettings : public orrery::Object
+{
+public:
+    bool m_DoubleClickSelectsWord;
+    bool m_TripleClickSelectsLine;
+    Color m_CursorColor;
+    float m_CursorFlashSpeed;
+    Color m_SelectionColor;
+
+    void Construct();
 };
 
 class GUISkin : public ScriptableObject
@@ -171,6 +205,23 @@ public:
     GUIStyle* m_textField;
     GUIStyle* m_textArea;
     GUIStyle* m_window;
+    GUIStyle* m_horizontalSlider;
+    GUIStyle* m_horizontalSliderThumb;
+    GUIStyle* m_verticalSlider;
+    GUIStyle* m_verticalSliderThumb;
+    GUIStyle* m_horizontalScrollbar;
+    GUIStyle* m_horizontalScrollbarThumb;
+    GUIStyle* m_horizontalScrollbarLeftButton;
+    GUIStyle* m_horizontalScrollbarRightButton;
+    GUIStyle* m_verticalScrollbar;
+    GUIStyle* m_verticalScrollbarThumb;
+    GUIStyle* m_verticalScrollbarUpButton;
+    GUIStyle* m_verticalScrollbarDownButton;
+    GUIStyle* m_ScrollView;
+    orrery::ArrayOf<GUIStyle*>* m_CustomStyles;
+    GUISkinSettings* m_Settings;
+    // Styles by lower-cased name; built at the first lookup or by Apply.
+    orrery::Dictionary<orrery::String*, GUIStyle*>* m_Styles;
 
     void Construct();
     Font* get_font() { return m_Font; }
@@ -178,6 +229,18 @@ public:
     GUIStyle* get_button() { return m_button; }
     GUIStyle* get_label() { return m_label; }
     GUIStyle* get_window() { return m_window; }
+    GUIStyle* get_horizontalScrollbar() { return m_horizontalScrollbar; }
+    GUIStyle* get_verticalScrollbar() { return m_verticalScrollbar; }
+    GUIStyle* get_scrollView() { return m_ScrollView; }
+    GUISkinSettings* get_settings() { return m_Settings; }
+    void set_label(GUIStyle* value);
+    void Apply();
+    void BuildStyleCache();
+    // The style of that name in any letter case, or none.
+    GUIStyle* FindStyle(orrery::String* styleName);
+    // As FindStyle; a name not found warns and gives the red error style.
+    GUIStyle* GetStyle(orrery::String* styleName);
+    static GUIStyle* get_error();
     // Becomes the current skin; its font becomes the styles' default font.
     void MakeCurrent();
     static GUISkin* get_current();
@@ -186,6 +249,11 @@ public:
     {
         GUISkin* current;
         SkinChangedDelegate* m_SkinChanged;
+        GUIStyle* ms_Error;
     };
+
+private:
+    // The twenty built-in slots in their order.
+    GUIStyle** BuiltinSlot(int index);
 };
 }

@@ -8,11 +8,13 @@
 #include "Runtime/Export/IMGUI/Event.h"
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/IMGUI/GUILayout.h"
+#include "Runtime/Export/IMGUI/TextEditor.h"
 #include "Runtime/Export/TextRendering/Font.h"
 
 namespace FenraEngine
 {
-namespace
+// Named, so that its definitions meet no other module's in a unity unit.
+namespace imgui_module
 {
 using orrery::FieldDefinition;
 using orrery::kFieldPrivate;
@@ -76,7 +78,10 @@ const FieldDefinition kStyleFields[] = {
     ORRERY_FIELD(GUIStyle, m_Ptr, kFieldPrivate),        ORRERY_FIELD(GUIStyle, m_Normal, kFieldPrivate),
     ORRERY_FIELD(GUIStyle, m_Hover, kFieldPrivate),      ORRERY_FIELD(GUIStyle, m_Active, kFieldPrivate),
     ORRERY_FIELD(GUIStyle, m_OnNormal, kFieldPrivate),   ORRERY_FIELD(GUIStyle, m_Border, kFieldPrivate),
-    ORRERY_FIELD(GUIStyle, m_Padding, kFieldPrivate),    ORRERY_FIELD(GUIStyle, m_Margin, kFieldPrivate)};
+    ORRERY_FIELD(GUIStyle, m_Padding, kFieldPrivate),    ORRERY_FIELD(GUIStyle, m_Margin, kFieldPrivate),
+    ORRERY_FIELD(GUIStyle, m_Focused, kFieldPrivate),    ORRERY_FIELD(GUIStyle, m_OnHover, kFieldPrivate),
+    ORRERY_FIELD(GUIStyle, m_OnActive, kFieldPrivate),   ORRERY_FIELD(GUIStyle, m_OnFocused, kFieldPrivate),
+    ORRERY_FIELD(GUIStyle, m_Overflow, kFieldPrivate)};
 const FieldDefinition kStyleStaticFields[] = {ORRERY_STATIC_FIELD(GUIStyle::Statics, s_None, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kStyleMethods[] = {
     PublicConstructor<GUIStyle>(),
@@ -87,6 +92,14 @@ const MethodDefinition kStyleMethods[] = {
     ORRERY_METHOD(GUIStyle, get_hover),
     ORRERY_METHOD(GUIStyle, get_active),
     ORRERY_METHOD(GUIStyle, get_onNormal),
+    ORRERY_METHOD(GUIStyle, get_focused),
+    ORRERY_METHOD(GUIStyle, get_onHover),
+    ORRERY_METHOD(GUIStyle, get_onActive),
+    ORRERY_METHOD(GUIStyle, get_onFocused),
+    ORRERY_METHOD(GUIStyle, get_overflow),
+    ORRERY_METHOD(GUIStyle, CalcSizeWithConstraints),
+    ORRERY_METHOD(GUIStyle, get_isHeightDependantOnWidth),
+    ORRERY_METHOD(GUIStyle, ToString),
     ORRERY_METHOD(GUIStyle, get_border),
     ORRERY_METHOD(GUIStyle, get_padding),
     ORRERY_METHOD(GUIStyle, get_margin),
@@ -118,6 +131,8 @@ const FieldDefinition kContentFields[] = {ORRERY_FIELD(GUIContent, m_Text, kFiel
                                           ORRERY_FIELD(GUIContent, m_Tooltip, kFieldPrivate)};
 const FieldDefinition kContentStaticFields[] = {
     ORRERY_STATIC_FIELD(GUIContent::Statics, s_Text, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUIContent::Statics, s_Image, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUIContent::Statics, s_TextImage, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUIContent::Statics, s_None, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kContentMethods[] = {
     PublicConstructor<GUIContent>(),
@@ -130,20 +145,79 @@ const MethodDefinition kContentMethods[] = {
     ORRERY_METHOD(GUIContent, get_tooltip),
     ORRERY_METHOD(GUIContent, set_tooltip),
     ORRERY_METHOD(GUIContent, get_none),
+    PublicConstructor<GUIContent, GUIContent*>(),
     ORRERY_METHOD(GUIContent, Temp, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUIContent, ClearStaticCache, orrery::kMethodAssembly),
 };
 
 const FieldDefinition kSkinFields[] = {
     ORRERY_FIELD(GUISkin, m_Font),   ORRERY_FIELD(GUISkin, m_box),       ORRERY_FIELD(GUISkin, m_button),
     ORRERY_FIELD(GUISkin, m_toggle), ORRERY_FIELD(GUISkin, m_label),     ORRERY_FIELD(GUISkin, m_textField),
-    ORRERY_FIELD(GUISkin, m_textArea), ORRERY_FIELD(GUISkin, m_window)};
+    ORRERY_FIELD(GUISkin, m_textArea), ORRERY_FIELD(GUISkin, m_window),
+    ORRERY_FIELD(GUISkin, m_horizontalSlider), ORRERY_FIELD(GUISkin, m_horizontalSliderThumb),
+    ORRERY_FIELD(GUISkin, m_verticalSlider), ORRERY_FIELD(GUISkin, m_verticalSliderThumb),
+    ORRERY_FIELD(GUISkin, m_horizontalScrollbar), ORRERY_FIELD(GUISkin, m_horizontalScrollbarThumb),
+    ORRERY_FIELD(GUISkin, m_horizontalScrollbarLeftButton), ORRERY_FIELD(GUISkin, m_horizontalScrollbarRightButton),
+    ORRERY_FIELD(GUISkin, m_verticalScrollbar), ORRERY_FIELD(GUISkin, m_verticalScrollbarThumb),
+    ORRERY_FIELD(GUISkin, m_verticalScrollbarUpButton), ORRERY_FIELD(GUISkin, m_verticalScrollbarDownButton),
+    ORRERY_FIELD(GUISkin, m_ScrollView), ORRERY_FIELD(GUISkin, m_CustomStyles), ORRERY_FIELD(GUISkin, m_Settings),
+    ORRERY_FIELD(GUISkin, m_Styles, kFieldPrivate | orrery::kFieldNotSerialized)};
 const FieldDefinition kSkinStaticFields[] = {
     ORRERY_STATIC_FIELD(GUISkin::Statics, current, kFieldPrivate | kFieldStatic),
-    ORRERY_STATIC_FIELD(GUISkin::Statics, m_SkinChanged, kFieldPrivate | kFieldStatic)};
+    ORRERY_STATIC_FIELD(GUISkin::Statics, m_SkinChanged, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUISkin::Statics, ms_Error, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kSkinMethods[] = {
     PublicConstructor<GUISkin>(),     ORRERY_METHOD(GUISkin, get_font),  ORRERY_METHOD(GUISkin, get_box),
     ORRERY_METHOD(GUISkin, get_button), ORRERY_METHOD(GUISkin, get_label), ORRERY_METHOD(GUISkin, get_window),
-    ORRERY_METHOD(GUISkin, MakeCurrent), ORRERY_METHOD(GUISkin, get_current)};
+    ORRERY_METHOD(GUISkin, MakeCurrent), ORRERY_METHOD(GUISkin, get_current),
+    ORRERY_METHOD(GUISkin, get_horizontalScrollbar), ORRERY_METHOD(GUISkin, get_verticalScrollbar),
+    ORRERY_METHOD(GUISkin, get_scrollView), ORRERY_METHOD(GUISkin, get_settings), ORRERY_METHOD(GUISkin, set_label), ORRERY_METHOD(GUISkin, Apply),
+    ORRERY_METHOD(GUISkin, BuildStyleCache), ORRERY_METHOD(GUISkin, FindStyle), ORRERY_METHOD(GUISkin, GetStyle),
+    ORRERY_METHOD(GUISkin, get_error)};
+
+const FieldDefinition kSkinSettingsFields[] = {
+    ORRERY_FIELD(GUISkinSettings, m_DoubleClickSelectsWord, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_TripleClickSelectsLine, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_CursorColor, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_CursorFlashSpeed, kFieldPrivate),
+    ORRERY_FIELD(GUISkinSettings, m_SelectionColor, kFieldPrivate)};
+const MethodDefinition kSkinSettingsMethods[] = {PublicConstructor<GUISkinSettings>()};
+
+const FieldDefinition kSliderDragStateFields[] = {ORRERY_FIELD(GUISliderDragState, dragStartPos, orrery::kFieldAssembly),
+                                                  ORRERY_FIELD(GUISliderDragState, dragStartValue, orrery::kFieldAssembly),
+                                                  ORRERY_FIELD(GUISliderDragState, isDragging, orrery::kFieldAssembly)};
+
+const FieldDefinition kScrollViewStateFields[] = {
+    ORRERY_FIELD(GUIScrollViewState, position, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, visibleRect, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, viewRect, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, scrollPosition, orrery::kFieldAssembly),
+    ORRERY_FIELD(GUIScrollViewState, apply, orrery::kFieldAssembly)};
+
+const FieldDefinition kTextEditorFields[] = {
+    ORRERY_FIELD(TextEditor, keyboardOnScreen),       ORRERY_FIELD(TextEditor, controlID),
+    ORRERY_FIELD(TextEditor, style),                  ORRERY_FIELD(TextEditor, multiline),
+    ORRERY_FIELD(TextEditor, hasHorizontalCursorPos), ORRERY_FIELD(TextEditor, isPasswordField),
+    ORRERY_FIELD(TextEditor, m_HasFocus, orrery::kFieldAssembly), ORRERY_FIELD(TextEditor, scrollOffset),
+    ORRERY_FIELD(TextEditor, m_Content, kFieldPrivate), ORRERY_FIELD(TextEditor, m_CursorIndex, kFieldPrivate),
+    ORRERY_FIELD(TextEditor, m_SelectIndex, kFieldPrivate), ORRERY_FIELD(TextEditor, m_RevealCursor, kFieldPrivate),
+    ORRERY_FIELD(TextEditor, graphicalCursorPos),     ORRERY_FIELD(TextEditor, m_iAltCursorPos, kFieldPrivate)};
+const MethodDefinition kTextEditorMethods[] = {
+    PublicConstructor<TextEditor>(),
+    ORRERY_METHOD(TextEditor, get_text),
+    ORRERY_METHOD(TextEditor, set_text),
+    ORRERY_METHOD(TextEditor, get_cursorIndex),
+    ORRERY_METHOD(TextEditor, set_cursorIndex),
+    ORRERY_METHOD(TextEditor, get_selectIndex),
+    ORRERY_METHOD(TextEditor, set_selectIndex),
+    ORRERY_METHOD(TextEditor, ClearCursorPos),
+    ORRERY_METHOD(TextEditor, OnFocus),
+    ORRERY_METHOD(TextEditor, SelectAll),
+    ORRERY_METHOD(TextEditor, DeleteSelection),
+    ORRERY_METHOD(TextEditor, ReplaceSelection),
+    ORRERY_METHOD(TextEditor, Copy),
+    ORRERY_METHOD(TextEditor, Paste),
+    ORRERY_METHOD(TextEditor, ReplaceNewlinesWithSpaces, orrery::kMethodAssembly)};
 
 const FieldDefinition kUtilityStaticFields[] = {
     ORRERY_STATIC_FIELD(GUIUtility::Statics, s_SkinMode, kFieldPrivate | kFieldStatic),
@@ -191,6 +265,7 @@ const FieldDefinition kGUIStaticFields[] = {
     ORRERY_STATIC_FIELD(GUI::Statics, scrollTroughSide, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUI::Statics, nextScrollStepTime, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUI::Statics, s_Skin, kFieldPrivate | kFieldStatic),
+    ORRERY_STATIC_FIELD(GUI::Statics, scrollViewStates, kFieldPrivate | kFieldStatic),
     ORRERY_STATIC_FIELD(GUI::Statics, initialized, kFieldPrivate | kFieldStatic)};
 const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD(GUI, get_color),
@@ -217,6 +292,11 @@ const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD_NAMED("Button", static_cast<bool (*)(Rect, orrery::String*)>(&GUI::Button)),
     ORRERY_METHOD_NAMED("Button", static_cast<bool (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::Button)),
     ORRERY_METHOD(GUI, RepeatButton),
+    ORRERY_METHOD(GUI, Slider),
+    ORRERY_METHOD(GUI, HorizontalScrollbar),
+    ORRERY_METHOD(GUI, VerticalScrollbar),
+    ORRERY_METHOD(GUI, Scroller, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUI, ScrollerArrowButton, orrery::kMethodAssembly),
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*)>(&GUI::DrawTexture)),
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*, ScaleMode)>(&GUI::DrawTexture)),
     ORRERY_METHOD_NAMED("DrawTexture", static_cast<void (*)(Rect, Texture*, ScaleMode, bool)>(&GUI::DrawTexture)),
@@ -232,6 +312,8 @@ const MethodDefinition kGUIMethods[] = {
     ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUI::BeginGroup)),
     ORRERY_METHOD_NAMED("BeginGroup", static_cast<void (*)(Rect, GUIContent*, GUIStyle*, Vector2)>(&GUI::BeginGroup)),
     ORRERY_METHOD(GUI, EndGroup),
+    ORRERY_METHOD(GUI, BeginScrollView),
+    ORRERY_METHOD(GUI, EndScrollView),
     ORRERY_METHOD(GUI, Window),
     ORRERY_METHOD(GUI, DoWindow, orrery::kMethodAssembly),
     ORRERY_METHOD(GUI, CallWindowDelegate, orrery::kMethodAssembly),
@@ -267,6 +349,14 @@ const FieldDefinition kLayoutStackFields[] = {
 const MethodDefinition kLayoutStackMethods[] = {
     PublicConstructor<GUILayoutStack>(), ORRERY_METHOD(GUILayoutStack, NextCell),
     ORRERY_METHOD(GUILayoutStack, Rewind), ORRERY_METHOD(GUILayoutStack, Append)};
+const FieldDefinition kScrollStackFields[] = {
+    ORRERY_FIELD(GUILayoutScrollStack, calcMinWidth),           ORRERY_FIELD(GUILayoutScrollStack, calcMaxWidth),
+    ORRERY_FIELD(GUILayoutScrollStack, calcMinHeight),          ORRERY_FIELD(GUILayoutScrollStack, calcMaxHeight),
+    ORRERY_FIELD(GUILayoutScrollStack, clientWidth),            ORRERY_FIELD(GUILayoutScrollStack, clientHeight),
+    ORRERY_FIELD(GUILayoutScrollStack, allowHorizontalScroll),  ORRERY_FIELD(GUILayoutScrollStack, allowVerticalScroll),
+    ORRERY_FIELD(GUILayoutScrollStack, needsHorizontalScrollbar), ORRERY_FIELD(GUILayoutScrollStack, needsVerticalScrollbar),
+    ORRERY_FIELD(GUILayoutScrollStack, horizontalScrollbar),    ORRERY_FIELD(GUILayoutScrollStack, verticalScrollbar)};
+const MethodDefinition kScrollStackMethods[] = {PublicConstructor<GUILayoutScrollStack>()};
 const FieldDefinition kWrappedTextCellFields[] = {ORRERY_FIELD(GUIWrappedTextCell, content),
                                                   ORRERY_FIELD(GUIWrappedTextCell, forcedMinHeight),
                                                   ORRERY_FIELD(GUIWrappedTextCell, forcedMaxHeight)};
@@ -286,6 +376,7 @@ const MethodDefinition kLayoutUtilityMethods[] = {
     ORRERY_METHOD(GUILayoutUtility, PerformFullScreenLayout, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, LayoutRootStack, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, LayoutFloatingStacks, orrery::kMethodAssembly),
+    ORRERY_METHOD(GUILayoutUtility, CreateStackOfType, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, BeginStack, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, EndStack, orrery::kMethodAssembly),
     ORRERY_METHOD(GUILayoutUtility, BeginAreaStack, orrery::kMethodAssembly),
@@ -320,6 +411,12 @@ const MethodDefinition kLayoutMethods[] = {
     ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect)>(&GUILayout::BeginArea)),
     ORRERY_METHOD_NAMED("BeginArea", static_cast<void (*)(Rect, GUIContent*, GUIStyle*)>(&GUILayout::BeginArea)),
     ORRERY_METHOD(GUILayout, EndArea),
+    ORRERY_METHOD_NAMED("BeginScrollView", static_cast<Vector2 (*)(Vector2, GUILayoutHints*)>(&GUILayout::BeginScrollView)),
+    ORRERY_METHOD_NAMED("BeginScrollView",
+                        static_cast<Vector2 (*)(Vector2, bool, bool, GUIStyle*, GUIStyle*, GUIStyle*, GUILayoutHints*)>(
+                            &GUILayout::BeginScrollView)),
+    ORRERY_METHOD_NAMED("EndScrollView", static_cast<void (*)()>(&GUILayout::EndScrollView)),
+    ORRERY_METHOD_NAMED("EndScrollView", static_cast<void (*)(bool)>(&GUILayout::EndScrollView)),
     ORRERY_METHOD(GUILayout, Window),
     ORRERY_METHOD(GUILayout, DoWindow),
     ORRERY_METHOD(GUILayout, Width),
@@ -350,6 +447,9 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "GUIContent", ORRERY_CLASS(GUIContent), .parent = &orrery::ClassOf<orrery::Object>,
      .typeAttributes = kSerializableClass, .fields = kContentFields, .methods = kContentMethods,
      .staticSize = sizeof(GUIContent::Statics), .staticFields = kContentStaticFields},
+    {.namespaceName = "FenraEngine", .name = "GUISkinSettings", ORRERY_CLASS(GUISkinSettings),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSerializableClass, .fields = kSkinSettingsFields,
+     .methods = kSkinSettingsMethods},
     {.namespaceName = "FenraEngine", .name = "GUISkin", ORRERY_CLASS(GUISkin), .parent = &orrery::ClassOf<ScriptableObject>,
      .typeAttributes = kSealed, .fields = kSkinFields, .methods = kSkinMethods, .staticSize = sizeof(GUISkin::Statics),
      .staticFields = kSkinStaticFields},
@@ -361,6 +461,13 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
      .staticFields = kUtilityStaticFields},
     {.namespaceName = "FenraEngine", .name = "ExitGUIException", ORRERY_CLASS(ExitGUIException),
      .parent = &orrery::ClassOf<orrery::Exception>, .typeAttributes = kSealed},
+    {.namespaceName = "FenraEngine", .name = "GUISliderDragState", ORRERY_CLASS(GUISliderDragState),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kSliderDragStateFields},
+    {.namespaceName = "FenraEngine", .name = "GUIScrollViewState", ORRERY_CLASS(GUIScrollViewState),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = kSealed, .fields = kScrollViewStateFields},
+    {.namespaceName = "FenraEngine", .name = "TextEditor", ORRERY_CLASS(TextEditor),
+     .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic, .fields = kTextEditorFields,
+     .methods = kTextEditorMethods},
     {.namespaceName = "FenraEngine", .name = "GUIClip", ORRERY_CLASS(GUIClip), .parent = &orrery::ClassOf<orrery::Object>,
      .typeAttributes = kSealed, .methods = kClipMethods},
     {.namespaceName = "FenraEngine", .name = "GUITargetAttribute", ORRERY_CLASS(GUITargetAttribute),
@@ -384,6 +491,9 @@ const orrery::ClassDefinition kIMGUIModuleClasses[] = {
     {.namespaceName = "FenraEngine", .name = "GUILayoutStack", ORRERY_CLASS(GUILayoutStack),
      .parent = &orrery::ClassOf<GUILayoutCell>, .typeAttributes = orrery::kTypePublic, .fields = kLayoutStackFields,
      .methods = kLayoutStackMethods},
+    {.namespaceName = "FenraEngine", .name = "GUILayoutScrollStack", ORRERY_CLASS(GUILayoutScrollStack),
+     .parent = &orrery::ClassOf<GUILayoutStack>, .typeAttributes = kSealed, .fields = kScrollStackFields,
+     .methods = kScrollStackMethods},
     {.namespaceName = "FenraEngine", .name = "GUIWrappedTextCell", ORRERY_CLASS(GUIWrappedTextCell),
      .parent = &orrery::ClassOf<GUILayoutCell>, .typeAttributes = kSealed, .fields = kWrappedTextCellFields},
     {.namespaceName = "FenraEngine", .name = "GUILayoutCache", ORRERY_CLASS(GUILayoutCache),
@@ -404,6 +514,6 @@ const orrery::AssemblyDefinition kIMGUIModuleAssembly{"FenraEngine.IMGUIModule",
 
 void RegisterEngineIMGUIModule()
 {
-    static const bool s_Registered = (orrery::RegisterAssembly(FenraEngine::kIMGUIModuleAssembly), true);
+    static const bool s_Registered = (orrery::RegisterAssembly(FenraEngine::imgui_module::kIMGUIModuleAssembly), true);
     (void)s_Registered;
 }

@@ -10,7 +10,8 @@ namespace FenraEngine
 static_assert(offsetof(Collision2D, m_Collider) == 16 && offsetof(Collision2D, m_Contacts) == 32 &&
               offsetof(Collision2D, m_RelativeVelocity) == 40 && offsetof(Collision2D, m_Enabled) == 48);
 
-namespace
+// Named, so that its definitions meet no other module's in a unity unit.
+namespace physics2d_module
 {
 using orrery::ArrayOf;
 using orrery::ClassOf;
@@ -179,7 +180,7 @@ const orrery::AssemblyDefinition kPhysics2DModuleAssembly{"FenraEngine.Physics2D
 void RegisterEnginePhysics2DModule()
 {
     static const bool s_Registered = [] {
-        orrery::RegisterAssembly(FenraEngine::kPhysics2DModuleAssembly);
+        orrery::RegisterAssembly(FenraEngine::physics2d_module::kPhysics2DModuleAssembly);
         return true;
     }();
     (void)s_Registered;

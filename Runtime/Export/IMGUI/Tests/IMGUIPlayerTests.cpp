@@ -354,12 +354,7 @@ TEST_F(IMGUIPlayerTest, FaultsInGUICodeAreReportedAndTheNextEventStartsClean)
 }
 
 
-void ExpectColour(const uint8_t* pixel, int r, int g, int b)
-{
-    EXPECT_NEAR(pixel[0], r, 3);
-    EXPECT_NEAR(pixel[1], g, 3);
-    EXPECT_NEAR(pixel[2], b, 3);
-}
+using imgui_test_support::ExpectColour;
 
 TEST(IMGUIPlayerThroughTheDevice, TheDefaultSkinDrawsBoxButtonAndLabelAtTheirPixelsInsideTheClip)
 {

@@ -50,6 +50,14 @@ inline void ExpectNoErrors(const LogCapture& log)
         EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
 }
 
+// A pixel's colour within 3 of the expected one on each channel.
+inline void ExpectColour(const uint8_t* pixel, int r, int g, int b)
+{
+    EXPECT_NEAR(pixel[0], r, 3);
+    EXPECT_NEAR(pixel[1], g, 3);
+    EXPECT_NEAR(pixel[2], b, 3);
+}
+
 // The frame's pixel at a GUI point (y down from the top).
 inline const uint8_t* PixelAt(const PresentedFrame& frame, int x, int y)
 {
