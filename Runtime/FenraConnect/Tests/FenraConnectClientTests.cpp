@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
 #include <ctime>
 #include <string>
 
 #include "Modules/FenraWebRequest/Tests/WebRequestTestSupport.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Runtime/FenraConnect/CloudWebService/CloudWebServicesManager.h"
+#include "Runtime/FenraConnect/ConnectPlatformCalls.h"
 #include "Runtime/FenraConnect/FenraConnectClient.h"
 #include "Runtime/FenraConnect/FenraConnectSettings.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
@@ -225,5 +229,79 @@ TEST(ConnectClientServicesTest, TheLocalTimeOffsetIsNegativeAheadOfUtc)
     const uint64_t first = client.GetWallClockMilliseconds();
     EXPECT_GT(first, uint64_t(std::time(nullptr) - 5) * 1000);
     EXPECT_GE(client.GetWallClockMilliseconds(), first);
+}
+
+namespace
+{
+std::string s_ApplicationVersion;
+ConnectDeviceFacts TestDeviceFacts()
+{
+    ConnectDeviceFacts facts;
+    facts.operatingSystem = "TestOS 1";
+    facts.applicationVersion = s_ApplicationVersion.c_str();
+    return facts;
+}
+
+// Waits until every job queued on the handler's worker before it has run.
+void DrainWorker(FenraEngine::CloudWebService::CloudServiceHandler& handler)
+{
+    std::promise<void> ran;
+    auto signal = [](void* promise) { static_cast<std::promise<void>*>(promise)->set_value(); };
+    ASSERT_TRUE(handler.GetScheduler().ScheduleJob(signal, &ran));
+    ran.get_future().wait();
+}
+
+// The events files of the archived containers of one session, as one text.
+std::string ArchivedEventsOfSession(const std::string& archive, uint64_t sessionId)
+{
+    std::string events;
+    for (const auto& folder : std::filesystem::directory_iterator(archive))
+    {
+        std::ifstream header(folder.path() / "s");
+        const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+        if (text.find("\"sessionid\":" + std::to_string(sessionId) + ",") == std::string::npos)
+            continue;
+        std::ifstream file(folder.path() / "e");
+        events.append((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    return events;
+}
+}
+
+TEST_F(FenraConnectClientTest, ANewApplicationVersionSendsAnUpdateWithItThenTheDeviceDescription)
+{
+    ConnectPlatformCalls calls;
+    calls.getDeviceFacts = &TestDeviceFacts;
+    SetConnectPlatformCalls(calls);
+    std::string archive;
+    const char* const versions[] = {"1.0", "2.0"};
+    for (uint64_t run = 1; run <= 2; ++run)
+    {
+        s_ApplicationVersion = versions[run - 1];
+        m_Settings->m_TestInitMode = run == 1 ? 2 : 0;
+        FenraConnectClient client;
+        StartSession(client, run);
+        // The persistent values are restored by the configuration file's first read.
+        DrainWorker(*client.GetHandler());
+        client.ApplyConfig(ConfigValue());
+        ASSERT_EQ(client.GetState(), kRunning);
+        archive = client.GetHandler()->GetArchiveFolder().c_str();
+        EXPECT_EQ(client.GetPersistentValues().m_AppVersion, versions[run - 1]);
+        client.OnSessionStateChanged(kSessionStopped, run, 0);
+    }
+    SetConnectPlatformCalls({});
+
+    const std::string first = ArchivedEventsOfSession(archive, 1);
+    EXPECT_NE(first.find("analytics.appInstall.v1"), std::string::npos) << first;
+    EXPECT_NE(first.find("analytics.deviceInfo.v1"), std::string::npos);
+    EXPECT_EQ(first.find("analytics.appUpdate.v1"), std::string::npos);
+    const std::string second = ArchivedEventsOfSession(archive, 2);
+    EXPECT_EQ(second.find("analytics.appInstall.v1"), std::string::npos) << second;
+    const size_t update = second.find("analytics.appUpdate.v1");
+    ASSERT_NE(update, std::string::npos) << second;
+    const std::string updateLine = second.substr(update, second.find('\n', update) - update);
+    EXPECT_NE(updateLine.find("\"app_ver\":\"2.0\""), std::string::npos) << updateLine;
+    EXPECT_EQ(updateLine.find("fenra_ver"), std::string::npos) << "the engine version did not change";
+    EXPECT_NE(second.find("analytics.deviceInfo.v1"), std::string::npos);
 }
 }
