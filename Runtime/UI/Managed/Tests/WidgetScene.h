@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/InputScript.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
