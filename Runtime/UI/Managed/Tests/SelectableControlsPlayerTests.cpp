@@ -297,6 +297,18 @@ TEST_F(SelectablePlayerThroughTheDevice, AToggleGroupKeepsOneOn)
     c->set_interactable(false);
     Touches({{1, "touch began 2 230 220"}, {2, "touch ended 2 230 220"}}, 3);
     EXPECT_TRUE(c->get_isOn()) << "a toggle that is not interactable ignores taps";
+
+    // With the fade transition the check mark fades out over 0.1 s instead of at once.
+    group->set_allowSwitchOff(true);
+    a->toggleTransition = Toggle::ToggleTransition::Fade;
+    FenraEngine::CanvasRenderer* check = On<FenraEngine::UI::Image>("CheckA")->get_canvasRenderer();
+    ASSERT_EQ(check->GetColor().a, 1.0f);
+    a->set_isOn(false);
+    m_Game.RunFrames(1);
+    EXPECT_GT(check->GetColor().a, 0.0f) << "fading";
+    EXPECT_LT(check->GetColor().a, 1.0f);
+    m_Game.RunFrames(20);
+    EXPECT_EQ(check->GetColor().a, 0.0f);
     ExpectNoErrors(m_Log);
 }
 
