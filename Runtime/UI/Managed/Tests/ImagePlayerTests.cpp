@@ -297,6 +297,12 @@ TEST_F(ImagePlayerThroughTheDevice, AnImageWaitingForItsAtlasRebuildsWhenTheAtla
     FenraEngine::U2D::SpriteAtlasManager::PostRegisteredAtlas(atlas);
     EXPECT_FALSE(tracked->Contains(waiting)) << "no longer waiting";
     EXPECT_TRUE(waiting->m_VertsDirty) << "rebuilt";
+    // Tiled while its sprite has no texture: quad tiles, no texture wrap mode to read.
+    waiting->set_type(Image::Type::Tiled);
+    VertexHelper* vh = NewHelper();
+    waiting->OnPopulateMesh(vh);
+    EXPECT_GT(vh->get_vertexCount(), 0);
+    ExpectNoErrors(m_Log);
 }
 
 // Stored data under the widgets' earlier field names is read into the current fields.

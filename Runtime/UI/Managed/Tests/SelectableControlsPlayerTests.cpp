@@ -105,6 +105,8 @@ protected:
         const int64_t probe = scene.AddGameObject("Probe", {SceneDocument::Script("SelectablePlayerTests.dll:CallProbe")})
                                   .components[0];
         const std::string tint = Colours(kWhite, kGreen, kRed, kBlack);
+        const SpriteSheet sheet = SpriteSheet::Add(scene);
+        sheet.Sprite(scene, "Pressed Look", 4, 4);
         scene.AddGameObject("Tint",
                             {CanvasRenderer(), UI("Image"),
                              UI("Button", tint + ", " + NavigationMode(0) + R"(, "m_OnClick": )" + CallTo(probe, "OnClicked", 1))},
@@ -184,7 +186,7 @@ TEST_F(SelectablePlayerThroughTheDevice, AButtonsColourTintsThroughItsStatesAsAT
                                                   {3, "touch moved 0 300 40"},
                                                   {5, "touch moved 0 60 40"},
                                                   {7, "touch ended 0 60 40"}});
-    const std::vector<PresentedFrame> frames = RunFramesCapturingEach(m_Game, 9, script);
+    const std::vector<PresentedFrame> frames = RunFramesCapturingEach(m_Game, 11, script);
     ExpectPixel(frames[1], 50, 40, kRed, "pressed");
     ExpectPixel(frames[3], 50, 40, kGreen, "pressed here and dragged off: highlighted");
     ExpectPixel(frames[5], 50, 40, kRed, "back on while held: pressed");
@@ -295,6 +297,18 @@ TEST_F(SelectablePlayerThroughTheDevice, AToggleGroupKeepsOneOn)
     c->set_interactable(false);
     Touches({{1, "touch began 2 230 220"}, {2, "touch ended 2 230 220"}}, 3);
     EXPECT_TRUE(c->get_isOn()) << "a toggle that is not interactable ignores taps";
+
+    // With the fade transition the check mark fades out over 0.1 s instead of at once.
+    group->set_allowSwitchOff(true);
+    a->toggleTransition = Toggle::ToggleTransition::Fade;
+    FenraEngine::CanvasRenderer* check = On<FenraEngine::UI::Image>("CheckA")->get_canvasRenderer();
+    ASSERT_EQ(check->GetColor().a, 1.0f);
+    a->set_isOn(false);
+    m_Game.RunFrames(1);
+    EXPECT_GT(check->GetColor().a, 0.0f) << "fading";
+    EXPECT_LT(check->GetColor().a, 1.0f);
+    m_Game.RunFrames(20);
+    EXPECT_EQ(check->GetColor().a, 0.0f);
     ExpectNoErrors(m_Log);
 }
 
@@ -376,14 +390,16 @@ TEST_F(SelectablePlayerThroughTheDevice, SubmitShowsThePressedLookForTheFadeInUn
     InputScript none;
     const std::vector<PresentedFrame> frames = RunFramesCapturingEach(m_Game, 40, none);
     int reachedPressed = -1;
-    for (size_t i = 0; i < frames.size() && reachedPressed < 0; ++i)
+    for (size_t i = 0; i + 2 < frames.size() && reachedPressed < 0; ++i)
     {
+        if (frames[i].rgba.empty())
+            continue;
         const uint8_t* pixel = frames[i].At(50, frames[i].height - 1 - 40);
         if (pixel[0] > 245 && pixel[1] < 10)
             reachedPressed = int(i);
     }
     EXPECT_GE(reachedPressed, 2) << "the pressed look fades in over 0.2 s of unscaled time";
-    ExpectPixel(frames.back(), 50, 40, kWhite, "then its state again, though time stands still");
+    ExpectPixel(frames[frames.size() - 3], 50, 40, kWhite, "then its state again, though time stands still");
     // Without a fade the task ends at its first step: the state is back in the same frame.
     colours.m_FadeDuration = 0.0f;
     tint->set_colors(colours);
@@ -398,6 +414,28 @@ TEST_F(SelectablePlayerThroughTheDevice, SubmitShowsThePressedLookForTheFadeInUn
                                                       EventSystem::get_current()->get_baseEventDataCache(),
                                                       FenraEngine::EventSystems::ExecuteEvents::get_submitHandler());
     EXPECT_TRUE(s_Calls.empty()) << "a button that is not interactable ignores submits";
+    ExpectNoErrors(m_Log);
+}
+
+// A sprite-swap control shows the state's sprite on its image and its own sprite again when reset.
+TEST_F(SelectablePlayerThroughTheDevice, ASpriteSwapShowsTheStatesSprite)
+{
+    Button* left = On<Button>("Left");
+    auto* image = On<FenraEngine::UI::Image>("Left");
+    ASSERT_EQ(left->get_targetImage(), image) << "the object's own graphic became the target";
+    FenraEngine::Sprite* pressed = FenraEngine::Object::FindObjectOfType<FenraEngine::Sprite>();
+    ASSERT_NE(pressed, nullptr);
+    FenraEngine::UI::SpriteState sprites = left->get_spriteState();
+    sprites.m_PressedSprite = pressed;
+    left->set_spriteState(sprites);
+    left->set_transition(Selectable::Transition::SpriteSwap);
+    left->ApplyStateTransition(Selectable::SelectionState::Pressed, true);
+    EXPECT_EQ(image->get_overrideSprite(), pressed);
+    left->ApplyStateTransition(Selectable::SelectionState::Highlighted, true);
+    EXPECT_EQ(image->get_overrideSprite(), nullptr) << "no highlighted sprite: the image's own (none)";
+    left->ApplyStateTransition(Selectable::SelectionState::Pressed, true);
+    left->set_enabled(false);
+    EXPECT_EQ(image->get_overrideSprite(), nullptr) << "reset on disable";
     ExpectNoErrors(m_Log);
 }
 

@@ -119,7 +119,8 @@ inline InputScript At(int firstFrame, const std::vector<std::pair<int, std::stri
     return script;
 }
 
-// Every frame a run of frames presents, in order (empty where none was written).
+// Every frame a run of frames presents, in order (empty where none was written: with a
+// threaded device the last frame or two may still be on their way).
 inline std::vector<PresentedFrame> RunFramesCapturingEach(GameTestScene& game, int count, InputScript& script)
 {
     TemporaryFolder folder;
