@@ -499,7 +499,14 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
         state.firstStep = false;
     }
     if (state.playState == kParticleSystemPlaying && dt > kMinimumVelocityTime)
-        state.emitterVelocity = (state.emitterPosition - state.previousEmitterPosition) / dt;
+    {
+        // On a rigid body: the emitter's motion relative to the body plus the body's velocity.
+        const Vector3f moved = state.emitterPosition - state.previousEmitterPosition;
+        state.emitterVelocity =
+            state.hasRigidbodyVelocity
+                ? (moved - (state.rigidbodyPosition - state.previousRigidbodyPosition)) / dt + state.rigidbodyVelocity
+                : moved / dt;
+    }
     EnsureArraysForModules(context);
 
     const float d = std::max(settings.simulationSpeed, 0.0f) * dt;

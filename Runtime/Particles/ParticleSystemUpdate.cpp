@@ -26,6 +26,8 @@
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Modules/IParticleSystem.h"
+#include "Runtime/Objects/Modules/IPhysics.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometryJobs.h"
@@ -33,6 +35,7 @@
 #include "Runtime/Particles/ParticleSystemPropertyBinding.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 
 namespace
@@ -233,6 +236,7 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
         context.now = time->GetCurTime();
     }
     context.playMode = IsPlayModeActive();
+    system.UpdateRigidbodyVelocity();
     SetUpdateContextSystem(system, context);
     ParticleModuleSet& modules = system.GetModules();
     modules.sub.GetSubEmitters(context.subEmitters);
@@ -250,6 +254,74 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
         context.rendererUsesNoiseSample = renderer->GetStreams().usesNoiseSample;
         context.rendererDrawsMeshes = renderer->GetRenderMode() == kParticleRenderModeMesh;
     }
+}
+
+namespace
+{
+// The first component of the named class on the game object or its ancestors, with its game object.
+Component* FindInAncestors(GameObject* gameObject, const ClassTypeRecord* type)
+{
+    if (type == nullptr)
+        return nullptr;
+    while (gameObject != nullptr)
+    {
+        if (Object* found = gameObject->QueryComponentByType(*type))
+            return static_cast<Component*>(found);
+        const auto* transform = static_cast<Transform*>(gameObject->QueryTransform());
+        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        gameObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+    return nullptr;
+}
+
+Vector3f WorldPositionOf(const Component& component)
+{
+    const GameObject* gameObject = component.GetGameObjectPtr();
+    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    return transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+}
+}
+
+void ParticleSystem::UpdateRigidbodyVelocity()
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    const bool hadBody = state.hasRigidbodyVelocity;
+    state.hasRigidbodyVelocity = false;
+    if (IsPlayModeActive() && m_MainSettings->useRigidbodyForVelocity)
+    {
+        const ClassTypeRegistry& registry = GetClassTypeRegistry();
+        Component* body = nullptr;
+        IPhysics* physics = GetIPhysics();
+        if (physics != nullptr)
+        {
+            body = FindInAncestors(GetGameObjectPtr(), registry.FindByName("Rigidbody"));
+            if (body != nullptr && physics->IsBodyKinematic(*static_cast<Rigidbody*>(body)))
+                body = nullptr;
+            if (body != nullptr)
+                state.rigidbodyVelocity = physics->GetBodyVelocity(*static_cast<Rigidbody*>(body));
+        }
+        IPhysics2D* physics2D = GetIPhysics2D();
+        if (body == nullptr && physics2D != nullptr)
+        {
+            body = FindInAncestors(GetGameObjectPtr(), registry.FindByName("Rigidbody2D"));
+            if (body != nullptr && physics2D->IsRigidbodyKinematic(*body))
+                body = nullptr;
+            if (body != nullptr)
+            {
+                const Vector2f velocity = physics2D->GetRigidbodyVelocity(*body);
+                state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
+            }
+        }
+        if (body != nullptr)
+        {
+            const Vector3f position = WorldPositionOf(*body);
+            state.previousRigidbodyPosition = state.firstStep || !hadBody ? position : state.rigidbodyPosition;
+            state.rigidbodyPosition = position;
+            state.hasRigidbodyVelocity = true;
+        }
+    }
+    if (m_Modules->inheritVelocity.GetEnabled() && m_Modules->inheritVelocity.mode == InheritVelocityModule::kInitial)
+        m_Particles->EnableEmitterVelocity();
 }
 
 void ParticleSystem::Register()

@@ -17,6 +17,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Export/Physics/Rigidbody.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -704,5 +705,30 @@ TEST_F(ParticleSystemPlayerTest, AnAddedSystemBringsItsRendererAndPlayOnAwakeFol
     EXPECT_TRUE(rendererAdded);
     for (::ParticleSystem* system : FindParticleSystems())
         EXPECT_FALSE(system->GetMainSettings().playOnAwake) << system->GetGameObjectPtr()->GetName();
+}
+
+TEST_F(ParticleSystemPlayerTest, AnEmitterOnARigidBodyMovesAtTheBodysVelocityWhateverTheFrameAndPhysicsSteps)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Emitter", {R"({"class": "Rigidbody", "fields": {"m_UseGravity": false}})",
+                                    R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
+                                        "EmissionModule": {"rateOverTime": {"scalar": 0}}}})",
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    Run(
+        [](FenraEngine::ParticleSystem* system) {
+            system->GetComponent<FenraEngine::Rigidbody>()->set_velocity({5.0f, 0.0f, 0.0f});
+            system->Play();
+        },
+        3);
+    ::ParticleSystem& system = *FindParticleSystems()[0];
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        m_Game.RunFrames(1);
+        ASSERT_TRUE(system.GetRuntimeState().hasRigidbodyVelocity);
+        const Vector3f velocity = system.GetRuntimeState().emitterVelocity;
+        EXPECT_NEAR(velocity.x, 5.0f, 1e-3f) << frame;
+        EXPECT_NEAR(velocity.y, 0.0f, 1e-3f) << frame;
+    }
 }
 }
