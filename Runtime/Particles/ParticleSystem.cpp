@@ -188,9 +188,10 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
-    // The registry must not keep a system that is going away.
+    // The registry must not keep a system that is going away, nor a mesh tell it of changes.
     SyncJobs();
     Unregister();
+    m_Modules->shape.OnMeshDeleted();
     Component::CleanupBeforeDestroy();
 }
 

@@ -158,6 +158,10 @@ public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
 
+    // Class set-up (once per start): the registry, the change interests, the mesh messages, the player-loop
+    // slots; undone by DestroyActiveParticleSystems.
+    static void InitializeClass();
+
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystem() override;
 

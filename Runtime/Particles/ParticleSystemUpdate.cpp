@@ -13,6 +13,7 @@
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/JobBatch.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSlots.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/EngineMessage.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
@@ -164,17 +166,36 @@ void UpdateAfterSceneIntegration(SceneHandle, AfterLoadQueue&, int)
     ParticleSystem::EndUpdateAll();
 }
 
-void InitializeParticleSystemClass()
+// A mesh the shape module emits from was deleted or changed.
+void OnShapeMeshDeleted(Object* receiver, int, MessageData&)
+{
+    auto* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs();
+    system->GetModules().shape.OnMeshDeleted();
+}
+
+void OnShapeMeshModified(Object* receiver, int, MessageData&)
+{
+    auto* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs();
+    system->GetModules().shape.OnMeshModified();
+}
+
+}
+
+void ParticleSystem::InitializeClass()
 {
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     CreateActiveParticleSystems();
     RegisterParticleSystemPropertyBinding();
     RegisterTransformInterests();
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(ParticleSystem::s_ClassTypeRecord, kDidModifyMeshDelete, &OnShapeMeshDeleted, nullptr);
+    messages.SetMessageHandler(ParticleSystem::s_ClassTypeRecord, kDidModifyMesh, &OnShapeMeshModified, nullptr);
     GlobalCallbacks::Get().sceneIntegrated.RegisterOnce(&UpdateAfterSceneIntegration);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
     callbacks.slots[kPlayerLoopParticlesEndUpdate] = &ParticleSystem::EndUpdateAll;
-}
 }
 
 void CreateActiveParticleSystems()
@@ -241,7 +262,7 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     ParticleModuleSet& modules = system.GetModules();
     modules.sub.GetSubEmitters(context.subEmitters);
     if (modules.shape.GetEnabled())
-        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode);
+        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode, &system);
     if (modules.externalForces.GetEnabled())
     {
         ExternalForcesModule::PrepareWindZones(context);
@@ -610,7 +631,7 @@ void ParticleSystem::EndUpdateAll()
 
 void RegisterClass_ParticleSystem(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass(ClassRegistration{&ParticleSystem::s_ClassTypeRecord, &InitializeParticleSystemClass, nullptr,
+    registry.RegisterClass(ClassRegistration{&ParticleSystem::s_ClassTypeRecord, &ParticleSystem::InitializeClass, nullptr,
                                              &DestroyActiveParticleSystems});
 }
 
