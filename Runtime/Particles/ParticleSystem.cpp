@@ -8,6 +8,8 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -435,6 +437,11 @@ void ParticleSystem::PrewarmIfLooping()
 void ParticleSystem::ResetModulesRunState()
 {
     m_Modules->ResetRunState(m_MainSettings->randomSeed);
+    SubEmitterList targets;
+    m_Modules->sub.GetSubEmitters(targets);
+    for (size_t i = 0; i < targets.GetTotal(); ++i)
+        if (targets.systems[i] != this)
+            targets.systems[i]->m_Modules->ResetRunState(targets.systems[i]->m_MainSettings->randomSeed);
 }
 
 float ParticleSystem::FixedStepSize() const
@@ -620,6 +627,19 @@ void ParticleSystem::CacheTransforms(bool late)
 {
     const GameObject* gameObject = GetGameObjectPtr();
     const Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    // A shape on another renderer's mesh emits where that renderer stands (a skinned one at its root bone).
+    const ShapeModule& shape = m_Modules->shape;
+    if (shape.GetEnabled() && shape.type == kShapeSkinnedMeshRenderer)
+    {
+        if (const SkinnedMeshRenderer* skinned = shape.skinnedMeshRenderer.Resolve())
+            transform = skinned->GetActualRootBone();
+    }
+    else if (shape.GetEnabled() && shape.type == kShapeMeshRenderer)
+    {
+        if (const MeshRenderer* renderer = shape.meshRenderer.Resolve())
+            if (const GameObject* owner = renderer->GetGameObjectPtr())
+                transform = static_cast<Transform*>(owner->QueryTransform());
+    }
     if (transform == nullptr)
         return;
     ParticleSystemRuntimeState& state = *m_State;

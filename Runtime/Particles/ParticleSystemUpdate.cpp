@@ -566,6 +566,15 @@ void ParticleSystem::UpdateAll()
     for (ParticleSystem* system : systems)
         if (!system->m_State->isSubEmitterTarget)
             roots.push_back(system);
+    // The physics worlds' bodies stand where their transforms are before the particles read them.
+    if (!roots.empty())
+    {
+        if (IPhysics2D* physics2D = GetIPhysics2D(); physics2D != nullptr && physics2D->GetAutoSyncTransforms())
+            physics2D->AutoSyncTransforms();
+        if (IPhysics* physics = GetIPhysics())
+            physics->SyncTransformsIfAuto();
+    }
+    // The collision module's world-query budgets are its own (UpdateCollisionBudgets).
 
     WaitForParticleGeometryJobs();
     const double now = time->GetCurTime();
@@ -581,6 +590,16 @@ void ParticleSystem::UpdateAll()
                 entry.system->ScheduleUpdate(batch, entry.parent, now);
     }
     batch.Kick();
+    // Systems whose triggers or world collisions act on the main thread finish before this frame goes on.
+    for (size_t i = systems.size(); i-- > 0;)
+    {
+        ParticleSystem& system = *systems[i];
+        const ParticleModuleSet& modules = *system.m_Modules;
+        const bool waits = modules.trigger.GetEnabled() ||
+                           (modules.collision.GetEnabled() && modules.collision.type == kCollisionWorld);
+        if (waits && system.m_JobPending)
+            WaitForJob(system.m_UpdateJobFence);
+    }
 }
 
 void ParticleSystem::ScheduleUpdate(JobBatch& batch, ParticleSystem* parent, double now)

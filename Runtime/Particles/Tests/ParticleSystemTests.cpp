@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -668,4 +669,21 @@ TEST_F(ParticleSystemTest, ACleanCullableSystemBoundsWhereItsSettingsLetParticle
     m_System->Clear();
     m_System->GetWorldBounds(center, extent);
     EXPECT_NEAR(extent.z, 0.00001f, 1e-6f);
+}
+
+TEST_F(ParticleSystemTest, AShapeOnAnotherMeshRendererEmitsWhereThatRendererStands)
+{
+    GameObject& holder = MakeTestGameObject(m_GameObjectIDs, Vector3f(10.0f, 0.0f, 0.0f));
+    auto* renderer = static_cast<MeshRenderer*>(Object::ProduceObject(MeshRenderer::s_ClassTypeRecord, &MeshRenderer::s_ClassTypeRecord,
+                                                                      0, kMemBaseObject, kCreateObjectDefault));
+    holder.AddComponentInternal(*renderer);
+    ShapeModule& shape = m_System->GetModules().shape;
+    shape.SetEnabled(true);
+    shape.type = kShapeMeshRenderer;
+    shape.meshRenderer = renderer;
+    m_System->Play();
+    EXPECT_EQ(m_System->GetRuntimeState().emitterPosition, Vector3f(10.0f, 0.0f, 0.0f));
+    shape.SetEnabled(false);
+    m_System->Play();
+    EXPECT_EQ(m_System->GetRuntimeState().emitterPosition, Vector3f::zero) << "its own transform again";
 }
