@@ -583,15 +583,7 @@ void ParticleSystem::SetParticles(ScriptParticle* records, size_t n)
     particles.EnsureEmitAccumulators(ParticleArrays::kMaxEmitAccumulators);
     particles.Resize(n);
     particles.CopyFromScriptParticles(records, n, 0);
-    size_t count = n;
-    for (size_t i = 0; i < count;)
-    {
-        if (particles.agePercent[i] > 100.0f)
-            particles.KillParticle(i, count);
-        else
-            ++i;
-    }
-    particles.Resize(count);
+    particles.KillExpired();
     ComputeBounds();
     CacheTransforms();
     MarkRendererBoundsChanged();

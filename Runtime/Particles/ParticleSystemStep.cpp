@@ -391,14 +391,8 @@ void EvaluateProcedural(const ParticleUpdateContext& context)
         particles.position.Set(i, particles.position.Get(i) + direction * (speed * age) + gravity * (0.5f * age * age));
         particles.velocity.Set(i, direction * speed + gravity * age);
     }
-    for (size_t i = 0; i < count;)
-    {
-        if (particles.agePercent[i] > 100.0f)
-            particles.KillParticle(i, count);
-        else
-            ++i;
-    }
-    particles.Resize(count);
+    particles.KillExpired();
+    count = particles.GetCount();
     if (modules.rotation.GetEnabled())
         modules.rotation.IntegrateRotation(particles, modules.initial.randomizeRotationDirection);
     if (modules.velocity.GetEnabled())
