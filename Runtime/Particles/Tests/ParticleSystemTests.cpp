@@ -687,3 +687,25 @@ TEST_F(ParticleSystemTest, AShapeOnAnotherMeshRendererEmitsWhereThatRendererStan
     m_System->Play();
     EXPECT_EQ(m_System->GetRuntimeState().emitterPosition, Vector3f::zero) << "its own transform again";
 }
+
+TEST_F(ParticleSystemTest, APrewarmEndsWhenSubEmittersNameEachOtherInARing)
+{
+    GameObject& other = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+    ParticleSystem* partner = ProduceSystem();
+    partner->GetMainSettings().playOnAwake = false;
+    other.AddComponentInternal(*partner);
+    other.Activate();
+    for (auto [system, target] : {std::pair{m_System, partner}, std::pair{partner, m_System}})
+    {
+        system->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+        system->GetModules().sub.SetEnabled(true);
+        system->GetModules().sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(target), kSubEmitterDeath, 0});
+    }
+    SetRateOnly(10.0f);
+    m_System->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    m_System->GetMainSettings().prewarm = true;
+    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.0f);
+    EXPECT_TRUE(m_System->IsPaused());
+    // The window reaches back over the sub-emitters' lives, so a whole second of particles lives.
+    EXPECT_NEAR(double(m_System->GetParticleCount()), 10.0, 1.0);
+}
