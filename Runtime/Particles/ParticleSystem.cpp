@@ -795,6 +795,9 @@ void ParticleSystem::ComputeBounds(const ParticleSystemRenderer* renderer)
     if (sizeBySpeed.GetEnabled())
         startSize *= largestFactor(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, sizeBySpeed.separateAxes);
     float margin = std::max(0.71f * startSize, state.maxScriptParticleSize);
+    // Mesh particles reach as far as their largest mesh at their size.
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderModeMesh && renderer->GetLargestMeshExtent() != 0.0f)
+        margin *= renderer->GetLargestMeshExtent();
     if (settings.moveWithTransform == kSimulationSpaceWorld)
         margin *= std::max({std::abs(state.particleScale.x), std::abs(state.particleScale.y), std::abs(state.particleScale.z)});
     if (renderer != nullptr)
