@@ -395,3 +395,18 @@ void ParticleArrays::CopyFromScriptParticles(const ScriptParticle* records, size
             emitAccumulator[a][i] = record.emitAccumulators[a];
     }
 }
+
+void ParticleArrays::KillExpired()
+{
+    size_t count = GetCount();
+    for (size_t i = 0; i < count;)
+    {
+        // The particle swapped in may have expired too.
+        if (agePercent[i] > 100.0f)
+            KillParticle(i, count);
+        else
+            ++i;
+    }
+    Resize(count);
+}
+

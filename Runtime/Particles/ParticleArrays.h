@@ -82,6 +82,8 @@ public:
     void CopyParticle(size_t dst, size_t src);
     // Moves the last of count particles over index and lowers count; the arrays keep their size.
     void KillParticle(size_t index, size_t& count);
+    // Kills every particle past the end of its life (without death events) and keeps the survivors.
+    void KillExpired();
     // Copies the last live particle into the slots up to the next multiple of 4.
     void FillGroupTail();
 

@@ -104,18 +104,22 @@ void EmitBirthSubEmitters(const ParticleUpdateContext& context, size_t first, si
             const float length = settings.lengthInSec;
             const float from = settings.looping ? std::fmod(previous, length) : std::min(previous, length);
             const float to = settings.looping ? std::fmod(t, length) : std::min(t, length);
-            uint32_t ratePart = 0;
-            SubEmitterSpawnRequest request;
-            request.count = emission.CountForTime(state, ratePart, from, to, length);
             Vector3f position, velocity;
             GetParticleWorldState(context, k, position, velocity);
-            const uint32_t byDistance = emission.CountForDistance(state, Magnitude(velocity), to, dt, length);
-            request.count += byDistance;
-            request.rateCount = ratePart + byDistance;
+            const uint32_t continuous = emission.CountContinuous(state, from, to, length, Magnitude(velocity), dt);
             if (carried)
                 particles.emitAccumulator[i][k] = state.accumulator;
-            if (request.count > 0)
-                HandOver(context, i, k, request, state, t - previous, u);
+            // The continuous particles draw from the state as it stood before the bursts were counted.
+            ParticleEmissionState continuousState = state;
+            const uint32_t bursts = emission.CountBurstsInWindow(state, from, to, length);
+            if (continuous == 0 && bursts == 0)
+                continue;
+            SubEmitterSpawnRequest request;
+            request.count = request.rateCount = continuous;
+            HandOver(context, i, k, request, continuousState, t - previous, u);
+            request.count = bursts;
+            request.rateCount = 0;
+            HandOver(context, i, k, request, state, t - previous, u);
         }
     }
 }

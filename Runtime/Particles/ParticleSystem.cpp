@@ -8,6 +8,8 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -188,9 +190,10 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::CleanupBeforeDestroy()
 {
-    // The registry must not keep a system that is going away.
+    // The registry must not keep a system that is going away, nor a mesh tell it of changes.
     SyncJobs();
     Unregister();
+    m_Modules->shape.OnMeshDeleted();
     Component::CleanupBeforeDestroy();
 }
 
@@ -434,6 +437,11 @@ void ParticleSystem::PrewarmIfLooping()
 void ParticleSystem::ResetModulesRunState()
 {
     m_Modules->ResetRunState(m_MainSettings->randomSeed);
+    SubEmitterList targets;
+    m_Modules->sub.GetSubEmitters(targets);
+    for (size_t i = 0; i < targets.GetTotal(); ++i)
+        if (targets.systems[i] != this)
+            targets.systems[i]->m_Modules->ResetRunState(targets.systems[i]->m_MainSettings->randomSeed);
 }
 
 float ParticleSystem::FixedStepSize() const
@@ -575,15 +583,7 @@ void ParticleSystem::SetParticles(ScriptParticle* records, size_t n)
     particles.EnsureEmitAccumulators(ParticleArrays::kMaxEmitAccumulators);
     particles.Resize(n);
     particles.CopyFromScriptParticles(records, n, 0);
-    size_t count = n;
-    for (size_t i = 0; i < count;)
-    {
-        if (particles.agePercent[i] > 100.0f)
-            particles.KillParticle(i, count);
-        else
-            ++i;
-    }
-    particles.Resize(count);
+    particles.KillExpired();
     ComputeBounds();
     CacheTransforms();
     MarkRendererBoundsChanged();
@@ -619,6 +619,19 @@ void ParticleSystem::CacheTransforms(bool late)
 {
     const GameObject* gameObject = GetGameObjectPtr();
     const Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    // A shape on another renderer's mesh emits where that renderer stands (a skinned one at its root bone).
+    const ShapeModule& shape = m_Modules->shape;
+    if (shape.GetEnabled() && shape.type == kShapeSkinnedMeshRenderer)
+    {
+        if (const SkinnedMeshRenderer* skinned = shape.skinnedMeshRenderer.Resolve())
+            transform = skinned->GetActualRootBone();
+    }
+    else if (shape.GetEnabled() && shape.type == kShapeMeshRenderer)
+    {
+        if (const MeshRenderer* renderer = shape.meshRenderer.Resolve())
+            if (const GameObject* owner = renderer->GetGameObjectPtr())
+                transform = static_cast<Transform*>(owner->QueryTransform());
+    }
     if (transform == nullptr)
         return;
     ParticleSystemRuntimeState& state = *m_State;
@@ -782,6 +795,9 @@ void ParticleSystem::ComputeBounds(const ParticleSystemRenderer* renderer)
     if (sizeBySpeed.GetEnabled())
         startSize *= largestFactor(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, sizeBySpeed.separateAxes);
     float margin = std::max(0.71f * startSize, state.maxScriptParticleSize);
+    // Mesh particles reach as far as their largest mesh at their size.
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderModeMesh && renderer->GetLargestMeshExtent() != 0.0f)
+        margin *= renderer->GetLargestMeshExtent();
     if (settings.moveWithTransform == kSimulationSpaceWorld)
         margin *= std::max({std::abs(state.particleScale.x), std::abs(state.particleScale.y), std::abs(state.particleScale.z)});
     if (renderer != nullptr)

@@ -138,6 +138,11 @@ struct ParticleSystemRuntimeState
     Vector3f emitterVelocity = Vector3f::zero;
     Vector3f shapeScale = Vector3f::one;
     Vector3f particleScale = Vector3f::one;
+    // The rigid body the emitter rides on, when it has one: its position now and at the last step, and its velocity.
+    bool hasRigidbodyVelocity = false;
+    Vector3f rigidbodyPosition = Vector3f::zero;
+    Vector3f previousRigidbodyPosition = Vector3f::zero;
+    Vector3f rigidbodyVelocity = Vector3f::zero;
     Vector3f boundsMin = Vector3f::zero;
     Vector3f boundsMax = Vector3f::zero;
     float maxScriptParticleSize = 0.0f;
@@ -152,6 +157,10 @@ class ParticleSystem : public Component
 public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
+
+    // Class set-up (once per start): the registry, the change interests, the mesh messages, the player-loop
+    // slots; undone by DestroyActiveParticleSystems.
+    static void InitializeClass();
 
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystem() override;
@@ -214,6 +223,9 @@ public:
     void OnBecameInvisible();
     // Whether the settings let the system be culled and its particles be computed in closed form.
     bool ComputeProceduralAllowed() const;
+
+    // Main thread, before the step: the velocity of a non-kinematic rigid body on the game object or above it.
+    void UpdateRigidbodyVelocity();
 
     // The frame update (ParticleSystemUpdate.cpp).
     static void UpdateAll();

@@ -391,14 +391,8 @@ void EvaluateProcedural(const ParticleUpdateContext& context)
         particles.position.Set(i, particles.position.Get(i) + direction * (speed * age) + gravity * (0.5f * age * age));
         particles.velocity.Set(i, direction * speed + gravity * age);
     }
-    for (size_t i = 0; i < count;)
-    {
-        if (particles.agePercent[i] > 100.0f)
-            particles.KillParticle(i, count);
-        else
-            ++i;
-    }
-    particles.Resize(count);
+    particles.KillExpired();
+    count = particles.GetCount();
     if (modules.rotation.GetEnabled())
         modules.rotation.IntegrateRotation(particles, modules.initial.randomizeRotationDirection);
     if (modules.velocity.GetEnabled())
@@ -499,7 +493,14 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
         state.firstStep = false;
     }
     if (state.playState == kParticleSystemPlaying && dt > kMinimumVelocityTime)
-        state.emitterVelocity = (state.emitterPosition - state.previousEmitterPosition) / dt;
+    {
+        // On a rigid body: the emitter's motion relative to the body plus the body's velocity.
+        const Vector3f moved = state.emitterPosition - state.previousEmitterPosition;
+        state.emitterVelocity =
+            state.hasRigidbodyVelocity
+                ? (moved - (state.rigidbodyPosition - state.previousRigidbodyPosition)) / dt + state.rigidbodyVelocity
+                : moved / dt;
+    }
     EnsureArraysForModules(context);
 
     const float d = std::max(settings.simulationSpeed, 0.0f) * dt;

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Jobs/JobBatch.h"
 #include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSlots.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -20,12 +21,15 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/EngineMessage.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Objects/Modules/IParticleSystem.h"
+#include "Runtime/Objects/Modules/IPhysics.h"
+#include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometryJobs.h"
@@ -33,6 +37,7 @@
 #include "Runtime/Particles/ParticleSystemPropertyBinding.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 
 namespace
@@ -161,17 +166,36 @@ void UpdateAfterSceneIntegration(SceneHandle, AfterLoadQueue&, int)
     ParticleSystem::EndUpdateAll();
 }
 
-void InitializeParticleSystemClass()
+// A mesh the shape module emits from was deleted or changed.
+void OnShapeMeshDeleted(Object* receiver, int, MessageData&)
+{
+    auto* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs();
+    system->GetModules().shape.OnMeshDeleted();
+}
+
+void OnShapeMeshModified(Object* receiver, int, MessageData&)
+{
+    auto* system = static_cast<ParticleSystem*>(receiver);
+    system->SyncJobs();
+    system->GetModules().shape.OnMeshModified();
+}
+
+}
+
+void ParticleSystem::InitializeClass()
 {
     RegisterFieldRename("ParticleSystem", "speed", "simulationSpeed");
     CreateActiveParticleSystems();
     RegisterParticleSystemPropertyBinding();
     RegisterTransformInterests();
+    EngineMessageHandler& messages = GetEngineMessageHandler();
+    messages.SetMessageHandler(ParticleSystem::s_ClassTypeRecord, kDidModifyMeshDelete, &OnShapeMeshDeleted, nullptr);
+    messages.SetMessageHandler(ParticleSystem::s_ClassTypeRecord, kDidModifyMesh, &OnShapeMeshModified, nullptr);
     GlobalCallbacks::Get().sceneIntegrated.RegisterOnce(&UpdateAfterSceneIntegration);
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
     callbacks.slots[kPlayerLoopParticlesEndUpdate] = &ParticleSystem::EndUpdateAll;
-}
 }
 
 void CreateActiveParticleSystems()
@@ -233,11 +257,12 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
         context.now = time->GetCurTime();
     }
     context.playMode = IsPlayModeActive();
+    system.UpdateRigidbodyVelocity();
     SetUpdateContextSystem(system, context);
     ParticleModuleSet& modules = system.GetModules();
     modules.sub.GetSubEmitters(context.subEmitters);
     if (modules.shape.GetEnabled())
-        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode);
+        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode, &system);
     if (modules.externalForces.GetEnabled())
     {
         ExternalForcesModule::PrepareWindZones(context);
@@ -250,6 +275,74 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
         context.rendererUsesNoiseSample = renderer->GetStreams().usesNoiseSample;
         context.rendererDrawsMeshes = renderer->GetRenderMode() == kParticleRenderModeMesh;
     }
+}
+
+namespace
+{
+// The first component of the named class on the game object or its ancestors, with its game object.
+Component* FindInAncestors(GameObject* gameObject, const ClassTypeRecord* type)
+{
+    if (type == nullptr)
+        return nullptr;
+    while (gameObject != nullptr)
+    {
+        if (Object* found = gameObject->QueryComponentByType(*type))
+            return static_cast<Component*>(found);
+        const auto* transform = static_cast<Transform*>(gameObject->QueryTransform());
+        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        gameObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+    return nullptr;
+}
+
+Vector3f WorldPositionOf(const Component& component)
+{
+    const GameObject* gameObject = component.GetGameObjectPtr();
+    const auto* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryTransform()) : nullptr;
+    return transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+}
+}
+
+void ParticleSystem::UpdateRigidbodyVelocity()
+{
+    ParticleSystemRuntimeState& state = *m_State;
+    const bool hadBody = state.hasRigidbodyVelocity;
+    state.hasRigidbodyVelocity = false;
+    if (IsPlayModeActive() && m_MainSettings->useRigidbodyForVelocity)
+    {
+        const ClassTypeRegistry& registry = GetClassTypeRegistry();
+        Component* body = nullptr;
+        IPhysics* physics = GetIPhysics();
+        if (physics != nullptr)
+        {
+            body = FindInAncestors(GetGameObjectPtr(), registry.FindByName("Rigidbody"));
+            if (body != nullptr && physics->IsBodyKinematic(*static_cast<Rigidbody*>(body)))
+                body = nullptr;
+            if (body != nullptr)
+                state.rigidbodyVelocity = physics->GetBodyVelocity(*static_cast<Rigidbody*>(body));
+        }
+        IPhysics2D* physics2D = GetIPhysics2D();
+        if (body == nullptr && physics2D != nullptr)
+        {
+            body = FindInAncestors(GetGameObjectPtr(), registry.FindByName("Rigidbody2D"));
+            if (body != nullptr && physics2D->IsRigidbodyKinematic(*body))
+                body = nullptr;
+            if (body != nullptr)
+            {
+                const Vector2f velocity = physics2D->GetRigidbodyVelocity(*body);
+                state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
+            }
+        }
+        if (body != nullptr)
+        {
+            const Vector3f position = WorldPositionOf(*body);
+            state.previousRigidbodyPosition = state.firstStep || !hadBody ? position : state.rigidbodyPosition;
+            state.rigidbodyPosition = position;
+            state.hasRigidbodyVelocity = true;
+        }
+    }
+    if (m_Modules->inheritVelocity.GetEnabled() && m_Modules->inheritVelocity.mode == InheritVelocityModule::kInitial)
+        m_Particles->EnableEmitterVelocity();
 }
 
 void ParticleSystem::Register()
@@ -473,6 +566,15 @@ void ParticleSystem::UpdateAll()
     for (ParticleSystem* system : systems)
         if (!system->m_State->isSubEmitterTarget)
             roots.push_back(system);
+    // The physics worlds' bodies stand where their transforms are before the particles read them.
+    if (!roots.empty())
+    {
+        if (IPhysics2D* physics2D = GetIPhysics2D(); physics2D != nullptr && physics2D->GetAutoSyncTransforms())
+            physics2D->AutoSyncTransforms();
+        if (IPhysics* physics = GetIPhysics())
+            physics->SyncTransformsIfAuto();
+    }
+    // The collision module's world-query budgets are its own (UpdateCollisionBudgets).
 
     WaitForParticleGeometryJobs();
     const double now = time->GetCurTime();
@@ -488,6 +590,16 @@ void ParticleSystem::UpdateAll()
                 entry.system->ScheduleUpdate(batch, entry.parent, now);
     }
     batch.Kick();
+    // Systems whose triggers or world collisions act on the main thread finish before this frame goes on.
+    for (size_t i = systems.size(); i-- > 0;)
+    {
+        ParticleSystem& system = *systems[i];
+        const ParticleModuleSet& modules = *system.m_Modules;
+        const bool waits = modules.trigger.GetEnabled() ||
+                           (modules.collision.GetEnabled() && modules.collision.type == kCollisionWorld);
+        if (waits && system.m_JobPending)
+            WaitForJob(system.m_UpdateJobFence);
+    }
 }
 
 void ParticleSystem::ScheduleUpdate(JobBatch& batch, ParticleSystem* parent, double now)
@@ -538,7 +650,7 @@ void ParticleSystem::EndUpdateAll()
 
 void RegisterClass_ParticleSystem(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass(ClassRegistration{&ParticleSystem::s_ClassTypeRecord, &InitializeParticleSystemClass, nullptr,
+    registry.RegisterClass(ClassRegistration{&ParticleSystem::s_ClassTypeRecord, &ParticleSystem::InitializeClass, nullptr,
                                              &DestroyActiveParticleSystems});
 }
 

@@ -82,6 +82,16 @@ float OptimizedPolynomialCurve::Evaluate(float t) const
     return t > splitTime ? Poly(segments[1], t - splitTime) : Poly(segments[0], t);
 }
 
+Float4 OptimizedPolynomialCurve::Evaluate4(Float4 t) const
+{
+    const auto poly = [](const float s[4], Float4 u) {
+        return SplatFloat4(s[3]) + u * (SplatFloat4(s[2]) + u * (SplatFloat4(s[1]) + u * SplatFloat4(s[0])));
+    };
+    const Float4 first = poly(segments[0], t);
+    const Float4 second = poly(segments[1], t - SplatFloat4(splitTime));
+    return t > SplatFloat4(splitTime) ? second : first;
+}
+
 void OptimizedPolynomialCurve::Integrate()
 {
     for (float* segment : segments)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Simd/Float4.h"
 
 // The fast form of a curve of at most three keys: two cubic segments around
 // a split time, the curve's multiplier already applied.
@@ -22,6 +23,8 @@ struct OptimizedPolynomialCurve
     // its first and last keys do not lie at 0 and 1.
     bool Build(const AnimationCurve& curve, float multiplier);
     float Evaluate(float t) const;
+    // Four times at once.
+    Float4 Evaluate4(Float4 t) const;
 
     // Turns the form into its integral from 0; EvaluateIntegrated then gives it.
     void Integrate();

@@ -75,26 +75,41 @@ uint32_t EmissionModule::CountBursts(ParticleEmissionState& state, bool withRepe
     return count;
 }
 
-uint32_t EmissionModule::CountForTime(ParticleEmissionState& state, uint32_t& ratePart, float start, float end,
-                                      float duration) const
+float EmissionModule::RateAmount(ParticleEmissionState& state, float start, float end, float duration) const
 {
     const float r = state.random.NextFraction();
     const float from = std::max(start, 0.0f);
     const float to = std::max(end, 0.0f);
-    ratePart = 0;
-    float amount = 0.0f;
-    const bool wrapped = to < from;
-    if (rateOverTime.GetScalar() > 0.0f)
-    {
-        // The rate is taken at the end of each segment.
-        const auto rate = [this, r](float time) { return std::max(rateOverTime.Evaluate(time, r), 0.0f); };
-        amount = wrapped ? to * rate(to / duration) + (duration - from) * rate(1.0f) : (to - from) * rate(to / duration);
-    }
-    const uint32_t burstPart = wrapped ? CountBursts(state, true, duration, 0.0f, to) +
-                                             CountBursts(state, false, duration, from, duration + 0.0001f)
-                                       : CountBursts(state, true, duration, from, to);
+    if (!(rateOverTime.GetScalar() > 0.0f))
+        return 0.0f;
+    // The rate is taken at the end of each segment.
+    const auto rate = [this, r](float time) { return std::max(rateOverTime.Evaluate(time, r), 0.0f); };
+    return to < from ? to * rate(to / duration) + (duration - from) * rate(1.0f) : (to - from) * rate(to / duration);
+}
+
+uint32_t EmissionModule::CountBurstsInWindow(ParticleEmissionState& state, float start, float end, float duration) const
+{
+    const float from = std::max(start, 0.0f);
+    const float to = std::max(end, 0.0f);
+    // A window that wrapped into a new loop: its start to the loop's end, then the new loop up to its end.
+    return to < from ? CountBursts(state, true, duration, 0.0f, to) + CountBursts(state, false, duration, from, duration + 0.0001f)
+                     : CountBursts(state, true, duration, from, to);
+}
+
+uint32_t EmissionModule::CountForTime(ParticleEmissionState& state, uint32_t& ratePart, float start, float end,
+                                      float duration) const
+{
+    const float amount = RateAmount(state, start, end, duration);
+    const uint32_t burstPart = CountBurstsInWindow(state, start, end, duration);
     ratePart = TakeWholeParticles(state, amount);
     return ratePart + burstPart;
+}
+
+uint32_t EmissionModule::CountContinuous(ParticleEmissionState& state, float start, float end, float duration, float speed,
+                                         float step) const
+{
+    const uint32_t overTime = TakeWholeParticles(state, RateAmount(state, start, end, duration));
+    return overTime + CountForDistance(state, speed, end, step, duration);
 }
 
 uint32_t EmissionModule::CountForDistance(ParticleEmissionState& state, float speed, float time, float step,

@@ -96,6 +96,12 @@ public:
     uint32_t CountForTime(ParticleEmissionState& state, uint32_t& ratePart, float start, float end, float duration) const;
     // Particles due for the emitter moving at speed over step at playback time.
     uint32_t CountForDistance(ParticleEmissionState& state, float speed, float time, float step, float duration) const;
+    // A sub-emitter's continuous particles for one parent particle: the rate over the window (start, end)
+    // and the distance the parent covers at speed over step.
+    uint32_t CountContinuous(ParticleEmissionState& state, float start, float end, float duration, float speed,
+                             float step) const;
+    // The bursts' particles due in the playback window (start, end), which may wrap into a new loop.
+    uint32_t CountBurstsInWindow(ParticleEmissionState& state, float start, float end, float duration) const;
     // The bursts' particles due in [start, end), each burst at most once.
     uint32_t CountBursts(ParticleEmissionState& state, bool withRepeats, float duration, float start, float end) const;
     // One firing of a count curve at the normalized time t.
@@ -116,6 +122,8 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    // The rate's expected particles over the window (one draw of the state).
+    float RateAmount(ParticleEmissionState& state, float start, float end, float duration) const;
     template<typename TransferFunction>
     void TransferBursts(TransferFunction& transfer);
     template<typename TransferFunction>

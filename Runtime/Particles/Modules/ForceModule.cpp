@@ -1,10 +1,12 @@
 #include "Runtime/Particles/Modules/ForceModule.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Particles/Modules/ClampVelocityModule.h"
+#include "Runtime/Particles/Modules/MinMaxCurveForms.h"
 #include "Runtime/Particles/Modules/ParticleModuleHelpers.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
@@ -74,32 +76,92 @@ void ForceModule::Reset()
     z.Reset(kMinMaxCurveConstant, 0.0f);
 }
 
+namespace
+{
+// The force on four particles at a time in the form of x's curve, the three axes in one form.
+template<CurveForm Form>
+void ApplyForce(const ForceModule& module, ParticleRandom4* fresh, const AxisEvaluation& general, ParticleArrays& particles,
+                size_t first, size_t end, const Matrix3x3f& m, float dt)
+{
+    const float* age = particles.agePercent.data();
+    const uint32_t* seeds = particles.randomSeed.data();
+    float* velocity[3] = {particles.velocity.x.data(), particles.velocity.y.data(), particles.velocity.z.data()};
+    const MinMaxCurve* const curves[3] = {&module.x, &module.y, &module.z};
+    const Float4 step = SplatFloat4(dt);
+    for (size_t group = first & ~size_t(3); group < end; group += 4)
+    {
+        float r[3][4];
+        if (fresh != nullptr)
+        {
+            for (float* draw : r)
+                fresh->Draw(draw);
+        }
+        else if constexpr (CurveFormUsesRandom(Form))
+        {
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                float blend[3];
+                ParticleBlendFactors(seeds[group + lane], blend);
+                for (int axis = 0; axis < 3; ++axis)
+                    r[axis][lane] = blend[axis];
+            }
+        }
+        const Float4 t = LoadFloat4(age + group) * SplatFloat4(0.01f);
+        Float4 force[3];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const Float4 random = fresh != nullptr || CurveFormUsesRandom(Form) ? LoadFloat4(r[axis]) : SplatFloat4(0.0f);
+            if constexpr (Form == CurveForm::Curves)
+                force[axis] = Float4{general(*curves[axis], t[0], random[0]), general(*curves[axis], t[1], random[1]),
+                                     general(*curves[axis], t[2], random[2]), general(*curves[axis], t[3], random[3])};
+            else
+                force[axis] = CurveValueAt4<Form>(*curves[axis], t, random);
+        }
+        const Int4 lanes = LanesWithin(group, first, end);
+        for (int row = 0; row < 3; ++row)
+        {
+            const Float4 world = SplatFloat4(m.Get(row, 0)) * force[0] + SplatFloat4(m.Get(row, 1)) * force[1] +
+                                 SplatFloat4(m.Get(row, 2)) * force[2];
+            const Float4 before = LoadFloat4(velocity[row] + group);
+            const Float4 after = lanes != 0 ? before + world * step : before;
+            std::memcpy(velocity[row] + group, &after, sizeof(after));
+        }
+    }
+}
+}
+
 void ForceModule::Update(const ParticleSystemMainSettings& settings, const ParticleSystemRuntimeState& state,
                          ParticleArrays& particles, size_t first, size_t end, float dt)
 {
     end = std::min(end, particles.GetCount());
+    if (first >= end)
+        return;
     Matrix3x3f m;
     CurveSpaceMatrix(settings, state, inWorldSpace, m);
-    const AxisEvaluation value{x.GetState(), x.IsOptimized() && y.IsOptimized() && z.IsOptimized()};
-    for (size_t group = first; group < end; group += 4)
+    const AxisEvaluation general{x.GetState(), false};
+    ParticleRandom4* fresh = randomizePerFrame ? &random : nullptr;
+    // The mode of x decides all three; the fast forms only while every axis has one.
+    const bool optimized = x.IsOptimized() && y.IsOptimized() && z.IsOptimized();
+    switch (x.GetState())
     {
-        float fresh[3][4];
-        if (randomizePerFrame)
-            for (float* draw : fresh)
-                random.Draw(draw);
-        for (size_t lane = 0; lane < 4 && group + lane < end; ++lane)
-        {
-            const size_t i = group + lane;
-            float r[3];
-            if (randomizePerFrame)
-                for (int axis = 0; axis < 3; ++axis)
-                    r[axis] = fresh[axis][lane];
-            else
-                ParticleBlendFactors(particles.randomSeed[i], r);
-            const float t = ParticleNormalizedAge(particles, i);
-            const Vector3f force(value(x, t, r[0]), value(y, t, r[1]), value(z, t, r[2]));
-            particles.velocity.Set(i, particles.velocity.Get(i) + m.MultiplyVector3(force) * dt);
-        }
+    case kMinMaxCurveConstant:
+        ApplyForce<CurveForm::Constant>(*this, fresh, general, particles, first, end, m, dt);
+        break;
+    case kMinMaxCurveTwoConstants:
+        ApplyForce<CurveForm::TwoConstants>(*this, fresh, general, particles, first, end, m, dt);
+        break;
+    case kMinMaxCurveTwoCurves:
+        if (optimized)
+            ApplyForce<CurveForm::OptimizedTwoCurves>(*this, fresh, general, particles, first, end, m, dt);
+        else
+            ApplyForce<CurveForm::Curves>(*this, fresh, general, particles, first, end, m, dt);
+        break;
+    default:
+        if (optimized)
+            ApplyForce<CurveForm::OptimizedCurve>(*this, fresh, general, particles, first, end, m, dt);
+        else
+            ApplyForce<CurveForm::Curves>(*this, fresh, general, particles, first, end, m, dt);
+        break;
     }
 }
 

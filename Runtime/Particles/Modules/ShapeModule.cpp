@@ -572,7 +572,7 @@ Mesh* ShapeModule::ResolveMesh() const
     }
 }
 
-void ShapeModule::PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop)
+void ShapeModule::PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop, Object* user)
 {
     if (!IsMeshType(type))
         return;
@@ -603,9 +603,26 @@ void ShapeModule::PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop)
         m_CachedMeshMaterialIndex = meshMaterialIndex;
         m_CachedUseMeshColors = useMeshColors;
         BuildMeshTables(source);
+        m_MeshUserNode.Unlink();
+        if (source != nullptr && user != nullptr)
+            source->AddUser(m_MeshUserNode, *user);
     }
     if (m_MeshTotalWeight == 0.0f && placementMode != 0)
         WarningStringWithInstanceID("Particle System is trying to spawn on a mesh with zero surface area", contextInstanceID);
+}
+
+void ShapeModule::OnMeshDeleted()
+{
+    m_MeshUserNode.Unlink();
+    // No instance has this id: the next preparation rebuilds.
+    m_CachedMeshID = -1;
+}
+
+void ShapeModule::OnMeshModified()
+{
+    const Mesh* source = ResolveMesh();
+    m_CachedVertexCount = source != nullptr ? source->GetVertexCount() : 0;
+    BuildMeshTables(source);
 }
 
 void ShapeModule::BuildMeshTables(const Mesh* source)

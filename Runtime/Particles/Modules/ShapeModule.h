@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Vector3.h"
@@ -104,7 +105,12 @@ public:
     void UpdatePhases(float t, float dt);
     // Main thread, before the step: resolves the mesh of a mesh type and builds its tables when the
     // source or its settings changed; context names the system in the warnings.
-    void PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop);
+    // The user (may be null) joins the mesh's users, so that the mesh tells it of changes and deletion.
+    void PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop, Object* user = nullptr);
+    // The mesh's messages to its users: a deleted mesh is dropped (the next preparation builds empty tables),
+    // a changed one has its tables rebuilt at once.
+    void OnMeshDeleted();
+    void OnMeshModified();
     const dynamic_array<MeshShapeElement>& GetMeshElements() const { return m_MeshElements; }
 
     // Places the particles [first, end) around the emitter and points them
@@ -163,6 +169,7 @@ private:
     size_t PickWeightedElement(float r) const;
 
     ParticleRandom4 m_Random;
+    MeshUserNode m_MeshUserNode;
     int32_t m_CachedMeshID = 0;
     uint32_t m_CachedVertexCount = 0;
     bool m_CachedUseMeshMaterialIndex = false;

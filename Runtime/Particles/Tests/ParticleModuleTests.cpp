@@ -235,6 +235,20 @@ TEST(ClampVelocityModuleTest, TheLimitDampsTheExcessSpeedAndDragSlowsWithoutReve
     for (int step = 0; step < 5; ++step)
         dragging.Update(settings, state, particles, 0, 1, 0.2f);
     EXPECT_EQ(particles.velocity.Get(0), Vector3f::zero);
+
+    // Four at a time, a range that starts and ends inside groups limits only its own particles.
+    ClampVelocityModule limiting;
+    limiting.dampen = 1.0f;
+    limiting.magnitude.Reset(kMinMaxCurveConstant, 1.0f);
+    particles.Resize(7);
+    for (size_t i = 0; i < 7; ++i)
+    {
+        particles.velocity.Set(i, Vector3f(4.0f, 0.0f, 0.0f));
+        particles.animatedVelocity.Set(i, Vector3f::zero);
+    }
+    limiting.Update(settings, state, particles, 3, 5, 0.02f);
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_FLOAT_EQ(particles.velocity.x[i], i == 3 || i == 4 ? 1.0f : 4.0f) << i;
 }
 
 TEST(ClampVelocityModuleTest, StoredValuesAreHeldToTheirRangesAndResetKeepsTheLimits)

@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -668,4 +669,43 @@ TEST_F(ParticleSystemTest, ACleanCullableSystemBoundsWhereItsSettingsLetParticle
     m_System->Clear();
     m_System->GetWorldBounds(center, extent);
     EXPECT_NEAR(extent.z, 0.00001f, 1e-6f);
+}
+
+TEST_F(ParticleSystemTest, AShapeOnAnotherMeshRendererEmitsWhereThatRendererStands)
+{
+    GameObject& holder = MakeTestGameObject(m_GameObjectIDs, Vector3f(10.0f, 0.0f, 0.0f));
+    auto* renderer = static_cast<MeshRenderer*>(Object::ProduceObject(MeshRenderer::s_ClassTypeRecord, &MeshRenderer::s_ClassTypeRecord,
+                                                                      0, kMemBaseObject, kCreateObjectDefault));
+    holder.AddComponentInternal(*renderer);
+    ShapeModule& shape = m_System->GetModules().shape;
+    shape.SetEnabled(true);
+    shape.type = kShapeMeshRenderer;
+    shape.meshRenderer = renderer;
+    m_System->Play();
+    EXPECT_EQ(m_System->GetRuntimeState().emitterPosition, Vector3f(10.0f, 0.0f, 0.0f));
+    shape.SetEnabled(false);
+    m_System->Play();
+    EXPECT_EQ(m_System->GetRuntimeState().emitterPosition, Vector3f::zero) << "its own transform again";
+}
+
+TEST_F(ParticleSystemTest, APrewarmEndsWhenSubEmittersNameEachOtherInARing)
+{
+    GameObject& other = MakeTestGameObject(m_GameObjectIDs, Vector3f::zero);
+    ParticleSystem* partner = ProduceSystem();
+    partner->GetMainSettings().playOnAwake = false;
+    other.AddComponentInternal(*partner);
+    other.Activate();
+    for (auto [system, target] : {std::pair{m_System, partner}, std::pair{partner, m_System}})
+    {
+        system->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+        system->GetModules().sub.SetEnabled(true);
+        system->GetModules().sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(target), kSubEmitterDeath, 0});
+    }
+    SetRateOnly(10.0f);
+    m_System->GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    m_System->GetMainSettings().prewarm = true;
+    m_System->Simulate(kSimulateFixedTimeStep | kSimulateRestart, 0.0f);
+    EXPECT_TRUE(m_System->IsPaused());
+    // The window reaches back over the sub-emitters' lives, so a whole second of particles lives.
+    EXPECT_NEAR(double(m_System->GetParticleCount()), 10.0, 1.0);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -16,6 +17,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Particles/Modules/ShapeModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Objects/EngineMessageHandler.h"
+#include "Runtime/Particles/ActiveParticleSystems.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 #include "Tests/Support/StoredObjectForms.h"
@@ -454,4 +458,32 @@ TEST(ShapeModuleBoundsTest, EachShapesBoxIsExtendedAlongItsDirectionsByTheTravel
     EXPECT_NEAR(low.x, 0.0f, 1e-4f);
     EXPECT_NEAR(high.x, 22.0f, 1e-4f);
     EXPECT_NEAR(high.z, 0.5f, 1e-4f);
+}
+
+TEST_F(MeshShapeTest, ASystemsMeshShapeFollowsItsMeshsChangesAtOnceAndDropsItWhenDeleted)
+{
+    ParticleSystem::InitializeClass();
+    GetEngineMessageHandler().BuildSupportTable();
+    auto* system = static_cast<ParticleSystem*>(Object::ProduceObject(
+        ParticleSystem::s_ClassTypeRecord, &ParticleSystem::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh& mesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}, kPrimitiveTriangles);
+    ShapeModule& shape = system->GetModules().shape;
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.mesh = &mesh;
+    shape.PrepareMesh(system->GetInstanceID(), false, system);
+    ASSERT_EQ(shape.GetMeshElements().size(), 1u);
+
+    const std::vector<Vector3f> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}};
+    const std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5};
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+    EXPECT_EQ(shape.GetMeshElements().size(), 2u) << "rebuilt when the mesh said it changed";
+
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), &mesh));
+    DestroyAndFreeObject(&mesh);
+    shape.PrepareMesh(system->GetInstanceID(), false, system);
+    EXPECT_TRUE(shape.GetMeshElements().empty());
+    DestroyAndFreeObject(system);
+    DestroyActiveParticleSystems();
 }

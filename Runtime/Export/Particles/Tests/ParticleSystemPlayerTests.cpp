@@ -17,6 +17,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Export/Physics/Rigidbody.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -39,6 +40,7 @@ struct FrameRecord
 
 std::vector<FrameRecord> s_Frames;
 int s_StoppedMessages = 0;
+int s_TriggerMessages = 0;
 // Run once by the probe's next Update, with the emitter.
 std::function<void(FenraEngine::ParticleSystem*)> s_Action;
 // Added to the probe's position in every Update.
@@ -71,9 +73,11 @@ public:
         s_Frames.push_back({FenraEngine::Time::get_deltaTime(), system->get_particleCount(), system->get_isPlaying()});
     }
     void OnParticleSystemStopped() { ++s_StoppedMessages; }
+    void OnParticleTrigger() { ++s_TriggerMessages; }
 };
 const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(ParticleProbe, Update), ORRERY_METHOD(ParticleProbe, LateUpdate),
-                                                  ORRERY_METHOD(ParticleProbe, OnParticleSystemStopped)};
+                                                  ORRERY_METHOD(ParticleProbe, OnParticleSystemStopped),
+                                                  ORRERY_METHOD(ParticleProbe, OnParticleTrigger)};
 const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "ParticleProbe", ORRERY_CLASS(ParticleProbe),
                                              .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
                                              .methods = kProbeMethods}};
@@ -704,5 +708,44 @@ TEST_F(ParticleSystemPlayerTest, AnAddedSystemBringsItsRendererAndPlayOnAwakeFol
     EXPECT_TRUE(rendererAdded);
     for (::ParticleSystem* system : FindParticleSystems())
         EXPECT_FALSE(system->GetMainSettings().playOnAwake) << system->GetGameObjectPtr()->GetName();
+}
+
+TEST_F(ParticleSystemPlayerTest, AnEmitterOnARigidBodyMovesAtTheBodysVelocityWhateverTheFrameAndPhysicsSteps)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Emitter", {R"({"class": "Rigidbody", "fields": {"m_UseGravity": false}})",
+                                    R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
+                                        "EmissionModule": {"rateOverTime": {"scalar": 0}}}})",
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    Run(
+        [](FenraEngine::ParticleSystem* system) {
+            system->GetComponent<FenraEngine::Rigidbody>()->set_velocity({5.0f, 0.0f, 0.0f});
+            system->Play();
+        },
+        3);
+    ::ParticleSystem& system = *FindParticleSystems()[0];
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        m_Game.RunFrames(1);
+        ASSERT_TRUE(system.GetRuntimeState().hasRigidbodyVelocity);
+        const Vector3f velocity = system.GetRuntimeState().emitterVelocity;
+        EXPECT_NEAR(velocity.x, 5.0f, 1e-3f) << frame;
+        EXPECT_NEAR(velocity.y, 0.0f, 1e-3f) << frame;
+    }
+}
+
+TEST_F(ParticleSystemPlayerTest, ASystemWithTriggersTellsItsScriptsAfterEveryUpdate)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Emitter", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "TriggerModule": {"enabled": true}}})",
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    s_TriggerMessages = 0;
+    m_Game.RunFrames(3);
+    EXPECT_EQ(s_TriggerMessages, 0) << "a system that does not play is not updated";
+    Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 5);
+    EXPECT_GE(s_TriggerMessages, 4);
+    EXPECT_LE(s_TriggerMessages, 5);
 }
 }
