@@ -170,9 +170,10 @@ protected:
 
     // The built data started on the llvmpipe device without the splash screen, the first scene loaded.
     void StartOnLlvmpipe() { StartOnRenderingAPI(3); }
-    // The same on the Metal device over lavapipe.
-    void StartOnLavapipe() { StartOnRenderingAPI(4); }
-    void StartOnRenderingAPI(int api)
+    // The same on the Metal device over lavapipe, in a threading mode: 0 direct,
+    // 1 the recording client without a render thread, 2 with one.
+    void StartOnLavapipe(int threadingMode = 0) { StartOnRenderingAPI(4, threadingMode); }
+    void StartOnRenderingAPI(int api, int threadingMode = 0)
     {
         const std::string data = BuildData(false);
         ASSERT_TRUE(StartWithoutGraphics(data));
@@ -183,7 +184,7 @@ protected:
             RegisterGfxDeviceMetal();
         else
             RegisterGfxDeviceGLES();
-        const GfxDeviceStartInfo info = {api, true, true, false, 1};
+        const GfxDeviceStartInfo info = {api, threadingMode != 1, true, threadingMode == 2, threadingMode == 2 ? 4 : 1};
         ASSERT_NE(InitializeGfxDevice(info), nullptr);
         m_MadeDevice = true;
         ASSERT_TRUE(PlayerInitEngineGraphics());
@@ -1260,12 +1261,17 @@ TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndM
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
 
-TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnTheMetalDevice)
+class PlayerStartupMetalTest : public PlayerStartupTest, public testing::WithParamInterface<int>
 {
-    StartOnLavapipe();
+};
+
+TEST_P(PlayerStartupMetalTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnTheMetalDevice)
+{
+    StartOnLavapipe(GetParam());
     if (HasFatalFailure())
         return;
     ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);
+    EXPECT_EQ(static_cast<int>(GetGfxThreadingMode()), GetParam());
     Shader* spriteShader = GetScriptMapper()->FindShader(core::string("Fenra/Sprite"));
     ASSERT_NE(spriteShader, nullptr);
     const ColorRGBAf tint(1.0f, 0.5f, 0.5f, 1.0f);
@@ -1288,6 +1294,8 @@ TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnTheMetal
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreadingModes, PlayerStartupMetalTest, testing::Values(0, 1, 2));
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)
 {

@@ -129,7 +129,13 @@ GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* data, size_t s
     if (!IsRealGfxDeviceCreated() || GetRealGfxDevice().GetRenderer() != kGfxRendererMetal)
         return nullptr;
     auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
-    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
+    return CreateGpuProgramMetalOn(device.GetMetalDeviceShared(), programType, data, size, info);
+}
+
+GpuProgramMetal* CreateGpuProgramMetalOn(std::shared_ptr<MTLDevice> device, int programType, const uint8_t* data,
+                                         size_t size, GpuProgramCreateInfo& info)
+{
+    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(std::move(device));
     if (programType == kMetalVertexProgramType)
     {
         // The channels the program reads are those its inputs are bound to.
