@@ -487,3 +487,111 @@ void MTLBlitCommandEncoder::endEncoding()
     if (m_Commands != VK_NULL_HANDLE)
         EncodeFullBarrier(m_Commands);
 }
+
+MTLComputeCommandEncoder::MTLComputeCommandEncoder(MTLCommandBuffer& commandBuffer)
+    : m_CommandBuffer(commandBuffer), m_Commands(commandBuffer.vkCommandBuffer()), m_Open(m_Commands != VK_NULL_HANDLE)
+{
+    if (m_Open)
+        EncodeFullBarrier(m_Commands);
+}
+
+MTLComputeCommandEncoder::~MTLComputeCommandEncoder()
+{
+    endEncoding();
+}
+
+void MTLComputeCommandEncoder::endEncoding()
+{
+    // What the kernels wrote is seen by every later command.
+    if (m_Open)
+        EncodeFullBarrier(m_Commands);
+    m_Open = false;
+}
+
+void MTLComputeCommandEncoder::setComputePipelineState(std::shared_ptr<MTLComputePipelineState> pipeline)
+{
+    if (!m_Open || pipeline == nullptr)
+        return;
+    m_CommandBuffer.Keep(pipeline);
+    vkCmdBindPipeline(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline->vkPipeline());
+    m_Pipeline = std::move(pipeline);
+}
+
+void MTLComputeCommandEncoder::setBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index)
+{
+    if (index >= kMTLMaxBufferBindings)
+        return;
+    if (buffer != nullptr && buffer != m_Buffers[index].buffer)
+        m_CommandBuffer.Keep(buffer->shared_from_this());
+    m_Buffers[index] = {buffer, offset};
+}
+
+void MTLComputeCommandEncoder::setTexture(std::shared_ptr<MTLTexture> texture, uint32_t index)
+{
+    if (index < kMTLMaxTextureBindings)
+        m_Textures[index].texture = std::move(texture);
+}
+
+void MTLComputeCommandEncoder::setSamplerState(std::shared_ptr<MTLSamplerState> sampler, uint32_t index)
+{
+    if (index < kMTLMaxTextureBindings)
+        m_Textures[index].sampler = std::move(sampler);
+}
+
+bool MTLComputeCommandEncoder::PrepareDispatch()
+{
+    if (!m_Open || m_Pipeline == nullptr)
+        return false;
+    MTLDevice& device = m_CommandBuffer.device();
+    const VkDescriptorSet buffers = m_CommandBuffer.AllocateDescriptorSet(device.computeBufferSetLayout());
+    const VkDescriptorSet textures = m_CommandBuffer.AllocateDescriptorSet(device.computeTextureSetLayout());
+    if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE)
+        return false;
+    VkDescriptorBufferInfo bufferInfos[kMTLMaxBufferBindings];
+    VkWriteDescriptorSet writes[kMTLMaxBufferBindings + kMTLMaxTextureBindings];
+    for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
+    {
+        BufferBinding binding = m_Buffers[i];
+        if (binding.buffer == nullptr || binding.offset >= binding.buffer->length())
+            binding = {device.placeholderBuffer(), 0};
+        bufferInfos[i] = {binding.buffer->vkBuffer(), binding.offset, VK_WHOLE_SIZE};
+        writes[i] = DescriptorWrite(buffers, i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+        writes[i].pBufferInfo = &bufferInfos[i];
+    }
+    VkDescriptorImageInfo imageInfos[kMTLMaxTextureBindings];
+    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
+    {
+        const TextureBinding& binding = m_Textures[i];
+        const bool bound = binding.texture != nullptr && binding.sampler != nullptr;
+        if (bound)
+        {
+            m_CommandBuffer.Keep(binding.texture);
+            m_CommandBuffer.Keep(binding.sampler);
+        }
+        const MTLTexture& texture = bound ? *binding.texture : device.placeholderTexture();
+        const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
+        imageInfos[i] = {sampler.vkSampler(), texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
+        VkWriteDescriptorSet& write = writes[kMTLMaxBufferBindings + i];
+        write = DescriptorWrite(textures, i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
+        write.pImageInfo = &imageInfos[i];
+    }
+    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxBufferBindings + kMTLMaxTextureBindings, writes, 0, nullptr);
+    const VkDescriptorSet sets[2] = {buffers, textures};
+    vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, device.computePipelineLayout(), 0, 2, sets, 0,
+                            nullptr);
+    return true;
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize threadgroups, MTLSize)
+{
+    if (PrepareDispatch())
+        vkCmdDispatch(m_Commands, threadgroups.width, threadgroups.height, threadgroups.depth);
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroupsWithIndirectBuffer(const MTLBuffer* buffer, uint32_t offset, MTLSize)
+{
+    if (buffer == nullptr || !PrepareDispatch())
+        return;
+    m_CommandBuffer.Keep(buffer->shared_from_this());
+    vkCmdDispatchIndirect(m_Commands, buffer->vkBuffer(), offset);
+}

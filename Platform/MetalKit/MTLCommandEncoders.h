@@ -16,6 +16,7 @@
 
 class MTLBuffer;
 class MTLCommandBuffer;
+class MTLComputePipelineState;
 class MTLDepthStencilState;
 class MTLRenderPipelineState;
 class MTLSamplerState;
@@ -207,4 +208,45 @@ public:
 private:
     MTLCommandBuffer& m_CommandBuffer;
     VkCommandBuffer m_Commands;
+};
+
+// Compute work: a dispatch binds the pipeline's buffer and texture sets from
+// what was set since the last one. Like the other encoders it starts with a
+// full barrier, so it sees what was encoded before it.
+class MTLComputeCommandEncoder
+{
+public:
+    explicit MTLComputeCommandEncoder(MTLCommandBuffer& commandBuffer);
+    ~MTLComputeCommandEncoder();
+    MTLComputeCommandEncoder(const MTLComputeCommandEncoder&) = delete;
+    MTLComputeCommandEncoder& operator=(const MTLComputeCommandEncoder&) = delete;
+
+    void setComputePipelineState(std::shared_ptr<MTLComputePipelineState> pipeline);
+    void setBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
+    void setTexture(std::shared_ptr<MTLTexture> texture, uint32_t index);
+    void setSamplerState(std::shared_ptr<MTLSamplerState> sampler, uint32_t index);
+    // The threadgroup size was given to the pipeline; here it only has to agree.
+    void dispatchThreadgroups(MTLSize threadgroups, MTLSize threadsPerThreadgroup);
+    void dispatchThreadgroupsWithIndirectBuffer(const MTLBuffer* buffer, uint32_t offset, MTLSize threadsPerThreadgroup);
+    void endEncoding();
+
+private:
+    struct BufferBinding
+    {
+        const MTLBuffer* buffer = nullptr;
+        uint32_t offset = 0;
+    };
+    struct TextureBinding
+    {
+        std::shared_ptr<MTLTexture> texture;
+        std::shared_ptr<MTLSamplerState> sampler;
+    };
+    bool PrepareDispatch();
+
+    MTLCommandBuffer& m_CommandBuffer;
+    VkCommandBuffer m_Commands = VK_NULL_HANDLE;
+    bool m_Open = false;
+    std::shared_ptr<MTLComputePipelineState> m_Pipeline;
+    BufferBinding m_Buffers[kMTLMaxBufferBindings];
+    TextureBinding m_Textures[kMTLMaxTextureBindings];
 };
