@@ -341,22 +341,23 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
     return set;
 }
 
-VkDescriptorSet MTLRenderCommandEncoder::WriteTextureSet()
+VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
+                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings])
 {
-    MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(device.textureSetLayout());
+    MTLDevice& device = commandBuffer.device();
+    const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
     VkDescriptorImageInfo infos[kMTLMaxTextureBindings];
     VkWriteDescriptorSet writes[kMTLMaxTextureBindings];
     for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
     {
-        const TextureBinding& binding = m_Textures[i];
+        const MTLEncoderTextureBinding& binding = bindings[i];
         const bool bound = binding.texture != nullptr && binding.sampler != nullptr;
         if (bound)
         {
-            m_CommandBuffer.Keep(binding.texture);
-            m_CommandBuffer.Keep(binding.sampler);
+            commandBuffer.Keep(binding.texture);
+            commandBuffer.Keep(binding.sampler);
         }
         const MTLTexture& texture = bound ? *binding.texture : device.placeholderTexture();
         const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
@@ -387,7 +388,7 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet sets[3] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
                                      WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers),
-                                     WriteTextureSet()};
+                                     WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures)};
     if (sets[0] == VK_NULL_HANDLE || sets[1] == VK_NULL_HANDLE || sets[2] == VK_NULL_HANDLE)
         return false;
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),
@@ -544,11 +545,11 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
         return false;
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet buffers = m_CommandBuffer.AllocateDescriptorSet(device.computeBufferSetLayout());
-    const VkDescriptorSet textures = m_CommandBuffer.AllocateDescriptorSet(device.computeTextureSetLayout());
+    const VkDescriptorSet textures = WriteMTLTextureSet(m_CommandBuffer, device.computeTextureSetLayout(), m_Textures);
     if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE)
         return false;
     VkDescriptorBufferInfo bufferInfos[kMTLMaxBufferBindings];
-    VkWriteDescriptorSet writes[kMTLMaxBufferBindings + kMTLMaxTextureBindings];
+    VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
     for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
     {
         BufferBinding binding = m_Buffers[i];
@@ -558,24 +559,7 @@ bool MTLComputeCommandEncoder::PrepareDispatch()
         writes[i] = DescriptorWrite(buffers, i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
         writes[i].pBufferInfo = &bufferInfos[i];
     }
-    VkDescriptorImageInfo imageInfos[kMTLMaxTextureBindings];
-    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
-    {
-        const TextureBinding& binding = m_Textures[i];
-        const bool bound = binding.texture != nullptr && binding.sampler != nullptr;
-        if (bound)
-        {
-            m_CommandBuffer.Keep(binding.texture);
-            m_CommandBuffer.Keep(binding.sampler);
-        }
-        const MTLTexture& texture = bound ? *binding.texture : device.placeholderTexture();
-        const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
-        imageInfos[i] = {sampler.vkSampler(), texture.vkImageView(), VK_IMAGE_LAYOUT_GENERAL};
-        VkWriteDescriptorSet& write = writes[kMTLMaxBufferBindings + i];
-        write = DescriptorWrite(textures, i, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER);
-        write.pImageInfo = &imageInfos[i];
-    }
-    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxBufferBindings + kMTLMaxTextureBindings, writes, 0, nullptr);
+    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxBufferBindings, writes, 0, nullptr);
     const VkDescriptorSet sets[2] = {buffers, textures};
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, device.computePipelineLayout(), 0, 2, sets, 0,
                             nullptr);

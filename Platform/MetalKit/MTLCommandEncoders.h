@@ -113,6 +113,23 @@ enum MTLIndexType
     MTLIndexTypeUInt32 = 1,
 };
 
+// What an encoder has bound at one buffer index and at one texture index.
+struct MTLEncoderBufferBinding
+{
+    const MTLBuffer* buffer = nullptr;
+    uint32_t offset = 0;
+};
+struct MTLEncoderTextureBinding
+{
+    std::shared_ptr<MTLTexture> texture;
+    std::shared_ptr<MTLSamplerState> sampler;
+};
+
+// A new set of the texture layout holding the bindings (placeholders where
+// none is bound), kept alive by the command buffer; null when none can be made.
+VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
+                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings]);
+
 class MTLRenderCommandEncoder
 {
 public:
@@ -161,21 +178,12 @@ public:
     void endEncoding();
 
 private:
-    struct BufferBinding
-    {
-        const MTLBuffer* buffer = nullptr;
-        uint32_t offset = 0;
-    };
-    struct TextureBinding
-    {
-        std::shared_ptr<MTLTexture> texture;
-        std::shared_ptr<MTLSamplerState> sampler;
-    };
+    using BufferBinding = MTLEncoderBufferBinding;
+    using TextureBinding = MTLEncoderTextureBinding;
     void BindBuffer(BufferBinding (&bindings)[kMTLMaxBufferBindings], const MTLBuffer* buffer, uint32_t offset,
                     uint32_t index);
     bool PrepareDraw(int primitiveType);
     VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings]);
-    VkDescriptorSet WriteTextureSet();
 
     MTLCommandBuffer& m_CommandBuffer;
     MTLRenderPassDescriptor m_Descriptor;
@@ -231,16 +239,8 @@ public:
     void endEncoding();
 
 private:
-    struct BufferBinding
-    {
-        const MTLBuffer* buffer = nullptr;
-        uint32_t offset = 0;
-    };
-    struct TextureBinding
-    {
-        std::shared_ptr<MTLTexture> texture;
-        std::shared_ptr<MTLSamplerState> sampler;
-    };
+    using BufferBinding = MTLEncoderBufferBinding;
+    using TextureBinding = MTLEncoderTextureBinding;
     bool PrepareDispatch();
 
     MTLCommandBuffer& m_CommandBuffer;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,25 +32,9 @@ std::vector<uint8_t> Blob(const std::string& source, uint32_t x, uint32_t y, uin
     return blob;
 }
 
-class GfxDeviceMetalComputeTest : public ::testing::Test
+class GfxDeviceMetalComputeTest : public MetalDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        MetalPlatformCalls calls;
-        calls.mainSurfaceSize = [](int& width, int& height) {
-            width = 16;
-            height = 16;
-        };
-        SetMetalPlatformCalls(calls);
-        device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
-        ASSERT_NE(device, nullptr);
-    }
-    void TearDown() override
-    {
-        FENRA_DELETE(device, kMemGfxDevice);
-        SetMetalPlatformCalls({});
-    }
     GfxBuffer* Buffer(uint32_t size, uint32_t target)
     {
         GfxBufferDesc desc = {};
@@ -67,8 +53,6 @@ protected:
         kernel.randomWrites.push_back(param);
         return kernel;
     }
-
-    GfxDeviceMetal* device = nullptr;
 };
 }
 

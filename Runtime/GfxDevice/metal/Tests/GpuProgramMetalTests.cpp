@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
+
 #include <cstring>
 #include <vector>
 
@@ -29,29 +31,19 @@ void main() { color = vec4(1.0); }
 #endif
 )";
 
-class GpuProgramMetalTest : public ::testing::Test
+class GpuProgramMetalTest : public MetalDeviceTest
 {
 protected:
     void SetUp() override
     {
         TextureIdMap::Initialize();
-        MetalPlatformCalls calls;
-        calls.mainSurfaceSize = [](int& width, int& height) {
-            width = 16;
-            height = 16;
-        };
-        SetMetalPlatformCalls(calls);
-        device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
-        ASSERT_NE(device, nullptr);
+        MetalDeviceTest::SetUp();
     }
     void TearDown() override
     {
-        FENRA_DELETE(device, kMemGfxDevice);
-        SetMetalPlatformCalls({});
+        MetalDeviceTest::TearDown();
         TextureIdMap::Uninitialize();
     }
-
-    GfxDeviceMetal* device = nullptr;
 };
 
 void AppendWord(std::vector<uint8_t>& stream, uint32_t word)
