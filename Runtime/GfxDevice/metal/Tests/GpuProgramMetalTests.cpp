@@ -109,6 +109,8 @@ TEST_F(GpuProgramMetalTest, ValuesAreConvertedToTheirParameterTypes)
     buffers.ResetBindings();
     const uint64_t key = MakeConstantBufferKey(FastPropertyName::GetID("VGlobals"), 64);
     buffers.AddBinding(key, 64, 0, 1, 0);
+    const uint8_t zeros[64] = {};
+    buffers.Write(buffers.Find(key), 0, zeros, sizeof(zeros));
 
     // The stream lists the loose values (none), then each buffer's values by their position in its list.
     const dynamic_array<ValueParamRecord>& values = table.constantBuffers[buffer].values;
