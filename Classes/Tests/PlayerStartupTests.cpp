@@ -170,9 +170,10 @@ protected:
 
     // The built data started on the llvmpipe device without the splash screen, the first scene loaded.
     void StartOnLlvmpipe() { StartOnRenderingAPI(3); }
-    // The same on the Metal device over lavapipe.
-    void StartOnLavapipe() { StartOnRenderingAPI(4); }
-    void StartOnRenderingAPI(int api)
+    // The same on the Metal device over lavapipe, in a threading mode: 0 direct,
+    // 1 the recording client without a render thread, 2 with one.
+    void StartOnLavapipe(int threadingMode = 0) { StartOnRenderingAPI(4, threadingMode); }
+    void StartOnRenderingAPI(int api, int threadingMode = 0)
     {
         const std::string data = BuildData(false);
         ASSERT_TRUE(StartWithoutGraphics(data));
@@ -183,7 +184,7 @@ protected:
             RegisterGfxDeviceMetal();
         else
             RegisterGfxDeviceGLES();
-        const GfxDeviceStartInfo info = {api, true, true, false, 1};
+        const GfxDeviceStartInfo info = {api, threadingMode != 1, true, threadingMode == 2, threadingMode == 2 ? 4 : 1};
         ASSERT_NE(InitializeGfxDevice(info), nullptr);
         m_MadeDevice = true;
         ASSERT_TRUE(PlayerInitEngineGraphics());
@@ -1153,6 +1154,18 @@ public:
         GetGfxDevice().EndFrame();
         return ColorRGBA32(texel[0], texel[1], texel[2], texel[3]);
     }
+    // Every pixel of the target, bottom row first.
+    std::vector<ColorRGBA32> Pixels()
+    {
+        std::vector<ColorRGBA32> pixels(16 * 16);
+        ImageReference view(16, 16, 16 * 4, kTexFormatRGBA32, pixels.data());
+        GetGfxDevice().BeginFrame();
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(GetGfxDevice().ReadbackImage(view, 0, 0, 16, 16, 0, 0));
+        RenderTexture::SetActive(nullptr);
+        GetGfxDevice().EndFrame();
+        return pixels;
+    }
     // The texel of each quarter's centre times the tint, left to right and
     // bottom to top; mirrored in x when flipped.
     void ExpectQuarters(const ColorRGBAf& tint, bool flipX)
@@ -1260,12 +1273,17 @@ TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyBatchedInstancedAndM
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
 }
 
-TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnTheMetalDevice)
+class PlayerStartupMetalTest : public PlayerStartupTest, public testing::WithParamInterface<int>
 {
-    StartOnLavapipe();
+};
+
+TEST_P(PlayerStartupMetalTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnTheMetalDevice)
+{
+    StartOnLavapipe(GetParam());
     if (HasFatalFailure())
         return;
     ASSERT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererMetal);
+    EXPECT_EQ(static_cast<int>(GetGfxThreadingMode()), GetParam());
     Shader* spriteShader = GetScriptMapper()->FindShader(core::string("Fenra/Sprite"));
     ASSERT_NE(spriteShader, nullptr);
     const ColorRGBAf tint(1.0f, 0.5f, 0.5f, 1.0f);
@@ -1287,6 +1305,61 @@ TEST_F(PlayerStartupTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnTheMetal
     }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadingModes, PlayerStartupMetalTest, testing::Values(0, 1, 2));
+
+// A thousand small tinted sprites over each other, drawn through the dynamic vertex buffer.
+std::vector<ColorRGBA32> DrawThousandSprites(Shader& spriteShader)
+{
+    SpriteFrameOnLlvmpipe frame(spriteShader);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 1000; ++i)
+    {
+        SpriteRenderer& renderer = frame.AddRenderer(ColorRGBAf(next(), next(), next(), 0.25f + 0.75f * next()), 3.0f);
+        auto* transform = static_cast<Transform*>(renderer.GetGameObjectPtr()->QueryTransform());
+        transform->SetLocalPosition(transform->GetLocalPosition() + Vector3f(next() * 2.0f - 1.0f, next() * 2.0f - 1.0f, 0.0f));
+        transform->SetLocalScale(Vector3f(0.1f + 0.2f * next(), 0.1f + 0.2f * next(), 1.0f));
+    }
+    frame.Render();
+    return frame.Pixels();
+}
+
+TEST_F(PlayerStartupTest, AThousandSpritesDrawTheSamePixelsOnTheMetalDeviceAsOnLlvmpipe)
+{
+    std::vector<ColorRGBA32> frames[2];
+    for (int device = 0; device < 2; ++device)
+    {
+        if (device == 0)
+            StartOnLlvmpipe();
+        else
+            StartOnLavapipe();
+        if (HasFatalFailure())
+            return;
+        Shader* spriteShader = GetScriptMapper()->FindShader(core::string("Fenra/Sprite"));
+        ASSERT_NE(spriteShader, nullptr);
+        frames[device] = DrawThousandSprites(*spriteShader);
+        PlayerCleanup(true);
+        DestroyGfxDevice();
+        m_MadeDevice = false;
+        GetFileSystem()->SetCurrentDirectory("");
+        fs::remove_all(m_Folder / "Data");
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    int lit = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i)
+    {
+        lit += frames[0][i].r + frames[0][i].g + frames[0][i].b > 0 ? 1 : 0;
+        for (int c = 0; c < 4; ++c)
+            ASSERT_LE(std::abs(int(frames[0][i][c]) - int(frames[1][i][c])), 1)
+                << "pixel " << i << " channel " << c << ": " << int(frames[0][i][c]) << " on OpenGL ES, "
+                << int(frames[1][i][c]) << " on Metal";
+    }
+    EXPECT_GT(lit, 128) << "the sprites cover most of the view";
 }
 
 TEST_F(PlayerStartupTest, EachMissingFileOrManagerPrintsItsLineFailsAndLeavesNothingHalfStarted)

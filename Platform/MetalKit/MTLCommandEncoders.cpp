@@ -341,22 +341,23 @@ VkDescriptorSet MTLRenderCommandEncoder::WriteBufferSet(VkDescriptorSetLayout la
     return set;
 }
 
-VkDescriptorSet MTLRenderCommandEncoder::WriteTextureSet()
+VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
+                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings])
 {
-    MTLDevice& device = m_CommandBuffer.device();
-    const VkDescriptorSet set = m_CommandBuffer.AllocateDescriptorSet(device.textureSetLayout());
+    MTLDevice& device = commandBuffer.device();
+    const VkDescriptorSet set = commandBuffer.AllocateDescriptorSet(layout);
     if (set == VK_NULL_HANDLE)
         return set;
     VkDescriptorImageInfo infos[kMTLMaxTextureBindings];
     VkWriteDescriptorSet writes[kMTLMaxTextureBindings];
     for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
     {
-        const TextureBinding& binding = m_Textures[i];
+        const MTLEncoderTextureBinding& binding = bindings[i];
         const bool bound = binding.texture != nullptr && binding.sampler != nullptr;
         if (bound)
         {
-            m_CommandBuffer.Keep(binding.texture);
-            m_CommandBuffer.Keep(binding.sampler);
+            commandBuffer.Keep(binding.texture);
+            commandBuffer.Keep(binding.sampler);
         }
         const MTLTexture& texture = bound ? *binding.texture : device.placeholderTexture();
         const MTLSamplerState& sampler = bound ? *binding.sampler : device.placeholderSampler();
@@ -387,7 +388,7 @@ bool MTLRenderCommandEncoder::PrepareDraw(int primitiveType)
     MTLDevice& device = m_CommandBuffer.device();
     const VkDescriptorSet sets[3] = {WriteBufferSet(device.vertexBufferSetLayout(), m_VertexBuffers),
                                      WriteBufferSet(device.fragmentBufferSetLayout(), m_FragmentBuffers),
-                                     WriteTextureSet()};
+                                     WriteMTLTextureSet(m_CommandBuffer, device.textureSetLayout(), m_Textures)};
     if (sets[0] == VK_NULL_HANDLE || sets[1] == VK_NULL_HANDLE || sets[2] == VK_NULL_HANDLE)
         return false;
     vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_GRAPHICS, device.pipelineLayout(),
@@ -486,4 +487,95 @@ void MTLBlitCommandEncoder::endEncoding()
 {
     if (m_Commands != VK_NULL_HANDLE)
         EncodeFullBarrier(m_Commands);
+}
+
+MTLComputeCommandEncoder::MTLComputeCommandEncoder(MTLCommandBuffer& commandBuffer)
+    : m_CommandBuffer(commandBuffer), m_Commands(commandBuffer.vkCommandBuffer()), m_Open(m_Commands != VK_NULL_HANDLE)
+{
+    if (m_Open)
+        EncodeFullBarrier(m_Commands);
+}
+
+MTLComputeCommandEncoder::~MTLComputeCommandEncoder()
+{
+    endEncoding();
+}
+
+void MTLComputeCommandEncoder::endEncoding()
+{
+    // What the kernels wrote is seen by every later command.
+    if (m_Open)
+        EncodeFullBarrier(m_Commands);
+    m_Open = false;
+}
+
+void MTLComputeCommandEncoder::setComputePipelineState(std::shared_ptr<MTLComputePipelineState> pipeline)
+{
+    if (!m_Open || pipeline == nullptr)
+        return;
+    m_CommandBuffer.Keep(pipeline);
+    vkCmdBindPipeline(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, pipeline->vkPipeline());
+    m_Pipeline = std::move(pipeline);
+}
+
+void MTLComputeCommandEncoder::setBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index)
+{
+    if (index >= kMTLMaxBufferBindings)
+        return;
+    if (buffer != nullptr && buffer != m_Buffers[index].buffer)
+        m_CommandBuffer.Keep(buffer->shared_from_this());
+    m_Buffers[index] = {buffer, offset};
+}
+
+void MTLComputeCommandEncoder::setTexture(std::shared_ptr<MTLTexture> texture, uint32_t index)
+{
+    if (index < kMTLMaxTextureBindings)
+        m_Textures[index].texture = std::move(texture);
+}
+
+void MTLComputeCommandEncoder::setSamplerState(std::shared_ptr<MTLSamplerState> sampler, uint32_t index)
+{
+    if (index < kMTLMaxTextureBindings)
+        m_Textures[index].sampler = std::move(sampler);
+}
+
+bool MTLComputeCommandEncoder::PrepareDispatch()
+{
+    if (!m_Open || m_Pipeline == nullptr)
+        return false;
+    MTLDevice& device = m_CommandBuffer.device();
+    const VkDescriptorSet buffers = m_CommandBuffer.AllocateDescriptorSet(device.computeBufferSetLayout());
+    const VkDescriptorSet textures = WriteMTLTextureSet(m_CommandBuffer, device.computeTextureSetLayout(), m_Textures);
+    if (buffers == VK_NULL_HANDLE || textures == VK_NULL_HANDLE)
+        return false;
+    VkDescriptorBufferInfo bufferInfos[kMTLMaxBufferBindings];
+    VkWriteDescriptorSet writes[kMTLMaxBufferBindings];
+    for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
+    {
+        BufferBinding binding = m_Buffers[i];
+        if (binding.buffer == nullptr || binding.offset >= binding.buffer->length())
+            binding = {device.placeholderBuffer(), 0};
+        bufferInfos[i] = {binding.buffer->vkBuffer(), binding.offset, VK_WHOLE_SIZE};
+        writes[i] = DescriptorWrite(buffers, i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER);
+        writes[i].pBufferInfo = &bufferInfos[i];
+    }
+    vkUpdateDescriptorSets(device.vkDevice(), kMTLMaxBufferBindings, writes, 0, nullptr);
+    const VkDescriptorSet sets[2] = {buffers, textures};
+    vkCmdBindDescriptorSets(m_Commands, VK_PIPELINE_BIND_POINT_COMPUTE, device.computePipelineLayout(), 0, 2, sets, 0,
+                            nullptr);
+    return true;
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroups(MTLSize threadgroups, MTLSize)
+{
+    if (PrepareDispatch())
+        vkCmdDispatch(m_Commands, threadgroups.width, threadgroups.height, threadgroups.depth);
+}
+
+void MTLComputeCommandEncoder::dispatchThreadgroupsWithIndirectBuffer(const MTLBuffer* buffer, uint32_t offset, MTLSize)
+{
+    if (buffer == nullptr || !PrepareDispatch())
+        return;
+    m_CommandBuffer.Keep(buffer->shared_from_this());
+    vkCmdDispatchIndirect(m_Commands, buffer->vkBuffer(), offset);
 }

@@ -16,6 +16,7 @@
 
 class MTLBuffer;
 class MTLCommandBuffer;
+class MTLComputePipelineState;
 class MTLDepthStencilState;
 class MTLRenderPipelineState;
 class MTLSamplerState;
@@ -112,6 +113,23 @@ enum MTLIndexType
     MTLIndexTypeUInt32 = 1,
 };
 
+// What an encoder has bound at one buffer index and at one texture index.
+struct MTLEncoderBufferBinding
+{
+    const MTLBuffer* buffer = nullptr;
+    uint32_t offset = 0;
+};
+struct MTLEncoderTextureBinding
+{
+    std::shared_ptr<MTLTexture> texture;
+    std::shared_ptr<MTLSamplerState> sampler;
+};
+
+// A new set of the texture layout holding the bindings (placeholders where
+// none is bound), kept alive by the command buffer; null when none can be made.
+VkDescriptorSet WriteMTLTextureSet(MTLCommandBuffer& commandBuffer, VkDescriptorSetLayout layout,
+                                   const MTLEncoderTextureBinding (&bindings)[kMTLMaxTextureBindings]);
+
 class MTLRenderCommandEncoder
 {
 public:
@@ -160,21 +178,12 @@ public:
     void endEncoding();
 
 private:
-    struct BufferBinding
-    {
-        const MTLBuffer* buffer = nullptr;
-        uint32_t offset = 0;
-    };
-    struct TextureBinding
-    {
-        std::shared_ptr<MTLTexture> texture;
-        std::shared_ptr<MTLSamplerState> sampler;
-    };
+    using BufferBinding = MTLEncoderBufferBinding;
+    using TextureBinding = MTLEncoderTextureBinding;
     void BindBuffer(BufferBinding (&bindings)[kMTLMaxBufferBindings], const MTLBuffer* buffer, uint32_t offset,
                     uint32_t index);
     bool PrepareDraw(int primitiveType);
     VkDescriptorSet WriteBufferSet(VkDescriptorSetLayout layout, const BufferBinding (&bindings)[kMTLMaxBufferBindings]);
-    VkDescriptorSet WriteTextureSet();
 
     MTLCommandBuffer& m_CommandBuffer;
     MTLRenderPassDescriptor m_Descriptor;
@@ -207,4 +216,37 @@ public:
 private:
     MTLCommandBuffer& m_CommandBuffer;
     VkCommandBuffer m_Commands;
+};
+
+// Compute work: a dispatch binds the pipeline's buffer and texture sets from
+// what was set since the last one. Like the other encoders it starts with a
+// full barrier, so it sees what was encoded before it.
+class MTLComputeCommandEncoder
+{
+public:
+    explicit MTLComputeCommandEncoder(MTLCommandBuffer& commandBuffer);
+    ~MTLComputeCommandEncoder();
+    MTLComputeCommandEncoder(const MTLComputeCommandEncoder&) = delete;
+    MTLComputeCommandEncoder& operator=(const MTLComputeCommandEncoder&) = delete;
+
+    void setComputePipelineState(std::shared_ptr<MTLComputePipelineState> pipeline);
+    void setBuffer(const MTLBuffer* buffer, uint32_t offset, uint32_t index);
+    void setTexture(std::shared_ptr<MTLTexture> texture, uint32_t index);
+    void setSamplerState(std::shared_ptr<MTLSamplerState> sampler, uint32_t index);
+    // The threadgroup size was given to the pipeline; here it only has to agree.
+    void dispatchThreadgroups(MTLSize threadgroups, MTLSize threadsPerThreadgroup);
+    void dispatchThreadgroupsWithIndirectBuffer(const MTLBuffer* buffer, uint32_t offset, MTLSize threadsPerThreadgroup);
+    void endEncoding();
+
+private:
+    using BufferBinding = MTLEncoderBufferBinding;
+    using TextureBinding = MTLEncoderTextureBinding;
+    bool PrepareDispatch();
+
+    MTLCommandBuffer& m_CommandBuffer;
+    VkCommandBuffer m_Commands = VK_NULL_HANDLE;
+    bool m_Open = false;
+    std::shared_ptr<MTLComputePipelineState> m_Pipeline;
+    BufferBinding m_Buffers[kMTLMaxBufferBindings];
+    TextureBinding m_Textures[kMTLMaxTextureBindings];
 };

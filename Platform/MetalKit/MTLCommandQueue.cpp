@@ -32,6 +32,11 @@ std::unique_ptr<MTLBlitCommandEncoder> MTLCommandBuffer::blitCommandEncoder()
     return std::make_unique<MTLBlitCommandEncoder>(*this);
 }
 
+std::unique_ptr<MTLComputeCommandEncoder> MTLCommandBuffer::computeCommandEncoder()
+{
+    return std::make_unique<MTLComputeCommandEncoder>(*this);
+}
+
 void MTLCommandBuffer::Keep(std::shared_ptr<const void> object)
 {
     if (object != nullptr)
@@ -66,11 +71,12 @@ VkDescriptorSet MTLCommandBuffer::AllocateDescriptorSet(VkDescriptorSetLayout la
         const VkDescriptorPoolSize sizes[] = {
             {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * kMTLMaxConstantBufferBindings},
             {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, kSetsPerPool * kMTLMaxTextureBindings},
+            {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSetsPerPool * kMTLMaxBufferBindings},
         };
         VkDescriptorPoolCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO;
         info.maxSets = kSetsPerPool;
-        info.poolSizeCount = 2;
+        info.poolSizeCount = 3;
         info.pPoolSizes = sizes;
         VkDescriptorPool pool;
         if (vkCreateDescriptorPool(vkDevice, &info, nullptr, &pool) != VK_SUCCESS)

@@ -19,6 +19,7 @@
 
 class MTLBlitCommandEncoder;
 class MTLCommandQueue;
+class MTLComputeCommandEncoder;
 class MTLRenderCommandEncoder;
 struct MTLRenderPassDescriptor;
 
@@ -54,6 +55,7 @@ public:
     std::unique_ptr<MTLRenderCommandEncoder> renderCommandEncoderWithDescriptor(
         const MTLRenderPassDescriptor& descriptor);
     std::unique_ptr<MTLBlitCommandEncoder> blitCommandEncoder();
+    std::unique_ptr<MTLComputeCommandEncoder> computeCommandEncoder();
 
     // Null when the buffer could not be made (commit then completes it at once).
     VkCommandBuffer vkCommandBuffer() const { return m_Recording.commands; }

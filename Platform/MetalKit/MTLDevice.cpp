@@ -138,7 +138,26 @@ bool MTLDevice::Init()
     layoutInfo.sType = VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO;
     layoutInfo.setLayoutCount = 3;
     layoutInfo.pSetLayouts = setLayouts;
-    return vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) == VK_SUCCESS;
+    if (vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_PipelineLayout) != VK_SUCCESS)
+        return false;
+
+    VkDescriptorSetLayoutBinding computeBindings[kMTLMaxBufferBindings];
+    for (uint32_t i = 0; i < kMTLMaxBufferBindings; ++i)
+        computeBindings[i] = {i, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 1, VK_SHADER_STAGE_COMPUTE_BIT, nullptr};
+    setInfo.bindingCount = kMTLMaxBufferBindings;
+    setInfo.pBindings = computeBindings;
+    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_ComputeBufferSetLayout) != VK_SUCCESS)
+        return false;
+    for (uint32_t i = 0; i < kMTLMaxTextureBindings; ++i)
+        textureBindings[i].stageFlags = VK_SHADER_STAGE_COMPUTE_BIT;
+    setInfo.bindingCount = kMTLMaxTextureBindings;
+    setInfo.pBindings = textureBindings;
+    if (vkCreateDescriptorSetLayout(m_Device, &setInfo, nullptr, &m_ComputeTextureSetLayout) != VK_SUCCESS)
+        return false;
+    const VkDescriptorSetLayout computeLayouts[] = {m_ComputeBufferSetLayout, m_ComputeTextureSetLayout};
+    layoutInfo.setLayoutCount = 2;
+    layoutInfo.pSetLayouts = computeLayouts;
+    return vkCreatePipelineLayout(m_Device, &layoutInfo, nullptr, &m_ComputePipelineLayout) == VK_SUCCESS;
 }
 
 MTLDevice::~MTLDevice()
@@ -146,9 +165,11 @@ MTLDevice::~MTLDevice()
     if (m_Device != VK_NULL_HANDLE)
     {
         vkDeviceWaitIdle(m_Device);
-        if (m_PipelineLayout != VK_NULL_HANDLE)
-            vkDestroyPipelineLayout(m_Device, m_PipelineLayout, nullptr);
-        for (VkDescriptorSetLayout layout : {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout})
+        for (VkPipelineLayout layout : {m_PipelineLayout, m_ComputePipelineLayout})
+            if (layout != VK_NULL_HANDLE)
+                vkDestroyPipelineLayout(m_Device, layout, nullptr);
+        for (VkDescriptorSetLayout layout : {m_VertexBufferSetLayout, m_FragmentBufferSetLayout, m_TextureSetLayout,
+                                             m_ComputeBufferSetLayout, m_ComputeTextureSetLayout})
             if (layout != VK_NULL_HANDLE)
                 vkDestroyDescriptorSetLayout(m_Device, layout, nullptr);
         vkDestroyDevice(m_Device, nullptr);

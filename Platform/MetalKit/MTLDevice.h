@@ -16,11 +16,13 @@
 
 class MTLBuffer;
 class MTLCommandQueue;
+class MTLComputePipelineState;
 class MTLDepthStencilState;
 class MTLLibrary;
 class MTLRenderPipelineState;
 class MTLSamplerState;
 class MTLTexture;
+struct MTLComputePipelineDescriptor;
 struct MTLDepthStencilDescriptor;
 struct MTLRenderPipelineDescriptor;
 struct MTLSamplerDescriptor;
@@ -76,6 +78,9 @@ public:
     std::shared_ptr<MTLDepthStencilState> newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor& descriptor);
     std::shared_ptr<MTLRenderPipelineState> newRenderPipelineStateWithDescriptor(
         const MTLRenderPipelineDescriptor& descriptor, MTLError* error);
+    // Null with the error filled (MTLPipeline.cpp).
+    std::shared_ptr<MTLComputePipelineState> newComputePipelineStateWithDescriptor(
+        const MTLComputePipelineDescriptor& descriptor, MTLError* error);
     // Null for an unknown format, an empty size or an unsupported sample count (MTLTexture.cpp).
     std::shared_ptr<MTLTexture> newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
     std::shared_ptr<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor);
@@ -102,6 +107,10 @@ public:
     const MTLTexture& placeholderTexture();
     const MTLSamplerState& placeholderSampler();
     VkPipelineLayout pipelineLayout() const { return m_PipelineLayout; }
+    // Compute pipelines: set 0 storage buffers, set 1 textures with their samplers.
+    VkDescriptorSetLayout computeBufferSetLayout() const { return m_ComputeBufferSetLayout; }
+    VkDescriptorSetLayout computeTextureSetLayout() const { return m_ComputeTextureSetLayout; }
+    VkPipelineLayout computePipelineLayout() const { return m_ComputePipelineLayout; }
 
 private:
     MTLDevice() = default;
@@ -127,6 +136,9 @@ private:
     VkDescriptorSetLayout m_FragmentBufferSetLayout = VK_NULL_HANDLE;
     VkDescriptorSetLayout m_TextureSetLayout = VK_NULL_HANDLE;
     VkPipelineLayout m_PipelineLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_ComputeBufferSetLayout = VK_NULL_HANDLE;
+    VkDescriptorSetLayout m_ComputeTextureSetLayout = VK_NULL_HANDLE;
+    VkPipelineLayout m_ComputePipelineLayout = VK_NULL_HANDLE;
     std::string m_Name;
 };
 

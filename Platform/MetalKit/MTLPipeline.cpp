@@ -264,3 +264,34 @@ std::shared_ptr<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDes
         return Fail(error, "Pipeline creation failed", "the driver refused the pipeline"), nullptr;
     return std::make_shared<MTLRenderPipelineState>(shared_from_this(), pipeline, descriptor.label);
 }
+
+MTLComputePipelineState::~MTLComputePipelineState()
+{
+    vkDestroyPipeline(m_Device->vkDevice(), m_Pipeline, nullptr);
+}
+
+std::shared_ptr<MTLComputePipelineState> MTLDevice::newComputePipelineStateWithDescriptor(
+    const MTLComputePipelineDescriptor& descriptor, MTLError* error)
+{
+    if (descriptor.computeFunction == nullptr || descriptor.computeFunction->functionType() != MTLFunctionTypeKernel)
+        return Fail(error, "Invalid compute pipeline descriptor", "the function is missing or not a kernel"), nullptr;
+    const VkSpecializationMapEntry entries[3] = {{0, 0, 4}, {1, 4, 4}, {2, 8, 4}};
+    VkSpecializationInfo specialization{};
+    specialization.mapEntryCount = 3;
+    specialization.pMapEntries = entries;
+    specialization.dataSize = sizeof(descriptor.threadsPerThreadgroup);
+    specialization.pData = descriptor.threadsPerThreadgroup;
+    VkComputePipelineCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
+    info.stage.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+    info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
+    info.stage.module = descriptor.computeFunction->vkShaderModule();
+    info.stage.pName = "main";
+    info.stage.pSpecializationInfo = &specialization;
+    info.layout = m_ComputePipelineLayout;
+    VkPipeline pipeline;
+    if (vkCreateComputePipelines(m_Device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
+        return Fail(error, "Compute pipeline creation failed", "the driver refused the pipeline"), nullptr;
+    return std::make_shared<MTLComputePipelineState>(shared_from_this(), pipeline,
+                                                     m_Properties.limits.maxComputeWorkGroupInvocations);
+}

@@ -133,3 +133,34 @@ private:
     VkPipeline m_Pipeline;
     std::string m_Label;
 };
+
+// The layer gives a kernel its threadgroup size when the pipeline is made:
+// the source declares "layout(local_size_x_id = 0, local_size_y_id = 1,
+// local_size_z_id = 2) in;" (a fixed local size ignores these).
+struct MTLComputePipelineDescriptor
+{
+    std::shared_ptr<MTLFunction> computeFunction;
+    uint32_t threadsPerThreadgroup[3] = {1, 1, 1};
+};
+
+// A compute pipeline reads set 0 (storage buffers, binding n for buffer index
+// n) and set 1 (textures with their samplers, binding n for texture index n).
+class MTLComputePipelineState : public std::enable_shared_from_this<MTLComputePipelineState>
+{
+public:
+    MTLComputePipelineState(std::shared_ptr<MTLDevice> device, VkPipeline pipeline, uint32_t maxThreads)
+        : m_Device(std::move(device)), m_Pipeline(pipeline), m_MaxThreads(maxThreads)
+    {
+    }
+    ~MTLComputePipelineState();
+    MTLComputePipelineState(const MTLComputePipelineState&) = delete;
+    MTLComputePipelineState& operator=(const MTLComputePipelineState&) = delete;
+
+    VkPipeline vkPipeline() const { return m_Pipeline; }
+    uint32_t maxTotalThreadsPerThreadgroup() const { return m_MaxThreads; }
+
+private:
+    std::shared_ptr<MTLDevice> m_Device;
+    VkPipeline m_Pipeline;
+    uint32_t m_MaxThreads;
+};

@@ -32,6 +32,8 @@ std::shared_ptr<MTLFunction> MTLLibrary::newFunctionWithName(const std::string& 
         return m_Vertex;
     if (name == "fragment")
         return m_Fragment;
+    if (name == "computeMain")
+        return m_Kernel;
     return nullptr;
 }
 
@@ -40,11 +42,12 @@ bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::v
 {
     shaderc_compiler_t compiler = shaderc_compiler_initialize();
     shaderc_compile_options_t options = shaderc_compile_options_initialize();
-    const char* macro = stage == MTLFunctionTypeVertex ? "VERTEX" : "FRAGMENT";
+    const char* macro = stage == MTLFunctionTypeVertex ? "VERTEX" : stage == MTLFunctionTypeKernel ? "COMPUTE" : "FRAGMENT";
     shaderc_compile_options_add_macro_definition(options, macro, std::char_traits<char>::length(macro), "1", 1);
     shaderc_compile_options_set_target_env(options, shaderc_target_env_vulkan, shaderc_env_version_vulkan_1_3);
-    const shaderc_shader_kind kind = stage == MTLFunctionTypeVertex ? shaderc_glsl_vertex_shader
-                                                                     : shaderc_glsl_fragment_shader;
+    const shaderc_shader_kind kind = stage == MTLFunctionTypeVertex   ? shaderc_glsl_vertex_shader
+                                     : stage == MTLFunctionTypeKernel ? shaderc_glsl_compute_shader
+                                                                      : shaderc_glsl_fragment_shader;
     shaderc_compilation_result_t result = shaderc_compile_into_spv(compiler, source.data(), source.size(), kind,
                                                                    macro, "main", options);
     const bool compiled = shaderc_result_get_compilation_status(result) == shaderc_compilation_status_success;
@@ -63,11 +66,11 @@ bool CompileGLSLToSPIRV(const std::string& source, MTLFunctionType stage, std::v
 
 std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& source, MTLError* error)
 {
-    std::shared_ptr<MTLFunction> functions[2];
-    const MTLFunctionType stages[2] = {MTLFunctionTypeVertex, MTLFunctionTypeFragment};
-    const char* blocks[2] = {"VERTEX", "FRAGMENT"};
+    std::shared_ptr<MTLFunction> functions[3];
+    const MTLFunctionType stages[3] = {MTLFunctionTypeVertex, MTLFunctionTypeFragment, MTLFunctionTypeKernel};
+    const char* blocks[3] = {"VERTEX", "FRAGMENT", "COMPUTE"};
     bool any = false;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 3; ++i)
     {
         if (source.find(blocks[i]) == std::string::npos)
             continue;
@@ -96,8 +99,8 @@ std::shared_ptr<MTLLibrary> MTLDevice::newLibraryWithSource(const std::string& s
     if (!any)
     {
         if (error != nullptr)
-            *error = {"Compilation failed", "the source has neither a VERTEX nor a FRAGMENT block"};
+            *error = {"Compilation failed", "the source has no VERTEX, FRAGMENT or COMPUTE block"};
         return nullptr;
     }
-    return std::make_shared<MTLLibrary>(functions[0], functions[1]);
+    return std::make_shared<MTLLibrary>(functions[0], functions[1], functions[2]);
 }

@@ -41,6 +41,7 @@ enum MTLFunctionType
 {
     MTLFunctionTypeVertex = 1,
     MTLFunctionTypeFragment = 2,
+    MTLFunctionTypeKernel = 3,
 };
 
 // One compiled stage: its SPIR-V module, entry point "main".
@@ -61,12 +62,14 @@ private:
     VkShaderModule m_Module;
 };
 
-// The stages of one source: "vertex" and "fragment", the ones the source has.
+// The stages of one source: "vertex", "fragment" and the compute kernel
+// "computeMain", the ones the source has.
 class MTLLibrary
 {
 public:
-    MTLLibrary(std::shared_ptr<MTLFunction> vertex, std::shared_ptr<MTLFunction> fragment)
-        : m_Vertex(std::move(vertex)), m_Fragment(std::move(fragment))
+    MTLLibrary(std::shared_ptr<MTLFunction> vertex, std::shared_ptr<MTLFunction> fragment,
+               std::shared_ptr<MTLFunction> kernel = nullptr)
+        : m_Vertex(std::move(vertex)), m_Fragment(std::move(fragment)), m_Kernel(std::move(kernel))
     {
     }
     // Null for another name or a stage the source lacks.
@@ -75,6 +78,7 @@ public:
 private:
     std::shared_ptr<MTLFunction> m_Vertex;
     std::shared_ptr<MTLFunction> m_Fragment;
+    std::shared_ptr<MTLFunction> m_Kernel;
 };
 
 // Metal compare functions (0 never ... 7 always) and stencil operations (0 keep ... 7 decrement-wrap).

@@ -190,6 +190,7 @@ void GfxDeviceMetal::CommitCommandBuffer(MetalCommitWait wait)
     if (m_CommandState.commandBuffer == nullptr)
         return;
     EndRenderEncoder();
+    EndComputeEncoder();
     std::shared_ptr<MTLCommandBuffer> committed = std::move(m_CommandState.commandBuffer);
     m_CommandState.commandBuffer = nullptr;
     committed->commit();

@@ -25,6 +25,9 @@ class MTLBlitCommandEncoder;
 class MTLBuffer;
 class MTLCommandBuffer;
 class MTLCommandQueue;
+class MTLComputeCommandEncoder;
+class MTLComputePipelineState;
+class MTLFunction;
 class MTLDevice;
 class MTLRenderCommandEncoder;
 class MTLTexture;
@@ -34,12 +37,21 @@ struct MTLRenderPassDescriptor;
 GfxDevice* CreateGfxDeviceMetal(GfxDeviceRenderer renderer);
 void RegisterGfxDeviceMetal();
 
-// The command buffer of the frame, the queue it comes from and the open render encoder.
+// A compute program: its pipeline (made with its threadgroup size) and that size.
+struct ComputeProgramMetal
+{
+    std::shared_ptr<MTLComputePipelineState> pipeline;
+    std::shared_ptr<MTLFunction> function;
+    uint32_t threadsPerGroup[3] = {1, 1, 1};
+};
+
+// The command buffer of the frame, the queue it comes from and the open render and compute encoders.
 struct MetalCommandState
 {
     std::shared_ptr<MTLCommandQueue> queue;
     std::shared_ptr<MTLCommandBuffer> commandBuffer;
     std::unique_ptr<MTLRenderCommandEncoder> renderEncoder;
+    std::unique_ptr<MTLComputeCommandEncoder> computeEncoder;
     // Colour attachment 0 of the open pass is the frame's drawable.
     bool drawingToBackBuffer = false;
 };
@@ -272,6 +284,27 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
     MetalScratchBuffer& GetSharedScratchBuffer() { return *m_SharedScratchBuffer; }
 
+    // Compute (GfxDeviceMetalCompute.cpp).
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_MaxRandomWriteIndex != -1; }
+    int GetMaxRandomWriteIndex() const { return m_MaxRandomWriteIndex; }
+    ComputeProgram* CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void UpdateComputeConstantBuffers(int count, const int* ids, uint32_t dirtyMask, const uint8_t* data,
+                                      const uint32_t* sizes, const uint32_t* offsets, const int* bindPoints) override;
+    void UpdateComputeResources(const ComputeKernelDescription& kernel) override;
+    void BeginComputeDispatch() override;
+    void DispatchComputeProgram(ComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, GfxBuffer* arguments, uint32_t offset) override;
+    void EndComputeEncoder();
+    MTLComputeCommandEncoder* GetComputeEncoder() const { return m_CommandState.computeEncoder.get(); }
+    // Cached by function; a failed creation is cached too.
+    std::shared_ptr<MTLComputePipelineState> GetComputePipelineState(const std::shared_ptr<MTLFunction>& function,
+                                                                     const uint32_t (&threads)[3]);
+    size_t GetComputePipelineCount() const { return m_ComputePipelineCache.size(); }
+
     // Draws (GfxDeviceMetalDraws.cpp).
     void DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
@@ -292,6 +325,9 @@ public:
     void StereoDraw(const StereoDrawCall&, bool) override {}
 
 private:
+    bool PrepareComputeDispatch(ComputeProgramMetal& program);
+    // A buffer on the compute encoder; written ones are recorded as written by this command buffer.
+    void BindComputeResource(GfxBuffer* buffer, int index, bool written);
     // The pipeline, constants and state of the draw; false when it cannot be drawn.
     bool PrepareDraw(const VertexDeclaration* declaration, const VertexStreamSource* streams, int streamCount,
                      uint32_t channelMask, MetalPipelineKey& key);
@@ -343,6 +379,12 @@ private:
     std::unique_ptr<VertexDeclarationCacheMetal> m_VertexDeclarations;
     // Compute buffers by their descriptor id.
     std::map<int, BufferMetal*> m_ComputeBuffers;
+    std::map<const MTLFunction*, std::shared_ptr<MTLComputePipelineState>> m_ComputePipelineCache;
+    ComputeProgramMetal* m_CurrentComputeProgram = nullptr;
+    const MTLComputePipelineState* m_LastComputePipeline = nullptr;
+    int m_MaxRandomWriteIndex = -1;
+    TextureID m_RandomWriteTextures[8] = {};
+    GfxBuffer* m_RandomWriteBuffers[8] = {};
     bool m_FrontFaceFlip = false;
     uint8_t m_FillMode = 0;
     bool m_ScissorEnabled = false;

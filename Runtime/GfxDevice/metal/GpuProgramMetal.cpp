@@ -7,6 +7,7 @@
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
@@ -15,17 +16,6 @@
 
 namespace
 {
-uint32_t JenkinsHash(uint32_t a)
-{
-    a = (a + 0x7ed55d16) + (a << 12);
-    a = (a ^ 0xc761c23c) ^ (a >> 19);
-    a = (a + 0x165667b1) + (a << 5);
-    a = (a + 0xd3a2646c) ^ (a << 9);
-    a = (a + 0xfd7046c5) + (a << 3);
-    a = (a ^ 0xb55a4f09) ^ (a >> 16);
-    return a;
-}
-
 uint32_t ReadWord(const uint8_t* at)
 {
     uint32_t word;
@@ -36,7 +26,7 @@ uint32_t ReadWord(const uint8_t* at)
 
 size_t MetalRemapKeyHash::operator()(uint64_t key) const
 {
-    return JenkinsHash(static_cast<uint32_t>(key)) ^ JenkinsHash(static_cast<uint32_t>(key >> 32));
+    return JenkinsIntegerHash(static_cast<uint32_t>(key)) ^ JenkinsIntegerHash(static_cast<uint32_t>(key >> 32));
 }
 
 std::string MetalRemapDefines(uint64_t remapKey)
@@ -129,7 +119,13 @@ GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* data, size_t s
     if (!IsRealGfxDeviceCreated() || GetRealGfxDevice().GetRenderer() != kGfxRendererMetal)
         return nullptr;
     auto& device = static_cast<GfxDeviceMetal&>(GetRealGfxDevice());
-    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
+    return CreateGpuProgramMetalOn(device.GetMetalDeviceShared(), programType, data, size, info);
+}
+
+GpuProgramMetal* CreateGpuProgramMetalOn(std::shared_ptr<MTLDevice> device, int programType, const uint8_t* data,
+                                         size_t size, GpuProgramCreateInfo& info)
+{
+    GpuProgramMetal* program = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(std::move(device));
     if (programType == kMetalVertexProgramType)
     {
         // The channels the program reads are those its inputs are bound to.

@@ -74,6 +74,9 @@ std::shared_ptr<MTLFunction> GetMetalEntryPoint(const MTLLibrary& library, const
 // The program factory of program types 23 and 24: the data is a 32-bit offset of
 // the source, the entry point's name from byte 4 and the source from the offset to the end.
 GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);
+// The same on a given Metal device.
+GpuProgramMetal* CreateGpuProgramMetalOn(std::shared_ptr<MTLDevice> device, int programType, const uint8_t* data,
+                                         size_t size, GpuProgramCreateInfo& info);
 
 // Writes a program's values (the stream SetShadersFromSheets builds) into the
 // device's constant buffers, converted to each parameter's type, and sends its

@@ -60,25 +60,25 @@ DynamicVBOChunk* MetalDynamicVBO::GetChunkRecord(const DynamicVBOChunkHandle& ha
 
 void* MetalDynamicVBO::AllocateVertexMemory(uint32_t bytes, const DynamicVBOChunkHandle& handle)
 {
-    auto* record = static_cast<MetalDynamicVBOChunk*>(GetChunkRecord(handle, true));
-    if (record == nullptr)
-        return nullptr;
-    void* memory = m_Scratch.Allocate(bytes, &record->vertexSlice, record->vertexStride);
-    GfxDeviceStats& stats = m_MetalDevice.GetFrameStats();
-    stats.dynamicChunks++;
-    stats.dynamicChunkBytes += bytes;
-    return memory;
+    return AllocateChunkMemory(bytes, handle, false);
 }
 
 void* MetalDynamicVBO::AllocateIndexMemory(uint32_t bytes, const DynamicVBOChunkHandle& handle)
 {
+    return AllocateChunkMemory(bytes, handle, true);
+}
+
+void* MetalDynamicVBO::AllocateChunkMemory(uint32_t bytes, const DynamicVBOChunkHandle& handle, bool indices)
+{
     auto* record = static_cast<MetalDynamicVBOChunk*>(GetChunkRecord(handle, true));
     if (record == nullptr)
         return nullptr;
-    void* memory = m_Scratch.Allocate(bytes, &record->indexSlice, record->indexStride);
+    // Aligned to the element, so that a slice starts on a whole vertex or index.
+    void* memory = indices ? m_Scratch.Allocate(bytes, &record->indexSlice, record->indexStride)
+                           : m_Scratch.Allocate(bytes, &record->vertexSlice, record->vertexStride);
     GfxDeviceStats& stats = m_MetalDevice.GetFrameStats();
-    stats.indexBufferUploads++;
-    stats.indexBufferUploadBytes += bytes;
+    (indices ? stats.indexBufferUploads : stats.dynamicChunks)++;
+    (indices ? stats.indexBufferUploadBytes : stats.dynamicChunkBytes) += bytes;
     return memory;
 }
 

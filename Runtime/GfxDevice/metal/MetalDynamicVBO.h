@@ -39,6 +39,7 @@ protected:
     void EndChunkWrites(const DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
 
 private:
+    void* AllocateChunkMemory(uint32_t bytes, const DynamicVBOChunkHandle& handle, bool indices);
     void EmptyTable(int table);
 
     GfxDeviceMetal& m_MetalDevice;

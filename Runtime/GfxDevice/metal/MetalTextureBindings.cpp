@@ -113,12 +113,13 @@ bool MetalTextureBindings::SetTexture(int stage, int textureSlot, int samplerSlo
         {
             bindings.samplerKeys[samplerSlot] = key;
             bindings.samplerBound[samplerSlot] = true;
+            std::shared_ptr<MTLSamplerState> sampler = GetSamplerState(key);
             if (encoder != nullptr)
             {
                 if (stage == 2)
-                    encoder->setFragmentSamplerState(GetSamplerState(key), static_cast<uint32_t>(samplerSlot));
+                    encoder->setFragmentSamplerState(std::move(sampler), static_cast<uint32_t>(samplerSlot));
                 else
-                    encoder->setVertexSamplerState(GetSamplerState(key), static_cast<uint32_t>(samplerSlot));
+                    encoder->setVertexSamplerState(std::move(sampler), static_cast<uint32_t>(samplerSlot));
             }
         }
     }

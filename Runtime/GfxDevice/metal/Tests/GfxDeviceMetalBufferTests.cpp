@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
+
 #include <cstring>
 #include <vector>
 
@@ -38,25 +40,9 @@ public:
     std::vector<DrawBuffersRange> drawnRanges;
 };
 
-class GfxDeviceMetalBufferTest : public ::testing::Test
+class GfxDeviceMetalBufferTest : public MetalDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        MetalPlatformCalls calls;
-        calls.mainSurfaceSize = [](int& width, int& height) {
-            width = 64;
-            height = 64;
-        };
-        SetMetalPlatformCalls(calls);
-        device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
-        ASSERT_NE(device, nullptr);
-    }
-    void TearDown() override
-    {
-        FENRA_DELETE(device, kMemGfxDevice);
-        SetMetalPlatformCalls({});
-    }
     BufferMetal* Create(uint32_t size, uint32_t usage, uint32_t target, const void* data = nullptr)
     {
         GfxBufferDesc desc = {};
@@ -72,8 +58,6 @@ protected:
         device->EndFrame();
         device->PresentFrameImpl();
     }
-
-    GfxDeviceMetal* device = nullptr;
 };
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
+
 #include <cstring>
 
 #include "Platform/MetalKit/MTLCommandQueue.h"
@@ -14,27 +16,8 @@
 
 namespace
 {
-class GfxDeviceMetalTest : public ::testing::Test
+class GfxDeviceMetalTest : public MetalDeviceTest
 {
-protected:
-    void SetUp() override
-    {
-        MetalPlatformCalls calls;
-        calls.mainSurfaceSize = [](int& width, int& height) {
-            width = 800;
-            height = 600;
-        };
-        SetMetalPlatformCalls(calls);
-        device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal(kGfxRendererMetal));
-        ASSERT_NE(device, nullptr);
-    }
-    void TearDown() override
-    {
-        FENRA_DELETE(device, kMemGfxDevice);
-        SetMetalPlatformCalls({});
-    }
-
-    GfxDeviceMetal* device = nullptr;
 };
 }
 

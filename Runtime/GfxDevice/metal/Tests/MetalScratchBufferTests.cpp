@@ -147,6 +147,8 @@ TEST_F(MetalScratchBufferTest, TrimmingFreesOnlyCompletedChunksAndKeepsMoreThanT
 
 TEST_F(MetalScratchBufferTest, AResetKeepsTheChunkInFlightUntilTheGpuIsDone)
 {
+    // The queue is the process's: start from an empty one.
+    SweepRetiredScratchChunks(true);
     {
         MetalScratchBuffer scratch(device, kMetalScratchCompute, 64, 16, 4);
         MetalBufferSlice slice;
