@@ -13,6 +13,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/RectTransform.h"
 #include "Runtime/Export/Core/Screen.h"
