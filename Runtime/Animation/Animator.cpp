@@ -18,6 +18,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectMessages.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 
@@ -41,6 +42,14 @@ constexpr uint32_t kApplyingRootMotion = 2;
 void ClearBindingsOnChange(Object* receiver, int, MessageData&)
 {
     static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+// A renderer added beside or below the animator joins its culling.
+void SetupCullingForAddedRenderer(Object* receiver, int, MessageData& data)
+{
+    const auto* added = data.GetData<Component*>();
+    if (added != nullptr && added->IsDerivedFrom(Renderer::s_ClassTypeRecord))
+        static_cast<Animator*>(receiver)->SetupCulling();
 }
 
 // Every transform under the root with the hash of its path from the root, depth-first, the root first.
@@ -129,6 +138,8 @@ void Animator::InitializeClass()
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAnimatorController, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidAddComponentMessage, &SetupCullingForAddedRenderer,
+                               &Component::s_ClassTypeRecord);
 }
 
 void Animator::CleanupClass() {}

@@ -2,17 +2,12 @@
 
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 
-void CollectActiveInputs(const Playable& playable, dynamic_array<ActiveAnimationInput>& active)
+AnimationPlayable* ActiveAnimationSource(const Playable& playable, int port)
 {
-    for (int i = 0; i < playable.GetInputCount(); ++i)
-    {
-        const float weight = playable.GetInput(i).weight;
-        if (!(weight > 0.0f))
-            continue;
-        AnimationPlayable* source = AnimationInput(playable, i);
-        if (source != nullptr && !(source->GetDelay() > 0.0))
-            active.push_back({source, weight});
-    }
+    if (!(playable.GetInput(port).weight > 0.0f))
+        return nullptr;
+    AnimationPlayable* source = AnimationInput(playable, port);
+    return source != nullptr && !(source->GetDelay() > 0.0) ? source : nullptr;
 }
 
 void EvaluateAnimationPass(AnimationPlayable& playable, const AnimationEvaluationConstant& constant,
@@ -22,6 +17,25 @@ void EvaluateAnimationPass(AnimationPlayable& playable, const AnimationEvaluatio
         playable.EvaluatePose(constant, output);
     else
         playable.EvaluateRootMotion(constant, output);
+}
+
+AnimationMixerPlayable::~AnimationMixerPlayable()
+{
+    DestroyEvaluationOutput(m_Scratch, m_Allocator);
+}
+
+void AnimationMixerPlayable::Bind(const AnimationEvaluationConstant& constant)
+{
+    if (m_Scratch == nullptr)
+        m_Scratch = CreateEvaluationOutput(constant, m_Allocator);
+    AnimationPlayable::Bind(constant);
+}
+
+void AnimationMixerPlayable::Unbind()
+{
+    DestroyEvaluationOutput(m_Scratch, m_Allocator);
+    m_Scratch = nullptr;
+    AnimationPlayable::Unbind();
 }
 
 void AnimationMixerPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant,
@@ -38,33 +52,41 @@ void AnimationMixerPlayable::EvaluatePose(const AnimationEvaluationConstant& con
 void AnimationMixerPlayable::MixInputs(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output,
                                        EvaluationPass pass)
 {
-    dynamic_array<ActiveAnimationInput> active(kMemTempAlloc);
-    CollectActiveInputs(*this, active);
-    if (active.empty())
+    int activeCount = 0;
+    int lastActive = -1;
+    for (int i = 0; i < GetInputCount(); ++i)
+        if (ActiveAnimationSource(*this, i) != nullptr)
+            ++activeCount, lastActive = i;
+    if (activeCount == 0)
     {
         WriteDefaultValues(constant, output);
         return;
     }
-    if (active.size() == 1 && active[0].weight == 1.0f)
+    if (activeCount == 1 && GetInput(lastActive).weight == 1.0f)
     {
-        EvaluateAnimationPass(*active[0].source, constant, output, pass);
+        EvaluateAnimationPass(*AnimationInput(*this, lastActive), constant, output, pass);
         return;
     }
     ClearAccumulators(output, pass);
-    AnimationEvaluationOutput* scratch = CreateEvaluationOutput(constant, m_Allocator);
+    if (m_Scratch == nullptr)
+        m_Scratch = CreateEvaluationOutput(constant, m_Allocator);
+    AnimationEvaluationOutput* scratch = m_Scratch;
     if (scratch == nullptr)
         return;
     scratch->additive = output.additive;
     float weightSum = 0.0f;
-    for (const ActiveAnimationInput& input : active)
+    for (int i = 0; i < GetInputCount(); ++i)
     {
+        AnimationPlayable* source = ActiveAnimationSource(*this, i);
+        if (source == nullptr)
+            continue;
+        const float weight = GetInput(i).weight;
         PrepareForPass(*scratch, pass);
-        EvaluateAnimationPass(*input.source, constant, *scratch, pass);
-        AccumulateOutput(*scratch, output, input.weight, pass);
-        weightSum += input.weight;
+        EvaluateAnimationPass(*source, constant, *scratch, pass);
+        AccumulateOutput(*scratch, output, weight, pass);
+        weightSum += weight;
     }
     FinishAccumulation(constant, output, weightSum, output.additive, pass);
-    DestroyEvaluationOutput(scratch, m_Allocator);
 }
 
 // State-machine mixer ---------------------------------------------------------

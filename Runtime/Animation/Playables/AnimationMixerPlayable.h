@@ -14,20 +14,22 @@ class AnimationPosePlayable;
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
+    ~AnimationMixerPlayable() override;
+
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
     void EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    void Bind(const AnimationEvaluationConstant& constant) override;
+    void Unbind() override;
 
 private:
     void MixInputs(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, EvaluationPass pass);
+
+    // The output each input evaluates into before it is blended; made once per binding.
+    AnimationEvaluationOutput* m_Scratch = nullptr;
 };
 
-// The source of an active input: weight above 0 and not delayed.
-struct ActiveAnimationInput
-{
-    AnimationPlayable* source;
-    float weight;
-};
-void CollectActiveInputs(const Playable& playable, dynamic_array<ActiveAnimationInput>& active);
+// The animation source of the input when the input is active (weight above 0, source not delayed), else null.
+AnimationPlayable* ActiveAnimationSource(const Playable& playable, int port);
 // The pass of one playable into the output.
 void EvaluateAnimationPass(AnimationPlayable& playable, const AnimationEvaluationConstant& constant,
                            AnimationEvaluationOutput& output, EvaluationPass pass);
