@@ -102,6 +102,8 @@ public:
     VkDescriptorSetLayout fragmentBufferSetLayout() const { return m_FragmentBufferSetLayout; }
     VkDescriptorSetLayout textureSetLayout() const { return m_TextureSetLayout; }
     VkDeviceSize maxUniformBufferRange() const { return m_Properties.limits.maxUniformBufferRange; }
+    // The most threads one compute threadgroup may have.
+    uint32_t maxTotalThreadsPerThreadgroup() const { return m_Properties.limits.maxComputeWorkGroupInvocations; }
     // What a draw's unbound buffer and texture indices hold (the driver reads every binding of a set).
     const MTLBuffer* placeholderBuffer();
     const MTLTexture& placeholderTexture();

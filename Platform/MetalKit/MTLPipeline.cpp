@@ -275,6 +275,14 @@ std::shared_ptr<MTLComputePipelineState> MTLDevice::newComputePipelineStateWithD
 {
     if (descriptor.computeFunction == nullptr || descriptor.computeFunction->functionType() != MTLFunctionTypeKernel)
         return Fail(error, "Invalid compute pipeline descriptor", "the function is missing or not a kernel"), nullptr;
+    // Vulkan forbids a pipeline whose threadgroup exceeds the device's limits.
+    const uint32_t* threads = descriptor.threadsPerThreadgroup;
+    const VkPhysicalDeviceLimits& limits = m_Properties.limits;
+    if (uint64_t(threads[0]) * threads[1] * threads[2] > limits.maxComputeWorkGroupInvocations ||
+        threads[0] > limits.maxComputeWorkGroupSize[0] || threads[1] > limits.maxComputeWorkGroupSize[1] ||
+        threads[2] > limits.maxComputeWorkGroupSize[2] || threads[0] * threads[1] * threads[2] == 0)
+        return Fail(error, "Invalid compute pipeline descriptor", "the threadgroup size exceeds the device's limits"),
+               nullptr;
     const VkSpecializationMapEntry entries[3] = {{0, 0, 4}, {1, 4, 4}, {2, 8, 4}};
     VkSpecializationInfo specialization{};
     specialization.mapEntryCount = 3;

@@ -104,6 +104,12 @@ ComputeProgram* GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, size_t
         LogString("Metal: Failed to get shader entry point\n");
         return nullptr;
     }
+    const uint64_t total = uint64_t(threads[0]) * threads[1] * threads[2];
+    if (total > m_Device->maxTotalThreadsPerThreadgroup())
+        LogString(FormatString("Metal: Compute shader has %d threads in a threadgroup which is more than the "
+                               "supported max of %d in this device\n",
+                               static_cast<int>(total), static_cast<int>(m_Device->maxTotalThreadsPerThreadgroup())));
+    // Over the limit no pipeline can be made here, so no program results.
     std::shared_ptr<MTLComputePipelineState> pipeline = GetComputePipelineState(function, threads);
     if (pipeline == nullptr)
         return nullptr;
@@ -111,11 +117,6 @@ ComputeProgram* GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, size_t
     program->pipeline = std::move(pipeline);
     program->function = std::move(function);
     std::copy(std::begin(threads), std::end(threads), program->threadsPerGroup);
-    const uint64_t total = uint64_t(threads[0]) * threads[1] * threads[2];
-    if (total > program->pipeline->maxTotalThreadsPerThreadgroup())
-        LogString(FormatString("Metal: Compute shader has %d threads in a threadgroup which is more than the "
-                               "supported max of %d in this device\n",
-                               static_cast<int>(total), static_cast<int>(program->pipeline->maxTotalThreadsPerThreadgroup())));
     return reinterpret_cast<ComputeProgram*>(program);
 }
 

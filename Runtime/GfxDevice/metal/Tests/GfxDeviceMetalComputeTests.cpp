@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/MetalKit/MTLDevice.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GfxDevice/ComputeKernel.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -108,6 +109,17 @@ TEST_F(GfxDeviceMetalComputeTest, CreationFailuresAndBadTargetsAreReported)
         const std::vector<uint8_t> blob = Blob(c.source, 1, 1, 1);
         EXPECT_EQ(device->CreateComputeProgram(blob.data(), blob.size()), nullptr) << c.message;
         EXPECT_EQ(log.GetEntries().size(), 1u) << c.message;
+    }
+
+    {
+        // A threadgroup over the device's limit is reported; Vulkan makes no pipeline of it.
+        const uint32_t limit = device->GetMetalDevice().maxTotalThreadsPerThreadgroup();
+        LogCapture oversized("Metal: Compute shader has " + std::to_string(2 * limit) +
+                             " threads in a threadgroup which is more than the supported max of " +
+                             std::to_string(limit));
+        const std::vector<uint8_t> blob = Blob(kFillSource, limit, 2, 1);
+        EXPECT_EQ(device->CreateComputeProgram(blob.data(), blob.size()), nullptr);
+        EXPECT_EQ(oversized.GetEntries().size(), 1u);
     }
 
     LogCapture log("Random write target index out of bounds");
