@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/ControllerPlayableEvaluation.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Animation/Director/MuscleBindingNames.h"
@@ -107,6 +108,7 @@ void AnimationModuleInitialize()
     GlobalCallbacks::Get().scriptClassCacheCreated.Register(&OnScriptClassCached);
     GlobalCallbacks::Get().managedMethodCachesCleared.Register(&ClearScriptPropertyTables);
     AnimationBindingCache::Create();
+    InstallControllerPlayableEvaluation();
     if (s_Animation == nullptr)
         s_Animation = FENRA_NEW(KinetraAnimation, kMemAnimation)();
     SetIAnimation(s_Animation);
@@ -121,6 +123,7 @@ void AnimationModuleCleanup()
     FENRA_DELETE(s_Animation, kMemAnimation);
     s_Animation = nullptr;
     kinetra::clip::ReleaseMuscleBindingNames();
+    UninstallControllerPlayableEvaluation();
     AnimationBindingCache::Destroy();
 }
 

@@ -51,6 +51,8 @@ public:
     void EndTransition();
     void EndInterruptedTransition();
     void Interrupt(bool capturePose);
+    // The next place becomes the current one; both keep their clips.
+    void SwapCurrentAndNext() { SwapInputs(0, 1); }
 
 private:
     AnimationPosePlayable* PosePlayable() const;

@@ -197,6 +197,34 @@ public:
     }
 };
 
+struct TransitionReading
+{
+    int frame;
+    int32_t stateHash;
+    float boneX;
+};
+std::vector<TransitionReading> s_TransitionReadings;
+
+// Fires the controller's trigger on its fifth frame and reads the state and the bone after each frame's passes.
+class TransitionProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        if (++m_Frame == 5)
+            GetComponent<FenraEngine::Animator>()->SetTrigger(orrery::String::New("Go"));
+    }
+
+    void LateUpdate()
+    {
+        const float x = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x;
+        s_TransitionReadings.push_back({m_Frame, NativeAnimator(*this)->GetCurrentAnimatorStateInfo(0).nameHash, x});
+    }
+
+private:
+    int m_Frame = 0;
+};
+
 const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
                                                      ORRERY_FIELD(GraphProbe, high)};
 const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
@@ -205,13 +233,17 @@ const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(Contro
                                                             ORRERY_METHOD(ControllerProbe, Update),
                                                             ORRERY_METHOD(ControllerProbe, LateUpdate)};
 const orrery::MethodDefinition kManualProbeMethods[] = {ORRERY_METHOD(ManualProbe, LateUpdate)};
+const orrery::MethodDefinition kTransitionProbeMethods[] = {ORRERY_METHOD(TransitionProbe, Update),
+                                                            ORRERY_METHOD(TransitionProbe, LateUpdate)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "ManualProbe", ORRERY_CLASS(ManualProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kManualProbeMethods},
     {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .fields = kGraphProbeFields, .methods = kGraphProbeMethods},
     {.namespaceName = "", .name = "ControllerProbe", ORRERY_CLASS(ControllerProbe),
-     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kControllerProbeMethods}};
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kControllerProbeMethods},
+    {.namespaceName = "", .name = "TransitionProbe", ORRERY_CLASS(TransitionProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kTransitionProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"AnimatorTests", kClasses};
 
 constexpr int kTransformClass = 4;
@@ -385,6 +417,65 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     EXPECT_NEAR(last.boneX, 2.0f, 1e-4f) << "the default state's clip poses the bone";
     ASSERT_FALSE(s_ManualBoneX.empty());
     EXPECT_NEAR(s_ManualBoneX.front(), 2.0f, 1e-4f) << "Update(0) poses a disabled animator at once";
+}
+// Idle holds the bone at x 2, Moving at x 5; the trigger Go leaves Idle for Moving over a tenth of its loop.
+std::string TwoStateControllerJson(int64_t idle, int64_t moving)
+{
+    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+    const auto leaf = [](int clip) {
+        return R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": )" + std::to_string(clip) + R"(, "m_Duration": 1}}]}})";
+    };
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Mover", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_Binding": )" + id("Base") + R"(, "m_DefaultWeight": 1,
+                                       "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_Loop": true,
+                          "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf(0) + R"(],
+                          "m_TransitionConstantArray": [{"data": {"m_DestinationState": 1, "m_TransitionDuration": 0.1,
+                              "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + id("Go") + R"(}}]}}]}},
+                {"data": {"m_NameID": )" + id("Moving") + R"(, "m_Loop": true,
+                          "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf(1) + R"(]}}],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Go") + R"(, "m_Type": 9, "m_Index": 0}]}},
+            "m_DefaultValues": {"data": {"m_BoolValues": [false]}}},
+        "m_AnimationClips": [)" + SceneDocument::Reference(idle) + ", " + SceneDocument::Reference(moving) + R"(]}})";
+}
+
+TEST(AnimatorPlayerTest, ATriggerSetByScriptTakesTheControllersTransitionToTheSecondStatesClip)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_TransitionReadings.clear();
+    SceneDocument scene;
+    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
+    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
+    const int64_t controller = scene.AddObject(TwoStateControllerJson(idle, moving));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:TransitionProbe"));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(40);
+    game.Stop();
+
+    ASSERT_GE(s_TransitionReadings.size(), 30u);
+    const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
+    const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
+    bool blended = false;
+    for (const TransitionReading& reading : s_TransitionReadings)
+    {
+        if (reading.frame < 5)
+        {
+            EXPECT_EQ(reading.stateHash, idleHash) << reading.frame;
+            EXPECT_NEAR(reading.boneX, 2.0f, 1e-4f) << "the default state's clip, frame " << reading.frame;
+        }
+        blended = blended || (reading.boneX > 2.0f + 1e-3f && reading.boneX < 5.0f - 1e-3f);
+    }
+    const TransitionReading& last = s_TransitionReadings.back();
+    EXPECT_EQ(last.stateHash, movingHash) << "the current state after the transition";
+    EXPECT_NEAR(last.boneX, 5.0f, 1e-4f) << "the second state's clip poses the bone";
+    EXPECT_TRUE(blended) << "the transition crossfades the two clips";
 }
 }
 }

@@ -1,0 +1,467 @@
+#include "Runtime/Animation/ControllerPlayableEvaluation.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/ControllerEvaluation.h"
+#include "Runtime/Animation/Director/KinetraMemory.h"
+#include "Runtime/Animation/Director/StateMachineMixer.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/StateMachineEvaluation.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+namespace
+{
+using namespace kinetra;
+
+// One place mixer of a state-machine mixer seen as a state mixer. The place
+// holds one bound clip playable per state and a last placeholder input; a
+// leaf the step gives a clip is routed to the input already playing that
+// clip, so a state change needs no rebinding. Only a clip no input plays is
+// set on the leaf's own input.
+class PlaceMixerAdapter final : public StateMixer
+{
+public:
+    explicit PlaceMixerAdapter(AnimationMixerPlayable& mixer)
+        : m_Mixer(mixer), m_TimeParameters(kMemAnimation), m_LeafInputs(kMemAnimation)
+    {
+        const size_t inputs = size_t(std::max(mixer.GetInputCount(), 0));
+        m_TimeParameters.resize_fill(inputs * 2, 0.0f);
+        m_LeafInputs.resize_fill(inputs, 0);
+        Reset();
+    }
+
+    AnimationMixerPlayable& Mixer() const { return m_Mixer; }
+    // Every leaf back on its own input, every weight 0.
+    void Reset()
+    {
+        for (size_t i = 0; i < m_LeafInputs.size(); ++i)
+        {
+            m_LeafInputs[i] = int(i);
+            m_Mixer.SetInputWeight(int(i), 0.0f);
+        }
+    }
+    uint32_t GetInputCount() const override { return uint32_t(m_LeafInputs.size()); }
+    float GetInputWeight(uint32_t input) const override
+    {
+        return input < m_LeafInputs.size() && m_LeafInputs[input] != kUnrouted
+                   ? m_Mixer.GetInputWeight(m_LeafInputs[input])
+                   : 0.0f;
+    }
+    void SetInputWeight(uint32_t input, float weight) override
+    {
+        if (input < m_LeafInputs.size() && m_LeafInputs[input] != kUnrouted)
+            m_Mixer.SetInputWeight(m_LeafInputs[input], weight);
+    }
+    AnimationClip* GetInputClip(uint32_t input) const override
+    {
+        AnimationClipPlayable* clip = Clip(input);
+        return clip != nullptr ? clip->GetClip() : nullptr;
+    }
+    void SetInputClip(uint32_t input, AnimationClip* clip) override
+    {
+        if (input + 1 >= m_LeafInputs.size() || GetInputClip(input) == clip)
+            return;
+        const float weight = GetInputWeight(input);
+        SetInputWeight(input, 0.0f);
+        // A leaf without a clip plays nothing; the clips stay bound for other states.
+        if (clip == nullptr)
+        {
+            m_LeafInputs[input] = kUnrouted;
+            return;
+        }
+        int found = -1;
+        for (int i = 0; i + 1 < int(m_LeafInputs.size()) && found < 0; ++i)
+            if (ClipAt(i) != nullptr && ClipAt(i)->GetClip() == clip && !IsRouted(i, input))
+                found = i;
+        m_LeafInputs[input] = found >= 0 ? found : int(input);
+        if (found < 0)
+            if (AnimationClipPlayable* playable = ClipAt(int(input)))
+                playable->SetClip(clip);
+        SetInputWeight(input, weight);
+    }
+    void SetInputMotion(uint32_t input, const StateClipMotion& motion) override
+    {
+        if (AnimationClipPlayable* playable = Clip(input))
+        {
+            playable->SetMirror(motion.m_Mirror);
+            playable->SetCycleOffset(motion.m_CycleOffset);
+        }
+    }
+    void SetInputTime(uint32_t input, const StateClipTime& time) override
+    {
+        // The state machine owns the clip's time: the graph does not advance it.
+        if (AnimationClipPlayable* playable = Clip(input))
+        {
+            playable->SetSpeed(0.0);
+            playable->SetTime(time.m_PreviousTime);
+            playable->SetTime(time.m_Time);
+            AnimatorStateInfo& info = playable->EditStateInfo();
+            info.normalizedTime = time.m_NormalizedTime, info.length = time.m_StateDuration;
+            info.speedMultiplier = time.m_SpeedModifier;
+        }
+    }
+    float* GetInputTimeParameters(uint32_t input) override
+    {
+        return size_t(input) * 2 + 1 < m_TimeParameters.size() ? &m_TimeParameters[size_t(input) * 2] : nullptr;
+    }
+    void MarkPlaceholder() override {}
+    void MarkInterrupted() override {}
+
+private:
+    static constexpr int kUnrouted = -1;
+
+    bool IsRouted(int mixerInput, uint32_t exceptLeaf) const
+    {
+        for (size_t leaf = 0; leaf < m_LeafInputs.size(); ++leaf)
+            if (leaf != exceptLeaf && m_LeafInputs[leaf] == mixerInput && m_Mixer.GetInputWeight(mixerInput) > 0.0f)
+                return true;
+        return false;
+    }
+    AnimationClipPlayable* Clip(uint32_t input) const
+    {
+        return input < m_LeafInputs.size() && m_LeafInputs[input] != kUnrouted ? ClipAt(m_LeafInputs[input]) : nullptr;
+    }
+    AnimationClipPlayable* ClipAt(int input) const
+    {
+        if (input >= m_Mixer.GetInputCount())
+            return nullptr;
+        return dynamic_cast<AnimationClipPlayable*>(m_Mixer.GetInput(input).playable);
+    }
+
+    AnimationMixerPlayable& m_Mixer;
+    dynamic_array<float> m_TimeParameters;
+    // The place's input each leaf plays through.
+    dynamic_array<int> m_LeafInputs;
+};
+
+// A state-machine mixer playable, whose inputs are the current place, the
+// next place and the interruption pose, rewired at the step's transition events.
+class StateMachineMixerAdapter final : public StateMachineMixer
+{
+public:
+    explicit StateMachineMixerAdapter(AnimationStateMachineMixerPlayable& mixer) : m_Mixer(mixer)
+    {
+        for (int i = 0; i < mixer.GetInputCount() && m_PlaceCount < 2; ++i)
+            if (auto* place = dynamic_cast<AnimationMixerPlayable*>(mixer.GetInput(i).playable);
+                place != nullptr && dynamic_cast<AnimationPosePlayable*>(place) == nullptr)
+                new (&m_Places[m_PlaceCount++]) PlaceMixerAdapter(*place);
+    }
+    ~StateMachineMixerAdapter()
+    {
+        for (uint32_t i = 0; i < m_PlaceCount; ++i)
+            m_Places[i].~PlaceMixerAdapter();
+    }
+    bool IsComplete() const { return m_PlaceCount == 2; }
+
+    StateMixer* GetStateMixer(bool current) override
+    {
+        // In an interruption the current place holds the pose; the interrupted state mixer stands for it.
+        if (current && m_Mixer.GetMode() == kStateMixerInterrupted)
+            return GetInterruptedStateMixer();
+        return AdapterAt(current ? 0 : 1);
+    }
+    StateMixer* GetInterruptedStateMixer() override
+    {
+        StateMixer* atTwo = AdapterAt(2);
+        return atTwo != nullptr ? atTwo : AdapterAt(0);
+    }
+    void SetInputWeight(uint32_t input, float weight) override
+    {
+        if (int(input) < m_Mixer.GetInputCount())
+            m_Mixer.SetInputWeight(int(input), weight);
+    }
+    void BeginInterruption(bool ikOnFeet, bool currentHasNoWeightedInput) override
+    {
+        (void)ikOnFeet;
+        m_CurrentHadNoWeightedInput = currentHasNoWeightedInput;
+        m_Mixer.Interrupt(!currentHasNoWeightedInput);
+    }
+    bool CurrentHadNoWeightedInput() const override { return m_CurrentHadNoWeightedInput; }
+    void FinishTransition() override
+    {
+        if (m_Mixer.GetMode() == kStateMixerInterrupted)
+            m_Mixer.EndInterruptedTransition();
+        else
+            m_Mixer.SwapCurrentAndNext();
+        // The former state's place keeps its clips for later states, unweighted.
+        if (PlaceMixerAdapter* former = AdapterAt(1))
+            former->Reset();
+        for (int i = 1; i < m_Mixer.GetInputCount(); ++i)
+            m_Mixer.SetInputWeight(i, 0.0f);
+    }
+
+private:
+    PlaceMixerAdapter* AdapterAt(int input)
+    {
+        if (input >= m_Mixer.GetInputCount())
+            return nullptr;
+        const Playable* playable = m_Mixer.GetInput(input).playable;
+        for (uint32_t i = 0; i < m_PlaceCount; ++i)
+            if (&m_Places[i].Mixer() == playable)
+                return &m_Places[i];
+        return nullptr;
+    }
+
+    AnimationStateMachineMixerPlayable& m_Mixer;
+    union
+    {
+        PlaceMixerAdapter m_Places[2];
+    };
+    uint32_t m_PlaceCount = 0;
+    bool m_CurrentHadNoWeightedInput = false;
+};
+
+// What a controller playable keeps between its steps.
+struct ControllerRecords
+{
+    memory::KinetraAllocator heap{kMemAnimation};
+    ControllerInput* input = nullptr;
+    ControllerMemory* memory = nullptr;
+    ControllerWorkspace* workspace = nullptr;
+    // The adapters of every state machine's mixers, in the playable's order; made once the tree exists.
+    dynamic_array<StateMachineMixerAdapter*> adapters{kMemAnimation};
+    dynamic_array<StateMachineMixer*> mixers{kMemAnimation};
+    dynamic_array<uint32_t> firstMixer{kMemAnimation};
+    dynamic_array<float> motionSetWeights{kMemAnimation};
+    bool bound = false;
+};
+
+ControllerRecords* Records(const AnimatorControllerPlayable& playable)
+{
+    return static_cast<ControllerRecords*>(playable.stateMachines);
+}
+
+void DestroyAdapters(ControllerRecords& records)
+{
+    for (StateMachineMixerAdapter* adapter : records.adapters)
+        FENRA_DELETE(adapter, kMemAnimation);
+    records.adapters.clear();
+    records.mixers.clear();
+    records.firstMixer.clear();
+    records.bound = false;
+}
+
+// Adapters over the playable's state-machine mixers; false when the tree is missing a part.
+bool MakeAdapters(const AnimatorControllerPlayable& playable, ControllerRecords& records)
+{
+    const ControllerConstant& constant = *playable.GetConstant();
+    for (uint32_t sm = 0; sm < constant.m_StateMachineCount; ++sm)
+    {
+        records.firstMixer.push_back(uint32_t(records.mixers.size()));
+        const uint32_t sets = std::max(constant.m_StateMachineArray[sm]->m_MotionSetCount, 1u);
+        for (uint32_t set = 0; set < sets; ++set)
+        {
+            AnimationStateMachineMixerPlayable* mixer = playable.GetStateMachineMixer(sm, set);
+            if (mixer == nullptr)
+                return false;
+            auto* adapter = FENRA_NEW(StateMachineMixerAdapter, kMemAnimation)(*mixer);
+            records.adapters.push_back(adapter);
+            records.mixers.push_back(adapter);
+            if (!adapter->IsComplete())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CreateStateMachines(AnimatorControllerPlayable& playable)
+{
+    const ControllerConstant* constant = playable.GetConstant();
+    if (constant == nullptr)
+        return false;
+    auto* records = FENRA_NEW(ControllerRecords, kMemAnimation)();
+    records->input = CreateControllerInput(*constant, records->heap);
+    records->memory = CreateControllerMemory(*constant, records->heap);
+    records->workspace = CreateControllerWorkspace(*constant, records->heap);
+    if (records->input == nullptr || records->memory == nullptr || records->workspace == nullptr)
+    {
+        ErrorString("The animator controller's state machines could not be made");
+        DestroyControllerWorkspace(records->workspace, records->heap);
+        DestroyControllerMemory(records->memory, records->heap);
+        DestroyControllerInput(records->input, records->heap);
+        FENRA_DELETE(records, kMemAnimation);
+        return false;
+    }
+    records->memory->m_FirstEval = 1;
+    playable.stateMachines = records;
+    return true;
+}
+
+void DestroyStateMachines(AnimatorControllerPlayable& playable)
+{
+    ControllerRecords* records = Records(playable);
+    if (records == nullptr)
+        return;
+    DestroyAdapters(*records);
+    DestroyControllerWorkspace(records->workspace, records->heap);
+    DestroyControllerMemory(records->memory, records->heap);
+    DestroyControllerInput(records->input, records->heap);
+    FENRA_DELETE(records, kMemAnimation);
+    playable.stateMachines = nullptr;
+}
+
+// The pending script state changes become the layers' goto-state requests.
+void TakePendingStateChanges(AnimatorControllerPlayable& playable, ControllerRecords& records)
+{
+    for (int layer = 0; layer < playable.GetLayerCount(); ++layer)
+    {
+        const PendingStateChange* change = playable.GetPendingStateChange(layer);
+        if (change == nullptr || !change->pending)
+            continue;
+        GotoStateRequest& request = records.input->m_GotoStateRequests[layer];
+        request.m_StateID = change->stateHash;
+        request.m_NormalizedTime = change->normalizedTimeOffset;
+        request.m_FixedTime = change->fixedTimeOffset;
+        request.m_TransitionDuration = change->transitionDuration;
+        request.m_NormalizedTransitionTime = change->normalizedTransitionTime;
+        request.m_FixedDuration = change->fixedTime;
+        playable.ClearPendingStateChange(layer);
+    }
+}
+
+// The step's input for the state machine: the first layer that plays its motion set 0 drives it.
+StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, ControllerRecords& records, uint32_t sm,
+                               float deltaTime)
+{
+    const ControllerConstant& constant = *playable.GetConstant();
+    const StateMachineConstant& machine = *constant.m_StateMachineArray[sm];
+    records.motionSetWeights.resize_fill(std::max(machine.m_MotionSetCount, 1u), 0.0f);
+    std::fill(records.motionSetWeights.begin(), records.motionSetWeights.end(), 0.0f);
+    records.motionSetWeights[0] = 1.0f;
+    int32_t driver = -1;
+    for (uint32_t i = 0; i < constant.m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = *constant.m_LayerArray[i];
+        if (layer.m_StateMachineIndex != sm || layer.m_StateMachineMotionSetIndex >= records.motionSetWeights.size())
+            continue;
+        if (layer.m_StateMachineMotionSetIndex == 0)
+        {
+            if (driver < 0)
+                driver = int32_t(i);
+        }
+        else if (layer.m_SyncedLayerAffectsTiming)
+        {
+            records.motionSetWeights[layer.m_StateMachineMotionSetIndex] = playable.GetLayerWeight(int(i));
+        }
+    }
+    if (driver < 0)
+        driver = 0;
+    const AnimationSetBindings* bindings = playable.GetController()->GetAnimationSetBindings();
+    StateMachineInput input;
+    input.m_DeltaTime = deltaTime;
+    input.m_AnimationSet = bindings != nullptr ? bindings->animationSet : nullptr;
+    input.m_Speed = records.input->m_Speed;
+    input.m_Values = playable.GetValues();
+    input.m_MotionSetWeights = records.motionSetWeights.data();
+    input.m_GotoStateRequest = &records.input->m_GotoStateRequests[driver];
+    input.m_FirstEval = records.memory->m_FirstEval;
+    input.m_LayerIndex = driver;
+    return input;
+}
+
+void Advance(AnimatorControllerPlayable& playable, float deltaTime)
+{
+    ControllerRecords* records = Records(playable);
+    if (records == nullptr || playable.GetConstant() == nullptr || playable.GetController() == nullptr ||
+        playable.GetController()->GetAnimationSetBindings() == nullptr)
+        return;
+    const ControllerConstant& constant = *playable.GetConstant();
+    if (records->adapters.empty())
+    {
+        if (!MakeAdapters(playable, *records))
+        {
+            DestroyAdapters(*records);
+            return;
+        }
+        records->firstMixer.push_back(uint32_t(records->mixers.size()));
+    }
+    records->input->m_Speed = playable.GetSpeed();
+    TakePendingStateChanges(playable, *records);
+    ValueArray& values = *playable.GetValues();
+    ControllerWorkspace& workspace = *records->workspace;
+    for (uint32_t sm = 0; sm < constant.m_StateMachineCount; ++sm)
+    {
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[sm];
+        StateMachineWorkspace& machineWorkspace = *workspace.m_StateMachineWorkspaces[sm];
+        StateMachineOutput& output = *workspace.m_StateMachineOutputs[sm];
+        StateMachineMemory& memory = *records->memory->m_StateMachineMemory[sm].Get();
+        output.m_StateMachineMixers = &records->mixers[records->firstMixer[sm]];
+        machineWorkspace.m_ParameterConstant = constant.m_Values.Get();
+        machineWorkspace.m_TriggerResetFlags = workspace.m_BoolScratch;
+        if (workspace.m_BoolScratch != nullptr)
+            std::fill(workspace.m_BoolScratch, workspace.m_BoolScratch + values.m_BoolCount, false);
+        if (!records->bound)
+            BindCurrentState(machine, MachineInput(playable, *records, sm, 0.0f), output, memory, machineWorkspace);
+        EvaluateStateMachine(machine, MachineInput(playable, *records, sm, deltaTime), output, memory,
+                             machineWorkspace);
+        // Triggers a transition consumed are reset.
+        if (workspace.m_BoolScratch != nullptr)
+            for (uint32_t i = 0; i < values.m_BoolCount; ++i)
+                if (workspace.m_BoolScratch[i])
+                    values.m_BoolValues[i] = false;
+    }
+    records->bound = true;
+    records->memory->m_FirstEval = 0;
+}
+
+const StateMachineMemory* LayerMemory(const AnimatorControllerPlayable& playable, int layer)
+{
+    const ControllerRecords* records = Records(playable);
+    const ControllerConstant* constant = playable.GetConstant();
+    if (records == nullptr || constant == nullptr || layer < 0 || uint32_t(layer) >= constant->m_LayerCount)
+        return nullptr;
+    const uint32_t sm = constant->m_LayerArray[layer]->m_StateMachineIndex;
+    if (sm >= constant->m_StateMachineCount)
+        return nullptr;
+    return records->memory->m_StateMachineMemory[sm].Get();
+}
+
+bool StateInfo(const AnimatorControllerPlayable& playable, int layer, AnimatorStateKind kind, AnimatorStateInfo& info)
+{
+    const StateMachineMemory* memory = LayerMemory(playable, layer);
+    if (memory == nullptr || (kind != kCurrentState && kind != kNextState))
+        return false;
+    if (kind == kNextState && !memory->m_InTransition)
+        return false;
+    const ControllerConstant& constant = *playable.GetConstant();
+    const StateMachineConstant& machine = *constant.m_StateMachineArray[constant.m_LayerArray[layer]->m_StateMachineIndex];
+    const bool current = kind == kCurrentState;
+    const uint32_t index = current ? memory->m_CurrentStateIndex : memory->m_NextStateIndex;
+    if (index >= machine.m_StateConstantCount)
+        return false;
+    const StateConstant& state = *machine.m_StateConstantArray[index];
+    info.nameHash = int32_t(state.m_NameID);
+    info.pathHash = int32_t(state.m_PathID);
+    info.fullPathHash = int32_t(state.m_FullPathID);
+    info.tagHash = int32_t(state.m_TagID);
+    info.normalizedTime = current ? memory->m_CurrentStatePreviousTime : memory->m_NextStatePreviousTime;
+    info.length = current ? memory->m_CurrentStateDuration : memory->m_NextStateDuration;
+    info.speed = state.m_Speed;
+    info.speedMultiplier = current ? memory->m_CurrentStateSpeedModifier : memory->m_NextStateSpeedModifier;
+    info.loop = state.m_Loop ? 1 : 0;
+    return true;
+}
+
+bool InTransition(const AnimatorControllerPlayable& playable, int layer)
+{
+    const StateMachineMemory* memory = LayerMemory(playable, layer);
+    return memory != nullptr && memory->m_InTransition;
+}
+
+const AnimatorControllerEvaluation kEvaluation{&CreateStateMachines, &DestroyStateMachines, &Advance, &StateInfo,
+                                               &InTransition};
+}
+
+void InstallControllerPlayableEvaluation()
+{
+    SetAnimatorControllerEvaluation(&kEvaluation);
+}
+
+void UninstallControllerPlayableEvaluation()
+{
+    SetAnimatorControllerEvaluation(nullptr);
+}
