@@ -33,8 +33,17 @@ ParticleArrays::ParticleArrays(MemLabelId label)
       color(label), randomSeed(label), ribbonGroup(label), agePercent(label), invStartLifetime(label),
       speedModifier(label), emitAccumulator{ParticleFloats(label), ParticleFloats(label)},
       customData{{ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)},
-                 {ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)}}
+                 {ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)}},
+      collisionEvents(label)
 {
+}
+
+void ParticleArrays::SortCollisionEvents()
+{
+    std::stable_sort(collisionEvents.begin(), collisionEvents.end(),
+                     [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+                         return a.messageTargetInstanceID < b.messageTargetInstanceID;
+                     });
 }
 
 template<typename Function>

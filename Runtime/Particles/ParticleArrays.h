@@ -49,6 +49,17 @@ struct ScriptParticle
 };
 static_assert(sizeof(ScriptParticle) == 120);
 
+// One particle's collision in the last step, in world space.
+struct ParticleCollisionEvent
+{
+    Vector3f intersection;
+    Vector3f normal;
+    Vector3f velocity;
+    int32_t colliderInstanceID;
+    // The collider's rigid body, else the collider (the plane's transform in plane mode).
+    int32_t messageTargetInstanceID;
+};
+
 // Where AddParticles made room: the new particles are [start, start + added).
 struct ParticleAddition
 {
@@ -102,6 +113,16 @@ public:
     // Creates emit accumulators up to n (at most 2) and uses n of them.
     void EnsureEmitAccumulators(int n);
 
+    // Collision events are recorded while on; turning them off empties the list.
+    void SetUsesCollisionEvents(bool collect)
+    {
+        collectsCollisionEvents = collect;
+        if (!collect)
+            collisionEvents.clear();
+    }
+    // Stable by message target, so each target's events stay in their order.
+    void SortCollisionEvents();
+
     void CopyToScriptParticles(ScriptParticle* records, size_t n, size_t first) const;
     void CopyFromScriptParticles(const ScriptParticle* records, size_t n, size_t first);
 
@@ -117,6 +138,7 @@ public:
     ParticleFloats agePercent, invStartLifetime, speedModifier;
     ParticleFloats emitAccumulator[kMaxEmitAccumulators];
     ParticleFloats customData[2][4];
+    dynamic_array<ParticleCollisionEvent> collisionEvents;
 
     bool hasAxisOfRotation = false;
     bool hasAngularVelocity = false;
@@ -129,6 +151,7 @@ public:
     bool hasSpeedModifier = false;
     bool hasCustomData[2] = {false, false};
     bool hasRibbonGroup = false;
+    bool collectsCollisionEvents = false;
     int32_t emitAccumulatorCount = 0;
     std::atomic<int32_t> refCount{1};
 

@@ -32,6 +32,7 @@ void ParticleModuleSet::ResetRunState(uint32_t seed)
     shape.Reseed(seed);
     force.SeedRandom(seed);
     noise.ResetSeed();
+    collision.ResetSeed(seed);
 }
 
 void ParticleModuleSet::UpgradeLegacyInheritVelocity()

@@ -124,23 +124,38 @@ void EmitBirthSubEmitters(const ParticleUpdateContext& context, size_t first, si
     }
 }
 
-void EmitDeathSubEmitters(const ParticleUpdateContext& context, size_t index)
+namespace
+{
+// A collision or a death fires each sub-emitter's first burst at the event's normalised age.
+void EmitEventSubEmitters(const ParticleUpdateContext& context, size_t index, size_t firstEntry, size_t endEntry,
+                          float eventValue)
 {
     const SubEmitterList& list = context.subEmitters;
-    const size_t firstDeath = list.birthCount + list.collisionCount;
-    for (size_t entry = firstDeath; entry < list.GetTotal(); ++entry)
+    for (size_t entry = firstEntry; entry < endEntry; ++entry)
     {
         ParticleSystem& target = *list.systems[entry];
         if (&target == context.system)
             continue;
         const EmissionModule& emission = target.GetModules().emission;
-        // A death fires the sub-emitter's first burst.
         if (!emission.GetEnabled() || emission.burstCount < 1)
             continue;
         ParticleEmissionState state = SeededState(context, context.particles->randomSeed[index]);
         SubEmitterSpawnRequest request;
         request.count = EmissionModule::EvaluateBurstCount(state, emission.bursts[0].countCurve, 1.0f);
         if (request.count > 0)
-            HandOver(context, entry, index, request, state, 0.0f, 1.0f);
+            HandOver(context, entry, index, request, state, 0.0f, eventValue);
     }
+}
+}
+
+void EmitCollisionSubEmitters(const ParticleUpdateContext& context, size_t index, float normalizedAge)
+{
+    const SubEmitterList& list = context.subEmitters;
+    EmitEventSubEmitters(context, index, list.birthCount, list.birthCount + list.collisionCount, normalizedAge);
+}
+
+void EmitDeathSubEmitters(const ParticleUpdateContext& context, size_t index)
+{
+    const SubEmitterList& list = context.subEmitters;
+    EmitEventSubEmitters(context, index, list.birthCount + list.collisionCount, list.GetTotal(), 1.0f);
 }

@@ -31,5 +31,7 @@ struct SubEmitterSpawnRequest
 
 // The birth sub-emitters of the parents [first, end) over the step dt.
 void EmitBirthSubEmitters(const ParticleUpdateContext& context, size_t first, size_t end, float dt);
+// The collision sub-emitters of the particle that just collided, at its normalised age.
+void EmitCollisionSubEmitters(const ParticleUpdateContext& context, size_t index, float normalizedAge);
 // The death sub-emitters of the particle about to be removed.
 void EmitDeathSubEmitters(const ParticleUpdateContext& context, size_t index);

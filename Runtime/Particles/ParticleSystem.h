@@ -14,6 +14,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/Modules/ParticleModuleLists.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleModules.h"
@@ -113,7 +114,11 @@ struct ParticleSystemRuntimeState
     int32_t playState = kParticleSystemStopped;
     bool needRestart = true;
     bool stopEmitting = false;
+    // World-collision queries left for this step's sub-steps, and where the next query window starts.
     int64_t collisionStepBudget = 0;
+    int64_t collisionWindowStart = 0;
+    // Forces the collisions push rigid bodies with, applied on the main thread after the jobs.
+    ParticleForceList colliderForces{kMemParticles};
     bool isSubEmitterTarget = false;
     bool proceduralAllowed = true;
     bool proceduralDirty = false;
@@ -211,6 +216,8 @@ public:
     void SetDirty() { m_State->proceduralDirty = true; }
     void SetSimulationSpeed(float speed);
     int32_t GetActiveIndex() const { return m_ActiveIndex; }
+    // The world-collision queries the frame handed this system (UpdateCollisionBudgets).
+    int32_t GetCollisionBudget() const { return m_CollisionBudget; }
     // Centre and half extent of the particles' box in the world.
     void GetWorldBounds(Vector3f& center, Vector3f& extent) const;
     // The ParticleSystemRenderer of the game object, or null.
@@ -276,6 +283,12 @@ private:
     // Main thread, after the system's job: messages, the renderer's entry and culling.
     void FinishUpdate();
     static void UpdateJob(void* context);
+    // Hands each world-colliding system its share of the quality level's particle raycast budget.
+    static void UpdateCollisionBudgets();
+    // Main thread after the jobs: the pending collider forces go to the physics module of each system's mode.
+    static void ApplyCollisionForces();
+    // Sends "OnParticleCollision" for each run of events with one collider, both ways.
+    void SendCollisionMessages();
     // Marks this system's sub-emitters (and, through unregistered ones, theirs) as driven by a parent this frame.
     void MarkSubEmitterTargets();
     // A sub-emitter plays, emitting only through its parent.

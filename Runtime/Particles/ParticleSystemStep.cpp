@@ -213,6 +213,8 @@ void UpdateParticles(const ParticleUpdateContext& context, size_t first, float d
 {
     UpdateModules(context, first, context.particles->GetCount(), dt, wholeStep);
     AgeAndMove(context, first, dt);
+    if (context.modules->collision.GetEnabled())
+        context.modules->collision.Update(context, first, dt);
     UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
         EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);
@@ -485,6 +487,7 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
     if (context.subEmitters.birthCount > 0)
         context.particles->EnsureEmitAccumulators(
             int(std::min<size_t>(context.subEmitters.birthCount, ParticleArrays::kMaxEmitAccumulators)));
+    state.collisionStepBudget = (context.collisionBudget + 3) / 4 * 4;
     if (state.firstStep)
     {
         state.previousEmitterPosition = state.emitterPosition;
@@ -501,6 +504,7 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
                 ? (moved - (state.rigidbodyPosition - state.previousRigidbodyPosition)) / dt + state.rigidbodyVelocity
                 : moved / dt;
     }
+    context.particles->collisionEvents.clear();
     EnsureArraysForModules(context);
 
     const float d = std::max(settings.simulationSpeed, 0.0f) * dt;

@@ -30,6 +30,8 @@
 #include "Runtime/Objects/Modules/IParticleSystem.h"
 #include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/Objects/Modules/IPhysics2D.h"
+#include "Runtime/Objects/Modules/IRaycast.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleGeometryJobs.h"
@@ -126,6 +128,7 @@ void CollectMovedTransforms(uint64_t mask, dynamic_array<Transform*>& out)
 constexpr int kUpdateJobKickThreshold = 100;
 
 RegisteredEngineMessage kOnParticleTriggerMessage("OnParticleTrigger", kMessageForScripts, nullptr);
+RegisteredEngineMessage kOnParticleCollisionMessage("OnParticleCollision", kMessageForScripts, &GameObject::s_ClassTypeRecord);
 
 class ParticlesModule final : public IParticleSystem
 {
@@ -261,6 +264,9 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     SetUpdateContextSystem(system, context);
     ParticleModuleSet& modules = system.GetModules();
     modules.sub.GetSubEmitters(context.subEmitters);
+    context.collisionBudget = system.GetCollisionBudget();
+    if (modules.collision.GetEnabled())
+        modules.collision.PreparePlanes(context);
     if (modules.shape.GetEnabled())
         modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode, &system);
     if (modules.externalForces.GetEnabled())
@@ -388,12 +394,19 @@ void ParticleSystem::FinishUpdate()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    // The collision module's messages follow its collision events (the collision module's step).
-    if (m_Modules->trigger.GetEnabled())
+    // A game object deactivating its components gets no messages.
+    if ((gameObject->GetActivationState() & GameObject::kDeactivatingComponents) == 0)
     {
-        gameObject->SendEngineMessage(kOnParticleTriggerMessage);
-        for (float& age : m_Particles->agePercent)
-            age = std::min(age, kParticleMaxAgePercent);
+        const int32_t restricted = SetRestrictedCallFlags(GetRestrictedCallFlags() | kRestrictImmediateDestruction);
+        if (m_Modules->collision.GetEnabled() && m_Modules->collision.collisionMessages)
+            SendCollisionMessages();
+        if (m_Modules->trigger.GetEnabled())
+        {
+            gameObject->SendEngineMessage(kOnParticleTriggerMessage);
+            for (float& age : m_Particles->agePercent)
+                age = std::min(age, kParticleMaxAgePercent);
+        }
+        SetRestrictedCallFlags(restricted);
     }
     if (ParticleSystemRenderer* renderer = GetRenderer())
     {
@@ -407,6 +420,97 @@ void ParticleSystem::FinishUpdate()
         m_State->playState == kParticleSystemStopped || (m_State->culled && !IsStillAliveAt(GetTimeManager().GetCurTime()));
     if (finished)
         SetTransformInterests(false);
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    const dynamic_array<ParticleCollisionEvent>& events = m_Particles->collisionEvents;
+    for (size_t i = 0; i < events.size();)
+    {
+        const int32_t collider = events[i].colliderInstanceID;
+        size_t end = i + 1;
+        while (end < events.size() && events[end].colliderInstanceID == collider)
+            ++end;
+        i = end;
+        GameObject* own = GetGameObjectPtr();
+        Object* hit = Object::FindLiveObject(collider);
+        const auto* component = hit != nullptr && hit->IsDerivedFrom(Component::s_ClassTypeRecord) ? static_cast<Component*>(hit) : nullptr;
+        GameObject* other = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+        if (own == nullptr || other == nullptr)
+            continue;
+        MessageData toSystem;
+        toSystem.SetData(other, &GameObject::s_ClassTypeRecord);
+        own->SendEngineMessage(kOnParticleCollisionMessage, toSystem);
+        MessageData toCollider;
+        toCollider.SetData(own, &GameObject::s_ClassTypeRecord);
+        other->SendEngineMessage(kOnParticleCollisionMessage, toCollider);
+    }
+}
+
+void ParticleSystem::UpdateCollisionBudgets()
+{
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    for (ParticleSystem* system : s_ActiveSystems->systems)
+    {
+        const CollisionModule& collision = system->m_Modules->collision;
+        const int32_t quality = std::clamp(collision.quality, 0, 2);
+        if (quality != system->m_LastCollisionQuality)
+        {
+            system->m_LastCollisionQuality = quality;
+            system->m_CollisionInterval = system->m_CollisionCountdown = quality == 2 ? 4 : 0;
+        }
+        system->m_CollisionBudget = 0;
+        const GameObject* gameObject = system->GetGameObjectPtr();
+        const bool due = collision.GetEnabled() && collision.type == kCollisionWorld && system->m_CollisionCountdown == 0 &&
+                         gameObject != nullptr && gameObject->IsActiveInHierarchy();
+        if (due)
+        {
+            if (quality == 0)
+                system->m_CollisionBudget = int32_t(system->GetParticleCount());
+            else
+                shared.push_back(system);
+        }
+        system->m_CollisionCountdown =
+            system->m_CollisionCountdown == 0 ? system->m_CollisionInterval : system->m_CollisionCountdown - 1;
+    }
+    if (shared.empty())
+        return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int64_t budget = quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+    const int64_t each = budget / int64_t(shared.size());
+    int64_t remainder = budget;
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t share = std::min<int64_t>(each, int64_t(system->GetParticleCount()));
+        system->m_CollisionBudget = int32_t(share);
+        remainder = std::max<int64_t>(remainder - share, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t more = std::min<int64_t>(int64_t(system->GetParticleCount()) - system->m_CollisionBudget, remainder);
+        system->m_CollisionBudget += int32_t(more);
+        remainder -= more;
+    }
+}
+
+void ParticleSystem::ApplyCollisionForces()
+{
+    for (ParticleSystem* system : s_ActiveSystems->systems)
+    {
+        ParticleForceList& forces = system->m_State->colliderForces;
+        if (forces.size() == 0)
+            continue;
+        if (system->m_Modules->collision.collisionMode == kCollision2D)
+        {
+            if (IPhysics2D* physics2D = GetIPhysics2D())
+                physics2D->ApplyParticleForces(forces);
+        }
+        else if (IRaycast* raycast = GetIRaycast())
+        {
+            raycast->ApplyParticleForces(forces);
+        }
+        forces.clear();
+    }
 }
 
 void ParticleSystem::SetTransformInterests(bool enable)
@@ -574,7 +678,7 @@ void ParticleSystem::UpdateAll()
         if (IPhysics* physics = GetIPhysics())
             physics->SyncTransformsIfAuto();
     }
-    // The collision module's world-query budgets are its own (UpdateCollisionBudgets).
+    UpdateCollisionBudgets();
 
     WaitForParticleGeometryJobs();
     const double now = time->GetCurTime();
@@ -600,6 +704,7 @@ void ParticleSystem::UpdateAll()
         if (waits && system.m_JobPending)
             WaitForJob(system.m_UpdateJobFence);
     }
+    ApplyCollisionForces();
 }
 
 void ParticleSystem::ScheduleUpdate(JobBatch& batch, ParticleSystem* parent, double now)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Particles/Modules/CollisionModule.h"
 #include "Runtime/Particles/Modules/ExternalForcesModule.h"
 #include "Runtime/Particles/Modules/SubModule.h"
 
@@ -39,6 +40,11 @@ struct ParticleUpdateContext
     // What the renderer's vertex streams read of the noise.
     bool rendererUsesNoiseTotal = false;
     bool rendererUsesNoiseSample = false;
+    // The collision planes of this update in simulation space (main thread, before the job).
+    ParticleCollisionPlane collisionPlanes[CollisionModule::kMaxPlanes];
+    int collisionPlaneCount = 0;
+    // The world-collision budget the frame handed the system.
+    int64_t collisionBudget = 0;
     // The system's renderer (found on the main thread), or null.
     const ParticleSystemRenderer* renderer = nullptr;
     // Mesh particles turn about their own axes.

@@ -3,17 +3,87 @@
 // The settings of particle collisions with up to six planes or with the
 // colliders of the 3D or 2D physics world: bounce, dampening, lifetime loss,
 // kill speeds, the collision radius, collider forces and the quality of
-// world queries. The collision pass itself is still to come; until then an
-// enabled module lets particles pass through.
+// world queries; and the collision pass of each step, which puts colliding
+// particles back at their contacts, reflects them, fires the collision
+// sub-emitters and records the events of "OnParticleCollision".
 
 #include <algorithm>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
+#include "Runtime/Particles/ParticleRandom4.h"
 #include "Runtime/Serialization/BitField.h"
 #include "Runtime/Serialization/PPtr.h"
 
 class Transform;
+struct ParticleUpdateContext;
+
+// One plane of plane mode for one update: n . x + d = 0 in simulation space.
+struct ParticleCollisionPlane
+{
+    Vector3f normal = Vector3f::zero;
+    float distance = 0.0f;
+    int32_t instanceID = 0;
+};
+
+// A particle that may collide in this step, where its sphere touches, and what it hits.
+struct ParticleCollisionCandidate
+{
+    int32_t index;
+    Vector3f start;
+    Vector3f motion;
+    Vector3f normal;
+    Vector3f contact;
+    int32_t colliderInstanceID;
+    int32_t messageTargetInstanceID;
+};
+
+// Contact planes of world collisions, keyed by the cell of a particle's
+// start (voxelSize in x and z, four times that in y) and the direction class
+// of its motion (the axis of its largest component and that component's
+// sign). Entries are added and overwritten, never removed.
+class ParticleCollisionCache
+{
+public:
+    struct Contact
+    {
+        Vector3f normal = Vector3f::zero;
+        Vector3f point = Vector3f::zero;
+        int32_t colliderInstanceID = 0;
+        int32_t messageTargetInstanceID = 0;
+    };
+
+    ParticleCollisionCache() : m_Slots(kMemParticles) {}
+    bool Find(const Vector3f& start, const Vector3f& motion, float voxelSize, Contact& contact) const;
+    void Insert(const Vector3f& start, const Vector3f& motion, float voxelSize, const Contact& contact);
+    size_t GetCount() const { return m_Count; }
+    void Clear()
+    {
+        m_Slots.clear();
+        m_Count = 0;
+    }
+
+private:
+    struct Key
+    {
+        int32_t x, y, z, direction;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot
+    {
+        Key key;
+        bool used;
+        Contact contact;
+    };
+    static Key MakeKey(const Vector3f& start, const Vector3f& motion, float voxelSize);
+    static size_t Hash(const Key& key);
+    void Grow();
+
+    dynamic_array<Slot> m_Slots;
+    size_t m_Count = 0;
+};
 
 enum ParticleCollisionType : int32_t
 {
@@ -32,9 +102,21 @@ class CollisionModule : public ParticleSystemModule
 public:
     static constexpr int kMaxPlanes = 6;
 
-    CollisionModule() { Reset(); }
+    CollisionModule()
+    {
+        Reset();
+        m_Random.Seed(0);
+    }
     // Every setting to its default; the plane references stay.
     void Reset();
+    // The response's random draws start again from the system's seed.
+    void ResetSeed(uint32_t seed) { m_Random.Seed(seed); }
+    // Main thread, before the update: creates the cache when world queries at medium or low quality need it,
+    // and resolves the plane transforms into the context's plane list in simulation space.
+    void PreparePlanes(ParticleUpdateContext& context);
+    // The after-move pass over the particles from first: finds the colliding particles and responds.
+    void Update(const ParticleUpdateContext& context, size_t first, float dt);
+    bool HasCache() const { return m_HasCache; }
 
     static void ClampUnitCurve(MinMaxCurve& curve) { curve.ClampConstants(0.0f, 1.0f); }
     static void ClampBounce(MinMaxCurve& curve) { curve.ClampConstants(0.0f, 2.0f); }
@@ -66,7 +148,18 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    using Candidate = ParticleCollisionCandidate;
     void Clamp();
+    void FindPlaneCollisions(const ParticleUpdateContext& context, size_t first, dynamic_array<Candidate>& out) const;
+    void FindWorldCollisions(const ParticleUpdateContext& context, size_t first, float dt,
+                             dynamic_array<Candidate>& out);
+    void FindCachedCollisions(const ParticleUpdateContext& context, size_t from, size_t to, float dt,
+                              dynamic_array<Candidate>& out) const;
+    void ApplyCollisions(const ParticleUpdateContext& context, dynamic_array<Candidate>& candidates, float dt);
+
+    ParticleRandom4 m_Random;
+    ParticleCollisionCache m_Cache;
+    bool m_HasCache = false;
 };
 
 template<typename TransferFunction>
