@@ -34,8 +34,23 @@ ParticleArrays::ParticleArrays(MemLabelId label)
       speedModifier(label), emitAccumulator{ParticleFloats(label), ParticleFloats(label)},
       customData{{ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)},
                  {ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)}},
-      collisionEvents(label)
+      collisionEvents(label), triggerInside(label),
+      triggerEvents{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label),
+                    dynamic_array<uint32_t>(label)}
 {
+}
+
+void ParticleArrays::SetKeepsTriggerState(bool keep)
+{
+    if (keep == hasTriggerState)
+        return;
+    hasTriggerState = keep;
+    if (keep)
+    {
+        CreateFilled(triggerInside, GetCount(), GetCapacity(), 0u);
+        return;
+    }
+    triggerInside.clear_dealloc();
 }
 
 void ParticleArrays::SortCollisionEvents()
@@ -114,6 +129,8 @@ void ParticleArrays::ForEachWordArray(Function&& f)
     f(randomSeed);
     if (hasRibbonGroup)
         f(ribbonGroup);
+    if (hasTriggerState)
+        f(triggerInside);
 }
 
 void ParticleArrays::Reserve(size_t capacity)

@@ -49,6 +49,15 @@ struct ScriptParticle
 };
 static_assert(sizeof(ScriptParticle) == 120);
 
+// The trigger module's event lists: particles inside, outside, entering and leaving its colliders.
+enum ParticleTriggerEvent : int32_t
+{
+    kTriggerEventInside = 0,
+    kTriggerEventOutside = 1,
+    kTriggerEventEnter = 2,
+    kTriggerEventExit = 3,
+};
+
 // One particle's collision in the last step, in world space.
 struct ParticleCollisionEvent
 {
@@ -120,6 +129,9 @@ public:
         if (!collect)
             collisionEvents.clear();
     }
+    // The previous step's inside state of the trigger module, per particle (0 outside, 1 inside); new
+    // particles start outside. Kept only while the trigger's actions need it.
+    void SetKeepsTriggerState(bool keep);
     // Stable by message target, so each target's events stay in their order.
     void SortCollisionEvents();
 
@@ -139,6 +151,9 @@ public:
     ParticleFloats emitAccumulator[kMaxEmitAccumulators];
     ParticleFloats customData[2][4];
     dynamic_array<ParticleCollisionEvent> collisionEvents;
+    dynamic_array<uint32_t, 16> triggerInside;
+    // The trigger module's particle indices for "OnParticleTrigger", by ParticleTriggerEvent.
+    dynamic_array<uint32_t> triggerEvents[4];
 
     bool hasAxisOfRotation = false;
     bool hasAngularVelocity = false;
@@ -152,6 +167,7 @@ public:
     bool hasCustomData[2] = {false, false};
     bool hasRibbonGroup = false;
     bool collectsCollisionEvents = false;
+    bool hasTriggerState = false;
     int32_t emitAccumulatorCount = 0;
     std::atomic<int32_t> refCount{1};
 

@@ -215,6 +215,8 @@ void UpdateParticles(const ParticleUpdateContext& context, size_t first, float d
     AgeAndMove(context, first, dt);
     if (context.modules->collision.GetEnabled())
         context.modules->collision.Update(context, first, dt);
+    if (context.modules->trigger.GetEnabled())
+        context.modules->trigger.Update(context, first, dt);
     UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
         EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);

@@ -408,6 +408,8 @@ void ParticleSystem::FinishUpdate()
         }
         SetRestrictedCallFlags(restricted);
     }
+    for (dynamic_array<uint32_t>& list : m_Particles->triggerEvents)
+        list.clear();
     if (ParticleSystemRenderer* renderer = GetRenderer())
     {
         renderer->BoundsChanged();

@@ -3,8 +3,8 @@
 // The settings of the reaction to particles inside up to six trigger
 // colliders: per event kind (inside, outside, entering, leaving) ignore the
 // particles, kill them or list them for the "OnParticleTrigger" message.
-// The per-step test against the colliders is still to come; until then an
-// enabled module changes nothing.
+// Each step asks the 3D and 2D physics modules which particles touch one of
+// the colliders.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/PPtr.h"
 
 class Component;
+struct ParticleUpdateContext;
 
 enum ParticleTriggerAction : int32_t
 {
@@ -35,6 +36,11 @@ public:
         outside = enter = exit = kTriggerIgnore;
         radiusScale = 1.0f;
     }
+
+    // After the step's ageing: tests the particles from first against the colliders and applies the actions.
+    void Update(const ParticleUpdateContext& context, size_t first, float dt) const;
+    // Whether the actions need each particle's inside state of the previous step.
+    bool KeepsTriggerState() const { return enter == kTriggerCallback || exit != kTriggerIgnore; }
 
     int32_t inside = kTriggerKill;
     int32_t outside = kTriggerIgnore;

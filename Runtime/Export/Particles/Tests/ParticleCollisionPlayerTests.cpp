@@ -1,10 +1,11 @@
-// Particle collisions in the running player: emitters throw their particles
-// straight down onto a plane or a 2D collider of a scene built from JSON, and
-// probe behaviours on the emitter and on what it hits count the collision
-// messages both receive.
+// Particle collisions and triggers in the running player: emitters throw
+// their particles straight down onto a plane or a 2D collider of a scene
+// built from JSON, or emit inside a trigger's collider, and probe behaviours
+// on the emitter and on what it hits count the messages they receive.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ struct Message
     std::string other;
 };
 std::vector<Message> s_Messages;
+// The trigger lists' sizes at each "OnParticleTrigger", by event kind.
+std::vector<std::array<size_t, 4>> s_TriggerLists;
+
+::ParticleSystem* FindEmitter();
 
 class CollisionProbe : public FenraEngine::ScriptBehaviour
 {
@@ -36,8 +41,15 @@ public:
     {
         s_Messages.push_back({get_gameObject()->get_name()->ToUtf8(), other != nullptr ? other->get_name()->ToUtf8() : "(none)"});
     }
+    void OnParticleTrigger()
+    {
+        const ParticleArrays& particles = FindEmitter()->GetParticleArrays();
+        s_TriggerLists.push_back({particles.triggerEvents[0].size(), particles.triggerEvents[1].size(),
+                                  particles.triggerEvents[2].size(), particles.triggerEvents[3].size()});
+    }
 };
-const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(CollisionProbe, OnParticleCollision)};
+const orrery::MethodDefinition kProbeMethods[] = {ORRERY_METHOD(CollisionProbe, OnParticleCollision),
+                                                  ORRERY_METHOD(CollisionProbe, OnParticleTrigger)};
 const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "CollisionProbe", ORRERY_CLASS(CollisionProbe),
                                              .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
                                              .methods = kProbeMethods}};
@@ -84,6 +96,7 @@ protected:
     {
         orrery::RegisterAssembly(kAssembly);
         s_Messages.clear();
+        s_TriggerLists.clear();
         m_Game = std::make_unique<GameTestScene>(std::vector<std::string>{"ParticleCollisionTests.dll"});
         ASSERT_TRUE(m_Game->Build(scene.Text()));
         ASSERT_TRUE(m_Game->Start());
@@ -197,5 +210,81 @@ TEST_F(ParticleCollisionPlayerTest, ParticlesBounceOffA2DColliderAndTellBothGame
         groundHeard |= message.receiver == "Ground" && message.other == "Emitter";
     }
     EXPECT_TRUE(emitterHeard && groundHeard);
+}
+}
+
+namespace particle_collision_player_test
+{
+namespace
+{
+// Still particles born at the origin, inside a 2D box there; trigger actions as JSON members.
+SceneDocument TriggerScene(const std::string& actions)
+{
+    SceneDocument scene;
+    const auto box = scene.AddGameObject("Box", {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 4, "y": 4}}})"});
+    scene.AddGameObject("Emitter",
+                        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+                             "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}},
+                             "EmissionModule": {"rateOverTime": {"scalar": 10}},
+                             "TriggerModule": {"enabled": true, "collisionShape0": )" +
+                             SceneDocument::Reference(box.components[0]) + ", " + actions + "}}}",
+                         SceneDocument::Script("ParticleCollisionTests.dll:CollisionProbe")});
+    return scene;
+}
+}
+
+TEST_F(ParticleCollisionPlayerTest, AParticleStayingInsideATriggerIsListedOnceOnEnteringAndAtEveryStepInside)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(TriggerScene(R"("inside": 2, "enter": 2)")));
+    m_Game->RunFrames(60);
+    ::ParticleSystem* system = FindEmitter();
+    ASSERT_NE(system, nullptr);
+    ASSERT_GE(s_TriggerLists.size(), 59u) << "a message every frame";
+    size_t entered = 0;
+    for (const std::array<size_t, 4>& lists : s_TriggerLists)
+    {
+        entered += lists[kTriggerEventEnter];
+        EXPECT_EQ(lists[kTriggerEventOutside], 0u);
+        EXPECT_EQ(lists[kTriggerEventExit], 0u);
+    }
+    // Particles born in the last step have not been tested yet.
+    EXPECT_GE(entered + 1, system->GetParticleCount());
+    EXPECT_LE(entered, system->GetParticleCount());
+    EXPECT_GE(system->GetParticleCount(), 8u);
+    EXPECT_GE(s_TriggerLists.back()[kTriggerEventInside] + 1, system->GetParticleCount());
+    for (const dynamic_array<uint32_t>& list : system->GetParticleArrays().triggerEvents)
+        EXPECT_TRUE(list.empty()) << "emptied after the message";
+}
+
+TEST_F(ParticleCollisionPlayerTest, KillingOnEnteringOrInsideEndsParticlesBornInsideAtTheirFirstStep)
+{
+    for (const char* actions : {R"("inside": 1)", R"("inside": 0, "enter": 1)"})
+    {
+        SCOPED_TRACE(actions);
+        ASSERT_NO_FATAL_FAILURE(Start(TriggerScene(actions)));
+        m_Game->RunFrames(60);
+        ::ParticleSystem* system = FindEmitter();
+        ASSERT_NE(system, nullptr);
+        EXPECT_LE(system->GetParticleCount(), 1u) << "only a particle born in the frame's last step lives";
+        m_Game->Stop();
+        m_Game.reset();
+    }
+}
+
+TEST_F(ParticleCollisionPlayerTest, ATriggerWithoutCollidersReportsTheParticlesInsideAsLeaving)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(TriggerScene(R"("inside": 0, "enter": 2, "exit": 2)")));
+    m_Game->RunFrames(20);
+    ::ParticleSystem* system = FindEmitter();
+    ASSERT_NE(system, nullptr);
+    const size_t count = system->GetParticleCount();
+    ASSERT_GE(count, 2u);
+    system->SyncJobs();
+    system->GetModules().trigger.collisionShapes[0] = PPtr<Component>();
+    s_TriggerLists.clear();
+    m_Game->RunFrames(1);
+    ASSERT_FALSE(s_TriggerLists.empty());
+    EXPECT_GE(s_TriggerLists[0][kTriggerEventExit] + 1, count);
+    EXPECT_GE(s_TriggerLists[0][kTriggerEventExit], 1u);
 }
 }
