@@ -20,31 +20,6 @@ using math::xform;
 constexpr float kTenDegrees = 0.17453292f;
 constexpr float kHundredDegrees = 1.7453293f;
 
-float3 Add(const float3& a, const float3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f};
-}
-
-float3 Subtract(const float3& a, const float3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
-}
-
-float3 Times(const float3& a, float s)
-{
-    return {a.x * s, a.y * s, a.z * s, 0.0f};
-}
-
-float3 Scaled(const float3& a, const float3& s)
-{
-    return {a.x * s.x, a.y * s.y, a.z * s.z, 0.0f};
-}
-
-float Length(const float3& a)
-{
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
-}
-
 float3 AsVector(const float4& v)
 {
     return {v.x, v.y, v.z, 0.0f};
@@ -73,14 +48,14 @@ float3 HalfTangentAngles(const float4& q)
 float3 FootAtStepStart(const xform& delta, const xform& foot, const xform& footDelta)
 {
     float3 back = math::Rotate(math::Conjugate(footDelta.q), Times(footDelta.t, -1.0f));
-    const float3 scale = Scaled(foot.s, delta.s);
+    const float3 scale = ScaleBy(foot.s, delta.s);
     if (std::fabs(scale.x) < 1e-9f)
         back.x = 0.0f;
     if (std::fabs(scale.y) < 1e-9f)
         back.y = 0.0f;
     if (std::fabs(scale.z) < 1e-9f)
         back.z = 0.0f;
-    return Add(Add(delta.t, math::Rotate(delta.q, Scaled(delta.s, foot.t))),
+    return Add(Add(delta.t, math::Rotate(delta.q, ScaleBy(delta.s, foot.t))),
                math::Rotate(math::QuaternionMultiply(delta.q, foot.q), back));
 }
 
@@ -118,19 +93,19 @@ void StabilizeFoot(const AvatarInput& input, const AvatarMemory& memory, const A
 {
     const float dt = input.m_DeltaTime;
     float3 x = math::Rotate(math::Conjugate(previous.q), Subtract(goal.t, previous.t));
-    const float distance = Length(x);
+    const float distance = Length3(x);
     if (distance > 0.0f && dt != 0.0f)
     {
         const float footSpeed = motion == nullptr ? 0.0f : left ? motion->m_LeftFootSpeedT : motion->m_RightFootSpeedT;
         const float allowed = LimitedSpeed(
-            Length(Subtract(workspace.m_BodyX.t, memory.m_AvatarX.t)) / dt + footSpeed, 0.1f, 1.0f);
+            Length3(Subtract(workspace.m_BodyX.t, memory.m_AvatarX.t)) / dt + footSpeed, 0.1f, 1.0f);
         const float required = distance / dt;
         x = Times(x, std::min(required, allowed) / required);
     }
 
     float4 z = math::QuaternionMultiply(math::Conjugate(previous.q), goal.q);
     float3 r = HalfTangentAngles(z);
-    const float turn = Length(r);
+    const float turn = Length3(r);
     if (turn > 0.0f)
     {
         if (dt != 0.0f)
@@ -138,7 +113,7 @@ void StabilizeFoot(const AvatarInput& input, const AvatarMemory& memory, const A
             const float footSpeed = motion == nullptr ? 0.0f : left ? motion->m_LeftFootSpeedQ : motion->m_RightFootSpeedQ;
             const float3 body =
                 HalfTangentAngles(math::QuaternionMultiply(math::Conjugate(memory.m_AvatarX.q), workspace.m_BodyX.q));
-            const float allowed = LimitedSpeed(Length(body) / dt + footSpeed, kTenDegrees, kHundredDegrees);
+            const float allowed = LimitedSpeed(Length3(body) / dt + footSpeed, kTenDegrees, kHundredDegrees);
             const float required = turn / dt;
             r = Times(r, std::min(required, allowed) / required);
         }
@@ -147,7 +122,7 @@ void StabilizeFoot(const AvatarInput& input, const AvatarMemory& memory, const A
     }
 
     xform placed;
-    placed.t = Add(previous.t, math::Rotate(previous.q, Scaled(previous.s, x)));
+    placed.t = Add(previous.t, math::Rotate(previous.q, ScaleBy(previous.s, x)));
     placed.q = math::QuaternionMultiply(previous.q, z);
     placed.s = previous.s;
     goal = placed;
@@ -162,8 +137,8 @@ void AvatarEvaluateBody(const AvatarConstant& constant, const AvatarInput& input
     motion::MotionOutput& d = *output.m_MotionOutput;
     const float dt = d.m_DeltaTime;
     xform delta = motion::MotionOutputDeltaX(d);
-    const float vL = SpeedOver(Length(d.m_LeftFootDeltaX.t), dt);
-    const float vR = SpeedOver(Length(d.m_RightFootDeltaX.t), dt);
+    const float vL = SpeedOver(Length3(d.m_LeftFootDeltaX.t), dt);
+    const float vR = SpeedOver(Length3(d.m_RightFootDeltaX.t), dt);
 
     if (!memory.m_FirstEval)
     {
@@ -171,7 +146,7 @@ void AvatarEvaluateBody(const AvatarConstant& constant, const AvatarInput& input
         const float3 pR = FootAtStepStart(delta, d.m_RightFootX, d.m_RightFootDeltaX);
         const float3 c = Subtract(AsVector(memory.m_Pivot), Add(pL, Times(Subtract(pR, pL), memory.m_PivotWeight)));
         const float a = input.m_PivotCorrectionWeight * d.m_MotionXZWeight;
-        const float3 correction = Scaled(delta.s, float3{a * c.x, 0.0f, a * c.z, 0.0f});
+        const float3 correction = ScaleBy(delta.s, float3{a * c.x, 0.0f, a * c.z, 0.0f});
         delta.t = Add(delta.t, math::Rotate(delta.q, correction));
         motion::MotionOutputSetVelocity(d, float4{delta.t.x, delta.t.y, delta.t.z, 0.0f});
     }
@@ -244,7 +219,7 @@ void AvatarEvaluateFeet(int foot, const AvatarConstant& constant, const AvatarIn
     const float spacing = human.m_Scale * human.m_FeetSpacing * (left ? -1.0f : 1.0f);
     float3 shift = math::Rotate(goal.m_X.q, float3{0.0f, 0.0f, spacing, 0.0f});
     shift.y = 0.0f;
-    goal.m_X.t = Add(goal.m_X.t, Scaled(memory.m_AvatarX.s, shift));
+    goal.m_X.t = Add(goal.m_X.t, ScaleBy(memory.m_AvatarX.s, shift));
 }
 
 void AvatarEvaluateIK(const AvatarConstant& constant, const AvatarInput&, AvatarOutput& output, AvatarMemory& memory,

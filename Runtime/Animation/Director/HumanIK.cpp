@@ -36,36 +36,6 @@ constexpr Limb kLimbs[kGoalCount] = {{kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
                                      {kLeftUpperArm, kLeftLowerArm, kLeftHand},
                                      {kRightUpperArm, kRightLowerArm, kRightHand}};
 
-float3 Add(const float3& a, const float3& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f};
-}
-
-float3 Subtract(const float3& a, const float3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
-}
-
-float3 Times(const float3& a, float s)
-{
-    return {a.x * s, a.y * s, a.z * s, 0.0f};
-}
-
-float Dot3(const float3& a, const float3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-float Length(const float3& a)
-{
-    return std::sqrt(Dot3(a, a));
-}
-
-float3 Cross(const float3& a, const float3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-
 float4 Scaled(const float4& q, float s)
 {
     return {q.x * s, q.y * s, q.z * s, q.w * s};
@@ -177,7 +147,7 @@ struct LookAt
     {
         const float3 origin = HeadOrigin();
         const float3 v = Subtract(target, origin);
-        const float3 current = math::Rotate(Frame(rig, global, Node(kHead)), float3{0.0f, -Length(v), 0.0f, 0.0f});
+        const float3 current = math::Rotate(Frame(rig, global, Node(kHead)), float3{0.0f, -Length3(v), 0.0f, 0.0f});
         float4 r = Normalized(Arc(current, v));
         if (r.w < 0.0f)
             r = Negated(r);
@@ -307,7 +277,7 @@ void SolveGoals(const Human& human, const HumanPose& pose, SkeletonPose& local, 
 float4 LookAtSwing(const float3& bonePosition, const float3& origin, const float4& frame, const float3& axis,
                    const float3& target, float weight)
 {
-    const float distance = Length(Subtract(target, origin));
+    const float distance = Length3(Subtract(target, origin));
     const float3 lookPoint = Subtract(origin, math::Rotate(frame, Times(axis, distance)));
     const float4 r = Normalized(Arc(Subtract(lookPoint, bonePosition), Subtract(target, bonePosition)));
     return Normalized({weight * r.x, weight * r.y, weight * r.z, r.w});
@@ -321,10 +291,10 @@ void StretchLimb(const skeleton::Skeleton&, int32_t top, int32_t mid, int32_t en
     const float3& topAt = global.m_X[uint32_t(top)].t;
     const float3& midAt = global.m_X[uint32_t(mid)].t;
     const float3& endAt = global.m_X[uint32_t(end)].t;
-    const float reach = Length(Subtract(midAt, topAt)) + Length(Subtract(endAt, midAt));
+    const float reach = Length3(Subtract(midAt, topAt)) + Length3(Subtract(endAt, midAt));
     if (!(reach > 0.0f))
         return;
-    const float u = Length(Subtract(target, topAt)) / reach;
+    const float u = Length3(Subtract(target, topAt)) / reach;
     if (!(u > 1.0f - stretch))
         return;
     const float s = std::clamp((u - (1.0f - stretch)) / (2.0f * stretch), 0.0f, 1.0f);
@@ -359,15 +329,15 @@ void SolveTwoBoneIK(const skeleton::Skeleton& rig, int32_t top, int32_t mid, int
     const float3 lower = Subtract(global.m_X[uint32_t(end)].t, global.m_X[uint32_t(mid)].t);
     const float3 whole = Subtract(global.m_X[uint32_t(end)].t, topAt);
     const float3 wanted = Subtract(target, topAt);
-    const float a = Length(upper), b = Length(lower);
+    const float a = Length3(upper), b = Length3(lower);
     if (a > 0.0f && b > 0.0f)
     {
-        const float delta = InteriorAngle(a, b, Length(whole)) - InteriorAngle(a, b, Length(wanted));
+        const float delta = InteriorAngle(a, b, Length3(whole)) - InteriorAngle(a, b, Length3(wanted));
         float3 axis = Cross(upper, lower);
         // A straight limb bends about its mid bone's z axis.
-        if (!(Length(axis) > 1e-6f * a * b))
+        if (!(Length3(axis) > 1e-6f * a * b))
             axis = math::Rotate(Frame(rig, global, mid), float3{0.0f, 0.0f, 1.0f, 0.0f});
-        axis = Times(axis, 1.0f / Length(axis));
+        axis = Times(axis, 1.0f / Length3(axis));
         const float turns = 0.5f * delta * kInverseTwoPi;
         const float sine = SineOfTurns(turns);
         const float4 bend{axis.x * sine, axis.y * sine, axis.z * sine, CosineOfTurns(turns)};
@@ -392,17 +362,17 @@ void ApplyLimbHint(const skeleton::Skeleton& rig, int32_t top, int32_t mid, int3
     const float3& topAt = global.m_X[uint32_t(top)].t;
     const float3 toMid = Subtract(global.m_X[uint32_t(mid)].t, topAt);
     const float3 toEnd = Subtract(global.m_X[uint32_t(end)].t, topAt);
-    const float span = Length(toEnd);
+    const float span = Length3(toEnd);
     if (!(span > 0.0f))
         return;
     const float3 line = Times(toEnd, 1.0f / span);
     const float3 bend = Subtract(toMid, Times(line, Dot3(toMid, line)));
     const float3 toHint = Subtract(hint, topAt);
     const float3 wanted = Subtract(toHint, Times(line, Dot3(line, toHint)));
-    const float offset = Length(bend);
-    if (!(offset > 0.0f) || !(Length(wanted) > 0.0f))
+    const float offset = Length3(bend);
+    if (!(offset > 0.0f) || !(Length3(wanted) > 0.0f))
         return;
-    const float e = (Length(toMid) + Length(Subtract(toEnd, toMid))) * bendThreshold;
+    const float e = (Length3(toMid) + Length3(Subtract(toEnd, toMid))) * bendThreshold;
     if (!(offset > e))
         return;
     const float ramp = offset > 2.0f * e ? 1.0f : 1.0f - (2.0f * e - offset) / e;
