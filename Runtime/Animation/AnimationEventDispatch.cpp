@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -28,7 +29,7 @@ ScriptingClassPtr ManagedClassOf(Object& object)
 
 ScriptingClassPtr ManagedEventClass()
 {
-    return FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "AnimationEvent");
+    return GetAnimationScriptingClasses()->animationEvent;
 }
 
 template<typename T>

@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/ControllerPlayableEvaluation.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/ControllerConstant.h"
@@ -84,9 +85,9 @@ void OnScriptClassCached(ScriptClassCache& cache)
 {
     if (cache.klass == nullptr)
         return;
-    ScriptingClassPtr machine = FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "StateMachineBehaviour");
-    ScriptingClassPtr shared =
-        FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "SharedBetweenAnimatorsAttribute");
+    const AnimationScriptingClasses& classes = *GetAnimationScriptingClasses();
+    ScriptingClassPtr machine = classes.stateMachineBehaviour;
+    ScriptingClassPtr shared = classes.sharedBetweenAnimatorsAttribute;
     cache.isStateMachine = machine != nullptr && cache.klass != machine && ScriptingClassIsSubclassOf(cache.klass, machine);
     cache.sharedBetweenAnimators = shared != nullptr && ScriptingClassHasAttribute(cache.klass, shared);
 }

@@ -545,3 +545,22 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, Allocator& allo
     DestroyAnimationSet(bindings->animationSet, allocator);
     allocator.Deallocate(bindings);
 }
+
+kinetra::ClipBindings GetClipBindings(const AnimationSetClip& clip)
+{
+    kinetra::ClipBindings bindings;
+    bindings.m_PositionMap = clip.positionMap;
+    bindings.m_QuaternionMap = clip.quaternionMap;
+    bindings.m_EulerMap = clip.eulerMap;
+    bindings.m_EulerOrderMap = clip.eulerOrderMap;
+    bindings.m_ScaleMap = clip.scaleMap;
+    bindings.m_FloatMap = clip.floatMap;
+    bindings.m_DiscreteMap = clip.discreteMap;
+    bindings.m_DiscreteIsObjectReference = clip.discreteIsObjectReference;
+    if (clip.pptrCurveMapping != nullptr && !clip.pptrCurveMapping->empty())
+    {
+        bindings.m_ObjectReferenceTable = reinterpret_cast<const uint8_t*>(clip.pptrCurveMapping->data());
+        bindings.m_ObjectReferenceTableSize = clip.pptrCurveMapping->size() * sizeof(PPtr<Object>);
+    }
+    return bindings;
+}

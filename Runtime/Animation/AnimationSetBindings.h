@@ -13,6 +13,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Director/KinetraMemory.h"
 #include "Runtime/Animation/Director/ValueArrayConstant.h"
+#include "Runtime/Animation/Director/ValueBindings.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 class AnimationClip;
@@ -35,6 +36,9 @@ struct AnimationSetClip
     // Not owned.
     const dynamic_array<PPtr<Object>>* pptrCurveMapping = nullptr;
 };
+
+// The entry's maps as the runtime's clip-to-values operations take them.
+kinetra::ClipBindings GetClipBindings(const AnimationSetClip& clip);
 
 struct AnimationSet
 {

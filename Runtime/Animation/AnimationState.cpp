@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/TimeManager.h"
@@ -479,8 +480,7 @@ ScriptingObjectPtr AnimationState::GetOrCreateManagedWrapper()
 {
     if (ScriptingObjectPtr existing = m_ManagedWrapper.GetTarget())
         return existing;
-    // Looked up each time: the script domain may have been made anew.
-    ScriptingClassPtr klass = FindScriptingClass("FenraEngine.CoreModule.dll", "FenraEngine", "AnimationState");
+    ScriptingClassPtr klass = GetAnimationScriptingClasses()->animationState;
     if (klass == nullptr)
         return nullptr;
     ScriptingObjectPtr wrapper = ScriptingObjectNew(klass);

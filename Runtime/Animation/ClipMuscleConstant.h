@@ -21,21 +21,6 @@ inline constexpr int kMuscleBindingCount = 200;
 inline constexpr int kFirstHumanBinding = 14;
 inline constexpr int16_t kClipMuscleConstantVersion = 3;
 
-struct ValueDelta
-{
-    float m_Start = 0.0f;
-    float m_Stop = 0.0f;
-
-    static constexpr uint64_t kMinimumStoredSize = 8;
-    static const char* GetTypeString() { return "ValueDelta"; }
-    template<typename TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Start, "m_Start");
-        transfer.Transfer(m_Stop, "m_Stop");
-    }
-};
-
 struct alignas(16) ClipMuscleConstant
 {
     ClipMuscleConstant();

@@ -11,6 +11,22 @@
 
 namespace kinetra::clip
 {
+// A curve's values at the start and the end of a clip.
+struct ValueDelta
+{
+    float m_Start = 0.0f;
+    float m_Stop = 0.0f;
+
+    static constexpr uint64_t kMinimumStoredSize = 8;
+    static const char* GetTypeString() { return "ValueDelta"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Start, "m_Start");
+        transfer.Transfer(m_Stop, "m_Stop");
+    }
+};
+
 struct StreamedClip
 {
     uint32_t dataSize = 0;

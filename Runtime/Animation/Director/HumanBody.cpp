@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Director/FingerNames.h"
 #include "Runtime/Animation/Director/MuscleRotation.h"
 
 namespace kinetra::human
@@ -16,15 +17,6 @@ using math::Rotate;
 
 constexpr float kThird = 0.33333334f;
 constexpr float kHalfSqrt2 = 0.70710700750f;
-
-float3 Add(const float3& a, const float3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }
-float3 Subtract(const float3& a, const float3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
-float3 Times(const float3& a, float s) { return {a.x * s, a.y * s, a.z * s, 0.0f}; }
-
-float3 Cross(const float3& a, const float3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
 
 float3 NormalizeVector(const float3& v)
 {
@@ -215,17 +207,16 @@ float4 GoalAxisRotation(int goal)
 void HandPoseToSkeletonPose(const Hand& hand, const skeleton::Skeleton& skeleton, const HandPose& handPose,
                             skeleton::SkeletonPose& pose)
 {
-    // Per phalanx the hand muscle of its stretch: "1 Stretched", "2 Stretched", "3 Stretched".
-    static constexpr int kStretchMuscle[3] = {0, 2, 3};
-    static constexpr int kSpreadMuscle = 1;
-    for (int finger = 0; finger < 5; ++finger)
-        for (int phalanx = 0; phalanx < 3; ++phalanx)
+    // Per phalanx the finger muscle of its stretch; the spread moves the proximal phalanx only.
+    static constexpr int kStretchMuscle[kPhalangeCount] = {kFingerFirstStretch, kFingerSecondStretch, kFingerThirdStretch};
+    for (int finger = 0; finger < kFingerCount; ++finger)
+        for (int phalanx = 0; phalanx < kPhalangeCount; ++phalanx)
         {
-            const int32_t node = hand.m_HandBoneIndex[3 * finger + phalanx];
+            const int32_t node = hand.m_HandBoneIndex[kPhalangeCount * finger + phalanx];
             if (node < 0 || uint32_t(node) >= pose.m_XCount)
                 continue;
-            const float* muscles = handPose.m_DoFArray + 4 * finger;
-            const float4 values{0.0f, phalanx == 0 ? muscles[kSpreadMuscle] : 0.0f, muscles[kStretchMuscle[phalanx]], 0.0f};
+            const float* muscles = handPose.m_DoFArray + kFingerMuscleCount * finger;
+            const float4 values{0.0f, phalanx == 0 ? muscles[kFingerSpread] : 0.0f, muscles[kStretchMuscle[phalanx]], 0.0f};
             MuscleToRotation(skeleton, pose, values, node);
         }
 }

@@ -65,6 +65,44 @@ struct xform
     }
 };
 
+// Vectors (x, y, z; results have w 0) ------------------------------------
+
+inline float3 Add(const float3& a, const float3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f};
+}
+
+inline float3 Subtract(const float3& a, const float3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
+}
+
+inline float3 Times(const float3& a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s, 0.0f};
+}
+
+// Component by component.
+inline float3 ScaleBy(const float3& a, const float3& s)
+{
+    return {a.x * s.x, a.y * s.y, a.z * s.z, 0.0f};
+}
+
+inline float Dot3(const float3& a, const float3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+inline float Length3(const float3& a)
+{
+    return std::sqrt(Dot3(a, a));
+}
+
+inline float3 Cross(const float3& a, const float3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
 // Quaternions (x, y, z, w) ------------------------------------------------
 
 inline float4 QuaternionMultiply(const float4& a, const float4& b)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Director/FingerNames.h"
 #include "Runtime/Animation/Director/Human.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -19,8 +20,6 @@ dynamic_array<core::string> s_Names{kMemDynamicArray};
 BindingIdentifier s_Identifiers[kMuscleBindingNameCount];
 
 constexpr int kGoalBones[] = {5, 6, 18, 19};
-constexpr const char* kFingerNames[] = {"Thumb", "Index", "Middle", "Ring", "Little"};
-constexpr const char* kFingerMuscleNames[] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
 constexpr const char* kAxes[] = {".x", ".y", ".z", ".w"};
 
 constexpr int kGoalsStart = 14;
@@ -50,10 +49,10 @@ void BuildMuscleBindingNames()
         s_Names[size_t(kMusclesStart + m)] = human::kHumanMuscleNames[m];
     const char* const sides[] = {"LeftHand.", "RightHand."};
     for (int side = 0; side < 2; ++side)
-        for (int f = 0; f < 5; ++f)
-            for (int m = 0; m < 4; ++m)
+        for (int f = 0; f < human::kFingerCount; ++f)
+            for (int m = 0; m < human::kFingerMuscleCount; ++m)
                 s_Names[size_t(kHandsStart + 20 * side + 4 * f + m)] =
-                    core::string(sides[side]) + kFingerNames[f] + "." + kFingerMuscleNames[m];
+                    core::string(sides[side]) + human::FingerName(f) + "." + human::FingerMuscleName(m);
     for (int k = 0; k < human::kTranslationDoFBoneCount; ++k)
         for (int axis = 0; axis < 3; ++axis)
             s_Names[size_t(kTranslationsStart + 3 * k + axis)] =

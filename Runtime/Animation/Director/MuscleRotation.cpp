@@ -106,16 +106,6 @@ float3 AxesAngles(const skeleton::Axes& axes, const float4& r)
     return {2.0f * std::atan(Signed(v.x, axes.m_Sgn.x)), 2.0f * std::atan(Signed(v.y, axes.m_Sgn.y)),
             2.0f * std::atan(Signed(v.z, axes.m_Sgn.z)), 0.0f};
 }
-
-float3 Cross(const float3& a, const float3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-
-float Dot3(const float3& a, const float3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
 }
 
 float4 DividedByGuardedW(const float4& q)

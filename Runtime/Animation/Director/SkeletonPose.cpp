@@ -126,7 +126,10 @@ void SkeletonPoseCopy(const SkeletonPose& source, SkeletonPose& destination)
 void SkeletonPoseCopyByIndex(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index)
 {
     for (uint32_t i = 0; i < count; ++i)
-        destination.m_X[uint32_t(index[i])] = source.m_X[i];
+    {
+        if (index[i] >= 0 && uint32_t(index[i]) < destination.m_XCount)
+            destination.m_X[uint32_t(index[i])] = source.m_X[i];
+    }
 }
 
 void SkeletonPoseToAffine(const SkeletonPose& pose, SkeletonAffinePose& affine)

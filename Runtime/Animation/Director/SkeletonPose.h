@@ -36,7 +36,7 @@ SkeletonAffinePose* CreateSkeletonAffinePose(const Skeleton& skeleton, memory::A
 void DestroySkeletonAffinePose(SkeletonAffinePose* pose, memory::Allocator& allocator);
 
 void SkeletonPoseCopy(const SkeletonPose& source, SkeletonPose& destination);
-// destination[index[i]] = source[i] for i below count; every index must be valid.
+// destination[index[i]] = source[i] for i below count; an index of -1 (or past the destination) is skipped.
 void SkeletonPoseCopyByIndex(const SkeletonPose& source, SkeletonPose& destination, uint32_t count, const int32_t* index);
 void SkeletonPoseToAffine(const SkeletonPose& pose, SkeletonAffinePose& affine);
 

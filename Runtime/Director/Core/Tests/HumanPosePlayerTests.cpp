@@ -15,6 +15,7 @@
 #include "Runtime/Animation/Director/MuscleRotation.h"
 #include "Runtime/Animation/Director/SkeletonPose.h"
 #include "Runtime/Director/Core/Avatar.h"
+#include "Runtime/Director/Core/Tests/HumanAvatarScene.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace human_pose_test
@@ -23,79 +24,7 @@ namespace
 {
 using namespace kinetra;
 using namespace kinetra::human;
-
-constexpr int kParentBone[kHumanBoneCount] = {-1, 0, 0, 1, 2, 3, 4, 0, 7, 8, 9, 10, 9, 9, 12, 13, 14, 15, 16, 17, 5, 6,
-                                              11, 11, 11};
-// A standing body, right along +x, facing +z: each human bone's position.
-constexpr float kStanding[kHumanBoneCount][3] = {
-    {0, 1.0f, 0},      {-0.1f, 0.95f, 0}, {0.1f, 0.95f, 0}, {-0.1f, 0.5f, 0},   {0.1f, 0.5f, 0},   {-0.1f, 0.05f, 0},
-    {0.1f, 0.05f, 0},  {0, 1.1f, 0},      {0, 1.3f, 0},     {0, 1.4f, 0},       {0, 1.55f, 0},     {0, 1.65f, 0},
-    {-0.05f, 1.5f, 0}, {0.05f, 1.5f, 0},  {-0.2f, 1.5f, 0}, {0.2f, 1.5f, 0},    {-0.45f, 1.5f, 0}, {0.45f, 1.5f, 0},
-    {-0.7f, 1.5f, 0},  {0.7f, 1.5f, 0},   {-0.1f, 0, 0.1f}, {0.1f, 0, 0.1f},    {-0.03f, 1.7f, 0.1f}, {0.03f, 1.7f, 0.1f},
-    {0, 1.6f, 0.1f}};
-// The left index finger's three phalanges follow the left hand along -x.
-constexpr int kFingerNodes = 3;
-
-std::string Number(float value)
-{
-    return std::to_string(value);
-}
-
-// Node 0 above the hips, one node per human bone under its human parent, then the index finger.
-std::string HumanSkeleton()
-{
-    std::string nodes = R"([{"m_ParentId": -1, "m_AxesId": -1})";
-    std::string ids = "5000";
-    std::string pose = R"([{})";
-    std::string axes;
-    auto addAxes = [&axes](int index, float preTurn) {
-        axes += std::string(index == 0 ? "" : ", ") + R"({"m_PreQ": {"x": 0, "y": 0, "z": )" + Number(std::sin(preTurn)) +
-                R"(, "w": )" + Number(std::cos(preTurn)) + R"(}, "m_PostQ": {"x": 0, "y": 0, "z": 0, "w": 1},
-                  "m_Sgn": {"x": 1, "y": -1, "z": 1}, "m_Length": 0.2, "m_Type": 1,
-                  "m_Limit": {"m_Min": {"x": -1.2, "y": -0.8, "z": -1.4}, "m_Max": {"x": 1.2, "y": 0.8, "z": 1.4}}})";
-    };
-    for (int bone = 0; bone < kHumanBoneCount; ++bone)
-    {
-        const int parent = kParentBone[bone];
-        nodes += R"(, {"m_ParentId": )" + std::to_string(parent < 0 ? 0 : parent + 1) + R"(, "m_AxesId": )" +
-                 std::to_string(bone) + "}";
-        ids += ", " + std::to_string(5001 + bone);
-        const float* at = kStanding[bone];
-        const float* above = parent < 0 ? nullptr : kStanding[parent];
-        pose += R"(, {"t": {"x": )" + Number(at[0] - (above ? above[0] : 0)) + R"(, "y": )" +
-                Number(at[1] - (above ? above[1] : 0)) + R"(, "z": )" + Number(at[2] - (above ? above[2] : 0)) + "}}";
-        addAxes(bone, 0.05f * float(bone % 4));
-    }
-    for (int phalanx = 0; phalanx < kFingerNodes; ++phalanx)
-    {
-        const int node = kHumanBoneCount + 1 + phalanx;
-        nodes += R"(, {"m_ParentId": )" + std::to_string(phalanx == 0 ? 1 + kLeftHand : node - 1) + R"(, "m_AxesId": )" +
-                 std::to_string(kHumanBoneCount + phalanx) + "}";
-        ids += ", " + std::to_string(5001 + kHumanBoneCount + phalanx);
-        pose += R"(, {"t": {"x": -0.04, "y": 0, "z": 0}})";
-        addAxes(kHumanBoneCount + phalanx, 0.0f);
-    }
-    return R"("m_Skeleton": {"data": {"m_Node": )" + nodes + R"(], "m_ID": [)" + ids + R"(], "m_AxesArray": [)" + axes +
-           R"(]}}, "m_SkeletonPose": {"data": {"m_X": )" + pose + "]}}";
-}
-
-std::string AvatarJson()
-{
-    std::string bones;
-    std::string masses;
-    for (int bone = 0; bone < kHumanBoneCount; ++bone)
-    {
-        bones += (bone == 0 ? "" : ", ") + std::to_string(bone + 1);
-        masses += (bone == 0 ? "" : ", ") + std::string("0.04");
-    }
-    std::string fingers;
-    for (int h = 0; h < kHandBoneCount; ++h)
-        fingers += (h == 0 ? "" : ", ") + std::to_string(h >= 3 && h < 6 ? kHumanBoneCount + 1 + (h - 3) : -1);
-    return R"({"class": "Avatar", "fields": {"m_Name": "Rider", "m_AvatarSize": 32768,
-        "m_Avatar": {"m_Human": {"data": {)" + HumanSkeleton() + R"(, "m_HumanBoneIndex": [)" + bones + R"(],
-            "m_HumanBoneMass": [)" + masses + R"(], "m_LeftHand": {"data": {"m_HandBoneIndex": [)" + fingers + R"(]}},
-            "m_HasLeftHand": true, "m_ForeArmTwist": 0.25, "m_ArmTwist": 1, "m_UpperLegTwist": 1, "m_LegTwist": 1}}}}})";
-}
+using namespace human_avatar_scene;
 
 HumanPose Posed()
 {
