@@ -5,6 +5,7 @@
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
 #include "Classes/FenraConnectPlatform.h"
+#include "Classes/PlatformSessionStateListener.h"
 #include "Classes/FrameCapture.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/NativePlugins.h"
@@ -137,6 +138,7 @@ void SetUpPlatformLayer()
     InstallWWWConnectionCalls();
     InstallSystemFontCalls();
     InstallFenraConnectPlatformCalls();
+    RegisterPlatformSessionStateListener();
 }
 
 void InitEngineRuntime(int argc, const char* const* argv)

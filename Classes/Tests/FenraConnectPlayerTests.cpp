@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "Classes/PlatformSessionStateListener.h"
 #include "Platform/Host/PlatformFolders.h"
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
@@ -213,6 +214,14 @@ TEST_F(FenraConnectPlayerTest, AStartConfiguresPostsItsEventsAndTellsManagedCode
               std::to_string(client->GetCommonHeader().sessionid).c_str());
     EXPECT_EQ(::PlayerPrefs::GetString(kSessionCountPref, ""), "1");
     EXPECT_EQ(::PlayerPrefs::GetString(kUserIdPref, "").size(), 32u);
+    // The platform's entry on the session-state list took the session's identity at its start.
+    const PlatformSessionIdentity& identity = GetPlatformSessionIdentity();
+    EXPECT_EQ(identity.sessionId, client->GetCommonHeader().sessionid);
+    EXPECT_EQ(identity.userId, ::PlayerPrefs::GetString(kUserIdPref, ""));
+    EXPECT_EQ(identity.deviceIdentifier, client->GetCommonHeader().deviceid);
+    EXPECT_FALSE(identity.deviceIdentifier.empty());
+    EXPECT_EQ(identity.buildGUID, client->GetCommonHeader().build_guid);
+    EXPECT_EQ(identity.buildGUID.size(), 32u);
     // A managed delete-all of the preferences keeps the user id and the session id, not the count.
     const core::string userId = ::PlayerPrefs::GetString(kUserIdPref, "");
     FenraEngine::PlayerPrefs::DeleteAll();
