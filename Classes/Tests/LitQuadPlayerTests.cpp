@@ -3,7 +3,8 @@
 // to the surface, and none past its range; a light the camera's mask leaves
 // out and one outside the view add nothing. A directional light and four
 // point lights on a lit plane: the quality level's pixel light count decides
-// which point lights draw per pixel and which per vertex.
+// which point lights draw per pixel and which per vertex. A quad moved by a
+// script through a set of light probes takes the SH its position predicts.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,16 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Camera/PerObjectLightProbes.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/LightProbes.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
@@ -343,6 +354,108 @@ TEST(RenderSettingsThroughTheDevice, ASkyboxClearDrawsTheSkyBehindTheScene)
         EXPECT_NEAR(pixel[0], other, 3.0f);
         EXPECT_NEAR(pixel[1], height > 0.0f ? other : 255.0f, 3.0f);
         EXPECT_NEAR(pixel[2], height > 0.0f ? 255.0f : other, 3.0f);
+    }
+    game.Stop();
+}
+
+// Light probes on the corners of a cube of side 8 and at its centre, each
+// with a constant SH term that grows linearly with its position: red with x,
+// green with y. Interpolated inside the cube the term is that linear
+// function at the object's centre.
+float ProbeRed(const Vector3f& p)
+{
+    return 0.4f + 0.06f * p.x;
+}
+float ProbeGreen(const Vector3f& p)
+{
+    return 0.3f + 0.05f * p.y;
+}
+constexpr float kProbeBlue = 0.2f;
+
+std::string LightProbesObject()
+{
+    std::string positions;
+    std::string coefficients;
+    std::vector<Vector3f> points;
+    for (float z : {-4.0f, 4.0f})
+        for (float y : {-4.0f, 4.0f})
+            for (float x : {-4.0f, 4.0f})
+                points.emplace_back(x, y, z);
+    points.emplace_back(0.0f, 0.0f, 0.0f);
+    for (const Vector3f& p : points)
+    {
+        const char* comma = positions.empty() ? "" : ", ";
+        positions += comma + std::string(R"({"x": )") + std::to_string(p.x) + R"(, "y": )" + std::to_string(p.y) +
+                     R"(, "z": )" + std::to_string(p.z) + "}";
+        coefficients += comma + std::string(R"({"sh[ 0]": )") + std::to_string(ProbeRed(p)) + R"(, "sh[ 9]": )" +
+                        std::to_string(ProbeGreen(p)) + R"(, "sh[18]": )" + std::to_string(kProbeBlue) + "}";
+    }
+    return R"({"class": "LightProbes", "generate": "cells", "fields": {"m_Name": "Probes", "m_Positions": [)" +
+           positions + R"(], "m_BakedCoefficients": [)" + coefficients + "]}}";
+}
+
+Vector3f s_ProbeRiderTarget(0, 0, 0);
+
+// Turns its renderer's probe blending on and moves to the target each frame.
+class ProbeRider : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        auto* renderer = static_cast<FenraEngine::Renderer*>(get_gameObject()->GetComponent<FenraEngine::Renderer>());
+        if (renderer != nullptr)
+            renderer->set_lightProbeUsage(FenraEngine::Rendering::LightProbeUsage::BlendProbes);
+        get_transform()->set_position(
+            FenraEngine::Vector3(s_ProbeRiderTarget.x, s_ProbeRiderTarget.y, s_ProbeRiderTarget.z));
+    }
+};
+const orrery::MethodDefinition kProbeRiderMethods[] = {ORRERY_METHOD(ProbeRider, Update)};
+const orrery::ClassDefinition kProbeClasses[] = {{.namespaceName = "", .name = "ProbeRider", ORRERY_CLASS(ProbeRider),
+                                                  .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                                  .methods = kProbeRiderMethods}};
+const orrery::AssemblyDefinition kProbeAssembly{"LightProbeTests", kProbeClasses};
+
+TEST(LightProbesThroughTheDevice, AQuadMovingThroughProbesTakesTheSHItsPositionPredicts)
+{
+    orrery::RegisterAssembly(kProbeAssembly);
+    s_ProbeRiderTarget = Vector3f(-3.0f, 1.0f, 0.0f);
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = AddCameraAndLitMaterial(scene);
+    const int64_t probes = scene.AddObject(LightProbesObject());
+    scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightProbes": )" + SceneDocument::Reference(probes) +
+                    "}}");
+    std::vector<std::string> quad = LitMesh(resources, kBuiltinQuadMesh, material);
+    quad.push_back(SceneDocument::Script("LightProbeTests.dll:ProbeRider"));
+    scene.AddGameObject("Rider", quad, R"({"m_LocalScale": {"x": 0.5, "y": 0.5, "z": 1}})");
+    GameTestScene game({"LightProbeTests.dll"});
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    ASSERT_NE(GetLightmapSettings(), nullptr);
+    ASSERT_TRUE(GetLightmapSettings()->HasLightProbeTetrahedra());
+
+    for (const Vector3f& target : {Vector3f(-3.0f, 1.0f, 0.0f), Vector3f(0.5f, -2.5f, 0.0f), Vector3f(3.5f, 3.0f, 0.0f)})
+    {
+        SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
+        s_ProbeRiderTarget = target;
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        // The frame's lighting environment interpolates all 27 coefficients at the quad's centre.
+        const LightingEnvironment environment = CaptureLightingEnvironment();
+        RenderNodeLightProbeSample sample;
+        ASSERT_TRUE(FindProbeTetrahedron(environment, target, -1, sample));
+        float sh[27];
+        InterpolateProbeSH(environment, sample, kNodeLightingAllProbes, sh);
+        EXPECT_NEAR(sh[0], ProbeRed(target), 1e-3f);
+        EXPECT_NEAR(sh[9], ProbeGreen(target), 1e-3f);
+        EXPECT_NEAR(sh[18], kProbeBlue, 1e-3f);
+        for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10, 19, 26})
+            EXPECT_EQ(sh[i], 0.0f) << i;
+        // Without lights or ambient light the quad shows its SH's constant term.
+        const uint8_t* pixel = frame.At(target.x + 0.05f, target.y + 0.05f);
+        EXPECT_NEAR(pixel[0], 255.0f * ProbeRed(target), 3.0f);
+        EXPECT_NEAR(pixel[1], 255.0f * ProbeGreen(target), 3.0f);
+        EXPECT_NEAR(pixel[2], 255.0f * kProbeBlue, 3.0f);
     }
     game.Stop();
 }

@@ -461,7 +461,7 @@ void BuildForwardPasses(ForwardShaderRenderLoop& loop, RenderObjectList& objects
         const RenderNode& node = nodes.GetNode(int(entry.nodeIndex));
         const SharedMaterialData* material = node.materials[entry.materialIndex].material;
         const bool lightmapped = node.lightmapIndex < kNoLightmap;
-        const uint32_t lightingMode = uint32_t(SelectNodeLightingMode(0, node, false));
+        const uint32_t lightingMode = uint32_t(SelectNodeLightingMode(loop.lighting.flags, node, false));
         uint32_t objectFlags = (lightmapped ? kForwardObjectLightmapped : 0u) | lightingMode << kForwardObjectLightingModeShift;
 
         const GloamtexShader* runtime = entry.shader != nullptr ? entry.shader->GetGloamtexShader() : nullptr;
