@@ -20,7 +20,10 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/LightProbeProxyVolume.h"
 #include "Runtime/GI/LightProbes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GI/Enlighten/Light.h"
@@ -457,6 +460,103 @@ TEST(LightProbesThroughTheDevice, AQuadMovingThroughProbesTakesTheSHItsPositionP
         EXPECT_NEAR(pixel[1], 255.0f * ProbeGreen(target), 3.0f);
         EXPECT_NEAR(pixel[2], 255.0f * kProbeBlue, 3.0f);
     }
+    game.Stop();
+}
+
+// The power of two nearest to a probe count, the grid's resolution per axis.
+TEST(LightProbeProxyVolumeResolution, AnAxisTakesThePowerOfTwoNearestItsProbeCount)
+{
+    const struct
+    {
+        unsigned count;
+        int resolution;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {5, 4}, {6, 8}, {10, 8}, {12, 16}, {40, 32}, {100, 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NearestPowerOfTwo(c.count), c.resolution) << c.count;
+}
+
+// A proxy volume over a quad lit through it (light-probe usage 2) in the
+// light probes above: its box is the quad's in the volume's space, its grid
+// follows the probe density, and (where the device samples volumes) its
+// combined texture holds each grid point's interpolated first-order SH.
+TEST(LightProbesThroughTheDevice, AProxyVolumeSamplesTheProbesOnItsGrid)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = AddCameraAndLitMaterial(scene);
+    const int64_t probes = scene.AddObject(LightProbesObject());
+    scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightProbes": )" + SceneDocument::Reference(probes) +
+                    R"(, "m_GISettings": {"m_EnableRealtimeLightmaps": false}}})");
+    const SceneDocument::Placed volume = scene.AddGameObject(
+        "Volume", {R"({"class": "LightProbeProxyVolume", "fields": {"m_Enabled": 1, "m_ProbeDensity": 0.5}})"});
+    std::vector<std::string> quad = LitMesh(resources, kBuiltinQuadMesh, material);
+    quad[1].insert(quad[1].find("\"m_Materials\""), R"("m_LightProbeUsage": 2, )");
+    scene.AddGameObject("Lit through the volume", quad,
+                        R"({"m_LocalScale": {"x": 6, "y": 4, "z": 1}, "m_Father": )" +
+                            SceneDocument::Reference(volume.transform) + "}");
+    // A volume without renderers keeps the unit cube.
+    scene.AddGameObject("Empty volume",
+                        {R"({"class": "LightProbeProxyVolume", "fields": {"m_Enabled": 1, "m_BoundingBoxMode": 1}})"},
+                        At(1.0f, 2.0f, 3.0f));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    ProxyVolumeManager* manager = GetProxyVolumeManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetVolumeCount(), 2);
+    ASSERT_NE(GetLightmapSettings(), nullptr);
+    std::vector<LightProbeProxyVolume*> volumes = {&manager->GetVolume(0), &manager->GetVolume(1)};
+    if (volumes[0]->m_BoundingBoxMode != 0)
+        std::swap(volumes[0], volumes[1]);
+    LightProbeProxyVolume& grid = *volumes[0];
+    // The built-in quad spans one unit, scaled 6 x 4.
+    EXPECT_NEAR(grid.bounds.m_Extent.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(grid.bounds.m_Extent.y, 2.0f, 1e-4f);
+    EXPECT_EQ(grid.resolution[0], 4) << "6 units at density 0.5: 3 probes, the nearest power of two";
+    EXPECT_EQ(grid.resolution[1], 2);
+    EXPECT_EQ(grid.resolution[2], 1);
+    EXPECT_EQ(volumes[1]->bounds.m_Center, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(volumes[1]->bounds.m_Extent, Vector3f(0.5f, 0.5f, 0.5f));
+
+    // The OpenGL ES device is not among the kinds that sample volumes: no texture yet.
+    EXPECT_FALSE(manager->IsEnabled());
+    EXPECT_EQ(grid.combinedTextures[0], 0);
+    EXPECT_EQ(manager->GetRenderData(grid.managerIndex).combinedTexture, GetDefaultProbeVolume().combinedTexture);
+    // Sampled as a device that supports volume textures would have it.
+    manager->UpdateVolumes(true);
+    EXPECT_EQ(grid.realtimeTextures[0], 0) << "no realtime GI, no realtime textures";
+    Object* object = Object::FindLiveObject(grid.combinedTextures[grid.pairIndex]);
+    ASSERT_NE(object, nullptr);
+    auto& texture = static_cast<Texture3D&>(*object);
+    ASSERT_EQ(texture.GetDataWidth(), 16);
+    ASSERT_EQ(texture.GetDataHeight(), 2);
+    ASSERT_EQ(texture.GetDepth(), 1);
+    EXPECT_STREQ(texture.GetName(), "LPPV_CombinedSHCoefficients");
+    const auto* texels = reinterpret_cast<const float*>(texture.GetData());
+    const bool rotated = !GetGraphicsCaps().supportsTextureFormat[kTexFormatARGBFloat];
+    // Probes on cell corners: the sampling box stretches by n / (n - 1), and
+    // the grid point x of 4 lies at -3 * 4/3 + (x + 0.5) * 8/4.
+    for (int y = 0; y < 2; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            const Vector3f at(-4.0f + (float(x) + 0.5f) * 2.0f, -4.0f + (float(y) + 0.5f) * 4.0f, 0.0f);
+            const float* red = texels + (size_t(y) * 16 + size_t(x)) * 4;
+            const float* green = texels + (size_t(y) * 16 + 4 + size_t(x)) * 4;
+            const float* occlusion = texels + (size_t(y) * 16 + 12 + size_t(x)) * 4;
+            const int constant = rotated ? 0 : 3;
+            EXPECT_NEAR(red[constant], ProbeRed(at), 1e-3f);
+            EXPECT_NEAR(green[constant], ProbeGreen(at), 1e-3f);
+            EXPECT_EQ(occlusion[0], 1.0f);
+        }
+    }
+    const ProbeVolumeRecord& data = manager->GetRenderData(grid.managerIndex);
+    EXPECT_EQ(data.combinedTexture, texture.GetTextureID());
+    EXPECT_FLOAT_EQ(data.texelSize, 1.0f / 16.0f);
+    EXPECT_NEAR(data.extents.x, 4.0f, 1e-4f);
+    EXPECT_EQ(data.flag, 1);
     game.Stop();
 }
 }

@@ -290,6 +290,19 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
             SetSphericalHarmonics(batcher, state, loop.lighting.ambientProbe.coefficients, false);
             shAmbientCurrent = true;
         }
+        // A node lit through a proxy volume reads its grid of probes.
+        if (node.lightProbeProxyVolumeIndex != drawState.probeVolumeIndex ||
+            block.lightingMode != drawState.probeVolumeLightingMode)
+        {
+            const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 &&
+                                                      GetLightingCalls().probeVolumeRenderData != nullptr
+                                                  ? GetLightingCalls().probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
+                                                  : nullptr;
+            SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), block.lightingMode,
+                           volume != nullptr);
+            drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
+            drawState.probeVolumeLightingMode = block.lightingMode;
+        }
         if (probes != nullptr)
         {
             RendererProbeBlend blend;

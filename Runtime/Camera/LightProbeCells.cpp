@@ -122,36 +122,36 @@ void TriangleBarycentric(const Vector3f& p, const Vector3f& a, const Vector3f& b
     weights[0] = 1.0f - weights[1] - weights[2];
 }
 
-void FindLightProbeCell(const LightProbeGeometry& probes, const Vector3f& p, int32_t& hint, float weights[4],
-                        float& t)
+void WalkLightProbeCells(const LightProbeGeometry& probes, const Vector3f& p, int32_t& hint, float weights[4],
+                         float& t)
 {
-    weights[0] = weights[1] = weights[2] = weights[3] = 0.0f;
     t = 0.0f;
     if (probes.cellCount <= 0 || probes.cells == nullptr)
     {
+        weights[0] = weights[1] = weights[2] = weights[3] = 0.0f;
         hint = -1;
         return;
     }
-    if (hint < 0 || hint >= probes.cellCount)
-        hint = 0;
+    int32_t current = hint < 0 || hint >= probes.cellCount ? 0 : hint;
     int32_t previous = -1;
     int32_t beforePrevious = -1;
     for (int32_t step = 0; step < probes.cellCount; ++step)
     {
-        const LightProbeCell& cell = probes.cells[hint];
+        const LightProbeCell& cell = probes.cells[current];
         if (cell.IsOuter())
             OuterWeights(probes, cell, p, weights, t);
         else
             InnerWeights(probes, cell, p, weights);
         if (weights[0] >= 0.0f && weights[1] >= 0.0f && weights[2] >= 0.0f && weights[3] >= 0.0f)
-            return;
-        if (hint == beforePrevious)
-            return;
+            break;
+        if (current == beforePrevious)
+            break;
         const int32_t next = cell.neighbours[SmallestWeight(weights)];
         if (next < 0 || next >= probes.cellCount)
-            return;
+            break;
         beforePrevious = previous;
-        previous = hint;
-        hint = next;
+        previous = current;
+        current = next;
     }
+    hint = current;
 }

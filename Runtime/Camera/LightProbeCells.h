@@ -85,12 +85,44 @@ struct LightProbeGeometry
     int32_t cellCount = 0;
 };
 
+// The walk of FindLightProbeCell from a valid start cell.
+void WalkLightProbeCells(const LightProbeGeometry& probes, const Vector3f& p, int32_t& hint, float weights[4],
+                         float& t);
+
 // The cell of p, written through hint (a hint outside the cells starts at
 // cell 0), with its four weights and, for an outer cell, the extrusion
 // parameter t. A walk that oscillates between two cells stops at the
-// current one; no cells leave the hint at -1 with zero weights.
-void FindLightProbeCell(const LightProbeGeometry& probes, const Vector3f& p, int32_t& hint, float weights[4],
-                        float& t);
+// current one; no cells leave the hint at -1 with zero weights. The hint's
+// own inner cell is tried first, inline: an object that stays in its cell
+// costs one matrix product.
+inline void FindLightProbeCell(const LightProbeGeometry& probes, const Vector3f& p, int32_t& hint, float weights[4],
+                               float& t)
+{
+    if (hint >= 0 && hint < probes.cellCount && probes.cells != nullptr)
+    {
+        const LightProbeCell& cell = probes.cells[hint];
+        if (!cell.IsOuter())
+        {
+            const Vector3f& origin = probes.positions[cell.indices[3]];
+            const float dx = p.x - origin.x, dy = p.y - origin.y, dz = p.z - origin.z;
+            const float* m = cell.matrix;
+            const float w0 = m[0] * dx + m[3] * dy + m[6] * dz;
+            const float w1 = m[1] * dx + m[4] * dy + m[7] * dz;
+            const float w2 = m[2] * dx + m[5] * dy + m[8] * dz;
+            const float w3 = 1.0f - w0 - w1 - w2;
+            if (w0 >= 0.0f && w1 >= 0.0f && w2 >= 0.0f && w3 >= 0.0f)
+            {
+                weights[0] = w0;
+                weights[1] = w1;
+                weights[2] = w2;
+                weights[3] = w3;
+                t = 0.0f;
+                return;
+            }
+        }
+    }
+    WalkLightProbeCells(probes, p, hint, weights, t);
+}
 
 // The barycentric weights of p in the triangle (a, b, c), projected onto its plane.
 void TriangleBarycentric(const Vector3f& p, const Vector3f& a, const Vector3f& b, const Vector3f& c,

@@ -131,6 +131,8 @@ struct LightingCalls
     // Vertex-lit passes: up to eight of the block's lights; null (other
     // passes without lights): the eight-light values cleared.
     void (*setupVertexLights)(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context) = nullptr;
+    // The render data of the light-probe proxy volume of that index; null for none.
+    const struct ProbeVolumeRecord* (*probeVolumeRenderData)(int volumeIndex) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
 };

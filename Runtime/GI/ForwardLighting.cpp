@@ -11,6 +11,7 @@
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/ObjectLightLists.h"
 #include "Runtime/GI/Enlighten/ObjectLightingState.h"
+#include "Runtime/GI/LightProbeProxyVolume.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightingHelpers.h"
 #include "Runtime/GI/LightmapSettings.h"
@@ -421,10 +422,20 @@ void PrepareFrameLighting()
 {
     if (LightManager* manager = GetLightManager())
         manager->ProcessChangedTransforms();
+    if (ProxyVolumeManager* volumes = GetProxyVolumeManager())
+        volumes->Update();
 }
 
 namespace
 {
+const ProbeVolumeRecord* ProbeVolumeRenderData(int volumeIndex)
+{
+    const ProxyVolumeManager* volumes = GetProxyVolumeManager();
+    return volumes != nullptr && volumeIndex >= 0 && volumeIndex < volumes->GetVolumeCount()
+               ? &volumes->GetRenderData(volumeIndex)
+               : nullptr;
+}
+
 float ActiveFogDensity()
 {
     const RenderSettings* renderSettings = GetRenderSettings();
@@ -474,6 +485,7 @@ void InstallLightingCalls()
     lighting.setupVertexLights = &SetupVertexLights;
     lighting.setupObjectLightingState = &SetupObjectLightingState;
     lighting.activeFogDensity = &ActiveFogDensity;
+    lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
 }
 
 void RemoveLightingCalls()

@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/LightProbeCells.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Utilities/SphericalHarmonicsL2.h"
 
