@@ -3,7 +3,8 @@
 // to the surface, and none past its range; a light the camera's mask leaves
 // out and one outside the view add nothing. A directional light and four
 // point lights on a lit plane: the quality level's pixel light count decides
-// which point lights draw per pixel and which per vertex.
+// which point lights draw per pixel and which per vertex. A quad moved by a
+// script through a set of light probes takes the SH its position predicts.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,19 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Camera/PerObjectLightProbes.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/LightProbeProxyVolume.h"
+#include "Runtime/GI/LightProbes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
@@ -344,6 +358,205 @@ TEST(RenderSettingsThroughTheDevice, ASkyboxClearDrawsTheSkyBehindTheScene)
         EXPECT_NEAR(pixel[1], height > 0.0f ? other : 255.0f, 3.0f);
         EXPECT_NEAR(pixel[2], height > 0.0f ? 255.0f : other, 3.0f);
     }
+    game.Stop();
+}
+
+// Light probes on the corners of a cube of side 8 and at its centre, each
+// with a constant SH term that grows linearly with its position: red with x,
+// green with y. Interpolated inside the cube the term is that linear
+// function at the object's centre.
+float ProbeRed(const Vector3f& p)
+{
+    return 0.4f + 0.06f * p.x;
+}
+float ProbeGreen(const Vector3f& p)
+{
+    return 0.3f + 0.05f * p.y;
+}
+constexpr float kProbeBlue = 0.2f;
+
+std::string LightProbesObject()
+{
+    std::string positions;
+    std::string coefficients;
+    std::vector<Vector3f> points;
+    for (float z : {-4.0f, 4.0f})
+        for (float y : {-4.0f, 4.0f})
+            for (float x : {-4.0f, 4.0f})
+                points.emplace_back(x, y, z);
+    points.emplace_back(0.0f, 0.0f, 0.0f);
+    for (const Vector3f& p : points)
+    {
+        const char* comma = positions.empty() ? "" : ", ";
+        positions += comma + std::string(R"({"x": )") + std::to_string(p.x) + R"(, "y": )" + std::to_string(p.y) +
+                     R"(, "z": )" + std::to_string(p.z) + "}";
+        coefficients += comma + std::string(R"({"sh[ 0]": )") + std::to_string(ProbeRed(p)) + R"(, "sh[ 9]": )" +
+                        std::to_string(ProbeGreen(p)) + R"(, "sh[18]": )" + std::to_string(kProbeBlue) + "}";
+    }
+    return R"({"class": "LightProbes", "generate": "cells", "fields": {"m_Name": "Probes", "m_Positions": [)" +
+           positions + R"(], "m_BakedCoefficients": [)" + coefficients + "]}}";
+}
+
+Vector3f s_ProbeRiderTarget(0, 0, 0);
+
+// Turns its renderer's probe blending on and moves to the target each frame.
+class ProbeRider : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        auto* renderer = static_cast<FenraEngine::Renderer*>(get_gameObject()->GetComponent<FenraEngine::Renderer>());
+        if (renderer != nullptr)
+            renderer->set_lightProbeUsage(FenraEngine::Rendering::LightProbeUsage::BlendProbes);
+        get_transform()->set_position(
+            FenraEngine::Vector3(s_ProbeRiderTarget.x, s_ProbeRiderTarget.y, s_ProbeRiderTarget.z));
+    }
+};
+const orrery::MethodDefinition kProbeRiderMethods[] = {ORRERY_METHOD(ProbeRider, Update)};
+const orrery::ClassDefinition kProbeClasses[] = {{.namespaceName = "", .name = "ProbeRider", ORRERY_CLASS(ProbeRider),
+                                                  .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                                  .methods = kProbeRiderMethods}};
+const orrery::AssemblyDefinition kProbeAssembly{"LightProbeTests", kProbeClasses};
+
+TEST(LightProbesThroughTheDevice, AQuadMovingThroughProbesTakesTheSHItsPositionPredicts)
+{
+    orrery::RegisterAssembly(kProbeAssembly);
+    s_ProbeRiderTarget = Vector3f(-3.0f, 1.0f, 0.0f);
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = AddCameraAndLitMaterial(scene);
+    const int64_t probes = scene.AddObject(LightProbesObject());
+    scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightProbes": )" + SceneDocument::Reference(probes) +
+                    "}}");
+    std::vector<std::string> quad = LitMesh(resources, kBuiltinQuadMesh, material);
+    quad.push_back(SceneDocument::Script("LightProbeTests.dll:ProbeRider"));
+    scene.AddGameObject("Rider", quad, R"({"m_LocalScale": {"x": 0.5, "y": 0.5, "z": 1}})");
+    GameTestScene game({"LightProbeTests.dll"});
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    ASSERT_NE(GetLightmapSettings(), nullptr);
+    ASSERT_TRUE(GetLightmapSettings()->HasLightProbeTetrahedra());
+
+    for (const Vector3f& target : {Vector3f(-3.0f, 1.0f, 0.0f), Vector3f(0.5f, -2.5f, 0.0f), Vector3f(3.5f, 3.0f, 0.0f)})
+    {
+        SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
+        s_ProbeRiderTarget = target;
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        // The frame's lighting environment interpolates all 27 coefficients at the quad's centre.
+        const LightingEnvironment environment = CaptureLightingEnvironment();
+        RenderNodeLightProbeSample sample;
+        ASSERT_TRUE(FindProbeTetrahedron(environment, target, -1, sample));
+        float sh[27];
+        InterpolateProbeSH(environment, sample, kNodeLightingAllProbes, sh);
+        EXPECT_NEAR(sh[0], ProbeRed(target), 1e-3f);
+        EXPECT_NEAR(sh[9], ProbeGreen(target), 1e-3f);
+        EXPECT_NEAR(sh[18], kProbeBlue, 1e-3f);
+        for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10, 19, 26})
+            EXPECT_EQ(sh[i], 0.0f) << i;
+        // Without lights or ambient light the quad shows its SH's constant term.
+        const uint8_t* pixel = frame.At(target.x + 0.05f, target.y + 0.05f);
+        EXPECT_NEAR(pixel[0], 255.0f * ProbeRed(target), 3.0f);
+        EXPECT_NEAR(pixel[1], 255.0f * ProbeGreen(target), 3.0f);
+        EXPECT_NEAR(pixel[2], 255.0f * kProbeBlue, 3.0f);
+    }
+    game.Stop();
+}
+
+// The power of two nearest to a probe count, the grid's resolution per axis.
+TEST(LightProbeProxyVolumeResolution, AnAxisTakesThePowerOfTwoNearestItsProbeCount)
+{
+    const struct
+    {
+        unsigned count;
+        int resolution;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {5, 4}, {6, 8}, {10, 8}, {12, 16}, {40, 32}, {100, 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NearestPowerOfTwo(c.count), c.resolution) << c.count;
+}
+
+// A proxy volume over a quad lit through it (light-probe usage 2) in the
+// light probes above: its box is the quad's in the volume's space, its grid
+// follows the probe density, and (where the device samples volumes) its
+// combined texture holds each grid point's interpolated first-order SH.
+TEST(LightProbesThroughTheDevice, AProxyVolumeSamplesTheProbesOnItsGrid)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = AddCameraAndLitMaterial(scene);
+    const int64_t probes = scene.AddObject(LightProbesObject());
+    scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightProbes": )" + SceneDocument::Reference(probes) +
+                    R"(, "m_GISettings": {"m_EnableRealtimeLightmaps": false}}})");
+    const SceneDocument::Placed volume = scene.AddGameObject(
+        "Volume", {R"({"class": "LightProbeProxyVolume", "fields": {"m_Enabled": 1, "m_ProbeDensity": 0.5}})"});
+    std::vector<std::string> quad = LitMesh(resources, kBuiltinQuadMesh, material);
+    quad[1].insert(quad[1].find("\"m_Materials\""), R"("m_LightProbeUsage": 2, )");
+    scene.AddGameObject("Lit through the volume", quad,
+                        R"({"m_LocalScale": {"x": 6, "y": 4, "z": 1}, "m_Father": )" +
+                            SceneDocument::Reference(volume.transform) + "}");
+    // A volume without renderers keeps the unit cube.
+    scene.AddGameObject("Empty volume",
+                        {R"({"class": "LightProbeProxyVolume", "fields": {"m_Enabled": 1, "m_BoundingBoxMode": 1}})"},
+                        At(1.0f, 2.0f, 3.0f));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    ProxyVolumeManager* manager = GetProxyVolumeManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetVolumeCount(), 2);
+    ASSERT_NE(GetLightmapSettings(), nullptr);
+    std::vector<LightProbeProxyVolume*> volumes = {&manager->GetVolume(0), &manager->GetVolume(1)};
+    if (volumes[0]->m_BoundingBoxMode != 0)
+        std::swap(volumes[0], volumes[1]);
+    LightProbeProxyVolume& grid = *volumes[0];
+    // The built-in quad spans one unit, scaled 6 x 4.
+    EXPECT_NEAR(grid.bounds.m_Extent.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(grid.bounds.m_Extent.y, 2.0f, 1e-4f);
+    EXPECT_EQ(grid.resolution[0], 4) << "6 units at density 0.5: 3 probes, the nearest power of two";
+    EXPECT_EQ(grid.resolution[1], 2);
+    EXPECT_EQ(grid.resolution[2], 1);
+    EXPECT_EQ(volumes[1]->bounds.m_Center, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(volumes[1]->bounds.m_Extent, Vector3f(0.5f, 0.5f, 0.5f));
+
+    // The OpenGL ES device is not among the kinds that sample volumes: no texture yet.
+    EXPECT_FALSE(manager->IsEnabled());
+    EXPECT_EQ(grid.combinedTextures[0], 0);
+    EXPECT_EQ(manager->GetRenderData(grid.managerIndex).combinedTexture, GetDefaultProbeVolume().combinedTexture);
+    // Sampled as a device that supports volume textures would have it.
+    manager->UpdateVolumes(true);
+    EXPECT_EQ(grid.realtimeTextures[0], 0) << "no realtime GI, no realtime textures";
+    Object* object = Object::FindLiveObject(grid.combinedTextures[grid.pairIndex]);
+    ASSERT_NE(object, nullptr);
+    auto& texture = static_cast<Texture3D&>(*object);
+    ASSERT_EQ(texture.GetDataWidth(), 16);
+    ASSERT_EQ(texture.GetDataHeight(), 2);
+    ASSERT_EQ(texture.GetDepth(), 1);
+    EXPECT_STREQ(texture.GetName(), "LPPV_CombinedSHCoefficients");
+    const auto* texels = reinterpret_cast<const float*>(texture.GetData());
+    const bool rotated = !GetGraphicsCaps().supportsTextureFormat[kTexFormatARGBFloat];
+    // Probes on cell corners: the sampling box stretches by n / (n - 1), and
+    // the grid point x of 4 lies at -3 * 4/3 + (x + 0.5) * 8/4.
+    for (int y = 0; y < 2; ++y)
+    {
+        for (int x = 0; x < 4; ++x)
+        {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            const Vector3f at(-4.0f + (float(x) + 0.5f) * 2.0f, -4.0f + (float(y) + 0.5f) * 4.0f, 0.0f);
+            const float* red = texels + (size_t(y) * 16 + size_t(x)) * 4;
+            const float* green = texels + (size_t(y) * 16 + 4 + size_t(x)) * 4;
+            const float* occlusion = texels + (size_t(y) * 16 + 12 + size_t(x)) * 4;
+            const int constant = rotated ? 0 : 3;
+            EXPECT_NEAR(red[constant], ProbeRed(at), 1e-3f);
+            EXPECT_NEAR(green[constant], ProbeGreen(at), 1e-3f);
+            EXPECT_EQ(occlusion[0], 1.0f);
+        }
+    }
+    const ProbeVolumeRecord& data = manager->GetRenderData(grid.managerIndex);
+    EXPECT_EQ(data.combinedTexture, texture.GetTextureID());
+    EXPECT_FLOAT_EQ(data.texelSize, 1.0f / 16.0f);
+    EXPECT_NEAR(data.extents.x, 4.0f, 1e-4f);
+    EXPECT_EQ(data.flag, 1);
     game.Stop();
 }
 }

@@ -290,6 +290,19 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
             SetSphericalHarmonics(batcher, state, loop.lighting.ambientProbe.coefficients, false);
             shAmbientCurrent = true;
         }
+        // A node lit through a proxy volume reads its grid of probes.
+        if (node.lightProbeProxyVolumeIndex != drawState.probeVolumeIndex ||
+            block.lightingMode != drawState.probeVolumeLightingMode)
+        {
+            const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 &&
+                                                      GetLightingCalls().probeVolumeRenderData != nullptr
+                                                  ? GetLightingCalls().probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
+                                                  : nullptr;
+            SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), block.lightingMode,
+                           volume != nullptr);
+            drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
+            drawState.probeVolumeLightingMode = block.lightingMode;
+        }
         if (probes != nullptr)
         {
             RendererProbeBlend blend;
@@ -461,7 +474,7 @@ void BuildForwardPasses(ForwardShaderRenderLoop& loop, RenderObjectList& objects
         const RenderNode& node = nodes.GetNode(int(entry.nodeIndex));
         const SharedMaterialData* material = node.materials[entry.materialIndex].material;
         const bool lightmapped = node.lightmapIndex < kNoLightmap;
-        const uint32_t lightingMode = uint32_t(SelectNodeLightingMode(0, node, false));
+        const uint32_t lightingMode = uint32_t(SelectNodeLightingMode(loop.lighting.flags, node, false));
         uint32_t objectFlags = (lightmapped ? kForwardObjectLightmapped : 0u) | lightingMode << kForwardObjectLightingModeShift;
 
         const GloamtexShader* runtime = entry.shader != nullptr ? entry.shader->GetGloamtexShader() : nullptr;

@@ -10,6 +10,7 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Camera/LightProbeCells.h"
 #include "Runtime/Utilities/SphericalHarmonicsL2.h"
 
 class GfxDevice;
@@ -41,12 +42,29 @@ struct ObjectLightLists
     dynamic_array<ObjectLightPair> pairs{kMemTempJobAlloc};
 };
 
-// The frame's lighting snapshot.
+// The frame's lighting snapshot, taken once per camera render: the ambient
+// probe, the scene's light probes and the culled lights.
 struct LightingEnvironment
 {
-    // Bit 0: light-probe proxy volumes are in use.
+    // Bit 0: the scene has light probes; bit 1: they also have cells.
+    enum : uint32_t
+    {
+        kHasLightProbes = 1u << 0,
+        kHasLightProbeCells = 1u << 1,
+    };
     uint32_t flags = 0;
     SphericalHarmonicsL2 ambientProbe{};
+    // The weight of the realtime probe coefficients.
+    float realtimeWeight = 0.0f;
+    // The probes' positions, hull rays and cells (null arrays without light probes).
+    LightProbeGeometry probes;
+    // Per probe: its baked SH, its baked light occlusion and its realtime SH (each may be absent).
+    const SphericalHarmonicsL2* bakedCoefficients = nullptr;
+    int32_t bakedCount = 0;
+    const LightProbeOcclusion* bakedOcclusion = nullptr;
+    int32_t occlusionCount = 0;
+    const SphericalHarmonicsL2* realtimeCoefficients = nullptr;
+    int32_t realtimeCount = 0;
     // The camera's active lights; null while none were culled.
     const ActiveLights* activeLights = nullptr;
     // The render nodes' light lists; null: the objects get no lights but the main one.
@@ -113,6 +131,8 @@ struct LightingCalls
     // Vertex-lit passes: up to eight of the block's lights; null (other
     // passes without lights): the eight-light values cleared.
     void (*setupVertexLights)(const ForwardLightBlock* block, GfxDevice& device, PassApplyContext& context) = nullptr;
+    // The render data of the light-probe proxy volume of that index; null for none.
+    const struct ProbeVolumeRecord* (*probeVolumeRenderData)(int volumeIndex) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
 };

@@ -4,13 +4,19 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Camera/PerObjectLightProbes.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/ObjectLightLists.h"
 #include "Runtime/GI/Enlighten/ObjectLightingState.h"
+#include "Runtime/GI/LightProbeProxyVolume.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Runtime/GI/LightingHelpers.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
+#include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
 #include "Runtime/GI/RenderSettings.h"
@@ -39,6 +45,20 @@ LightingEnvironment CaptureLightingEnvironment()
         environment.ambientProbe = settings->GetAmbientProbeInUse();
     else
         environment.ambientProbe.Clear();
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    if (probes != nullptr && probes->GetProbeCount() > 0)
+    {
+        environment.probes = probes->GetGeometry();
+        environment.bakedCoefficients = probes->GetBakedCoefficients().data();
+        environment.bakedCount = int32_t(probes->GetBakedCoefficients().size());
+        environment.bakedOcclusion = probes->GetBakedOcclusion().empty() ? nullptr : probes->GetBakedOcclusion().data();
+        environment.occlusionCount = int32_t(probes->GetBakedOcclusion().size());
+        environment.flags |= LightingEnvironment::kHasLightProbes;
+        if (probes->GetCellCount() > 0)
+            environment.flags |= LightingEnvironment::kHasLightProbeCells;
+    }
+    // The realtime probe coefficients come from the realtime GI runtime, which is not built: none.
     return environment;
 }
 
@@ -92,18 +112,29 @@ void AddLightToSH(const AABB& objectBounds, const SharedLightData& light, float*
     std::memcpy(sh, harmonics.coefficients, sizeof(harmonics.coefficients));
 }
 
-void ComputeLightOcclusions(const ForwardLightBlock& block, float* occlusions, float occlusionBias)
+void ComputeLightOcclusions(const ForwardLightBlock& block, const LightingEnvironment* environment,
+                            const RenderNode& node, float* occlusions, float occlusionBias)
 {
-    // Probe occlusion needs the scene's light probes, which no scene holds
-    // yet: a light with a probe occlusion index is as unoccluded as one without.
-    (void)occlusionBias;
+    const ActiveLight* const* lights = block.GetLights();
     for (int i = 0; i < block.GetLightCount(); ++i)
-        occlusions[i] = 1.0f;
+    {
+        const int32_t lightId = lights[i]->lightData->m_BakingOutput.probeOcclusionLightIndex;
+        float occlusion = 1.0f;
+        if (environment != nullptr && lightId >= 0)
+        {
+            occlusion = (node.flagWord & kRendererFlagExplicitLightProbe) != 0
+                            ? ProbeLightOcclusion(*environment, node.lightProbeSample.tetrahedron, lightId)
+                            : InterpolateLightOcclusion(*environment, node.lightProbeSample, lightId);
+            occlusion = std::clamp(occlusion + occlusionBias, 0.0f, 1.0f);
+        }
+        occlusions[i] = occlusion;
+    }
 }
 
 void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPair* list, int count,
                             const ActiveLights* lights, const RenderNode& node, uint32_t objectFlags,
-                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias)
+                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias,
+                            const LightingEnvironment* environment)
 {
     ForwardLightBlock block{};
     block.lightingMode = int32_t((objectFlags & kForwardObjectLightingModeMask) >> kForwardObjectLightingModeShift);
@@ -197,8 +228,19 @@ void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPai
     std::copy(pixel.begin(), pixel.end(), pointers);
     std::copy(vertex.begin(), vertex.end(), pointers + pixel.size());
     auto* occlusions = const_cast<float*>(stored->GetLightFactors());
+    if (ProbeLit(objectFlags) && (objectFlags & kForwardObjectVertexLit) == 0 && environment != nullptr)
+    {
+        const int usage = (int(node.flagByte) & 3);
+        if (usage == 1 || usage == 2)
+        {
+            float probeSH[3 * SphericalHarmonicsL2::kCoefficientCount];
+            ComputeNodeProbeSH(*environment, node, stored->lightingMode, probeSH);
+            for (int i = 0; i < 3 * SphericalHarmonicsL2::kCoefficientCount; ++i)
+                stored->sh[i] += probeSH[i];
+        }
+    }
     if (ProbeLit(objectFlags))
-        ComputeLightOcclusions(*stored, occlusions, occlusionBias);
+        ComputeLightOcclusions(*stored, environment, node, occlusions, occlusionBias);
     else
         std::fill(occlusions, occlusions + stored->GetLightCount(), 1.0f);
 }
@@ -217,7 +259,7 @@ void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvir
         count = end > first ? int(end - first) : 0;
     }
     BuildForwardLightBlock(buffer, list, count, environment.activeLights, node, objectFlags,
-                           environment.pixelLightCount, environment.ambientProbe, 0.0f);
+                           environment.pixelLightCount, environment.ambientProbe, 0.0f, &environment);
 }
 
 bool ForwardLightBlocksEqual(const ForwardLightBlock& a, const ForwardLightBlock& b)
@@ -380,10 +422,20 @@ void PrepareFrameLighting()
 {
     if (LightManager* manager = GetLightManager())
         manager->ProcessChangedTransforms();
+    if (ProxyVolumeManager* volumes = GetProxyVolumeManager())
+        volumes->Update();
 }
 
 namespace
 {
+const ProbeVolumeRecord* ProbeVolumeRenderData(int volumeIndex)
+{
+    const ProxyVolumeManager* volumes = GetProxyVolumeManager();
+    return volumes != nullptr && volumeIndex >= 0 && volumeIndex < volumes->GetVolumeCount()
+               ? &volumes->GetRenderData(volumeIndex)
+               : nullptr;
+}
+
 float ActiveFogDensity()
 {
     const RenderSettings* renderSettings = GetRenderSettings();
@@ -391,8 +443,37 @@ float ActiveFogDensity()
 }
 }  // namespace
 
+namespace
+{
+// The light probes of the active scene's lightmap settings as a render node samples them.
+bool InterpolateSceneLightProbes(const Vector3f& position, int32_t& hint, RenderNodeLightProbeSample& sample)
+{
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    if (probes == nullptr || probes->GetCellCount() == 0)
+        return false;
+    float t = 0.0f;
+    FindLightProbeCell(probes->GetGeometry(), position, hint, sample.weights, t);
+    sample.tetrahedron = hint;
+    return true;
+}
+
+bool ExplicitSceneLightProbe(int32_t entry, RenderNodeLightProbeSample& sample)
+{
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const LightProbes* probes = lightmaps != nullptr ? lightmaps->GetLightProbes() : nullptr;
+    if (probes == nullptr || entry < 0 || entry >= probes->GetProbeCount())
+        return false;
+    MakeFixedProbeRecord(entry, sample);
+    return true;
+}
+} // namespace
+
 void InstallLightingCalls()
 {
+    RenderNodeLightingCalls& nodes = GetRenderNodeLightingCalls();
+    nodes.interpolateLightProbes = &InterpolateSceneLightProbes;
+    nodes.explicitLightProbeSample = &ExplicitSceneLightProbe;
     LightingCalls& lighting = GetLightingCalls();
     lighting.prepareFrame = &PrepareFrameLighting;
     lighting.captureLightingEnvironment = &CaptureLightingEnvironment;
@@ -404,9 +485,13 @@ void InstallLightingCalls()
     lighting.setupVertexLights = &SetupVertexLights;
     lighting.setupObjectLightingState = &SetupObjectLightingState;
     lighting.activeFogDensity = &ActiveFogDensity;
+    lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
 }
 
 void RemoveLightingCalls()
 {
+    RenderNodeLightingCalls& nodes = GetRenderNodeLightingCalls();
+    nodes.interpolateLightProbes = nullptr;
+    nodes.explicitLightProbeSample = nullptr;
     GetLightingCalls() = LightingCalls();
 }

@@ -3,8 +3,8 @@
 // What the forward render loop asks of the lighting side per object: the
 // frame's lighting snapshot, the object's light block built from its node's
 // light list, and the light values of its base, additive and vertex-lit
-// passes. Shadows, lightmaps and light probes are not built yet: the blocks
-// take the ambient probe (or zero) and every occlusion value is 1.
+// passes. The blocks of probe-lit objects add their light-probe SH and take
+// their lights' baked occlusion; shadows and lightmaps are not built yet.
 
 #include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Math/AABB.h"
@@ -22,8 +22,10 @@ LightingEnvironment CaptureLightingEnvironment();
 // the farther of their distance and the object's size.
 void AddLightToSH(const AABB& objectBounds, const SharedLightData& light, float* sh, float weight);
 
-// One occlusion value per light of the block (1 while no light probes exist).
-void ComputeLightOcclusions(const ForwardLightBlock& block, float* occlusions, float occlusionBias);
+// One intensity factor per light of the block: its baked occlusion at the
+// node's probes plus the bias, held to [0, 1]; 1 for a light without a baked id.
+void ComputeLightOcclusions(const ForwardLightBlock& block, const LightingEnvironment* environment,
+                            const RenderNode& node, float* occlusions, float occlusionBias);
 
 // Appends the block of an object from its sorted light list: the main
 // directional light, up to pixelLightLimit pixel lights (important lights
@@ -32,7 +34,8 @@ void ComputeLightOcclusions(const ForwardLightBlock& block, float* occlusions, f
 // eight vertex lights for a vertex-lit object.
 void BuildForwardLightBlock(dynamic_array<uint8_t>& buffer, const ObjectLightPair* list, int count,
                             const ActiveLights* lights, const RenderNode& node, uint32_t objectFlags,
-                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias);
+                            int pixelLightLimit, const SphericalHarmonicsL2& ambient, float occlusionBias,
+                            const LightingEnvironment* environment = nullptr);
 
 // The block of the node from the environment's node lists and pixel light count.
 void AppendForwardLightBlock(dynamic_array<uint8_t>& buffer, const LightingEnvironment& environment,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/GI/Enlighten/Light.h"

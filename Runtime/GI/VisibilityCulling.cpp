@@ -1,10 +1,15 @@
 #include "Runtime/GI/VisibilityCulling.h"
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GI/LightProbeProxyVolume.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/LightProbeProxyVolume.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
 #include "Runtime/Graphics/Mesh/CullingParameters.h"
 #include "Runtime/Graphics/Mesh/RendererScene.h"
@@ -222,6 +227,8 @@ void GIModuleInitialize()
 {
     GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
     InstallLightingCalls();
+    ProxyVolumeManager::Create();
+    GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
 }
 
 void GIModuleCleanup()
@@ -229,5 +236,7 @@ void GIModuleCleanup()
     CullingCalls& calls = GetCullingCalls();
     if (calls.scheduleSceneCulling == &ScheduleVisibilityCulling)
         calls.scheduleSceneCulling = nullptr;
+    GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
+    ProxyVolumeManager::Destroy();
     RemoveLightingCalls();
 }

@@ -48,6 +48,8 @@
 #include "Tools/DataBuilder/ContentJson.h"
 #include "Tools/DataBuilder/CsvTable.h"
 #include "Tools/DataBuilder/InterfaceSources.h"
+#include "Tools/DataBuilder/LightProbeCellBuilder.h"
+#include "Runtime/GI/LightProbes.h"
 #include "Tools/DataBuilder/ManagedElementDefaults.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -340,7 +342,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
     object->ResetToDefaults();
     // A sprite's mesh follows its fields, so it is made once they are read (below).
     const bool isSprite = object->IsDerivedFrom(Sprite::s_ClassTypeRecord);
-    if (description.HasMember("generate") && !isSprite)
+    // So do light probes' cells, from their positions.
+    const bool isLightProbes = object->IsDerivedFrom(LightProbes::s_ClassTypeRecord);
+    if (description.HasMember("generate") && !isSprite && !isLightProbes)
     {
         const rapidjson::Value& generate = description["generate"];
         if (!generate.IsString() || !object->IsDerivedFrom(Mesh::s_ClassTypeRecord) ||
@@ -564,6 +568,18 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         }
         if (!encodeFields())
         {
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+    if (description.HasMember("generate") && isLightProbes)
+    {
+        const rapidjson::Value& generate = description["generate"];
+        core::string reason = "\"generate\" names no light probe generator (\"cells\")";
+        if (!generate.IsString() || std::strcmp(generate.GetString(), "cells") != 0 ||
+            !BuildLightProbeCells(static_cast<LightProbes&>(*object), reason) || !encodeFields())
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(), reason.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }

@@ -78,7 +78,7 @@ struct GlobalCallbacks
     CallbackArray<const LogEntry&, LogType, bool> logEntry;                            // 55: entry, log type, on the main thread
     CallbackArray<SceneHandle, SceneHandle> activeSceneChanged;                        // 56: previous, new
     CallbackArray<SceneHandle, SceneHandle> scenesMerged;                              // 57: source, destination
-    CallbackArray<> reserved58;
+    CallbackArray<> realtimeGIChanged;                                                 // 58: the scene's realtime GI data changed
     CallbackArray<> reserved59;
     CallbackArray<bool> afterLoadingIntegration;                                       // 60
     CallbackArray<> reserved61;
