@@ -64,6 +64,14 @@ public:
                            (flag ? "on " : "off ") + name->ToUtf8() + " " + std::to_string(where.y));
     }
     void Unsupported(orrery::Object*) { s_Events.push_back("unsupported"); }
+    // An observed probe sends its points; the receiving one reports them.
+    void OnSerializeNetworkView(FenraEngine::BitStream* stream, FenraEngine::NetworkMessageInfo info)
+    {
+        stream->SerializeInt(&points);
+        if (stream->get_isReading())
+            s_Events.push_back("read " + std::to_string(points) + " from " + std::to_string(info.m_Sender.index));
+    }
+    int32_t points = 0;
 };
 const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(NetworkProbe, Awake),
@@ -74,7 +82,8 @@ const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(NetworkProbe, OnFailedToConnect),
     ORRERY_METHOD(NetworkProbe, OnNetworkInstantiate),
     ORRERY_METHOD(NetworkProbe, Scored),
-    ORRERY_METHOD(NetworkProbe, Unsupported)};
+    ORRERY_METHOD(NetworkProbe, Unsupported),
+    ORRERY_METHOD(NetworkProbe, OnSerializeNetworkView)};
 const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "NetworkProbe", ORRERY_CLASS(NetworkProbe),
                                              .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
                                              .methods = kProbeMethods}};
@@ -82,11 +91,11 @@ const orrery::AssemblyDefinition kAssembly{"NetworkPlayerTests", kClasses};
 
 constexpr const char* kPassword = "pw";
 
-// A scene view observing its own transform, reliable delta compressed.
-std::string SceneView(int64_t transform, int id = 1)
+// A scene view observing a component of its object (its transform), reliable delta compressed.
+std::string SceneView(int64_t observed, int id = 1)
 {
     return R"({"class": "NetworkView", "fields": {"m_StateSynchronization": 1, "m_Observed": )" +
-           SceneDocument::Reference(transform) + R"(, "m_ViewID": {"m_LevelPrefix": 0, "m_ID": )" + std::to_string(id) +
+           SceneDocument::Reference(observed) + R"(, "m_ViewID": {"m_LevelPrefix": 0, "m_ID": )" + std::to_string(id) +
            R"(, "m_Type": 1}}})";
 }
 
@@ -118,6 +127,9 @@ protected:
         // The server's view and, with the same scene id, the client's.
         scene.AddGameObject("Synced", {SceneView(scene.NextID() + 1)});
         scene.AddGameObject("Mirror", {SceneView(scene.NextID() + 1)});
+        // Views observing a probe (the script after the view), on the server and on the client.
+        for (const char* name : {"Keeper", "KeeperMirror"})
+            scene.AddGameObject(name, {SceneView(scene.NextID() + 3, 3), SceneDocument::Script("NetworkPlayerTests.dll:NetworkProbe")});
         // What the instantiate calls clone: a view and a probe.
         scene.AddGameObject("Ball", {SceneView(scene.NextID() + 1, 2), SceneDocument::Script("NetworkPlayerTests.dll:NetworkProbe")});
         ASSERT_TRUE(m_Game->Build(scene.Text()));
@@ -130,6 +142,9 @@ protected:
         GameObject* mirror = FindByName(*m_Server, "Mirror");
         ASSERT_NE(mirror, nullptr);
         m_Client->AddView(*static_cast<NetworkView*>(mirror->QueryComponentByType(NetworkView::s_ClassTypeRecord)));
+        GameObject* keeperMirror = FindByName(*m_Server, "KeeperMirror");
+        ASSERT_NE(keeperMirror, nullptr);
+        m_Client->AddView(*static_cast<NetworkView*>(keeperMirror->QueryComponentByType(NetworkView::s_ClassTypeRecord)));
     }
     void TearDown() override
     {
@@ -229,6 +244,16 @@ TEST_F(NetworkPlayerTest, ASceneViewsTransformFollowsTheServersAtTheSendRate)
     for (size_t i = 1; i < sendTimes.size(); ++i)
         EXPECT_GE(sendTimes[i] - sendTimes[i - 1], 1.0f / 15.0f - 1e-4f);
     ASSERT_TRUE(RunUntil([&] { return TransformOf(*mirror).GetLocalPosition().x == 59.0f; }));
+
+    // An observed script writes its values through the managed stream; the client's reads them with the sender.
+    s_Events.clear();
+    GameObject* keeper = FindByName(*m_Server, "Keeper");
+    ASSERT_NE(keeper, nullptr);
+    auto* script = static_cast<::ScriptBehaviour*>(keeper->GetComponentAtIndex(2));
+    auto* probe = reinterpret_cast<NetworkProbe*>(script->GetInstance());
+    ASSERT_NE(probe, nullptr);
+    probe->points = 42;
+    ASSERT_TRUE(RunUntil([&] { return std::find(s_Events.begin(), s_Events.end(), "read 42 from 0") != s_Events.end(); }));
 
     // In the delta mode nothing unchanged is sent again: the client's last state stays as it is.
     const std::vector<uint8_t> last(view->GetLastState().begin(), view->GetLastState().end());

@@ -1253,6 +1253,7 @@ void RegisterEngineCoreModule()
     static const bool s_Registered = [] {
         orrery::RegisterAssembly(FenraEngine::kEngineAssembly);
         orrery::RegisterAssembly(FenraEngine::kCoreModuleAssembly);
+        InstallNetworkScriptSerializer();
         return true;
     }();
     (void)s_Registered;

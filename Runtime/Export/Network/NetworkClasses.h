@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Network/BitStream.h"
 
 namespace FenraEngine
 {
@@ -40,6 +41,14 @@ inline const orrery::FieldDefinition kNetworkMessageInfoFields[] = {
     ORRERY_FIELD(NetworkMessageInfo, m_TimeStamp, orrery::kFieldPrivate),
     ORRERY_FIELD(NetworkMessageInfo, m_Sender, orrery::kFieldPrivate),
     ORRERY_FIELD(NetworkMessageInfo, m_ViewID, orrery::kFieldPrivate)};
+inline const orrery::MethodDefinition kBitStreamMethods[] = {
+    ORRERY_METHOD(BitStream, get_isReading),
+    ORRERY_METHOD(BitStream, get_isWriting),
+    ORRERY_METHOD_NAMED("Serialize", &BitStream::SerializeBool),
+    ORRERY_METHOD_NAMED("Serialize", &BitStream::SerializeInt),
+    ORRERY_METHOD_NAMED("Serialize", &BitStream::SerializeFloat),
+    ORRERY_METHOD_NAMED("Serialize", &BitStream::SerializeVector3),
+    ORRERY_METHOD_NAMED("Serialize", &BitStream::SerializeQuaternion)};
 }
 }
 
@@ -52,4 +61,7 @@ inline const orrery::FieldDefinition kNetworkMessageInfoFields[] = {
          .fields = network_tables::kNetworkViewIDFields},                                                            \
         {.namespaceName = "FenraEngine", .name = "NetworkMessageInfo", ORRERY_CLASS(NetworkMessageInfo),              \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,  \
-         .fields = network_tables::kNetworkMessageInfoFields}
+         .fields = network_tables::kNetworkMessageInfoFields},                                                       \
+        {.namespaceName = "FenraEngine", .name = "BitStream", ORRERY_CLASS(BitStream),                                \
+         .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,     \
+         .methods = network_tables::kBitStreamMethods}
