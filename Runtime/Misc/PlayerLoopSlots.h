@@ -59,6 +59,8 @@ enum PlayerLoopSlot : int
     kPlayerLoopPlayablesLateStep = 68,
     kPlayerLoopNetworkUpdate = 69,
     kPlayerLoopMasterServerUpdate = 70,
+    // The low-level network transport's step: not in the frame order (no transport is ever made).
+    kPlayerLoopNetworkTransportUpdate = 71,
     kPlayerLoopGraphicsFrameStep = 72,
     kPlayerLoopParticlesUpdate = 73,
     kPlayerLoopLateUpdateScripts = 74,

@@ -24,6 +24,19 @@ bool UnpackViewID(NetworkViewID& viewID, BitStream& stream);
 // 32 bits, most significant byte first; a failed read leaves the value.
 void PackInt32(int32_t value, BitStream& stream);
 bool UnpackInt32(int32_t& value, BitStream& stream);
+// The same for unsigned words.
+inline void PackUInt32(uint32_t value, BitStream& stream)
+{
+    PackInt32(int32_t(value), stream);
+}
+inline bool UnpackUInt32(uint32_t& value, BitStream& stream)
+{
+    int32_t read = 0;
+    if (!UnpackInt32(read, stream))
+        return false;
+    value = uint32_t(read);
+    return true;
+}
 // The IEEE 754 bits as PackInt32 writes them.
 void PackFloat(float value, BitStream& stream);
 bool UnpackFloat(float& value, BitStream& stream);

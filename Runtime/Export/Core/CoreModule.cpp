@@ -46,6 +46,7 @@
 #include "Runtime/Export/Animation/AnimationClasses.h"
 #include "Runtime/Export/Audio/AudioClasses.h"
 #include "Runtime/Export/Physics/PhysicsClasses.h"
+#include "Runtime/Export/Network/NetworkClasses.h"
 #include "Runtime/Export/Particles/ParticleClasses.h"
 #include "Runtime/Export/Camera/CameraClasses.h"
 #include "Runtime/Export/Graphics/GraphicsClasses.h"
@@ -1238,6 +1239,8 @@ const orrery::ClassDefinition kCoreModuleClasses[] = {
     FENRA_AUDIO_CLASSES,
     // 3D bodies as props and ragdolls drive them.
     FENRA_PHYSICS_CLASSES,
+    // What legacy networking hands to scripts.
+    FENRA_NETWORK_CLASSES,
 };
 
 const orrery::AssemblyDefinition kEngineAssembly{"FenraEngine", {}};
@@ -1250,6 +1253,7 @@ void RegisterEngineCoreModule()
     static const bool s_Registered = [] {
         orrery::RegisterAssembly(FenraEngine::kEngineAssembly);
         orrery::RegisterAssembly(FenraEngine::kCoreModuleAssembly);
+        InstallNetworkScriptSerializer();
         return true;
     }();
     (void)s_Registered;
