@@ -36,9 +36,9 @@ using NetworkScriptSerializer = void (*)(Component& script, BitstreamPacker& pac
                                          int32_t sender, const NetworkViewID& viewID);
 void SetNetworkScriptSerializer(NetworkScriptSerializer serializer);
 
-// The system's class table has no network view: it takes an id of the
-// program's own range, so that scenes can place one.
-inline constexpr int32_t kNetworkViewClassID = 9087;
+// The shipped class table has no network view; it takes a free id below the
+// test classes' range (9000 on), so that scenes can place one.
+inline constexpr int32_t kNetworkViewClassID = 87;
 
 class NetworkView : public Behaviour
 {

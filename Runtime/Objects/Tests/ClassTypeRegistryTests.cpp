@@ -421,6 +421,21 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
         EXPECT_EQ(plain->size, 0);
     }
 
+    // Classes of later subsystems that the shipped table leaves out (its scenes hold none of them).
+    static constexpr Row kLaterClasses[] = {
+        {87, "NetworkView", "", false},
+        {258, "LightProbes", "", false},
+        {259, "LightProbeProxyVolume", "", false},
+    };
+    for (const Row& row : kLaterClasses)
+    {
+        tableIDs.insert(row.id);
+        if (const ClassTypeRecord* record = registry.FindByClassID(row.id))
+        {
+            EXPECT_STREQ(record->className, row.name);
+        }
+    }
+
     // Every other class of the process is a test class (ids from 9000) or a plain type.
     for (uint32_t index = 0; index < registry.GetIndexedClassCount(); ++index)
     {
