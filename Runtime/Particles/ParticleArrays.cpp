@@ -34,7 +34,7 @@ ParticleArrays::ParticleArrays(MemLabelId label)
       speedModifier(label), emitAccumulator{ParticleFloats(label), ParticleFloats(label)},
       customData{{ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)},
                  {ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)}},
-      collisionEvents(label), triggerInside(label),
+      collisionEvents(label), triggerInside(label), lightBits(label),
       triggerEvents{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label),
                     dynamic_array<uint32_t>(label)}
 {
@@ -131,6 +131,8 @@ void ParticleArrays::ForEachWordArray(Function&& f)
         f(ribbonGroup);
     if (hasTriggerState)
         f(triggerInside);
+    if (hasLightBits)
+        f(lightBits);
 }
 
 void ParticleArrays::Reserve(size_t capacity)
@@ -334,6 +336,14 @@ void ParticleArrays::EnableRibbonGroup()
         return;
     CreateFilled(ribbonGroup, GetCount(), GetCapacity(), 0u);
     hasRibbonGroup = true;
+}
+
+void ParticleArrays::EnableLightBits()
+{
+    if (hasLightBits)
+        return;
+    CreateFilled(lightBits, GetCount(), GetCapacity(), 0u);
+    hasLightBits = true;
 }
 
 void ParticleArrays::EnableCustomData(int stream)

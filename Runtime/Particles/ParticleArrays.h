@@ -117,6 +117,7 @@ public:
     void EnableNoiseSample();
     void EnableSpeedModifier();
     void EnableRibbonGroup();
+    void EnableLightBits();
     // Stream 0 or 1 of the custom data.
     void EnableCustomData(int stream);
     // Creates emit accumulators up to n (at most 2) and uses n of them.
@@ -152,6 +153,8 @@ public:
     ParticleFloats customData[2][4];
     dynamic_array<ParticleCollisionEvent> collisionEvents;
     dynamic_array<uint32_t, 16> triggerInside;
+    // 1 for a particle that carries a light of the lights module.
+    dynamic_array<uint32_t, 16> lightBits;
     // The trigger module's particle indices for "OnParticleTrigger", by ParticleTriggerEvent.
     dynamic_array<uint32_t> triggerEvents[4];
 
@@ -168,6 +171,7 @@ public:
     bool hasRibbonGroup = false;
     bool collectsCollisionEvents = false;
     bool hasTriggerState = false;
+    bool hasLightBits = false;
     int32_t emitAccumulatorCount = 0;
     std::atomic<int32_t> refCount{1};
 

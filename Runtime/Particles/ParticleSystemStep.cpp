@@ -69,6 +69,8 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     }
     if (modules.customData.GetEnabled())
         modules.customData.EnableStreams(particles);
+    if (modules.lights.GetEnabled())
+        particles.EnableLightBits();
     if (modules.trail.GetEnabled() && modules.trail.splitSubEmitterRibbons)
         particles.EnableRibbonGroup();
     if (wants3DRotation)
@@ -217,6 +219,8 @@ void UpdateParticles(const ParticleUpdateContext& context, size_t first, float d
         context.modules->collision.Update(context, first, dt);
     if (context.modules->trigger.GetEnabled())
         context.modules->trigger.Update(context, first, dt);
+    if (context.modules->lights.GetEnabled())
+        context.modules->lights.Update(context);
     UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
         EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);
@@ -245,6 +249,8 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         shape.Emit(particles, first, end, emitter, context.state->shapeScale, emission.interval, emission.accumulator,
                    axisRequested, addition.added);
     }
+    if (context.modules->lights.GetEnabled())
+        context.modules->lights.MarkNewParticles(particles, first, addition.added);
     for (size_t i = first; i < end; ++i)
     {
         const float speed = initial.startSpeed.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
