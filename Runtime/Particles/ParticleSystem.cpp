@@ -741,6 +741,22 @@ void ParticleSystem::ComputeBounds(const ParticleSystemRenderer* renderer)
         EncloseParticles(particles, low, high);
         if (stretched)
             EncloseStretchedTails(particles, renderer->GetVelocityScale(), renderer->GetLengthScale(), low, high);
+        if (modules.trail.GetEnabled() && modules.trail.mode == kTrailPerParticle && particles.hasTrailHistory)
+        {
+            // The trails reach back to their oldest points (kept in the world for world trails of a local system).
+            const bool worldPoints = modules.trail.worldSpace && settings.moveWithTransform != kSimulationSpaceWorld;
+            for (size_t i = 0; i < count; ++i)
+            {
+                if (particles.trailCount[i] == 0)
+                    continue;
+                const float* oldest = particles.TrailPoint(i, particles.trailOldest[i]);
+                Vector3f point(oldest[0], oldest[1], oldest[2]);
+                if (worldPoints)
+                    point = state.renderMatrixInverse.MultiplyPoint3(point);
+                low = Min(low, point);
+                high = Max(high, point);
+            }
+        }
     }
     else
     {
