@@ -24,6 +24,10 @@ struct ActiveParticleSystems
     JobFence geometryJobFence;
     uint32_t geometryCPUFence = 0;
     bool geometryPending = false;
+    // The same for the trail jobs.
+    JobFence trailJobFence;
+    uint32_t trailCPUFence = 0;
+    bool trailsPending = false;
 };
 
 // Made by the class's set-up (once), destroyed by its clean-up, which waits

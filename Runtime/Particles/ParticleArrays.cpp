@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -34,7 +35,8 @@ ParticleArrays::ParticleArrays(MemLabelId label)
       speedModifier(label), emitAccumulator{ParticleFloats(label), ParticleFloats(label)},
       customData{{ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)},
                  {ParticleFloats(label), ParticleFloats(label), ParticleFloats(label), ParticleFloats(label)}},
-      collisionEvents(label), triggerInside(label),
+      collisionEvents(label), triggerInside(label), trailPoints(label), trailNewest(label), trailOldest(label),
+      trailCount(label), lightBits(label),
       triggerEvents{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label),
                     dynamic_array<uint32_t>(label)}
 {
@@ -131,6 +133,14 @@ void ParticleArrays::ForEachWordArray(Function&& f)
         f(ribbonGroup);
     if (hasTriggerState)
         f(triggerInside);
+    if (hasLightBits)
+        f(lightBits);
+    if (hasTrailHistory)
+    {
+        f(trailNewest);
+        f(trailOldest);
+        f(trailCount);
+    }
 }
 
 void ParticleArrays::Reserve(size_t capacity)
@@ -138,6 +148,9 @@ void ParticleArrays::Reserve(size_t capacity)
     ForEachFloatArray([capacity](ParticleFloats& array, float) { array.reserve(capacity); });
     ForEachWordArray([capacity](dynamic_array<uint32_t, 16>& array) { array.reserve(capacity); });
     color.reserve(capacity);
+    // A ring for every slot of the capacity; the slots keep their rings' places.
+    if (hasTrailHistory && trailPoints.size() < size_t(GetCapacity()) * trailRingSize * 4)
+        trailPoints.resize_fill(size_t(GetCapacity()) * trailRingSize * 4, 0.0f);
 }
 
 void ParticleArrays::Resize(size_t n)
@@ -190,6 +203,8 @@ void ParticleArrays::CopyParticle(size_t dst, size_t src)
     ForEachFloatArray([dst, src](ParticleFloats& array, float) { array[dst] = array[src]; });
     ForEachWordArray([dst, src](dynamic_array<uint32_t, 16>& array) { array[dst] = array[src]; });
     color[dst] = color[src];
+    if (hasTrailHistory)
+        std::memmove(TrailPoint(dst, 0), TrailPoint(src, 0), size_t(trailRingSize) * 4 * sizeof(float));
 }
 
 void ParticleArrays::KillParticle(size_t index, size_t& count)
@@ -334,6 +349,75 @@ void ParticleArrays::EnableRibbonGroup()
         return;
     CreateFilled(ribbonGroup, GetCount(), GetCapacity(), 0u);
     hasRibbonGroup = true;
+}
+
+void ParticleArrays::SetUsesTrailHistory(bool use)
+{
+    if (use == hasTrailHistory)
+        return;
+    hasTrailHistory = use;
+    trailVertexCount = 0;
+    if (!use)
+    {
+        trailPoints.clear_dealloc();
+        for (auto* array : {&trailNewest, &trailOldest, &trailCount})
+            array->clear_dealloc();
+        trailRingSize = 0;
+        return;
+    }
+    trailRingSize = 4;
+    for (auto* array : {&trailNewest, &trailOldest, &trailCount})
+        CreateFilled(*array, GetCount(), GetCapacity(), 0u);
+    trailPoints.resize_fill(size_t(GetCapacity()) * trailRingSize * 4, 0.0f);
+}
+
+void ParticleArrays::ClearTrailHistory()
+{
+    if (!hasTrailHistory)
+        return;
+    std::fill(trailCount.begin(), trailCount.end(), 0u);
+    std::fill(trailOldest.begin(), trailOldest.end(), 0u);
+    std::fill(trailNewest.begin(), trailNewest.end(), trailRingSize - 1);
+    trailVertexCount = 0;
+}
+
+void ParticleArrays::ResizeTrailRings(uint32_t ringSize)
+{
+    if (!hasTrailHistory || ringSize <= trailRingSize)
+        return;
+    dynamic_array<float, 16> points(trailPoints.get_memory_label());
+    points.resize_fill(size_t(GetCapacity()) * ringSize * 4, 0.0f);
+    for (size_t i = 0; i < GetCount(); ++i)
+    {
+        for (uint32_t k = 0; k < trailCount[i]; ++k)
+        {
+            const float* from = TrailPoint(i, (trailOldest[i] + k) % trailRingSize);
+            std::memcpy(points.data() + (i * ringSize + k) * 4, from, 4 * sizeof(float));
+        }
+        trailOldest[i] = 0;
+        trailNewest[i] = (trailCount[i] + ringSize - 1) % ringSize;
+    }
+    trailPoints.swap(points);
+    trailRingSize = ringSize;
+}
+
+uint32_t ParticleArrays::ComputeTrailVertexCount() const
+{
+    if (!hasTrailHistory)
+        return 0;
+    uint32_t vertices = 0;
+    for (size_t i = 0; i < GetCount(); ++i)
+        if (trailCount[i] > 0)
+            vertices += 2 * trailCount[i] + 4;
+    return vertices;
+}
+
+void ParticleArrays::EnableLightBits()
+{
+    if (hasLightBits)
+        return;
+    CreateFilled(lightBits, GetCount(), GetCapacity(), 0u);
+    hasLightBits = true;
 }
 
 void ParticleArrays::EnableCustomData(int stream)

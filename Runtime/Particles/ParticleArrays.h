@@ -117,6 +117,18 @@ public:
     void EnableNoiseSample();
     void EnableSpeedModifier();
     void EnableRibbonGroup();
+    void EnableLightBits();
+    // The per-particle trail rings in use (ring size at least 4) or not (their points dropped).
+    void SetUsesTrailHistory(bool use);
+    // Empties every particle's ring.
+    void ClearTrailHistory();
+    // Every ring to the new size, each particle's live points moved oldest first to its ring's start.
+    void ResizeTrailRings(uint32_t ringSize);
+    // The ring point k of particle i: x, y, z and the trail clock when it was recorded.
+    float* TrailPoint(size_t i, uint32_t k) { return trailPoints.data() + (i * trailRingSize + k) * 4; }
+    const float* TrailPoint(size_t i, uint32_t k) const { return trailPoints.data() + (i * trailRingSize + k) * 4; }
+    // Two vertices for each recorded point and the head point, and two repeated ends, per particle with points.
+    uint32_t ComputeTrailVertexCount() const;
     // Stream 0 or 1 of the custom data.
     void EnableCustomData(int stream);
     // Creates emit accumulators up to n (at most 2) and uses n of them.
@@ -152,6 +164,14 @@ public:
     ParticleFloats customData[2][4];
     dynamic_array<ParticleCollisionEvent> collisionEvents;
     dynamic_array<uint32_t, 16> triggerInside;
+    // The trail rings: trailRingSize points of four floats per particle slot of the capacity, and per particle
+    // the index of its newest and oldest live point and their count.
+    dynamic_array<float, 16> trailPoints;
+    dynamic_array<uint32_t, 16> trailNewest, trailOldest, trailCount;
+    uint32_t trailRingSize = 0;
+    uint32_t trailVertexCount = 0;
+    // 1 for a particle that carries a light of the lights module.
+    dynamic_array<uint32_t, 16> lightBits;
     // The trigger module's particle indices for "OnParticleTrigger", by ParticleTriggerEvent.
     dynamic_array<uint32_t> triggerEvents[4];
 
@@ -168,6 +188,8 @@ public:
     bool hasRibbonGroup = false;
     bool collectsCollisionEvents = false;
     bool hasTriggerState = false;
+    bool hasLightBits = false;
+    bool hasTrailHistory = false;
     int32_t emitAccumulatorCount = 0;
     std::atomic<int32_t> refCount{1};
 

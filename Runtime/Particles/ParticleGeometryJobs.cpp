@@ -21,6 +21,7 @@
 #include "Runtime/Particles/ParticleQuadWriters.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleTrailGeometry.h"
 
 namespace
 {
@@ -40,17 +41,34 @@ void StoreGeometryFence(DynamicVBOJobInstruction*, int, JobFence& fence)
         active->geometryJobFence = fence;
 }
 
+void StoreTrailFence(DynamicVBOJobInstruction*, int, JobFence& fence)
+{
+    if (ActiveParticleSystems* active = GetActiveParticleSystems())
+        active->trailJobFence = fence;
+}
+
+ParticleTrailJob* TrailJobsOf(void* instructions)
+{
+    return static_cast<ParticleTrailJob*>(GetStripJobs(instructions));
+}
+
+// Drops the arrays' reference; the last holder frees them with the module set.
+void ReleaseParticles(ParticleArrays* particles, ParticleModuleSet* modules, MemLabelId label)
+{
+    if (particles != nullptr && particles->Release())
+    {
+        FENRA_DELETE(modules, label);
+        FENRA_DELETE(particles, label);
+    }
+}
+
 // Drops the job's references; the last holder of the arrays frees them with the module set.
 void ReleaseJobData(ParticleGeometryJobData& job)
 {
     for (int m = 0; m < job.budget.meshCount; ++m)
         if (SharedMeshData* shared = job.budget.entries[m].sharedData)
             shared->Release();
-    if (job.particles != nullptr && job.particles->Release())
-    {
-        FENRA_DELETE(job.modules, job.label);
-        FENRA_DELETE(job.particles, job.label);
-    }
+    ReleaseParticles(job.particles, job.modules, job.label);
     job.~ParticleGeometryJobData();
 }
 } // namespace
@@ -65,12 +83,22 @@ float GetViewWidthAtNearClip(const CullingParameters& camera)
 void WaitForParticleGeometryJobs()
 {
     ActiveParticleSystems* active = GetActiveParticleSystems();
-    if (active == nullptr || !active->geometryPending)
+    if (active == nullptr)
         return;
-    active->geometryPending = false;
-    if (IsGfxDeviceCreated())
-        GetGfxDevice().WaitOnCPUFence(active->geometryCPUFence);
-    WaitForJob(active->geometryJobFence);
+    if (active->geometryPending)
+    {
+        active->geometryPending = false;
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().WaitOnCPUFence(active->geometryCPUFence);
+        WaitForJob(active->geometryJobFence);
+    }
+    if (active->trailsPending)
+    {
+        active->trailsPending = false;
+        if (IsGfxDeviceCreated())
+            GetGfxDevice().WaitOnCPUFence(active->trailCPUFence);
+        WaitForJob(active->trailJobFence);
+    }
 }
 
 void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, const CullingParameters& camera,
@@ -87,6 +115,12 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, con
     ParticleGeometryJobData* jobs = JobsOf(instructions);
     dynamic_array<ParticleGeometryRecord*> results(kMemTempAlloc);
     results.reserve(size_t(count));
+    DynamicVBOJobInstruction* trailInstructions = AllocateStripJobBlock(count, sizeof(ParticleTrailJob));
+    ParticleTrailJob* trailJobs = TrailJobsOf(trailInstructions);
+    dynamic_array<ParticleGeometryRecord*> trailResults(kMemTempAlloc);
+    int trailCount = 0;
+    uint32_t trailOffset = 0;
+    const Matrix4x4f viewToWorld = InvertCameraMatrix(view);
     const float viewWidth = GetViewWidthAtNearClip(camera);
 
     int jobCount = 0;
@@ -114,14 +148,47 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, con
             record.vertexFormat = renderer.GetStreams().vertexFormat;
         }
         record.budget.meshCount = 0;
-        // No trail module yet: trails never generate lighting data.
-        renderer.SetTrailLightingWord(0);
+        const TrailModule* trail = system != nullptr && system->GetModules().trail.GetEnabled() ? &system->GetModules().trail : nullptr;
+        renderer.SetTrailLightingWord(trail != nullptr && trail->generateLightingData ? ~0u : 0u);
+        record.trailVertexCount = 0;
         const bool mesh = renderer.GetRenderMode() == kParticleRenderModeMesh;
         if (mesh && (renderer.GetCachedMesh(0) == nullptr || renderer.GetCachedMesh(0)->GetVertexCount() == 0))
         {
             record.budget.indexTotal = 0;
-            record.trailVertexCount = 0;
             continue;
+        }
+        if (trail != nullptr && particleCount != 0)
+        {
+            ParticleTrailJob& trailJob = *new (&trailJobs[trailCount]) ParticleTrailJob{
+                kMemParticles, MakeTrailSettings(*trail), TrailGeometryJobData{},
+                const_cast<ParticleArrays*>(&system->GetParticleArrays()), &system->GetModules()};
+            const uint32_t vertices = GetTrailVertexCount(trailJob.settings, *trailJob.particles);
+            if (vertices == 0)
+            {
+                trailJob.~ParticleTrailJob();
+            }
+            else
+            {
+                const ParticleSystemRuntimeState& state = system->GetRuntimeState();
+                const bool worldSystem = system->GetMainSettings().moveWithTransform == kSimulationSpaceWorld;
+                const Matrix4x4f systemToWorld = worldSystem ? Matrix4x4f::identity : state.simulationMatrix;
+                TrailGeometryJobData& data = trailJob.data;
+                data.settings = &trailJob.settings;
+                data.particles = trailJob.particles;
+                data.meshMode = mesh;
+                data.worldTrailsOfLocalSystem = trail->worldSpace && trail->mode == kTrailPerParticle && !worldSystem;
+                data.trailMatrix = data.worldTrailsOfLocalSystem ? view : view * systemToWorld;
+                data.viewToWorld = viewToWorld;
+                data.systemToWorld = systemToWorld;
+                data.systemScale = state.particleScale;
+                const uint32_t trailStride = trail->generateLightingData ? kLitTrailVertexStride : kTrailVertexStride;
+                record.trailVertexCount = vertices;
+                record.trailLightingData = trail->generateLightingData;
+                record.trailVertexOffset = AddStripDescriptor(trailInstructions[trailCount], vertices, trailStride, trailOffset);
+                trailJob.particles->AddReference();
+                trailResults.push_back(&record);
+                ++trailCount;
+            }
         }
         if (particleCount == 0 || renderer.GetRenderMode() == kParticleRenderModeNone || record.vertexStride == 0)
             continue;
@@ -182,19 +249,38 @@ void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, con
         ++jobCount;
     }
     ActiveParticleSystems* active = GetActiveParticleSystems();
-    if (jobCount != 0)
-    {
-        // One batch at a time: the fences of an earlier camera's are waited on first.
+    // One batch at a time: the fences of an earlier camera's are waited on first.
+    if (jobCount != 0 || trailCount != 0)
         WaitForParticleGeometryJobs();
-        if (active != nullptr)
-            active->geometryPending = true;
-    }
+    if (jobCount != 0 && active != nullptr)
+        active->geometryPending = true;
     const DynamicVBOChunkHandle chunk =
         DispatchStripJobs(instructions, jobCount, &ParticleGeometryJob, kPrimitiveTriangles, &StoreGeometryFence);
     for (ParticleGeometryRecord* record : results)
         record->chunk = chunk;
     if (jobCount != 0 && active != nullptr)
         active->geometryCPUFence = device.InsertCPUFence();
+
+    if (trailCount != 0 && active != nullptr)
+        active->trailsPending = true;
+    const DynamicVBOChunkHandle trailChunk =
+        DispatchStripJobs(trailInstructions, trailCount, &ParticleTrailJobRun, kPrimitiveTriangleStrip, &StoreTrailFence);
+    for (ParticleGeometryRecord* record : trailResults)
+        record->trailChunk = trailChunk;
+    if (trailCount != 0 && active != nullptr)
+        active->trailCPUFence = device.InsertCPUFence();
+}
+
+void ParticleTrailJobRun(void* jobBlock, unsigned index)
+{
+    auto* instructions = static_cast<DynamicVBOJobInstruction*>(jobBlock);
+    const DynamicVBOJobInstruction& instruction = instructions[index];
+    ParticleTrailJob& job = TrailJobsOf(jobBlock)[index];
+    if (instruction.vertexData != nullptr)
+        WriteTrails(job.data, static_cast<uint8_t*>(instruction.vertexData), instruction.vertexCount);
+    ReleaseParticles(job.particles, job.modules, job.label);
+    job.~ParticleTrailJob();
+    FinishStripJob(jobBlock, &FreeStripJobBlock);
 }
 
 void WriteQuadIndices(uint16_t* indices, uint32_t indexCount)

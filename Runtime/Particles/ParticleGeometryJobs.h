@@ -5,6 +5,7 @@
 // quads or meshes, and one job writing the shared quad indices. The jobs read
 // the particle arrays by reference; the next particle update waits for them.
 
+#include "Runtime/Particles/ParticleTrailGeometry.h"
 #include <cstdint>
 
 #include "Runtime/Core/Allocator/MemoryLabels.h"
@@ -26,6 +27,17 @@ struct ParticleGeometryJobData
     ParticleArrays* particles;
     ParticleModuleSet* modules;
 };
+
+// One system's trail job: what it reads, with the trail settings it was scheduled with.
+struct ParticleTrailJob
+{
+    MemLabelId label;
+    ParticleTrailSettings settings;
+    TrailGeometryJobData data;
+    ParticleArrays* particles;
+    ParticleModuleSet* modules;
+};
+void ParticleTrailJobRun(void* jobBlock, unsigned index);
 
 // The culling-finished callback of renderer type 8.
 void ScheduleParticleGeometryJobs(BaseRenderer* const* renderers, int count, const CullingParameters& camera,

@@ -33,6 +33,7 @@ void ParticleModuleSet::ResetRunState(uint32_t seed)
     force.SeedRandom(seed);
     noise.ResetSeed();
     collision.ResetSeed(seed);
+    lights.SeedRandom(seed);
 }
 
 void ParticleModuleSet::UpgradeLegacyInheritVelocity()

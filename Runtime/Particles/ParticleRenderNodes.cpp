@@ -1,5 +1,7 @@
 #include "Runtime/Particles/ParticleRenderNodes.h"
 
+#include "Runtime/Particles/ParticleTrailGeometry.h"
+
 #include <cmath>
 
 #include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
@@ -23,8 +25,6 @@ namespace
 {
 constexpr uint32_t kTrailChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 constexpr uint32_t kLitTrailChannels = kTrailChannels | (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent);
-constexpr uint32_t kTrailVertexStride = 24;
-constexpr uint32_t kLitTrailVertexStride = 52;
 
 StaticVertexFormat& TrailFormat(bool lit)
 {

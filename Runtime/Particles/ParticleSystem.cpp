@@ -194,6 +194,7 @@ void ParticleSystem::CleanupBeforeDestroy()
     SyncJobs();
     Unregister();
     m_Modules->shape.OnMeshDeleted();
+    m_Modules->lights.ReleaseAll();
     Component::CleanupBeforeDestroy();
 }
 
@@ -366,6 +367,7 @@ void ParticleSystem::Pause()
 void ParticleSystem::ClearParticles()
 {
     m_Particles->Resize(0);
+    m_Modules->lights.RecycleLights();
     m_State->proceduralBatches.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
@@ -739,6 +741,22 @@ void ParticleSystem::ComputeBounds(const ParticleSystemRenderer* renderer)
         EncloseParticles(particles, low, high);
         if (stretched)
             EncloseStretchedTails(particles, renderer->GetVelocityScale(), renderer->GetLengthScale(), low, high);
+        if (modules.trail.GetEnabled() && modules.trail.mode == kTrailPerParticle && particles.hasTrailHistory)
+        {
+            // The trails reach back to their oldest points (kept in the world for world trails of a local system).
+            const bool worldPoints = modules.trail.worldSpace && settings.moveWithTransform != kSimulationSpaceWorld;
+            for (size_t i = 0; i < count; ++i)
+            {
+                if (particles.trailCount[i] == 0)
+                    continue;
+                const float* oldest = particles.TrailPoint(i, particles.trailOldest[i]);
+                Vector3f point(oldest[0], oldest[1], oldest[2]);
+                if (worldPoints)
+                    point = state.renderMatrixInverse.MultiplyPoint3(point);
+                low = Min(low, point);
+                high = Max(high, point);
+            }
+        }
     }
     else
     {
@@ -796,6 +814,9 @@ void ParticleSystem::ComputeBounds(const ParticleSystemRenderer* renderer)
         startSize *= largestFactor(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, sizeBySpeed.separateAxes);
     float margin = std::max(0.71f * startSize, state.maxScriptParticleSize);
     // Mesh particles reach as far as their largest mesh at their size.
+    // Lit particles reach as far as their lights.
+    if (modules.lights.GetEnabled())
+        margin *= std::max(1.0f, modules.lights.GetTemplateRange() * modules.lights.rangeCurve.GetScalar());
     if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderModeMesh && renderer->GetLargestMeshExtent() != 0.0f)
         margin *= renderer->GetLargestMeshExtent();
     if (settings.moveWithTransform == kSimulationSpaceWorld)
@@ -948,6 +969,7 @@ void ParticleSystem::EndRunIfFinished()
         return;
     m_State->playState = kParticleSystemStopped;
     Unregister();
+    m_Modules->lights.RecycleLights();
     if (ParticleSystemRenderer* renderer = GetRenderer())
         renderer->SetVisibleByOwner(false);
     if (m_MainSettings->stopAction != kStopActionNone && !m_State->isSubEmitterTarget && IsPlayModeActive())

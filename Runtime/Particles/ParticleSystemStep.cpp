@@ -69,8 +69,11 @@ void EnsureArraysForModules(const ParticleUpdateContext& context)
     }
     if (modules.customData.GetEnabled())
         modules.customData.EnableStreams(particles);
+    if (modules.lights.GetEnabled())
+        particles.EnableLightBits();
     if (modules.trail.GetEnabled() && modules.trail.splitSubEmitterRibbons)
         particles.EnableRibbonGroup();
+    particles.SetUsesTrailHistory(modules.trail.GetEnabled() && modules.trail.mode == kTrailPerParticle);
     if (wants3DRotation)
         particles.Enable3DRotation();
     if (wants3DSize)
@@ -162,6 +165,15 @@ void AgeAndMove(const ParticleUpdateContext& context, size_t first, float dt)
     const ParticleTriple& velocity = particles.velocity;
     const ParticleTriple& animated = particles.animatedVelocity;
     const float* speed = particles.hasSpeedModifier ? particles.speedModifier.data() : nullptr;
+    // Dead particles that wait for their trails to fade stand still.
+    const bool holdsDead = context.modules->trail.HoldsDeadParticles() && particles.hasTrailHistory;
+    if (holdsDead)
+        for (size_t i = first; i < count; ++i)
+            if (AgedPercent(particles.agePercent[i], dt, particles.invStartLifetime[i]) > 100.0f)
+            {
+                particles.velocity.Set(i, Vector3f::zero);
+                particles.animatedVelocity.Set(i, Vector3f::zero);
+            }
     const Float4 ageStep = SplatFloat4(dt * 100.0f);
     const Float4 maxAge = SplatFloat4(kParticleMaxAgePercent);
     const Float4 deathAge = SplatFloat4(100.0f);
@@ -183,7 +195,7 @@ void AgeAndMove(const ParticleUpdateContext& context, size_t first, float dt)
         for (size_t i = first; i < count;)
         {
             // The particle swapped in may be dead too: the index is looked at again.
-            if (particles.agePercent[i] > 100.0f)
+            if (particles.agePercent[i] > 100.0f && !(holdsDead && particles.trailCount[i] > 0))
             {
                 if (deathEvents)
                     EmitDeathSubEmitters(context, i);
@@ -217,6 +229,10 @@ void UpdateParticles(const ParticleUpdateContext& context, size_t first, float d
         context.modules->collision.Update(context, first, dt);
     if (context.modules->trigger.GetEnabled())
         context.modules->trigger.Update(context, first, dt);
+    if (context.modules->lights.GetEnabled())
+        context.modules->lights.Update(context);
+    if (context.modules->trail.GetEnabled() && context.modules->trail.mode == kTrailPerParticle)
+        context.modules->trail.Update(context, first, dt);
     UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
         EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);
@@ -245,6 +261,8 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         shape.Emit(particles, first, end, emitter, context.state->shapeScale, emission.interval, emission.accumulator,
                    axisRequested, addition.added);
     }
+    if (context.modules->lights.GetEnabled())
+        context.modules->lights.MarkNewParticles(particles, first, addition.added);
     for (size_t i = first; i < end; ++i)
     {
         const float speed = initial.startSpeed.Evaluate(t, ParticleRandomFraction(particles.randomSeed[i], kStartSpeedRandomOffset));
@@ -523,6 +541,7 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
         if (procedural)
             EvaluateProcedural(context);
     }
+    context.particles->trailVertexCount = context.particles->ComputeTrailVertexCount();
     context.system->ComputeBounds(context.renderer);
 }
 

@@ -31,6 +31,7 @@
 #include "Runtime/Objects/Modules/IPhysics.h"
 #include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Objects/Modules/IRaycast.h"
+#include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
@@ -156,6 +157,20 @@ void ParticlesModuleCleanup()
 
 void ParticlesModuleBindings() {}
 
+// The lights of the playing systems' lights modules join each camera's light culling.
+void AddParticleLights(uint32_t cullingMask, dynamic_array<SharedLightData*>& lights)
+{
+    if (s_ActiveSystems == nullptr)
+        return;
+    for (ParticleSystem* system : s_ActiveSystems->systems)
+    {
+        const LightsModule& module = system->GetModules().lights;
+        const ParticleSystemRenderer* renderer = module.GetEnabled() ? system->GetRenderer() : nullptr;
+        if (renderer != nullptr && renderer->IsVisibleInScene())
+            module.AddVisibleLights(cullingMask, lights);
+    }
+}
+
 ParticleRandom SeedGeneratorFromClock()
 {
     const uint32_t seconds = uint32_t(std::time(nullptr));
@@ -199,6 +214,7 @@ void ParticleSystem::InitializeClass()
     PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
     callbacks.slots[kPlayerLoopParticlesUpdate] = &ParticleSystem::UpdateAll;
     callbacks.slots[kPlayerLoopParticlesEndUpdate] = &ParticleSystem::EndUpdateAll;
+    SetExtraLocalLightsHook(&AddParticleLights);
 }
 
 void CreateActiveParticleSystems()
@@ -213,6 +229,7 @@ void CreateActiveParticleSystems()
 void DestroyActiveParticleSystems()
 {
     GlobalCallbacks::Get().sceneIntegrated.Unregister(&UpdateAfterSceneIntegration);
+    SetExtraLocalLightsHook(nullptr);
     UnregisterParticleSystemPropertyBinding();
     UnregisterTransformInterests();
     if (s_ActiveSystems == nullptr)
@@ -267,6 +284,8 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     context.collisionBudget = system.GetCollisionBudget();
     if (modules.collision.GetEnabled())
         modules.collision.PreparePlanes(context);
+    if (modules.lights.GetEnabled())
+        modules.lights.PrepareTemplateLight();
     if (modules.shape.GetEnabled())
         modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode, &system);
     if (modules.externalForces.GetEnabled())

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/Modules/TrailModule.h"
 #include "Runtime/Particles/ParticleRandom.h"
 
 namespace
@@ -231,6 +232,84 @@ void WriteRibbonTrails(const TrailGeometryJobData& job, uint8_t* out, uint32_t v
         flush();
     }
     // The count was reserved for the largest case.
+    if (written < vertexCount)
+        writer.Zeros(vertexCount - written);
+}
+
+ParticleTrailSettings MakeTrailSettings(const TrailModule& module)
+{
+    ParticleTrailSettings settings;
+    settings.mode = module.mode;
+    settings.ribbonCount = module.ribbonCount;
+    settings.worldSpace = module.worldSpace;
+    settings.sizeAffectsWidth = module.sizeAffectsWidth;
+    settings.inheritParticleColor = module.inheritParticleColor;
+    settings.generateLightingData = module.generateLightingData;
+    settings.splitSubEmitterRibbons = module.splitSubEmitterRibbons;
+    settings.textureMode = module.textureMode;
+    settings.widthOverTrail = module.widthOverTrail;
+    settings.colorOverTrail = module.colorOverTrail;
+    settings.colorOverLifetime = module.colorOverLifetime;
+    return settings;
+}
+
+uint32_t GetTrailVertexCount(const ParticleTrailSettings& settings, const ParticleArrays& particles)
+{
+    if (settings.mode == kParticleTrailModeRibbon)
+        return GetRibbonTrailVertexCount(settings, particles.GetCount());
+    return particles.ComputeTrailVertexCount();
+}
+
+void WriteTrails(const TrailGeometryJobData& job, uint8_t* out, uint32_t vertexCount)
+{
+    if (job.settings->mode == kParticleTrailModeRibbon)
+        WriteRibbonTrails(job, out, vertexCount);
+    else
+        WriteParticleTrails(job, out, vertexCount);
+}
+
+void WriteParticleTrails(const TrailGeometryJobData& job, uint8_t* out, uint32_t vertexCount)
+{
+    const ParticleTrailSettings& settings = *job.settings;
+    const ParticleArrays& particles = *job.particles;
+    StripWriter writer{out, settings.generateLightingData, job.viewToWorld};
+    if (!particles.hasTrailHistory)
+    {
+        writer.Zeros(vertexCount);
+        return;
+    }
+    const float widthScale = std::cbrt(std::fabs(job.systemScale.x * job.systemScale.y * job.systemScale.z));
+    dynamic_array<Vector3f> points(kMemTempJobAlloc);
+    dynamic_array<TrailPointStyle> styles(kMemTempJobAlloc);
+    uint32_t written = 0;
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        const uint32_t recorded = particles.trailCount[i];
+        if (recorded == 0)
+            continue;
+        const uint32_t f = recorded + 1;
+        if (written + 2 * f + 2 > vertexCount)
+            break;
+        points.clear();
+        const float* newest = particles.TrailPoint(i, particles.trailNewest[i]);
+        Vector3f head = particles.position.Get(i);
+        if (job.worldTrailsOfLocalSystem)
+            head = particles.agePercent[i] > 100.0f ? Vector3f(newest[0], newest[1], newest[2])
+                                                    : job.systemToWorld.MultiplyPoint3(head);
+        points.push_back(job.trailMatrix.MultiplyPoint3(head));
+        for (uint32_t k = 0; k < recorded; ++k)
+        {
+            const uint32_t slot = (particles.trailNewest[i] + particles.trailRingSize - k) % particles.trailRingSize;
+            const float* point = particles.TrailPoint(i, slot);
+            points.push_back(job.trailMatrix.MultiplyPoint3(Vector3f(point[0], point[1], point[2])));
+        }
+        TrailPointStyle style;
+        TrailPreparePoint(style, particles, i, job, widthScale);
+        styles.clear();
+        styles.resize_fill(f, style);
+        WriteStrip(writer, settings, points.data(), styles.data(), f);
+        written += 2 * f + 2;
+    }
     if (written < vertexCount)
         writer.Zeros(vertexCount - written);
 }

@@ -2,9 +2,10 @@
 
 // The trail strips of one particle system, written by its trail job: in
 // ribbon mode the living particles joined oldest to youngest into ribbons,
-// two vertices per point in one triangle strip, strips kept apart by their
-// repeated end vertices. The settings are the trail module's; the module
-// itself (and the per-particle trail points) belong to the particle modules.
+// in per-particle mode each particle's recorded points from its current
+// position back to its oldest point; two vertices per point in one triangle
+// strip, strips kept apart by their repeated end vertices. The settings are
+// the trail module's; the recording of the points is the module's.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "Runtime/Particles/MinMaxGradient.h"
 
 class ParticleArrays;
+class TrailModule;
 
 enum ParticleTrailMode : int32_t
 {
@@ -61,6 +63,16 @@ struct TrailGeometryJobData
 
 inline constexpr uint32_t kTrailVertexStride = 24;
 inline constexpr uint32_t kLitTrailVertexStride = 52;
+
+// What the trail job reads of the module.
+ParticleTrailSettings MakeTrailSettings(const TrailModule& module);
+
+// The trail vertices of the system now: the ribbons' reservation, or the recorded points'.
+uint32_t GetTrailVertexCount(const ParticleTrailSettings& settings, const ParticleArrays& particles);
+// Writes the strips of the settings' mode.
+void WriteTrails(const TrailGeometryJobData& job, uint8_t* out, uint32_t vertexCount);
+// Writes each particle's recorded trail, head first.
+void WriteParticleTrails(const TrailGeometryJobData& job, uint8_t* out, uint32_t vertexCount);
 
 // Vertices reserved for a ribbon trail of count particles: 2 x (count + min(count, ribbons)), twice with split ribbons.
 uint32_t GetRibbonTrailVertexCount(const ParticleTrailSettings& settings, size_t count);

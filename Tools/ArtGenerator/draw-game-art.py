@@ -410,6 +410,20 @@ def water():
     drop.save("drop.png")
 
 
+def particles():
+    """The effects' particles, white (each system gives its colour): a soft flake of snow and puffs, and a
+    four-pointed spark of the coins and the grind."""
+    flake = Picture(16, 16)
+    flake.circle(8, 8, 7, (236, 242, 250, 90))
+    flake.circle(8, 8, 5, (248, 250, 255, 190))
+    flake.circle(8, 8, 3, (255, 255, 255))
+    flake.save("flake.png")
+    spark = Picture(16, 16)
+    spark.polygon([(8, 0), (9.5, 6.5), (16, 8), (9.5, 9.5), (8, 16), (6.5, 9.5), (0, 8), (6.5, 6.5)], (255, 250, 220))
+    spark.circle(8, 8, 2.5, (255, 255, 255))
+    spark.save("spark.png")
+
+
 if __name__ == "__main__":
     sky()
     mountains("backdrop-mountains-far.png", (96, 110, 150), False)
@@ -431,3 +445,4 @@ if __name__ == "__main__":
     menu_icons()
     creatures()
     water()
+    particles()

@@ -384,16 +384,37 @@ void ComputeLightScreenRects(const LightCullingCamera& camera, const SharedLight
     }
 }
 
+namespace
+{
+ExtraLocalLightsHook s_ExtraLocalLightsHook = nullptr;
+}
+
+void SetExtraLocalLightsHook(ExtraLocalLightsHook hook)
+{
+    s_ExtraLocalLightsHook = hook;
+}
+
 void CullLights(const LightCullingCamera& camera, ActiveLights& output)
 {
     output.Clear();
     const LightManager* manager = GetLightManager();
-    if (manager == nullptr || manager->First() == nullptr)
+    dynamic_array<SharedLightData*> extra(kMemTempAlloc);
+    if (s_ExtraLocalLightsHook != nullptr)
+        s_ExtraLocalLightsHook(camera.cullingMask, extra);
+    if ((manager == nullptr || manager->First() == nullptr) && extra.empty())
         return;
     dynamic_array<Light*> directional(kMemTempAlloc);
     LocalLightCulling culling;
     culling.camera = &camera;
-    for (Light* light = manager->First(); light != nullptr; light = manager->Next(*light))
+    for (SharedLightData* data : extra)
+    {
+        const float radius = data->m_Type == kLightSpot ? data->m_Range * data->spotInverseCosine : data->m_Range;
+        const Vector3f position = data->GetPosition();
+        culling.lights.push_back(data);
+        culling.spheres.push_back(Vector4f(position.x, position.y, position.z, radius));
+        culling.shadows.push_back(data->m_Shadows.m_Type != 0 && data->m_Shadows.m_Strength >= 1.0f ? 1 : 0);
+    }
+    for (Light* light = manager != nullptr ? manager->First() : nullptr; light != nullptr; light = manager->Next(*light))
     {
         const GameObject* gameObject = light->GetGameObjectPtr();
         if (gameObject == nullptr || (gameObject->GetSceneCullingMask() & camera.sceneCullingMask) == 0)

@@ -101,8 +101,13 @@ Light* FindMainDirectionalLight();
 void ComputeLightScreenRects(const LightCullingCamera& camera, const SharedLightData& light, Rectf rects[2],
                              uint32_t& flags);
 
-// Fills the active lights of the camera from the light manager's list.
+// Fills the active lights of the camera from the light manager's list and the extra local lights.
 void CullLights(const LightCullingCamera& camera, ActiveLights& output);
+
+// Spot and point lights that no Light component owns (the particle systems' lights) join every camera's
+// culling: the hook appends records for the camera's culling mask, each with a reference the culling releases.
+using ExtraLocalLightsHook = void (*)(uint32_t cullingMask, dynamic_array<SharedLightData*>& lights);
+void SetExtraLocalLightsHook(ExtraLocalLightsHook hook);
 
 // Fills the cameras' culling calls with the light culling, which leaves each
 // camera's active lights in its cull results (the light class's start), and

@@ -2,8 +2,8 @@
 
 // The settings of particle trails: per-particle trails from recorded points
 // or ribbons through the particles, their share, lifetime, width and
-// colours. The recording of the points is still to come; until then an
-// enabled module draws no trails.
+// colours; and in per-particle mode the recording of each particle's recent
+// positions into its ring, dropping points older than the trail's lifetime.
 
 #include <cstdint>
 
@@ -16,11 +16,19 @@ enum TrailMode : int32_t
     kTrailRibbon = 1,
 };
 
+class ParticleArrays;
+struct ParticleUpdateContext;
+
 class TrailModule : public ParticleSystemModule
 {
 public:
     TrailModule() { Reset(); }
     void Reset();
+    // After the step's ageing, in per-particle mode: expires old points and records new ones for the
+    // particles from first.
+    void Update(const ParticleUpdateContext& context, size_t first, float dt);
+    // Dead particles wait for their trails to fade.
+    bool HoldsDeadParticles() const { return GetEnabled() && mode == kTrailPerParticle && !dieWithParticles; }
 
     static void ClampLifetime(MinMaxCurve& curve) { curve.ClampConstants(0.0f, 1.0f); }
 

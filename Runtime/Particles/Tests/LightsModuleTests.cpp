@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/Tests/BoundParticleSystem.h"
 #include "Tests/Support/StoredObjectForms.h"
@@ -37,5 +40,31 @@ TEST(LightsModuleTest, DefaultsLimitsAndAnimatableValues)
     EXPECT_EQ(write("LightsModule.rangeCurve.minScalar", -1.0f), 0.0f);
     EXPECT_EQ(write("LightsModule.intensityCurve.scalar", 3.0f), 3.0f);
     EXPECT_FALSE(bound.Binds("LightsModule.maxLights")) << "the count has no binding";
+}
+
+TEST(LightsModuleTest, TheEvenShareCarriesBetweenEmissionsAndARatioOfZeroLightsNothing)
+{
+    LightsModule module;
+    module.ratio = 0.5f;
+    module.randomDistribution = false;
+    ParticleArrays particles(kMemParticles);
+    particles.EnableLightBits();
+    std::vector<uint32_t> lit;
+    for (int emission = 0; emission < 2; ++emission)
+    {
+        const size_t first = particles.GetCount();
+        particles.Resize(first + 3);
+        module.MarkNewParticles(particles, first, 3);
+    }
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+        lit.push_back(particles.lightBits[i]);
+    EXPECT_EQ(lit, (std::vector<uint32_t>{0, 1, 0, 1, 0, 1})) << "the 2nd, 4th and 6th";
+
+    LightsModule random;
+    random.ratio = 0.0f;
+    random.SeedRandom(5);
+    random.MarkNewParticles(particles, 0, particles.GetCount());
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+        EXPECT_EQ(particles.lightBits[i], 0u);
 }
 }

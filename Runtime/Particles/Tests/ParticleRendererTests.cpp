@@ -802,3 +802,40 @@ TEST(ParticleTrailTest, ARibbonOfOnePointWritesZerosAndSplitRibbonsZeroTheRest)
     for (const TrailVertex& vertex : lone)
         ExpectNear(vertex.position, Vector3f::zero);
 }
+
+TEST(ParticleTrailTest, EachParticlesTrailRunsFromItsPositionBackThroughItsRecordedPoints)
+{
+    ParticleArrays particles(kMemTempAlloc);
+    FillParticles(particles, {Vector3f(3.0f, 0.0f, 0.0f), Vector3f(0.0f, 5.0f, 0.0f)});
+    particles.SetUsesTrailHistory(true);
+    // Particle 0 recorded (0, 0, 0), (1, 0, 0), (2, 0, 0); particle 1 nothing.
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        float* point = particles.TrailPoint(0, k);
+        point[0] = float(k);
+        point[1] = point[2] = point[3] = 0.0f;
+    }
+    particles.trailCount[0] = 3;
+    particles.trailOldest[0] = 0;
+    particles.trailNewest[0] = 2;
+    ParticleTrailSettings settings;
+    settings.mode = kParticleTrailModePerParticle;
+    settings.inheritParticleColor = false;
+    settings.sizeAffectsWidth = false;
+    const uint32_t count = GetTrailVertexCount(settings, particles);
+    ASSERT_EQ(count, 10u) << "2 x 4 points + 2";
+    CameraSetup camera;
+    TrailGeometryJobData job{&settings, &particles, false, false, camera.matrices.view, camera.matrices.cameraToWorld,
+                             Matrix4x4f::identity, Vector3f::one};
+    std::vector<TrailVertex> vertices(count);
+    WriteTrails(job, reinterpret_cast<uint8_t*>(vertices.data()), count);
+    // Head (3, 0) first, then the points newest first; each point's two vertices straddle it by half the width.
+    ExpectNear(vertices[0].position, vertices[1].position);
+    ExpectNear(vertices[8].position, vertices[9].position);
+    for (int point = 0; point < 4; ++point)
+    {
+        const Vector3f middle = (vertices[1 + 2 * point].position + vertices[2 + 2 * point].position) * 0.5f;
+        ExpectNear(middle, Vector3f(float(3 - point), 0.0f, 0.0f));
+        EXPECT_NEAR(Magnitude(vertices[1 + 2 * point].position - vertices[2 + 2 * point].position), 1.0f, 1e-4f);
+    }
+}

@@ -49,7 +49,6 @@ WAITING = {
     "ParticleTint": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "PerchLine": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "PerchingBird": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "PooledParticles": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "SeededEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "SeededEffectElement": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "TrailEffect": "waits for the ground creatures, fish flocks and the effect table's named effects",

@@ -5,6 +5,7 @@ overflows the lower rim and runs on. The rider riding the stream or through the 
 board splashes as it crosses a pool's surface, leaves a wake under it and throws a spray riding a stream (and a
 spray of snow riding the ground)."""
 import math
+import zlib
 
 from .creatures import QUARTER_BACK_ABOUT_Y, curve, turn
 from .document import DEFAULT_RESOURCES, PARTICLE_SHADER, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
@@ -122,7 +123,9 @@ def drops(scene, material, name, parent=None, rotation=None, burst=0, tint=WATER
         emission["m_BurstCount"] = 1
         emission["m_Bursts"] = [{"time": 0, "countCurve": {"scalar": burst}, "cycleCount": 1, "repeatInterval": 0.01}]
     system = scene.game_object(name, [
+        # A seed of its own (from the name, not the clock), so that two runs draw the same drops.
         ("ParticleSystem", {"lengthInSec": 1, "looping": not burst, "playOnAwake": playing, "moveWithTransform": 1,
+                            "autoRandomSeed": False, "randomSeed": zlib.crc32(name.encode()) & 0x7FFFFFFF,
                             "InitialModule": dict({
                                 "startColor": {"minMaxState": 0, "maxColor": colour(*tint)},
                                 "gravityModifier": {"scalar": 1}, "maxNumParticles": 60}, **initial),

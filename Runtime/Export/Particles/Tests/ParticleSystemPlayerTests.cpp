@@ -584,6 +584,67 @@ namespace particle_player_test
 {
 namespace
 {
+TEST(ParticleTrailsThroughTheDevice, AParticlesTrailCoversThePathItTookAndNothingAheadOfIt)
+{
+    // One small particle starts at (-4, 0) moving right at 2 units/s; its white trail, one unit wide, stays
+    // behind it for its whole life. The camera clears to blue.
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Particles", "m_Shader": {"fileID": )" +
+                                             std::to_string(resources) + R"(, "pathID": 10763}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject(
+        "Comet",
+        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+             "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 2}, "startSize": {"scalar": 0.1}},
+             "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]},
+             "TrailModule": {"enabled": true, "mode": 0, "minVertexDistance": 0.1, "sizeAffectsWidth": false,
+                             "inheritParticleColor": false}}})",
+         R"({"class": "ParticleSystemRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) + ", " +
+             SceneDocument::Reference(material) + "]}}"},
+        R"({"m_LocalPosition": {"x": -4, "y": 0, "z": 0}, "m_LocalRotation": {"x": 0, "y": 0.70710678, "z": 0, "w": 0.70710678}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(40);
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 2);
+    ASSERT_FALSE(frame.rgba.empty());
+    std::vector<::ParticleSystem*> systems = FindParticleSystems();
+    ASSERT_EQ(systems.size(), 1u);
+    std::vector<ScriptParticle> particles(4);
+    particles.resize(systems[0]->GetParticles(particles.data(), particles.size()));
+    ASSERT_EQ(particles.size(), 1u);
+    const float head = particles[0].position.x;
+    ASSERT_GT(head, -3.0f) << "the particle has moved on";
+    const float pixelsPerUnit = float(frame.height) / 10.0f;
+    const auto at = [&](float x, float y) {
+        return frame.At(int(float(frame.width) * 0.5f + x * pixelsPerUnit), int(float(frame.height) * 0.5f + y * pixelsPerUnit));
+    };
+    for (float x : {-3.8f, (-4.0f + head) * 0.5f, head - 0.2f})
+    {
+        SCOPED_TRACE(x);
+        const uint8_t* trail = at(x, 0.0f);
+        EXPECT_GE(trail[0], 200) << "the trail's white";
+        EXPECT_GE(trail[1], 200);
+        const uint8_t* beside = at(x, 0.8f);
+        EXPECT_LE(beside[0], 10) << "half a unit each side, then the clear colour";
+        EXPECT_GE(beside[2], 250);
+    }
+    const uint8_t* ahead = at(head + 1.0f, 0.0f);
+    EXPECT_LE(ahead[0], 10) << "nothing ahead of the particle";
+    game.Stop();
+}
+}
+}
+
+namespace particle_player_test
+{
+namespace
+{
 TEST(ParticleTextureSheetPlayerTest, PlayedParticlesStepThroughA4By4SheetAtTheirCurvesRate)
 {
     // A 4 x 4 sheet over a 2 s life; a second emitter in sprite mode with only an empty entry.
