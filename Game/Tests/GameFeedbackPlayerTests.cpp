@@ -1,7 +1,7 @@
 // A player sends feedback from the built game: the options page's feedback button opens the form on its canvas,
 // touches focus its fields and typed keys fill them through the UI library's event system and input fields, the
-// send button posts the form to a loopback server, which finds it whole; the captured frames show the form's
-// controls, and the menu under the open form takes no touches.
+// category's list picks a category, the send button posts the form to a loopback server, which finds it whole;
+// the captured frames show the form's controls, and the menu under the open form takes no touches.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -112,6 +112,14 @@ TEST_F(GameFeedbackPlayerTest, TheOptionsFeedbackButtonOpensTheFormWhoseTypedMes
     EXPECT_TRUE(panel->firstInput->get_isFocused());
     EXPECT_FALSE(panel->secondInput->get_isFocused());
     Type({"a", "n", "n", "a"});
+    // The category's list opens upwards (the screen ends below it) with one item a category; the third is picked.
+    Tap(0.0f, -165.0f);
+    m_Game.RunFrames(15);
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(panel->categoryDropdown->m_Dropdown)) << "the category's list shows";
+    Tap(0.0f, -72.0f);
+    m_Game.RunFrames(20);
+    EXPECT_FALSE(FenraEngine::Object::op_Implicit(panel->categoryDropdown->m_Dropdown)) << "and closes on the pick";
+    EXPECT_EQ(panel->selectedCategory->ToUtf8(), "Idea");
     // A touch on the rating slider's far end sets the top rating; the language row under the form takes none.
     const std::string language = LanguageSelector::get_Instance()->current->id->ToUtf8();
     Tap(225.0f, -40.0f);
@@ -156,7 +164,7 @@ TEST_F(GameFeedbackPlayerTest, TheOptionsFeedbackButtonOpensTheFormWhoseTypedMes
     const std::vector<std::pair<std::string, std::string>> fields = FormFields(requests[0].body);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"contact", "anna"}, {"message", "nice run"}, {"rating", "4"}, {"recommend", "1"}, {"liked", ""},
-        {"improve", ""}, {"category", "General"}, {"context", "options"},
+        {"improve", ""}, {"category", "Idea"}, {"context", "options"},
         {"device", FenraEngine::SystemInfo::get_deviceModel()->ToUtf8()},
         {"processor", FenraEngine::SystemInfo::get_processorType()->ToUtf8()},
         {"memory", std::to_string(FenraEngine::SystemInfo::get_systemMemorySize()) + " MB"},

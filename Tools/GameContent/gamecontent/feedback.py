@@ -17,6 +17,7 @@ FIELD_ROWS = [("Contact", "Your name or e-mail", 220), ("Message", "What happene
 RATING_ROWS = [("Rating", -40, ["Poor", "Fair", "Good", "Great", "Superb"]),
                ("Recommend", -100, ["Never", "Unlikely", "Maybe", "Likely", "Surely"])]
 CATEGORY_Y, BUTTONS_Y = -165, -250
+ITEM_HEIGHT = 44
 CATEGORIES = ["General", "Problem", "Idea", "Praise"]
 
 CARD = (0.14, 0.18, 0.3, 1)
@@ -26,6 +27,7 @@ HINT = (0.45, 0.48, 0.56, 1)
 LIGHT = (1, 1, 1, 1)
 ACCENT = (0.98, 0.62, 0.2, 1)
 TRACK = (0.32, 0.38, 0.55, 1)
+LIST = (0.8, 0.83, 0.9, 1)
 
 
 def _colour(rgba):
@@ -148,8 +150,23 @@ def add_feedback_panel(scene, blocker):
     ui.text("Feedback Category Caption", form, centred(-300, CATEGORY_Y, 220, ROW_HEIGHT), "Category", alignment=5)
     choice = ui.image("Feedback Category", form, centred(0, CATEGORY_Y, 320, ROW_HEIGHT), FIELD)
     caption = ui.text("Feedback Category Label", choice, stretched(10), CATEGORIES[0], rgba=INK, alignment=3)
+    # The list's template, below the choice (it opens upwards where the screen ends): one item of a toggle and
+    # its label, which the dropdown copies for each category.
+    template = ui.image("Feedback Category List", choice, {
+        "m_AnchorMin": _v2(0, 0), "m_AnchorMax": _v2(1, 0), "m_Pivot": _v2(0.5, 1), "m_AnchoredPosition": _v2(0, 2),
+        "m_SizeDelta": _v2(0, ITEM_HEIGHT * len(CATEGORIES) + 8)}, LIST)
+    scene.fields_of(template["gameObject"])["m_IsActive"] = False
+    content = ui.rect("Feedback Category Content", template, {
+        "m_AnchorMin": _v2(0, 1), "m_AnchorMax": _v2(1, 1), "m_Pivot": _v2(0.5, 1), "m_AnchoredPosition": _v2(0, 0),
+        "m_SizeDelta": _v2(0, ITEM_HEIGHT + 8)})
+    item = ui.image("Feedback Category Item", content, {
+        "m_AnchorMin": _v2(0, 0.5), "m_AnchorMax": _v2(1, 0.5), "m_Pivot": _v2(0.5, 0.5), "m_AnchoredPosition": _v2(0, 0),
+        "m_SizeDelta": _v2(0, ITEM_HEIGHT)}, FIELD)
+    item_label = ui.text("Feedback Category Item Label", item, stretched(10), "", rgba=INK, alignment=3)
+    scene.attach(item, [("Script:FenraEngine.UI.Toggle", {"m_TargetGraphic": ref(ui.graphic(item)), "m_IsOn": 1})])
     dropdown = scene.attach(choice, [("Script:FenraEngine.UI.Dropdown", {
-        "m_TargetGraphic": ref(ui.graphic(choice)), "m_CaptionText": ref(ui.graphic(caption)),
+        "m_TargetGraphic": ref(ui.graphic(choice)), "m_Template": ref(template["transform"]),
+        "m_CaptionText": ref(ui.graphic(caption)), "m_ItemText": ref(ui.graphic(item_label)),
         "m_Options": {"m_Options": [{"m_Text": c} for c in CATEGORIES]}})])[0]
 
     close = ui.image("Feedback Close", form, centred(-150, BUTTONS_Y, 220, 60), TRACK)
