@@ -106,6 +106,8 @@ public:
     // Repairs of loaded data.
     virtual void CheckConsistency() {}
     virtual void ResetToDefaults() {}
+    // A clone's state that its serialized data does not carry, taken from its source before the data is copied.
+    virtual void PrepareCloneFrom(const Object&) {}
     // Defaults that depend on the object's surroundings.
     virtual void ResetWithContext() {}
     // When true, no managed wrapper is made on demand for the object.

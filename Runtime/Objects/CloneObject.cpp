@@ -177,6 +177,7 @@ Object* CloneObjectImpl(Object& source, Component* parent, TempRemapTable& table
         const ClassTypeRecord* type = original->GetClassTypeRecord();
         if (type == &GameObject::s_ClassTypeRecord || type == transformClass)
             continue;
+        clone->PrepareCloneFrom(*original);
         CopySerializedData(*original, *clone);
         copied.push_back(clone);
     }

@@ -152,6 +152,8 @@ public:
     void SetScript(int32_t scriptInstanceID, ScriptingObjectPtr existing = nullptr);
     void SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjectPtr existing = nullptr);
     void CopyScriptFrom(const ScriptBehaviour& other);
+    // A script added by its class alone (no script asset names it) is given to the clone by its class.
+    void PrepareCloneFrom(const Object& source) override;
     // script: the assigned script asset, or null.
     void ApplyScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing, ScriptAsset* script);
     void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existing, ScriptAsset* script);

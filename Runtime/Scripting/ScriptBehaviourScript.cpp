@@ -167,6 +167,13 @@ void ScriptBehaviour::SetScriptFromClass(ScriptingClassPtr klass, ScriptingObjec
     ApplyScriptClass(klass, existing, GetScript());
 }
 
+void ScriptBehaviour::PrepareCloneFrom(const Object& source)
+{
+    const auto& original = static_cast<const ScriptBehaviour&>(source);
+    if (original.GetScript() == nullptr && original.GetScriptClass() != nullptr && GetScriptClass() == nullptr)
+        SetScriptFromClass(original.GetScriptClass(), nullptr);
+}
+
 void ScriptBehaviour::CopyScriptFrom(const ScriptBehaviour& other)
 {
     if (ScriptAsset* script = other.GetScript())

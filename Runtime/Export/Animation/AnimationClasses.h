@@ -37,7 +37,8 @@ inline constexpr orrery::MethodDefinition kAnimatorMethods[] = {
     ORRERY_METHOD(Animator, SetTrigger),    ORRERY_METHOD(Animator, ResetTrigger),
     ORRERY_METHOD(Animator, set_speed),     ORRERY_METHOD(Animator, StringToHash),
     ORRERY_METHOD(Animator, Play),          ORRERY_METHOD(Animator, GetLayerIndex),
-    ORRERY_METHOD(Animator, GetCurrentAnimatorStateInfo), ORRERY_METHOD(Animator, Update)};
+    ORRERY_METHOD(Animator, GetCurrentAnimatorStateInfo), ORRERY_METHOD(Animator, Update),
+    ORRERY_METHOD(Animator, get_hasBoundPlayables)};
 inline constexpr orrery::MethodDefinition kAnimationMethods[] = {
     ORRERY_METHOD_NAMED("Play", static_cast<bool (Animation::*)(orrery::String*, PlayMode)>(&Animation::Play)),
     ORRERY_METHOD_NAMED("Play", static_cast<bool (Animation::*)(orrery::String*)>(&Animation::Play)),

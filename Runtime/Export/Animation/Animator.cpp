@@ -72,6 +72,12 @@ void Animator::CrossFade(orrery::String* stateName, float transitionDuration)
     s_Call(this, stateName, transitionDuration);
 }
 
+bool Animator::get_hasBoundPlayables()
+{
+    static orrery::InternalCall<bool(Animator*)> s_Call("FenraEngine.Animator::get_hasBoundPlayables()");
+    return s_Call(this);
+}
+
 int32_t Animator::GetLayerIndex(orrery::String* layerName)
 {
     static orrery::InternalCall<int32_t(Animator*, orrery::String*)> s_Call(

@@ -55,6 +55,8 @@ public:
     // -1 for a name no layer has.
     int32_t GetLayerIndex(orrery::String* layerName);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layer);
+    // Whether a playable output drives the animator (its controller's graph is bound).
+    bool get_hasBoundPlayables();
     // Advances the animator by the time at once.
     void Update(float deltaTime);
 };

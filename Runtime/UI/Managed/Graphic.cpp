@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Platform/Orrery/ClassLibrary/Reflection.h"
+#include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/DelegateField.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Mesh.h"
@@ -240,7 +241,7 @@ void Graphic::OnCullingChanged()
 
 void Graphic::Rebuild(CanvasUpdate update)
 {
-    if (get_canvasRenderer()->get_cull() || update != CanvasUpdate::PreRender)
+    if (!HasRectTransform() || get_canvasRenderer()->get_cull() || update != CanvasUpdate::PreRender)
         return;
     if (m_VertsDirty)
     {
@@ -405,6 +406,13 @@ void Graphic::CrossFadeColor(Color targetColor, float duration, bool ignoreTimeS
 void Graphic::OnEnable()
 {
     UIBehaviour::OnEnable();
+    if (!HasRectTransform())
+    {
+        Debug::LogError(orrery::String::New(("The graphic on \"" + get_gameObject()->get_name()->ToUtf8() +
+                                            "\" has no RectTransform: it is left out of its canvas")
+                                                .c_str()));
+        return;
+    }
     FindOwningCanvas();
     GraphicRegistry::RegisterGraphicForCanvas(get_canvas(), this);
     get_mainTexture();
@@ -413,6 +421,11 @@ void Graphic::OnEnable()
 
 void Graphic::OnDisable()
 {
+    if (!HasRectTransform())
+    {
+        UIBehaviour::OnDisable();
+        return;
+    }
     GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), this);
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
     if (Object::op_Implicit(get_canvasRenderer()))

@@ -52,6 +52,8 @@ public:
     virtual void set_raycastTarget(bool value) { m_RaycastTarget = value; }
     int32_t get_depth() { return get_canvasRenderer()->get_absoluteDepth(); }
     RectTransform* get_rectTransform();
+    // A graphic lives on a rect transform; one on a plain transform is left out of its canvas.
+    bool HasRectTransform() { return Object::op_Implicit(get_rectTransform()); }
     Canvas* get_canvas();
     CanvasRenderer* get_canvasRenderer();
     virtual Material* get_defaultMaterial() { return get_defaultGraphicMaterial(); }

@@ -796,12 +796,39 @@ const orrery::MethodDefinition kOptionListMethods[] = {ORRERY_CONSTRUCTOR(Option
                                                        ORRERY_METHOD(OptionDataList, get_options),
                                                        ORRERY_METHOD(OptionDataList, set_options)};
 
-const orrery::FieldDefinition kDropdownFields[] = {ORRERY_FIELD(Dropdown, m_Template, kFieldPrivate, kSerialized),
-                                                   ORRERY_FIELD(Dropdown, m_CaptionText, kFieldPrivate, kSerialized),
-                                                   ORRERY_FIELD(Dropdown, m_ItemText, kFieldPrivate, kSerialized),
-                                                   ORRERY_FIELD(Dropdown, m_Value, kFieldPrivate, kSerialized),
-                                                   ORRERY_FIELD(Dropdown, m_Options, kFieldPrivate, kSerialized),
-                                                   ORRERY_FIELD(Dropdown, m_OnValueChanged, kFieldPrivate, kSerialized)};
+const orrery::FieldDefinition kDropdownFields[] = {
+    ORRERY_FIELD(Dropdown, m_Template, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_CaptionText, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_CaptionImage, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_ItemText, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_ItemImage, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_Value, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_Options, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_OnValueChanged, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(Dropdown, m_Dropdown, kFieldPrivate),
+    ORRERY_FIELD(Dropdown, m_Blocker, kFieldPrivate),
+    ORRERY_FIELD(Dropdown, m_Items, kFieldPrivate),
+    ORRERY_FIELD(Dropdown, m_AlphaTweenRunner, kFieldPrivate),
+    ORRERY_FIELD(Dropdown, validTemplate, kFieldPrivate)};
+const orrery::FieldDefinition kDropdownItemFields[] = {
+    ORRERY_FIELD(DropdownItem, m_Text, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(DropdownItem, m_Image, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(DropdownItem, m_RectTransform, kFieldPrivate, kSerialized),
+    ORRERY_FIELD(DropdownItem, m_Toggle, kFieldPrivate, kSerialized)};
+const orrery::MethodDefinition kDropdownItemMethods[] = {
+    ORRERY_METHOD(DropdownItem, get_text), ORRERY_METHOD(DropdownItem, set_text),
+    ORRERY_METHOD(DropdownItem, get_image), ORRERY_METHOD(DropdownItem, set_image),
+    ORRERY_METHOD(DropdownItem, get_rectTransform), ORRERY_METHOD(DropdownItem, set_rectTransform),
+    ORRERY_METHOD(DropdownItem, get_toggle), ORRERY_METHOD(DropdownItem, set_toggle),
+    ORRERY_METHOD(DropdownItem, OnPointerEnter, kVirtual), ORRERY_METHOD(DropdownItem, OnCancel, kVirtual)};
+const orrery::ClassResolver kDropdownItemInterfaces[] = {&ClassOf<EventSystems::IPointerEnterHandler>,
+                                                         &ClassOf<EventSystems::ICancelHandler>};
+const orrery::FieldDefinition kDropdownChoiceFields[] = {ORRERY_FIELD(DropdownItemChoice, m_Dropdown, kFieldPrivate),
+                                                         ORRERY_FIELD(DropdownItemChoice, m_Toggle, kFieldPrivate)};
+const orrery::MethodDefinition kDropdownChoiceMethods[] = {ORRERY_METHOD(DropdownItemChoice, OnToggleChanged)};
+const orrery::ClassResolver kDropdownInterfaces[] = {&ClassOf<EventSystems::IPointerClickHandler>,
+                                                     &ClassOf<EventSystems::ISubmitHandler>,
+                                                     &ClassOf<EventSystems::ICancelHandler>};
 const orrery::FieldDefinition kDropdownStatics[] = {
     ORRERY_STATIC_FIELD(Dropdown::Statics, s_NoOptionData, kFieldPrivate | orrery::kFieldStatic)};
 using AddOptionData = void (Dropdown::*)(orrery::List<OptionData*>*);
@@ -812,13 +839,23 @@ const orrery::MethodDefinition kDropdownMethods[] = {
     ORRERY_METHOD(Dropdown, get_template), ORRERY_METHOD(Dropdown, set_template),
     ORRERY_METHOD(Dropdown, get_captionText), ORRERY_METHOD(Dropdown, set_captionText),
     ORRERY_METHOD(Dropdown, get_itemText), ORRERY_METHOD(Dropdown, set_itemText),
+    ORRERY_METHOD(Dropdown, get_captionImage), ORRERY_METHOD(Dropdown, set_captionImage),
+    ORRERY_METHOD(Dropdown, get_itemImage), ORRERY_METHOD(Dropdown, set_itemImage),
     ORRERY_METHOD(Dropdown, get_options), ORRERY_METHOD(Dropdown, set_options),
     ORRERY_METHOD(Dropdown, get_onValueChanged), ORRERY_METHOD(Dropdown, set_onValueChanged),
     ORRERY_METHOD(Dropdown, get_value), ORRERY_METHOD(Dropdown, set_value),
     ORRERY_METHOD_NAMED("AddOptions", static_cast<AddOptionData>(&Dropdown::AddOptions)),
     ORRERY_METHOD_NAMED("AddOptions", static_cast<AddOptionTexts>(&Dropdown::AddOptions)),
     ORRERY_METHOD_NAMED("AddOptions", static_cast<AddOptionImages>(&Dropdown::AddOptions)),
-    ORRERY_METHOD(Dropdown, ClearOptions), ORRERY_METHOD(Dropdown, RefreshShownValue)};
+    ORRERY_METHOD(Dropdown, ClearOptions), ORRERY_METHOD(Dropdown, RefreshShownValue),
+    ORRERY_METHOD(Dropdown, Awake, kProtectedVirtual), ORRERY_METHOD(Dropdown, OnPointerClick, kVirtual),
+    ORRERY_METHOD(Dropdown, OnSubmit, kVirtual), ORRERY_METHOD(Dropdown, OnCancel, kVirtual),
+    ORRERY_METHOD(Dropdown, Show), ORRERY_METHOD(Dropdown, Hide), ORRERY_METHOD(Dropdown, OnSelectItem),
+    ORRERY_METHOD(Dropdown, CreateBlocker, kProtectedVirtual), ORRERY_METHOD(Dropdown, DestroyBlocker, kProtectedVirtual),
+    ORRERY_METHOD(Dropdown, CreateDropdownList, kProtectedVirtual),
+    ORRERY_METHOD(Dropdown, DestroyDropdownList, kProtectedVirtual),
+    ORRERY_METHOD(Dropdown, CreateItem, kProtectedVirtual), ORRERY_METHOD(Dropdown, DestroyItem, kProtectedVirtual),
+    ORRERY_METHOD(Dropdown, SetAlpha, orrery::kMethodPrivate)};
 
 constexpr uint32_t kSerializable = orrery::kTypePublic | orrery::kTypeSerializable;
 
@@ -833,8 +870,14 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &ClassOf<orrery::Object>, .typeAttributes = kSerializable, .fields = kOptionListFields,
      .methods = kOptionListMethods},
     {.namespaceName = kNamespace, .name = "Dropdown", ORRERY_CLASS(Dropdown), .parent = &ClassOf<Selectable>,
-     .fields = kDropdownFields, .methods = kDropdownMethods, .staticSize = sizeof(Dropdown::Statics),
-     .staticFields = kDropdownStatics},
+     .fields = kDropdownFields, .methods = kDropdownMethods, .interfaces = kDropdownInterfaces,
+     .staticSize = sizeof(Dropdown::Statics), .staticFields = kDropdownStatics},
+    {.namespaceName = kNamespace, .name = "DropdownItem", ORRERY_CLASS(DropdownItem), .parent = &ClassOf<ScriptBehaviour>,
+     .enclosing = &ClassOf<Dropdown>, .typeAttributes = orrery::kTypeNestedPublic, .fields = kDropdownItemFields,
+     .methods = kDropdownItemMethods, .interfaces = kDropdownItemInterfaces},
+    {.namespaceName = kNamespace, .name = "DropdownItemChoice", ORRERY_CLASS(DropdownItemChoice),
+     .parent = &ClassOf<orrery::Object>, .enclosing = &ClassOf<Dropdown>,
+     .typeAttributes = orrery::kTypeNotPublic | orrery::kTypeSealed, .fields = kDropdownChoiceFields, .methods = kDropdownChoiceMethods},
     {.namespaceName = kNamespace, .name = "DropdownEvent", ORRERY_CLASS(DropdownEvent),
      .parent = &ClassOf<Events::FenraEvent<int32_t>>, .enclosing = &ClassOf<Dropdown>,
      .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSerializable},

@@ -161,6 +161,8 @@ void MaskableGraphic::UpdateClipParent()
 void MaskableGraphic::OnEnable()
 {
     Graphic::OnEnable();
+    if (!HasRectTransform())
+        return;
     m_ShouldRecalculateStencil = true;
     UpdateClipParent();
     MarkMaterialDirty();
@@ -171,6 +173,8 @@ void MaskableGraphic::OnEnable()
 void MaskableGraphic::OnDisable()
 {
     Graphic::OnDisable();
+    if (!HasRectTransform())
+        return;
     m_ShouldRecalculateStencil = true;
     MarkMaterialDirty();
     UpdateClipParent();

@@ -56,6 +56,11 @@ inline const orrery::MethodDefinition kScrollbarMethods[] = {
     ORRERY_METHOD(Scrollbar, OnInitializePotentialDrag, kVirtual),
     ORRERY_METHOD(Scrollbar, OnBeginDrag, kVirtual),
     ORRERY_METHOD(Scrollbar, OnDrag, kVirtual),
+    ORRERY_METHOD(Scrollbar, OnMove, kVirtual),
+    ORRERY_METHOD(Scrollbar, FindNeighbourLeft, kVirtual),
+    ORRERY_METHOD(Scrollbar, FindNeighbourRight, kVirtual),
+    ORRERY_METHOD(Scrollbar, FindNeighbourUp, kVirtual),
+    ORRERY_METHOD(Scrollbar, FindNeighbourDown, kVirtual),
     ORRERY_METHOD(Scrollbar, OnEnable, kProtectedVirtual),
     ORRERY_METHOD(Scrollbar, OnDisable, kProtectedVirtual),
     ORRERY_METHOD(Scrollbar, OnRectTransformDimensionsChange, kProtectedVirtual)};

@@ -220,13 +220,54 @@ void Scrollbar::OnPointerDown(PointerEventData* eventData)
 {
     if (!MayDrag(eventData))
         return;
+    Selectable::OnPointerDown(eventData);
     isPointerDownAndNotDragging = true;
     m_PointerDownRepeat = StartCoroutine(ClickRepeat(this, eventData));
 }
 
-void Scrollbar::OnPointerUp(PointerEventData*)
+void Scrollbar::OnPointerUp(PointerEventData* eventData)
 {
+    Selectable::OnPointerUp(eventData);
     isPointerDownAndNotDragging = false;
+}
+
+void Scrollbar::OnMove(EventSystems::AxisEventData* eventData)
+{
+    if (!IsActive() || !IsInteractable())
+    {
+        Selectable::OnMove(eventData);
+        return;
+    }
+    if (const int32_t sign = MoveAlongAxis(eventData, get_axis() == Axis::Horizontal, get_reverseValue()))
+        Set(get_value() + float(sign) * get_stepSize(), true);
+}
+
+Selectable* Scrollbar::FindNeighbourLeft()
+{
+    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
+        return nullptr;
+    return Selectable::FindNeighbourLeft();
+}
+
+Selectable* Scrollbar::FindNeighbourRight()
+{
+    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
+        return nullptr;
+    return Selectable::FindNeighbourRight();
+}
+
+Selectable* Scrollbar::FindNeighbourUp()
+{
+    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
+        return nullptr;
+    return Selectable::FindNeighbourUp();
+}
+
+Selectable* Scrollbar::FindNeighbourDown()
+{
+    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
+        return nullptr;
+    return Selectable::FindNeighbourDown();
 }
 
 orrery::Enumerator Scrollbar::ClickRepeat(Scrollbar* scrollbar, PointerEventData* eventData)

@@ -73,6 +73,13 @@ public:
     virtual void OnInitializePotentialDrag(EventSystems::PointerEventData* eventData);
     virtual void OnBeginDrag(EventSystems::PointerEventData* eventData);
     virtual void OnDrag(EventSystems::PointerEventData* eventData);
+    // Arrows along the axis step the value (unless a neighbour lies that way); others navigate.
+    void OnMove(EventSystems::AxisEventData* eventData) override;
+    // With automatic navigation, no neighbour along the scrollbar's own axis.
+    Selectable* FindNeighbourLeft() override;
+    Selectable* FindNeighbourRight() override;
+    Selectable* FindNeighbourUp() override;
+    Selectable* FindNeighbourDown() override;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -387,7 +387,7 @@ void Selectable::FireAnimationTrigger(orrery::String* name)
 {
     Animator* animator = get_animator();
     if (m_Transition != Transition::Animation || FenraEngine::Object::op_Equality(animator, nullptr) ||
-        !animator->get_isActiveAndEnabled() || name == nullptr || name->GetLength() == 0)
+        !animator->get_isActiveAndEnabled() || !animator->get_hasBoundPlayables() || name == nullptr || name->GetLength() == 0)
         return;
     animator->ResetTrigger(m_AnimationTriggers->get_normalTrigger());
     animator->ResetTrigger(m_AnimationTriggers->get_pressedTrigger());
@@ -439,6 +439,34 @@ void Selectable::OnDeselect(BaseEventData* eventData)
 {
     m_IsSelected = false;
     EvaluateSelectionState(eventData);
+}
+
+int32_t Selectable::MoveAlongAxis(AxisEventData* eventData, bool horizontal, bool reversed)
+{
+    const int32_t towardsHigh = reversed ? -1 : 1;
+    switch (orrery::NullCheck(eventData)->get_moveDir())
+    {
+    case MoveDirection::Left:
+        if (horizontal && FindNeighbourLeft() == nullptr)
+            return -towardsHigh;
+        break;
+    case MoveDirection::Right:
+        if (horizontal && FindNeighbourRight() == nullptr)
+            return towardsHigh;
+        break;
+    case MoveDirection::Up:
+        if (!horizontal && FindNeighbourUp() == nullptr)
+            return towardsHigh;
+        break;
+    case MoveDirection::Down:
+        if (!horizontal && FindNeighbourDown() == nullptr)
+            return -towardsHigh;
+        break;
+    case MoveDirection::None:
+        return 0;
+    }
+    Selectable::OnMove(eventData);
+    return 0;
 }
 
 void Selectable::OnMove(AxisEventData* eventData)

@@ -192,6 +192,10 @@ public:
     static void NavigateTo(EventSystems::AxisEventData* eventData, Selectable* target);
 
     virtual void OnMove(EventSystems::AxisEventData* eventData);
+    // For a control with a value along an axis: an arrow along the axis with no neighbour that way
+    // answers the value's step sign (+1 or -1, flipped when reversed); any other arrow navigates
+    // and answers 0, as does no direction.
+    int32_t MoveAlongAxis(EventSystems::AxisEventData* eventData, bool horizontal, bool reversed);
     virtual void OnPointerDown(EventSystems::PointerEventData* eventData);
     virtual void OnPointerUp(EventSystems::PointerEventData* eventData);
     virtual void OnPointerEnter(EventSystems::PointerEventData* eventData);

@@ -3,6 +3,7 @@
 #include "Runtime/Export/Core/Mathf.h"
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/UI/Managed/Image.h"
+#include "Runtime/UI/Managed/LayoutInterfaces.h"
 #include "Runtime/UI/Managed/SetPropertyUtility.h"
 
 namespace FenraEngine::UI
@@ -153,6 +154,7 @@ void Slider::ApplyValueToRects()
     const int32_t axis = get_axis();
     if (m_FillContainerRect != nullptr)
     {
+        m_Tracker.Add(this, m_FillRect, DrivenProperties::kAnchors);
         Vector2 anchorMin(0.0f, 0.0f), anchorMax(1.0f, 1.0f);
         if (m_FillImage != nullptr && m_FillImage->get_type() == Image::Type::Filled)
             m_FillImage->set_fillAmount(n);
@@ -165,6 +167,7 @@ void Slider::ApplyValueToRects()
     }
     if (m_HandleContainerRect != nullptr)
     {
+        m_Tracker.Add(this, m_HandleRect, DrivenProperties::kAnchors);
         Vector2 anchorMin(0.0f, 0.0f), anchorMax(1.0f, 1.0f);
         AxisOf(anchorMin, axis) = AxisOf(anchorMax, axis) = get_reverseValue() ? 1.0f - n : n;
         m_HandleRect->set_anchorMin(anchorMin);
@@ -232,38 +235,8 @@ void Slider::OnMove(AxisEventData* eventData)
         Selectable::OnMove(eventData);
         return;
     }
-    const bool horizontal = get_axis() == 0;
-    const bool reversed = get_reverseValue();
-    const float step = get_stepSize();
-    switch (orrery::NullCheck(eventData)->get_moveDir())
-    {
-    case MoveDirection::Left:
-        if (horizontal && FindNeighbourLeft() == nullptr)
-            Set(reversed ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Right:
-        if (horizontal && FindNeighbourRight() == nullptr)
-            Set(reversed ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Up:
-        if (!horizontal && FindNeighbourUp() == nullptr)
-            Set(reversed ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Down:
-        if (!horizontal && FindNeighbourDown() == nullptr)
-            Set(reversed ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::None:
-        break;
-    }
+    if (const int32_t sign = MoveAlongAxis(eventData, get_axis() == 0, get_reverseValue()))
+        Set(get_value() + float(sign) * get_stepSize());
 }
 
 Selectable* Slider::FindNeighbourLeft()

@@ -15,7 +15,8 @@ STANDARD_SHADER = 10760   # a picture times a colour, opaque
 PARTICLE_SHADER = 10763   # particles: a picture times the particle's colour, blended
 UI_LAYER = 5
 MAIN_CAMERA_TAG = 5
-KIT_ASSEMBLIES = {"FenraUI": "FenraUI.dll"}
+KIT_ASSEMBLIES = {"FenraUI": "FenraUI.dll", "FenraEngine.UI": "FenraEngine.UI.dll",
+                  "FenraEngine.EventSystems": "FenraEngine.UI.dll"}
 
 
 class Scripts:
@@ -72,9 +73,10 @@ class Document:
         return self.add("ScriptBehaviour", self.script_fields(script, merged))
 
     def game_object(self, name, components=(), position=(0, 0, 0), scale=(1, 1, 1), parent=None, layer=0,
-                    tag=0, active=True):
+                    tag=0, active=True, rect=None):
         """The components as (class, fields) pairs, a script as ("Script:<Class>", fields), with a third member
-        of further keys of the object (a content source: {"atlas": ...}); the ids written."""
+        of further keys of the object (a content source: {"atlas": ...}); with a rect (anchors, pivot, position
+        and size fields) the transform is a rect transform. The ids written."""
         owner = self.next_id
         transform = owner + 1
         self.next_id += 2
@@ -88,7 +90,10 @@ class Document:
         if tag:
             game_object["m_Tag"] = tag
         self.objects.append({"class": "GameObject", "id": owner, "fields": game_object})
-        self.objects.append({"class": "Transform", "id": transform, "fields": transform_fields})
+        if rect is not None:
+            transform_fields.update(rect)
+        self.objects.append({"class": "RectTransform" if rect is not None else "Transform", "id": transform,
+                             "fields": transform_fields})
         self.objects.extend(written)
         return ids
 

@@ -5,6 +5,7 @@ options (the paged menu, state 12) and the photos (state 20); the store's purcha
 
 A button shows the selection of the keys and controllers: selected, its art turns warm and grows (the kit
 button's hover colour and scale); the arrow keys and the d-pad move it to the nearest button that way."""
+from . import feedback
 from .document import UI_LAYER, colour, ref, vec
 from .ui import PAGE_FADE, TEXT_SIZE, add_faded_page
 
@@ -30,14 +31,11 @@ NOT_PLACED = {
     "SectionAutoScroll": "scrolls a MenuSection's content, which is not placed yet",
     "NamedEntryList": "the named sub-elements of a UIListRow, not placed yet",
     "CharacterInfoTarget": "the character description popup is not placed yet",
-    "FeedbackButton": "the options page has no feedback form yet",
-    "FeedbackPanel": "the options page has no feedback form yet",
     "FormPost": "the feedback form's request, not placed yet",
     "PrefsToggleGroup": "the options page has no switch group yet",
     "PreferencesResetter": "a debug tool that wipes the preferences",
     "ResetProgressButton": "the options page has no progress reset yet",
     "FrameRateToggle": "the 120 Hz switch: a display feature absent here",
-    "LabelledSlider": "the options' sliders show their value by their fill",
     "SliderValueLabel": "the options' sliders show their value by their fill",
     "SegmentedSelector": "the options page has no segmented choice yet",
     "UIToggleObject": "a HUD switch, placed with the HUD",
@@ -488,9 +486,28 @@ def add_options_section(writer, section):
                          ("PreferenceToggle", {"preferenceKey": "HapticsEnabled", "defaultValue": 1}), None)
     cloud = add_switch(writer, section, "Cloud", (250, -130), "Cloud Saving", ("CloudSyncToggle", {}),
                        "OnToggleChanged")
+    add_feedback_button(writer, section)
     return {"primaryVolumeSlider": ref(sliders[0]), "secondaryVolumeSlider": ref(sliders[1]),
             "languageList": ref(languages), "hapticsEntry": ref(haptics["gameObject"]),
             "cloudEntry": ref(cloud["gameObject"]), "cloudToggle": ref(cloud["toggle"])}
+
+
+def add_feedback_button(writer, section):
+    """The feedback button, which opens the feedback form over the page; while the form is open a hit box over
+    the whole screen, in front of every control of the interface, keeps the menu's touches off."""
+    scene = writer.scene
+    blocker = scene.game_object("Feedback Blocker", [
+        ("Script:FenraUI.Panel", {"depth": 40}), ("Script:FenraUI.HitBox", {"size": vec(4000, 4000, 1)})],
+        parent=section["transform"], layer=UI_LAYER, active=False)
+    feedback.add_feedback_panel(scene, blocker)
+    button = writer.button("Feedback Button", section, FEEDBACK_BUTTON_AT, "Feedback", [("Script:FeedbackButton", {})],
+                           size=(230, 64))
+    writer.on_click(button, button["components"][-1], "OpenPanel")
+    writer.read_last(button["button"])
+
+
+# Where the options' feedback button sits on the page: right of the volume sliders.
+FEEDBACK_BUTTON_AT = (400, 75)
 
 
 def add_language_list(writer, section):

@@ -114,6 +114,7 @@ struct ControllerReading
     float speed;
     bool jump;
     float boneX;
+    bool boundPlayables;
 };
 std::vector<ControllerReading> s_ControllerReadings;
 
@@ -173,6 +174,7 @@ public:
         ControllerReading reading{};
         reading.layer = animator->GetLayerIndex(orrery::String::New("Base"));
         reading.missingLayer = animator->GetLayerIndex(orrery::String::New("Nope"));
+        reading.boundPlayables = animator->get_hasBoundPlayables();
         AnimatorControllerPlayable* playable = native->GetControllerPlayable();
         if (playable != nullptr)
         {
@@ -412,6 +414,7 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     const ControllerReading& last = s_ControllerReadings.back();
     EXPECT_EQ(last.layer, 0);
     EXPECT_EQ(last.missingLayer, -1);
+    EXPECT_TRUE(last.boundPlayables) << "the controller's graph drives the animator";
     EXPECT_FLOAT_EQ(last.speed, 2.5f);
     EXPECT_TRUE(last.jump) << "no transition consumed the trigger";
     EXPECT_NEAR(last.boneX, 2.0f, 1e-4f) << "the default state's clip poses the bone";

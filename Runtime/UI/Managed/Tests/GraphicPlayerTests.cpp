@@ -356,5 +356,24 @@ TEST_F(GraphicPlayerThroughTheDevice, LayoutStagesRunRootFirstAndCompleteEveryEl
     FenraEngine::Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(s_Layout.empty()) << "the queue is empty after every pass";
 }
+
+// A graphic needs a rect transform: one added to an object with a plain transform
+// says so in the log and stays out of the canvas, and the frame goes on.
+TEST_F(GraphicPlayerThroughTheDevice, AGraphicWithoutARectTransformLogsAnErrorAndStaysOut)
+{
+    m_Game.RunFrames(1);
+    auto* plain = orrery::New<FenraEngine::GameObject>();
+    plain->Construct(orrery::String::New("Plain"));
+    plain->get_transform()->SetParent(FenraEngine::GameObject::Find(orrery::String::New("Canvas"))->get_transform());
+    auto* graphic = plain->AddComponent<SolidMaskable>();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_TRUE(m_Log.HasMessage("\"Plain\" has no RectTransform"));
+    graphic->set_enabled(false);
+    graphic->set_enabled(true);
+    PresentedFrame frame = RunFramesCapturingTheLast(m_Game, 3);
+    ExpectColour(frame, 25, 40, Color(1, 0, 0, 1), "the other graphic still draws");
+    for (const LogCapture::Entry& entry : m_Log.GetEntries())
+        EXPECT_NE(entry.logType, kLogTypeException) << entry.message;
+}
 }
 }

@@ -2,7 +2,8 @@
 // scroll rect's content past its end, which springs back elastically while
 // its scrollbar follows; a touch held on a scrollbar's track pages it towards
 // the touch; the scrollbar's stepped values, events and handle placement;
-// the rubber band, the wheel and the normalized position.
+// the rubber band, the wheel and the normalized position; arrow keys that
+// step a scrollbar along its axis and navigate across it.
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,47 @@ TEST_F(ScrollPlayerThroughTheDevice, TheRubberBandTheWheelAndTheNormalizedPositi
     m_Scroll->set_verticalNormalizedPosition(1.0f);
     EXPECT_NEAR(ContentY(), 0.0f, 1e-3);
     EXPECT_EQ(m_Scroll->get_velocity().y, 0.0f);
+}
+
+TEST_F(ScrollPlayerThroughTheDevice, ArrowsAlongAScrollbarStepItsValueAndArrowsAcrossItNavigate)
+{
+    FenraEngine::EventSystems::EventSystem* events = FenraEngine::EventSystems::EventSystem::get_current();
+    const auto press = [&](const char* key) {
+        InputScript script = At(m_Game.FrameCount(), {{1, std::string("key down ") + key}, {2, std::string("key up ") + key}});
+        m_Game.RunFrames(3, script);
+        GameObject* selected = events->get_currentSelectedGameObject();
+        return selected != nullptr ? selected->get_name()->ToUtf8() : std::string("none");
+    };
+    // A touch on the track selects the scrollbar as a press on any control does.
+    InputScript tap = At(m_Game.FrameCount(), {{1, "touch began 0 390 10"}, {2, "touch ended 0 390 10"}});
+    m_Game.RunFrames(3, tap);
+    ASSERT_NE(events->get_currentSelectedGameObject(), nullptr);
+    EXPECT_EQ(events->get_currentSelectedGameObject()->get_name()->ToUtf8(), "HBar");
+    m_HBar->set_value(0.5f);
+
+    // Automatic navigation: left and right step the horizontal bar, though the vertical bar lies to its left.
+    EXPECT_EQ(press("right"), "HBar");
+    EXPECT_NEAR(m_HBar->get_value(), 0.6f, 1e-5);
+    EXPECT_EQ(press("left"), "HBar");
+    EXPECT_EQ(press("left"), "HBar");
+    EXPECT_NEAR(m_HBar->get_value(), 0.4f, 1e-5);
+    m_HBar->SetDirection(Scrollbar::Direction::RightToLeft, false);
+    EXPECT_EQ(press("right"), "HBar");
+    EXPECT_NEAR(m_HBar->get_value(), 0.3f, 1e-5) << "reversed: right lowers the value";
+    m_HBar->SetDirection(Scrollbar::Direction::LeftToRight, false);
+
+    // Across its axis a scrollbar navigates: from the vertical bar right to the horizontal one.
+    events->SetSelectedGameObject(Find("VBar"));
+    const float vValue = m_VBar->get_value();
+    EXPECT_EQ(press("right"), "HBar");
+    EXPECT_EQ(m_VBar->get_value(), vValue);
+    EXPECT_EQ(press("left"), "HBar") << "along its own axis it steps instead";
+    EXPECT_EQ(m_HBar->FindNeighbourLeft(), nullptr);
+    Navigation explicitLeft = m_HBar->get_navigation();
+    explicitLeft.m_Mode = Navigation::Mode::Explicit;
+    explicitLeft.m_SelectOnLeft = m_VBar;
+    m_HBar->set_navigation(explicitLeft);
+    EXPECT_EQ(press("left"), "VBar") << "an explicit neighbour leaves it";
 }
 }
 }

@@ -206,6 +206,11 @@ void Animator_Update(ScriptingObjectPtr self, float deltaTime)
 {
     NativeAnimator(self).Update(deltaTime);
 }
+
+bool Animator_get_hasBoundPlayables(ScriptingObjectPtr self)
+{
+    return NativeAnimator(self).HasBoundPlayables();
+}
 }
 
 FENRA_INTERNAL_CALL(Animation, Play)
@@ -236,6 +241,7 @@ FENRA_INTERNAL_CALL(Animator, CrossFade)
 FENRA_INTERNAL_CALL(Animator, GetLayerIndex)
 FENRA_INTERNAL_CALL(Animator, INTERNAL_GetCurrentAnimatorStateInfo)
 FENRA_INTERNAL_CALL(Animator, Update)
+FENRA_INTERNAL_CALL(Animator, get_hasBoundPlayables)
 FENRA_INTERNAL_CALL(Motion, get_isLooping)
 FENRA_INTERNAL_CALL(Motion, get_legacy)
 FENRA_INTERNAL_CALL(Motion, get_isHumanMotion)

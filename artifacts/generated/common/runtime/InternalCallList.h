@@ -15,7 +15,7 @@
     X(ParticleSystemRenderer_set_sortMode) X(ParticleSystemRenderer_get_minParticleSize) X(ParticleSystemRenderer_set_minParticleSize) \
     X(ParticleSystemRenderer_get_maxParticleSize) X(ParticleSystemRenderer_set_maxParticleSize) \
     X(ParticleSystem_Play) X(ParticleSystem_Stop) X(ParticleSystem_Pause) X(ParticleSystem_get_isPlaying) X(ParticleSystem_Clear) X(ParticleSystem_Simulate) X(ParticleSystem_get_startLifetimeMultiplier) X(ParticleSystem_get_particleCount) X(ParticleSystem_GetParticles) X(ParticleSystem_SetParticles) X(ParticleSystem_INTERNAL_set_startColor) X(ParticleSystem_set_startSpeed) X(ParticleSystem_set_startSizeMultiplier) X(ParticleSystem_set_startLifetimeMultiplier) X(ParticleSystem_set_startSpeedMultiplier) X(ParticleSystem_set_gravityModifierMultiplier) X(ParticleSystem_set_rateOverTime) X(ParticleSystem_set_rateOverDistance) \
-    X(Animator_Play) X(Animator_CrossFade) X(Animator_GetLayerIndex) X(Animator_INTERNAL_GetCurrentAnimatorStateInfo) X(Animator_Update) \
+    X(Animator_Play) X(Animator_CrossFade) X(Animator_GetLayerIndex) X(Animator_INTERNAL_GetCurrentAnimatorStateInfo) X(Animator_Update) X(Animator_get_hasBoundPlayables) \
     X(Application_get_isPlaying) X(Application_get_isEditor) X(Application_get_platform) X(Application_get_dataPath) X(Application_get_streamingAssetsPath) X(Application_get_persistentDataPath) X(Application_get_fenraVersion) X(Application_get_version) X(Application_get_productName) X(Application_OpenURL) X(Application_set_targetFrameRate) X(Application_get_systemLanguage) X(Application_SetLogCallbackDefined) \
     X(AsyncOperation_InternalDestroy) X(AsyncOperation_get_isDone) \
     X(AudioSettings_GetSpatializerPluginName) X(AudioSettings_GetAmbisonicDecoderPluginName) \
