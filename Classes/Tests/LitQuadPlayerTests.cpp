@@ -26,7 +26,12 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GI/Enlighten/Light.h"
+#include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/GI/Enlighten/ShadowCasterCulling.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
@@ -608,5 +613,68 @@ TEST(ParticleLightsThroughTheDevice, AParticlesLightBrightensTheQuadWhereThePart
         EXPECT_LE(frame.At(0.0f + halfPixel, 3.5f)[1], 2) << "dark away from the particles";
         game.Stop();
     }
+}
+
+// A directional light shining straight down with hard shadows over cubes
+// around the camera's view (orthographic, from z = -10 along +z, shadow
+// distance 15 from the quality level): the camera's cull keeps as casters
+// the cube in view and the one above the view, whose shadows fall into it,
+// but not the one below it, the one past the shadow distance, nor one that
+// casts no shadows; their joint bounds are those of the two kept cubes.
+TEST(ShadowCastersThroughThePlayer, TheCameraCullKeepsTheCubesWhoseShadowsFallIntoTheView)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t material = AddCameraAndLitMaterial(scene);
+    constexpr int64_t kBuiltinCubeMesh = 10202;
+    auto cube = [&](const char* name, float x, float y, float z, bool casts) {
+        std::vector<std::string> parts = LitMesh(resources, kBuiltinCubeMesh, material);
+        if (!casts)
+            parts[1].insert(parts[1].find("\"m_Materials\""), R"("m_CastShadows": 0, )");
+        scene.AddGameObject(name, parts, At(x, y, z));
+    };
+    cube("In view", 0.0f, 0.0f, 0.0f, true);
+    cube("Above the view", 0.0f, 20.0f, 0.0f, true);
+    cube("Below the view", 0.0f, -20.0f, 0.0f, true);
+    cube("Past the shadow distance", 0.0f, 0.0f, 30.0f, true);
+    cube("Casting nothing", 3.0f, 0.0f, 0.0f, false);
+    std::string sun = Light(10.0f, "4294967295", 1.0f, 1);
+    sun.insert(sun.find("\"m_Range\""), R"("m_Shadows": {"m_Type": 1, "m_Strength": 1}, )");
+    scene.AddGameObject("Sun", {sun}, R"({"m_LocalRotation": {"x": 0.70710678, "y": 0, "z": 0, "w": 0.70710678}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    QualitySettings& quality = GetQualitySettings();
+    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+    const float savedDistance = level.shadowDistance;
+    level.shadowDistance = 15.0f;
+
+    ASSERT_FALSE(GetRenderManager().GetOnscreenCameras().empty());
+    auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+    ASSERT_NE(camera, nullptr);
+    CullResults results;
+    camera->Cull(results);
+    ASSERT_NE(results.activeLights, nullptr);
+    ASSERT_NE(results.activeLights->shadows, nullptr);
+    const ShadowCasterSet* casters = FindShadowCasters(*results.activeLights->shadows, 0);
+    ASSERT_NE(casters, nullptr);
+    EXPECT_EQ(results.activeLights->lights[0].shadowSlot, 0);
+    size_t kept = 0;
+    for (const auto& list : casters->indices)
+        kept += list.size();
+    EXPECT_EQ(kept, 2u);
+    // The built-in cube spans one unit.
+    EXPECT_NEAR(casters->bounds.m_Min.y, -0.5f, 1e-4f);
+    EXPECT_NEAR(casters->bounds.m_Max.y, 20.5f, 1e-4f);
+    EXPECT_NEAR(casters->bounds.m_Min.x, -0.5f, 1e-4f);
+    EXPECT_NEAR(casters->bounds.m_Max.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(casters->bounds.m_Max.z, 0.5f, 1e-4f);
+    // A receiver at the cube is in the shadow range, one past the shadow distance is not.
+    const ShadowCullData& cull = results.activeLights->shadows->data;
+    EXPECT_TRUE(IsInShadowRange(cull, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(IsInShadowRange(cull, AABB(Vector3f(0, 0, 30), Vector3f(0.5f, 0.5f, 0.5f))));
+    level.shadowDistance = savedDistance;
+    game.Stop();
 }
 }

@@ -514,6 +514,7 @@ void Camera::Render(CullResults& results, int renderFlags, const CameraRenderMat
     }
     results.WaitForCulling();
     ReleaseRenderLoopContext(m_RenderLoop->context);
+    m_RenderLoop->shadowMaps.Clear();
     ReleaseTemporaryDepthTextures();
     m_RenderEvents->CleanupAfterExecution();
     Shader::ProcessPendingShaderChanges();

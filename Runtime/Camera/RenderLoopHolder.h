@@ -1,11 +1,12 @@
 #pragma once
 
 // What each camera keeps for its render loops: the loop context of the frame
-// being rendered and its two image-effect lists. Made with the camera and
-// freed with it.
+// being rendered, its two image-effect lists and its shadow map cache. Made
+// with the camera and freed with it.
 
 #include <cstdint>
 
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 
 class Object;
@@ -49,4 +50,6 @@ struct RenderLoopHolder
     // The loop context of the render in progress; null between renders.
     RenderLoopContext* context = nullptr;
     ImageEffectList imageEffects;
+    // Emptied at the end of each of the camera's frames.
+    ShadowMapCache shadowMaps;
 };

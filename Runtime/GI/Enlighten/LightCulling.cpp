@@ -1,5 +1,8 @@
 #include "Runtime/GI/Enlighten/LightCulling.h"
 
+#include "Runtime/GI/Enlighten/ShadowCasterCulling.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -296,6 +299,13 @@ int LightFacePoints(const SharedLightData& light, Vector3f points[24], int count
 }
 }
 
+ActiveLights::~ActiveLights()
+{
+    Clear();
+    if (shadows != nullptr)
+        FENRA_DELETE(shadows, kMemTempJobAlloc);
+}
+
 void ActiveLights::Clear()
 {
     for (ActiveLight& record : lights)
@@ -487,6 +497,30 @@ void CullCameraLights(CullResults& results, JobFence dependency)
     if (results.activeLights == nullptr)
         results.activeLights = FENRA_NEW(ActiveLights, kMemTempJobAlloc)();
     CullLights(camera, *results.activeLights);
+    // The caster jobs read the renderer scene, which the culling unlocks when it ends: they end first.
+    if (ShadowCulling* shadows = results.activeLights->shadows)
+    {
+        CullShadowCasters(results, *shadows);
+        for (ShadowCasterSet* set : shadows->casters)
+            WaitForJob(set->fence);
+    }
+}
+
+// The camera's shadow culling data at the shadow distance, before its lights are culled.
+void SetupCameraShadowCulling(CullResults& results, float shadowDistance)
+{
+    if (results.activeLights == nullptr)
+        results.activeLights = FENRA_NEW(ActiveLights, kMemTempJobAlloc)();
+    ActiveLights& lights = *results.activeLights;
+    // A new cull starts with no caster sets.
+    if (lights.shadows != nullptr)
+        FENRA_DELETE(lights.shadows, kMemTempJobAlloc);
+    lights.shadows = FENRA_NEW(ShadowCulling, kMemTempJobAlloc)();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    const CullingParameters& parameters = results.GetParameters();
+    SetupShadowCullData(parameters, parameters.lodParameters.isOrthographic != 0, projection, shadowDistance,
+                        lights.shadows->data);
 }
 
 void ReleaseActiveLights(ActiveLights* lights)
@@ -499,6 +533,7 @@ void InstallLightCullingCalls()
 {
     CullingCalls& calls = GetCullingCalls();
     calls.scheduleLightCulling = &CullCameraLights;
+    calls.setupShadowCulling = &SetupCameraShadowCulling;
     calls.releaseActiveLights = &ReleaseActiveLights;
 }
 
@@ -509,4 +544,6 @@ void RemoveLightCullingCalls()
         calls.scheduleLightCulling = nullptr;
     if (calls.releaseActiveLights == &ReleaseActiveLights)
         calls.releaseActiveLights = nullptr;
+    if (calls.setupShadowCulling == &SetupCameraShadowCulling)
+        calls.setupShadowCulling = nullptr;
 }

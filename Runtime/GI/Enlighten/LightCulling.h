@@ -51,10 +51,13 @@ struct ActiveLights
     ActiveLights() = default;
     ActiveLights(const ActiveLights&) = delete;
     ActiveLights& operator=(const ActiveLights&) = delete;
-    ~ActiveLights() { Clear(); }
+    ~ActiveLights();
+    // Drops the lights (the shadow culling stays).
     void Clear();
 
     dynamic_array<ActiveLight> lights{kMemTempJobAlloc};
+    // The camera's shadow caster culling, while the camera culls shadows (null otherwise).
+    struct ShadowCulling* shadows = nullptr;
     bool hasMainLight = false;
     int directionalCount = 0;
     int spotCount = 0;
