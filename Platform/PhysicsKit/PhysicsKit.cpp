@@ -57,8 +57,22 @@ void BulletFree(void* pointer)
         g_Foundation->m_Allocator.Deallocate(pointer);
 }
 
+// Bullet's contact callback: a contact on a mesh triangle takes the normal its
+// edge angles allow, so that a body sliding over the seam between two
+// coplanar triangles does not catch on their shared edge.
+bool CorrectMeshEdgeContact(btManifoldPoint& point, const btCollisionObjectWrapper* first, int firstPart,
+                            int firstIndex, const btCollisionObjectWrapper* second, int secondPart, int secondIndex)
+{
+    if (second->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(point, second, first, secondPart, secondIndex);
+    else if (first->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(point, first, second, firstPart, firstIndex);
+    return true;
+}
+
 void FoundationImpl::Release()
 {
+    gContactAddedCallback = nullptr;
     if (m_QueryWorld != nullptr)
         KitDelete(m_QueryWorld);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
@@ -132,7 +146,13 @@ btCollisionShape* MakeBulletShape(const Geometry& geometry)
     switch (geometry.type)
     {
     case kGeometryBox:
-        return new btBoxShape(ToBullet(geometry.halfExtents));
+    {
+        // With its faces known, a box meets a mesh triangle with all the
+        // points of the face it rests on at once, not one corner a step.
+        auto* box = new btBoxShape(ToBullet(geometry.halfExtents));
+        box->initializePolyhedralFeatures();
+        return box;
+    }
     case kGeometryCapsule:
         return new btCapsuleShapeX(geometry.radius, 2.0f * geometry.halfHeight);
     case kGeometryPlane:
@@ -365,10 +385,10 @@ void BodyActor::SetContinuousCollision(bool enabled)
     m_Continuous = enabled;
     // Swept spheres of the smallest extent catch fast bodies between steps.
     btScalar size = 0;
-    if (m_Compound.getNumChildShapes() > 0)
+    if (m_CompoundShapes.size() > 0)
     {
         btVector3 low, high;
-        m_Compound.getAabb(btTransform::getIdentity(), low, high);
+        m_Body->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
         const btVector3 extent = high - low;
         size = extent[extent.minAxis()];
     }
@@ -540,10 +560,20 @@ void BodyActor::RebuildCollisionShape()
         m_CompoundShapes.push_back(m_Shapes[i]);
     }
     const bool simulated = m_CompoundShapes.size() > 0;
-    m_Body->setCollisionShape(simulated ? static_cast<btCollisionShape*>(&m_Compound) : &s_Empty);
-    int flags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    // A lone mesh shape at the body's frame stands for the body itself, where
+    // the contact callback's inner-edge correction can find its edge angles.
+    const bool loneMesh = m_CompoundShapes.size() == 1 &&
+                          m_CompoundShapes[0]->m_Geometry.type == kGeometryTriangleMesh &&
+                          m_Compound.getChildTransform(0) == btTransform::getIdentity();
+    m_Body->setCollisionShape(loneMesh    ? m_CompoundShapes[0]->m_Bullet
+                              : simulated ? static_cast<btCollisionShape*>(&m_Compound)
+                                          : &s_Empty);
+    int flags = m_Body->getCollisionFlags() &
+                ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     if (!simulated)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (loneMesh)
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     m_Body->setCollisionFlags(flags);
     if (simulated)
     {
@@ -994,6 +1024,7 @@ Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, Err
         return nullptr;
     g_Foundation = new (memory) FoundationImpl(allocator, errors);
     btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletFree);
+    gContactAddedCallback = &CorrectMeshEdgeContact;
     return g_Foundation;
 }
 
