@@ -2,10 +2,13 @@
 
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <utility>
@@ -141,6 +144,51 @@ void Report(uint32_t code, int line, const char* format, ...)
     g_Foundation->m_Errors.ReportError(code, message, __FILE__, line);
 }
 
+HeightFieldImpl::HeightFieldImpl(const HeightFieldDesc& desc)
+    : m_Rows(desc.nbRows), m_Columns(desc.nbColumns), m_Heights(size_t(desc.nbRows) * desc.nbColumns)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(desc.samples);
+    for (uint32_t row = 0; row < m_Rows; ++row)
+        for (uint32_t column = 0; column < m_Columns; ++column)
+        {
+            HeightFieldSample sample;
+            std::memcpy(&sample, bytes + (size_t(row) * m_Columns + column) * desc.sampleStride, sizeof sample);
+            m_Heights[size_t(column) * m_Rows + row] = sample.height;
+        }
+    const auto [lowest, highest] = std::minmax_element(m_Heights.begin(), m_Heights.end());
+    m_Lowest = *lowest;
+    m_Highest = *highest;
+}
+
+int16_t HeightFieldImpl::GetHeight(uint32_t row, uint32_t column) const
+{
+    return row < m_Rows && column < m_Columns ? m_Heights[size_t(column) * m_Rows + row] : 0;
+}
+
+namespace
+{
+// Bullet centres a height field on its box; the kit's starts at its first sample.
+class HeightFieldShape final : public btCompoundShape
+{
+public:
+    HeightFieldShape(const HeightFieldImpl& field, const Geometry& geometry)
+        : btCompoundShape(false),
+          m_Terrain(int(field.m_Rows), int(field.m_Columns), field.m_Heights.data(), geometry.heightScale,
+                    btScalar(field.m_Lowest) * geometry.heightScale, btScalar(field.m_Highest) * geometry.heightScale,
+                    1, false)
+    {
+        m_Terrain.setLocalScaling(btVector3(geometry.rowScale, 1, geometry.columnScale));
+        const btVector3 centre(btScalar(field.m_Rows - 1) * 0.5f * geometry.rowScale,
+                               btScalar(field.m_Lowest + field.m_Highest) * 0.5f * geometry.heightScale,
+                               btScalar(field.m_Columns - 1) * 0.5f * geometry.columnScale);
+        addChildShape(btTransform(btQuaternion::getIdentity(), centre), &m_Terrain);
+    }
+
+private:
+    btHeightfieldTerrainShape m_Terrain;
+};
+}
+
 btCollisionShape* MakeBulletShape(const Geometry& geometry)
 {
     switch (geometry.type)
@@ -165,6 +213,8 @@ btCollisionShape* MakeBulletShape(const Geometry& geometry)
         hull->setMargin(hull->getMargin() + mesh->m_Inflation);
         return hull;
     }
+    case kGeometryHeightField:
+        return new HeightFieldShape(*static_cast<HeightFieldImpl*>(geometry.heightField), geometry);
     case kGeometryTriangleMesh:
     {
         auto* mesh = static_cast<TriangleMeshImpl*>(geometry.triangleMesh);
@@ -833,6 +883,11 @@ public:
             Report(kErrorInvalidParameter, __LINE__, "Physics::CreateShape: the mesh geometry has no mesh");
             return nullptr;
         }
+        if (geometry.type == kGeometryHeightField && geometry.heightField == nullptr)
+        {
+            Report(kErrorInvalidParameter, __LINE__, "Physics::CreateShape: the height field geometry has no field");
+            return nullptr;
+        }
         return KitNew<ShapeImpl>(geometry, material, flags, m_ShapeCount);
     }
     uint32_t GetNbShapes() const override { return m_ShapeCount; }
@@ -875,6 +930,18 @@ public:
     }
     ConvexMesh* CreateConvexMesh(InputStream& stream) override { return ReadConvexMesh(stream); }
     TriangleMesh* CreateTriangleMesh(InputStream& stream) override { return ReadTriangleMesh(stream); }
+    HeightField* CreateHeightField(const HeightFieldDesc& desc) override
+    {
+        if (desc.nbRows < 2 || desc.nbColumns < 2 || desc.samples == nullptr ||
+            desc.sampleStride < sizeof(HeightFieldSample))
+        {
+            Report(kErrorInvalidParameter, __LINE__,
+                   "Physics::CreateHeightField: %u rows by %u columns of samples %u bytes apart is no height field",
+                   desc.nbRows, desc.nbColumns, desc.sampleStride);
+            return nullptr;
+        }
+        return KitNew<HeightFieldImpl>(desc);
+    }
     RevoluteJoint* CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1) override
     {
         return NewRevoluteJoint(actor0, frame0, actor1, frame1);

@@ -87,6 +87,21 @@ public:
     btTriangleInfoMap* m_EdgeInfo = nullptr;
 };
 
+class HeightFieldImpl final : public HeightField
+{
+public:
+    explicit HeightFieldImpl(const HeightFieldDesc& desc);
+    uint32_t GetNbRows() const override { return m_Rows; }
+    uint32_t GetNbColumns() const override { return m_Columns; }
+    int16_t GetHeight(uint32_t row, uint32_t column) const override;
+    void Release() override { KitDelete(this); }
+
+    uint32_t m_Rows, m_Columns;
+    // In Bullet's order: along x (the rows) fastest.
+    std::vector<int16_t> m_Heights;
+    int16_t m_Lowest = 0, m_Highest = 0;
+};
+
 struct HullPlane
 {
     float n[4] = {0, 0, 0, 0};
