@@ -2,10 +2,13 @@
 
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <thread>
 #include <utility>
@@ -57,8 +60,22 @@ void BulletFree(void* pointer)
         g_Foundation->m_Allocator.Deallocate(pointer);
 }
 
+// Bullet's contact callback: a contact on a mesh triangle takes the normal its
+// edge angles allow, so that a body sliding over the seam between two
+// coplanar triangles does not catch on their shared edge.
+bool CorrectMeshEdgeContact(btManifoldPoint& point, const btCollisionObjectWrapper* first, int firstPart,
+                            int firstIndex, const btCollisionObjectWrapper* second, int secondPart, int secondIndex)
+{
+    if (second->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(point, second, first, secondPart, secondIndex);
+    else if (first->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(point, first, second, firstPart, firstIndex);
+    return true;
+}
+
 void FoundationImpl::Release()
 {
+    gContactAddedCallback = nullptr;
     if (m_QueryWorld != nullptr)
         KitDelete(m_QueryWorld);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
@@ -127,12 +144,63 @@ void Report(uint32_t code, int line, const char* format, ...)
     g_Foundation->m_Errors.ReportError(code, message, __FILE__, line);
 }
 
+HeightFieldImpl::HeightFieldImpl(const HeightFieldDesc& desc)
+    : m_Rows(desc.nbRows), m_Columns(desc.nbColumns), m_Heights(size_t(desc.nbRows) * desc.nbColumns)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(desc.samples);
+    for (uint32_t row = 0; row < m_Rows; ++row)
+        for (uint32_t column = 0; column < m_Columns; ++column)
+        {
+            HeightFieldSample sample;
+            std::memcpy(&sample, bytes + (size_t(row) * m_Columns + column) * desc.sampleStride, sizeof sample);
+            m_Heights[size_t(column) * m_Rows + row] = sample.height;
+        }
+    const auto [lowest, highest] = std::minmax_element(m_Heights.begin(), m_Heights.end());
+    m_Lowest = *lowest;
+    m_Highest = *highest;
+}
+
+int16_t HeightFieldImpl::GetHeight(uint32_t row, uint32_t column) const
+{
+    return row < m_Rows && column < m_Columns ? m_Heights[size_t(column) * m_Rows + row] : 0;
+}
+
+namespace
+{
+// Bullet centres a height field on its box; the kit's starts at its first sample.
+class HeightFieldShape final : public btCompoundShape
+{
+public:
+    HeightFieldShape(const HeightFieldImpl& field, const Geometry& geometry)
+        : btCompoundShape(false),
+          m_Terrain(int(field.m_Rows), int(field.m_Columns), field.m_Heights.data(), geometry.heightScale,
+                    btScalar(field.m_Lowest) * geometry.heightScale, btScalar(field.m_Highest) * geometry.heightScale,
+                    1, false)
+    {
+        m_Terrain.setLocalScaling(btVector3(geometry.rowScale, 1, geometry.columnScale));
+        const btVector3 centre(btScalar(field.m_Rows - 1) * 0.5f * geometry.rowScale,
+                               btScalar(field.m_Lowest + field.m_Highest) * 0.5f * geometry.heightScale,
+                               btScalar(field.m_Columns - 1) * 0.5f * geometry.columnScale);
+        addChildShape(btTransform(btQuaternion::getIdentity(), centre), &m_Terrain);
+    }
+
+private:
+    btHeightfieldTerrainShape m_Terrain;
+};
+}
+
 btCollisionShape* MakeBulletShape(const Geometry& geometry)
 {
     switch (geometry.type)
     {
     case kGeometryBox:
-        return new btBoxShape(ToBullet(geometry.halfExtents));
+    {
+        // With its faces known, a box meets a mesh triangle with all the
+        // points of the face it rests on at once, not one corner a step.
+        auto* box = new btBoxShape(ToBullet(geometry.halfExtents));
+        box->initializePolyhedralFeatures();
+        return box;
+    }
     case kGeometryCapsule:
         return new btCapsuleShapeX(geometry.radius, 2.0f * geometry.halfHeight);
     case kGeometryPlane:
@@ -145,6 +213,8 @@ btCollisionShape* MakeBulletShape(const Geometry& geometry)
         hull->setMargin(hull->getMargin() + mesh->m_Inflation);
         return hull;
     }
+    case kGeometryHeightField:
+        return new HeightFieldShape(*static_cast<HeightFieldImpl*>(geometry.heightField), geometry);
     case kGeometryTriangleMesh:
     {
         auto* mesh = static_cast<TriangleMeshImpl*>(geometry.triangleMesh);
@@ -365,10 +435,10 @@ void BodyActor::SetContinuousCollision(bool enabled)
     m_Continuous = enabled;
     // Swept spheres of the smallest extent catch fast bodies between steps.
     btScalar size = 0;
-    if (m_Compound.getNumChildShapes() > 0)
+    if (m_CompoundShapes.size() > 0)
     {
         btVector3 low, high;
-        m_Compound.getAabb(btTransform::getIdentity(), low, high);
+        m_Body->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
         const btVector3 extent = high - low;
         size = extent[extent.minAxis()];
     }
@@ -540,10 +610,20 @@ void BodyActor::RebuildCollisionShape()
         m_CompoundShapes.push_back(m_Shapes[i]);
     }
     const bool simulated = m_CompoundShapes.size() > 0;
-    m_Body->setCollisionShape(simulated ? static_cast<btCollisionShape*>(&m_Compound) : &s_Empty);
-    int flags = m_Body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    // A lone mesh shape at the body's frame stands for the body itself, where
+    // the contact callback's inner-edge correction can find its edge angles.
+    const bool loneMesh = m_CompoundShapes.size() == 1 &&
+                          m_CompoundShapes[0]->m_Geometry.type == kGeometryTriangleMesh &&
+                          m_Compound.getChildTransform(0) == btTransform::getIdentity();
+    m_Body->setCollisionShape(loneMesh    ? m_CompoundShapes[0]->m_Bullet
+                              : simulated ? static_cast<btCollisionShape*>(&m_Compound)
+                                          : &s_Empty);
+    int flags = m_Body->getCollisionFlags() &
+                ~(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     if (!simulated)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (loneMesh)
+        flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     m_Body->setCollisionFlags(flags);
     if (simulated)
     {
@@ -803,6 +883,11 @@ public:
             Report(kErrorInvalidParameter, __LINE__, "Physics::CreateShape: the mesh geometry has no mesh");
             return nullptr;
         }
+        if (geometry.type == kGeometryHeightField && geometry.heightField == nullptr)
+        {
+            Report(kErrorInvalidParameter, __LINE__, "Physics::CreateShape: the height field geometry has no field");
+            return nullptr;
+        }
         return KitNew<ShapeImpl>(geometry, material, flags, m_ShapeCount);
     }
     uint32_t GetNbShapes() const override { return m_ShapeCount; }
@@ -845,6 +930,18 @@ public:
     }
     ConvexMesh* CreateConvexMesh(InputStream& stream) override { return ReadConvexMesh(stream); }
     TriangleMesh* CreateTriangleMesh(InputStream& stream) override { return ReadTriangleMesh(stream); }
+    HeightField* CreateHeightField(const HeightFieldDesc& desc) override
+    {
+        if (desc.nbRows < 2 || desc.nbColumns < 2 || desc.samples == nullptr ||
+            desc.sampleStride < sizeof(HeightFieldSample))
+        {
+            Report(kErrorInvalidParameter, __LINE__,
+                   "Physics::CreateHeightField: %u rows by %u columns of samples %u bytes apart is no height field",
+                   desc.nbRows, desc.nbColumns, desc.sampleStride);
+            return nullptr;
+        }
+        return KitNew<HeightFieldImpl>(desc);
+    }
     RevoluteJoint* CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose& frame1) override
     {
         return NewRevoluteJoint(actor0, frame0, actor1, frame1);
@@ -994,6 +1091,7 @@ Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator, Err
         return nullptr;
     g_Foundation = new (memory) FoundationImpl(allocator, errors);
     btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletFree);
+    gContactAddedCallback = &CorrectMeshEdgeContact;
     return g_Foundation;
 }
 

@@ -145,10 +145,18 @@ enum CombineMode : int32_t
     kCombineMax = 3,
 };
 
-class Material
+// What every object that its owner releases shares: a material, a mesh or a
+// height field can be released through it without knowing its kind.
+class Base
 {
 public:
-    virtual ~Material() = default;
+    virtual ~Base() = default;
+    virtual void Release() = 0;
+};
+
+class Material : public Base
+{
+public:
     virtual void SetStaticFriction(float value) = 0;
     virtual void SetDynamicFriction(float value) = 0;
     virtual void SetRestitution(float value) = 0;
@@ -159,7 +167,6 @@ public:
     virtual float GetRestitution() const = 0;
     virtual CombineMode GetFrictionCombineMode() const = 0;
     virtual CombineMode GetRestitutionCombineMode() const = 0;
-    virtual void Release() = 0;
 };
 
 enum GeometryType : int32_t
@@ -174,10 +181,9 @@ enum GeometryType : int32_t
 };
 
 // Meshes that shapes share; released by their owner once no shape uses them.
-class TriangleMesh
+class TriangleMesh : public Base
 {
 public:
-    virtual ~TriangleMesh() = default;
     virtual uint32_t GetNbVertices() const = 0;
     virtual uint32_t GetNbTriangles() const = 0;
     virtual const Vec3* GetVertices() const = 0;
@@ -185,12 +191,10 @@ public:
     virtual const uint32_t* GetTriangles() const = 0;
     // The source triangle of each kit triangle.
     virtual const uint32_t* GetTrianglesRemap() const = 0;
-    virtual void Release() = 0;
 };
-class ConvexMesh
+class ConvexMesh : public Base
 {
 public:
-    virtual ~ConvexMesh() = default;
     virtual uint32_t GetNbVertices() const = 0;
     virtual const Vec3* GetVertices() const = 0;
     // The hull's faces, each as the plane n.x * x + n.y * y + n.z * z + d = 0 with the normal outwards.
@@ -198,7 +202,35 @@ public:
     virtual void GetPolygonPlane(uint32_t index, float plane[4]) const = 0;
     // The distance by which collisions inflate the hull.
     virtual float GetInflation() const = 0;
-    virtual void Release() = 0;
+};
+
+// One sample of a height field: its height in steps of the geometry's height
+// scale and the materials of its cell's two triangles.
+struct HeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+};
+
+// Rows run along x and columns along z; sample (row, column) is at
+// samples + (row * nbColumns + column) * sampleStride bytes.
+struct HeightFieldDesc
+{
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    const HeightFieldSample* samples = nullptr;
+    uint32_t sampleStride = sizeof(HeightFieldSample);
+};
+
+// A grid of heights that shapes share, its first sample at the shape's origin.
+class HeightField : public Base
+{
+public:
+    virtual uint32_t GetNbRows() const = 0;
+    virtual uint32_t GetNbColumns() const = 0;
+    // 0 outside the grid.
+    virtual int16_t GetHeight(uint32_t row, uint32_t column) const = 0;
 };
 
 struct MeshScale
@@ -212,8 +244,9 @@ constexpr uint16_t kMeshFlagDoubleSided = 0x2;
 constexpr uint16_t kMeshFlagFlipNormals = 0x1;
 
 // A sphere (radius), a capsule along x (radius, halfHeight), a box
-// (halfExtents), the plane x = 0 with its normal along +x, or a convex or
-// triangle mesh under a mesh scale.
+// (halfExtents), the plane x = 0 with its normal along +x, a convex or
+// triangle mesh under a mesh scale, or a height field whose samples lie
+// rowScale apart along x, columnScale apart along z and heightScale a step up.
 struct Geometry
 {
     GeometryType type = kGeometrySphere;
@@ -224,6 +257,10 @@ struct Geometry
     ConvexMesh* convexMesh = nullptr;
     TriangleMesh* triangleMesh = nullptr;
     uint16_t meshFlags = 0;
+    HeightField* heightField = nullptr;
+    float heightScale = 1.0f;
+    float rowScale = 1.0f;
+    float columnScale = 1.0f;
 };
 
 // The four words that the scene's filter shader and the queries read.
@@ -850,6 +887,8 @@ public:
     // Meshes read from cooked data; null (reported) for data that are not a cooked mesh.
     virtual ConvexMesh* CreateConvexMesh(InputStream& stream) = 0;
     virtual TriangleMesh* CreateTriangleMesh(InputStream& stream) = 0;
+    // The samples are copied; null (reported) for fewer than two rows or columns or no samples.
+    virtual HeightField* CreateHeightField(const HeightFieldDesc& desc) = 0;
     // Null (reported) for a frame that is not a pose.
     virtual RevoluteJoint* CreateRevoluteJoint(Actor* actor0, const Pose& frame0, Actor* actor1,
                                                const Pose& frame1) = 0;

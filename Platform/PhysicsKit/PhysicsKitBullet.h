@@ -7,6 +7,7 @@
 // actor and never responds to contacts. Pairs pass the broadphase when the
 // scene's filter shader keeps some pair of their shapes.
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -81,6 +82,24 @@ public:
     std::vector<uint32_t> m_Remap;
     btTriangleIndexVertexArray* m_Array = nullptr;
     btBvhTriangleMeshShape* m_Shape = nullptr;
+    // The angles at the mesh's inner edges, which keep a body sliding across
+    // two coplanar triangles from catching on the edge between them.
+    btTriangleInfoMap* m_EdgeInfo = nullptr;
+};
+
+class HeightFieldImpl final : public HeightField
+{
+public:
+    explicit HeightFieldImpl(const HeightFieldDesc& desc);
+    uint32_t GetNbRows() const override { return m_Rows; }
+    uint32_t GetNbColumns() const override { return m_Columns; }
+    int16_t GetHeight(uint32_t row, uint32_t column) const override;
+    void Release() override { KitDelete(this); }
+
+    uint32_t m_Rows, m_Columns;
+    // In Bullet's order: along x (the rows) fastest.
+    std::vector<int16_t> m_Heights;
+    int16_t m_Lowest = 0, m_Highest = 0;
 };
 
 struct HullPlane
@@ -133,7 +152,7 @@ public:
     void Attach(BodyActor* actor0, BodyActor* actor1);
     // Puts the constraint into the world its actors share, or takes it out.
     void Refresh();
-    // The actor is going away: the joint loses it and counts as broken.
+    // The actor is going away: the joint loses it and breaks, reported by its scene.
     void ActorGone(BodyActor& actor);
     void BeforeStep(float step);
     // True when the step's forces broke the joint.
@@ -154,6 +173,8 @@ public:
     btGeneric6DofSpring2Constraint* m_Constraint = nullptr;
     btJointFeedback m_Feedback;
     SceneImpl* m_World = nullptr;
+    // The scene that reports the break of a joint that lost a body, until it has.
+    SceneImpl* m_BreakToReportIn = nullptr;
     float m_BreakForce = 3.4028235e38f;
     float m_BreakTorque = 3.4028235e38f;
     uint32_t m_Flags = 0;
@@ -402,6 +423,8 @@ public:
     // The joints acting in this scene, and those that broke in the last step.
     btAlignedObjectArray<JointCore*> m_Joints;
     std::vector<ConstraintInfo> m_BrokenJoints;
+    // Joints broken by losing a body since the last report.
+    btAlignedObjectArray<JointCore*> m_BreaksToReport;
 
 private:
     class StepTask final : public LightCpuTask

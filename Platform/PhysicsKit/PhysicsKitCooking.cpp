@@ -261,11 +261,14 @@ TriangleMeshImpl::TriangleMeshImpl(std::vector<Vec3> vertices, std::vector<uint3
     m_Array = new btTriangleIndexVertexArray();
     m_Array->addIndexedMesh(part, PHY_INTEGER);
     m_Shape = new btBvhTriangleMeshShape(m_Array, true);
+    m_EdgeInfo = new btTriangleInfoMap();
+    btGenerateInternalEdgeInfo(m_Shape, m_EdgeInfo);
 }
 
 TriangleMeshImpl::~TriangleMeshImpl()
 {
     delete m_Shape;
+    delete m_EdgeInfo;
     delete m_Array;
 }
 

@@ -205,6 +205,8 @@ JointCore::JointCore(JointType type, Joint& owner)
 
 JointCore::~JointCore()
 {
+    if (m_BreakToReportIn != nullptr)
+        m_BreakToReportIn->m_BreaksToReport.remove(this);
     Attach(nullptr, nullptr);
     delete m_Constraint;
     delete m_WorldBody;
@@ -229,6 +231,18 @@ void JointCore::ActorGone(BodyActor& actor)
         if (slot == &actor)
             slot = nullptr;
     actor.m_Joints.remove(this);
+    // A joint that loses a body breaks in the scene it was in (the body left
+    // that scene before it went) or its other body's: the scene reports it
+    // with the next step's broken joints, as if its forces had broken it.
+    SceneImpl* scene = m_World;
+    for (const BodyActor* other : m_Actors)
+        if (scene == nullptr && other != nullptr)
+            scene = other->m_Scene;
+    if (scene != nullptr && (m_Flags & kConstraintBroken) == 0)
+    {
+        m_BreakToReportIn = scene;
+        scene->m_BreaksToReport.push_back(this);
+    }
     m_Flags |= kConstraintBroken;
     RebuildConstraint();
 }

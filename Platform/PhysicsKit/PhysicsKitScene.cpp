@@ -54,6 +54,8 @@ SceneImpl::SceneImpl(const SceneDesc& desc) : m_Desc(desc), m_TaskManager(*desc.
 {
     m_Dispatcher = new btCollisionDispatcher(&m_Configuration);
     m_World = new btDiscreteDynamicsWorld(m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration);
+    // A box meets a mesh triangle with the points of its whole resting face (see MakeBulletShape).
+    m_World->getDispatchInfo().m_enableSatConvex = true;
     m_Filter.shader = desc.filterShader;
     m_Filter.constantBlock = desc.filterShaderData;
     m_Filter.constantBlockSize = desc.filterShaderDataSize;
@@ -63,6 +65,8 @@ SceneImpl::SceneImpl(const SceneDesc& desc) : m_Desc(desc), m_TaskManager(*desc.
 
 SceneImpl::~SceneImpl()
 {
+    for (int i = 0; i < m_BreaksToReport.size(); ++i)
+        m_BreaksToReport[i]->m_BreakToReportIn = nullptr;
     while (m_Actors.size() > 0)
         RemoveActor(*m_Actors[m_Actors.size() - 1]);
     delete m_World;
@@ -166,6 +170,12 @@ bool SceneImpl::FetchResults(bool block, uint32_t* errorState)
     while (!m_StepDone.load(std::memory_order_acquire))
         std::this_thread::yield();
     m_StepRunning = false;
+    for (int i = 0; i < m_BreaksToReport.size(); ++i)
+    {
+        m_BrokenJoints.push_back(m_BreaksToReport[i]->Info());
+        m_BreaksToReport[i]->m_BreakToReportIn = nullptr;
+    }
+    m_BreaksToReport.clear();
     if (m_Desc.simulationEventCallback != nullptr)
     {
         ReportPairs();

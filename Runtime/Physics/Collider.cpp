@@ -576,3 +576,43 @@ void Collider::TransferFields(TransferFunction& transfer)
 }
 
 FENRA_IMPLEMENT_OBJECT_TRANSFERS(Collider, Component)
+
+void Collider::GetCapsuleRadiusAndHeight(const Vector3f& scaleMultiplier, float& radius, float& height) const
+{
+    const CapsuleFields& capsule = *GetCapsuleFields();
+    const Transform* transform = GetTransformPtr();
+    const Vector3f worldScale = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f s = Scale(worldScale, scaleMultiplier);
+    const int axis = std::clamp(capsule.direction, 0, 2);
+    const float across = std::max(std::fabs(s[(axis + 1) % 3]), std::fabs(s[(axis + 2) % 3]));
+    constexpr float kSmallest = 1e-5f;
+    radius = capsule.radius * across;
+    height = std::max(std::max(std::fabs(capsule.height * s[axis]), kSmallest) - 2.0f * radius, kSmallest);
+    radius = std::max(radius, kSmallest);
+}
+
+void Collider::SetCapsuleHeight(float height)
+{
+    CapsuleFields* capsule = GetCapsuleFields();
+    if (capsule == nullptr)
+        return;
+    capsule->height = height;
+    if (m_Shape == nullptr)
+        return;
+    physkit::Geometry geometry = m_Shape->GetGeometry();
+    if (geometry.type != physkit::kGeometryCapsule)
+        return;
+    float radius = 0.0f, cylinder = 0.0f;
+    GetCapsuleRadiusAndHeight(Vector3f(1.0f, 1.0f, 1.0f), radius, cylinder);
+    geometry.radius = radius;
+    geometry.halfHeight = cylinder * 0.5f;
+    m_Shape->SetGeometry(geometry);
+    UpdateAttachedBodyMass();
+}
+
+Vector3f Collider::GetCapsuleWorldCenter() const
+{
+    const Transform* transform = GetTransformPtr();
+    const Vector3f& centre = GetCapsuleFields()->centre;
+    return transform != nullptr ? transform->TransformPoint(centre) : centre;
+}

@@ -23,6 +23,16 @@ class PhysicMaterial;
 class Rigidbody;
 class Transform;
 
+// The own fields of a capsule-shaped collider, in their stored order:
+// direction 0 is x, 1 y and 2 z.
+struct CapsuleFields
+{
+    float radius = 0.5f;
+    float height = 2.0f;
+    int32_t direction = 1;
+    Vector3f centre = Vector3f::zero;
+};
+
 class Collider : public Component
 {
 public:
@@ -82,6 +92,16 @@ public:
     bool ComputeShapeLocalPose(const Transform& bodyTransform, Matrix4x4f& matrix) const;
     void ApplyShapeLocalPose(physkit::Shape& shape, physkit::Actor& actor, const Matrix4x4f& matrix);
     void UpdateAttachedBodyMass();
+
+    // A capsule-shaped kind's own fields; null for the other kinds.
+    virtual CapsuleFields* GetCapsuleFields() { return nullptr; }
+    const CapsuleFields* GetCapsuleFields() const { return const_cast<Collider*>(this)->GetCapsuleFields(); }
+    // The kit capsule's radius and cylinder height under the world scale times
+    // scaleMultiplier, each at least 1e-5. Capsule-shaped kinds only.
+    void GetCapsuleRadiusAndHeight(const Vector3f& scaleMultiplier, float& radius, float& height) const;
+    // Stores the height and refits the shape's capsule; nothing for other kinds.
+    void SetCapsuleHeight(float height);
+    Vector3f GetCapsuleWorldCenter() const;
 
     physkit::Shape* GetShape() const { return m_Shape; }
     float GetContactOffset() const { return m_ContactOffset; }

@@ -89,6 +89,11 @@ bool PhysicsModule::IsBodyKinematic(Rigidbody& body)
     return body.GetIsKinematic();
 }
 
+void PhysicsModule::SetColliderHeight(Collider& collider, float height)
+{
+    collider.SetCapsuleHeight(height);
+}
+
 void PhysicsModule::DeleteObject(void* pointer)
 {
     if (pointer != nullptr)
@@ -148,6 +153,22 @@ bool PhysicsModule::DescribeColliderShape(Object* object, PhysicsColliderShape& 
         description.kind = PhysicsColliderShape::kSphere;
         description.position = sphere.GetWorldCenter();
         description.size = Vector3f(diameter, diameter, diameter);
+        return true;
+    }
+    if (const CapsuleFields* capsule = collider.GetCapsuleFields())
+    {
+        float radius = 0.0f, cylinder = 0.0f;
+        collider.GetCapsuleRadiusAndHeight(Vector3f(1.0f, 1.0f, 1.0f), radius, cylinder);
+        // The description's capsule lies along y: turn y onto the capsule's axis.
+        constexpr float kHalfRoot = 0.70710678f;
+        const Quaternionf toAxis = capsule->direction == 0   ? Quaternionf(0.0f, 0.0f, -kHalfRoot, kHalfRoot)
+                                   : capsule->direction == 2 ? Quaternionf(kHalfRoot, 0.0f, 0.0f, kHalfRoot)
+                                                             : Quaternionf::identity;
+        const float diameter = 2.0f * radius;
+        description.kind = PhysicsColliderShape::kCapsule;
+        description.position = collider.GetCapsuleWorldCenter();
+        description.rotation = description.rotation * toAxis;
+        description.size = Vector3f(diameter, cylinder + diameter, diameter);
         return true;
     }
     if (object->IsDerivedFrom(MeshCollider::s_ClassTypeRecord))
@@ -221,16 +242,31 @@ void PhysicsModule::CookMeshToBytes(Mesh& mesh, bool convex, bool inflate, bool 
     ::CookMeshToBytes(mesh, convex, inflate, otherPlatform, bytes);
 }
 
+void PhysicsModule::ReleaseKitObject(void* object)
+{
+    if (object != nullptr)
+        static_cast<physkit::Base*>(object)->Release();
+}
+
+void* PhysicsModule::CreateHeightField(const void* description)
+{
+    physkit::Physics* physics = GetPhysicsObject();
+    if (physics == nullptr || description == nullptr)
+        return nullptr;
+    physkit::Base* field = physics->CreateHeightField(*static_cast<const physkit::HeightFieldDesc*>(description));
+    return field;
+}
+
 void PhysicsModule::ReleaseKitTriangleMesh(void* mesh)
 {
     if (mesh != nullptr)
-        static_cast<physkit::TriangleMesh*>(mesh)->Release();
+        ReleaseKitObject(static_cast<physkit::Base*>(static_cast<physkit::TriangleMesh*>(mesh)));
 }
 
 void PhysicsModule::ReleaseKitConvexMesh(void* mesh)
 {
     if (mesh != nullptr)
-        static_cast<physkit::ConvexMesh*>(mesh)->Release();
+        ReleaseKitObject(static_cast<physkit::Base*>(static_cast<physkit::ConvexMesh*>(mesh)));
 }
 
 void* PhysicsModule::CreateKitMesh(bool convex, const void* data, uint32_t length)

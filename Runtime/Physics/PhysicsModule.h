@@ -19,6 +19,7 @@ public:
     Vector3f GetBodyVelocity(Rigidbody& body) override;
     Vector3f GetGravity() override;
     bool IsBodyKinematic(Rigidbody& body) override;
+    void SetColliderHeight(Collider& collider, float height) override;
     ScriptingObjectPtr CollisionToManaged(void* collision) override;
     int32_t GetColliderMaterialID(Collider& collider) override;
     int32_t GetMeshColliderMeshID(Collider& meshCollider) override;
@@ -26,6 +27,10 @@ public:
                         int32_t transformType, float skinWidth) override;
     void CookMeshToBytes(Mesh& mesh, bool convex, bool inflate, bool otherPlatform,
                          dynamic_array<uint8_t>& bytes) override;
+    // object: a kit object seen as its physkit::Base.
+    void ReleaseKitObject(void* object) override;
+    // description: a physkit::HeightFieldDesc; the field answered as its physkit::Base.
+    void* CreateHeightField(const void* description) override;
     void ReleaseKitTriangleMesh(void* mesh) override;
     void ReleaseKitConvexMesh(void* mesh) override;
     void* CreateKitMesh(bool convex, const void* data, uint32_t length) override;

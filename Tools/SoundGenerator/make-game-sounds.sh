@@ -56,6 +56,11 @@ sound suit-flutter 11025 synth 0.5 pinknoise lowpass 1200 tremolo 18 80 gain -10
 sound ambience-bed 11025 synth 4 brownnoise lowpass 250 tremolo 0.5 40 gain -14
 sound scenery-ambience 11025 synth 2 pinknoise bandpass 600 300 tremolo 3 50 gain -16
 
+# The weathers' loops, played by the engine's audio sources under the weathers' fades: the snow's soft hiss and
+# the storm's rain over a low rumble, each kept below 2 kHz.
+sound snow-weather 11025 synth 2 pinknoise lowpass 1800 highpass 400 gain -8
+sound storm-weather 11025 synth 2 whitenoise lowpass 1500 synth 2 brownnoise mix lowpass 1500 gain -12
+
 # The rider's moments: a landing's thud, a crash, a jump's whoosh, a boost's rising rush, a hard knock.
 sound land 22050 synth 0.08 brownnoise fade 0 0.08 0.06 gain -3
 sound crash 22050 synth 0.35 whitenoise lowpass 900 fade 0 0.35 0.3 gain -2

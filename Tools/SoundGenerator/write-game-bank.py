@@ -22,6 +22,9 @@ SOUNDS = {
     "Chatter": ("chatter.wav", False), "AmbienceBed": ("ambience-bed.wav", True),
     "SceneryAmbience": ("scenery-ambience.wav", True),
 }
+# The weathers' loops: the engine's audio clips play them (Tools/GameContent's sound.py), no event of the bank
+# does; listed here so that they go with the bank's sounds into the data's sound folder.
+ENGINE_CLIP_SOUNDS = {"SnowWeather": ("snow-weather.wav", True), "StormWeather": ("storm-weather.wav", True)}
 
 # Parameters the game sets, with the value each has until it is set.
 MUSIC_VOLUME, SOUND_VOLUME = "MusicVolume", "SoundVolume"
@@ -182,7 +185,8 @@ def entries(table):
 
 
 def main():
-    sounds = {name: dict({"file": file}, **({"loop": 1} if looped else {})) for name, (file, looped) in SOUNDS.items()}
+    sounds = {name: dict({"file": file}, **({"loop": 1} if looped else {}))
+              for name, (file, looped) in dict(SOUNDS, **ENGINE_CLIP_SOUNDS).items()}
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Content", "Game", "Sounds",
                         "Game.bank.json")
     with open(path, "w", encoding="utf-8") as out:

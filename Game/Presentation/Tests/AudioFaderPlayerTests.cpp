@@ -1,8 +1,8 @@
 // Audio-source fades in a played scene: the cross-fade weights across the
 // groups, intensity (quantised to hundredths for the pitch), the time-scale
 // factors and the player's sound-effects volume, the smooth fade in
-// unscaled time and the low-pass filter's condition. The sources themselves
-// wait for the engine's audio module: the groups here have none.
+// unscaled time and the low-pass filter's condition. The groups here have no
+// sources (the game's loops on its sources: WeatherSoundPlayerTests.cpp).
 #include <array>
 #include <string>
 

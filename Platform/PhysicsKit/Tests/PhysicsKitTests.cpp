@@ -103,3 +103,87 @@ TEST(PhysicsKitFoundationTest, AnotherVersionOrASecondFoundationIsRefused)
     EXPECT_EQ(allocator.live, 0);
 }
 }
+
+namespace
+{
+// A field of 3 by 3 samples one metre apart, each height step half a metre:
+// the first row at 0 and the others at two steps.
+TEST_F(PhysicsKitTest, ABallDroppedOnAHeightFieldRestsOnItsSampledHeightAndTheFieldBoundsItsSamples)
+{
+    std::vector<physkit::HeightFieldSample> samples(9);
+    for (uint32_t row = 1; row < 3; ++row)
+        for (uint32_t column = 0; column < 3; ++column)
+            samples[row * 3 + column].height = 2;
+    physkit::HeightFieldDesc desc;
+    desc.nbRows = 3;
+    desc.nbColumns = 3;
+    desc.samples = samples.data();
+    physkit::HeightField* field = m_Physics->CreateHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetHeight(2, 1), 2);
+    EXPECT_EQ(field->GetHeight(0, 1), 0);
+    EXPECT_EQ(field->GetHeight(3, 0), 0) << "outside the grid";
+
+    physkit::Geometry geometry;
+    geometry.type = physkit::kGeometryHeightField;
+    geometry.heightField = field;
+    geometry.heightScale = 0.5f;
+    const physkit::Bounds3 bounds = physkit::ComputeGeometryBounds(geometry, {}, 1.0f);
+    EXPECT_NEAR(bounds.minimum.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(bounds.maximum.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(bounds.minimum.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(bounds.maximum.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(bounds.maximum.z, 2.0f, 1e-4f);
+
+    physkit::Material* material = m_Physics->CreateMaterial(0.6f, 0.6f, 0.0f);
+    physkit::Shape* ground = m_Physics->CreateShape(geometry, *material);
+    ASSERT_NE(ground, nullptr);
+    physkit::Actor* groundActor = m_Physics->CreateRigidStatic({});
+    groundActor->AttachShape(*ground);
+    m_Scene->AddActor(*groundActor);
+    m_Actors.push_back(groundActor);
+
+    physkit::Geometry ball;
+    ball.radius = 0.25f;
+    physkit::Shape* ballShape = m_Physics->CreateShape(ball, *material);
+    // Over the flat cell of rows 1 to 2 and columns 1 to 2, two steps up: 1 m.
+    physkit::RigidDynamic& body = AddBody({1.5f, 3.0f, 1.5f});
+    body.AttachShape(*ballShape);
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(Step(0.02f));
+    EXPECT_NEAR(body.GetGlobalPose().position.x, 1.5f, 0.01f);
+    EXPECT_NEAR(body.GetGlobalPose().position.y, 1.0f + 0.25f, 0.02f);
+    EXPECT_TRUE(m_Errors.codes.empty());
+
+    for (physkit::Actor* actor : m_Actors)
+        actor->Release();
+    m_Actors.clear();
+    material->Release();
+    field->Release();
+}
+
+TEST_F(PhysicsKitTest, AHeightFieldOfFewerThanTwoRowsOrWithoutSamplesIsRefusedWithAnError)
+{
+    const physkit::HeightFieldSample samples[2] = {};
+    struct Case
+    {
+        uint32_t rows, columns;
+        const physkit::HeightFieldSample* samples;
+    };
+    for (const Case& c : {Case{1, 2, samples}, Case{2, 1, samples}, Case{2, 2, nullptr}})
+    {
+        physkit::HeightFieldDesc desc;
+        desc.nbRows = c.rows;
+        desc.nbColumns = c.columns;
+        desc.samples = c.samples;
+        EXPECT_EQ(m_Physics->CreateHeightField(desc), nullptr);
+    }
+    ASSERT_EQ(m_Errors.messages.size(), 3u);
+    EXPECT_NE(m_Errors.messages[0].find("CreateHeightField"), std::string::npos);
+    physkit::Geometry geometry;
+    geometry.type = physkit::kGeometryHeightField;
+    physkit::Material* material = m_Physics->CreateMaterial(0.6f, 0.6f, 0.0f);
+    EXPECT_EQ(m_Physics->CreateShape(geometry, *material), nullptr) << "a height field shape needs its field";
+    material->Release();
+}
+}

@@ -3,12 +3,21 @@
 // Registration tables of the audio components and clips, listed by the core module.
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Audio/AudioExtensions.h"
 #include "Runtime/Export/Audio/AudioSource.h"
 
 namespace FenraEngine::audio_tables
 {
-inline constexpr orrery::MethodDefinition kAudioClipMethods[] = {ORRERY_METHOD(AudioClip, get_length),
-                                                                 ORRERY_METHOD(AudioClip, get_ambisonic)};
+inline constexpr orrery::MethodDefinition kAudioClipMethods[] = {
+    ORRERY_METHOD(AudioClip, get_length), ORRERY_METHOD(AudioClip, get_ambisonic),
+    ORRERY_METHOD(AudioClip, InvokePCMReaderCallback_Internal),
+    ORRERY_METHOD(AudioClip, InvokePCMSetPositionCallback_Internal)};
+inline const orrery::FieldDefinition kAudioClipFields[] = {
+    ORRERY_FIELD(AudioClip, m_PCMReaderCallback, orrery::kFieldPrivate),
+    ORRERY_FIELD(AudioClip, m_PCMSetPositionCallback, orrery::kFieldPrivate)};
+inline const orrery::FieldDefinition kAudioSourceFields[] = {
+    ORRERY_FIELD(AudioSource, spatializerExtension, orrery::kFieldAssembly),
+    ORRERY_FIELD(AudioSource, ambisonicExtension, orrery::kFieldAssembly)};
 inline constexpr orrery::MethodDefinition kAudioSourceMethods[] = {
     ORRERY_METHOD(AudioSource, get_isPlaying),   ORRERY_METHOD_NAMED("Play", static_cast<void (AudioSource::*)(uint64_t)>(&AudioSource::Play)),
     ORRERY_METHOD(AudioSource, Stop),            ORRERY_METHOD(AudioSource, Pause),
@@ -19,17 +28,27 @@ inline constexpr orrery::MethodDefinition kAudioSourceMethods[] = {
     ORRERY_METHOD(AudioSource, set_spatialBlend), ORRERY_METHOD(AudioSource, get_spatialize),
     ORRERY_METHOD(AudioSource, set_priority),    ORRERY_METHOD(AudioSource, get_time),
     ORRERY_METHOD_NAMED("PlayClipAtPoint", static_cast<void (*)(AudioClip*, Vector3, float)>(&AudioSource::PlayClipAtPoint)),
-    ORRERY_METHOD(AudioSource, GetOutputData)};
+    ORRERY_METHOD(AudioSource, GetOutputData),   ORRERY_METHOD(AudioSource, AddSpatializerExtension),
+    ORRERY_METHOD(AudioSource, AddAmbisonicExtension), ORRERY_METHOD(AudioSource, GetNumExtensionProperties),
+    ORRERY_METHOD(AudioSource, ReadExtensionName), ORRERY_METHOD(AudioSource, ReadExtensionPropertyName),
+    ORRERY_METHOD(AudioSource, ReadExtensionPropertyValue), ORRERY_METHOD(AudioSource, ClearExtensionProperties)};
 inline constexpr orrery::MethodDefinition kLowPassFilterMethods[] = {
     ORRERY_METHOD(AudioLowPassFilter, get_cutoffFrequency), ORRERY_METHOD(AudioLowPassFilter, set_cutoffFrequency)};
 }
 
 #define FENRA_AUDIO_CLASSES                                                                                            \
     {.namespaceName = "FenraEngine", .name = "AudioClip", ORRERY_CLASS(AudioClip), .parent = &orrery::ClassOf<Object>, \
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .methods = audio_tables::kAudioClipMethods},         \
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = audio_tables::kAudioClipFields,          \
+     .methods = audio_tables::kAudioClipMethods},                                                                        \
+    {.namespaceName = "FenraEngine", .name = "PCMReaderCallback", ORRERY_CLASS(AudioClip::PCMReaderCallback),         \
+     .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .enclosing = &orrery::ClassOf<AudioClip>,                  \
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},                                               \
+    {.namespaceName = "FenraEngine", .name = "PCMSetPositionCallback", ORRERY_CLASS(AudioClip::PCMSetPositionCallback), \
+     .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .enclosing = &orrery::ClassOf<AudioClip>,                  \
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},                                               \
     {.namespaceName = "FenraEngine", .name = "AudioSource", ORRERY_CLASS(AudioSource),                                \
      .parent = &orrery::ClassOf<Behaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,               \
-     .methods = audio_tables::kAudioSourceMethods},                                                                    \
+     .fields = audio_tables::kAudioSourceFields, .methods = audio_tables::kAudioSourceMethods},                        \
     {.namespaceName = "FenraEngine", .name = "AudioLowPassFilter", ORRERY_CLASS(AudioLowPassFilter),                  \
      .parent = &orrery::ClassOf<Behaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,               \
      .methods = audio_tables::kLowPassFilterMethods}

@@ -1,6 +1,7 @@
 #pragma once
 
-// FenraEngine.AudioSettings of "FenraEngine.AudioModule.dll": the event raised
+// FenraEngine.AudioSettings of "FenraEngine.AudioModule.dll" (which also holds
+// AudioListener and the extensions, AudioExtensions.h): the event raised
 // when the audio output's configuration changed, and the entry points the
 // audio manager calls by name each audio update and when a source starts.
 
@@ -11,9 +12,15 @@ namespace FenraEngine
 {
 class AudioSource;
 
+inline constexpr const char* kAudioModuleAssemblyName = "FenraEngine.AudioModule";
+
 class AudioSettings : public orrery::Object
 {
 public:
+    // The names of the plug-ins in use; empty without one.
+    static orrery::String* GetSpatializerPluginName();
+    static orrery::String* GetAmbisonicDecoderPluginName();
+
     // (deviceWasChanged).
     class AudioConfigurationChangeHandler : public orrery::MulticastDelegate
     {
@@ -23,9 +30,9 @@ public:
 
     // Raises OnAudioConfigurationChanged; what a subscriber throws goes back to the audio manager.
     static void InvokeOnAudioConfigurationChanged(bool deviceWasChanged);
-    // Once per audio update. No spatializer extensions are defined, so there is nothing to update.
+    // Once per audio update: the extension manager's update.
     static void InvokeOnAudioManagerUpdate();
-    // When a source starts. No spatializer or decoder extensions are defined, so none is attached.
+    // When a source starts: the extension manager attaches and starts its extensions.
     static void InvokeOnAudioSourcePlay(AudioSource* source);
 
     struct Statics

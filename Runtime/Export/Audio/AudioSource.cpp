@@ -4,6 +4,7 @@
 
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
 #include "Platform/Orrery/InternalCall.h"
+#include "Runtime/Export/Audio/AudioExtensions.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
@@ -22,6 +23,78 @@ bool AudioClip::get_ambisonic()
 {
     static InternalCall<int32_t(AudioClip*)> s_Call("FenraEngine.AudioClip::get_ambisonic()");
     return s_Call(this) != 0;
+}
+
+void AudioClip::PCMReaderCallback::Invoke(orrery::ArrayOf<float>* data)
+{
+    void* arguments[] = {data};
+    DynamicInvoke(arguments);
+}
+
+void AudioClip::PCMSetPositionCallback::Invoke(int32_t position)
+{
+    void* arguments[] = {&position};
+    DynamicInvoke(arguments);
+}
+
+void AudioClip::InvokePCMReaderCallback_Internal(orrery::ArrayOf<float>* data)
+{
+    if (m_PCMReaderCallback != nullptr)
+        m_PCMReaderCallback->Invoke(data);
+}
+
+void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
+{
+    if (m_PCMSetPositionCallback != nullptr)
+        m_PCMSetPositionCallback->Invoke(position);
+}
+
+AudioListenerExtension* AudioListener::AddExtension(orrery::ReflectionType* extensionType)
+{
+    if (!Object::op_Implicit(spatializerExtension))
+        spatializerExtension = AsInstanceOf<AudioListenerExtension>(ScriptableObject::CreateInstance(extensionType));
+    return spatializerExtension;
+}
+
+int32_t AudioListener::GetNumExtensionProperties()
+{
+    static InternalCall<int32_t(AudioListener*)> s_Call("FenraEngine.AudioListener::GetNumExtensionProperties()");
+    return s_Call(this);
+}
+
+PropertyName AudioListener::ReadExtensionName(int32_t index)
+{
+    static InternalCall<void(AudioListener*, int32_t, PropertyName*)> s_Call(
+        "FenraEngine.AudioListener::INTERNAL_CALL_ReadExtensionName(FenraEngine.AudioListener,System.Int32,"
+        "FenraEngine.PropertyName&)");
+    PropertyName name;
+    s_Call(this, index, &name);
+    return name;
+}
+
+PropertyName AudioListener::ReadExtensionPropertyName(int32_t index)
+{
+    static InternalCall<void(AudioListener*, int32_t, PropertyName*)> s_Call(
+        "FenraEngine.AudioListener::INTERNAL_CALL_ReadExtensionPropertyName(FenraEngine.AudioListener,System.Int32,"
+        "FenraEngine.PropertyName&)");
+    PropertyName name;
+    s_Call(this, index, &name);
+    return name;
+}
+
+float AudioListener::ReadExtensionPropertyValue(int32_t index)
+{
+    static InternalCall<float(AudioListener*, int32_t)> s_Call(
+        "FenraEngine.AudioListener::ReadExtensionPropertyValue(System.Int32)");
+    return s_Call(this, index);
+}
+
+void AudioListener::ClearExtensionProperties(PropertyName extensionName)
+{
+    static InternalCall<void(AudioListener*, PropertyName*)> s_Call(
+        "FenraEngine.AudioListener::INTERNAL_CALL_ClearExtensionProperties(FenraEngine.AudioListener,"
+        "FenraEngine.PropertyName&)");
+    s_Call(this, &extensionName);
 }
 
 bool AudioSource::get_isPlaying()
@@ -93,8 +166,65 @@ void AudioSource::set_clip(AudioClip* clip)
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 {
-    // Ambisonic clips would start the source's decoder extension here; no extension is ever registered.
+    if (Object::op_Implicit(clip) && clip->get_ambisonic())
+        if (AudioSourceExtension* decoder = AudioExtensionManager::AddAmbisonicDecoderExtension(this))
+            AudioExtensionManager::StartSourceExtension(decoder);
     PlayOneShotHelper(clip, volumeScale);
+}
+
+AudioSourceExtension* AudioSource::AddSpatializerExtension(orrery::ReflectionType* extensionType)
+{
+    if (!Object::op_Implicit(spatializerExtension))
+        spatializerExtension = AsInstanceOf<AudioSourceExtension>(ScriptableObject::CreateInstance(extensionType));
+    return spatializerExtension;
+}
+
+AudioSourceExtension* AudioSource::AddAmbisonicExtension(orrery::ReflectionType* extensionType)
+{
+    if (!Object::op_Implicit(ambisonicExtension))
+        ambisonicExtension = AsInstanceOf<AudioSourceExtension>(ScriptableObject::CreateInstance(extensionType));
+    return ambisonicExtension;
+}
+
+int32_t AudioSource::GetNumExtensionProperties()
+{
+    static InternalCall<int32_t(AudioSource*)> s_Call("FenraEngine.AudioSource::GetNumExtensionProperties()");
+    return s_Call(this);
+}
+
+PropertyName AudioSource::ReadExtensionName(int32_t index)
+{
+    static InternalCall<void(AudioSource*, int32_t, PropertyName*)> s_Call(
+        "FenraEngine.AudioSource::INTERNAL_CALL_ReadExtensionName(FenraEngine.AudioSource,System.Int32,"
+        "FenraEngine.PropertyName&)");
+    PropertyName name;
+    s_Call(this, index, &name);
+    return name;
+}
+
+PropertyName AudioSource::ReadExtensionPropertyName(int32_t index)
+{
+    static InternalCall<void(AudioSource*, int32_t, PropertyName*)> s_Call(
+        "FenraEngine.AudioSource::INTERNAL_CALL_ReadExtensionPropertyName(FenraEngine.AudioSource,System.Int32,"
+        "FenraEngine.PropertyName&)");
+    PropertyName name;
+    s_Call(this, index, &name);
+    return name;
+}
+
+float AudioSource::ReadExtensionPropertyValue(int32_t index)
+{
+    static InternalCall<float(AudioSource*, int32_t)> s_Call(
+        "FenraEngine.AudioSource::ReadExtensionPropertyValue(System.Int32)");
+    return s_Call(this, index);
+}
+
+void AudioSource::ClearExtensionProperties(PropertyName extensionName)
+{
+    static InternalCall<void(AudioSource*, PropertyName*)> s_Call(
+        "FenraEngine.AudioSource::INTERNAL_CALL_ClearExtensionProperties(FenraEngine.AudioSource,"
+        "FenraEngine.PropertyName&)");
+    s_Call(this, &extensionName);
 }
 
 void AudioSource::PlayOneShotHelper(AudioClip* clip, float volumeScale)

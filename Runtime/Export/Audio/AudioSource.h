@@ -1,25 +1,65 @@
 #pragma once
 
-// FenraEngine.AudioSource, AudioClip and AudioLowPassFilter: the engine's
-// audio components as scripts drive them. Every member but PlayOneShot's
-// default volume is an internal call answered by the audio module.
+// FenraEngine.AudioSource, AudioListener, AudioClip and AudioLowPassFilter:
+// the engine's audio components as scripts drive them. The members are
+// internal calls answered by the audio module, but for the one-shots, the
+// extensions attached by type (AudioExtensions.h) and the clip's callbacks.
 
 #include <cstdint>
 
+#include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/Object.h"
 
 #include "Runtime/Export/Core/Component.h"
 #include "Runtime/Export/Core/EngineObject.h"
+#include "Runtime/Export/Core/PropertyName.h"
 #include "Runtime/Export/Core/Vector.h"
 
 namespace FenraEngine
 {
+class AudioListenerExtension;
+class AudioSourceExtension;
+
 class AudioClip : public Object
 {
 public:
+    // (data): the samples to fill.
+    class PCMReaderCallback : public orrery::MulticastDelegate
+    {
+    public:
+        void Invoke(orrery::ArrayOf<float>* data);
+    };
+    // (position): the sample the clip reads next.
+    class PCMSetPositionCallback : public orrery::MulticastDelegate
+    {
+    public:
+        void Invoke(int32_t position);
+    };
+
     // Seconds.
     float get_length();
     bool get_ambisonic();
+    // The audio manager's calls into a clip made by script: each passes on to its callback, when it has one.
+    void InvokePCMReaderCallback_Internal(orrery::ArrayOf<float>* data);
+    void InvokePCMSetPositionCallback_Internal(int32_t position);
+
+    PCMReaderCallback* m_PCMReaderCallback;
+    PCMSetPositionCallback* m_PCMSetPositionCallback;
+};
+
+class AudioListener : public Behaviour
+{
+public:
+    // The listener's extension of that type (its own when it holds a live one); null for another type.
+    AudioListenerExtension* AddExtension(orrery::ReflectionType* extensionType);
+    // The properties stored for extensions: (extension name, property name, value) entries.
+    int32_t GetNumExtensionProperties();
+    PropertyName ReadExtensionName(int32_t index);
+    PropertyName ReadExtensionPropertyName(int32_t index);
+    float ReadExtensionPropertyValue(int32_t index);
+    void ClearExtensionProperties(PropertyName extensionName);
+
+    AudioListenerExtension* spatializerExtension;
 };
 
 class AudioSource : public Behaviour
@@ -52,6 +92,18 @@ public:
     float get_time();
     // Fills samples with the last samples of the clip's channel that the mix played.
     void GetOutputData(orrery::ArrayOf<float>* samples, int32_t channel);
+    // The source's extension of that type in each role (its own when it holds a live one); null for another type.
+    AudioSourceExtension* AddSpatializerExtension(orrery::ReflectionType* extensionType);
+    AudioSourceExtension* AddAmbisonicExtension(orrery::ReflectionType* extensionType);
+    // The properties stored for extensions: (extension name, property name, value) entries.
+    int32_t GetNumExtensionProperties();
+    PropertyName ReadExtensionName(int32_t index);
+    PropertyName ReadExtensionPropertyName(int32_t index);
+    float ReadExtensionPropertyValue(int32_t index);
+    void ClearExtensionProperties(PropertyName extensionName);
+
+    AudioSourceExtension* spatializerExtension;
+    AudioSourceExtension* ambisonicExtension;
 
 private:
     void PlayOneShotHelper(AudioClip* clip, float volumeScale);

@@ -87,7 +87,9 @@ public:
     {
     }
     virtual void Reserved() {}
+    // Any object the kit made for the module (a height field, a mesh), by its own release.
     virtual void ReleaseKitObject(void* /*object*/) {}
+    // A kit height field from the kit's description; null when it is none.
     virtual void* CreateHeightField(const void* /*description*/) { return nullptr; }
     // A mesh's shared kit meshes.
     virtual void ReleaseKitTriangleMesh(void* mesh) { ReleaseKitObject(mesh); }

@@ -752,6 +752,89 @@ TEST_F(ColliderTest, TheModuleDescribesCollidersOnlyAndListsTheEnabledOnesOfAHie
 
 namespace
 {
+// A capsule-shaped kind for the capsule helpers (no collider class of the
+// engine has a capsule): a collider whose shape is a kit capsule.
+class TestCapsuleCollider final : public Collider
+{
+public:
+    using Collider::Collider;
+    CapsuleFields* GetCapsuleFields() override { return &capsule; }
+    void Create(const Rigidbody* ignoredRigidbody) override
+    {
+        if (m_Shape != nullptr)
+            Cleanup();
+        physkit::Geometry geometry;
+        geometry.type = physkit::kGeometryCapsule;
+        GetCapsuleRadiusAndHeight(Vector3f(1, 1, 1), geometry.radius, geometry.halfHeight);
+        geometry.halfHeight *= 0.5f;
+        FinalizeCreate(geometry, ignoredRigidbody);
+    }
+    CapsuleFields capsule;
+};
+
+TEST_F(ColliderTest, ACapsuleIsDescribedAlongItsAxisAndItsHeightRefitsItsKitCapsule)
+{
+    ClassTypeRecord record = Collider::s_ClassTypeRecord;
+    record.factory = &ObjectFactory<TestCapsuleCollider>;
+    record.size = sizeof(TestCapsuleCollider);
+    record.isAbstract = false;
+    GameObject& holder = AddObject(Vector3f(0, 1, 0));
+    // Scaled 2 along x and 3 along z: across the z axis the larger is 2.
+    TransformOf(holder).SetLocalScale(Vector3f(2, 1, 3));
+    auto& capsule = *static_cast<TestCapsuleCollider*>(Object::ProduceObject(
+        Collider::s_ClassTypeRecord, &record, 0, kMemBaseObject, kCreateObjectDefault));
+    capsule.ResetToDefaults();
+    capsule.capsule = {0.5f, 4.0f, 2, Vector3f(0, 0, 1)};
+    holder.AddComponentInternal(capsule);
+    if (holder.IsActive())
+        capsule.AwakeAfterLoad(kAwakeAfterCreation);
+    else
+        holder.Activate();
+    ASSERT_NE(capsule.GetShape(), nullptr);
+
+    // Radius 0.5 x 2 = 1; height 4 x 3 = 12 less the two caps: a cylinder of 10.
+    float radius = 0, cylinder = 0;
+    capsule.GetCapsuleRadiusAndHeight(Vector3f(1, 1, 1), radius, cylinder);
+    EXPECT_FLOAT_EQ(radius, 1.0f);
+    EXPECT_FLOAT_EQ(cylinder, 10.0f);
+    PhysicsModule module;
+    PhysicsColliderShape shape;
+    ASSERT_TRUE(module.DescribeColliderShape(&capsule, shape));
+    EXPECT_EQ(shape.kind, PhysicsColliderShape::kCapsule);
+    ExpectNear(shape.size, Vector3f(2, 12, 2));
+    ExpectNear(shape.position, Vector3f(0, 1, 3));
+    // The described capsule's long axis (its y) lies along the world's z.
+    ExpectNear(RotateVectorByQuat(shape.rotation, Vector3f(0, 1, 0)), Vector3f(0, 0, 1));
+
+    // A height shorter than the caps keeps the smallest cylinder.
+    module.SetColliderHeight(capsule, 0.1f);
+    EXPECT_FLOAT_EQ(capsule.capsule.height, 0.1f);
+    EXPECT_FLOAT_EQ(capsule.GetShape()->GetGeometry().radius, 1.0f);
+    EXPECT_FLOAT_EQ(capsule.GetShape()->GetGeometry().halfHeight, 0.5e-5f);
+    module.SetColliderHeight(capsule, 6.0f);
+    EXPECT_FLOAT_EQ(capsule.GetShape()->GetGeometry().halfHeight, 8.0f);
+
+    // The other kinds have no capsule: setting a height changes nothing.
+    SphereCollider& sphere = AddActive<SphereCollider>(AddObject(Vector3f(5, 0, 0)));
+    module.SetColliderHeight(sphere, 3.0f);
+    EXPECT_FLOAT_EQ(sphere.GetShape()->GetGeometry().radius, 0.5f);
+}
+
+TEST_F(ColliderTest, TheModuleMakesAKitHeightFieldAndReleasesItAsAnyKitObject)
+{
+    PhysicsModule module;
+    const physkit::HeightFieldSample samples[4] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+    physkit::HeightFieldDesc desc;
+    desc.nbRows = 2;
+    desc.nbColumns = 2;
+    desc.samples = samples;
+    void* field = module.CreateHeightField(&desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(static_cast<physkit::HeightField*>(static_cast<physkit::Base*>(field))->GetHeight(1, 0), 3);
+    module.ReleaseKitObject(field);
+    EXPECT_EQ(module.CreateHeightField(nullptr), nullptr);
+}
+
 const uint32_t kTetrahedronTriangles[12] = {0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2};
 
 const Vector3f* TetrahedronPositions()

@@ -86,7 +86,7 @@ def add_weathers(scene):
     """The lighting manager's weather cycle and its types, each blending a scheme of its own."""
     weathers = [{"name": name, "inRotation": rotation, "scheme": ref(scene.asset(
                      "LightingScheme", name + " Weather", lighting_scheme_fields(sky, tint))),
-                 "coversSky": covers, "wind": wind, **({"sound": weather_fader(scene)} if rotation else {})}
+                 "coversSky": covers, "wind": wind, **({"sound": weather_fader(scene, name)} if rotation else {})}
                 for name, rotation, sky, tint, covers, wind in WEATHERS]
     return dict(WEATHER_CYCLE, weathers=weathers)
 

@@ -17,10 +17,12 @@
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Platform/Orrery/Registration.h"
 #include "Platform/Orrery/OrreryApi.h"
+#include "Runtime/Export/Audio/AudioExtensions.h"
 #include "Runtime/Export/Audio/AudioSettings.h"
 #include "Runtime/Export/Audio/AudioSource.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/GameTestScene.h"
@@ -157,6 +159,53 @@ public:
     }
 };
 
+struct ExtensionCalls
+{
+    int plays = 0, stops = 0, updates = 0;
+};
+ExtensionCalls s_ExtensionCalls;
+
+class CountingExtension : public FenraEngine::AudioSourceExtension
+{
+public:
+    void Play() override { ++s_ExtensionCalls.plays; }
+    void Stop() override { ++s_ExtensionCalls.stops; }
+    void ExtensionUpdate() override { ++s_ExtensionCalls.updates; }
+};
+
+class PlainAsset : public FenraEngine::ScriptableObject
+{
+};
+
+struct ExtensionReading
+{
+    FenraEngine::AudioSourceExtension* first = nullptr;
+    FenraEngine::AudioSourceExtension* again = nullptr;
+    FenraEngine::AudioSourceExtension* ofAnotherClass = nullptr;
+    int32_t storedProperties = -1;
+    float valueBeforeTheFirst = -1.0f;
+    FenraEngine::AudioListener* listener = nullptr;
+};
+ExtensionReading s_ExtensionReading;
+
+// At its start attaches extensions to its source by type and reads the
+// source's stored extension properties and the active listener.
+class ExtensionProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        auto* source = GetComponent<FenraEngine::AudioSource>();
+        s_ExtensionReading.first = source->AddSpatializerExtension(FenraEngine::SystemTypeOf<CountingExtension>());
+        s_ExtensionReading.again = source->AddSpatializerExtension(FenraEngine::SystemTypeOf<CountingExtension>());
+        s_ExtensionReading.ofAnotherClass = source->AddAmbisonicExtension(FenraEngine::SystemTypeOf<PlainAsset>());
+        s_ExtensionReading.storedProperties = source->GetNumExtensionProperties();
+        s_ExtensionReading.valueBeforeTheFirst = source->ReadExtensionPropertyValue(-1);
+        s_ExtensionReading.listener = FenraEngine::AudioExtensionManager::GetAudioListener();
+    }
+};
+
+const orrery::MethodDefinition kExtensionProbeMethods[] = {ORRERY_METHOD(ExtensionProbe, Start)};
 const orrery::FieldDefinition kPointProbeFields[] = {ORRERY_FIELD(PointProbe, timeScale)};
 const orrery::MethodDefinition kPointProbeMethods[] = {ORRERY_METHOD(PointProbe, Update)};
 const orrery::MethodDefinition kConfigurationProbeMethods[] = {ORRERY_METHOD(ConfigurationProbe, Start),
@@ -167,6 +216,11 @@ const orrery::FieldDefinition kGainFields[] = {ORRERY_FIELD(GainFilter, gain)};
 const orrery::MethodDefinition kGainMethods[] = {ORRERY_METHOD(GainFilter, OnAudioFilterRead)};
 const orrery::MethodDefinition kDelayProbeMethods[] = {ORRERY_METHOD(DelayProbe, Start)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "CountingExtension", ORRERY_CLASS(CountingExtension),
+     .parent = &ClassOf<FenraEngine::AudioSourceExtension>},
+    {.namespaceName = "", .name = "PlainAsset", ORRERY_CLASS(PlainAsset), .parent = &ClassOf<FenraEngine::ScriptableObject>},
+    {.namespaceName = "", .name = "ExtensionProbe", ORRERY_CLASS(ExtensionProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kExtensionProbeMethods},
     {.namespaceName = "", .name = "PointProbe", ORRERY_CLASS(PointProbe), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
      .fields = kPointProbeFields, .methods = kPointProbeMethods},
     {.namespaceName = "", .name = "ConfigurationProbe", ORRERY_CLASS(ConfigurationProbe),
@@ -190,6 +244,8 @@ protected:
         s_ConfigurationChanges.clear();
         s_PointReadings.clear();
         s_OneShotCarrier = nullptr;
+        s_ExtensionCalls = {};
+        s_ExtensionReading = {};
     }
 
     // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
@@ -355,6 +411,71 @@ TEST_F(AudioSourceScriptPlayerTest, AConfigurationChangeReachesAScriptsSubscribe
     EXPECT_EQ(s_ConfigurationChanges, (std::vector<bool>{true, false}));
     FenraEngine::AudioSettings::GetStatics().OnAudioConfigurationChanged = nullptr;
 }
+// Extensions attached by type: one a role, made once, none of another class;
+// with no extension defined, playing the source attaches none by itself.
+TEST_F(AudioSourceScriptPlayerTest, AScriptAttachesAnExtensionByTypeOnceAndPlayingAttachesNoOther)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:ExtensionProbe"), true));
+    m_Game.RunFrames(3);
+    ASSERT_NE(s_ExtensionReading.first, nullptr);
+    EXPECT_EQ(s_ExtensionReading.again, s_ExtensionReading.first) << "the source keeps its live extension";
+    EXPECT_EQ(s_ExtensionReading.ofAnotherClass, nullptr) << "a type that is no extension gives none";
+    EXPECT_EQ(s_ExtensionReading.storedProperties, 0);
+    EXPECT_EQ(s_ExtensionReading.valueBeforeTheFirst, 0.0f);
+    EXPECT_NE(s_ExtensionReading.listener, nullptr) << "the active listener";
+    FenraEngine::AudioSource* source =
+        FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>();
+    EXPECT_TRUE(source->get_isPlaying());
+    EXPECT_EQ(source->ambisonicExtension, nullptr);
+    EXPECT_EQ(s_ExtensionCalls.plays, 0) << "an extension attached by type is not started by the manager";
+}
+
+// The manager's update list: every listed extension updates each audio
+// update, and n / 8 + 1 of them a turn are looked at, those of quiet sources
+// stopped and dropped, the last moved into a dropped one's place.
+TEST_F(AudioSourceScriptPlayerTest, EachAudioUpdateLooksAtAnEighthOfTheExtensionsAndDropsThoseOfQuietSources)
+{
+    using FenraEngine::AudioExtensionManager;
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:ExtensionProbe"), false));
+    m_Game.RunFrames(1);
+    FenraEngine::AudioSource* source =
+        FenraEngine::GameObject::Find(orrery::String::New("Speaker"))->GetComponent<FenraEngine::AudioSource>();
+    std::vector<CountingExtension*> extensions;
+    for (int i = 0; i < 20; ++i)
+    {
+        extensions.push_back(FenraEngine::ScriptableObject::CreateInstance<CountingExtension>());
+        extensions.back()->audioSource = source;
+        AudioExtensionManager::AddExtensionToManager(extensions.back());
+        AudioExtensionManager::AddExtensionToManager(extensions.back());
+    }
+    orrery::List<FenraEngine::AudioSourceExtension*>* list = AudioExtensionManager::GetStatics().sourceExtensionsToUpdate;
+    ASSERT_EQ(list->get_Count(), 20) << "an extension is listed once";
+    EXPECT_EQ(extensions[19]->extensionManagerUpdateIndex, 19);
+
+    m_Game.RunFrames(1);
+    EXPECT_EQ(s_ExtensionCalls.updates, 20);
+    EXPECT_EQ(s_ExtensionCalls.stops, 3) << "20 / 8 + 1 looked at, each of a quiet source";
+    EXPECT_EQ(list->get_Count(), 17);
+    EXPECT_EQ(extensions[0]->extensionManagerUpdateIndex, -1);
+    EXPECT_EQ(list->get_Item(0), extensions[17]) << "the last took the first dropped place";
+
+    // A playing source keeps its extensions: the turn moves on.
+    source->Play();
+    m_Game.RunFrames(1);
+    EXPECT_EQ(s_ExtensionCalls.stops, 3);
+    EXPECT_EQ(list->get_Count(), 17);
+
+    // Removed from the middle, the last moves into its place; then every one.
+    AudioExtensionManager::RemoveExtensionFromManager(extensions[5]);
+    EXPECT_EQ(extensions[5]->extensionManagerUpdateIndex, -1);
+    EXPECT_EQ(list->get_Item(5), extensions[16]);
+    EXPECT_EQ(extensions[16]->extensionManagerUpdateIndex, 5);
+    while (list->get_Count() > 0)
+        AudioExtensionManager::RemoveExtensionFromManager(list->get_Item(0));
+    AudioExtensionManager::RemoveExtensionFromManager(extensions[5]);
+    EXPECT_EQ(extensions[5]->extensionManagerUpdateIndex, -1) << "an extension outside the list stays outside";
+}
+
 // PlayClipAtPoint plays the clip on a temporary 3D source at the point and
 // destroys it once the clip has played: after its length times the time scale
 // of the scaled clock.

@@ -1,8 +1,9 @@
 // Hinge joints and mesh colliders in the running player: scenes built from
 // JSON by the data builder hold a pendulum on a hinge to the world (its
 // anchor one metre to the body's left, its axis z), whose probe records the
-// body in each fixed update and hears "OnJointBreak"; and a box dropped on a
-// mesh collider over the built-in cube.
+// body in each fixed update and hears "OnJointBreak" (also when the body it
+// is connected to is deactivated); and a box dropped on a mesh collider over
+// the built-in cube.
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,32 @@ TEST_F(JointsPlayerTest, AHingeBreaksPastItsBreakForceTellsItsGameObjectOnceAndI
     EXPECT_LT(s_Steps.back().y, 3.0f) << "the body falls free";
 }
 
+TEST_F(JointsPlayerTest, AHingeWhoseConnectedBodyIsDeactivatedBreaksTellingItsGameObjectOnce)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    const SceneDocument::Placed weight =
+        scene.AddGameObject("Weight", {R"({"class": "Rigidbody", "fields": {"m_Mass": 1, "m_UseGravity": false}})"},
+                            R"({"m_LocalPosition": {"x": 0, "y": 5, "z": 0}})");
+    scene.AddGameObject("Pendulum",
+                        {R"({"class": "Rigidbody", "fields": {"m_Mass": 1, "m_UseGravity": false}})",
+                         R"({"class": "HingeJoint", "fields": {"m_Axis": {"x": 0, "y": 0, "z": 1},
+                             "m_Anchor": {"x": -1, "y": 0, "z": 0}, "m_ConnectedBody": )" +
+                             SceneDocument::Reference(weight.components[0]) + "}}",
+                         SceneDocument::Script("JointsTests.dll:PendulumProbe")},
+                        R"({"m_LocalPosition": {"x": 1, "y": 5, "z": 0}})");
+    ASSERT_TRUE(m_Game.Build(scene.Text()));
+    ASSERT_TRUE(m_Game.Start());
+    ASSERT_NO_FATAL_FAILURE(RunUntilSteps(10));
+    ASSERT_TRUE(s_Steps.back().hasJoint);
+    FenraEngine::GameObject* weightObject = FenraEngine::GameObject::Find(orrery::String::New("Weight"));
+    ASSERT_NE(weightObject, nullptr);
+    weightObject->SetActive(false);
+    ASSERT_NO_FATAL_FAILURE(RunUntilSteps(s_Steps.size() + 10));
+    EXPECT_EQ(s_BreakForces.size(), 1u) << "the joint that lost its connected body breaks with its message";
+    EXPECT_FALSE(s_Steps.back().hasJoint) << "and is destroyed";
+}
+
 TEST_F(JointsPlayerTest, ABoxDroppedOnAMeshColliderComesToRestAtItsSurface)
 {
     orrery::RegisterAssembly(kAssembly);
@@ -163,9 +190,9 @@ TEST_F(JointsPlayerTest, ABoxDroppedOnAMeshColliderComesToRestAtItsSurface)
     ASSERT_TRUE(m_Game.Start());
     ASSERT_NO_FATAL_FAILURE(RunUntilSteps(150));
     EXPECT_NEAR(s_Steps.back().y, 1.0f, 0.02f);
-    // Landing across the top face's diagonal edge nudges it a little sideways.
-    EXPECT_NEAR(s_Steps.back().x, 2.0f, 0.25f);
-    EXPECT_NEAR(s_Steps.back().z, 1.5f, 0.25f);
+    // It lands across the seam of the top face's two triangles and stays where it fell.
+    EXPECT_NEAR(s_Steps.back().x, 2.0f, 0.02f);
+    EXPECT_NEAR(s_Steps.back().z, 1.5f, 0.02f);
 }
 }
 }
