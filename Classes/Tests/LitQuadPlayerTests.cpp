@@ -563,6 +563,8 @@ TEST(LightProbesThroughTheDevice, AProxyVolumeSamplesTheProbesOnItsGrid)
     EXPECT_NEAR(data.extents.x, 4.0f, 1e-4f);
     EXPECT_EQ(data.flag, 1);
     game.Stop();
+}
+
 TEST(ParticleLightsThroughTheDevice, AParticlesLightBrightensTheQuadWhereTheParticleIsUnlessMaxLightsIsZero)
 {
     // Still particles of two systems at (2, 0, -1) and (-2, 0, -1), each lit by a copy of an inactive point light
