@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/Director/RotationOrder.h"
+
 namespace kinetra::human
 {
 namespace
@@ -63,11 +65,8 @@ float4 AxesRotationFromMuscles(const skeleton::Axes& axes, const float4& m)
         const float hx = m.x * 0.5f * kInverseTwoPi;
         const float hy = m.y * 0.5f * kInverseTwoPi;
         const float hz = m.z * 0.5f * kInverseTwoPi;
-        const float cx = CosineOfTurns(hx), sx = SineOfTurns(hx);
-        const float cy = CosineOfTurns(hy), sy = SineOfTurns(hy);
-        const float cz = CosineOfTurns(hz), sz = SineOfTurns(hz);
-        return {sx * cy * cz - cx * sy * sz, cx * sy * cz + sx * cy * sz, cx * cy * sz - sx * sy * cz,
-                cx * cy * cz + sx * sy * sz};
+        return math::ComposeHalfAngles({SineOfTurns(hx), SineOfTurns(hy), SineOfTurns(hz), 0.0f},
+                                       {CosineOfTurns(hx), CosineOfTurns(hy), CosineOfTurns(hz), 0.0f}, 0);
     }
     const skeleton::Limit& limit = axes.m_Limit;
     const float hx = Signed(TangentOfHalfAngle(MuscleToAngle(m.x, limit.m_Min.x, limit.m_Max.x)), axes.m_Sgn.x);

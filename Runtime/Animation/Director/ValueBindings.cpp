@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Director/MuscleRotation.h"
+#include "Runtime/Animation/Director/RotationOrder.h"
 
 namespace kinetra
 {
@@ -16,15 +17,6 @@ using math::xform;
 constexpr float kHalfDegreeInTurns = 0.5f / 360.0f;
 constexpr float4 kIdentityRotation{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float3 kUnitScale{1.0f, 1.0f, 1.0f, 1.0f};
-
-// The rotation-order table: per row the signs F and S of the two halves of each component.
-struct RotationOrderSigns
-{
-    float4 f, s;
-};
-constexpr RotationOrderSigns kRotationOrders[6] = {
-    {{1, 1, 1, 1}, {-1, 1, -1, 1}}, {{1, 1, 1, 1}, {1, 1, -1, -1}}, {{1, -1, 1, 1}, {-1, 1, 1, 1}},
-    {{1, 1, 1, 1}, {-1, 1, 1, -1}}, {{1, -1, 1, 1}, {1, 1, -1, 1}},  {{1, -1, 1, 1}, {1, 1, 1, -1}}};
 
 int16_t MapEntry(const int16_t* map, uint32_t index)
 {
@@ -238,12 +230,10 @@ void VisitChainDownward(const skeleton::Skeleton& skeleton, int32_t node, int32_
 
 float4 EulerDegreesToQuaternion(float x, float y, float z, int order)
 {
-    const RotationOrderSigns& row = kRotationOrders[order >= 0 && order < 6 ? order : 0];
-    const float sx = human::SineOfTurns(x * kHalfDegreeInTurns), cx = human::CosineOfTurns(x * kHalfDegreeInTurns);
-    const float sy = human::SineOfTurns(y * kHalfDegreeInTurns), cy = human::CosineOfTurns(y * kHalfDegreeInTurns);
-    const float sz = human::SineOfTurns(z * kHalfDegreeInTurns), cz = human::CosineOfTurns(z * kHalfDegreeInTurns);
-    return {row.f.x * sx * cy * cz + row.s.x * cx * sy * sz, row.f.y * sx * cy * sz + row.s.y * cx * sy * cz,
-            row.f.z * cx * cy * sz + row.s.z * sx * sy * cz, row.f.w * cx * cy * cz + row.s.w * sx * sy * sz};
+    const float3 turns{x * kHalfDegreeInTurns, y * kHalfDegreeInTurns, z * kHalfDegreeInTurns, 0.0f};
+    const float3 sines{human::SineOfTurns(turns.x), human::SineOfTurns(turns.y), human::SineOfTurns(turns.z), 0.0f};
+    const float3 cosines{human::CosineOfTurns(turns.x), human::CosineOfTurns(turns.y), human::CosineOfTurns(turns.z), 0.0f};
+    return math::ComposeHalfAngles(sines, cosines, order);
 }
 
 void ClipToValues(const ValueArray* defaults, const clip::ClipOutput& output, const ClipBindings& bindings,

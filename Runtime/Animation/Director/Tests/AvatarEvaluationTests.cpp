@@ -352,6 +352,22 @@ TEST(AvatarEvaluationTest, TheHumanSkeletonLandsOnTheAvatarSkeletonWithItsGoalsR
     EXPECT_EQ(frame.memory->m_LeftFootX.t.y, frame.Pose().m_GoalArray[0].m_X.t.y);
 }
 
+TEST(AvatarEvaluationTest, ASeparateBasePoseKeepsItsOwnMusclesAndTheLimbsFollowTheFullPose)
+{
+    for (bool baseIsFull : {true, false})
+    {
+        HumanAvatar avatar;
+        avatar.output->m_HumanPoseBase->m_DoFArray[41] = -0.3f;
+        avatar.Pose().m_DoFArray[41] = 0.6f;  // the left upper arm's twist
+        kinetra::AvatarEvaluateRetarget(*avatar.constant, *avatar.input, *avatar.output, *avatar.memory,
+                                        *avatar.workspace, baseIsFull);
+        EXPECT_EQ(avatar.output->m_HumanPoseBase->m_DoFArray[41], baseIsFull ? 0.6f : -0.3f) << baseIsFull;
+        const float4 muscles = RotationToMuscle(*avatar.body.rig, *avatar.workspace->m_HumanLocalPose,
+                                                avatar.body.human.m_HumanBoneIndex[kLeftUpperArm]);
+        EXPECT_NEAR(muscles.x, 0.6f, 1e-3f) << "the limbs follow the full pose";
+    }
+}
+
 TEST(AvatarEvaluationTest, GoalsFromPoseRecomputeTheHintsWithoutSolving)
 {
     EvaluatedFrame frame;

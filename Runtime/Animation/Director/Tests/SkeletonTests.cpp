@@ -269,10 +269,12 @@ TEST(SkeletonPoseTest, EdgeCasesOfTheOperations)
         source->m_X[i].t.y = float(i);
     SkeletonPoseCopy(*source, *destination);
     EXPECT_EQ(destination->m_X[6].t.y, 6.0f);
-    const int32_t index[] = {6, 0};
-    SkeletonPoseCopyByIndex(*source, *destination, 2, index);
+    // Nodes the map leaves out (-1) or that lie past the destination are skipped.
+    const int32_t index[] = {6, 0, -1, 7};
+    SkeletonPoseCopyByIndex(*source, *destination, 4, index);
     EXPECT_EQ(destination->m_X[6].t.y, 0.0f);
     EXPECT_EQ(destination->m_X[0].t.y, 1.0f);
+    EXPECT_EQ(destination->m_X[5].t.y, 5.0f);
 
     // A scale component below 1e-9 gives 0 rather than a huge value.
     const xform parent = Transform({0, 0, 0, 0}, {0, 0, 0, 1}, {5e-10f, 1, 1, 1});

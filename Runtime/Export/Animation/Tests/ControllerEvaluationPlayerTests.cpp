@@ -3,12 +3,14 @@
 // keeps: the memory starts from the constant's defaults and layer weights,
 // a float parameter moves through a 1D tree, a synced layer that affects
 // timing stretches the state's duration, and a trigger fires its transition
-// once at its exit time, which then runs its duration; a walking clip played
+// once at its exit time, which then runs its duration; a 2D freeform tree
+// plays each motion alone at its sample point; a walking clip played
 // by the controller's state is sampled at the times the state gives its clip
 // and moves the root by the clip's displacement per loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <string>
 
@@ -100,11 +102,56 @@ std::string WalkControllerJson(int64_t stride)
         "m_AnimationClips": [)" + SceneDocument::Reference(stride) + "]}}";
 }
 
+// Four motions at the corners of the unit square, blended by two floats in a freeform Cartesian tree,
+// with the pair data the editor bakes: per pair (i towards j) the step between them and its inverse square length.
+std::string CartesianControllerJson(const int64_t (&clips)[4])
+{
+    const float corners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    std::string positions, magnitudes, pairs, inverses, neighbours, leaves, references;
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string comma = i == 0 ? "" : ", ";
+        positions += comma + R"({"x": )" + std::to_string(corners[i][0]) + R"(, "y": )" + std::to_string(corners[i][1]) + "}";
+        magnitudes += comma + std::to_string(std::hypot(corners[i][0], corners[i][1]));
+        std::string others;
+        for (int j = 0; j < 4; ++j)
+            if (j != i)
+                others += (others.empty() ? "" : ", ") + std::to_string(j);
+        neighbours += comma + R"({"m_NeighborArray": [)" + others + "]}";
+        leaves += R"(, {"data": {"m_ClipID": )" + std::to_string(i) + R"(, "m_Duration": 1}})";
+        references += comma + SceneDocument::Reference(clips[i]);
+    }
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+        {
+            const float dx = corners[j][0] - corners[i][0], dy = corners[j][1] - corners[i][1];
+            const std::string comma = i == 0 && j == 0 ? "" : ", ";
+            pairs += comma + R"({"x": )" + std::to_string(dx) + R"(, "y": )" + std::to_string(dy) + "}";
+            inverses += comma + std::to_string(i == j ? 0.0f : 1.0f / (dx * dx + dy * dy));
+        }
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Strafer", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_DefaultWeight": 1, "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": 4001, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+                          "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [
+                              {"data": {"m_BlendType": 3, "m_BlendEventID": 1001, "m_BlendEventYID": 1002,
+                                        "m_ChildIndices": [1, 2, 3, 4], "m_Blend2dData": {"data": {
+                                  "m_ChildPositionArray": [)" + positions + R"(], "m_ChildMagnitudeArray": [)" + magnitudes +
+           R"(], "m_ChildPairVectorArray": [)" + pairs + R"(], "m_ChildPairAvgMagInvArray": [)" + inverses +
+           R"(], "m_ChildNeighborListArray": [)" + neighbours + R"(]}}}})" + leaves + R"(]}}]}}],
+                "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": 1001, "m_Type": 1, "m_Index": 0},
+                                                   {"m_ID": 1002, "m_Type": 1, "m_Index": 1}]}},
+            "m_DefaultValues": {"data": {"m_FloatValues": [0, 0]}}},
+        "m_AnimationClips": [)" + references + "]}}";
+}
+
 // The records of one controller, stepped once a frame as its playable steps them.
 class ControllerRun
 {
 public:
-    explicit ControllerRun(const AnimatorController& controller)
+    explicit ControllerRun(const AnimatorController& controller, uint32_t leafInputs = 2)
         : m_Constant(*controller.GetControllerConstant()),
           m_Set(controller.GetAnimationSetBindings()->animationSet),
           m_Input(CreateControllerInput(m_Constant, m_Heap)),
@@ -114,7 +161,7 @@ public:
         const StateMachineConstant& machine = Machine();
         for (uint32_t i = 0; i < machine.m_MotionSetCount; ++i)
         {
-            m_Mixers.emplace_back(2);
+            m_Mixers.emplace_back(leafInputs);
             m_MixerPointers[i] = &m_Mixers.back();
         }
         Output().m_StateMachineMixers = m_MixerPointers;
@@ -271,6 +318,37 @@ TEST(ControllerEvaluationPlayerTest, ALoadedControllerBlendsByItsParametersAndTa
     EXPECT_EQ(evaluation.Memory().m_CurrentStateIndex, 1u);
     EXPECT_LE(framesInTransition, 4) << "a quarter of the 2 s loop in 1/8 s steps";
     EXPECT_GE(framesInTransition, 3);
+    game.Stop();
+}
+
+TEST(ControllerEvaluationPlayerTest, AFreeformTreePlaysEachMotionAloneAtItsSamplePoint)
+{
+    SceneDocument scene;
+    int64_t clips[4];
+    for (int i = 0; i < 4; ++i)
+        clips[i] = scene.AddObject(Clip(("Strafe" + std::to_string(i)).c_str(), 1.0f));
+    scene.AddObject(CartesianControllerJson(clips));
+    GameTestScene game;
+    const AnimatorController* loaded = StartAndFindController(game, scene);
+    ASSERT_NE(loaded, nullptr);
+    ControllerRun evaluation(*loaded, 4);
+    struct Case
+    {
+        float x, y;
+        float weights[4];
+    };
+    for (const Case& c : {Case{0, 0, {1, 0, 0, 0}}, Case{1, 0, {0, 1, 0, 0}}, Case{0, 1, {0, 0, 1, 0}},
+                          Case{1, 1, {0, 0, 0, 1}}, Case{0.5f, 0.5f, {0.25f, 0.25f, 0.25f, 0.25f}},
+                          Case{0.5f, 0, {0.5f, 0.5f, 0, 0}}})
+    {
+        evaluation.Values().m_FloatValues[0] = c.x;
+        evaluation.Values().m_FloatValues[1] = c.y;
+        game.RunFrames(1);
+        evaluation.Step(0.1f);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(evaluation.Mixer(0).Current()[uint32_t(i)].weight, c.weights[i], 1e-5f)
+                << "(" << c.x << ", " << c.y << ") motion " << i;
+    }
     game.Stop();
 }
 
