@@ -86,6 +86,7 @@ def write_level1(scripts):
     pages.add_pages(level)
     player.add_tint(level)
     common.add_scene_data(level)
+    presentation.add_scene_light(level)
     scene.write("level1.json")
 
 
