@@ -86,6 +86,7 @@ def write_level1(scripts):
     pages.add_pages(level)
     player.add_tint(level)
     common.add_scene_data(level)
+    presentation.add_scene_light(level)
     # The particle effects come last: they only add objects and fill references of those written before.
     effects.add_weather_fields(level)
     effects.add_coin_effects(level)

@@ -77,9 +77,12 @@ std::string PlacedAt(float x, float y, float z) { return R"({"m_LocalPosition": 
 // A lerp scheme of flat colours: sky top and tint carry the scheme's colour.
 // The scenes have no render settings (they read zero), so a base scheme with
 // zero ambient and fog colours lets the scene pass see nothing changed.
-int64_t AddLightingScheme(SceneDocument& scene, Color sky, Color tint, Color ambientAndFog)
+// With a light colour (alpha above 0) the scheme also colours the scene light.
+int64_t AddLightingScheme(SceneDocument& scene, Color sky, Color tint, Color ambientAndFog, Color light = Color())
 {
-    return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "LightingScheme", "blendMode": 0, "blendCurve": )" +
+    const std::string lightGradient = light.a > 0.0f ? R"("lightGradient": )" + FlatSchemeGradient(light) + ", " : "";
+    return scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "LightingScheme", )" + lightGradient +
+                           R"("blendMode": 0, "blendCurve": )" +
                            LinearLightingCurve(0, 1) + R"(, "skyTopGradient": )" + FlatSchemeGradient(sky) + R"(, "tintGradient": )" +
                            FlatSchemeGradient(tint) + R"(, "ambientGradient": )" + FlatSchemeGradient(ambientAndFog) +
                            R"(, "fogGradient": )" + FlatSchemeGradient(ambientAndFog) + R"(, "skyBottomGradient": )" +
@@ -97,6 +100,10 @@ const Color kDesertTint(1.0f, 0.8f, 0.4f, 1.0f);
 const Color kSnowSky(0.8f, 0.9f, 1.0f, 1.0f);
 const Color kSnowTint(0.2f, 0.4f, 0.9f, 1.0f);
 const Color kBiomeAmbient(0.2f, 0.3f, 0.4f, 1.0f);
+// The scene light's colour of each scheme when the schemes colour it: a day, a dusk, a cold light.
+const Color kBaseLight(1.0f, 0.95f, 0.9f, 1.0f);
+const Color kDesertLight(1.0f, 0.6f, 0.35f, 1.0f);
+const Color kSnowLight(0.7f, 0.8f, 1.0f, 1.0f);
 
 class LightingPlayerTest : public testing::Test
 {
@@ -107,9 +114,10 @@ protected:
     {
         SceneDocument scene;
         const auto rig = camera_test::AddCameraRig(scene);
-        const int64_t base = AddLightingScheme(scene, kLightingBaseSky, kLightingBaseTint, Color());
-        const int64_t desert = AddLightingScheme(scene, kDesertSky, kDesertTint, kBiomeAmbient);
-        const int64_t snow = AddLightingScheme(scene, kSnowSky, kSnowTint, kBiomeAmbient);
+        const auto light = [this](Color c) { return m_SchemesColourTheLight ? c : Color(); };
+        const int64_t base = AddLightingScheme(scene, kLightingBaseSky, kLightingBaseTint, Color(), light(kBaseLight));
+        const int64_t desert = AddLightingScheme(scene, kDesertSky, kDesertTint, kBiomeAmbient, light(kDesertLight));
+        const int64_t snow = AddLightingScheme(scene, kSnowSky, kSnowTint, kBiomeAmbient, light(kSnowLight));
         const int64_t desertBiome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome"}})");
         const int64_t snowBiome = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "Biome"}})");
         const auto desertArea = scene.AddGameObject(
@@ -174,6 +182,7 @@ protected:
 
     GameTestScene m_Game;
     LightingManager* m_Lighting = nullptr;
+    bool m_SchemesColourTheLight = false;
 };
 
 void ExpectLightingColor(Color actual, Color expected, const std::string& where, float tolerance = 1e-4f)
@@ -478,6 +487,45 @@ TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextBlendsTheBackgroundAndTint
 
 namespace
 {
+// A directional scene light under schemes that colour it: crossing from the
+// base lighting into the desert and on into the snow moves the light's
+// colour and the fog's from one scheme's values to the next's by the areas'
+// weights (the snow's strength is 0.5), and the scene's light and render
+// settings carry them.
+TEST_F(LightingPlayerTest, MovingFromOneBiomeToTheNextMovesTheSceneLightAndTheFogToTheNextSchemesColours)
+{
+    m_SchemesColourTheLight = true;
+    ASSERT_NO_FATAL_FAILURE(Play(R"("timeSpeed": 0, "timeOfDay": 50)", [](SceneDocument& scene) {
+        const auto sun = scene.AddGameObject(
+            "SunLight", {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 1, "m_Intensity": 1}})"});
+        return R"(, "sceneLight": )" + SceneDocument::Reference(sun.components[0]);
+    }));
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(m_Lighting->sceneLight));
+    const struct
+    {
+        float desert, snow;
+    } steps[] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}};
+    Color previous = m_Lighting->sceneLight->get_color();
+    for (const auto& step : steps)
+    {
+        Area(0)->SetWeight(step.desert);
+        Area(1)->SetWeight(step.snow);
+        m_Lighting->Refresh(true);
+        const std::string where = "desert " + std::to_string(step.desert) + ", snow " + std::to_string(step.snow);
+        const Color light = Color::Lerp(Color::Lerp(kBaseLight, kDesertLight, step.desert), kSnowLight, step.snow * 0.5f);
+        ExpectLightingColor(m_Lighting->sceneLight->get_color(), light, where + ": scene light");
+        ExpectLightingColor(m_Lighting->values->lightColor, light, where + ": blended light");
+        // The fog of the base scheme is black and each biome's its ambient colour.
+        const Color fog = Color::Lerp(Color::Lerp(Color(), kBiomeAmbient, step.desert), kBiomeAmbient, step.snow * 0.5f);
+        ExpectLightingColor(FenraEngine::RenderSettings::get_fogColor(), fog, where + ": fog");
+        if (step.desert + step.snow > 0.0f)
+        {
+            EXPECT_NE(m_Lighting->sceneLight->get_color(), previous) << where << ": the light moved";
+        }
+        previous = m_Lighting->sceneLight->get_color();
+    }
+}
+
 TEST_F(LightingPlayerTest, TheSavedStateCarriesTheClockCalendarAndWeatherAndAResetSetsFixedValues)
 {
     ASSERT_NO_FATAL_FAILURE(Play());

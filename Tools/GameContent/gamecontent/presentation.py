@@ -11,11 +11,18 @@ def flat_gradient(c):
             "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}
 
 
-def lighting_scheme_fields(sky, tint):
-    """A lerp scheme of flat colours: the sky's top and the tint carry the scheme's look."""
+# A scheme's light, ambient and fog colours: the day's by default.
+DAY_LIGHT = ((1, 0.97, 0.9, 1), (0.45, 0.5, 0.6, 1), (0.7, 0.78, 0.9, 1))
+
+
+def lighting_scheme_fields(sky, tint, light=DAY_LIGHT):
+    """A lerp scheme of flat colours: the sky's top and the tint carry the scheme's look, and the scene light's,
+    the ambient light's and the fog's colours (light, ambient, fog) its light."""
+    light_colour, ambient, fog = light
     return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(sky),
             "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
-            "ambientGradient": flat_gradient((0.45, 0.5, 0.6, 1)), "fogGradient": flat_gradient((0.7, 0.78, 0.9, 1)),
+            "ambientGradient": flat_gradient(ambient), "fogGradient": flat_gradient(fog),
+            "lightGradient": flat_gradient(light_colour),
             "sunGlowGradient": flat_gradient((1, 0.9, 0.7, 0.6)), "sunHaloGradient": flat_gradient((1, 0.8, 0.5, 1)),
             "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "nightLightColor": colour(1, 0.9, 0.5),
             "nightStart": 80, "nightEnd": 20}
@@ -106,8 +113,9 @@ def add_lighting(level):
     def placed(name, y=0):
         return ref(scene.game_object(name, [], position=(0, y, 0))["transform"])
 
-    scene.game_object("Lighting", [("Script:LightingManager", {
-        "timeOfDay": 40, "baseScheme": ref(base_scheme), "sunPivot": placed("Sun Pivot"),
+    sun_pivot = placed("Sun Pivot")
+    level.lighting = scene.game_object("Lighting", [("Script:LightingManager", {
+        "timeOfDay": 40, "baseScheme": ref(base_scheme), "sunPivot": sun_pivot,
         "sun": placed("Sun", 100), "moon": placed("Moon", 100), "moonPivot": placed("Moon Pivot"),
         "horizon": placed("Horizon", 5), "silhouetteReference": placed("Silhouette Reference", 440),
         "skyMesh": gradient_mesh("Sky", {"overrides": [override] * 3}), "sunMesh": gradient_mesh("Sun Disc"),
@@ -116,3 +124,17 @@ def add_lighting(level):
         "nightSkyMesh": gradient_mesh("Night Sky"), "nightSkyFadeMesh": gradient_mesh("Night Sky Fade"),
         "nightGlowMesh": gradient_mesh("Night Glow"), "skyHeightMaterial": ref(sky_height),
         "tintedMeshes": [gradient_mesh("Tinted Scenery")], **weather})])
+    level.sun_pivot = sun_pivot
+
+
+def add_scene_light(level):
+    """The scene light the lighting manager colours: the sun's directional light, turned with the sun's pivot so
+    that it shines from the sun (written last, so that the objects before it keep their ids)."""
+    scene = level.scene
+    sun_light = scene.game_object("Sun Light", [("Light", {
+        "m_Enabled": 1, "m_Type": 1, "m_Color": colour(1, 1, 1), "m_Intensity": 1})],
+        parent=level.sun_pivot["pathID"])
+    next(o for o in scene.objects if o["id"] == sun_light["transform"])["fields"]["m_LocalRotation"] = {
+        "x": 0.70710678, "y": 0, "z": 0, "w": 0.70710678}
+    manager = next(o for o in scene.objects if o["id"] == level.lighting["components"][0])
+    manager["fields"]["sceneLight"] = ref(sun_light["components"][0])

@@ -2,12 +2,15 @@
 the backdrop, the terrain with its strips, the biome areas with their scenery and the item spawning."""
 from .creatures import add_creature_group
 from .document import DEFAULT_RESOURCES, SPRITE_SHADER, STANDARD_SHADER, colour, linear_curve, ref, rng, vec
-from .presentation import lighting_scheme_fields
+from .presentation import DAY_LIGHT, lighting_scheme_fields
 from .sound import add_scenery_ambience
 
 # Each biome's sky and tint (the lighting blends towards them as the biome's area is reached).
-BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1)), ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1)),
-               ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1))]
+# Each biome's sky top, tint and (scene light, ambient, fog) colours: a day over the snow, a dusk over the
+# desert, a green light in the forest.
+BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1), DAY_LIGHT),
+               ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1), ((1, 0.62, 0.38, 1), (0.5, 0.36, 0.42, 1), (0.86, 0.56, 0.46, 1))),
+               ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1), ((0.9, 1, 0.85, 1), (0.36, 0.5, 0.42, 1), (0.56, 0.7, 0.6, 1)))]
 BIOMES = [
     # name, localization key, terrain picture, item groups by zone, weight
     ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts", "Rails"], ["Coins", "Gems", "Rails"]], 1.0),
