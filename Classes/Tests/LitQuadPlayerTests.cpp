@@ -360,28 +360,22 @@ TEST(ParticleLightsThroughTheDevice, AParticlesLightBrightensTheQuadWhereThePart
         scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material),
                             R"({"m_LocalScale": {"x": 40, "y": 40, "z": 1}})");
         const auto lamp = scene.AddGameObject("Template", {Light(3.0f, "4294967295")}, At(0.0f, 0.0f, 0.0f), false);
-        scene.AddGameObject(
-            "Sparks",
-            {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
-                 "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
-                 "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
-                                    "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]},
-                 "LightsModule": {"enabled": true, "ratio": 1, "light": )" +
-                 SceneDocument::Reference(lamp.components[0]) + R"(, "range": false, "color": false, "intensity": false,
-                 "maxLights": )" + std::to_string(maxLights) + "}}}",
-             R"({"class": "ParticleSystemRenderer", "fields": {}})"},
-            At(2.0f, 0.0f, -1.0f));
-        scene.AddGameObject(
-            "Sparks Left",
-            {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
-                 "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
-                 "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
-                                    "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]},
-                 "LightsModule": {"enabled": true, "ratio": 1, "light": )" +
-                 SceneDocument::Reference(lamp.components[0]) + R"(, "range": false, "color": false, "intensity": false,
-                 "maxLights": )" + std::to_string(maxLights - 1) + "}}}",
-             R"({"class": "ParticleSystemRenderer", "fields": {}})"},
-            At(-2.0f, 0.0f, -1.0f));
+        // One still particle at the emitter, lit by a copy of the template, with the camera's share of lights given.
+        const auto sparks = [&](const char* name, int lights, float x) {
+            scene.AddGameObject(
+                name,
+                {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+                     "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
+                     "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                        "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]},
+                     "LightsModule": {"enabled": true, "ratio": 1, "light": )" +
+                     SceneDocument::Reference(lamp.components[0]) + R"(, "range": false, "color": false, "intensity": false,
+                     "maxLights": )" + std::to_string(lights) + "}}}",
+                 R"({"class": "ParticleSystemRenderer", "fields": {}})"},
+                At(x, 0.0f, -1.0f));
+        };
+        sparks("Sparks", maxLights, 2.0f);
+        sparks("Sparks Left", maxLights - 1, -2.0f);
         GameTestScene game;
         ASSERT_TRUE(game.Build(scene.Text()));
         ASSERT_TRUE(game.Start());
