@@ -391,5 +391,5 @@ TEST(RenderSettingsThroughTheDevice, ASkyboxClearDrawsTheSkyBehindTheScene)
         EXPECT_NEAR(pixel[2], height > 0.0f ? 255.0f : other, 3.0f);
     }
     game.Stop();
-}}
+}
 }
