@@ -211,6 +211,52 @@ float PredictedBrightness(float x, float y, int pixelLights, float sunColor)
     return std::min(brightness, 1.0f);
 }
 
+TEST(ParticleLightsThroughTheDevice, AParticlesLightBrightensTheQuadWhereTheParticleIsUnlessMaxLightsIsZero)
+{
+    // Still particles of two systems at (2, 0, -1) and (-2, 0, -1), each lit by a copy of an inactive point light
+    // of range 3; the left system's maxLights of 0 hands the camera none of its lights.
+    for (int maxLights : {2, 1})
+    {
+        SCOPED_TRACE(maxLights);
+        SceneDocument scene;
+        const int32_t resources = scene.AddExternal("Library/fenra default resources");
+        const int64_t material = AddCameraAndLitMaterial(scene);
+        scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material),
+                            R"({"m_LocalScale": {"x": 40, "y": 40, "z": 1}})");
+        const auto lamp = scene.AddGameObject("Template", {Light(3.0f, "4294967295")}, At(0.0f, 0.0f, 0.0f), false);
+        // One still particle at the emitter, lit by a copy of the template, with the camera's share of lights given.
+        const auto sparks = [&](const char* name, int lights, float x) {
+            scene.AddGameObject(
+                name,
+                {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+                     "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
+                     "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                        "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]},
+                     "LightsModule": {"enabled": true, "ratio": 1, "light": )" +
+                     SceneDocument::Reference(lamp.components[0]) + R"(, "range": false, "color": false, "intensity": false,
+                     "maxLights": )" + std::to_string(lights) + "}}}",
+                 R"({"class": "ParticleSystemRenderer", "fields": {}})"},
+                At(x, 0.0f, -1.0f));
+        };
+        sparks("Sparks", maxLights, 2.0f);
+        sparks("Sparks Left", maxLights - 1, -2.0f);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        game.RunFrames(2);
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        const float halfPixel = 0.5f / frame.PixelsPerUnit();
+        // Sampled 1.2 below each particle, clear of its billboard: the falloff at d^2 = 2.44 times the cosine 1 / d.
+        const float expected = 255.0f * LightFalloff(2.44f / 9.0f) / std::sqrt(2.44f);
+        EXPECT_NEAR(frame.At(2.0f + halfPixel, -1.2f + halfPixel)[1], expected, 3.0f) << "by the right particle";
+        EXPECT_NEAR(frame.At(-2.0f + halfPixel, -1.2f + halfPixel)[1], maxLights == 2 ? expected : 0.0f, 3.0f)
+            << "by the left particle, unless its maxLights is 0";
+        EXPECT_LE(frame.At(0.0f + halfPixel, 3.5f)[1], 2) << "dark away from the particles";
+        game.Stop();
+    }
+}
+
 TEST(ForwardLightsThroughTheDevice, ThePixelLightCountDecidesWhichLightsDrawPerPixelAndWhichPerVertex)
 {
     SceneDocument scene;
@@ -563,58 +609,6 @@ TEST(LightProbesThroughTheDevice, AProxyVolumeSamplesTheProbesOnItsGrid)
     EXPECT_NEAR(data.extents.x, 4.0f, 1e-4f);
     EXPECT_EQ(data.flag, 1);
     game.Stop();
-}
-
-TEST(ParticleLightsThroughTheDevice, AParticlesLightBrightensTheQuadWhereTheParticleIsUnlessMaxLightsIsZero)
-{
-    // Still particles of two systems at (2, 0, -1) and (-2, 0, -1), each lit by a copy of an inactive point light
-    // of range 3; the left system's maxLights of 0 hands the camera none of its lights.
-    for (int maxLights : {2, 1})
-    {
-        SCOPED_TRACE(maxLights);
-        SceneDocument scene;
-        const int32_t resources = scene.AddExternal("Library/fenra default resources");
-        const int64_t material = AddCameraAndLitMaterial(scene);
-        scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material),
-                            R"({"m_LocalScale": {"x": 40, "y": 40, "z": 1}})");
-        const auto lamp = scene.AddGameObject("Template", {Light(3.0f, "4294967295")}, At(0.0f, 0.0f, 0.0f), false);
-        scene.AddGameObject(
-            "Sparks",
-            {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
-                 "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
-                 "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
-                                    "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]},
-                 "LightsModule": {"enabled": true, "ratio": 1, "light": )" +
-                 SceneDocument::Reference(lamp.components[0]) + R"(, "range": false, "color": false, "intensity": false,
-                 "maxLights": )" + std::to_string(maxLights) + "}}}",
-             R"({"class": "ParticleSystemRenderer", "fields": {}})"},
-            At(2.0f, 0.0f, -1.0f));
-        scene.AddGameObject(
-            "Sparks Left",
-            {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
-                 "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
-                 "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
-                                    "m_Bursts": [{"time": 0, "countCurve": {"scalar": 1}, "cycleCount": 1}]},
-                 "LightsModule": {"enabled": true, "ratio": 1, "light": )" +
-                 SceneDocument::Reference(lamp.components[0]) + R"(, "range": false, "color": false, "intensity": false,
-                 "maxLights": )" + std::to_string(maxLights - 1) + "}}}",
-             R"({"class": "ParticleSystemRenderer", "fields": {}})"},
-            At(-2.0f, 0.0f, -1.0f));
-        GameTestScene game;
-        ASSERT_TRUE(game.Build(scene.Text()));
-        ASSERT_TRUE(game.Start());
-        game.RunFrames(2);
-        const Frame frame = CaptureFrame(game);
-        ASSERT_FALSE(frame.rgba.empty());
-        const float halfPixel = 0.5f / frame.PixelsPerUnit();
-        // Sampled 1.2 below each particle, clear of its billboard: the falloff at d^2 = 2.44 times the cosine 1 / d.
-        const float expected = 255.0f * LightFalloff(2.44f / 9.0f) / std::sqrt(2.44f);
-        EXPECT_NEAR(frame.At(2.0f + halfPixel, -1.2f + halfPixel)[1], expected, 3.0f) << "by the right particle";
-        EXPECT_NEAR(frame.At(-2.0f + halfPixel, -1.2f + halfPixel)[1], maxLights == 2 ? expected : 0.0f, 3.0f)
-            << "by the left particle, unless its maxLights is 0";
-        EXPECT_LE(frame.At(0.0f + halfPixel, 3.5f)[1], 2) << "dark away from the particles";
-        game.Stop();
-    }
 }
 
 // A directional light shining straight down with hard shadows over cubes

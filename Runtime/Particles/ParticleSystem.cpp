@@ -19,7 +19,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleSubEmitters.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleUpdateContext.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -585,7 +587,27 @@ void ParticleSystem::SetParticles(ScriptParticle* records, size_t n)
     particles.EnsureEmitAccumulators(ParticleArrays::kMaxEmitAccumulators);
     particles.Resize(n);
     particles.CopyFromScriptParticles(records, n, 0);
-    particles.KillExpired();
+    // The expired records die as particles do, firing the death sub-emitters.
+    ParticleUpdateContext context;
+    PrepareUpdateContext(*this, context, 0.0f);
+    for (size_t i = 0; i < context.subEmitters.GetTotal(); ++i)
+        if (context.subEmitters.systems[i] != this)
+            context.subEmitters.systems[i]->SyncJobs();
+    size_t count = particles.GetCount();
+    for (size_t i = 0; i < count;)
+    {
+        if (particles.agePercent[i] > 100.0f)
+        {
+            if (context.subEmitters.deathCount > 0)
+                EmitDeathSubEmitters(context, i);
+            particles.KillParticle(i, count);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    particles.Resize(count);
     ComputeBounds();
     CacheTransforms();
     MarkRendererBoundsChanged();

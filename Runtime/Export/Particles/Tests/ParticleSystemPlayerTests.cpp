@@ -231,16 +231,18 @@ TEST_F(ParticleSystemPlayerTest, ABirthSubEmitterSpawnsItsChildrenAtEachParentsP
 }
 }
 
+// A sub-emitter with no rate of its own that fires a burst of three, in the world.
+constexpr const char* kBurstOfThreeChild = R"({"class": "ParticleSystem", "fields": {"playOnAwake": false,
+    "moveWithTransform": 1, "ShapeModule": {"enabled": false},
+    "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}},
+    "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                       "m_Bursts": [{"time": 0, "countCurve": {"scalar": 3}, "cycleCount": 1}]}}})";
+
 TEST_F(ParticleSystemPlayerTest, ADeathSubEmitterFiresItsFirstBurstWhereEachParentDies)
 {
     // Parents rise from (5, 0, 0) at 1 unit/s and die at 0.5 s; the child, at the origin, has no rate of its own.
     SceneDocument scene;
-    const auto child = scene.AddGameObject(
-        "Child", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "moveWithTransform": 1,
-                     "ShapeModule": {"enabled": false},
-                     "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}},
-                     "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
-                                        "m_Bursts": [{"time": 0, "countCurve": {"scalar": 3}, "cycleCount": 1}]}}})"});
+    const auto child = scene.AddGameObject("Child", {kBurstOfThreeChild});
     scene.AddGameObject("Parent",
                         {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
                             "InitialModule": {"startLifetime": {"scalar": 0.5}, "startSpeed": {"scalar": 1}},
@@ -266,6 +268,46 @@ TEST_F(ParticleSystemPlayerTest, ADeathSubEmitterFiresItsFirstBurstWhereEachPare
         EXPECT_NEAR(particle.position.x, 5.0f, 1e-3f);
         EXPECT_NEAR(particle.position.z, 0.5f, 0.05f) << "where the parent was at the end of its life";
     }
+}
+
+TEST_F(ParticleSystemPlayerTest, AnExpiredParticleSetByAScriptDiesFiringTheDeathSubEmitters)
+{
+    // A parent without emission of its own; a script hands it two particles, one past its life.
+    SceneDocument scene;
+    const auto child = scene.AddGameObject("Child", {kBurstOfThreeChild});
+    scene.AddGameObject("Parent",
+                        {R"({"class": "ParticleSystem", "fields": {"moveWithTransform": 1, "ShapeModule": {"enabled": false},
+                            "EmissionModule": {"rateOverTime": {"scalar": 0}},
+                            "SubModule": {"enabled": true, "subEmitters": [{"emitter": )" +
+                             SceneDocument::Reference(child.components[0]) + R"(, "type": 2, "properties": 0}]}}})",
+                         SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+    Run(
+        [](FenraEngine::ParticleSystem* system) {
+            auto* particles = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(2);
+            for (int i = 0; i < 2; ++i)
+            {
+                FenraEngine::ParticleSystem::Particle& particle = (*particles)[i];
+                particle.startLifetime = 1.0f;
+                particle.remainingLifetime = i == 0 ? 0.5f : -1.0f;
+                particle.startSize = 1.0f;
+                particle.position = FenraEngine::Vector3{2.0f, 0.0f, 0.0f};
+            }
+            system->SetParticles(particles, 2);
+        },
+        2);
+    ::ParticleSystem* spawned = nullptr;
+    ::ParticleSystem* parent = nullptr;
+    for (::ParticleSystem* system : FindParticleSystems())
+        (system->GetModules().sub.GetEnabled() ? parent : spawned) = system;
+    ASSERT_NE(spawned, nullptr);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->GetParticleCount(), 1u) << "the live one stays";
+    std::vector<ScriptParticle> children(16);
+    children.resize(spawned->GetParticles(children.data(), children.size()));
+    ASSERT_EQ(children.size(), 3u) << "the expired one's death burst";
+    for (const ScriptParticle& particle : children)
+        EXPECT_NEAR(particle.position.x, 2.0f, 1e-3f);
 }
 
 TEST_F(ParticleSystemPlayerTest, CustomDataStreamsCarryTheirColourAndVectorIntoEveryLiveParticle)

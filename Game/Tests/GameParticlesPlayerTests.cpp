@@ -1,0 +1,174 @@
+// The built game's particles on a run, through the real start-up and the player's frame: the board's snow spray
+// grows with the rider's speed on the ground and stops in the air, a collected coin's burst emits its count, and
+// a weather's field of snow or rain emits over the view while its weather is on.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameMode.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Player/PlayerController.h"
+#include "Game/Player/PlayerVisuals.h"
+#include "Game/Player/RiderKinds.h"
+#include "Game/Presentation/EffectPlayer.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/PooledParticles.h"
+#include "Game/Presentation/WeatherType.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/World/RandomTrigger.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Object;
+using State = GameController::GameState;
+
+// The collected coin's burst, as the content gives it.
+constexpr int32_t kCoinBurst = 12;
+
+class GameParticlesPlayerTest : public PlayedGameTest
+{
+protected:
+    static PlayerController* Player() { return PlayerController::get_Instance(); }
+    // A returning player's zen run (crashes are ridden out), its log watched.
+    void StartAZenRun()
+    {
+        ASSERT_TRUE(StartToTheMenu());
+        m_Log.emplace();
+        GameMode* firstRun = GameModeList::get_Instance()->GetByKind(0);
+        firstRun->SetUnlocked(1);
+        firstRun->queued = false;
+        RunFrame();
+        GameController::get_Instance()->zenRunRequested = true;
+        ASSERT_TRUE(RunUntilState(State::kPlaying, 300)) << "the zen run starts";
+        Player()->invincible = true;
+    }
+    // One frame of riding: a stopped rider pushes off, a riding one jumps now and then.
+    void Ride(int frame)
+    {
+        PlayerController* player = Player();
+        if (player->state == BoardState::Stopped && player->speed < 0.5f && !player->respawning)
+            Play("1 key down space\n2 key up space", 2);
+        else if (player->state == BoardState::Riding && frame % 180 == 0)
+            Play("1 key down space\n14 key up space", 14);
+        else
+            RunFrame();
+    }
+    void ExpectNoErrors()
+    {
+        for (const LogCapture::Entry& entry : m_Log->GetEntries())
+            EXPECT_TRUE(entry.logType != kLogTypeError && entry.logType != kLogTypeException) << entry.message;
+    }
+    // The snow spray's system: the rider visuals' ground entry.
+    static FenraEngine::ParticleSystem* SnowSpray()
+    {
+        PlayerVisuals* visuals = PlayerVisuals::get_Instance();
+        if (!Object::op_Implicit(visuals) || visuals->effects == nullptr)
+            return nullptr;
+        for (PlayerEffect* effect : *visuals->effects)
+            if (effect != nullptr && effect->contactKind == ContactKind::Ground && Object::op_Implicit(effect->particles))
+                return effect->particles;
+        return nullptr;
+    }
+
+    std::optional<LogCapture> m_Log;
+};
+
+TEST_F(GameParticlesPlayerTest, TheSnowSprayGrowsWithTheRidersSpeedAndStopsInTheAir)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    FenraEngine::ParticleSystem* spray = SnowSpray();
+    ASSERT_NE(spray, nullptr);
+    // Particle counts on the ground once the spray has filled (a third of a second there), by speed; in the air
+    // after half a second there.
+    std::vector<std::pair<float, int32_t>> grounded;
+    int airFrames = 0, groundFrames = 0, risesInTheAir = 0, airSamples = 0;
+    int32_t previous = 0;
+    for (int frame = 1; frame <= 2400 && GameState() == State::kPlaying; ++frame)
+    {
+        Ride(frame);
+        PlayerController* player = Player();
+        const int32_t count = spray->get_particleCount();
+        const bool onGround = player->contactKind == ContactKind::Ground && player->state == BoardState::Riding;
+        groundFrames = onGround ? groundFrames + 1 : 0;
+        airFrames = player->contactKind == ContactKind::None ? airFrames + 1 : 0;
+        if (groundFrames > 20)
+            grounded.emplace_back(player->speed, count);
+        if (airFrames > 30)
+        {
+            ++airSamples;
+            risesInTheAir += count > previous;
+        }
+        previous = count;
+    }
+    EXPECT_EQ(GameState(), State::kPlaying);
+    ExpectNoErrors();
+    ASSERT_GE(grounded.size(), 60u) << "rode the ground";
+    ASSERT_GE(airSamples, 5) << "flew";
+    EXPECT_EQ(risesInTheAir, 0) << "no new spray in the air";
+    // The slowest and the fastest quarters of the ground samples.
+    std::sort(grounded.begin(), grounded.end());
+    const size_t quarter = grounded.size() / 4;
+    double slow = 0.0, fast = 0.0;
+    for (size_t i = 0; i < quarter; ++i)
+    {
+        slow += grounded[i].second;
+        fast += grounded[grounded.size() - 1 - i].second;
+    }
+    ASSERT_GT(grounded.back().first, grounded.front().first + 1.0f) << "the speeds differ";
+    EXPECT_GT(fast, slow * 1.1) << "more spray at speed: " << grounded.front().first << " to " << grounded.back().first;
+}
+
+TEST_F(GameParticlesPlayerTest, ACollectedCoinsBurstEmitsItsCount)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    int32_t largest = 0;
+    for (int frame = 1; frame <= 6000 && GameState() == State::kPlaying && largest == 0; ++frame)
+    {
+        Ride(frame);
+        for (RandomTrigger* coin : *Object::FindObjectsOfType<RandomTrigger>())
+            if (coin->kind == RandomTrigger::kCoin && coin->collected && Object::op_Implicit(coin->collectEffect) &&
+                Object::op_Implicit(coin->collectEffect->particles))
+                largest = std::max(largest, coin->collectEffect->particles->get_particleCount());
+    }
+    ExpectNoErrors();
+    EXPECT_EQ(largest, kCoinBurst) << "a collected coin's burst";
+}
+
+TEST_F(GameParticlesPlayerTest, AWeathersFieldEmitsOverTheViewWhileItsWeatherIsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    LightingManager* lighting = LightingManager::get_Instance();
+    ASSERT_TRUE(Object::op_Implicit(lighting));
+    bool seen = false, clearWhileOff = true;
+    for (int frame = 1; frame <= 9000 && GameState() == State::kPlaying && !seen; ++frame)
+    {
+        Ride(frame);
+        for (WeatherType* weather : *lighting->weathers)
+        {
+            if (weather == nullptr || !Object::op_Implicit(weather->particles))
+                continue;
+            PooledParticles* field = weather->particles;
+            int32_t particles = 0;
+            for (int32_t i = 0; i < field->layout->get_CellCount(); ++i)
+                if (GridCell* cell = field->layout->GetCell(i); cell != nullptr && Object::op_Implicit(cell->particles))
+                    particles += static_cast<FenraEngine::ParticleSystem*>(cell->particles)->get_particleCount();
+            if (weather->weight > 0.5f && particles > 20)
+                seen = true;
+            // A field whose weather has not come yet has emitted nothing.
+            if (weather->weight == 0.0f && field->state == PooledParticles::kRunning && particles > 0 &&
+                field->intensity <= 0.0f)
+                clearWhileOff = false;
+        }
+    }
+    ExpectNoErrors();
+    EXPECT_TRUE(seen) << "a weather's field emits while the weather is on";
+    EXPECT_TRUE(clearWhileOff);
+}
+}
+}
