@@ -25,6 +25,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Network/BitstreamPacker.h"
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/PingJob.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -651,5 +652,170 @@ TEST_F(NetworkPlayerTest, ConnectionTestsReportTheTestersAnswers)
         // The tester leaves the connection it made back.
         tester.DropConnection(m_Server->GetPeer().GetOwnAddress(), false, 0, kLowPriority);
     }
+}
+}
+
+namespace network_player_test
+{
+TEST_F(NetworkPlayerTest, PingsToAddressesThatCannotBePingedEndDoneWithoutATime)
+{
+    LogCapture log("");
+    const char* addresses[] = {"", "not an address", "::ffff:127.0.0.1"};
+    std::vector<PingRecord*> records;
+    for (const char* address : addresses)
+    {
+        records.push_back(PingRecord::Create(address));
+        m_Server->QueuePing(records.back());
+    }
+    ASSERT_TRUE(RunUntil([&] {
+        m_Server->WaitForPing();
+        return m_Server->GetQueuedPingCount() == 0 && records.back()->IsDone();
+    }));
+    m_Server->WaitForPing();
+    for (PingRecord* record : records)
+    {
+        EXPECT_TRUE(record->IsDone()) << record->GetAddress().c_str();
+        EXPECT_EQ(record->GetTime(), -1) << record->GetAddress().c_str();
+        record->Release();
+    }
+    EXPECT_TRUE(log.HasMessage("No IP present in PingTime structure."));
+    EXPECT_TRUE(log.HasMessage("Incorrectly formatted IP address."));
+    EXPECT_TRUE(log.HasMessage("Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses."));
+    EXPECT_FALSE(log.HasMessage("Cannot open socket")) << "no socket is opened for them";
+}
+
+TEST_F(NetworkPlayerTest, ThroughAProxyAServerGetsItsRelayPortAndRelayedMessagesReachTheirHandlers)
+{
+    RakPeer proxy;
+    ASSERT_TRUE(proxy.Open(4, 30, 0, -99999));
+    std::vector<std::vector<uint8_t>> received;
+    SystemAddress serverAtProxy;
+    m_Pumps.push_back([&] {
+        while (Packet* packet = proxy.TakePacket())
+        {
+            received.emplace_back(packet->data, packet->data + packet->length);
+            serverAtProxy = packet->systemAddress;
+            proxy.ReleasePacket(packet);
+        }
+    });
+    ASSERT_TRUE(m_Server->InitializeServer(4, 0, ""));
+    m_Server->SetProxy(proxy.GetOwnAddress(), true, "");
+    ASSERT_TRUE(m_Server->GetPeer().BeginConnect("127.0.0.1", proxy.GetOwnAddress().port, "", 0, 12, 500, 0));
+    // The server's init (136, version 1) reaches the proxy; its answer gives the relay port.
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& bytes : received)
+            if (bytes.size() == 5 && bytes[0] == kNetworkProxyServerInit)
+                return true;
+        return false;
+    }));
+    s_Events.clear();
+    const uint8_t answer[] = {kNetworkProxyServerInit, 0, 0, 0, 1, 0x30, 0x39};
+    ASSERT_TRUE(proxy.SendStream(BitStream(answer, sizeof(answer)), kHighPriority, kReliableOrdered, 0, serverAtProxy, false));
+    ASSERT_TRUE(RunUntil([&] { return m_Server->GetRelayPort() != 0; }));
+    EXPECT_EQ(m_Server->GetRelayPort(), 12345);
+
+    // A relayed client init makes a relayed player; a relayed call behind a time stamp is dispatched by its byte 16.
+    const SystemAddress source = LoopbackAddress(40000);
+    auto relayed = [&](const std::vector<uint8_t>& inner) {
+        BitStream stream;
+        const uint8_t id = kNetworkProxyRelayed;
+        stream.WriteBytes(&id, 1);
+        PackAddress(source, stream);
+        stream.WriteBytes(inner.data(), uint32_t(inner.size()));
+        ASSERT_TRUE(proxy.SendStream(stream, kHighPriority, kReliableOrdered, 0, serverAtProxy, false));
+    };
+    relayed({kNetworkClientInit, 0, 0, 0, 1});
+    ASSERT_TRUE(RunUntil([&] { return m_Server->GetPlayers().size() == 1; }));
+    EXPECT_TRUE(m_Server->GetPlayers()[0].relayed);
+    EXPECT_EQ(m_Server->GetPlayers()[0].address, source);
+    LogCapture log("RPC batch");
+    std::vector<uint8_t> call = {27, 0, 0, 0, 0, 0, 0, 0, 5, 11, uint8_t(std::strlen(kRpcRequestViewIDBatch))};
+    call.insert(call.end(), kRpcRequestViewIDBatch, kRpcRequestViewIDBatch + std::strlen(kRpcRequestViewIDBatch));
+    call.insert(call.end(), {0, 0, 0, 0});
+    relayed(call);
+    EXPECT_TRUE(RunUntil([&] { return log.HasMessage("Failed to send RPC batch to client!"); }))
+        << "the batch was assigned to the relayed player (its direct answer cannot be sent)";
+    relayed({200});
+    LogCapture unhandled("Unhandled relayed message");
+    relayed({200});
+    EXPECT_TRUE(RunUntil([&] { return unhandled.HasMessage("Unhandled relayed message 200 from 127.0.0.1:40000"); }));
+}
+
+TEST_F(NetworkPlayerTest, AClientThroughTheProxyAndAPunchThroughToAMissingTargetSayWhatTheyDo)
+{
+    RakPeer proxy;
+    ASSERT_TRUE(proxy.Open(4, 30, 0, -99999));
+    std::vector<std::vector<uint8_t>> received;
+    SystemAddress clientAtProxy;
+    m_Pumps.push_back([&] {
+        while (Packet* packet = proxy.TakePacket())
+        {
+            received.emplace_back(packet->data, packet->data + packet->length);
+            clientAtProxy = packet->systemAddress;
+            proxy.ReleasePacket(packet);
+        }
+    });
+    // With the proxy and no password the proxy handshake's password bit is 0 and no length follows.
+    m_Client->SetProxy(proxy.GetOwnAddress(), true, "");
+    ASSERT_EQ(m_Client->ConnectTo("10.0.0.9", 25000, ""), 0);
+    ASSERT_TRUE(RunUntil([&] { return !received.empty() && received.back()[0] == kNetworkProxyAddressedMessage; }));
+    const std::vector<uint8_t>& init = received.back();
+    ASSERT_EQ(init.size(), 16u) << "132, version, address, two bits, version";
+    EXPECT_EQ(init[4], 1);
+    BitStream address(init.data() + 5, 6);
+    SystemAddress server;
+    ASSERT_TRUE(UnpackAddress(server, address));
+    EXPECT_EQ(server.ToString(), core::string("10.0.0.9:25000"));
+    EXPECT_EQ(init[11] & 0xC0, 0) << "no password, no NAT";
+
+    // The facilitator answers that the target is not connected: the client's scripts hear of the failure.
+    RakPeer facilitator;
+    ASSERT_TRUE(facilitator.Open(4, 30, 0, -99999));
+    m_Pumps.push_back([&] {
+        while (Packet* packet = facilitator.TakePacket())
+        {
+            if (packet->data[0] == kIdNatPunchthroughRequest && packet->length == 9)
+            {
+                std::vector<uint8_t> answer(packet->data, packet->data + 9);
+                answer[0] = kIdNatTargetNotConnected;
+                facilitator.SendStream(BitStream(answer.data(), 9), kHighPriority, kReliableOrdered, 0,
+                                       packet->systemAddress, false);
+            }
+            facilitator.ReleasePacket(packet);
+        }
+    });
+    m_Client->SetProxy(SystemAddress{0, kDefaultProxyPort}, false, "");
+    m_Client->SetFacilitatorAddress(facilitator.GetOwnAddress());
+    s_Events.clear();
+    LogCapture log("not connected to NAT facilitator");
+    ASSERT_TRUE(m_Client->ConnectThroughNat(77, ""));
+    ASSERT_TRUE(RunUntil([&] { return !s_Events.empty(); }));
+    EXPECT_EQ(s_Events, std::vector<std::string>{"failed 69"});
+    EXPECT_TRUE(log.HasMessage("NAT target 77 not connected to NAT facilitator"));
+}
+}
+
+namespace network_player_test
+{
+TEST_F(NetworkPlayerTest, WaitingForANatTargetEndsWithItsPongOrAfterFiveSeconds)
+{
+    Connect();
+    // The client waits; the server's pong is the first to come, and the client connects to whoever sent it.
+    LogCapture log("pong");
+    m_Client->WaitForNatTarget(kPassword);
+    RakPeer& serverPeer = m_Server->GetPeer();
+    const uint8_t pong = 28;
+    ASSERT_TRUE(serverPeer.SendStream(BitStream(&pong, 1), kHighPriority, kReliableOrdered, 0,
+                                      m_Server->GetPlayers()[0].address, false));
+    ASSERT_TRUE(RunUntil([&] { return !m_Client->IsWaitingForNatTarget(); }));
+    EXPECT_TRUE(log.HasMessage("Received pong from 127.0.0.1:"));
+
+    // Without an answer the wait gives up after five seconds of the clock.
+    s_Events.clear();
+    LogCapture timeout("NAT target(s)");
+    m_Client->WaitForNatTarget(kPassword);
+    ASSERT_TRUE(RunUntil([&] { return !s_Events.empty(); }, 3000));
+    EXPECT_EQ(s_Events.back(), "failed -5");
+    EXPECT_TRUE(timeout.HasMessage("Unable to connect internally to NAT target(s), no response."));
 }
 }

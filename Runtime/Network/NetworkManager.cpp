@@ -16,6 +16,8 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/PingJob.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -109,9 +111,25 @@ NetworkManager::~NetworkManager()
     for (BufferedRpc& call : m_BufferedRpcs)
         FENRA_DELETE(call.arguments, kMemNetworkTransport);
     DestroyConnectionTester();
+    WaitForPing();
+    for (PingRecord* record : m_PingQueue)
+        record->Release();
     if (m_Peer != nullptr)
         RakNetworkFactory::DestroyPeer(m_Peer);
     FENRA_DELETE(m_NatPunchthrough, kMemNetworkTransport);
+}
+
+void NetworkManager::QueuePing(PingRecord* record)
+{
+    if (record == nullptr)
+        return;
+    record->Retain();
+    m_PingQueue.push_back(record);
+}
+
+void NetworkManager::WaitForPing()
+{
+    WaitForJob(m_PingJob);
 }
 
 void NetworkManager::DestroyConnectionTester()
@@ -393,6 +411,13 @@ void NetworkManager::FrameUpdate()
     }
     if (m_ConnectionTester != nullptr)
         m_ConnectionTesterStatus = m_ConnectionTester->Update();
+    if (!m_PingQueue.empty() && IsJobCompleted(m_PingJob))
+    {
+        // The queue's hold passes to the job, which releases it when done.
+        PingRecord* record = m_PingQueue.front();
+        m_PingQueue.erase(m_PingQueue.begin());
+        ScheduleJob(m_PingJob, &PingRecord::Run, record);
+    }
     MasterServerInterface* masterServer = GetMasterServerInterface();
     while (packet != nullptr)
     {
@@ -886,6 +911,7 @@ void NetworkManager::ApplicationQuit()
     m_ConnectionTesterAddress = SystemAddress{0, kDefaultConnectionTesterPort};
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
+    WaitForPing();
     m_ProxyAddress = SystemAddress{0, kDefaultProxyPort};
     m_UseProxy = false;
     m_ProxyPassword.clear();

@@ -17,6 +17,7 @@
 #include "Platform/PeerTransport/SystemAddress.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Network/NetworkPlayerRecord.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ViewIdAllocator.h"
@@ -29,6 +30,7 @@ class ConnectionTester;
 class GameObject;
 class NatPunchthroughClient;
 class NetworkView;
+class PingRecord;
 class RakPeer;
 class ScriptBehaviour;
 struct Packet;
@@ -185,6 +187,11 @@ public:
     void WaitForNatTarget(const char* password);
     bool IsWaitingForNatTarget() const { return m_WaitingForNatTarget; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
+    // Queues an echo to the record's address; the frame update runs one at a time on a job worker.
+    void QueuePing(PingRecord* record);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // Waits for the running ping (the quit path, tests).
+    void WaitForPing();
 
     // Logging by "m_DebugLevel": errors of this manager (suppressed below 0), level-1 and level-2 lines.
     void NetworkError(const core::string& text) const;
@@ -269,6 +276,8 @@ private:
     int32_t m_ConnectionTesterStatus = -1;
     SystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections = 0;
+    dynamic_array<PingRecord*> m_PingQueue{kMemNetworkTransport};
+    JobWaitHandle m_PingJob;
     SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
     core::string m_ProxyPassword{kMemNetworkTransport};
