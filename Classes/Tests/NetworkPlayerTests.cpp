@@ -657,6 +657,27 @@ TEST_F(NetworkPlayerTest, ConnectionTestsReportTheTestersAnswers)
 
 namespace network_player_test
 {
+namespace
+{
+// A peer of the test's own (a proxy) that keeps every packet it takes and the last sender.
+struct RecordingPeer
+{
+    RecordingPeer() { EXPECT_TRUE(peer.Open(4, 30, 0, -99999)); }
+    void Pump()
+    {
+        while (Packet* packet = peer.TakePacket())
+        {
+            received.emplace_back(packet->data, packet->data + packet->length);
+            lastSender = packet->systemAddress;
+            peer.ReleasePacket(packet);
+        }
+    }
+    RakPeer peer;
+    std::vector<std::vector<uint8_t>> received;
+    SystemAddress lastSender;
+};
+}
+
 TEST_F(NetworkPlayerTest, PingsToAddressesThatCannotBePingedEndDoneWithoutATime)
 {
     LogCapture log("");
@@ -686,18 +707,11 @@ TEST_F(NetworkPlayerTest, PingsToAddressesThatCannotBePingedEndDoneWithoutATime)
 
 TEST_F(NetworkPlayerTest, ThroughAProxyAServerGetsItsRelayPortAndRelayedMessagesReachTheirHandlers)
 {
-    RakPeer proxy;
-    ASSERT_TRUE(proxy.Open(4, 30, 0, -99999));
-    std::vector<std::vector<uint8_t>> received;
-    SystemAddress serverAtProxy;
-    m_Pumps.push_back([&] {
-        while (Packet* packet = proxy.TakePacket())
-        {
-            received.emplace_back(packet->data, packet->data + packet->length);
-            serverAtProxy = packet->systemAddress;
-            proxy.ReleasePacket(packet);
-        }
-    });
+    RecordingPeer recording;
+    m_Pumps.push_back([&] { recording.Pump(); });
+    RakPeer& proxy = recording.peer;
+    const std::vector<std::vector<uint8_t>>& received = recording.received;
+    const SystemAddress& serverAtProxy = recording.lastSender;
     ASSERT_TRUE(m_Server->InitializeServer(4, 0, ""));
     m_Server->SetProxy(proxy.GetOwnAddress(), true, "");
     ASSERT_TRUE(m_Server->GetPeer().BeginConnect("127.0.0.1", proxy.GetOwnAddress().port, "", 0, 12, 500, 0));
@@ -743,18 +757,10 @@ TEST_F(NetworkPlayerTest, ThroughAProxyAServerGetsItsRelayPortAndRelayedMessages
 
 TEST_F(NetworkPlayerTest, AClientThroughTheProxyAndAPunchThroughToAMissingTargetSayWhatTheyDo)
 {
-    RakPeer proxy;
-    ASSERT_TRUE(proxy.Open(4, 30, 0, -99999));
-    std::vector<std::vector<uint8_t>> received;
-    SystemAddress clientAtProxy;
-    m_Pumps.push_back([&] {
-        while (Packet* packet = proxy.TakePacket())
-        {
-            received.emplace_back(packet->data, packet->data + packet->length);
-            clientAtProxy = packet->systemAddress;
-            proxy.ReleasePacket(packet);
-        }
-    });
+    RecordingPeer recording;
+    m_Pumps.push_back([&] { recording.Pump(); });
+    RakPeer& proxy = recording.peer;
+    const std::vector<std::vector<uint8_t>>& received = recording.received;
     // With the proxy and no password the proxy handshake's password bit is 0 and no length follows.
     m_Client->SetProxy(proxy.GetOwnAddress(), true, "");
     ASSERT_EQ(m_Client->ConnectTo("10.0.0.9", 25000, ""), 0);
