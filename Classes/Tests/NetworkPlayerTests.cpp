@@ -753,6 +753,9 @@ TEST_F(NetworkPlayerTest, ThroughAProxyAServerGetsItsRelayPortAndRelayedMessages
     LogCapture unhandled("Unhandled relayed message");
     relayed({200});
     EXPECT_TRUE(RunUntil([&] { return unhandled.HasMessage("Unhandled relayed message 200 from 127.0.0.1:40000"); }));
+    // The proxy tells of the relayed client's disconnect: the player leaves the list.
+    relayed({kIdDisconnectionNotification});
+    EXPECT_TRUE(RunUntil([&] { return m_Server->GetPlayers().empty(); }));
 }
 
 TEST_F(NetworkPlayerTest, AClientThroughTheProxyAndAPunchThroughToAMissingTargetSayWhatTheyDo)
