@@ -15,12 +15,17 @@
 
 #include "Platform/Orrery/OrreryApi.h"
 #include "Platform/Orrery/Registration.h"
+#include "Platform/PeerTransport/InterfaceAddresses.h"
+#include "Platform/PeerTransport/LightweightDatabase.h"
+#include "Platform/PeerTransport/NatPlugins.h"
 #include "Platform/PeerTransport/RakPeer.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Core/Vector.h"
 #include "Runtime/Export/Network/NetworkClasses.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Network/BitstreamPacker.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/PingJob.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -53,6 +58,7 @@ public:
     void OnPlayerDisconnected(int32_t player) { if (IsFirst()) s_Events.push_back("disconnected " + std::to_string(player)); }
     void OnDisconnectedFromServer(int32_t reason) { if (IsFirst()) s_Events.push_back("lost server " + std::to_string(reason)); }
     void OnFailedToConnect(int32_t error) { if (IsFirst()) s_Events.push_back("failed " + std::to_string(error)); }
+    void OnMasterServerEvent(int32_t event) { if (IsFirst()) s_Events.push_back("master event " + std::to_string(event)); }
     void OnNetworkInstantiate(FenraEngine::NetworkMessageInfo info)
     {
         s_Events.push_back("instantiated by " + std::to_string(info.m_Sender.index) + " for view " +
@@ -80,6 +86,7 @@ const orrery::MethodDefinition kProbeMethods[] = {
     ORRERY_METHOD(NetworkProbe, OnPlayerDisconnected),
     ORRERY_METHOD(NetworkProbe, OnDisconnectedFromServer),
     ORRERY_METHOD(NetworkProbe, OnFailedToConnect),
+    ORRERY_METHOD(NetworkProbe, OnMasterServerEvent),
     ORRERY_METHOD(NetworkProbe, OnNetworkInstantiate),
     ORRERY_METHOD(NetworkProbe, Scored),
     ORRERY_METHOD(NetworkProbe, Unsupported),
@@ -159,6 +166,8 @@ protected:
         {
             m_Game->RunFrames(1);
             m_Client->FrameUpdate();
+            for (const auto& pump : m_Pumps)
+                pump();
             if (condition())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -173,6 +182,8 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return m_Client->GetPeerType() == kNetworkClient && m_Server->GetPlayers().size() == 1; }));
     }
 
+    // Services of the test's own (a master server, a connection tester), stepped with every frame.
+    std::vector<std::function<void()>> m_Pumps;
     std::unique_ptr<GameTestScene> m_Game;
     NetworkManager* m_Server = nullptr;
     NetworkManager* m_Client = nullptr;
@@ -430,5 +441,390 @@ TEST_F(NetworkPlayerTest, TheBufferKeepsRelayedCallsForLaterPlayersAndRemovesThe
     m_Server->RemoveRpcs(-1, NetworkViewID(), 0xFFFFFFFFu);
     EXPECT_TRUE(m_Server->GetBufferedRpcs().empty());
     EXPECT_TRUE(log.HasMessage("2 RPC function were removed with RemoveRPC"));
+}
+}
+
+namespace network_player_test
+{
+namespace
+{
+bool TwoAddresses(dynamic_array<core::string>& addresses, size_t)
+{
+    addresses.push_back(core::string("10.1.2.3"));
+    addresses.push_back(core::string("192.168.0.7"));
+    return true;
+}
+
+bool NoAddresses(dynamic_array<core::string>&, size_t)
+{
+    return true;
+}
+
+void Drain(RakPeer& peer)
+{
+    while (Packet* packet = peer.TakePacket())
+        peer.ReleasePacket(packet);
+}
+
+// A master server's host list answer of two rows: one without its host identifier, one with a 17-byte address cell.
+BitStream MalformedHostList()
+{
+    DatabaseTable table;
+    for (int column = 0; column < 13; ++column)
+        table.columns.push_back(core::string(std::to_string(column).c_str()));
+    auto text = [](const char* value) {
+        DatabaseCell cell;
+        cell.kind = DatabaseCell::kText;
+        cell.isEmpty = false;
+        cell.data = value;
+        return cell;
+    };
+    for (int row = 0; row < 2; ++row)
+    {
+        for (int column = 0; column < 13; ++column)
+        {
+            DatabaseCell cell;
+            cell.isEmpty = false;
+            table.cells.push_back(cell);
+        }
+        table.cells[row * 13 + 5] = text("Slope");
+        DatabaseCell addresses = text("");
+        addresses.kind = DatabaseCell::kBytes;
+        addresses.data = core::string(std::string(row == 0 ? 16 : 17, 'x').c_str());
+        table.cells[row * 13 + 9] = addresses;
+        table.cells[row * 13 + 12] = row == 0 ? DatabaseCell() : text("host");
+        ++table.rowCount;
+    }
+    BitStream stream;
+    const uint8_t id = kIdDatabaseQueryReply;
+    stream.WriteBytes(&id, 1);
+    WriteDatabaseTable(table, stream);
+    return stream;
+}
+}
+
+TEST_F(NetworkPlayerTest, AHostRegistersWithTheMasterServerAndAQueryListsItsCells)
+{
+    MasterServerInterface* master = GetMasterServerInterface();
+    ASSERT_NE(master, nullptr);
+    RakPeer masterServer;
+    LightweightDatabaseServer database;
+    ASSERT_TRUE(masterServer.Open(8, 30, 0, -99999));
+    masterServer.AddPlugin(&database);
+    m_Pumps.push_back([&] { Drain(masterServer); });
+    master->SetAddress(masterServer.GetOwnAddress());
+    SetInterfaceAddressLister(&TwoAddresses);
+
+    // Nothing is registered before the host runs, nor without a game type or name.
+    LogCapture refusals("aborting");
+    master->RegisterHost("", "Slope", "");
+    master->RegisterHost("fenra", "", "");
+    master->RegisterHost("fenra", "Slope", "");
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"master event 0", "master event 1", "master event 2"}));
+    EXPECT_TRUE(refusals.HasMessage("Empty game type given during host registration, aborting"));
+
+    ASSERT_TRUE(m_Server->InitializeServer(4, 0, kPassword));
+    s_Events.clear();
+    master->RegisterHost("fenra", "Slope", "fresh snow");
+    EXPECT_TRUE(master->IsRegistrationWaiting()) << "the registration waits for the connection";
+    ASSERT_TRUE(RunUntil([&] { return master->GetHostIdentifier() != -1; }));
+    EXPECT_EQ(s_Events, std::vector<std::string>{"master event 3"});
+    EXPECT_EQ(database.CountRows("fenra"), 1u);
+    EXPECT_TRUE(master->IsRegistered());
+    // Unchanged data sends nothing, and a second registration within 2 seconds is ignored.
+    EXPECT_FALSE(master->BuildHostRow(core::string("Slope"), core::string("fresh snow")));
+    master->RegisterHost("fenra", "Other", "");
+    EXPECT_STREQ(master->GetRow()[1].data.c_str(), "Slope");
+
+    // A query over the manager's own peer lists the host with the row's cells.
+    s_Events.clear();
+    master->QueryHostList("fenra");
+    EXPECT_TRUE(master->IsQueryWaiting());
+    master->QueryHostList("fenra");
+    ASSERT_TRUE(RunUntil([&] { return !master->GetHostList().empty(); }));
+    EXPECT_EQ(s_Events, std::vector<std::string>{"master event 4"}) << "a query while one waits is ignored";
+    const HostData& host = master->GetHostList()[0];
+    EXPECT_STREQ(host.gameType.c_str(), "fenra");
+    EXPECT_STREQ(host.gameName.c_str(), "Slope");
+    EXPECT_EQ(host.useNat, 0);
+    EXPECT_EQ(host.connectedPlayers, 1) << "the host counts itself";
+    EXPECT_EQ(host.playerLimit, 5);
+    ASSERT_EQ(host.addresses.size(), 2u);
+    EXPECT_STREQ(host.addresses[0].c_str(), "10.1.2.3");
+    EXPECT_STREQ(host.addresses[1].c_str(), "192.168.0.7");
+    EXPECT_EQ(host.port, int32_t(m_Server->GetListenPort()));
+    EXPECT_TRUE(host.passwordProtected);
+    EXPECT_STREQ(host.comment.c_str(), "fresh snow");
+    EXPECT_FALSE(host.hostIdentifier.empty());
+
+    // A changed row (no interface address now) goes out with an empty address cell.
+    SetInterfaceAddressLister(&NoAddresses);
+    LogCapture noAddress("Could not retrieve internal IP address");
+    EXPECT_TRUE(master->BuildHostRow(core::string("Slope"), core::string("fresh snow")));
+    EXPECT_TRUE(master->GetRow()[5].data.empty());
+    EXPECT_TRUE(noAddress.HasMessage("Could not retrieve internal IP address. Host registration failed."));
+    SetInterfaceAddressLister(nullptr);
+
+    // Disconnecting unregisters the host: its row leaves the table.
+    m_Server->Disconnect(0, true);
+    EXPECT_EQ(master->GetHostIdentifier(), -1);
+    for (int round = 0; round < 200 && database.CountRows("fenra") != 0; ++round)
+    {
+        Drain(masterServer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST_F(NetworkPlayerTest, MalformedHostListRowsAreDroppedWithTheirErrors)
+{
+    MasterServerInterface* master = GetMasterServerInterface();
+    ASSERT_NE(master, nullptr);
+    LogCapture log("alformed");
+    BitStream reply = MalformedHostList();
+    Packet packet;
+    packet.systemAddress = master->GetAddress();
+    packet.data = const_cast<uint8_t*>(reply.GetData());
+    packet.length = reply.GetNumberOfBytesUsed();
+    master->ProcessPacket(packet);
+    EXPECT_TRUE(log.HasMessage("Received malformed data in the host list from the master server"));
+    EXPECT_TRUE(log.HasMessage("Malformed data inside IP information packet. Size was 17.000000"));
+    ASSERT_EQ(master->GetHostList().size(), 1u) << "the row with an identifier is listed";
+    EXPECT_TRUE(master->GetHostList()[0].addresses.empty());
+    // A reply cut short decodes to nothing and still ends the query.
+    s_Events.clear();
+    packet.length = 12;
+    master->ProcessPacket(packet);
+    EXPECT_TRUE(master->GetHostList().empty());
+    EXPECT_EQ(s_Events, std::vector<std::string>{"master event 4"});
+}
+
+TEST_F(NetworkPlayerTest, ConnectionTestsReportTheTestersAnswers)
+{
+    ASSERT_TRUE(m_Server->InitializeServer(4, 0, ""));
+    RakPeer tester;
+    ASSERT_TRUE(tester.Open(4, 30, 0, -99999));
+    m_Server->SetConnectionTesterAddress(tester.GetOwnAddress());
+    int natType = 0;
+    bool reachable = true;
+    // The tester service: a NAT type for a probe; for a port request it connects back, or answers 254.
+    m_Pumps.push_back([&] {
+        while (Packet* packet = tester.TakePacket())
+        {
+            if (packet->data[0] == kIdNatTypeProbe)
+            {
+                const uint8_t answer[2] = {kIdNatTypeDetectionResult, uint8_t(natType)};
+                tester.SendStream(BitStream(answer, 2), kHighPriority, kReliableOrdered, 0, packet->systemAddress, false);
+            }
+            else if (packet->data[0] == 253 && packet->length == 5)
+            {
+                const uint16_t port = uint16_t((packet->data[3] << 8) | packet->data[4]);
+                if (reachable)
+                    tester.BeginConnect("127.0.0.1", port, "", 0, 12, 500, 0);
+                else
+                {
+                    const uint8_t blocked = 254;
+                    tester.SendStream(BitStream(&blocked, 1), kHighPriority, kReliableOrdered, 0, packet->systemAddress,
+                                      false);
+                }
+            }
+            tester.ReleasePacket(packet);
+        }
+    });
+    struct Case
+    {
+        int mode;
+        int natType;
+        bool reachable;
+        int32_t status;
+    };
+    const Case cases[] = {{1, 0, true, 2},  {1, 1, true, 7},  {1, 2, true, 8}, {1, 3, true, 5},
+                          {1, 4, true, 6},  {1, 5, true, -2}, {2, 0, true, 2}, {2, 0, false, 3}};
+    for (const Case& c : cases)
+    {
+        natType = c.natType;
+        reachable = c.reachable;
+        LogCapture log("invalid NAT type");
+        m_Server->StartConnectionTest(c.mode);
+        EXPECT_TRUE(RunUntil([&] { return m_Server->GetConnectionTesterStatus() != -1; }, 1000))
+            << c.mode << " " << c.natType;
+        EXPECT_EQ(m_Server->GetConnectionTesterStatus(), c.status) << c.mode << " " << c.natType << " " << c.reachable;
+        EXPECT_EQ(log.HasMessage("Connection Tester returned invalid NAT type."), c.status == -2);
+        // The tester leaves the connection it made back.
+        tester.DropConnection(m_Server->GetPeer().GetOwnAddress(), false, 0, kLowPriority);
+    }
+}
+}
+
+namespace network_player_test
+{
+namespace
+{
+// A peer of the test's own (a proxy) that keeps every packet it takes and the last sender.
+struct RecordingPeer
+{
+    RecordingPeer() { EXPECT_TRUE(peer.Open(4, 30, 0, -99999)); }
+    void Pump()
+    {
+        while (Packet* packet = peer.TakePacket())
+        {
+            received.emplace_back(packet->data, packet->data + packet->length);
+            lastSender = packet->systemAddress;
+            peer.ReleasePacket(packet);
+        }
+    }
+    RakPeer peer;
+    std::vector<std::vector<uint8_t>> received;
+    SystemAddress lastSender;
+};
+}
+
+TEST_F(NetworkPlayerTest, PingsToAddressesThatCannotBePingedEndDoneWithoutATime)
+{
+    LogCapture log("");
+    const char* addresses[] = {"", "not an address", "::ffff:127.0.0.1"};
+    std::vector<PingRecord*> records;
+    for (const char* address : addresses)
+    {
+        records.push_back(PingRecord::Create(address));
+        m_Server->QueuePing(records.back());
+    }
+    ASSERT_TRUE(RunUntil([&] {
+        m_Server->WaitForPing();
+        return m_Server->GetQueuedPingCount() == 0 && records.back()->IsDone();
+    }));
+    m_Server->WaitForPing();
+    for (PingRecord* record : records)
+    {
+        EXPECT_TRUE(record->IsDone()) << record->GetAddress().c_str();
+        EXPECT_EQ(record->GetTime(), -1) << record->GetAddress().c_str();
+        record->Release();
+    }
+    EXPECT_TRUE(log.HasMessage("No IP present in PingTime structure."));
+    EXPECT_TRUE(log.HasMessage("Incorrectly formatted IP address."));
+    EXPECT_TRUE(log.HasMessage("Ping address is IPv4 mapped to IPv6, but we do not handle mapped addresses."));
+    EXPECT_FALSE(log.HasMessage("Cannot open socket")) << "no socket is opened for them";
+}
+
+TEST_F(NetworkPlayerTest, ThroughAProxyAServerGetsItsRelayPortAndRelayedMessagesReachTheirHandlers)
+{
+    RecordingPeer recording;
+    m_Pumps.push_back([&] { recording.Pump(); });
+    RakPeer& proxy = recording.peer;
+    const std::vector<std::vector<uint8_t>>& received = recording.received;
+    const SystemAddress& serverAtProxy = recording.lastSender;
+    ASSERT_TRUE(m_Server->InitializeServer(4, 0, ""));
+    m_Server->SetProxy(proxy.GetOwnAddress(), true, "");
+    ASSERT_TRUE(m_Server->GetPeer().BeginConnect("127.0.0.1", proxy.GetOwnAddress().port, "", 0, 12, 500, 0));
+    // The server's init (136, version 1) reaches the proxy; its answer gives the relay port.
+    ASSERT_TRUE(RunUntil([&] {
+        for (const auto& bytes : received)
+            if (bytes.size() == 5 && bytes[0] == kNetworkProxyServerInit)
+                return true;
+        return false;
+    }));
+    s_Events.clear();
+    const uint8_t answer[] = {kNetworkProxyServerInit, 0, 0, 0, 1, 0x30, 0x39};
+    ASSERT_TRUE(proxy.SendStream(BitStream(answer, sizeof(answer)), kHighPriority, kReliableOrdered, 0, serverAtProxy, false));
+    ASSERT_TRUE(RunUntil([&] { return m_Server->GetRelayPort() != 0; }));
+    EXPECT_EQ(m_Server->GetRelayPort(), 12345);
+
+    // A relayed client init makes a relayed player; a relayed call behind a time stamp is dispatched by its byte 16.
+    const SystemAddress source = LoopbackAddress(40000);
+    auto relayed = [&](const std::vector<uint8_t>& inner) {
+        BitStream stream;
+        const uint8_t id = kNetworkProxyRelayed;
+        stream.WriteBytes(&id, 1);
+        PackAddress(source, stream);
+        stream.WriteBytes(inner.data(), uint32_t(inner.size()));
+        ASSERT_TRUE(proxy.SendStream(stream, kHighPriority, kReliableOrdered, 0, serverAtProxy, false));
+    };
+    relayed({kNetworkClientInit, 0, 0, 0, 1});
+    ASSERT_TRUE(RunUntil([&] { return m_Server->GetPlayers().size() == 1; }));
+    EXPECT_TRUE(m_Server->GetPlayers()[0].relayed);
+    EXPECT_EQ(m_Server->GetPlayers()[0].address, source);
+    LogCapture log("RPC batch");
+    std::vector<uint8_t> call = {27, 0, 0, 0, 0, 0, 0, 0, 5, 11, uint8_t(std::strlen(kRpcRequestViewIDBatch))};
+    call.insert(call.end(), kRpcRequestViewIDBatch, kRpcRequestViewIDBatch + std::strlen(kRpcRequestViewIDBatch));
+    call.insert(call.end(), {0, 0, 0, 0});
+    relayed(call);
+    EXPECT_TRUE(RunUntil([&] { return log.HasMessage("Failed to send RPC batch to client!"); }))
+        << "the batch was assigned to the relayed player (its direct answer cannot be sent)";
+    relayed({200});
+    LogCapture unhandled("Unhandled relayed message");
+    relayed({200});
+    EXPECT_TRUE(RunUntil([&] { return unhandled.HasMessage("Unhandled relayed message 200 from 127.0.0.1:40000"); }));
+    // The proxy tells of the relayed client's disconnect: the player leaves the list.
+    relayed({kIdDisconnectionNotification});
+    EXPECT_TRUE(RunUntil([&] { return m_Server->GetPlayers().empty(); }));
+}
+
+TEST_F(NetworkPlayerTest, AClientThroughTheProxyAndAPunchThroughToAMissingTargetSayWhatTheyDo)
+{
+    RecordingPeer recording;
+    m_Pumps.push_back([&] { recording.Pump(); });
+    RakPeer& proxy = recording.peer;
+    const std::vector<std::vector<uint8_t>>& received = recording.received;
+    // With the proxy and no password the proxy handshake's password bit is 0 and no length follows.
+    m_Client->SetProxy(proxy.GetOwnAddress(), true, "");
+    ASSERT_EQ(m_Client->ConnectTo("10.0.0.9", 25000, ""), 0);
+    ASSERT_TRUE(RunUntil([&] { return !received.empty() && received.back()[0] == kNetworkProxyAddressedMessage; }));
+    const std::vector<uint8_t>& init = received.back();
+    ASSERT_EQ(init.size(), 16u) << "132, version, address, two bits, version";
+    EXPECT_EQ(init[4], 1);
+    BitStream address(init.data() + 5, 6);
+    SystemAddress server;
+    ASSERT_TRUE(UnpackAddress(server, address));
+    EXPECT_EQ(server.ToString(), core::string("10.0.0.9:25000"));
+    EXPECT_EQ(init[11] & 0xC0, 0) << "no password, no NAT";
+
+    // The facilitator answers that the target is not connected: the client's scripts hear of the failure.
+    RakPeer facilitator;
+    ASSERT_TRUE(facilitator.Open(4, 30, 0, -99999));
+    m_Pumps.push_back([&] {
+        while (Packet* packet = facilitator.TakePacket())
+        {
+            if (packet->data[0] == kIdNatPunchthroughRequest && packet->length == 9)
+            {
+                std::vector<uint8_t> answer(packet->data, packet->data + 9);
+                answer[0] = kIdNatTargetNotConnected;
+                facilitator.SendStream(BitStream(answer.data(), 9), kHighPriority, kReliableOrdered, 0,
+                                       packet->systemAddress, false);
+            }
+            facilitator.ReleasePacket(packet);
+        }
+    });
+    m_Client->SetProxy(SystemAddress{0, kDefaultProxyPort}, false, "");
+    m_Client->SetFacilitatorAddress(facilitator.GetOwnAddress());
+    s_Events.clear();
+    LogCapture log("not connected to NAT facilitator");
+    ASSERT_TRUE(m_Client->ConnectThroughNat(77, ""));
+    ASSERT_TRUE(RunUntil([&] { return !s_Events.empty(); }));
+    EXPECT_EQ(s_Events, std::vector<std::string>{"failed 69"});
+    EXPECT_TRUE(log.HasMessage("NAT target 77 not connected to NAT facilitator"));
+}
+}
+
+namespace network_player_test
+{
+TEST_F(NetworkPlayerTest, WaitingForANatTargetEndsWithItsPongOrAfterFiveSeconds)
+{
+    Connect();
+    // The client waits; the server's pong is the first to come, and the client connects to whoever sent it.
+    LogCapture log("pong");
+    m_Client->WaitForNatTarget(kPassword);
+    RakPeer& serverPeer = m_Server->GetPeer();
+    const uint8_t pong = 28;
+    ASSERT_TRUE(serverPeer.SendStream(BitStream(&pong, 1), kHighPriority, kReliableOrdered, 0,
+                                      m_Server->GetPlayers()[0].address, false));
+    ASSERT_TRUE(RunUntil([&] { return !m_Client->IsWaitingForNatTarget(); }));
+    EXPECT_TRUE(log.HasMessage("Received pong from 127.0.0.1:"));
+
+    // Without an answer the wait gives up after five seconds of the clock.
+    s_Events.clear();
+    LogCapture timeout("NAT target(s)");
+    m_Client->WaitForNatTarget(kPassword);
+    ASSERT_TRUE(RunUntil([&] { return !s_Events.empty(); }, 3000));
+    EXPECT_EQ(s_Events.back(), "failed -5");
+    EXPECT_TRUE(timeout.HasMessage("Unable to connect internally to NAT target(s), no response."));
 }
 }

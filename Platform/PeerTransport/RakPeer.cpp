@@ -487,7 +487,7 @@ bool RakPeer::CallRpcRelayed(const char* name, const BitStream* arguments, int, 
         return false;
     BitStream out;
     uint8_t wrapper[7] = {marker};
-    WriteBigEndian(wrapper + 1, destination.binaryAddress, 4);
+    WriteBigEndian(wrapper + 1, ~destination.binaryAddress, 4);
     WriteBigEndian(wrapper + 5, destination.port, 2);
     out.WriteBytes(wrapper, sizeof(wrapper));
     WriteRpc(out, name, arguments, timestamp);

@@ -110,7 +110,8 @@ public:
                     bool broadcast);
     bool CallRpc(const char* name, const BitStream* arguments, int priority, int reliability, uint8_t channel,
                  SystemAddress target, bool broadcast, const uint64_t* timestamp);
-    // The call wrapped for a relay: marker, destination (four address bytes, two port bytes, most significant first), the call.
+    // The call wrapped for a relay: marker, destination (the address's four bytes inverted, then two port bytes,
+    // most significant first), the call.
     bool CallRpcRelayed(const char* name, const BitStream* arguments, int priority, int reliability, uint8_t channel,
                         SystemAddress relay, bool broadcast, const uint64_t* timestamp, uint8_t marker,
                         SystemAddress destination);

@@ -288,3 +288,21 @@ void BitstreamPacker::SerializeBytes(void* buffer, uint32_t length)
         m_Changed = true;
     }
 }
+
+void PackAddress(const SystemAddress& address, BitStream& stream)
+{
+    PackInt32(int32_t(~address.binaryAddress), stream);
+    const uint8_t port[2] = {uint8_t(address.port >> 8), uint8_t(address.port)};
+    stream.WriteBytes(port, 2);
+}
+
+bool UnpackAddress(SystemAddress& address, BitStream& stream)
+{
+    int32_t inverted = 0;
+    uint8_t port[2];
+    if (!UnpackInt32(inverted, stream) || !stream.ReadBytes(port, 2))
+        return false;
+    address.binaryAddress = ~uint32_t(inverted);
+    address.port = uint16_t((port[0] << 8) | port[1]);
+    return true;
+}

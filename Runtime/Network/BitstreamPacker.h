@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Platform/PeerTransport/BitStream.h"
+#include "Platform/PeerTransport/SystemAddress.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Network/NetworkViewID.h"
 
@@ -37,6 +38,9 @@ inline bool UnpackUInt32(uint32_t& value, BitStream& stream)
     value = uint32_t(read);
     return true;
 }
+// An address in the manager's messages: the bitwise NOT of the IPv4 address (32 bits), then the port (16 bits).
+void PackAddress(const SystemAddress& address, BitStream& stream);
+bool UnpackAddress(SystemAddress& address, BitStream& stream);
 // The IEEE 754 bits as PackInt32 writes them.
 void PackFloat(float value, BitStream& stream);
 bool UnpackFloat(float& value, BitStream& stream);

@@ -5,14 +5,19 @@
 #include <cstring>
 
 #include "Platform/Host/Clock.h"
+#include "Platform/PeerTransport/NatPlugins.h"
 #include "Platform/PeerTransport/RakPeer.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/InputManager.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Network/BitstreamPacker.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkMessages.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/PingJob.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ManagerSlots.h"
@@ -86,6 +91,7 @@ void SendNetworkMessage(const EngineMessage& message, int32_t argument)
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     m_Peer = RakNetworkFactory::CreatePeer();
+    m_NatPunchthrough = FENRA_NEW(NatPunchthroughClient, kMemNetworkTransport)();
     RegisterEngineRpcs();
     m_Peer->EnablePeriodicPing(true);
     m_ViewIds.Reset(ViewIdAllocator::kDefaultBatchSize, ViewIdAllocator::kDefaultAllotment, 0, -1);
@@ -104,8 +110,32 @@ NetworkManager::~NetworkManager()
 {
     for (BufferedRpc& call : m_BufferedRpcs)
         FENRA_DELETE(call.arguments, kMemNetworkTransport);
+    DestroyConnectionTester();
+    WaitForPing();
+    for (PingRecord* record : m_PingQueue)
+        record->Release();
     if (m_Peer != nullptr)
         RakNetworkFactory::DestroyPeer(m_Peer);
+    FENRA_DELETE(m_NatPunchthrough, kMemNetworkTransport);
+}
+
+void NetworkManager::QueuePing(PingRecord* record)
+{
+    if (record == nullptr)
+        return;
+    record->Retain();
+    m_PingQueue.push_back(record);
+}
+
+void NetworkManager::WaitForPing()
+{
+    WaitForJob(m_PingJob);
+}
+
+void NetworkManager::DestroyConnectionTester()
+{
+    FENRA_DELETE(m_ConnectionTester, kMemNetworkTransport);
+    m_ConnectionTester = nullptr;
 }
 
 void NetworkManager::RegisterEngineRpcs()
@@ -192,8 +222,10 @@ bool NetworkManager::FindAssetGUID(int32_t prefabInstanceID, GUID& guid) const
 
 void NetworkManager::CleanupBeforeDestroy()
 {
+    DestroyConnectionTester();
     if (m_Peer != nullptr)
     {
+        m_Peer->RemovePlugin(m_NatPunchthrough);
         m_Peer->CloseAll(0, 0, kLowPriority);
         RakNetworkFactory::DestroyPeer(m_Peer);
         m_Peer = nullptr;
@@ -266,20 +298,104 @@ bool NetworkManager::StartClient(uint16_t localPort)
 
 int32_t NetworkManager::ConnectTo(const char* host, uint16_t port, const char* password)
 {
+    if (m_NatPluginAttached)
+    {
+        m_Peer->RemovePlugin(m_NatPunchthrough);
+        m_NatPluginAttached = false;
+    }
     if (!StartClient(0))
         return -3;
-    m_ServerPassword.assign(password != nullptr ? password : "");
+    const core::string givenPassword(password != nullptr ? password : "");
     if (m_UseProxy)
     {
+        ResolveDefaultHost(m_ProxyAddress, kDefaultProxyHost,
+                           "Cannot resolve proxy address, make sure you are connected to the internet before connecting "
+                           "to a server.");
         if (!m_Peer->BeginConnect(m_ProxyAddress.HostText().c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                                   uint32_t(m_ProxyPassword.size()), 12, 500, 0))
+        {
+            ErrorString(FormatString("Failed to connect to proxy server at %s\n", m_ProxyAddress.ToString().c_str()));
             return -2;
-        m_ServerAddress.port = port;
-        return 0;
+        }
+        NetworkInfo(FormatString("Sent connect request to proxy at %s\n", m_ProxyAddress.ToString().c_str()));
+        uint32_t binary = 0;
+        m_ServerAddress = SystemAddress{RakNetResolveHostName(host, binary) ? binary : 0, port};
+        if (!givenPassword.empty())
+            m_ServerPassword = givenPassword;
     }
-    if (!m_Peer->BeginConnect(host, port, m_ServerPassword.c_str(), uint32_t(m_ServerPassword.size()), 12, 500, 0))
-        return -3;
+    else
+    {
+        m_ServerPassword = givenPassword;
+        if (!m_Peer->BeginConnect(host, port, m_ServerPassword.c_str(), uint32_t(m_ServerPassword.size()), 12, 500, 0))
+        {
+            ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                        "existing connections.");
+            return -3;
+        }
+    }
+    NetworkInfo("Running as client. No player ID set yet.");
     return 0;
+}
+
+uint16_t NetworkManager::GetListenPort() const
+{
+    return m_Peer != nullptr && m_Peer->IsRunning() ? m_Peer->GetOwnAddress().port : 0;
+}
+
+bool NetworkManager::ResolveDefaultHost(SystemAddress& address, const char* defaultHost, const char* error) const
+{
+    if (address.binaryAddress != 0)
+        return true;
+    uint32_t binary = 0;
+    if (!RakNetResolveHostName(defaultHost, binary))
+    {
+        ErrorString(error);
+        return false;
+    }
+    address.binaryAddress = binary;
+    return true;
+}
+
+void NetworkManager::SetProxy(SystemAddress address, bool use, const char* password)
+{
+    m_ProxyAddress = address;
+    m_UseProxy = use;
+    m_ProxyPassword.assign(password != nullptr ? password : "");
+}
+
+void NetworkManager::ChangeFacilitator(SystemAddress address)
+{
+    m_Peer->DropConnection(m_FacilitatorAddress, true, 0, kLowPriority);
+    m_PreviousFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (m_Peer->HasConnection(m_PreviousFacilitatorAddress, false, false) &&
+        !m_Peer->BeginConnect(address.HostText().c_str(), address.port, "", 0, 12, 500, 0))
+        ErrorString("Internal problem connecting to new facilitator address");
+}
+
+bool NetworkManager::ConnectThroughNat(uint64_t targetGuid, const char* password)
+{
+    if (!StartClient(0))
+        return false;
+    m_NatTargetGuid = targetGuid;
+    m_ServerPassword.assign(password != nullptr ? password : "");
+    m_Peer->AddPlugin(m_NatPunchthrough);
+    m_NatPluginAttached = true;
+    return m_Peer->BeginConnect(m_FacilitatorAddress.HostText().c_str(), m_FacilitatorAddress.port, "", 0, 12, 500, 0);
+}
+
+void NetworkManager::WaitForNatTarget(const char* password)
+{
+    m_ServerPassword.assign(password != nullptr ? password : "");
+    m_WaitingForNatTarget = true;
+    m_NatWaitStart = PlatformHost::GetTimeSinceStartup();
+}
+
+void NetworkManager::StartConnectionTest(int32_t mode)
+{
+    DestroyConnectionTester();
+    m_ConnectionTesterStatus = ConnectionTester::kStatusUndetermined;
+    m_ConnectionTester = FENRA_NEW(ConnectionTester, kMemNetworkTransport)(m_ConnectionTesterAddress, mode, GetListenPort());
 }
 
 void NetworkManager::FrameUpdate()
@@ -293,13 +409,26 @@ void NetworkManager::FrameUpdate()
         ErrorString("Unable to connect internally to NAT target(s), no response.");
         SendNetworkMessage(kOnFailedToConnectMessage, -5);
     }
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTesterStatus = m_ConnectionTester->Update();
+    if (!m_PingQueue.empty() && IsJobCompleted(m_PingJob))
+    {
+        // The queue's hold passes to the job, which releases it when done.
+        PingRecord* record = m_PingQueue.front();
+        m_PingQueue.erase(m_PingQueue.begin());
+        ScheduleJob(m_PingJob, &PingRecord::Run, record);
+    }
+    MasterServerInterface* masterServer = GetMasterServerInterface();
     while (packet != nullptr)
     {
         m_Packet = packet;
         uint8_t identifier = packet->data[0];
         if (identifier == kIdTimestamp && packet->length >= 10)
             identifier = packet->data[9];
-        ProcessPacket(identifier);
+        if (masterServer != nullptr && packet->systemAddress == masterServer->GetAddress())
+            masterServer->ProcessPacket(*packet);
+        else
+            ProcessPacket(identifier);
         m_Packet = nullptr;
         m_Peer->ReleasePacket(packet);
         packet = m_MessageQueueRunning ? m_Peer->TakeRawPacket() : nullptr;
@@ -371,7 +500,11 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             return;
         case kIdNewIncomingConnection:
             if (sender == m_ConnectionTesterAddress)
+            {
                 m_ConnectionTesterStatus = 2;
+                if (m_ConnectionTester != nullptr)
+                    m_ConnectionTester->ReportReached();
+            }
             else if (m_PeerType == kNetworkServer)
                 NetworkInfo(FormatString("New connection established (%s)", senderText.c_str()));
             else
@@ -406,6 +539,27 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
             return;
         case 26:
             ErrorString("A packet has been tampered with in transit.");
+            return;
+        case 28:
+            LogString(FormatString("Received pong from %s", senderText.c_str()));
+            if (m_WaitingForNatTarget)
+            {
+                m_WaitingForNatTarget = false;
+                const core::string password = m_ServerPassword;
+                ConnectTo(sender.HostText().c_str(), sender.port, password.c_str());
+            }
+            return;
+        case kIdNatTargetNotConnected:
+        case kIdNatConnectionToTargetLost:
+        case kIdNatPunchthroughFailed:
+        case kIdNatPunchthroughSucceeded:
+            ProcessNatResult(identifier);
+            return;
+        case kNetworkProxyRelayed:
+            ProcessRelayed();
+            return;
+        case kNetworkProxyServerInit:
+            ProcessProxyServerInit();
             return;
         case kNetworkStateUpdate:
         case kNetworkInitialState:
@@ -444,9 +598,39 @@ void NetworkManager::ProcessPacket(uint8_t identifier)
 
 void NetworkManager::OnConnectionAccepted(SystemAddress sender)
 {
+    if (sender == m_FacilitatorAddress && m_NatPluginAttached && m_PeerType != kNetworkServer)
+    {
+        NetworkInfo(FormatString("Connected to facilitator at %s\n", sender.ToString().c_str()));
+        NetworkInfo(FormatString("Doing NAT punch through to %" PRIu64 " using %s\n", m_NatTargetGuid,
+                                 sender.ToString().c_str()));
+        m_NatPunchthrough->RequestPunch(m_NatTargetGuid, sender);
+        return;
+    }
     if (sender == m_FacilitatorAddress && m_PeerType == kNetworkServer)
     {
         NetworkInfo(FormatString("Connected to facilitator at %s\n", sender.ToString().c_str()));
+        return;
+    }
+    if (sender == m_ProxyAddress && m_PeerType == kNetworkServer)
+    {
+        if (!m_UseProxy)
+        {
+            ErrorString("Connected to proxy server but proxy support not enabled.");
+            return;
+        }
+        m_Scratch = BitStream();
+        WriteByte(m_Scratch, kNetworkProxyServerInit);
+        PackUInt32(1, m_Scratch);
+        if (!m_Peer->SendStream(m_Scratch, kHighPriority, kReliableOrdered, 0, sender, false))
+            ErrorString("Failed to send server init to proxy server.");
+        else
+            NetworkInfo(FormatString("Sending init req. to proxy server at %s", sender.ToString().c_str()));
+        return;
+    }
+    if (m_UseProxy && sender == m_ProxyAddress)
+    {
+        SendProxyClientInit(sender);
+        NetworkInfo(FormatString("Connected to %s\n", sender.ToString().c_str()));
         return;
     }
     m_Scratch = BitStream();
@@ -491,9 +675,7 @@ void NetworkManager::AcceptClient(SystemAddress relayedAddress)
         record.relayed = true;
         NetworkInfo(FormatString("Registering new proxied client %s", relayedAddress.ToString().c_str()));
         WriteByte(m_Scratch, kNetworkProxyForward);
-        PackUInt32(relayedAddress.binaryAddress, m_Scratch);
-        const uint8_t port[2] = {uint8_t(relayedAddress.port >> 8), uint8_t(relayedAddress.port)};
-        m_Scratch.WriteBytes(port, 2);
+        PackAddress(relayedAddress, m_Scratch);
     }
     else
     {
@@ -680,6 +862,8 @@ void NetworkManager::Disconnect(uint32_t noticeWaitMs, bool resetSecurity)
 {
     if (m_Peer == nullptr)
         return;
+    if (MasterServerInterface* masterServer = GetMasterServerInterface())
+        masterServer->OnNetworkDisconnect();
     m_Peer->CloseAll(noticeWaitMs, 0, kLowPriority);
     if (m_PeerType == kNetworkServer || m_PeerType == kNetworkClient)
         SendNetworkMessage(kOnDisconnectedFromServerMessage, kIdDisconnectionNotification);
@@ -717,11 +901,185 @@ void NetworkManager::ApplicationQuit()
         return;
     Disconnect(100, true);
     m_ViewIds.SetAllotment(ViewIdAllocator::kDefaultAllotment);
+    if (m_NatPluginAttached)
+    {
+        m_Peer->RemovePlugin(m_NatPunchthrough);
+        m_NatPluginAttached = false;
+    }
+    DestroyConnectionTester();
     m_FacilitatorAddress = SystemAddress{0, kDefaultFacilitatorPort};
     m_ConnectionTesterAddress = SystemAddress{0, kDefaultConnectionTesterPort};
     m_ConnectionTesterStatus = -1;
     m_MaxConnections = 0;
+    WaitForPing();
     m_ProxyAddress = SystemAddress{0, kDefaultProxyPort};
     m_UseProxy = false;
     m_ProxyPassword.clear();
+}
+
+void NetworkManager::SendProxyClientInit(SystemAddress proxy)
+{
+    m_Scratch = BitStream();
+    WriteByte(m_Scratch, kNetworkProxyAddressedMessage);
+    PackUInt32(1, m_Scratch);
+    PackAddress(m_ServerAddress, m_Scratch);
+    m_Scratch.WriteBit(!m_ServerPassword.empty());
+    if (!m_ServerPassword.empty())
+    {
+        const uint64_t length = m_ServerPassword.size();
+        PackUInt32(uint32_t(length >> 32), m_Scratch);
+        PackUInt32(uint32_t(length), m_Scratch);
+        m_Scratch.WriteBytes(m_ServerPassword.c_str(), uint32_t(length));
+    }
+    m_Scratch.WriteBit(m_NatPluginAttached);
+    PackUInt32(1, m_Scratch);
+    NetworkInfo(FormatString("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str()));
+    if (!m_Peer->SendStream(m_Scratch, kHighPriority, kReliableOrdered, 0, proxy, false))
+        ErrorString("Failed to send client init to server.");
+}
+
+void NetworkManager::ProcessProxyServerInit()
+{
+    BitStream stream(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    uint32_t version = 0;
+    uint8_t port[2];
+    if (!ReadByte(stream, id) || !UnpackUInt32(version, stream) || !stream.ReadBytes(port, 2))
+    {
+        NetworkError(FormatString("Malformed proxy answer from %s", m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    NetworkVerbose(FormatString("Proxy version %d", int(version)));
+    const uint16_t relayPort = uint16_t((port[0] << 8) | port[1]);
+    if (relayPort != 0)
+    {
+        m_RelayPort = relayPort;
+        NetworkVerbose(FormatString(
+            "Successfully initialized relay service from proxy server. Using port %u.", unsigned(relayPort)));
+        SendNetworkMessage(kOnServerInitializedMessage, -2);
+    }
+    else
+    {
+        NetworkVerbose("Failed to initialize relay service from proxy server. No available ports reported.");
+        SendNetworkMessage(kOnServerInitializedMessage, -1);
+    }
+}
+
+void NetworkManager::ProcessRelayed()
+{
+    constexpr uint32_t kInnerStart = 7;
+    BitStream stream(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    SystemAddress source;
+    if (!ReadByte(stream, id) || !UnpackAddress(source, stream) || m_Packet->length <= kInnerStart)
+    {
+        NetworkError(FormatString("Malformed relayed message from %s", m_Packet->systemAddress.ToString().c_str()));
+        return;
+    }
+    m_ProxyAddress = m_Packet->systemAddress;
+    const uint8_t* inner = m_Packet->data + kInnerStart;
+    const uint32_t innerLength = m_Packet->length - kInnerStart;
+    uint8_t innerId = inner[0];
+    if (innerId == kIdTimestamp)
+    {
+        if (innerLength <= 9)
+        {
+            NetworkError("Malformed relayed message: the time stamp has no message after it");
+            return;
+        }
+        innerId = inner[9];
+    }
+    switch (innerId)
+    {
+        case kIdRemoteProcedureCall:
+            if (const char* error = m_Peer->HandleRpcPacket(inner, innerLength, source))
+                NetworkError(FormatString("Error receiving proxy RPC: %s", error));
+            return;
+        case kIdDisconnectionNotification:
+            NetworkInfo(FormatString("A proxied client has disconnected from this server. Player ID %d, IP %s",
+                                     FindPlayerId(source), source.ToString().c_str()));
+            RemovePlayer(source);
+            return;
+        case kNetworkStateUpdate:
+        case kNetworkInitialState:
+            NetworkVerbose(FormatString("State update from client %s, through proxy", source.ToString().c_str()));
+            m_Scratch = BitStream(inner, innerLength);
+            ReceiveState(source);
+            return;
+        case kNetworkClientInit:
+        {
+            BitStream init(inner, innerLength);
+            uint8_t skipped = 0;
+            uint32_t version = 0;
+            if (ReadByte(init, skipped) && UnpackUInt32(version, init))
+                NetworkVerbose(FormatString("Proxy version %d", int(version)));
+            m_Scratch = BitStream(inner, innerLength);
+            AcceptClient(source);
+            return;
+        }
+        default:
+            NetworkError(FormatString("Unhandled relayed message %d from %s", int(innerId), source.ToString().c_str()));
+            return;
+    }
+}
+
+void NetworkManager::ProcessNatResult(uint8_t identifier)
+{
+    BitStream stream(m_Packet->data, m_Packet->length);
+    uint8_t id = 0;
+    ReadByte(stream, id);
+    const core::string facilitator = m_FacilitatorAddress.ToString();
+    auto readGuid = [&]() {
+        uint8_t bytes[8] = {};
+        stream.ReadBytes(bytes, 8);
+        uint64_t guid = 0;
+        for (uint8_t byte : bytes)
+            guid = (guid << 8) | byte;
+        return GuidText(guid);
+    };
+    switch (identifier)
+    {
+        case kIdNatTargetNotConnected:
+            ErrorString(FormatString("NAT target %s not connected to NAT facilitator %s\n", readGuid().c_str(),
+                                     facilitator.c_str()));
+            SendFailureEvent(identifier);
+            return;
+        case kIdNatConnectionToTargetLost:
+            ErrorString(FormatString("Connection to target %s lost\n", readGuid().c_str()));
+            SendFailureEvent(identifier);
+            return;
+        case kIdNatPunchthroughFailed:
+        {
+            bool initiated = false;
+            stream.ReadBit(initiated);
+            const core::string source = GuidText(m_Packet->guid);
+            if (initiated)
+            {
+                ErrorString(FormatString("Initiating NAT punchthrough attempt to target %s failed\n", source.c_str()));
+                SendFailureEvent(identifier);
+            }
+            else
+                ErrorString(FormatString("Receiving NAT punchthrough attempt from target %s failed\n", source.c_str()));
+            return;
+        }
+        default:
+        {
+            uint8_t initiated = 0;
+            ReadByte(stream, initiated);
+            const SystemAddress sender = m_Packet->systemAddress;
+            if (initiated == 0)
+            {
+                NetworkInfo(FormatString("Successfully accepted NAT punchthrough connection from %s\n",
+                                         sender.ToString().c_str()));
+                return;
+            }
+            NetworkInfo(FormatString("Successfully performed NAT punchthrough to %s\n", sender.ToString().c_str()));
+            m_ServerAddress = sender;
+            if (!m_Peer->BeginConnect(sender.HostText().c_str(), sender.port, m_ServerPassword.c_str(),
+                                      uint32_t(m_ServerPassword.size()), 12, 500, 0))
+                ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                            "existing connections.");
+            return;
+        }
+    }
 }

@@ -17,6 +17,7 @@
 #include "Platform/PeerTransport/SystemAddress.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Network/NetworkPlayerRecord.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/ViewIdAllocator.h"
@@ -25,8 +26,11 @@
 #include "Runtime/Serialization/PPtr.h"
 #include "Runtime/Utilities/GUID.h"
 
+class ConnectionTester;
 class GameObject;
+class NatPunchthroughClient;
 class NetworkView;
+class PingRecord;
 class RakPeer;
 class ScriptBehaviour;
 struct Packet;
@@ -63,6 +67,10 @@ inline constexpr const char* kRpcNetworkDestroy = "__RPCNetworkDestroy";
 inline constexpr uint16_t kDefaultFacilitatorPort = 50005;
 inline constexpr uint16_t kDefaultConnectionTesterPort = 10737;
 inline constexpr uint16_t kDefaultProxyPort = 10746;
+// The hosts that an unresolved (0) master-server or proxy address stands for: this machine, so that nothing
+// leaves it unless a script names another service.
+inline constexpr const char* kDefaultMasterServerHost = "127.0.0.1";
+inline constexpr const char* kDefaultProxyHost = "127.0.0.1";
 
 // One entry of the asset map: a prefab's GUID and the prefab.
 struct NetworkAssetEntry
@@ -158,6 +166,33 @@ public:
     // Asks the server for one more batch of view ids (a client).
     bool RequestViewIDBatch();
 
+    // Connectivity aids.
+    // An address with IPv4 part 0 becomes the default host's; false (the error logged) when it does not resolve.
+    bool ResolveDefaultHost(SystemAddress& address, const char* defaultHost, const char* error) const;
+    void ChangeFacilitator(SystemAddress address);
+    void SetPreviousMasterServerAddress(SystemAddress address) { m_PreviousMasterServerAddress = address; }
+    bool IsNatPluginAttached() const { return m_NatPluginAttached; }
+    // The listen port of a running peer, else 0.
+    uint16_t GetListenPort() const;
+    void SetFacilitatorAddress(SystemAddress address) { m_FacilitatorAddress = address; }
+    void SetProxy(SystemAddress address, bool use, const char* password);
+    // Punch-through through the facilitator to the target peer, then connecting to it (a client).
+    bool ConnectThroughNat(uint64_t targetGuid, const char* password);
+    // Starts a connection test of the mode (1 NAT type, other values the public port) against the tester address.
+    void StartConnectionTest(int32_t mode);
+    void SetConnectionTesterAddress(SystemAddress address) { m_ConnectionTesterAddress = address; }
+    int32_t GetConnectionTesterStatus() const { return m_ConnectionTesterStatus; }
+    ConnectionTester* GetConnectionTester() const { return m_ConnectionTester; }
+    // Waits for a pong from the NAT target for at most 5 seconds, then connects to whoever answered.
+    void WaitForNatTarget(const char* password);
+    bool IsWaitingForNatTarget() const { return m_WaitingForNatTarget; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    // Queues an echo to the record's address; the frame update runs one at a time on a job worker.
+    void QueuePing(PingRecord* record);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    // Waits for the running ping (the quit path, tests).
+    void WaitForPing();
+
     // Logging by "m_DebugLevel": errors of this manager (suppressed below 0), level-1 and level-2 lines.
     void NetworkError(const core::string& text) const;
     void NetworkInfo(const core::string& text) const;
@@ -192,6 +227,11 @@ public:
 
 private:
     void OnConnectionAccepted(SystemAddress sender);
+    void ProcessRelayed();
+    void ProcessProxyServerInit();
+    void ProcessNatResult(uint8_t identifier);
+    void SendProxyClientInit(SystemAddress proxy);
+    void DestroyConnectionTester();
     void OnConnectionLost(SystemAddress sender, uint8_t identifier);
     void SendFailureEvent(int32_t identifier);
     void SendStateUpdates();
@@ -230,9 +270,14 @@ private:
     SystemAddress m_PreviousMasterServerAddress;
     SystemAddress m_PreviousFacilitatorAddress;
     dynamic_array<bool> m_InitialIndices{kMemNetworkTransport};
+    bool m_NatPluginAttached = false;
+    NatPunchthroughClient* m_NatPunchthrough = nullptr;
+    ConnectionTester* m_ConnectionTester = nullptr;
     int32_t m_ConnectionTesterStatus = -1;
     SystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections = 0;
+    dynamic_array<PingRecord*> m_PingQueue{kMemNetworkTransport};
+    JobWaitHandle m_PingJob;
     SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
     core::string m_ProxyPassword{kMemNetworkTransport};

@@ -338,9 +338,7 @@ void NetworkView::SendState(SystemAddress target, bool broadcast)
             BitStream relayed;
             const uint8_t marker = kNetworkProxyForward;
             relayed.WriteBytes(&marker, 1);
-            PackInt32(int32_t(player.address.binaryAddress), relayed);
-            const uint8_t port[2] = {uint8_t(player.address.port >> 8), uint8_t(player.address.port)};
-            relayed.WriteBytes(port, 2);
+            PackAddress(player.address, relayed);
             relayed.WriteBytes(stream.GetData(), stream.GetNumberOfBytesUsed());
             manager->NetworkVerbose(FormatString(relayLine, player.address.ToString().c_str()));
             if (!peer.SendStream(relayed, kHighPriority, reliability, 0, manager->GetProxyAddress(), false))

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/Tests/ManagerTestSupport.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkTransportModule.h"
+#include "Runtime/Network/PingJob.h"
 #include "Runtime/Network/ViewIdAllocator.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Tests/Support/LogCapture.h"
@@ -129,4 +130,13 @@ TEST(NetworkTransportModuleTest, WithoutATransportThePauseNoticeSaysNothing)
     OnNetworkTransportPause(true);
     EXPECT_TRUE(log.HasMessage("Network layer will still work after application suspends"));
     SetNetworkTransportModule(nullptr);
+}
+
+TEST(PingJobTest, TheEchoChecksumIsTheInternetChecksum)
+{
+    // The example of RFC 1071: the ones' complement sum 0xddf2, complemented.
+    const uint8_t bytes[] = {0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7};
+    EXPECT_EQ(InternetChecksum(bytes, sizeof(bytes)), uint16_t(~0xddf2));
+    const uint8_t odd[] = {0x01};
+    EXPECT_EQ(InternetChecksum(odd, 1), uint16_t(~0x0100));
 }
