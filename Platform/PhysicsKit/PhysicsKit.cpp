@@ -189,18 +189,22 @@ private:
 };
 }
 
+btCollisionShape* MakeSimulationShape(const Geometry& geometry)
+{
+    btCollisionShape* shape = MakeBulletShape(geometry);
+    // With its faces known, a box meets a mesh triangle with all the points
+    // of the face it rests on at once, not one corner a step.
+    if (geometry.type == kGeometryBox)
+        static_cast<btBoxShape*>(shape)->initializePolyhedralFeatures();
+    return shape;
+}
+
 btCollisionShape* MakeBulletShape(const Geometry& geometry)
 {
     switch (geometry.type)
     {
     case kGeometryBox:
-    {
-        // With its faces known, a box meets a mesh triangle with all the
-        // points of the face it rests on at once, not one corner a step.
-        auto* box = new btBoxShape(ToBullet(geometry.halfExtents));
-        box->initializePolyhedralFeatures();
-        return box;
-    }
+        return new btBoxShape(ToBullet(geometry.halfExtents));
     case kGeometryCapsule:
         return new btCapsuleShapeX(geometry.radius, 2.0f * geometry.halfHeight);
     case kGeometryPlane:
@@ -226,7 +230,7 @@ btCollisionShape* MakeBulletShape(const Geometry& geometry)
 }
 
 ShapeImpl::ShapeImpl(const Geometry& geometry, Material& material, uint32_t flags, uint32_t& liveCount)
-    : m_Geometry(geometry), m_Material(&material), m_Bullet(MakeBulletShape(geometry)), m_Flags(flags),
+    : m_Geometry(geometry), m_Material(&material), m_Bullet(MakeSimulationShape(geometry)), m_Flags(flags),
       m_LiveCount(liveCount)
 {
     ++m_LiveCount;
@@ -261,7 +265,7 @@ void ShapeImpl::SetGeometry(const Geometry& geometry)
     }
     btCollisionShape* replaced = m_Bullet;
     m_Geometry = geometry;
-    m_Bullet = MakeBulletShape(geometry);
+    m_Bullet = MakeSimulationShape(geometry);
     if (m_Owner != nullptr)
     {
         if (m_Sensor != nullptr)

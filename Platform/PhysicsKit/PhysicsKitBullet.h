@@ -2,7 +2,8 @@
 
 // The kit's objects over Bullet, shared by its sources. An actor is one Bullet
 // rigid body (mass 0 for statics) whose compound holds its simulation shapes,
-// in the centre-of-mass frame; a shape without the simulation flag (a trigger,
+// in the centre-of-mass frame (a lone mesh shape at that frame is the body's
+// shape itself); a shape without the simulation flag (a trigger,
 // or a query-only shape) is a collision object of its own that follows the
 // actor and never responds to contacts. Pairs pass the broadphase when the
 // scene's filter shader keeps some pair of their shapes.
@@ -140,6 +141,8 @@ D6Joint* NewD6Joint(Actor* actor0, const Pose& frame0, Actor* actor1, const Pose
 
 // A Bullet shape for the geometry, owned by the caller (delete).
 btCollisionShape* MakeBulletShape(const Geometry& geometry);
+// The same for a shape of the kit's, ready to meet others in the simulation.
+btCollisionShape* MakeSimulationShape(const Geometry& geometry);
 
 // The state every joint kind shares: its actors and frames, the Bullet
 // constraint that carries it (six axes, the twist about x) and its breaking.

@@ -21,38 +21,23 @@ using Record = AudioExtensionManager::ExtensionDefinitionRecord;
     orrery::ThrowNew<orrery::NullReferenceException>("Object reference not set to an instance of an object.");
 }
 
-// The source's or listener's extension field: made by type (the field's own when it holds a live one).
-template<class Extension>
-Extension* AddExtensionOfType(Extension*& field, orrery::ReflectionType* type)
-{
-    if (FenraEngine::Object::op_Implicit(field))
-        return field;
-    field = AsInstanceOf<Extension>(ScriptableObject::CreateInstance(type));
-    return field;
-}
-
 // The first definition of the plug-in (or of either plug-in) that makes an extension into the field.
 template<class Extension>
 Extension* ExtensionFromDefinitions(orrery::List<Record*>* records, PropertyName plugin, PropertyName otherPlugin,
                                     Extension*& field, orrery::String*& typeName)
 {
-    for (int32_t i = 0; records != nullptr && i < records->get_Count(); ++i)
+    for (int32_t i = 0; i < records->get_Count(); ++i)
     {
         Record* record = records->get_Item(i);
         if (record == nullptr || record->definition == nullptr ||
             !(record->pluginName == plugin || record->pluginName == otherPlugin))
             continue;
-        if (AddExtensionOfType(field, record->definition->GetExtensionType()) == nullptr)
+        if (AttachExtensionOfType(field, record->definition->GetExtensionType()) == nullptr)
             continue;
         typeName = record->definition->extensionTypeName;
         return field;
     }
     return nullptr;
-}
-
-PropertyName PluginName(orrery::String* name)
-{
-    return PropertyName(name);
 }
 
 // Hands the owner's properties of the stored extension name to the extension, then clears them.
@@ -129,10 +114,13 @@ AudioSourceExtension* AudioExtensionManager::AddSpatializerExtension(AudioSource
         return nullptr;
     if (FenraEngine::Object::op_Implicit(source->spatializerExtension))
         return source->spatializerExtension;
-    const PropertyName plugin = PluginName(AudioSettings::GetSpatializerPluginName());
+    orrery::List<Record*>* records = GetStatics().sourceSpatializerDefinitions;
+    if (records->get_Count() == 0)
+        return nullptr;
+    const PropertyName plugin = PropertyName(AudioSettings::GetSpatializerPluginName());
     orrery::String* typeName = nullptr;
-    AudioSourceExtension* extension = ExtensionFromDefinitions(GetStatics().sourceSpatializerDefinitions, plugin,
-                                                               plugin, source->spatializerExtension, typeName);
+    AudioSourceExtension* extension =
+        ExtensionFromDefinitions(records, plugin, plugin, source->spatializerExtension, typeName);
     if (extension == nullptr)
         return nullptr;
     extension->audioSource = source;
@@ -147,10 +135,13 @@ AudioSourceExtension* AudioExtensionManager::AddAmbisonicDecoderExtension(AudioS
         ThrowNullReference();
     if (FenraEngine::Object::op_Implicit(source->ambisonicExtension))
         return source->ambisonicExtension;
-    const PropertyName plugin = PluginName(AudioSettings::GetAmbisonicDecoderPluginName());
+    orrery::List<Record*>* records = GetStatics().sourceAmbisonicDefinitions;
+    if (records->get_Count() == 0)
+        return nullptr;
+    const PropertyName plugin = PropertyName(AudioSettings::GetAmbisonicDecoderPluginName());
     orrery::String* typeName = nullptr;
-    AudioSourceExtension* extension = ExtensionFromDefinitions(GetStatics().sourceAmbisonicDefinitions, plugin,
-                                                               plugin, source->ambisonicExtension, typeName);
+    AudioSourceExtension* extension =
+        ExtensionFromDefinitions(records, plugin, plugin, source->ambisonicExtension, typeName);
     if (extension != nullptr)
         extension->audioSource = source;
     return extension;
@@ -163,10 +154,15 @@ AudioListenerExtension* AudioExtensionManager::AddSpatializerExtension(AudioList
         ThrowNullReference();
     if (FenraEngine::Object::op_Implicit(listener->spatializerExtension))
         return listener->spatializerExtension;
+    // The plug-ins' names are asked for only when some definition could match them.
+    orrery::List<Record*>* records = GetStatics().listenerSpatializerDefinitions;
+    if (records->get_Count() == 0)
+        return nullptr;
     orrery::String* typeName = nullptr;
-    AudioListenerExtension* extension = ExtensionFromDefinitions(
-        GetStatics().listenerSpatializerDefinitions, PluginName(AudioSettings::GetSpatializerPluginName()),
-        PluginName(AudioSettings::GetAmbisonicDecoderPluginName()), listener->spatializerExtension, typeName);
+    AudioListenerExtension* extension =
+        ExtensionFromDefinitions(records, PropertyName(AudioSettings::GetSpatializerPluginName()),
+                                 PropertyName(AudioSettings::GetAmbisonicDecoderPluginName()),
+                                 listener->spatializerExtension, typeName);
     if (extension == nullptr)
         return nullptr;
     extension->audioListener = listener;

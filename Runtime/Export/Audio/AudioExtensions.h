@@ -31,6 +31,17 @@ T* AsInstanceOf(orrery::Object* object)
     return isT ? orrery::ReferenceAs<T>(object) : nullptr;
 }
 
+// A source's or listener's extension field: its live extension, or else one
+// made by type (null, and the field too, when the type is no such extension).
+template<class Extension>
+Extension* AttachExtensionOfType(Extension*& field, orrery::ReflectionType* type)
+{
+    if (Object::op_Implicit(field))
+        return field;
+    field = AsInstanceOf<Extension>(ScriptableObject::CreateInstance(type));
+    return field;
+}
+
 class AudioSourceExtension : public ScriptableObject
 {
 public:

@@ -51,9 +51,7 @@ void AudioClip::InvokePCMSetPositionCallback_Internal(int32_t position)
 
 AudioListenerExtension* AudioListener::AddExtension(orrery::ReflectionType* extensionType)
 {
-    if (!Object::op_Implicit(spatializerExtension))
-        spatializerExtension = AsInstanceOf<AudioListenerExtension>(ScriptableObject::CreateInstance(extensionType));
-    return spatializerExtension;
+    return AttachExtensionOfType(spatializerExtension, extensionType);
 }
 
 int32_t AudioListener::GetNumExtensionProperties()
@@ -174,16 +172,12 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 
 AudioSourceExtension* AudioSource::AddSpatializerExtension(orrery::ReflectionType* extensionType)
 {
-    if (!Object::op_Implicit(spatializerExtension))
-        spatializerExtension = AsInstanceOf<AudioSourceExtension>(ScriptableObject::CreateInstance(extensionType));
-    return spatializerExtension;
+    return AttachExtensionOfType(spatializerExtension, extensionType);
 }
 
 AudioSourceExtension* AudioSource::AddAmbisonicExtension(orrery::ReflectionType* extensionType)
 {
-    if (!Object::op_Implicit(ambisonicExtension))
-        ambisonicExtension = AsInstanceOf<AudioSourceExtension>(ScriptableObject::CreateInstance(extensionType));
-    return ambisonicExtension;
+    return AttachExtensionOfType(ambisonicExtension, extensionType);
 }
 
 int32_t AudioSource::GetNumExtensionProperties()
