@@ -12,6 +12,7 @@
 #include "Runtime/Misc/RegisterAllClasses.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/LightProbeCellBuilder.h"
 
 namespace
@@ -157,6 +158,20 @@ TEST_F(ProbesFixture, ProbesThatSpanNoVolumeAreRefused)
     EXPECT_FALSE(BuildLightProbeCells(*probes, error));
     EXPECT_STREQ(error.c_str(), "the light probe positions lie in one plane and span no volume");
     EXPECT_EQ(probes->GetCellCount(), 0);
+}
+
+TEST_F(ProbesFixture, LoadedCellsThatNameMissingProbesAreDroppedWithAnError)
+{
+    MakeCube();
+    probes->SetName("Broken");
+    probes->GetCells()[3].indices[1] = 40;
+    LogCapture log;
+    probes->AwakeAfterLoad(kAwakeAfterLoad);
+    ASSERT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(log.GetEntries()[0].message,
+              "The light probes 'Broken' are not usable: cell 3 names probe 40 of 9; they are left without cells.");
+    EXPECT_EQ(probes->GetCellCount(), 0);
+    EXPECT_EQ(probes->GetProbeCount(), 9) << "the probes themselves stay";
 }
 
 TEST(LightProbeCellSearch, WithoutCellsTheSearchFindsNothing)
