@@ -363,8 +363,6 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
     {225, "CanvasGroup", "UI", false},
     {248, "Effector2D", "", true},
     {253, "BuoyancyEffector2D", "", false},
-    {258, "LightProbes", "", false},
-    {259, "LightProbeProxyVolume", "", false},
     {271, "SampleClip", "", false},
     {300, "RuntimeInitializeOnLoadManager", "", false},
     {301, "CloudWebServicesManager", "", false},
