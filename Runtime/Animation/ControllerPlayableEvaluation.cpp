@@ -319,6 +319,10 @@ void TakePendingStateChanges(AnimatorControllerPlayable& playable, ControllerRec
         request.m_TransitionDuration = change->transitionDuration;
         request.m_NormalizedTransitionTime = change->normalizedTransitionTime;
         request.m_FixedDuration = change->fixedTime;
+        // The layer's state machine takes the request at its next step.
+        const uint32_t sm = playable.GetConstant()->m_LayerArray[layer]->m_StateMachineIndex;
+        if (sm < playable.GetConstant()->m_StateMachineCount)
+            records.memory->m_StateMachineMemory[sm].Get()->m_ActiveGotoState = true;
         playable.ClearPendingStateChange(layer);
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,15 @@ struct TransitionReading
 };
 std::vector<TransitionReading> s_TransitionReadings;
 
+struct PlayReading
+{
+    int frame;
+    int32_t stateHash;
+    float boneX;
+    float normalizedTime;
+};
+std::vector<PlayReading> s_PlayReadings;
+
 // Fires the controller's trigger on its fifth frame and reads the state and the bone after each frame's passes.
 class TransitionProbe : public FenraEngine::ScriptBehaviour
 {
@@ -225,6 +235,35 @@ private:
     int m_Frame = 0;
 };
 
+// Jumps between the two states by script: Play to Moving on frame 5, a cross-fade back to Idle on frame 15,
+// and on frame 25 a Play of the playing Idle from negative infinity, which leaves it running.
+class PlayProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        auto* animator = GetComponent<FenraEngine::Animator>();
+        ++m_Frame;
+        if (m_Frame == 5)
+            animator->Play(FenraEngine::Animator::StringToHash(orrery::String::New("Moving")), -1, 0.0f);
+        else if (m_Frame == 15)
+            animator->CrossFade(orrery::String::New("Idle"), 0.25f);
+        else if (m_Frame == 25)
+            animator->Play(FenraEngine::Animator::StringToHash(orrery::String::New("Idle")), -1,
+                           -std::numeric_limits<float>::infinity());
+    }
+
+    void LateUpdate()
+    {
+        const float x = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x;
+        const FenraEngine::AnimatorStateInfo info = GetComponent<FenraEngine::Animator>()->GetCurrentAnimatorStateInfo(0);
+        s_PlayReadings.push_back({m_Frame, info.get_shortNameHash(), x, info.get_normalizedTime()});
+    }
+
+private:
+    int m_Frame = 0;
+};
+
 const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
                                                      ORRERY_FIELD(GraphProbe, high)};
 const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
@@ -235,7 +274,11 @@ const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(Contro
 const orrery::MethodDefinition kManualProbeMethods[] = {ORRERY_METHOD(ManualProbe, LateUpdate)};
 const orrery::MethodDefinition kTransitionProbeMethods[] = {ORRERY_METHOD(TransitionProbe, Update),
                                                             ORRERY_METHOD(TransitionProbe, LateUpdate)};
+const orrery::MethodDefinition kPlayProbeMethods[] = {ORRERY_METHOD(PlayProbe, Update),
+                                                      ORRERY_METHOD(PlayProbe, LateUpdate)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "PlayProbe", ORRERY_CLASS(PlayProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kPlayProbeMethods},
     {.namespaceName = "", .name = "ManualProbe", ORRERY_CLASS(ManualProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kManualProbeMethods},
     {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
@@ -476,6 +519,59 @@ TEST(AnimatorPlayerTest, ATriggerSetByScriptTakesTheControllersTransitionToTheSe
     EXPECT_EQ(last.stateHash, movingHash) << "the current state after the transition";
     EXPECT_NEAR(last.boneX, 5.0f, 1e-4f) << "the second state's clip poses the bone";
     EXPECT_TRUE(blended) << "the transition crossfades the two clips";
+}
+
+TEST(AnimatorPlayerTest, PlayAndCrossFadeFromAScriptChangeTheStateAtTheNextStep)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_PlayReadings.clear();
+    SceneDocument scene;
+    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
+    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
+    const int64_t controller = scene.AddObject(TwoStateControllerJson(idle, moving));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:PlayProbe"));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(35);
+    game.Stop();
+
+    const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
+    const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
+    ASSERT_GE(s_PlayReadings.size(), 30u);
+    bool faded = false;
+    float timeBeforeReplay = -1.0f;
+    for (const PlayReading& reading : s_PlayReadings)
+    {
+        const char* phase = reading.frame < 5 ? "before Play" : reading.frame < 15 ? "after Play" : "after CrossFade";
+        if (reading.frame < 5)
+        {
+            EXPECT_EQ(reading.stateHash, idleHash) << phase << ", frame " << reading.frame;
+            EXPECT_NEAR(reading.boneX, 2.0f, 1e-4f) << phase << ", frame " << reading.frame;
+        }
+        else if (reading.frame < 15)
+        {
+            // Play has no transition time: the change is whole in the frame it is asked.
+            EXPECT_EQ(reading.stateHash, movingHash) << phase << ", frame " << reading.frame;
+            EXPECT_NEAR(reading.boneX, 5.0f, 1e-4f) << phase << ", frame " << reading.frame;
+        }
+        else
+        {
+            faded = faded || (reading.boneX > 2.0f + 1e-3f && reading.boneX < 5.0f - 1e-3f);
+        }
+        if (reading.frame == 24)
+            timeBeforeReplay = reading.normalizedTime;
+        if (reading.frame == 25)
+        {
+            EXPECT_EQ(reading.stateHash, idleHash) << "the replay from negative infinity";
+            EXPECT_GT(reading.normalizedTime, timeBeforeReplay) << "a playing state keeps its time";
+        }
+    }
+    EXPECT_TRUE(faded) << "CrossFade blends the two clips";
+    const PlayReading& last = s_PlayReadings.back();
+    EXPECT_EQ(last.stateHash, idleHash);
+    EXPECT_NEAR(last.boneX, 2.0f, 1e-4f);
 }
 }
 }
