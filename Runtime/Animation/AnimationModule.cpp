@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/ControllerPlayableEvaluation.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Animation/Director/MuscleBindingNames.h"
@@ -109,6 +110,7 @@ void AnimationModuleInitialize()
     GlobalCallbacks::Get().managedMethodCachesCleared.Register(&ClearScriptPropertyTables);
     AnimationBindingCache::Create();
     InstallControllerPlayableEvaluation();
+    RegisterStateMachineBehaviourMessages();
     if (s_Animation == nullptr)
         s_Animation = FENRA_NEW(KinetraAnimation, kMemAnimation)();
     SetIAnimation(s_Animation);

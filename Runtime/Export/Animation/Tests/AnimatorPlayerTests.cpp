@@ -264,6 +264,40 @@ private:
     int m_Frame = 0;
 };
 
+struct BehaviourCall
+{
+    std::string method;
+    int32_t stateHash;
+    int32_t layer;
+    bool animatorGiven;
+};
+std::vector<BehaviourCall> s_BehaviourCalls;
+
+// A state machine behaviour that records each state message it receives.
+class MessageProbe : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateEnter(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override
+    {
+        Record("OnStateEnter", animator, state, layer);
+    }
+    void OnStateExit(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override
+    {
+        Record("OnStateExit", animator, state, layer);
+    }
+    void OnStateUpdate(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override
+    {
+        Record("OnStateUpdate", animator, state, layer);
+    }
+
+private:
+    static void Record(const char* method, FenraEngine::Animator* animator, const FenraEngine::AnimatorStateInfo& state,
+                       int32_t layer)
+    {
+        s_BehaviourCalls.push_back({method, state.get_shortNameHash(), layer, animator != nullptr});
+    }
+};
+
 const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
                                                      ORRERY_FIELD(GraphProbe, high)};
 const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
@@ -276,7 +310,12 @@ const orrery::MethodDefinition kTransitionProbeMethods[] = {ORRERY_METHOD(Transi
                                                             ORRERY_METHOD(TransitionProbe, LateUpdate)};
 const orrery::MethodDefinition kPlayProbeMethods[] = {ORRERY_METHOD(PlayProbe, Update),
                                                       ORRERY_METHOD(PlayProbe, LateUpdate)};
+const orrery::MethodDefinition kMessageProbeMethods[] = {ORRERY_METHOD(MessageProbe, OnStateEnter, orrery::kMethodPublic | orrery::kMethodVirtual),
+                                                         ORRERY_METHOD(MessageProbe, OnStateExit, orrery::kMethodPublic | orrery::kMethodVirtual),
+                                                         ORRERY_METHOD(MessageProbe, OnStateUpdate, orrery::kMethodPublic | orrery::kMethodVirtual)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "MessageProbe", ORRERY_CLASS(MessageProbe),
+     .parent = &ClassOf<FenraEngine::StateMachineBehaviour>, .methods = kMessageProbeMethods},
     {.namespaceName = "", .name = "PlayProbe", ORRERY_CLASS(PlayProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kPlayProbeMethods},
     {.namespaceName = "", .name = "ManualProbe", ORRERY_CLASS(ManualProbe),
@@ -462,7 +501,7 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     EXPECT_NEAR(s_ManualBoneX.front(), 2.0f, 1e-4f) << "Update(0) poses a disabled animator at once";
 }
 // Idle holds the bone at x 2, Moving at x 5; the trigger Go leaves Idle for Moving over a tenth of its loop.
-std::string TwoStateControllerJson(int64_t idle, int64_t moving)
+std::string TwoStateControllerJson(int64_t idle, int64_t moving, const std::string& behaviours = "")
 {
     const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
     const auto leaf = [](int clip) {
@@ -474,16 +513,17 @@ std::string TwoStateControllerJson(int64_t idle, int64_t moving)
                                        "m_Binding": )" + id("Base") + R"(, "m_DefaultWeight": 1,
                                        "m_SkeletonMask": {"data": {"m_Data": []}}}}],
             "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
-                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_Loop": true,
+                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_FullPathID": )" + id("Base.Idle") + R"(, "m_Loop": true,
                           "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf(0) + R"(],
                           "m_TransitionConstantArray": [{"data": {"m_DestinationState": 1, "m_TransitionDuration": 0.1,
                               "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + id("Go") + R"(}}]}}]}},
-                {"data": {"m_NameID": )" + id("Moving") + R"(, "m_Loop": true,
+                {"data": {"m_NameID": )" + id("Moving") + R"(, "m_FullPathID": )" + id("Base.Moving") + R"(, "m_Loop": true,
                           "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf(1) + R"(]}}],
                 "m_DefaultState": 0, "m_MotionSetCount": 1}}],
             "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Go") + R"(, "m_Type": 9, "m_Index": 0}]}},
             "m_DefaultValues": {"data": {"m_BoolValues": [false]}}},
-        "m_AnimationClips": [)" + SceneDocument::Reference(idle) + ", " + SceneDocument::Reference(moving) + R"(]}})";
+        "m_AnimationClips": [)" + SceneDocument::Reference(idle) + ", " + SceneDocument::Reference(moving) + "]" +
+           behaviours + "}}";
 }
 
 TEST(AnimatorPlayerTest, ATriggerSetByScriptTakesTheControllersTransitionToTheSecondStatesClip)
@@ -572,6 +612,68 @@ TEST(AnimatorPlayerTest, PlayAndCrossFadeFromAScriptChangeTheStateAtTheNextStep)
     const PlayReading& last = s_PlayReadings.back();
     EXPECT_EQ(last.stateHash, idleHash);
     EXPECT_NEAR(last.boneX, 2.0f, 1e-4f);
+}
+
+TEST(AnimatorPlayerTest, StateMachineBehavioursHearTheirStatesEnteredUpdatedAndLeftWhileDisabledOnesHearNothing)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_TransitionReadings.clear();
+    s_BehaviourCalls.clear();
+    SceneDocument scene;
+    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
+    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
+    const int64_t heard = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe"}})");
+    const int64_t deaf = scene.AddObject(
+        R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe", "m_Enabled": 0}})");
+    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+    // Both states carry the enabled probe; Idle also the disabled one. The ranges are stored in key order.
+    ASSERT_LT(AnimationNameHash("Base.Moving"), AnimationNameHash("Base.Idle"));
+    const std::string behaviours = R"(, "m_StateMachineBehaviours": [)" + SceneDocument::Reference(heard) + ", " +
+                                   SceneDocument::Reference(deaf) + R"(],
+        "m_StateMachineBehaviourVectorDescription": {
+            "m_StateMachineBehaviourRanges": [
+                {"first": {"m_StateID": )" + id("Base.Moving") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 2, "m_Count": 1}},
+                {"first": {"m_StateID": )" + id("Base.Idle") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 0, "m_Count": 2}}],
+            "m_StateMachineBehaviourIndices": [0, 1, 0]})";
+    const int64_t controller = scene.AddObject(TwoStateControllerJson(idle, moving, behaviours));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script("AnimatorTests.dll:TransitionProbe"));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(40);
+    game.Stop();
+
+    const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
+    const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
+    const auto count = [](const char* method, int32_t state) {
+        int n = 0;
+        for (const BehaviourCall& call : s_BehaviourCalls)
+            n += call.method == method && call.stateHash == state ? 1 : 0;
+        return n;
+    };
+    struct Expected
+    {
+        const char* method;
+        int32_t state;
+        int calls;
+    };
+    // One enabled instance per state: the disabled one would double each count.
+    // The player's first step has no time: the default state's entry is not told.
+    const Expected once[] = {{"OnStateEnter", idleHash, 0},
+                             {"OnStateEnter", movingHash, 1},
+                             {"OnStateExit", idleHash, 1},
+                             {"OnStateExit", movingHash, 0}};
+    for (const Expected& want : once)
+        EXPECT_EQ(count(want.method, want.state), want.calls) << want.method << " of " << want.state;
+    EXPECT_GE(count("OnStateUpdate", idleHash), 2) << "Idle is updated in the frames before the trigger";
+    EXPECT_GE(count("OnStateUpdate", movingHash), 20) << "Moving is updated every frame after the transition";
+    ASSERT_FALSE(s_BehaviourCalls.empty());
+    for (const BehaviourCall& call : s_BehaviourCalls)
+    {
+        EXPECT_EQ(call.layer, 0);
+        EXPECT_TRUE(call.animatorGiven);
+    }
 }
 }
 }
