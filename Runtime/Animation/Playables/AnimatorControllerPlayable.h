@@ -85,6 +85,8 @@ const AnimatorControllerEvaluation* GetAnimatorControllerEvaluation();
 class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
 public:
+    ScriptingClassPtr GetManagedType() const override { return AnimationPlayableManagedType("AnimatorControllerPlayable"); }
+    bool IsOfManagedType(ScriptingClassPtr klass) const override { return klass != nullptr && klass == GetManagedType(); }
     AnimatorControllerPlayable();
     ~AnimatorControllerPlayable() override;
 

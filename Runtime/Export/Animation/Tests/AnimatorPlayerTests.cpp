@@ -48,6 +48,7 @@ struct Pose
     float y;
 };
 std::vector<Pose> s_Poses;
+bool s_TypesAnswered = false;
 
 ::Animator* NativeAnimator(FenraEngine::ScriptBehaviour& script)
 {
@@ -95,6 +96,13 @@ public:
             graph.Connect(clip(high), 0, root, 0);
             root.SetInputWeight(0, shape == kMixerSingleHalf ? 0.5f : 1.0f);
         }
+        // Each playable answers its own managed type.
+        const api::AnimationClipPlayable probeClip = api::AnimationClipPlayable::Create(graph, low);
+        s_TypesAnswered = probeClip.m_Handle.IsPlayableOfType<api::AnimationClipPlayable>() &&
+                          !probeClip.m_Handle.IsPlayableOfType<api::AnimationMixerPlayable>() &&
+                          api::AnimationMixerPlayable::Create(graph, 1).m_Handle.IsPlayableOfType<api::AnimationMixerPlayable>() &&
+                          api::AnimationLayerMixerPlayable::Create(graph, 1)
+                              .m_Handle.IsPlayableOfType<api::AnimationLayerMixerPlayable>();
         const api::AnimationPlayableOutput output =
             api::AnimationPlayableOutput::Create(graph, orrery::String::New("Probe"), GetComponent<FenraEngine::Animator>());
         output.SetSourcePlayable(root);
@@ -398,6 +406,7 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
     SceneDocument scene;
     const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
     const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
+    s_TypesAnswered = false;
     for (int shape = kMixerQuarterAndThreeQuarters; shape <= kMixerSingleFull; ++shape)
         AddRig(scene, "Rig" + std::to_string(shape), "",
                SceneDocument::Script("AnimatorTests.dll:GraphProbe",
@@ -416,6 +425,7 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
         float y;
         const char* rule;
     };
+    EXPECT_TRUE(s_TypesAnswered) << "the clip, mixer and layer mixer playables answer their managed types";
     const Expected expected[] = {
         {kMixerQuarterAndThreeQuarters, 0.25f * 1.0f + 0.75f * 4.0f, 0.75f * 8.0f, "weighted sum of both clips"},
         {kMixerSingleHalf, 0.5f * 4.0f, 0.5f * 8.0f, "half the clip completed by the bone's default (0)"},
