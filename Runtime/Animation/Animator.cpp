@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RootMotion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Director/Core/Avatar.h"
@@ -946,9 +947,19 @@ void Animator::ApplyRootMotion()
     const bool movedByBehaviour = IsInitialized() && DispatchBehaviourMessages(kStateMoveMessage);
     if (!scripted && !movedByBehaviour && m_ApplyRootMotion && m_EvaluationConstant.rootMotion)
     {
-        const Quaternionf rotation = root->GetLocalRotation();
-        root->SetLocalPosition(root->GetLocalPosition() + RotateVectorByQuat(rotation, m_DeltaPosition));
-        root->SetLocalRotation(NormalizeSafe(rotation * m_DeltaRotation));
+        // A body on the game object (a rigid body) may take the motion; else the transform moves.
+        const Quaternionf world = root->GetRotation();
+        RootMotionData motion{RotateVectorByQuat(world, m_DeltaPosition), NormalizeSafe(world * m_DeltaRotation),
+                              m_EvaluationOutput->motion.m_GravityWeight, false};
+        MessageData data;
+        data.SetData(&motion, &PlainType::RootMotionData);
+        owner->SendEngineMessage(kAnimatorMoveBuiltinMessage, data);
+        if (!motion.applied && IsInitialized())
+        {
+            const Quaternionf rotation = root->GetLocalRotation();
+            root->SetLocalPosition(root->GetLocalPosition() + RotateVectorByQuat(rotation, m_DeltaPosition));
+            root->SetLocalRotation(NormalizeSafe(rotation * m_DeltaRotation));
+        }
     }
     m_CallbackFlags &= ~kApplyingRootMotion;
     if (!IsInitialized())
