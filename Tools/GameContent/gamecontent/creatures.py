@@ -204,10 +204,8 @@ def add_lemur(level):
                                  "coinScale": curve((0, 0.25), (0.5, 1), (1, 0))}),
         # The rider's body (a kinematic body) meets the lemur's trigger: the lemur is found.
         ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
-        ("CircleCollider2D", {"m_Radius": 1.5, "m_IsTrigger": True}),
-        ("Animator", {"m_Controller": ref(lemur_controller)})], parent=container["transform"])
+        ("CircleCollider2D", {"m_Radius": 1.5, "m_IsTrigger": True})], parent=container["transform"])
     assert (lemur["gameObject"], lemur["transform"]) == lemur_ids
-    scene.fields_of(lemur_parts["visuals"])["animator"] = ref(lemur["components"][5])
     assert lemur["components"][:3] == list(lemur_parts.values())
     scene.game_object("Picture", [level.sprite("lemur", 6)], parent=lemur["transform"])
 
@@ -322,13 +320,7 @@ def add_creature_group(level, parent):
     member = scene.game_object("Group Finch", [
         ("Script:GroupMember", {"settings": {"variants": DAY_QUARTER_VARIANTS, "color": colour(1, 1, 1)}}),
         ("Script:FlockMember", {"stateFlag": 1, "markerScale": 1, "tint": colour(0, 0, 0, 0), "secondFlag": 1}),
-        ("Script:RandomAnimatorStart", {}),
-        # A perched finch hops in its cycle (started at a random time), a roaming one beats its wings.
-        ("Animator", {"m_Controller": ref(add_creature_controller(
-            scene, "Finch", "Picture", [("Cycle", 0, 0.1, 0.6), ("Fly", -0.08, 0.08, 0.2)], [("Flying", BOOL, False)],
-            [("Fly", [(IF, "Flying", 0)]), ("Cycle", [(animation.IF_NOT, "Flying", 0)])], "Cycle"))})],
-        parent=holder["transform"])
-    scene.fields_of(member["components"][0])["animator"] = ref(member["components"][3])
+        ("Script:RandomAnimatorStart", {})], parent=holder["transform"])
     picture = scene.game_object("Picture", [level.sprite("bird", 6)], scale=(0.6, 0.6, 1), parent=member["transform"])
     turn(scene, picture["transform"], QUARTER_BACK_ABOUT_Y)
     scene.game_object("Finch Group", [("Script:CreatureGroup", {

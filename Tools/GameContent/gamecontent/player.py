@@ -57,8 +57,8 @@ def rider_pose(hips, lean, arms, legs, nod=0):
 
 # Each state's clip: its frames (evenly over the seconds, the last the first again for a loop) and seconds.
 RIDER_CLIPS = [
-    ("Idle", [rider_pose(1.02, 0, (8, -6), (2, -2)), rider_pose(1.0, 2, (12, -10), (2, -2), 4),
-              rider_pose(1.02, 0, (8, -6), (2, -2))], 1.6),
+    # Standing still: a held pose (the menu stands still behind its page).
+    ("Idle", [rider_pose(1.02, 0, (8, -6), (2, -2))], 1),
     ("Riding", [rider_pose(0.88, -6, (40, -35), (18, -14)), rider_pose(0.84, -8, (46, -30), (22, -18), -3),
                 rider_pose(0.88, -6, (40, -35), (18, -14))], 0.8),
     ("Crouch", [rider_pose(0.62, -18, (70, -20), (48, -38)), rider_pose(0.6, -20, (74, -16), (50, -40)),

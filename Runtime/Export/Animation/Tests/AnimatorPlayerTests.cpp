@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -536,21 +537,30 @@ std::string TwoStateControllerJson(int64_t idle, int64_t moving, const std::stri
            behaviours + "}}";
 }
 
+// Plays a rig of the two-state controller, driven by the probe script, for the frames; behaviours, when given,
+// adds the controller's behaviour objects to the scene and answers the controller's behaviour fields.
+void PlayTwoStateRig(const char* probe, int frames,
+                     const std::function<std::string(SceneDocument&)>& behaviours = nullptr)
+{
+    SceneDocument scene;
+    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
+    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
+    const int64_t controller =
+        scene.AddObject(TwoStateControllerJson(idle, moving, behaviours ? behaviours(scene) : std::string()));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script(std::string("AnimatorTests.dll:") + probe));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(frames);
+    game.Stop();
+}
+
 TEST(AnimatorPlayerTest, ATriggerSetByScriptTakesTheControllersTransitionToTheSecondStatesClip)
 {
     orrery::RegisterAssembly(kAssembly);
     s_TransitionReadings.clear();
-    SceneDocument scene;
-    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
-    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
-    const int64_t controller = scene.AddObject(TwoStateControllerJson(idle, moving));
-    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
-           SceneDocument::Script("AnimatorTests.dll:TransitionProbe"));
-    GameTestScene game{{"AnimatorTests.dll"}};
-    ASSERT_TRUE(game.Build(scene.Text()));
-    ASSERT_TRUE(game.Start());
-    game.RunFrames(40);
-    game.Stop();
+    ASSERT_NO_FATAL_FAILURE(PlayTwoStateRig("TransitionProbe", 40));
 
     ASSERT_GE(s_TransitionReadings.size(), 30u);
     const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
@@ -575,17 +585,7 @@ TEST(AnimatorPlayerTest, PlayAndCrossFadeFromAScriptChangeTheStateAtTheNextStep)
 {
     orrery::RegisterAssembly(kAssembly);
     s_PlayReadings.clear();
-    SceneDocument scene;
-    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
-    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
-    const int64_t controller = scene.AddObject(TwoStateControllerJson(idle, moving));
-    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
-           SceneDocument::Script("AnimatorTests.dll:PlayProbe"));
-    GameTestScene game{{"AnimatorTests.dll"}};
-    ASSERT_TRUE(game.Build(scene.Text()));
-    ASSERT_TRUE(game.Start());
-    game.RunFrames(35);
-    game.Stop();
+    ASSERT_NO_FATAL_FAILURE(PlayTwoStateRig("PlayProbe", 35));
 
     const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
     const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
@@ -629,30 +629,23 @@ TEST(AnimatorPlayerTest, StateMachineBehavioursHearTheirStatesEnteredUpdatedAndL
     orrery::RegisterAssembly(kAssembly);
     s_TransitionReadings.clear();
     s_BehaviourCalls.clear();
-    SceneDocument scene;
-    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
-    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
-    const int64_t heard = scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe"}})");
-    const int64_t deaf = scene.AddObject(
-        R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe", "m_Enabled": 0}})");
-    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
-    // Both states carry the enabled probe; Idle also the disabled one. The ranges are stored in key order.
+    // The ranges are stored in key order.
     ASSERT_LT(AnimationNameHash("Base.Moving"), AnimationNameHash("Base.Idle"));
-    const std::string behaviours = R"(, "m_StateMachineBehaviours": [)" + SceneDocument::Reference(heard) + ", " +
-                                   SceneDocument::Reference(deaf) + R"(],
-        "m_StateMachineBehaviourVectorDescription": {
-            "m_StateMachineBehaviourRanges": [
-                {"first": {"m_StateID": )" + id("Base.Moving") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 2, "m_Count": 1}},
-                {"first": {"m_StateID": )" + id("Base.Idle") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 0, "m_Count": 2}}],
-            "m_StateMachineBehaviourIndices": [0, 1, 0]})";
-    const int64_t controller = scene.AddObject(TwoStateControllerJson(idle, moving, behaviours));
-    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
-           SceneDocument::Script("AnimatorTests.dll:TransitionProbe"));
-    GameTestScene game{{"AnimatorTests.dll"}};
-    ASSERT_TRUE(game.Build(scene.Text()));
-    ASSERT_TRUE(game.Start());
-    game.RunFrames(40);
-    game.Stop();
+    ASSERT_NO_FATAL_FAILURE(PlayTwoStateRig("TransitionProbe", 40, [](SceneDocument& scene) {
+        const int64_t heard =
+            scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe"}})");
+        const int64_t deaf = scene.AddObject(
+            R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe", "m_Enabled": 0}})");
+        const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+        // Both states carry the enabled probe; Idle also the disabled one.
+        return R"(, "m_StateMachineBehaviours": [)" + SceneDocument::Reference(heard) + ", " +
+               SceneDocument::Reference(deaf) + R"(],
+            "m_StateMachineBehaviourVectorDescription": {
+                "m_StateMachineBehaviourRanges": [
+                    {"first": {"m_StateID": )" + id("Base.Moving") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 2, "m_Count": 1}},
+                    {"first": {"m_StateID": )" + id("Base.Idle") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 0, "m_Count": 2}}],
+                "m_StateMachineBehaviourIndices": [0, 1, 0]})";
+    }));
 
     const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
     const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
