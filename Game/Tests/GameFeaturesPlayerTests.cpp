@@ -24,6 +24,7 @@
 #include "Game/Player/BoardController.h"
 #include "Game/Player/CharacterRibbon.h"
 #include "Game/Player/CharacterSet.h"
+#include "Game/Player/CharacterStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/HangingChain.h"
@@ -425,6 +426,10 @@ protected:
 TEST_F(GameRiderAnimationPlayerTest, EachPhaseOfARunShowsItsAnimatorStateAndPosesTheRiderApart)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    // The content does not hand the characters their animators yet (the idle variant's random draws would shift the
+    // first run's); the test does, so that the driver poses the rider by its controller.
+    for (Character* character : *Object::FindObjectOfType<CharacterSet>()->characters)
+        character->animator = character->GetComponent<FenraEngine::Animator>();
     // Rides, jumps and grinds the rails ahead.
     for (int frame = 1; frame <= kFrames && GameState() == State::kPlaying; ++frame)
     {

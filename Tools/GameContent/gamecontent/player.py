@@ -17,7 +17,7 @@ RIDER_PARTS = [("LegBack", "rider-leg", 4, 0.7), ("ArmBack", "rider-arm", 4, 0.7
 RIDER_PART_NAMES = [p[0] for p in RIDER_PARTS]
 # The animator parameters the character animation driver sets (Game/Player/CharacterTexts.h), with the idle variant.
 RIDER_PARAMETERS = [("Airborne", BOOL, False), ("Flipping", BOOL, False), ("Gliding", BOOL, False),
-                    ("Grinding", BOOL, False), ("Tumbling", BOOL, False), ("Stopped", BOOL, False),
+                    ("Grinding", BOOL, False), ("Tumbling", BOOL, False), ("Stopped", BOOL, True),
                     ("WallHoldLocked", BOOL, False), ("WallRiding", BOOL, False), ("Acceleration", FLOAT, 0.0),
                     ("PoseVariant", FLOAT, 0.0), ("IdleVariant", FLOAT, 0.0)]
 # On the board with no other pose: a crouch while pushing hard, else riding.
@@ -80,7 +80,7 @@ def add_rider_animation(level):
     scene = level.scene
     clips = [(state, animation.add_clip(scene, "Rider" + state, RIDER_PART_NAMES, frames, seconds))
              for state, frames, seconds in RIDER_CLIPS]
-    return animation.add_controller(scene, "Rider", RIDER_PARAMETERS, clips, RIDER_TRANSITIONS, "Riding",
+    return animation.add_controller(scene, "Rider", RIDER_PARAMETERS, clips, RIDER_TRANSITIONS, "Idle",
                                     fade=RIDER_FADE)
 
 
@@ -180,7 +180,7 @@ def add_player(level):
         animator_id = scene.next_id + 2
         character = scene.game_object(CHARACTERS[i][0].split(" ")[1], [
             ("Animator", {"m_Controller": ref(controller)}),
-            ("Script:Character", {"stats": ref(level.stats[i]), "animator": ref(animator_id), **WINGSUIT_SOUNDS})],
+            ("Script:Character", {"stats": ref(level.stats[i]), **WINGSUIT_SOUNDS})],
             position=(0, -1.0, 0), parent=player["transform"], active=i == 0)
         assert character["components"][0] == animator_id
         add_rider_parts(level, character, tint)
