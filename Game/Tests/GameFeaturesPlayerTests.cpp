@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "Game/Creatures/BirdFlight.h"
 #include "Game/Creatures/Flock.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/RunStats.h"
@@ -21,6 +23,8 @@
 #include "Game/Flow/GameModeList.h"
 #include "Game/Player/BoardController.h"
 #include "Game/Player/CharacterRibbon.h"
+#include "Game/Player/CharacterSet.h"
+#include "Game/Player/CharacterStats.h"
 #include "Game/Player/PlayerController.h"
 #include "Game/Player/RiderKinds.h"
 #include "Game/Presentation/HangingChain.h"
@@ -40,6 +44,9 @@
 #include "Game/World/SurfaceParticles.h"
 #include "Game/World/TerrainManager.h"
 #include "Game/World/TerrainSegmentList.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
@@ -369,6 +376,116 @@ TEST_F(GameBoardSpraysPlayerTest, TheBoardSpraysOverAStreamAndSplashesIntoAPool)
     }));
     EXPECT_TRUE(sprayed) << "a spray over a stream";
     EXPECT_TRUE(splashed) << "a splash into a pool";
+}
+
+// The rider's animator follows the run: each of the board's states, held for a few frames, shows its animator
+// state (read by GetCurrentAnimatorStateInfo), and each phase poses the rider's parts apart from the others.
+class GameRiderAnimationPlayerTest : public GameFeaturesPlayerTest
+{
+protected:
+    struct Pose
+    {
+        float hips;
+        float armTurn;
+    };
+    // After each frame: once the board's state has held for the animator's fade and more, the state shown and the
+    // parts' pose are taken for it.
+    void AfterFrame() override
+    {
+        PlayerController* player = Player();
+        if (player == nullptr)
+            return;
+        // Held in game time: a paused frame neither poses the rider nor advances its animator.
+        m_HeldTime = player->state == m_LastState ? m_HeldTime + FenraEngine::Time::get_deltaTime() : 0.0f;
+        m_LastState = player->state;
+        CharacterSet* set = Object::FindObjectOfType<CharacterSet>();
+        FenraEngine::Animator* animator = set != nullptr ? set->GetCurrentAnimator() : nullptr;
+        if (m_HeldTime < kHeldTime || !Object::op_Implicit(animator))
+            return;
+        m_Shown[player->state].insert(animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash());
+        FenraEngine::Transform* rig = animator->get_transform();
+        const FenraEngine::Quaternion arm = rig->Find(orrery::String::New("ArmFront"))->get_localRotation();
+        m_Poses.emplace(player->state, Pose{rig->Find(orrery::String::New("Body"))->get_localPosition().y,
+                                            2.0f * std::atan2(arm.z, arm.w)});
+        // The birds met on the way, by their animators' states.
+        for (BirdFlight* bird : *Object::FindObjectsOfType<BirdFlight>())
+            if (Object::op_Implicit(bird->animator) && bird->animator->get_isActiveAndEnabled())
+                m_BirdStates.insert(bird->animator->GetCurrentAnimatorStateInfo(0).get_shortNameHash());
+    }
+    static int32_t Hash(const char* state) { return FenraEngine::Animator::StringToHash(orrery::String::New(state)); }
+
+    // The animator's fade and the frame by which the driver's parameters follow the board, and a margin.
+    static constexpr float kHeldTime = 0.15f;
+    int32_t m_LastState = -1;
+    float m_HeldTime = 0.0f;
+    std::map<int32_t, std::set<int32_t>> m_Shown;
+    std::map<int32_t, Pose> m_Poses;
+    std::set<int32_t> m_BirdStates;
+};
+
+TEST_F(GameRiderAnimationPlayerTest, EachPhaseOfARunShowsItsAnimatorStateAndPosesTheRiderApart)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    // The content does not hand the characters their animators yet (the idle variant's random draws would shift the
+    // first run's); the test does, so that the driver poses the rider by its controller.
+    for (Character* character : *Object::FindObjectOfType<CharacterSet>()->characters)
+        character->animator = character->GetComponent<FenraEngine::Animator>();
+    // Rides, jumps and grinds the rails ahead.
+    for (int frame = 1; frame <= kFrames && GameState() == State::kPlaying; ++frame)
+    {
+        Ride(frame);
+        if (m_Shown.count(BoardState::Grinding) && m_Shown.count(BoardState::Airborne) &&
+            m_Shown.count(BoardState::Riding))
+            break;
+    }
+    // Jumps held ever longer turn the rider over once it lets go.
+    for (int i = 0; i < 20 && !m_Shown.count(BoardState::Flipping) && GameState() == State::kPlaying; ++i)
+        Play("1 key down space\n" + std::to_string(16 + 3 * i) + " key up space", 150);
+    // The charged wingsuit opens and glides.
+    Player()->board->AddBoost(6);
+    for (int frame = 0; frame < 300 && !Player()->wingsuitCharged; ++frame)
+        RunFrame();
+    Play("1 key down backspace\n3 key up backspace\n", 90);
+    for (int frame = 0; frame < 900 && Player()->mode == PlayerController::kWingsuit; ++frame)
+        RunFrame();
+    Play("", 60);
+    // Unguarded, a long-held jump turns the rider over into a crash.
+    Player()->invincible = false;
+    for (int i = 0; i < 20 && !m_Shown.count(BoardState::Tumbling) && GameState() == State::kPlaying; ++i)
+        Play(kLongHeldJump, 150);
+
+    struct Phase
+    {
+        const char* name;
+        int32_t boardState;
+        std::set<int32_t> states;
+    };
+    const Phase phases[] = {{"riding", BoardState::Riding, {Hash("Riding"), Hash("Crouch")}},
+                            {"jump", BoardState::Airborne, {Hash("Jump")}},
+                            {"flip", BoardState::Flipping, {Hash("FlipForward"), Hash("FlipBackward")}},
+                            {"grind", BoardState::Grinding, {Hash("Grind")}},
+                            {"glide", BoardState::Gliding, {Hash("Glide")}},
+                            {"crash", BoardState::Tumbling, {Hash("Crash")}}};
+    for (const Phase& phase : phases)
+    {
+        const auto shown = m_Shown.find(phase.boardState);
+        ASSERT_NE(shown, m_Shown.end()) << "no " << phase.name << " held long enough";
+        for (int32_t state : shown->second)
+            EXPECT_TRUE(phase.states.count(state)) << phase.name << " shows animator state " << state;
+    }
+    for (const Phase& a : phases)
+        for (const Phase& b : phases)
+        {
+            if (&a >= &b)
+                continue;
+            const Pose& first = m_Poses.at(a.boardState);
+            const Pose& second = m_Poses.at(b.boardState);
+            EXPECT_TRUE(std::fabs(first.hips - second.hips) > 0.01f || std::fabs(first.armTurn - second.armTurn) > 0.05f)
+                << a.name << " and " << b.name << " pose the rider alike";
+        }
+    EXPECT_FALSE(m_BirdStates.empty()) << "birds met on the run";
+    for (int32_t state : m_BirdStates)
+        EXPECT_TRUE(state == Hash("Glide") || state == Hash("Flap")) << "a bird shows animator state " << state;
 }
 }
 }

@@ -300,6 +300,15 @@ void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnima
 
 ClipMuscleConstant& AnimationClip::EditMuscleClip()
 {
+    ClipMuscleConstant& muscle = MuscleClipInPlace();
+    // A stored size of 0 marks a clip read without a muscle clip; one edited in code has one.
+    if (m_MuscleClipSize == 0)
+        m_MuscleClipSize = uint32_t(kinetra::memory::ChainedAllocator::kDefaultBlockSize);
+    return muscle;
+}
+
+ClipMuscleConstant& AnimationClip::MuscleClipInPlace()
+{
     if (m_MuscleClip == nullptr)
     {
         m_ClipAllocator.Reserve(m_MuscleClipSize);
@@ -347,7 +356,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
     if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
     {
-        transfer.Transfer(EditMuscleClip(), "m_MuscleClip");
+        transfer.Transfer(MuscleClipInPlace(), "m_MuscleClip");
         transfer.Align();
     }
     else if constexpr (requires { transfer.SetObjectRange(nullptr, 0); })

@@ -116,7 +116,8 @@ public:
 
     bool HasMuscleClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0; }
     const kinetra::clip::ClipMuscleConstant* GetMuscleClip() const { return HasMuscleClip() ? m_MuscleClip : nullptr; }
-    // The muscle clip in place, a default one in a block of the stored size when the clip has none.
+    // The muscle clip in place, a default one when the clip has none. A clip edited so has a muscle clip for
+    // the animator, also when no stored size was read.
     kinetra::clip::ClipMuscleConstant& EditMuscleClip();
 
     static void SetClipChangedCallback(ClipChangedCallback callback);
@@ -152,6 +153,8 @@ private:
     void TransferRotationCurves(TransferFunction& transfer);
     template<typename TransferFunction>
     void TransferMuscleClip(TransferFunction& transfer);
+    // The muscle clip in place, made in a block of the stored size when missing.
+    kinetra::clip::ClipMuscleConstant& MuscleClipInPlace();
     // Stored version 4 and lower named the root curves of generic clips "Motion".
     void RenameMotionCurvesToRoot();
     bool HasHumanFloatCurves() const;

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
 #include "Runtime/Animation/ControllerPlayableEvaluation.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/ControllerConstant.h"
 #include "Runtime/Animation/Director/MuscleBindingNames.h"
@@ -110,6 +111,7 @@ void AnimationModuleInitialize()
     GlobalCallbacks::Get().managedMethodCachesCleared.Register(&ClearScriptPropertyTables);
     AnimationBindingCache::Create();
     InstallControllerPlayableEvaluation();
+    RegisterStateMachineBehaviourMessages();
     if (s_Animation == nullptr)
         s_Animation = FENRA_NEW(KinetraAnimation, kMemAnimation)();
     SetIAnimation(s_Animation);

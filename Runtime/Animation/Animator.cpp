@@ -8,7 +8,9 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/RootMotion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -373,7 +375,23 @@ void Animator::RebuildControllerPlayableList()
                 real->CollectControllerPlayables(m_ControllerPlayables);
     m_MaxLayerCount = 0;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+    {
         m_MaxLayerCount = std::max(m_MaxLayerCount, playable->GetLayerCount());
+        playable->SetMessageAnimator(GetInstanceID());
+    }
+}
+
+bool Animator::DispatchBehaviourMessages(uint32_t mask)
+{
+    bool hasBehaviours = false;
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        hasBehaviours = hasBehaviours || playable->HasBehaviourInstances();
+    if (!hasBehaviours)
+        return false;
+    const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
+    const bool delivered = DispatchStateMessages(*this, m_ControllerPlayables, mask);
+    SetRestrictedCallFlags(previous);
+    return delivered;
 }
 
 // Bindings --------------------------------------------------------------------
@@ -884,6 +902,9 @@ void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
     }
     if (!IsInitialized())
         return;
+    DispatchBehaviourMessages(kStateMessagesOfFirstPass);
+    if (!IsInitialized())
+        return;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->FinishStep();
     (void)deltaTime;
@@ -922,11 +943,23 @@ void Animator::ApplyRootMotion()
     const bool scripted = owner->WillHandleMessage(kAnimatorMoveMessage);
     if (scripted)
         owner->SendEngineMessage(kAnimatorMoveMessage);
-    else if (m_ApplyRootMotion && m_EvaluationConstant.rootMotion)
+    // A behaviour's OnStateMove takes the frame's motion as a script's OnAnimatorMove does.
+    const bool movedByBehaviour = IsInitialized() && DispatchBehaviourMessages(kStateMoveMessage);
+    if (!scripted && !movedByBehaviour && m_ApplyRootMotion && m_EvaluationConstant.rootMotion)
     {
-        const Quaternionf rotation = root->GetLocalRotation();
-        root->SetLocalPosition(root->GetLocalPosition() + RotateVectorByQuat(rotation, m_DeltaPosition));
-        root->SetLocalRotation(NormalizeSafe(rotation * m_DeltaRotation));
+        // A body on the game object (a rigid body) may take the motion; else the transform moves.
+        const Quaternionf world = root->GetRotation();
+        RootMotionData motion{RotateVectorByQuat(world, m_DeltaPosition), NormalizeSafe(world * m_DeltaRotation),
+                              m_EvaluationOutput->motion.m_GravityWeight, false};
+        MessageData data;
+        data.SetData(&motion, &PlainType::RootMotionData);
+        owner->SendEngineMessage(kAnimatorMoveBuiltinMessage, data);
+        if (!motion.applied && IsInitialized())
+        {
+            const Quaternionf rotation = root->GetLocalRotation();
+            root->SetLocalPosition(root->GetLocalPosition() + RotateVectorByQuat(rotation, m_DeltaPosition));
+            root->SetLocalRotation(NormalizeSafe(rotation * m_DeltaRotation));
+        }
     }
     m_CallbackFlags &= ~kApplyingRootMotion;
     if (!IsInitialized())

@@ -179,6 +179,8 @@ private:
     static void OnRendererEvent(void* userData, Object* sender, int eventKind);
     void DestroyGraph();
     Transform* GetTransform() const;
+    // Sends the controller playables' recorded behaviour messages of the mask; true when any was delivered.
+    bool DispatchBehaviourMessages(uint32_t mask);
 
     // Serialized.
     PPtr<Avatar> m_Avatar;

@@ -319,6 +319,10 @@ void TakePendingStateChanges(AnimatorControllerPlayable& playable, ControllerRec
         request.m_TransitionDuration = change->transitionDuration;
         request.m_NormalizedTransitionTime = change->normalizedTransitionTime;
         request.m_FixedDuration = change->fixedTime;
+        // The layer's state machine takes the request at its next step.
+        const uint32_t sm = playable.GetConstant()->m_LayerArray[layer]->m_StateMachineIndex;
+        if (sm < playable.GetConstant()->m_StateMachineCount)
+            records.memory->m_StateMachineMemory[sm].Get()->m_ActiveGotoState = true;
         playable.ClearPendingStateChange(layer);
     }
 }
@@ -360,6 +364,7 @@ StateMachineInput MachineInput(const AnimatorControllerPlayable& playable, Contr
     input.m_GotoStateRequest = &records.input->m_GotoStateRequests[driver];
     input.m_FirstEval = records.memory->m_FirstEval;
     input.m_LayerIndex = driver;
+    input.m_BehaviourSender = &const_cast<AnimatorControllerPlayable&>(playable);
     return input;
 }
 
@@ -423,14 +428,33 @@ const StateMachineMemory* LayerMemory(const AnimatorControllerPlayable& playable
 bool StateInfo(const AnimatorControllerPlayable& playable, int layer, AnimatorStateKind kind, AnimatorStateInfo& info)
 {
     const StateMachineMemory* memory = LayerMemory(playable, layer);
-    if (memory == nullptr || (kind != kCurrentState && kind != kNextState))
+    if (memory == nullptr)
         return false;
     if (kind == kNextState && !memory->m_InTransition)
         return false;
     const ControllerConstant& constant = *playable.GetConstant();
     const StateMachineConstant& machine = *constant.m_StateMachineArray[constant.m_LayerArray[layer]->m_StateMachineIndex];
-    const bool current = kind == kCurrentState;
-    const uint32_t index = current ? memory->m_CurrentStateIndex : memory->m_NextStateIndex;
+    // Kind 2 is the state a transition last left, kind 3 the one an interruption last cut off.
+    struct Tracked
+    {
+        uint32_t index;
+        float time;
+        float duration;
+        float speedModifier;
+    };
+    const Tracked tracked[] = {
+        {memory->m_CurrentStateIndex, memory->m_CurrentStatePreviousTime, memory->m_CurrentStateDuration,
+         memory->m_CurrentStateSpeedModifier},
+        {memory->m_NextStateIndex, memory->m_NextStatePreviousTime, memory->m_NextStateDuration,
+         memory->m_NextStateSpeedModifier},
+        {memory->m_ExitStateIndex, memory->m_ExitStatePreviousTime, memory->m_ExitStateDuration,
+         memory->m_ExitStateSpeedModifier},
+        {memory->m_InterruptedStateIndex, memory->m_InterruptedStatePreviousTime, memory->m_InterruptedStateDuration,
+         memory->m_InterruptedStateSpeedModifier}};
+    if (kind < kCurrentState || kind > kTrackedState3)
+        return false;
+    const Tracked& slot = tracked[kind];
+    const uint32_t index = slot.index;
     if (index >= machine.m_StateConstantCount)
         return false;
     const StateConstant& state = *machine.m_StateConstantArray[index];
@@ -438,10 +462,10 @@ bool StateInfo(const AnimatorControllerPlayable& playable, int layer, AnimatorSt
     info.pathHash = int32_t(state.m_PathID);
     info.fullPathHash = int32_t(state.m_FullPathID);
     info.tagHash = int32_t(state.m_TagID);
-    info.normalizedTime = current ? memory->m_CurrentStatePreviousTime : memory->m_NextStatePreviousTime;
-    info.length = current ? memory->m_CurrentStateDuration : memory->m_NextStateDuration;
+    info.normalizedTime = slot.time;
+    info.length = slot.duration;
     info.speed = state.m_Speed;
-    info.speedMultiplier = current ? memory->m_CurrentStateSpeedModifier : memory->m_NextStateSpeedModifier;
+    info.speedMultiplier = slot.speedModifier;
     info.loop = state.m_Loop ? 1 : 0;
     return true;
 }
@@ -452,8 +476,23 @@ bool InTransition(const AnimatorControllerPlayable& playable, int layer)
     return memory != nullptr && memory->m_InTransition;
 }
 
+bool StateMachineMessages(const AnimatorControllerPlayable& playable, uint32_t sm, StateMachineMessageRecord& record)
+{
+    const ControllerRecords* records = Records(playable);
+    const ControllerConstant* constant = playable.GetConstant();
+    if (records == nullptr || constant == nullptr || sm >= constant->m_StateMachineCount || !records->bound)
+        return false;
+    const StateMachineOutput& output = *records->workspace->m_StateMachineOutputs[sm];
+    const auto bits = [](uint32_t messages) { return messages == kNoStateMachineMessage ? 0u : messages; };
+    record.currentStateBits = bits(output.m_CurrentStateMessages);
+    record.nextStateBits = bits(output.m_NextStateMessages);
+    record.interruptedStateBits = bits(output.m_LeftStateMessages);
+    record.swapped = output.m_TransitionEnded;
+    return true;
+}
+
 const AnimatorControllerEvaluation kEvaluation{&CreateStateMachines, &DestroyStateMachines, &Advance, &StateInfo,
-                                               &InTransition};
+                                               &InTransition, &StateMachineMessages};
 }
 
 void InstallControllerPlayableEvaluation()

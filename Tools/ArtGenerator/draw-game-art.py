@@ -125,6 +125,29 @@ def rider():
     picture.padded(32, 64).save("rider.png")
 
 
+def rider_parts():
+    """The rider in parts that its clips move: the body with its pivot at the hips, the head at the neck, an arm
+    and a leg hanging from their pivots at the top (the back limbs are the same pictures, shaded by their tint)."""
+    suit, skin, helmet = (214, 72, 52), (232, 186, 150), (250, 206, 64)
+    body = Picture(12, 16)
+    body.polygon([(2, 0), (10, 0), (12, 16), (0, 16)], suit)
+    body.polygon([(6, 0), (10, 0), (12, 16), (6, 16)], shade(suit, 0.8))
+    body.save("rider-body.png")
+    head = Picture(14, 14)
+    head.circle(7, 8, 6, skin)
+    head.polygon([(1, 7), (2, 2), (7, 0), (12, 2), (13, 7)], helmet)
+    head.rect(5, 7, 13, 9, (40, 40, 48))
+    head.save("rider-head.png")
+    arm = Picture(4, 12)
+    arm.rect(0, 0, 4, 10, suit)
+    arm.rect(0, 10, 4, 12, skin)
+    arm.save("rider-arm.png")
+    leg = Picture(6, 12)
+    leg.rect(0, 0, 6, 10, (52, 62, 90))
+    leg.rect(0, 10, 6, 12, (30, 30, 36))
+    leg.save("rider-leg.png")
+
+
 def board():
     picture = Picture(48, 8)
     picture.polygon([(2, 2), (46, 2), (44, 6), (4, 6)], (64, 170, 196))
@@ -429,6 +452,7 @@ if __name__ == "__main__":
     mountains("backdrop-mountains-far.png", (96, 110, 150), False)
     mountains("backdrop-mountains-near.png", (70, 84, 118), True)
     rider()
+    rider_parts()
     board()
     items()
     rail()

@@ -17,6 +17,8 @@ struct StateConstant;
 class AnimationClipPlayable : public AnimationPlayable
 {
 public:
+    ScriptingClassPtr GetManagedType() const override { return AnimationPlayableManagedType("AnimationClipPlayable"); }
+    bool IsOfManagedType(ScriptingClassPtr klass) const override { return klass != nullptr && klass == GetManagedType(); }
     AnimationClipPlayable();
     ~AnimationClipPlayable() override;
 

@@ -22,6 +22,8 @@ struct AnimationLayer
 class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
+    ScriptingClassPtr GetManagedType() const override { return AnimationPlayableManagedType("AnimationLayerMixerPlayable"); }
+    bool IsOfManagedType(ScriptingClassPtr klass) const override { return klass != nullptr && klass == GetManagedType(); }
     ~AnimationLayerMixerPlayable() override;
 
     void SetInputCount(int count) override;

@@ -14,6 +14,8 @@ class AnimationPosePlayable;
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
+    ScriptingClassPtr GetManagedType() const override { return AnimationPlayableManagedType("AnimationMixerPlayable"); }
+    bool IsOfManagedType(ScriptingClassPtr klass) const override { return klass != nullptr && klass == GetManagedType(); }
     ~AnimationMixerPlayable() override;
 
     void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;

@@ -1,5 +1,12 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+#include "Runtime/Scripting/Backend/ScriptingLookup.h"
+
+ScriptingClassPtr AnimationPlayableManagedType(const char* name)
+{
+    return FindScriptingClass(kAnimationModuleAssembly, "FenraEngine.Animations", name);
+}
+
 AnimationPlayable::AnimationPlayable() : Playable(kAnimationPlayableKind), m_Allocator(kMemAnimation) {}
 
 void AnimationPlayable::Release()

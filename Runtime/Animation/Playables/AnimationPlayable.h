@@ -24,6 +24,10 @@ class Object;
 // The managed assembly of the animation classes.
 inline constexpr const char* kAnimationModuleAssembly = "FenraEngine.CoreModule.dll";
 
+// The managed value type of that name of the animation playables (FenraEngine.Animations); null before the
+// script domain is loaded.
+ScriptingClassPtr AnimationPlayableManagedType(const char* name);
+
 // Every animation playable is of this kind.
 inline constexpr int32_t kAnimationPlayableKind = 0;
 

@@ -4,7 +4,13 @@
 #include <cmath>
 
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
+#include "Runtime/Objects/CloneObject.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Scripting/ScriptClassCache.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -55,12 +61,91 @@ AnimatorControllerPlayable::~AnimatorControllerPlayable()
     FreeMemory();
 }
 
+namespace
+{
+// The hide flags of a behaviour cloned for one playable: not saved, not shown.
+constexpr uint32_t kClonedBehaviourHideFlags = 61;
+
+bool IsSharedBetweenAnimators(const ScriptBehaviour& behaviour)
+{
+    const ScriptClassCache* cache = behaviour.GetScriptCache();
+    return cache != nullptr && cache->sharedBetweenAnimators;
+}
+}
+
+void AnimatorControllerPlayable::CreateBehaviourInstances()
+{
+    if (!IsValid() || m_Controller == nullptr || !m_BehaviourInstances.empty())
+        return;
+    const size_t count = m_Controller->GetStateMachineBehaviours().size();
+    core::string lastClass;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const PPtr<ScriptBehaviour> entry = m_Controller->GetStateMachineBehaviours()[i];
+        ScriptBehaviour* source = entry.Resolve();
+        if (source == nullptr || source->GetScriptClass() == nullptr || IsSharedBetweenAnimators(*source))
+        {
+            m_BehaviourInstances.push_back(entry.GetInstanceID());
+            continue;
+        }
+        lastClass = source->GetScriptClassName();
+        Object* clone = CloneObject(*source);
+        const bool isBehaviour = clone != nullptr && clone->IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord);
+        m_BehaviourInstances.push_back(isBehaviour ? clone->GetInstanceID() : 0);
+        if (isBehaviour)
+            clone->SetHideFlags(kClonedBehaviourHideFlags);
+        // A clone's Awake may have reset the animator, taking this playable's controller away.
+        if (m_Controller == nullptr || m_Controller->GetStateMachineBehaviours().empty())
+        {
+            DestroyBehaviourInstances();
+            FreeMemory();
+            ErrorString(FormatString("An animator Reset was caused during %s::Awake. This will lead to undefined behaviour",
+                                     lastClass.c_str()));
+            return;
+        }
+    }
+}
+
+void AnimatorControllerPlayable::DestroyBehaviourInstances()
+{
+    dynamic_array<int32_t> instances(kMemTempAlloc);
+    instances.swap(m_BehaviourInstances);
+    for (int32_t id : instances)
+    {
+        Object* object = Object::FindLiveObject(id);
+        if (object == nullptr || !object->IsDerivedFrom(ScriptBehaviour::s_ClassTypeRecord) ||
+            IsSharedBetweenAnimators(*static_cast<ScriptBehaviour*>(object)))
+            continue;
+        // The controller's own entries (unresolved classes) stay.
+        bool own = false;
+        if (m_Controller != nullptr)
+            for (const PPtr<ScriptBehaviour>& entry : m_Controller->GetStateMachineBehaviours())
+                own = own || entry.GetInstanceID() == id;
+        if (!own)
+            DestroyObjectImmediate(object, false);
+    }
+}
+
+const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBehaviourDescription() const
+{
+    return m_Controller != nullptr ? &m_Controller->GetStateMachineBehaviourVectorDescription() : nullptr;
+}
+
+void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t stateID, int32_t layerIndex, uint32_t message)
+{
+    Object* animator = Object::FindLiveObject(m_MessageAnimator);
+    if (animator != nullptr && animator->IsDerivedFrom(Animator::s_ClassTypeRecord))
+        ::SendStateMachineMessage(*this, *static_cast<Animator*>(animator), stateID, layerIndex, message);
+}
+
 void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
 {
     if (controller == m_Controller)
         return;
+    DestroyBehaviourInstances();
     m_Controller = controller;
     Rebuild();
+    CreateBehaviourInstances();
     const bool multiThreaded = controller != nullptr && controller->GetMultiThreadedStateMachine();
     if (multiThreaded != m_MultiThreaded)
     {
@@ -266,6 +351,7 @@ void AnimatorControllerPlayable::FinishStep()
 void AnimatorControllerPlayable::Release()
 {
     DestroyTree();
+    DestroyBehaviourInstances();
     FreeMemory();
     AnimationPlayable::Release();
 }

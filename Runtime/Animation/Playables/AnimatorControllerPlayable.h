@@ -10,11 +10,24 @@
 // the playable keeps its parameters and layers and plays nothing.
 
 #include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Director/StateMachineMixer.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
 class RuntimeAnimatorController;
 class AnimatorControllerPlayable;
+struct StateMachineBehaviourVectorDescription;
+
+// The behaviour messages one state machine step recorded: bits for the current
+// state (the exited one, kind 2, when swapped), the next state (the current
+// one when swapped) and the interrupted state (kind 3).
+struct StateMachineMessageRecord
+{
+    uint32_t currentStateBits = 0;
+    uint32_t nextStateBits = 0;
+    uint32_t interruptedStateBits = 0;
+    bool swapped = false;
+};
 
 // Status bits of the parameter operations.
 enum AnimatorParameterStatus : int32_t
@@ -62,13 +75,18 @@ struct AnimatorControllerEvaluation
                       AnimatorStateInfo& info);
     // Whether the layer is in a transition.
     bool (*inTransition)(const AnimatorControllerPlayable& playable, int layer);
+    // The behaviour messages the state machine's last step recorded; false when it has none.
+    bool (*stateMachineMessages)(const AnimatorControllerPlayable& playable, uint32_t stateMachine,
+                                 StateMachineMessageRecord& record);
 };
 void SetAnimatorControllerEvaluation(const AnimatorControllerEvaluation* evaluation);
 const AnimatorControllerEvaluation* GetAnimatorControllerEvaluation();
 
-class AnimatorControllerPlayable : public AnimationPlayable
+class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
 public:
+    ScriptingClassPtr GetManagedType() const override { return AnimationPlayableManagedType("AnimatorControllerPlayable"); }
+    bool IsOfManagedType(ScriptingClassPtr klass) const override { return klass != nullptr && klass == GetManagedType(); }
     AnimatorControllerPlayable();
     ~AnimatorControllerPlayable() override;
 
@@ -117,6 +135,21 @@ public:
     int GetMessageState() const { return m_MessageState; }
     void FinishStep();
 
+    // The controller's state machine behaviours as this playable runs them: clones of
+    // the controller's, or the controller's own when shared between animators; 0
+    // for an entry that did not clone to a behaviour.
+    const dynamic_array<int32_t>& GetBehaviourInstances() const { return m_BehaviourInstances; }
+    bool HasBehaviourInstances() const { return !m_BehaviourInstances.empty(); }
+    const StateMachineBehaviourVectorDescription* GetBehaviourDescription() const;
+    // The animator whose managed object the messages of the state machine step carry.
+    void SetMessageAnimator(int32_t animatorInstanceID) { m_MessageAnimator = animatorInstanceID; }
+
+    // IStateMachineBehaviourSender, for the state machine enter and exit messages of a step.
+    bool IsGraphValid() const override { return IsValid(); }
+    bool HasBehavioursToNotify() const override { return HasBehaviourInstances(); }
+    bool AreMessagesSuppressed() const override { return m_MessageState == 0; }
+    void SendStateMachineMessage(uint32_t stateID, int32_t layerIndex, uint32_t message) override;
+
     AnimationLayerMixerPlayable* GetLayerMixer() const { return m_LayerMixer; }
     // The state-machine mixer of the state machine and motion set; null when there is none.
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
@@ -129,6 +162,8 @@ private:
     void BuildTree();
     void DestroyTree();
     void ApplyLayerWeights();
+    void CreateBehaviourInstances();
+    void DestroyBehaviourInstances();
     // The checks of a parameter operation in their order (controller, name,
     // curve for writes, type); the parameter only when all pass.
     int32_t ResolveParameter(uint32_t id, bool write, uint32_t type, uint32_t alsoType,
@@ -148,4 +183,6 @@ private:
     bool m_MultiThreaded = true;
     float m_Speed = 1.0f;
     int m_MessageState = 0;
+    dynamic_array<int32_t> m_BehaviourInstances{kMemAnimation};
+    int32_t m_MessageAnimator = 0;
 };

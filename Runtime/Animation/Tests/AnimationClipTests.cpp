@@ -180,7 +180,7 @@ TEST_F(AnimationClipTest, MotionQueriesReadTheMuscleClip)
     EXPECT_FALSE(m_Clip->IsLooping());
     EXPECT_FALSE(m_Clip->IsHumanMotion());
     kinetra::clip::ClipMuscleConstant& muscle = MuscleClip(*m_Clip);
-    EXPECT_FALSE(m_Clip->HasMuscleClip()) << "a muscle clip of stored size 0";
+    EXPECT_TRUE(m_Clip->HasMuscleClip()) << "a muscle clip edited in code counts as the clip's own";
     muscle.m_AverageSpeed = {3.0f, 0.0f, 4.0f};
     muscle.m_AverageAngularSpeed = 2.0f;
     muscle.m_LoopTime = true;
@@ -354,6 +354,17 @@ TEST_F(AnimationClipTest, WritingAClipWithoutAMuscleClipWritesAndKeepsADefaultOn
     EXPECT_FLOAT_EQ(read.GetDuration(), 1.0f);
     EXPECT_EQ(read.EditMuscleClip().m_IndexArray[199], -1);
     EXPECT_TRUE(read.EditMuscleClip().m_KeepOriginalPositionY);
+}
+
+TEST_F(AnimationClipTest, AMuscleClipMadeInCodeReachesTheAnimatorAndSurvivesAStoredRound)
+{
+    MuscleClip(*m_Clip).m_StopTime = 2.0f;
+    ASSERT_NE(m_Clip->GetMuscleClip(), nullptr) << "no stored size was read, yet the clip has one";
+    const StoredForm stored = StoreClip(*m_Clip);
+    AnimationClip& read = OtherClip();
+    StreamReadClip(stored, read);
+    ASSERT_NE(read.GetMuscleClip(), nullptr);
+    EXPECT_FLOAT_EQ(read.GetMuscleClip()->m_StopTime, 2.0f);
 }
 
 TEST_F(AnimationClipTest, ACompressedClipStoresItsRotationsCompressedOrLeavesThemOutWithTheOption)

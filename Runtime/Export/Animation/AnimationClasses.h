@@ -80,7 +80,15 @@ inline constexpr orrery::FieldDefinition kLayerMixerPlayableFields[] = {
 inline constexpr orrery::FieldDefinition kAnimationOutputFields[] = {
     ORRERY_FIELD(Animations::AnimationPlayableOutput, m_Handle, orrery::kFieldPrivate)};
 inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
-    ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual), ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual)};
+    ORRERY_METHOD(StateMachineBehaviour, OnStateEnter, kVirtual),
+    ORRERY_METHOD(StateMachineBehaviour, OnStateExit, kVirtual),
+    ORRERY_METHOD(StateMachineBehaviour, OnStateUpdate, kVirtual),
+    ORRERY_METHOD(StateMachineBehaviour, OnStateMove, kVirtual),
+    ORRERY_METHOD(StateMachineBehaviour, OnStateIK, kVirtual),
+    ORRERY_METHOD(StateMachineBehaviour, OnStateMachineEnter, kVirtual),
+    ORRERY_METHOD(StateMachineBehaviour, OnStateMachineExit, kVirtual)};
+inline constexpr orrery::FieldDefinition kControllerPlayableFields[] = {
+    ORRERY_FIELD(Animations::AnimatorControllerPlayable, m_Handle, orrery::kFieldPrivate)};
 }
 
 #define FENRA_ANIMATION_CLASSES                                                                                       \
@@ -117,6 +125,9 @@ inline constexpr orrery::MethodDefinition kStateMachineBehaviourMethods[] = {
         {.namespaceName = "FenraEngine.Animations", .name = "AnimationPlayableOutput",                               \
          ORRERY_CLASS(Animations::AnimationPlayableOutput), .parent = &orrery::ClassOf<orrery::ValueType>,            \
          .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kAnimationOutputFields}, \
+        {.namespaceName = "FenraEngine.Animations", .name = "AnimatorControllerPlayable",                            \
+         ORRERY_CLASS(Animations::AnimatorControllerPlayable), .parent = &orrery::ClassOf<orrery::ValueType>,         \
+         .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = animation_tables::kControllerPlayableFields}, \
         {.namespaceName = "FenraEngine", .name = "StateMachineBehaviour", ORRERY_CLASS(StateMachineBehaviour),        \
          .parent = &orrery::ClassOf<ScriptableObject>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract,  \
          .methods = animation_tables::kStateMachineBehaviourMethods}

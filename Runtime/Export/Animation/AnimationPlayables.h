@@ -41,6 +41,13 @@ struct AnimationLayerMixerPlayable
     Playables::Playable op_Implicit() const { return {m_Handle}; }
 };
 
+// The playable of an animator's controller, as state machine behaviours receive it.
+struct AnimatorControllerPlayable
+{
+    Playables::PlayableHandle m_Handle;
+    Playables::Playable op_Implicit() const { return {m_Handle}; }
+};
+
 struct AnimationPlayableOutput
 {
     Playables::PlayableOutputHandle m_Handle;

@@ -61,11 +61,17 @@ public:
     void Update(float deltaTime);
 };
 
-// A behaviour of an animator state: the animator calls it as its state is entered and left.
+// A behaviour of an animator state or state machine: the animator calls the methods a class implements as its
+// state is entered, updated, moved, solved for IK and left, and as its state machine is entered and left.
 class StateMachineBehaviour : public ScriptableObject
 {
 public:
     virtual void OnStateEnter(Animator*, AnimatorStateInfo, int32_t) {}
     virtual void OnStateExit(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateUpdate(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateMove(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateIK(Animator*, AnimatorStateInfo, int32_t) {}
+    virtual void OnStateMachineEnter(Animator*, int32_t) {}
+    virtual void OnStateMachineExit(Animator*, int32_t) {}
 };
 }

@@ -4,6 +4,8 @@ its spawner, its levels and the terrain sequences that carry it; the world's spr
 the ground, the hare that paces ahead of the rider, and the finches that roam in groups."""
 import math
 
+from . import animation
+from .animation import BOOL, FLOAT, GREATER, IF, LESS, TRIGGER
 from .document import SPRITE_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import flat_gradient
 
@@ -48,6 +50,23 @@ def fading(tint):
     """A gradient from the tint, opaque, to the tint, clear."""
     return {"key0": colour(*tint, 1), "key1": colour(*tint, 0), "ctime0": 0, "ctime1": 65535, "atime0": 0,
             "atime1": 65535, "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}
+
+
+# The creatures' clips move their pictures (paths below their animators); a bird's picture keeps its turn.
+BIRD_FLAP = 0.8
+
+
+def bob(path, low, high, turn=None, lean=0):
+    """Three frames of a picture rising from low to high and back, leaning by lean degrees at the top."""
+    at = lambda y, degrees: {path: (0, y, None if turn is None else turn + degrees)}
+    return [at(low, 0), at(high, lean), at(low, 0)]
+
+
+def add_creature_controller(scene, name, path, clips, parameters, transitions, default_state, turn=None):
+    """A controller of a creature's picture: clips as (state, low, high, seconds[, lean])."""
+    states = [(state, animation.add_clip(scene, name + state, [path], bob(path, low, high, turn, *lean), seconds))
+              for state, low, high, seconds, *lean in clips]
+    return animation.add_controller(scene, name, parameters, states, transitions, default_state)
 
 
 def add_effect_table(level):
@@ -109,7 +128,13 @@ def add_perches_and_birds(level):
     body = scene.game_object("Body", [], parent=bird["transform"])
     # The bird's idle rotator: while it sits, its picture lags behind the body's turns as it settles; in flight the
     # bird's rotator group holds it at rest.
-    lag = scene.game_object("Lag", [("Script:RotationLag", {"speed": 6})], parent=body["transform"])
+    # The bird glides, or beats its wings while it climbs (the flight's flap value); its picture keeps its turn.
+    bird_controller = add_creature_controller(
+        scene, "Bird", "Picture", [("Glide", 0, 0.04, 1.2), ("Flap", -0.12, 0.12, 0.25)],
+        [("Speed", FLOAT, 0.0), ("Flap", FLOAT, 0.0)],
+        [("Flap", [(GREATER, "Flap", BIRD_FLAP)]), ("Glide", [(LESS, "Flap", BIRD_FLAP + 1e-4)])], "Glide")
+    lag = scene.game_object("Lag", [("Script:RotationLag", {"speed": 6}), ("Animator", {"m_Controller": ref(bird_controller)})],
+                            parent=body["transform"])
     picture = scene.game_object("Picture", [level.sprite("bird", 6)], parent=lag["transform"])
     turn(scene, picture["transform"], QUARTER_BACK_ABOUT_Y)
     # A streamer trailing from the bird's back (its object looks along its flight): the bird sets its length and
@@ -126,7 +151,7 @@ def add_perches_and_birds(level):
     rotators = scene.attach(bird, [("Script:RotatorGroup", {})])[0]
     bird_flight = next(o for o in scene.objects if o["id"] == bird["components"][1])
     bird_flight["fields"].update(body=ref(body["transform"]), line=ref(tail["components"][1]), lineWidth=0.8,
-                                 rotators=ref(rotators))
+                                 rotators=ref(rotators), animator=ref(lag["components"][1]))
 
     def entry(name, prefab, run, after=0):
         return {"name": name, "options": [{"prefab": ref(prefab["gameObject"]), "probability": 1}],
@@ -156,6 +181,17 @@ def add_lemur(level):
     container = scene.game_object("Lemur Container", [
         ("Script:ItemObject", {"poolSize": 1, "spawnOffset": rng(False, vec(0, 0.5), vec(0, 0)), "width": 2, "lead": 6,
                                "keepWhenPassed": 1})], active=False)
+    # Each of the lemur's states has its trigger (set as the lemur enters it) and its hop; the attach trigger and
+    # flag hold it on the rider, the run speed paces its run.
+    lemur_states = ["Waiting", "Found", "Following", "Jumping", "Riding", "Hanging", "Dropping", "Leaving", "Gone"]
+    hops = {"Waiting": (0, 0.05, 1.5), "Found": (0, 0.4, 0.5), "Following": (0, 0.3, 0.35), "Jumping": (0.1, 0.5, 0.6),
+            "Riding": (0, 0.08, 0.5), "Hanging": (-0.1, 0.05, 0.8), "Dropping": (0.2, 0, 0.4),
+            "Leaving": (0, 0.3, 0.35), "Gone": (0, 0, 1)}
+    lemur_controller = add_creature_controller(
+        scene, "Lemur", "Picture", [(state,) + hops[state] for state in lemur_states],
+        [(state, TRIGGER, False) for state in lemur_states] +
+        [("Attach", TRIGGER, False), ("Attached", BOOL, False), ("RunSpeed", FLOAT, 0.0)],
+        [("Riding", [(IF, "Attach", 0)])] + [(state, [(IF, state, 0)]) for state in lemur_states], "Waiting")
     lemur_ids = scene.next_id, scene.next_id + 1
     lemur_parts = {"lemur": scene.next_id + 2, "movement": scene.next_id + 3, "visuals": scene.next_id + 4}
     lemur = scene.game_object("Lemur", [
@@ -255,7 +291,10 @@ def add_ground_creatures(level):
                                   "catchUpFactor": 8, "speedResponse": 6, "catchUpBand": {"min": 1, "max": 5},
                                   "minRunSpeed": 4, "startSpeed": 10, "viewFactor": 2.5, "fallbackEnabled": 1,
                                   "fallbackSlowDown": 15, "fallbackDistance": 8, "fallbackTime": 2, "speedLead": 1,
-                                  "speedLeadThreshold": 5, "speedLeadExtra": 4, "slopeLead": 0.2, "stepTime": 0.1})],
+                                  "speedLeadThreshold": 5, "speedLeadExtra": 4, "slopeLead": 0.2, "stepTime": 0.1}),
+        # It bounds along as it paces the rider.
+        ("Animator", {"m_Controller": ref(add_creature_controller(
+            scene, "Hare", "Picture", [("Cycle", 0, 0.35, 0.3, -10)], [], [], "Cycle", turn=0))})],
         active=False)
     scene.game_object("Picture", [level.sprite("hare", 6)], parent=hare["transform"])
 

@@ -1,7 +1,97 @@
 """The player (Game/Player): the characters' tuning, the rider with its board, movement modes, boost gauge and
 controller, the characters on the board, the input router, the path recorder and the player's tint."""
+import math
+
+from . import animation
+from .animation import BOOL, FLOAT, GREATER, IF, IF_NOT, LESS
 from .document import linear_curve, ref, vec
 from .world import RAIL_CONTACT_KIND
+
+# The rider's parts, drawn apart so that its clips can move them (pictures of Tools/ArtGenerator): the pivot of
+# the body is at the hips, of the head at the neck, of each limb at its top.
+SPRITES = [("rider-body", 16, (0.5, 0)), ("rider-head", 16, (0.5, 0.1)), ("rider-arm", 16, (0.5, 0.92)),
+           ("rider-leg", 16, (0.5, 0.95))]
+# Part, picture, sorting order and shade: the far limbs are darker and behind the body, the near ones before it.
+RIDER_PARTS = [("LegBack", "rider-leg", 4, 0.7), ("ArmBack", "rider-arm", 4, 0.7), ("Body", "rider-body", 5, 1),
+               ("LegFront", "rider-leg", 6, 1), ("Head", "rider-head", 6, 1), ("ArmFront", "rider-arm", 7, 1)]
+RIDER_PART_NAMES = [p[0] for p in RIDER_PARTS]
+# The animator parameters the character animation driver sets (Game/Player/CharacterTexts.h), with the idle variant.
+RIDER_PARAMETERS = [("Airborne", BOOL, False), ("Flipping", BOOL, False), ("Gliding", BOOL, False),
+                    ("Grinding", BOOL, False), ("Tumbling", BOOL, False), ("Stopped", BOOL, True),
+                    ("WallHoldLocked", BOOL, False), ("WallRiding", BOOL, False), ("Acceleration", FLOAT, 0.0),
+                    ("PoseVariant", FLOAT, 0.0), ("IdleVariant", FLOAT, 0.0)]
+# On the board with no other pose: a crouch while pushing hard, else riding.
+ON_THE_BOARD = [(IF_NOT, flag, 0) for flag in ("Airborne", "Flipping", "Gliding", "Grinding", "Tumbling", "Stopped")]
+CROUCH_ACCELERATION = 4.0 / 12.0
+# Seconds of each fade between the rider's poses: quick, for the flips are short.
+RIDER_FADE = 0.06
+# Tried in order from any state: a crash over everything, then the glide, the grind, the flips (back while leaning
+# back), the jump, the stop, and on the board the crouch or the ride.
+RIDER_TRANSITIONS = [
+    ("Crash", [(IF, "Tumbling", 0)]),
+    ("Glide", [(IF, "Gliding", 0)]),
+    ("Grind", [(IF, "Grinding", 0)]),
+    ("FlipBackward", [(IF, "Flipping", 0), (LESS, "Acceleration", 0)]),
+    ("FlipForward", [(IF, "Flipping", 0), (GREATER, "Acceleration", -1e-4)]),
+    ("Jump", [(IF, "Airborne", 0)]),
+    ("Idle", [(IF, "Stopped", 0)]),
+    ("Crouch", ON_THE_BOARD + [(GREATER, "Acceleration", CROUCH_ACCELERATION)]),
+    ("Riding", ON_THE_BOARD + [(LESS, "Acceleration", CROUCH_ACCELERATION + 1e-4)]),
+]
+
+
+def rider_pose(hips, lean, arms, legs, nod=0):
+    """The parts' (x, y, degrees) for the hips' height, the body's lean (degrees, positive back), the near and far
+    arms' and legs' swings (positive forward) and the head's nod."""
+    turn = math.radians(lean)
+
+    def along_body(x, y):
+        return (x * math.cos(turn) - y * math.sin(turn), hips + x * math.sin(turn) + y * math.cos(turn))
+
+    shoulder_front, shoulder_back, neck = along_body(0.12, 0.85), along_body(-0.1, 0.85), along_body(0.02, 1.0)
+    return {"Body": (0, hips, lean), "Head": (neck[0], neck[1], lean + nod),
+            "ArmFront": (shoulder_front[0], shoulder_front[1], arms[0]),
+            "ArmBack": (shoulder_back[0], shoulder_back[1], arms[1]),
+            "LegFront": (0.12, hips + 0.04, legs[0]), "LegBack": (-0.12, hips + 0.04, legs[1])}
+
+
+# Each state's clip: its frames (evenly over the seconds, the last the first again for a loop) and seconds.
+RIDER_CLIPS = [
+    # Standing still: a held pose (the menu stands still behind its page).
+    ("Idle", [rider_pose(1.02, 0, (8, -6), (2, -2))], 1),
+    ("Riding", [rider_pose(0.88, -6, (40, -35), (18, -14)), rider_pose(0.84, -8, (46, -30), (22, -18), -3),
+                rider_pose(0.88, -6, (40, -35), (18, -14))], 0.8),
+    ("Crouch", [rider_pose(0.62, -18, (70, -20), (48, -38)), rider_pose(0.6, -20, (74, -16), (50, -40)),
+                rider_pose(0.62, -18, (70, -20), (48, -38))], 0.6),
+    ("Jump", [rider_pose(0.95, -4, (150, -140), (40, -10), 6)], 1),
+    ("FlipForward", [rider_pose(0.7, -35, (95, 70), (70, 50), -10)], 1),
+    ("FlipBackward", [rider_pose(0.7, 30, (-70, -95), (-40, -60), 10)], 1),
+    ("Grind", [rider_pose(0.85, 0, (95, -95), (20, -20)), rider_pose(0.83, 4, (100, -88), (24, -18)),
+               rider_pose(0.85, 0, (95, -95), (20, -20))], 0.5),
+    ("Glide", [rider_pose(0.95, -70, (120, -120), (-15, -30), 20), rider_pose(0.95, -68, (126, -114), (-12, -34), 20),
+               rider_pose(0.95, -70, (120, -120), (-15, -30), 20)], 0.4),
+    ("Crash", [rider_pose(0.7, 25, (160, -150), (60, -50), 20), rider_pose(0.65, -20, (-40, 60), (-30, 40), -15),
+               rider_pose(0.7, 25, (160, -150), (60, -50), 20)], 0.45),
+]
+
+
+def add_rider_animation(level):
+    """The rider's clips and controller; the controller's id."""
+    scene = level.scene
+    clips = [(state, animation.add_clip(scene, "Rider" + state, RIDER_PART_NAMES, frames, seconds))
+             for state, frames, seconds in RIDER_CLIPS]
+    return animation.add_controller(scene, "Rider", RIDER_PARAMETERS, clips, RIDER_TRANSITIONS, "Idle",
+                                    fade=RIDER_FADE)
+
+
+def add_rider_parts(level, character, tint):
+    """The parts under the character's transform, shaded from the character's tint."""
+    pose = RIDER_CLIPS[1][1][0]
+    for part, picture, order, shade in RIDER_PARTS:
+        x, y, _ = pose[part]
+        level.scene.game_object(part, [level.sprite(picture, order, (tint[0] * shade, tint[1] * shade,
+                                                                       tint[2] * shade, tint[3]))],
+                                position=(x, y, 0), parent=character["transform"])
 
 CHARACTERS = [
     # name key, texture, speed range, jump force, flip speed, gravity scale, unlock level
@@ -82,13 +172,22 @@ def add_player(level):
     level.player = player
     # The player's point rides one unit above the ground: the board lies on the ground under it.
     scene.game_object("Board", [sprite("board", 3)], position=(0, -0.9, 0), parent=player["transform"])
-    # The characters on the board: the first shown, the second (tinted) waiting to be chosen.
+    # The characters on the board: the first shown, the second (tinted) waiting to be chosen. Each is drawn from its
+    # parts, which its animator moves by the rider's controller.
+    controller = add_rider_animation(level)
     characters = []
     for i, tint in enumerate([(1, 1, 1, 1), (0.55, 0.8, 1, 1)]):
-        characters.append(scene.game_object(CHARACTERS[i][0].split(" ")[1], [
-            sprite("rider", 4, tint), ("Script:Character", {"stats": ref(level.stats[i]), **WINGSUIT_SOUNDS})],
-            position=(0, -1.0, 0), parent=player["transform"], active=i == 0)["components"][1])
-    scene.game_object("Characters", [("Script:CharacterSet", {"characters": [ref(c) for c in characters]})])
+        animator_id = scene.next_id + 2
+        character = scene.game_object(CHARACTERS[i][0].split(" ")[1], [
+            ("Animator", {"m_Controller": ref(controller)}),
+            ("Script:Character", {"stats": ref(level.stats[i]), **WINGSUIT_SOUNDS})],
+            position=(0, -1.0, 0), parent=player["transform"], active=i == 0)
+        assert character["components"][0] == animator_id
+        add_rider_parts(level, character, tint)
+        characters.append(character["components"][1])
+    # The set poses the shown character from the player's state each frame.
+    scene.game_object("Characters", [("Script:CharacterSet", {"characters": [ref(c) for c in characters],
+                                                              "player": ref(player["components"][4])})])
     # The player's sounds of riding: the first ride's pair of loops (the board's hiss and the air rush) and the
     # effects' loops by contact.
     scene.game_object("Player Visuals", [("Script:PlayerVisuals", {"effects": RIDER_EFFECTS})])

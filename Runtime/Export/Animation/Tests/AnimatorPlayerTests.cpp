@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,7 @@ struct Pose
     float y;
 };
 std::vector<Pose> s_Poses;
+bool s_TypesAnswered = false;
 
 ::Animator* NativeAnimator(FenraEngine::ScriptBehaviour& script)
 {
@@ -94,6 +97,13 @@ public:
             graph.Connect(clip(high), 0, root, 0);
             root.SetInputWeight(0, shape == kMixerSingleHalf ? 0.5f : 1.0f);
         }
+        // Each playable answers its own managed type.
+        const api::AnimationClipPlayable probeClip = api::AnimationClipPlayable::Create(graph, low);
+        s_TypesAnswered = probeClip.m_Handle.IsPlayableOfType<api::AnimationClipPlayable>() &&
+                          !probeClip.m_Handle.IsPlayableOfType<api::AnimationMixerPlayable>() &&
+                          api::AnimationMixerPlayable::Create(graph, 1).m_Handle.IsPlayableOfType<api::AnimationMixerPlayable>() &&
+                          api::AnimationLayerMixerPlayable::Create(graph, 1)
+                              .m_Handle.IsPlayableOfType<api::AnimationLayerMixerPlayable>();
         const api::AnimationPlayableOutput output =
             api::AnimationPlayableOutput::Create(graph, orrery::String::New("Probe"), GetComponent<FenraEngine::Animator>());
         output.SetSourcePlayable(root);
@@ -207,6 +217,15 @@ struct TransitionReading
 };
 std::vector<TransitionReading> s_TransitionReadings;
 
+struct PlayReading
+{
+    int frame;
+    int32_t stateHash;
+    float boneX;
+    float normalizedTime;
+};
+std::vector<PlayReading> s_PlayReadings;
+
 // Fires the controller's trigger on its fifth frame and reads the state and the bone after each frame's passes.
 class TransitionProbe : public FenraEngine::ScriptBehaviour
 {
@@ -227,6 +246,69 @@ private:
     int m_Frame = 0;
 };
 
+// Jumps between the two states by script: Play to Moving on frame 5, a cross-fade back to Idle on frame 15,
+// and on frame 25 a Play of the playing Idle from negative infinity, which leaves it running.
+class PlayProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        auto* animator = GetComponent<FenraEngine::Animator>();
+        ++m_Frame;
+        if (m_Frame == 5)
+            animator->Play(FenraEngine::Animator::StringToHash(orrery::String::New("Moving")), -1, 0.0f);
+        else if (m_Frame == 15)
+            animator->CrossFade(orrery::String::New("Idle"), 0.25f);
+        else if (m_Frame == 25)
+            animator->Play(FenraEngine::Animator::StringToHash(orrery::String::New("Idle")), -1,
+                           -std::numeric_limits<float>::infinity());
+    }
+
+    void LateUpdate()
+    {
+        const float x = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x;
+        const FenraEngine::AnimatorStateInfo info = GetComponent<FenraEngine::Animator>()->GetCurrentAnimatorStateInfo(0);
+        s_PlayReadings.push_back({m_Frame, info.get_shortNameHash(), x, info.get_normalizedTime()});
+    }
+
+private:
+    int m_Frame = 0;
+};
+
+struct BehaviourCall
+{
+    std::string method;
+    int32_t stateHash;
+    int32_t layer;
+    bool animatorGiven;
+};
+std::vector<BehaviourCall> s_BehaviourCalls;
+
+// A state machine behaviour that records each state message it receives.
+class MessageProbe : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateEnter(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override
+    {
+        Record("OnStateEnter", animator, state, layer);
+    }
+    void OnStateExit(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override
+    {
+        Record("OnStateExit", animator, state, layer);
+    }
+    void OnStateUpdate(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override
+    {
+        Record("OnStateUpdate", animator, state, layer);
+    }
+
+private:
+    static void Record(const char* method, FenraEngine::Animator* animator, const FenraEngine::AnimatorStateInfo& state,
+                       int32_t layer)
+    {
+        s_BehaviourCalls.push_back({method, state.get_shortNameHash(), layer, animator != nullptr});
+    }
+};
+
 const orrery::FieldDefinition kGraphProbeFields[] = {ORRERY_FIELD(GraphProbe, shape), ORRERY_FIELD(GraphProbe, low),
                                                      ORRERY_FIELD(GraphProbe, high)};
 const orrery::MethodDefinition kGraphProbeMethods[] = {ORRERY_METHOD(GraphProbe, Start),
@@ -237,7 +319,16 @@ const orrery::MethodDefinition kControllerProbeMethods[] = {ORRERY_METHOD(Contro
 const orrery::MethodDefinition kManualProbeMethods[] = {ORRERY_METHOD(ManualProbe, LateUpdate)};
 const orrery::MethodDefinition kTransitionProbeMethods[] = {ORRERY_METHOD(TransitionProbe, Update),
                                                             ORRERY_METHOD(TransitionProbe, LateUpdate)};
+const orrery::MethodDefinition kPlayProbeMethods[] = {ORRERY_METHOD(PlayProbe, Update),
+                                                      ORRERY_METHOD(PlayProbe, LateUpdate)};
+const orrery::MethodDefinition kMessageProbeMethods[] = {ORRERY_METHOD(MessageProbe, OnStateEnter, orrery::kMethodPublic | orrery::kMethodVirtual),
+                                                         ORRERY_METHOD(MessageProbe, OnStateExit, orrery::kMethodPublic | orrery::kMethodVirtual),
+                                                         ORRERY_METHOD(MessageProbe, OnStateUpdate, orrery::kMethodPublic | orrery::kMethodVirtual)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "MessageProbe", ORRERY_CLASS(MessageProbe),
+     .parent = &ClassOf<FenraEngine::StateMachineBehaviour>, .methods = kMessageProbeMethods},
+    {.namespaceName = "", .name = "PlayProbe", ORRERY_CLASS(PlayProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kPlayProbeMethods},
     {.namespaceName = "", .name = "ManualProbe", ORRERY_CLASS(ManualProbe),
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kManualProbeMethods},
     {.namespaceName = "", .name = "GraphProbe", ORRERY_CLASS(GraphProbe),
@@ -318,6 +409,7 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
     SceneDocument scene;
     const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
     const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
+    s_TypesAnswered = false;
     for (int shape = kMixerQuarterAndThreeQuarters; shape <= kMixerSingleFull; ++shape)
         AddRig(scene, "Rig" + std::to_string(shape), "",
                SceneDocument::Script("AnimatorTests.dll:GraphProbe",
@@ -336,6 +428,7 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
         float y;
         const char* rule;
     };
+    EXPECT_TRUE(s_TypesAnswered) << "the clip, mixer and layer mixer playables answer their managed types";
     const Expected expected[] = {
         {kMixerQuarterAndThreeQuarters, 0.25f * 1.0f + 0.75f * 4.0f, 0.75f * 8.0f, "weighted sum of both clips"},
         {kMixerSingleHalf, 0.5f * 4.0f, 0.5f * 8.0f, "half the clip completed by the bone's default (0)"},
@@ -422,7 +515,7 @@ TEST(AnimatorPlayerTest, AControllersAnimatorPlaysItsDefaultStateAndTakesManaged
     EXPECT_NEAR(s_ManualBoneX.front(), 2.0f, 1e-4f) << "Update(0) poses a disabled animator at once";
 }
 // Idle holds the bone at x 2, Moving at x 5; the trigger Go leaves Idle for Moving over a tenth of its loop.
-std::string TwoStateControllerJson(int64_t idle, int64_t moving)
+std::string TwoStateControllerJson(int64_t idle, int64_t moving, const std::string& behaviours = "")
 {
     const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
     const auto leaf = [](int clip) {
@@ -434,33 +527,43 @@ std::string TwoStateControllerJson(int64_t idle, int64_t moving)
                                        "m_Binding": )" + id("Base") + R"(, "m_DefaultWeight": 1,
                                        "m_SkeletonMask": {"data": {"m_Data": []}}}}],
             "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
-                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_Loop": true,
+                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_FullPathID": )" + id("Base.Idle") + R"(, "m_Loop": true,
                           "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf(0) + R"(],
                           "m_TransitionConstantArray": [{"data": {"m_DestinationState": 1, "m_TransitionDuration": 0.1,
                               "m_ConditionConstantArray": [{"data": {"m_ConditionMode": 1, "m_EventID": )" + id("Go") + R"(}}]}}]}},
-                {"data": {"m_NameID": )" + id("Moving") + R"(, "m_Loop": true,
+                {"data": {"m_NameID": )" + id("Moving") + R"(, "m_FullPathID": )" + id("Base.Moving") + R"(, "m_Loop": true,
                           "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf(1) + R"(]}}],
                 "m_DefaultState": 0, "m_MotionSetCount": 1}}],
             "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Go") + R"(, "m_Type": 9, "m_Index": 0}]}},
             "m_DefaultValues": {"data": {"m_BoolValues": [false]}}},
-        "m_AnimationClips": [)" + SceneDocument::Reference(idle) + ", " + SceneDocument::Reference(moving) + R"(]}})";
+        "m_AnimationClips": [)" + SceneDocument::Reference(idle) + ", " + SceneDocument::Reference(moving) + "]" +
+           behaviours + "}}";
+}
+
+// Plays a rig of the two-state controller, driven by the probe script, for the frames; behaviours, when given,
+// adds the controller's behaviour objects to the scene and answers the controller's behaviour fields.
+void PlayTwoStateRig(const char* probe, int frames,
+                     const std::function<std::string(SceneDocument&)>& behaviours = nullptr)
+{
+    SceneDocument scene;
+    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
+    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
+    const int64_t controller =
+        scene.AddObject(TwoStateControllerJson(idle, moving, behaviours ? behaviours(scene) : std::string()));
+    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
+           SceneDocument::Script(std::string("AnimatorTests.dll:") + probe));
+    GameTestScene game{{"AnimatorTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(frames);
+    game.Stop();
 }
 
 TEST(AnimatorPlayerTest, ATriggerSetByScriptTakesTheControllersTransitionToTheSecondStatesClip)
 {
     orrery::RegisterAssembly(kAssembly);
     s_TransitionReadings.clear();
-    SceneDocument scene;
-    const int64_t idle = scene.AddObject(ConstantPositionClip("Idle", 2.0f, 0.0f));
-    const int64_t moving = scene.AddObject(ConstantPositionClip("Moving", 5.0f, 0.0f));
-    const int64_t controller = scene.AddObject(TwoStateControllerJson(idle, moving));
-    AddRig(scene, "Rig", R"("m_Controller": )" + SceneDocument::Reference(controller),
-           SceneDocument::Script("AnimatorTests.dll:TransitionProbe"));
-    GameTestScene game{{"AnimatorTests.dll"}};
-    ASSERT_TRUE(game.Build(scene.Text()));
-    ASSERT_TRUE(game.Start());
-    game.RunFrames(40);
-    game.Stop();
+    ASSERT_NO_FATAL_FAILURE(PlayTwoStateRig("TransitionProbe", 40));
 
     ASSERT_GE(s_TransitionReadings.size(), 30u);
     const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
@@ -479,6 +582,104 @@ TEST(AnimatorPlayerTest, ATriggerSetByScriptTakesTheControllersTransitionToTheSe
     EXPECT_EQ(last.stateHash, movingHash) << "the current state after the transition";
     EXPECT_NEAR(last.boneX, 5.0f, 1e-4f) << "the second state's clip poses the bone";
     EXPECT_TRUE(blended) << "the transition crossfades the two clips";
+}
+
+TEST(AnimatorPlayerTest, PlayAndCrossFadeFromAScriptChangeTheStateAtTheNextStep)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_PlayReadings.clear();
+    ASSERT_NO_FATAL_FAILURE(PlayTwoStateRig("PlayProbe", 35));
+
+    const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
+    const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
+    ASSERT_GE(s_PlayReadings.size(), 30u);
+    bool faded = false;
+    float timeBeforeReplay = -1.0f;
+    for (const PlayReading& reading : s_PlayReadings)
+    {
+        const char* phase = reading.frame < 5 ? "before Play" : reading.frame < 15 ? "after Play" : "after CrossFade";
+        if (reading.frame < 5)
+        {
+            EXPECT_EQ(reading.stateHash, idleHash) << phase << ", frame " << reading.frame;
+            EXPECT_NEAR(reading.boneX, 2.0f, 1e-4f) << phase << ", frame " << reading.frame;
+        }
+        else if (reading.frame < 15)
+        {
+            // Play has no transition time: the change is whole in the frame it is asked.
+            EXPECT_EQ(reading.stateHash, movingHash) << phase << ", frame " << reading.frame;
+            EXPECT_NEAR(reading.boneX, 5.0f, 1e-4f) << phase << ", frame " << reading.frame;
+        }
+        else
+        {
+            faded = faded || (reading.boneX > 2.0f + 1e-3f && reading.boneX < 5.0f - 1e-3f);
+        }
+        if (reading.frame == 24)
+            timeBeforeReplay = reading.normalizedTime;
+        if (reading.frame == 25)
+        {
+            EXPECT_EQ(reading.stateHash, idleHash) << "the replay from negative infinity";
+            EXPECT_GT(reading.normalizedTime, timeBeforeReplay) << "a playing state keeps its time";
+        }
+    }
+    EXPECT_TRUE(faded) << "CrossFade blends the two clips";
+    const PlayReading& last = s_PlayReadings.back();
+    EXPECT_EQ(last.stateHash, idleHash);
+    EXPECT_NEAR(last.boneX, 2.0f, 1e-4f);
+}
+
+TEST(AnimatorPlayerTest, StateMachineBehavioursHearTheirStatesEnteredUpdatedAndLeftWhileDisabledOnesHearNothing)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_TransitionReadings.clear();
+    s_BehaviourCalls.clear();
+    // The ranges are stored in key order.
+    ASSERT_LT(AnimationNameHash("Base.Moving"), AnimationNameHash("Base.Idle"));
+    ASSERT_NO_FATAL_FAILURE(PlayTwoStateRig("TransitionProbe", 40, [](SceneDocument& scene) {
+        const int64_t heard =
+            scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe"}})");
+        const int64_t deaf = scene.AddObject(
+            R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorTests.dll:MessageProbe", "m_Enabled": 0}})");
+        const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+        // Both states carry the enabled probe; Idle also the disabled one.
+        return R"(, "m_StateMachineBehaviours": [)" + SceneDocument::Reference(heard) + ", " +
+               SceneDocument::Reference(deaf) + R"(],
+            "m_StateMachineBehaviourVectorDescription": {
+                "m_StateMachineBehaviourRanges": [
+                    {"first": {"m_StateID": )" + id("Base.Moving") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 2, "m_Count": 1}},
+                    {"first": {"m_StateID": )" + id("Base.Idle") + R"(, "m_LayerIndex": 0}, "second": {"m_StartIndex": 0, "m_Count": 2}}],
+                "m_StateMachineBehaviourIndices": [0, 1, 0]})";
+    }));
+
+    const int32_t idleHash = int32_t(AnimationNameHash("Idle"));
+    const int32_t movingHash = int32_t(AnimationNameHash("Moving"));
+    const auto count = [](const char* method, int32_t state) {
+        int n = 0;
+        for (const BehaviourCall& call : s_BehaviourCalls)
+            n += call.method == method && call.stateHash == state ? 1 : 0;
+        return n;
+    };
+    struct Expected
+    {
+        const char* method;
+        int32_t state;
+        int calls;
+    };
+    // One enabled instance per state: the disabled one would double each count.
+    // The player's first step has no time: the default state's entry is not told.
+    const Expected once[] = {{"OnStateEnter", idleHash, 0},
+                             {"OnStateEnter", movingHash, 1},
+                             {"OnStateExit", idleHash, 1},
+                             {"OnStateExit", movingHash, 0}};
+    for (const Expected& want : once)
+        EXPECT_EQ(count(want.method, want.state), want.calls) << want.method << " of " << want.state;
+    EXPECT_GE(count("OnStateUpdate", idleHash), 2) << "Idle is updated in the frames before the trigger";
+    EXPECT_GE(count("OnStateUpdate", movingHash), 20) << "Moving is updated every frame after the transition";
+    ASSERT_FALSE(s_BehaviourCalls.empty());
+    for (const BehaviourCall& call : s_BehaviourCalls)
+    {
+        EXPECT_EQ(call.layer, 0);
+        EXPECT_TRUE(call.animatorGiven);
+    }
 }
 }
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipMotion.h"
@@ -21,6 +22,9 @@
 #include "Runtime/Animation/Director/ControllerEvaluation.h"
 #include "Runtime/Animation/StateMachineEvaluation.h"
 #include "Runtime/Animation/Tests/ControllerTestSupport.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace controller_evaluation_test
@@ -407,6 +411,39 @@ TEST(ControllerEvaluationPlayerTest, AWalkingClipOfTheControllersStateMovesTheRo
     clip::DestroyClipOutput(before, heap);
     clip::DestroyClipOutput(now, heap);
     clip::DestroyClipMemory(clipMemory, heap);
+    game.Stop();
+}
+
+// The walk's root motion moves an animator's transform itself, or a body on its game object takes it as its
+// velocity.
+TEST(ControllerEvaluationPlayerTest, RootMotionMovesTheTransformOrIsHandedToTheRigidBodyThatTakesIt)
+{
+    SceneDocument scene;
+    const int64_t stride = scene.AddObject(StrideClip());
+    const int64_t controller = scene.AddObject(WalkControllerJson(stride));
+    const std::string animator = R"({"class": "Animator", "fields": {"m_ApplyRootMotion": true, "m_Controller": )" +
+                                 SceneDocument::Reference(controller) + "}}";
+    scene.AddGameObject("Walker", {animator});
+    scene.AddGameObject("Carried", {animator, R"({"class": "Rigidbody", "fields": {"m_UseGravity": false}})"});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(60);
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfClass(Animator::s_ClassTypeRecord, animators, false);
+    ASSERT_EQ(animators.size(), 2u);
+    for (Object* object : animators)
+    {
+        GameObject* owner = static_cast<Animator*>(object)->GetGameObjectPtr();
+        const Vector3f position = static_cast<Transform*>(owner->QueryComponentByType(Transform::s_ClassTypeRecord))->GetPosition();
+        // Two metres a second of walking: about two after a second of frames.
+        EXPECT_GT(position.z, 1.0f) << owner->GetName();
+        EXPECT_NEAR(position.x, 0.0f, 1e-4f) << owner->GetName();
+        if (auto* body = static_cast<Rigidbody*>(owner->QueryComponentByType(Rigidbody::s_ClassTypeRecord)))
+        {
+            EXPECT_NEAR(body->GetVelocity().z, 2.0f, 0.1f) << "the body walks at the clip's speed";
+        }
+    }
     game.Stop();
 }
 }
