@@ -1,7 +1,7 @@
 # Thin wrapper over CMake. `make run` and `make test` install what is missing first.
 #   make test           build and run every test (CTEST_FLAGS=... adds ctest options)
-#   make test SAN=1     the same with address and undefined-behaviour sanitizers
-#   make test TSAN=1    the same with the thread sanitizer
+#   make test SAN=1     the same with address and undefined-behaviour sanitizers (no benchmarks)
+#   make test TSAN=1    the same with the thread sanitizer (no benchmarks)
 #   make run            build the player and the game's data only and run the game on them,
 #                       playing Content/Game/first-run.input (the title's tap, the menu's play
 #                       button, a run's first jumps) and writing the frames it shows (the loading
@@ -21,11 +21,11 @@ TEST_TIMEOUT := 900
 
 ifeq ($(SAN),1)
   BUILD_DIR ?= build/san
-  CMAKE_FLAGS += -DFENRA_SANITIZE=ON
+  CMAKE_FLAGS += -DFENRA_SANITIZE=ON -DFENRA_BUILD_BENCHMARKS=OFF
   TEST_TIMEOUT := 1800
 else ifeq ($(TSAN),1)
   BUILD_DIR ?= build/tsan
-  CMAKE_FLAGS += -DFENRA_TSAN=ON
+  CMAKE_FLAGS += -DFENRA_TSAN=ON -DFENRA_BUILD_BENCHMARKS=OFF
   TEST_TIMEOUT := 1800
 else
   BUILD_DIR ?= build/default

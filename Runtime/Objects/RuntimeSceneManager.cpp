@@ -169,11 +169,13 @@ RuntimeSceneManager::~RuntimeSceneManager()
     callbacks.unusedAssetsExtraRoots.Unregister(&MarkSceneManagersAsRoots);
     callbacks.sceneUnloaded.Unregister(&TellManagedSceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&TellManagedActiveSceneChanged);
-    // Roots that outlive the manager belong to no scene.
+    // Roots that outlive the manager belong to no scene; the scene managers
+    // made for its scenes (see CheckSceneManagers) go with it.
     for (Scene* scene : m_Scenes)
     {
         while (Transform* root = scene->GetRoots().First())
             RemoveRootFromScene(*root);
+        DestroySceneManagers(*scene);
         scene->Release();
     }
     for (Scene* scene : m_ScenesBeingLoaded)

@@ -2,9 +2,10 @@
 // 500 falling circles), with sleeping on and with sleeping off, in the solver
 // and in the peer, both sides in every iteration on the same scene. Only the
 // steps are timed (the thread's processor time); the quality probes run
-// between them. Each row reports both sides' steps per second, their ratio
-// (solver over peer; goal: at least 1.2 with sleeping off) and both sides'
-// quality figures (the peer's with the peer_ prefix). Pin to one core.
+// between them. Each row reports both sides' steps per second, their time
+// ratio (solver over peer, as every pair reports it; goal: at most 0.83, the
+// solver 1.2 times as fast, with sleeping off) and both sides' quality
+// figures (the peer's with the peer_ prefix). Pin to one core.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -53,7 +54,7 @@ void RunSceneBesidePeer(benchmark::State& state, SceneDescription scene)
     }
     Report(state, "", solver, solverSeconds);
     Report(state, "peer_", peer, peerSeconds);
-    state.counters["ratio"] = solverSeconds > 0.0 ? peerSeconds / solverSeconds : 0.0;
+    state.counters["ratio"] = peerSeconds > 0.0 ? solverSeconds / peerSeconds : 0.0;
 }
 
 void Pyramid(benchmark::State& state) { RunSceneBesidePeer(state, MakePyramidScene(20)); }

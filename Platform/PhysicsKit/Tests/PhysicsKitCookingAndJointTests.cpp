@@ -25,7 +25,8 @@ public:
     uint32_t Read(void* destination, uint32_t count) override
     {
         const uint32_t available = std::min<uint32_t>(count, uint32_t(bytes.size()) - position);
-        std::memcpy(destination, bytes.data() + position, available);
+        if (available > 0)
+            std::memcpy(destination, bytes.data() + position, available);
         position += available;
         return available;
     }

@@ -64,14 +64,20 @@ protected:
     }
     ~StateMachineStepTest() override
     {
+        ClearRuns();
+        for (AnimationSetClip& entry : clips)
+            animation_test::DestroyClip(entry.clip);
+    }
+
+    void ClearRuns()
+    {
         for (MachineRun& run : runs)
         {
             DestroyStateMachineWorkspace(run.workspace, heap);
             DestroyStateMachineOutput(run.output, heap);
             DestroyStateMachineMemory(run.memory, heap);
         }
-        for (AnimationSetClip& entry : clips)
-            animation_test::DestroyClip(entry.clip);
+        runs.clear();
     }
 
     // A tree of one leaf playing the clip.
@@ -243,7 +249,7 @@ TEST_F(StateMachineStepTest, TransitionDurationsAreFractionsOfTheSourceLoopOrSec
     // The source lasts 2 s (speed 0.5); steps of 1/16 s.
     for (const Case& c : {Case{false, 0.25f, 8}, Case{true, 0.25f, 4}, Case{false, 0.0f, 0}})
     {
-        runs.clear();
+        ClearRuns();
         TransitionConstant* hold = MakeTransition(1, {MakeCondition(kConditionIf, kHold, 0, allocator)}, allocator);
         hold->m_HasFixedDuration = c.fixed;
         hold->m_TransitionDuration = c.duration;
@@ -270,7 +276,7 @@ TEST_F(StateMachineStepTest, InterruptionSourcesDecideWhichTransitionsMayCutIn)
 {
     for (int32_t source : {0, 1, 2})
     {
-        runs.clear();
+        ClearRuns();
         TransitionConstant* cut = MakeTransition(2, {MakeCondition(kConditionIf, kGo, 0, allocator)}, allocator);
         TransitionConstant* hold = MakeTransition(1, {MakeCondition(kConditionIf, kHold, 0, allocator)}, allocator);
         hold->m_TransitionDuration = 1.0f;
@@ -320,7 +326,7 @@ TEST_F(StateMachineStepTest, OrderedInterruptionTriesOnlyTheTransitionsBeforeThe
 {
     for (bool ordered : {true, false})
     {
-        runs.clear();
+        ClearRuns();
         TransitionConstant* hold = MakeTransition(1, {MakeCondition(kConditionIf, kHold, 0, allocator)}, allocator);
         hold->m_TransitionDuration = 1.0f;
         hold->m_InterruptionSource = 1;

@@ -173,7 +173,11 @@ orrery::String* GUILayoutCell::ToString()
 
 // GUILayoutStack -------------------------------------------------------------------------
 
-// One axis of the passes of a stack: the members it reads and writes.
+// One axis of the passes of a stack: the members it reads and writes. The
+// calls are plain functions, not pointers to member functions: g++ 12's
+// dynamic-type check (-fsanitize=vptr) miscompiles a call through a pointer
+// to member function that follows another one in the same function, and
+// passes it a wrong object.
 struct GUILayoutStack::Axis
 {
     bool isWidth;
@@ -186,15 +190,15 @@ struct GUILayoutStack::Axis
     float GUILayoutStack::*childMax;
     int32_t GUILayoutStack::*stretchableCount;
     bool GUILayoutStack::*userSpecified;
-    int32_t (RectOffset::*lead)();
-    int32_t (RectOffset::*trail)();
-    void (RectOffset::*setLead)(int32_t);
-    void (RectOffset::*setTrail)(int32_t);
-    int32_t (RectOffset::*sum)();
-    float (GUIStyle::*fixed)();
-    bool (GUIStyle::*styleStretch)();
-    void (GUILayoutCell::*compute)();
-    void (GUILayoutCell::*place)(float, float);
+    int32_t (*lead)(RectOffset*);
+    int32_t (*trail)(RectOffset*);
+    void (*setLead)(RectOffset*, int32_t);
+    void (*setTrail)(RectOffset*, int32_t);
+    int32_t (*sum)(RectOffset*);
+    float (*fixed)(GUIStyle*);
+    bool (*styleStretch)(GUIStyle*);
+    void (*compute)(GUILayoutCell*);
+    void (*place)(GUILayoutCell*, float, float);
 };
 
 namespace
@@ -290,7 +294,7 @@ void GUILayoutStack::ComputeAxis(const Axis& axis)
     const int32_t count = cells->get_Count();
     if (count == 0)
     {
-        this->*axis.min = this->*axis.max = static_cast<float>((padding->*axis.sum)());
+        this->*axis.min = this->*axis.max = static_cast<float>(axis.sum(padding));
         return;
     }
     float childMin = 0.0f;
@@ -305,15 +309,15 @@ void GUILayoutStack::ComputeAxis(const Axis& axis)
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutCell* cell = cells->get_Item(i);
-            (cell->*axis.compute)();
+            axis.compute(cell);
             RectOffset* margin = cell->get_margin();
             if (!IsSpace(cell))
             {
-                leadM = first ? (margin->*axis.lead)() : std::min(leadM, (margin->*axis.lead)());
-                trailM = first ? (margin->*axis.trail)() : std::min(trailM, (margin->*axis.trail)());
+                leadM = first ? axis.lead(margin) : std::min(leadM, axis.lead(margin));
+                trailM = first ? axis.trail(margin) : std::min(trailM, axis.trail(margin));
                 first = false;
                 // Across the width the cells' margins count; across the height they do not.
-                const float outer = axis.isWidth ? static_cast<float>((margin->*axis.sum)()) : 0.0f;
+                const float outer = axis.isWidth ? static_cast<float>(axis.sum(margin)) : 0.0f;
                 childMin = std::max(cell->*axis.min + outer, childMin);
                 childMax = std::max(cell->*axis.max + outer, childMax);
             }
@@ -332,7 +336,7 @@ void GUILayoutStack::ComputeAxis(const Axis& axis)
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutCell* cell = cells->get_Item(i);
-            (cell->*axis.compute)();
+            axis.compute(cell);
             RectOffset* margin = cell->get_margin();
             if (IsSpace(cell))
             {
@@ -341,17 +345,17 @@ void GUILayoutStack::ComputeAxis(const Axis& axis)
             }
             else
             {
-                const float gap = first ? 0.0f : static_cast<float>(std::max(lastM, (margin->*axis.lead)()));
+                const float gap = first ? 0.0f : static_cast<float>(std::max(lastM, axis.lead(margin)));
                 childMin += cell->*axis.min + spacing + gap;
                 childMax += cell->*axis.max + spacing + gap;
-                lastM = (margin->*axis.trail)();
+                lastM = axis.trail(margin);
                 first = false;
             }
             stretchable += cell->*axis.stretch;
         }
         childMin -= spacing;
         childMax -= spacing;
-        leadM = (cells->get_Item(0)->get_margin()->*axis.lead)();
+        leadM = axis.lead(cells->get_Item(0)->get_margin());
         trailM = lastM;
     }
     this->*axis.childMin = childMin;
@@ -363,13 +367,13 @@ void GUILayoutStack::ComputeAxis(const Axis& axis)
     // A style-less stack lends its children's outer margins to its parent.
     if (m_Style == GUIStyle::get_none() && !(this->*axis.userSpecified))
     {
-        (ownMargin->*axis.setLead)(leadM);
-        (ownMargin->*axis.setTrail)(trailM);
+        axis.setLead(ownMargin, leadM);
+        axis.setTrail(ownMargin, trailM);
     }
     else
     {
-        padLead = std::max((padding->*axis.lead)(), leadM);
-        padTrail = std::max((padding->*axis.trail)(), trailM);
+        padLead = std::max(axis.lead(padding), leadM);
+        padTrail = std::max(axis.trail(padding), trailM);
     }
     const float pads = static_cast<float>(padLead + padTrail);
     float& min = this->*axis.min;
@@ -378,7 +382,7 @@ void GUILayoutStack::ComputeAxis(const Axis& axis)
     min = std::max(min, childMin + pads);
     if (max == 0.0f)
     {
-        stretch += stretchable + ((m_Style->*axis.styleStretch)() ? 1 : 0);
+        stretch += stretchable + (axis.styleStretch(m_Style) ? 1 : 0);
         max = childMax + pads;
     }
     else
@@ -386,7 +390,7 @@ void GUILayoutStack::ComputeAxis(const Axis& axis)
         stretch = 0;
     }
     max = std::max(max, min);
-    const float fixed = (m_Style->*axis.fixed)();
+    const float fixed = axis.fixed(m_Style);
     if (fixed != 0.0f)
     {
         min = max = fixed;
@@ -416,30 +420,30 @@ void GUILayoutStack::PlaceAxis(const Axis& axis, float position, float size)
             float cellSize;
             if (styleless)
             {
-                cellPosition = position - static_cast<float>((ownMargin->*axis.lead)()) +
-                               static_cast<float>((margin->*axis.lead)());
-                cellSize = size + static_cast<float>((ownMargin->*axis.sum)()) -
-                           static_cast<float>((margin->*axis.sum)());
+                cellPosition = position - static_cast<float>(axis.lead(ownMargin)) +
+                               static_cast<float>(axis.lead(margin));
+                cellSize = size + static_cast<float>(axis.sum(ownMargin)) -
+                           static_cast<float>(axis.sum(margin));
             }
             else
             {
-                const int32_t lead = std::max((margin->*axis.lead)(), (padding->*axis.lead)());
-                const int32_t trail = std::max((margin->*axis.trail)(), (padding->*axis.trail)());
+                const int32_t lead = std::max(axis.lead(margin), axis.lead(padding));
+                const int32_t trail = std::max(axis.trail(margin), axis.trail(padding));
                 cellPosition = position + static_cast<float>(lead);
                 cellSize = size - static_cast<float>(trail + lead);
             }
             if (cell->*axis.stretch == 0)
                 cellSize = Clamp(cellSize, cell->*axis.min, cell->*axis.max);
-            (cell->*axis.place)(cellPosition, cellSize);
+            axis.place(cell, cellPosition, cellSize);
         }
         return;
     }
 
     if (!styleless)
     {
-        const int32_t padLead = std::max((padding->*axis.lead)(), (cells->get_Item(0)->get_margin()->*axis.lead)());
+        const int32_t padLead = std::max(axis.lead(padding), axis.lead(cells->get_Item(0)->get_margin()));
         const int32_t padTrail =
-            std::max((padding->*axis.trail)(), (cells->get_Item(count - 1)->get_margin()->*axis.trail)());
+            std::max(axis.trail(padding), axis.trail(cells->get_Item(count - 1)->get_margin()));
         position += static_cast<float>(padLead);
         size -= static_cast<float>(padTrail + padLead);
     }
@@ -460,11 +464,11 @@ void GUILayoutStack::PlaceAxis(const Axis& axis, float position, float size)
         if (!IsSpace(cell))
         {
             RectOffset* margin = cell->get_margin();
-            position += static_cast<float>(std::max(lastM, first ? 0 : (margin->*axis.lead)()));
-            lastM = (margin->*axis.trail)();
+            position += static_cast<float>(std::max(lastM, first ? 0 : axis.lead(margin)));
+            lastM = axis.trail(margin);
             first = false;
         }
-        (cell->*axis.place)(RoundHalfEven(position), RoundHalfEven(cellSize));
+        axis.place(cell, RoundHalfEven(position), RoundHalfEven(cellSize));
         position += cellSize + spacing;
     }
 }
@@ -509,15 +513,15 @@ const GUILayoutStack::Axis& WidthAxis()
                                              &GUILayoutStack::childMaxWidth,
                                              &GUILayoutStack::stretchableCountX,
                                              &GUILayoutStack::userSpecifiedWidth,
-                                             &RectOffset::get_left,
-                                             &RectOffset::get_right,
-                                             &RectOffset::set_left,
-                                             &RectOffset::set_right,
-                                             &RectOffset::get_horizontal,
-                                             &GUIStyle::get_fixedWidth,
-                                             &GUIStyle::get_stretchWidth,
-                                             &GUILayoutCell::ComputeWidth,
-                                             &GUILayoutCell::PlaceHorizontally};
+                                             [](RectOffset* o) { return o->get_left(); },
+                                             [](RectOffset* o) { return o->get_right(); },
+                                             [](RectOffset* o, int32_t v) { o->set_left(v); },
+                                             [](RectOffset* o, int32_t v) { o->set_right(v); },
+                                             [](RectOffset* o) { return o->get_horizontal(); },
+                                             [](GUIStyle* s) { return s->get_fixedWidth(); },
+                                             [](GUIStyle* s) { return s->get_stretchWidth(); },
+                                             [](GUILayoutCell* c) { c->ComputeWidth(); },
+                                             [](GUILayoutCell* c, float at, float size) { c->PlaceHorizontally(at, size); }};
     return s_Axis;
 }
 
@@ -533,15 +537,15 @@ const GUILayoutStack::Axis& HeightAxis()
                                              &GUILayoutStack::childMaxHeight,
                                              &GUILayoutStack::stretchableCountY,
                                              &GUILayoutStack::userSpecifiedHeight,
-                                             &RectOffset::get_top,
-                                             &RectOffset::get_bottom,
-                                             &RectOffset::set_top,
-                                             &RectOffset::set_bottom,
-                                             &RectOffset::get_vertical,
-                                             &GUIStyle::get_fixedHeight,
-                                             &GUIStyle::get_stretchHeight,
-                                             &GUILayoutCell::ComputeHeight,
-                                             &GUILayoutCell::PlaceVertically};
+                                             [](RectOffset* o) { return o->get_top(); },
+                                             [](RectOffset* o) { return o->get_bottom(); },
+                                             [](RectOffset* o, int32_t v) { o->set_top(v); },
+                                             [](RectOffset* o, int32_t v) { o->set_bottom(v); },
+                                             [](RectOffset* o) { return o->get_vertical(); },
+                                             [](GUIStyle* s) { return s->get_fixedHeight(); },
+                                             [](GUIStyle* s) { return s->get_stretchHeight(); },
+                                             [](GUILayoutCell* c) { c->ComputeHeight(); },
+                                             [](GUILayoutCell* c, float at, float size) { c->PlaceVertically(at, size); }};
     return s_Axis;
 }
 }

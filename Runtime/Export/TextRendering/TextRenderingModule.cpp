@@ -169,8 +169,8 @@ const orrery::ClassDefinition kTextRenderingModuleClasses[] = {
      .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = kFontTypeFlags, .fields = kSettingsFields,
      .methods = kSettingsMethods},
     {.namespaceName = "FenraEngine", .name = "TextGenerator", ORRERY_CLASS(TextGenerator), .parent = &orrery::ClassOf<orrery::Object>,
-     .typeAttributes = kFontTypeFlags, .fields = kTextGeneratorFields, .methods = kTextGeneratorMethods,
-     .interfaces = kDisposable},
+     .typeAttributes = kFontTypeFlags, .flags = orrery::kClassHasFinalizer, .fields = kTextGeneratorFields,
+     .methods = kTextGeneratorMethods, .interfaces = kDisposable},
     {.namespaceName = "FenraEngine", .name = "GUIText", ORRERY_CLASS(GUIText), .parent = &orrery::ClassOf<GUIElement>,
      .typeAttributes = kFontTypeFlags, .methods = kGUITextMethods},
 };

@@ -1,6 +1,8 @@
 // The software decoders on 1024 x 1024 images (nanoseconds per texel).
-// Block formats beside a naive decoder that decodes each texel's block anew:
-// goal at most 0.2x of it, and ETC2 RGB at 10 ns a texel (100 Mtexel/s).
+// Block formats beside a plain loop that decodes every block once with the
+// same block decoders and copies its 16 texels into place (the ratio is what
+// the image decoder's walk and dispatch add); goal: ETC2 RGB at 10 ns a
+// texel (100 Mtexel/s).
 // ASTC beside one direct call of the library on the same blocks: within 1.1x.
 
 #include <benchmark/benchmark.h>
@@ -32,7 +34,7 @@ std::vector<uint8_t> RandomBytes(size_t count)
     return bytes;
 }
 
-void DecodeBlockNaively(TextureFormat format, const uint8_t* block, DecodedBlock texels)
+void DecodeOneBlock(TextureFormat format, const uint8_t* block, DecodedBlock texels)
 {
     switch (format)
     {
@@ -49,16 +51,17 @@ void DecodeBlockNaively(TextureFormat format, const uint8_t* block, DecodedBlock
     }
 }
 
-// Each texel decodes its whole block and keeps its own texel.
-void NaiveDecode(TextureFormat format, int blockBytes, const uint8_t* blocks, uint8_t* out)
+// Every block decoded once, its four rows of four texels copied into the image.
+void PlainDecode(TextureFormat format, int blockBytes, const uint8_t* blocks, uint8_t* out)
 {
     DecodedBlock scratch;
     const int blocksPerRow = kSide / 4;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
+    for (int by = 0; by < kSide / 4; ++by)
+        for (int bx = 0; bx < blocksPerRow; ++bx)
         {
-            DecodeBlockNaively(format, blocks + size_t((y / 4) * blocksPerRow + x / 4) * blockBytes, scratch);
-            std::memcpy(out + (size_t(y) * kSide + x) * 4, scratch + (y & 3) * 16 + (x & 3) * 4, 4);
+            DecodeOneBlock(format, blocks + size_t(by * blocksPerRow + bx) * blockBytes, scratch);
+            for (int row = 0; row < 4; ++row)
+                std::memcpy(out + (size_t(by * 4 + row) * kSide + bx * 4) * 4, scratch + row * 16, 16);
         }
 }
 
@@ -66,7 +69,7 @@ void BlockFormatPair(benchmark::State& state, TextureFormat format, int blockByt
 {
     BenchmarkThreadMemory memory;
     const std::vector<uint8_t> blocks = RandomBytes(size_t(kTexels / 16) * blockBytes);
-    std::vector<uint8_t> decoded(kTexels * 4), naive(kTexels * 4);
+    std::vector<uint8_t> decoded(kTexels * 4), plain(kTexels * 4);
     RunBenchmarkPair(
         state, kTexels,
         [&] {
@@ -74,8 +77,8 @@ void BlockFormatPair(benchmark::State& state, TextureFormat format, int blockByt
             benchmark::DoNotOptimize(decoded.data());
         },
         [&] {
-            NaiveDecode(format, blockBytes, blocks.data(), naive.data());
-            benchmark::DoNotOptimize(naive.data());
+            PlainDecode(format, blockBytes, blocks.data(), plain.data());
+            benchmark::DoNotOptimize(plain.data());
         });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/RegisterAllClasses.h"
@@ -81,5 +83,26 @@ TEST_F(BuildSceneRequestTest, EachPreloadStepRunsTheDevicesUploadStepOfThePlayer
     GetPreloadManager().UpdatePreloadingSingleStep();
     GetPlayerLoopSubsystemCalls().asyncUploadStep = nullptr;
     EXPECT_EQ(s_UploadSteps, 2);
+}
+
+// The render settings and the other managers made for an empty scene are the
+// scene manager's: none is left behind when it goes.
+TEST(SceneManagersOfAnEmptyScene, GoWithTheSceneManager)
+{
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    CreateRuntimeSceneManager();
+    const Scene* scene = GetRuntimeSceneManager().CreateEmptySceneAndSetActive();
+    std::vector<int32_t> made;
+    for (int m = 0; m < kSceneManagerCount; ++m)
+    {
+        if (Object::FindLiveObject(scene->GetManagerID(m)) != nullptr)
+            made.push_back(scene->GetManagerID(m));
+    }
+    ASSERT_FALSE(made.empty());
+    DestroyPreloadManager();
+    DestroyRuntimeSceneManager();
+    for (int32_t id : made)
+        EXPECT_EQ(Object::FindLiveObject(id), nullptr) << "manager " << id;
 }
 } // namespace

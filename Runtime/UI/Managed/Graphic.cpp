@@ -235,13 +235,16 @@ void Graphic::OnRectTransformDimensionsChange()
 
 void Graphic::OnCullingChanged()
 {
-    if (!get_canvasRenderer()->get_cull() && (m_VertsDirty || m_MaterialDirty))
+    CanvasRenderer* renderer = get_canvasRenderer();
+    if (renderer != nullptr && !renderer->get_cull() && (m_VertsDirty || m_MaterialDirty))
         CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
 }
 
 void Graphic::Rebuild(CanvasUpdate update)
 {
-    if (!HasRectTransform() || get_canvasRenderer()->get_cull() || update != CanvasUpdate::PreRender)
+    // A graphic without a rect transform or a canvas renderer has nothing to rebuild into.
+    CanvasRenderer* renderer = get_canvasRenderer();
+    if (!HasRectTransform() || renderer == nullptr || renderer->get_cull() || update != CanvasUpdate::PreRender)
         return;
     if (m_VertsDirty)
     {

@@ -459,6 +459,9 @@ bool MaskUtilities::IsDescendantOrSelf(Transform* father, Transform* child)
 RectMask2D* MaskUtilities::GetRectMaskForClippable(orrery::Object* clippable)
 {
     RectTransform* rect = ClippableRectTransform(clippable);
+    // An element on a plain transform has no rectangle for a mask to clip.
+    if (rect == nullptr)
+        return nullptr;
     GameObject* own = ClippableGameObject(clippable);
     auto* masks = orrery::List<RectMask2D*>::New();
     rect->GetComponentsInParent<RectMask2D>(false, masks);
