@@ -70,6 +70,22 @@ void Inset(RectTransform* rect, Vector2 offsetMin, Vector2 offsetMax)
     rect->set_offsetMax(offsetMax);
 }
 
+// A scrollbar running bottom to top along the parent's right edge, as tall as the parent.
+Scrollbar* AttachVerticalScrollbar(ControlResources resources, const char* name, GameObject* parent)
+{
+    GameObject* scrollbarObject = DefaultControls::CreateScrollbar(resources);
+    scrollbarObject->set_name(Name(name));
+    DefaultControls::SetParentAndAlign(scrollbarObject, parent);
+    auto* scrollbar = scrollbarObject->GetComponent<Scrollbar>();
+    scrollbar->SetDirection(Scrollbar::Direction::BottomToTop, true);
+    RectTransform* rect = RectOf(scrollbarObject);
+    rect->set_anchorMin(Vector2(1.0f, 0.0f));
+    rect->set_anchorMax(Vector2(1.0f, 1.0f));
+    rect->set_pivot(Vector2(1.0f, 1.0f));
+    rect->set_sizeDelta(Vector2(rect->get_sizeDelta().x, 0.0f));
+    return scrollbar;
+}
+
 Text* AddText(GameObject* gameObject, const char* text)
 {
     auto* label = AddGraphic<Text>(gameObject);
@@ -277,16 +293,7 @@ GameObject* DefaultControls::CreateDropdown(ControlResources resources)
     GameObject* itemCheckmark = CreateUIObject(Name("Item Checkmark"), item);
     GameObject* itemLabel = CreateUIObject(Name("Item Label"), item);
 
-    GameObject* scrollbarObject = CreateScrollbar(resources);
-    scrollbarObject->set_name(Name("Scrollbar"));
-    SetParentAndAlign(scrollbarObject, listTemplate);
-    auto* scrollbar = scrollbarObject->GetComponent<Scrollbar>();
-    scrollbar->SetDirection(Scrollbar::Direction::BottomToTop, true);
-    RectTransform* scrollbarRect = RectOf(scrollbarObject);
-    scrollbarRect->set_anchorMin(Vector2(1.0f, 0.0f));
-    scrollbarRect->set_anchorMax(Vector2(1.0f, 1.0f));
-    scrollbarRect->set_pivot(Vector2(1.0f, 1.0f));
-    scrollbarRect->set_sizeDelta(Vector2(scrollbarRect->get_sizeDelta().x, 0.0f));
+    Scrollbar* scrollbar = AttachVerticalScrollbar(resources, "Scrollbar", listTemplate);
 
     Text* itemText = AddText(itemLabel, "Option A");
     itemText->set_alignment(3);
@@ -361,15 +368,7 @@ GameObject* DefaultControls::CreateScrollView(ControlResources resources)
     horizontalRect->set_pivot(Vector2(0.0f, 0.0f));
     horizontalRect->set_sizeDelta(Vector2(0.0f, horizontalRect->get_sizeDelta().y));
 
-    GameObject* verticalObject = CreateScrollbar(resources);
-    verticalObject->set_name(Name("Scrollbar Vertical"));
-    SetParentAndAlign(verticalObject, root);
-    verticalObject->GetComponent<Scrollbar>()->SetDirection(Scrollbar::Direction::BottomToTop, true);
-    RectTransform* verticalRect = RectOf(verticalObject);
-    verticalRect->set_anchorMin(Vector2(1.0f, 0.0f));
-    verticalRect->set_anchorMax(Vector2(1.0f, 1.0f));
-    verticalRect->set_pivot(Vector2(1.0f, 1.0f));
-    verticalRect->set_sizeDelta(Vector2(verticalRect->get_sizeDelta().x, 0.0f));
+    Scrollbar* vertical = AttachVerticalScrollbar(resources, "Scrollbar Vertical", root);
 
     RectTransform* viewportRect = RectOf(viewport);
     Place(viewportRect, Vector2(0.0f, 0.0f), Vector2(1.0f, 1.0f), Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
@@ -384,7 +383,7 @@ GameObject* DefaultControls::CreateScrollView(ControlResources resources)
     scroll->set_content(contentRect);
     scroll->set_viewport(viewportRect);
     scroll->set_horizontalScrollbar(horizontalObject->GetComponent<Scrollbar>());
-    scroll->set_verticalScrollbar(verticalObject->GetComponent<Scrollbar>());
+    scroll->set_verticalScrollbar(vertical);
     scroll->set_horizontalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
     scroll->set_verticalScrollbarVisibility(ScrollRect::ScrollbarVisibility::AutoHideAndExpandViewport);
     scroll->set_horizontalScrollbarSpacing(-3.0f);
