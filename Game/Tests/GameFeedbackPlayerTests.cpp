@@ -13,6 +13,7 @@
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/LanguageSelector.h"
+#include "Game/UI/Tests/PostedForm.h"
 #include "Runtime/Export/Core/SystemInfo.h"
 #include "Runtime/Export/WebRequest/WebForm.h"
 #include "Tests/Support/LogCapture.h"
@@ -25,22 +26,7 @@ namespace
 {
 using State = GameController::GameState;
 
-std::vector<std::pair<std::string, std::string>> FormFields(const std::string& body)
-{
-    std::vector<std::pair<std::string, std::string>> fields;
-    for (size_t start = 0; start <= body.size();)
-    {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string pair = body.substr(start, end - start);
-        const size_t equals = pair.find('=');
-        fields.emplace_back(FenraEngine::WebTranscoder::URLDecodeText(pair.substr(0, equals)),
-                            FenraEngine::WebTranscoder::URLDecodeText(pair.substr(equals + 1)));
-        start = end + 1;
-    }
-    return fields;
-}
+using posted_form::FormFields;
 
 // The red, green and blue of the frame's pixel at interface point (x, y) (a 1280 x 720 frame).
 std::vector<int> PixelAt(const PresentedFrame& frame, float x, float y)

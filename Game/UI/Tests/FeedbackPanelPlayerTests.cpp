@@ -16,6 +16,7 @@
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/UI/FeedbackPanel.h"
 #include "Game/UI/FeedbackTexts.h"
+#include "Game/UI/Tests/PostedForm.h"
 #include "Game/Util/GameTexts.h"
 #include "Runtime/Export/Core/PlayerPrefs.h"
 #include "Runtime/Export/Core/SystemInfo.h"
@@ -50,23 +51,7 @@ std::string References(const std::vector<int64_t>& ids)
     return list + "]";
 }
 
-std::vector<std::pair<std::string, std::string>> FormFields(const std::string& body)
-{
-    std::vector<std::pair<std::string, std::string>> fields;
-    size_t start = 0;
-    while (start <= body.size())
-    {
-        size_t end = body.find('&', start);
-        if (end == std::string::npos)
-            end = body.size();
-        const std::string pair = body.substr(start, end - start);
-        const size_t equals = pair.find('=');
-        fields.emplace_back(FenraEngine::WebTranscoder::URLDecodeText(pair.substr(0, equals)),
-                            FenraEngine::WebTranscoder::URLDecodeText(pair.substr(equals + 1)));
-        start = end + 1;
-    }
-    return fields;
-}
+using posted_form::FormFields;
 
 class FeedbackPanelPlayerTest : public testing::Test
 {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Platform/Orrery/ClassLibrary/Dictionary.h"
+#include "Platform/Orrery/ClassLibrary/List.h"
 #include "Runtime/Export/TextRendering/Font.h"
 
 namespace FenraEngine::UI

@@ -10,6 +10,7 @@
 #include "Runtime/Export/UI/CanvasGroup.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/UI/Managed/Button.h"
+#include "Runtime/UI/Managed/DefaultControls.h"
 #include "Runtime/UI/Managed/ExecuteEvents.h"
 #include "Runtime/UI/Managed/Image.h"
 #include "Runtime/UI/Managed/LayoutInterfaces.h"
@@ -294,6 +295,27 @@ const orrery::MethodDefinition kNavigationMethods[] = {
     RECORD_PROPERTY(Navigation, mode), RECORD_PROPERTY(Navigation, selectOnUp), RECORD_PROPERTY(Navigation, selectOnDown),
     RECORD_PROPERTY(Navigation, selectOnLeft), RECORD_PROPERTY(Navigation, selectOnRight),
     ORRERY_METHOD(Navigation, get_defaultNavigation), ORRERY_METHOD(Navigation, Equals)};
+const orrery::FieldDefinition kControlResourcesFields[] = {
+    ORRERY_FIELD(ControlResources, standard, orrery::kFieldPublic),
+    ORRERY_FIELD(ControlResources, background, orrery::kFieldPublic),
+    ORRERY_FIELD(ControlResources, inputField, orrery::kFieldPublic),
+    ORRERY_FIELD(ControlResources, knob, orrery::kFieldPublic),
+    ORRERY_FIELD(ControlResources, checkmark, orrery::kFieldPublic),
+    ORRERY_FIELD(ControlResources, dropdown, orrery::kFieldPublic),
+    ORRERY_FIELD(ControlResources, mask, orrery::kFieldPublic)};
+const orrery::MethodDefinition kDefaultControlsMethods[] = {
+    ORRERY_METHOD(DefaultControls, CreatePanel),      ORRERY_METHOD(DefaultControls, CreateButton),
+    ORRERY_METHOD(DefaultControls, CreateText),       ORRERY_METHOD(DefaultControls, CreateImage),
+    ORRERY_METHOD(DefaultControls, CreateRawImage),   ORRERY_METHOD(DefaultControls, CreateSlider),
+    ORRERY_METHOD(DefaultControls, CreateScrollbar),  ORRERY_METHOD(DefaultControls, CreateToggle),
+    ORRERY_METHOD(DefaultControls, CreateInputField), ORRERY_METHOD(DefaultControls, CreateDropdown),
+    ORRERY_METHOD(DefaultControls, CreateScrollView),
+    ORRERY_METHOD(DefaultControls, CreateUIElementRoot, orrery::kMethodPrivate),
+    ORRERY_METHOD(DefaultControls, CreateUIObject, orrery::kMethodPrivate),
+    ORRERY_METHOD(DefaultControls, SetParentAndAlign, orrery::kMethodPrivate),
+    ORRERY_METHOD(DefaultControls, SetLayerRecursively, orrery::kMethodPrivate),
+    ORRERY_METHOD(DefaultControls, SetDefaultTextValues, orrery::kMethodPrivate),
+    ORRERY_METHOD(DefaultControls, SetDefaultColorTransitionValues, orrery::kMethodPrivate)};
 const orrery::FieldDefinition kSpriteStateFields[] = {
     ORRERY_FIELD(SpriteState, m_HighlightedSprite, kFieldPrivate, kSerialized),
     ORRERY_FIELD(SpriteState, m_PressedSprite, kFieldPrivate, kSerialized),
@@ -544,6 +566,11 @@ const orrery::ClassDefinition kWidgetClasses[] = {
      .methods = kPositionAsUV1Methods},
     {.namespaceName = kNamespace, .name = "Mode", ORRERY_CLASS(Navigation::Mode), .parent = &ClassOf<orrery::Enum>,
      .enclosing = &ClassOf<Navigation>, .typeAttributes = kSealedEnum, .fields = orrery::kEnumValueField<Navigation::Mode>},
+    {.namespaceName = kNamespace, .name = "DefaultControls", ORRERY_CLASS(DefaultControls),
+     .parent = &ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeAbstract | orrery::kTypeSealed,
+     .methods = kDefaultControlsMethods},
+    {.namespaceName = kNamespace, .name = "ControlResources", ORRERY_CLASS(ControlResources),
+     .parent = &ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic, .fields = kControlResourcesFields},
     {.namespaceName = kNamespace, .name = "Navigation", ORRERY_CLASS(Navigation), .parent = &ClassOf<orrery::ValueType>,
      .typeAttributes = kSerializable, .fields = kNavigationFields, .methods = kNavigationMethods},
     {.namespaceName = kNamespace, .name = "SpriteState", ORRERY_CLASS(SpriteState), .parent = &ClassOf<orrery::ValueType>,
