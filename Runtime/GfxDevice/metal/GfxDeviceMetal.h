@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/metal/MetalBuiltinShaders.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
@@ -349,6 +350,12 @@ private:
                          uint32_t blockSize);
     void WriteBuiltinMatrix(int matrix, const Matrix4x4f& value);
     RectInt FlipToActiveTarget(const RectInt& rect) const;
+    // The texture reads of the current colour target come from: its resolve texture when multisampled.
+    MTLTexture* ActiveColorReadTexture() const;
+    // Ends the pass, waits for the GPU and converts the rectangle of the current colour
+    // target into destination rows, bottom row first. False with an error when it cannot.
+    bool ReadActiveColorPixels(const RectInt& rect, GfxFormat destinationFormat, uint8_t* destination,
+                               int destinationRowBytes);
     // Makes the back buffer's colour and depth the current targets.
     void BindBackBuffer();
 
