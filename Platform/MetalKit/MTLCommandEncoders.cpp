@@ -459,6 +459,22 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture& source, uint32_t sourceS
                    VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
 }
 
+void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer& source, size_t sourceOffset, MTLBuffer& destination,
+                                           size_t destinationOffset, size_t size)
+{
+    if (m_Commands == VK_NULL_HANDLE || size == 0 || sourceOffset > source.length() ||
+        size > source.length() - sourceOffset || destinationOffset > destination.length() ||
+        size > destination.length() - destinationOffset)
+        return;
+    m_CommandBuffer.Keep(source.shared_from_this());
+    m_CommandBuffer.Keep(destination.shared_from_this());
+    VkBufferCopy copy{};
+    copy.srcOffset = sourceOffset;
+    copy.dstOffset = destinationOffset;
+    copy.size = size;
+    vkCmdCopyBuffer(m_Commands, source.vkBuffer(), destination.vkBuffer(), 1, &copy);
+}
+
 void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture& texture)
 {
     if (m_Commands == VK_NULL_HANDLE || texture.vkAspect() != VK_IMAGE_ASPECT_COLOR_BIT)

@@ -209,6 +209,9 @@ public:
     void copyFromTexture(MTLTexture& source, uint32_t sourceSlice, uint32_t sourceLevel, MTLOrigin sourceOrigin,
                          MTLSize sourceSize, MTLTexture& destination, uint32_t destinationSlice,
                          uint32_t destinationLevel, MTLOrigin destinationOrigin);
+    // Bytes between buffers; a range past either buffer's end copies nothing.
+    void copyFromBuffer(MTLBuffer& source, size_t sourceOffset, MTLBuffer& destination, size_t destinationOffset,
+                        size_t size);
     // Level 0 filtered down into every further level of every slice.
     void generateMipmapsForTexture(MTLTexture& texture);
     void endEncoding();

@@ -277,6 +277,7 @@ public:
     void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
     void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     // Waits until the GPU has written the buffer's data (or its counter), committing what is recorded first.
     void WaitForGpuWriter(BufferMetal& buffer, bool counter);
     // Binds the buffer as written by the GPU in the current command buffer.

@@ -167,6 +167,21 @@ TEST_F(GfxDeviceMetalBufferTest, ComputeBuffersKeepTheirCounterWordApart)
     std::memcpy(&counter, append->GetSlice().contents + append->GetSlice().offset, 4);
     EXPECT_EQ(counter, 5u);
 
+    // The counter lands in another buffer's data on the GPU; what cannot go is refused.
+    device->CopyComputeBufferCount(append, filled, 8);
+    device->GetComputeBufferData(filled, read, 0, sizeof(read));
+    EXPECT_EQ((std::vector<uint32_t>(read, read + 4)), (std::vector<uint32_t>{1, 8, 5, 4}));
+    {
+        LogCapture log("Metal: cannot copy a buffer count to offset 16");
+        device->CopyComputeBufferCount(append, filled, 16);
+        EXPECT_EQ(log.GetEntries().size(), 1u);
+    }
+    device->CopyComputeBufferCount(filled, append, 0);
+    device->GetComputeBufferData(filled, read, 0, sizeof(read));
+    device->GetComputeBufferData(append, zeros, 0, sizeof(zeros));
+    EXPECT_EQ(read[3], 4u);
+    EXPECT_EQ(zeros[0], 0u) << "a source without a counter copies nothing";
+
     const int id = filled->GetDesc().id;
     device->DeleteBuffer(filled);
     EXPECT_EQ(device->GetComputeBufferByID(id), nullptr);
