@@ -416,6 +416,31 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(int primitiveType, uint32_t 
     vkCmdDrawIndexed(m_Commands, indexCount, instanceCount, 0, 0, 0);
 }
 
+void MTLRenderCommandEncoder::drawPrimitivesWithIndirectBuffer(int primitiveType, const MTLBuffer* indirectBuffer,
+                                             uint32_t indirectBufferOffset)
+{
+    if (indirectBuffer == nullptr || uint64_t(indirectBufferOffset) + sizeof(VkDrawIndirectCommand) >
+                                         indirectBuffer->length() || !PrepareDraw(primitiveType))
+        return;
+    m_CommandBuffer.Keep(indirectBuffer->shared_from_this());
+    vkCmdDrawIndirect(m_Commands, indirectBuffer->vkBuffer(), indirectBufferOffset, 1, 0);
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitivesWithIndirectBuffer(int primitiveType, int indexType, const MTLBuffer* indexBuffer,
+                                                    uint32_t indexBufferOffset, const MTLBuffer* indirectBuffer,
+                                                    uint32_t indirectBufferOffset)
+{
+    if (indexBuffer == nullptr || indirectBuffer == nullptr ||
+        uint64_t(indirectBufferOffset) + sizeof(VkDrawIndexedIndirectCommand) > indirectBuffer->length() ||
+        !PrepareDraw(primitiveType))
+        return;
+    m_CommandBuffer.Keep(indexBuffer->shared_from_this());
+    m_CommandBuffer.Keep(indirectBuffer->shared_from_this());
+    vkCmdBindIndexBuffer(m_Commands, indexBuffer->vkBuffer(), indexBufferOffset,
+                         indexType == MTLIndexTypeUInt32 ? VK_INDEX_TYPE_UINT32 : VK_INDEX_TYPE_UINT16);
+    vkCmdDrawIndexedIndirect(m_Commands, indirectBuffer->vkBuffer(), indirectBufferOffset, 1, 0);
+}
+
 MTLBlitCommandEncoder::MTLBlitCommandEncoder(MTLCommandBuffer& commandBuffer)
     : m_CommandBuffer(commandBuffer), m_Commands(commandBuffer.vkCommandBuffer())
 {

@@ -312,6 +312,9 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
+                                         uint32_t offset) override;
     void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
                                  int firstIndex) override;
 
@@ -351,6 +354,9 @@ private:
                          uint32_t blockSize);
     void WriteBuiltinMatrix(int matrix, const Matrix4x4f& value);
     RectInt FlipToActiveTarget(const RectInt& rect) const;
+    // The Metal buffer of an indirect draw's compute buffer and the arguments' place in it
+    // (after the counter word); null, with an error when they lie past its end.
+    const MTLBuffer* IndirectArguments(GfxBuffer* arguments, uint32_t offset, uint32_t size, uint32_t& at);
     // The texture reads of the current colour target come from: its resolve texture when multisampled.
     MTLTexture* ActiveColorReadTexture() const;
     // Ends the pass, waits for the GPU and converts the rectangle of the current colour

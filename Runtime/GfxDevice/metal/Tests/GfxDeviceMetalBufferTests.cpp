@@ -202,6 +202,24 @@ TEST_F(GfxDeviceMetalBufferTest, ReadingBackAGpuWrittenBufferCommitsAndWaitsFirs
     device->DeleteBuffer(buffer);
 }
 
+TEST_F(GfxDeviceMetalBufferTest, IndirectDrawArgumentsPastTheirBufferAreRefused)
+{
+    const uint32_t arguments[5] = {3, 1, 0, 0, 0};
+    BufferMetal* buffer = Create(sizeof(arguments), kGfxBufferUsageStatic, kGfxBufferTargetIndirectArgs, arguments);
+    const uint16_t indices[3] = {0, 1, 2};
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    LogCapture log("Metal: indirect draw arguments at offset");
+    // Four values fit after offset 4; five (indexed) do not.
+    device->DrawIndexedNullGeometryIndirect(2, index, buffer, 4);
+    device->DrawNullGeometryIndirect(2, buffer, 8);
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+    // Not a compute buffer: nothing, quietly.
+    device->DrawNullGeometryIndirect(2, index, 0);
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+    device->DeleteBuffer(buffer);
+    device->DeleteBuffer(index);
+}
+
 TEST_F(GfxDeviceMetalBufferTest, VertexDeclarationsAreOnePerLayout)
 {
     VertexChannelsLayout layout = {};
