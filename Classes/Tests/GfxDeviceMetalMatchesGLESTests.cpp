@@ -1,6 +1,6 @@
 // The Metal device on lavapipe against the OpenGL ES device on llvmpipe: the
 // same render-texture clears, multisampled targets with their resolves,
-// copies and mipmaps read back the same pixels on both.
+// copies, mipmaps, pixel reads and grabs read back the same pixels on both.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ namespace
 {
 constexpr int kSize = 8;
 constexpr int kARGB32 = 0;
+constexpr int kARGBHalf = 2;
 
 // Every pixel the scenario reads, in order.
 using Readings = std::vector<uint8_t>;
@@ -65,17 +66,35 @@ public:
         Clear(teal);
         Target(mipmapped, 2);
         Read(kSize >> 2);
+
+        // Pixels into a packed format, and grabs of the whole target into one of
+        // the same format (a copy) and of another (a draw on Metal).
+        Target(source);
+        std::vector<uint8_t> square(3 * 3 * 4);
+        EXPECT_TRUE(m_Device.ReadPixels({2, 2, 3, 3}, kGfxFormatRGBA8UNorm, square.data()));
+        m_Readings.insert(m_Readings.end(), square.begin(), square.end());
+        for (int format : {kARGB32, kARGBHalf})
+        {
+            RenderSurfaceHandle grabbed = Color(1, 0, nullptr, true, format);
+            Target(grabbed);
+            Clear(grey);
+            Target(source);
+            m_Device.GrabIntoRenderTexture(grabbed, nullptr, {0, 0, kSize, kSize});
+            Target(grabbed);
+            Read(kSize);
+        }
         return m_Readings;
     }
 
 private:
-    RenderSurfaceHandle Color(int samples, uint32_t flags, TextureID* id, bool withTexture = true)
+    RenderSurfaceHandle Color(int samples, uint32_t flags, TextureID* id, bool withTexture = true,
+                              int format = kARGB32)
     {
         const TextureID texture = withTexture ? m_Device.AllocateTextureID() : 0;
         if (id != nullptr)
             *id = texture;
         m_Surfaces.push_back(
-            m_Device.CreateRenderColorSurface(texture, kSize, kSize, samples, 1, kTexDim2D, kARGB32, flags));
+            m_Device.CreateRenderColorSurface(texture, kSize, kSize, samples, 1, kTexDim2D, format, flags));
         return m_Surfaces.back();
     }
 
@@ -119,14 +138,14 @@ Readings RunOn(GfxDevice* (*create)(GfxDeviceRenderer), GfxDeviceRenderer render
 }
 }
 
-TEST(GfxDeviceMetalMatchesGLES, RenderTexturesResolvesCopiesAndMipmapsReadTheSame)
+TEST(GfxDeviceMetalMatchesGLES, RenderTexturesResolvesCopiesMipmapsAndGrabsReadTheSame)
 {
     TextureIdMap::Initialize();
     SetFenraSelectedRenderingAPI(apiOpenGLES3);
     const Readings gles = RunOn(&CreateGfxDeviceGLES, kGfxRendererOpenGLES3x);
     const Readings metal = RunOn(&CreateGfxDeviceMetal, kGfxRendererMetal);
     TextureIdMap::Uninitialize();
-    ASSERT_EQ(gles.size(), size_t(3 * kSize * kSize * 4 + 2 * 2 * 4));
+    ASSERT_EQ(gles.size(), size_t(5 * kSize * kSize * 4 + 2 * 2 * 4 + 3 * 3 * 4));
     ASSERT_EQ(metal.size(), gles.size());
     for (size_t i = 0; i < gles.size(); ++i)
         ASSERT_LE(std::abs(int(gles[i]) - int(metal[i])), 1)

@@ -416,6 +416,31 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(int primitiveType, uint32_t 
     vkCmdDrawIndexed(m_Commands, indexCount, instanceCount, 0, 0, 0);
 }
 
+void MTLRenderCommandEncoder::drawPrimitivesWithIndirectBuffer(int primitiveType, const MTLBuffer* indirectBuffer,
+                                             uint32_t indirectBufferOffset)
+{
+    if (indirectBuffer == nullptr || uint64_t(indirectBufferOffset) + sizeof(VkDrawIndirectCommand) >
+                                         indirectBuffer->length() || !PrepareDraw(primitiveType))
+        return;
+    m_CommandBuffer.Keep(indirectBuffer->shared_from_this());
+    vkCmdDrawIndirect(m_Commands, indirectBuffer->vkBuffer(), indirectBufferOffset, 1, 0);
+}
+
+void MTLRenderCommandEncoder::drawIndexedPrimitivesWithIndirectBuffer(int primitiveType, int indexType, const MTLBuffer* indexBuffer,
+                                                    uint32_t indexBufferOffset, const MTLBuffer* indirectBuffer,
+                                                    uint32_t indirectBufferOffset)
+{
+    if (indexBuffer == nullptr || indirectBuffer == nullptr ||
+        uint64_t(indirectBufferOffset) + sizeof(VkDrawIndexedIndirectCommand) > indirectBuffer->length() ||
+        !PrepareDraw(primitiveType))
+        return;
+    m_CommandBuffer.Keep(indexBuffer->shared_from_this());
+    m_CommandBuffer.Keep(indirectBuffer->shared_from_this());
+    vkCmdBindIndexBuffer(m_Commands, indexBuffer->vkBuffer(), indexBufferOffset,
+                         indexType == MTLIndexTypeUInt32 ? VK_INDEX_TYPE_UINT32 : VK_INDEX_TYPE_UINT16);
+    vkCmdDrawIndexedIndirect(m_Commands, indirectBuffer->vkBuffer(), indirectBufferOffset, 1, 0);
+}
+
 MTLBlitCommandEncoder::MTLBlitCommandEncoder(MTLCommandBuffer& commandBuffer)
     : m_CommandBuffer(commandBuffer), m_Commands(commandBuffer.vkCommandBuffer())
 {
@@ -457,6 +482,22 @@ void MTLBlitCommandEncoder::copyFromTexture(MTLTexture& source, uint32_t sourceS
         return;
     vkCmdCopyImage(m_Commands, source.vkImage(), VK_IMAGE_LAYOUT_GENERAL, destination.vkImage(),
                    VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+}
+
+void MTLBlitCommandEncoder::copyFromBuffer(MTLBuffer& source, size_t sourceOffset, MTLBuffer& destination,
+                                           size_t destinationOffset, size_t size)
+{
+    if (m_Commands == VK_NULL_HANDLE || size == 0 || sourceOffset > source.length() ||
+        size > source.length() - sourceOffset || destinationOffset > destination.length() ||
+        size > destination.length() - destinationOffset)
+        return;
+    m_CommandBuffer.Keep(source.shared_from_this());
+    m_CommandBuffer.Keep(destination.shared_from_this());
+    VkBufferCopy copy{};
+    copy.srcOffset = sourceOffset;
+    copy.dstOffset = destinationOffset;
+    copy.size = size;
+    vkCmdCopyBuffer(m_Commands, source.vkBuffer(), destination.vkBuffer(), 1, &copy);
 }
 
 void MTLBlitCommandEncoder::generateMipmapsForTexture(MTLTexture& texture)

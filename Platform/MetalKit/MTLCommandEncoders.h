@@ -175,6 +175,12 @@ public:
     void drawPrimitives(int primitiveType, uint32_t vertexStart, uint32_t vertexCount, uint32_t instanceCount = 1);
     void drawIndexedPrimitives(int primitiveType, uint32_t indexCount, int indexType, const MTLBuffer* indexBuffer,
                                uint32_t indexBufferOffset, uint32_t instanceCount = 1);
+    // The counts from the GPU buffer at the offset: vertex count, instance count, first vertex,
+    // first instance; indexed: index count, instance count, first index, base vertex, first instance.
+    void drawPrimitivesWithIndirectBuffer(int primitiveType, const MTLBuffer* indirectBuffer, uint32_t indirectBufferOffset);
+    void drawIndexedPrimitivesWithIndirectBuffer(int primitiveType, int indexType, const MTLBuffer* indexBuffer,
+                               uint32_t indexBufferOffset, const MTLBuffer* indirectBuffer,
+                               uint32_t indirectBufferOffset);
     void endEncoding();
 
 private:
@@ -209,6 +215,9 @@ public:
     void copyFromTexture(MTLTexture& source, uint32_t sourceSlice, uint32_t sourceLevel, MTLOrigin sourceOrigin,
                          MTLSize sourceSize, MTLTexture& destination, uint32_t destinationSlice,
                          uint32_t destinationLevel, MTLOrigin destinationOrigin);
+    // Bytes between buffers; a range past either buffer's end copies nothing.
+    void copyFromBuffer(MTLBuffer& source, size_t sourceOffset, MTLBuffer& destination, size_t destinationOffset,
+                        size_t size);
     // Level 0 filtered down into every further level of every slice.
     void generateMipmapsForTexture(MTLTexture& texture);
     void endEncoding();

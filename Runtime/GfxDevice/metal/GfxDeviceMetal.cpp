@@ -294,8 +294,3 @@ int GfxDeviceMetal::SelectTargetFormatSet()
     return m_Caches.SelectTargetFormatSet(set);
 }
 
-// Waiting for the render passes, textures, buffers and readback ---------------
-
-
-bool GfxDeviceMetal::ReadPixels(const RectInt&, int, void*) { return false; }
-void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, const RectInt&) {}

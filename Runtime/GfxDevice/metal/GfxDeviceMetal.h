@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
 #include "Runtime/GfxDevice/metal/MetalBuiltinShaders.h"
 #include "Runtime/GfxDevice/metal/MetalConstantBuffers.h"
@@ -276,6 +277,7 @@ public:
     void UpdateComputeBuffer(GfxBuffer* buffer, const void* data, size_t offset, size_t size) override;
     void GetComputeBufferData(GfxBuffer* buffer, void* destination, size_t offset, size_t size) override;
     void SetComputeBufferCounter(GfxBuffer* buffer, uint32_t value) override;
+    void CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset) override;
     // Waits until the GPU has written the buffer's data (or its counter), committing what is recorded first.
     void WaitForGpuWriter(BufferMetal& buffer, bool counter);
     // Binds the buffer as written by the GPU in the current command buffer.
@@ -310,6 +312,9 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
+                                         uint32_t offset) override;
     void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
                                  int firstIndex) override;
 
@@ -349,6 +354,15 @@ private:
                          uint32_t blockSize);
     void WriteBuiltinMatrix(int matrix, const Matrix4x4f& value);
     RectInt FlipToActiveTarget(const RectInt& rect) const;
+    // The Metal buffer of an indirect draw's compute buffer and the arguments' place in it
+    // (after the counter word); null, with an error when they lie past its end.
+    const MTLBuffer* IndirectArguments(GfxBuffer* arguments, uint32_t offset, uint32_t size, uint32_t& at);
+    // The texture reads of the current colour target come from: its resolve texture when multisampled.
+    MTLTexture* ActiveColorReadTexture() const;
+    // Ends the pass, waits for the GPU and converts the rectangle of the current colour
+    // target into destination rows, bottom row first. False with an error when it cannot.
+    bool ReadActiveColorPixels(const RectInt& rect, GfxFormat destinationFormat, uint8_t* destination,
+                               int destinationRowBytes);
     // Makes the back buffer's colour and depth the current targets.
     void BindBackBuffer();
 

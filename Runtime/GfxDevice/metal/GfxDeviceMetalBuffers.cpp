@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/MetalKit/MTLCommandEncoders.h"
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -186,4 +189,31 @@ VertexDeclaration* GfxDeviceMetal::GetVertexDeclaration(const VertexChannelsLayo
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
     return FENRA_NEW(MetalDynamicVBO, GetMemLabel())(*this, *m_SharedScratchBuffer);
+}
+
+// The source's counter word lands in the destination's data on the GPU, after what was encoded before.
+void GfxDeviceMetal::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t destinationOffset)
+{
+    auto* from = static_cast<BufferMetal*>(source);
+    auto* to = static_cast<BufferMetal*>(destination);
+    if (from == nullptr || to == nullptr || !from->IsCompute() || !to->IsCompute() || !from->HasCounter())
+        return;
+    const MetalBufferSlice& counter = from->GetSlice();
+    const MetalBufferSlice& data = to->GetSlice();
+    const size_t at = size_t(to->GetCounterOffset()) + destinationOffset;
+    if (counter.buffer == nullptr || data.buffer == nullptr || at + sizeof(uint32_t) > data.size)
+    {
+        ErrorString(FormatString("Metal: cannot copy a buffer count to offset %u of a buffer of %u bytes",
+                                 destinationOffset, data.size > to->GetCounterOffset()
+                                                        ? data.size - to->GetCounterOffset()
+                                                        : 0u));
+        return;
+    }
+    EndRenderPassAndResetTargets(true);
+    std::unique_ptr<MTLBlitCommandEncoder> blit = GetBlitEncoder();
+    if (blit == nullptr)
+        return;
+    blit->copyFromBuffer(*counter.buffer, counter.offset, *data.buffer, data.offset + at, sizeof(uint32_t));
+    blit->endEncoding();
+    MarkGpuWritten(*to);
 }

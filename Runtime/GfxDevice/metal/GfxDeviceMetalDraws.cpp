@@ -7,11 +7,13 @@
 #include "Platform/MetalKit/MTLCommandEncoders.h"
 #include "Platform/MetalKit/MTLPipeline.h"
 #include "Platform/MetalKit/MTLResources.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/metal/BufferMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFrameSemaphore.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -222,5 +224,53 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffe
         static_cast<uint32_t>(instanceCount > 0 ? instanceCount : 1));
     GetFrameStats().drawCalls++;
     GetFrameStats().batches++;
+    AfterDrawCall();
+}
+
+// The draws' counts come from a compute buffer on the GPU, after its counter word.
+const MTLBuffer* GfxDeviceMetal::IndirectArguments(GfxBuffer* arguments, uint32_t offset, uint32_t size,
+                                                   uint32_t& at)
+{
+    auto* buffer = static_cast<BufferMetal*>(arguments);
+    if (buffer == nullptr || !buffer->IsCompute())
+        return nullptr;
+    MetalBufferSlice& slice = buffer->GetSlice();
+    at = slice.offset + buffer->GetCounterOffset() + offset;
+    if (slice.buffer == nullptr || uint64_t(buffer->GetCounterOffset()) + offset + size > slice.size)
+    {
+        ErrorString(FormatString("Metal: indirect draw arguments at offset %u lie past the end of their buffer",
+                                 offset));
+        return nullptr;
+    }
+    slice.lastUseFrame = GetMetalCurrentFrameNumber();
+    return slice.buffer.get();
+}
+
+void GfxDeviceMetal::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset)
+{
+    uint32_t at = 0;
+    const MTLBuffer* buffer = IndirectArguments(arguments, offset, 16, at);
+    MetalPipelineKey key;
+    if (buffer == nullptr || !PrepareDraw(nullptr, nullptr, 0, 0, key))
+        return;
+    GetRenderEncoder()->drawPrimitivesWithIndirectBuffer(PrimitiveTypeOf(static_cast<uint32_t>(topology)), buffer, at);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, GfxBuffer* arguments,
+                                                     uint32_t offset)
+{
+    auto* index = static_cast<BufferMetal*>(indexBuffer);
+    uint32_t at = 0;
+    const MTLBuffer* buffer = index != nullptr ? IndirectArguments(arguments, offset, 20, at) : nullptr;
+    MetalPipelineKey key;
+    if (buffer == nullptr || !PrepareDraw(nullptr, nullptr, 0, 0, key))
+        return;
+    MetalBufferSlice& slice = index->GetSlice();
+    slice.lastUseFrame = GetMetalCurrentFrameNumber();
+    const bool wide = index->GetDesc().stride == 4;
+    GetRenderEncoder()->drawIndexedPrimitivesWithIndirectBuffer(PrimitiveTypeOf(static_cast<uint32_t>(topology)),
+                                              wide ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, slice.buffer.get(),
+                                              slice.offset, buffer, at);
     AfterDrawCall();
 }

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/Graphics/Image/GfxFormatConvertImages.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -526,57 +527,176 @@ void GfxDeviceMetal::CaptureDrawable()
     DeliverScreenCapture(pixels.data(), static_cast<int>(width), static_cast<int>(height));
 }
 
-bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
-                                   int destinationX, int destinationY)
+namespace
 {
-    RenderSurfaceMetal* color = GetActiveRenderColorSurface(0) != nullptr ? AsMetal(GetActiveRenderColorSurface(0))
-                                                                          : nullptr;
-    BeginRenderPassIfNeeded();
+// The format a Metal texture's bytes are read in; none for pixel formats read
+// back never (a read in a narrower format would overrun the rows).
+GfxFormat ReadFormatOf(uint16_t pixelFormat)
+{
+    switch (pixelFormat)
+    {
+    case MTLPixelFormatRGBA8Unorm:
+    case MTLPixelFormatRGBA8Unorm_sRGB: return TextureFormatToGfxFormat(kTexFormatRGBA32, false);
+    case MTLPixelFormatRGBA16Float: return TextureFormatToGfxFormat(kTexFormatRGBAHalf, false);
+    case MTLPixelFormatRGBA32Float: return TextureFormatToGfxFormat(kTexFormatRGBAFloat, false);
+    case MTLPixelFormatBGRA8Unorm:
+    case MTLPixelFormatBGRA8Unorm_sRGB: return TextureFormatToGfxFormat(kTexFormatBGRA32, false);
+    default: return kGfxFormatNone;
+    }
+}
+} // namespace
+
+MTLTexture* GfxDeviceMetal::ActiveColorReadTexture() const
+{
+    const RenderSurfaceHandle surface = GetActiveRenderColorSurface(0);
+    RenderSurfaceMetal* color = surface != nullptr ? AsMetal(surface) : nullptr;
     MTLTexture* texture = color != nullptr ? color->texture : nullptr;
     if (texture != nullptr && texture->sampleCount() > 1)
         texture = color->secondaryTexture;
-    const uint32_t level = texture != nullptr ? static_cast<uint32_t>(std::clamp(
-                                                    m_ActiveTargets.mipLevel, 0,
-                                                    static_cast<int>(texture->mipmapLevelCount()) - 1))
-                                              : 0;
-    const int levelWidth = texture != nullptr ? std::max(static_cast<int>(texture->width()) >> level, 1) : 0;
-    const int levelHeight = texture != nullptr ? std::max(static_cast<int>(texture->height()) >> level, 1) : 0;
-    const uint16_t format = texture != nullptr ? texture->pixelFormat() : 0;
-    const bool bgra = format == MTLPixelFormatBGRA8Unorm || format == MTLPixelFormatBGRA8Unorm_sRGB;
-    const bool rgba = format == MTLPixelFormatRGBA8Unorm || format == MTLPixelFormatRGBA8Unorm_sRGB;
-    if (!image.HasData() || image.GetFormat() != kTexFormatRGBA32 || (!bgra && !rgba) || width <= 0 || height <= 0 ||
-        left < 0 || bottom < 0 || left + width > levelWidth || bottom + height > levelHeight || destinationX < 0 || destinationY < 0 ||
-        destinationX + width > image.GetWidth() || destinationY + height > image.GetHeight())
+    return texture;
+}
+
+bool GfxDeviceMetal::ReadActiveColorPixels(const RectInt& rect, GfxFormat destinationFormat, uint8_t* destination,
+                                           int destinationRowBytes)
+{
+    BeginRenderPassIfNeeded();
+    MTLTexture* texture = ActiveColorReadTexture();
+    if (texture == nullptr || texture->storageMode() == MTLStorageModeMemoryless)
+        return false;
+    const uint32_t level = static_cast<uint32_t>(
+        std::clamp(m_ActiveTargets.mipLevel, 0, static_cast<int>(texture->mipmapLevelCount()) - 1));
+    const int levelWidth = std::max(static_cast<int>(texture->width()) >> level, 1);
+    const int levelHeight = std::max(static_cast<int>(texture->height()) >> level, 1);
+    if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.x + rect.width > levelWidth ||
+        rect.y + rect.height > levelHeight)
+    {
+        ErrorString("Reading pixels out of bounds of the current active render texture");
+        return false;
+    }
+    const GfxFormat readFormat = ReadFormatOf(texture->pixelFormat());
+    if (readFormat == kGfxFormatNone || destinationFormat == kGfxFormatNone || GfxFormatIsCompressed(destinationFormat))
+    {
+        ErrorString(FormatString("Metal: cannot read pixels of pixel format %d into format %d",
+                                 static_cast<int>(texture->pixelFormat()), static_cast<int>(destinationFormat)));
+        return false;
+    }
+    // The pass's work lands before the read; the targets stay for the next pass, which loads them.
+    EndRenderPassAndResetTargets(true);
+    m_PassOpen = false;
+    CommitCommandBuffer(kMetalCommitUntilCompleted);
+    EnsureCommandBuffer();
+    const size_t rowBytes = size_t(rect.width) * GfxFormatBlockSize(readFormat);
+    std::vector<uint8_t> pixels(rowBytes * size_t(rect.height));
+    // Metal rows run top-down and the engine's rectangle bottom-up, unless the
+    // projection was inverted for the target: then the rows were drawn bottom-up.
+    const bool bottomUp = GetInvertProjectionMatrix();
+    const uint32_t top = static_cast<uint32_t>(bottomUp ? rect.y : levelHeight - (rect.y + rect.height));
+    const bool cubeFace = texture->textureType() == MTLTextureTypeCube && m_ActiveTargets.cubemapFace >= 0;
+    texture->getBytes(pixels.data(), rowBytes,
+                      {{static_cast<uint32_t>(rect.x), top, 0},
+                       {static_cast<uint32_t>(rect.width), static_cast<uint32_t>(rect.height), 1}},
+                      level, cubeFace ? static_cast<uint32_t>(m_ActiveTargets.cubemapFace) : 0);
+    for (int y = 0; y < rect.height; ++y)
+    {
+        const uint8_t* source = &pixels[size_t(bottomUp ? y : rect.height - 1 - y) * rowBytes];
+        GfxFormatConvertImages(readFormat, source, destinationFormat,
+                               destination + intptr_t(y) * destinationRowBytes, destinationRowBytes, rect.width, 1,
+                               1);
+    }
+    return true;
+}
+
+bool GfxDeviceMetal::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                   int destinationX, int destinationY)
+{
+    if (!image.HasData() || image.GetFormat() != kTexFormatRGBA32 || width <= 0 || height <= 0 ||
+        destinationX < 0 || destinationY < 0 || destinationX + width > image.GetWidth() ||
+        destinationY + height > image.GetHeight())
     {
         LogString(FormatString("Metal: cannot read back %d x %d pixels into an image of format %d\n", width, height,
                                static_cast<int>(image.GetFormat())));
         return false;
     }
-    // The pass's work lands before the read; the targets stay for the next pass, which loads them.
-    EndRenderPassAndResetTargets(true);
-    CommitCommandBuffer(kMetalCommitUntilCompleted);
-    EnsureCommandBuffer();
-    std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    // Metal rows run top-down and the engine's rectangle bottom-up, unless the
-    // projection was inverted for the target: then the rows were drawn bottom-up.
-    const bool bottomUp = GetInvertProjectionMatrix();
-    const uint32_t top = static_cast<uint32_t>(bottomUp ? bottom : levelHeight - (bottom + height));
-    texture->getBytes(pixels.data(), size_t(width) * 4,
-                      {{static_cast<uint32_t>(left), top, 0}, {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1}},
-                      level);
-    for (int y = 0; y < height; ++y)
+    uint8_t* destination = image.GetRowPtr(destinationY) + destinationX * 4;
+    return ReadActiveColorPixels({left, bottom, width, height}, TextureFormatToGfxFormat(kTexFormatRGBA32, false),
+                                 destination, image.GetRowBytes());
+}
+
+bool GfxDeviceMetal::ReadPixels(const RectInt& rect, int format, void* destination)
+{
+    const GfxFormat destinationFormat = static_cast<GfxFormat>(format);
+    if (destination == nullptr)
+        return false;
+    const int rowBytes = static_cast<int>(GfxFormatImageSize(std::max(rect.width, 0), 1, destinationFormat));
+    return ReadActiveColorPixels(rect, destinationFormat, static_cast<uint8_t*>(destination), rowBytes);
+}
+
+// Same pixel formats copy on the GPU, a whole-target grab into a renderable
+// texture draws, anything else goes through memory.
+void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, const RectInt& rect)
+{
+    BeginRenderPassIfNeeded();
+    if (GetRenderEncoder() == nullptr || color == nullptr || !color->isColor || AsMetal(color)->texture == nullptr)
+        return;
+    MTLTexture* source = ActiveColorReadTexture();
+    if (source == nullptr)
+        return;
+    const RenderSurfaceMetal* current = AsMetal(GetActiveRenderColorSurface(0));
+    if (current->texture->storageMode() == MTLStorageModeMemoryless)
     {
-        uint8_t* row = image.GetRowPtr(destinationY + y) + destinationX * 4;
-        const uint8_t* source = &pixels[size_t(bottomUp ? y : height - 1 - y) * width * 4];
-        for (int x = 0; x < width; ++x)
-        {
-            row[x * 4 + 0] = source[x * 4 + (bgra ? 2 : 0)];
-            row[x * 4 + 1] = source[x * 4 + 1];
-            row[x * 4 + 2] = source[x * 4 + (bgra ? 0 : 2)];
-            row[x * 4 + 3] = source[x * 4 + 3];
-        }
+        ErrorString("Metal: Cannot grab pixels into RenderTexture from memoryless texture. Remove memoryless flag "
+                    "from Texture.");
+        return;
     }
-    return true;
+    MTLTexture& destination = *AsMetal(color)->texture;
+    // A rectangle past either texture would copy outside it: clip it to both.
+    const int sourceWidth = static_cast<int>(source->width()), sourceHeight = static_cast<int>(source->height());
+    const int x = std::clamp(rect.x, 0, sourceWidth), y = std::clamp(rect.y, 0, sourceHeight);
+    const int width = std::min({rect.width, sourceWidth - x, static_cast<int>(destination.width())});
+    const int height = std::min({rect.height, sourceHeight - y, static_cast<int>(destination.height())});
+    if (width <= 0 || height <= 0)
+        return;
+    if (source->pixelFormat() == destination.pixelFormat())
+    {
+        EndRenderPassAndResetTargets(true);
+        m_PassOpen = false;
+        std::unique_ptr<MTLBlitCommandEncoder> blit = GetBlitEncoder();
+        if (blit == nullptr)
+            return;
+        const uint32_t top = static_cast<uint32_t>(GetInvertProjectionMatrix() ? y : sourceHeight - y - height);
+        blit->copyFromTexture(*source, 0, 0, {static_cast<uint32_t>(x), top, 0},
+                              {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1}, destination, 0, 0,
+                              {0, 0, 0});
+        blit->endEncoding();
+        return;
+    }
+    if (x == 0 && y == 0 && IsColorRenderable(destination.pixelFormat()) &&
+        static_cast<int>(destination.width()) == width && static_cast<int>(destination.height()) == height)
+    {
+        EndRenderPassAndResetTargets(true);
+        m_PassOpen = false;
+        BlitTextureLevels(source, &destination, 0, 0, 1, 1);
+        return;
+    }
+    // Through memory, in the destination's own format.
+    const GfxFormat destinationFormat = ReadFormatOf(destination.pixelFormat());
+    if (destinationFormat == kGfxFormatNone)
+    {
+        ErrorString(FormatString("Metal: cannot grab pixels into a render texture of pixel format %d",
+                                 static_cast<int>(destination.pixelFormat())));
+        return;
+    }
+    const int rowBytes = width * static_cast<int>(GfxFormatBlockSize(destinationFormat));
+    std::vector<uint8_t> pixels(size_t(rowBytes) * height);
+    if (!ReadActiveColorPixels({x, y, width, height}, destinationFormat, pixels.data(), rowBytes))
+        return;
+    // The read is bottom-up; the destination's rows run top-down like the source's.
+    std::vector<uint8_t> topDown(pixels.size());
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&topDown[size_t(row) * rowBytes], &pixels[size_t(height - 1 - row) * rowBytes], rowBytes);
+    destination.replaceRegion({{0, 0, 0}, {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1}}, 0, 0,
+                              GetInvertProjectionMatrix() ? pixels.data() : topDown.data(), size_t(rowBytes),
+                              size_t(rowBytes) * height);
 }
 
 // The blit shader -------------------------------------------------------------------------------

@@ -122,6 +122,12 @@ GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* data, size_t s
     return CreateGpuProgramMetalOn(device.GetMetalDeviceShared(), programType, data, size, info);
 }
 
+bool CreateBuiltinProgram(GpuProgramMetal& program, int stage, const char* source, size_t length,
+                          const char* entryPoint)
+{
+    return source != nullptr && program.CreateFromSource(stage == 1 ? 1 : 2, entryPoint, source, length);
+}
+
 GpuProgramMetal* CreateGpuProgramMetalOn(std::shared_ptr<MTLDevice> device, int programType, const uint8_t* data,
                                          size_t size, GpuProgramCreateInfo& info)
 {

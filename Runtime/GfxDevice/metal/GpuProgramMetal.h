@@ -71,6 +71,11 @@ std::string MetalRemapDefines(uint64_t remapKey);
 // Null with "Metal: Failed to get shader entry point '<name>'" printed.
 std::shared_ptr<MTLFunction> GetMetalEntryPoint(const MTLLibrary& library, const char* name);
 
+// Makes a program of the device's own from Metal source (stage 1 vertex, otherwise
+// fragment); false, with the program marked not supported, when its function cannot be made.
+bool CreateBuiltinProgram(GpuProgramMetal& program, int stage, const char* source, size_t length,
+                          const char* entryPoint);
+
 // The program factory of program types 23 and 24: the data is a 32-bit offset of
 // the source, the entry point's name from byte 4 and the source from the offset to the end.
 GpuProgram* CreateGpuProgramMetal(int programType, const uint8_t* data, size_t size, GpuProgramCreateInfo& info);

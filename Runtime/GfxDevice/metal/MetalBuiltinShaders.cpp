@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/metal/MetalBuiltinShaders.h"
 
+#include <cstring>
+
 #include "Platform/MetalKit/MTLCommandEncoders.h"
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLDevice.h"
@@ -7,6 +9,7 @@
 #include "Platform/MetalKit/MTLResources.h"
 #include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -62,6 +65,23 @@ uint16_t FormatOf(const MTLRenderPassAttachmentDescriptor& attachment)
 }
 }
 
+namespace
+{
+// A built-in program, null (with the compiler's messages printed) when its function cannot be made.
+std::unique_ptr<GpuProgramMetal> MakeBuiltinProgram(MTLDevice& device, int stage, const char* source,
+                                                    const char* entryPoint, const char* name)
+{
+    auto program = std::make_unique<GpuProgramMetal>(device.shared_from_this());
+    if (!CreateBuiltinProgram(*program, stage, source, std::strlen(source), entryPoint))
+        return nullptr;
+    program->SetName(name);
+    return program;
+}
+} // namespace
+
+MetalClearResources::MetalClearResources() = default;
+MetalClearResources::~MetalClearResources() = default;
+
 MetalBlitHelper& GetMetalBlitHelper()
 {
     static MetalBlitHelper s_Helper;
@@ -73,16 +93,10 @@ bool MetalClearResources::Ensure(MTLDevice& device)
     if (!m_Tried)
     {
         m_Tried = true;
-        MTLError error;
-        std::shared_ptr<MTLLibrary> library = device.newLibraryWithSource(kClearSource, &error);
-        if (library == nullptr)
-            LogString(FormatString("Metal: Error compiling the clear shader: %s\n%s\n",
-                                   error.localizedDescription.c_str(), error.localizedFailureReason.c_str()));
-        else
-        {
-            m_VertexFunction = library->newFunctionWithName("vertex");
-            m_FragmentFunction = library->newFunctionWithName("fragment");
-        }
+        m_VertexProgram = MakeBuiltinProgram(device, 1, kClearSource, "vertex", "Hidden/InternalClearMetal");
+        m_FragmentProgram = MakeBuiltinProgram(device, 2, kClearSource, "fragment", "Hidden/InternalClearMetal");
+        m_VertexFunction = m_VertexProgram != nullptr ? m_VertexProgram->GetFunction(kDefaultRemapKey) : nullptr;
+        m_FragmentFunction = m_FragmentProgram != nullptr ? m_FragmentProgram->GetFunction(kDefaultRemapKey) : nullptr;
     }
     return m_VertexFunction != nullptr && m_FragmentFunction != nullptr;
 }
@@ -168,6 +182,8 @@ void MetalClearResources::Release()
 {
     m_Pipelines.clear();
     m_VertexFunction = m_FragmentFunction = nullptr;
+    m_VertexProgram.reset();
+    m_FragmentProgram.reset();
     m_Tried = false;
 }
 
@@ -176,13 +192,12 @@ bool PrepareMetalBlit(MTLDevice& device, uint16_t destinationFormat)
     MetalBlitHelper& helper = GetMetalBlitHelper();
     if (helper.vertexFunction == nullptr)
     {
-        MTLError error;
-        std::shared_ptr<MTLLibrary> library = device.newLibraryWithSource(kBlitSource, &error);
-        if (library != nullptr)
-        {
-            helper.vertexFunction = library->newFunctionWithName("vertex");
-            helper.fragmentFunction = library->newFunctionWithName("fragment");
-        }
+        // The helper outlives devices: it keeps the functions, not the programs.
+        std::unique_ptr<GpuProgramMetal> vertex = MakeBuiltinProgram(device, 1, kBlitSource, "vertex", "Hidden/BlitCopy");
+        std::unique_ptr<GpuProgramMetal> fragment =
+            MakeBuiltinProgram(device, 2, kBlitSource, "fragment", "Hidden/BlitCopy");
+        helper.vertexFunction = vertex != nullptr ? vertex->GetFunction(kDefaultRemapKey) : nullptr;
+        helper.fragmentFunction = fragment != nullptr ? fragment->GetFunction(kDefaultRemapKey) : nullptr;
         helper.vertexBuffer = device.newBufferWithBytes(kBlitQuad, sizeof(kBlitQuad));
         helper.indexBuffer = device.newBufferWithBytes(kBlitIndices, sizeof(kBlitIndices));
         MTLSamplerDescriptor sampler;

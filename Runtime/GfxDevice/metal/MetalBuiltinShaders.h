@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class GpuProgramMetal;
 class MTLBuffer;
 class MTLDevice;
 class MTLFunction;
@@ -41,6 +42,11 @@ bool PrepareMetalBlit(MTLDevice& device, uint16_t destinationFormat);
 class MetalClearResources
 {
 public:
+    MetalClearResources();
+    ~MetalClearResources();
+    MetalClearResources(const MetalClearResources&) = delete;
+    MetalClearResources& operator=(const MetalClearResources&) = delete;
+
     // Compiles the clear shader on first use; false when it does not build.
     bool Ensure(MTLDevice& device);
     // Draws the clear into the open pass over the viewport it has: colour (to every
@@ -52,6 +58,9 @@ private:
     std::shared_ptr<MTLRenderPipelineState> Pipeline(MTLDevice& device, const MTLRenderPassDescriptor& pass,
                                                      uint32_t flags);
 
+    // Built-in programs of the device, named "Hidden/InternalClearMetal".
+    std::unique_ptr<GpuProgramMetal> m_VertexProgram;
+    std::unique_ptr<GpuProgramMetal> m_FragmentProgram;
     std::shared_ptr<MTLFunction> m_VertexFunction;
     std::shared_ptr<MTLFunction> m_FragmentFunction;
     bool m_Tried = false;

@@ -167,6 +167,21 @@ TEST_F(GfxDeviceMetalBufferTest, ComputeBuffersKeepTheirCounterWordApart)
     std::memcpy(&counter, append->GetSlice().contents + append->GetSlice().offset, 4);
     EXPECT_EQ(counter, 5u);
 
+    // The counter lands in another buffer's data on the GPU; what cannot go is refused.
+    device->CopyComputeBufferCount(append, filled, 8);
+    device->GetComputeBufferData(filled, read, 0, sizeof(read));
+    EXPECT_EQ((std::vector<uint32_t>(read, read + 4)), (std::vector<uint32_t>{1, 8, 5, 4}));
+    {
+        LogCapture log("Metal: cannot copy a buffer count to offset 16");
+        device->CopyComputeBufferCount(append, filled, 16);
+        EXPECT_EQ(log.GetEntries().size(), 1u);
+    }
+    device->CopyComputeBufferCount(filled, append, 0);
+    device->GetComputeBufferData(filled, read, 0, sizeof(read));
+    device->GetComputeBufferData(append, zeros, 0, sizeof(zeros));
+    EXPECT_EQ(read[3], 4u);
+    EXPECT_EQ(zeros[0], 0u) << "a source without a counter copies nothing";
+
     const int id = filled->GetDesc().id;
     device->DeleteBuffer(filled);
     EXPECT_EQ(device->GetComputeBufferByID(id), nullptr);
@@ -185,6 +200,24 @@ TEST_F(GfxDeviceMetalBufferTest, ReadingBackAGpuWrittenBufferCommitsAndWaitsFirs
     EXPECT_FALSE(buffer->gpuWritePending);
     EXPECT_EQ(buffer->dataWriter, nullptr);
     device->DeleteBuffer(buffer);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, IndirectDrawArgumentsPastTheirBufferAreRefused)
+{
+    const uint32_t arguments[5] = {3, 1, 0, 0, 0};
+    BufferMetal* buffer = Create(sizeof(arguments), kGfxBufferUsageStatic, kGfxBufferTargetIndirectArgs, arguments);
+    const uint16_t indices[3] = {0, 1, 2};
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    LogCapture log("Metal: indirect draw arguments at offset");
+    // Four values fit after offset 4; five (indexed) do not.
+    device->DrawIndexedNullGeometryIndirect(2, index, buffer, 4);
+    device->DrawNullGeometryIndirect(2, buffer, 8);
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+    // Not a compute buffer: nothing, quietly.
+    device->DrawNullGeometryIndirect(2, index, 0);
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+    device->DeleteBuffer(buffer);
+    device->DeleteBuffer(index);
 }
 
 TEST_F(GfxDeviceMetalBufferTest, VertexDeclarationsAreOnePerLayout)
@@ -269,16 +302,31 @@ void main() { fragColor = color; }
 #endif
 )";
 
+// Vertices from their index alone: 0 to 5 cover the target with two triangles.
+const char* kCornersSource = R"(#version 450
+#ifdef VERTEX
+layout(std140, set = 0, binding = 0) uniform VGlobals { vec4 offset; };
+const vec2 corners[6] = vec2[](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, -1), vec2(1, 1), vec2(-1, 1));
+void main() { gl_Position = vec4(corners[gl_VertexIndex % 6] + offset.xy, 0.5, 1.0); }
+#endif
+#ifdef FRAGMENT
+layout(std140, set = 1, binding = 0) uniform FGlobals { vec4 color; };
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = color; }
+#endif
+)";
+
 // A program pair that places its vertices by "offset" and fills them with "color".
 struct FlatPrograms
 {
-    explicit FlatPrograms(GfxDeviceMetal& device) : device(device)
+    explicit FlatPrograms(GfxDeviceMetal& device, const char* source = kFlatSource) : device(device)
     {
         vertex = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
         fragment = FENRA_NEW(GpuProgramMetal, kMemGfxDevice)(device.GetMetalDeviceShared());
-        EXPECT_TRUE(vertex->CreateFromSource(1, "vertex", kFlatSource, std::strlen(kFlatSource)));
-        EXPECT_TRUE(fragment->CreateFromSource(2, "fragment", kFlatSource, std::strlen(kFlatSource)));
-        vertex->SetInputIndex(0, 0);
+        EXPECT_TRUE(vertex->CreateFromSource(1, "vertex", source, std::strlen(source)));
+        EXPECT_TRUE(fragment->CreateFromSource(2, "fragment", source, std::strlen(source)));
+        if (source == kFlatSource)
+            vertex->SetInputIndex(0, 0);
         vertexTable = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
         vertexTable->AddConstantBuffer("VGlobals", 16, 0, 0, nullptr);
         vertexTable->AddVectorParam("offset", 0, 0, 0, 4, 0, -1, nullptr);
@@ -386,6 +434,46 @@ TEST_F(GfxDeviceMetalBufferTest, BuffersAndTheDynamicVertexBufferDrawThroughTheP
         EXPECT_EQ(rightPixel[1], 255) << y;
     }
     device->DeleteBuffer(vertices);
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
+}
+
+TEST_F(GfxDeviceMetalBufferTest, IndirectNullGeometryDrawsTakeTheirCountsFromTheBuffer)
+{
+    constexpr int kSize = 8;
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup = {};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport({0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+
+    FlatPrograms programs(*device, kCornersSource);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    // Six vertices: the whole target red. Then indices 0 to 2, one triangle, green.
+    const uint32_t arguments[9] = {6, 1, 0, 0, 3, 1, 0, 0, 0};
+    BufferMetal* buffer = Create(sizeof(arguments), kGfxBufferUsageStatic, kGfxBufferTargetIndirectArgs, arguments);
+    const uint16_t indices[3] = {0, 1, 2};
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    programs.Apply(noOffset, red);
+    device->DrawNullGeometryIndirect(0, buffer, 0);
+    programs.Apply(noOffset, green);
+    device->DrawIndexedNullGeometryIndirect(0, index, buffer, 16);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    // One corner on each side of the diagonal from (-1, -1) to (1, 1).
+    const uint8_t* inTriangle = &pixels[(size_t(1) * kSize + 6) * 4];
+    const uint8_t* outside = &pixels[(size_t(6) * kSize + 1) * 4];
+    EXPECT_EQ(int(outside[0]), 255);
+    EXPECT_EQ(int(inTriangle[1]), 255);
+    EXPECT_EQ(int(inTriangle[0]), 0);
+    device->DeleteBuffer(buffer);
     device->DeleteBuffer(index);
     device->DestroyRenderSurface(target);
 }

@@ -225,6 +225,103 @@ TEST_P(GfxDeviceMetalRenderPassTest, ReadbackRefusesWhatItCannotReadWithAMessage
     EXPECT_EQ(Read(4, 4), kGreenPixel);
 }
 
+namespace
+{
+// Fills an RGBA8 surface's texture, through an uploaded texture and a copy, so
+// that Metal row r (top-down) holds (r * 10, 200, 0, 255).
+void FillRows(GfxDevice& device, TextureID surfaceTexture)
+{
+    std::vector<uint8_t> rows(size_t(kSize) * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            uint8_t* pixel = &rows[(size_t(y) * kSize + x) * 4];
+            pixel[0] = uint8_t(y * 10);
+            pixel[1] = 200;
+            pixel[2] = 0;
+            pixel[3] = 255;
+        }
+    const TextureID uploaded = device.AllocateTextureID();
+    device.UploadTexture2D(uploaded, kTexDim2D, rows.data(), int(rows.size()), kSize, kSize, kGfxFormatRGBA8UNorm, 1, 0);
+    device.CopyTexture(uploaded, surfaceTexture);
+    device.DeleteTexture(uploaded);
+}
+
+// The red byte of each Metal row of the surface's texture, read as RGBA8.
+std::vector<int> MetalRowReds(GfxDevice& device, RenderSurfaceHandle surface)
+{
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    RenderTargetSetup setup = {};
+    setup.color[0] = surface;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device.SetRenderTargets(setup);
+    EXPECT_TRUE(device.ReadPixels({0, 0, kSize, kSize}, kGfxFormatRGBA8UNorm, pixels.data()));
+    std::vector<int> reds;
+    for (int y = kSize - 1; y >= 0; --y)
+        reds.push_back(pixels[size_t(y) * kSize * 4]);
+    return reds;
+}
+} // namespace
+
+TEST_P(GfxDeviceMetalRenderPassTest, ReadPixelsReadsTheRectangleBottomUpAndRefusesOneOutOfBounds)
+{
+    TextureID texture = 0;
+    RenderSurfaceHandle color = Color(kRGBA8, 1, 0, &texture);
+    FillRows(*device, texture);
+    Target(color);
+    // The engine's rows (0, 0) and (0, 1) are Metal's last two rows, bottom one first.
+    std::vector<uint8_t> pixels(2 * 2 * 4, 0xEE);
+    ASSERT_TRUE(device->ReadPixels({0, 0, 2, 2}, kGfxFormatRGBA8UNorm, pixels.data()));
+    EXPECT_EQ(pixels[0], 70);
+    EXPECT_EQ(pixels[2 * 4], 60);
+    EXPECT_EQ(pixels[1], 200);
+
+    LogCapture log("Reading pixels out of bounds of the current active render texture");
+    std::vector<uint8_t> untouched(2 * 2 * 4, 0xEE);
+    EXPECT_FALSE(device->ReadPixels({kSize - 1, 0, 2, 2}, kGfxFormatRGBA8UNorm, untouched.data()));
+    EXPECT_EQ(log.GetEntries().size(), 1u);
+    EXPECT_EQ(untouched, std::vector<uint8_t>(2 * 2 * 4, 0xEE));
+}
+
+TEST_P(GfxDeviceMetalRenderPassTest, GrabCopiesTheRectangleTopRowFirstInEachPath)
+{
+    constexpr int kHalf = 2;
+    TextureID texture = 0;
+    RenderSurfaceHandle source = Color(kRGBA8, 1, 0, &texture);
+    FillRows(*device, texture);
+    struct Case
+    {
+        const char* path;
+        int destinationFormat;
+        RectInt rect;
+        std::vector<int> firstReds;
+    };
+    const Case cases[] = {
+        // Same format: a blit copy of engine rows 0 and 1, which are Metal rows 7 and 6, to the top.
+        {"copy", kRGBA8, {0, 0, 4, 2}, {60, 70}},
+        // Another format, the whole target: drawn.
+        {"draw", kHalf, {0, 0, kSize, kSize}, {0, 10, 20, 30, 40, 50, 60, 70}},
+        // Another format, part of the target: through memory.
+        {"memory", kHalf, {0, 1, 4, 3}, {40, 50, 60}},
+    };
+    for (const Case& c : cases)
+    {
+        RenderSurfaceHandle destination = Color(c.destinationFormat);
+        Target(destination);
+        Clear(kBlue, kGfxClearColor);
+        Target(source);
+        device->GrabIntoRenderTexture(destination, nullptr, c.rect);
+        const std::vector<int> reds = MetalRowReds(*device, destination);
+        for (size_t row = 0; row < c.firstReds.size(); ++row)
+            EXPECT_NEAR(reds[row], c.firstReds[row], 1) << c.path << " row " << row;
+        if (c.firstReds.size() < size_t(kSize))
+        {
+            EXPECT_EQ(reds[c.firstReds.size()], 0) << c.path << ": rows below the grab keep the clear";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadingModes, GfxDeviceMetalRenderPassTest,
                          ::testing::Values(GfxDeviceStartInfo{4, true, true, true, 4},
                                            GfxDeviceStartInfo{4, false, true, true, 4},
