@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Modules/Physics2D/Physics2DQueries.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -10,6 +9,7 @@
 #include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Objects/Modules/IRaycast.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Particles/Modules/ParticleMotionBlocks2D.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSubEmitters.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -339,19 +339,11 @@ void CollisionModule::FindWorldCollisions(const ParticleUpdateContext& context, 
             dynamic_array<ParticleBlock2D> blocks(kMemTempJobAlloc);
             blocks.resize_uninitialized(groupCount);
             for (size_t g = 0; g < groupCount; ++g)
+            {
+                CopyGroupMotion(groups[g], blocks[g]);
                 for (int lane = 0; lane < 4; ++lane)
-                {
-                    ParticleBlock2D& block = blocks[g];
-                    const ParticleGroup4& group = groups[g];
-                    block.indices[lane] = group.particleIndex[lane];
-                    block.startX[lane] = group.startX[lane];
-                    block.startY[lane] = group.startY[lane];
-                    block.startZ[lane] = group.startZ[lane];
-                    block.endX[lane] = group.endX[lane];
-                    block.endY[lane] = group.endY[lane];
-                    block.endZ[lane] = group.endZ[lane];
-                    block.radii[lane] = group.radius[lane];
-                }
+                    blocks[g].radii[lane] = groups[g].radius[lane];
+            }
             ParticleCollisionQuery2D query;
             query.deltaTime = dt;
             query.blocks = blocks.data();

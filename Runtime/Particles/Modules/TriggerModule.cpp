@@ -1,12 +1,12 @@
 #include "Runtime/Particles/Modules/TriggerModule.h"
 
-#include "Modules/Physics2D/Physics2DQueries.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/IPhysics2D.h"
 #include "Runtime/Objects/Modules/IRaycast.h"
+#include "Runtime/Particles/Modules/ParticleMotionBlocks2D.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
@@ -136,19 +136,11 @@ void TriggerModule::Update(const ParticleUpdateContext& context, size_t first, f
         dynamic_array<ParticleTriggerBlock2D> blocks(kMemTempJobAlloc);
         blocks.resize_uninitialized(groupCount);
         for (size_t g = 0; g < groupCount; ++g)
+        {
+            CopyGroupMotion(groups[g], blocks[g]);
             for (int lane = 0; lane < 4; ++lane)
-            {
-                ParticleTriggerBlock2D& block = blocks[g];
-                const ParticleGroup4& group = groups[g];
-                block.indices[lane] = group.particleIndex[lane];
-                block.startX[lane] = group.startX[lane];
-                block.startY[lane] = group.startY[lane];
-                block.startZ[lane] = group.startZ[lane];
-                block.endX[lane] = group.endX[lane];
-                block.endY[lane] = group.endY[lane];
-                block.endZ[lane] = group.endZ[lane];
-                block.results[lane] = 0;
-            }
+                blocks[g].results[lane] = 0;
+        }
         ParticleTriggerQuery2D query;
         query.blocks = blocks.data();
         query.blockCount = int32_t(groupCount);
