@@ -82,6 +82,15 @@ struct AnimationClipOverride
     int GetOverrideID() const { return overrideClip.GetInstanceID(); }
     // The override's id when it resolves to a live clip (loading it if needed), else the original's.
     int GetEffectiveClip() const;
+
+    static constexpr uint64_t kMinimumStoredSize = 24;
+    static const char* GetTypeString() { return "AnimationClipOverride"; }
+    template<typename TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(originalClip, "m_OriginalClip");
+        transfer.Transfer(overrideClip, "m_OverrideClip");
+    }
 };
 
 class AnimationClip : public Motion

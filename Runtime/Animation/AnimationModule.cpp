@@ -1,12 +1,14 @@
 // The animation module: its registration with the engine, the engine's
 // animation interface (KinetraAnimation) made while the module is
-// initialised, and the provider through which legacy networking reads and
+// initialised (bindings, property evaluators, animator skinning), and the provider through which legacy networking reads and
 // writes the states of legacy Animation components.
 
 #include "Runtime/Animation/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorSkinningJob.h"
 #include "Runtime/Animation/ControllerPlayableEvaluation.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
@@ -40,7 +42,23 @@ public:
     {
         FENRA_DELETE(evaluator, kMemAnimation);
     }
+    AnimatorSkinMeshFunction GetSkinMeshFunction() const override { return s_SkinMeshFunction; }
+    const ClassTypeRecord* GetAnimatorClass() const override { return &Animator::s_ClassTypeRecord; }
+    bool MatchBoneNameHashes(Component& animator, const uint32_t* hashes, int count, int16_t* indices) const override
+    {
+        return animator.IsDerivedFrom(Animator::s_ClassTypeRecord) &&
+               GetSkeletonBoneIndices(static_cast<const Animator&>(animator), hashes, count, indices);
+    }
+    JobFence* GetAnimatorJobFence(Component& animator) const override
+    {
+        return animator.IsDerivedFrom(Animator::s_ClassTypeRecord) ? &static_cast<Animator&>(animator).GetJobFence()
+                                                                   : nullptr;
+    }
+
+    // Published while the module is initialised.
+    static AnimatorSkinMeshFunction s_SkinMeshFunction;
 };
+AnimatorSkinMeshFunction KinetraAnimation::s_SkinMeshFunction = nullptr;
 
 class AnimationStateNetworkProvider final : public IAnimationStateNetworkProvider
 {
@@ -114,6 +132,7 @@ void AnimationModuleInitialize()
     RegisterStateMachineBehaviourMessages();
     if (s_Animation == nullptr)
         s_Animation = FENRA_NEW(KinetraAnimation, kMemAnimation)();
+    KinetraAnimation::s_SkinMeshFunction = &SkinMeshFromAnimatorPose;
     SetIAnimation(s_Animation);
 }
 
@@ -121,6 +140,7 @@ void AnimationModuleCleanup()
 {
     GlobalCallbacks::Get().scriptClassCacheCreated.Unregister(&OnScriptClassCached);
     GlobalCallbacks::Get().managedMethodCachesCleared.Unregister(&ClearScriptPropertyTables);
+    KinetraAnimation::s_SkinMeshFunction = nullptr;
     if (GetIAnimation() == s_Animation)
         SetIAnimation(nullptr);
     FENRA_DELETE(s_Animation, kMemAnimation);

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/RootMotion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -44,6 +45,11 @@ constexpr uint32_t kApplyingRootMotion = 2;
 void ClearBindingsOnChange(Object* receiver, int, MessageData&)
 {
     static_cast<Animator*>(receiver)->ClearBindings();
+}
+
+void ReconnectOverrideClipsOnChange(Object* receiver, int, MessageData&)
+{
+    static_cast<Animator*>(receiver)->ReconnectOverrideClips();
 }
 
 // A renderer added beside or below the animator joins its culling.
@@ -140,6 +146,8 @@ void Animator::InitializeClass()
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAnimatorController, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAvatar, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyOverrideClip, &ReconnectOverrideClipsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidAddComponentMessage, &SetupCullingForAddedRenderer,
                                &Component::s_ClassTypeRecord);
 }
@@ -147,7 +155,8 @@ void Animator::InitializeClass()
 void Animator::CleanupClass() {}
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_ControllerUsers(*this), m_ClipUsers(*this), m_Allocator(kMemAnimation)
+    : Behaviour(label, mode), m_ControllerUsers(*this), m_ClipUsers(*this), m_AvatarUsers(*this),
+      m_Allocator(kMemAnimation)
 {
 }
 
@@ -523,8 +532,14 @@ void Animator::Initialize()
         return;
     ClearBindings();
     // Without an avatar the hierarchy itself is the skeleton; without either nothing can be bound.
-    if (m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy)
+    Avatar* avatar = m_Avatar.Resolve();
+    if (avatar == nullptr && !m_HasTransformHierarchy)
         return;
+    if (avatar != nullptr)
+    {
+        avatar->AddUser(m_AvatarUsers);
+        m_AvatarConstant = avatar->GetAvatarConstant();
+    }
     CreateGraphAndOutput();
     CreateControllerPlayable();
     BindClips();
@@ -542,10 +557,22 @@ void Animator::ClearBindings()
                 ForEachAnimationPlayable(*real, [](AnimationPlayable& playable) { playable.Unbind(); });
     FreeBindingMemory();
     m_ClipUsers.Clear();
+    m_AvatarUsers.Clear();
+    m_AvatarConstant = nullptr;
+}
+
+void Animator::ReconnectOverrideClips()
+{
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->ReconnectOverrides();
+    // The next pass binds the clips again and prepares the controller playables.
+    ClearBindings();
 }
 
 void Animator::FreeBindingMemory()
 {
+    // A skinning job may still read the values.
+    WaitForJob(m_JobFence);
     DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
     m_EvaluationOutput = nullptr;
     DestroyValueArray(m_DefaultValues, m_Allocator);
@@ -848,6 +875,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
 
 void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 {
+    WaitForJob(m_JobFence);
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
     PrepareForPass(output, pass);
     if (entry.sources.size() == 1 && entry.weights[0] == 1.0f)

@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -35,6 +36,10 @@ class Renderer;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
+namespace kinetra
+{
+struct AvatarConstant;
+}
 
 enum AnimatorUpdateMode : int32_t
 {
@@ -86,6 +91,8 @@ public:
     void Rebind(bool writeDefaults);
     bool EnsureInitialized();
     void ClearBindings();
+    // The override clips changed: the controller playables take their clips again and the bindings go.
+    void ReconnectOverrideClips();
 
     // Parameters, state queries and state changes ----------------------------
     static int32_t StringToHash(const char* name);
@@ -125,6 +132,13 @@ public:
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const;
     bool IsInitialized() const { return m_EvaluationOutput != nullptr; }
+    // What a skinned renderer reads of the pose while the animator has no transform hierarchy: the
+    // bound avatar's constant, the last pass's values with the bindings that place them, and the
+    // fence of the last job that reads them (the animator waits for it before it evaluates again).
+    const kinetra::AvatarConstant* GetBoundAvatarConstant() const { return m_AvatarConstant; }
+    const AnimationEvaluationOutput* GetEvaluationOutput() const { return m_EvaluationOutput; }
+    const AnimationEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
+    JobFence& GetJobFence() { return m_JobFence; }
     Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
     Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }
 
@@ -207,6 +221,9 @@ private:
     // The controller and the clips tell the animator of their changes through these.
     UserList m_ControllerUsers;
     UserList m_ClipUsers;
+    UserList m_AvatarUsers;
+    const kinetra::AvatarConstant* m_AvatarConstant = nullptr;
+    JobFence m_JobFence;
     kinetra::memory::KinetraAllocator m_Allocator;
     dynamic_array<AnimationClip*> m_BoundClips{kMemAnimation};
     AnimationSetBindings* m_Bindings = nullptr;

@@ -77,7 +77,7 @@ void AnimatorController::AwakeAfterLoad(AwakeFromLoadMode mode)
     RuntimeAnimatorController::AwakeAfterLoad(mode);
     if (m_AnimationSetBindings != nullptr || m_Controller == nullptr)
         return;
-    UpdateClipUsers();
+    RebuildClipDependencies();
     m_AnimationSetBindings = CreateAnimationSetBindings(GetAnimationClips(), m_Allocator);
 }
 
@@ -86,7 +86,7 @@ core::string AnimatorController::StringFromID(uint32_t id) const
     return m_TOS.Find(id);
 }
 
-dynamic_array<PPtr<AnimationClip>> AnimatorController::GetAnimationClipsToRegister() const
+dynamic_array<PPtr<AnimationClip>> AnimatorController::GetReferencedClips() const
 {
     return dynamic_array<PPtr<AnimationClip>>(m_AnimationClips);
 }

@@ -44,7 +44,7 @@ public:
         return m_StateMachineBehaviourVectorDescription;
     }
     bool GetMultiThreadedStateMachine() const override { return m_MultiThreadedStateMachine; }
-    dynamic_array<PPtr<AnimationClip>> GetAnimationClipsToRegister() const override;
+    dynamic_array<PPtr<AnimationClip>> GetReferencedClips() const override;
 
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     const kinetra::NameTable& GetNames() const { return m_TOS; }

@@ -3,39 +3,14 @@
 // Motions: what an animator plays (clips, and later blend trees), reached
 // through their duration, speeds, looping, human or generic and legacy
 // queries. A motion tells the objects that use it about its changes through
-// its user list: lists of two objects linked both ways, so that either side
-// can go first.
+// its user list.
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/NamedObject.h"
-
-struct EngineMessage;
-
-class UserList
-{
-public:
-    explicit UserList(Object& owner) : m_Owner(owner) {}
-    ~UserList() { Clear(); }
-    UserList(const UserList&) = delete;
-    UserList& operator=(const UserList&) = delete;
-
-    // Links the two lists both ways.
-    void AddUser(UserList& user);
-    // Sends the message to the owner of every linked list, last link first.
-    void SendToUsers(const EngineMessage& message);
-    // Removes every link; each linked list drops its back link.
-    void Clear();
-    size_t GetLinkCount() const { return m_Links.size(); }
-
-private:
-    void DropLink(const UserList& other);
-
-    Object& m_Owner;
-    dynamic_array<UserList*> m_Links{kMemDynamicArray};
-};
+#include "Runtime/Objects/UserList.h"
 
 class Motion : public NamedObject
 {

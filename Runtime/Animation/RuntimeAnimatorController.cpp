@@ -12,6 +12,7 @@ constinit ClassTypeRecord RuntimeAnimatorController::s_ClassTypeRecord{.base = &
                                                                        .isAbstract = true};
 
 RegisteredEngineMessage kDidModifyAnimatorController("OnDidModifyAnimatorController", kMessageOptionNone, nullptr);
+RegisteredEngineMessage kDidModifyOverrideClip("OnDidModifyOverrideClip", kMessageOptionNone, nullptr);
 
 void RegisterClass_RuntimeAnimatorController(ClassTypeRegistry& registry)
 {
@@ -37,10 +38,10 @@ void RuntimeAnimatorController::CleanupBeforeDestroy()
     NamedObject::CleanupBeforeDestroy();
 }
 
-void RuntimeAnimatorController::UpdateClipUsers()
+void RuntimeAnimatorController::RebuildClipDependencies()
 {
     m_ClipUsers.Clear();
-    for (const PPtr<AnimationClip>& reference : GetAnimationClipsToRegister())
+    for (const PPtr<AnimationClip>& reference : GetReferencedClips())
         if (AnimationClip* clip = reference.Resolve())
             clip->AddUser(m_ClipUsers);
 }

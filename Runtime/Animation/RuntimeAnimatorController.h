@@ -25,6 +25,8 @@ struct ControllerConstant;
 }
 
 extern RegisteredEngineMessage kDidModifyAnimatorController;
+// Sent by nothing in the runtime; animators answer it by giving their controller playables the clips again.
+extern RegisteredEngineMessage kDidModifyOverrideClip;
 
 // A state of a layer, as the behaviour ranges are keyed.
 struct StateKey
@@ -128,12 +130,12 @@ public:
     virtual const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const = 0;
     virtual bool GetMultiThreadedStateMachine() const = 0;
     // Override controllers answer their clip pairs.
-    virtual const dynamic_array<AnimationClipOverride>* GetClipOverrides() const { return nullptr; }
-    // Links the controller with every clip of GetAnimationClipsToRegister that resolves.
-    virtual void UpdateClipUsers();
-    virtual dynamic_array<PPtr<AnimationClip>> GetAnimationClipsToRegister() const = 0;
+    virtual const dynamic_array<AnimationClipOverride>* GetOverrideClips() const { return nullptr; }
+    // Links the controller with every clip of GetReferencedClips that resolves.
+    virtual void RebuildClipDependencies();
+    virtual dynamic_array<PPtr<AnimationClip>> GetReferencedClips() const = 0;
 
-    // The animators that use the controller add their list here.
+    // The animators that use the controller, and override controllers built on it, add their list here.
     void AddUser(UserList& user) { m_AnimatorUsers.AddUser(user); }
     void NotifyUsers(const EngineMessage& message) { m_AnimatorUsers.SendToUsers(message); }
     const UserList& GetUsers() const { return m_AnimatorUsers; }

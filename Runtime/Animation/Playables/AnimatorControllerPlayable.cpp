@@ -299,6 +299,34 @@ void AnimatorControllerPlayable::BuildTree()
     ApplyLayerWeights();
 }
 
+void AnimatorControllerPlayable::ReconnectOverrides()
+{
+    if (m_Constant == nullptr || m_Controller == nullptr)
+        return;
+    for (uint32_t sm = 0; sm < m_Constant->m_StateMachineCount; ++sm)
+    {
+        const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[sm];
+        for (uint32_t set = 0; set < std::max(machine.m_MotionSetCount, 1u); ++set)
+        {
+            AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(sm, set);
+            if (mixer == nullptr)
+                continue;
+            // The current and next places, wherever the transitions have moved them; the pose playable has no clips.
+            for (int place = 0; place < mixer->GetInputCount(); ++place)
+            {
+                auto* states = dynamic_cast<AnimationMixerPlayable*>(mixer->GetInput(place).playable);
+                if (states == nullptr)
+                    continue;
+                const int count = std::min(states->GetInputCount(), int(machine.m_StateConstantCount));
+                for (int s = 0; s < count; ++s)
+                    if (auto* clip = dynamic_cast<AnimationClipPlayable*>(states->GetInput(s).playable))
+                        if (clip->GetClip() != nullptr)
+                            clip->SetClip(StateClip(*machine.m_StateConstantArray[s], set, *m_Controller));
+            }
+        }
+    }
+}
+
 void AnimatorControllerPlayable::DestroyTree()
 {
     PlayableGraph* graph = GetGraph();

@@ -102,6 +102,8 @@ public:
     RuntimeAnimatorController* GetController() const { return m_Controller; }
     // The memory and tree again from the same controller (its data changed).
     void Rebuild();
+    // Gives every state's clip playables that hold a clip the controller's clip again (an override may have changed).
+    void ReconnectOverrides();
     bool IsValid() const { return m_Values != nullptr; }
     const kinetra::ControllerConstant* GetConstant() const { return m_Constant; }
     kinetra::ValueArray* GetValues() const { return m_Values; }

@@ -12,12 +12,16 @@ constinit ClassTypeRecord Avatar::s_ClassTypeRecord{.base = &NamedObject::s_Clas
                                                     .persistentTypeID = 90,
                                                     .size = sizeof(Avatar)};
 
+RegisteredEngineMessage kDidModifyAvatar("OnDidModifyAvatar", kMessageOptionNone, nullptr);
+
 void RegisterClass_Avatar(ClassTypeRegistry& registry)
 {
     registry.RegisterClass({&Avatar::s_ClassTypeRecord});
 }
 
-Avatar::Avatar(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Allocator(label) {}
+Avatar::Avatar(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Allocator(label), m_Users(*this)
+{
+}
 
 Avatar::~Avatar()
 {
@@ -25,6 +29,20 @@ Avatar::~Avatar()
     // The constant goes with the allocator's blocks.
     m_Avatar = nullptr;
     m_Allocator.Reset();
+}
+
+void Avatar::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    NamedObject::AwakeAfterLoad(mode);
+    m_Users.SendToUsers(kDidModifyAvatar);
+}
+
+void Avatar::CleanupBeforeDestroy()
+{
+    // Each animator drops its bindings and unlinks itself.
+    m_Users.SendToUsers(kDidModifyAvatar);
+    m_Users.Clear();
+    NamedObject::CleanupBeforeDestroy();
 }
 
 kinetra::AvatarConstant& Avatar::EditAvatar()

@@ -92,6 +92,15 @@ TEST(InPlaceAllocatorTest, PartsComeInOrderUntilTheRegionIsFull)
     EXPECT_EQ(allocator.Allocate(32, 4), region + 32) << "a refused part leaves the cursor";
     EXPECT_EQ(allocator.Allocate(1, 1), nullptr);
 }
+
+TEST(InPlaceAllocatorTest, AnAlignmentGapPastTheEndIsRefusedWithoutMovingTheCursor)
+{
+    alignas(16) uint8_t region[24];
+    kinetra::memory::InPlaceAllocator allocator(region, sizeof(region));
+    EXPECT_EQ(allocator.Allocate(17, 1), region);
+    EXPECT_EQ(allocator.Allocate(1, 16), nullptr) << "the gap to 32 alone passes the end";
+    EXPECT_EQ(allocator.Allocate(7, 1), region + 17) << "exactly the remaining capacity";
+}
 }
 }
 

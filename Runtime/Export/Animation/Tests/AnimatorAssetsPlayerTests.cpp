@@ -1,0 +1,405 @@
+// The assets an animator plays, built from JSON by the data builder and
+// loaded by the real player: an override controller swaps its base's clips
+// (the animator plays the replacements, also after the override clips
+// change at run time) and reads back its stored form; an avatar tells its
+// animators of its end; an animator without a transform hierarchy maps a
+// skinned mesh's bones onto its avatar and skins it from its pose.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Director/Core/Avatar.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererBase.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Modules/AnimationBinding.h"
+#include "Runtime/Objects/Transform/Transform.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/StoredObjectForms.h"
+
+namespace animator_assets_test
+{
+namespace
+{
+constexpr int kTransformClass = 4;
+
+// A clip that holds the bone at a constant local position.
+std::string ConstantPositionClip(const std::string& name, float x)
+{
+    const std::string path = std::to_string(AnimationNameHash("Bone"));
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 4096,
+        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [)" +
+           std::to_string(x) + R"(, 0, 0]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + path + R"(, "attribute": 1,
+            "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(kTransformClass) +
+           R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
+}
+
+// One layer whose only state plays the controller's first clip; clips lists the controller's clip references.
+std::string ControllerJson(const std::string& clips)
+{
+    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+    const std::string leaf = R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 1}}]}})";
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Rig", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_Binding": )" + id("Base") + R"(, "m_DefaultWeight": 1,
+                                       "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
+                {"data": {"m_NameID": )" + id("Idle") + R"(, "m_Loop": true,
+                          "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf + R"(]}}],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}]},
+        "m_TOS": [{"first": )" + id("Idle") + R"(, "second": "Idle"}],
+        "m_AnimationClips": [)" + clips + "]}}";
+}
+
+std::string OverrideJson(int64_t base, const std::vector<std::pair<int64_t, int64_t>>& pairs)
+{
+    std::string entries;
+    for (const auto& [original, replacement] : pairs)
+        entries += std::string(entries.empty() ? "" : ", ") + R"({"m_OriginalClip": )" +
+                   SceneDocument::Reference(original) + R"(, "m_OverrideClip": )" + SceneDocument::Reference(replacement) +
+                   "}";
+    return R"({"class": "AnimatorOverrideController", "fields": {"m_Name": "RigOverride", "m_Controller": )" +
+           SceneDocument::Reference(base) + R"(, "m_Clips": [)" + entries + "]}}";
+}
+
+// A rig: the animator on the root, the animated bone below it.
+void AddRig(SceneDocument& scene, const std::string& name, const std::string& animatorFields)
+{
+    const SceneDocument::Placed rig =
+        scene.AddGameObject(name, {R"({"class": "Animator", "fields": {)" + animatorFields + "}}"});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+}
+
+template<typename T>
+T* FindNamed(const char* name)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfClass(T::s_ClassTypeRecord, found, false);
+    for (Object* object : found)
+        if (std::strcmp(object->GetName(), name) == 0)
+            return static_cast<T*>(object);
+    return nullptr;
+}
+
+template<typename T>
+T* ComponentOf(GameObject* gameObject)
+{
+    return gameObject != nullptr ? static_cast<T*>(gameObject->QueryComponentByType(T::s_ClassTypeRecord)) : nullptr;
+}
+
+float BoneX(const char* rig)
+{
+    const Transform* root = ComponentOf<Transform>(FindNamed<GameObject>(rig));
+    return root != nullptr && root->GetChildCount() == 1 ? root->GetChild(0)->GetLocalPosition().x : -1.0f;
+}
+
+::Animator& AnimatorOf(const char* name)
+{
+    return *ComponentOf<::Animator>(FindNamed<GameObject>(name));
+}
+
+std::vector<int> InstanceIDs(const dynamic_array<PPtr<AnimationClip>>& clips)
+{
+    std::vector<int> ids;
+    for (const PPtr<AnimationClip>& clip : clips)
+        ids.push_back(clip.GetInstanceID());
+    return ids;
+}
+}
+
+TEST(AnimatorAssetsPlayerTest, AnOverrideControllerSwapsItsBasesClipsAndTheAnimatorPlaysTheReplacements)
+{
+    SceneDocument scene;
+    const int64_t a = scene.AddObject(ConstantPositionClip("A", 2.0f));
+    const int64_t b = scene.AddObject(ConstantPositionClip("B", 5.0f));
+    const int64_t x = scene.AddObject(ConstantPositionClip("X", 7.0f));
+    const int64_t base = scene.AddObject(ControllerJson(SceneDocument::Reference(a) + ", " + SceneDocument::Reference(b) +
+                                                        ", " + SceneDocument::Reference(a)));
+    const int64_t override = scene.AddObject(OverrideJson(base, {{a, x}}));
+    AddRig(scene, "Overridden", R"("m_Controller": )" + SceneDocument::Reference(override));
+    AddRig(scene, "Plain", R"("m_Controller": )" + SceneDocument::Reference(base));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+
+    EXPECT_NEAR(BoneX("Overridden"), 7.0f, 1e-4f) << "the state plays the override of the base's clip";
+    EXPECT_NEAR(BoneX("Plain"), 2.0f, 1e-4f);
+
+    auto* controller = FindNamed<AnimatorOverrideController>("RigOverride");
+    ASSERT_NE(controller, nullptr);
+    const int idA = FindNamed<AnimationClip>("A")->GetInstanceID();
+    const int idB = FindNamed<AnimationClip>("B")->GetInstanceID();
+    const int idX = FindNamed<AnimationClip>("X")->GetInstanceID();
+    EXPECT_EQ(InstanceIDs(controller->GetAnimationClips()), (std::vector<int>{idX, idB, idX}));
+    ASSERT_NE(controller->GetControllerConstant(), nullptr) << "the base's constant";
+    EXPECT_EQ(controller->StringFromID(AnimationNameHash("Idle")), "Idle");
+    EXPECT_EQ(controller->GetBaseLink().GetLinkCount(), 1u);
+    EXPECT_EQ(controller->GetClipUsers().GetLinkCount(), 1u) << "only the override clip is a dependency";
+    const std::vector<int> referenced = InstanceIDs(controller->GetReferencedClips());
+    EXPECT_EQ(referenced, idA < idB ? (std::vector<int>{idX, 0}) : (std::vector<int>{0, idX}));
+
+    // The effective clip list for each override table.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> pairs;
+        std::vector<int> effective;
+    };
+    const Case cases[] = {
+        {"a replaced clip, twice in the base", {{idA, idX}}, {idX, idB, idX}},
+        {"an override to nothing", {{idA, 0}}, {idA, idB, idA}},
+        {"no overrides", {}, {idA, idB, idA}},
+        {"the first of two entries for a clip", {{idA, idX}, {idA, idB}}, {idX, idB, idX}},
+        {"an override of the second clip", {{idB, idX}}, {idA, idX, idA}},
+    };
+    for (const Case& c : cases)
+    {
+        controller->EditClips().clear();
+        for (const auto& [original, replacement] : c.pairs)
+            controller->EditClips().push_back({PPtr<AnimationClip>(original), PPtr<AnimationClip>(replacement)});
+        controller->ClearCaches();
+        EXPECT_EQ(InstanceIDs(controller->GetAnimationClips()), c.effective) << c.name;
+        const AnimationSetBindings* bindings = controller->GetAnimationSetBindings();
+        ASSERT_NE(bindings, nullptr) << c.name;
+        EXPECT_EQ(bindings->animationSet->clipCount, 3u) << c.name;
+    }
+
+    // A change of the base drops the bindings; the next request builds them again.
+    controller->EditClips().clear();
+    controller->EditClips().push_back({PPtr<AnimationClip>(idA), PPtr<AnimationClip>(idB)});
+    FindNamed<AnimatorController>("Rig")->NotifyUsers(kDidModifyAnimatorController);
+    EXPECT_NE(controller->GetAnimationSetBindings(), nullptr);
+    EXPECT_EQ(InstanceIDs(controller->GetAnimationClips()), (std::vector<int>{idB, idB, idB}));
+    // The override clips changed while the animator plays: it takes the clips again.
+    controller->NotifyUsers(kDidModifyOverrideClip);
+    game.RunFrames(2);
+    EXPECT_NEAR(BoneX("Overridden"), 5.0f, 1e-4f);
+    EXPECT_NEAR(BoneX("Plain"), 2.0f, 1e-4f);
+
+    // The stored form reads back the base and the pairs, by both reads.
+    const StoredForm stored = StoreObject(*controller);
+    for (bool converting : {false, true})
+    {
+        auto* copy = static_cast<AnimatorOverrideController*>(
+            Object::ProduceObject(AnimatorOverrideController::s_ClassTypeRecord,
+                                  &AnimatorOverrideController::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+        if (converting)
+            ConvertingReadObject(stored, *copy);
+        else
+            EXPECT_EQ(StreamReadObject(stored, *copy), stored.bytes.size());
+        EXPECT_STREQ(copy->GetName(), "RigOverride");
+        EXPECT_EQ(copy->GetBaseController(), FindNamed<AnimatorController>("Rig"));
+        ASSERT_EQ(copy->GetOverrideClips()->size(), 1u);
+        EXPECT_EQ((*copy->GetOverrideClips())[0].originalClip.GetInstanceID(), idA);
+        EXPECT_EQ((*copy->GetOverrideClips())[0].overrideClip.GetInstanceID(), idB);
+        DestroyObjectImmediate(copy, false);
+    }
+    game.Stop();
+}
+
+TEST(AnimatorAssetsPlayerTest, AnOverrideWithoutABaseForwardsNothing)
+{
+    SceneDocument scene;
+    const int64_t a = scene.AddObject(ConstantPositionClip("A", 2.0f));
+    scene.AddObject(R"({"class": "AnimatorOverrideController", "fields": {"m_Name": "Orphan", "m_Clips": [
+        {"m_OriginalClip": )" + SceneDocument::Reference(a) + R"(, "m_OverrideClip": )" + SceneDocument::Reference(a) +
+                    "}]}}");
+    scene.AddGameObject("Empty", {});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    auto* controller = FindNamed<AnimatorOverrideController>("Orphan");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetControllerConstant(), nullptr);
+    EXPECT_EQ(controller->GetAnimationSetBindings(), nullptr);
+    EXPECT_TRUE(controller->GetAnimationClips().empty());
+    EXPECT_TRUE(controller->GetReferencedClips().empty());
+    EXPECT_EQ(controller->StringFromID(1), "");
+    EXPECT_TRUE(controller->GetStateMachineBehaviours().empty());
+    EXPECT_FALSE(controller->GetMultiThreadedStateMachine());
+    EXPECT_EQ(controller->GetOverrideClips()->size(), 1u) << "the entries are kept";
+    game.Stop();
+}
+
+namespace
+{
+// A generic avatar: the root node and "Bone" below it, resting at x 1.
+std::string AvatarJson()
+{
+    const std::string bone = std::to_string(AnimationNameHash("Bone"));
+    return R"({"class": "Avatar", "fields": {"m_Name": "Skeleton", "m_AvatarSize": 4096,
+        "m_Avatar": {"m_AvatarSkeleton": {"data": {"m_Node": [{"m_ParentId": -1, "m_AxesId": -1},
+                                                              {"m_ParentId": 0, "m_AxesId": -1}],
+                                                   "m_ID": [0, )" + bone + R"(]}},
+                     "m_AvatarSkeletonPose": {"data": {"m_X": [{}, {"t": {"x": 1, "y": 0, "z": 0}}]}}},
+        "m_TOS": [{"first": )" + bone + R"(, "second": "Bone"}]}})";
+}
+
+// An animator without a transform hierarchy: its bone exists only in its avatar's pose.
+void AddOptimizedRig(SceneDocument& scene, const std::string& name, int64_t avatar, int64_t controller)
+{
+    scene.AddGameObject(name, {R"({"class": "Animator", "fields": {"m_HasTransformHierarchy": false, "m_Avatar": )" +
+                                   SceneDocument::Reference(avatar) + R"(, "m_Controller": )" +
+                                   SceneDocument::Reference(controller) + "}}",
+                               R"({"class": "SkinnedMeshRenderer", "fields": {}})"});
+}
+
+// One vertex per bone hash, each weighted fully to its bone, with identity bind poses.
+Mesh& MakeBoneMesh(const std::vector<uint32_t>& hashes)
+{
+    auto& mesh = *static_cast<Mesh*>(
+        Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    std::vector<Vector3f> vertices(hashes.size(), Vector3f(0.0f, 1.0f, 0.0f));
+    mesh.SetVertices(vertices.data(), uint32_t(vertices.size()));
+    std::vector<Matrix4x4f> bindposes(hashes.size(), Matrix4x4f::identity);
+    std::vector<BoneWeights4> weights(hashes.size());
+    for (size_t bone = 0; bone < hashes.size(); ++bone)
+        weights[bone] = BoneWeights4{{1, 0, 0, 0}, {int32_t(bone), 0, 0, 0}};
+    mesh.SetBindPoses(bindposes.data(), uint32_t(bindposes.size()));
+    mesh.SetBoneWeights(weights.data(), uint32_t(weights.size()));
+    const uint16_t indices[] = {0, 0, 0};
+    mesh.SetIndices(indices, 3, 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+    for (uint32_t hash : hashes)
+        mesh.GetBoneNameHashes().push_back(hash);
+    return mesh;
+}
+}
+
+TEST(AnimatorAssetsPlayerTest, ASkinnedMeshOfAnAnimatorWithoutHierarchyIsSkinnedFromTheAnimatorsPose)
+{
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
+    const int64_t avatar = scene.AddObject(AvatarJson());
+    AddOptimizedRig(scene, "Optimized", avatar, controller);
+    AddOptimizedRig(scene, "Second", avatar, controller);
+    AddRig(scene, "Hierarchy", R"("m_Controller": )" + SceneDocument::Reference(controller));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+
+    IAnimation* animation = GetIAnimation();
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->GetSkinMeshFunction(), nullptr);
+    ::Animator& optimized = AnimatorOf("Optimized");
+    ASSERT_TRUE(optimized.IsInitialized());
+    const uint32_t boneHash = AnimationNameHash("Bone");
+
+    // The mesh's bone maps onto the avatar; the skin matrix carries the animated bone's pose.
+    Mesh& mesh = MakeBoneMesh({boneHash});
+    auto* renderer = ComponentOf<SkinnedMeshRenderer>(FindNamed<GameObject>("Optimized"));
+    renderer->SetMesh(mesh.GetInstanceID());
+    game.RunFrames(1);
+    ASSERT_EQ(renderer->GetBoundAnimator(), &optimized);
+    ASSERT_EQ(renderer->GetSkeletonIndices().size(), 1u);
+    EXPECT_EQ(renderer->GetSkeletonIndices()[0], 1);
+    SkinMeshInfo* info = renderer->PrepareSkinForSampling(Matrix4x4f::identity);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->boneCount, 1);
+    const Vector3f skinned = info->boneMatrices[0].MultiplyPoint3(Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(skinned.x, 2.0f, 1e-4f) << "the clip's position, not the avatar's rest pose";
+    EXPECT_NEAR(skinned.y, 1.0f, 1e-4f);
+    SkinMeshInfo::Release(info);
+
+    // The bone index look-up's answers.
+    int16_t indices[2] = {-1, -1};
+    const uint32_t known[] = {boneHash, 0};
+    EXPECT_TRUE(animation->MatchBoneNameHashes(optimized, known, 2, indices));
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(indices[1], 0);
+    EXPECT_TRUE(animation->MatchBoneNameHashes(optimized, known, 0, indices)) << "an empty list maps";
+    {
+        LogCapture log;
+        EXPECT_FALSE(animation->MatchBoneNameHashes(AnimatorOf("Hierarchy"), known, 1, indices));
+        EXPECT_TRUE(log.GetEntries().empty()) << "real transforms are the bones: nothing to report";
+        const uint32_t missing[] = {boneHash, 12345};
+        EXPECT_FALSE(animation->MatchBoneNameHashes(optimized, missing, 2, indices));
+        EXPECT_TRUE(log.HasMessage("The input bones do not match the skeleton of the Avatar(Skeleton)."));
+    }
+
+    // The skinning job's own edge cases: no pose yet, and a misaligned destination.
+    alignas(16) Matrix4x4f out[3];
+    const int16_t mapping[] = {1, 1};
+    AnimatorSkinningDescription description{};
+    description.boneMapping = mapping;
+    description.matrixCount = 2;
+    description.perBoneOutput = true;
+    {
+        LogCapture log;
+        ::Animator& unbound = AnimatorOf("Second");
+        unbound.ClearBindings();
+        description.animatorBinding = static_cast<Component*>(&unbound);
+        std::memset(out, 0x7f, sizeof(out));
+        description.output = out;
+        animation->GetSkinMeshFunction()(description);
+        EXPECT_TRUE(log.HasMessage("no animated pose. thread failure."));
+        EXPECT_EQ(std::memcmp(&out[1], &Matrix4x4f::identity, sizeof(Matrix4x4f)), 0);
+    }
+    {
+        LogCapture log;
+        description.animatorBinding = static_cast<Component*>(&optimized);
+        auto* misaligned = reinterpret_cast<Matrix4x4f*>(reinterpret_cast<uint8_t*>(out) + 4);
+        description.output = misaligned;
+        animation->GetSkinMeshFunction()(description);
+        EXPECT_TRUE(log.HasMessage("Skin matrices must be 16-byte aligned"));
+        Matrix4x4f written;
+        std::memcpy(&written, misaligned, sizeof(written));
+        EXPECT_NEAR(written.GetPosition().x, 2.0f, 1e-4f) << "written all the same";
+    }
+
+    // The avatar tells both of its animators that it goes; they drop their bindings and links.
+    Avatar* shared = FindNamed<Avatar>("Skeleton");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetUsers().GetLinkCount(), 1u) << "the second animator's bindings were cleared above";
+    game.RunFrames(1);
+    EXPECT_EQ(shared->GetUsers().GetLinkCount(), 2u);
+    DestroyObjectImmediate(shared, false);
+    EXPECT_EQ(optimized.GetBoundAvatarConstant(), nullptr);
+    EXPECT_EQ(AnimatorOf("Second").GetBoundAvatarConstant(), nullptr);
+    EXPECT_FALSE(optimized.IsInitialized());
+    game.Stop();
+}
+
+TEST(AnimatorAssetsPlayerTest, ANewAvatarWritesADefaultConstant)
+{
+    SceneDocument scene;
+    scene.AddGameObject("Empty", {});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    auto* fresh = static_cast<Avatar*>(
+        Object::ProduceObject(Avatar::s_ClassTypeRecord, &Avatar::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    const StoredForm stored = StoreObject(*fresh);
+    auto* copy = static_cast<Avatar*>(
+        Object::ProduceObject(Avatar::s_ClassTypeRecord, &Avatar::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(StreamReadObject(stored, *copy), stored.bytes.size());
+    const kinetra::AvatarConstant* constant = copy->GetAvatarConstant();
+    ASSERT_NE(constant, nullptr);
+    EXPECT_EQ(constant->m_RootMotionBoneIndex, -1);
+    EXPECT_EQ(constant->m_RootMotionBoneX.q.w, 1.0f);
+    EXPECT_EQ(constant->m_RootMotionBoneX.s.x, 1.0f);
+    EXPECT_EQ(constant->m_RootMotionBoneX.t.x, 0.0f);
+    DestroyObjectImmediate(copy, false);
+    DestroyObjectImmediate(fresh, false);
+    game.Stop();
+}
+}
