@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -433,6 +434,69 @@ int32_t AnimatorControllerPlayable::ResolveParameter(uint32_t id, bool write, ui
         return kParameterTypeMismatch;
     parameter = &found;
     return kParameterDone;
+}
+
+int32_t AnimatorControllerPlayable::GetParameterCurve(uint32_t parameterIndex) const
+{
+    return m_ParameterCurves != nullptr && IsValid() && parameterIndex < m_Constant->m_Values->m_ValueCount
+               ? m_ParameterCurves[parameterIndex]
+               : -1;
+}
+
+void AnimatorControllerPlayable::ClearParameterCurves()
+{
+    if (m_ParameterCurves != nullptr && IsValid())
+        for (uint32_t i = 0; i < m_Constant->m_Values->m_ValueCount; ++i)
+            m_ParameterCurves[i] = -1;
+}
+
+void AnimatorControllerPlayable::Bind(const AnimationEvaluationConstant& constant)
+{
+    AnimationPlayable::Bind(constant);
+    ClearParameterCurves();
+    const AnimationSetBindings* bindings = constant.bindings;
+    if (bindings == nullptr || m_ParameterCurves == nullptr || !IsValid())
+        return;
+    // A float curve of the animator's own game object whose attribute is a parameter's name drives that parameter.
+    for (uint64_t curve = 0; curve < bindings->floatBindingCount; ++curve)
+    {
+        const ClipGenericBinding& binding = bindings->floatBindings[curve];
+        if (binding.typeID != Animator::s_ClassTypeRecord.persistentTypeID || binding.path != 0)
+            continue;
+        const int32_t parameter = FindValue(m_Constant->m_Values.Get(), binding.attribute);
+        if (parameter >= 0)
+            m_ParameterCurves[parameter] = int32_t(curve);
+    }
+}
+
+void AnimatorControllerPlayable::Unbind()
+{
+    ClearParameterCurves();
+    AnimationPlayable::Unbind();
+}
+
+void AnimatorControllerPlayable::EvaluateRootMotion(const AnimationEvaluationConstant& constant,
+                                                    AnimationEvaluationOutput& output)
+{
+    AnimationPlayable::EvaluateRootMotion(constant, output);
+    if (m_ParameterCurves == nullptr || !IsValid() || output.values == nullptr || output.written == nullptr)
+        return;
+    const ValueArray& curves = *output.values;
+    for (uint32_t i = 0; i < m_Constant->m_Values->m_ValueCount; ++i)
+    {
+        const int32_t curve = m_ParameterCurves[i];
+        if (curve < 0 || uint32_t(curve) >= curves.m_FloatCount || !output.written->m_FloatValues[curve])
+            continue;
+        const float value = curves.m_FloatValues[curve];
+        const ValueConstant& parameter = m_Constant->m_Values->m_ValueArray[i];
+        if (parameter.m_Type == kValueTypeFloat && parameter.m_Index < m_Values->m_FloatCount)
+            m_Values->m_FloatValues[parameter.m_Index] = value;
+        else if (parameter.m_Type == kValueTypeInt && parameter.m_Index < m_Values->m_IntCount)
+            m_Values->m_IntValues[parameter.m_Index] = int32_t(std::floor(value + 0.5f));
+        else if ((parameter.m_Type == kValueTypeBool || parameter.m_Type == kValueTypeTrigger) &&
+                 parameter.m_Index < m_Values->m_BoolCount)
+            m_Values->m_BoolValues[parameter.m_Index] = value > 0.001f || value < -0.001f;
+    }
 }
 
 void AnimatorControllerPlayable::SetParameterCurve(uint32_t parameterIndex, int32_t curve)

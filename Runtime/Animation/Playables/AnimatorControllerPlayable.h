@@ -95,6 +95,11 @@ public:
     void Release() override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
+    // The first pass writes the values of the clip curves that drive parameters into the parameters.
+    void EvaluateRootMotion(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) override;
+    // Finds the float curves on the animator's own parameters (by name hash) among the bound clips.
+    void Bind(const AnimationEvaluationConstant& constant) override;
+    void Unbind() override;
     void RegisterUsers(Object& user) override;
     Object* GetAsset() const override;
 
@@ -119,6 +124,7 @@ public:
     int32_t GetBool(uint32_t id, bool& value) const;
     // -1 when no curve drives the parameter of that index.
     void SetParameterCurve(uint32_t parameterIndex, int32_t curve);
+    int32_t GetParameterCurve(uint32_t parameterIndex) const;
 
     int GetLayerCount() const { return m_Constant != nullptr ? int(m_Constant->m_LayerCount) : 0; }
     // -1 when no layer has the name's hash.
@@ -164,6 +170,7 @@ private:
     void BuildTree();
     void DestroyTree();
     void ApplyLayerWeights();
+    void ClearParameterCurves();
     void CreateBehaviourInstances();
     void DestroyBehaviourInstances();
     // The checks of a parameter operation in their order (controller, name,

@@ -17,6 +17,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
@@ -49,8 +50,9 @@ std::string ConstantPositionClip(const std::string& name, float x)
            R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
 }
 
-// One layer whose only state plays the controller's first clip; clips lists the controller's clip references.
-std::string ControllerJson(const std::string& clips)
+// One layer whose only state plays the controller's first clip; clips lists the controller's clip references,
+// values the constant's "m_Values" and "m_DefaultValues" members.
+std::string ControllerJson(const std::string& clips, const std::string& values = "")
 {
     const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
     const std::string leaf = R"({"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 1}}]}})";
@@ -62,7 +64,7 @@ std::string ControllerJson(const std::string& clips)
             "m_StateMachineArray": [{"data": {"m_StateConstantArray": [
                 {"data": {"m_NameID": )" + id("Idle") + R"(, "m_Loop": true,
                           "m_BlendTreeConstantIndexArray": [0], "m_BlendTreeConstantArray": [)" + leaf + R"(]}}],
-                "m_DefaultState": 0, "m_MotionSetCount": 1}}]},
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}])" + values + R"(},
         "m_TOS": [{"first": )" + id("Idle") + R"(, "second": "Idle"}],
         "m_AnimationClips": [)" + clips + "]}}";
 }
@@ -236,6 +238,37 @@ TEST(AnimatorAssetsPlayerTest, AnOverrideWithoutABaseForwardsNothing)
     EXPECT_TRUE(controller->GetStateMachineBehaviours().empty());
     EXPECT_FALSE(controller->GetMultiThreadedStateMachine());
     EXPECT_EQ(controller->GetOverrideClips()->size(), 1u) << "the entries are kept";
+    game.Stop();
+}
+
+TEST(AnimatorAssetsPlayerTest, AClipCurveOnAnAnimatorParameterDrivesIt)
+{
+    const auto id = [](const char* name) { return std::to_string(AnimationNameHash(name)); };
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(R"({"class": "AnimationClip", "fields": {"m_Name": "Driving",
+        "m_MuscleClipSize": 4096,
+        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [3.5]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [{"path": 0, "attribute": )" + id("Speed") + R"(,
+            "script": {"fileID": 0, "pathID": 0}, "typeID": 95, "customType": 0, "isPPtrCurve": 0}]}}})");
+    const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip), R"(,
+        "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + id("Speed") + R"(, "m_Type": 1, "m_Index": 0},
+                                               {"m_ID": )" + id("Other") + R"(, "m_Type": 1, "m_Index": 1}]}},
+        "m_DefaultValues": {"data": {"m_FloatValues": [0.5, 0.25]}})"));
+    AddRig(scene, "Driven", R"("m_Controller": )" + SceneDocument::Reference(controller));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(3);
+
+    ::Animator& animator = AnimatorOf("Driven");
+    float speed = 0.0f;
+    animator.GetFloat(int32_t(AnimationNameHash("Speed")), speed);
+    EXPECT_FLOAT_EQ(speed, 3.5f) << "the curve's value, not the default";
+    EXPECT_EQ(animator.SetFloat(int32_t(AnimationNameHash("Speed")), 1.0f), kParameterControlledByCurve);
+    EXPECT_EQ(animator.SetFloat(int32_t(AnimationNameHash("Other")), 1.0f), kParameterDone);
+    float other = 0.0f;
+    animator.GetFloat(int32_t(AnimationNameHash("Other")), other);
+    EXPECT_FLOAT_EQ(other, 1.0f);
     game.Stop();
 }
 
