@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/ShadowCasterCulling.h"
+#include "Runtime/GI/Enlighten/SharedLightData.h"
+#include "Runtime/Particles/ParticleModules.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
@@ -244,6 +248,23 @@ TEST(ParticleLightsThroughTheDevice, AParticlesLightBrightensTheQuadWhereThePart
         ASSERT_TRUE(game.Build(scene.Text()));
         ASSERT_TRUE(game.Start());
         game.RunFrames(2);
+        // Every copy is a light of its own, with an id neither the template's nor another copy's.
+        dynamic_array<Object*> systems(kMemTempAlloc);
+        Object::FindObjectsOfClass(::ParticleSystem::s_ClassTypeRecord, systems, true);
+        std::set<int32_t> ids;
+        size_t copies = 0;
+        for (Object* system : systems)
+        {
+            const LightsModule& lights = static_cast<::ParticleSystem*>(system)->GetModules().lights;
+            for (size_t i = 0; i < lights.GetActiveLightCount(); ++i, ++copies)
+                ids.insert(lights.GetActiveLight(i)->ownerID);
+        }
+        EXPECT_EQ(copies, 2u);
+        EXPECT_EQ(ids.size(), copies);
+        dynamic_array<Object*> templates(kMemTempAlloc);
+        Object::FindObjectsOfClass(::Light::s_ClassTypeRecord, templates, true);
+        ASSERT_EQ(templates.size(), 1u);
+        EXPECT_EQ(ids.count(templates[0]->GetInstanceID()), 0u);
         const Frame frame = CaptureFrame(game);
         ASSERT_FALSE(frame.rgba.empty());
         const float halfPixel = 0.5f / frame.PixelsPerUnit();

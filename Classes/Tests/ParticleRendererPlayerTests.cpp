@@ -58,7 +58,7 @@ public:
             particle.velocity = s_Particles[i].velocity;
             particle.remainingLifetime = 100.0f;
             particle.startLifetime = 100.0f;
-            particle.startSize = 1.0f;
+            particle.set_startSize(1.0f);
             particle.startColor = s_Particles[i].color;
         }
         system->SetParticles(records, int32_t(s_Particles.size()));

@@ -75,7 +75,7 @@ void PlayerVisuals::Initialise()
         for (PlayerEffect* effect : *effects)
             if (effect != nullptr && Object::op_Implicit(effect->particles))
             {
-                effect->particles->set_rateOverTime(0.0f);
+                effect->particles->get_emission().set_rateOverTime(0.0f);
                 if (!effect->particles->get_isPlaying())
                     effect->particles->Play();
             }
@@ -161,7 +161,7 @@ void PlayerVisuals::UpdateGlidingRoot()
         for (PlayerEffect* effect : *effects)
             if (effect != nullptr && Object::op_Implicit(effect->particles))
             {
-                effect->particles->set_rateOverTime(0.0f);
+                effect->particles->get_emission().set_rateOverTime(0.0f);
                 effect->restartDelay = kRestartDelay;
             }
 }
@@ -196,10 +196,10 @@ void PlayerVisuals::ApplyActiveEffect(PlayerEffect* effect, float t)
             return;
         }
         ParticleHelpers::SetEmission(particles, effect->emissionKind, effect->rate * emissionScale);
-        particles->set_startSizeMultiplier(effect->sizeMultiplier.Lerp(t));
-        particles->set_startLifetimeMultiplier(effect->lifetimeMultiplier.Lerp(t));
-        particles->set_startSpeedMultiplier(effect->speedMultiplier.Lerp(t));
-        particles->set_gravityModifierMultiplier(effect->gravityMultiplier.Lerp(t));
+        particles->get_main().set_startSizeMultiplier(effect->sizeMultiplier.Lerp(t));
+        particles->get_main().set_startLifetimeMultiplier(effect->lifetimeMultiplier.Lerp(t));
+        particles->get_main().set_startSpeedMultiplier(effect->speedMultiplier.Lerp(t));
+        particles->get_main().set_gravityModifierMultiplier(effect->gravityMultiplier.Lerp(t));
     }
     if (effect->hasSound && !effect->soundPlaying)
     {
@@ -274,7 +274,7 @@ void PlayerVisuals::UpdateExitSpray()
                 exitParticles->Play();
             exitTimer -= FenraEngine::Time::get_deltaTime();
             const float fraction = exitDuration > 0.0f ? Mathf::Clamp01(exitTimer / exitDuration) : 0.0f;
-            exitParticles->set_rateOverDistance(FenraEngine::Random::Range(exitRateRange.min, exitRateRange.max) * fraction);
+            exitParticles->get_emission().set_rateOverDistance(FenraEngine::Random::Range(exitRateRange.min, exitRateRange.max) * fraction);
         }
         else if (exitParticles->get_isPlaying())
             exitParticles->Stop();
@@ -310,7 +310,7 @@ void PlayerVisuals::PlaceEffect(bool markExit, Vector3 position, Vector3 directi
     }
     if (Object::op_Implicit(placedParticles))
     {
-        placedParticles->set_startSpeed(placedSpeedRange.Lerp(t));
+        placedParticles->get_main().set_startSpeed(placedSpeedRange.Lerp(t));
         placedParticles->Play();
     }
     if (markExit)
@@ -328,7 +328,7 @@ void PlayerVisuals::OnLandingEvaluated(bool scored)
     PostSoundPair(false);
     if (Object::op_Implicit(landingBurst))
     {
-        landingBurst->set_rateOverTime(landingBurstRate * emissionScale);
+        landingBurst->get_emission().set_rateOverTime(landingBurstRate * emissionScale);
         landingBurst->Play();
     }
 }
@@ -370,7 +370,7 @@ void PlayerVisuals::OnMovementEvent(orrery::Object* surface, bool entering, floa
     if (Object::op_Implicit(wall))
         for (ParticleSystem* particles : {surfaceParticlesA, surfaceParticlesB})
             if (Object::op_Implicit(particles))
-                particles->set_startColor(wall->color);
+                particles->get_main().set_startColor(wall->color);
     if (trails == nullptr)
         return;
     for (FenraEngine::TrailRenderer* trail : *trails)

@@ -166,7 +166,7 @@ orrery::Enumerator EffectPlayer::StopRoutine()
     if (Object::op_Implicit(particles))
     {
         particles->Stop();
-        endTime = particles->get_startLifetimeMultiplier();
+        endTime = particles->get_main().get_startLifetimeMultiplier();
     }
     endTime += FenraEngine::Time::get_time();
     bool done = false;

@@ -20,13 +20,13 @@ public:
     {
         orrery::NullCheck(particles);
         if (kind == kRateOverTime)
-            particles->set_rateOverTime(rate);
+            particles->get_emission().set_rateOverTime(rate);
         else if (kind == kRateOverDistance)
-            particles->set_rateOverDistance(rate);
+            particles->get_emission().set_rateOverDistance(rate);
     }
     static void SetStartSpeedMultiplier(FenraEngine::ParticleSystem* particles, float multiplier)
     {
-        orrery::NullCheck(particles)->set_startSpeedMultiplier(multiplier);
+        orrery::NullCheck(particles)->get_main().set_startSpeedMultiplier(multiplier);
     }
 };
 }

@@ -84,14 +84,14 @@ void PathVisualizer::ShowParticles(PathData* path)
     {
         PathSample* sample = path->samples->get_Item(i);
         FenraEngine::ParticleSystem::Particle& particle = (*particles)[i];
-        particle.position = sample->position;
-        particle.startColor = Color(1.0f, 1.0f, 1.0f, pathAlpha);
+        particle.set_position(sample->position);
+        particle.set_startColor(Color(1.0f, 1.0f, 1.0f, pathAlpha));
         if (i + 1 == samples)
         {
             // The path's end.
-            particle.startColor = Color(1.0f, 0.0f, 0.0f, 1.0f);
-            particle.startSize = particleSize * 2.0f;
-            particle.rotation3D = DirectionToEuler(sample->position, sample->position + Vector3::get_right());
+            particle.set_startColor(Color(1.0f, 0.0f, 0.0f, 1.0f));
+            particle.set_startSize(particleSize * 2.0f);
+            particle.set_rotation3D(DirectionToEuler(sample->position, sample->position + Vector3::get_right()));
             continue;
         }
         const Vector3 next = path->samples->get_Item(i + 1)->position;
@@ -101,9 +101,9 @@ void PathVisualizer::ShowParticles(PathData* path)
         static constexpr Color kKindColors[] = {{1, 1, 1, 1}, {0, 1, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}};
         Color color = kKindColors[sample->kind];
         color.a = pathAlpha;
-        particle.startColor = color;
-        particle.startSize = particleSize;
-        particle.rotation3D = DirectionToEuler(sample->position, next);
+        particle.set_startColor(color);
+        particle.set_startSize(particleSize);
+        particle.set_rotation3D(DirectionToEuler(sample->position, next));
     }
     system->SetParticles(particles, samples);
     system->Pause();

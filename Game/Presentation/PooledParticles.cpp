@@ -47,7 +47,7 @@ void PooledParticles::Start()
         cell->particles = systems->GetLength() > 0 ? (*systems)[0] : nullptr;
         if (ParticleSystem* system = SystemOf(i))
         {
-            particleLifetime = system->get_startLifetimeMultiplier();
+            particleLifetime = system->get_main().get_startLifetimeMultiplier();
             ParticleHelpers::SetEmission(system, ParticleHelpers::kRateOverTime, 0.0f);
         }
         cell->gameObject->SetActive(false);
@@ -177,7 +177,7 @@ orrery::Enumerator PooledParticles::MakeRestartRoutine(PooledParticles* field)
     // Fast-forwarded so the field looks already filled.
     for (int32_t i = 0; i < field->CellCount(); ++i)
         if (ParticleSystem* system = field->SystemOf(i))
-            system->Simulate(system->get_startLifetimeMultiplier(), true, true, true);
+            system->Simulate(system->get_main().get_startLifetimeMultiplier(), true, true, true);
     co_yield nullptr;
     field->PlayAll();
 }

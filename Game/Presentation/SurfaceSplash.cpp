@@ -56,7 +56,7 @@ void SurfaceSplash::PlaySplash(Vector3 position, Vector3 direction, float factor
         return;
     splashTransform->set_position(position);
     splashTransform->set_rotation(FenraEngine::Quaternion::LookRotation(direction));
-    splash->set_startSpeed(splashSpeedRange.Lerp(factor));
+    splash->get_main().set_startSpeed(splashSpeedRange.Lerp(factor));
     splash->Play();
 }
 }

@@ -367,8 +367,8 @@ TEST_F(GameBoardSpraysPlayerTest, TheBoardSpraysOverAStreamAndSplashesIntoAPool)
             // A stream's half width lies between 0.1 and 1: the drops' size between the spray's bounds.
             auto* drops = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(1);
             EXPECT_EQ(spray->particles->GetParticles(drops), 1);
-            EXPECT_GE((*drops)[0].startSize, spray->baseSize + spray->sizePerFactor * 0.1f - 0.01f);
-            EXPECT_LE((*drops)[0].startSize, spray->baseSize + spray->sizePerFactor + 0.01f);
+            EXPECT_GE((*drops)[0].startSize.x, spray->baseSize + spray->sizePerFactor * 0.1f - 0.01f);
+            EXPECT_LE((*drops)[0].startSize.x, spray->baseSize + spray->sizePerFactor + 0.01f);
         }
         for (SurfaceSplash* board : *Object::FindObjectsOfType<SurfaceSplash>())
             splashed = splashed || board->splash->get_particleCount() > 0;

@@ -29,7 +29,7 @@ void SurfaceParticles::Update()
             return;
         const float factor = sizeByHalfWidth != nullptr ? sizeByHalfWidth->Evaluate(half) : half;
         // The content gives the system a start size of 1: its multiplier is the start size.
-        particles->set_startSizeMultiplier(baseSize + sizePerFactor * factor);
+        particles->get_main().set_startSizeMultiplier(baseSize + sizePerFactor * factor);
         // Played again only once it has stopped: the particle system's play restarts a playing system's emission.
         if (!particles->get_isPlaying())
             particles->Play();

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+
 namespace
 {
 void SetRamp(AnimationCurve& curve)
@@ -21,6 +24,23 @@ void SetFlat(AnimationCurve& curve, float scalar)
     const float value = std::abs(scalar) > 1e-6f ? 1.0f : 0.0f;
     const Keyframe keys[] = {Keyframe(0.0f, value), Keyframe(1.0f, value)};
     curve.Assign(keys, keys + 2);
+}
+
+// The curve becomes a copy of the source, or one key (0, 1) without one.
+void CopyScriptCurve(AnimationCurve& curve, const AnimationCurve* source)
+{
+    if (source != nullptr)
+    {
+        curve.EditKeys().assign(source->GetKeys().begin(), source->GetKeys().end());
+    }
+    else
+    {
+        curve.EditKeys().resize_uninitialized(1);
+        curve.EditKeys()[0] = Keyframe(0.0f, 1.0f);
+        if (!std::isfinite(curve.EditKeys()[0].time) || !std::isfinite(curve.EditKeys()[0].value))
+            curve.EditKeys().clear();
+    }
+    curve.InvalidateCache();
 }
 
 float CurveAt(const AnimationCurve& curve, float t)
@@ -340,4 +360,36 @@ float MinMaxCurveIntegrals::DoubleIntegral(float t, float r) const
         return low + r * (high - low);
     }
     }
+}
+
+bool MinMaxCurve::SetFromScript(int32_t mode, float multiplier, const AnimationCurve* minCurve, const AnimationCurve* maxCurve,
+                                float minConstant, float maxConstant)
+{
+    if (mode < kMinMaxCurveConstant || mode > kMinMaxCurveTwoConstants)
+    {
+        ErrorString(FormatString("A MinMaxCurve of mode %d is not one of the modes 0 to 3", mode));
+        return false;
+    }
+    m_State = uint16_t(mode);
+    switch (mode)
+    {
+    case kMinMaxCurveTwoCurves:
+        CopyScriptCurve(m_MinCurve, minCurve);
+        CopyScriptCurve(m_MaxCurve, maxCurve);
+        m_Scalar = multiplier;
+        break;
+    case kMinMaxCurveCurve:
+        CopyScriptCurve(m_MaxCurve, maxCurve);
+        m_Scalar = multiplier;
+        break;
+    case kMinMaxCurveTwoConstants:
+        m_MinScalar = minConstant;
+        m_Scalar = maxConstant;
+        break;
+    default:
+        m_Scalar = maxConstant;
+        break;
+    }
+    BuildOptimizedCurves();
+    return true;
 }

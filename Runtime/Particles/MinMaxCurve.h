@@ -40,6 +40,10 @@ public:
     }
     void SetMinScalar(float scalar) { m_MinScalar = scalar; }
     void SetTwoConstants(float minimum, float maximum);
+    // A script's curve: the mode and what it uses (null curves become one key
+    // of value 1); false, changing nothing, for an unknown mode.
+    bool SetFromScript(int32_t mode, float multiplier, const AnimationCurve* minCurve, const AnimationCurve* maxCurve,
+                       float minConstant, float maxConstant);
     // Holds both constants to [low, high].
     void ClampConstants(float low, float high);
     // The curves for editing: the fast form is off until BuildOptimizedCurves runs again.

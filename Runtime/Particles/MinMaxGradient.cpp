@@ -1,5 +1,8 @@
 #include "Runtime/Particles/MinMaxGradient.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Utilities/StringFormat.h"
+
 namespace
 {
 // The byte lerp of two colours by the fraction r: from + ((to - from) f + 128) / 256 with f = 255 r,
@@ -52,4 +55,34 @@ void MinMaxGradient::Evaluate4(const float t[4], const float r[4], ColorRGBA32 o
             out[i] = ColorRGBAfToRGBA32(m_MaxColor);
         break;
     }
+}
+
+bool MinMaxGradient::SetFromScript(int32_t mode, const Gradient* minGradient, const Gradient* maxGradient,
+                                   const ColorRGBAf& minColor, const ColorRGBAf& maxColor)
+{
+    if (mode < kMinMaxGradientColor || mode > kMinMaxGradientRandomColor)
+    {
+        ErrorString(FormatString("A MinMaxGradient of mode %d is not one of the modes 0 to 4", mode));
+        return false;
+    }
+    m_State = uint16_t(mode);
+    switch (mode)
+    {
+    case kMinMaxGradientTwoGradients:
+        m_MinGradient = minGradient != nullptr ? *minGradient : Gradient();
+        m_MaxGradient = maxGradient != nullptr ? *maxGradient : Gradient();
+        break;
+    case kMinMaxGradientGradient:
+    case kMinMaxGradientRandomColor:
+        m_MaxGradient = maxGradient != nullptr ? *maxGradient : Gradient();
+        break;
+    case kMinMaxGradientTwoColors:
+        m_MinColor = minColor;
+        m_MaxColor = maxColor;
+        break;
+    default:
+        m_MaxColor = maxColor;
+        break;
+    }
+    return true;
 }

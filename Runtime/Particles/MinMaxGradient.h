@@ -35,6 +35,10 @@ public:
     ColorRGBAf& EditMinColor() { return m_MinColor; }
     ColorRGBAf& EditMaxColor() { return m_MaxColor; }
     void SetTwoColors(const ColorRGBAf& minimum, const ColorRGBAf& maximum);
+    // A script's gradient: the mode and what it uses (null gradients become
+    // two white keys); false, changing nothing, for an unknown mode.
+    bool SetFromScript(int32_t mode, const Gradient* minGradient, const Gradient* maxGradient, const ColorRGBAf& minColor,
+                       const ColorRGBAf& maxColor);
     Gradient& EditMaxGradient() { return m_MaxGradient; }
     const Gradient& GetMaxGradient() const { return m_MaxGradient; }
     const Gradient& GetMinGradient() const { return m_MinGradient; }

@@ -503,6 +503,9 @@ void ParticleArrays::CopyFromScriptParticles(const ScriptParticle* records, size
         agePercent[i] = measurable ? (lifetime - record.remainingLifetime) / lifetime * 100.0f : 0.0f;
         for (int a = 0; a < emitAccumulatorCount; ++a)
             emitAccumulator[a][i] = record.emitAccumulators[a];
+        // A particle put in by a script has not been inside a trigger yet.
+        if (hasTriggerState)
+            triggerInside[i] = 0;
     }
 }
 

@@ -549,6 +549,8 @@ size_t ParticleSystem::GetParticleCount() const
 size_t ParticleSystem::GetParticles(ScriptParticle* records, size_t n)
 {
     SyncJobs();
+    m_Particles->EnableAxisOfRotation();
+    m_Particles->EnsureEmitAccumulators(ParticleArrays::kMaxEmitAccumulators);
     const size_t count = std::min(n, GetParticleCount());
     m_Particles->CopyToScriptParticles(records, count, 0);
     return count;

@@ -217,7 +217,7 @@ TEST_F(ParticleHelpersPlayerTest, TheTintRecoloursTheLiveParticlesOnceAFewReddis
     uint8_t lowestAlpha = 255;
     for (FenraEngine::ParticleSystem::Particle& particle : *g_Written)
     {
-        const FenraEngine::Color32 color = particle.get_startColor();
+        const FenraEngine::Color32 color = particle.startColor;
         reddish += color.r == 255 && color.b < 200;
         bluish += color.b == 255 && color.r < 200;
         white += color.r == 255 && color.g == 255 && color.b == 255;

@@ -1,8 +1,7 @@
 #pragma once
 
-// The particle module is not built: the effect tests' systems are managed
-// wrappers over another object's native pointer, whose calls the recorders
-// below receive (playing state, the calls in order, and a start-lifetime
+// The effect tests' systems are managed wrappers over another object's
+// native pointer, whose calls the recorders below receive (playing state, the calls in order, and a start-lifetime
 // multiplier the test chooses).
 
 #include <map>
@@ -51,12 +50,12 @@ struct ParticleRecord
     }
 };
 
-inline void RecordParticlePlay(FenraEngine::ParticleSystem* self)
+inline void RecordParticlePlay(FenraEngine::ParticleSystem* self, bool)
 {
     ParticleRecord::Get().playing[self] = true;
     ParticleRecord::Get().calls.push_back({self, "Play", 0.0f});
 }
-inline void RecordParticleStop(FenraEngine::ParticleSystem* self)
+inline void RecordParticleStop(FenraEngine::ParticleSystem* self, bool, FenraEngine::ParticleSystemStopBehavior)
 {
     ParticleRecord::Get().playing[self] = false;
     ParticleRecord::Get().calls.push_back({self, "Stop", 0.0f});
@@ -73,13 +72,13 @@ inline float RecordParticleLifetime(FenraEngine::ParticleSystem*)
 {
     return ParticleRecord::Get().lifetimeMultiplier;
 }
-inline void RecordParticleRateOverTime(FenraEngine::ParticleSystem* self, float rate)
+inline void RecordParticleRateOverTime(FenraEngine::ParticleSystem* self, FenraEngine::ParticleSystem::MinMaxCurve* rate)
 {
-    ParticleRecord::Get().calls.push_back({self, "rateOverTime", rate});
+    ParticleRecord::Get().calls.push_back({self, "rateOverTime", rate->get_constant()});
 }
-inline void RecordParticleRateOverDistance(FenraEngine::ParticleSystem* self, float rate)
+inline void RecordParticleRateOverDistance(FenraEngine::ParticleSystem* self, FenraEngine::ParticleSystem::MinMaxCurve* rate)
 {
-    ParticleRecord::Get().calls.push_back({self, "rateOverDistance", rate});
+    ParticleRecord::Get().calls.push_back({self, "rateOverDistance", rate->get_constant()});
 }
 inline void RecordParticleSpeedMultiplier(FenraEngine::ParticleSystem* self, float value)
 {
@@ -89,15 +88,15 @@ inline void RecordParticleSpeedMultiplier(FenraEngine::ParticleSystem* self, flo
 inline void RecordParticleCalls()
 {
     const auto record = [](const char* name, const void* function) { orrery::RegisterInternalCall(name, function); };
-    record("FenraEngine.ParticleSystem::Play()", reinterpret_cast<const void*>(&RecordParticlePlay));
-    record("FenraEngine.ParticleSystem::Stop()", reinterpret_cast<const void*>(&RecordParticleStop));
+    record("FenraEngine.ParticleSystem::Play(System.Boolean)", reinterpret_cast<const void*>(&RecordParticlePlay));
+    record("FenraEngine.ParticleSystem::Stop(System.Boolean,FenraEngine.ParticleSystemStopBehavior)", reinterpret_cast<const void*>(&RecordParticleStop));
     record("FenraEngine.ParticleSystem::Clear(System.Boolean)", reinterpret_cast<const void*>(&RecordParticleClear));
     record("FenraEngine.ParticleSystem::get_isPlaying()", reinterpret_cast<const void*>(&RecordParticleIsPlaying));
-    record("FenraEngine.ParticleSystem::get_startLifetimeMultiplier()", reinterpret_cast<const void*>(&RecordParticleLifetime));
-    record("FenraEngine.ParticleSystem::set_rateOverTime(System.Single)", reinterpret_cast<const void*>(&RecordParticleRateOverTime));
-    record("FenraEngine.ParticleSystem::set_rateOverDistance(System.Single)",
+    record("FenraEngine.ParticleSystem/MainModule::GetStartLifetimeMultiplier(FenraEngine.ParticleSystem)", reinterpret_cast<const void*>(&RecordParticleLifetime));
+    record("FenraEngine.ParticleSystem/EmissionModule::SetRateOverTime(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)", reinterpret_cast<const void*>(&RecordParticleRateOverTime));
+    record("FenraEngine.ParticleSystem/EmissionModule::SetRateOverDistance(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)",
            reinterpret_cast<const void*>(&RecordParticleRateOverDistance));
-    record("FenraEngine.ParticleSystem::set_startSpeedMultiplier(System.Single)",
+    record("FenraEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(FenraEngine.ParticleSystem,System.Single)",
            reinterpret_cast<const void*>(&RecordParticleSpeedMultiplier));
 }
 

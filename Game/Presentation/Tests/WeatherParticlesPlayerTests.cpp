@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Game/Presentation/PooledParticles.h"
 #include "Game/Presentation/Tests/CameraRig.h"
-#include "Platform/Orrery/InternalCall.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace weather_particles_test
@@ -23,20 +23,10 @@ using FenraEngine::ParticleSystem;
 using FenraEngine::Vector3;
 using Game::PooledParticles;
 
-std::map<ParticleSystem*, float> g_Rates;
-std::map<ParticleSystem*, float> g_StartSpeeds;
-std::map<ParticleSystem*, std::vector<std::string>> g_FieldCalls;
-
-// The particle module has no native side: the cells' systems are managed ones whose calls land here.
-void RecordFieldRate(ParticleSystem* self, float rate) { g_Rates[self] = rate; }
-void RecordFieldStartSpeed(ParticleSystem* self, float multiplier) { g_StartSpeeds[self] = multiplier; }
-void RecordFieldPlay(ParticleSystem* self) { g_FieldCalls[self].push_back("Play"); }
-void RecordFieldStop(ParticleSystem* self) { g_FieldCalls[self].push_back("Stop"); }
-void RecordFieldClear(ParticleSystem* self, bool withChildren) { g_FieldCalls[self].push_back(withChildren ? "Clear all" : "Clear"); }
-float RecordFieldLifetime(ParticleSystem*) { return 2.0f; }
-void RecordFieldSimulate(ParticleSystem* self, float seconds, bool withChildren, bool restart, bool fixedTimeStep)
+// The emission rate a cell's system holds.
+float RateOf(ParticleSystem* system)
 {
-    g_FieldCalls[self].push_back("Simulate " + std::to_string(static_cast<int>(seconds)) + (withChildren && restart && fixedTimeStep ? " all" : ""));
+    return system->get_emission().get_rateOverTime().get_constant();
 }
 
 class WeatherParticlesPlayerTest : public testing::Test
@@ -44,20 +34,15 @@ class WeatherParticlesPlayerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const auto record = [](const char* name, const void* function) { orrery::RegisterInternalCall(name, function); };
-        record("FenraEngine.ParticleSystem::set_rateOverTime(System.Single)", reinterpret_cast<const void*>(&RecordFieldRate));
-        record("FenraEngine.ParticleSystem::set_startSpeedMultiplier(System.Single)",
-               reinterpret_cast<const void*>(&RecordFieldStartSpeed));
-        record("FenraEngine.ParticleSystem::Play()", reinterpret_cast<const void*>(&RecordFieldPlay));
-        record("FenraEngine.ParticleSystem::Stop()", reinterpret_cast<const void*>(&RecordFieldStop));
-        record("FenraEngine.ParticleSystem::Clear(System.Boolean)", reinterpret_cast<const void*>(&RecordFieldClear));
-        record("FenraEngine.ParticleSystem::get_startLifetimeMultiplier()", reinterpret_cast<const void*>(&RecordFieldLifetime));
-        record("FenraEngine.ParticleSystem::Simulate(System.Single,System.Boolean,System.Boolean,System.Boolean)",
-               reinterpret_cast<const void*>(&RecordFieldSimulate));
-        TearDown();
         SceneDocument scene;
         camera_test::AddCameraRig(scene);
-        const auto drop = scene.AddGameObject("Drop", {}, "", false);
+        // Each cell is a copy of the drop and its particle system.
+        const auto drop = scene.AddGameObject(
+            "Drop",
+            {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+                 "InitialModule": {"startLifetime": {"scalar": 0.5}, "startSpeed": {"scalar": 1}},
+                 "EmissionModule": {"rateOverTime": {"scalar": 10}}}})"},
+            "", false);
         scene.AddGameObject(
             "Rainfall",
             {SceneDocument::Script("PooledParticles", R"("rateScale": 50, "particleLifetime": 0.5, "layout": {"prefab": )" +
@@ -72,15 +57,9 @@ protected:
         ASSERT_EQ(m_Field->layout->get_CellCount(), 9);
         for (int32_t i = 0; i < 9; ++i)
         {
-            m_Systems.push_back(orrery::New<ParticleSystem>());
-            m_Field->layout->GetCell(i)->particles = m_Systems.back();
+            m_Systems.push_back(static_cast<ParticleSystem*>(m_Field->layout->GetCell(i)->particles));
+            ASSERT_NE(m_Systems.back(), nullptr);
         }
-    }
-    void TearDown() override
-    {
-        g_Rates.clear();
-        g_StartSpeeds.clear();
-        g_FieldCalls.clear();
     }
 
     int CellsActive()
@@ -122,17 +101,17 @@ TEST_F(WeatherParticlesPlayerTest, TheIntensitySetsEveryCellsRateAndADropToZeroS
     m_Field->intensity = 0.5f;
     m_Game.RunFrames(1);
     for (ParticleSystem* system : m_Systems)
-        EXPECT_FLOAT_EQ(g_Rates[system], 25.0f) << "0.5 x 50 a second";
+        EXPECT_FLOAT_EQ(RateOf(system), 25.0f) << "0.5 x 50 a second";
 
     m_Field->intensity = 0.0f;
     m_Game.RunFrames(1);
     EXPECT_EQ(m_Field->state, PooledParticles::kStopping);
-    EXPECT_FLOAT_EQ(g_Rates[m_Systems[0]], 0.0f);
+    EXPECT_FLOAT_EQ(RateOf(m_Systems[0]), 0.0f);
     m_Field->intensity = 0.4f;
     m_Game.RunFrames(40);
     EXPECT_EQ(m_Field->state, PooledParticles::kRunning);
     EXPECT_EQ(CellsActive(), 9) << "the switch-off was cancelled";
-    EXPECT_FLOAT_EQ(g_Rates[m_Systems[0]], 20.0f);
+    EXPECT_FLOAT_EQ(RateOf(m_Systems[0]), 20.0f);
 
     m_Field->intensity = -0.5f;
     m_Game.RunFrames(40);
@@ -156,25 +135,44 @@ TEST_F(WeatherParticlesPlayerTest, CulledCellsShowOnlyWhereTheyMeetTheViewAndThe
     MoveCamera(5.0f);
     // The view is x -3..13, y -6.25..6.25: the middle row's middle and right cells.
     EXPECT_EQ(CellsActive(), 2);
-    EXPECT_FLOAT_EQ(g_Rates[m_Systems[0]], 12.5f) << "the curve halves the intensity before the scale";
-    EXPECT_FLOAT_EQ(g_StartSpeeds[m_Systems[0]], 4.0f);
+    EXPECT_FLOAT_EQ(RateOf(m_Systems[0]), 12.5f) << "the curve halves the intensity before the scale";
+    // The shown cells' particles leave at the speed for the intensity.
+    m_Game.RunFrames(30);
+    int32_t measured = 0;
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        if (!m_Field->layout->GetCell(i)->gameObject->get_activeSelf())
+            continue;
+        auto* particles = orrery::ArrayOf<ParticleSystem::Particle>::New(m_Systems[size_t(i)]->get_particleCount());
+        const int32_t count = m_Systems[size_t(i)]->GetParticles(particles);
+        for (int32_t k = 0; k < count; ++k, ++measured)
+        {
+            const Vector3 v = (*particles)[k].velocity;
+            EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 4.0f, 1e-4f);
+        }
+    }
+    EXPECT_GT(measured, 0);
 }
 
 TEST_F(WeatherParticlesPlayerTest, ARestartStopsAndClearsThenRefillsTheFieldOnlyWhileTheIntensityIsUp)
 {
-    const struct
-    {
-        float intensity;
-        std::vector<std::string> calls;
-    } rows[] = {{0.0f, {"Stop", "Clear all"}}, {0.5f, {"Stop", "Clear all", "Play", "Simulate 2 all", "Play"}}};
-    for (const auto& row : rows)
-    {
-        g_FieldCalls.clear();
-        m_Field->intensity = row.intensity;
-        m_Field->Restart();
-        m_Game.RunFrames(5);
-        EXPECT_EQ(g_FieldCalls[m_Systems[4]], row.calls) << row.intensity;
-    }
+    m_Field->intensity = 0.5f;
+    m_Game.RunFrames(20);
+    ParticleSystem* cell = m_Systems[4];
+    ASSERT_GT(cell->get_particleCount(), 0);
+
+    m_Field->intensity = 0.0f;
+    m_Field->Restart();
+    m_Game.RunFrames(5);
+    EXPECT_EQ(cell->get_particleCount(), 0) << "stopped and cleared";
+    EXPECT_FALSE(cell->get_isPlaying());
+
+    // Fast-forwarded by a lifetime (0.5 s at 25 a second) as it starts again, so the field is full at once.
+    m_Field->intensity = 0.5f;
+    m_Field->Restart();
+    m_Game.RunFrames(3);
+    EXPECT_TRUE(cell->get_isPlaying());
+    EXPECT_GE(cell->get_particleCount(), 10);
 }
 }
 }

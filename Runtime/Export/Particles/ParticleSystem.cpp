@@ -4,28 +4,35 @@
 
 namespace FenraEngine
 {
-void ParticleSystem::Play()
-{
-    static orrery::InternalCall<void(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::Play()");
-    s_Call(this);
-}
-
-void ParticleSystem::Stop()
-{
-    static orrery::InternalCall<void(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::Stop()");
-    s_Call(this);
-}
-
-void ParticleSystem::Pause()
-{
-    static orrery::InternalCall<void(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::Pause()");
-    s_Call(this);
-}
-
 bool ParticleSystem::get_isPlaying()
 {
     static orrery::InternalCall<bool(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_isPlaying()");
     return s_Call(this);
+}
+
+int32_t ParticleSystem::get_particleCount()
+{
+    static orrery::InternalCall<int32_t(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_particleCount()");
+    return s_Call(this);
+}
+
+void ParticleSystem::Play(bool withChildren)
+{
+    static orrery::InternalCall<void(ParticleSystem*, bool)> s_Call("FenraEngine.ParticleSystem::Play(System.Boolean)");
+    s_Call(this, withChildren);
+}
+
+void ParticleSystem::Pause(bool withChildren)
+{
+    static orrery::InternalCall<void(ParticleSystem*, bool)> s_Call("FenraEngine.ParticleSystem::Pause(System.Boolean)");
+    s_Call(this, withChildren);
+}
+
+void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior)
+{
+    static orrery::InternalCall<void(ParticleSystem*, bool, ParticleSystemStopBehavior)> s_Call(
+        "FenraEngine.ParticleSystem::Stop(System.Boolean,FenraEngine.ParticleSystemStopBehavior)");
+    s_Call(this, withChildren, stopBehavior);
 }
 
 void ParticleSystem::Clear(bool withChildren)
@@ -34,71 +41,18 @@ void ParticleSystem::Clear(bool withChildren)
     s_Call(this, withChildren);
 }
 
-void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart, bool fixedTimeStep)
+void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep)
 {
     static orrery::InternalCall<void(ParticleSystem*, float, bool, bool, bool)> s_Call(
         "FenraEngine.ParticleSystem::Simulate(System.Single,System.Boolean,System.Boolean,System.Boolean)");
-    s_Call(this, seconds, withChildren, restart, fixedTimeStep);
+    s_Call(this, t, withChildren, restart, fixedTimeStep);
 }
 
-float ParticleSystem::get_startLifetimeMultiplier()
+void ParticleSystem::SetParticles(orrery::ArrayOf<Particle>* particles, int32_t size)
 {
-    static orrery::InternalCall<float(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_startLifetimeMultiplier()");
-    return s_Call(this);
-}
-
-void ParticleSystem::set_startColor(Color value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, Color*)> s_Call("FenraEngine.ParticleSystem::INTERNAL_set_startColor(FenraEngine.Color&)");
-    s_Call(this, &value);
-}
-
-void ParticleSystem::set_startSpeed(float value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startSpeed(System.Single)");
-    s_Call(this, value);
-}
-
-void ParticleSystem::set_startSizeMultiplier(float value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startSizeMultiplier(System.Single)");
-    s_Call(this, value);
-}
-
-void ParticleSystem::set_startLifetimeMultiplier(float value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startLifetimeMultiplier(System.Single)");
-    s_Call(this, value);
-}
-
-void ParticleSystem::set_startSpeedMultiplier(float value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_startSpeedMultiplier(System.Single)");
-    s_Call(this, value);
-}
-
-void ParticleSystem::set_gravityModifierMultiplier(float value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_gravityModifierMultiplier(System.Single)");
-    s_Call(this, value);
-}
-
-void ParticleSystem::set_rateOverTime(float value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_rateOverTime(System.Single)");
-    s_Call(this, value);
-}
-
-void ParticleSystem::set_rateOverDistance(float value)
-{
-    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call("FenraEngine.ParticleSystem::set_rateOverDistance(System.Single)");
-    s_Call(this, value);
-}
-
-int32_t ParticleSystem::get_particleCount()
-{
-    static orrery::InternalCall<int32_t(ParticleSystem*)> s_Call("FenraEngine.ParticleSystem::get_particleCount()");
-    return s_Call(this);
+    static orrery::InternalCall<void(ParticleSystem*, orrery::ArrayOf<Particle>*, int32_t)> s_Call(
+        "FenraEngine.ParticleSystem::SetParticles(FenraEngine.ParticleSystem/Particle[],System.Int32)");
+    s_Call(this, particles, size);
 }
 
 int32_t ParticleSystem::GetParticles(orrery::ArrayOf<Particle>* particles)
@@ -108,10 +62,98 @@ int32_t ParticleSystem::GetParticles(orrery::ArrayOf<Particle>* particles)
     return s_Call(this, particles);
 }
 
-void ParticleSystem::SetParticles(orrery::ArrayOf<Particle>* particles, int32_t size)
+float ParticleSystem::MainModule::get_startLifetimeMultiplier()
 {
-    static orrery::InternalCall<void(ParticleSystem*, orrery::ArrayOf<Particle>*, int32_t)> s_Call(
-        "FenraEngine.ParticleSystem::SetParticles(FenraEngine.ParticleSystem/Particle[],System.Int32)");
-    s_Call(this, particles, size);
+    static orrery::InternalCall<float(ParticleSystem*)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::GetStartLifetimeMultiplier(FenraEngine.ParticleSystem)");
+    return s_Call(m_ParticleSystem);
+}
+
+void ParticleSystem::MainModule::set_startLifetimeMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::SetStartLifetimeMultiplier(FenraEngine.ParticleSystem,System.Single)");
+    s_Call(m_ParticleSystem, value);
+}
+
+void ParticleSystem::MainModule::set_startSpeed(MinMaxCurve value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, MinMaxCurve*)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::SetStartSpeed(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)");
+    s_Call(m_ParticleSystem, &value);
+}
+
+void ParticleSystem::MainModule::set_startSpeedMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::SetStartSpeedMultiplier(FenraEngine.ParticleSystem,System.Single)");
+    s_Call(m_ParticleSystem, value);
+}
+
+void ParticleSystem::MainModule::set_startSize(MinMaxCurve value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, MinMaxCurve*)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::SetStartSizeX(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)");
+    s_Call(m_ParticleSystem, &value);
+}
+
+void ParticleSystem::MainModule::set_startSizeMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::SetStartSizeXMultiplier(FenraEngine.ParticleSystem,System.Single)");
+    s_Call(m_ParticleSystem, value);
+}
+
+void ParticleSystem::MainModule::set_startColor(MinMaxGradient value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, MinMaxGradient*)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::SetStartColor(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxGradient&)");
+    s_Call(m_ParticleSystem, &value);
+}
+
+void ParticleSystem::MainModule::set_gravityModifierMultiplier(float value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, float)> s_Call(
+        "FenraEngine.ParticleSystem/MainModule::SetGravityModifierMultiplier(FenraEngine.ParticleSystem,System.Single)");
+    s_Call(m_ParticleSystem, value);
+}
+
+void ParticleSystem::EmissionModule::set_enabled(bool value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, bool)> s_Call(
+        "FenraEngine.ParticleSystem/EmissionModule::SetEnabled(FenraEngine.ParticleSystem,System.Boolean)");
+    s_Call(m_ParticleSystem, value);
+}
+
+ParticleSystem::MinMaxCurve ParticleSystem::EmissionModule::get_rateOverTime()
+{
+    static orrery::InternalCall<void(ParticleSystem*, MinMaxCurve*)> s_Call(
+        "FenraEngine.ParticleSystem/EmissionModule::GetRateOverTime(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)");
+    MinMaxCurve curve;
+    s_Call(m_ParticleSystem, &curve);
+    return curve;
+}
+
+void ParticleSystem::EmissionModule::set_rateOverTime(MinMaxCurve value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, MinMaxCurve*)> s_Call(
+        "FenraEngine.ParticleSystem/EmissionModule::SetRateOverTime(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)");
+    s_Call(m_ParticleSystem, &value);
+}
+
+ParticleSystem::MinMaxCurve ParticleSystem::EmissionModule::get_rateOverDistance()
+{
+    static orrery::InternalCall<void(ParticleSystem*, MinMaxCurve*)> s_Call(
+        "FenraEngine.ParticleSystem/EmissionModule::GetRateOverDistance(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)");
+    MinMaxCurve curve;
+    s_Call(m_ParticleSystem, &curve);
+    return curve;
+}
+
+void ParticleSystem::EmissionModule::set_rateOverDistance(MinMaxCurve value)
+{
+    static orrery::InternalCall<void(ParticleSystem*, MinMaxCurve*)> s_Call(
+        "FenraEngine.ParticleSystem/EmissionModule::SetRateOverDistance(FenraEngine.ParticleSystem,FenraEngine.ParticleSystem/MinMaxCurve&)");
+    s_Call(m_ParticleSystem, &value);
 }
 }

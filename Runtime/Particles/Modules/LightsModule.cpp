@@ -6,6 +6,7 @@
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleModules.h"
 #include "Runtime/Particles/ParticleRandom.h"
@@ -142,7 +143,9 @@ void LightsModule::Update(const ParticleUpdateContext& context)
         }
         else
         {
+            // A light of its own: the copy takes a fresh id rather than the template's.
             instance = SharedLightData::Clone(*templateData);
+            instance->ownerID = Object::AllocateRuntimeInstanceID();
         }
         m_ActiveLights.push_back(instance);
 

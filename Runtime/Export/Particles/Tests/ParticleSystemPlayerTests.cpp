@@ -290,7 +290,7 @@ TEST_F(ParticleSystemPlayerTest, AnExpiredParticleSetByAScriptDiesFiringTheDeath
                 FenraEngine::ParticleSystem::Particle& particle = (*particles)[i];
                 particle.startLifetime = 1.0f;
                 particle.remainingLifetime = i == 0 ? 0.5f : -1.0f;
-                particle.startSize = 1.0f;
+                particle.set_startSize(1.0f);
                 particle.position = FenraEngine::Vector3{2.0f, 0.0f, 0.0f};
             }
             system->SetParticles(particles, 2);

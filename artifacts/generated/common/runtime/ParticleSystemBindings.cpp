@@ -1,211 +1,307 @@
 // Internal calls of FenraEngine.ParticleSystem: playback of the system and
-// its children, the main module's start values and multipliers, constant
-// emission rates, and the live particles in the managed particle record; and
+// its children, the live particles in the managed particle record, and its
+// main and emission modules' start values, multipliers and rates; and
 // of FenraEngine.ParticleSystemRenderer: its render and sort modes and size limits.
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
 {
-constexpr float kDegreesPerRadian = 57.29578f;
-
-// The colour as the managed record lays it out.
-struct ParticleColorRecord
+// FenraEngine.ParticleSystem/MinMaxCurve as managed code lays it out.
+struct ScriptMinMaxCurve
 {
-    float r, g, b, a;
+    int32_t mode;
+    float curveMultiplier;
+    ScriptingObjectPtr curveMin;
+    ScriptingObjectPtr curveMax;
+    float constantMin;
+    float constantMax;
 };
+static_assert(sizeof(ScriptMinMaxCurve) == 32);
 
-// FenraEngine.ParticleSystem/Particle as the managed array holds it.
-struct ManagedParticle
+// FenraEngine.ParticleSystem/MinMaxGradient as managed code lays it out.
+struct ScriptMinMaxGradient
 {
-    Vector3f position;
-    Vector3f velocity;
-    float remainingLifetime;
-    float startLifetime;
-    float startSize;
-    ColorRGBA32 startColor;
-    Vector3f rotation3D;
+    int32_t mode;
+    ScriptingObjectPtr gradientMin;
+    ScriptingObjectPtr gradientMax;
+    ColorRGBAf colorMin;
+    ColorRGBAf colorMax;
 };
-static_assert(sizeof(ManagedParticle) == 52);
+static_assert(sizeof(ScriptMinMaxGradient) == 56);
 
-// The wrapper's particle system; null (the call does nothing) when its native object is of another class.
-ParticleSystem* Self(ScriptingObjectPtr self)
+constexpr const char* kOwnModuleMessage = "Do not create your own module instances, get them from a ParticleSystem instance";
+
+// The native system behind a managed one, or null.
+ParticleSystem* NativeSystem(ScriptingObjectPtr system)
 {
-    Object* object = ScriptingGetSelf<Object>(self);
+    Object* object = system != nullptr ? ScriptingObjectGetNative<Object>(system) : nullptr;
     return object != nullptr && object->GetClassTypeRecord()->IsDerivedFrom(ParticleSystem::s_ClassTypeRecord)
                ? static_cast<ParticleSystem*>(object)
                : nullptr;
 }
 
-// The system's modules for a script's change of a setting.
-ParticleModuleSet* EditModules(ScriptingObjectPtr self)
+// The system of a module call; raises NullReferenceException for a module without one.
+ParticleSystem& ModuleSystem(ScriptingObjectPtr system)
 {
-    ParticleSystem* system = Self(self);
-    if (system == nullptr)
-        return nullptr;
-    system->SyncJobs();
-    system->SetDirty();
-    return &system->GetModules();
+    ParticleSystem* native = NativeSystem(system);
+    if (native == nullptr)
+        RaiseNullReferenceException("%s", kOwnModuleMessage);
+    return *native;
 }
 
-void ParticleSystem_Play(ScriptingObjectPtr self)
+// The system of an instance call; raises the null-object exception when it is gone.
+ParticleSystem& InstanceSystem(ScriptingObjectPtr self)
 {
-    if (ParticleSystem* system = Self(self))
-        ParticleSystem::PlayWithChildren(*system, true);
+    ParticleSystem* native = NativeSystem(self);
+    if (native == nullptr)
+        RaiseNullExceptionForObject(self);
+    native->SyncJobs();
+    return *native;
 }
 
-void ParticleSystem_Stop(ScriptingObjectPtr self)
+// A setter's steps: wait, store and clamp the field, and mark the system as changed by script.
+template<typename Store>
+void EditModules(ScriptingObjectPtr self, Store&& storeAndClamp)
 {
-    if (ParticleSystem* system = Self(self))
-        ParticleSystem::StopWithChildren(*system, true, kStopEmitting);
+    ParticleSystem& system = ModuleSystem(self);
+    system.SyncJobs();
+    storeAndClamp(system.GetModules());
+    system.SetDirty();
 }
 
-void ParticleSystem_Pause(ScriptingObjectPtr self)
+const AnimationCurve* NativeCurve(ScriptingObjectPtr curve)
 {
-    if (ParticleSystem* system = Self(self))
-        ParticleSystem::PauseWithChildren(*system, true);
+    return curve != nullptr ? static_cast<const AnimationCurve*>(ScriptingObjectGetCachedPtr(curve)) : nullptr;
 }
 
-bool ParticleSystem_get_isPlaying(ScriptingObjectPtr self)
+const Gradient* NativeGradient(ScriptingObjectPtr gradient)
 {
-    ParticleSystem* system = Self(self);
-    if (system == nullptr)
-        return false;
-    system->SyncJobs();
-    return system->IsPlaying();
+    return gradient != nullptr ? static_cast<const Gradient*>(ScriptingObjectGetCachedPtr(gradient)) : nullptr;
 }
 
-void ParticleSystem_Clear(ScriptingObjectPtr self, ScriptingBool withChildren)
+void CurveFromScript(MinMaxCurve& curve, const ScriptMinMaxCurve& script)
 {
-    if (ParticleSystem* system = Self(self))
-        ParticleSystem::ClearWithChildren(*system, withChildren);
+    curve.SetFromScript(script.mode, script.curveMultiplier, NativeCurve(script.curveMin), NativeCurve(script.curveMax),
+                        script.constantMin, script.constantMax);
 }
 
-void ParticleSystem_Simulate(ScriptingObjectPtr self, float seconds, ScriptingBool withChildren, ScriptingBool restart,
-                             ScriptingBool fixedTimeStep)
+// A new managed AnimationCurve (no managed constructor runs) owning a copy of the curve.
+ScriptingObjectPtr NewScriptCurve(const AnimationCurve& curve)
 {
-    if (ParticleSystem* system = Self(self))
-        ParticleSystem::SimulateWithChildren(*system, seconds, withChildren, restart, fixedTimeStep);
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(GetCoreScriptingClasses()->animationCurve);
+    auto* copy = FENRA_NEW(AnimationCurve, kMemAnimation)(kMemAnimation);
+    copy->EditKeys().assign(curve.GetKeys().begin(), curve.GetKeys().end());
+    copy->InvalidateCache();
+    ScriptingObjectSetCachedPtr(wrapper, copy);
+    return wrapper;
 }
 
-float ParticleSystem_get_startLifetimeMultiplier(ScriptingObjectPtr self)
+// Writes only the fields the curve's mode uses.
+void CurveForScript(const MinMaxCurve& curve, ScriptMinMaxCurve& script)
 {
-    ParticleSystem* system = Self(self);
-    return system != nullptr ? system->GetModules().initial.startLifetime.GetScalar() : 0.0f;
+    script.mode = curve.GetState();
+    switch (curve.GetState())
+    {
+    case kMinMaxCurveTwoConstants:
+        script.constantMin = curve.GetMinScalar();
+        script.constantMax = curve.GetScalar();
+        break;
+    case kMinMaxCurveConstant:
+        script.constantMin = 0.0f;
+        script.constantMax = curve.GetScalar();
+        break;
+    case kMinMaxCurveTwoCurves:
+        script.curveMin = NewScriptCurve(curve.GetMinCurve());
+        [[fallthrough]];
+    case kMinMaxCurveCurve:
+        script.curveMultiplier = curve.GetScalar();
+        script.curveMax = NewScriptCurve(curve.GetMaxCurve());
+        break;
+    }
+}
+
+float ParticleSystem_MainModule_GetStartLifetimeMultiplier(ScriptingObjectPtr system)
+{
+    ParticleSystem* native = NativeSystem(system);
+    return native != nullptr ? native->GetModules().initial.startLifetime.GetScalar() : 0.0f;
+}
+
+void ParticleSystem_MainModule_SetStartLifetimeMultiplier(ScriptingObjectPtr system, float value)
+{
+    EditModules(system, [value](ParticleModuleSet& modules) { 
+        modules.initial.startLifetime.SetScalar(value);
+        modules.initial.startLifetime.ClampConstants(0.0001f, std::numeric_limits<float>::infinity());
+    });
+}
+
+void ParticleSystem_MainModule_SetStartSpeed(ScriptingObjectPtr system, ScriptMinMaxCurve* curve)
+{
+    EditModules(system, [curve](ParticleModuleSet& modules) { 
+        CurveFromScript(modules.initial.startSpeed, *curve);
+        ClampCurveSigned100000(modules.initial.startSpeed);
+    });
+}
+
+void ParticleSystem_MainModule_SetStartSpeedMultiplier(ScriptingObjectPtr system, float value)
+{
+    EditModules(system, [value](ParticleModuleSet& modules) { 
+        modules.initial.startSpeed.SetScalar(value);
+        ClampCurveSigned100000(modules.initial.startSpeed);
+    });
+}
+
+void ParticleSystem_MainModule_SetStartSizeX(ScriptingObjectPtr system, ScriptMinMaxCurve* curve)
+{
+    EditModules(system, [curve](ParticleModuleSet& modules) { 
+        CurveFromScript(modules.initial.startSize, *curve);
+        ClampCurve0To100000(modules.initial.startSize);
+    });
+}
+
+void ParticleSystem_MainModule_SetStartSizeXMultiplier(ScriptingObjectPtr system, float value)
+{
+    EditModules(system, [value](ParticleModuleSet& modules) { 
+        modules.initial.startSize.SetScalar(value);
+        ClampCurve0To100000(modules.initial.startSize);
+    });
+}
+
+void ParticleSystem_MainModule_SetStartColor(ScriptingObjectPtr system, ScriptMinMaxGradient* gradient)
+{
+    EditModules(system, [gradient](ParticleModuleSet& modules) {
+        modules.initial.startColor.SetFromScript(gradient->mode, NativeGradient(gradient->gradientMin),
+                                                 NativeGradient(gradient->gradientMax), gradient->colorMin, gradient->colorMax);
+    });
+}
+
+void ParticleSystem_MainModule_SetGravityModifierMultiplier(ScriptingObjectPtr system, float value)
+{
+    EditModules(system, [value](ParticleModuleSet& modules) { 
+        modules.initial.gravityModifier.SetScalar(value);
+        ClampCurveSigned100000(modules.initial.gravityModifier);
+    });
+}
+
+void ParticleSystem_EmissionModule_SetEnabled(ScriptingObjectPtr system, ScriptingBool enabled)
+{
+    EditModules(system, [enabled](ParticleModuleSet& modules) { modules.emission.SetEnabled(enabled != 0); });
+}
+
+void ParticleSystem_EmissionModule_SetRateOverTime(ScriptingObjectPtr system, ScriptMinMaxCurve* curve)
+{
+    EditModules(system, [curve](ParticleModuleSet& modules) { 
+        CurveFromScript(modules.emission.rateOverTime, *curve);
+        ClampCurveNonNegative(modules.emission.rateOverTime);
+    });
+}
+
+void ParticleSystem_EmissionModule_GetRateOverTime(ScriptingObjectPtr system, ScriptMinMaxCurve* curve)
+{
+    CurveForScript(ModuleSystem(system).GetModules().emission.rateOverTime, *curve);
+}
+
+void ParticleSystem_EmissionModule_SetRateOverDistance(ScriptingObjectPtr system, ScriptMinMaxCurve* curve)
+{
+    EditModules(system, [curve](ParticleModuleSet& modules) { 
+        CurveFromScript(modules.emission.rateOverDistance, *curve);
+        ClampCurveNonNegative(modules.emission.rateOverDistance);
+    });
+}
+
+void ParticleSystem_EmissionModule_GetRateOverDistance(ScriptingObjectPtr system, ScriptMinMaxCurve* curve)
+{
+    CurveForScript(ModuleSystem(system).GetModules().emission.rateOverDistance, *curve);
+}
+
+ScriptingBool ParticleSystem_get_isPlaying(ScriptingObjectPtr self)
+{
+    return InstanceSystem(self).IsPlaying() ? 1 : 0;
 }
 
 int32_t ParticleSystem_get_particleCount(ScriptingObjectPtr self)
 {
-    ParticleSystem* system = Self(self);
-    if (system == nullptr)
-        return 0;
-    system->SyncJobs();
-    return int32_t(system->GetParticleCount());
+    return int32_t(InstanceSystem(self).GetParticleCount());
 }
 
+// The managed record's layout is the native one, so the array is read and written in place.
 int32_t ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr array)
 {
-    ParticleSystem* system = Self(self);
+    ParticleSystem& system = InstanceSystem(self);
     const int32_t length = array != nullptr ? ScriptingArrayLength(array) : 0;
-    if (system == nullptr || length <= 0)
+    if (length <= 0)
         return 0;
-    dynamic_array<ScriptParticle> records(kMemTempAlloc);
-    records.resize_uninitialized(size_t(length));
-    const size_t count = system->GetParticles(records.data(), records.size());
-    auto* out = static_cast<ManagedParticle*>(ScriptingArrayElementAddress(array, 0, sizeof(ManagedParticle)));
-    for (size_t i = 0; i < count; ++i)
-    {
-        const ScriptParticle& record = records[i];
-        out[i] = ManagedParticle{record.position, record.velocity, record.remainingLifetime, record.startLifetime,
-                                 record.startSize.x, record.color, record.rotation * kDegreesPerRadian};
-    }
-    return int32_t(count);
+    auto* records = static_cast<ScriptParticle*>(ScriptingArrayElementAddress(array, 0, sizeof(ScriptParticle)));
+    return int32_t(system.GetParticles(records, size_t(length)));
 }
 
 void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr array, int32_t size)
 {
-    ParticleSystem* system = Self(self);
-    if (system == nullptr)
-        return;
+    ParticleSystem& system = InstanceSystem(self);
     const int32_t length = array != nullptr ? ScriptingArrayLength(array) : 0;
-    // A negative size takes the whole array; one beyond it takes the array's length.
-    const size_t count = size_t(size < 0 ? length : std::min(size, length));
+    // A negative size, or one beyond the array, takes the whole array.
+    const size_t count = size_t(size < 0 || size > length ? length : size);
+    // A copy: the lifetimes are adjusted on the way in, and the script's array stays as it was.
     dynamic_array<ScriptParticle> records(kMemTempAlloc);
     records.resize_uninitialized(count);
-    const auto* in = count > 0 ? static_cast<const ManagedParticle*>(ScriptingArrayElementAddress(array, 0, sizeof(ManagedParticle)))
-                               : nullptr;
-    for (size_t i = 0; i < count; ++i)
-    {
-        ScriptParticle& record = records[i];
-        record = ScriptParticle{};
-        record.position = in[i].position;
-        record.velocity = in[i].velocity;
-        record.axisOfRotation = Vector3f(0.0f, 1.0f, 0.0f);
-        record.rotation = in[i].rotation3D / kDegreesPerRadian;
-        record.startSize = Vector3f(in[i].startSize, in[i].startSize, in[i].startSize);
-        record.color = in[i].startColor;
-        record.remainingLifetime = in[i].remainingLifetime;
-        record.startLifetime = in[i].startLifetime;
-    }
-    system->SetParticles(records.data(), records.size());
+    if (count > 0)
+        std::memcpy(records.data(), ScriptingArrayElementAddress(array, 0, sizeof(ScriptParticle)), count * sizeof(ScriptParticle));
+    system.SetParticles(records.data(), records.size());
 }
 
-void ParticleSystem_INTERNAL_set_startColor(ScriptingObjectPtr self, ParticleColorRecord* color)
+void ParticleSystem_Play(ScriptingObjectPtr self, ScriptingBool withChildren)
 {
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->initial.startColor.SetColor(ColorRGBAf(color->r, color->g, color->b, color->a));
+    ParticleSystem::PlayWithChildren(InstanceSystem(self), withChildren != 0);
 }
 
-void ParticleSystem_set_startSpeed(ScriptingObjectPtr self, float value)
+void ParticleSystem_Pause(ScriptingObjectPtr self, ScriptingBool withChildren)
 {
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->initial.startSpeed.Reset(kMinMaxCurveConstant, value);
+    ParticleSystem::PauseWithChildren(InstanceSystem(self), withChildren != 0);
 }
 
-void ParticleSystem_set_startSizeMultiplier(ScriptingObjectPtr self, float value)
+void ParticleSystem_Stop(ScriptingObjectPtr self, ScriptingBool withChildren, int32_t stopBehavior)
 {
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->initial.startSize.SetScalar(value);
+    ParticleSystem::StopWithChildren(InstanceSystem(self), withChildren != 0, stopBehavior);
 }
 
-void ParticleSystem_set_startLifetimeMultiplier(ScriptingObjectPtr self, float value)
+void ParticleSystem_Clear(ScriptingObjectPtr self, ScriptingBool withChildren)
 {
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->initial.startLifetime.SetScalar(value);
+    ParticleSystem::ClearWithChildren(InstanceSystem(self), withChildren != 0);
 }
 
-void ParticleSystem_set_startSpeedMultiplier(ScriptingObjectPtr self, float value)
+void ParticleSystem_Simulate(ScriptingObjectPtr self, float t, ScriptingBool withChildren, ScriptingBool restart,
+                             ScriptingBool fixedTimeStep)
 {
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->initial.startSpeed.SetScalar(value);
+    ParticleSystem::SimulateWithChildren(InstanceSystem(self), t, withChildren != 0, restart != 0, fixedTimeStep != 0);
+}
 }
 
-void ParticleSystem_set_gravityModifierMultiplier(ScriptingObjectPtr self, float value)
-{
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->initial.gravityModifier.SetScalar(value);
-}
-
-void ParticleSystem_set_rateOverTime(ScriptingObjectPtr self, float value)
-{
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->emission.rateOverTime.Reset(kMinMaxCurveConstant, value);
-}
-
-void ParticleSystem_set_rateOverDistance(ScriptingObjectPtr self, float value)
-{
-    if (ParticleModuleSet* modules = EditModules(self))
-        modules->emission.rateOverDistance.Reset(kMinMaxCurveConstant, value);
-}
-
-}
+#define FENRA_PARTICLE_MODULE_CALL(Module, Member) \
+    FENRA_INTERNAL_CALL_NAMED(ParticleSystem_##Module, Member, "FenraEngine.ParticleSystem/" #Module "::" #Member)
+FENRA_PARTICLE_MODULE_CALL(MainModule, SetStartLifetimeMultiplier)
+FENRA_PARTICLE_MODULE_CALL(MainModule, GetStartLifetimeMultiplier)
+FENRA_PARTICLE_MODULE_CALL(MainModule, SetStartSpeed)
+FENRA_PARTICLE_MODULE_CALL(MainModule, SetStartSpeedMultiplier)
+FENRA_PARTICLE_MODULE_CALL(MainModule, SetStartSizeX)
+FENRA_PARTICLE_MODULE_CALL(MainModule, SetStartSizeXMultiplier)
+FENRA_PARTICLE_MODULE_CALL(MainModule, SetStartColor)
+FENRA_PARTICLE_MODULE_CALL(MainModule, SetGravityModifierMultiplier)
+FENRA_PARTICLE_MODULE_CALL(EmissionModule, SetEnabled)
+FENRA_PARTICLE_MODULE_CALL(EmissionModule, SetRateOverTime)
+FENRA_PARTICLE_MODULE_CALL(EmissionModule, GetRateOverTime)
+FENRA_PARTICLE_MODULE_CALL(EmissionModule, SetRateOverDistance)
+FENRA_PARTICLE_MODULE_CALL(EmissionModule, GetRateOverDistance)
 
 namespace
 {
@@ -281,21 +377,12 @@ FENRA_INTERNAL_CALL(ParticleSystemRenderer, get_minParticleSize)
 FENRA_INTERNAL_CALL(ParticleSystemRenderer, set_minParticleSize)
 FENRA_INTERNAL_CALL(ParticleSystemRenderer, get_maxParticleSize)
 FENRA_INTERNAL_CALL(ParticleSystemRenderer, set_maxParticleSize)
-FENRA_INTERNAL_CALL(ParticleSystem, Play)
-FENRA_INTERNAL_CALL(ParticleSystem, Stop)
-FENRA_INTERNAL_CALL(ParticleSystem, Pause)
 FENRA_INTERNAL_CALL(ParticleSystem, get_isPlaying)
-FENRA_INTERNAL_CALL(ParticleSystem, Clear)
-FENRA_INTERNAL_CALL(ParticleSystem, Simulate)
-FENRA_INTERNAL_CALL(ParticleSystem, get_startLifetimeMultiplier)
 FENRA_INTERNAL_CALL(ParticleSystem, get_particleCount)
-FENRA_INTERNAL_CALL(ParticleSystem, GetParticles)
 FENRA_INTERNAL_CALL(ParticleSystem, SetParticles)
-FENRA_INTERNAL_CALL(ParticleSystem, INTERNAL_set_startColor)
-FENRA_INTERNAL_CALL(ParticleSystem, set_startSpeed)
-FENRA_INTERNAL_CALL(ParticleSystem, set_startSizeMultiplier)
-FENRA_INTERNAL_CALL(ParticleSystem, set_startLifetimeMultiplier)
-FENRA_INTERNAL_CALL(ParticleSystem, set_startSpeedMultiplier)
-FENRA_INTERNAL_CALL(ParticleSystem, set_gravityModifierMultiplier)
-FENRA_INTERNAL_CALL(ParticleSystem, set_rateOverTime)
-FENRA_INTERNAL_CALL(ParticleSystem, set_rateOverDistance)
+FENRA_INTERNAL_CALL(ParticleSystem, GetParticles)
+FENRA_INTERNAL_CALL(ParticleSystem, Simulate)
+FENRA_INTERNAL_CALL(ParticleSystem, Play)
+FENRA_INTERNAL_CALL(ParticleSystem, Pause)
+FENRA_INTERNAL_CALL(ParticleSystem, Stop)
+FENRA_INTERNAL_CALL(ParticleSystem, Clear)
