@@ -32,6 +32,7 @@
 #include "Runtime/Core/Logging/LogOutput.h"
 #include "Runtime/Core/Threads/CurrentThread.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Export/Advertisements/Advertisement.h"
 #include "Runtime/Export/Core/CoreModule.h"
 #include "Runtime/Export/GameCenter/GameCenterPlatform.h"
 #include "Runtime/Export/JSON/JsonUtility.h"
@@ -152,6 +153,7 @@ void InitEngineRuntime(int argc, const char* const* argv)
     RegisterEngineJsonModule();
     RegisterEnginePhysics2DModule();
     RegisterEngineGameCenterModule();
+    RegisterEngineAdvertisementsModule();
     RegisterEngineWebRequestModule();
     RegisterEngineUIModule();
     RegisterEngineTextRenderingModule();

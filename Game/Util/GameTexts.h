@@ -107,21 +107,5 @@ inline constexpr const char* kEnumFlagsOverflow = "Value was either too large or
 inline constexpr const char* kSceneDataNoInstance = "No instance of ";
 inline constexpr const char* kSceneDataSearching = " is set; searching the scene's data holders.";
 inline constexpr const char* kSceneDataNotFound = "No scene data holder carries a component of type ";
-
-// JSON reader and writer (each message follows the facade's name).
-inline constexpr const char* kJsonCutOff = ": the text ends where a value or token must follow, at character ";
-inline constexpr const char* kJsonEscapeCutOff = ": the text ends inside a \\u escape.";
-inline constexpr const char* kJsonBadEscape = ": a \\u escape needs four hexadecimal digits; character ";
-inline constexpr const char* kJsonTooDeep = ": the text nests objects and arrays deeper than ";
-inline constexpr const char* kJsonLevels = " levels.";
-inline constexpr const char* kJsonObjectBrokenOff = ": an object breaks off (read as null)";
-inline constexpr const char* kJsonArrayBrokenOff = ": an array breaks off (read as null)";
-inline constexpr const char* kJsonNoColon = ": an object member lacks its \":\" (the object is read as null)";
-inline constexpr const char* kJsonColonInArray = ": a \":\" stands where an array value must (the array is read as null)";
-inline constexpr const char* kJsonNoValue = ": a value must stand here (read as null)";
-inline constexpr const char* kJsonUnknownWord = ": not a JSON word (read as null): ";
-inline constexpr const char* kJsonAtCharacter = ", at character ";
-inline constexpr const char* kJsonWriteTooDeep = "The value nests lists and maps too deeply to be written as JSON (does one hold itself?).";
-inline constexpr const char* kJsonNoNumberForm = ": NaN and infinities have no JSON form; written as null.";
 }
 }

@@ -1,8 +1,12 @@
 #include "Modules/FenraWebRequest/Public/FenraWebRequestManager.h"
 
+#include <chrono>
+#include <thread>
+
 #include "Modules/FenraWebRequest/Public/FenraWebRequest.h"
 #include "Runtime/Core/Callbacks/ModuleCallbacks.h"
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
+#include "Runtime/Core/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerLoop.h"
 
@@ -10,6 +14,9 @@ namespace
 {
 RuntimeStatic<FenraWebRequestManager> s_WebRequestManager(kMemWebRequest, "WebRequest", "FenraWebRequestManager",
                                                          kRuntimeStaticCreateOnRuntimeInitialize);
+
+// How long the shutdown waits for aborted requests to end their steps.
+constexpr int kShutdownWaitMs = 2000;
 
 void WebRequestBindings() {}
 
@@ -62,6 +69,10 @@ void FenraWebRequestManager::Shutdown()
         for (FenraWebRequest* request : m_Requests)
             if (request->GetState() == kWebRequestInProgress)
                 request->Abort();
+    }
+    FinishEndedRequests();
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
         operations.assign(m_ScriptOperations.begin(), m_ScriptOperations.end());
     }
     // A release may destroy the operation, which then leaves the list.
@@ -75,6 +86,37 @@ void FenraWebRequestManager::Shutdown()
     }
     OnShutdown();
     m_Initialized = false;
+}
+
+bool FenraWebRequestManager::AnyRequestInProgress()
+{
+    Mutex::AutoLock lock(m_RequestsMutex);
+    for (FenraWebRequest* request : m_Requests)
+        if (request->GetState() == kWebRequestInProgress)
+            return true;
+    return false;
+}
+
+void FenraWebRequestManager::FinishEndedRequests()
+{
+    BackgroundJobQueue* queue = GetBackgroundJobQueueIfExists();
+    if (queue == nullptr)
+        return;
+    // Aborted requests end their steps on the job threads, some of which wait for the main thread.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShutdownWaitMs);
+    while (AnyRequestInProgress())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            WarningString("Web requests still in progress at shutdown; their operations are not freed");
+            break;
+        }
+        queue->ExecuteMainThreadJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // A request that ended holds its operation until the operation's completion runs on the main thread,
+    // and the operation holds the request: the completions not yet run let both go.
+    queue->ExecuteMainThreadJobs();
 }
 
 void FenraWebRequestManager::AddRequest(FenraWebRequest* request)

@@ -29,8 +29,10 @@ public:
     FenraWebRequestManager& operator=(const FenraWebRequestManager&) = delete;
 
     void Initialize();
-    // Aborts every listed request still in progress and drops the references
-    // that managed operation objects hold (the runtime finalises nothing after it).
+    // Main thread. Aborts every listed request still in progress, waits (a
+    // little) for their steps to end, runs the completions of the requests
+    // that ended, and drops the references that managed operation objects
+    // hold (the runtime finalises nothing after it).
     void Shutdown();
     // Lists the request; logs an error (and does not list it) before Initialize.
     void AddRequest(FenraWebRequest* request);
@@ -50,6 +52,9 @@ protected:
     virtual void OnShutdown() {}
 
 private:
+    bool AnyRequestInProgress();
+    void FinishEndedRequests();
+
     dynamic_array<WebRequestDeliveryHandler*> m_DeliveryHandlers{kMemWebRequest};
     Mutex m_DeliveryMutex;
     bool m_Initialized = false;

@@ -304,3 +304,29 @@ TEST_F(WebRequestApiTest, ADownloadOfALocalFileWaitsForItsBytesAndReportsHttpErr
 }
 }
 }
+
+namespace export_test
+{
+namespace
+{
+// A request that ended after the frame's main-thread jobs ran has its operation's completion still queued; the
+// operation and the request hold each other until it runs, so the shutdown runs it and frees both.
+TEST_F(WebRequestApiTest, AShutdownBeforeTheCompletionRanFreesTheRequestAndItsOperation)
+{
+    const std::string path = m_Folder / "data.txt";
+    std::ofstream(path) << "file body";
+    const size_t before = GetFenraWebRequestManager().LiveRequestCount();
+    FenraWebRequest* request = NewRequest("file://" + path);
+    ASSERT_NE(request->SendWebRequest(), nullptr);
+    ::FenraWebRequest& native = Native(request);
+    // The managed request's reference and the operation's remain once the steps let go.
+    for (int pass = 0; pass < 60000 && !(native.IsDone() && native.GetRefCount() == 2); ++pass)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(native.IsDone());
+    request->Dispose();
+    EXPECT_EQ(GetFenraWebRequestManager().LiveRequestCount(), before + 1);
+    WebRequestModuleCleanup();
+    EXPECT_EQ(GetFenraWebRequestManager().LiveRequestCount(), before);
+}
+}
+}

@@ -1,0 +1,70 @@
+// Line strips in the running player, drawn on llvmpipe: a world-space line
+// built by its geometry job in the frame covers its width along its points
+// in the material's colour and leaves the clear colour beside and past it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/PresentedFrame.h"
+
+namespace
+{
+constexpr float kOrthographicSize = 5.0f;
+
+struct Point
+{
+    float x, y;
+};
+
+// The pixel at world (x, y) on the plane z = 0 of a frame whose camera shows kOrthographicSize above and below.
+const uint8_t* PixelAt(const PresentedFrame& frame, float x, float y)
+{
+    const float pixelsPerUnit = float(frame.height) / (2.0f * kOrthographicSize);
+    return frame.At(int(std::floor(float(frame.width) * 0.5f + x * pixelsPerUnit)),
+                    int(std::floor(float(frame.height) * 0.5f + y * pixelsPerUnit)));
+}
+
+TEST(StripRenderersThroughTheDevice, AWorldSpaceLineCoversItsWidthAlongItsPointsAndNothingElse)
+{
+    SceneDocument scene;
+    const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/UnlitColor.json"})");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Red", "m_Shader": )" +
+                                             SceneDocument::Reference(shader) +
+                                             R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 0, "b": 0, "a": 1}}]}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
+                             "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    // From x = -2 to 2 along y = 0, one unit wide across the transform's y axis.
+    scene.AddGameObject("Line", {R"({"class": "LineRenderer", "fields": {"m_Materials": [)" +
+                                 SceneDocument::Reference(material) +
+                                 R"(], "m_UseWorldSpace": true, "m_Positions": [{"x": -2, "y": 0, "z": 0}, {"x": 2, "y": 0, "z": 0}],
+                                 "m_Parameters": {"widthMultiplier": 1, "alignment": 1}}})"});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
+    ASSERT_FALSE(frame.rgba.empty());
+    const Point covered[] = {{-1.9f, 0.0f}, {0.0f, 0.4f}, {1.9f, -0.4f}};
+    for (const Point& point : covered)
+    {
+        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+        const uint8_t* line = PixelAt(frame, point.x, point.y);
+        EXPECT_GT(line[0], 240);
+        EXPECT_LT(line[2], 15);
+    }
+    const Point uncovered[] = {{0.0f, 0.6f}, {0.0f, -0.6f}, {2.1f, 0.0f}, {-2.1f, 0.0f}};
+    for (const Point& point : uncovered)
+    {
+        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+        const uint8_t* beside = PixelAt(frame, point.x, point.y);
+        EXPECT_LT(beside[0], 15);
+        EXPECT_GT(beside[2], 240);
+    }
+    game.Stop();
+}
+}
