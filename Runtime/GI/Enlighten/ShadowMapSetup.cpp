@@ -609,6 +609,11 @@ void ShadowMapSetupJob(ShadowMapJobHeader& header)
     header.shadowNearPlane = light.m_Shadows.m_NearPlane;
 
     BuildCasterLists(header);
+    SetupShadowMatrices(header);
+}
+
+void SetupShadowMatrices(ShadowMapJobHeader& header)
+{
     for (Matrix4x4f& matrix : header.worldToShadow)
     {
         std::fill(matrix.GetPtr(), matrix.GetPtr() + 16, 0.0f);

@@ -151,8 +151,11 @@ struct ShadowMapJobHeader : AsyncCommandArg
 ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const ActiveLight& light, const ShadowCasterSet& casters,
                                      const ShadowCullData& cull);
 void ReleaseShadowMapJobHeader(ShadowMapJobHeader* header);
-// The worker job's body (also run directly by tests).
+// The worker job's body: the light's values, the caster and draw lists, then the matrices.
 void ShadowMapSetupJob(ShadowMapJobHeader& header);
+// From the caster list and fitted bounds: the cascades (with their caster
+// masks), the cube faces or the spot frustum, and the world-to-shadow matrices.
+void SetupShadowMatrices(ShadowMapJobHeader& header);
 
 // Power-of-two map size by the light type, its projected size on the
 // viewport (fractions) and the viewport in pixels.
