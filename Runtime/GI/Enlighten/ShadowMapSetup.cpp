@@ -16,7 +16,9 @@
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/BaseRenderer.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RendererTypes.h"
 #include "Runtime/Graphics/Mesh/RenderNodeQueuePrepare.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
@@ -631,6 +633,34 @@ void SetupShadowMatrices(ShadowMapJobHeader& header)
         SetupSpot(header);
 }
 
+void PrepareShadowCasterCustomRenderers(const CullResults& results, const ShadowCasterSet& set,
+                                        const SharedLightData& light)
+{
+    dynamic_array<BaseRenderer*> gathered[kNamedRendererTypeCount];
+    bool any = false;
+    for (int type = 0; type < kNamedRendererTypeCount; ++type)
+        any |= GetRendererCullingCallbacks(type)->GetCount() > 0;
+    if (!any)
+        return;
+    const CullingOutput& output = results.GetOutput();
+    for (int k = 0; k < kShadowCasterListCount && k < kVisibleListCount; ++k)
+    {
+        for (int32_t index : set.indices[k])
+        {
+            BaseRenderer* renderer = output.lists[k].nodes[index].renderer;
+            const int type = renderer != nullptr ? int(renderer->GetRendererType() & 0x3F) : -1;
+            if (type >= 0 && type < kNamedRendererTypeCount && GetRendererCullingCallbacks(type)->GetCount() > 0)
+                gathered[type].push_back(renderer);
+        }
+    }
+    for (int type = 0; type < kNamedRendererTypeCount; ++type)
+    {
+        if (!gathered[type].empty())
+            GetRendererCullingCallbacks(type)->Invoke(gathered[type].data(), int(gathered[type].size()),
+                                                      results.GetParameters(), light.worldToLight);
+    }
+}
+
 ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const ActiveLight& active, const ShadowCasterSet& set,
                                      const ShadowCullData& cull)
 {
@@ -640,6 +670,7 @@ ShadowMapJobHeader* PrepareShadowMap(CullResults& results, const ActiveLight& ac
     WaitForJob(casterFence);
     const SharedLightData& light = *active.lightData;
     const CullingOutput& output = results.GetOutput();
+    PrepareShadowCasterCustomRenderers(results, set, light);
     const QualitySettings* quality = GetQualitySettingsPtr();
     const QualitySetting level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
     const GraphicsSettings* graphics = GetGraphicsSettingsPtr();

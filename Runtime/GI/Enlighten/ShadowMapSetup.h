@@ -157,6 +157,10 @@ void ShadowMapSetupJob(ShadowMapJobHeader& header);
 // masks), the cube faces or the spot frustum, and the world-to-shadow matrices.
 void SetupShadowMatrices(ShadowMapJobHeader& header);
 
+// Per renderer type with culling-finished callbacks, the light's casters of
+// that type handed to its callbacks with the light's world-to-light matrix.
+void PrepareShadowCasterCustomRenderers(const CullResults& results, const ShadowCasterSet& casters,
+                                        const SharedLightData& light);
 // Power-of-two map size by the light type, its projected size on the
 // viewport (fractions) and the viewport in pixels.
 int CalculateShadowMapSize(int lightType, const float projectedSize[2], int viewportWidth, int viewportHeight,
