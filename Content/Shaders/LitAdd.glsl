@@ -1,7 +1,9 @@
 #version 300 es
 // The lit surface's additive pass: one point light, its falloff read from
 // the light texture's alpha at the squared distance in light space.
-// In fog the light's share fades with the surface's visibility.
+// In fog the light's share fades with the surface's visibility. With
+// SHADOWS_CUBE the light is shadowed by its cube map of distances to the
+// nearest caster (over the light's range).
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_WorldToObject;
@@ -29,10 +31,28 @@ uniform highp vec4 _LightColor0;
 uniform highp mat4 fenra_WorldToLight;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 fenra_FogParams;
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+uniform highp vec4 _LightProjectionParams;
+uniform highp vec4 _LightShadowData;
+uniform highp samplerCube _ShadowMapTexture;
+#endif
 in highp vec3 worldPosition;
 in highp vec3 worldNormal;
 in highp float fogDepth;
 out vec4 fragColor;
+float LightShadow()
+{
+#ifdef SHADOWS_CUBE
+    highp vec3 fromLight = worldPosition - _LightPositionRange.xyz;
+    float distance = length(fromLight) * _LightPositionRange.w;
+    float caster = texture(_ShadowMapTexture, fromLight).r;
+    float shadow = distance - _LightProjectionParams.z * _LightPositionRange.w > caster ? _LightShadowData.x : 1.0;
+    return mix(shadow, 1.0, clamp(fogDepth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#else
+    return 1.0;
+#endif
+}
 float FogVisibility(float depth)
 {
 #if defined(FOG_LINEAR)
@@ -52,6 +72,7 @@ void main()
     float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
     highp vec3 lightCoord = (fenra_WorldToLight * vec4(worldPosition, 1.0)).xyz;
     float attenuation = texture(_LightTexture0, vec2(dot(lightCoord, lightCoord), 0.5)).a;
-    fragColor = vec4(_Color.rgb * _LightColor0.rgb * diffuse * attenuation * FogVisibility(fogDepth), 0.0);
+    fragColor = vec4(_Color.rgb * _LightColor0.rgb * diffuse * attenuation * LightShadow() * FogVisibility(fogDepth),
+                     0.0);
 }
 #endif

@@ -4,6 +4,9 @@
 // harmonics and, with VERTEXLIGHT_ON, up to four point lights per vertex;
 // the additive pass adds each further pixel light. With a fog keyword the
 // result fades to the fog colour by the fog of its depth from the camera.
+// With a shadow keyword the main light is shadowed: by its shadow map
+// (SHADOWS_DEPTH) or the camera's screen-space shadow mask (SHADOWS_SCREEN),
+// the shadow fading out towards the shadow distance.
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_WorldToObject;
@@ -24,10 +27,14 @@ in highp vec3 in_NORMAL0;
 out highp vec3 worldNormal;
 out highp vec3 vertexLight;
 out highp float fogDepth;
+out highp vec3 worldPosition;
+out highp vec4 clipPosition;
 void main()
 {
     highp vec4 world = fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0);
     gl_Position = fenra_MatrixVP * world;
+    worldPosition = world.xyz;
+    clipPosition = gl_Position;
     fogDepth = -(fenra_MatrixV * world).z;
     worldNormal = normalize((vec4(in_NORMAL0, 0.0) * fenra_WorldToObject).xyz);
     vertexLight = vec3(0.0);
@@ -59,10 +66,38 @@ uniform highp vec4 fenra_SHBb;
 uniform highp vec4 fenra_SHC;
 uniform highp vec4 fenra_FogParams;
 uniform highp vec4 fenra_FogColor;
+#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+uniform highp vec4 _LightShadowData;
+#endif
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 fenra_WorldToShadow0;
+uniform highp sampler2DShadow _ShadowMapTexture;
+#endif
+#ifdef SHADOWS_SCREEN
+uniform highp sampler2D _ShadowMapTexture;
+#endif
 in highp vec3 worldNormal;
 in highp vec3 vertexLight;
 in highp float fogDepth;
+in highp vec3 worldPosition;
+in highp vec4 clipPosition;
 out vec4 fragColor;
+// How much of the main light reaches the surface: 1 all, 1 - strength in full shadow.
+float MainLightShadow()
+{
+#if defined(SHADOWS_DEPTH)
+    highp vec4 coord = fenra_WorldToShadow0 * vec4(worldPosition, 1.0);
+    float shadow = mix(_LightShadowData.x, 1.0, texture(_ShadowMapTexture, coord.xyz / coord.w));
+#elif defined(SHADOWS_SCREEN)
+    float shadow = texture(_ShadowMapTexture, clipPosition.xy / clipPosition.w * 0.5 + 0.5).r;
+#else
+    float shadow = 1.0;
+#endif
+#if defined(SHADOWS_DEPTH) || defined(SHADOWS_SCREEN)
+    shadow = mix(shadow, 1.0, clamp(fogDepth * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    return shadow;
+}
 // How much of the surface shows through the fog: 1 none, 0 only fog.
 float FogVisibility(float depth)
 {
@@ -90,7 +125,7 @@ void main()
 {
     vec3 normal = normalize(worldNormal);
     float diffuse = max(0.0, dot(normal, _WorldSpaceLightPos0.xyz));
-    vec3 light = _LightColor0.rgb * diffuse + SphericalHarmonics(normal) + vertexLight;
+    vec3 light = _LightColor0.rgb * diffuse * MainLightShadow() + SphericalHarmonics(normal) + vertexLight;
     fragColor = vec4(mix(fenra_FogColor.rgb, _Color.rgb * light, FogVisibility(fogDepth)), _Color.a);
 }
 #endif

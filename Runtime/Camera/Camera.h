@@ -117,6 +117,7 @@ public:
     void SetCullingMatrix(const Matrix4x4f& matrix);
     void ResetCullingMatrix() { m_ImplicitCullingMatrix = true; }
     bool IsWorldToCameraMatrixImplicit() const { return m_ImplicitWorldToCameraMatrix; }
+    bool IsProjectionMatrixImplicit() const { return m_ImplicitProjectionMatrix; }
     void SaveMatrices(CameraMatrices& saved) const;
     void RestoreMatrices(const CameraMatrices& saved);
 
@@ -549,9 +550,12 @@ enum CameraRenderFlags : int
     kRenderFlagNoScriptCallbacks = 1 << 6,
 };
 
-// Shadows are drawn: the device has shadow targets, and the quality level
-// has shadows and a shadow distance above 0.
-bool AreShadowsEnabled();
+// The device can draw shadows: depth textures, depth targets and depth
+// comparison in the sampler.
+bool AreShadowsSupported();
+// Shadows are drawn: the build has shadows, the device supports them and the
+// quality level has shadows (and, when asked, a shadow distance above 0).
+bool AreShadowsEnabled(bool requireDistance = true);
 
 // Calls every entry of a camera callback list in registration order, those
 // registered with user data with it first (the pre-render list among them).

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderHelpers.h"
@@ -49,7 +50,7 @@ constexpr int kHDRTargetFormats[] = {2, 11, 12, 13, 14, 15, 22};
 constexpr uint32_t kPassContextHDRTarget = 1u << 23;
 // Worn by a camera while its pre-render callbacks run.
 constexpr uint32_t kHideFlagDuringPreRender = 64;
-constexpr int kRTFormatShadowMap = 3;
+constexpr int kDepthTargetFormat = 1;
 
 const char* const kAlreadyRenderingWarning = "Attempting to render from a camera that is currently rendering. Create a "
                                              "copy of the camera (Camera.CopyFrom) if you wish to do this.";
@@ -359,13 +360,22 @@ void InvokeCameraCallbacks(const CallbackArray<Camera&>& callbacks, Camera& came
     callbacks.Invoke(camera);
 }
 
-bool AreShadowsEnabled()
+bool AreShadowsSupported()
 {
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.hasDepthTextures && caps.supportsRenderTextureFormat[kDepthTargetFormat] && caps.hasNativeShadowMaps;
+}
+
+bool AreShadowsEnabled(bool requireDistance)
+{
+    const BuildSettings* build = GetBuildSettingsIfExists();
     const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatShadowMap])
+    if ((build != nullptr && !build->GetValues().hasShadows) || !AreShadowsSupported() || quality == nullptr)
         return false;
     const QualitySetting& level = quality->GetCurrent();
-    return level.shadows != 0 && level.shadowDistance > 0.0f;
+    if (level.shadows == 0)
+        return false;
+    return level.shadowDistance > 0.0f || !requireDistance;
 }
 
 void Camera::CopyFinalTargetIntoIntermediate(CameraStackRenderingState& stack)

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -45,15 +46,14 @@ void SetSoftParticlesKeyword(bool enabled)
 }
 
 // Screen-space shadows of a directional light read the depth texture on the forward path.
-bool ScreenSpaceShadowsNeedDepth(const CullResults&)
+bool ScreenSpaceShadowsNeedDepth(const CullResults& results)
 {
     const GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr || !settings->GetActiveTierSettings().useCascadedShadowMaps ||
         settings->GetBuiltinShaderSetting(kBuiltinShaderScreenSpaceShadows).mode == 0)
         return false;
-    // The shadow-casting directional light and the shadow distance come with the
-    // scene culling; until it reports them no culling result has such a light.
-    return false;
+    const LightingCalls& lighting = GetLightingCalls();
+    return lighting.screenSpaceShadowsNeedDepth != nullptr && lighting.screenSpaceShadowsNeedDepth(results);
 }
 
 constexpr uint32_t kDepthTextureBits = kDepthTextureModeDepth | kDepthTextureModeDepthNormals;

@@ -250,6 +250,11 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (node.lodFade != 0.0f)
             key.flags |= BatchKey::kLODFading | (node.lodFade < 0.0f ? BatchKey::kLODFadeNegative : 0u);
         key.lightmapIndices = LightmapWord(node);
+        const LightingCalls& lighting = GetLightingCalls();
+        const bool receivesShadows = (loop.loopFlags & kForwardLoopShadowedLight) != 0 &&
+                                     lighting.receivesShadows(*loop.shadows, node);
+        if (receivesShadows)
+            key.flags |= BatchKey::kReceivesShadows;
         const ForwardLightBlock& block = loop.GetLightBlock(entry.objectIndex);
         const int passType = entry.GetPassType();
         const bool forwardAdd = passType == kPassLightModeForwardAdd;
@@ -324,8 +329,11 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
             // One draw per pixel light, each with its own light values.
             for (int light = 0; light < block.pixelLightCount; ++light)
             {
-                if (GetLightingCalls().setupForwardAddLight != nullptr)
-                    GetLightingCalls().setupForwardAddLight(block, light, device, state);
+                if (lighting.setupForwardAddLight != nullptr)
+                    lighting.setupForwardAddLight(block, light, device, state);
+                if (loop.shadows != nullptr)
+                    lighting.applyLightShadows(*loop.shadows, receivesShadows ? block.GetLights()[light] : nullptr,
+                                               device, state);
                 batcher.DrawNodeNow(state, *material, *shader, *entry.pass, entry.GetPassIndex(), int(object.nodeIndex),
                                     object.subMeshIndex, false, &loop.grabs);
                 // The light's scissor goes again.
@@ -338,11 +346,13 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         }
         if (newState)
         {
-            const LightingCalls& lighting = GetLightingCalls();
             const bool vertexLitPass = passType == kPassLightModeVertex || passType == kPassLightModeVertexLM;
             if (passType == kPassLightModeForwardBase)
             {
                 lighting.setupForwardBaseLights(block, device, state);
+                if (loop.shadows != nullptr)
+                    lighting.applyLightShadows(*loop.shadows, receivesShadows ? block.mainLight : nullptr, device,
+                                               state);
             }
             else if (lighting.setupVertexLights != nullptr && (vertexLitPass || !vertexLightsCleared))
             {
@@ -360,6 +370,8 @@ void ForwardJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
     }
     batcher.Flush();
     state.keywords.Disable(instancingKeyword);
+    if (loop.shadows != nullptr)
+        GetLightingCalls().applyLightShadows(*loop.shadows, nullptr, device, state);
     device.SetFrontFaceFlip(false);
     if (scissorWasEnabled)
         device.SetScissorRect(savedScissor);
@@ -502,6 +514,9 @@ void BuildForwardPasses(ForwardShaderRenderLoop& loop, RenderObjectList& objects
         }
         loop.lightBlockOffsets.push_back(uint32_t(loop.lightBlocks.size()));
         GetLightingCalls().appendForwardLightBlock(loop.lightBlocks, loop.lighting, objectFlags, node, entry.nodeIndex);
+        if (loop.shadows != nullptr && !vertexLitPath)
+            GetLightingCalls().collectShadowReceivers(*loop.shadows, loop.GetLightBlock(k), node,
+                                                      sub != nullptr && sub->m_ForwardAddShadows);
         if (sub == nullptr || material == nullptr)
             continue;
 
@@ -563,12 +578,13 @@ namespace
 // After the passes are built and their sort started: the camera's target and
 // events, the loop's flags, the jobs, the events after them and the loop's release.
 void PerformForwardRendering(ForwardShaderRenderLoop& loop, JobFence sortFence, RenderLoopContext& context,
-                             bool deferredFallback, bool clearCamera, bool opaque)
+                             bool deferredFallback, bool clearCamera, bool opaque, uint32_t setupFlags)
 {
     Camera& camera = *context.camera;
     GfxDevice& device = GetGfxDevice();
     PassApplyContext& global = *gGlobalPassApplyContext;
-    // No light casts shadows yet: nothing to render for shadow maps, shadow keywords stay clear.
+    if (loop.shadows != nullptr && GetLightingCalls().renderShadowMaps(*loop.shadows, setupFlags))
+        loop.loopFlags |= kForwardLoopShadowedLight | kForwardLoopShadowsEnabled;
     device.SetViewMatrix(context.worldToCamera);
     if (clearCamera)
         camera.Clear(false);
@@ -607,6 +623,9 @@ void PerformForwardRendering(ForwardShaderRenderLoop& loop, JobFence sortFence, 
 
     device.SetViewMatrix(context.worldToCamera);
     camera.InvokeEventCallbacks(opaque ? kCameraEventBeforeForwardOpaque + 1 : kCameraEventBeforeForwardAlpha + 1);
+    if (loop.shadows != nullptr)
+        GetLightingCalls().endForwardShadows(loop.shadows);
+    loop.shadows = nullptr;
     device.ReleaseAsyncCommandArg(&loop);
 }
 }  // namespace
@@ -614,8 +633,6 @@ void PerformForwardRendering(ForwardShaderRenderLoop& loop, JobFence sortFence, 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& objects, bool opaque,
                                bool deferredFallback, bool clearCamera, uint32_t setupFlags)
 {
-    // The set-up flags go to the camera set-up after shadow maps; no light casts shadows yet.
-    (void)setupFlags;
     if (context.camera == nullptr || context.nodes == nullptr || context.cullResults == nullptr ||
         !IsGfxDeviceCreated())
         return;
@@ -628,6 +645,8 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
     auto* loop = FENRA_NEW(ForwardShaderRenderLoop, kMemTempJobAlloc)(context);
     loop->lighting = GetLightingCalls().captureLightingEnvironment();
     loop->lighting.activeLights = context.cullResults->activeLights;
+    if (GetLightingCalls().beginForwardShadows != nullptr)
+        loop->shadows = GetLightingCalls().beginForwardShadows(context, opaque);
     if (loop->lighting.activeLights != nullptr && GetLightingCalls().scheduleObjectLightLists != nullptr)
     {
         JobFence lists;
@@ -639,7 +658,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectList& obj
     BuildForwardPasses(*loop, objects, context.cullResults->GetOutput().renderingPath);
     // The GLES device turns coarse front-to-back ordering off for the default sort mode.
     const JobFence sortFence = SortForwardPasses(*loop, opaque, false);
-    PerformForwardRendering(*loop, sortFence, context, deferredFallback, clearCamera, opaque);
+    PerformForwardRendering(*loop, sortFence, context, deferredFallback, clearCamera, opaque, setupFlags);
     global->keywords = savedKeywords;
 }
 

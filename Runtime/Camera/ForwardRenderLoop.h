@@ -66,6 +66,8 @@ struct ForwardShaderRenderLoop : AsyncCommandArg
     LightingEnvironment lighting;
     // The render nodes' light lists the blocks are built from.
     ObjectLightLists objectLights;
+    // The loop's shadowed lights; null when no light casts shadows.
+    ForwardShadows* shadows = nullptr;
     uint8_t loopFlags = 0;
 
     const ForwardLightBlock& GetLightBlock(uint32_t objectIndex) const

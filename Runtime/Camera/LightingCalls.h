@@ -16,12 +16,16 @@
 class GfxDevice;
 struct PassApplyContext;
 
+class CullResults;
 class RenderNodeQueue;
+struct RenderLoopContext;
 struct RenderNode;
 
 // A light of the camera's active-light set and the set (the lighting module's).
 struct ActiveLight;
 struct ActiveLights;
+// One forward loop's shadowed lights, their receivers and shadow maps (the lighting module's).
+struct ForwardShadows;
 
 // One light of a render node's list: its index among the camera's active
 // lights and its importance at the node.
@@ -135,6 +139,23 @@ struct LightingCalls
     const struct ProbeVolumeRecord* (*probeVolumeRenderData)(int volumeIndex) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
+
+    // A forward loop's shadows: made when the loop starts (null: no light
+    // casts shadows), given each object's block, rendered before the loop's
+    // jobs (answering whether a shadowed light exists), read by the jobs and
+    // released after them.
+    ForwardShadows* (*beginForwardShadows)(RenderLoopContext& context, bool opaque) = nullptr;
+    void (*collectShadowReceivers)(ForwardShadows& shadows, const ForwardLightBlock& block, const RenderNode& node,
+                                   bool forwardAddShadows) = nullptr;
+    bool (*renderShadowMaps)(ForwardShadows& shadows, uint32_t setupFlags) = nullptr;
+    // The node receives shadows in this loop.
+    bool (*receivesShadows)(const ForwardShadows& shadows, const RenderNode& node) = nullptr;
+    // The light's shadow values and keywords for the pass; false (keywords cleared) when it has no map.
+    bool (*applyLightShadows)(const ForwardShadows& shadows, const ActiveLight* light, GfxDevice& device,
+                              PassApplyContext& context) = nullptr;
+    void (*endForwardShadows)(ForwardShadows* shadows) = nullptr;
+    // A directional light of the cull casts screen-space shadows: the camera needs its depth texture.
+    bool (*screenSpaceShadowsNeedDepth)(const CullResults& results) = nullptr;
 };
 
 LightingCalls& GetLightingCalls();

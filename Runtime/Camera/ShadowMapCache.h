@@ -19,11 +19,15 @@ struct CachedShadowMap
     // A temporary render texture (may be null); the cache holds it until cleared.
     RenderTexture* shadowMap = nullptr;
     Matrix4x4f worldToShadow[4];
+    // The cascades' split distances; the last one follows.
     float shadowParameters[4] = {};
+    float splitFar = 0.0f;
     int32_t cascadeCount = 0;
     // The cascades' split spheres (centre, squared radius).
     Vector4f splitSpheres[4];
     int32_t shadowProjection = 0;
+    // The map is a directional light's screen-space mask.
+    bool screenSpace = false;
 };
 
 class ShadowMapCache

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/GI/ForwardShadows.h"
 #include "Runtime/Camera/PerObjectLightProbes.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -486,6 +487,7 @@ void InstallLightingCalls()
     lighting.setupObjectLightingState = &SetupObjectLightingState;
     lighting.activeFogDensity = &ActiveFogDensity;
     lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
+    InstallForwardShadowCalls(lighting);
 }
 
 void RemoveLightingCalls()

@@ -16,6 +16,7 @@
 #include "Runtime/Math/MinMaxAABB.h"
 #include "Runtime/Math/Plane.h"
 
+class Shader;
 struct CullingParameters;
 struct SceneNode;
 class CullResults;
@@ -49,6 +50,13 @@ struct ShadowCullData
     float rangeOverFar = 1.0f;
     float layerCullDistances[32] = {};
     bool sphericalLayerCulling = false;
+    // Filled when the camera renders: its projection, viewport in pixels and replacement shader.
+    Matrix4x4f cameraProjection = Matrix4x4f::identity;
+    float viewportWidth = 0.0f;
+    float viewportHeight = 0.0f;
+    bool stereo = false;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
 };
 
 // The camera's data at the shadow range; stable fit (projection mode

@@ -370,7 +370,8 @@ void DetectFeatures(Detection& d)
     g.hasClearDepthf = es || d.Between(kGfxLevelCore41, kGfxLevelCore45) ||
                        (d.Between(kGfxLevelCore32, kGfxLevelCore40) && d.Ext("GL_ARB_ES2_compatibility"));
     caps.maxRenderbufferSize = d.Get(GL_MAX_RENDERBUFFER_SIZE);
-    g.hasShadowSamplers = d.ExtAlways("GL_EXT_shadow_samplers");
+    // Depth comparison in the sampler is core from OpenGL ES 3.0 (and desktop GL); ES 2 needs the extension.
+    g.hasShadowSamplers = es3 || desktop || d.ExtAlways("GL_EXT_shadow_samplers");
     caps.hasNativeShadowMaps = caps.hasShadowCompare = g.hasShadowSamplers;
     for (uint8_t& components : caps.vertexFormatComponents)
         components = 15;

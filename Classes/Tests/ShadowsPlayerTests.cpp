@@ -1,0 +1,190 @@
+// Shadows in the running player, drawn on llvmpipe: a cube over a lit quad
+// under a directional light darkens the quad where the light's direction
+// puts the cube's shadow, by the shadow's strength, and nothing elsewhere; a
+// caster beyond the shadow distance casts nothing; a point light's cube map
+// shadows the quad behind a cube.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/FrameCapture.h"
+#include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/PNGFile.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+constexpr int64_t kBuiltinCubeMesh = 10202;
+constexpr int64_t kBuiltinQuadMesh = 10210;
+constexpr float kOrthographicSize = 5.0f;
+constexpr float kStrength = 0.6f;
+
+std::string Transform(float x, float y, float z, float scale = 1.0f, const char* rotation = nullptr)
+{
+    std::string text = R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) +
+                       R"(, "z": )" + std::to_string(z) + R"(}, "m_LocalScale": {"x": )" + std::to_string(scale) +
+                       R"(, "y": )" + std::to_string(scale) + R"(, "z": )" + std::to_string(scale) + "}";
+    if (rotation != nullptr)
+        text += std::string(R"(, "m_LocalRotation": )") + rotation;
+    return text + "}";
+}
+
+std::string ShadowedLight(int type, float range)
+{
+    return R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": )" + std::to_string(type) +
+           R"(, "m_Range": )" + std::to_string(range) +
+           R"(, "m_Intensity": 1, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": 4294967295},
+           "m_Shadows": {"m_Type": 1, "m_Resolution": 3, "m_Strength": )" +
+           std::to_string(kStrength) + R"(, "m_Bias": 0.05, "m_NormalBias": 0.0, "m_NearPlane": 0.2}}})";
+}
+
+// A lit white mesh; the quad receives shadows and casts none, the cube casts.
+std::vector<std::string> LitMesh(int32_t resources, int64_t mesh, int64_t material, bool casts)
+{
+    return {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
+                R"(, "pathID": )" + std::to_string(mesh) + "}}}",
+            R"({"class": "MeshRenderer", "fields": {"m_CastShadows": )" + std::string(casts ? "1" : "0") +
+                R"(, "m_ReceiveShadows": 1, "m_Materials": [)" + SceneDocument::Reference(material) + "]}}"};
+}
+
+// An orthographic camera 10 units in front of z = 0, no ambient light, a 40 x 40 lit quad at z = 0 and a
+// cube of side 2 between them at z = -2.
+SceneDocument ShadowScene(const std::string& light, const std::string& lightTransform, float cubeZ = -2.0f,
+                          float cubeScale = 2.0f)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Lit", "m_Shader": )" +
+                                             SceneDocument::Reference(shader) +
+                                             R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        Transform(0.0f, 0.0f, -10.0f), true, 5);
+    scene.AddGameObject("Quad", LitMesh(resources, kBuiltinQuadMesh, material, false), Transform(0.0f, 0.0f, 0.0f, 40.0f));
+    scene.AddGameObject("Cube", LitMesh(resources, kBuiltinCubeMesh, material, true),
+                        Transform(0.0f, 0.0f, cubeZ, cubeScale));
+    scene.AddGameObject("Light", {light}, lightTransform);
+    return scene;
+}
+
+struct Frame
+{
+    std::vector<uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+
+    // The pixel at world (x, y) on the plane z = 0.
+    int Red(float x, float y) const
+    {
+        const float pixelsPerUnit = float(height) / (2.0f * kOrthographicSize);
+        const int px = int(std::floor(float(width) * 0.5f + x * pixelsPerUnit));
+        const int py = int(std::floor(float(height) * 0.5f - y * pixelsPerUnit));
+        return rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
+    }
+};
+
+Frame CaptureFrame(GameTestScene& game)
+{
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    game.RunFrames(2);
+    StopFrameCapture();
+    Frame frame;
+    for (int written = 2; written > 0 && frame.rgba.empty(); --written)
+        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
+                    frame.height);
+    return frame;
+}
+
+// A quarter turn about y of 45 degrees: the light's forward is (0.707, 0, 0.707).
+constexpr const char* kSlantedRotation = R"({"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953})";
+
+struct ShadowDistanceCase
+{
+    const char* name;
+    float shadowDistance;
+    bool shadowed;
+};
+
+TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnlessBeyondTheShadowDistance)
+{
+    // The cube spans x, y in [-1, 1] and z in [-3, -1]; along (0.707, 0, 0.707) its shadow on z = 0 covers
+    // x in [0, 4], of which the camera sees x in (1, 4) past the cube's own front face.
+    const ShadowDistanceCase cases[] = {{"within the shadow distance", 40.0f, true},
+                                        {"beyond the shadow distance", 5.0f, false}};
+    for (const ShadowDistanceCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)).Text()));
+        ASSERT_TRUE(game.Start());
+        QualitySettings& quality = GetQualitySettings();
+        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+        const QualitySetting saved = level;
+        level.shadows = 1;
+        level.shadowDistance = test.shadowDistance;
+        game.RunFrames(1);
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        // Lit: white times the cosine 0.707 of the light to the quad's normal.
+        const float lit = 255.0f * 0.70710678f;
+        const float shadowed = lit * (1.0f - kStrength);
+        for (float x : {1.5f, 2.5f, 3.5f})
+        {
+            for (float y : {-0.5f, 0.0f, 0.5f})
+            {
+                SCOPED_TRACE(testing::Message() << "in the shadow " << x << ", " << y);
+                EXPECT_NEAR(frame.Red(x, y), test.shadowed ? shadowed : lit, 3.0f);
+            }
+        }
+        // Beside it, above it, before and past its ends.
+        for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-3.0f, 0.0f}, {2.5f, 1.6f}, {2.5f, -1.6f},
+                                                                       {-1.6f, -0.5f}, {4.6f, 0.0f}, {6.0f, 3.0f}})
+        {
+            SCOPED_TRACE(testing::Message() << "outside " << x << ", " << y);
+            EXPECT_NEAR(frame.Red(x, y), lit, 3.0f);
+        }
+        level = saved;
+        game.Stop();
+    }
+}
+
+TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
+{
+    // A point light of range 20 at (-3, 0, -3) and a cube of side 1 at z = -1.5: from the light the cube's
+    // shadow on z = 0 spans about x in [0.75, 7.5] for y near 0; the camera sees it right of the cube.
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(2, 20.0f), Transform(-3, 0, -3), -1.5f, 1.0f).Text()));
+    ASSERT_TRUE(game.Start());
+    QualitySettings& quality = GetQualitySettings();
+    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+    const QualitySetting saved = level;
+    level.shadows = 1;
+    level.shadowDistance = 40.0f;
+    game.RunFrames(1);
+    const Frame frame = CaptureFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    // The light's falloff times its cosine 3 / d to the quad; in the shadow 1 - strength of it.
+    const auto predicted = [](float x, float y) {
+        const float squared = (x + 3.0f) * (x + 3.0f) + y * y + 9.0f;
+        return 255.0f * LightFalloff(squared / 400.0f) * 3.0f / std::sqrt(squared);
+    };
+    for (float x : {1.5f, 2.0f, 3.0f})
+    {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(frame.Red(x, 0.0f), predicted(x, 0.0f) * (1.0f - kStrength), 3.0f) << "in the shadow";
+        EXPECT_NEAR(frame.Red(x, 2.5f), predicted(x, 2.5f), 3.0f) << "beside it";
+        EXPECT_NEAR(frame.Red(-x - 1.0f, 0.0f), predicted(-x - 1.0f, 0.0f), 3.0f) << "between the light and the cube";
+    }
+    level = saved;
+    game.Stop();
+}
+}  // namespace
