@@ -71,9 +71,26 @@ void GfxDeviceMetal::BeginRenderEncoder(const MTLRenderPassDescriptor& descripto
         return;
     m_CommandState.drawingToBackBuffer =
         descriptor.colorAttachments[0].texture != nullptr && descriptor.colorAttachments[0].texture == m_Drawable;
+    m_CommandState.passDescriptor = descriptor;
     m_CommandState.renderEncoder = m_CommandState.commandBuffer->renderCommandEncoderWithDescriptor(descriptor);
     if (m_CommandState.renderEncoder != nullptr)
         m_TextureBindings.RebindAll(*m_CommandState.renderEncoder);
+}
+
+void GfxDeviceMetal::AcquirePendingDrawable(RenderSurfaceMetal& surface)
+{
+    if (!surface.displaySurface)
+        return;
+    if (std::shared_ptr<MTLTexture> drawable = AcquireDrawable())
+        StoreSurfaceTexture(surface.secondaryTexture != nullptr ? surface.secondaryTexture : surface.texture,
+                            drawable.get());
+    surface.displaySurface = 0;
+}
+
+const MTLRenderPassDescriptor& GfxDeviceMetal::CopyRenderPassDescriptorForPlugin()
+{
+    m_PluginPassCopy = m_CommandState.passDescriptor;
+    return m_PluginPassCopy;
 }
 
 void GfxDeviceMetal::EndRenderEncoder()
@@ -83,6 +100,7 @@ void GfxDeviceMetal::EndRenderEncoder()
         return;
     m_CommandState.renderEncoder->endEncoding();
     m_CommandState.renderEncoder = nullptr;
+    m_CommandState.passDescriptor = {};
     m_CommandState.drawingToBackBuffer = false;
 }
 
@@ -171,13 +189,7 @@ void GfxDeviceMetal::StartRenderPass(uint32_t clearFlags, const float color[4], 
         RenderSurfaceMetal* surface = targets.color[i] != nullptr ? AsMetal(targets.color[i]) : nullptr;
         if (surface == nullptr)
             continue;
-        if (surface->displaySurface)
-        {
-            std::shared_ptr<MTLTexture> drawable = AcquireDrawable();
-            if (drawable != nullptr)
-                StoreSurfaceTexture(surface->texture, drawable.get());
-            surface->displaySurface = 0;
-        }
+        AcquirePendingDrawable(*surface);
         if (surface->texture == nullptr)
             continue;
         MTLRenderPassColorAttachmentDescriptor& attachment = pass.colorAttachments[i];
