@@ -8,6 +8,7 @@
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -548,6 +549,57 @@ TEST_F(GfxDeviceMetalBufferTest, DrawsReadVerticesAndIndicesFromTheirSlicesStart
     EXPECT_EQ(int(at(1, 6)[1]), 0);
     EXPECT_EQ(int(at(6, 1)[1]), 0);
     device->DeleteBuffer(corners);
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
+}
+
+// A clear inside an open pass draws a quad with the device's own programs and puts the
+// caller's programs, constants and state objects back.
+TEST_F(GfxDeviceMetalBufferTest, AClearInsideAPassLeavesTheCallersProgramsConstantsAndStateInPlace)
+{
+    constexpr int kSize = 8;
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup = {};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport({0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+
+    // The left half's quad moved right, yellow, through a blend state that writes red and alpha only.
+    FlatPrograms programs(*device);
+    const float right[4] = {1, 0, 0, 0}, yellow[4] = {1, 1, 0, 1};
+    programs.Apply(right, yellow);
+    GfxBlendState redOnly = {};
+    for (GfxBlendTargetState& blendTarget : redOnly.targets)
+        blendTarget = {9, 1, 0, 1, 0, 0, 0, 0};
+    device->SetBlendState(device->CreateBlendState(redOnly));
+    device->Clear(kGfxClearColor, blue, 1.0f, 0);
+
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = {0, 0, 0, 2};
+    const float quad[8] = {-1, -1, 0, -1, 0, 1, -1, 1};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    BufferMetal* vertices = Create(sizeof(quad), kGfxBufferUsageStatic, kGfxBufferTargetVertex, quad);
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    const VertexStreamSource stream = {vertices, 8};
+    DrawBuffersRange range = {};
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device->DrawBuffers(index, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), 1);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    const uint8_t* leftPixel = &pixels[(size_t(3) * kSize + 1) * 4];
+    const uint8_t* rightPixel = &pixels[(size_t(3) * kSize + 6) * 4];
+    EXPECT_EQ(std::vector<int>(leftPixel, leftPixel + 3), (std::vector<int>{0, 0, 255})) << "the clear's colour";
+    EXPECT_EQ(std::vector<int>(rightPixel, rightPixel + 3), (std::vector<int>{255, 0, 255}))
+        << "the quad with the caller's offset and colour, red written over the clear's blue";
     device->DeleteBuffer(vertices);
     device->DeleteBuffer(index);
     device->DestroyRenderSurface(target);
