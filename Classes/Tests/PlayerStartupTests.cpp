@@ -27,6 +27,9 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/InstancingUtilities.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+#include "Platform/MetalKit/MTLDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -1305,6 +1308,79 @@ TEST_P(PlayerStartupMetalTest, TheFramesDrawSpriteRenderersSinglyAndBatchedOnThe
     }
     for (const LogCapture::Entry& entry : log.GetEntries())
         EXPECT_NE(entry.logType, kLogTypeError) << entry.message;
+}
+
+// What a plug-in's render event saw of the Metal interface, on the device's thread.
+struct MetalPluginSight
+{
+    const MTLFrameworkBundle* bundle = nullptr;
+    MTLDevice* device = nullptr;
+    MTLCommandBuffer* commandBuffer = nullptr;
+    MTLRenderCommandEncoder* encoder = nullptr;
+    MTLTexture* passTexture = nullptr;
+    MTLTexture* surfaceTexture = nullptr;
+    bool colorHasNoStencilOrResolve = false;
+    MTLRenderCommandEncoder* encoderAfterEnd = nullptr;
+    bool secondVersionIsTheSameTable = false;
+};
+MetalPluginSight s_MetalPluginSight;
+
+void LookAtTheMetalInterface(int)
+{
+    const auto* metal = static_cast<const MetalPluginInterface*>(GetPluginInterface(&kMetalPluginInterfaceGUID));
+    const auto* second = static_cast<const MetalPluginInterface*>(GetPluginInterface(&kMetalPluginInterfaceV2GUID));
+    if (metal == nullptr || second == nullptr)
+        return;
+    MetalPluginSight& sight = s_MetalPluginSight;
+    sight.secondVersionIsTheSameTable = second != metal && second->CurrentRenderEncoder == metal->CurrentRenderEncoder;
+    sight.bundle = metal->MetalBundle();
+    sight.device = metal->MetalDevice();
+    sight.commandBuffer = metal->CurrentCommandBuffer();
+    sight.encoder = metal->CurrentRenderEncoder();
+    const MTLRenderPassDescriptor* pass = metal->CurrentRenderPassDescriptor();
+    sight.passTexture = pass != nullptr ? pass->colorAttachments[0].texture.get() : nullptr;
+    RenderSurfaceBase* color = metal->RenderSurfaceForBuffer(GetGfxDevice().GetBackBufferColorSurface());
+    sight.surfaceTexture = metal->TextureFromRenderSurface(color);
+    sight.colorHasNoStencilOrResolve = color != nullptr && metal->StencilTextureFromRenderSurface(color) == nullptr &&
+                                       metal->ResolveTextureFromRenderSurface(color) == nullptr;
+    metal->EndCurrentRenderPass();
+    sight.encoderAfterEnd = metal->CurrentRenderEncoder();
+}
+
+TEST_P(PlayerStartupMetalTest, APluginsRenderEventReachesTheDeviceItsEncoderAndTheBackBuffersTexture)
+{
+    // A main surface, so that the back buffer has a drawable.
+    MetalPlatformCalls calls;
+    calls.mainSurfaceSize = [](int& width, int& height) {
+        width = 64;
+        height = 48;
+    };
+    SetMetalPlatformCalls(calls);
+    StartOnLavapipe(GetParam());
+    SetMetalPlatformCalls({});
+    if (HasFatalFailure())
+        return;
+    s_MetalPluginSight = {};
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    device.Clear(kGfxClearColor, grey, 1.0f, 0);
+    device.InvokeRenderCallbackEvent(&LookAtTheMetalInterface, 1);
+    device.EndFrame();
+    device.PresentFrameImpl();
+    device.FinishCommands();
+
+    const MetalPluginSight& sight = s_MetalPluginSight;
+    ASSERT_NE(sight.bundle, nullptr);
+    EXPECT_STREQ(sight.bundle->bundleIdentifier, "fenra.MetalKit");
+    EXPECT_EQ(sight.device, &static_cast<GfxDeviceMetal&>(GetRealGfxDevice()).GetMetalDevice());
+    EXPECT_NE(sight.commandBuffer, nullptr);
+    EXPECT_NE(sight.encoder, nullptr) << "the clear opened the back buffer's pass";
+    EXPECT_NE(sight.passTexture, nullptr);
+    EXPECT_EQ(sight.surfaceTexture, sight.passTexture) << "the frame's drawable";
+    EXPECT_TRUE(sight.colorHasNoStencilOrResolve);
+    EXPECT_EQ(sight.encoderAfterEnd, nullptr);
+    EXPECT_TRUE(sight.secondVersionIsTheSameTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadingModes, PlayerStartupMetalTest, testing::Values(0, 1, 2));

@@ -6,6 +6,17 @@
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLResources.h"
 
+namespace
+{
+constexpr uint32_t kVulkanApiVersion = VK_API_VERSION_1_3;
+}
+
+const MTLFrameworkBundle& MTLGetFrameworkBundle()
+{
+    static constexpr MTLFrameworkBundle kBundle = {"fenra.MetalKit", kVulkanApiVersion};
+    return kBundle;
+}
+
 std::shared_ptr<MTLDevice> MTLDevice::CreateSystemDefaultDevice()
 {
     // The system's device is one object for the whole process, asked for once
@@ -25,7 +36,7 @@ bool MTLDevice::Init()
     VkApplicationInfo application{};
     application.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
     application.pApplicationName = "FenraPlayer";
-    application.apiVersion = VK_API_VERSION_1_3;
+    application.apiVersion = kVulkanApiVersion;
     VkInstanceCreateInfo instanceInfo{};
     instanceInfo.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
     instanceInfo.pApplicationInfo = &application;

@@ -55,6 +55,15 @@ struct MTLVulkanRecording
     void Destroy(VkDevice device);
 };
 
+// The framework itself, as native plug-ins are handed it: its identifier and
+// the Vulkan version it runs on.
+struct MTLFrameworkBundle
+{
+    const char* bundleIdentifier;
+    uint32_t vulkanApiVersion;
+};
+const MTLFrameworkBundle& MTLGetFrameworkBundle();
+
 class MTLDevice : public std::enable_shared_from_this<MTLDevice>
 {
 public:

@@ -29,7 +29,9 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerStartup.h"
 #include "Runtime/Misc/ProcessExit.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -52,9 +54,12 @@ const char* const kEngineAssemblies[] = {"FenraEngine.dll", "FenraEngine.CoreMod
 const std::vector<const char*>& PlayerArguments()
 {
     static const std::vector<const char*> s_Direct = {"FenraPlayer"};
+    static const std::vector<const char*> s_Client = {"FenraPlayer", "-force-gfx-st"};
     static const std::vector<const char*> s_Threaded = {"FenraPlayer", "-force-gfx-mt"};
     const char* threading = std::getenv("FENRA_TEST_GFX_THREADING");
-    return threading != nullptr && std::strcmp(threading, "2") == 0 ? s_Threaded : s_Direct;
+    if (threading != nullptr && std::strcmp(threading, "2") == 0)
+        return s_Threaded;
+    return threading != nullptr && std::strcmp(threading, "1") == 0 ? s_Client : s_Direct;
 }
 
 // The player's application controller, whose shutdown leaves the process's
@@ -62,7 +67,20 @@ const std::vector<const char*>& PlayerArguments()
 // the next scene starts as the first did.
 class SceneController : public FenraAppController
 {
+public:
+    explicit SceneController(std::vector<int32_t> graphicsAPIs) : m_GraphicsAPIs(std::move(graphicsAPIs)) {}
+
 protected:
+    // The renderers asked for replace the loaded build settings' before the rendering API is chosen.
+    bool startEngineWithoutGraphics(const char* bundlePath) override
+    {
+        if (!FenraAppController::startEngineWithoutGraphics(bundlePath))
+            return false;
+        BuildSettings* build = GetBuildSettingsIfExists();
+        if (build != nullptr && !m_GraphicsAPIs.empty())
+            build->EditValues().graphicsAPIs.assign(m_GraphicsAPIs.data(), m_GraphicsAPIs.data() + m_GraphicsAPIs.size());
+        return true;
+    }
     void shutdownEngine() override
     {
         ReleasePendingFirstSceneOperation();
@@ -73,6 +91,9 @@ protected:
         UnloadNativePlugins();
         ScriptingRuntimeCleanup();
     }
+
+private:
+    std::vector<int32_t> m_GraphicsAPIs;
 };
 
 // A start that fails asks the process to end: the test goes on and sees the failure instead.
@@ -379,8 +400,9 @@ bool GameTestScene::Start()
     PlatformHost::SetVirtualClock(10.0);
     SetUpPlatformLayer();
     RegisterGfxDeviceGLES();
+    RegisterGfxDeviceMetal();
     InitEngineRuntime(static_cast<int>(PlayerArguments().size()), PlayerArguments().data());
-    m_Controller = std::make_unique<SceneController>();
+    m_Controller = std::make_unique<SceneController>(m_GraphicsAPIs);
     m_Controller->quitHandler = [] { PlatformHost::StopApplicationLoop(); };
     m_Started = true;
     s_ExitStatus = -1;

@@ -92,6 +92,9 @@ public:
     void SetManagerFields(const std::string& className, const std::string& fields);
     // A data folder built elsewhere (the game's own), copied in place of a built level; false when it cannot be.
     bool UseDataFolder(const std::string& folder);
+    // The renderers the application's information lists (8 OpenGL ES 2, 11 OpenGL ES 3,
+    // 16 Metal) in place of the built data's, for the next Start.
+    void SetGraphicsAPIs(std::vector<int32_t> renderers) { m_GraphicsAPIs = std::move(renderers); }
     // The real start-up: launch, activation, graphics, the first scene and
     // the start-up's own frame. False when it failed (its line is printed).
     bool Start();
@@ -113,6 +116,7 @@ private:
     TemporaryFolder m_Root;
     std::string m_Data;
     std::unique_ptr<FenraAppController> m_Controller;
+    std::vector<int32_t> m_GraphicsAPIs;
     int m_Frames = 0;
     bool m_Started = false;
 };

@@ -7,11 +7,13 @@
 #include "Platform/MetalKit/MTLResources.h"
 #include "Platform/MetalKit/MTLTexture.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetalDetection.h"
 #include "Runtime/GfxDevice/metal/MetalPlatformCalls.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Misc/NativePluginCallbacks.h"
 
 namespace
@@ -21,6 +23,9 @@ constinit MetalPlatformCalls s_PlatformCalls = {};
 constexpr uint32_t kSharedScratchChunkSize = 4194304;
 constexpr uint32_t kSharedScratchMaxChunks = 16;
 constexpr uint32_t kSharedScratchMinKeep = 4;
+
+// Plug-ins find the Metal interface from the runtime's start, after the registry (order -1).
+RegisterRuntimeInitializeAndCleanup s_MetalPluginInterfaces(&RegisterMetalPluginInterfaces, nullptr, 1);
 
 void ResetBackBufferRecord(RenderSurfaceMetal& surface, bool isColor)
 {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "Platform/MetalKit/MTLCommandEncoders.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/GfxDevice/SinglePassStereoImpl.h"
@@ -32,7 +33,6 @@ class MTLFunction;
 class MTLDevice;
 class MTLRenderCommandEncoder;
 class MTLTexture;
-struct MTLRenderPassDescriptor;
 
 // Null when no Metal device exists; registered for renderer 16.
 GfxDevice* CreateGfxDeviceMetal(GfxDeviceRenderer renderer);
@@ -53,6 +53,8 @@ struct MetalCommandState
     std::shared_ptr<MTLCommandBuffer> commandBuffer;
     std::unique_ptr<MTLRenderCommandEncoder> renderEncoder;
     std::unique_ptr<MTLComputeCommandEncoder> computeEncoder;
+    // The descriptor the open render encoder began with.
+    MTLRenderPassDescriptor passDescriptor;
     // Colour attachment 0 of the open pass is the frame's drawable.
     bool drawingToBackBuffer = false;
 };
@@ -109,6 +111,12 @@ public:
     // The caller encodes and ends it; an open render pass is ended first by the callers.
     std::unique_ptr<MTLBlitCommandEncoder> GetBlitEncoder();
     MTLRenderCommandEncoder* GetRenderEncoder() const { return m_CommandState.renderEncoder.get(); }
+    const MTLRenderPassDescriptor& GetRenderPassDescriptor() const { return m_CommandState.passDescriptor; }
+    // A colour back buffer still waiting for the frame's drawable takes it (as its resolve
+    // texture when it has one).
+    void AcquirePendingDrawable(RenderSurfaceMetal& surface);
+    // The copy of the current pass a plug-in asked for; kept until it asks again.
+    const MTLRenderPassDescriptor& CopyRenderPassDescriptorForPlugin();
     bool IsDrawingToBackBuffer() const { return m_CommandState.drawingToBackBuffer; }
     MetalFrameSemaphore& GetFrameSemaphore() { return m_FrameSemaphore; }
     MetalConstantBufferManager& GetConstantBuffers() { return m_ConstantBuffers; }
@@ -412,6 +420,7 @@ private:
     RenderSurfaceMetal m_BackBufferColor = {};
     RenderSurfaceMetalDepth m_BackBufferDepth = {};
     std::shared_ptr<MTLTexture> m_Drawable;
+    MTLRenderPassDescriptor m_PluginPassCopy;
     // The texture the blit draws into.
     std::shared_ptr<MTLTexture> m_BlitDestination;
     MetalClearResources m_ClearResources;

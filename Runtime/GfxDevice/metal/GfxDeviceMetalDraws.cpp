@@ -156,11 +156,10 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
                 auto* stream = static_cast<BufferMetal*>(streams[j].buffer);
                 if (stream == nullptr)
                     continue;
-                // A buffer's own slice starts its Metal buffer; the dynamic vertex buffer's shells
-                // come with base vertices and index offsets that count from the start of the chunk.
+                // Base vertices count from the start of the stream's slice.
                 MetalBufferSlice& slice = stream->GetSlice();
                 slice.lastUseFrame = frame;
-                const int64_t offset = int64_t(range.baseVertex) * streams[j].stride;
+                const int64_t offset = int64_t(slice.offset) + int64_t(range.baseVertex) * streams[j].stride;
                 encoder->setVertexBuffer(slice.buffer.get(), static_cast<uint32_t>(std::max<int64_t>(offset, 0)),
                                          firstBuffer + static_cast<uint32_t>(j));
             }
@@ -176,7 +175,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
             slice.lastUseFrame = frame;
             encoder->drawIndexedPrimitives(primitiveType, range.indexCount,
                                            indexStride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16,
-                                           slice.buffer.get(), range.firstIndexByte, instances);
+                                           slice.buffer.get(), slice.offset + range.firstIndexByte, instances);
             primitives = PrimitiveCount(range.topology, range.indexCount);
         }
         else
@@ -220,7 +219,7 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffe
     GetRenderEncoder()->drawIndexedPrimitives(
         PrimitiveTypeOf(static_cast<uint32_t>(topology)), static_cast<uint32_t>(std::max(indexCount, 0)),
         wide ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, slice.buffer.get(),
-        static_cast<uint32_t>(std::max(firstIndex, 0)) * (wide ? 4u : 2u),
+        slice.offset + static_cast<uint32_t>(std::max(firstIndex, 0)) * (wide ? 4u : 2u),
         static_cast<uint32_t>(instanceCount > 0 ? instanceCount : 1));
     GetFrameStats().drawCalls++;
     GetFrameStats().batches++;

@@ -5,7 +5,9 @@
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLDevice.h"
 #include "Platform/MetalKit/MTLTexture.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
@@ -71,9 +73,26 @@ void GfxDeviceMetal::BeginRenderEncoder(const MTLRenderPassDescriptor& descripto
         return;
     m_CommandState.drawingToBackBuffer =
         descriptor.colorAttachments[0].texture != nullptr && descriptor.colorAttachments[0].texture == m_Drawable;
+    m_CommandState.passDescriptor = descriptor;
     m_CommandState.renderEncoder = m_CommandState.commandBuffer->renderCommandEncoderWithDescriptor(descriptor);
     if (m_CommandState.renderEncoder != nullptr)
         m_TextureBindings.RebindAll(*m_CommandState.renderEncoder);
+}
+
+void GfxDeviceMetal::AcquirePendingDrawable(RenderSurfaceMetal& surface)
+{
+    if (!surface.displaySurface)
+        return;
+    if (std::shared_ptr<MTLTexture> drawable = AcquireDrawable())
+        StoreSurfaceTexture(surface.secondaryTexture != nullptr ? surface.secondaryTexture : surface.texture,
+                            drawable.get());
+    surface.displaySurface = 0;
+}
+
+const MTLRenderPassDescriptor& GfxDeviceMetal::CopyRenderPassDescriptorForPlugin()
+{
+    m_PluginPassCopy = m_CommandState.passDescriptor;
+    return m_PluginPassCopy;
 }
 
 void GfxDeviceMetal::EndRenderEncoder()
@@ -83,6 +102,7 @@ void GfxDeviceMetal::EndRenderEncoder()
         return;
     m_CommandState.renderEncoder->endEncoding();
     m_CommandState.renderEncoder = nullptr;
+    m_CommandState.passDescriptor = {};
     m_CommandState.drawingToBackBuffer = false;
 }
 
@@ -171,13 +191,7 @@ void GfxDeviceMetal::StartRenderPass(uint32_t clearFlags, const float color[4], 
         RenderSurfaceMetal* surface = targets.color[i] != nullptr ? AsMetal(targets.color[i]) : nullptr;
         if (surface == nullptr)
             continue;
-        if (surface->displaySurface)
-        {
-            std::shared_ptr<MTLTexture> drawable = AcquireDrawable();
-            if (drawable != nullptr)
-                StoreSurfaceTexture(surface->texture, drawable.get());
-            surface->displaySurface = 0;
-        }
+        AcquirePendingDrawable(*surface);
         if (surface->texture == nullptr)
             continue;
         MTLRenderPassColorAttachmentDescriptor& attachment = pass.colorAttachments[i];
@@ -507,11 +521,79 @@ void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceH
 
 void GfxDeviceMetal::DrawClear(uint32_t flags, const float color[4])
 {
-    if (MTLRenderCommandEncoder* encoder = GetRenderEncoder())
+    // What the clear replaces, put back afterwards.
+    const DeviceBlendState* blend = m_BlendState;
+    const DeviceRasterState* raster = m_RasterState;
+    const DeviceDepthState* depth = m_DepthState;
+    const DeviceStencilState* stencil = m_StencilState;
+    const int32_t stencilRef = m_StencilRef;
+    MetalConstantBufferManager::SavedBlocks blocks;
+    m_ConstantBuffers.SaveBlocks(blocks);
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParamTable* parameters[kShaderStageCount] = {};
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
-        m_ClearResources.Draw(*m_Device, *encoder, flags, color);
-        // The encoder's pipeline, buffers and depth-stencil state are the clear's now.
-        InvalidateState();
-        ApplyViewportAndScissor();
+        programs[stage] = m_StagePrograms[stage];
+        parameters[stage] = m_StageParams[stage];
     }
+    const Matrix4x4f world = GetWorldMatrix(), view = GetViewMatrix(), projection = GetProjectionMatrix();
+    const bool wireframe = GetWireframe();
+    const uint8_t* const noValues[kShaderStageCount] = {};
+
+    const bool ready = m_ClearResources.Ensure(*m_Device);
+    GpuProgram* clearPrograms[kShaderStageCount] = {};
+    const GpuProgramParamTable* clearParameters[kShaderStageCount] = {};
+    if (ready)
+    {
+        clearPrograms[1] = m_ClearResources.GetVertexProgram();
+        clearPrograms[2] = m_ClearResources.GetFragmentProgram();
+        clearParameters[1] = m_ClearResources.GetVertexParams();
+        clearParameters[2] = m_ClearResources.GetFragmentParams();
+    }
+    SetShadersThreadable(clearPrograms, clearParameters, noValues);
+
+    // Every target opaque; target 0's write mask reaches all of them.
+    GfxBlendState blendState = {};
+    for (GfxBlendTargetState& target : blendState.targets)
+        target = {15, 1, 0, 1, 0, 0, 0, 0};
+    blendState.targets[0].writeMask = (flags & kMetalClearColor) != 0 ? 15 : 0;
+    const GfxDepthState depthState = {static_cast<uint8_t>((flags & kMetalClearDepth) != 0 ? 1 : 0), 8};
+    const bool clearStencil = (flags & kMetalClearStencil) != 0;
+    const GfxStencilFaceState face = {8, static_cast<uint8_t>(clearStencil ? 1 : 0), 0, 0};
+    const GfxStencilState stencilState = {static_cast<uint8_t>(clearStencil ? 1 : 0), 255, 255, 0, face, face};
+    const GfxRasterState rasterState = {0, 0, 0.0f, 1, {}};
+    SetBlendState(CreateBlendState(blendState));
+    SetDepthState(CreateDepthState(depthState));
+    SetStencilState(CreateStencilState(stencilState), 0);
+    SetRasterState(CreateRasterState(rasterState));
+
+    // A quad over the viewport at the far plane of the projection.
+    SetWireframe(false);
+    Matrix4x4f orthographic;
+    orthographic.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+    SetWorldMatrix(Matrix4x4f::identity);
+    SetProjectionMatrix(orthographic);
+    SetViewMatrix(Matrix4x4f::identity);
+    if (ready)
+    {
+        const float* c = color != nullptr ? color : m_ClearColors[0];
+        ImmediateBegin(kPrimitiveQuads, MetalClearResources::kChannelMask);
+        ImmediateColor(c[0], c[1], c[2], c[3]);
+        ImmediateVertex(0.0f, 0.0f, -100.0f);
+        ImmediateVertex(0.0f, 1.0f, -100.0f);
+        ImmediateVertex(1.0f, 1.0f, -100.0f);
+        ImmediateVertex(1.0f, 0.0f, -100.0f);
+        ImmediateEnd();
+    }
+
+    SetWireframe(wireframe);
+    SetShadersThreadable(programs, parameters, noValues);
+    m_ConstantBuffers.RestoreBlocks(blocks);
+    SetBlendState(blend);
+    SetDepthState(depth);
+    SetStencilState(stencil, stencilRef);
+    SetRasterState(raster);
+    SetWorldMatrix(world);
+    SetProjectionMatrix(projection);
+    SetViewMatrix(view);
 }

@@ -8,24 +8,33 @@
 #include "Platform/MetalKit/MTLPipeline.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Platform/MetalKit/MTLTexture.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
-// The clear quad covers the viewport at the far depth of the reversed depth range (0);
-// its colour comes from the fragment stage's constant buffer 0 and reaches every target.
+// The clear quad: its position by the two matrices, its colour to every target.
 const char* kClearSource = R"(#version 450
 #ifdef VERTEX
+layout(std140, set = 0, binding = 0) uniform VGlobals
+{
+    mat4 fenra_ObjectToWorld;
+    mat4 fenra_MatrixVP;
+};
+layout(location = 0) in vec4 in_POSITION0;
+layout(location = 1) in vec4 in_COLOR0;
+layout(location = 0) out vec4 color;
 void main()
 {
-    vec2 corner = vec2(float(gl_VertexIndex & 1), float((gl_VertexIndex >> 1) & 1));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * in_POSITION0);
+    color = in_COLOR0;
 }
 #endif
 #ifdef FRAGMENT
-layout(set = 1, binding = 0) uniform FGlobals { vec4 clearColor; };
+layout(location = 0) in vec4 color;
 layout(location = 0) out vec4 target0;
 layout(location = 1) out vec4 target1;
 layout(location = 2) out vec4 target2;
@@ -36,7 +45,7 @@ layout(location = 6) out vec4 target6;
 layout(location = 7) out vec4 target7;
 void main()
 {
-    target0 = target1 = target2 = target3 = target4 = target5 = target6 = target7 = clearColor;
+    target0 = target1 = target2 = target3 = target4 = target5 = target6 = target7 = color;
 }
 #endif
 )";
@@ -58,11 +67,6 @@ void main() { fragColor = texture(source, uv); }
 
 const float kBlitQuad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
 const uint16_t kBlitIndices[6] = {0, 1, 2, 2, 3, 0};
-
-uint16_t FormatOf(const MTLRenderPassAttachmentDescriptor& attachment)
-{
-    return attachment.texture != nullptr ? attachment.texture->pixelFormat() : 0;
-}
 }
 
 namespace
@@ -80,7 +84,10 @@ std::unique_ptr<GpuProgramMetal> MakeBuiltinProgram(MTLDevice& device, int stage
 } // namespace
 
 MetalClearResources::MetalClearResources() = default;
-MetalClearResources::~MetalClearResources() = default;
+MetalClearResources::~MetalClearResources()
+{
+    Release();
+}
 
 MetalBlitHelper& GetMetalBlitHelper()
 {
@@ -95,95 +102,29 @@ bool MetalClearResources::Ensure(MTLDevice& device)
         m_Tried = true;
         m_VertexProgram = MakeBuiltinProgram(device, 1, kClearSource, "vertex", "Hidden/InternalClearMetal");
         m_FragmentProgram = MakeBuiltinProgram(device, 2, kClearSource, "fragment", "Hidden/InternalClearMetal");
-        m_VertexFunction = m_VertexProgram != nullptr ? m_VertexProgram->GetFunction(kDefaultRemapKey) : nullptr;
-        m_FragmentFunction = m_FragmentProgram != nullptr ? m_FragmentProgram->GetFunction(kDefaultRemapKey) : nullptr;
+        if (m_VertexProgram != nullptr)
+        {
+            m_VertexProgram->SetInputIndex(0, 0);
+            m_VertexProgram->SetInputIndex(2, 1);
+        }
+        m_VertexParams = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
+        const int globals = m_VertexParams->AddConstantBuffer("VGlobals", 128, 0, 2, nullptr);
+        m_VertexParams->AddMatrixParam("fenra_ObjectToWorld", 0, 0, 0, 4, 4, globals, -1, nullptr);
+        m_VertexParams->AddMatrixParam("fenra_MatrixVP", 64, 0, 0, 4, 4, globals, -1, nullptr);
+        m_VertexParams->Finalize();
+        m_FragmentParams = FENRA_NEW(GpuProgramParamTable, kMemGfxDevice)();
+        m_FragmentParams->Finalize();
     }
-    return m_VertexFunction != nullptr && m_FragmentFunction != nullptr;
-}
-
-std::shared_ptr<MTLRenderPipelineState> MetalClearResources::Pipeline(MTLDevice& device,
-                                                                      const MTLRenderPassDescriptor& pass,
-                                                                      uint32_t flags)
-{
-    uint64_t key = flags & 1u;
-    for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
-        key = key * 1031 + FormatOf(attachment);
-    const MTLTexture* depth = pass.depthAttachment.texture.get();
-    const MTLTexture* stencil = pass.stencilAttachment.texture.get();
-    const MTLTexture* any = depth != nullptr ? depth : stencil;
-    for (const MTLRenderPassColorAttachmentDescriptor& attachment : pass.colorAttachments)
-        if (attachment.texture != nullptr)
-            any = attachment.texture.get();
-    key = (key * 1031 + FormatOf(pass.depthAttachment)) * 1031 + FormatOf(pass.stencilAttachment);
-    key = key * 67 + (any != nullptr ? any->sampleCount() : 1);
-    auto found = m_Pipelines.find(key);
-    if (found != m_Pipelines.end())
-        return found->second;
-
-    MTLRenderPipelineDescriptor descriptor;
-    descriptor.vertexFunction = m_VertexFunction;
-    descriptor.fragmentFunction = m_FragmentFunction;
-    for (int i = 0; i < kMTLMaxColorAttachments; ++i)
-    {
-        descriptor.colorAttachments[i].pixelFormat = FormatOf(pass.colorAttachments[i]);
-        descriptor.colorAttachments[i].writeMask = (flags & 1u) != 0 ? 15 : 0;
-        if (pass.colorAttachments[i].texture != nullptr)
-            descriptor.colorAttachmentCount = i + 1;
-    }
-    descriptor.depthAttachmentPixelFormat = FormatOf(pass.depthAttachment);
-    descriptor.stencilAttachmentPixelFormat = stencil != nullptr && stencil->vkAspect() & VK_IMAGE_ASPECT_STENCIL_BIT
-                                                  ? stencil->pixelFormat()
-                                                  : 0;
-    descriptor.sampleCount = any != nullptr ? static_cast<int>(any->sampleCount()) : 1;
-    descriptor.label = "Hidden/InternalClearMetal";
-    MTLError error;
-    std::shared_ptr<MTLRenderPipelineState> pipeline = device.newRenderPipelineStateWithDescriptor(descriptor, &error);
-    if (pipeline == nullptr)
-        LogString(FormatString("Metal: Error creating pipeline state: %s\n%s\n", error.localizedDescription.c_str(),
-                               error.localizedFailureReason.c_str()));
-    m_Pipelines[key] = pipeline;
-    return pipeline;
-}
-
-void MetalClearResources::Draw(MTLDevice& device, MTLRenderCommandEncoder& encoder, uint32_t flags,
-                               const float color[4])
-{
-    if (!Ensure(device))
-        return;
-    std::shared_ptr<MTLRenderPipelineState> pipeline = Pipeline(device, encoder.descriptor(), flags);
-    if (pipeline == nullptr)
-        return;
-    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    std::shared_ptr<MTLBuffer> constants = device.newBufferWithBytes(color != nullptr ? color : zero, 16);
-    if (constants == nullptr)
-        return;
-    MTLDepthStencilDescriptor depthStencil;
-    depthStencil.depthCompareFunction = 7;
-    depthStencil.depthWriteEnabled = (flags & 2u) != 0;
-    if ((flags & 4u) != 0)
-    {
-        MTLStencilDescriptor zeroStencil;
-        zeroStencil.depthStencilPassOperation = 1;
-        zeroStencil.depthFailureOperation = 1;
-        depthStencil.frontFaceStencil = depthStencil.backFaceStencil = zeroStencil;
-    }
-    const MTLDepthStencilState state(depthStencil);
-    encoder.setRenderPipelineState(pipeline);
-    encoder.setCullMode(MTLCullModeNone);
-    encoder.setDepthBias(0.0f, 0.0f, 0.0f);
-    encoder.setDepthStencilState(&state);
-    encoder.setStencilReferenceValue(0);
-    encoder.setFragmentBuffer(constants.get(), 0, 0);
-    encoder.commandBuffer().Keep(constants);
-    encoder.drawPrimitives(MTLPrimitiveTypeTriangleStrip, 0, 4);
+    return m_VertexProgram != nullptr && m_FragmentProgram != nullptr;
 }
 
 void MetalClearResources::Release()
 {
-    m_Pipelines.clear();
-    m_VertexFunction = m_FragmentFunction = nullptr;
     m_VertexProgram.reset();
     m_FragmentProgram.reset();
+    FENRA_DELETE(m_VertexParams, kMemGfxDevice);
+    FENRA_DELETE(m_FragmentParams, kMemGfxDevice);
+    m_VertexParams = m_FragmentParams = nullptr;
     m_Tried = false;
 }
 

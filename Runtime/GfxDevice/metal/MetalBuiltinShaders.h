@@ -6,17 +6,15 @@
 // into a render target with a full-screen quad.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 
 class GpuProgramMetal;
+class GpuProgramParamTable;
 class MTLBuffer;
 class MTLDevice;
 class MTLFunction;
-class MTLRenderCommandEncoder;
 class MTLRenderPipelineState;
 class MTLSamplerState;
-struct MTLRenderPassDescriptor;
 
 // The blit shader's objects: one process-wide instance, made on first use.
 struct MetalBlitHelper
@@ -37,32 +35,33 @@ MetalBlitHelper& GetMetalBlitHelper();
 // destination's format when it changed; false when the shader does not build.
 bool PrepareMetalBlit(MTLDevice& device, uint16_t destinationFormat);
 
-// The clear shader's objects on one device: its functions and a pipeline per
-// attachment format set and clear flags.
+// The clear shader's programs on one device, drawn with the immediate mode's
+// quads by the device's in-pass clear: a position and a colour per vertex,
+// placed by the object-to-world and view-projection matrices.
 class MetalClearResources
 {
 public:
+    // Vertex channels 0 (position) and 2 (colour).
+    static constexpr int kChannelMask = 5;
+
     MetalClearResources();
     ~MetalClearResources();
     MetalClearResources(const MetalClearResources&) = delete;
     MetalClearResources& operator=(const MetalClearResources&) = delete;
 
-    // Compiles the clear shader on first use; false when it does not build.
+    // Builds the programs and their parameters on first use; false when either program does not build.
     bool Ensure(MTLDevice& device);
-    // Draws the clear into the open pass over the viewport it has: colour (to every
-    // colour target) with flag bit 0, far depth with bit 1, stencil 0 with bit 2.
-    void Draw(MTLDevice& device, MTLRenderCommandEncoder& encoder, uint32_t flags, const float color[4]);
+    GpuProgramMetal* GetVertexProgram() const { return m_VertexProgram.get(); }
+    GpuProgramMetal* GetFragmentProgram() const { return m_FragmentProgram.get(); }
+    const GpuProgramParamTable* GetVertexParams() const { return m_VertexParams; }
+    const GpuProgramParamTable* GetFragmentParams() const { return m_FragmentParams; }
     void Release();
 
 private:
-    std::shared_ptr<MTLRenderPipelineState> Pipeline(MTLDevice& device, const MTLRenderPassDescriptor& pass,
-                                                     uint32_t flags);
-
     // Built-in programs of the device, named "Hidden/InternalClearMetal".
     std::unique_ptr<GpuProgramMetal> m_VertexProgram;
     std::unique_ptr<GpuProgramMetal> m_FragmentProgram;
-    std::shared_ptr<MTLFunction> m_VertexFunction;
-    std::shared_ptr<MTLFunction> m_FragmentFunction;
+    GpuProgramParamTable* m_VertexParams = nullptr;
+    GpuProgramParamTable* m_FragmentParams = nullptr;
     bool m_Tried = false;
-    std::map<uint64_t, std::shared_ptr<MTLRenderPipelineState>> m_Pipelines;
 };

@@ -161,6 +161,39 @@ bool MetalConstantBufferManager::Write(int binding, uint32_t byteOffset, const v
     return true;
 }
 
+void MetalConstantBufferManager::SaveBlocks(SavedBlocks& saved) const
+{
+    for (int group = 0; group < kGroupCount; ++group)
+    {
+        const Group& record = m_Groups[group];
+        saved[group].clear();
+        if (record.state < kMetalGroupWritten || record.slice.contents == nullptr || record.blockSize == 0)
+            continue;
+        const uint8_t* block = record.slice.contents + record.slice.offset + record.cursor;
+        saved[group].assign(block, block + record.blockSize);
+    }
+}
+
+void MetalConstantBufferManager::RestoreBlocks(const SavedBlocks& saved)
+{
+    for (int group = 0; group < kGroupCount; ++group)
+    {
+        Group& record = m_Groups[group];
+        if (saved[group].empty() || record.state == kMetalGroupUnused)
+            continue;
+        if (record.state == kMetalGroupLayoutPending)
+            LayoutGroup(group);
+        if (record.blockSize != saved[group].size())
+            continue;
+        if (record.state == kMetalGroupBound || record.state == kMetalGroupRebind)
+            NewVersion(group);
+        if (record.slice.contents == nullptr)
+            continue;
+        std::memcpy(record.slice.contents + record.slice.offset + record.cursor, saved[group].data(), record.blockSize);
+        record.state = kMetalGroupWritten;
+    }
+}
+
 void MetalConstantBufferManager::NewVersion(int group)
 {
     Group& record = m_Groups[group];

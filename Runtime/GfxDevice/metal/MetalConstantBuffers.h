@@ -67,6 +67,11 @@ public:
     void BindAll(MetalBindBufferFunction bind, void* binder);
     // Only the per-draw group.
     void BindPerDraw(MetalBindBufferFunction bind, void* binder);
+    // Copies of the groups' current blocks (empty for groups not written or bound), and
+    // their return into the groups whose new layout has the same block size.
+    using SavedBlocks = dynamic_array<uint8_t>[kGroupCount];
+    void SaveBlocks(SavedBlocks& saved) const;
+    void RestoreBlocks(const SavedBlocks& saved);
     void MarkRebind();
     void OnCommit();
 

@@ -18,7 +18,15 @@ int TableOf(const DynamicVBOChunkHandle& handle)
 // Vertices from the start of the slice's Metal buffer; the slice starts on a whole vertex.
 uint32_t FirstVertexOf(const MetalBufferSlice& slice, uint32_t stride, uint32_t vertex)
 {
-    return stride != 0 ? (stride + slice.offset + vertex - 1) / stride : 0;
+    return stride != 0 ? slice.offset / stride + vertex : 0;
+}
+
+// The ranges are rebased onto the chunk's start, so the shell's slice starts there too.
+MetalBufferSlice FromChunkStart(MetalBufferSlice slice)
+{
+    slice.size += slice.offset;
+    slice.offset = 0;
+    return slice;
 }
 }
 
@@ -102,11 +110,11 @@ void MetalDynamicVBO::SubmitChunk(const DynamicVBOChunkHandle& handle, uint32_t 
     int streamCount = 0;
     if (hasVertices)
     {
-        vertexShell.GetSlice() = record->vertexSlice;
+        vertexShell.GetSlice() = FromChunkStart(record->vertexSlice);
         streams[streamCount++] = {&vertexShell, vertexStride};
     }
     if (indexed)
-        indexShell.GetSlice() = record->indexSlice;
+        indexShell.GetSlice() = FromChunkStart(record->indexSlice);
 
     uint32_t neededVertices = 0;
     for (int i = 0; i < rangeCount; ++i)

@@ -8,6 +8,7 @@
 #include "Platform/MetalKit/MTLCommandQueue.h"
 #include "Platform/MetalKit/MTLResources.h"
 #include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -31,8 +32,14 @@ public:
     {
         drawnIndexed = indexBuffer != nullptr;
         drawnStreams = streamCount;
-        drawnVertexOffset = streamCount > 0 ? static_cast<BufferMetal*>(streams[0].buffer)->GetSlice().offset : 0;
         drawnRanges.assign(ranges, ranges + rangeCount);
+        // Where the first range's first vertex lies in the stream's Metal buffer.
+        drawnVertexOffset = 0;
+        if (streamCount > 0 && rangeCount > 0)
+        {
+            const uint32_t vertex = drawnIndexed ? uint32_t(ranges[0].baseVertex) : ranges[0].firstVertex;
+            drawnVertexOffset = static_cast<BufferMetal*>(streams[0].buffer)->GetSlice().offset + vertex * streams[0].stride;
+        }
     }
     bool drawnIndexed = false;
     int drawnStreams = 0;
@@ -254,14 +261,24 @@ TEST(MetalDynamicVBO, ChunksDrawFromTheirSlicesAndLiveUntilTheirTableEmpties)
         EXPECT_TRUE(device->drawnIndexed);
         EXPECT_EQ(device->drawnVertexOffset, 4096u);
         EXPECT_EQ(device->drawnRanges[0].baseVertex, 128);
+        // A range's own base vertex adds whole vertices to the slice's start.
+        DynamicVBOChunkRange second = {};
+        second.vertexStride = 32;
+        second.firstVertex = 2;
+        second.vertexCount = 2;
+        second.indexStride = 2;
+        second.indexCount = 3;
+        vbo.DrawChunk(indexed, 1, 1, nullptr, &second, 1);
+        ASSERT_EQ(device->drawnRanges.size(), 1u);
+        EXPECT_EQ(device->drawnRanges[0].baseVertex, 130);
+        EXPECT_EQ(device->drawnVertexOffset, 4096u + 2 * 32);
 
         ASSERT_TRUE(vbo.GetChunk(32, 3, 0, 0, 0, plain));
         vbo.ReleaseChunk(plain, 3, 0);
         vbo.DrawChunk(plain, 1, 1, nullptr, nullptr, 0);
         ASSERT_EQ(device->drawnRanges.size(), 1u);
         EXPECT_FALSE(device->drawnIndexed);
-        EXPECT_EQ(device->drawnVertexOffset % 32, 0u) << "aligned to the stride after the indices";
-        EXPECT_EQ(device->drawnRanges[0].firstVertex, device->drawnVertexOffset / 32);
+        EXPECT_GT(device->drawnRanges[0].firstVertex, 128u) << "after the indexed chunk's vertices and indices";
 
         // A far handle grows its table with empty records.
         DynamicVBOChunkHandle far = plain;
@@ -474,6 +491,116 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectNullGeometryDrawsTakeTheirCountsFromThe
     EXPECT_EQ(int(inTriangle[1]), 255);
     EXPECT_EQ(int(inTriangle[0]), 0);
     device->DeleteBuffer(buffer);
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
+}
+
+// A buffer's slice need not start its Metal buffer: every draw counts from the slice.
+TEST_F(GfxDeviceMetalBufferTest, DrawsReadVerticesAndIndicesFromTheirSlicesStart)
+{
+    constexpr int kSize = 8;
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup = {};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport({0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+
+    // Indices 3 to 5 (the upper left triangle) lie before the slice's start, 0 to 2 after it.
+    const uint16_t cornerIndices[8] = {3, 4, 5, 3, 0, 1, 2, 0};
+    BufferMetal* corners = Create(sizeof(cornerIndices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, cornerIndices);
+    corners->GetSlice().offset += 8;
+    {
+        FlatPrograms programs(*device, kCornersSource);
+        programs.Apply(noOffset, red);
+        device->DrawIndexedNullGeometry(0, corners, 3, 1, 0);
+    }
+    // The lower left quarter's quad after a quad far off the target, drawn from the slice's start.
+    const float quads[16] = {5, 5, 6, 5, 6, 6, 5, 6, -1, -1, 0, -1, 0, 0, -1, 0};
+    const uint16_t quadIndices[10] = {9, 9, 0, 1, 2, 0, 2, 3, 0, 0};
+    BufferMetal* vertices = Create(sizeof(quads), kGfxBufferUsageStatic, kGfxBufferTargetVertex, quads);
+    BufferMetal* index = Create(sizeof(quadIndices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, quadIndices);
+    vertices->GetSlice().offset += 32;
+    index->GetSlice().offset += 4;
+    {
+        FlatPrograms programs(*device);
+        VertexChannelsLayout layout = {};
+        layout.channels[0] = {0, 0, 0, 2};
+        programs.Apply(noOffset, green);
+        const VertexStreamSource stream = {vertices, 8};
+        DrawBuffersRange range = {};
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device->DrawBuffers(index, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), 1);
+    }
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    auto at = [&pixels](int x, int y) { return &pixels[(size_t(y) * kSize + x) * 4]; };
+    EXPECT_EQ(int(at(6, 1)[0]), 255) << "the lower right triangle from the slice's indices";
+    EXPECT_EQ(int(at(1, 6)[0]), 0) << "nothing from the indices before the slice";
+    EXPECT_EQ(int(at(1, 1)[1]), 255) << "the quad from the slice's vertices";
+    EXPECT_EQ(int(at(1, 6)[1]), 0);
+    EXPECT_EQ(int(at(6, 1)[1]), 0);
+    device->DeleteBuffer(corners);
+    device->DeleteBuffer(vertices);
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
+}
+
+// A clear inside an open pass draws a quad with the device's own programs and puts the
+// caller's programs, constants and state objects back.
+TEST_F(GfxDeviceMetalBufferTest, AClearInsideAPassLeavesTheCallersProgramsConstantsAndStateInPlace)
+{
+    constexpr int kSize = 8;
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup = {};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport({0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+
+    // The left half's quad moved right, yellow, through a blend state that writes red and alpha only.
+    FlatPrograms programs(*device);
+    const float right[4] = {1, 0, 0, 0}, yellow[4] = {1, 1, 0, 1};
+    programs.Apply(right, yellow);
+    GfxBlendState redOnly = {};
+    for (GfxBlendTargetState& blendTarget : redOnly.targets)
+        blendTarget = {9, 1, 0, 1, 0, 0, 0, 0};
+    device->SetBlendState(device->CreateBlendState(redOnly));
+    device->Clear(kGfxClearColor, blue, 1.0f, 0);
+
+    VertexChannelsLayout layout = {};
+    layout.channels[0] = {0, 0, 0, 2};
+    const float quad[8] = {-1, -1, 0, -1, 0, 1, -1, 1};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    BufferMetal* vertices = Create(sizeof(quad), kGfxBufferUsageStatic, kGfxBufferTargetVertex, quad);
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    const VertexStreamSource stream = {vertices, 8};
+    DrawBuffersRange range = {};
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    device->DrawBuffers(index, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), 1);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    const uint8_t* leftPixel = &pixels[(size_t(3) * kSize + 1) * 4];
+    const uint8_t* rightPixel = &pixels[(size_t(3) * kSize + 6) * 4];
+    EXPECT_EQ(std::vector<int>(leftPixel, leftPixel + 3), (std::vector<int>{0, 0, 255})) << "the clear's colour";
+    EXPECT_EQ(std::vector<int>(rightPixel, rightPixel + 3), (std::vector<int>{255, 0, 255}))
+        << "the quad with the caller's offset and colour, red written over the clear's blue";
+    device->DeleteBuffer(vertices);
     device->DeleteBuffer(index);
     device->DestroyRenderSurface(target);
 }

@@ -1,0 +1,134 @@
+// The game's frames on the Metal device beside the OpenGL ES device's: the built
+// game started through the real start-up as a new player (the application's
+// information listing only the one renderer), its menu and a ride's frame
+// captured on each device and compared pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "Game/Flow/GameController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Kits/SoundEngine/Mixer/SoundSystem.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace Game
+{
+namespace
+{
+constexpr int32_t kRendererOpenGLES3 = 11;
+constexpr int32_t kRendererMetal = 16;
+
+struct GameFrames
+{
+    camera_test::CapturedFrame menu;
+    camera_test::CapturedFrame ride;
+    int renderer = 0;
+};
+
+// A new player's game on the renderer, in the threading mode ("0", "1" or "2"): the menu's frame 30 frames after
+// it shows, and a ride's frame 120 frames after the play request.
+void PlayOnTheRenderer(int32_t renderer, const char* threadingMode, GameFrames& frames)
+{
+    TemporaryFolder preferences;
+    UsePlayerPrefsFile((preferences / "PlayerPrefs").c_str());
+    setenv("FENRA_TEST_GFX_THREADING", threadingMode, 1);
+    SoundMixer::SoundSystem::SetManualMixing(true);
+    {
+        GameTestScene game;
+        game.SetGraphicsAPIs({renderer});
+        ASSERT_TRUE(game.UseDataFolder(FENRA_GAME_DATA_FOLDER));
+        ASSERT_TRUE(game.Start());
+        frames.renderer = GetRealGfxDevice().GetRenderer();
+        for (int frame = 0; frame < 900 && GameController::GetStatics().state != GameController::kMenu; ++frame)
+            game.RunFrames(1);
+        ASSERT_EQ(GameController::GetStatics().state, GameController::kMenu);
+        game.RunFrames(30);
+        TemporaryFolder capture;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(game, capture.Path(), frames.menu));
+        GameController::get_Instance()->SetState(GameController::kPlaying, -1.0f);
+        game.RunFrames(120);
+        TemporaryFolder rideCapture;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(game, rideCapture.Path(), frames.ride));
+        game.Stop();
+    }
+    SoundMixer::SoundSystem::Get().Shutdown();
+    SoundMixer::SoundSystem::SetManualMixing(false);
+    unsetenv("FENRA_TEST_GFX_THREADING");
+    UsePlayerPrefsFile((preferences / "unused").c_str());
+}
+
+// Whether the pixel lies on an edge of the frame: its 3 x 3 neighbourhood spans more than two steps in a colour.
+bool OnAnEdge(const camera_test::CapturedFrame& frame, int x, int y)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        int low = 255, high = 0;
+        for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, frame.height - 1); ++yy)
+            for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, frame.width - 1); ++xx)
+            {
+                low = std::min(low, int(frame.At(xx, yy)[c]));
+                high = std::max(high, int(frame.At(xx, yy)[c]));
+            }
+        if (high - low > 2)
+            return true;
+    }
+    return false;
+}
+
+// Empty when every pixel is within one step per channel of the OpenGL ES frame's, but for pixels on
+// the frame's edges (a pixel centre on an edge is covered by the one API's fill rule, not the other's),
+// at most one in a hundred; else the first pixel that breaks that.
+std::string FirstDifference(const camera_test::CapturedFrame& expected, const camera_test::CapturedFrame& actual)
+{
+    if (expected.width != actual.width || expected.height != actual.height)
+        return "the frames' sizes differ";
+    int onEdges = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const int a = expected.At(x, y)[c], b = actual.At(x, y)[c];
+                if (std::abs(a - b) <= 1)
+                    continue;
+                if (!OnAnEdge(expected, x, y))
+                    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " +
+                           std::to_string(c) + ": " + std::to_string(a) + " on OpenGL ES, " + std::to_string(b) +
+                           " on Metal";
+                ++onEdges;
+                break;
+            }
+    if (onEdges * 100 > expected.width * expected.height)
+        return std::to_string(onEdges) + " pixels on edges differ";
+    return "";
+}
+}
+
+TEST(GameMetalFramePlayerTest, TheMenuAndARideDrawTheSamePixelsOnMetalAsOnOpenGLES)
+{
+    GameFrames gles;
+    PlayOnTheRenderer(kRendererOpenGLES3, "0", gles);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(gles.renderer, kRendererOpenGLES3);
+    ASSERT_GT(gles.menu.width, 0);
+    for (const char* mode : {"0", "1", "2"})
+    {
+        SCOPED_TRACE(std::string("threading mode ") + mode);
+        GameFrames metal;
+        PlayOnTheRenderer(kRendererMetal, mode, metal);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(metal.renderer, kRendererMetal);
+        EXPECT_EQ(FirstDifference(gles.menu, metal.menu), "") << "the menu";
+        // With the render thread the ride has gone a different distance by then (its HUD reads another
+        // number), so only the menu's frame is the same picture.
+        if (std::string(mode) != "2")
+        {
+            EXPECT_EQ(FirstDifference(gles.ride, metal.ride), "") << "the ride";
+        }
+    }
+}
+}
