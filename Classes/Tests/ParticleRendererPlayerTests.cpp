@@ -14,6 +14,8 @@
 #include "Classes/FrameCapture.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/Texture.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Particles/ParticleSystemRenderer.h"
 #include "Tests/Support/GameTestScene.h"
@@ -34,6 +36,9 @@ struct Placement
 std::vector<Placement> s_Particles;
 // Set by the placer through the managed API when not -1; what it read back.
 int32_t s_ScriptSortMode = -1;
+// When set, the placer gives the renderer's material a 2 x 2 picture of one colour a texel (point filtered):
+// red top left, green top right, blue bottom left, yellow bottom right.
+bool s_SheetPicture = false;
 int32_t s_SortModeReadBack = -1;
 
 class ParticlePlacer : public FenraEngine::ScriptBehaviour
@@ -47,6 +52,18 @@ public:
             auto* renderer = GetComponent<FenraEngine::ParticleSystemRenderer>();
             renderer->set_sortMode(FenraEngine::ParticleSystemSortMode(s_ScriptSortMode));
             s_SortModeReadBack = int32_t(renderer->get_sortMode());
+        }
+        if (s_SheetPicture)
+        {
+            auto* picture = orrery::New<FenraEngine::Texture2D>();
+            picture->Construct(2, 2, FenraEngine::TextureFormat::RGBA32, false);
+            picture->set_filterMode(FenraEngine::FilterMode::Point);
+            picture->SetPixel(0, 1, FenraEngine::Color(1, 0, 0, 1));
+            picture->SetPixel(1, 1, FenraEngine::Color(0, 1, 0, 1));
+            picture->SetPixel(0, 0, FenraEngine::Color(0, 0, 1, 1));
+            picture->SetPixel(1, 0, FenraEngine::Color(1, 1, 0, 1));
+            picture->Apply();
+            GetComponent<FenraEngine::ParticleSystemRenderer>()->get_material()->SetTexture(orrery::String::New("_MainTex"), picture);
         }
         system->Play();
         auto* records = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(int32_t(s_Particles.size()));
@@ -107,6 +124,8 @@ struct RendererSetup
     bool lookDown = false;
     // Further renderer fields as JSON members, each after a comma.
     std::string fields = "";
+    // Further particle system fields, likewise.
+    std::string systemFields = "";
 };
 
 Frame Draw(RendererSetup setup, const std::vector<Placement>& particles)
@@ -128,7 +147,7 @@ Frame Draw(RendererSetup setup, const std::vector<Placement>& particles)
         "Emitter",
         {R"({"class": "ParticleSystem", "fields": {"lengthInSec": 100, "playOnAwake": false, "moveWithTransform": 1,
              "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0}},
-             "EmissionModule": {"rateOverTime": {"scalar": 0}}}})",
+             "EmissionModule": {"rateOverTime": {"scalar": 0}})" + setup.systemFields + "}}",
          R"({"class": "ParticleSystemRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(material) +
              R"(], "m_RenderMode": )" + std::to_string(setup.renderMode) + R"(, "m_SortMode": )" +
              std::to_string(setup.sortMode) + setup.fields + "}}",
@@ -210,6 +229,30 @@ TEST(ParticleBillboardsThroughTheDevice, StretchedVerticalAndHorizontalBillboard
     EXPECT_TRUE(horizontal.Is(1.3f, 2.3f, 0, 255, 0));
     EXPECT_TRUE(horizontal.Is(1.0f, -2.0f, 0, 0, 255));
 }
+TEST(ParticleSheetsThroughTheDevice, ASheetsFrameShowsItsTileOfThePictureReadRowByRowFromTheTop)
+{
+    // The start frame is a fraction of the four frames; a frame over time of 0 holds it.
+    const struct
+    {
+        float startFrame;
+        uint8_t r, g, b;
+    } cases[] = {{0.05f, 255, 0, 0}, {0.3f, 0, 255, 0}, {0.55f, 0, 0, 255}, {0.8f, 255, 255, 0}, {0.9999f, 255, 255, 0}};
+    s_SheetPicture = true;
+    for (const auto& c : cases)
+    {
+        const std::string sheet = R"(, "UVModule": {"enabled": true, "tilesX": 2, "tilesY": 2,
+                                     "frameOverTime": {"minMaxState": 0, "scalar": 0},
+                                     "startFrame": {"minMaxState": 0, "scalar": )" + std::to_string(c.startFrame) + "}}";
+        const Frame frame = Draw({.systemFields = sheet}, {{0.0f, 0.0f, 0.0f, {255, 255, 255, 255}, {}}});
+        ASSERT_FALSE(frame.rgba.empty());
+        for (auto [x, y] : {std::pair{0.0f, 0.0f}, {0.3f, 0.3f}, {-0.3f, -0.3f}})
+            EXPECT_TRUE(frame.Is(x, y, c.r, c.g, c.b)) << "frame " << c.startFrame << " at " << x << ", " << y << ": "
+                                                       << int(frame.At(x, y)[0]) << " " << int(frame.At(x, y)[1]) << " "
+                                                       << int(frame.At(x, y)[2]);
+    }
+    s_SheetPicture = false;
+}
+
 TEST(ParticleMeshesThroughTheDevice, MeshParticlesDrawTheirMeshAtEachParticle)
 {
     // The built-in sphere (radius 0.5) at each particle: a disc in the particle's colour, not a square.

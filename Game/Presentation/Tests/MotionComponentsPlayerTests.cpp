@@ -19,6 +19,7 @@
 #include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Time.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace motion_test
@@ -339,6 +340,12 @@ protected:
         scene.AddGameObject("Recorder", {SceneDocument::Script("PathRecorder")});
         const auto line = scene.AddGameObject("Path Line", {R"({"class": "LineRenderer", "fields": {}})"}, "{}", false);
         scene.AddGameObject("Paths", {SceneDocument::Script("PathVisualizer", R"("linePrefab": )" + SceneDocument::Reference(line.gameObject))});
+        const auto dots = scene.AddGameObject(
+            "Path Dots",
+            {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "EmissionModule": {"rateOverTime": {"scalar": 0}}}})"},
+            "{}", false);
+        scene.AddGameObject("Particle Paths", {SceneDocument::Script("PathVisualizer", R"("particleSize": 0.5, "particlePrefab": )" +
+                                                                                           SceneDocument::Reference(dots.gameObject))});
         const std::string lineRenderer = R"({"class": "LineRenderer", "fields": {"m_Parameters": {"widthMultiplier": 0.5}}})";
         const int64_t flash = scene.NextID();
         scene.AddGameObject("Flash", {lineRenderer, R"({"class": "MeshFilter", "fields": {}})",
@@ -380,6 +387,48 @@ TEST_F(PathViewPlayerTest, EachRecordedPathBecomesALineThroughItsSamples)
     ASSERT_EQ(first->get_positionCount(), 3);
     EXPECT_EQ(first->GetPosition(1), Vector3(1, 2, 0));
     EXPECT_EQ(own->GetChild(1)->GetComponent<FenraEngine::LineRenderer>()->get_positionCount(), 2);
+}
+
+TEST_F(PathViewPlayerTest, APathsParticlesStandStillAtItsSamplesInTheirKindsColoursFacingTheNextSample)
+{
+    Game::PathRecorder* recorder = Game::PathRecorder::get_Instance();
+    ASSERT_NE(recorder, nullptr);
+    recorder->loadedPaths = orrery::New<Game::PathCollection>();
+    recorder->loadedPaths->Construct();
+    Game::PathData* path = Path({Vector3(0, 0, 0), Vector3(0, 2, 0), Vector3(3, 2, 0)});
+    path->samples->get_Item(0)->kind = Game::PathRecorder::kAir;
+    path->samples->get_Item(1)->kind = Game::PathRecorder::kWall;
+    recorder->loadedPaths->paths->Add(path);
+    auto* view = Find("Particle Paths")->GetComponent<Game::PathVisualizer>();
+    view->Start();
+    ASSERT_EQ(view->get_transform()->get_childCount(), 1);
+    auto* system = view->get_transform()->GetChild(0)->GetComponent<FenraEngine::ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    m_Game.RunFrames(3);
+    EXPECT_FALSE(system->get_isPlaying()) << "paused where they were put";
+    auto* particles = orrery::ArrayOf<FenraEngine::ParticleSystem::Particle>::New(4);
+    ASSERT_EQ(system->GetParticles(particles), 3);
+    const struct
+    {
+        Vector3 position;
+        FenraEngine::Color32 color;
+        float size;
+    } expected[] = {{Vector3(0, 0, 0), {0, 255, 255, 255}, 0.5f}, {Vector3(0, 2, 0), {255, 255, 0, 255}, 0.5f},
+                    {Vector3(3, 2, 0), {255, 0, 0, 255}, 1.0f}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const FenraEngine::ParticleSystem::Particle& particle = (*particles)[i];
+        EXPECT_EQ(particle.position, expected[i].position) << i;
+        EXPECT_EQ(particle.startColor.r, expected[i].color.r) << i;
+        EXPECT_EQ(particle.startColor.g, expected[i].color.g) << i;
+        EXPECT_EQ(particle.startColor.b, expected[i].color.b) << i;
+        EXPECT_EQ(particle.startSize.x, expected[i].size) << i;
+    }
+    // Each dot is turned towards the next sample (the last one towards +x), stored in radians.
+    const Vector3 up = Game::PathVisualizer::DirectionToEuler(Vector3(0, 0, 0), Vector3(0, 2, 0));
+    EXPECT_NEAR((*particles)[0].rotation.z, up.z * 0.017453292f, 1e-5f);
+    const Vector3 right = Game::PathVisualizer::DirectionToEuler(Vector3(3, 2, 0), Vector3(4, 2, 0));
+    EXPECT_NEAR((*particles)[2].rotation.z, right.z * 0.017453292f, 1e-5f);
 }
 
 TEST_F(PathViewPlayerTest, KindColoursAndTheFlashRibbonOfALine)

@@ -5,6 +5,8 @@
 // play, the relay's two forwarded messages and the one-time particle tint.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 #include "Game/Presentation/ParticleAnchor.h"
@@ -45,23 +47,8 @@ const orrery::ClassDefinition kRelayProbeClasses[] = {
      .fields = kRelayProbeFields, .methods = kRelayProbeMethods}};
 const orrery::AssemblyDefinition kRelayProbeAssembly{"EffectProbes", kRelayProbeClasses};
 
-// The live particles the tint reads, and what it wrote back.
+// The particles of the tint's cloud: one burst at the start, still and long-lived.
 constexpr int kTintedParticles = 4000;
-ParticleBuffer* g_Written = nullptr;
-int32_t g_WrittenSize = -1;
-int32_t TintParticleCount(FenraEngine::ParticleSystem*)
-{
-    return kTintedParticles;
-}
-int32_t TintGetParticles(FenraEngine::ParticleSystem*, ParticleBuffer* buffer)
-{
-    return buffer->GetLength();
-}
-void TintSetParticles(FenraEngine::ParticleSystem*, ParticleBuffer* buffer, int32_t size)
-{
-    g_Written = buffer;
-    g_WrittenSize = size;
-}
 
 GameObject* ObjectNamed(const char* name)
 {
@@ -84,11 +71,6 @@ protected:
         static const bool s_Registered = (orrery::RegisterAssembly(kRelayProbeAssembly), true);
         (void)s_Registered;
         RecordParticleCalls();
-        orrery::RegisterInternalCall("FenraEngine.ParticleSystem::get_particleCount()", reinterpret_cast<const void*>(&TintParticleCount));
-        orrery::RegisterInternalCall("FenraEngine.ParticleSystem::GetParticles(FenraEngine.ParticleSystem/Particle[])",
-                                     reinterpret_cast<const void*>(&TintGetParticles));
-        orrery::RegisterInternalCall("FenraEngine.ParticleSystem::SetParticles(FenraEngine.ParticleSystem/Particle[],System.Int32)",
-                                     reinterpret_cast<const void*>(&TintSetParticles));
         SceneDocument scene;
         scene.AddGameObject("Anchors", {SceneDocument::Script("AnchorRegistry")});
         scene.AddGameObject("Near", {SceneDocument::Script("ParticleAnchor")}, AnchorAt(0, 0, 5));
@@ -96,6 +78,12 @@ protected:
         scene.AddGameObject("Off", {SceneDocument::Script("ParticleAnchor")}, AnchorAt(1, 0));
         scene.AddGameObject("Bird", {});
         scene.AddGameObject("Other", {});
+        scene.AddGameObject("Cloud", {R"({"class": "ParticleSystem", "fields": {"ShapeModule": {"enabled": false},
+                                          "InitialModule": {"startLifetime": {"scalar": 100}, "startSpeed": {"scalar": 0},
+                                                            "maxNumParticles": 5000},
+                                          "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                                             "m_Bursts": [{"time": 0, "countCurve": {"scalar": )" +
+                                          std::to_string(kTintedParticles) + R"(}, "cycleCount": 1}]}}})"});
         const auto anchor = scene.AddGameObject("Pull Anchor", {});
         scene.AddGameObject("Pull", {SceneDocument::Script("TransformParticlePair", R"("anchorTransform": )" +
                                                                                      SceneDocument::Reference(anchor.transform))});
@@ -113,8 +101,6 @@ protected:
     void TearDown() override
     {
         ReleaseParticleSystems();
-        g_Written = nullptr;
-        g_WrittenSize = -1;
     }
 
     static ParticleAnchor* Anchor(const char* name) { return ObjectNamed(name)->GetComponent<ParticleAnchor>(); }
@@ -205,17 +191,24 @@ TEST_F(ParticleHelpersPlayerTest, AutoPlayPlaysItsSystemAtStartAndTheRelayForwar
 
 TEST_F(ParticleHelpersPlayerTest, TheTintRecoloursTheLiveParticlesOnceAFewReddishAndBluish)
 {
-    Game::ParticleTint* tint = ObjectNamed("Other")->AddComponent<Game::ParticleTint>();
-    tint->particleSystem = NewParticleSystem(tint);
+    // The tint finds the system of its own object.
+    Game::ParticleTint* tint = ObjectNamed("Cloud")->AddComponent<Game::ParticleTint>();
+    auto* cloud = ObjectNamed("Cloud")->GetComponent<FenraEngine::ParticleSystem>();
+    ASSERT_EQ(cloud->get_particleCount(), kTintedParticles);
     FenraEngine::Random::InitState(11);
+    const auto read = [cloud] {
+        auto* particles = ParticleBuffer::New(kTintedParticles);
+        EXPECT_EQ(cloud->GetParticles(particles), kTintedParticles);
+        return particles;
+    };
     m_Game.RunFrames(2);
-    EXPECT_EQ(g_Written, nullptr) << "the tint waits 0.1 s";
+    EXPECT_EQ(tint->particles, nullptr) << "the tint waits 0.1 s";
     m_Game.RunFrames(10);
-    ASSERT_NE(g_Written, nullptr);
-    EXPECT_EQ(g_WrittenSize, kTintedParticles);
+    ASSERT_NE(tint->particles, nullptr);
+    ParticleBuffer* tinted = read();
     int reddish = 0, bluish = 0, white = 0;
     uint8_t lowestAlpha = 255;
-    for (FenraEngine::ParticleSystem::Particle& particle : *g_Written)
+    for (FenraEngine::ParticleSystem::Particle& particle : *tinted)
     {
         const FenraEngine::Color32 color = particle.startColor;
         reddish += color.r == 255 && color.b < 200;
@@ -227,9 +220,12 @@ TEST_F(ParticleHelpersPlayerTest, TheTintRecoloursTheLiveParticlesOnceAFewReddis
     EXPECT_NEAR(reddish, 0.03 * kTintedParticles, 50);
     EXPECT_NEAR(bluish, 0.02 * kTintedParticles, 40);
     EXPECT_GE(lowestAlpha, 25) << "no alpha below 0.1";
-    g_Written = nullptr;
     m_Game.RunFrames(10);
-    EXPECT_EQ(g_Written, nullptr) << "once";
+    ParticleBuffer* later = read();
+    int changed = 0;
+    for (int32_t i = 0; i < kTintedParticles; ++i)
+        changed += std::memcmp(&(*tinted)[i].startColor, &(*later)[i].startColor, sizeof(FenraEngine::Color32)) != 0;
+    EXPECT_EQ(changed, 0) << "once";
 }
 }
 }

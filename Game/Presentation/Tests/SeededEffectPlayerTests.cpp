@@ -45,6 +45,16 @@ protected:
                                    "driftDirection": {"x": 1, "y": 0}, "duration": 0.5, "triggerHalfSize": {"x": 10, "y": 20})";
         scene.AddGameObject("Effect", {SceneDocument::Script("SeededEffect", fields)}, At(50, 0));
         scene.AddGameObject("Seeded", {SceneDocument::Script("SeededEffect", R"("useSeed": 1, "seed": 7, )" + fields)}, At(500, 0));
+        // The particle variant: its own system, a burst of 8 when played.
+        const int64_t sparkle = scene.NextID();
+        scene.AddGameObject("Sparkle",
+                            {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "looping": false,
+                                 "InitialModule": {"startLifetime": {"scalar": 5}},
+                                 "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                                                    "m_Bursts": [{"time": 0, "countCurve": {"scalar": 8}, "cycleCount": 1}]}}})",
+                             SceneDocument::Script("SeededEffect", R"("particles": )" + SceneDocument::Reference(sparkle + 2) +
+                                                                       R"(, "duration": 0.5, "triggerHalfSize": {"x": 10, "y": 20})")},
+                            At(-400, 0));
         ASSERT_TRUE(m_Game.Build(scene.Text()));
         ASSERT_TRUE(m_Game.Start());
         m_Effect = Find("Effect")->GetComponent<SeededEffect>();
@@ -162,6 +172,24 @@ TEST_F(SeededEffectPlayerTest, AnUnseededShowingAdvancesTheSequenceByOnePlusFive
             (void)Random::get_value();
         EXPECT_TRUE(SameState(Random::get_state(), after)) << "seed " << seed;
     }
+}
+TEST_F(SeededEffectPlayerTest, TheParticleVariantPlaysItsSystemWhenTheRiderPassesAndDrawsNothingFromTheSequence)
+{
+    auto* sparkle = Find("Sparkle")->GetComponent<SeededEffect>();
+    ASSERT_NE(sparkle, nullptr);
+    ASSERT_NE(sparkle->particles, nullptr);
+    m_Game.RunFrames(1);
+    EXPECT_FALSE(sparkle->particles->get_isPlaying());
+    EXPECT_EQ(sparkle->particles->get_particleCount(), 0);
+    Random::InitState(5);
+    const Random::State before = Random::get_state();
+    Game::PlayerController::get_Instance()->get_transform()->set_position(Vector3(-400, 0, 0));
+    m_Game.RunFrames(2);
+    EXPECT_TRUE(sparkle->active);
+    EXPECT_TRUE(sparkle->particles->get_isPlaying());
+    EXPECT_EQ(sparkle->particles->get_particleCount(), 8) << "the burst";
+    EXPECT_EQ(sparkle->shownCount, 0) << "no elements";
+    EXPECT_TRUE(SameState(Random::get_state(), before));
 }
 }
 }

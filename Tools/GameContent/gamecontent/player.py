@@ -104,8 +104,8 @@ WINGSUIT_ROTATION_STAT = 66
 # The wingsuit's flutter loops while the rider pulls it round (sound events of Content/Game/Sounds/Game.bank.json).
 WINGSUIT_SOUNDS = {"hasWingsuitSounds": 1, "wingsuitOpenEvent": "Play_SuitFlutter",
                    "wingsuitCloseEvent": "Stop_SuitFlutter"}
-# The player visuals' effects: a rail's grind loops while the rider's contact is the rails' material. No
-# particles: the particle module is not built.
+# The player visuals' effects: a rail's grind loops while the rider's contact is the rails' material (its sparks
+# are added with the board's effects, Tools/GameContent/gamecontent/effects.py).
 RIDER_EFFECTS = [{"contactKind": RAIL_CONTACT_KIND, "hasSound": 1, "startSoundEvent": "Play_GrindLoop",
                   "stopSoundEvent": "Stop_GrindLoop"}]
 # The rider's layer ("Player" of the tag manager, Content/globalgamemanagers.json): its body meets the terrain but
