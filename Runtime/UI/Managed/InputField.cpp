@@ -642,6 +642,7 @@ void InputField::LateUpdate()
     }
     if (get_InPlaceEditing() || !get_isFocused())
         return;
+    SyncCaretTransform();
     if (m_Keyboard == nullptr)
     {
         OnDeselect(nullptr);
@@ -718,7 +719,10 @@ void InputField::UpdateCaretFromKeyboard()
         set_caretSelectPositionInternal(end);
     }
     if (changed)
+    {
+        m_BlinkStartTime = Time::get_unscaledTime();
         UpdateLabel();
+    }
 }
 
 // Key events -------------------------------------------------------------------------------
