@@ -123,6 +123,9 @@ orrery::Enumerator GameModeList::MakeFallbackMonitorRoutine()
             }
             else if (mode != nullptr && LiveOrNull(popups))
             {
+                // The start hint still showing gives way: both hang from the same place.
+                if (LiveOrNull(currentPopup) && currentPopup->isOpen)
+                    currentPopup->Close(false);
                 currentPopup = popups->Show(mode->fallPopup, false);
                 popupComing = LiveOrNull(currentPopup);
                 if (popupComing)

@@ -603,7 +603,10 @@ TEST_F(GameModeRoutinesPlayerTest, AStalledRiderGetsTheFallPopupAfterHalfASecond
     m_Game.RunFrames(1);
     player->board->crashedByTerrain = true;
     const float rearmed = FenraEngine::Time::get_realtimeSinceStartup();
-    // The start popup shown as the run started is not the fall popup waited for.
+    // The start popup shown as the run started is not the fall popup waited for, and gives way to it.
+    PopupPage* start = List()->currentPopup;
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->isOpen);
     ASSERT_TRUE(RunUntil([] {
         PopupPage* shown = GameModeList::get_Instance()->currentPopup;
         return shown != nullptr && shown->data == Mode(0)->fallPopup;
@@ -616,6 +619,10 @@ TEST_F(GameModeRoutinesPlayerTest, AStalledRiderGetsTheFallPopupAfterHalfASecond
     EXPECT_TRUE(popup->isOpen);
     EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
     EXPECT_EQ(popup->data, Mode(0)->fallPopup);
+    if (start != popup)
+    {
+        EXPECT_FALSE(start->isOpen) << "no two hints at one place";
+    }
     EXPECT_EQ(player->respawns, 0) << "not over a gap";
 
     m_Game.RunFrames(2);

@@ -247,13 +247,23 @@ TEST_F(HudPlayerTest, TheBannerShowsTheRidersMessagesOneAtATime)
     hud->ShowMessage(orrery::String::New(player_texts::kBadLandingMessage));
     hud->ShowMessage(orrery::String::New(player_texts::kGapMessage));
     std::vector<std::string> shown;
+    int besideAHint = 0;
     for (int i = 0; i < 300; ++i)
     {
         RunFrame();
         if (banner->get_alpha() == 1.0f && (shown.empty() || shown.back() != TextOf("Banner Text")))
             shown.push_back(TextOf("Banner Text"));
+        // The first run's hint at the top of the screen leaves the banner clear.
+        auto* hint = ComponentOf<FenraUI::AtlasSprite>("Popup Background");
+        if (banner->get_alpha() == 1.0f && hint != nullptr)
+        {
+            ++besideAHint;
+            EXPECT_LT(OnScreen(ComponentOf<FenraUI::AtlasSprite>("Banner Backdrop")).y1, OnScreen(hint).y0)
+                << "the banner lies under the hint, frame " << i;
+        }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"Bad landing!", "Gap!"}));
+    EXPECT_GT(besideAHint, 0) << "the first run's hint shows with the messages";
     EXPECT_EQ(banner->get_alpha(), 0.0f) << "both shown and hidden in 4 s";
 }
 

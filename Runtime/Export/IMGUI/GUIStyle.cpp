@@ -50,6 +50,13 @@ GUIStyleState* GUIStyleState::ProduceGUIStyleStateFromDeserialization(orrery::Ob
     return state;
 }
 
+GUIStyleState* GUIStyleState::GetGUIStyleState(orrery::Object* sourceStyle, void* source)
+{
+    GUIStyleState* state = ProduceGUIStyleStateFromDeserialization(sourceStyle, source);
+    state->m_Background = state->GetBackgroundInternal();
+    return state;
+}
+
 void GUIStyleState::Finalize()
 {
     static InternalCall<void(GUIStyleState*)> s_Call("FenraEngine.GUIStyleState::Cleanup()");
@@ -72,14 +79,11 @@ void GUIStyleState::SetBackgroundInternal(Texture2D* background)
     s_Call(this, background);
 }
 
-Texture2D* GUIStyleState::get_background()
-{
-    return GetBackgroundInternal();
-}
 
 void GUIStyleState::set_background(Texture2D* value)
 {
     SetBackgroundInternal(value);
+    m_Background = value;
 }
 
 Color GUIStyleState::get_textColor()
@@ -123,7 +127,7 @@ GUIStyleState* GUIStyle::StateAt(GUIStyleState*& slot, int32_t index)
     {
         void* pointer = nullptr;
         s_Call(this, index, &pointer);
-        slot = GUIStyleState::ProduceGUIStyleStateFromDeserialization(this, pointer);
+        slot = GUIStyleState::GetGUIStyleState(this, pointer);
     }
     return slot;
 }
@@ -155,6 +159,29 @@ RectOffset* GUIStyle::get_overflow() { return OffsetAt(m_Overflow, 3); }
 RectOffset* GUIStyle::get_border() { return OffsetAt(m_Border, 0); }
 RectOffset* GUIStyle::get_margin() { return OffsetAt(m_Margin, 1); }
 RectOffset* GUIStyle::get_padding() { return OffsetAt(m_Padding, 2); }
+
+void GUIStyle::set_margin(RectOffset* value)
+{
+    static InternalCall<void(GUIStyle*, int32_t, void*)> s_Call("FenraEngine.GUIStyle::AssignRectOffset(System.Int32,System.IntPtr)");
+    s_Call(this, 1, orrery::NullCheck(value)->m_Ptr);
+}
+
+bool GUIStyle::get_showKeyboardFocus()
+{
+    Statics& statics = StaticsOf<Statics, GUIStyle>();
+    if (!statics.initialized)
+    {
+        statics.initialized = true;
+        statics.showKeyboardFocus = true;
+    }
+    return statics.showKeyboardFocus;
+}
+
+void GUIStyle::set_showKeyboardFocus(bool value)
+{
+    get_showKeyboardFocus();
+    StaticsOf<Statics, GUIStyle>().showKeyboardFocus = value;
+}
 
 orrery::String* GUIStyle::get_name()
 {
@@ -256,9 +283,15 @@ void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool 
 
 void GUIStyle::Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
+    Internal_DrawWithTarget(m_Ptr, position, content, isHover, isActive, on, hasKeyboardFocus);
+}
+
+void GUIStyle::Internal_DrawWithTarget(void* target, Rect position, GUIContent* content, bool isHover, bool isActive,
+                                       bool on, bool hasKeyboardFocus)
+{
     static InternalCall<void(GUIContent*, InternalDrawArguments*)> s_Call(
         "FenraEngine.GUIStyle::Internal_Draw(FenraEngine.GUIContent,FenraEngine.Internal_DrawArguments&)");
-    InternalDrawArguments arguments{m_Ptr, position, isHover ? 1 : 0, isActive ? 1 : 0, on ? 1 : 0,
+    InternalDrawArguments arguments{target, position, isHover ? 1 : 0, isActive ? 1 : 0, on ? 1 : 0,
                                     hasKeyboardFocus ? 1 : 0};
     s_Call(content, &arguments);
 }

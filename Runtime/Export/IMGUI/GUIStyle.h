@@ -49,14 +49,18 @@ public:
     void* m_Ptr;
     // The style whose state this is (kept alive with it); none for a standalone state.
     orrery::Object* m_SourceStyle;
+    Texture2D* m_Background;
 
     // A standalone state: no background, black text.
     void Construct();
     // A state of a style's native record.
     static GUIStyleState* ProduceGUIStyleStateFromDeserialization(orrery::Object* sourceStyle, void* source);
+    // The same, with the background read once into the wrapper.
+    static GUIStyleState* GetGUIStyleState(orrery::Object* sourceStyle, void* source);
     void Finalize() override;
 
-    Texture2D* get_background();
+    // The background last read or set through this wrapper.
+    Texture2D* get_background() { return m_Background; }
     void set_background(Texture2D* value);
     Color get_textColor();
     void set_textColor(Color value);
@@ -99,6 +103,8 @@ public:
     RectOffset* get_border();
     RectOffset* get_padding();
     RectOffset* get_margin();
+    // Copies the offset into the native style's margin; a null offset is a null-reference failure.
+    void set_margin(RectOffset* value);
     ImagePosition get_imagePosition();
     void set_alignment(TextAnchor value);
     bool get_wordWrap();
@@ -116,6 +122,9 @@ public:
     // Draws the content with the state the control id's interaction asks for.
     void Draw(Rect position, GUIContent* content, int32_t controlID, bool on);
     void Draw(Rect position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
+    // Draws the content with the native style at target, in the given state.
+    static void Internal_DrawWithTarget(void* target, Rect position, GUIContent* content, bool isHover, bool isActive,
+                                        bool on, bool hasKeyboardFocus);
     Vector2 CalcSize(GUIContent* content);
     // The size, with the width and height limited by the constraints that are not 0.
     Vector2 CalcSizeWithConstraints(GUIContent* content, Vector2 constraints);
@@ -130,9 +139,15 @@ public:
     // A shared default style.
     static GUIStyle* get_none();
 
+    // Whether controls show which one has the keyboard; on from the start.
+    static bool get_showKeyboardFocus();
+    static void set_showKeyboardFocus(bool value);
+
     struct Statics
     {
         GUIStyle* s_None;
+        bool showKeyboardFocus;
+        bool initialized;
     };
 
 private:

@@ -61,7 +61,8 @@ const MethodDefinition kEventMethods[] = {
 };
 
 const FieldDefinition kStyleStateFields[] = {ORRERY_FIELD(GUIStyleState, m_Ptr, kFieldPrivate),
-                                             ORRERY_FIELD(GUIStyleState, m_SourceStyle, kFieldPrivate)};
+                                             ORRERY_FIELD(GUIStyleState, m_SourceStyle, kFieldPrivate),
+                                             ORRERY_FIELD(GUIStyleState, m_Background, kFieldPrivate)};
 const MethodDefinition kStyleStateMethods[] = {
     PublicConstructor<GUIStyleState>(),
     ORRERY_METHOD(GUIStyleState, Finalize, orrery::kMethodFamily),
@@ -71,6 +72,7 @@ const MethodDefinition kStyleStateMethods[] = {
     ORRERY_METHOD(GUIStyleState, set_textColor),
     ORRERY_METHOD(GUIStyleState, SetBackgroundInternal),
     ORRERY_METHOD(GUIStyleState, GetBackgroundInternal),
+    ORRERY_METHOD(GUIStyleState, GetGUIStyleState, orrery::kMethodAssembly),
 };
 
 // The native record comes first: the serializer reads and writes it there.
@@ -103,6 +105,10 @@ const MethodDefinition kStyleMethods[] = {
     ORRERY_METHOD(GUIStyle, get_border),
     ORRERY_METHOD(GUIStyle, get_padding),
     ORRERY_METHOD(GUIStyle, get_margin),
+    ORRERY_METHOD(GUIStyle, set_margin),
+    ORRERY_METHOD(GUIStyle, Internal_DrawWithTarget, orrery::kMethodPrivate),
+    ORRERY_METHOD(GUIStyle, get_showKeyboardFocus),
+    ORRERY_METHOD(GUIStyle, set_showKeyboardFocus),
     ORRERY_METHOD(GUIStyle, get_imagePosition),
     ORRERY_METHOD(GUIStyle, set_alignment),
     ORRERY_METHOD(GUIStyle, get_wordWrap),

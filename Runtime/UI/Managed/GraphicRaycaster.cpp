@@ -35,6 +35,29 @@ orrery::ArrayOf<RaycastHit2D>* RayIntersection2DAll(Ray r, float maxDistance, in
     return Physics2D::GetRayIntersectionAll(r, maxDistance, layerMask);
 }
 
+// The managed physics API fills no caller's array for these two: the hits of the all-hits
+// query are copied into the caller's buffer, as many as it holds.
+template<class Hit>
+int32_t CopyIntoBuffer(orrery::ArrayOf<Hit>* all, orrery::ArrayOf<Hit>* results)
+{
+    if (all == nullptr || results == nullptr)
+        return 0;
+    const int32_t count = std::min(all->GetLength(), results->GetLength());
+    for (int32_t i = 0; i < count; ++i)
+        (*results)[i] = (*all)[i];
+    return count;
+}
+
+int32_t Raycast3DInto(Ray r, orrery::ArrayOf<RaycastHit>* results, float maxDistance, int32_t layerMask)
+{
+    return CopyIntoBuffer(Raycast3DAll(r, maxDistance, layerMask), results);
+}
+
+int32_t RayIntersection2DInto(Ray r, orrery::ArrayOf<RaycastHit2D>* results, float maxDistance, int32_t layerMask)
+{
+    return CopyIntoBuffer(RayIntersection2DAll(r, maxDistance, layerMask), results);
+}
+
 bool IsLive(FenraEngine::Object* object)
 {
     return FenraEngine::Object::op_Implicit(object);
@@ -45,13 +68,12 @@ bool IsLive(FenraEngine::Object* object)
 
 void ReflectionMethodsCache::Construct()
 {
-    // The managed physics API has no buffer-filling ray queries: those two stay empty.
     raycast3DHit = &Raycast3DHit;
     raycast2DHit = &Raycast2DHit;
     raycast3DAll = &Raycast3DAll;
     rayIntersection2DAll = &RayIntersection2DAll;
-    rayIntersection2DInto = nullptr;
-    raycast3DInto = nullptr;
+    rayIntersection2DInto = &RayIntersection2DInto;
+    raycast3DInto = &Raycast3DInto;
 }
 
 ReflectionMethodsCache* ReflectionMethodsCache::get_Singleton()

@@ -13,6 +13,7 @@
 #include "Runtime/Export/IMGUI/GUI.h"
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/UI/Managed/EventSystem.h"
+#include "Runtime/UI/Managed/InputFieldText.h"
 #include "Runtime/UI/Managed/InputModules.h"
 
 namespace FenraEngine::UI
@@ -20,6 +21,8 @@ namespace FenraEngine::UI
 namespace
 {
 using FenraEngine::Object;
+using input_field_text::FromU16;
+using input_field_text::ToU16;
 
 // Never part of a stored text; line breaks are not part of a single-line one.
 constexpr char16_t kRemovedFromEveryText = u'\0';
@@ -33,16 +36,6 @@ constexpr char kSelectAllCommand[] = "SelectAll";
 constexpr int32_t kMaxTypedTextLength = 16381;
 constexpr char kKeyboardTypeWarning[] =
     "The keyboard type 8 (alternate default) behaves as the default keyboard on this platform.";
-
-std::u16string ToU16(orrery::String* text)
-{
-    return text != nullptr ? std::u16string(text->GetChars(), size_t(text->GetLength())) : std::u16string();
-}
-
-orrery::String* FromU16(const std::u16string& text)
-{
-    return orrery::String::NewUtf16(text.data(), int32_t(text.size()));
-}
 
 // Letter classes and case over the whole of Unicode, whatever the process's locale.
 locale_t UnicodeLocale()
@@ -67,15 +60,6 @@ bool IsSpaceOrApostrophe(char16_t ch) { return ch == u' ' || ch == kApostrophe; 
 bool Contains(const std::u16string& text, char16_t ch) { return text.find(ch) != std::u16string::npos; }
 bool IsWordSeparator(char16_t ch) { return std::find(std::begin(kWordSeparators), std::end(kWordSeparators), ch) != std::end(kWordSeparators); }
 
-// The input wrapper of the current event system's module; null without one.
-EventSystems::BaseInput* CurrentInput()
-{
-    EventSystems::EventSystem* system = EventSystems::EventSystem::get_current();
-    if (!Object::op_Implicit(system))
-        return nullptr;
-    auto* module = dynamic_cast<EventSystems::PointerInputModule*>(system->get_currentInputModule());
-    return Object::op_Implicit(module) ? module->get_input() : nullptr;
-}
 }
 
 char16_t InputField::OnValidateInput::Invoke(orrery::String* text, int32_t charIndex, char16_t addedChar)
@@ -128,6 +112,7 @@ void InputField::RegisterTextCallbacks()
     {
         graphic->RegisterDirtyVerticesCallback(Callback("MarkGeometryAsDirty"));
         graphic->RegisterDirtyVerticesCallback(Callback("UpdateLabel"));
+        graphic->RegisterDirtyMaterialCallback(Callback("UpdateCaretMaterial"));
     }
 }
 
@@ -137,6 +122,7 @@ void InputField::UnregisterTextCallbacks()
     {
         graphic->UnregisterDirtyVerticesCallback(Callback("MarkGeometryAsDirty"));
         graphic->UnregisterDirtyVerticesCallback(Callback("UpdateLabel"));
+        graphic->UnregisterDirtyMaterialCallback(Callback("UpdateCaretMaterial"));
     }
 }
 
@@ -152,7 +138,11 @@ void InputField::set_textComponent(Text* value)
 
 void InputField::set_caretBlinkRate(float value)
 {
+    if (m_CaretBlinkRate == value)
+        return;
     m_CaretBlinkRate = value;
+    if (m_AllowInput)
+        SetCaretActive();
 }
 
 void InputField::set_caretWidth(int32_t value)
@@ -466,53 +456,9 @@ char16_t InputField::ValidateEmail(const std::u16string& text, int32_t pos, char
     return u'\0';
 }
 
-// The label ----------------------------------------------------------------------------
-
-void InputField::UpdateLabel()
-{
-    if (!Object::op_Implicit(m_TextComponent) || !Object::op_Implicit(m_TextComponent->get_font()) || m_PreventFontCallback)
-        return;
-    m_PreventFontCallback = true;
-    const std::u16string fullText = ToU16(m_Text);
-    const std::u16string label =
-        m_InputType == InputType::Password ? std::u16string(fullText.size(), m_AsteriskChar) : fullText;
-    if (Object::op_Implicit(m_Placeholder))
-        m_Placeholder->set_enabled(fullText.empty());
-    if (!m_AllowInput)
-    {
-        m_DrawStart = 0;
-        m_DrawEnd = m_Text->GetLength();
-    }
-    m_TextComponent->set_text(FromU16(label));
-    MarkGeometryAsDirty();
-    m_PreventFontCallback = false;
-}
-
 void InputField::MarkGeometryAsDirty()
 {
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
-}
-
-void InputField::OnEnable()
-{
-    Selectable::OnEnable();
-    if (m_Text == nullptr)
-        m_Text = orrery::String::New("");
-    m_DrawStart = 0;
-    m_DrawEnd = m_Text->GetLength();
-    if (Object::op_Implicit(m_TextComponent))
-    {
-        RegisterTextCallbacks();
-        UpdateLabel();
-    }
-}
-
-void InputField::OnDisable()
-{
-    DeactivateInputField();
-    UnregisterTextCallbacks();
-    CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
-    Selectable::OnDisable();
 }
 }
 
@@ -522,7 +468,7 @@ namespace FenraEngine::UI
 {
 orrery::String* InputField::CompositionString()
 {
-    EventSystems::BaseInput* input = CurrentInput();
+    EventSystems::BaseInput* input = get_input();
     orrery::String* composition = input != nullptr ? input->get_compositionString() : Input::get_compositionString();
     return composition != nullptr ? composition : orrery::String::New("");
 }
@@ -599,7 +545,7 @@ void InputField::ActivateInputFieldInternal()
         return;
     if (system->get_currentSelectedGameObject() != get_gameObject())
         system->SetSelectedGameObject(get_gameObject());
-    EventSystems::BaseInput* input = CurrentInput();
+    EventSystems::BaseInput* input = get_input();
     if (TouchScreenKeyboard::get_isSupported())
     {
         if (input != nullptr && input->get_touchSupported())
@@ -618,6 +564,7 @@ void InputField::ActivateInputFieldInternal()
     m_AllowInput = true;
     m_OriginalText = m_Text;
     m_WasCanceled = false;
+    SetCaretVisible();
     UpdateLabel();
 }
 
@@ -625,6 +572,7 @@ void InputField::DeactivateInputField()
 {
     if (!m_AllowInput)
         return;
+    m_HasDoneFocusTransition = false;
     m_AllowInput = false;
     if (Object::op_Implicit(m_Placeholder))
         m_Placeholder->set_enabled(m_Text->GetLength() == 0);
@@ -639,42 +587,29 @@ void InputField::DeactivateInputField()
         }
         m_CaretPosition = m_CaretSelectPosition = 0;
         SendOnSubmit();
-        if (EventSystems::BaseInput* input = CurrentInput())
+        if (EventSystems::BaseInput* input = get_input())
             input->set_imeCompositionMode(IMECompositionMode::Auto);
     }
     MarkGeometryAsDirty();
 }
 
-void InputField::OnSelect(EventSystems::BaseEventData*)
+void InputField::OnSelect(EventSystems::BaseEventData* eventData)
 {
+    Selectable::OnSelect(eventData);
     if (get_shouldActivateOnSelect())
         ActivateInputField();
 }
 
-void InputField::OnDeselect(EventSystems::BaseEventData*)
+void InputField::OnDeselect(EventSystems::BaseEventData* eventData)
 {
     DeactivateInputField();
+    Selectable::OnDeselect(eventData);
 }
 
 void InputField::OnPointerClick(EventSystems::PointerEventData* eventData)
 {
     if (eventData->button == EventSystems::InputButton::Left)
         ActivateInputField();
-}
-
-void InputField::OnPointerDown(EventSystems::PointerEventData* eventData)
-{
-    if (!IsActive() || !get_interactable() || eventData->button != EventSystems::InputButton::Left ||
-        !Object::op_Implicit(m_TextComponent) || m_Keyboard != nullptr)
-        return;
-    EventSystems::EventSystem::get_current()->SetSelectedGameObject(get_gameObject(), eventData);
-    if (TouchScreenKeyboard::get_isSupported())
-    {
-        OnSelect(eventData);
-        return;
-    }
-    UpdateLabel();
-    eventData->Use();
 }
 
 void InputField::OnSubmit(EventSystems::BaseEventData*)
@@ -707,6 +642,7 @@ void InputField::LateUpdate()
     }
     if (get_InPlaceEditing() || !get_isFocused())
         return;
+    SyncCaretTransform();
     if (m_Keyboard == nullptr)
     {
         OnDeselect(nullptr);
@@ -783,7 +719,10 @@ void InputField::UpdateCaretFromKeyboard()
         set_caretSelectPositionInternal(end);
     }
     if (changed)
+    {
+        m_BlinkStartTime = Time::get_unscaledTime();
         UpdateLabel();
+    }
 }
 
 // Key events -------------------------------------------------------------------------------
@@ -1079,35 +1018,6 @@ void InputField::MoveRight(bool shift, bool ctrl)
         return;
     }
     const int32_t target = ctrl ? FindNextWordBegin() : get_caretSelectPositionInternal() + 1;
-    set_caretSelectPositionInternal(target);
-    if (!shift)
-        set_caretPositionInternal(target);
-}
-
-void InputField::MoveUp(bool shift)
-{
-    if (get_hasSelection() && !shift)
-    {
-        const int32_t low = std::min(get_caretPositionInternal(), get_caretSelectPositionInternal());
-        set_caretPositionInternal(low);
-        set_caretSelectPositionInternal(low);
-    }
-    // On a single line the line above is its start; several lines keep the caret until the label lays them out.
-    const int32_t target = get_multiLine() ? get_caretSelectPositionInternal() : 0;
-    set_caretSelectPositionInternal(target);
-    if (!shift)
-        set_caretPositionInternal(target);
-}
-
-void InputField::MoveDown(bool shift)
-{
-    if (get_hasSelection() && !shift)
-    {
-        const int32_t high = std::max(get_caretPositionInternal(), get_caretSelectPositionInternal());
-        set_caretPositionInternal(high);
-        set_caretSelectPositionInternal(high);
-    }
-    const int32_t target = get_multiLine() ? get_caretSelectPositionInternal() : m_Text->GetLength();
     set_caretSelectPositionInternal(target);
     if (!shift)
         set_caretPositionInternal(target);

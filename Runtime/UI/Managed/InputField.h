@@ -1,25 +1,36 @@
 #pragma once
 
 // FenraEngine.UI.InputField: a single- or multi-line text the player edits,
-// shown through a Text with an optional placeholder. This part holds the
-// field's model: its settings, the content-type presets, the character
-// validation of each content type, the text setter that filters what it is
-// given, the label refresh and the layout sizes it reports.
+// shown through a Text with an optional placeholder. InputField.cpp holds the
+// model (settings, content-type presets, validation, the text setter), focus,
+// the keyboards and editing; InputFieldDrawing.cpp the label with the slice of
+// the text that fits, the caret blink and the caret and selection mesh drawn
+// on a hidden sibling of the text; InputFieldPointer.cpp pressing, dragging
+// and the caret's moves between lines.
 
 #include <cstdint>
 #include <string>
 
+#include "Platform/Orrery/ClassLibrary/Coroutine.h"
 #include "Platform/Orrery/ClassLibrary/Delegate.h"
 #include "Platform/Orrery/Object.h"
 #include "Runtime/Export/Core/Color.h"
 #include "Runtime/Export/Core/Events/FenraEvent.h"
 #include "Runtime/Export/Core/Input.h"
+#include "Runtime/Export/Core/YieldInstructions.h"
 #include "Runtime/Export/IMGUI/Event.h"
+#include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/UI/Managed/EventData.h"
 #include "Runtime/UI/Managed/CanvasUpdateRegistry.h"
 #include "Runtime/UI/Managed/Graphic.h"
 #include "Runtime/UI/Managed/Selectable.h"
 #include "Runtime/UI/Managed/Text.h"
+#include "Runtime/UI/Managed/VertexHelper.h"
+
+namespace FenraEngine::EventSystems
+{
+class BaseInput;
+}
 
 namespace FenraEngine::UI
 {
@@ -136,11 +147,26 @@ public:
     void UpdateLabel();
     void ForceLabelUpdate() { UpdateLabel(); }
     void MarkGeometryAsDirty();
+    // The caret draws with the text's material over the white texture.
+    void UpdateCaretMaterial();
 
-    // The canvas element, queued by MarkGeometryAsDirty.
-    virtual void Rebuild(CanvasUpdate) {}
+    // The canvas element, queued by MarkGeometryAsDirty: the caret mesh at the late graphic stage.
+    virtual void Rebuild(CanvasUpdate update);
     virtual void LayoutComplete() {}
     virtual void GraphicUpdateComplete() {}
+
+    // The layout element: the stored text's size as the text component lays it out.
+    void CalculateLayoutInputHorizontal() {}
+    void CalculateLayoutInputVertical() {}
+    float get_minWidth() { return 0.0f; }
+    float get_preferredWidth();
+    float get_flexibleWidth() { return -1.0f; }
+    float get_minHeight() { return 0.0f; }
+    float get_preferredHeight();
+    float get_flexibleHeight() { return -1.0f; }
+    int32_t get_layoutPriority() { return 1; }
+    // Kept for older scripts: the screen point in the text component's local space.
+    Vector2 ScreenToLocal(Vector2 screen);
 
     // Focus: requested now, taken in the next LateUpdate; leaving it sends the end-edit event.
     void ActivateInputField();
@@ -150,6 +176,9 @@ public:
     virtual void OnPointerClick(EventSystems::PointerEventData* eventData);
     virtual void OnPointerDown(EventSystems::PointerEventData* eventData);
     virtual void OnSubmit(EventSystems::BaseEventData* eventData);
+    virtual void OnBeginDrag(EventSystems::PointerEventData* eventData);
+    virtual void OnDrag(EventSystems::PointerEventData* eventData);
+    virtual void OnEndDrag(EventSystems::PointerEventData* eventData);
     // Queued key events while focused and selected.
     virtual void OnUpdateSelected(EventSystems::BaseEventData* eventData);
     EditState ProcessEvent(Event* e) { return KeyPressed(e); }
@@ -159,6 +188,8 @@ public:
     static bool get_InPlaceEditing();
     static orrery::String* get_clipboard();
     static void set_clipboard(orrery::String* value);
+    // The current input module's input wrapper; null without an event system or module.
+    static EventSystems::BaseInput* get_input();
 
     // Caret indices; the setters do nothing while a composition is shown.
     int32_t get_caretPosition() { return m_CaretSelectPosition + CompositionLength(); }
@@ -170,9 +201,22 @@ public:
     void SelectAll();
     void MoveTextStart(bool shift);
     void MoveTextEnd(bool shift);
+    // ctrl moves by words; up and down keep the caret's x on the next line.
+    void MoveLeft(bool shift, bool ctrl);
+    void MoveRight(bool shift, bool ctrl);
+    void MoveUp(bool shift) { MoveUp(shift, true); }
+    void MoveDown(bool shift) { MoveDown(shift, true); }
+    void MoveUp(bool shift, bool goToFirstChar);
+    void MoveDown(bool shift, bool goToLastChar);
 
     void OnEnable() override;
     void OnDisable() override;
+    // Once pressed while editing, the field shows highlighted, not normal, until editing ends.
+    void ApplyStateTransition(SelectionState state, bool instant) override;
+
+    // The first and last character index of a line of the generator (clamped to its lines).
+    static int32_t GetLineStartPosition(TextGenerator* generator, int32_t line);
+    static int32_t GetLineEndPosition(TextGenerator* generator, int32_t line);
 
     TouchScreenKeyboard* m_Keyboard;
     Text* m_TextComponent;
@@ -197,13 +241,25 @@ public:
     bool m_ReadOnly;
     int32_t m_CaretPosition;
     int32_t m_CaretSelectPosition;
+    RectTransform* m_CaretRectTransform;
+    orrery::ArrayOf<UIVertex>* m_CursorVerts;
+    TextGenerator* m_InputTextCache;
+    CanvasRenderer* m_CachedInputRenderer;
     bool m_PreventFontCallback;
+    Mesh* m_Mesh;
     bool m_AllowInput;
     bool m_ShouldActivateNextUpdate;
-    bool m_WasCanceled;
+    bool m_UpdateDrag;
+    bool m_DragPositionOutOfBounds;
+    bool m_CaretVisible;
+    Coroutine* m_BlinkCoroutine;
+    float m_BlinkStartTime;
     int32_t m_DrawStart;
     int32_t m_DrawEnd;
+    Coroutine* m_DragCoroutine;
     orrery::String* m_OriginalText;
+    bool m_WasCanceled;
+    bool m_HasDoneFocusTransition;
     Event* m_ProcessingEvent;
 
 protected:
@@ -212,10 +268,25 @@ protected:
     EditState KeyPressed(Event* evt);
     bool IsValidChar(char16_t c);
     orrery::String* GetSelectedString();
-    void MoveLeft(bool shift, bool ctrl);
-    void MoveRight(bool shift, bool ctrl);
-    void MoveUp(bool shift);
-    void MoveDown(bool shift);
+    bool MayDrag(EventSystems::PointerEventData* eventData);
+    // The index in the shown text nearest the local point of the text component.
+    int32_t GetCharacterIndexFromPosition(Vector2 pos);
+    // The caret index one line up or down in the whole text, at the same x.
+    int32_t LineUpCharacterPosition(int32_t originalPos, bool goToFirstChar);
+    int32_t LineDownCharacterPosition(int32_t originalPos, bool goToLastChar);
+    // The field's own generator over the whole label text, made on first use.
+    TextGenerator* get_cachedInputTextGenerator();
+    Mesh* get_mesh();
+    void UpdateCaretGeometry();
+    void FillCaretMesh(Mesh* mesh);
+    void GenerateCaret(VertexHelper* vbo, Vector2 roundingOffset);
+    void GenerateHighlight(VertexHelper* vbo, Vector2 roundingOffset);
+    void SyncCaretTransform();
+    void SetCaretVisible();
+    void SetCaretActive();
+    bool IsSelectionVisible();
+    // Moves the shown slice of the label so that it holds the caret index.
+    void SetDrawRangeToContainCaretPosition(int32_t caretPos);
     void EnforceContentType();
     void EnforceTextHOverflow();
     void SetToCustom();
@@ -249,5 +320,11 @@ private:
     char16_t ValidateNumber(const std::u16string& text, int32_t pos, char16_t ch);
     static char16_t ValidateName(const std::u16string& text, int32_t pos, char16_t ch);
     static char16_t ValidateEmail(const std::u16string& text, int32_t pos, char16_t ch);
+    void CreateCursorVerts();
+    void CreateCaretObject();
+    int32_t GetLineAtHeight(TextGenerator* generator, Vector2 pos);
+    static int32_t GetLineOfCharacter(int32_t charIndex, TextGenerator* generator);
+    static orrery::Enumerator CaretBlink(InputField* field);
+    static orrery::Enumerator MouseDragOutsideRect(InputField* field, EventSystems::PointerEventData* eventData);
 };
 }

@@ -41,13 +41,25 @@ inline const orrery::FieldDefinition kFields[] = {
     ORRERY_FIELD(InputField, m_ReadOnly, kFieldPrivate, kSerialized),
     ORRERY_FIELD(InputField, m_CaretPosition, orrery::kFieldFamily),
     ORRERY_FIELD(InputField, m_CaretSelectPosition, orrery::kFieldFamily),
+    ORRERY_FIELD(InputField, m_CaretRectTransform, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_CursorVerts, orrery::kFieldFamily),
+    ORRERY_FIELD(InputField, m_InputTextCache, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_CachedInputRenderer, kFieldPrivate),
     ORRERY_FIELD(InputField, m_PreventFontCallback, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_Mesh, orrery::kFieldFamily),
     ORRERY_FIELD(InputField, m_AllowInput, kFieldPrivate),
     ORRERY_FIELD(InputField, m_ShouldActivateNextUpdate, kFieldPrivate),
-    ORRERY_FIELD(InputField, m_WasCanceled, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_UpdateDrag, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_DragPositionOutOfBounds, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_CaretVisible, orrery::kFieldFamily),
+    ORRERY_FIELD(InputField, m_BlinkCoroutine, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_BlinkStartTime, kFieldPrivate),
     ORRERY_FIELD(InputField, m_DrawStart, orrery::kFieldFamily),
     ORRERY_FIELD(InputField, m_DrawEnd, orrery::kFieldFamily),
+    ORRERY_FIELD(InputField, m_DragCoroutine, kFieldPrivate),
     ORRERY_FIELD(InputField, m_OriginalText, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_WasCanceled, kFieldPrivate),
+    ORRERY_FIELD(InputField, m_HasDoneFocusTransition, kFieldPrivate),
     ORRERY_FIELD(InputField, m_ProcessingEvent, kFieldPrivate)};
 #define FENRA_INPUT_PROPERTY(name) ORRERY_METHOD(InputField, get_##name), ORRERY_METHOD(InputField, set_##name)
 inline const orrery::MethodDefinition kMethods[] = {
@@ -85,6 +97,21 @@ inline const orrery::MethodDefinition kMethods[] = {
     ORRERY_METHOD(InputField, Rebuild, kVirtual),
     ORRERY_METHOD(InputField, LayoutComplete, kVirtual),
     ORRERY_METHOD(InputField, GraphicUpdateComplete, kVirtual),
+    ORRERY_METHOD(InputField, CalculateLayoutInputHorizontal, kVirtual),
+    ORRERY_METHOD(InputField, CalculateLayoutInputVertical, kVirtual),
+    ORRERY_METHOD(InputField, get_minWidth, kVirtual),
+    ORRERY_METHOD(InputField, get_preferredWidth, kVirtual),
+    ORRERY_METHOD(InputField, get_flexibleWidth, kVirtual),
+    ORRERY_METHOD(InputField, get_minHeight, kVirtual),
+    ORRERY_METHOD(InputField, get_preferredHeight, kVirtual),
+    ORRERY_METHOD(InputField, get_flexibleHeight, kVirtual),
+    ORRERY_METHOD(InputField, get_layoutPriority, kVirtual),
+    ORRERY_METHOD(InputField, ScreenToLocal, orrery::kMethodFamily),
+    ORRERY_METHOD(InputField, UpdateCaretMaterial, orrery::kMethodPrivate),
+    ORRERY_METHOD(InputField, get_input, orrery::kMethodPrivate),
+    ORRERY_METHOD(InputField, GetLineStartPosition, orrery::kMethodPrivate),
+    ORRERY_METHOD(InputField, GetLineEndPosition, orrery::kMethodPrivate),
+    ORRERY_METHOD(InputField, ApplyStateTransition, kProtectedVirtual),
     FENRA_INPUT_PROPERTY(caretPosition),
     FENRA_INPUT_PROPERTY(selectionAnchorPosition),
     FENRA_INPUT_PROPERTY(selectionFocusPosition),
@@ -98,6 +125,9 @@ inline const orrery::MethodDefinition kMethods[] = {
     ORRERY_METHOD(InputField, OnPointerClick, kVirtual),
     ORRERY_METHOD(InputField, OnPointerDown, kVirtual),
     ORRERY_METHOD(InputField, OnSubmit, kVirtual),
+    ORRERY_METHOD(InputField, OnBeginDrag, kVirtual),
+    ORRERY_METHOD(InputField, OnDrag, kVirtual),
+    ORRERY_METHOD(InputField, OnEndDrag, kVirtual),
     ORRERY_METHOD(InputField, OnUpdateSelected, kVirtual),
     ORRERY_METHOD(InputField, ProcessEvent),
     ORRERY_METHOD(InputField, LateUpdate, kProtectedVirtual),
@@ -110,7 +140,8 @@ namespace es = EventSystems;
 inline const orrery::ClassResolver kInterfaces[] = {
     &ClassOf<ICanvasElement>,        &ClassOf<es::ISelectHandler>,   &ClassOf<es::IDeselectHandler>,
     &ClassOf<es::IPointerClickHandler>, &ClassOf<es::IPointerDownHandler>, &ClassOf<es::ISubmitHandler>,
-    &ClassOf<es::IUpdateSelectedHandler>};
+    &ClassOf<es::IUpdateSelectedHandler>, &ClassOf<es::IBeginDragHandler>, &ClassOf<es::IDragHandler>,
+    &ClassOf<es::IEndDragHandler>, &ClassOf<ILayoutElement>};
 inline const orrery::MethodDefinition kValidateMethods[] = {
     ORRERY_METHOD(InputField::OnValidateInput, Invoke, orrery::kMethodPublic | orrery::kMethodVirtual)};
 }

@@ -76,6 +76,11 @@ def add_hud(level):
     scene.game_object("Pressure Touch", [("Script:PressureTouchTrigger", {})])
 
 
+# The banner's height over the screen's centre: under the first run's hints, which hang from the top of the
+# screen down to 243 units below it on a screen 720 units high, and show while the rider's messages do.
+BANNER_Y = 50
+
+
 def add_banner(level, hud):
     """The banner: one message at a time at the top of the screen, on its backdrop; its show button fades it in
     (played backwards, out). The banner behaviour's id."""
@@ -85,7 +90,7 @@ def add_banner(level, hud):
         ("Script:FenraUI.Panel", {"depth": 9, "alpha": 0}),
         ("Script:UITweenButton", {"name": "Show", "duration": 0.5, "target": ref(banner_id)}),
         ("Script:UITweenButtonSet", {"buttons": [ref(banner_id + 3)]})],
-        position=(0, 150, 0), parent=hud["transform"], layer=UI_LAYER)
+        position=(0, BANNER_Y, 0), parent=hud["transform"], layer=UI_LAYER)
     text = scene.game_object("Banner Text", [outlined_label(level.font, 900, 56, fontSize=40, depth=2)],
                              parent=banner["transform"], layer=UI_LAYER)
     scene.game_object("Banner Backdrop", [

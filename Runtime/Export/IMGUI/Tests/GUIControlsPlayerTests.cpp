@@ -74,6 +74,9 @@ struct SkinFindings
     bool newSkinHasDefaultSettings = false;
     bool wrappedLabelDependsOnWidth = false;
     bool hoverWrapperIsKept = false;
+    bool marginAssigned = false;
+    bool backgroundKept = false;
+    bool keyboardFocusShown = false;
     std::string buttonDescription;
 };
 SkinFindings s_Skin;
@@ -96,6 +99,25 @@ public:
         hovered->get_onFocused();
         hovered->get_normal();
         s_Skin.hoverWrapperIsKept = hovered->get_hover() == hover;
+        FenraEngine::GUIStyleState* normal = skin->get_button()->get_normal();
+        FenraEngine::Texture2D* background = normal->get_background();
+        FenraEngine::Texture2D* white = FenraEngine::Texture2D::get_whiteTexture();
+        s_Skin.backgroundKept = background == normal->GetBackgroundInternal();
+        normal->set_background(white);
+        s_Skin.backgroundKept &= normal->get_background() == white && normal->GetBackgroundInternal() == white;
+        normal->set_background(background);
+        s_Skin.keyboardFocusShown = GUIStyle::get_showKeyboardFocus();
+
+        // A style's margin takes the values of an assigned offset, which stays the caller's.
+        GUIStyle* spaced = orrery::New<GUIStyle>();
+        spaced->Construct();
+        auto* offset = orrery::New<FenraEngine::RectOffset>();
+        offset->Construct(1, 2, 3, 4);
+        spaced->set_margin(offset);
+        offset->set_left(9);
+        FenraEngine::RectOffset* margin = spaced->get_margin();
+        s_Skin.marginAssigned = margin != offset && margin->get_left() == 1 && margin->get_right() == 2 &&
+                                margin->get_top() == 3 && margin->get_bottom() == 4;
         GUIStyle* unknown = skin->GetStyle(Text("no such style"));
         const FenraEngine::Color red = unknown->get_normal()->get_textColor();
         s_Skin.unknownGivesRedError = unknown == FenraEngine::GUISkin::get_error() && red.r == 1.0f && red.g == 0.0f &&
@@ -349,6 +371,9 @@ TEST_F(GUIControlsPlayerTest, TheSkinFindsStylesByNameInAnyCaseAndWarnsOfUnknown
     EXPECT_TRUE(s_Skin.newSkinHasDefaultSettings);
     EXPECT_TRUE(s_Skin.wrappedLabelDependsOnWidth);
     EXPECT_TRUE(s_Skin.hoverWrapperIsKept);
+    EXPECT_TRUE(s_Skin.marginAssigned);
+    EXPECT_TRUE(s_Skin.backgroundKept) << "read once, then as set";
+    EXPECT_TRUE(s_Skin.keyboardFocusShown);
     EXPECT_NE(s_Skin.buttonDescription.find("button"), std::string::npos);
     bool warned = false, noCustom = false, destroyed = false;
     for (const LogCapture::Entry& entry : log.GetEntries())

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/Physics/Colliders.h"
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
 #include "Runtime/UI/Managed/EventSystem.h"
@@ -630,6 +632,36 @@ TEST(PhysicsRaycasterPlayerTest, TapsReachTheColliderUnderThemThroughEitherRayca
     tapAt(3.0f);
     tapAt(0.0f);
     EXPECT_EQ(s_Events, (std::vector<std::string>{"Box:down", "Box:up", "Box:click", "Flat:down", "Flat:up", "Flat:click"}));
+
+    // Bounded raycasters: a buffer of four, kept while the bound stays, holds the two hits behind the point.
+    auto* raycaster = camera->GetComponent<PhysicsRaycaster>();
+    auto* raycaster2D = camera->GetComponent<Physics2DRaycaster>();
+    raycaster->set_maxRayIntersections(4);
+    raycaster2D->set_maxRayIntersections(4);
+    auto* behind = orrery::New<FenraEngine::GameObject>();
+    behind->Construct(orrery::String::New("Behind"));
+    behind->AddComponent<FenraEngine::BoxCollider>();
+    behind->get_transform()->set_position(FenraEngine::Vector3(-3.9f, 0.0f, 3.0f));  // on the ray through the box
+    game.RunFrames(2);
+    auto* pointer = orrery::New<PointerEventData>();
+    pointer->Construct(FenraEngine::EventSystems::EventSystem::get_current());
+    const FenraEngine::Vector3 box = camera->WorldToScreenPoint(FenraEngine::Vector3(-3.0f, 0.0f, 0.0f));
+    pointer->position = FenraEngine::Vector2(box.x, box.y);
+    auto* results = orrery::List<RaycastResult>::New();
+    raycaster->Raycast(pointer, results);
+    ASSERT_EQ(results->get_Count(), 2);
+    EXPECT_EQ(results->get_Item(0).m_GameObject->get_name()->ToUtf8(), "Box") << "nearest first";
+    EXPECT_EQ(results->get_Item(1).m_GameObject->get_name()->ToUtf8(), "Behind");
+    EXPECT_EQ(raycaster->m_Hits->GetLength(), 4);
+    auto* buffer = raycaster->m_Hits;
+    raycaster->Raycast(pointer, results);
+    EXPECT_EQ(raycaster->m_Hits, buffer) << "reused";
+    const FenraEngine::Vector3 flat = camera->WorldToScreenPoint(FenraEngine::Vector3(3.0f, 0.0f, 0.0f));
+    pointer->position = FenraEngine::Vector2(flat.x, flat.y);
+    results->Clear();
+    raycaster2D->Raycast(pointer, results);
+    ASSERT_EQ(results->get_Count(), 1);
+    EXPECT_EQ(results->get_Item(0).m_GameObject->get_name()->ToUtf8(), "Flat");
     StopExpectingNoErrors(game, log);
 }
 

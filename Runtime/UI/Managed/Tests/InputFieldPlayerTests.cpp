@@ -259,5 +259,42 @@ TEST_F(InputFieldPlayerThroughTheDevice, ATappedFieldOpensTheKeyboardAndTypedKey
     EXPECT_FALSE(m_Field->get_isFocused()) << "return ends the edit";
     EXPECT_EQ(TextOf(), "12");
 }
+
+// Keys typed into the on-screen keyboard enter the field's text through each content type's validation.
+TEST_F(InputFieldPlayerThroughTheDevice, TypedKeysEnterTextThroughEachContentTypesValidation)
+{
+    const struct
+    {
+        Content content;
+        const char* keys;
+        const char* entered;
+        const char* shown;
+    } typing[] = {
+        {Content::Standard, "a-1 b", "a-1 b", "a-1 b"},     {Content::Alphanumeric, "a-1 b", "a1b", "a1b"},
+        {Content::Name, "jo hn", "Jo Hn", "Jo Hn"},         {Content::EmailAddress, "a@b@c..d", "a@bc.d", "a@bc.d"},
+        {Content::DecimalNumber, "1.2.3a", "1.23", "1.23"}, {Content::IntegerNumber, "-1-2.", "-12", "-12"},
+        {Content::Pin, "12a3", "123", "***"},               {Content::Password, "ab", "ab", "**"},
+    };
+    for (const auto& test : typing)
+    {
+        m_Field->set_contentType(test.content);
+        m_Field->set_text(orrery::String::New(""));
+        std::vector<std::pair<int, std::string>> events = {{1, "touch began 0 60 20"}, {2, "touch ended 0 60 20"}};
+        int frame = 5;
+        for (const char* key = test.keys; *key != 0; ++key, frame += 2)
+        {
+            const std::string name = *key == ' ' ? "space" : std::string(1, *key);
+            events.push_back({frame, "key down " + name});
+            events.push_back({frame + 1, "key up " + name});
+        }
+        events.push_back({frame, "key down return"});
+        events.push_back({frame + 1, "key up return"});
+        InputScript script = At(m_Game.FrameCount(), events);
+        m_Game.RunFrames(frame + 3, script);
+        EXPECT_FALSE(m_Field->get_isFocused()) << int(test.content) << ": return ends the edit";
+        EXPECT_EQ(TextOf(), test.entered) << int(test.content) << " typed " << test.keys;
+        EXPECT_EQ(m_Label->get_text()->ToUtf8(), test.shown) << int(test.content);
+    }
+}
 }
 }
