@@ -12,17 +12,17 @@
 
 namespace
 {
-constexpr float kOrthographicSize = 5.0f;
+constexpr float kStripCameraOrthographicSize = 5.0f;
 
 struct Point
 {
     float x, y;
 };
 
-// The pixel at world (x, y) on the plane z = 0 of a frame whose camera shows kOrthographicSize above and below.
+// The pixel at world (x, y) on the plane z = 0 of a frame whose camera shows kStripCameraOrthographicSize above and below.
 const uint8_t* PixelAt(const PresentedFrame& frame, float x, float y)
 {
-    const float pixelsPerUnit = float(frame.height) / (2.0f * kOrthographicSize);
+    const float pixelsPerUnit = float(frame.height) / (2.0f * kStripCameraOrthographicSize);
     return frame.At(int(std::floor(float(frame.width) * 0.5f + x * pixelsPerUnit)),
                     int(std::floor(float(frame.height) * 0.5f + y * pixelsPerUnit)));
 }
