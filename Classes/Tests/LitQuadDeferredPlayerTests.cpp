@@ -22,7 +22,7 @@
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
 
-namespace
+namespace DeferredShadingTests
 {
 constexpr int64_t kBuiltinQuadMesh = 10210;
 constexpr float kCameraDistance = 10.0f;
@@ -40,7 +40,7 @@ std::string At(float x, float y, float z)
            std::to_string(z) + "}}";
 }
 
-std::string Light(int type, float range, float intensity)
+std::string LightComponent(int type, float range, float intensity)
 {
     return R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": )" + std::to_string(type) + R"(, "m_Range": )" +
            std::to_string(range) + R"(, "m_Intensity": )" + std::to_string(intensity) +
@@ -92,8 +92,8 @@ std::string BuildScene(const LitScene& options)
         quad("Unlit", red, R"({"m_LocalPosition": {"x": -3, "y": -3, "z": -0.5}, "m_LocalScale": {"x": 2, "y": 2, "z": 1}})");
     }
     // The sun shines along +z, straight at the quad.
-    scene.AddGameObject("Sun", {Light(1, 10.0f, kSunIntensity)}, At(0.0f, 0.0f, -5.0f));
-    scene.AddGameObject("Lamp", {Light(2, options.lampRange, kLampIntensity)}, At(kLampX, kLampY, -1.0f));
+    scene.AddGameObject("Sun", {LightComponent(1, 10.0f, kSunIntensity)}, At(0.0f, 0.0f, -5.0f));
+    scene.AddGameObject("Lamp", {LightComponent(2, options.lampRange, kLampIntensity)}, At(kLampX, kLampY, -1.0f));
     return scene.Text();
 }
 
@@ -227,4 +227,4 @@ TEST(DeferredShadingThroughThePlayer, ObjectsWithoutAGBufferPassDrawForwardAndTh
     const uint8_t* background = frame.At(4.0f, 3.0f);
     EXPECT_EQ((std::vector<int>{background[0], background[1], background[2]}), (std::vector<int>{0, 0, 255}));
 }
-}  // namespace
+}  // namespace DeferredShadingTests
