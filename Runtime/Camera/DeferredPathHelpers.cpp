@@ -5,11 +5,9 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
-#include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Materials/Material.h"
@@ -23,56 +21,7 @@ constexpr int kStencilLayers = 4;
 constexpr int kRTFormatDepth = 1;
 
 int32_t s_CombineDepthNormalsMaterial = 0;
-
-int TotalLightCount(const ActiveLights& lights)
-{
-    return int(lights.lights.size());
-}
 }  // namespace
-
-void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache)
-{
-    list.entries.clear();
-    list.mainLight = DeferredLightEntry();
-    if (lights == nullptr)
-        return;
-    const int count = TotalLightCount(*lights);
-    list.entries.reserve(size_t(count));
-    auto fill = [&](DeferredLightEntry& entry, const ActiveLight& light) {
-        entry.light = &light;
-        const int32_t owner = light.lightData != nullptr ? light.lightData->ownerID : 0;
-        entry.cachedShadow = shadowCache != nullptr ? shadowCache->Find(owner) : nullptr;
-    };
-    for (int i = 0; i < count; ++i)
-    {
-        const ActiveLight& light = lights->lights[size_t(i)];
-        if ((i == 0 && lights->hasMainLight) || !light.visible)
-            continue;
-        fill(list.entries.emplace_back(), light);
-    }
-    if (lights->hasMainLight && count > 0)
-        fill(list.mainLight, lights->lights[0]);
-}
-
-void ReleaseDeferredLightList(DeferredLightList& list)
-{
-    // Shadow maps are the shadow cache's; nothing else is held.
-    list.entries.clear();
-    list.mainLight = DeferredLightEntry();
-}
-
-uint32_t CombinedExcludedLayers(const ActiveLights* lights)
-{
-    if (lights == nullptr || lights->lights.empty())
-        return 0;
-    uint32_t common = ~0u;
-    for (const ActiveLight& light : lights->lights)
-    {
-        if (light.cullingMask != 0)
-            common &= light.cullingMask;
-    }
-    return ~common;
-}
 
 void BuildLayerStencilTable(LayerStencilTable& table, uint32_t layerMask)
 {

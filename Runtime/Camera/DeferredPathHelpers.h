@@ -1,41 +1,21 @@
 #pragma once
 
-// What the deferred shading loop and the light pre-pass share: the list of
-// lights they draw, the table that gives up to four layers a stencil bit so
+// What the deferred shading loop and the light pre-pass share: what their
+// light pass is handed, the table that gives up to four layers a stencil bit so
 // that lights can skip the layers they exclude, the copy of the scene depth
 // into a texture where the device cannot sample the bound depth, and the
 // depth-normals texture made from the G-buffer. Main thread.
 
 #include <cstdint>
 
-#include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Math/Vector4.h"
 
-struct ActiveLight;
-struct ActiveLights;
-struct CachedShadowMap;
 class Camera;
 class GfxDevice;
+class Material;
 class RenderTexture;
-class ShadowMapCache;
-
-struct DeferredLightEntry
-{
-    const ActiveLight* light = nullptr;
-    // A shadow map rendered earlier in the camera's frame, or null.
-    const CachedShadowMap* cachedShadow = nullptr;
-};
-
-struct DeferredLightList
-{
-    dynamic_array<DeferredLightEntry> entries{kMemTempJobAlloc};
-    // The main light's entry; its light is null without a main light.
-    DeferredLightEntry mainLight;
-};
-
-// The visible lights but the main one in list order, then the main light;
-// each looked up in the camera's shadow cache (null: none).
-void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache);
-void ReleaseDeferredLightList(DeferredLightList& list);
+struct PassApplyContext;
+struct RenderSurfaceBase;
 
 // Word 0 the layer mask, words 1..32 each layer's stencil bit or -1, word 33 the set layers' count.
 struct LayerStencilTable
@@ -44,8 +24,6 @@ struct LayerStencilTable
     int32_t BitOfLayer(int layer) const { return words[1 + layer]; }
 };
 
-// The complement of the AND of every non-zero light culling mask; 0 without lights.
-uint32_t CombinedExcludedLayers(const ActiveLights* lights);
 // Bits 3, 2, 1, 0 to the first four layers set in the mask, in layer order.
 void BuildLayerStencilTable(LayerStencilTable& table, uint32_t layerMask);
 // The stencil bits of the layers a light's culling mask leaves out (none for -1).
@@ -72,3 +50,19 @@ bool ResolveDeferredDepth(Camera& camera, GfxDevice& device, int depthFormat, Re
 
 // "Camera DepthNormals" from the G-buffer with the combine shader; null when the shader is missing.
 RenderTexture* RenderDepthNormalsFromGBuffer(Camera& camera);
+
+// What the lighting module's light pass of a deferred path is handed.
+struct DeferredLightingSetup
+{
+    Camera* camera = nullptr;
+    Material* material = nullptr;
+    PassApplyContext* sheet = nullptr;
+    // The lighting target (G-buffer target 3, or the camera's own in high range) and the depth it shares.
+    RenderTexture* lightingTarget = nullptr;
+    RenderSurfaceBase* depthSurface = nullptr;
+    RenderTexture* normals = nullptr;
+    const LayerStencilTable* layers = nullptr;
+    Vector4f shadowFade{0.0f, 0.0f, 0.0f, 0.0f};
+    bool hdr = false;
+    bool receiversFound = false;
+};

@@ -8,7 +8,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/DeferredLighting.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightingCalls.h"
@@ -18,8 +17,6 @@
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
-#include "Runtime/GI/Enlighten/LightCulling.h"
-#include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
@@ -508,11 +505,12 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     loop->forwardList = &output.forwardObjects;
 
     const ActiveLights* lights = context.cullResults->activeLights;
-    loop->subtractiveLight = lights != nullptr && lights->hasMainLight && !lights->lights.empty() &&
-                             lights->lights[0].bakeState == 1;
+    const LightingCalls& lightingCalls = GetLightingCalls();
+    loop->subtractiveLight =
+        lightingCalls.deferredSubtractiveMainLight != nullptr && lightingCalls.deferredSubtractiveMainLight(lights);
     // No culling result reports a shadow mask in use until lightmaps are baked.
     loop->shadowmaskMode = 0;
-    loop->excludedLayers = CombinedExcludedLayers(lights);
+    loop->excludedLayers = lightingCalls.deferredExcludedLayers != nullptr ? lightingCalls.deferredExcludedLayers(lights) : 0u;
     JobFence classification;
     ScheduleJobAfter(classification, &RunSortAndClassify, loop, JobFence());
 
@@ -523,7 +521,10 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     SetBuiltinVectorByName(builtins, "fenra_ShadowFadeCenterAndType",
                            Vector4f(context.cameraPosition.x, context.cameraPosition.y, context.cameraPosition.z, 0.0f));
     SetBuiltinVectorByName(builtins, "fenra_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
-    ColorRGBAf ambient = GetRenderSettings() != nullptr ? GetRenderSettings()->GetAmbientSkyColor() : ColorRGBAf(0, 0, 0, 1);
+    float sky[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (lightingCalls.deferredAmbientColor != nullptr)
+        lightingCalls.deferredAmbientColor(sky);
+    ColorRGBAf ambient(sky[0], sky[1], sky[2], sky[3]);
     if (GetActiveColorSpace() == kLinearColorSpace)
         ambient = ColorRGBAf(DeferredGammaToLinear(ambient.r), DeferredGammaToLinear(ambient.g), DeferredGammaToLinear(ambient.b), ambient.a);
     SetBuiltinVectorByName(builtins, "fenra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
@@ -546,8 +547,6 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         loop->receiverMin -= Vector3f(0.01f, 0.01f, 0.01f);
         loop->receiverMax += Vector3f(0.01f, 0.01f, 0.01f);
     }
-    DeferredLightList list;
-    BuildDeferredLightList(list, lights, &camera.GetRenderLoop().shadowMaps);
     SetDepthDecodeParameters(device, global);
 
     RenderTexture* resolved = nullptr;
@@ -581,7 +580,8 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     lighting.shadowFade = fade;
     lighting.hdr = hdr;
     lighting.receiversFound = loop->receiversFound;
-    RenderDeferredLights(lighting, list);
+    if (lightingCalls.renderDeferredLights != nullptr)
+        lightingCalls.renderDeferredLights(lighting, lights, &camera.GetRenderLoop().shadowMaps);
 
     if (hdr)
     {
@@ -599,7 +599,6 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     device.SetViewMatrix(context.worldToCamera);
     device.SetFrontFaceFlip(false);
     SetWorldTransformSign(device, false);
-    ReleaseDeferredLightList(list);
     camera.SetupRenderForCurrentTarget();
     global.keywords = savedKeywords;
     device.ReleaseAsyncCommandArg(loop);

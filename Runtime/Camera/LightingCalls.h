@@ -14,6 +14,8 @@
 #include "Runtime/Utilities/SphericalHarmonicsL2.h"
 
 class GfxDevice;
+class ShadowMapCache;
+struct DeferredLightingSetup;
 struct PassApplyContext;
 
 class RenderNodeQueue;
@@ -135,6 +137,14 @@ struct LightingCalls
     const struct ProbeVolumeRecord* (*probeVolumeRenderData)(int volumeIndex) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
+    // The deferred paths: the layers some light excludes, whether the main
+    // light is mixed with subtractive lighting, the render settings' ambient
+    // colour, and the light pass over the camera's lights.
+    uint32_t (*deferredExcludedLayers)(const ActiveLights* lights) = nullptr;
+    bool (*deferredSubtractiveMainLight)(const ActiveLights* lights) = nullptr;
+    void (*deferredAmbientColor)(float color[4]) = nullptr;
+    void (*renderDeferredLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
+                                 const ShadowMapCache* shadowCache) = nullptr;
 };
 
 LightingCalls& GetLightingCalls();

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/PerObjectLightProbes.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GI/DeferredLighting.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/ObjectLightLists.h"
@@ -486,6 +487,7 @@ void InstallLightingCalls()
     lighting.setupObjectLightingState = &SetupObjectLightingState;
     lighting.activeFogDensity = &ActiveFogDensity;
     lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
+    InstallDeferredLightingCalls();
 }
 
 void RemoveLightingCalls()

@@ -1,10 +1,10 @@
-#include "Runtime/Camera/DeferredLighting.h"
+#include "Runtime/GI/DeferredLighting.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/DeferredPathHelpers.h"
+#include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/ShadowMapCache.h"
@@ -181,6 +181,50 @@ bool IsLocal(const SharedLightData& light)
     return light.m_Type == kLightSpot || light.m_Type == kLightPoint;
 }
 }  // namespace
+
+void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache)
+{
+    list.entries.clear();
+    list.mainLight = DeferredLightEntry();
+    if (lights == nullptr)
+        return;
+    const int count = int(lights->lights.size());
+    list.entries.reserve(size_t(count));
+    auto fill = [&](DeferredLightEntry& entry, const ActiveLight& light) {
+        entry.light = &light;
+        const int32_t owner = light.lightData != nullptr ? light.lightData->ownerID : 0;
+        entry.cachedShadow = shadowCache != nullptr ? shadowCache->Find(owner) : nullptr;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const ActiveLight& light = lights->lights[size_t(i)];
+        if ((i == 0 && lights->hasMainLight) || !light.visible)
+            continue;
+        fill(list.entries.emplace_back(), light);
+    }
+    if (lights->hasMainLight && count > 0)
+        fill(list.mainLight, lights->lights[0]);
+}
+
+void ReleaseDeferredLightList(DeferredLightList& list)
+{
+    // Shadow maps are the shadow cache's; nothing else is held.
+    list.entries.clear();
+    list.mainLight = DeferredLightEntry();
+}
+
+uint32_t CombinedExcludedLayers(const ActiveLights* lights)
+{
+    if (lights == nullptr || lights->lights.empty())
+        return 0;
+    uint32_t common = ~0u;
+    for (const ActiveLight& light : lights->lights)
+    {
+        if (light.cullingMask != 0)
+            common &= light.cullingMask;
+    }
+    return ~common;
+}
 
 void LoadLightMeshes()
 {
@@ -402,4 +446,40 @@ void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLigh
     }
     SetDisabledStencil(device);
     setup.camera->InvokeEventCallbacks(kEventBeforeLighting + 1);
+}
+
+namespace
+{
+void RenderDeferredLightsOfCamera(const DeferredLightingSetup& setup, const ActiveLights* lights,
+                                  const ShadowMapCache* shadowCache)
+{
+    DeferredLightList list;
+    BuildDeferredLightList(list, lights, shadowCache);
+    RenderDeferredLights(setup, list);
+    ReleaseDeferredLightList(list);
+}
+
+bool SubtractiveMainLight(const ActiveLights* lights)
+{
+    return lights != nullptr && lights->hasMainLight && !lights->lights.empty() && lights->lights[0].bakeState == 1;
+}
+
+void AmbientColor(float color[4])
+{
+    const RenderSettings* settings = GetRenderSettings();
+    const ColorRGBAf ambient = settings != nullptr ? settings->GetAmbientSkyColor() : ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    color[0] = ambient.r;
+    color[1] = ambient.g;
+    color[2] = ambient.b;
+    color[3] = ambient.a;
+}
+}  // namespace
+
+void InstallDeferredLightingCalls()
+{
+    LightingCalls& lighting = GetLightingCalls();
+    lighting.deferredExcludedLayers = &CombinedExcludedLayers;
+    lighting.deferredSubtractiveMainLight = &SubtractiveMainLight;
+    lighting.deferredAmbientColor = &AmbientColor;
+    lighting.renderDeferredLights = &RenderDeferredLightsOfCamera;
 }

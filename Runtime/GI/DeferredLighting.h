@@ -9,34 +9,38 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/DeferredPathHelpers.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Math/Vector4.h"
 
 class Camera;
 class GfxDevice;
-class Material;
-class RenderTexture;
 struct ActiveLight;
-struct DeferredLightEntry;
-struct DeferredLightList;
-struct LayerStencilTable;
+struct ActiveLights;
+struct CachedShadowMap;
 struct PassApplyContext;
-struct RenderSurfaceBase;
+class ShadowMapCache;
 
-struct DeferredLightingSetup
+struct DeferredLightEntry
 {
-    Camera* camera = nullptr;
-    Material* material = nullptr;
-    PassApplyContext* sheet = nullptr;
-    // The lighting target (G-buffer target 3, or the camera's own in high range) and the depth it shares.
-    RenderTexture* lightingTarget = nullptr;
-    RenderSurfaceBase* depthSurface = nullptr;
-    RenderTexture* normals = nullptr;
-    const LayerStencilTable* layers = nullptr;
-    Vector4f shadowFade{0.0f, 0.0f, 0.0f, 0.0f};
-    bool hdr = false;
-    bool receiversFound = false;
+    const ActiveLight* light = nullptr;
+    // A shadow map rendered earlier in the camera's frame, or null.
+    const CachedShadowMap* cachedShadow = nullptr;
 };
+
+struct DeferredLightList
+{
+    dynamic_array<DeferredLightEntry> entries{kMemTempJobAlloc};
+    // The main light's entry; its light is null without a main light.
+    DeferredLightEntry mainLight;
+};
+
+// The visible lights but the main one in list order, then the main light;
+// each looked up in the camera's shadow cache (null: none).
+void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache);
+void ReleaseDeferredLightList(DeferredLightList& list);
+// The complement of the AND of every non-zero light culling mask; 0 without lights.
+uint32_t CombinedExcludedLayers(const ActiveLights* lights);
 
 void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLightList& list);
 void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLightEntry& entry);
@@ -52,3 +56,6 @@ void EndLightStencilMark(GfxDevice& device);
 
 // The built-in light meshes, looked up by name; a mesh that is missing is looked up again next time.
 void LoadLightMeshes();
+
+// Fills the lighting calls of the deferred paths (the lighting module's start).
+void InstallDeferredLightingCalls();
