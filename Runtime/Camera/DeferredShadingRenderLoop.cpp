@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
@@ -325,18 +326,6 @@ void RunSortAndClassify(void* userData)
     ClassifyDeferredNodes(loop);
 }
 
-// The sRGB curve of one colour channel.
-float DeferredGammaToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    if (c == 1.0f)
-        return 1.0f;
-    return std::pow(c, 2.2f);
-}
-
 // The shadow fade at strength 1 over the last fifth of the fade distance.
 Vector4f ShadowFade(float farPlane, float shadowDistance, float fadeDistance)
 {
@@ -526,7 +515,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         lightingCalls.deferredAmbientColor(sky);
     ColorRGBAf ambient(sky[0], sky[1], sky[2], sky[3]);
     if (GetActiveColorSpace() == kLinearColorSpace)
-        ambient = ColorRGBAf(DeferredGammaToLinear(ambient.r), DeferredGammaToLinear(ambient.g), DeferredGammaToLinear(ambient.b), ambient.a);
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
     SetBuiltinVectorByName(builtins, "fenra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
 
     RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
@@ -558,9 +547,18 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     }
     if (GetGraphicsCaps().hasSampleableDepthBuffer)
     {
-        RenderTexture* depth = resolved != nullptr ? resolved : cameraTarget;
-        global.properties.AssignTexture(TexturePropertyName(CameraShaderProperties::cameraDepthTexture.index), depth);
-        global.properties.AssignTexture(TexturePropertyName(CameraShaderProperties::lastCameraDepthTexture.index), depth);
+        for (const FastPropertyName& name :
+             {CameraShaderProperties::cameraDepthTexture, CameraShaderProperties::lastCameraDepthTexture})
+        {
+            if (resolved != nullptr)
+                global.properties.AssignTexture(TexturePropertyName(name.index), resolved);
+            else if (depthSurface != nullptr)
+                // The texture of the depth surface in use, at the camera target's size.
+                global.properties.AssignTextureRaw(TexturePropertyName(name.index), int32_t(depthSurface->textureID),
+                                                   depthSurface->width, depthSurface->height,
+                                                   1.0f / float(std::max(1, depthSurface->width)),
+                                                   1.0f / float(std::max(1, depthSurface->height)));
+        }
     }
     for (int i = 0; i < targets.count; ++i)
     {
