@@ -161,7 +161,7 @@ float PredictedBrightness(float x, float y, float sunColor, float lampColor, flo
 // The lamp's volume lies inside the view depth (its pixels are marked in the
 // stencil first), holds the camera (its back faces are drawn where the depth
 // is greater) or reaches past both clip planes (a full-screen quad).
-TEST(DeferredShadingThroughThePlayer, ADeferredCameraLightsTheQuadAsTheForwardCameraDoes)
+TEST(DeferredShadingThroughTheDevice, ADeferredCameraLightsTheQuadAsTheForwardCameraDoes)
 {
     const struct
     {
@@ -209,7 +209,7 @@ TEST(DeferredShadingThroughThePlayer, ADeferredCameraLightsTheQuadAsTheForwardCa
     }
 }
 
-TEST(DeferredShadingThroughThePlayer, ObjectsWithoutAGBufferPassDrawForwardAndTheBackgroundKeepsTheClearColour)
+TEST(DeferredShadingThroughTheDevice, ObjectsWithoutAGBufferPassDrawForwardAndTheBackgroundKeepsTheClearColour)
 {
     LitScene options;
     options.renderingPath = 3;
