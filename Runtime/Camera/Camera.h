@@ -252,6 +252,7 @@ public:
     int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
     RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    bool GetUseTargetDepthBuffer() const { return m_UseTargetDepthBuffer; }
     RenderTexture* GetTargetBufferTexture(int index) const { return m_TargetBufferTextures[index]; }
     // Back to the default target when it renders into either surface.
     void DropTargetBuffersUsing(const RenderSurfaceBase* color, const RenderSurfaceBase* depth);

@@ -14,6 +14,8 @@
 #include "Runtime/Utilities/SphericalHarmonicsL2.h"
 
 class GfxDevice;
+class ShadowMapCache;
+struct DeferredLightingSetup;
 struct PassApplyContext;
 
 class CullResults;
@@ -139,6 +141,7 @@ struct LightingCalls
     const struct ProbeVolumeRecord* (*probeVolumeRenderData)(int volumeIndex) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
+<<<<<<< HEAD
 
     // A forward loop's shadows: made when the loop starts (null: no light
     // casts shadows), given each object's block, rendered before the loop's
@@ -156,6 +159,16 @@ struct LightingCalls
     void (*endForwardShadows)(ForwardShadows* shadows) = nullptr;
     // A directional light of the cull casts screen-space shadows: the camera needs its depth texture.
     bool (*screenSpaceShadowsNeedDepth)(const CullResults& results) = nullptr;
+=======
+    // The deferred paths: the layers some light excludes, whether the main
+    // light is mixed with subtractive lighting, the render settings' ambient
+    // colour, and the light pass over the camera's lights.
+    uint32_t (*deferredExcludedLayers)(const ActiveLights* lights) = nullptr;
+    bool (*deferredSubtractiveMainLight)(const ActiveLights* lights) = nullptr;
+    void (*deferredAmbientColor)(float color[4]) = nullptr;
+    void (*renderDeferredLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
+                                 const ShadowMapCache* shadowCache) = nullptr;
+>>>>>>> 95290b75
 };
 
 LightingCalls& GetLightingCalls();

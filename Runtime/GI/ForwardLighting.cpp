@@ -8,6 +8,7 @@
 #include "Runtime/Camera/PerObjectLightProbes.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GI/DeferredLighting.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/ObjectLightLists.h"
@@ -488,6 +489,7 @@ void InstallLightingCalls()
     lighting.activeFogDensity = &ActiveFogDensity;
     lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
     InstallForwardShadowCalls(lighting);
+    InstallDeferredLightingCalls();
 }
 
 void RemoveLightingCalls()

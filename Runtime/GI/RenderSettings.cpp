@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
@@ -501,6 +502,7 @@ void RenderSettings::InitializeClass()
     ReflectionProbeManager::Create();
     CustomRenderTextureManager::Create();
     InstallForwardRenderLoop(true);
+    InstallDeferredShadingRenderLoop(true);
     RenderLoopCalls& loop = GetRenderLoopCalls();
     loop.skyboxMaterial = &CameraSkyboxMaterial;
     loop.drawSkybox = &DrawSkybox;
@@ -526,6 +528,7 @@ void RenderSettings::CleanupClass()
     loop.drawSkybox = nullptr;
     CleanupSkyboxBuffers();
     InstallForwardRenderLoop(false);
+    InstallDeferredShadingRenderLoop(false);
     ReflectionProbeManager::Destroy();
     CustomRenderTextureManager::Destroy();
     CleanupBuiltinTextures();

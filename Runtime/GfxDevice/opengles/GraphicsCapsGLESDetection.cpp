@@ -526,6 +526,8 @@ void FillRenderTextureCaps(GraphicsCaps& caps)
     caps.hasRenderTo3DTexture = es3 && caps.has3DTextures;
     caps.hasMipmappedRenderTargets = es3;
     caps.hasSampleableDepthBuffer = caps.hasDepthTextures;
+    // Depth grows away from the camera here (a Metal device made earlier in the process may have left it reversed).
+    caps.usesReverseZ = false;
 }
 } // namespace
 

@@ -1,0 +1,230 @@
+// Deferred shading in the running player, drawn on llvmpipe: the same lit
+// scene (a quad facing a perspective camera, lit by a directional light and
+// a point light) drawn by a forward camera and by a deferred camera gives
+// the same pixels, which are those the lights' falloff and angles predict;
+// an object whose shader has no G-buffer pass is drawn forward after the
+// G-buffer; the background keeps the camera's clear colour.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/FrameCapture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GI/Enlighten/Light.h"
+#include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/GI/Enlighten/LightManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/PNGFile.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace DeferredShadingTests
+{
+constexpr int64_t kBuiltinQuadMesh = 10210;
+constexpr float kCameraDistance = 10.0f;
+constexpr float kFieldOfView = 60.0f;
+
+// The point light, 1 unit in front of the quad.
+constexpr float kLampX = 1.0f;
+constexpr float kLampY = 1.5f;
+constexpr float kLampIntensity = 0.6f;
+constexpr float kSunIntensity = 0.3f;
+
+std::string At(float x, float y, float z)
+{
+    return R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "z": )" +
+           std::to_string(z) + "}}";
+}
+
+std::string LightComponent(int type, float range, float intensity)
+{
+    return R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": )" + std::to_string(type) + R"(, "m_Range": )" +
+           std::to_string(range) + R"(, "m_Intensity": )" + std::to_string(intensity) +
+           R"(, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": 4294967295}}})";
+}
+
+struct LitScene
+{
+    int renderingPath = 1;
+    bool hdr = false;
+    float lampRange = 5.0f;
+    // The lit quad's side (the camera sees about 11.5 by 11.5 units at the quad).
+    float litSide = 40.0f;
+    // A second quad in front of the lit one, drawn with a shader that has no G-buffer pass.
+    bool unlitQuad = false;
+};
+
+std::string BuildScene(const LitScene& options)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    scene.AddObject(
+        R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Lit", "m_Shader": )" +
+                                             SceneDocument::Reference(shader) +
+                                             R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "field of view": )" + std::to_string(kFieldOfView) + R"(, "near clip plane": 0.3, "far clip plane": 100,
+                             "m_RenderingPath": )" + std::to_string(options.renderingPath) + R"(, "m_HDR": )" +
+                         (options.hdr ? "true" : "false") + "}}"},
+                        At(0.0f, 0.0f, -kCameraDistance), true, 5);
+    auto quad = [&](const char* name, int64_t mat, const std::string& transform) {
+        scene.AddGameObject(name,
+                            {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
+                                 R"(, "pathID": )" + std::to_string(kBuiltinQuadMesh) + "}}}",
+                             R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" + SceneDocument::Reference(mat) + "]}}"},
+                            transform);
+    };
+    quad("Lit", material, R"({"m_LocalScale": {"x": )" + std::to_string(options.litSide) + R"(, "y": )" +
+                              std::to_string(options.litSide) + R"(, "z": 1}})");
+    if (options.unlitQuad)
+    {
+        const int64_t unlit = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/UnlitColor.json"})");
+        const int64_t red = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Red", "m_Shader": )" +
+                                            SceneDocument::Reference(unlit) +
+                                            R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 0, "b": 0, "a": 1}}]}}})");
+        quad("Unlit", red, R"({"m_LocalPosition": {"x": -3, "y": -3, "z": -0.5}, "m_LocalScale": {"x": 2, "y": 2, "z": 1}})");
+    }
+    // The sun shines along +z, straight at the quad.
+    scene.AddGameObject("Sun", {LightComponent(1, 10.0f, kSunIntensity)}, At(0.0f, 0.0f, -5.0f));
+    scene.AddGameObject("Lamp", {LightComponent(2, options.lampRange, kLampIntensity)}, At(kLampX, kLampY, -1.0f));
+    return scene.Text();
+}
+
+struct Frame
+{
+    std::vector<uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+
+    // The pixel where the camera sees world (x, y) on the plane z = 0.
+    const uint8_t* At(float x, float y) const
+    {
+        const float halfHeight = kCameraDistance * std::tan(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const float aspect = float(width) / float(height);
+        const float ndcX = x / (halfHeight * aspect);
+        const float ndcY = y / halfHeight;
+        const int px = std::clamp(int(std::floor((ndcX + 1.0f) * 0.5f * float(width))), 0, width - 1);
+        const int py = std::clamp(int(std::floor((1.0f - ndcY) * 0.5f * float(height))), 0, height - 1);
+        return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
+    }
+};
+
+Camera* MainCamera()
+{
+    if (GetRenderManager().GetOnscreenCameras().empty())
+        return nullptr;
+    return static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+}
+
+// The last of three frames of the scene, with the camera's rendering path as it ran.
+Frame DrawScene(const LitScene& options, int& pathRun, float& sunColor, float& lampColor)
+{
+    GameTestScene game;
+    if (options.hdr)
+        game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useHDR": true},
+            "m_TierSettings_Tier2": {"renderingPath": 1, "useHDR": true}, "m_TierSettings_Tier3": {"renderingPath": 1, "useHDR": true}})");
+    Frame frame;
+    if (!game.Build(BuildScene(options)) || !game.Start())
+        return frame;
+    game.RunFrames(1);
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    game.RunFrames(3);
+    StopFrameCapture();
+    for (int written = 3; written > 0 && frame.rgba.empty(); --written)
+        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
+                    frame.height);
+    Camera* camera = MainCamera();
+    pathRun = camera != nullptr ? camera->GetRenderingPath() : -1;
+    for (const ::Light* light = GetLightManager()->First(); light != nullptr; light = GetLightManager()->Next(*light))
+        (light->GetType() == kLightDirectional ? sunColor : lampColor) = light->GetLightData().shaderRecord.color.r;
+    game.Stop();
+    return frame;
+}
+
+// The quad's brightness at (x, y): the sun's colour (it faces the quad) plus
+// the lamp's falloff at the squared distance times the cosine 1 / d.
+float PredictedBrightness(float x, float y, float sunColor, float lampColor, float lampRange)
+{
+    const float squared = (x - kLampX) * (x - kLampX) + (y - kLampY) * (y - kLampY) + 1.0f;
+    const float lamp = lampColor * LightFalloff(squared / (lampRange * lampRange)) / std::sqrt(squared);
+    return std::min(1.0f, sunColor + lamp);
+}
+
+// The lamp's volume lies inside the view depth (its pixels are marked in the
+// stencil first), holds the camera (its back faces are drawn where the depth
+// is greater) or reaches past both clip planes (a full-screen quad).
+TEST(DeferredShadingThroughTheDevice, ADeferredCameraLightsTheQuadAsTheForwardCameraDoes)
+{
+    const struct
+    {
+        bool hdr;
+        float lampRange;
+    } cases[] = {{false, 5.0f}, {false, 12.0f}, {false, 150.0f}, {true, 5.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.hdr ? "high range" : "low range") << ", lamp range " << c.lampRange);
+        int forwardPath = -1, deferredPath = -1;
+        float sun = 0.0f, lamp = 0.0f;
+        LitScene options;
+        options.hdr = c.hdr;
+        options.lampRange = c.lampRange;
+        const Frame forward = DrawScene(options, forwardPath, sun, lamp);
+        options.renderingPath = 3;
+        const Frame deferred = DrawScene(options, deferredPath, sun, lamp);
+        ASSERT_FALSE(forward.rgba.empty());
+        ASSERT_FALSE(deferred.rgba.empty());
+        ASSERT_EQ(forward.width, deferred.width);
+        ASSERT_EQ(forwardPath, 1);
+        ASSERT_TRUE(GetGraphicsCaps().hasDeferred);
+        EXPECT_EQ(deferredPath, 3);
+        ASSERT_GT(sun, 0.0f);
+        ASSERT_GT(lamp, 0.0f);
+        int worst = 0;
+        for (size_t i = 0; i < forward.rgba.size(); ++i)
+        {
+            if (i % 4 != 3)
+                worst = std::max(worst, std::abs(int(forward.rgba[i]) - int(deferred.rgba[i])));
+        }
+        EXPECT_LE(worst, 2) << "the largest difference of a channel between the two paths";
+        for (float x : {-4.0f, -1.0f, 0.0f, 1.0f, 1.5f, 2.5f, 4.0f})
+        {
+            for (float y : {-3.0f, 0.0f, 1.5f, 3.0f})
+            {
+                SCOPED_TRACE(testing::Message() << x << ", " << y);
+                const float expected = 255.0f * PredictedBrightness(x, y, sun, lamp, c.lampRange);
+                const uint8_t* pixel = deferred.At(x, y);
+                EXPECT_NEAR(pixel[0], expected, 3.0f);
+                EXPECT_NEAR(pixel[1], expected, 3.0f);
+                EXPECT_NEAR(pixel[2], expected, 3.0f);
+            }
+        }
+    }
+}
+
+TEST(DeferredShadingThroughTheDevice, ObjectsWithoutAGBufferPassDrawForwardAndTheBackgroundKeepsTheClearColour)
+{
+    LitScene options;
+    options.renderingPath = 3;
+    options.litSide = 4.0f;
+    options.unlitQuad = true;
+    int path = -1;
+    float sun = 0.0f, lamp = 0.0f;
+    const Frame frame = DrawScene(options, path, sun, lamp);
+    ASSERT_FALSE(frame.rgba.empty());
+    EXPECT_EQ(path, 3);
+    const uint8_t* lit = frame.At(0.5f, 0.5f);
+    EXPECT_NEAR(lit[1], 255.0f * PredictedBrightness(0.5f, 0.5f, sun, lamp, options.lampRange), 3.0f);
+    const uint8_t* unlit = frame.At(-3.0f, -3.0f);
+    EXPECT_EQ((std::vector<int>{unlit[0], unlit[1], unlit[2]}), (std::vector<int>{255, 0, 0})) << "drawn forward";
+    const uint8_t* background = frame.At(4.0f, 3.0f);
+    EXPECT_EQ((std::vector<int>{background[0], background[1], background[2]}), (std::vector<int>{0, 0, 255}));
+}
+}  // namespace DeferredShadingTests

@@ -1,0 +1,56 @@
+#version 300 es
+// The lit surface's G-buffer pass: the colour into the first target, no
+// specular into the second, the world normal (0..1 per axis) into the third
+// and the ambient light of the object's spherical harmonics into the
+// lighting target, as 2^-light unless FENRA_HDR_ON (the lights multiply into it).
+#ifdef VERTEX
+uniform highp mat4 fenra_ObjectToWorld;
+uniform highp mat4 fenra_WorldToObject;
+uniform highp mat4 fenra_MatrixVP;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 worldNormal;
+void main()
+{
+    gl_Position = fenra_MatrixVP * (fenra_ObjectToWorld * vec4(in_POSITION0.xyz, 1.0));
+    worldNormal = normalize((vec4(in_NORMAL0, 0.0) * fenra_WorldToObject).xyz);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+uniform lowp vec4 _Color;
+uniform highp vec4 fenra_SHAr;
+uniform highp vec4 fenra_SHAg;
+uniform highp vec4 fenra_SHAb;
+uniform highp vec4 fenra_SHBr;
+uniform highp vec4 fenra_SHBg;
+uniform highp vec4 fenra_SHBb;
+uniform highp vec4 fenra_SHC;
+in highp vec3 worldNormal;
+layout(location = 0) out vec4 albedo;
+layout(location = 1) out vec4 specular;
+layout(location = 2) out vec4 normal;
+layout(location = 3) out vec4 emission;
+vec3 SphericalHarmonics(vec3 n)
+{
+    vec4 first = vec4(n, 1.0);
+    vec4 second = vec4(n.x * n.y, n.y * n.z, n.z * n.z, n.x * n.z);
+    vec3 light = vec3(dot(fenra_SHAr, first), dot(fenra_SHAg, first), dot(fenra_SHAb, first));
+    light += vec3(dot(fenra_SHBr, second), dot(fenra_SHBg, second), dot(fenra_SHBb, second));
+    light += fenra_SHC.rgb * (n.x * n.x - n.y * n.y);
+    return max(light, vec3(0.0));
+}
+void main()
+{
+    vec3 n = normalize(worldNormal);
+    vec3 ambient = _Color.rgb * SphericalHarmonics(n);
+    albedo = vec4(_Color.rgb, 1.0);
+    specular = vec4(0.0);
+    normal = vec4(n * 0.5 + 0.5, 1.0);
+#ifdef FENRA_HDR_ON
+    emission = vec4(ambient, 1.0);
+#else
+    emission = vec4(exp2(-ambient), 1.0);
+#endif
+}
+#endif

@@ -1,0 +1,68 @@
+#pragma once
+
+// What the deferred shading loop and the light pre-pass share: what their
+// light pass is handed, the table that gives up to four layers a stencil bit so
+// that lights can skip the layers they exclude, the copy of the scene depth
+// into a texture where the device cannot sample the bound depth, and the
+// depth-normals texture made from the G-buffer. Main thread.
+
+#include <cstdint>
+
+#include "Runtime/Math/Vector4.h"
+
+class Camera;
+class GfxDevice;
+class Material;
+class RenderTexture;
+struct PassApplyContext;
+struct RenderSurfaceBase;
+
+// Word 0 the layer mask, words 1..32 each layer's stencil bit or -1, word 33 the set layers' count.
+struct LayerStencilTable
+{
+    int32_t words[34] = {};
+    int32_t BitOfLayer(int layer) const { return words[1 + layer]; }
+};
+
+// Bits 3, 2, 1, 0 to the first four layers set in the mask, in layer order.
+void BuildLayerStencilTable(LayerStencilTable& table, uint32_t layerMask);
+// The stencil bits of the layers a light's culling mask leaves out (none for -1).
+uint32_t ExcludedLayerStencilBits(uint32_t cullingMask, const LayerStencilTable& table);
+
+// Slots of the camera stack's built-in temporaries the deferred paths use.
+enum DeferredTemporarySlot : int
+{
+    kDeferredSlotDepthNormals = 4,
+    kDeferredSlotDepth = 5,
+    kDeferredSlotBasePassDepth = 6,
+    kDeferredSlotGBuffer0 = 10,
+    kDeferredSlotReflections = 14,
+    kDeferredSlotGBuffer4 = 16,
+};
+
+// The camera's built-in temporary of the slot at its pixel size, named, point filtered and created; null when none.
+RenderTexture* GetDeferredTemporary(Camera& camera, int slot, int width, int height, int depthFormat,
+                                    int colorFormat, uint32_t flags, int readWrite, const char* name);
+
+// On devices whose depth cannot be sampled while bound (OpenGL ES 3, OpenGL
+// core) the bound depth is copied into "Deferred Depth"; false elsewhere.
+bool ResolveDeferredDepth(Camera& camera, GfxDevice& device, int depthFormat, RenderTexture*& texture);
+
+// "Camera DepthNormals" from the G-buffer with the combine shader; null when the shader is missing.
+RenderTexture* RenderDepthNormalsFromGBuffer(Camera& camera);
+
+// What the lighting module's light pass of a deferred path is handed.
+struct DeferredLightingSetup
+{
+    Camera* camera = nullptr;
+    Material* material = nullptr;
+    PassApplyContext* sheet = nullptr;
+    // The lighting target (G-buffer target 3, or the camera's own in high range) and the depth it shares.
+    RenderTexture* lightingTarget = nullptr;
+    RenderSurfaceBase* depthSurface = nullptr;
+    RenderTexture* normals = nullptr;
+    const LayerStencilTable* layers = nullptr;
+    Vector4f shadowFade{0.0f, 0.0f, 0.0f, 0.0f};
+    bool hdr = false;
+    bool receiversFound = false;
+};

@@ -1,0 +1,616 @@
+#include "Runtime/Camera/DeferredShadingRenderLoop.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/Camera/NodeDrawBatcher.h"
+#include "Runtime/Camera/PerObjectShaderParameters.h"
+#include "Runtime/Camera/RenderHelpers.h"
+#include "Runtime/Camera/RenderLoopHolder.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Jobs/Jobs.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
+#include "Runtime/GfxDevice/TagNameRegistry.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Shaders/Materials/Material.h"
+#include "Runtime/Shaders/Materials/SharedMaterialData.h"
+#include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
+#include "Runtime/Utilities/IntroSort.h"
+
+namespace
+{
+constexpr int kGBufferTargets = 5;
+constexpr int kEventBeforeGBuffer = 4;
+constexpr int kEventBeforeFinalPass = 8;
+constexpr uint16_t kNoLightmapIndex = 0xFFFF;
+constexpr uint16_t kLastStaticLightmap = 0xFFFD;
+constexpr uint32_t kReceivesShadows = 1u << 8;
+constexpr int kGBufferStencilBit = 0x80;
+constexpr int kNoLightmapStencilBit = 0x40;
+constexpr int kGBufferFormatDefault = 0;
+constexpr int kGBufferFormatPrecise = 8;
+constexpr uint32_t kTempBufferDynamicScale = 0x40;
+
+int32_t s_DeferredMaterial = 0;
+
+float QualityShadowDistance()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+}
+
+struct DeferredLoopNames
+{
+    int gbuffer[kGBufferTargets] = {FastPropertyName::GetID("_CameraGBufferTexture0"),
+                                    FastPropertyName::GetID("_CameraGBufferTexture1"),
+                                    FastPropertyName::GetID("_CameraGBufferTexture2"),
+                                    FastPropertyName::GetID("_CameraGBufferTexture3"),
+                                    FastPropertyName::GetID("_CameraGBufferTexture4")};
+    int lightBuffer = FastPropertyName::GetID("_LightBuffer");
+    int stencilNonBackground = FastPropertyName::GetID("_StencilNonBackground");
+    int depthParams = FastPropertyName::GetID("_DeferredDepthParams");
+    int hdrKeyword = ShaderKeywordRegistry::Register("FENRA_HDR_ON");
+    int instancingKeyword = ShaderKeywordRegistry::Register("INSTANCING_ON");
+};
+
+const DeferredLoopNames& LoopNames()
+{
+    static const DeferredLoopNames s_Properties;
+    return s_Properties;
+}
+
+template<typename T>
+int DeferredOrder(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+uint32_t DeferredLightmapWord(const RenderNode& node)
+{
+    return uint32_t(node.lightmapIndex) | uint32_t(node.realtimeLightmapIndex) << 16;
+}
+
+const RenderNode& DeferredNodeOf(const DeferredRenderLoop& loop, const RenderObjectEntry& entry)
+{
+    return loop.context.nodes->GetNode(int(entry.nodeIndex));
+}
+
+// The entry's deferred sub-shader: its own choice, or its shader's sub-shader for the deferred path.
+int DeferredSubShader(const RenderObjectEntry& entry)
+{
+    if (entry.subShaderIndex >= 0)
+        return entry.subShaderIndex;
+    const GloamtexShader* runtime = entry.shader != nullptr ? entry.shader->GetGloamtexShader() : nullptr;
+    return runtime != nullptr ? runtime->m_SubShaderForRenderPath[kRenderPathDeferred] : -1;
+}
+
+int BakedLightingMode(const RenderNode& node)
+{
+    // No lightmaps are baked in this system yet: every node is lit in realtime.
+    (void)node;
+    return 0;
+}
+
+void MergeReceiver(DeferredRenderLoop& loop, const RenderNode& node)
+{
+    const Vector3f lo = node.worldBounds.m_Center - node.worldBounds.m_Extent;
+    const Vector3f hi = node.worldBounds.m_Center + node.worldBounds.m_Extent;
+    loop.receiverMin = Vector3f(std::min(loop.receiverMin.x, lo.x), std::min(loop.receiverMin.y, lo.y),
+                                std::min(loop.receiverMin.z, lo.z));
+    loop.receiverMax = Vector3f(std::max(loop.receiverMax.x, hi.x), std::max(loop.receiverMax.y, hi.y),
+                                std::max(loop.receiverMax.z, hi.z));
+    loop.receiversFound = true;
+}
+
+struct GBufferScratch : AsyncCommandScratch
+{
+    explicit GBufferScratch(RenderLoopContext& loopContext) : context(loopContext) { RetainRenderLoopContext(context); }
+    void Complete() override { ReleaseRenderLoopContextReference(&context); }
+
+    PassApplyContext passState;
+    RenderLoopContext& context;
+    uint32_t first = 0;
+    uint32_t end = 0;
+    const DeviceStencilState* stencil = nullptr;
+};
+
+void GBufferJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
+{
+    auto& scratch = static_cast<GBufferScratch&>(*base);
+    const auto& loop = static_cast<const DeferredRenderLoop&>(*argument);
+    GfxDevice& device = *scratch.device;
+    PassApplyContext& state = scratch.passState;
+    const RenderNodeQueue& nodes = *loop.context.nodes;
+    NodeDrawBatcher batcher(nodes, (loop.flags & 2) != 0, loop.context.cameraType != 4);
+    SetBuiltinVectorByName(device.GetBuiltinParamValues(), "fenra_LightmapST", Vector4f(1, 1, 0, 0));
+    SetBuiltinVectorByName(device.GetBuiltinParamValues(), "fenra_DynamicLightmapST", Vector4f(1, 1, 0, 0));
+    PerObjectDrawState drawState;
+    ResetSphericalHarmonics(drawState, device, state);
+    const LightingEnvironment lighting = GetLightingCalls().captureLightingEnvironment != nullptr
+                                             ? GetLightingCalls().captureLightingEnvironment()
+                                             : LightingEnvironment();
+    SetSphericalHarmonics(batcher, state, lighting.ambientProbe.coefficients, false);
+
+    BatchKey current;
+    for (uint32_t i = scratch.first; i < scratch.end; ++i)
+    {
+        const int32_t index = loop.order[i];
+        if ((loop.forwardFlags[size_t(index)] & 1) != 0)
+            continue;
+        const RenderObjectEntry& entry = loop.entries[size_t(index)];
+        const int subShaderIndex = DeferredSubShader(entry);
+        if (subShaderIndex < 0)
+            continue;
+        const RenderNode& node = DeferredNodeOf(loop, entry);
+        const SharedMaterialData* material = node.materials[entry.materialIndex].material;
+        Shader* shader = entry.shader;
+        const GloamtexShader* runtime = shader != nullptr ? shader->GetGloamtexShader() : nullptr;
+        if (material == nullptr || runtime == nullptr || size_t(subShaderIndex) >= runtime->m_SubShaders.size())
+            continue;
+        const GloamtexSubShader& sub = *runtime->m_SubShaders[size_t(subShaderIndex)];
+        int reference = kGBufferStencilBit;
+        if (node.lightmapIndex > kLastStaticLightmap && BakedLightingMode(node) < 2)
+            reference |= kNoLightmapStencilBit;
+        const int layerBit = loop.layers.BitOfLayer(std::clamp(node.layerOrQueue, 0, 31));
+        if (layerBit >= 0)
+            reference |= 1 << layerBit;
+        for (size_t p = 0; p < sub.m_Passes.size(); ++p)
+        {
+            GloamtexPass& pass = *sub.m_Passes[p];
+            if (pass.m_LightMode != kPassLightModeDeferred)
+                continue;
+            BatchKey key;
+            key.material = material;
+            key.shader = shader;
+            key.pass = &pass;
+            key.flags = uint32_t(subShaderIndex) & BatchKey::kSubShaderMask;
+            if (node.IsMirrored())
+                key.flags |= BatchKey::kOddNegativeScale;
+            if (node.lodFade != 0.0f)
+                key.flags |= BatchKey::kLODFading | (node.lodFade < 0.0f ? BatchKey::kLODFadeNegative : 0u);
+            key.lightmapIndices = DeferredLightmapWord(node);
+            key.stencilRef = reference;
+            if (BatchKey::CompareWithStencil(current, key) != 0 || NodeBatchCompatibility(batcher, node, node.drawFlags) != 0)
+            {
+                batcher.Flush();
+                current = key;
+                SetWorldTransformSign(device, node.IsMirrored());
+                batcher.BeginNode(state, *material, *shader, pass, int(p), node.drawFlags, false,
+                                  uint32_t(runtime->m_DisableBatching), nullptr);
+                device.SetStencilState(scratch.stencil, device.GetStencilRefValue() | reference);
+            }
+            batcher.AddNode(int(entry.nodeIndex), entry.subMeshIndex);
+        }
+    }
+    batcher.Flush();
+    state.keywords.Disable(LoopNames().instancingKeyword);
+    device.SetFrontFaceFlip(false);
+}
+
+struct GBufferTargets
+{
+    RenderTexture* textures[kGBufferTargets] = {};
+    int count = 0;
+};
+
+// The G-buffer targets, cleared, then the draws of the opaque entries into them.
+void RenderGBuffer(DeferredRenderLoop& loop, Camera& camera, RenderTexture* cameraTarget, bool hdr,
+                   RenderSurfaceBase* depthSurface, PassApplyContext& global, JobFence classification,
+                   GBufferTargets& targets)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetFrontFaceFlip(false);
+    GfxStencilState stencilDesc = {};
+    stencilDesc.enabled = 1;
+    stencilDesc.readMask = 0xFF;
+    stencilDesc.writeMask = 0xCF;
+    stencilDesc.front = {8, 2, 0, 0};
+    stencilDesc.back = stencilDesc.front;
+    const DeviceStencilState* stencil = device.CreateStencilState(stencilDesc);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int precise = caps.supportsRenderTextureFormat[kGBufferFormatPrecise] ? kGBufferFormatPrecise : kGBufferFormatDefault;
+    const int width = cameraTarget != nullptr ? cameraTarget->GetDataWidth() : camera.GetPixelRect().width;
+    const int height = cameraTarget != nullptr ? cameraTarget->GetDataHeight() : camera.GetPixelRect().height;
+    const uint32_t flags = cameraTarget != nullptr && (cameraTarget->GetDescriptor().flags & kRTFlagUseDynamicScale) != 0 &&
+                                   caps.hasDynamicResolution
+                               ? kTempBufferDynamicScale
+                               : 0u;
+    const int formats[kGBufferTargets] = {kGBufferFormatDefault, kGBufferFormatDefault, precise, precise, kGBufferFormatDefault};
+    const int readWrite[kGBufferTargets] = {0, 0, 1, 1, 1};
+    const int slots[kGBufferTargets] = {10, 11, 12, 13, kDeferredSlotGBuffer4};
+    for (int i = 0; i < kGBufferTargets; ++i)
+    {
+        if (i == 3 && hdr)
+        {
+            targets.textures[i] = cameraTarget;
+            continue;
+        }
+        if (i == 4 && loop.shadowmaskMode != 1)
+            continue;
+        targets.textures[i] = GetDeferredTemporary(camera, slots[i], width, height, 0, formats[i], flags, readWrite[i],
+                                                   "Deferred GBuffer");
+    }
+    targets.count = kGBufferTargets;
+
+    if (hdr)
+    {
+        camera.BindRenderTarget();
+        camera.Clear(false);
+    }
+    const bool keepDepth = camera.GetClearFlags() == 4;
+    const uint32_t clearFlags = keepDepth ? kGfxClearColor : kGfxClearAll;
+    // The camera's own colour clear under the G-buffer's background (the final pass leaves those pixels alone).
+    if (!hdr)
+        camera.Clear(false);
+    const float white[4] = {1, 1, 1, 1};
+    const float zero[4] = {0, 0, 0, 0};
+    if (targets.textures[4] != nullptr)
+    {
+        RenderSurfaceBase* mask = targets.textures[4]->GetColorSurface();
+        RenderTexture::SetActiveSurfaces(1, &mask, depthSurface, targets.textures[4], 0, -1, 0, 0);
+        device.Clear(clearFlags, white, 1.0f, 0);
+    }
+    else
+    {
+        targets.count = 4;
+    }
+    RenderSurfaceBase* colors[kGBufferTargets] = {};
+    int created = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (targets.textures[i] != nullptr && targets.textures[i] != cameraTarget)
+            colors[created++] = targets.textures[i]->GetColorSurface();
+    }
+    RenderTexture::SetActiveSurfaces(created, colors, depthSurface, targets.textures[0], 0, -1, 0, 0);
+    device.Clear(clearFlags, zero, 1.0f, 0);
+    if (created != targets.count)
+    {
+        for (int i = 0; i < targets.count; ++i)
+            colors[i] = targets.textures[i] != nullptr ? targets.textures[i]->GetColorSurface() : nullptr;
+        RenderTexture::SetActiveSurfaces(targets.count, colors, depthSurface, targets.textures[0], 0, -1, 0, 0);
+    }
+
+    device.SetViewMatrix(loop.context.worldToCamera);
+    camera.InvokeEventCallbacks(kEventBeforeGBuffer);
+    const BuildSettings* build = GetBuildSettingsIfExists();
+    if (build == nullptr || build->GetValues().enableDynamicBatching)
+        loop.flags |= 2;
+
+    const uint32_t entryCount = uint32_t(loop.entries.size());
+    const uint32_t jobs = uint32_t(std::max(1, device.GetRenderJobCount()));
+    const uint32_t perJob = std::max(uint32_t(device.GetMinRenderNodesPerJob()), entryCount / jobs + 1);
+    dynamic_array<AsyncCommandScratch*> scratches(kMemTempJobAlloc);
+    uint32_t first = 0;
+    do
+    {
+        auto* scratch = FENRA_NEW(GBufferScratch, kMemTempJobAlloc)(loop.context);
+        scratch->passState.CopyFrom(global);
+        if (hdr)
+            scratch->passState.keywords.Enable(LoopNames().hdrKeyword);
+        scratch->first = first;
+        scratch->end = std::min(entryCount, first + perJob);
+        scratch->stencil = stencil;
+        first = scratch->end;
+        scratches.push_back(scratch);
+    } while (first < entryCount);
+    device.ExecuteAsyncJobs(int(scratches.size()), &GBufferJob, scratches.data(), &loop, classification);
+    camera.InvokeEventCallbacks(kEventBeforeGBuffer + 1);
+    for (AsyncCommandScratch* scratch : scratches)
+        FENRA_DELETE(static_cast<GBufferScratch*>(scratch), kMemTempJobAlloc);
+}
+
+void RunSortAndClassify(void* userData)
+{
+    auto& loop = *static_cast<DeferredRenderLoop*>(userData);
+    SortDeferredNodes(loop);
+    ClassifyDeferredNodes(loop);
+}
+
+// The shadow fade at strength 1 over the last fifth of the fade distance.
+Vector4f ShadowFade(float farPlane, float shadowDistance, float fadeDistance)
+{
+    if (fadeDistance <= 0.0f)
+        return Vector4f(0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+    const float fadeStart = fadeDistance * 0.8f;
+    const float scale = 1.0f / (fadeDistance - fadeStart);
+    return Vector4f(0.0f, shadowDistance > 0.0f ? farPlane / shadowDistance : 0.0f, scale, -fadeStart * scale);
+}
+
+// How the light passes turn the scene depth back into distance: the window
+// depth to clip depth (OpenGL maps -1..1 to 0..1 itself), then the distance
+// through the depth row of the projection the G-buffer was drawn with.
+void SetDepthDecodeParameters(GfxDevice& device, PassApplyContext& global)
+{
+    const Matrix4x4f& projection = device.GetDeviceProjectionMatrix();
+    const int renderer = device.GetRenderer();
+    const bool glDepthRange = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+                              renderer == kGfxRendererOpenGLCore;
+    global.properties.SetVector(LoopNames().depthParams,
+                                Vector4f(glDepthRange ? 2.0f : 1.0f, glDepthRange ? -1.0f : 0.0f, projection.Get(2, 2),
+                                         projection.Get(2, 3)),
+                                0);
+}
+
+void RenderFinalPass(Camera& camera, Material& material, RenderTexture* cameraTarget, RenderTexture* lighting,
+                     RenderSurfaceBase* depthSurface, PassApplyContext& global)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceBase* color = cameraTarget != nullptr ? cameraTarget->GetColorSurface() : nullptr;
+    RenderTexture::SetActiveSurfaces(1, &color, depthSurface, cameraTarget, 0, -1, 0, 0);
+    const DeviceBackendFlagScope backendFlag(&device, true);
+    global.properties.SetFloat(LoopNames().stencilNonBackground, 0, 128.0f);
+    material.SetFloat(LoopNames().stencilNonBackground, 128.0f);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    if (lighting != nullptr)
+        global.properties.AssignTexture(TexturePropertyName(LoopNames().lightBuffer), lighting);
+    camera.InvokeEventCallbacks(kEventBeforeFinalPass);
+    // The blit keeps the bound depth so that the stencil holds the G-buffer's marks.
+    BlitMaterial(nullptr, cameraTarget, material, 1, 0);
+    camera.InvokeEventCallbacks(kEventBeforeFinalPass + 1);
+}
+}  // namespace
+
+DeferredRenderLoop::DeferredRenderLoop(RenderLoopContext& loopContext)
+    : AsyncCommandArg(kMemTempJobAlloc),
+      context(loopContext),
+      entries(kMemTempJobAlloc),
+      forwardFlags(kMemTempJobAlloc),
+      order(kMemTempJobAlloc),
+      receiverMin(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity()),
+      receiverMax(-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity())
+{
+}
+
+bool CompareDeferredNodes(const DeferredRenderLoop& loop, const RenderObjectEntry& a, const RenderObjectEntry& b)
+{
+    if (int c = DeferredOrder(a.sortingValue, b.sortingValue))
+        return c < 0;
+    if (int c = DeferredOrder(a.renderQueue, b.renderQueue))
+        return c < 0;
+    const RenderNode& na = DeferredNodeOf(loop, a);
+    const RenderNode& nb = DeferredNodeOf(loop, b);
+    const bool batchedA = na.staticBatchSubMeshCount != 0;
+    const bool batchedB = nb.staticBatchSubMeshCount != 0;
+    if (batchedA && batchedB)
+    {
+        if (int c = DeferredOrder(a.materialSortKey, b.materialSortKey))
+            return c < 0;
+        if (int c = DeferredOrder(int32_t(na.meshId), int32_t(nb.meshId)))
+            return c < 0;
+        return na.staticBatchFirstSubMesh < nb.staticBatchFirstSubMesh;
+    }
+    if (batchedA != batchedB)
+        return batchedA;
+    if (loop.distanceSort)
+    {
+        if (int c = DeferredOrder(std::bit_cast<uint32_t>(a.sortDistance) >> 24, std::bit_cast<uint32_t>(b.sortDistance) >> 24))
+            return c < 0;
+    }
+    if (int c = DeferredOrder(DeferredLightmapWord(na), DeferredLightmapWord(nb)))
+        return c < 0;
+    if (int c = DeferredOrder(a.materialSortKey, b.materialSortKey))
+        return c < 0;
+    if (int c = DeferredOrder(b.meshKey, a.meshKey))
+        return c < 0;
+    return b.sortDistance < a.sortDistance;
+}
+
+void SortDeferredNodes(DeferredRenderLoop& loop)
+{
+    IntroSort(loop.order.begin(), loop.order.end(), [&loop](int32_t a, int32_t b) {
+        return CompareDeferredNodes(loop, loop.entries[size_t(a)], loop.entries[size_t(b)]);
+    });
+}
+
+void ClassifyDeferredNodes(DeferredRenderLoop& loop)
+{
+    const float shadowDistance = QualityShadowDistance();
+    const Matrix4x4f& view = loop.context.worldToCamera;
+    const Vector3f forward(std::fabs(view.Get(2, 0)), std::fabs(view.Get(2, 1)), std::fabs(view.Get(2, 2)));
+    uint32_t layerMask = 0;
+    for (const int32_t index : loop.order)
+    {
+        RenderObjectEntry& entry = loop.entries[size_t(index)];
+        const RenderNode& node = DeferredNodeOf(loop, entry);
+        const float reach = Dot(node.worldBounds.m_Extent, forward);
+        const bool near = !(shadowDistance < -entry.negatedViewDepth - reach);
+        const bool receiver = near && (node.flagWord & kReceivesShadows) != 0;
+        if (DeferredSubShader(entry) < 0)
+        {
+            if (receiver)
+                MergeReceiver(loop, node);
+            if (loop.forwardList != nullptr)
+                loop.forwardList->push_back(entry);
+            continue;
+        }
+        const bool staticLightmap = node.lightmapIndex <= kLastStaticLightmap;
+        const bool forward = ((staticLightmap || BakedLightingMode(node) >= 2) && loop.subtractiveLight) ||
+                             (node.lightmapIndex != kNoLightmapIndex && loop.shadowmaskMode == 2);
+        if (forward)
+        {
+            if (receiver)
+                MergeReceiver(loop, node);
+            if (loop.forwardList != nullptr)
+                loop.forwardList->push_back(entry);
+            loop.forwardFlags[size_t(index)] |= 1;
+            continue;
+        }
+        if (receiver)
+            MergeReceiver(loop, node);
+        layerMask |= 1u << std::clamp(node.layerOrQueue, 0, 31);
+    }
+    BuildLayerStencilTable(loop.layers, layerMask & loop.excludedLayers);
+}
+
+void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& objects, DeferredPathOutput& output)
+{
+    if (context.camera == nullptr || context.nodes == nullptr || context.cullResults == nullptr ||
+        !IsGfxDeviceCreated() || gGlobalPassApplyContext == nullptr)
+        return;
+    output.depthTexture = nullptr;
+    output.normalsTexture = nullptr;
+    output.separateDepth = false;
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    Material* material =
+        settings != nullptr ? GetBuiltinShaderMaterial(settings->GetBuiltinShaderSetting(kBuiltinShaderDeferred),
+                                                       s_DeferredMaterial, 2)
+                            : nullptr;
+    if (material == nullptr)
+        return;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    PassApplyContext& global = *gGlobalPassApplyContext;
+    const ShaderKeywordSet savedKeywords = global.keywords;
+
+    auto* loop = FENRA_NEW(DeferredRenderLoop, kMemTempJobAlloc)(context);
+    loop->entries.assign(objects.begin(), objects.end());
+    loop->forwardFlags.resize_uninitialized(loop->entries.size());
+    std::fill(loop->forwardFlags.begin(), loop->forwardFlags.end(), uint8_t(0));
+    loop->order.resize_uninitialized(loop->entries.size());
+    for (size_t i = 0; i < loop->order.size(); ++i)
+        loop->order[i] = int32_t(i);
+    loop->forwardList = &output.forwardObjects;
+
+    const ActiveLights* lights = context.cullResults->activeLights;
+    const LightingCalls& lightingCalls = GetLightingCalls();
+    loop->subtractiveLight =
+        lightingCalls.deferredSubtractiveMainLight != nullptr && lightingCalls.deferredSubtractiveMainLight(lights);
+    // No culling result reports a shadow mask in use until lightmaps are baked.
+    loop->shadowmaskMode = 0;
+    loop->excludedLayers = lightingCalls.deferredExcludedLayers != nullptr ? lightingCalls.deferredExcludedLayers(lights) : 0u;
+    JobFence classification;
+    ScheduleJobAfter(classification, &RunSortAndClassify, loop, JobFence());
+
+    // Shadow fade, lightmap fade and ambient.
+    BuiltinParamValues& builtins = device.GetBuiltinParamValues();
+    const float shadowDistance = QualityShadowDistance();
+    const Vector4f fade = ShadowFade(camera.GetProjectionFar(), shadowDistance, shadowDistance);
+    SetBuiltinVectorByName(builtins, "fenra_ShadowFadeCenterAndType",
+                           Vector4f(context.cameraPosition.x, context.cameraPosition.y, context.cameraPosition.z, 0.0f));
+    SetBuiltinVectorByName(builtins, "fenra_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+    float sky[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (lightingCalls.deferredAmbientColor != nullptr)
+        lightingCalls.deferredAmbientColor(sky);
+    ColorRGBAf ambient(sky[0], sky[1], sky[2], sky[3]);
+    if (GetActiveColorSpace() == kLinearColorSpace)
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
+    SetBuiltinVectorByName(builtins, "fenra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    if (cameraTarget != nullptr)
+        cameraTarget->Create();
+    const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
+    const bool hdr = camera.GetHDR() && graphics != nullptr && graphics->GetActiveTierSettings().useHDR;
+    RenderSurfaceBase* depthSurface = camera.GetUseTargetDepthBuffer() || cameraTarget == nullptr
+                                          ? camera.GetTargetDepthBuffer()
+                                          : cameraTarget->GetDepthSurface();
+
+    GBufferTargets targets;
+    RenderGBuffer(*loop, camera, cameraTarget, hdr, depthSurface, global, classification, targets);
+    output.depthTexture = targets.textures[0];
+    WaitForJob(classification);
+    if (loop->receiversFound)
+    {
+        loop->receiverMin -= Vector3f(0.01f, 0.01f, 0.01f);
+        loop->receiverMax += Vector3f(0.01f, 0.01f, 0.01f);
+    }
+    SetDepthDecodeParameters(device, global);
+
+    RenderTexture* resolved = nullptr;
+    const int depthFormat = cameraTarget != nullptr ? cameraTarget->GetDescriptor().depthFormat : 2;
+    if (ResolveDeferredDepth(camera, device, depthFormat, resolved))
+    {
+        output.depthTexture = resolved;
+        output.separateDepth = true;
+    }
+    if (GetGraphicsCaps().hasSampleableDepthBuffer)
+    {
+        for (const FastPropertyName& name :
+             {CameraShaderProperties::cameraDepthTexture, CameraShaderProperties::lastCameraDepthTexture})
+        {
+            if (resolved != nullptr)
+                global.properties.AssignTexture(TexturePropertyName(name.index), resolved);
+            else if (depthSurface != nullptr)
+                // The texture of the depth surface in use, at the camera target's size.
+                global.properties.AssignTextureRaw(TexturePropertyName(name.index), int32_t(depthSurface->textureID),
+                                                   depthSurface->width, depthSurface->height,
+                                                   1.0f / float(std::max(1, depthSurface->width)),
+                                                   1.0f / float(std::max(1, depthSurface->height)));
+        }
+    }
+    for (int i = 0; i < targets.count; ++i)
+    {
+        if (targets.textures[i] != nullptr)
+            global.properties.AssignTexture(TexturePropertyName(LoopNames().gbuffer[i]), targets.textures[i]);
+    }
+
+    SetBuiltinVectorByName(builtins, "fenra_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
+    DeferredLightingSetup lighting;
+    lighting.camera = &camera;
+    lighting.material = material;
+    lighting.sheet = &global;
+    lighting.lightingTarget = targets.textures[3];
+    lighting.depthSurface = depthSurface;
+    lighting.normals = targets.textures[2];
+    lighting.layers = &loop->layers;
+    lighting.shadowFade = fade;
+    lighting.hdr = hdr;
+    lighting.receiversFound = loop->receiversFound;
+    if (lightingCalls.renderDeferredLights != nullptr)
+        lightingCalls.renderDeferredLights(lighting, lights, &camera.GetRenderLoop().shadowMaps);
+
+    if (hdr)
+    {
+        camera.InvokeEventCallbacks(kEventBeforeFinalPass);
+        camera.InvokeEventCallbacks(kEventBeforeFinalPass + 1);
+    }
+    else
+    {
+        RenderFinalPass(camera, *material, cameraTarget, targets.textures[3], depthSurface, global);
+    }
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
+
+    camera.BindRenderTarget();
+    device.SetViewMatrix(context.worldToCamera);
+    device.SetFrontFaceFlip(false);
+    SetWorldTransformSign(device, false);
+    camera.SetupRenderForCurrentTarget();
+    global.keywords = savedKeywords;
+    device.ReleaseAsyncCommandArg(loop);
+}
+
+namespace
+{
+void DeferredShadingHook(RenderLoopContext& context, RenderObjectList& objects, DeferredPathOutput& output)
+{
+    DoDeferredShadingRenderLoop(context, objects, output);
+}
+}  // namespace
+
+void InstallDeferredShadingRenderLoop(bool installed)
+{
+    GetRenderLoopCalls().deferredShading = installed ? &DeferredShadingHook : nullptr;
+}
