@@ -31,6 +31,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
@@ -39,19 +40,7 @@ namespace animator_assets_test
 {
 namespace
 {
-constexpr int kTransformClass = 4;
-
-// A clip that holds the bone at a constant local position.
-std::string ConstantPositionClip(const std::string& name, float x, const std::string& extra = "")
-{
-    const std::string path = std::to_string(AnimationNameHash("Bone"));
-    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 4096,
-        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [)" +
-           std::to_string(x) + R"(, 0, 0]}}}},
-        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + path + R"(, "attribute": 1,
-            "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(kTransformClass) +
-           R"(, "customType": 0, "isPPtrCurve": 0}]})" + extra + "}}";
-}
+using animator_test_clips::ConstantPositionClip;
 
 // One layer whose only state plays the controller's first clip; clips lists the controller's clip references,
 // values the constant's "m_Values" and "m_DefaultValues" members.
@@ -277,7 +266,7 @@ TEST(AnimatorAssetsPlayerTest, AnEventAnAnimatorFiresCarriesItsStateAndClip)
     s_Events.clear();
     SceneDocument scene;
     const int64_t clip = scene.AddObject(ConstantPositionClip(
-        "Stepping", 1.0f, R"(, "m_Events": [{"time": 0.01, "functionName": "OnStep", "floatParameter": 1.5}])"));
+        "Stepping", 1.0f, 0.0f, R"(, "m_Events": [{"time": 0.01, "functionName": "OnStep", "floatParameter": 1.5}])"));
     const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
     const SceneDocument::Placed rig = scene.AddGameObject(
         "Stepper", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}",
