@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/AnimationScriptingClasses.h"
+#include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -93,6 +94,10 @@ ScriptingObjectPtr CreateManagedAnimationEvent(const AnimationEvent& event)
     SetField(managed, klass, "m_Source", source);
     SetField(managed, klass, "m_StateSender",
              event.stateSender != nullptr ? event.stateSender->GetOrCreateManagedWrapper() : ScriptingObjectPtr(nullptr));
+    SetField(managed, klass, "m_AnimatorStateInfo",
+             event.animatorStateInfo != nullptr ? *event.animatorStateInfo : AnimatorStateInfo());
+    SetField(managed, klass, "m_AnimatorClipInfo",
+             event.animatorClipInfo != nullptr ? *event.animatorClipInfo : AnimatorClipInfo());
     return managed;
 }
 

@@ -779,6 +779,7 @@ void Animator::WriteDefaultPose()
 {
     if (m_EvaluationOutput == nullptr || m_DefaultValues == nullptr)
         return;
+    WaitForJob(m_JobFence);
     WriteDefaultValues(m_EvaluationConstant, *m_EvaluationOutput);
     WritePose();
     WriteProperties();

@@ -56,12 +56,20 @@ inline constexpr orrery::FieldDefinition kAnimationEventFields[] = {
     ORRERY_FIELD(AnimationEvent, m_IntParameter, orrery::kFieldPrivate),
     ORRERY_FIELD(AnimationEvent, m_MessageOptions, orrery::kFieldPrivate),
     ORRERY_FIELD(AnimationEvent, m_Source, orrery::kFieldPrivate),
-    ORRERY_FIELD(AnimationEvent, m_StateSender, orrery::kFieldPrivate)};
+    ORRERY_FIELD(AnimationEvent, m_StateSender, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_AnimatorStateInfo, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimationEvent, m_AnimatorClipInfo, orrery::kFieldPrivate)};
+inline constexpr orrery::FieldDefinition kClipInfoFields[] = {
+    ORRERY_FIELD(AnimatorClipInfo, m_ClipInstanceID, orrery::kFieldPrivate),
+    ORRERY_FIELD(AnimatorClipInfo, m_Weight, orrery::kFieldPrivate)};
+inline constexpr orrery::MethodDefinition kClipInfoMethods[] = {ORRERY_METHOD(AnimatorClipInfo, get_weight)};
 inline constexpr orrery::MethodDefinition kAnimationEventMethods[] = {
     ORRERY_METHOD(AnimationEvent, get_time),           ORRERY_METHOD(AnimationEvent, get_functionName),
     ORRERY_METHOD(AnimationEvent, get_stringParameter), ORRERY_METHOD(AnimationEvent, get_objectReferenceParameter),
     ORRERY_METHOD(AnimationEvent, get_floatParameter), ORRERY_METHOD(AnimationEvent, get_intParameter),
-    ORRERY_METHOD(AnimationEvent, get_isFiredByLegacy), ORRERY_METHOD(AnimationEvent, get_animationState)};
+    ORRERY_METHOD(AnimationEvent, get_isFiredByLegacy), ORRERY_METHOD(AnimationEvent, get_animationState),
+    ORRERY_METHOD(AnimationEvent, get_isFiredByAnimator), ORRERY_METHOD(AnimationEvent, get_animatorStateInfo),
+    ORRERY_METHOD(AnimationEvent, get_animatorClipInfo)};
 inline constexpr orrery::MethodDefinition kAnimationStateMethods[] = {
     ORRERY_METHOD(AnimationState, get_time),  ORRERY_METHOD(AnimationState, set_time),
     ORRERY_METHOD(AnimationState, get_speed), ORRERY_METHOD(AnimationState, set_speed),
@@ -97,6 +105,9 @@ inline constexpr orrery::FieldDefinition kControllerPlayableFields[] = {
     {.namespaceName = "FenraEngine", .name = "AnimatorStateInfo", ORRERY_CLASS(AnimatorStateInfo),                    \
      .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,       \
      .fields = animation_tables::kStateInfoFields, .methods = animation_tables::kStateInfoMethods},                   \
+        {.namespaceName = "FenraEngine", .name = "AnimatorClipInfo", ORRERY_CLASS(AnimatorClipInfo),                  \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,   \
+         .fields = animation_tables::kClipInfoFields, .methods = animation_tables::kClipInfoMethods},                 \
         {.namespaceName = "FenraEngine", .name = "AnimationEvent", ORRERY_CLASS(AnimationEvent),                      \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,     \
          .fields = animation_tables::kAnimationEventFields, .methods = animation_tables::kAnimationEventMethods},     \

@@ -35,7 +35,7 @@ TEST(AnimationScriptingClassesPlayerTest, TheCacheHoldsTheManagedAnimationClasse
     EXPECT_NE(classes->animatorStateInfo, nullptr);
     EXPECT_NE(classes->stateMachineBehaviour, nullptr);
     EXPECT_EQ(classes->humanBone, nullptr) << "not in the managed API yet";
-    EXPECT_EQ(classes->animatorClipInfo, nullptr);
+    EXPECT_NE(classes->animatorClipInfo, nullptr);
     EXPECT_TRUE(log.GetEntries().empty()) << "classes still to come are looked up quietly";
 
     // The bridge drops the record with its caches; the next use builds it again.

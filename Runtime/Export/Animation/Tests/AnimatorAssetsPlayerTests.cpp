@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Director/Core/Avatar.h"
+#include "Runtime/Export/Animation/AnimationEvent.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Objects/Modules/AnimationBinding.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/StoredObjectForms.h"
@@ -36,19 +40,7 @@ namespace animator_assets_test
 {
 namespace
 {
-constexpr int kTransformClass = 4;
-
-// A clip that holds the bone at a constant local position.
-std::string ConstantPositionClip(const std::string& name, float x)
-{
-    const std::string path = std::to_string(AnimationNameHash("Bone"));
-    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 4096,
-        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [)" +
-           std::to_string(x) + R"(, 0, 0]}}}},
-        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + path + R"(, "attribute": 1,
-            "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(kTransformClass) +
-           R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
-}
+using animator_test_clips::ConstantPositionClip;
 
 // One layer whose only state plays the controller's first clip; clips lists the controller's clip references,
 // values the constant's "m_Values" and "m_DefaultValues" members.
@@ -239,6 +231,60 @@ TEST(AnimatorAssetsPlayerTest, AnOverrideWithoutABaseForwardsNothing)
     EXPECT_FALSE(controller->GetMultiThreadedStateMachine());
     EXPECT_EQ(controller->GetOverrideClips()->size(), 1u) << "the entries are kept";
     game.Stop();
+}
+
+struct EventReading
+{
+    bool byAnimator;
+    bool byLegacy;
+    int32_t stateHash;
+    float clipWeight;
+    float parameter;
+};
+std::vector<EventReading> s_Events;
+
+// Records the animator records of the events it receives.
+class EventProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnStep(FenraEngine::AnimationEvent* event)
+    {
+        s_Events.push_back({event->get_isFiredByAnimator(), event->get_isFiredByLegacy(),
+                            event->get_animatorStateInfo().get_shortNameHash(), event->get_animatorClipInfo().get_weight(),
+                            event->get_floatParameter()});
+    }
+};
+const orrery::MethodDefinition kEventProbeMethods[] = {ORRERY_METHOD(EventProbe, OnStep)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "EventProbe", ORRERY_CLASS(EventProbe),
+     .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .methods = kEventProbeMethods}};
+const orrery::AssemblyDefinition kAssembly{"AnimatorAssetsTests", kClasses};
+
+TEST(AnimatorAssetsPlayerTest, AnEventAnAnimatorFiresCarriesItsStateAndClip)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip(
+        "Stepping", 1.0f, 0.0f, R"(, "m_Events": [{"time": 0.01, "functionName": "OnStep", "floatParameter": 1.5}])"));
+    const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Stepper", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}",
+                    SceneDocument::Script("AnimatorAssetsTests.dll:EventProbe")});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    GameTestScene game{{"AnimatorAssetsTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(4);
+    game.Stop();
+
+    ASSERT_FALSE(s_Events.empty());
+    const EventReading& first = s_Events.front();
+    EXPECT_TRUE(first.byAnimator);
+    EXPECT_FALSE(first.byLegacy);
+    EXPECT_EQ(first.stateHash, int32_t(AnimationNameHash("Idle")));
+    EXPECT_FLOAT_EQ(first.clipWeight, 1.0f);
+    EXPECT_FLOAT_EQ(first.parameter, 1.5f);
 }
 
 TEST(AnimatorAssetsPlayerTest, AClipCurveOnAnAnimatorParameterDrivesIt)

@@ -24,6 +24,7 @@
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Scripting/ScriptBehaviour.h"
+#include "Runtime/Export/Animation/Tests/AnimatorTestClips.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -339,19 +340,7 @@ const orrery::ClassDefinition kClasses[] = {
      .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kTransitionProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"AnimatorTests", kClasses};
 
-constexpr int kTransformClass = 4;
-
-// A clip that holds the bone at a constant local position.
-std::string ConstantPositionClip(const std::string& name, float x, float y)
-{
-    const std::string path = std::to_string(AnimationNameHash("Bone"));
-    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 4096,
-        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [)" +
-           std::to_string(x) + ", " + std::to_string(y) + R"(, 0]}}}},
-        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + path + R"(, "attribute": 1,
-            "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(kTransformClass) +
-           R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
-}
+using animator_test_clips::ConstantPositionClip;
 
 // A rig: the animator and the probe on the root, the animated bone below it.
 void AddRig(SceneDocument& scene, const std::string& name, const std::string& animatorFields, const std::string& probe)
