@@ -604,3 +604,49 @@ TEST_F(GfxDeviceMetalBufferTest, AClearInsideAPassLeavesTheCallersProgramsConsta
     device->DeleteBuffer(index);
     device->DestroyRenderSurface(target);
 }
+
+// Side by side, each active eye gets the draw in its own viewport; instanced, one draw carries
+// both eyes' instances.
+TEST_F(GfxDeviceMetalBufferTest, SinglePassStereoDrawsOncePerEyeOrWithDoubledInstances)
+{
+    constexpr int kSize = 8;
+    const TextureID texture = device->AllocateTextureID();
+    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup = {};
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->SetViewport({0, 0, kSize, kSize});
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor, black, 1.0f, 0);
+
+    FlatPrograms programs(*device, kCornersSource);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    programs.Apply(noOffset, red);
+    device->SetStereoViewport(0, {0, 0, 2, kSize});
+    device->SetStereoViewport(1, {6, 0, 2, kSize});
+    device->SetStereoActiveEyes(3);
+    device->SetSinglePassStereo(1);
+    device->ResetFrameStats();
+    device->DrawNullGeometry(0, 6, 1);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 2);
+
+    device->SetSinglePassStereo(2);
+    device->ResetFrameStats();
+    const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    device->DrawIndexedNullGeometry(0, index, 6, 1, 0);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+    device->SetSinglePassStereo(0);
+
+    std::vector<uint8_t> pixels(kSize * kSize * 4);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    auto redAt = [&pixels](int x, int y) { return int(pixels[(size_t(y) * kSize + x) * 4]); };
+    EXPECT_EQ(redAt(1, 4), 255) << "the left eye's viewport";
+    EXPECT_EQ(redAt(6, 4), 255) << "the right eye's viewport";
+    EXPECT_EQ(redAt(4, 4), 0) << "between the eyes";
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
+}
