@@ -410,6 +410,17 @@ void* GetHostWindowNativeHandle(const HostWindow* window)
     return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
 }
 
+void* GetHostWindowNativeDisplay(const HostWindow* window)
+{
+    if (window == nullptr)
+        return nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!s_SDL->GetWindowWMInfo(window->window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
 unsigned GetHostWindowID(const HostWindow* window)
 {
     return window != nullptr ? window->windowID : 0;
