@@ -1,7 +1,9 @@
 #include "Classes/DisplayManager.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformDeviceHooks.h"
@@ -9,6 +11,9 @@
 #include "Classes/PlatformSettingsHooks.h"
 #include "Classes/UI/FenraRenderingView.h"
 #include "Platform/EGL/EGLContexts.h"
+#include "Platform/Host/HostWindow.h"
+#include "Platform/MetalKit/MTLDevice.h"
+#include "Platform/MetalKit/MTLDrawableLayer.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/NotificationCenter.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -124,6 +129,13 @@ void DisplayConnection::initRendering()
         auto* surface = FENRA_NEW(FenraDisplaySurfaceMTL, kMemGfxDevice)();
         surface->api = api;
         surface->device = GetMetalDevice();
+        // With the host's windowing the frames go to the view's window.
+        if (PlatformHost::HostWindow* window = m_RenderingView != nullptr ? m_RenderingView->openHostWindow() : nullptr)
+            surface->windowLayer =
+                MTLDrawableLayer::CreateForX11Window(MTLDevice::CreateSystemDefaultDevice(),
+                                                     PlatformHost::GetHostWindowNativeDisplay(window),
+                                                     reinterpret_cast<uintptr_t>(PlatformHost::GetHostWindowNativeHandle(window)))
+                    .release();
         m_Surface = surface;
         return;
     }
@@ -193,7 +205,11 @@ void DisplayConnection::releaseSurface()
     DestroySharedDepthbuffer(m_Surface);
     DestroyEngineRenderBuffers(m_Surface);
     if (m_Surface->api == apiMetal)
-        FENRA_DELETE(static_cast<FenraDisplaySurfaceMTL*>(m_Surface), kMemGfxDevice);
+    {
+        auto* surface = static_cast<FenraDisplaySurfaceMTL*>(m_Surface);
+        std::unique_ptr<MTLDrawableLayer>(surface->windowLayer).reset();
+        FENRA_DELETE(surface, kMemGfxDevice);
+    }
     else
     {
         auto* surface = static_cast<FenraDisplaySurfaceGLES*>(m_Surface);

@@ -76,6 +76,8 @@ struct FenraDisplaySurfaceGLES : FenraDisplaySurfaceBase
     uint32_t depthFormat;
 };
 
+class MTLDrawableLayer;
+
 // The Metal objects are opaque: this host has no Metal driver.
 struct FenraDisplaySurfaceMTL : FenraDisplaySurfaceBase
 {
@@ -97,6 +99,8 @@ struct FenraDisplaySurfaceMTL : FenraDisplaySurfaceBase
     uint32_t colorFormat;
     uint32_t spareFormat;
     int32_t framebufferOnly;
+    // The window's drawable layer (MTLDrawableLayer) the frames are presented to; null headless.
+    MTLDrawableLayer* windowLayer;
 };
 
 // Read by every OpenGL ES step; set by InitRenderingGLES / InitRenderingMTL.

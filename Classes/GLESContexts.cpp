@@ -7,6 +7,7 @@
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "Platform/MetalKit/MTLDevice.h"
+#include "Platform/MetalKit/MTLDrawableLayer.h"
 #include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
@@ -223,9 +224,21 @@ void* GetMetalDevice()
     return MTLDevice::CreateSystemDefaultDevice().get();
 }
 
+namespace
+{
+void PresentToMainWindow(const MTLTexture& drawable)
+{
+    FenraDisplaySurfaceBase* surface = GetMainDisplaySurface();
+    if (surface != nullptr && surface->api == apiMetal)
+        if (MTLDrawableLayer* layer = static_cast<FenraDisplaySurfaceMTL*>(surface)->windowLayer)
+            layer->present(drawable);
+}
+}
+
 void InstallMetalPlatformCalls()
 {
     MetalPlatformCalls calls;
+    calls.presentDrawable = &PresentToMainWindow;
     calls.metalDevice = &MTLDevice::CreateSystemDefaultDevice;
     calls.mainSurfaceSize = &GetMainGLESSurfaceSize;
     SetMetalPlatformCalls(calls);

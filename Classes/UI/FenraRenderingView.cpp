@@ -15,13 +15,19 @@ FenraRenderingView::~FenraRenderingView()
     PlatformHost::CloseHostWindow(m_HostWindow);
 }
 
-egl::Layer* FenraRenderingView::layer()
+PlatformHost::HostWindow* FenraRenderingView::openHostWindow()
 {
-    if (m_Layer != nullptr)
-        return m_Layer;
+    if (m_HostWindow != nullptr)
+        return m_HostWindow;
     const int pixelWidth = static_cast<int>(width() * contentScaleFactor());
     const int pixelHeight = static_cast<int>(height() * contentScaleFactor());
     m_HostWindow = PlatformHost::OpenHostWindow(this, pixelWidth, pixelHeight);
-    m_Layer = egl::CreateLayer(PlatformHost::GetHostWindowNativeHandle(m_HostWindow));
+    return m_HostWindow;
+}
+
+egl::Layer* FenraRenderingView::layer()
+{
+    if (m_Layer == nullptr)
+        m_Layer = egl::CreateLayer(PlatformHost::GetHostWindowNativeHandle(openHostWindow()));
     return m_Layer;
 }

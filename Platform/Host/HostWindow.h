@@ -28,6 +28,8 @@ HostWindow* OpenHostWindow(HostView* view, int width, int height);
 void CloseHostWindow(HostWindow* window);
 // The X11 window, as EGL takes a native window.
 void* GetHostWindowNativeHandle(const HostWindow* window);
+// The X11 display connection the window belongs to; null when there is none.
+void* GetHostWindowNativeDisplay(const HostWindow* window);
 // The window system's id of the window, which its events carry.
 unsigned GetHostWindowID(const HostWindow* window);
 

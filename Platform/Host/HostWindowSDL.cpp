@@ -399,15 +399,28 @@ void CloseHostWindow(HostWindow* window)
     delete window;
 }
 
-void* GetHostWindowNativeHandle(const HostWindow* window)
+namespace
+{
+// The window's X11 information; false for no window or another window system.
+bool X11InfoOf(const HostWindow* window, SDL_SysWMinfo& info)
 {
     if (window == nullptr)
-        return nullptr;
-    SDL_SysWMinfo info;
+        return false;
     SDL_VERSION(&info.version);
-    if (!s_SDL->GetWindowWMInfo(window->window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return nullptr;
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window));
+    return s_SDL->GetWindowWMInfo(window->window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+}
+
+void* GetHostWindowNativeHandle(const HostWindow* window)
+{
+    SDL_SysWMinfo info;
+    return X11InfoOf(window, info) ? reinterpret_cast<void*>(static_cast<uintptr_t>(info.info.x11.window)) : nullptr;
+}
+
+void* GetHostWindowNativeDisplay(const HostWindow* window)
+{
+    SDL_SysWMinfo info;
+    return X11InfoOf(window, info) ? info.info.x11.display : nullptr;
 }
 
 unsigned GetHostWindowID(const HostWindow* window)

@@ -37,9 +37,22 @@ bool MTLDevice::Init()
     application.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
     application.pApplicationName = "FenraPlayer";
     application.apiVersion = kVulkanApiVersion;
+    // Windows are presented to through X11 surfaces, where the loader offers them.
+    uint32_t extensionCount = 0;
+    vkEnumerateInstanceExtensionProperties(nullptr, &extensionCount, nullptr);
+    std::vector<VkExtensionProperties> available(extensionCount);
+    vkEnumerateInstanceExtensionProperties(nullptr, &extensionCount, available.data());
+    std::vector<const char*> extensions;
+    for (const char* wanted : {"VK_KHR_surface", "VK_KHR_xlib_surface"})
+        for (const VkExtensionProperties& extension : available)
+            if (std::strcmp(extension.extensionName, wanted) == 0)
+                extensions.push_back(wanted);
+    m_HasWindowSurfaces = extensions.size() == 2;
     VkInstanceCreateInfo instanceInfo{};
     instanceInfo.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
     instanceInfo.pApplicationInfo = &application;
+    instanceInfo.enabledExtensionCount = m_HasWindowSurfaces ? 2u : 0u;
+    instanceInfo.ppEnabledExtensionNames = extensions.data();
     if (vkCreateInstance(&instanceInfo, nullptr, &m_Instance) != VK_SUCCESS)
     {
         m_Instance = VK_NULL_HANDLE;
@@ -111,11 +124,22 @@ bool MTLDevice::Init()
     queueInfo.queueFamilyIndex = m_QueueFamily;
     queueInfo.queueCount = 1;
     queueInfo.pQueuePriorities = &priority;
+    uint32_t deviceExtensionCount = 0;
+    vkEnumerateDeviceExtensionProperties(m_PhysicalDevice, nullptr, &deviceExtensionCount, nullptr);
+    std::vector<VkExtensionProperties> deviceExtensions(deviceExtensionCount);
+    vkEnumerateDeviceExtensionProperties(m_PhysicalDevice, nullptr, &deviceExtensionCount, deviceExtensions.data());
+    const char* swapchain = VK_KHR_SWAPCHAIN_EXTENSION_NAME;
+    bool hasSwapchain = false;
+    for (const VkExtensionProperties& extension : deviceExtensions)
+        hasSwapchain = hasSwapchain || std::strcmp(extension.extensionName, swapchain) == 0;
+    m_HasWindowSurfaces = m_HasWindowSurfaces && hasSwapchain;
     VkDeviceCreateInfo deviceInfo{};
     deviceInfo.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
     deviceInfo.pNext = &features;
     deviceInfo.queueCreateInfoCount = 1;
     deviceInfo.pQueueCreateInfos = &queueInfo;
+    deviceInfo.enabledExtensionCount = m_HasWindowSurfaces ? 1u : 0u;
+    deviceInfo.ppEnabledExtensionNames = &swapchain;
     if (vkCreateDevice(m_PhysicalDevice, &deviceInfo, nullptr, &m_Device) != VK_SUCCESS)
     {
         m_Device = VK_NULL_HANDLE;
@@ -256,6 +280,12 @@ void MTLVulkanRecording::Destroy(VkDevice device)
     if (pool != VK_NULL_HANDLE)
         vkDestroyCommandPool(device, pool, nullptr);
     *this = {};
+}
+
+VkResult MTLDevice::Present(const VkPresentInfoKHR& present)
+{
+    std::lock_guard<std::mutex> lock(m_QueueMutex);
+    return vkQueuePresentKHR(m_Queue, &present);
 }
 
 bool MTLDevice::RunImmediately(const std::function<void(VkCommandBuffer)>& record)

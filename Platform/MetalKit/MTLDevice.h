@@ -94,6 +94,9 @@ public:
     std::shared_ptr<MTLTexture> newTextureWithDescriptor(const MTLTextureDescriptor& descriptor);
     std::shared_ptr<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor& descriptor);
 
+    VkInstance vkInstance() const { return m_Instance; }
+    // Whether windows can be presented to (X11 surfaces and swapchains).
+    bool hasWindowSurfaces() const { return m_HasWindowSurfaces; }
     VkDevice vkDevice() const { return m_Device; }
     VkPhysicalDevice vkPhysicalDevice() const { return m_PhysicalDevice; }
     VkQueue vkQueue() const { return m_Queue; }
@@ -102,6 +105,8 @@ public:
     uint32_t FindMemoryType(uint32_t allowedTypes, VkMemoryPropertyFlags properties) const;
     // Submits to the queue; the queue is used by one thread at a time.
     VkResult Submit(const VkSubmitInfo& submit, VkFence fence);
+    // Shows swapchain images on the queue, under the same rule.
+    VkResult Present(const VkPresentInfoKHR& present);
     // Records the commands into a one-time buffer, submits it and waits for it; false when that failed.
     bool RunImmediately(const std::function<void(VkCommandBuffer)>& record);
     // The layout every pipeline of this device uses: set 0 holds the buffers the
@@ -128,6 +133,7 @@ private:
     bool Init();
 
     VkInstance m_Instance = VK_NULL_HANDLE;
+    bool m_HasWindowSurfaces = false;
     VkPhysicalDevice m_PhysicalDevice = VK_NULL_HANDLE;
     VkDevice m_Device = VK_NULL_HANDLE;
     VkQueue m_Queue = VK_NULL_HANDLE;

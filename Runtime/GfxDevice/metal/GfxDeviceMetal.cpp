@@ -243,6 +243,8 @@ void GfxDeviceMetal::PresentFrameImpl()
     else
         m_FrameSemaphore.Release();
     CommitCommandBuffer();
+    if (platform.presentDrawable != nullptr && m_Drawable != nullptr)
+        platform.presentDrawable(*m_Drawable);
     CaptureDrawable();
 
     if (platform.startFrameRendering != nullptr)

@@ -335,12 +335,17 @@ public:
     void StereoUploadBlock(int, const void*) override {}
     void StereoUpdateMatrix(int, int, const Matrix4x4f&) override {}
     void StereoUpdateVector(int, int, const Vector4f&) override {}
-    void StereoDraw(const StereoDrawCall&, bool) override {}
+    // One draw of DrawBuffers (or, without a declaration, of the null geometry its one range describes)
+    // for the current eye; instanced doubles its instances for both eyes.
+    void StereoDraw(const StereoDrawCall& draw, bool instanced) override;
 
 private:
     bool PrepareComputeDispatch(ComputeProgramMetal& program);
     // A buffer on the compute encoder; written ones are recorded as written by this command buffer.
     void BindComputeResource(GfxBuffer* buffer, int index, bool written);
+    // The draw items of one DrawBuffers call, instances shifted left by instanceShift.
+    void DrawBuffersStereo(const StereoDrawCall& draw, int instanceShift);
+    void DrawNullGeometryStereo(const StereoDrawCall& draw, int instanceShift);
     // The pipeline, constants and state of the draw; false when it cannot be drawn.
     bool PrepareDraw(const VertexDeclaration* declaration, const VertexStreamSource* streams, int streamCount,
                      uint32_t channelMask, MetalPipelineKey& key);

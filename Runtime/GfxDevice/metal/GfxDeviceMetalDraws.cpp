@@ -135,38 +135,51 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
 {
     if (declaration == nullptr || rangeCount <= 0)
         return;
+    const StereoDrawCall draw = {indexBuffer, indexStride, streams,     streamCount,
+                                 ranges,      rangeCount,  declaration, channelMask};
+    GetStereoSupport().DrawStereo(draw);
+    AfterDrawCall();
+}
+
+void GfxDeviceMetal::StereoDraw(const StereoDrawCall& draw, bool instanced)
+{
+    if (draw.declaration != nullptr)
+        DrawBuffersStereo(draw, instanced ? 1 : 0);
+    else
+        DrawNullGeometryStereo(draw, instanced ? 1 : 0);
+}
+
+void GfxDeviceMetal::DrawBuffersStereo(const StereoDrawCall& draw, int instanceShift)
+{
     MetalPipelineKey key;
-    if (!PrepareDraw(declaration, streams, streamCount, channelMask, key))
-    {
-        AfterDrawCall();
+    if (!PrepareDraw(draw.declaration, draw.streams, draw.streamCount, draw.channelMask, key))
         return;
-    }
     MTLRenderCommandEncoder* encoder = GetRenderEncoder();
     const uint32_t frame = GetMetalCurrentFrameNumber();
     const uint32_t firstBuffer = static_cast<uint32_t>(key.FirstVertexBufferIndex());
-    auto* index = static_cast<BufferMetal*>(indexBuffer);
+    auto* index = static_cast<BufferMetal*>(draw.indexBuffer);
     GfxDeviceStats& stats = GetFrameStats();
-    for (int i = 0; i < rangeCount; ++i)
+    for (int i = 0; i < draw.rangeCount; ++i)
     {
-        const DrawBuffersRange& range = ranges[i];
-        if (i == 0 || range.baseVertex != ranges[i - 1].baseVertex)
+        const DrawBuffersRange& range = draw.ranges[i];
+        if (i == 0 || range.baseVertex != draw.ranges[i - 1].baseVertex)
         {
-            for (int j = 0; j < streamCount && j < 4; ++j)
+            for (int j = 0; j < draw.streamCount && j < 4; ++j)
             {
-                auto* stream = static_cast<BufferMetal*>(streams[j].buffer);
+                auto* stream = static_cast<BufferMetal*>(draw.streams[j].buffer);
                 if (stream == nullptr)
                     continue;
                 // Base vertices count from the start of the stream's slice.
                 MetalBufferSlice& slice = stream->GetSlice();
                 slice.lastUseFrame = frame;
-                const int64_t offset = int64_t(slice.offset) + int64_t(range.baseVertex) * streams[j].stride;
+                const int64_t offset = int64_t(slice.offset) + int64_t(range.baseVertex) * draw.streams[j].stride;
                 encoder->setVertexBuffer(slice.buffer.get(), static_cast<uint32_t>(std::max<int64_t>(offset, 0)),
                                          firstBuffer + static_cast<uint32_t>(j));
             }
         }
         if (key.NeedsOnesBuffer())
             encoder->setVertexBuffer(m_OnesBuffer.get(), 0, firstBuffer + 4);
-        const uint32_t instances = range.instanceCount != 0 ? range.instanceCount : 1;
+        const uint32_t instances = (range.instanceCount != 0 ? range.instanceCount : 1) << instanceShift;
         const int primitiveType = PrimitiveTypeOf(range.topology);
         uint32_t primitives = 0;
         if (index != nullptr)
@@ -174,7 +187,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
             MetalBufferSlice& slice = index->GetSlice();
             slice.lastUseFrame = frame;
             encoder->drawIndexedPrimitives(primitiveType, range.indexCount,
-                                           indexStride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16,
+                                           draw.indexStride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16,
                                            slice.buffer.get(), slice.offset + range.firstIndexByte, instances);
             primitives = PrimitiveCount(range.topology, range.indexCount);
         }
@@ -190,39 +203,55 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, uint32_t indexStride, c
         if (i == 0)
             stats.batches++;
     }
-    AfterDrawCall();
+}
+
+// The null geometry's one range: its topology, vertex or index count, instances and first index byte.
+void GfxDeviceMetal::DrawNullGeometryStereo(const StereoDrawCall& draw, int instanceShift)
+{
+    MetalPipelineKey key;
+    if (draw.rangeCount != 1 || !PrepareDraw(nullptr, nullptr, 0, 0, key))
+        return;
+    const DrawBuffersRange& range = draw.ranges[0];
+    const uint32_t instances = (range.instanceCount != 0 ? range.instanceCount : 1) << instanceShift;
+    const int primitiveType = PrimitiveTypeOf(range.topology);
+    if (auto* index = static_cast<BufferMetal*>(draw.indexBuffer))
+    {
+        MetalBufferSlice& slice = index->GetSlice();
+        slice.lastUseFrame = GetMetalCurrentFrameNumber();
+        GetRenderEncoder()->drawIndexedPrimitives(primitiveType, range.indexCount,
+                                                  draw.indexStride == 4 ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16,
+                                                  slice.buffer.get(), slice.offset + range.firstIndexByte, instances);
+    }
+    else
+        GetRenderEncoder()->drawPrimitives(primitiveType, 0, range.vertexCount, instances);
+    GetFrameStats().drawCalls++;
+    GetFrameStats().batches++;
 }
 
 void GfxDeviceMetal::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
 {
-    MetalPipelineKey key;
-    if (!PrepareDraw(nullptr, nullptr, 0, 0, key))
-        return;
-    GetRenderEncoder()->drawPrimitives(PrimitiveTypeOf(static_cast<uint32_t>(topology)), 0,
-                                       static_cast<uint32_t>(std::max(vertexCount, 0)),
-                                       static_cast<uint32_t>(instanceCount > 0 ? instanceCount : 1));
-    GetFrameStats().drawCalls++;
-    GetFrameStats().batches++;
+    DrawBuffersRange range = {};
+    range.topology = static_cast<uint32_t>(topology);
+    range.vertexCount = static_cast<uint32_t>(std::max(vertexCount, 0));
+    range.instanceCount = static_cast<uint32_t>(std::max(instanceCount, 0));
+    const StereoDrawCall draw = {nullptr, 0, nullptr, 0, &range, 1, nullptr, 0};
+    GetStereoSupport().DrawStereo(draw);
     AfterDrawCall();
 }
 
 void GfxDeviceMetal::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
                                              int firstIndex)
 {
-    auto* index = static_cast<BufferMetal*>(indexBuffer);
-    MetalPipelineKey key;
-    if (index == nullptr || !PrepareDraw(nullptr, nullptr, 0, 0, key))
+    if (indexBuffer == nullptr)
         return;
-    MetalBufferSlice& slice = index->GetSlice();
-    slice.lastUseFrame = GetMetalCurrentFrameNumber();
-    const bool wide = index->GetDesc().stride == 4;
-    GetRenderEncoder()->drawIndexedPrimitives(
-        PrimitiveTypeOf(static_cast<uint32_t>(topology)), static_cast<uint32_t>(std::max(indexCount, 0)),
-        wide ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, slice.buffer.get(),
-        slice.offset + static_cast<uint32_t>(std::max(firstIndex, 0)) * (wide ? 4u : 2u),
-        static_cast<uint32_t>(instanceCount > 0 ? instanceCount : 1));
-    GetFrameStats().drawCalls++;
-    GetFrameStats().batches++;
+    const bool wide = indexBuffer->GetDesc().stride == 4;
+    DrawBuffersRange range = {};
+    range.topology = static_cast<uint32_t>(topology);
+    range.indexCount = static_cast<uint32_t>(std::max(indexCount, 0));
+    range.instanceCount = static_cast<uint32_t>(std::max(instanceCount, 0));
+    range.firstIndexByte = static_cast<uint32_t>(std::max(firstIndex, 0)) * (wide ? 4u : 2u);
+    const StereoDrawCall draw = {indexBuffer, wide ? 4u : 2u, nullptr, 0, &range, 1, nullptr, 0};
+    GetStereoSupport().DrawStereo(draw);
     AfterDrawCall();
 }
 

@@ -3,13 +3,14 @@
 // What the Metal device asks of the platform layer above it: the Metal
 // device of the main display, the rendering start and the frame's end and
 // start around a present, the present callback with the frame's statistics,
-// and the back buffer's size. The platform layer installs the calls it
+// the drawable's present to a window, and the back buffer's size. The platform layer installs the calls it
 // answers; while a call is null the device does without it (the Metal device
 // then comes from MetalKit's system default device).
 
 #include <memory>
 
 class MTLDevice;
+class MTLTexture;
 struct GfxDeviceStats;
 
 struct MetalPlatformCalls
@@ -20,6 +21,8 @@ struct MetalPlatformCalls
     void (*presentCallback)(const GfxDeviceStats& stats) = nullptr;
     void (*endFrameRendering)() = nullptr;
     void (*startFrameRendering)() = nullptr;
+    // Shows the frame's drawable once its command buffer is committed (on the device's thread).
+    void (*presentDrawable)(const MTLTexture& drawable) = nullptr;
 };
 
 const MetalPlatformCalls& GetMetalPlatformCalls();

@@ -59,6 +59,31 @@ protected:
         desc.id = (target & kGfxBufferTargetComputeMask) != 0 ? device->AllocateBufferID() : 0;
         return static_cast<BufferMetal*>(device->CreateBuffer(desc, data, 0));
     }
+    static constexpr int kSize = 8;
+    // A kSize x kSize colour target, made current with its whole viewport and cleared to opaque black.
+    RenderSurfaceHandle ClearedTarget()
+    {
+        RenderSurfaceHandle target =
+            device->CreateRenderColorSurface(device->AllocateTextureID(), kSize, kSize, 1, 1, 2, 0, 0);
+        RenderTargetSetup setup = {};
+        setup.color[0] = target;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        device->SetRenderTargets(setup);
+        device->SetViewport({0, 0, kSize, kSize});
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(kGfxClearColor, black, 1.0f, 0);
+        return target;
+    }
+    // The current target's RGBA pixels, the bottom row first; empty when they cannot be read.
+    std::vector<uint8_t> ReadTarget()
+    {
+        std::vector<uint8_t> pixels(kSize * kSize * 4);
+        ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+        if (!device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0))
+            pixels.clear();
+        return pixels;
+    }
     void Present()
     {
         device->BeginFrame();
@@ -395,17 +420,7 @@ struct FlatPrograms
 
 TEST_F(GfxDeviceMetalBufferTest, BuffersAndTheDynamicVertexBufferDrawThroughThePipelines)
 {
-    constexpr int kSize = 8;
-    const TextureID texture = device->AllocateTextureID();
-    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
-    RenderTargetSetup setup = {};
-    setup.color[0] = target;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    device->SetRenderTargets(setup);
-    device->SetViewport({0, 0, kSize, kSize});
-    const float black[4] = {0, 0, 0, 1};
-    device->Clear(kGfxClearColor, black, 1.0f, 0);
+    RenderSurfaceHandle target = ClearedTarget();
 
     FlatPrograms programs(*device);
     VertexChannelsLayout layout = {};
@@ -438,9 +453,8 @@ TEST_F(GfxDeviceMetalBufferTest, BuffersAndTheDynamicVertexBufferDrawThroughTheP
     vbo.ReleaseChunk(chunk, 4, 6);
     vbo.DrawChunk(chunk, 1, 1, declaration, nullptr, 0);
 
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
     for (int y : {1, 6})
     {
         const uint8_t* left = &pixels[(y * kSize + 1) * 4];
@@ -457,17 +471,7 @@ TEST_F(GfxDeviceMetalBufferTest, BuffersAndTheDynamicVertexBufferDrawThroughTheP
 
 TEST_F(GfxDeviceMetalBufferTest, IndirectNullGeometryDrawsTakeTheirCountsFromTheBuffer)
 {
-    constexpr int kSize = 8;
-    const TextureID texture = device->AllocateTextureID();
-    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
-    RenderTargetSetup setup = {};
-    setup.color[0] = target;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    device->SetRenderTargets(setup);
-    device->SetViewport({0, 0, kSize, kSize});
-    const float black[4] = {0, 0, 0, 1};
-    device->Clear(kGfxClearColor, black, 1.0f, 0);
+    RenderSurfaceHandle target = ClearedTarget();
 
     FlatPrograms programs(*device, kCornersSource);
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
@@ -481,9 +485,8 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectNullGeometryDrawsTakeTheirCountsFromThe
     programs.Apply(noOffset, green);
     device->DrawIndexedNullGeometryIndirect(0, index, buffer, 16);
 
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
     // One corner on each side of the diagonal from (-1, -1) to (1, 1).
     const uint8_t* inTriangle = &pixels[(size_t(1) * kSize + 6) * 4];
     const uint8_t* outside = &pixels[(size_t(6) * kSize + 1) * 4];
@@ -498,17 +501,7 @@ TEST_F(GfxDeviceMetalBufferTest, IndirectNullGeometryDrawsTakeTheirCountsFromThe
 // A buffer's slice need not start its Metal buffer: every draw counts from the slice.
 TEST_F(GfxDeviceMetalBufferTest, DrawsReadVerticesAndIndicesFromTheirSlicesStart)
 {
-    constexpr int kSize = 8;
-    const TextureID texture = device->AllocateTextureID();
-    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
-    RenderTargetSetup setup = {};
-    setup.color[0] = target;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    device->SetRenderTargets(setup);
-    device->SetViewport({0, 0, kSize, kSize});
-    const float black[4] = {0, 0, 0, 1};
-    device->Clear(kGfxClearColor, black, 1.0f, 0);
+    RenderSurfaceHandle target = ClearedTarget();
     const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
 
     // Indices 3 to 5 (the upper left triangle) lie before the slice's start, 0 to 2 after it.
@@ -539,9 +532,8 @@ TEST_F(GfxDeviceMetalBufferTest, DrawsReadVerticesAndIndicesFromTheirSlicesStart
         device->DrawBuffers(index, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), 1);
     }
 
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
     auto at = [&pixels](int x, int y) { return &pixels[(size_t(y) * kSize + x) * 4]; };
     EXPECT_EQ(int(at(6, 1)[0]), 255) << "the lower right triangle from the slice's indices";
     EXPECT_EQ(int(at(1, 6)[0]), 0) << "nothing from the indices before the slice";
@@ -558,17 +550,8 @@ TEST_F(GfxDeviceMetalBufferTest, DrawsReadVerticesAndIndicesFromTheirSlicesStart
 // caller's programs, constants and state objects back.
 TEST_F(GfxDeviceMetalBufferTest, AClearInsideAPassLeavesTheCallersProgramsConstantsAndStateInPlace)
 {
-    constexpr int kSize = 8;
-    const TextureID texture = device->AllocateTextureID();
-    RenderSurfaceHandle target = device->CreateRenderColorSurface(texture, kSize, kSize, 1, 1, 2, 0, 0);
-    RenderTargetSetup setup = {};
-    setup.color[0] = target;
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    device->SetRenderTargets(setup);
-    device->SetViewport({0, 0, kSize, kSize});
-    const float black[4] = {0, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
-    device->Clear(kGfxClearColor, black, 1.0f, 0);
+    RenderSurfaceHandle target = ClearedTarget();
+    const float blue[4] = {0, 0, 1, 1};
 
     // The left half's quad moved right, yellow, through a blend state that writes red and alpha only.
     FlatPrograms programs(*device);
@@ -592,15 +575,49 @@ TEST_F(GfxDeviceMetalBufferTest, AClearInsideAPassLeavesTheCallersProgramsConsta
     range.vertexCount = 4;
     device->DrawBuffers(index, 2, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), 1);
 
-    std::vector<uint8_t> pixels(kSize * kSize * 4);
-    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
     const uint8_t* leftPixel = &pixels[(size_t(3) * kSize + 1) * 4];
     const uint8_t* rightPixel = &pixels[(size_t(3) * kSize + 6) * 4];
     EXPECT_EQ(std::vector<int>(leftPixel, leftPixel + 3), (std::vector<int>{0, 0, 255})) << "the clear's colour";
     EXPECT_EQ(std::vector<int>(rightPixel, rightPixel + 3), (std::vector<int>{255, 0, 255}))
         << "the quad with the caller's offset and colour, red written over the clear's blue";
     device->DeleteBuffer(vertices);
+    device->DeleteBuffer(index);
+    device->DestroyRenderSurface(target);
+}
+
+// Side by side, each active eye gets the draw in its own viewport; instanced, one draw carries
+// both eyes' instances.
+TEST_F(GfxDeviceMetalBufferTest, SinglePassStereoDrawsOncePerEyeOrWithDoubledInstances)
+{
+    RenderSurfaceHandle target = ClearedTarget();
+
+    FlatPrograms programs(*device, kCornersSource);
+    const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+    programs.Apply(noOffset, red);
+    device->SetStereoViewport(0, {0, 0, 2, kSize});
+    device->SetStereoViewport(1, {6, 0, 2, kSize});
+    device->SetStereoActiveEyes(3);
+    device->SetSinglePassStereo(1);
+    device->ResetFrameStats();
+    device->DrawNullGeometry(0, 6, 1);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 2);
+
+    device->SetSinglePassStereo(2);
+    device->ResetFrameStats();
+    const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+    BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+    device->DrawIndexedNullGeometry(0, index, 6, 1, 0);
+    EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+    device->SetSinglePassStereo(0);
+
+    const std::vector<uint8_t> pixels = ReadTarget();
+    ASSERT_FALSE(pixels.empty());
+    auto redAt = [&pixels](int x, int y) { return int(pixels[(size_t(y) * kSize + x) * 4]); };
+    EXPECT_EQ(redAt(1, 4), 255) << "the left eye's viewport";
+    EXPECT_EQ(redAt(6, 4), 255) << "the right eye's viewport";
+    EXPECT_EQ(redAt(4, 4), 0) << "between the eyes";
     device->DeleteBuffer(index);
     device->DestroyRenderSurface(target);
 }
