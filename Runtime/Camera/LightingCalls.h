@@ -141,7 +141,6 @@ struct LightingCalls
     const struct ProbeVolumeRecord* (*probeVolumeRenderData)(int volumeIndex) = nullptr;
     // The fog density of the active render settings; 0 without them.
     float (*activeFogDensity)() = nullptr;
-<<<<<<< HEAD
 
     // A forward loop's shadows: made when the loop starts (null: no light
     // casts shadows), given each object's block, rendered before the loop's
@@ -159,7 +158,7 @@ struct LightingCalls
     void (*endForwardShadows)(ForwardShadows* shadows) = nullptr;
     // A directional light of the cull casts screen-space shadows: the camera needs its depth texture.
     bool (*screenSpaceShadowsNeedDepth)(const CullResults& results) = nullptr;
-=======
+
     // The deferred paths: the layers some light excludes, whether the main
     // light is mixed with subtractive lighting, the render settings' ambient
     // colour, and the light pass over the camera's lights.
@@ -168,7 +167,6 @@ struct LightingCalls
     void (*deferredAmbientColor)(float color[4]) = nullptr;
     void (*renderDeferredLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
                                  const ShadowMapCache* shadowCache) = nullptr;
->>>>>>> 95290b75
 };
 
 LightingCalls& GetLightingCalls();
