@@ -281,7 +281,6 @@ bool SetLightShadowParameters(GfxDevice& device, const LightShadowSource& light)
         return false;
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();
     SetBuiltinMatrixByName(builtins, "fenra_WorldToShadow0", light.worldToShadow);
-    SetBuiltinTextureByName(builtins, "_ShadowMapTexture", light.shadowMap);
     constexpr int kPointLight = 2;
     if (light.lightType == kPointLight)
     {

@@ -102,7 +102,9 @@ struct PointShadowProjection
 };
 PointShadowProjection ComputePointShadowProjection(float range, float shadowNearPlane, float shadowBias);
 
-// False without a shadow map.
+// The light's shadow vectors and matrix; false without a shadow map. The map
+// itself is a material-level texture ("_ShadowMapTexture"), which the caller
+// binds on its pass context.
 bool SetLightShadowParameters(GfxDevice& device, const LightShadowSource& light);
 
 // Appends (flag bit 1) or overwrites a vector property; flag bit 0 marks a colour.
