@@ -33,6 +33,8 @@ constinit ClassTypeRecord Animator::s_ClassTypeRecord{.base = &Behaviour::s_Clas
                                                       .size = sizeof(Animator)};
 
 RegisteredEngineMessage kAnimatorMoveMessage("OnAnimatorMove", kMessageForScripts, nullptr);
+RegisteredEngineMessage kAnimatorIKMessage("OnAnimatorIK", kMessageForScripts, &PlainType::Int);
+RegisteredEngineMessage kDidModifyAvatar("OnDidModifyAvatar", kMessageOptionNone, nullptr);
 
 namespace
 {
@@ -40,6 +42,7 @@ namespace
 constexpr uint32_t kWritingPose = 16;
 constexpr uint32_t kFiringEvents = 8;
 constexpr uint32_t kApplyingRootMotion = 2;
+constexpr uint32_t kRunningIKCallbacks = 4;
 
 void ClearBindingsOnChange(Object* receiver, int, MessageData&)
 {
@@ -52,40 +55,6 @@ void SetupCullingForAddedRenderer(Object* receiver, int, MessageData& data)
     const auto* added = data.GetData<Component*>();
     if (added != nullptr && added->IsDerivedFrom(Renderer::s_ClassTypeRecord))
         static_cast<Animator*>(receiver)->SetupCulling();
-}
-
-// Every transform under the root with the hash of its path from the root, depth-first, the root first.
-struct PathEntry
-{
-    uint32_t hash;
-    Transform* transform;
-};
-
-void CollectPaths(Transform& transform, const core::string& path, dynamic_array<PathEntry>& out)
-{
-    out.push_back({AnimationNameHash(path.c_str()), &transform});
-    for (size_t i = 0; i < transform.GetChildCount(); ++i)
-    {
-        Transform* child = transform.GetChild(i);
-        GameObject* owner = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        if (owner == nullptr)
-            continue;
-        core::string childPath = path.empty() ? core::string(owner->GetName()) : path + "/" + owner->GetName();
-        CollectPaths(*child, childPath, out);
-    }
-}
-
-Transform* FindByPath(const dynamic_array<PathEntry>& paths, uint32_t hash)
-{
-    for (const PathEntry& entry : paths)
-        if (entry.hash == hash)
-            return entry.transform;
-    return nullptr;
-}
-
-Transform* LiveTransform(Transform* transform, int32_t instanceID)
-{
-    return transform != nullptr && Object::FindLiveObject(instanceID) == transform ? transform : nullptr;
 }
 
 // The first real playable under a source, through playables of other kinds.
@@ -140,6 +109,7 @@ void Animator::InitializeClass()
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAnimatorController, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMotion, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidDeleteMotion, &ClearBindingsOnChange, nullptr);
+    messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAvatar, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidAddComponentMessage, &SetupCullingForAddedRenderer,
                                &Component::s_ClassTypeRecord);
 }
@@ -478,7 +448,9 @@ void Animator::ChangeVisibility(bool visible)
         {
             dynamic_array<PlayableOutput*> own(kMemTempAlloc);
             own.push_back(output);
-            Evaluate(own, m_CullingMode == kAnimatorCullCompletely, true, false);
+            const bool wasForced = m_ForcedEvaluation;
+            m_ForcedEvaluation = true;
+            Evaluate(own, m_CullingMode == kAnimatorCullCompletely || wasForced, true, false);
         }
     }
     const bool pause = !m_Visible && m_CullingMode == kAnimatorCullCompletely;
@@ -523,7 +495,10 @@ void Animator::Initialize()
         return;
     ClearBindings();
     // Without an avatar the hierarchy itself is the skeleton; without either nothing can be bound.
-    if (m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy)
+    const Avatar* avatar = m_Avatar.Resolve();
+    Transform* transform = GetTransform();
+    if (transform == nullptr ||
+        !m_AvatarBinding.Bind(avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, *transform, m_HasTransformHierarchy))
         return;
     CreateGraphAndOutput();
     CreateControllerPlayable();
@@ -541,6 +516,7 @@ void Animator::ClearBindings()
             if (AnimationPlayable* real = RealSource(*source, bound.port))
                 ForEachAnimationPlayable(*real, [](AnimationPlayable& playable) { playable.Unbind(); });
     FreeBindingMemory();
+    m_AvatarBinding.Release();
     m_ClipUsers.Clear();
 }
 
@@ -567,7 +543,8 @@ void Animator::FreeBindingMemory()
 
 void Animator::BindClips()
 {
-    Transform* root = GetTransform();
+    // Curves are bound relative to the avatar's root.
+    Transform* root = m_AvatarBinding.GetRoot();
     if (root == nullptr)
         return;
     m_BoundClips.clear();
@@ -592,10 +569,13 @@ void Animator::BindClips()
     if (m_DefaultValues == nullptr)
         return;
 
-    dynamic_array<PathEntry> paths(kMemTempAlloc);
-    CollectPaths(*root, core::string(), paths);
+    dynamic_array<AnimatorTransformPath> paths(kMemTempAlloc);
+    CollectTransformPaths(*root, paths);
+    // A human bone is posed by the human pose, never by a transform curve.
     auto target = [&](uint32_t hash) {
-        Transform* transform = FindByPath(paths, hash);
+        Transform* transform = FindTransformByPath(paths, hash);
+        if (transform != nullptr && m_AvatarBinding.IsPosedBySkeleton(*transform))
+            transform = nullptr;
         return TransformTarget{transform, transform != nullptr ? transform->GetInstanceID() : 0};
     };
     m_PositionTargets.resize_fill(m_DefaultValues->m_PositionCount, TransformTarget{nullptr, 0});
@@ -650,7 +630,7 @@ void Animator::BindClips()
                 binding.classID = clipBinding.typeID;
                 binding.customType = clipBinding.customType;
                 binding.isPPtrCurve = clipBinding.isPPtrCurve;
-                if (Transform* transform = FindByPath(paths, clipBinding.path))
+                if (Transform* transform = FindTransformByPath(paths, clipBinding.path))
                     cache->BindGenericBinding(binding, *transform, property);
             }
             m_DefaultValues->m_FloatValues[value.m_Index] =
@@ -791,7 +771,7 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         if (!animator->EnsureInitialized())
             continue;
         const bool invisible = !animator->m_Visible;
-        if (invisible && (pose || animator->m_CullingMode == kAnimatorCullCompletely))
+        if (invisible && (pose || (animator->m_CullingMode == kAnimatorCullCompletely && !animator->m_ForcedEvaluation)))
             continue;
         AnimationPlayable* real = RealSource(*source, output->GetSourceOutputPort());
         if (real == nullptr)
@@ -841,8 +821,27 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     {
         dynamic_array<PassEntry> entries(kMemTempAlloc);
         CollectEntries(outputs, true, manual, entries);
+        // Every pose first, with one IK step for the human avatars; then the IK rounds by layer.
+        dynamic_array<Animator*> ikList(kMemTempAlloc);
+        int layerCount = 0;
         for (const PassEntry& entry : entries)
-            entry.animator->RunSecondPass(entry);
+        {
+            entry.animator->EvaluatePose(entry);
+            if (entry.animator->IsInitialized() && entry.animator->m_AvatarBinding.IsHuman())
+            {
+                ikList.push_back(entry.animator);
+                layerCount = std::max(layerCount, entry.animator->m_MaxLayerCount);
+            }
+        }
+        for (int layer = 0; layer < layerCount && !ikList.empty(); ++layer)
+            for (Animator* animator : ikList)
+                if (animator->IsInitialized() && animator->HasIKPassOnLayer(layer))
+                    animator->RunIKCallbacks(layer);
+        for (const PassEntry& entry : entries)
+        {
+            const bool unscaled = entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
+            entry.animator->FinishPose(entry, unscaled && !manual ? unscaledDelta : passDelta);
+        }
     }
 }
 
@@ -875,8 +874,11 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 
 void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
 {
+    m_ForcedEvaluation = false;
     EvaluateSources(entry, EvaluationPass::kRootMotion);
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
+    if (Transform* transform = GetTransform())
+        m_AvatarBinding.EvaluateBody(*transform, motion, deltaTime);
     if (m_EvaluationConstant.rootMotion)
     {
         const math::float4 t = motion::MotionOutputDeltaTranslation(motion);
@@ -907,8 +909,11 @@ void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
         return;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->FinishStep();
-    (void)deltaTime;
     ApplyRootMotion();
+    m_AvatarBinding.FinishRootMotion();
+    // The pose pass skips an invisible animator: its frame ends here.
+    if (!m_Visible)
+        m_AvatarBinding.EndFrame(deltaTime);
 }
 
 void Animator::FireAnimationEvents(const AnimationEventRecord* events, size_t count)
@@ -983,15 +988,72 @@ void Animator::ApplyRootMotion()
         }
 }
 
-void Animator::RunSecondPass(const PassEntry& entry)
+void Animator::EvaluatePose(const PassEntry& entry)
 {
     EvaluateSources(entry, EvaluationPass::kPose);
+    if (!m_AvatarBinding.IsHuman())
+        return;
+    m_AvatarBinding.RetargetHumanPose();
+    m_AvatarBinding.RunIKStep();
+    // Written before the IK rounds so that their callbacks see the pose.
+    m_CallbackFlags |= kWritingPose;
+    m_AvatarBinding.WriteSkeletonPose();
+    m_CallbackFlags &= ~kWritingPose;
+}
+
+bool Animator::HasIKPassOnLayer(int layer) const
+{
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+    {
+        const ControllerConstant* constant = playable->GetConstant();
+        if (constant != nullptr && layer >= 0 && uint32_t(layer) < constant->m_LayerCount &&
+            constant->m_LayerArray[uint32_t(layer)]->m_IKPass)
+            return true;
+    }
+    return false;
+}
+
+kinetra::human::HumanPose* Animator::GetIKHumanPose() const
+{
+    return (m_CallbackFlags & kRunningIKCallbacks) != 0 ? m_AvatarBinding.GetHumanPose() : nullptr;
+}
+
+void Animator::RunIKCallbacks(int layer)
+{
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr)
+        return;
+    m_CallbackFlags |= kRunningIKCallbacks;
+    if (owner->WillHandleMessage(kAnimatorIKMessage))
+    {
+        MessageData data;
+        data.SetData(layer, &PlainType::Int);
+        owner->SendEngineMessage(kAnimatorIKMessage, data);
+    }
+    if (IsInitialized())
+        DispatchBehaviourMessages(kStateIKMessage);
+    m_CallbackFlags &= ~kRunningIKCallbacks;
+    // The round's requests are solved at once and the human bones written again.
+    if (IsInitialized())
+    {
+        m_AvatarBinding.RunIKStep();
+        m_AvatarBinding.WriteSkeletonPose();
+    }
+}
+
+void Animator::FinishPose(const PassEntry& entry, float deltaTime)
+{
+    (void)entry;
     GameObject* owner = GetGameObjectPtr();
     if (!IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy())
         return;
     m_CallbackFlags |= kWritingPose;
+    m_AvatarBinding.WriteSkeletonPose();
     WritePose();
+    const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     WriteProperties();
+    SetRestrictedCallFlags(previous);
+    m_AvatarBinding.EndFrame(deltaTime);
     m_CallbackFlags &= ~kWritingPose;
 }
 
@@ -1002,18 +1064,18 @@ void Animator::WritePose()
     const ValueArrayMask& written = *m_EvaluationOutput->written;
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
         if (written.m_PositionValues[i] && m_PositionTargets[i].transform != root)
-            if (Transform* t = LiveTransform(m_PositionTargets[i].transform, m_PositionTargets[i].instanceID))
+            if (Transform* t = m_PositionTargets[i].Resolve())
                 t->SetLocalPosition(ToVector(values.m_PositionValues[i]));
     for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
         if (written.m_QuaternionValues[i] && m_RotationTargets[i].transform != root)
-            if (Transform* t = LiveTransform(m_RotationTargets[i].transform, m_RotationTargets[i].instanceID))
+            if (Transform* t = m_RotationTargets[i].Resolve())
             {
                 const math::float4& q = values.m_QuaternionValues[i];
                 t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
             }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
         if (written.m_ScaleValues[i] && m_ScaleTargets[i].transform != root)
-            if (Transform* t = LiveTransform(m_ScaleTargets[i].transform, m_ScaleTargets[i].instanceID))
+            if (Transform* t = m_ScaleTargets[i].Resolve())
                 t->SetLocalScale(ToVector(values.m_ScaleValues[i]));
 }
 

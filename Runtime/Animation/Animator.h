@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/AnimatorAvatarBinding.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Motion.h"
@@ -124,7 +125,10 @@ public:
     void SetupCulling();
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const;
-    bool IsInitialized() const { return m_EvaluationOutput != nullptr; }
+    bool IsInitialized() const { return m_EvaluationOutput != nullptr && m_AvatarBinding.IsBound(); }
+    const AnimatorAvatarBinding& GetAvatarBinding() const { return m_AvatarBinding; }
+    // The human pose the IK callbacks of a round edit ("OnAnimatorIK"); null outside them or without a human.
+    kinetra::human::HumanPose* GetIKHumanPose() const;
     Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
     Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }
 
@@ -144,19 +148,17 @@ private:
         dynamic_array<AnimationPlayable*> sources{kMemTempAlloc};
         dynamic_array<float> weights{kMemTempAlloc};
     };
-    // The transform a bound value moves, checked to be alive before each write.
-    struct TransformTarget
-    {
-        Transform* transform;
-        int32_t instanceID;
-    };
+    using TransformTarget = AnimatorTransformTarget;
 
     static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual);
     static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
                                dynamic_array<PassEntry>& entries);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
     void RunFirstPass(const PassEntry& entry, float deltaTime);
-    void RunSecondPass(const PassEntry& entry);
+    void EvaluatePose(const PassEntry& entry);
+    bool HasIKPassOnLayer(int layer) const;
+    void RunIKCallbacks(int layer);
+    void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();
     void WritePose();
@@ -223,6 +225,9 @@ private:
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
     AnimationEvaluationConstant m_EvaluationConstant;
     AnimationEvaluationOutput* m_EvaluationOutput = nullptr;
+    AnimatorAvatarBinding m_AvatarBinding{m_Allocator};
+    // Set when the animator becomes visible; the next first pass evaluates it even when culled.
+    bool m_ForcedEvaluation = false;
 
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     HPlayableGraph m_Graph = kNullGraphHandle;
