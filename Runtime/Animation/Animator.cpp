@@ -11,6 +11,7 @@
 #include "Runtime/Animation/RootMotion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -43,6 +44,17 @@ constexpr uint32_t kWritingPose = 16;
 constexpr uint32_t kFiringEvents = 8;
 constexpr uint32_t kApplyingRootMotion = 2;
 constexpr uint32_t kRunningIKCallbacks = 4;
+constexpr uint32_t kRebindingAll = 64;
+
+// Managed method caches going stale leave animated script properties bound to old lookups: every live
+// animator binds again.
+void RebindAllAnimators()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfClass(Animator::s_ClassTypeRecord, animators, false);
+    for (Object* object : animators)
+        static_cast<Animator*>(object)->RebindFromCallback();
+}
 
 void ClearBindingsOnChange(Object* receiver, int, MessageData&)
 {
@@ -112,9 +124,20 @@ void Animator::InitializeClass()
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyAvatar, &ClearBindingsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidAddComponentMessage, &SetupCullingForAddedRenderer,
                                &Component::s_ClassTypeRecord);
+    GlobalCallbacks::Get().managedMethodCachesCleared.Register(&RebindAllAnimators);
 }
 
-void Animator::CleanupClass() {}
+void Animator::CleanupClass()
+{
+    GlobalCallbacks::Get().managedMethodCachesCleared.Unregister(&RebindAllAnimators);
+}
+
+void Animator::RebindFromCallback()
+{
+    m_CallbackFlags |= kRebindingAll;
+    Rebind(false);
+    m_CallbackFlags &= ~kRebindingAll;
+}
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ControllerUsers(*this), m_ClipUsers(*this), m_Allocator(kMemAnimation)

@@ -21,6 +21,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Serialization/PPtr.h"
 
 class AnimationClip;
@@ -36,6 +37,9 @@ class Renderer;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
+
+// Sent by an avatar to its animators when its constant changes: they clear their bindings.
+extern RegisteredEngineMessage kDidModifyAvatar;
 
 enum AnimatorUpdateMode : int32_t
 {
@@ -85,6 +89,8 @@ public:
 
     // Bindings --------------------------------------------------------------
     void Rebind(bool writeDefaults);
+    // The rebind of every live animator when the engine's managed method caches are cleared.
+    void RebindFromCallback();
     bool EnsureInitialized();
     void ClearBindings();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/Orrery/Registration.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
@@ -271,6 +272,24 @@ TEST_F(AnimatorAvatarPlayerTest, TheHeadTurnsTowardItsLookAtTargetWithinTheClamp
     const float turned = AngleBetween(lookBefore, HeadLook());
     EXPECT_GT(turned, 0.5f);
     EXPECT_LT(turned, 1.5708f);
+}
+
+TEST_F(AnimatorAvatarPlayerTest, ClearedManagedCachesRebindEveryAnimatorAndAModifiedAvatarClearsItsBindings)
+{
+    m_Animator->ClearBindings();
+    ASSERT_FALSE(m_Animator->IsInitialized());
+    GlobalCallbacks::Get().managedMethodCachesCleared.Invoke();
+    EXPECT_TRUE(m_Animator->IsInitialized());
+    EXPECT_TRUE(m_Animator->GetAvatarBinding().IsHuman());
+
+    MessageData none;
+    m_Animator->SendEngineMessage(kDidModifyAvatar, none);
+    EXPECT_FALSE(m_Animator->IsInitialized());
+    // The next evaluation binds again.
+    s_IKCalls.clear();
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(m_Animator->IsInitialized());
+    EXPECT_EQ(s_IKCalls.size(), 1u);
 }
 }
 }
