@@ -12,6 +12,7 @@
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -830,42 +831,95 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     const float passDelta = float(outputs[0]->GetGraph().GetLastDeltaTime());
     const TimeManager* time = GetTimeManagerPtr();
     const float unscaledDelta = time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
+    auto deltaOf = [&](const Animator& animator) {
+        const bool unscaled = animator.m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
+        return unscaled && !manual ? unscaledDelta : passDelta;
+    };
     if (doStateMachines)
     {
         dynamic_array<PassEntry> entries(kMemTempAlloc);
         CollectEntries(outputs, false, manual, entries);
+        for (PassEntry& entry : entries)
+            entry.deltaTime = deltaOf(*entry.animator);
+        // The sampling and the root motion as one job per animator; the callbacks in entry order after them.
+        RunEvaluationJobs(entries, [](PassEntry& entry) { entry.animator->EvaluateRootMotion(entry); });
         for (const PassEntry& entry : entries)
-        {
-            const bool unscaled = entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
-            entry.animator->RunFirstPass(entry, unscaled && !manual ? unscaledDelta : passDelta);
-        }
+            entry.animator->FireEventsAndStateMessages(entry);
+        for (const PassEntry& entry : entries)
+            entry.animator->FinishRootMotionPass(entry);
     }
     if (doPose)
     {
         dynamic_array<PassEntry> entries(kMemTempAlloc);
         CollectEntries(outputs, true, manual, entries);
-        // Every pose first, with one IK step for the human avatars; then the IK rounds by layer.
+        for (PassEntry& entry : entries)
+            entry.deltaTime = deltaOf(*entry.animator);
+        // Every pose first, with one IK step for the human avatars, as one job per animator; then the IK rounds by
+        // layer.
+        RunEvaluationJobs(entries, [](PassEntry& entry) { entry.animator->EvaluatePose(entry); });
         dynamic_array<Animator*> ikList(kMemTempAlloc);
         int layerCount = 0;
         for (const PassEntry& entry : entries)
-        {
-            entry.animator->EvaluatePose(entry);
             if (entry.animator->IsInitialized() && entry.animator->m_AvatarBinding.IsHuman())
             {
+                // Written before the IK rounds so that their callbacks see the pose.
+                entry.animator->m_CallbackFlags |= kWritingPose;
+                entry.animator->m_AvatarBinding.WriteSkeletonPose();
+                entry.animator->m_CallbackFlags &= ~kWritingPose;
                 ikList.push_back(entry.animator);
                 layerCount = std::max(layerCount, entry.animator->m_MaxLayerCount);
             }
-        }
         for (int layer = 0; layer < layerCount && !ikList.empty(); ++layer)
             for (Animator* animator : ikList)
                 if (animator->IsInitialized() && animator->HasIKPassOnLayer(layer))
                     animator->RunIKCallbacks(layer);
         for (const PassEntry& entry : entries)
-        {
-            const bool unscaled = entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
-            entry.animator->FinishPose(entry, unscaled && !manual ? unscaledDelta : passDelta);
-        }
+            entry.animator->FinishPose(entry, entry.deltaTime);
     }
+}
+
+void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&))
+{
+    // Each job touches one animator's data; animators that share a graph, or a graph that must stay on the
+    // main thread, are evaluated here in order instead.
+    struct GraphOwner
+    {
+        const PlayableGraph* graph;
+        size_t entry;
+    };
+    bool parallel = entries.size() > 1;
+    dynamic_array<GraphOwner> owners(kMemTempAlloc);
+    for (size_t e = 0; e < entries.size() && parallel; ++e)
+        for (const AnimationPlayable* source : entries[e].sources)
+        {
+            const PlayableGraph* graph = source->GetGraph();
+            if (graph == nullptr || !graph->CanAllEvaluateOnWorkerThread())
+                parallel = false;
+            auto owner = std::find_if(owners.begin(), owners.end(), [&](const GraphOwner& o) { return o.graph == graph; });
+            if (owner == owners.end())
+                owners.push_back({graph, e});
+            else if (owner->entry != e)
+                parallel = false;
+        }
+    if (!parallel)
+    {
+        for (PassEntry& entry : entries)
+            evaluate(entry);
+        return;
+    }
+    struct Batch
+    {
+        dynamic_array<PassEntry>* entries;
+        void (*evaluate)(PassEntry&);
+    } batch{&entries, evaluate};
+    JobWaitHandle handle;
+    ScheduleParallelJob(
+        handle, [](void* userData, unsigned index) {
+            auto* work = static_cast<Batch*>(userData);
+            work->evaluate((*work->entries)[index]);
+        },
+        &batch, int(entries.size()), nullptr);
+    WaitForJob(handle);
 }
 
 void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
@@ -895,13 +949,13 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
     DestroyEvaluationOutput(scratch, m_Allocator);
 }
 
-void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
+void Animator::EvaluateRootMotion(const PassEntry& entry)
 {
     m_ForcedEvaluation = false;
     EvaluateSources(entry, EvaluationPass::kRootMotion);
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
-    if (Transform* transform = GetTransform())
-        m_AvatarBinding.EvaluateBody(*transform, motion, deltaTime);
+    if (const Transform* transform = GetTransform())
+        m_AvatarBinding.EvaluateBody(*transform, motion, entry.deltaTime);
     if (m_EvaluationConstant.rootMotion)
     {
         const math::float4 t = motion::MotionOutputDeltaTranslation(motion);
@@ -918,6 +972,12 @@ void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
         m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
         m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     }
+}
+
+void Animator::FireEventsAndStateMessages(const PassEntry& entry)
+{
+    if (!IsInitialized())
+        return;
     if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0)
     {
         dynamic_array<AnimationEventRecord> events(kMemTempAlloc);
@@ -925,9 +985,12 @@ void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
             entry.sources[i]->CollectAnimationEvents(events, entry.weights[i]);
         FireAnimationEvents(events.data(), events.size());
     }
-    if (!IsInitialized())
-        return;
-    DispatchBehaviourMessages(kStateMessagesOfFirstPass);
+    if (IsInitialized())
+        DispatchBehaviourMessages(kStateMessagesOfFirstPass);
+}
+
+void Animator::FinishRootMotionPass(const PassEntry& entry)
+{
     if (!IsInitialized())
         return;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
@@ -936,7 +999,7 @@ void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
     m_AvatarBinding.FinishRootMotion();
     // The pose pass skips an invisible animator: its frame ends here.
     if (!m_Visible)
-        m_AvatarBinding.EndFrame(deltaTime);
+        m_AvatarBinding.EndFrame(entry.deltaTime);
 }
 
 void Animator::FireAnimationEvents(const AnimationEventRecord* events, size_t count)
@@ -1018,10 +1081,6 @@ void Animator::EvaluatePose(const PassEntry& entry)
         return;
     m_AvatarBinding.RetargetHumanPose();
     m_AvatarBinding.RunIKStep();
-    // Written before the IK rounds so that their callbacks see the pose.
-    m_CallbackFlags |= kWritingPose;
-    m_AvatarBinding.WriteSkeletonPose();
-    m_CallbackFlags &= ~kWritingPose;
 }
 
 bool Animator::HasIKPassOnLayer(int layer) const

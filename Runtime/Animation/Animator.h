@@ -153,6 +153,7 @@ private:
         Animator* animator;
         dynamic_array<AnimationPlayable*> sources{kMemTempAlloc};
         dynamic_array<float> weights{kMemTempAlloc};
+        float deltaTime = 0.0f;
     };
     using TransformTarget = AnimatorTransformTarget;
 
@@ -160,7 +161,12 @@ private:
     static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
                                dynamic_array<PassEntry>& entries);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
-    void RunFirstPass(const PassEntry& entry, float deltaTime);
+    // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
+    static void RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&));
+    // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
+    void EvaluateRootMotion(const PassEntry& entry);
+    void FireEventsAndStateMessages(const PassEntry& entry);
+    void FinishRootMotionPass(const PassEntry& entry);
     void EvaluatePose(const PassEntry& entry);
     bool HasIKPassOnLayer(int layer) const;
     void RunIKCallbacks(int layer);

@@ -16,9 +16,6 @@ WAITING = {
     "CurveStripNode": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "DistanceRampedCount": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ItemMeshSwitcher": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "KinematicProp": "waits for 3D physics colliders and the animation module: it switches the Rigidbody parts of a "
-                     "rigged model (the lemur's ragdoll) between the animator's pose and free 3D physics, and blends "
-                     "them back to the pose",
     "MeshSpriteCurveAnimator": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "MovingGrindPoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "PathFollower": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
