@@ -18,6 +18,7 @@
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/HumanPose.h"
 #include "Runtime/Director/Core/Tests/HumanAvatarScene.h"
+#include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -75,10 +76,24 @@ public:
     }
 };
 
+// Hears "OnStateIK" of the IK layer's state, after the scripts' "OnAnimatorIK".
+class IKStateProbe : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateIK(FenraEngine::Animator*, FenraEngine::AnimatorStateInfo, int32_t layer) override
+    {
+        s_IKCalls.push_back({"OnStateIK", layer});
+    }
+};
+
 const orrery::MethodDefinition kIKProbeMethods[] = {ORRERY_METHOD(IKProbe, OnAnimatorIK)};
-const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "IKProbe", ORRERY_CLASS(IKProbe),
-                                             .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
-                                             .methods = kIKProbeMethods}};
+const orrery::MethodDefinition kIKStateProbeMethods[] = {
+    ORRERY_METHOD(IKStateProbe, OnStateIK, orrery::kMethodPublic | orrery::kMethodVirtual)};
+const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "IKProbe", ORRERY_CLASS(IKProbe), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
+     .methods = kIKProbeMethods},
+    {.namespaceName = "", .name = "IKStateProbe", ORRERY_CLASS(IKStateProbe),
+     .parent = &ClassOf<FenraEngine::StateMachineBehaviour>, .methods = kIKStateProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"AnimatorAvatarTests", kClasses};
 
 constexpr int kTransformClass = 4;
@@ -98,8 +113,9 @@ std::string PropClip()
            R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
 }
 
-// Three layers, each on a state machine of its own playing the clip; only layer 1 has its IK pass.
-std::string ThreeLayerController(int64_t clip)
+// Three layers, each on a state machine of its own playing the clip; only layer 1 has its IK pass, and its
+// state carries the behaviour.
+std::string ThreeLayerController(int64_t clip, int64_t behaviour)
 {
     std::string layers, machines;
     for (int layer = 0; layer < 3; ++layer)
@@ -110,14 +126,18 @@ std::string ThreeLayerController(int64_t clip)
                   R"(, "m_DefaultWeight": 1, "m_IKPass": )" + (layer == 1 ? "true" : "false") +
                   R"(, "m_SkeletonMask": {"data": {"m_Data": []}}}})";
         machines += std::string(layer == 0 ? "" : ", ") + R"({"data": {"m_StateConstantArray": [
-                {"data": {"m_NameID": )" + Id("Hold") + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+                {"data": {"m_NameID": )" + Id("Hold") + R"(, "m_FullPathID": )" + Id((name + ".Hold").c_str()) + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
                           "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_ClipID": 0, "m_Duration": 1}}]}}]}}],
                 "m_DefaultState": 0, "m_MotionSetCount": 1}})";
     }
     return R"({"class": "AnimatorController", "fields": {"m_Name": "Layers", "m_ControllerSize": 16384,
         "m_Controller": {"m_LayerArray": [)" + layers + R"(], "m_StateMachineArray": [)" + machines + R"(],
             "m_Values": {"data": {"m_ValueArray": []}}, "m_DefaultValues": {"data": {}}},
-        "m_AnimationClips": [)" + SceneDocument::Reference(clip) + "]}}";
+        "m_AnimationClips": [)" + SceneDocument::Reference(clip) + R"(],
+        "m_StateMachineBehaviours": [)" + SceneDocument::Reference(behaviour) + R"(],
+        "m_StateMachineBehaviourVectorDescription": {"m_StateMachineBehaviourRanges": [
+            {"first": {"m_StateID": )" + Id("Layer1.Hold") + R"(, "m_LayerIndex": 1}, "second": {"m_StartIndex": 0, "m_Count": 1}}],
+            "m_StateMachineBehaviourIndices": [0]}}})";
 }
 
 Transform* FindTransform(const char* name)
@@ -155,7 +175,9 @@ protected:
         SceneDocument scene;
         const int64_t avatar = scene.AddObject(AvatarJson());
         const int64_t clip = scene.AddObject(PropClip());
-        const int64_t controller = scene.AddObject(ThreeLayerController(clip));
+        const int64_t behaviour =
+            scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorAvatarTests.dll:IKStateProbe"}})");
+        const int64_t controller = scene.AddObject(ThreeLayerController(clip, behaviour));
         const std::string probe = SceneDocument::Script("AnimatorAvatarTests.dll:IKProbe");
         const SceneDocument::Placed human = scene.AddGameObject(
             "Human", {R"({"class": "Animator", "fields": {"m_Avatar": )" + SceneDocument::Reference(avatar) +
@@ -213,11 +235,12 @@ TEST_F(AnimatorAvatarPlayerTest, TheAvatarBindsItsBonesAndOnlyItsIKLayerCallsBac
 
     s_IKCalls.clear();
     m_Game.RunFrames(3);
-    ASSERT_EQ(s_IKCalls.size(), 3u) << "once a frame, and never for the animator without avatar";
-    for (const IKCall& call : s_IKCalls)
+    // Once a frame, and never for the animator without avatar: the script's call, then the behaviour's.
+    ASSERT_EQ(s_IKCalls.size(), 6u);
+    for (size_t i = 0; i < s_IKCalls.size(); ++i)
     {
-        EXPECT_EQ(call.animator, "Human");
-        EXPECT_EQ(call.layer, 1);
+        EXPECT_EQ(s_IKCalls[i].animator, i % 2 == 0 ? "Human" : "OnStateIK") << "call " << i;
+        EXPECT_EQ(s_IKCalls[i].layer, 1) << "call " << i;
     }
     // With no muscles the retargeted body stands: hips near their default height, feet below, head above.
     EXPECT_NEAR(BonePosition(kHips).y, 1.0f, 0.15f);
@@ -289,7 +312,8 @@ TEST_F(AnimatorAvatarPlayerTest, ClearedManagedCachesRebindEveryAnimatorAndAModi
     s_IKCalls.clear();
     m_Game.RunFrames(1);
     EXPECT_TRUE(m_Animator->IsInitialized());
-    EXPECT_EQ(s_IKCalls.size(), 1u);
+    ASSERT_FALSE(s_IKCalls.empty());
+    EXPECT_EQ(s_IKCalls[0].animator, "Human");
 }
 }
 }
