@@ -38,7 +38,8 @@ WAITING = {
     # Waits for the ground creatures, fish flocks and the effect table's named effects.
     "CameraFacingTrail": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "ConstantMover": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "CreatureAnimator": "waits for the animator it poses (the animation module is not built)",
+    "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
+                        "animator at",
     "EffectGroup": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
     "LemurTail": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "MeshAnimator": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
