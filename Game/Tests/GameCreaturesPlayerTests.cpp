@@ -20,7 +20,6 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/EffectTable.h"
-#include "Runtime/Export/Core/Random.h"
 #include "Runtime/Export/Graphics/Renderer.h"
 
 namespace Game
@@ -28,9 +27,6 @@ namespace Game
 namespace
 {
 using FenraEngine::Object;
-
-// A seed whose run brings the lemur onto the rider.
-constexpr int32_t kRunSeed = 2;
 
 // What a run showed of the creatures and the coins, gathered frame by frame.
 struct CreatureSightings
@@ -136,9 +132,6 @@ TEST_F(GameCreaturesPlayerTest, BirdsTheLemurAndTheSpinningCoinsMeetTheRiderOnTh
 {
     ASSERT_TRUE(StartToTheMenu());
     m_Game.RunFrames(30);
-    // The run's draws start from a seed of the test's own, so that the scenario does not hang on how many draws
-    // the menu's animations made before the play button.
-    FenraEngine::Random::InitState(kRunSeed);
     InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
     FenraEngine::Transform* rider = PlayerController::get_Instance()->get_transform();
     float lastX = rider->get_position().x;

@@ -343,13 +343,7 @@ def add_creature_group(level, parent):
     member = scene.game_object("Group Finch", [
         ("Script:GroupMember", {"settings": {"variants": DAY_QUARTER_VARIANTS, "color": colour(1, 1, 1)}}),
         ("Script:FlockMember", {"stateFlag": 1, "markerScale": 1, "tint": colour(0, 0, 0, 0), "secondFlag": 1}),
-        ("Script:RandomAnimatorStart", {}),
-        # A perched finch hops in its cycle (started at a random time), a roaming one beats its wings.
-        ("Animator", {"m_Controller": ref(add_creature_controller(
-            scene, "Finch", "Picture", [("Cycle", 0, 0.1, 0.6), ("Fly", -0.08, 0.08, 0.2)], [("Flying", BOOL, False)],
-            [("Fly", [(IF, "Flying", 0)]), ("Cycle", [(animation.IF_NOT, "Flying", 0)])], "Cycle"))})],
-        parent=holder["transform"])
-    scene.fields_of(member["components"][0])["animator"] = ref(member["components"][3])
+        ("Script:RandomAnimatorStart", {})], parent=holder["transform"])
     picture = scene.game_object("Picture", [level.sprite("bird", 6)], scale=(0.6, 0.6, 1), parent=member["transform"])
     turn(scene, picture["transform"], QUARTER_BACK_ABOUT_Y)
     scene.game_object("Finch Group", [("Script:CreatureGroup", {
