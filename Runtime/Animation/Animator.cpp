@@ -11,6 +11,7 @@
 #include "Runtime/Animation/RootMotion.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/StateMachineBehaviourMessages.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -34,6 +35,7 @@ constinit ClassTypeRecord Animator::s_ClassTypeRecord{.base = &Behaviour::s_Clas
                                                       .size = sizeof(Animator)};
 
 RegisteredEngineMessage kAnimatorMoveMessage("OnAnimatorMove", kMessageForScripts, nullptr);
+RegisteredEngineMessage kAnimatorIKMessage("OnAnimatorIK", kMessageForScripts, &PlainType::Int);
 
 namespace
 {
@@ -41,6 +43,18 @@ namespace
 constexpr uint32_t kWritingPose = 16;
 constexpr uint32_t kFiringEvents = 8;
 constexpr uint32_t kApplyingRootMotion = 2;
+constexpr uint32_t kRunningIKCallbacks = 4;
+constexpr uint32_t kRebindingAll = 64;
+
+// Managed method caches going stale leave animated script properties bound to old lookups: every live
+// animator binds again.
+void RebindAllAnimators()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfClass(Animator::s_ClassTypeRecord, animators, false);
+    for (Object* object : animators)
+        static_cast<Animator*>(object)->RebindFromCallback();
+}
 
 void ClearBindingsOnChange(Object* receiver, int, MessageData&)
 {
@@ -58,40 +72,6 @@ void SetupCullingForAddedRenderer(Object* receiver, int, MessageData& data)
     const auto* added = data.GetData<Component*>();
     if (added != nullptr && added->IsDerivedFrom(Renderer::s_ClassTypeRecord))
         static_cast<Animator*>(receiver)->SetupCulling();
-}
-
-// Every transform under the root with the hash of its path from the root, depth-first, the root first.
-struct PathEntry
-{
-    uint32_t hash;
-    Transform* transform;
-};
-
-void CollectPaths(Transform& transform, const core::string& path, dynamic_array<PathEntry>& out)
-{
-    out.push_back({AnimationNameHash(path.c_str()), &transform});
-    for (size_t i = 0; i < transform.GetChildCount(); ++i)
-    {
-        Transform* child = transform.GetChild(i);
-        GameObject* owner = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        if (owner == nullptr)
-            continue;
-        core::string childPath = path.empty() ? core::string(owner->GetName()) : path + "/" + owner->GetName();
-        CollectPaths(*child, childPath, out);
-    }
-}
-
-Transform* FindByPath(const dynamic_array<PathEntry>& paths, uint32_t hash)
-{
-    for (const PathEntry& entry : paths)
-        if (entry.hash == hash)
-            return entry.transform;
-    return nullptr;
-}
-
-Transform* LiveTransform(Transform* transform, int32_t instanceID)
-{
-    return transform != nullptr && Object::FindLiveObject(instanceID) == transform ? transform : nullptr;
 }
 
 // The first real playable under a source, through playables of other kinds.
@@ -150,9 +130,20 @@ void Animator::InitializeClass()
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyOverrideClip, &ReconnectOverrideClipsOnChange, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidAddComponentMessage, &SetupCullingForAddedRenderer,
                                &Component::s_ClassTypeRecord);
+    GlobalCallbacks::Get().managedMethodCachesCleared.Register(&RebindAllAnimators);
 }
 
-void Animator::CleanupClass() {}
+void Animator::CleanupClass()
+{
+    GlobalCallbacks::Get().managedMethodCachesCleared.Unregister(&RebindAllAnimators);
+}
+
+void Animator::RebindFromCallback()
+{
+    m_CallbackFlags |= kRebindingAll;
+    Rebind(false);
+    m_CallbackFlags &= ~kRebindingAll;
+}
 
 Animator::Animator(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_ControllerUsers(*this), m_ClipUsers(*this), m_AvatarUsers(*this),
@@ -487,7 +478,9 @@ void Animator::ChangeVisibility(bool visible)
         {
             dynamic_array<PlayableOutput*> own(kMemTempAlloc);
             own.push_back(output);
-            Evaluate(own, m_CullingMode == kAnimatorCullCompletely, true, false);
+            const bool wasForced = m_ForcedEvaluation;
+            m_ForcedEvaluation = true;
+            Evaluate(own, m_CullingMode == kAnimatorCullCompletely || wasForced, true, false);
         }
     }
     const bool pause = !m_Visible && m_CullingMode == kAnimatorCullCompletely;
@@ -533,7 +526,9 @@ void Animator::Initialize()
     ClearBindings();
     // Without an avatar the hierarchy itself is the skeleton; without either nothing can be bound.
     Avatar* avatar = m_Avatar.Resolve();
-    if (avatar == nullptr && !m_HasTransformHierarchy)
+    Transform* transform = GetTransform();
+    if (transform == nullptr ||
+        !m_AvatarBinding.Bind(avatar != nullptr ? avatar->GetAvatarConstant() : nullptr, *transform, m_HasTransformHierarchy))
         return;
     if (avatar != nullptr)
     {
@@ -556,6 +551,7 @@ void Animator::ClearBindings()
             if (AnimationPlayable* real = RealSource(*source, bound.port))
                 ForEachAnimationPlayable(*real, [](AnimationPlayable& playable) { playable.Unbind(); });
     FreeBindingMemory();
+    m_AvatarBinding.Release();
     m_ClipUsers.Clear();
     m_AvatarUsers.Clear();
     m_AvatarConstant = nullptr;
@@ -594,7 +590,8 @@ void Animator::FreeBindingMemory()
 
 void Animator::BindClips()
 {
-    Transform* root = GetTransform();
+    // Curves are bound relative to the avatar's root.
+    Transform* root = m_AvatarBinding.GetRoot();
     if (root == nullptr)
         return;
     m_BoundClips.clear();
@@ -619,10 +616,13 @@ void Animator::BindClips()
     if (m_DefaultValues == nullptr)
         return;
 
-    dynamic_array<PathEntry> paths(kMemTempAlloc);
-    CollectPaths(*root, core::string(), paths);
+    dynamic_array<AnimatorTransformPath> paths(kMemTempAlloc);
+    CollectTransformPaths(*root, paths);
+    // A human bone is posed by the human pose, never by a transform curve.
     auto target = [&](uint32_t hash) {
-        Transform* transform = FindByPath(paths, hash);
+        Transform* transform = FindTransformByPath(paths, hash);
+        if (transform != nullptr && m_AvatarBinding.IsPosedBySkeleton(*transform))
+            transform = nullptr;
         return TransformTarget{transform, transform != nullptr ? transform->GetInstanceID() : 0};
     };
     m_PositionTargets.resize_fill(m_DefaultValues->m_PositionCount, TransformTarget{nullptr, 0});
@@ -677,7 +677,7 @@ void Animator::BindClips()
                 binding.classID = clipBinding.typeID;
                 binding.customType = clipBinding.customType;
                 binding.isPPtrCurve = clipBinding.isPPtrCurve;
-                if (Transform* transform = FindByPath(paths, clipBinding.path))
+                if (Transform* transform = FindTransformByPath(paths, clipBinding.path))
                     cache->BindGenericBinding(binding, *transform, property);
             }
             m_DefaultValues->m_FloatValues[value.m_Index] =
@@ -819,7 +819,7 @@ void Animator::CollectEntries(const dynamic_array<PlayableOutput*>& outputs, boo
         if (!animator->EnsureInitialized())
             continue;
         const bool invisible = !animator->m_Visible;
-        if (invisible && (pose || animator->m_CullingMode == kAnimatorCullCompletely))
+        if (invisible && (pose || (animator->m_CullingMode == kAnimatorCullCompletely && !animator->m_ForcedEvaluation)))
             continue;
         AnimationPlayable* real = RealSource(*source, output->GetSourceOutputPort());
         if (real == nullptr)
@@ -855,23 +855,95 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
     const float passDelta = float(outputs[0]->GetGraph().GetLastDeltaTime());
     const TimeManager* time = GetTimeManagerPtr();
     const float unscaledDelta = time != nullptr ? time->GetUnscaledDeltaTime() : passDelta;
+    auto deltaOf = [&](const Animator& animator) {
+        const bool unscaled = animator.m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
+        return unscaled && !manual ? unscaledDelta : passDelta;
+    };
     if (doStateMachines)
     {
         dynamic_array<PassEntry> entries(kMemTempAlloc);
         CollectEntries(outputs, false, manual, entries);
+        for (PassEntry& entry : entries)
+            entry.deltaTime = deltaOf(*entry.animator);
+        // The sampling and the root motion as one job per animator; the callbacks in entry order after them.
+        RunEvaluationJobs(entries, [](PassEntry& entry) { entry.animator->EvaluateRootMotion(entry); });
         for (const PassEntry& entry : entries)
-        {
-            const bool unscaled = entry.animator->m_UpdateMode == kAnimatorUpdateUnscaledTime && IsWorldPlayingThisFrame();
-            entry.animator->RunFirstPass(entry, unscaled && !manual ? unscaledDelta : passDelta);
-        }
+            entry.animator->FireEventsAndStateMessages(entry);
+        for (const PassEntry& entry : entries)
+            entry.animator->FinishRootMotionPass(entry);
     }
     if (doPose)
     {
         dynamic_array<PassEntry> entries(kMemTempAlloc);
         CollectEntries(outputs, true, manual, entries);
+        for (PassEntry& entry : entries)
+            entry.deltaTime = deltaOf(*entry.animator);
+        // Every pose first, with one IK step for the human avatars, as one job per animator; then the IK rounds by
+        // layer.
+        RunEvaluationJobs(entries, [](PassEntry& entry) { entry.animator->EvaluatePose(entry); });
+        dynamic_array<Animator*> ikList(kMemTempAlloc);
+        int layerCount = 0;
         for (const PassEntry& entry : entries)
-            entry.animator->RunSecondPass(entry);
+            if (entry.animator->IsInitialized() && entry.animator->m_AvatarBinding.IsHuman())
+            {
+                // Written before the IK rounds so that their callbacks see the pose.
+                entry.animator->m_CallbackFlags |= kWritingPose;
+                entry.animator->m_AvatarBinding.WriteSkeletonPose();
+                entry.animator->m_CallbackFlags &= ~kWritingPose;
+                ikList.push_back(entry.animator);
+                layerCount = std::max(layerCount, entry.animator->m_MaxLayerCount);
+            }
+        for (int layer = 0; layer < layerCount && !ikList.empty(); ++layer)
+            for (Animator* animator : ikList)
+                if (animator->IsInitialized() && animator->HasIKPassOnLayer(layer))
+                    animator->RunIKCallbacks(layer);
+        for (const PassEntry& entry : entries)
+            entry.animator->FinishPose(entry, entry.deltaTime);
     }
+}
+
+void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&))
+{
+    // Each job touches one animator's data; animators that share a graph, or a graph that must stay on the
+    // main thread, are evaluated here in order instead.
+    struct GraphOwner
+    {
+        const PlayableGraph* graph;
+        size_t entry;
+    };
+    bool parallel = entries.size() > 1;
+    dynamic_array<GraphOwner> owners(kMemTempAlloc);
+    for (size_t e = 0; e < entries.size() && parallel; ++e)
+        for (const AnimationPlayable* source : entries[e].sources)
+        {
+            const PlayableGraph* graph = source->GetGraph();
+            if (graph == nullptr || !graph->CanAllEvaluateOnWorkerThread())
+                parallel = false;
+            auto owner = std::find_if(owners.begin(), owners.end(), [&](const GraphOwner& o) { return o.graph == graph; });
+            if (owner == owners.end())
+                owners.push_back({graph, e});
+            else if (owner->entry != e)
+                parallel = false;
+        }
+    if (!parallel)
+    {
+        for (PassEntry& entry : entries)
+            evaluate(entry);
+        return;
+    }
+    struct Batch
+    {
+        dynamic_array<PassEntry>* entries;
+        void (*evaluate)(PassEntry&);
+    } batch{&entries, evaluate};
+    JobWaitHandle handle;
+    ScheduleParallelJob(
+        handle, [](void* userData, unsigned index) {
+            auto* work = static_cast<Batch*>(userData);
+            work->evaluate((*work->entries)[index]);
+        },
+        &batch, int(entries.size()), nullptr);
+    WaitForJob(handle);
 }
 
 void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
@@ -902,10 +974,13 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
     DestroyEvaluationOutput(scratch, m_Allocator);
 }
 
-void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
+void Animator::EvaluateRootMotion(const PassEntry& entry)
 {
+    m_ForcedEvaluation = false;
     EvaluateSources(entry, EvaluationPass::kRootMotion);
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
+    if (const Transform* transform = GetTransform())
+        m_AvatarBinding.EvaluateBody(*transform, motion, entry.deltaTime);
     if (m_EvaluationConstant.rootMotion)
     {
         const math::float4 t = motion::MotionOutputDeltaTranslation(motion);
@@ -922,6 +997,12 @@ void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
         m_DeltaPosition = Vector3f(0.0f, 0.0f, 0.0f);
         m_DeltaRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
     }
+}
+
+void Animator::FireEventsAndStateMessages(const PassEntry& entry)
+{
+    if (!IsInitialized())
+        return;
     if (m_FireEvents && (m_CallbackFlags & kFiringEvents) == 0)
     {
         dynamic_array<AnimationEventRecord> events(kMemTempAlloc);
@@ -929,15 +1010,21 @@ void Animator::RunFirstPass(const PassEntry& entry, float deltaTime)
             entry.sources[i]->CollectAnimationEvents(events, entry.weights[i]);
         FireAnimationEvents(events.data(), events.size());
     }
-    if (!IsInitialized())
-        return;
-    DispatchBehaviourMessages(kStateMessagesOfFirstPass);
+    if (IsInitialized())
+        DispatchBehaviourMessages(kStateMessagesOfFirstPass);
+}
+
+void Animator::FinishRootMotionPass(const PassEntry& entry)
+{
     if (!IsInitialized())
         return;
     for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
         playable->FinishStep();
-    (void)deltaTime;
     ApplyRootMotion();
+    m_AvatarBinding.FinishRootMotion();
+    // The pose pass skips an invisible animator: its frame ends here.
+    if (!m_Visible)
+        m_AvatarBinding.EndFrame(entry.deltaTime);
 }
 
 void Animator::FireAnimationEvents(const AnimationEventRecord* events, size_t count)
@@ -1012,15 +1099,68 @@ void Animator::ApplyRootMotion()
         }
 }
 
-void Animator::RunSecondPass(const PassEntry& entry)
+void Animator::EvaluatePose(const PassEntry& entry)
 {
     EvaluateSources(entry, EvaluationPass::kPose);
+    if (!m_AvatarBinding.IsHuman())
+        return;
+    m_AvatarBinding.RetargetHumanPose();
+    m_AvatarBinding.RunIKStep();
+}
+
+bool Animator::HasIKPassOnLayer(int layer) const
+{
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+    {
+        const ControllerConstant* constant = playable->GetConstant();
+        if (constant != nullptr && layer >= 0 && uint32_t(layer) < constant->m_LayerCount &&
+            constant->m_LayerArray[uint32_t(layer)]->m_IKPass)
+            return true;
+    }
+    return false;
+}
+
+kinetra::human::HumanPose* Animator::GetIKHumanPose() const
+{
+    return (m_CallbackFlags & kRunningIKCallbacks) != 0 ? m_AvatarBinding.GetHumanPose() : nullptr;
+}
+
+void Animator::RunIKCallbacks(int layer)
+{
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr)
+        return;
+    m_CallbackFlags |= kRunningIKCallbacks;
+    if (owner->WillHandleMessage(kAnimatorIKMessage))
+    {
+        MessageData data;
+        data.SetData(layer, &PlainType::Int);
+        owner->SendEngineMessage(kAnimatorIKMessage, data);
+    }
+    if (IsInitialized())
+        DispatchBehaviourMessages(kStateIKMessage);
+    m_CallbackFlags &= ~kRunningIKCallbacks;
+    // The round's requests are solved at once and the human bones written again.
+    if (IsInitialized())
+    {
+        m_AvatarBinding.RunIKStep();
+        m_AvatarBinding.WriteSkeletonPose();
+    }
+}
+
+void Animator::FinishPose(const PassEntry& entry, float deltaTime)
+{
+    (void)entry;
     GameObject* owner = GetGameObjectPtr();
     if (!IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy())
         return;
     m_CallbackFlags |= kWritingPose;
+    m_AvatarBinding.WriteSkeletonPose();
     WritePose();
+    const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     WriteProperties();
+    SetRestrictedCallFlags(previous);
+    m_AvatarBinding.EndFrame(deltaTime);
     m_CallbackFlags &= ~kWritingPose;
 }
 
@@ -1031,18 +1171,18 @@ void Animator::WritePose()
     const ValueArrayMask& written = *m_EvaluationOutput->written;
     for (uint32_t i = 0; i < m_PositionTargets.size(); ++i)
         if (written.m_PositionValues[i] && m_PositionTargets[i].transform != root)
-            if (Transform* t = LiveTransform(m_PositionTargets[i].transform, m_PositionTargets[i].instanceID))
+            if (Transform* t = m_PositionTargets[i].Resolve())
                 t->SetLocalPosition(ToVector(values.m_PositionValues[i]));
     for (uint32_t i = 0; i < m_RotationTargets.size(); ++i)
         if (written.m_QuaternionValues[i] && m_RotationTargets[i].transform != root)
-            if (Transform* t = LiveTransform(m_RotationTargets[i].transform, m_RotationTargets[i].instanceID))
+            if (Transform* t = m_RotationTargets[i].Resolve())
             {
                 const math::float4& q = values.m_QuaternionValues[i];
                 t->SetLocalRotation(NormalizeSafe(Quaternionf(q.x, q.y, q.z, q.w)));
             }
     for (uint32_t i = 0; i < m_ScaleTargets.size(); ++i)
         if (written.m_ScaleValues[i] && m_ScaleTargets[i].transform != root)
-            if (Transform* t = LiveTransform(m_ScaleTargets[i].transform, m_ScaleTargets[i].instanceID))
+            if (Transform* t = m_ScaleTargets[i].Resolve())
                 t->SetLocalScale(ToVector(values.m_ScaleValues[i]));
 }
 

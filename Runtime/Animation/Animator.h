@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/AnimatorAvatarBinding.h"
 #include "Runtime/Animation/AnimatorStateInfo.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Motion.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Serialization/PPtr.h"
 
 class AnimationClip;
@@ -89,6 +91,8 @@ public:
 
     // Bindings --------------------------------------------------------------
     void Rebind(bool writeDefaults);
+    // The rebind of every live animator when the engine's managed method caches are cleared.
+    void RebindFromCallback();
     bool EnsureInitialized();
     void ClearBindings();
     // The override clips changed: the controller playables take their clips again and the bindings go.
@@ -131,7 +135,10 @@ public:
     void SetupCulling();
     AnimatorControllerPlayable* GetControllerPlayable() const { return m_ControllerPlayable; }
     PlayableGraph* GetGraph() const;
-    bool IsInitialized() const { return m_EvaluationOutput != nullptr; }
+    bool IsInitialized() const { return m_EvaluationOutput != nullptr && m_AvatarBinding.IsBound(); }
+    const AnimatorAvatarBinding& GetAvatarBinding() const { return m_AvatarBinding; }
+    // The human pose the IK callbacks of a round edit ("OnAnimatorIK"); null outside them or without a human.
+    kinetra::human::HumanPose* GetIKHumanPose() const;
     // What a skinned renderer reads of the pose while the animator has no transform hierarchy: the
     // bound avatar's constant, the last pass's values with the bindings that place them, and the
     // fence of the last job that reads them (the animator waits for it before it evaluates again).
@@ -157,20 +164,24 @@ private:
         Animator* animator;
         dynamic_array<AnimationPlayable*> sources{kMemTempAlloc};
         dynamic_array<float> weights{kMemTempAlloc};
+        float deltaTime = 0.0f;
     };
-    // The transform a bound value moves, checked to be alive before each write.
-    struct TransformTarget
-    {
-        Transform* transform;
-        int32_t instanceID;
-    };
+    using TransformTarget = AnimatorTransformTarget;
 
     static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual);
     static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
                                dynamic_array<PassEntry>& entries);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
-    void RunFirstPass(const PassEntry& entry, float deltaTime);
-    void RunSecondPass(const PassEntry& entry);
+    // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
+    static void RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&));
+    // The first pass: sampling and root motion (a job), then events and state messages, then the motion applied.
+    void EvaluateRootMotion(const PassEntry& entry);
+    void FireEventsAndStateMessages(const PassEntry& entry);
+    void FinishRootMotionPass(const PassEntry& entry);
+    void EvaluatePose(const PassEntry& entry);
+    bool HasIKPassOnLayer(int layer) const;
+    void RunIKCallbacks(int layer);
+    void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();
     void WritePose();
@@ -240,6 +251,9 @@ private:
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
     AnimationEvaluationConstant m_EvaluationConstant;
     AnimationEvaluationOutput* m_EvaluationOutput = nullptr;
+    AnimatorAvatarBinding m_AvatarBinding{m_Allocator};
+    // Set when the animator becomes visible; the next first pass evaluates it even when culled.
+    bool m_ForcedEvaluation = false;
 
     AnimatorControllerPlayable* m_ControllerPlayable = nullptr;
     HPlayableGraph m_Graph = kNullGraphHandle;

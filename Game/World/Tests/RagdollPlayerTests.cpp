@@ -222,5 +222,59 @@ TEST_F(RagdollPlayerTest, ASteadyCarrierGivesASteadyForceAfterThePrimedFirstFram
         EXPECT_NEAR(force.y, 0.0f, 1e-3f);
     }
 }
+
+// A limp bone hinged at its side to a kinematic anchor outside the model: 3D physics swings it down under gravity,
+// and let go it blends back to the pose its animation writes.
+TEST(RagdollGravityPlayerTest, ALimpHingedBoneSwingsDownUnderGravityAndBlendsBackToItsPose)
+{
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    const auto anchor = scene.AddGameObject(
+        "Anchor", {R"({"class": "Rigidbody", "fields": {"m_Mass": 1, "m_UseGravity": false, "m_IsKinematic": true}})"},
+        R"({"m_LocalPosition": {"x": 0.5, "y": 0, "z": 0}})");
+    // The bone's five ids (object, transform, three components) come before the model.
+    const int64_t model = scene.NextID() + 5;
+    const auto hanging = scene.AddGameObject(
+        "Hanging Bone",
+        {R"({"class": "Rigidbody", "fields": {"m_Mass": 1, "m_UseGravity": true, "m_IsKinematic": false}})",
+         R"({"class": "SphereCollider", "fields": {"m_Radius": 0.25}})",
+         R"({"class": "HingeJoint", "fields": {"m_ConnectedBody": )" + SceneDocument::Reference(anchor.components[0]) +
+             R"(, "m_Anchor": {"x": 0.5, "y": 0, "z": 0}, "m_Axis": {"x": 0, "y": 0, "z": 1},
+                 "m_AutoConfigureConnectedAnchor": true}})"},
+        Child(model + 1, 0, 0));
+    const int64_t probe = scene.NextID() + 2;
+    const auto placed = scene.AddGameObject(
+        "Model", {SceneDocument::Script(std::string(kAssemblyFile) + ":PoseProbe",
+                                        R"("bone": )" + SceneDocument::Reference(hanging.transform) +
+                                            R"(, "position": {"x": 0, "y": 0, "z": 0})"),
+                  SceneDocument::Script("KinematicProp", R"("animator": )" + SceneDocument::Reference(probe))});
+    ASSERT_EQ(placed.gameObject, model);
+    GameTestScene game{{kAssemblyFile}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    FenraEngine::Application::set_targetFrameRate(30);
+    game.RunFrames(2);
+    auto* prop = ComponentOf<KinematicProp>("Model");
+    FenraEngine::Transform* bone = Named("Hanging Bone")->get_transform();
+    ExpectNear(bone->get_position(), Vector3(0, 0, 0), 1e-5f, "animated, the bone holds its pose");
+
+    prop->SetKinematic(true);
+    float lowest = 0.0f, turned = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        game.RunFrames(1);
+        lowest = std::fmin(lowest, bone->get_position().y);
+        turned = std::fmax(turned, AngleBetween(bone->get_rotation(), Quaternion::get_identity()));
+        EXPECT_NEAR(Vector3::Distance(bone->get_position(), Vector3(0.5f, 0, 0)), 0.5f, 0.05f) << "the hinge holds it";
+    }
+    EXPECT_LT(lowest, -0.4f) << "the bone swung down below its hinge";
+    EXPECT_GT(turned, 50.0f) << "and turned with it";
+
+    prop->SetKinematic(false);
+    game.RunFrames(31);
+    EXPECT_EQ(prop->state, KinematicProp::kAnimated);
+    ExpectNear(bone->get_localPosition(), Vector3(0, 0, 0), 1e-4f, "blended back to the animated pose");
+    game.Stop();
+}
 }
 }

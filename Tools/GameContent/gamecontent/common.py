@@ -30,8 +30,6 @@ NOT_PLACED = {
     "CompoundStringObject": "a designer's text asset whose Part names no reader in the game's scenes",
     "ReferenceHeightSetting": "a singleton whose construction sets its one value, which no code of the game reads",
     "VectorFillBenchmark": "a measurement aid (fills 10,000 vectors a frame): a benchmark tool, not part of the game",
-    "MotionForceDriver": "it pushes a 3D rigid body, which nothing simulates here (3D physics is not built); its "
-                         "Part places it on the loose parts of ragdolls, which the game's scenes do not have",
     # Designers' components that no Part places.
     **{name: _DESIGNER for name in [
         "ActionList", "ChildMessageRelay", "ComponentEnabler", "MessageRelay", "ConditionalActive", "FollowAnchor",

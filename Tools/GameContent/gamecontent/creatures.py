@@ -171,6 +171,27 @@ def streamer_material(level):
                                         "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
 
 
+def add_lemur_ragdoll(level, lemur):
+    """The lemur's picture on a 3D body of its own, hinged at its upper corner to a kinematic anchor that the lemur
+    carries: while the lemur rides, its kinematic prop hands the body to physics and the picture swings down from the
+    corner and hangs on the rider (its motion force driver pushes it as the lemur speeds up or slows down); let go, it blends back to the
+    animated pose."""
+    scene = level.scene
+    anchor = scene.game_object("Ragdoll Anchor", [("Rigidbody", {"m_Mass": 1, "m_IsKinematic": True,
+                                                                 "m_UseGravity": False})],
+                               position=(0, 0.5, 0), parent=lemur["transform"])
+    limp = scene.game_object("Limp", [("Script:KinematicProp", {"blendTime": 0.5, "animator": ref(lemur["components"][5])})],
+                             parent=lemur["transform"])
+    scene.game_object("Picture", [
+        level.sprite("lemur", 6),
+        ("Rigidbody", {"m_Mass": 1, "m_Drag": 0.5, "m_AngularDrag": 2, "m_UseGravity": True}),
+        ("SphereCollider", {"m_Radius": 0.4}),
+        ("HingeJoint", {"m_ConnectedBody": ref(anchor["components"][0]), "m_Anchor": vec(0.4, 0.4, 0),
+                        "m_Axis": vec(0, 0, 1), "m_AutoConfigureConnectedAnchor": True}),
+        ("Script:MotionForceDriver", {"velocityGain": 0, "accelerationGain": 2})], parent=limp["transform"])
+    scene.fields_of(lemur["components"][2])["ragdoll"] = ref(limp["components"][0])
+
+
 def add_lemur(level):
     """The lemur in a terrain sequence of its own that the spawner places once the run is under way, the escort
     sequences it allows while the lemur is carried, and the spawner with its levels."""
@@ -188,7 +209,7 @@ def add_lemur(level):
             "Riding": (0, 0.08, 0.5), "Hanging": (-0.1, 0.05, 0.8), "Dropping": (0.2, 0, 0.4),
             "Leaving": (0, 0.3, 0.35), "Gone": (0, 0, 1)}
     lemur_controller = add_creature_controller(
-        scene, "Lemur", "Picture", [(state,) + hops[state] for state in lemur_states],
+        scene, "Lemur", "Limp/Picture", [(state,) + hops[state] for state in lemur_states],
         [(state, TRIGGER, False) for state in lemur_states] +
         [("Attach", TRIGGER, False), ("Attached", BOOL, False), ("RunSpeed", FLOAT, 0.0)],
         [("Riding", [(IF, "Attach", 0)])] + [(state, [(IF, state, 0)]) for state in lemur_states], "Waiting")
@@ -204,10 +225,12 @@ def add_lemur(level):
                                  "coinScale": curve((0, 0.25), (0.5, 1), (1, 0))}),
         # The rider's body (a kinematic body) meets the lemur's trigger: the lemur is found.
         ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
-        ("CircleCollider2D", {"m_Radius": 1.5, "m_IsTrigger": True})], parent=container["transform"])
+        ("CircleCollider2D", {"m_Radius": 1.5, "m_IsTrigger": True}),
+        ("Animator", {"m_Controller": ref(lemur_controller)})], parent=container["transform"])
     assert (lemur["gameObject"], lemur["transform"]) == lemur_ids
+    scene.fields_of(lemur_parts["visuals"])["animator"] = ref(lemur["components"][5])
     assert lemur["components"][:3] == list(lemur_parts.values())
-    scene.game_object("Picture", [level.sprite("lemur", 6)], parent=lemur["transform"])
+    add_lemur_ragdoll(level, lemur)
 
     def sequence(name, segments):
         return scene.asset("CustomSequence", name, {"probability": 1, "segments": segments})

@@ -16,9 +16,6 @@ WAITING = {
     "CurveStripNode": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "DistanceRampedCount": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ItemMeshSwitcher": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "KinematicProp": "waits for 3D physics colliders and the animation module: it switches the Rigidbody parts of a "
-                     "rigged model (the lemur's ragdoll) between the animator's pose and free 3D physics, and blends "
-                     "them back to the pose",
     "MeshSpriteCurveAnimator": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "MovingGrindPoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "PathFollower": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
@@ -41,7 +38,8 @@ WAITING = {
     # Waits for the ground creatures, fish flocks and the effect table's named effects.
     "CameraFacingTrail": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "ConstantMover": "waits for the ground creatures, fish flocks and the effect table's named effects",
-    "CreatureAnimator": "waits for the animator it poses (the animation module is not built)",
+    "CreatureAnimator": "waits for the moving world objects (among the terrain features) that set the time it poses its "
+                        "animator at",
     "EffectGroup": "waits for the breakables and obstacles (among the terrain features) that play it when hit",
     "LemurTail": "waits for the ground creatures, fish flocks and the effect table's named effects",
     "MeshAnimator": "waits for the breakables and obstacles (among the terrain features) that play it when hit",

@@ -1,0 +1,116 @@
+#pragma once
+
+// An animator's avatar: the constant it evaluates (its avatar's own, or a
+// default generic one with an identity root and no skeleton), the avatar's
+// evaluation records, the transform each needed skeleton node is bound to,
+// the avatar root among the animator's transforms and the human pose the
+// passes start from. The animator calls the runtime's avatar steps through
+// it: the body step with the root motion of the first pass, the retarget,
+// the IK rounds and the end step in the second, then writes the skeleton
+// pose to the bound transforms. Main thread only.
+
+#include <cstdint>
+
+#include "Runtime/Animation/Director/KinetraMemory.h"
+#include "Runtime/Core/Containers/DynamicArray.h"
+
+class Transform;
+
+namespace kinetra
+{
+struct AvatarConstant;
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+struct ValueArrayConstant;
+namespace human
+{
+struct HumanPose;
+}
+namespace motion
+{
+struct MotionOutput;
+}
+namespace skeleton
+{
+struct SkeletonPose;
+}
+}
+
+// A transform a binding writes, checked to be alive before each write.
+struct AnimatorTransformTarget
+{
+    Transform* transform = nullptr;
+    int32_t instanceID = 0;
+
+    // The transform while it lives, else null.
+    Transform* Resolve() const;
+};
+
+// Every transform under the root with the hash of its path from the root, depth-first, the root first.
+struct AnimatorTransformPath
+{
+    uint32_t hash;
+    Transform* transform;
+};
+void CollectTransformPaths(Transform& root, dynamic_array<AnimatorTransformPath>& out);
+// The first transform (depth-first) with the path hash, or null.
+Transform* FindTransformByPath(const dynamic_array<AnimatorTransformPath>& paths, uint32_t hash);
+
+class AnimatorAvatarBinding
+{
+public:
+    explicit AnimatorAvatarBinding(kinetra::memory::Allocator& allocator) : m_Allocator(allocator) {}
+    ~AnimatorAvatarBinding() { Release(); }
+    AnimatorAvatarBinding(const AnimatorAvatarBinding&) = delete;
+    AnimatorAvatarBinding& operator=(const AnimatorAvatarBinding&) = delete;
+
+    // Binds avatar (null: a default generic constant, only with a transform hierarchy) to the hierarchy
+    // under the animator's transform; false, and nothing bound, when there is nothing to bind.
+    bool Bind(const kinetra::AvatarConstant* avatar, Transform& animatorTransform, bool hasTransformHierarchy);
+    void Release();
+    bool IsBound() const { return m_Output != nullptr; }
+    // The constant has a human description with bones on its skeleton.
+    bool IsHuman() const { return m_Human; }
+    // The transform the skeleton's root stands on (the animator's own when nothing matched).
+    Transform* GetRoot() const { return m_Root.Resolve(); }
+    Transform* GetNodeTransform(uint32_t node) const;
+    // A human avatar's skeleton pose writes the transform (a node bound below the root).
+    bool IsPosedBySkeleton(const Transform& transform) const;
+    const kinetra::AvatarConstant* GetConstant() const { return m_Constant; }
+
+    // First pass: the animator's local transform into the avatar memory, the frame's root motion
+    // into the avatar output and the body step; FinishRootMotion once the motion is applied.
+    void EvaluateBody(const Transform& animatorTransform, const kinetra::motion::MotionOutput& motion, float deltaTime);
+    void FinishRootMotion();
+    // Second pass, human avatars only: the human pose retargeted onto the human skeleton, then the
+    // IK and end steps into the skeleton pose. The IK callbacks of a round edit GetHumanPose().
+    void RetargetHumanPose();
+    void RunIKStep();
+    kinetra::human::HumanPose* GetHumanPose() const;
+    // Every bound node but the root gets its local position and rotation from the skeleton pose.
+    void WriteSkeletonPose();
+    void EndFrame(float deltaTime);
+
+private:
+    uint32_t ScoreRootCandidate(Transform& candidate) const;
+    void BindSkeleton(Transform& root);
+
+    kinetra::memory::Allocator& m_Allocator;
+    const kinetra::AvatarConstant* m_Constant = nullptr;
+    kinetra::AvatarConstant* m_OwnedConstant = nullptr;
+    kinetra::AvatarInput* m_Input = nullptr;
+    kinetra::AvatarMemory* m_Memory = nullptr;
+    kinetra::AvatarWorkspace* m_Workspace = nullptr;
+    kinetra::AvatarOutput* m_Output = nullptr;
+    // Shapes the avatar output's values; the animator's clip values live in its own evaluation output.
+    kinetra::ValueArrayConstant* m_OutputValues = nullptr;
+    // The human pose each frame starts from: no muscles, the body where the default pose holds it.
+    kinetra::human::HumanPose* m_StartPose = nullptr;
+    // The skeleton's default pose with the bound transforms' local values read at bind time.
+    kinetra::skeleton::SkeletonPose* m_BoundDefaultPose = nullptr;
+    dynamic_array<AnimatorTransformTarget> m_NodeTargets{kMemAnimation};
+    AnimatorTransformTarget m_Root;
+    bool m_Human = false;
+};
