@@ -993,33 +993,39 @@ int32_t InputField::FindPrevWordBegin()
     return 0;
 }
 
+void InputField::CollapseSelection(bool toHigherEnd)
+{
+    const int32_t anchor = get_caretPositionInternal();
+    const int32_t focus = get_caretSelectPositionInternal();
+    const int32_t end = toHigherEnd ? std::max(anchor, focus) : std::min(anchor, focus);
+    set_caretPositionInternal(end);
+    set_caretSelectPositionInternal(end);
+}
+
+void InputField::MoveCaretTo(int32_t target, bool shift)
+{
+    set_caretSelectPositionInternal(target);
+    if (!shift)
+        set_caretPositionInternal(target);
+}
+
 void InputField::MoveLeft(bool shift, bool ctrl)
 {
     if (get_hasSelection() && !shift)
     {
-        const int32_t low = std::min(get_caretPositionInternal(), get_caretSelectPositionInternal());
-        set_caretPositionInternal(low);
-        set_caretSelectPositionInternal(low);
+        CollapseSelection(false);
         return;
     }
-    const int32_t target = ctrl ? FindPrevWordBegin() : get_caretSelectPositionInternal() - 1;
-    set_caretSelectPositionInternal(target);
-    if (!shift)
-        set_caretPositionInternal(target);
+    MoveCaretTo(ctrl ? FindPrevWordBegin() : get_caretSelectPositionInternal() - 1, shift);
 }
 
 void InputField::MoveRight(bool shift, bool ctrl)
 {
     if (get_hasSelection() && !shift)
     {
-        const int32_t high = std::max(get_caretPositionInternal(), get_caretSelectPositionInternal());
-        set_caretPositionInternal(high);
-        set_caretSelectPositionInternal(high);
+        CollapseSelection(true);
         return;
     }
-    const int32_t target = ctrl ? FindNextWordBegin() : get_caretSelectPositionInternal() + 1;
-    set_caretSelectPositionInternal(target);
-    if (!shift)
-        set_caretPositionInternal(target);
+    MoveCaretTo(ctrl ? FindNextWordBegin() : get_caretSelectPositionInternal() + 1, shift);
 }
 }

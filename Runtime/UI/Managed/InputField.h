@@ -113,6 +113,9 @@ public:
     void set_onEndEdit(SubmitEvent* value) { m_OnEndEdit = value; }
     OnChangeEvent* get_onValueChanged() { return m_OnValueChanged; }
     void set_onValueChanged(OnChangeEvent* value) { m_OnValueChanged = value; }
+    // Obsolete: "onValueChange has been renamed to onValueChanged".
+    OnChangeEvent* get_onValueChange() { return m_OnValueChanged; }
+    void set_onValueChange(OnChangeEvent* value) { m_OnValueChanged = value; }
     OnValidateInput* get_onValidateInput() { return m_OnValidateInput; }
     void set_onValidateInput(OnValidateInput* value) { m_OnValidateInput = value; }
     int32_t get_characterLimit() { return m_CharacterLimit; }
@@ -308,6 +311,10 @@ private:
     void Backspace();
     void ForwardSpace();
     void SendOnValueChangedAndUpdateLabel();
+    // Both ends to the selection's lower or higher end.
+    void CollapseSelection(bool toHigherEnd);
+    // The moving end to the target; the anchor too unless shift extends the selection.
+    void MoveCaretTo(int32_t target, bool shift);
     int32_t FindNextWordBegin();
     int32_t FindPrevWordBegin();
     // The character through the validation delegate or the validation; 0 when refused.

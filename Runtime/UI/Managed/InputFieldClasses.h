@@ -74,6 +74,7 @@ inline const orrery::MethodDefinition kMethods[] = {
     FENRA_INPUT_PROPERTY(selectionColor),
     FENRA_INPUT_PROPERTY(onEndEdit),
     FENRA_INPUT_PROPERTY(onValueChanged),
+    FENRA_INPUT_PROPERTY(onValueChange),
     FENRA_INPUT_PROPERTY(onValidateInput),
     FENRA_INPUT_PROPERTY(characterLimit),
     FENRA_INPUT_PROPERTY(contentType),

@@ -211,30 +211,17 @@ int32_t InputField::LineDownCharacterPosition(int32_t originalPos, bool goToLast
 void InputField::MoveUp(bool shift, bool goToFirstChar)
 {
     if (get_hasSelection() && !shift)
-    {
-        const int32_t low = std::min(get_caretPositionInternal(), get_caretSelectPositionInternal());
-        set_caretPositionInternal(low);
-        set_caretSelectPositionInternal(low);
-    }
-    const int32_t target = get_multiLine() ? LineUpCharacterPosition(get_caretSelectPositionInternal(), goToFirstChar) : 0;
-    set_caretSelectPositionInternal(target);
-    if (!shift)
-        set_caretPositionInternal(target);
+        CollapseSelection(false);
+    MoveCaretTo(get_multiLine() ? LineUpCharacterPosition(get_caretSelectPositionInternal(), goToFirstChar) : 0, shift);
 }
 
 void InputField::MoveDown(bool shift, bool goToLastChar)
 {
     if (get_hasSelection() && !shift)
-    {
-        const int32_t high = std::max(get_caretPositionInternal(), get_caretSelectPositionInternal());
-        set_caretPositionInternal(high);
-        set_caretSelectPositionInternal(high);
-    }
-    const int32_t target =
-        get_multiLine() ? LineDownCharacterPosition(get_caretSelectPositionInternal(), goToLastChar) : m_Text->GetLength();
-    set_caretSelectPositionInternal(target);
-    if (!shift)
-        set_caretPositionInternal(target);
+        CollapseSelection(true);
+    MoveCaretTo(get_multiLine() ? LineDownCharacterPosition(get_caretSelectPositionInternal(), goToLastChar)
+                                : m_Text->GetLength(),
+                shift);
 }
 
 // Layout and older calls ----------------------------------------------------------------------------

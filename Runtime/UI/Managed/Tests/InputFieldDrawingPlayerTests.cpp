@@ -1,10 +1,10 @@
 // What the input field draws in the played player: the caret on its hidden
 // sibling object, blinking on the virtual clock (steady at rate 0); the
 // selection as one rectangle per line run; the slice of a long single-line
-// text that holds the caret, and the lines of a multi-line one; a press that
-// places the caret and a drag that selects; the pressed look kept while
-// editing; the preferred sizes of the stored text; disabling keeps the caret
-// object.
+// text that holds the caret, and the lines of a multi-line one with the
+// caret's moves between them; a drag that selects and, held outside the text,
+// steps the caret; the pressed look kept while editing; the preferred sizes
+// of the stored text; disabling keeps the caret object.
 
 #include <gtest/gtest.h>
 
