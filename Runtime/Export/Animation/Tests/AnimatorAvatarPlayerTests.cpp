@@ -17,6 +17,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/HumanPose.h"
+#include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Director/Core/Tests/HumanAvatarScene.h"
 #include "Runtime/Export/Animation/Animator.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
