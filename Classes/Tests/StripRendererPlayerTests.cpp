@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "Platform/Orrery/Registration.h"
@@ -30,6 +31,26 @@ const uint8_t* PixelAt(const PresentedFrame& frame, float x, float y)
     const float pixelsPerUnit = float(frame.height) / (2.0f * kOrthographicSize);
     return frame.At(int(std::floor(float(frame.width) * 0.5f + x * pixelsPerUnit)),
                     int(std::floor(float(frame.height) * 0.5f + y * pixelsPerUnit)));
+}
+
+// The strip's channel (0 red, 1 green) is full at every covered point, and the blue clear colour shows at the others.
+void ExpectCoverage(const PresentedFrame& frame, int channel, std::initializer_list<Point> covered,
+                    std::initializer_list<Point> uncovered)
+{
+    for (const Point& point : covered)
+    {
+        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+        const uint8_t* strip = PixelAt(frame, point.x, point.y);
+        EXPECT_GT(strip[channel], 240);
+        EXPECT_LT(strip[2], 15);
+    }
+    for (const Point& point : uncovered)
+    {
+        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+        const uint8_t* beside = PixelAt(frame, point.x, point.y);
+        EXPECT_LT(beside[channel], 15);
+        EXPECT_GT(beside[2], 240);
+    }
 }
 
 // Moves its object half a unit to the right each frame until it reaches x = 3.
@@ -82,22 +103,8 @@ TEST(StripRenderersThroughTheDevice, AWorldSpaceLineCoversItsWidthAlongItsPoints
     ASSERT_TRUE(game.Start());
     const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
     ASSERT_FALSE(frame.rgba.empty());
-    const Point covered[] = {{-1.9f, 0.0f}, {0.0f, 0.4f}, {1.9f, -0.4f}};
-    for (const Point& point : covered)
-    {
-        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
-        const uint8_t* line = PixelAt(frame, point.x, point.y);
-        EXPECT_GT(line[0], 240);
-        EXPECT_LT(line[2], 15);
-    }
-    const Point uncovered[] = {{0.0f, 0.6f}, {0.0f, -0.6f}, {2.1f, 0.0f}, {-2.1f, 0.0f}};
-    for (const Point& point : uncovered)
-    {
-        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
-        const uint8_t* beside = PixelAt(frame, point.x, point.y);
-        EXPECT_LT(beside[0], 15);
-        EXPECT_GT(beside[2], 240);
-    }
+    ExpectCoverage(frame, 0, {{-1.9f, 0.0f}, {0.0f, 0.4f}, {1.9f, -0.4f}},
+                   {{0.0f, 0.6f}, {0.0f, -0.6f}, {2.1f, 0.0f}, {-2.1f, 0.0f}});
     game.Stop();
 }
 
@@ -118,22 +125,8 @@ TEST(StripRenderersThroughTheDevice, ATrailCoversThePathItsObjectWasMovedAlong)
     ASSERT_TRUE(game.Start());
     const PresentedFrame frame = RunFramesCapturingTheLast(game, 16);
     ASSERT_FALSE(frame.rgba.empty());
-    const Point covered[] = {{-2.5f, 0.0f}, {0.0f, 0.2f}, {2.5f, -0.2f}};
-    for (const Point& point : covered)
-    {
-        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
-        const uint8_t* trail = PixelAt(frame, point.x, point.y);
-        EXPECT_GT(trail[1], 240);
-        EXPECT_LT(trail[2], 15);
-    }
-    const Point uncovered[] = {{0.0f, 0.4f}, {0.0f, -0.4f}, {3.3f, 0.0f}, {-3.3f, 0.0f}};
-    for (const Point& point : uncovered)
-    {
-        SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
-        const uint8_t* beside = PixelAt(frame, point.x, point.y);
-        EXPECT_LT(beside[1], 15);
-        EXPECT_GT(beside[2], 240);
-    }
+    ExpectCoverage(frame, 1, {{-2.5f, 0.0f}, {0.0f, 0.2f}, {2.5f, -0.2f}},
+                   {{0.0f, 0.4f}, {0.0f, -0.4f}, {3.3f, 0.0f}, {-3.3f, 0.0f}});
     game.Stop();
 }
 }
