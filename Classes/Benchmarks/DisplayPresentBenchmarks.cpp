@@ -1,7 +1,8 @@
 // A display's present of a 1334 x 750 frame through a half-size 4x
 // multisampled target (resolve, copy to the system buffer, swap) on llvmpipe,
-// beside the same three steps as raw framebuffer blits and a swap (goal:
-// within 1.2x). Both sides wait for the GPU before they are timed.
+// beside the same three steps as raw framebuffer blits and a swap, with the
+// discards of the buffers the present leaves behind that the display makes
+// (goal: within 1.2x). Both sides wait for the GPU before they are timed.
 #include <benchmark/benchmark.h>
 
 #include "Classes/DisplaySurface.h"
@@ -40,6 +41,8 @@ void BM_PresentThroughHalfSizeMultisampledTarget(benchmark::State& state)
     const GLint w = GLint(surface.targetW), h = GLint(surface.targetH);
     const GLint sw = GLint(surface.systemW), sh = GLint(surface.systemH);
     device->DisableScissor();
+    const bool discardsAfterPresent = IsGLESExtensionSupported("GL_EXT_discard_framebuffer");
+    const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
     RunBenchmarkPairInRealTime(
         state, 1,
         [&] {
@@ -50,10 +53,20 @@ void BM_PresentThroughHalfSizeMultisampledTarget(benchmark::State& state)
         [&] {
             GLESBindFramebuffer(1, surface.msaaFB);
             GLESBindFramebuffer(0, surface.targetFB);
+            gl.glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, all + 1);
             gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             GLESBindFramebuffer(1, surface.targetFB);
             GLESBindFramebuffer(0, surface.systemFB);
             gl.glBlitFramebuffer(0, 0, w, h, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            if (discardsAfterPresent)
+            {
+                GLESBindFramebuffer(1, surface.msaaFB);
+                gl.glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 3, all);
+                GLESBindFramebuffer(0, surface.targetFB);
+                gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, all);
+                GLESBindFramebuffer(0, surface.systemFB);
+                gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, all + 1);
+            }
             GLESBindFramebuffer(1, surface.systemFB);
             GLESBindFramebuffer(0, 0);
             gl.glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);

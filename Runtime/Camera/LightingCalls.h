@@ -106,9 +106,11 @@ struct ForwardLightBlock
     int GetLightCount() const { return pixelLightCount + vertexLightCount; }
     const ActiveLight* const* GetLights() const { return reinterpret_cast<const ActiveLight* const*>(this + 1); }
     const float* GetLightFactors() const { return reinterpret_cast<const float*>(GetLights() + GetLightCount()); }
+    // Rounded up to the block's alignment, so that the next block in the buffer is aligned too.
     size_t GetByteSize() const
     {
-        return sizeof(ForwardLightBlock) + size_t(GetLightCount()) * (sizeof(const ActiveLight*) + sizeof(float));
+        const size_t bytes = sizeof(ForwardLightBlock) + size_t(GetLightCount()) * (sizeof(const ActiveLight*) + sizeof(float));
+        return (bytes + alignof(ForwardLightBlock) - 1) & ~(alignof(ForwardLightBlock) - 1);
     }
 };
 

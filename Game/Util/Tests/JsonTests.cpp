@@ -3,7 +3,6 @@
 // facades' differences, and malformed, cut-off and deeply nested texts.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -11,6 +10,7 @@
 #include "Game/Util/Json.h"
 #include "Game/Util/Tests/UtilProbes.h"
 #include "Platform/Orrery/ClassLibrary/Exceptions.h"
+#include "Runtime/Export/JSON/Tests/JsonValueText.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
@@ -31,47 +31,10 @@ String* Utf16(const std::u16string& text)
     return String::NewUtf16(text.data(), static_cast<int32_t>(text.size()));
 }
 
-template<class T>
-bool Is(ManagedValue* value)
-{
-    return value != nullptr && value->GetClass() == orrery::ClassOf<T>();
-}
 
-// The value with its types: i integer, d floating point, b boolean, s text, L list, M map.
 std::string Describe(ManagedValue* value)
 {
-    if (value == nullptr)
-        return "null";
-    if (Is<String>(value))
-        return "s\"" + static_cast<String*>(value)->ToUtf8() + "\"";
-    if (Is<int64_t>(value))
-        return "i" + std::to_string(orrery::Unbox<int64_t>(value));
-    if (Is<double>(value))
-    {
-        char buffer[40];
-        return "d" + std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, orrery::Unbox<double>(value)).ptr);
-    }
-    if (Is<bool>(value))
-        return orrery::Unbox<bool>(value) ? "btrue" : "bfalse";
-    if (Is<JsonArray>(value))
-    {
-        std::string text = "L[";
-        auto* list = static_cast<JsonArray*>(value);
-        for (int32_t i = 0; i < list->get_Count(); ++i)
-            text += (i > 0 ? "," : "") + Describe(list->get_Item(i));
-        return text + "]";
-    }
-    if (Is<JsonObject>(value))
-    {
-        std::string text = "M{";
-        bool first = true;
-        static_cast<JsonObject*>(value)->ForEach([&](String* key, ManagedValue* member) {
-            text += (first ? "" : ",") + key->ToUtf8() + ":" + Describe(member);
-            first = false;
-        });
-        return text + "}";
-    }
-    return "?";
+    return json_test::JsonValueText(value);
 }
 
 std::string Game(const char* text)

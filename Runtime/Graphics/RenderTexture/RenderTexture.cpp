@@ -574,6 +574,10 @@ void RenderTexture::ApplySettings()
     if (IsDepthTexture() || m_HasSampleableDepth || (m_Desc.flags & kRTFlagEyeTexture))
         m_TextureSettings.m_Aniso = 0;
     ClampFilterForRenderTextureFormat(m_TextureSettings, m_Desc.colorFormat);
+    // Without surfaces the device has no texture to set: Create applies the settings. (Setting them
+    // first would make the device a texture record of its own under the id, which nothing frees.)
+    if (!IsCreated())
+        return;
     const bool mips = HasMipMap();
     const int colorSpace = GetActiveColorSpace() == kLinearColorSpace ? GetStoredColorSpace() : 0;
     const bool npot = !IsPowerOfTwo(m_Desc.width) || !IsPowerOfTwo(m_Desc.height);

@@ -3,7 +3,6 @@
 // nothing, the stored settings, and the namespace's JSON reader and writer.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "Runtime/Export/Advertisements/Advertisement.h"
 #include "Runtime/Export/Core/Debug.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/JSON/Tests/JsonValueText.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace advertisements_test
@@ -64,42 +64,6 @@ const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "Adver
                                              .methods = kProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"AdvertisementTests", kClasses};
 
-template<class T>
-bool Is(orrery::Object* value)
-{
-    return value != nullptr && value->GetClass() == orrery::ClassOf<T>();
-}
-
-// The value with its types: i integer, d floating point, b boolean, s text, L list, M map.
-std::string Describe(orrery::Object* value)
-{
-    if (value == nullptr)
-        return "none";
-    if (Is<String>(value))
-        return "s" + static_cast<String*>(value)->ToUtf8();
-    if (Is<int64_t>(value))
-        return "i" + std::to_string(orrery::Unbox<int64_t>(value));
-    if (Is<double>(value))
-    {
-        char buffer[40];
-        return "d" + std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, orrery::Unbox<double>(value)).ptr);
-    }
-    if (Is<bool>(value))
-        return orrery::Unbox<bool>(value) ? "btrue" : "bfalse";
-    std::string text;
-    if (Is<FenraEngine::JsonArray>(value))
-    {
-        auto* list = static_cast<FenraEngine::JsonArray*>(value);
-        for (int32_t i = 0; i < list->get_Count(); ++i)
-            text += (i > 0 ? "," : "") + Describe(list->get_Item(i));
-        return "L[" + text + "]";
-    }
-    static_cast<FenraEngine::JsonObject*>(value)->ForEach([&](String* key, orrery::Object* member) {
-        text += (text.empty() ? "" : ",") + key->ToUtf8() + ":" + Describe(member);
-    });
-    return "M{" + text + "}";
-}
-
 class AdvertisementPlayerTest : public testing::Test
 {
 protected:
@@ -133,19 +97,19 @@ TEST_F(AdvertisementPlayerTest, TheJsonReaderGivesTheTreeOrNoneForABrokenStructu
         const char* text;
         const char* tree;
     } cases[] = {
-        {R"([1, 2.5, true, null])", "L[i1,d2.5,btrue,none]"},
+        {R"([1, 2.5, true, null])", "L[i1,d2.5,btrue,null]"},
         {R"({"a": {"b": "x\ty\u0041\q"}, "a": -7})", "M{a:i-7}"},
-        {R"({"a" 1})", "none"},
-        {R"({"a": 1)", "none"},
-        {R"("open)", "sopen"},
-        {R"(["open)", "none"},
+        {R"({"a" 1})", "null"},
+        {R"({"a": 1)", "null"},
+        {R"("open)", R"(s"open")"},
+        {R"(["open)", "null"},
         {R"({"n": 12x, "f": 1.5e3})", "M{n:i0,f:d1500}"},
-        {"nothing", "none"},
+        {"nothing", "null"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Describe(Json::Deserialize(String::New(c.text))), c.tree) << c.text;
+        EXPECT_EQ(json_test::JsonValueText(Json::Deserialize(String::New(c.text))), c.tree) << c.text;
     EXPECT_EQ(Json::Deserialize(nullptr), nullptr);
-    EXPECT_EQ(Describe(Json::Deserialize(String::New(R"({"a": {"b": "x\ty\u0041\q"}})"))), "M{a:M{b:sx\tyA}}");
+    EXPECT_EQ(json_test::JsonValueText(Json::Deserialize(String::New(R"({"a": {"b": "x\ty\u0041\q"}})"))), "M{a:M{b:s\"x\tyA\"}}");
 }
 
 TEST_F(AdvertisementPlayerTest, TheJsonWriterEscapesControlAndNonAsciiCharacters)

@@ -8,7 +8,10 @@
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/Export/Graphics/Texture.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace temporary_render_texture_test
@@ -19,6 +22,8 @@ using FenraEngine::RenderTexture;
 
 // The instance id of the temporary each of the first two frames got.
 std::vector<int32_t> s_Temporaries;
+// Whether the device holds a texture record for a handed-out temporary that was never created.
+bool s_UncreatedHasDeviceRecord = false;
 
 // Asks for a 256 x 256 temporary and gives it back in each of its first two frames.
 class TemporaryProbe : public FenraEngine::ScriptBehaviour
@@ -30,6 +35,9 @@ public:
             return;
         RenderTexture* texture = RenderTexture::GetTemporary(256, 256, 0, FenraEngine::RenderTextureFormat::Default);
         s_Temporaries.push_back(texture != nullptr ? texture->GetInstanceID() : 0);
+        if (const auto* native = texture != nullptr ? ScriptingObjectGetNative<::RenderTexture>(texture) : nullptr;
+            native != nullptr && !native->IsCreated() && TextureIdMap::QueryNativeTexture(native->GetTextureID()) != 0)
+            s_UncreatedHasDeviceRecord = true;
         RenderTexture::ReleaseTemporary(texture);
     }
 };
@@ -43,6 +51,7 @@ TEST(TemporaryRenderTexturePlayerTest, ATemporaryIsReusedInTheNextFrameAndFreedA
 {
     orrery::RegisterAssembly(kAssembly);
     s_Temporaries.clear();
+    s_UncreatedHasDeviceRecord = false;
     SceneDocument scene;
     scene.AddGameObject("Probe", {R"({"class": "ScriptBehaviour", "fields": {"m_Enabled": 1,
                                       "m_Script": "TemporaryRenderTextureTests.dll:TemporaryProbe"}})"});
@@ -55,6 +64,7 @@ TEST(TemporaryRenderTexturePlayerTest, ATemporaryIsReusedInTheNextFrameAndFreedA
     ASSERT_EQ(s_Temporaries.size(), 2u);
     ASSERT_NE(s_Temporaries[0], 0);
     EXPECT_EQ(s_Temporaries[1], s_Temporaries[0]) << "the free texture is handed out again";
+    EXPECT_FALSE(s_UncreatedHasDeviceRecord) << "the reuse's sampler settings wait for the texture's creation";
 
     // The collections of the next 15 frames keep it (ages 1 to 15); the 16th frees it.
     game.RunFrames(15);

@@ -193,6 +193,7 @@ TEST(ForwardLightBlockTest, TheListBecomesMainPixelVertexAndSHLights)
                                test.pixelLimit, ambient, 0.0f);
         const auto& block = *reinterpret_cast<const ForwardLightBlock*>(buffer.data());
         EXPECT_EQ(buffer.size(), block.GetByteSize());
+        EXPECT_EQ(block.GetByteSize() % alignof(ForwardLightBlock), 0u) << "the next block starts aligned";
         EXPECT_EQ(block.mainLight, test.main >= 0 ? &lights.lights[size_t(test.main)] : nullptr);
         ASSERT_EQ(block.pixelLightCount, int(test.pixel.size()));
         ASSERT_EQ(block.vertexLightCount, int(test.vertex.size()));

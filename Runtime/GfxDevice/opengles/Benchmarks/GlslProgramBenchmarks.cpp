@@ -11,6 +11,7 @@
 
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -24,6 +25,12 @@ constexpr int kMatrixCount = 2;
 
 GfxDeviceGLES* CreateBenchDevice()
 {
+    // The property-name registry: without it every name's id is -1 and both value sets read as zeros.
+    static const bool s_RuntimeInitialized = [] {
+        RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+        return true;
+    }();
+    (void)s_RuntimeInitialized;
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("EGL_PLATFORM", "surfaceless", 0);
     setenv("LP_NUM_THREADS", "2", 0);
@@ -155,7 +162,9 @@ void BM_ApplyChangedProgramValuesBesideRawUniforms(benchmark::State& state)
     for (int v = 0; v < 2; ++v)
         for (int i = 0; i < 16; ++i)
             raw[v][i] = float(v + 1);
+    // Each side changes every value at every call: the GL skips uploads of unchanged uniform values.
     int which = 0;
+    int rawWhich = 0;
     RunBenchmarkPair(
         state, 1,
         [&] {
@@ -163,10 +172,11 @@ void BM_ApplyChangedProgramValuesBesideRawUniforms(benchmark::State& state)
             bench.ApplyAndPrepare(which);
         },
         [&] {
+            rawWhich ^= 1;
             for (int i = 0; i < kVectorCount; ++i)
-                gl.glUniform4fv(locations[i], 1, raw[which]);
+                gl.glUniform4fv(locations[i], 1, raw[rawWhich]);
             for (int i = 0; i < kMatrixCount; ++i)
-                gl.glUniformMatrix4fv(locations[kVectorCount + i], 1, GL_FALSE, raw[which]);
+                gl.glUniformMatrix4fv(locations[kVectorCount + i], 1, GL_FALSE, raw[rawWhich]);
         });
 }
 FENRA_BENCHMARK_PAIR(BM_ApplyChangedProgramValuesBesideRawUniforms);
