@@ -670,27 +670,30 @@ TEST(ShadowCastersThroughThePlayer, TheCameraCullKeepsTheCubesWhoseShadowsFallIn
     ASSERT_FALSE(GetRenderManager().GetOnscreenCameras().empty());
     auto* camera = static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
     ASSERT_NE(camera, nullptr);
-    CullResults results;
-    camera->Cull(results);
-    ASSERT_NE(results.activeLights, nullptr);
-    ASSERT_NE(results.activeLights->shadows, nullptr);
-    const ShadowCasterSet* casters = FindShadowCasters(*results.activeLights->shadows, 0);
-    ASSERT_NE(casters, nullptr);
-    EXPECT_EQ(results.activeLights->lights[0].shadowSlot, 0);
-    size_t kept = 0;
-    for (const auto& list : casters->indices)
-        kept += list.size();
-    EXPECT_EQ(kept, 2u);
-    // The built-in cube spans one unit.
-    EXPECT_NEAR(casters->bounds.m_Min.y, -0.5f, 1e-4f);
-    EXPECT_NEAR(casters->bounds.m_Max.y, 20.5f, 1e-4f);
-    EXPECT_NEAR(casters->bounds.m_Min.x, -0.5f, 1e-4f);
-    EXPECT_NEAR(casters->bounds.m_Max.x, 0.5f, 1e-4f);
-    EXPECT_NEAR(casters->bounds.m_Max.z, 0.5f, 1e-4f);
-    // A receiver at the cube is in the shadow range, one past the shadow distance is not.
-    const ShadowCullData& cull = results.activeLights->shadows->data;
-    EXPECT_TRUE(IsInShadowRange(cull, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
-    EXPECT_FALSE(IsInShadowRange(cull, AABB(Vector3f(0, 0, 30), Vector3f(0.5f, 0.5f, 0.5f))));
+    {
+        // The results go before the player stops: its culling calls free their lights.
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_NE(results.activeLights, nullptr);
+        ASSERT_NE(results.activeLights->shadows, nullptr);
+        const ShadowCasterSet* casters = FindShadowCasters(*results.activeLights->shadows, 0);
+        ASSERT_NE(casters, nullptr);
+        EXPECT_EQ(results.activeLights->lights[0].shadowSlot, 0);
+        size_t kept = 0;
+        for (const auto& list : casters->indices)
+            kept += list.size();
+        EXPECT_EQ(kept, 2u);
+        // The built-in cube spans one unit.
+        EXPECT_NEAR(casters->bounds.m_Min.y, -0.5f, 1e-4f);
+        EXPECT_NEAR(casters->bounds.m_Max.y, 20.5f, 1e-4f);
+        EXPECT_NEAR(casters->bounds.m_Min.x, -0.5f, 1e-4f);
+        EXPECT_NEAR(casters->bounds.m_Max.x, 0.5f, 1e-4f);
+        EXPECT_NEAR(casters->bounds.m_Max.z, 0.5f, 1e-4f);
+        // A receiver at the cube is in the shadow range, one past the shadow distance is not.
+        const ShadowCullData& cull = results.activeLights->shadows->data;
+        EXPECT_TRUE(IsInShadowRange(cull, AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
+        EXPECT_FALSE(IsInShadowRange(cull, AABB(Vector3f(0, 0, 30), Vector3f(0.5f, 0.5f, 0.5f))));
+    }
     level.shadowDistance = savedDistance;
     game.Stop();
 }
