@@ -228,7 +228,7 @@ void GameUtil::DrawSolidRect(Rect rectangle, Color colour)
 {
     Statics& statics = GetStatics();
     Texture2D* texture = SolidTexture(statics.rectTexture, statics.rectColor, colour);
-    ImmediateGui::CurrentSkinBoxStyle()->get_normal()->SetBackgroundInternal(texture);
+    ImmediateGui::CurrentSkinBoxStyle()->get_normal()->set_background(texture);
     ImmediateGui::DrawBoxWithContent(rectangle, orrery::String::New(""));
 }
 
