@@ -225,6 +225,22 @@ ScriptingObjectPtr InvokeRemoteSettingsCallOnUpdate(ScriptingExceptionPtr* excep
     return InvokeCached(invocation, exception);
 }
 
+ScriptingObjectPtr InvokePCMReaderCallback(ScriptingObjectPtr clip, ScriptingArrayPtr data, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetAudioScriptingClasses()->invokePCMReaderCallback);
+    invocation.target = clip;
+    invocation.AddArray(data);
+    return InvokeCached(invocation, exception);
+}
+
+ScriptingObjectPtr InvokePCMSetPositionCallback(ScriptingObjectPtr clip, int32_t position, ScriptingExceptionPtr* exception)
+{
+    ScriptingInvocation invocation(GetAudioScriptingClasses()->invokePCMSetPositionCallback);
+    invocation.target = clip;
+    invocation.AddInt(position);
+    return InvokeCached(invocation, exception);
+}
+
 ScriptingObjectPtr InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception)
 {
     ScriptingInvocation invocation(GetAudioScriptingClasses()->invokeOnAudioConfigurationChanged);

@@ -113,6 +113,11 @@ ScriptingObjectPtr InvokeTakeCapture(ScriptingExceptionPtr* exception = nullptr)
 ScriptingObjectPtr InvokeCallSessionStateChanged(int32_t sessionState, int64_t sessionId, int64_t sessionElapsedTime,
                                                  bool sessionChanged, ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeRemoteSettingsCallOnUpdate(ScriptingExceptionPtr* exception = nullptr);
+// A clip's sample reader and position callbacks (the managed clip is the target; nothing without its module).
+ScriptingObjectPtr InvokePCMReaderCallback(ScriptingObjectPtr clip, ScriptingArrayPtr data,
+                                           ScriptingExceptionPtr* exception = nullptr);
+ScriptingObjectPtr InvokePCMSetPositionCallback(ScriptingObjectPtr clip, int32_t position,
+                                                ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeOnAudioConfigurationChanged(bool deviceWasChanged, ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeOnAudioManagerUpdate(ScriptingExceptionPtr* exception = nullptr);
 ScriptingObjectPtr InvokeOnAudioSourcePlay(ScriptingObjectPtr source, ScriptingExceptionPtr* exception = nullptr);

@@ -71,8 +71,9 @@ int GuessAudioTypeFromURL(const char* url)
 
 void RegisterModule_Audio()
 {
-    // The managed classes of clips, sources and the low-pass filter are the core module's.
+    // The managed classes of sources and the low-pass filter are the core module's.
     for (ClassTypeRecord* record : {&AudioManager::s_ClassTypeRecord, &SampleClip::s_ClassTypeRecord,
+                                    &AudioClip::s_ClassTypeRecord,
                                     &AudioBehaviour::s_ClassTypeRecord, &AudioListener::s_ClassTypeRecord,
                                     &AudioFilter::s_ClassTypeRecord})
         record->module = "Audio";

@@ -1,6 +1,7 @@
 #pragma once
 
-// Registration tables of the audio components and clips, listed by the core module.
+// Registration tables of the audio source and low-pass filter, listed by the core module
+// (the clip, the listener and the extensions belong to the audio module, AudioSettings.cpp).
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Audio/AudioExtensions.h"
@@ -8,13 +9,6 @@
 
 namespace FenraEngine::audio_tables
 {
-inline constexpr orrery::MethodDefinition kAudioClipMethods[] = {
-    ORRERY_METHOD(AudioClip, get_length), ORRERY_METHOD(AudioClip, get_ambisonic),
-    ORRERY_METHOD(AudioClip, InvokePCMReaderCallback_Internal),
-    ORRERY_METHOD(AudioClip, InvokePCMSetPositionCallback_Internal)};
-inline const orrery::FieldDefinition kAudioClipFields[] = {
-    ORRERY_FIELD(AudioClip, m_PCMReaderCallback, orrery::kFieldPrivate),
-    ORRERY_FIELD(AudioClip, m_PCMSetPositionCallback, orrery::kFieldPrivate)};
 inline const orrery::FieldDefinition kAudioSourceFields[] = {
     ORRERY_FIELD(AudioSource, spatializerExtension, orrery::kFieldAssembly),
     ORRERY_FIELD(AudioSource, ambisonicExtension, orrery::kFieldAssembly)};
@@ -37,15 +31,6 @@ inline constexpr orrery::MethodDefinition kLowPassFilterMethods[] = {
 }
 
 #define FENRA_AUDIO_CLASSES                                                                                            \
-    {.namespaceName = "FenraEngine", .name = "AudioClip", ORRERY_CLASS(AudioClip), .parent = &orrery::ClassOf<Object>, \
-     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = audio_tables::kAudioClipFields,          \
-     .methods = audio_tables::kAudioClipMethods},                                                                        \
-    {.namespaceName = "FenraEngine", .name = "PCMReaderCallback", ORRERY_CLASS(AudioClip::PCMReaderCallback),         \
-     .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .enclosing = &orrery::ClassOf<AudioClip>,                  \
-     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},                                               \
-    {.namespaceName = "FenraEngine", .name = "PCMSetPositionCallback", ORRERY_CLASS(AudioClip::PCMSetPositionCallback), \
-     .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .enclosing = &orrery::ClassOf<AudioClip>,                  \
-     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},                                               \
     {.namespaceName = "FenraEngine", .name = "AudioSource", ORRERY_CLASS(AudioSource),                                \
      .parent = &orrery::ClassOf<Behaviour>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,               \
      .fields = audio_tables::kAudioSourceFields, .methods = audio_tables::kAudioSourceMethods},                        \

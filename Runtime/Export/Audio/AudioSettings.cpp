@@ -52,6 +52,13 @@ namespace
 {
 const orrery::FieldDefinition kAudioSettingsStaticFields[] = {
     ORRERY_STATIC_FIELD(AudioSettings::Statics, OnAudioConfigurationChanged, orrery::kFieldPublic | orrery::kFieldStatic)};
+const orrery::MethodDefinition kAudioClipMethods[] = {
+    ORRERY_METHOD(AudioClip, get_length), ORRERY_METHOD(AudioClip, get_ambisonic),
+    ORRERY_METHOD(AudioClip, InvokePCMReaderCallback_Internal),
+    ORRERY_METHOD(AudioClip, InvokePCMSetPositionCallback_Internal)};
+const orrery::FieldDefinition kAudioClipFields[] = {
+    ORRERY_FIELD(AudioClip, m_PCMReaderCallback, orrery::kFieldPrivate),
+    ORRERY_FIELD(AudioClip, m_PCMSetPositionCallback, orrery::kFieldPrivate)};
 const orrery::MethodDefinition kAudioListenerMethods[] = {
     ORRERY_METHOD(AudioListener, AddExtension), ORRERY_METHOD(AudioListener, GetNumExtensionProperties),
     ORRERY_METHOD(AudioListener, ReadExtensionName), ORRERY_METHOD(AudioListener, ReadExtensionPropertyName),
@@ -96,6 +103,15 @@ const orrery::MethodDefinition kAudioSettingsMethods[] = {
     ORRERY_METHOD(AudioSettings, InvokeOnAudioManagerUpdate),
     ORRERY_METHOD(AudioSettings, InvokeOnAudioSourcePlay)};
 const orrery::ClassDefinition kAudioModuleClasses[] = {
+    {.namespaceName = "FenraEngine", .name = "AudioClip", ORRERY_CLASS(AudioClip), .parent = &orrery::ClassOf<Object>,
+     .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed, .fields = kAudioClipFields,
+     .methods = kAudioClipMethods},
+    {.namespaceName = "FenraEngine", .name = "PCMReaderCallback", ORRERY_CLASS(AudioClip::PCMReaderCallback),
+     .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .enclosing = &orrery::ClassOf<AudioClip>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
+    {.namespaceName = "FenraEngine", .name = "PCMSetPositionCallback", ORRERY_CLASS(AudioClip::PCMSetPositionCallback),
+     .parent = &orrery::ClassOf<orrery::MulticastDelegate>, .enclosing = &orrery::ClassOf<AudioClip>,
+     .typeAttributes = orrery::kTypeNestedPublic | orrery::kTypeSealed},
     {.namespaceName = "FenraEngine", .name = "AudioSettings", ORRERY_CLASS(AudioSettings),
      .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,
      .methods = kAudioSettingsMethods, .staticSize = sizeof(AudioSettings::Statics),

@@ -1,7 +1,7 @@
 #pragma once
 
 // FenraEngine.AudioSettings of "FenraEngine.AudioModule.dll" (which also holds
-// AudioListener and the extensions, AudioExtensions.h): the event raised
+// AudioClip, AudioListener and the extensions, AudioExtensions.h): the event raised
 // when the audio output's configuration changed, and the entry points the
 // audio manager calls by name each audio update and when a source starts.
 

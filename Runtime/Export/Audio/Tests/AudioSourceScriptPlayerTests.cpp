@@ -25,6 +25,7 @@
 #include "Runtime/Export/Core/SystemType.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RenderedAudio.h"
@@ -205,6 +206,38 @@ public:
     }
 };
 
+std::vector<int32_t> s_ClipPositions;
+
+// At its start hands its source's clip a sample reader (a ramp of 0.25 steps)
+// and a position callback that records each position.
+class ClipReaderProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Start()
+    {
+        FenraEngine::AudioClip* clip = GetComponent<FenraEngine::AudioSource>()->get_clip();
+        using Reader = FenraEngine::AudioClip::PCMReaderCallback;
+        using Seeker = FenraEngine::AudioClip::PCMSetPositionCallback;
+        clip->m_PCMReaderCallback = static_cast<Reader*>(orrery::Delegate::Create(
+            ClassOf<Reader>(), this, orrery_api_find_method(ClassOf<ClipReaderProbe>(), "Fill", 1)));
+        clip->m_PCMSetPositionCallback = static_cast<Seeker*>(orrery::Delegate::Create(
+            ClassOf<Seeker>(), this, orrery_api_find_method(ClassOf<ClipReaderProbe>(), "Seek", 1)));
+    }
+    void Fill(orrery::ArrayOf<float>* data)
+    {
+        float value = 0.0f;
+        for (float& sample : *data)
+        {
+            sample = value;
+            value += 0.25f;
+        }
+    }
+    void Seek(int32_t position) { s_ClipPositions.push_back(position); }
+};
+
+const orrery::MethodDefinition kClipReaderProbeMethods[] = {ORRERY_METHOD(ClipReaderProbe, Start),
+                                                            ORRERY_METHOD(ClipReaderProbe, Fill),
+                                                            ORRERY_METHOD(ClipReaderProbe, Seek)};
 const orrery::MethodDefinition kExtensionProbeMethods[] = {ORRERY_METHOD(ExtensionProbe, Start)};
 const orrery::FieldDefinition kPointProbeFields[] = {ORRERY_FIELD(PointProbe, timeScale)};
 const orrery::MethodDefinition kPointProbeMethods[] = {ORRERY_METHOD(PointProbe, Update)};
@@ -216,6 +249,8 @@ const orrery::FieldDefinition kGainFields[] = {ORRERY_FIELD(GainFilter, gain)};
 const orrery::MethodDefinition kGainMethods[] = {ORRERY_METHOD(GainFilter, OnAudioFilterRead)};
 const orrery::MethodDefinition kDelayProbeMethods[] = {ORRERY_METHOD(DelayProbe, Start)};
 const orrery::ClassDefinition kClasses[] = {
+    {.namespaceName = "", .name = "ClipReaderProbe", ORRERY_CLASS(ClipReaderProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kClipReaderProbeMethods},
     {.namespaceName = "", .name = "CountingExtension", ORRERY_CLASS(CountingExtension),
      .parent = &ClassOf<FenraEngine::AudioSourceExtension>},
     {.namespaceName = "", .name = "PlainAsset", ORRERY_CLASS(PlainAsset), .parent = &ClassOf<FenraEngine::ScriptableObject>},
@@ -246,6 +281,7 @@ protected:
         s_OneShotCarrier = nullptr;
         s_ExtensionCalls = {};
         s_ExtensionReading = {};
+        s_ClipPositions.clear();
     }
 
     // A listener and a speaker with a looping 440 Hz source and the script, two units ahead.
@@ -410,6 +446,35 @@ TEST_F(AudioSourceScriptPlayerTest, AConfigurationChangeReachesAScriptsSubscribe
     }
     EXPECT_EQ(s_ConfigurationChanges, (std::vector<bool>{true, false}));
     FenraEngine::AudioSettings::GetStatics().OnAudioConfigurationChanged = nullptr;
+}
+// The audio manager's calls into a clip, found in the audio module by name,
+// reach the callbacks a script gave the clip; a clip without them does nothing.
+TEST_F(AudioSourceScriptPlayerTest, TheAudioModulesClipCallsReachTheCallbacksAScriptGaveTheClip)
+{
+    LogCapture exceptions("Exception");
+    ASSERT_NO_FATAL_FAILURE(Start(SceneDocument::Script("AudioScriptTests.dll:ClipReaderProbe"), false));
+    ASSERT_NE(GetAudioScriptingClasses()->invokePCMReaderCallback, nullptr);
+    ASSERT_NE(GetAudioScriptingClasses()->invokePCMSetPositionCallback, nullptr);
+    FenraEngine::AudioClip* clip = FenraEngine::GameObject::Find(orrery::String::New("Speaker"))
+                                       ->GetComponent<FenraEngine::AudioSource>()->get_clip();
+    ASSERT_NE(clip, nullptr);
+    auto* managedClip = reinterpret_cast<ScriptingObjectPtr>(clip);
+    orrery::ArrayOf<float>* data = orrery::ArrayOf<float>::New(4);
+    auto* array = reinterpret_cast<ScriptingArrayPtr>(data);
+    m_Game.RunFrames(1);
+    InvokePCMReaderCallback(managedClip, array);
+    InvokePCMSetPositionCallback(managedClip, 4410);
+    EXPECT_EQ(std::vector<float>(data->begin(), data->end()), (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(s_ClipPositions, (std::vector<int32_t>{4410}));
+
+    clip->m_PCMReaderCallback = nullptr;
+    clip->m_PCMSetPositionCallback = nullptr;
+    orrery::ArrayOf<float>* untouched = orrery::ArrayOf<float>::New(4);
+    InvokePCMReaderCallback(managedClip, reinterpret_cast<ScriptingArrayPtr>(untouched));
+    InvokePCMSetPositionCallback(managedClip, 7);
+    EXPECT_EQ(std::vector<float>(untouched->begin(), untouched->end()), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(s_ClipPositions.size(), 1u);
+    EXPECT_TRUE(exceptions.GetEntries().empty());
 }
 // Extensions attached by type: one a role, made once, none of another class;
 // with no extension defined, playing the source attaches none by itself.
