@@ -48,7 +48,7 @@ public:
         other.m_size = 0;
         other.m_capacity = 0;
     }
-    ~dynamic_array() { clear_dealloc(); }
+    [[gnu::always_inline]] ~dynamic_array() { clear_dealloc(); }
 
     // Assignment keeps this array's label.
     dynamic_array& operator=(const dynamic_array& other)
@@ -105,16 +105,7 @@ public:
     {
         if (capacity() >= n)
             return;
-        if (m_data == nullptr || !owns_data() || !std::is_trivially_copyable_v<T>)
-        {
-            T* block = allocate_block(n);
-            relocate_into(block);
-            m_data = block;
-        }
-        else
-        {
-            m_data = static_cast<T*>(FENRA_REALLOC_ALIGNED(m_label, m_data, n * sizeof(T), Align));
-        }
+        m_data = reallocated_block(m_data, m_size, owns_data(), n, m_label);
         m_capacity = n;
     }
 
@@ -207,7 +198,7 @@ public:
             for (size_t i = index; i < m_size; ++i)
                 new (block + count + i) T(std::move(m_data[i]));
             destroy_range(0, m_size);
-            release_block();
+            release_block(m_data, owns_data(), m_label);
             m_data = block;
             m_capacity = newCapacity;
             m_size = newSize;
@@ -272,10 +263,10 @@ public:
         m_size = 0;
     }
     // Destroys the elements and frees an owned block.
-    void clear_dealloc()
+    [[gnu::always_inline]] void clear_dealloc()
     {
         clear();
-        release_block();
+        release_block(m_data, owns_data(), m_label);
         m_data = nullptr;
         m_capacity = 0;
     }
@@ -302,29 +293,41 @@ private:
 
     T* allocate_block(size_t n) { return static_cast<T*>(FENRA_MALLOC_ALIGNED(m_label, n * sizeof(T), Align)); }
 
-    // Moves the elements into block (copies them out of a wrapped block) and releases the old block.
-    void relocate_into(T* block)
+    // A block of capacity elements holding the size elements of data, which is
+    // released if owned (a wrapped block is copied out and left alone). It takes
+    // the array's fields by value so that the growth path, which the compiler
+    // keeps out of line, does not take the array's address: the hot push-back
+    // loop then keeps the fields in registers.
+    [[gnu::noinline]] static T* reallocated_block(T* data, size_t size, bool owned, size_t capacity, MemLabelId label)
     {
-        if (m_size != 0)
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            if (data != nullptr && owned)
+                return static_cast<T*>(FENRA_REALLOC_ALIGNED(label, data, capacity * sizeof(T), Align));
+        }
+        T* block = static_cast<T*>(FENRA_MALLOC_ALIGNED(label, capacity * sizeof(T), Align));
+        if (size != 0)
         {
             if constexpr (std::is_trivially_copyable_v<T>)
-                std::memcpy(static_cast<void*>(block), m_data, m_size * sizeof(T));
+                std::memcpy(static_cast<void*>(block), data, size * sizeof(T));
             else
             {
-                for (size_t i = 0; i < m_size; ++i)
+                for (size_t i = 0; i < size; ++i)
                 {
-                    new (block + i) T(std::move(m_data[i]));
-                    m_data[i].~T();
+                    new (block + i) T(std::move(data[i]));
+                    data[i].~T();
                 }
             }
         }
-        release_block();
+        release_block(data, owned, label);
+        return block;
     }
 
-    void release_block()
+    // By value, like reallocated_block, so that an out-of-line call does not take the array's address.
+    static void release_block(T* data, bool owned, MemLabelId label)
     {
-        if (m_data != nullptr && owns_data())
-            FENRA_FREE(m_label, m_data);
+        if (data != nullptr && owned)
+            FENRA_FREE(label, data);
     }
 
     void destroy_range(size_t first, size_t last)
