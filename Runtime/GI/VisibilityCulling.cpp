@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GI/CullingGroup.h"
 #include "Runtime/GI/ForwardLighting.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -227,6 +228,7 @@ void GIModuleInitialize()
 {
     GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
     InstallLightingCalls();
+    InstallCullingGroups();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
 }
@@ -238,5 +240,6 @@ void GIModuleCleanup()
         calls.scheduleSceneCulling = nullptr;
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
+    RemoveCullingGroups();
     RemoveLightingCalls();
 }
