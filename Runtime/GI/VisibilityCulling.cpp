@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GI/CullingGroup.h"
 #include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/ReflectionProbeCapture.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
@@ -229,6 +230,7 @@ void GIModuleInitialize()
     GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
     InstallLightingCalls();
     InstallCullingGroups();
+    InstallReflectionProbeCapture();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
 }
@@ -241,5 +243,6 @@ void GIModuleCleanup()
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
     RemoveCullingGroups();
+    RemoveReflectionProbeCapture();
     RemoveLightingCalls();
 }

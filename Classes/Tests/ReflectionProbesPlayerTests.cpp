@@ -1,0 +1,128 @@
+// Realtime reflection probes in the running player, drawn on llvmpipe: a
+// probe captures its six faces from the scene around it and a mirror quad
+// inside its box samples the capture, so the camera sees in the mirror what
+// lies behind the camera; without the object behind, the mirror shows the
+// probe's own background. The capture puts the shadow distance back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/FrameCapture.h"
+#include "Runtime/Camera/ReflectionProbe.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/PNGFile.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+constexpr int64_t kBuiltinCubeMesh = 10202;
+constexpr int64_t kBuiltinQuadMesh = 10210;
+constexpr int64_t kReflectiveShader = 10769;
+constexpr int64_t kUnlitColorShader = 10759;
+
+std::string At(float x, float y, float z, float scale = 1.0f)
+{
+    return R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "z": )" +
+           std::to_string(z) + R"(}, "m_LocalScale": {"x": )" + std::to_string(scale) + R"(, "y": )" +
+           std::to_string(scale) + R"(, "z": )" + std::to_string(scale) + "}}";
+}
+
+std::vector<std::string> Mesh(int32_t resources, int64_t mesh, int64_t material)
+{
+    return {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
+                R"(, "pathID": )" + std::to_string(mesh) + "}}}",
+            R"({"class": "MeshRenderer", "fields": {"m_ReflectionProbeUsage": 1, "m_Materials": [)" +
+                SceneDocument::Reference(material) + "]}}"};
+}
+
+// An orthographic camera at z = -10 looking along +z at a mirror quad at z = 5,
+// a realtime probe at z = 2 whose background is green and, with redBehind, a
+// red cube behind the camera that only the probe's -z face sees.
+SceneDocument MirrorScene(bool redBehind)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const int64_t mirror = scene.AddObject(
+        R"({"class": "Material", "fields": {"m_Name": "Mirror", "m_Shader": {"fileID": )" + std::to_string(resources) +
+        R"(, "pathID": )" + std::to_string(kReflectiveShader) +
+        R"(}, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+    const int64_t red = scene.AddObject(
+        R"({"class": "Material", "fields": {"m_Name": "Red", "m_Shader": {"fileID": )" + std::to_string(resources) +
+        R"(, "pathID": )" + std::to_string(kUnlitColorShader) +
+        R"(}, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 0, "b": 0, "a": 1}}]}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                        At(0.0f, 0.0f, -10.0f), true, 5);
+    scene.AddGameObject("Mirror", Mesh(resources, kBuiltinQuadMesh, mirror), At(0.0f, 0.0f, 5.0f, 4.0f));
+    if (redBehind)
+        scene.AddGameObject("Red", Mesh(resources, kBuiltinCubeMesh, red), At(0.0f, 0.0f, -20.0f, 6.0f));
+    scene.AddGameObject("Probe",
+                        {R"({"class": "ReflectionProbe", "fields": {"m_Enabled": 1, "m_Mode": 1, "m_RefreshMode": 1,
+                             "m_TimeSlicingMode": 2, "m_Resolution": 32, "m_BoxSize": {"x": 20, "y": 20, "z": 20},
+                             "m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 1, "b": 0, "a": 0},
+                             "m_NearClip": 0.3, "m_FarClip": 100, "m_ShadowDistance": -3}})"},
+                        At(0.0f, 0.0f, 2.0f));
+    return scene;
+}
+
+std::vector<uint8_t> CenterPixel(GameTestScene& game)
+{
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    game.RunFrames(2);
+    StopFrameCapture();
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    for (int written = 2; written > 0 && rgba.empty(); --written)
+        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", rgba, width, height);
+    if (rgba.empty())
+        return {};
+    const size_t at = (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 4;
+    return {rgba[at], rgba[at + 1], rgba[at + 2]};
+}
+
+TEST(ReflectionProbesThroughTheDevice, AMirrorShowsWhatTheProbeCapturedBehindTheCamera)
+{
+    struct Case
+    {
+        const char* name;
+        bool redBehind;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{"the red cube behind the camera", true, {255, 0, 0}},
+                          {"nothing behind: the probe's green background", false, {0, 255, 0}}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(MirrorScene(test.redBehind).Text()));
+        ASSERT_TRUE(game.Start());
+        QualitySettings& quality = GetQualitySettings();
+        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+        const QualitySetting saved = level;
+        level.realtimeReflectionProbes = true;
+        level.shadowDistance = 40.0f;
+        game.RunFrames(2);
+
+        ReflectionProbeManager& probes = GetReflectionProbeManager();
+        ASSERT_EQ(probes.GetProbes().size(), 1u);
+        const ReflectionProbeRecord& record = *probes.GetProbes()[0];
+        EXPECT_TRUE(record.hasRealtimeResult);
+        EXPECT_NE(record.realtimeTexture, nullptr);
+        EXPECT_FLOAT_EQ(QualitySettings::GetShadowDistance(), 40.0f) << "the capture puts the distance back";
+
+        const std::vector<uint8_t> pixel = CenterPixel(game);
+        ASSERT_EQ(pixel.size(), 3u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[size_t(c)], test.expected[size_t(c)], 3) << "channel " << c;
+        level = saved;
+        game.Stop();
+    }
+}
+}  // namespace
