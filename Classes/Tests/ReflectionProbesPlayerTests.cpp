@@ -18,6 +18,8 @@
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+namespace reflection_probe_player_test
+{
 namespace
 {
 constexpr int64_t kBuiltinCubeMesh = 10202;
@@ -126,3 +128,4 @@ TEST(ReflectionProbesThroughTheDevice, AMirrorShowsWhatTheProbeCapturedBehindThe
     }
 }
 }  // namespace
+}  // namespace reflection_probe_player_test

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GI/CullingGroup.h"
 #include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/Projector.h"
 #include "Runtime/GI/ReflectionProbeCapture.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -231,6 +232,7 @@ void GIModuleInitialize()
     InstallLightingCalls();
     InstallCullingGroups();
     InstallReflectionProbeCapture();
+    InstallProjectors();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
 }
@@ -244,5 +246,6 @@ void GIModuleCleanup()
     ProxyVolumeManager::Destroy();
     RemoveCullingGroups();
     RemoveReflectionProbeCapture();
+    RemoveProjectors();
     RemoveLightingCalls();
 }
