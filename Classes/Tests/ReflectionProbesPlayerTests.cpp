@@ -2,7 +2,8 @@
 // probe captures its six faces from the scene around it and a mirror quad
 // inside its box samples the capture, so the camera sees in the mirror what
 // lies behind the camera; without the object behind, the mirror shows the
-// probe's own background. The capture puts the shadow distance back.
+// probe's own background, and a captured sky leaves out the sun's colour.
+// The capture puts the shadow distance back.
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,21 @@ std::vector<std::string> Mesh(int32_t resources, int64_t mesh, int64_t material)
                 SceneDocument::Reference(material) + "]}}"};
 }
 
-// An orthographic camera at z = -10 looking along +z at a mirror quad at z = 5,
-// a realtime probe at z = 2 whose background is green and, with redBehind, a
-// red cube behind the camera that only the probe's -z face sees.
-SceneDocument MirrorScene(bool redBehind)
+enum class Surroundings
 {
+    RedCubeBehind,
+    Nothing,
+    SunInTheSky,
+};
+
+// An orthographic camera at z = -10 looking along +z at a mirror quad at z = 5
+// and a realtime probe at z = 2 whose background is green; behind the camera a
+// red cube that only the probe's -z face sees, nothing, or a black procedural
+// sky the probe clears to with a red sun along -z.
+SceneDocument MirrorScene(Surroundings surroundings)
+{
+    const bool redBehind = surroundings == Surroundings::RedCubeBehind;
+    const bool sky = surroundings == Surroundings::SunInTheSky;
     SceneDocument scene;
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
     const int64_t mirror = scene.AddObject(
@@ -64,10 +75,24 @@ SceneDocument MirrorScene(bool redBehind)
     scene.AddGameObject("Mirror", Mesh(resources, kBuiltinQuadMesh, mirror), At(0.0f, 0.0f, 5.0f, 4.0f));
     if (redBehind)
         scene.AddGameObject("Red", Mesh(resources, kBuiltinCubeMesh, red), At(0.0f, 0.0f, -20.0f, 6.0f));
+    if (sky)
+    {
+        const int64_t skyShader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/SkyboxProcedural.json"})");
+        const int64_t skyMaterial = scene.AddObject(
+            R"({"class": "Material", "fields": {"m_Name": "Sky", "m_Shader": )" + SceneDocument::Reference(skyShader) +
+            R"(, "m_SavedProperties": {"m_Colors": [{"first": "_SkyTint", "second": {"r": 0, "g": 0, "b": 0, "a": 1}},
+               {"first": "_HorizonColor", "second": {"r": 0, "g": 0, "b": 0, "a": 1}},
+               {"first": "_GroundColor", "second": {"r": 0, "g": 0, "b": 0, "a": 1}}]}}})");
+        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_SkyboxMaterial": )" +
+                        SceneDocument::Reference(skyMaterial) + "}}");
+        // Unrotated, the sun's light comes from -z.
+        scene.AddGameObject("Sun", {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 1, "m_Intensity": 1,
+                                        "m_Color": {"r": 1, "g": 0, "b": 0, "a": 1}}})"});
+    }
     scene.AddGameObject("Probe",
                         {R"({"class": "ReflectionProbe", "fields": {"m_Enabled": 1, "m_Mode": 1, "m_RefreshMode": 1,
-                             "m_TimeSlicingMode": 2, "m_Resolution": 32, "m_BoxSize": {"x": 20, "y": 20, "z": 20},
-                             "m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 1, "b": 0, "a": 0},
+                             "m_TimeSlicingMode": 2, "m_Resolution": 128, "m_BoxSize": {"x": 20, "y": 20, "z": 20},
+                             "m_ClearFlags": )" + std::string(sky ? "1" : "2") + R"(, "m_BackGroundColor": {"r": 0, "g": 1, "b": 0, "a": 0},
                              "m_NearClip": 0.3, "m_FarClip": 100, "m_ShadowDistance": -3}})"},
                         At(0.0f, 0.0f, 2.0f));
     return scene;
@@ -94,16 +119,17 @@ TEST(ReflectionProbesThroughTheDevice, AMirrorShowsWhatTheProbeCapturedBehindThe
     struct Case
     {
         const char* name;
-        bool redBehind;
+        Surroundings surroundings;
         std::vector<int> expected;
     };
-    const Case cases[] = {{"the red cube behind the camera", true, {255, 0, 0}},
-                          {"nothing behind: the probe's green background", false, {0, 255, 0}}};
+    const Case cases[] = {{"the red cube behind the camera", Surroundings::RedCubeBehind, {255, 0, 0}},
+                          {"nothing behind: the probe's green background", Surroundings::Nothing, {0, 255, 0}},
+                          {"the capture leaves the sun's colour out of the sky", Surroundings::SunInTheSky, {0, 0, 0}}};
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
         GameTestScene game;
-        ASSERT_TRUE(game.Build(MirrorScene(test.redBehind).Text()));
+        ASSERT_TRUE(game.Build(MirrorScene(test.surroundings).Text()));
         ASSERT_TRUE(game.Start());
         QualitySettings& quality = GetQualitySettings();
         QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
