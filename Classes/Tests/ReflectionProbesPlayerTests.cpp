@@ -14,7 +14,12 @@
 #include "Classes/FrameCapture.h"
 #include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
+#include "Runtime/GI/ReflectionProbeCapture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -152,6 +157,58 @@ TEST(ReflectionProbesThroughTheDevice, AMirrorShowsWhatTheProbeCapturedBehindThe
         level = saved;
         game.Stop();
     }
+}
+
+// The flat capture of a probe of type 1 looks back along -forward from its
+// near plane, orthographic over its scale: it sees the red cube behind it;
+// with zero scale it still renders (size 0.01). A probe of type 2 captures nothing.
+TEST(ReflectionProbesThroughTheDevice, AFlatProbeCapturesTheViewBehindItsPlaneEvenAtZeroScale)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(MirrorScene(Surroundings::RedCubeBehind).Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    ReflectionProbeManager& probes = GetReflectionProbeManager();
+    ASSERT_EQ(probes.GetProbes().size(), 1u);
+    ReflectionProbeRecord flat = *probes.GetProbes()[0];
+    flat.type = kReflectionProbeCard;
+
+    auto* target = static_cast<RenderTexture*>(Object::ProduceObject(
+        RenderTexture::s_ClassTypeRecord, &RenderTexture::s_ClassTypeRecord, 0, kMemTexture, kCreateObjectDefault));
+    ASSERT_NE(target, nullptr);
+    target->ResetToDefaults();
+    target->SetWidth(16);
+    target->SetHeight(16);
+    target->SetColorFormat(0);
+    target->SetDepthFormat(2);
+    target->Create();
+    target->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    const auto centre = [&] {
+        RenderTexture::SetActive(target);
+        uint8_t pixel[4] = {};
+        GetGfxDevice().ReadPixels(RectInt{8, 8, 1, 1}, int(kGfxFormatRGBA8UNorm), pixel);
+        RenderTexture::SetActive(nullptr);
+        return std::vector<int>{pixel[0], pixel[1], pixel[2]};
+    };
+
+    for (float scale : {1.0f, 0.0f})
+    {
+        SCOPED_TRACE(scale);
+        flat.transform->SetLocalScale(Vector3f(scale, scale, scale));
+        CaptureReflectionProbe(*target, &flat, kAllCubeFaces, 0);
+        EXPECT_EQ(centre(), (std::vector<int>{255, 0, 0}));
+    }
+    // Type 2 leaves the target as it is, over a green clear.
+    RenderTexture::SetActive(target);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    GetGfxDevice().Clear(kGfxClearAll, green, 1.0f, 0);
+    RenderTexture::SetActive(nullptr);
+    flat.type = 2;
+    CaptureReflectionProbe(*target, &flat, kAllCubeFaces, 0);
+    EXPECT_EQ(centre(), (std::vector<int>{0, 255, 0}));
+    flat.transform->SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
+    DestroyObjectImmediate(target, true);
+    game.Stop();
 }
 }  // namespace
 }  // namespace reflection_probe_player_test
