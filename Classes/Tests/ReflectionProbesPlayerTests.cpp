@@ -210,5 +210,67 @@ TEST(ReflectionProbesThroughTheDevice, AFlatProbeCapturesTheViewBehindItsPlaneEv
     DestroyObjectImmediate(target, true);
     game.Stop();
 }
+
+// A deferred camera draws the probe over the G-buffer: a lit quad with a
+// white specular colour and no light shows the probe's capture of the red
+// cube behind the camera; a forward camera, whose lit pass reads no probe,
+// and a deferred one without probes leave it black.
+TEST(ReflectionProbesThroughTheDevice, ADeferredCameraAddsTheProbesReflectionToASpecularSurface)
+{
+    struct Case
+    {
+        const char* name;
+        int renderingPath;
+        bool probe;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{"deferred", 3, true, {255, 0, 0}},
+                          {"forward", 1, true, {0, 0, 0}},
+                          {"deferred without probes", 3, false, {0, 0, 0}}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        SceneDocument scene;
+        const int32_t resources = scene.AddExternal("Library/fenra default resources");
+        scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3,
+                            "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+        const int64_t lit = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
+        const int64_t shiny = scene.AddObject(
+            R"({"class": "Material", "fields": {"m_Name": "Shiny", "m_Shader": )" + SceneDocument::Reference(lit) +
+            R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}},
+               {"first": "_SpecColor", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+        const int64_t red = scene.AddObject(
+            R"({"class": "Material", "fields": {"m_Name": "Red", "m_Shader": {"fileID": )" + std::to_string(resources) +
+            R"(, "pathID": )" + std::to_string(kUnlitColorShader) +
+            R"(}, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 0, "b": 0, "a": 1}}]}}})");
+        scene.AddGameObject("Main Camera",
+                            {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                                 "field of view": 60, "near clip plane": 0.3, "far clip plane": 100, "m_RenderingPath": )" +
+                             std::to_string(test.renderingPath) + "}}"},
+                            At(0.0f, 0.0f, -10.0f), true, 5);
+        scene.AddGameObject("Shiny", Mesh(resources, kBuiltinQuadMesh, shiny), At(0.0f, 0.0f, 5.0f, 4.0f));
+        scene.AddGameObject("Red", Mesh(resources, kBuiltinCubeMesh, red), At(0.0f, 0.0f, -20.0f, 6.0f));
+        if (test.probe)
+            scene.AddGameObject("Probe",
+                                {R"({"class": "ReflectionProbe", "fields": {"m_Enabled": 1, "m_Mode": 1, "m_RefreshMode": 1,
+                                     "m_TimeSlicingMode": 2, "m_Resolution": 32, "m_BoxSize": {"x": 20, "y": 20, "z": 20},
+                                     "m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 1, "b": 0, "a": 0}}})"},
+                                At(0.0f, 0.0f, 2.0f));
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        QualitySettings& quality = GetQualitySettings();
+        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+        const QualitySetting saved = level;
+        level.realtimeReflectionProbes = true;
+        game.RunFrames(2);
+        const std::vector<uint8_t> pixel = CenterPixel(game);
+        ASSERT_EQ(pixel.size(), 3u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[size_t(c)], test.expected[size_t(c)], 3) << "channel " << c;
+        level = saved;
+        game.Stop();
+    }
+}
 }  // namespace
 }  // namespace reflection_probe_player_test
