@@ -221,12 +221,14 @@ TEST(ReflectionProbesThroughTheDevice, ADeferredCameraAddsTheProbesReflectionToA
     {
         const char* name;
         int renderingPath;
+        bool hdr;
         bool probe;
         std::vector<int> expected;
     };
-    const Case cases[] = {{"deferred", 3, true, {255, 0, 0}},
-                          {"forward", 1, true, {0, 0, 0}},
-                          {"deferred without probes", 3, false, {0, 0, 0}}};
+    const Case cases[] = {{"deferred", 3, false, true, {255, 0, 0}},
+                          {"deferred, high range", 3, true, true, {255, 0, 0}},
+                          {"forward", 1, false, true, {0, 0, 0}},
+                          {"deferred without probes", 3, false, false, {0, 0, 0}}};
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
@@ -246,7 +248,7 @@ TEST(ReflectionProbesThroughTheDevice, ADeferredCameraAddsTheProbesReflectionToA
         scene.AddGameObject("Main Camera",
                             {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
                                  "field of view": 60, "near clip plane": 0.3, "far clip plane": 100, "m_RenderingPath": )" +
-                             std::to_string(test.renderingPath) + "}}"},
+                             std::to_string(test.renderingPath) + R"(, "m_HDR": )" + (test.hdr ? "true" : "false") + "}}"},
                             At(0.0f, 0.0f, -10.0f), true, 5);
         scene.AddGameObject("Shiny", Mesh(resources, kBuiltinQuadMesh, shiny), At(0.0f, 0.0f, 5.0f, 4.0f));
         scene.AddGameObject("Red", Mesh(resources, kBuiltinCubeMesh, red), At(0.0f, 0.0f, -20.0f, 6.0f));
