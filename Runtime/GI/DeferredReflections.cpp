@@ -34,7 +34,6 @@ constexpr int kEventBeforeReflections = 21;
 constexpr int kGBufferStencilBit = 0x80;
 constexpr int kReflectionMarkBit = 0x10;
 constexpr uint8_t kStencilCompareEqual = 3;
-constexpr uint8_t kStencilCompareAlways = 8;
 constexpr uint8_t kStencilKeep = 0;
 constexpr uint8_t kStencilZero = 1;
 constexpr uint8_t kDepthGreater = 5;
@@ -53,22 +52,6 @@ const ReflectionNames& Names()
 {
     static const ReflectionNames s_Names;
     return s_Names;
-}
-
-GfxStencilState ReflectionStencil(bool enabled, uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t operation)
-{
-    GfxStencilState state = {};
-    state.enabled = enabled ? 1 : 0;
-    state.readMask = readMask;
-    state.writeMask = writeMask;
-    state.front = {compare, operation, operation, operation};
-    state.back = state.front;
-    return state;
-}
-
-void SetReflectionsStencilOff(GfxDevice& device)
-{
-    device.SetStencilState(device.CreateStencilState(ReflectionStencil(false, 0xFF, 0xFF, kStencilCompareAlways, 0)), 0);
 }
 
 int ActiveSubShaderOf(const Material& material)
@@ -171,7 +154,7 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
     const DeviceRasterState* cullFront = device.CreateRasterState(GfxRasterState{1, 0, 0.0f, 1, {}});
     const DeviceDepthState* depthGreater = device.CreateDepthState(GfxDepthState{0, kDepthGreater});
     const DeviceDepthState* depthAlways = device.CreateDepthState(GfxDepthState{0, kDepthAlways});
-    SetReflectionsStencilOff(device);
+    SetDeferredStencilDisabled(device);
 
     // 6. The default reflection.
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();
@@ -187,7 +170,7 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
     material.SetFloat(p.dstBlend, 0.0f);
 
     const int subShader = ActiveSubShaderOf(material);
-    const GfxStencilState onGBuffer = ReflectionStencil(true, kGBufferStencilBit, 0xFF, kStencilCompareEqual, kStencilKeep);
+    const GfxStencilState onGBuffer = DeferredStencilState(kGBufferStencilBit, 0xFF, kStencilCompareEqual, kStencilKeep);
     DeviceMatricesScope matrices(device);
     device.SetWorldMatrix(Matrix4x4f::identity);
     // 7.
@@ -275,8 +258,8 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
             device.SetDepthState(depthGreater);
         }
         if (marked)
-            device.SetStencilState(device.CreateStencilState(ReflectionStencil(
-                                       true, kGBufferStencilBit | kReflectionMarkBit, kReflectionMarkBit,
+            device.SetStencilState(device.CreateStencilState(DeferredStencilState(
+                                       kGBufferStencilBit | kReflectionMarkBit, kReflectionMarkBit,
                                        kStencilCompareEqual, kStencilZero)),
                                    kGBufferStencilBit | kReflectionMarkBit);
         else
@@ -285,7 +268,7 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
     }
 
     // 10.
-    SetReflectionsStencilOff(device);
+    SetDeferredStencilDisabled(device);
     camera.InvokeEventCallbacks(kEventBeforeReflections + 1);
     return buffer;
 }
