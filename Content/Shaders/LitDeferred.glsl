@@ -19,6 +19,7 @@ void main()
 #ifdef FRAGMENT
 precision highp float;
 uniform lowp vec4 _Color;
+uniform lowp vec4 _SpecColor;
 uniform highp vec4 fenra_SHAr;
 uniform highp vec4 fenra_SHAg;
 uniform highp vec4 fenra_SHAb;
@@ -45,7 +46,7 @@ void main()
     vec3 n = normalize(worldNormal);
     vec3 ambient = _Color.rgb * SphericalHarmonics(n);
     albedo = vec4(_Color.rgb, 1.0);
-    specular = vec4(0.0);
+    specular = _SpecColor;
     normal = vec4(n * 0.5 + 0.5, 1.0);
 #ifdef FENRA_HDR_ON
     emission = vec4(ambient, 1.0);

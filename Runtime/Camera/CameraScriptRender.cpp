@@ -358,8 +358,9 @@ bool Camera::RenderToCubemap(Texture& target, int faceMask, float scale)
             }
             else
             {
+                // As a script's render, a disabled camera renders its faces too.
                 CullResults results;
-                Cull(results);
+                Cull(results, kCullFlagIgnoreDisabled);
                 m_CurrentTargetTexture = temporary;
                 RenderWithDefaultCallbacks(results, kRenderFlagEvenIfDisabled | kRenderFlagSetViewport);
             }

@@ -51,6 +51,7 @@ constexpr int kGBufferFormatPrecise = 8;
 constexpr uint32_t kTempBufferDynamicScale = 0x40;
 
 int32_t s_DeferredMaterial = 0;
+int32_t s_DeferredReflectionsMaterial = 0;
 
 float QualityShadowDistance()
 {
@@ -578,6 +579,19 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     lighting.shadowFade = fade;
     lighting.hdr = hdr;
     lighting.receiversFound = loop->receiversFound;
+    // The reflection probes, drawn into their buffer and added to the lighting target before the lights.
+    Material* reflections = settings != nullptr ? GetBuiltinShaderMaterial(
+                                                      settings->GetBuiltinShaderSetting(kBuiltinShaderDeferredReflections),
+                                                      s_DeferredReflectionsMaterial, 1)
+                                                : nullptr;
+    if (reflections != nullptr && lightingCalls.renderDeferredReflections != nullptr &&
+        lightingCalls.compositeDeferredReflections != nullptr)
+    {
+        DeferredLightingSetup probes = lighting;
+        probes.material = reflections;
+        RenderTexture* buffer = lightingCalls.renderDeferredReflections(probes, cameraTarget);
+        lightingCalls.compositeDeferredReflections(probes, buffer);
+    }
     if (lightingCalls.renderDeferredLights != nullptr)
         lightingCalls.renderDeferredLights(lighting, lights, &camera.GetRenderLoop().shadowMaps);
 

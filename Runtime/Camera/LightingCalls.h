@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/SphericalHarmonicsL2.h"
 
 class GfxDevice;
+class RenderTexture;
 class ShadowMapCache;
 struct DeferredLightingSetup;
 struct PassApplyContext;
@@ -169,6 +170,9 @@ struct LightingCalls
     void (*deferredAmbientColor)(float color[4]) = nullptr;
     void (*renderDeferredLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
                                  const ShadowMapCache* shadowCache) = nullptr;
+    // The deferred reflections: the buffer of the probes (null when none could be made), then its composite.
+    RenderTexture* (*renderDeferredReflections)(const DeferredLightingSetup& setup, RenderTexture* cameraTarget) = nullptr;
+    void (*compositeDeferredReflections)(const DeferredLightingSetup& setup, RenderTexture* reflections) = nullptr;
 };
 
 LightingCalls& GetLightingCalls();

@@ -13,6 +13,7 @@
 #include <deque>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -78,6 +79,13 @@ struct ReflectionProbeRecord
     uint8_t captureFlag = 0;
     int32_t bakedTexture = 0;
     int32_t customTexture = 0;
+    // The capture camera's view.
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float shadowDistance = 100.0f;
+    uint32_t cullingMask = ~0u;
+    uint32_t clearFlags = 1;
+    ColorRGBAf backgroundColor{0.192157f, 0.301961f, 0.47451f, 0.0f};
 
     // Written by the manager.
     bool refreshPending = false;

@@ -83,24 +83,6 @@ Mesh* ResolveLightMesh(int32_t instanceID)
     return object != nullptr && object->IsDerivedFrom(Mesh::s_ClassTypeRecord) ? static_cast<Mesh*>(object) : nullptr;
 }
 
-GfxStencilState StencilState(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t operation)
-{
-    GfxStencilState state = {};
-    state.enabled = 1;
-    state.readMask = readMask;
-    state.writeMask = writeMask;
-    state.front = {compare, operation, operation, operation};
-    state.back = state.front;
-    return state;
-}
-
-void SetDisabledStencil(GfxDevice& device)
-{
-    GfxStencilState state = StencilState(0xFF, 0xFF, kCompareAlways, 0);
-    state.enabled = 0;
-    device.SetStencilState(device.CreateStencilState(state), 0);
-}
-
 void SetLightKeyword(PassApplyContext& sheet, const SharedLightData& light)
 {
     const DeferredLightNames& p = LightNames();
@@ -181,6 +163,24 @@ bool IsLocal(const SharedLightData& light)
     return light.m_Type == kLightSpot || light.m_Type == kLightPoint;
 }
 }  // namespace
+
+GfxStencilState DeferredStencilState(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t operation)
+{
+    GfxStencilState state = {};
+    state.enabled = 1;
+    state.readMask = readMask;
+    state.writeMask = writeMask;
+    state.front = {compare, operation, operation, operation};
+    state.back = state.front;
+    return state;
+}
+
+void SetDeferredStencilDisabled(GfxDevice& device)
+{
+    GfxStencilState state = DeferredStencilState(0xFF, 0xFF, kCompareAlways, 0);
+    state.enabled = 0;
+    device.SetStencilState(device.CreateStencilState(state), 0);
+}
 
 void BuildDeferredLightList(DeferredLightList& list, const ActiveLights* lights, const ShadowMapCache* shadowCache)
 {
@@ -303,7 +303,7 @@ int BeginLightStencilMark(GfxDevice& device, PassApplyContext& sheet, uint32_t e
     device.SetBlendState(device.CreateBlendState(blend));
     device.SetRasterState(device.CreateRasterState(GfxRasterState{0, 0, 0.0f, 1, {}}));
     device.SetDepthState(device.CreateDepthState(GfxDepthState{0, 4}));
-    GfxStencilState stencil = StencilState(0xFF, kStencilMarkBit, excludedBits != 0 ? kCompareNotEqual : kCompareAlways, 0);
+    GfxStencilState stencil = DeferredStencilState(0xFF, kStencilMarkBit, excludedBits != 0 ? kCompareNotEqual : kCompareAlways, 0);
     for (GfxStencilFaceState* face : {&stencil.front, &stencil.back})
         face->depthFail = kStencilOpInvert;
     device.SetStencilState(device.CreateStencilState(stencil), reference | int(excludedBits));
@@ -406,10 +406,10 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
         {
             uint8_t readMask = uint8_t(kGBufferBit | (mixed ? kNoLightmapBit : 0) | excluded);
             int reference = mixed ? (kGBufferBit | kNoLightmapBit) : kGBufferBit;
-            GfxStencilState stencil = StencilState(readMask, 0xFF, kCompareEqual, 0);
+            GfxStencilState stencil = DeferredStencilState(readMask, 0xFF, kCompareEqual, 0);
             if (stencilMark)
             {
-                stencil = StencilState(uint8_t(readMask | kStencilMarkBit), kStencilMarkBit, kCompareEqual, kStencilOpZero);
+                stencil = DeferredStencilState(uint8_t(readMask | kStencilMarkBit), kStencilMarkBit, kCompareEqual, kStencilOpZero);
                 reference |= kStencilMarkBit;
             }
             device.SetStencilState(device.CreateStencilState(stencil), reference);
@@ -434,7 +434,7 @@ void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLigh
         setup.sheet->properties.AssignTexture(TexturePropertyName(p.lastNormals), setup.normals);
     }
     device.SetFrontFaceFlip(false);
-    SetDisabledStencil(device);
+    SetDeferredStencilDisabled(device);
     {
         DeviceMatricesScope matrices(device);
         device.SetWorldMatrix(Matrix4x4f::identity);
@@ -444,7 +444,7 @@ void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLigh
         if (list.mainLight.light != nullptr)
             RenderDeferredLight(setup, list.mainLight);
     }
-    SetDisabledStencil(device);
+    SetDeferredStencilDisabled(device);
     setup.camera->InvokeEventCallbacks(kEventBeforeLighting + 1);
 }
 

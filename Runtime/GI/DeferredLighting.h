@@ -11,6 +11,7 @@
 
 #include "Runtime/Camera/DeferredPathHelpers.h"
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/Math/Rect.h"
 
 class Camera;
@@ -49,6 +50,10 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
 void DrawLightGeometry(GfxDevice& device, Camera& camera, const ActiveLight& light, bool asQuad, int channels);
 // A quad over the rectangle (viewport units) at the depth whose normals carry the corners' camera-space points.
 void DrawFullScreenQuadWithRays(GfxDevice& device, Camera& camera, const Rectf& rect, float depth);
+
+// An enabled stencil state with one compare and one operation for every case, both faces.
+GfxStencilState DeferredStencilState(uint8_t readMask, uint8_t writeMask, uint8_t compare, uint8_t operation);
+void SetDeferredStencilDisabled(GfxDevice& device);
 
 // Marks the volume's pixels (stencil bit 0x10) where no excluded layer is; answers the applied pass's channels.
 int BeginLightStencilMark(GfxDevice& device, PassApplyContext& sheet, uint32_t excludedBits, int reference);

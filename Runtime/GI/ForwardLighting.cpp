@@ -9,6 +9,7 @@
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/DeferredLighting.h"
+#include "Runtime/GI/DeferredReflections.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/ObjectLightLists.h"
@@ -490,6 +491,7 @@ void InstallLightingCalls()
     lighting.probeVolumeRenderData = &ProbeVolumeRenderData;
     InstallForwardShadowCalls(lighting);
     InstallDeferredLightingCalls();
+    InstallDeferredReflectionsCalls();
 }
 
 void RemoveLightingCalls()

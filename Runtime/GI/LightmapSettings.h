@@ -9,6 +9,7 @@
 
 class ClassTypeRegistry;
 class LightProbes;
+struct SceneLightingData;
 
 struct GISettings
 {
@@ -49,12 +50,17 @@ public:
     GISettings& GetGISettings() { return m_GISettings; }
     int GetLightmapsMode() const { return m_LightmapsMode; }
     bool GetUseShadowmask() const { return m_UseShadowmask; }
+    // The scene's lighting data that the realtime GI runtime works with, or
+    // null; not stored (the scene's lighting data asset is not held yet).
+    SceneLightingData* GetLightingData() const { return m_LightingData; }
+    void SetLightingData(SceneLightingData* lightingData) { m_LightingData = lightingData; }
 
 private:
     int32_t m_LightProbes = 0;
     int32_t m_LightmapsMode = 1;
     GISettings m_GISettings;
     bool m_UseShadowmask = true;
+    SceneLightingData* m_LightingData = nullptr;
 };
 
 // The active scene's settings (null when no scene holds any).

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
+#include "Runtime/GI/ReflectionProbeCapture.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -214,8 +215,9 @@ void SetupSkyboxLightGlobals(GfxDevice& device)
     const RenderSettings* settings = GetRenderSettings();
     if (const Light* sun = settings != nullptr ? settings->GetSun() : nullptr)
     {
-        // Reflection probes are not captured in this build, so the sun's colour always shows.
-        color = sun->GetLightData().finalColor;
+        // A reflection probe's capture leaves the sun's colour out.
+        if (GetReflectionProbeCaptureDepth() == 0)
+            color = sun->GetLightData().finalColor;
         direction = sun->GetLightData().lightToWorld.MultiplyVector3(Vector3f(0, 0, -1));
     }
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();

@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/GI/CullingGroup.h"
 #include "Runtime/GI/ForwardLighting.h"
+#include "Runtime/GI/Projector.h"
+#include "Runtime/GI/ReflectionProbeCapture.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Mesh/CullingCalls.h"
@@ -227,6 +230,9 @@ void GIModuleInitialize()
 {
     GetCullingCalls().scheduleSceneCulling = &ScheduleVisibilityCulling;
     InstallLightingCalls();
+    InstallCullingGroups();
+    InstallReflectionProbeCapture();
+    InstallProjectors();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
 }
@@ -238,5 +244,8 @@ void GIModuleCleanup()
         calls.scheduleSceneCulling = nullptr;
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
+    RemoveCullingGroups();
+    RemoveReflectionProbeCapture();
+    RemoveProjectors();
     RemoveLightingCalls();
 }

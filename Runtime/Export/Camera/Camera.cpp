@@ -493,6 +493,12 @@ void CullingGroup::StateChanged::Invoke(CullingGroupEvent sphere)
     DynamicInvoke(arguments);
 }
 
+void CullingGroup::Construct()
+{
+    static InternalCall<void(CullingGroup*)> s_Call("FenraEngine.CullingGroup::Init()");
+    s_Call(this);
+}
+
 void CullingGroup::Dispose()
 {
     static InternalCall<void(CullingGroup*)> s_Call("FenraEngine.CullingGroup::Dispose()");
@@ -503,6 +509,74 @@ void CullingGroup::FinalizerFailure()
 {
     static InternalCall<void(CullingGroup*)> s_Call("FenraEngine.CullingGroup::FinalizerFailure()");
     s_Call(this);
+}
+
+bool CullingGroup::get_enabled()
+{
+    static InternalCall<bool(CullingGroup*)> s_Call("FenraEngine.CullingGroup::get_enabled()");
+    return s_Call(this);
+}
+
+void CullingGroup::set_enabled(bool enabled)
+{
+    static InternalCall<void(CullingGroup*, bool)> s_Call("FenraEngine.CullingGroup::set_enabled(System.Boolean)");
+    s_Call(this, enabled);
+}
+
+void CullingGroup::set_targetCamera(Camera* camera)
+{
+    static InternalCall<void(CullingGroup*, Camera*)> s_Call(
+        "FenraEngine.CullingGroup::set_targetCamera(FenraEngine.Camera)");
+    s_Call(this, camera);
+    m_TargetCamera = camera;
+}
+
+void CullingGroup::SetBoundingSpheres(orrery::ArrayOf<BoundingSphere>* array)
+{
+    static InternalCall<void(CullingGroup*, orrery::ArrayOf<BoundingSphere>*)> s_Call(
+        "FenraEngine.CullingGroup::SetBoundingSpheres(FenraEngine.BoundingSphere[])");
+    s_Call(this, array);
+    m_BoundingSpheres = array;
+}
+
+void CullingGroup::SetBoundingSphereCount(int32_t count)
+{
+    static InternalCall<void(CullingGroup*, int32_t)> s_Call(
+        "FenraEngine.CullingGroup::SetBoundingSphereCount(System.Int32)");
+    s_Call(this, count);
+}
+
+void CullingGroup::SetBoundingDistances(orrery::ArrayOf<float>* distances)
+{
+    static InternalCall<void(CullingGroup*, orrery::ArrayOf<float>*)> s_Call(
+        "FenraEngine.CullingGroup::SetBoundingDistances(System.Single[])");
+    s_Call(this, distances);
+}
+
+void CullingGroup::SetDistanceReferencePoint(Vector3 point)
+{
+    static InternalCall<void(CullingGroup*, Vector3*)> s_Call(
+        "FenraEngine.CullingGroup::INTERNAL_CALL_SetDistanceReferencePoint(FenraEngine.CullingGroup,FenraEngine.Vector3&)");
+    s_Call(this, &point);
+}
+
+void CullingGroup::SetDistanceReferencePoint(Transform* transform)
+{
+    static InternalCall<void(CullingGroup*, Transform*)> s_Call(
+        "FenraEngine.CullingGroup::SetDistanceReferencePoint(FenraEngine.Transform)");
+    s_Call(this, transform);
+}
+
+bool CullingGroup::IsVisible(int32_t index)
+{
+    static InternalCall<bool(CullingGroup*, int32_t)> s_Call("FenraEngine.CullingGroup::IsVisible(System.Int32)");
+    return s_Call(this, index);
+}
+
+int32_t CullingGroup::GetDistance(int32_t index)
+{
+    static InternalCall<int32_t(CullingGroup*, int32_t)> s_Call("FenraEngine.CullingGroup::GetDistance(System.Int32)");
+    return s_Call(this, index);
 }
 
 void CullingGroup::Finalize()

@@ -163,16 +163,35 @@ public:
     static void InitializeStatics();
 };
 
-// An 8-byte record written by the native culling, handed to the callback whole.
+// An 8-byte record written by the native culling, handed to the callback whole:
+// the state bytes hold the visible bit (128) and the distance band (0-127).
 struct CullingGroupEvent
 {
     int32_t m_Index;
     uint8_t m_PrevState;
     uint8_t m_ThisState;
     uint8_t m_Padding[2];
+
+    int32_t get_index() const { return m_Index; }
+    bool get_isVisible() const { return (m_ThisState & 0x80) != 0; }
+    bool get_wasVisible() const { return (m_PrevState & 0x80) != 0; }
+    bool get_hasBecomeVisible() const { return get_isVisible() && !get_wasVisible(); }
+    bool get_hasBecomeInvisible() const { return !get_isVisible() && get_wasVisible(); }
+    int32_t get_currentDistance() const { return m_ThisState & 0x7F; }
+    int32_t get_previousDistance() const { return m_PrevState & 0x7F; }
 };
 static_assert(sizeof(CullingGroupEvent) == 8);
 
+// A culling group's sphere, laid out as the native culling reads it.
+struct BoundingSphere
+{
+    Vector3 position;
+    float radius;
+};
+static_assert(sizeof(BoundingSphere) == 16);
+
+// Spheres followed by a camera's culling; a new group is enabled. The group
+// keeps the sphere array it was given, which native culling reads in place.
 class CullingGroup : public orrery::Object
 {
 public:
@@ -182,13 +201,34 @@ public:
         void Invoke(CullingGroupEvent sphere);
     };
 
+    // The managed constructor: creates and lists the native group.
+    void Construct();
     void Dispose();
     void Finalize() override;
     // Called by the native culling with its event records.
     static void SendEvents(CullingGroup* group, void* events, int32_t count);
 
+    StateChanged* get_onStateChanged() { return onStateChanged; }
+    void set_onStateChanged(StateChanged* handler) { onStateChanged = handler; }
+    bool get_enabled();
+    void set_enabled(bool enabled);
+    Camera* get_targetCamera() { return m_TargetCamera; }
+    void set_targetCamera(Camera* camera);
+    // The count becomes the array's length.
+    void SetBoundingSpheres(orrery::ArrayOf<BoundingSphere>* array);
+    // A count outside 0 and the array's length is refused (logged natively).
+    void SetBoundingSphereCount(int32_t count);
+    // Distances in increasing order, at most 127; band i lies below distance i.
+    void SetBoundingDistances(orrery::ArrayOf<float>* distances);
+    void SetDistanceReferencePoint(Vector3 point);
+    void SetDistanceReferencePoint(Transform* transform);
+    bool IsVisible(int32_t index);
+    int32_t GetDistance(int32_t index);
+
     void* nativeGroup;
     StateChanged* onStateChanged;
+    Camera* m_TargetCamera;
+    orrery::ArrayOf<BoundingSphere>* m_BoundingSpheres;
 
 private:
     void FinalizerFailure();

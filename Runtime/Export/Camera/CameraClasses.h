@@ -88,13 +88,41 @@ inline constexpr FieldDefinition kCullingGroupEventFields[] = {
     ORRERY_FIELD(CullingGroupEvent, m_PrevState, orrery::kFieldPrivate),
     ORRERY_FIELD(CullingGroupEvent, m_ThisState, orrery::kFieldPrivate),
 };
+inline constexpr MethodDefinition kCullingGroupEventMethods[] = {
+    ORRERY_METHOD(CullingGroupEvent, get_index),          ORRERY_METHOD(CullingGroupEvent, get_isVisible),
+    ORRERY_METHOD(CullingGroupEvent, get_wasVisible),     ORRERY_METHOD(CullingGroupEvent, get_hasBecomeVisible),
+    ORRERY_METHOD(CullingGroupEvent, get_hasBecomeInvisible), ORRERY_METHOD(CullingGroupEvent, get_currentDistance),
+    ORRERY_METHOD(CullingGroupEvent, get_previousDistance),
+};
+inline constexpr FieldDefinition kBoundingSphereFields[] = {
+    ORRERY_FIELD(BoundingSphere, position),
+    ORRERY_FIELD(BoundingSphere, radius),
+};
 inline constexpr FieldDefinition kCullingGroupFields[] = {
     ORRERY_FIELD(CullingGroup, nativeGroup, orrery::kFieldAssembly),
     ORRERY_FIELD(CullingGroup, onStateChanged, orrery::kFieldPrivate),
+    ORRERY_FIELD(CullingGroup, m_TargetCamera, orrery::kFieldPrivate),
+    ORRERY_FIELD(CullingGroup, m_BoundingSpheres, orrery::kFieldPrivate),
 };
 inline constexpr MethodDefinition kCullingGroupMethods[] = {
+    ORRERY_CONSTRUCTOR(CullingGroup, Construct),
     ORRERY_METHOD(CullingGroup, Dispose),
     ORRERY_METHOD(CullingGroup, SendEvents),
+    ORRERY_METHOD(CullingGroup, get_onStateChanged),
+    ORRERY_METHOD(CullingGroup, set_onStateChanged),
+    ORRERY_METHOD(CullingGroup, get_enabled),
+    ORRERY_METHOD(CullingGroup, set_enabled),
+    ORRERY_METHOD(CullingGroup, get_targetCamera),
+    ORRERY_METHOD(CullingGroup, set_targetCamera),
+    ORRERY_METHOD(CullingGroup, SetBoundingSpheres),
+    ORRERY_METHOD(CullingGroup, SetBoundingSphereCount),
+    ORRERY_METHOD(CullingGroup, SetBoundingDistances),
+    ORRERY_METHOD_NAMED("SetDistanceReferencePoint",
+                        static_cast<void (CullingGroup::*)(Vector3)>(&CullingGroup::SetDistanceReferencePoint)),
+    ORRERY_METHOD_NAMED("SetDistanceReferencePoint",
+                        static_cast<void (CullingGroup::*)(Transform*)>(&CullingGroup::SetDistanceReferencePoint)),
+    ORRERY_METHOD(CullingGroup, IsVisible),
+    ORRERY_METHOD(CullingGroup, GetDistance),
 };
 inline constexpr MethodDefinition kStateChangedMethods[] = {
     ORRERY_METHOD(CullingGroup::StateChanged, Invoke, kInvokeFlags)};
@@ -185,7 +213,10 @@ inline constexpr MethodDefinition kSendMouseEventsMethods[] = {
          .typeAttributes = camera_tables::kNestedSealed, .methods = camera_tables::kDisplaysUpdatedMethods},           \
         {.namespaceName = "FenraEngine", .name = "CullingGroupEvent", ORRERY_CLASS(CullingGroupEvent),                \
          .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = camera_tables::kSealed,                      \
-         .fields = camera_tables::kCullingGroupEventFields},                                                           \
+         .fields = camera_tables::kCullingGroupEventFields, .methods = camera_tables::kCullingGroupEventMethods},      \
+        {.namespaceName = "FenraEngine", .name = "BoundingSphere", ORRERY_CLASS(BoundingSphere),                      \
+         .parent = &orrery::ClassOf<orrery::ValueType>, .typeAttributes = orrery::kTypePublic | orrery::kTypeSealed,  \
+         .fields = camera_tables::kBoundingSphereFields},                                                              \
         {.namespaceName = "FenraEngine", .name = "CullingGroup", ORRERY_CLASS(CullingGroup),                          \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = camera_tables::kSealed,                         \
          .flags = orrery::kClassHasFinalizer, .fields = camera_tables::kCullingGroupFields,                            \

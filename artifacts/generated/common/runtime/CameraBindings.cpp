@@ -1,9 +1,10 @@
 // Internal calls of FenraEngine.Camera, FenraEngine.CullingGroup and
 // FenraEngine.GUILayer: the camera's fields and conversions, the camera
-// lists, mouse raycasts through the physics modules, culling-group disposal
-// and the GUI layer's hit test.
+// lists, mouse raycasts through the physics modules, culling groups (made,
+// set up, queried and disposed) and the GUI layer's hit test.
 
 #include <cmath>
+#include <new>
 
 #include "Modules/Physics2D/Physics2DQueries.h"
 #include "Runtime/Objects/Modules/IPhysics2D.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GI/CullingGroup.h"
 #include "Runtime/GI/CullingGroupCalls.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/Color.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
+#include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Modules/IRaycast.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingBindings.h"
@@ -366,6 +369,91 @@ void DisposeCullingGroup(ScriptingObjectPtr self)
     ScriptingObjectSetCachedPtr(self, nullptr);
 }
 
+void CullingGroup_Init(ScriptingObjectPtr self)
+{
+    ScriptingNullCheck(self);
+    void* memory = FENRA_MALLOC_ALIGNED(kMemCulling, sizeof(CullingGroup), alignof(CullingGroup));
+    auto* group = new (memory) CullingGroup(self);
+    group->SetRegistered(true);
+    ScriptingObjectSetCachedPtr(self, group);
+}
+
+CullingGroup& CullingGroupSelf(ScriptingObjectPtr self)
+{
+    return *ScriptingGetRef<CullingGroup>(self);
+}
+
+bool CullingGroup_get_enabled(ScriptingObjectPtr self)
+{
+    return CullingGroupSelf(self).GetListIndex() >= 0;
+}
+
+void CullingGroup_set_enabled(ScriptingObjectPtr self, bool enabled)
+{
+    CullingGroupSelf(self).SetRegistered(enabled);
+}
+
+void CullingGroup_set_targetCamera(ScriptingObjectPtr self, ScriptingObjectPtr camera)
+{
+    Camera* native = ScriptingObjectArgument<Camera>(camera);
+    CullingGroupSelf(self).SetTargetCamera(native != nullptr ? native->GetInstanceID() : 0);
+}
+
+void CullingGroup_SetBoundingSpheres(ScriptingObjectPtr self, ScriptingArrayPtr array)
+{
+    CullingGroup& group = CullingGroupSelf(self);
+    const int32_t length = ScriptingArrayLength(array);
+    group.SetBoundingSpheres(length > 0 ? static_cast<const Sphere*>(ScriptingArrayElementAddress(array, 0, sizeof(Sphere)))
+                                        : nullptr,
+                             length);
+}
+
+void CullingGroup_SetBoundingSphereCount(ScriptingObjectPtr self, int32_t count)
+{
+    CullingGroupSelf(self).SetBoundingSphereCount(count);
+}
+
+void CullingGroup_SetBoundingDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
+{
+    const int32_t count = ScriptingArrayLength(distances);
+    CullingGroupSelf(self).SetBoundingDistances(
+        count > 0 ? static_cast<const float*>(ScriptingArrayElementAddress(distances, 0, sizeof(float))) : nullptr,
+        count);
+}
+
+void CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint(ScriptingObjectPtr self, const Vector3f* point)
+{
+    CullingGroup& group = CullingGroupSelf(self);
+    group.SetReferenceTransform(0);
+    group.SetReferencePoint(*point);
+}
+
+void CullingGroup_SetDistanceReferencePoint(ScriptingObjectPtr self, ScriptingObjectPtr transform)
+{
+    Transform* native = ScriptingObjectArgument<Transform>(transform);
+    CullingGroupSelf(self).SetReferenceTransform(native != nullptr ? native->GetInstanceID() : 0);
+}
+
+// An index outside the spheres raises the managed range exception.
+int32_t CheckedSphereIndex(const CullingGroup& group, int32_t index)
+{
+    if (index < 0 || index >= group.GetBoundingSphereCount())
+        RaiseSystemException("ArgumentOutOfRangeException", "index %d lies outside the %d spheres", index, group.GetBoundingSphereCount());
+    return index;
+}
+
+bool CullingGroup_IsVisible(ScriptingObjectPtr self, int32_t index)
+{
+    const CullingGroup& group = CullingGroupSelf(self);
+    return (group.GetState(CheckedSphereIndex(group, index)) & kCullingGroupVisibleBit) != 0;
+}
+
+int32_t CullingGroup_GetDistance(ScriptingObjectPtr self, int32_t index)
+{
+    const CullingGroup& group = CullingGroupSelf(self);
+    return group.GetState(CheckedSphereIndex(group, index)) & kCullingGroupBandMask;
+}
+
 void CullingGroup_Dispose(ScriptingObjectPtr self)
 {
     DisposeCullingGroup(self);
@@ -435,6 +523,17 @@ FENRA_INTERNAL_CALL(Camera, GetAllCameras)
 FENRA_INTERNAL_CALL(Camera, Render)
 FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_RaycastTry)
 FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_RaycastTry2D)
+FENRA_INTERNAL_CALL(CullingGroup, Init)
+FENRA_INTERNAL_CALL(CullingGroup, get_enabled)
+FENRA_INTERNAL_CALL(CullingGroup, set_enabled)
+FENRA_INTERNAL_CALL(CullingGroup, set_targetCamera)
+FENRA_INTERNAL_CALL(CullingGroup, SetBoundingSpheres)
+FENRA_INTERNAL_CALL(CullingGroup, SetBoundingSphereCount)
+FENRA_INTERNAL_CALL(CullingGroup, SetBoundingDistances)
+FENRA_INTERNAL_CALL(CullingGroup, INTERNAL_CALL_SetDistanceReferencePoint)
+FENRA_INTERNAL_CALL(CullingGroup, SetDistanceReferencePoint)
+FENRA_INTERNAL_CALL(CullingGroup, IsVisible)
+FENRA_INTERNAL_CALL(CullingGroup, GetDistance)
 FENRA_INTERNAL_CALL(CullingGroup, Dispose)
 FENRA_INTERNAL_CALL(CullingGroup, FinalizerFailure)
 FENRA_INTERNAL_CALL(GUILayer, INTERNAL_CALL_HitTest)

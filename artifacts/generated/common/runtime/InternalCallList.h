@@ -278,7 +278,10 @@
     X(Camera_INTERNAL_CALL_ScreenToViewportPoint) X(Camera_INTERNAL_CALL_ScreenPointToRay) X(Camera_get_main) X(Camera_get_current) \
     X(Camera_get_allCamerasCount) X(Camera_get_allCameras) X(Camera_GetAllCameras) X(Camera_Render) \
     X(Camera_INTERNAL_CALL_RaycastTry) X(Camera_INTERNAL_CALL_RaycastTry2D) \
-    X(CullingGroup_Dispose) X(CullingGroup_FinalizerFailure) \
+    X(CullingGroup_Init) X(CullingGroup_get_enabled) X(CullingGroup_set_enabled) X(CullingGroup_set_targetCamera) \
+    X(CullingGroup_SetBoundingSpheres) X(CullingGroup_SetBoundingSphereCount) X(CullingGroup_SetBoundingDistances) \
+    X(CullingGroup_INTERNAL_CALL_SetDistanceReferencePoint) X(CullingGroup_SetDistanceReferencePoint) \
+    X(CullingGroup_IsVisible) X(CullingGroup_GetDistance) X(CullingGroup_Dispose) X(CullingGroup_FinalizerFailure) \
     X(GUILayer_INTERNAL_CALL_HitTest) X(GUIText_get_material) \
     X(GL_Vertex3) X(GL_TexCoord3) X(GL_set_invertCulling) X(GL_PushMatrix) \
     X(GL_PopMatrix) X(GL_LoadOrtho) X(GL_Begin) X(GL_End) \
