@@ -528,6 +528,8 @@ void FillRenderTextureCaps(GraphicsCaps& caps)
     caps.hasSampleableDepthBuffer = caps.hasDepthTextures;
     // Depth grows away from the camera here (a Metal device made earlier in the process may have left it reversed).
     caps.usesReverseZ = false;
+    // Clip depth spans -1..1, which the depth range maps to 0..1.
+    caps.usesMinusOneToOneClipDepth = true;
 }
 } // namespace
 
