@@ -157,6 +157,45 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
     }
 }
 
+// With cascaded shadow maps the sun's map is turned into a screen-space mask
+// over the camera's depth texture; two and four cascades put the same shadow
+// where the light's direction predicts.
+TEST(ShadowsThroughTheDevice, CascadedShadowsReachTheQuadThroughTheScreenSpaceMask)
+{
+    for (int cascades : {1, 2, 4})
+    {
+        SCOPED_TRACE(testing::Message() << cascades << " cascades");
+        GameTestScene game;
+        game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier2": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier3": {"renderingPath": 1, "useCascadedShadowMaps": true}})");
+        ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)).Text()));
+        ASSERT_TRUE(game.Start());
+        QualitySettings& quality = GetQualitySettings();
+        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+        const QualitySetting saved = level;
+        level.shadows = 1;
+        level.shadowDistance = 40.0f;
+        level.shadowCascades = cascades;
+        game.RunFrames(1);
+        const Frame frame = CaptureFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        const float lit = 255.0f * 0.70710678f;
+        for (float x : {1.5f, 2.5f, 3.5f})
+        {
+            SCOPED_TRACE(testing::Message() << "in the shadow " << x);
+            EXPECT_NEAR(frame.Red(x, 0.0f), lit * (1.0f - kStrength), 3.0f);
+        }
+        for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-3.0f, 0.0f}, {2.5f, 1.6f}, {4.6f, 0.0f}, {6.0f, 3.0f}})
+        {
+            SCOPED_TRACE(testing::Message() << "outside " << x << ", " << y);
+            EXPECT_NEAR(frame.Red(x, y), lit, 3.0f);
+        }
+        level = saved;
+        game.Stop();
+    }
+}
+
 TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
 {
     // A point light of range 20 at (-3, 0, -3) and a cube of side 1 at z = -1.5: from the light the cube's
