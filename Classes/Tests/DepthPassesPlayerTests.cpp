@@ -71,15 +71,17 @@ std::string DepthScene()
     const int32_t resources = scene.AddExternal("Library/fenra default resources");
     scene.AddObject(R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
     const int64_t lit = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
-    auto material = [&](const char* name, const std::string& extra) {
+    auto material = [&](const char* name, const char* colour, const std::string& extra) {
         return scene.AddObject(R"({"class": "Material", "fields": {"m_Name": ")" + std::string(name) +
                                R"(", "m_Shader": )" + SceneDocument::Reference(lit) +
-                               R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 0.5, "b": 0.25, "a": 1}}]})" +
+                               R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": )" + colour + "}]}" +
                                extra + "}}");
     };
-    const int64_t opaque = material("Opaque", "");
-    const int64_t late = material("Late", R"(, "m_CustomRenderQueue": 2501)");
-    const int64_t other = material("Other", R"(, "stringTagMap": [{"first": "RenderType", "second": "Other"}])");
+    const char* orange = R"({"r": 1, "g": 0.5, "b": 0.25, "a": 1})";
+    const int64_t opaque = material("Opaque", orange, "");
+    const int64_t late = material("Late", orange, R"(, "m_CustomRenderQueue": 2501)");
+    const int64_t other = material("Other", R"({"r": 0, "g": 1, "b": 0, "a": 1})",
+                                   R"(, "stringTagMap": [{"first": "RenderType", "second": "Other"}])");
     scene.AddGameObject("Main Camera",
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
                              "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 30}})",
@@ -223,6 +225,36 @@ TEST(DepthPassesThroughTheDevice, TheDepthTexturesHoldTheOpaqueQuadsDepthsAndNor
         EXPECT_NEAR(normals[1], 128, 1);
         EXPECT_NEAR(float(normals[2]) / 255.0f + float(normals[3]) / (255.0f * 255.0f), point.normalsDistance / kFar,
                     1.0f / 255.0f);
+    }
+    game.Stop();
+}
+// Rendered from a script with "Unlit/Color" for the render type, the unlit
+// quads show their materials' colours (lit, with no light, they are black);
+// the quad whose render type the replacement lacks is not drawn.
+TEST(DepthPassesThroughTheDevice, ACameraRenderedWithAReplacementShaderDrawsItsReplacement)
+{
+    orrery::RegisterAssembly(kProbeAssembly);
+    s_DepthTextureMode = 0;
+    s_RenderingPath = 1;
+    GameTestScene game({"DepthPassTests.dll"});
+    ASSERT_TRUE(game.Build(DepthScene()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    Camera* camera = MainCamera();
+    ASSERT_NE(camera, nullptr);
+    Shader* unlit = GetScriptMapper()->FindShader("Unlit/Color");
+    ASSERT_NE(unlit, nullptr);
+    camera->RenderFromScript(0, unlit, "RenderType");
+    RenderTexture::SetActive(nullptr);
+    const RectInt pixels = camera->GetPixelRect();
+    const Image image = ReadActive(pixels.width, pixels.height);
+    ASSERT_FALSE(image.rgba.empty());
+    const std::vector<int> orange{255, 128, 64};
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-3.0f, 0.0f}, {3.0f, 0.0f}, {-2.0f, -4.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        const uint8_t* pixel = image.At(x, y);
+        EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), orange);
     }
     game.Stop();
 }
