@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
@@ -104,6 +107,19 @@ Frame CaptureFrame(GameTestScene& game)
     return frame;
 }
 
+// Before the forward opaque pass, after the shadow maps: the caster draws sorted into them this frame.
+void RecordShadowCasterDraws(Camera&, void* userData)
+{
+    *static_cast<int*>(userData) = GetGfxDevice().GetFrameStats().shadowCasters;
+}
+
+Camera* ShadowSceneCamera()
+{
+    if (GetRenderManager().GetOnscreenCameras().empty())
+        return nullptr;
+    return static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+}
+
 // A quarter turn about y of 45 degrees: the light's forward is (0.707, 0, 0.707).
 constexpr const char* kSlantedRotation = R"({"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953})";
 
@@ -132,7 +148,11 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
         level.shadows = 1;
         level.shadowDistance = test.shadowDistance;
         game.RunFrames(1);
+        int casterDraws = -1;
+        ASSERT_NE(ShadowSceneCamera(), nullptr);
+        ShadowSceneCamera()->AddEventCallback({&RecordShadowCasterDraws, &casterDraws, 10});
         const Frame frame = CaptureFrame(game);
+        EXPECT_EQ(casterDraws, test.shadowed ? 1 : 0) << "the cube's one draw";
         ASSERT_FALSE(frame.rgba.empty());
         // Lit: white times the cosine 0.707 of the light to the quad's normal.
         const float lit = 255.0f * 0.70710678f;
