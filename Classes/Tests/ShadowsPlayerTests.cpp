@@ -37,10 +37,10 @@ std::string Transform(float x, float y, float z, float scale = 1.0f, const char*
     return text + "}";
 }
 
-std::string ShadowedLight(int type, float range)
+std::string ShadowedLight(int type, float range, float spotAngle = 30.0f)
 {
     return R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": )" + std::to_string(type) +
-           R"(, "m_Range": )" + std::to_string(range) +
+           R"(, "m_Range": )" + std::to_string(range) + R"(, "m_SpotAngle": )" + std::to_string(spotAngle) +
            R"(, "m_Intensity": 1, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": 4294967295},
            "m_Shadows": {"m_Type": 1, "m_Resolution": 3, "m_Strength": )" +
            std::to_string(kStrength) + R"(, "m_Bias": 0.05, "m_NormalBias": 0.0, "m_NearPlane": 0.2}}})";
@@ -214,6 +214,41 @@ TEST(ShadowsThroughTheDevice, CascadedShadowsReachTheQuadThroughTheScreenSpaceMa
         level = saved;
         game.Stop();
     }
+}
+
+TEST(ShadowsThroughTheDevice, ASpotLightsDepthMapShadowsTheQuadBehindACube)
+{
+    // A spot light of range 20 and angle 90 at (0, 0, -6) shining along +z, a cube of side 1 at z = -3: from the
+    // light the cube's shadow on z = 0 spans x, y in [-1.2, 1.2]; the camera sees it around the cube.
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f, 1.0f).Text()));
+    ASSERT_TRUE(game.Start());
+    QualitySettings& quality = GetQualitySettings();
+    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+    const QualitySetting saved = level;
+    level.shadows = 1;
+    level.shadowDistance = 40.0f;
+    game.RunFrames(1);
+    const Frame frame = CaptureFrame(game);
+    ASSERT_FALSE(frame.rgba.empty());
+    // The light's falloff times its cosine 6 / d to the quad; in the shadow 1 - strength of it.
+    const auto predicted = [](float x, float y) {
+        const float squared = x * x + y * y + 36.0f;
+        return 255.0f * LightFalloff(squared / 400.0f) * 6.0f / std::sqrt(squared);
+    };
+    for (float x : {-0.9f, 0.8f})
+    {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(frame.Red(x, 0.0f), predicted(x, 0.0f) * (1.0f - kStrength), 3.0f) << "in the shadow";
+        EXPECT_NEAR(frame.Red(0.0f, x), predicted(0.0f, x) * (1.0f - kStrength), 3.0f) << "in the shadow";
+    }
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.5f}, {3.0f, -3.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << "beside it " << x << ", " << y);
+        EXPECT_NEAR(frame.Red(x, y), predicted(x, y), 3.0f);
+    }
+    level = saved;
+    game.Stop();
 }
 
 TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
