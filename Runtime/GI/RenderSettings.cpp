@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
 #include "Runtime/Camera/DepthPasses.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
@@ -505,6 +506,7 @@ void RenderSettings::InitializeClass()
     InstallForwardRenderLoop(true);
     InstallDeferredShadingRenderLoop(true);
     InstallDepthPasses(true);
+    InstallMotionVectorRenderLoop(true);
     RenderLoopCalls& loop = GetRenderLoopCalls();
     loop.skyboxMaterial = &CameraSkyboxMaterial;
     loop.drawSkybox = &DrawSkybox;
@@ -532,6 +534,7 @@ void RenderSettings::CleanupClass()
     InstallForwardRenderLoop(false);
     InstallDeferredShadingRenderLoop(false);
     InstallDepthPasses(false);
+    InstallMotionVectorRenderLoop(false);
     ReflectionProbeManager::Destroy();
     CustomRenderTextureManager::Destroy();
     CleanupBuiltinTextures();

@@ -96,6 +96,7 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     caps.videoMemoryMB = VideoMemoryMB(facts.physicalMemoryBytes);
     caps.usesReverseZ = true;
     caps.usesMinusOneToOneClipDepth = false;
+    caps.hasMotionVectors = true;
     caps.maxAnisotropy = 16;
     caps.maxTextureUnits = 31;
     caps.maxConstantBufferSize = 65536;

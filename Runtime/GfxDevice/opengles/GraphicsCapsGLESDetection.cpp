@@ -520,6 +520,8 @@ void FillRenderTextureCaps(GraphicsCaps& caps)
             gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageLoadStore) != 0;
     }
     caps.supportsRenderTextureFormat[7] = caps.supportsRenderTextureFormat[9] = true;
+    // Motion vectors draw into render textures of format 13, two half floats.
+    caps.hasMotionVectors = caps.supportsRenderTextureFormat[13];
     const bool es3 = !caps.isES2Level;
     caps.hasRenderToCubemap = true;
     caps.hasRenderToCubemapDepth = es3;
