@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/DepthPasses.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 
 namespace
@@ -67,4 +68,40 @@ TEST(DepthPassOrder, DepthByKeyThenMaterialReplacementBySortingValueKeyThenTypeD
     const ReplacementPassEntry typeLow{1, 0, 0, nullptr, 0, 0.0f, 2, 0, 3};
     const ReplacementPassEntry typeHigh{1, 0, 0, nullptr, 0, 0.0f, 2, 0, 7};
     EXPECT_TRUE(ReplacementPassEntryLess(typeHigh, typeLow)) << "the type word descending";
+}
+
+TEST(MotionVectorObjects, DrawnWhenMovedForcedDeformingOrWithAPassOfTheirOwn)
+{
+    Matrix4x4f moved = Matrix4x4f::identity;
+    moved.m_Data[12] = 0.01f;
+    Matrix4x4f barely = Matrix4x4f::identity;
+    barely.m_Data[12] = 5e-6f;
+    const struct
+    {
+        const char* name;
+        uint32_t mode;
+        bool lastPositions;
+        bool ownPass;
+        const Matrix4x4f* previous;
+        bool drawn;
+    } cases[] = {
+        {"camera motion only, moved", kMotionVectorsCameraOnly, false, false, &moved, false},
+        {"camera motion only, with a pass of its own", kMotionVectorsCameraOnly, false, true, &moved, false},
+        {"object motion, still", kMotionVectorsObject, false, false, &Matrix4x4f::identity, false},
+        {"object motion, within the tolerance", kMotionVectorsObject, false, false, &barely, false},
+        {"object motion, moved", kMotionVectorsObject, false, false, &moved, true},
+        {"object motion, still, with a pass of its own", kMotionVectorsObject, false, true, &Matrix4x4f::identity, true},
+        {"object motion, still, deforming", kMotionVectorsObject, true, false, &Matrix4x4f::identity, true},
+        {"forced no motion, still", kMotionVectorsForceNoMotion, false, false, &Matrix4x4f::identity, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderNode node = MakeDepthPassNode(1, 0, 0);
+        node.worldMatrix = Matrix4x4f::identity;
+        node.previousWorldMatrix = *c.previous;
+        node.flagWord = uint16_t(c.mode << 10 | (c.lastPositions ? 1u << 9 : 0u));
+        EXPECT_EQ(NodeMotionVectorMode(node), c.mode);
+        EXPECT_EQ(ObjectNeedsMotionVectors(node, c.ownPass), c.drawn);
+    }
 }
