@@ -107,6 +107,30 @@ Frame CaptureFrame(GameTestScene& game)
     return frame;
 }
 
+// The scene's frame with shadows on at the quality level, the shadow distance and cascade count given (the
+// level is put back after), with cascaded maps as the graphics settings' tiers say.
+Frame ShadowedFrame(const SceneDocument& scene, float shadowDistance, int cascades = 1, bool cascadedMaps = false)
+{
+    GameTestScene game;
+    if (cascadedMaps)
+        game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier2": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier3": {"renderingPath": 1, "useCascadedShadowMaps": true}})");
+    if (!game.Build(scene.Text()) || !game.Start())
+        return Frame();
+    QualitySettings& quality = GetQualitySettings();
+    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+    const QualitySetting saved = level;
+    level.shadows = 1;
+    level.shadowDistance = shadowDistance;
+    level.shadowCascades = cascades;
+    game.RunFrames(1);
+    const Frame frame = CaptureFrame(game);
+    level = saved;
+    game.Stop();
+    return frame;
+}
+
 // Before the forward opaque pass, after the shadow maps: the caster draws sorted into them this frame.
 void RecordShadowCasterDraws(Camera&, void* userData)
 {
@@ -185,20 +209,8 @@ TEST(ShadowsThroughTheDevice, CascadedShadowsReachTheQuadThroughTheScreenSpaceMa
     for (int cascades : {1, 2, 4})
     {
         SCOPED_TRACE(testing::Message() << cascades << " cascades");
-        GameTestScene game;
-        game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
-            "m_TierSettings_Tier2": {"renderingPath": 1, "useCascadedShadowMaps": true},
-            "m_TierSettings_Tier3": {"renderingPath": 1, "useCascadedShadowMaps": true}})");
-        ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)).Text()));
-        ASSERT_TRUE(game.Start());
-        QualitySettings& quality = GetQualitySettings();
-        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-        const QualitySetting saved = level;
-        level.shadows = 1;
-        level.shadowDistance = 40.0f;
-        level.shadowCascades = cascades;
-        game.RunFrames(1);
-        const Frame frame = CaptureFrame(game);
+        const Frame frame = ShadowedFrame(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)),
+                                          40.0f, cascades, true);
         ASSERT_FALSE(frame.rgba.empty());
         const float lit = 255.0f * 0.70710678f;
         for (float x : {1.5f, 2.5f, 3.5f})
@@ -211,8 +223,6 @@ TEST(ShadowsThroughTheDevice, CascadedShadowsReachTheQuadThroughTheScreenSpaceMa
             SCOPED_TRACE(testing::Message() << "outside " << x << ", " << y);
             EXPECT_NEAR(frame.Red(x, y), lit, 3.0f);
         }
-        level = saved;
-        game.Stop();
     }
 }
 
@@ -220,16 +230,7 @@ TEST(ShadowsThroughTheDevice, ASpotLightsDepthMapShadowsTheQuadBehindACube)
 {
     // A spot light of range 20 and angle 90 at (0, 0, -6) shining along +z, a cube of side 1 at z = -3: from the
     // light the cube's shadow on z = 0 spans x, y in [-1.2, 1.2]; the camera sees it around the cube.
-    GameTestScene game;
-    ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f, 1.0f).Text()));
-    ASSERT_TRUE(game.Start());
-    QualitySettings& quality = GetQualitySettings();
-    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-    const QualitySetting saved = level;
-    level.shadows = 1;
-    level.shadowDistance = 40.0f;
-    game.RunFrames(1);
-    const Frame frame = CaptureFrame(game);
+    const Frame frame = ShadowedFrame(ShadowScene(ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f, 1.0f), 40.0f);
     ASSERT_FALSE(frame.rgba.empty());
     // The light's falloff times its cosine 6 / d to the quad; in the shadow 1 - strength of it.
     const auto predicted = [](float x, float y) {
@@ -247,24 +248,13 @@ TEST(ShadowsThroughTheDevice, ASpotLightsDepthMapShadowsTheQuadBehindACube)
         SCOPED_TRACE(testing::Message() << "beside it " << x << ", " << y);
         EXPECT_NEAR(frame.Red(x, y), predicted(x, y), 3.0f);
     }
-    level = saved;
-    game.Stop();
 }
 
 TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
 {
     // A point light of range 20 at (-3, 0, -3) and a cube of side 1 at z = -1.5: from the light the cube's
     // shadow on z = 0 spans about x in [0.75, 7.5] for y near 0; the camera sees it right of the cube.
-    GameTestScene game;
-    ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(2, 20.0f), Transform(-3, 0, -3), -1.5f, 1.0f).Text()));
-    ASSERT_TRUE(game.Start());
-    QualitySettings& quality = GetQualitySettings();
-    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-    const QualitySetting saved = level;
-    level.shadows = 1;
-    level.shadowDistance = 40.0f;
-    game.RunFrames(1);
-    const Frame frame = CaptureFrame(game);
+    const Frame frame = ShadowedFrame(ShadowScene(ShadowedLight(2, 20.0f), Transform(-3, 0, -3), -1.5f, 1.0f), 40.0f);
     ASSERT_FALSE(frame.rgba.empty());
     // The light's falloff times its cosine 3 / d to the quad; in the shadow 1 - strength of it.
     const auto predicted = [](float x, float y) {
@@ -278,7 +268,5 @@ TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
         EXPECT_NEAR(frame.Red(x, 2.5f), predicted(x, 2.5f), 3.0f) << "beside it";
         EXPECT_NEAR(frame.Red(-x - 1.0f, 0.0f), predicted(-x - 1.0f, 0.0f), 3.0f) << "between the light and the cube";
     }
-    level = saved;
-    game.Stop();
 }
 }  // namespace
