@@ -72,7 +72,8 @@ std::string DarkRenderSettings(const std::string& fields = "")
 // A white lit material and an orthographic camera 10 units in front of z = 0,
 // clearing to blue (clear flags 2) or to the sky (1), and render settings
 // without ambient light, with the further fields given.
-int64_t AddCameraAndLitMaterial(SceneDocument& scene, int clearFlags = 2, const std::string& settings = "")
+int64_t AddCameraAndLitMaterial(SceneDocument& scene, int clearFlags = 2, const std::string& settings = "",
+                                int renderingPath = 1)
 {
     scene.AddObject(DarkRenderSettings(settings));
     const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
@@ -82,7 +83,8 @@ int64_t AddCameraAndLitMaterial(SceneDocument& scene, int clearFlags = 2, const 
     scene.AddGameObject("Main Camera",
                         {R"({"class": "Camera", "fields": {"m_ClearFlags": )" + std::to_string(clearFlags) +
                              R"(, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
-                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100}})"},
+                             "orthographic": true, "orthographic size": 5, "near clip plane": 0.3, "far clip plane": 100,
+                             "m_RenderingPath": )" + std::to_string(renderingPath) + "}}"},
                         At(0.0f, 0.0f, -10.0f), true, 5);
     return material;
 }
@@ -490,49 +492,54 @@ const orrery::ClassDefinition kProbeClasses[] = {{.namespaceName = "", .name = "
                                                   .methods = kProbeRiderMethods}};
 const orrery::AssemblyDefinition kProbeAssembly{"LightProbeTests", kProbeClasses};
 
+// Forward and deferred (its G-buffer pass takes each node's SH) alike.
 TEST(LightProbesThroughTheDevice, AQuadMovingThroughProbesTakesTheSHItsPositionPredicts)
 {
-    orrery::RegisterAssembly(kProbeAssembly);
-    s_ProbeRiderTarget = Vector3f(-3.0f, 1.0f, 0.0f);
-    SceneDocument scene;
-    const int32_t resources = scene.AddExternal("Library/fenra default resources");
-    const int64_t material = AddCameraAndLitMaterial(scene);
-    const int64_t probes = scene.AddObject(LightProbesObject());
-    scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightProbes": )" + SceneDocument::Reference(probes) +
-                    "}}");
-    std::vector<std::string> quad = LitMesh(resources, kBuiltinQuadMesh, material);
-    quad.push_back(SceneDocument::Script("LightProbeTests.dll:ProbeRider"));
-    scene.AddGameObject("Rider", quad, R"({"m_LocalScale": {"x": 0.5, "y": 0.5, "z": 1}})");
-    GameTestScene game({"LightProbeTests.dll"});
-    ASSERT_TRUE(game.Build(scene.Text()));
-    ASSERT_TRUE(game.Start());
-    ASSERT_NE(GetLightmapSettings(), nullptr);
-    ASSERT_TRUE(GetLightmapSettings()->HasLightProbeTetrahedra());
-
-    for (const Vector3f& target : {Vector3f(-3.0f, 1.0f, 0.0f), Vector3f(0.5f, -2.5f, 0.0f), Vector3f(3.5f, 3.0f, 0.0f)})
+    for (int renderingPath : {1, 3})
     {
-        SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
-        s_ProbeRiderTarget = target;
-        const Frame frame = CaptureFrame(game);
-        ASSERT_FALSE(frame.rgba.empty());
-        // The frame's lighting environment interpolates all 27 coefficients at the quad's centre.
-        const LightingEnvironment environment = CaptureLightingEnvironment();
-        RenderNodeLightProbeSample sample;
-        ASSERT_TRUE(FindProbeTetrahedron(environment, target, -1, sample));
-        float sh[27];
-        InterpolateProbeSH(environment, sample, kNodeLightingAllProbes, sh);
-        EXPECT_NEAR(sh[0], ProbeRed(target), 1e-3f);
-        EXPECT_NEAR(sh[9], ProbeGreen(target), 1e-3f);
-        EXPECT_NEAR(sh[18], kProbeBlue, 1e-3f);
-        for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10, 19, 26})
-            EXPECT_EQ(sh[i], 0.0f) << i;
-        // Without lights or ambient light the quad shows its SH's constant term.
-        const uint8_t* pixel = frame.At(target.x + 0.05f, target.y + 0.05f);
-        EXPECT_NEAR(pixel[0], 255.0f * ProbeRed(target), 3.0f);
-        EXPECT_NEAR(pixel[1], 255.0f * ProbeGreen(target), 3.0f);
-        EXPECT_NEAR(pixel[2], 255.0f * kProbeBlue, 3.0f);
+        SCOPED_TRACE(testing::Message() << "rendering path " << renderingPath);
+        orrery::RegisterAssembly(kProbeAssembly);
+        s_ProbeRiderTarget = Vector3f(-3.0f, 1.0f, 0.0f);
+        SceneDocument scene;
+        const int32_t resources = scene.AddExternal("Library/fenra default resources");
+        const int64_t material = AddCameraAndLitMaterial(scene, 2, "", renderingPath);
+        const int64_t probes = scene.AddObject(LightProbesObject());
+        scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightProbes": )" + SceneDocument::Reference(probes) +
+                        "}}");
+        std::vector<std::string> quad = LitMesh(resources, kBuiltinQuadMesh, material);
+        quad.push_back(SceneDocument::Script("LightProbeTests.dll:ProbeRider"));
+        scene.AddGameObject("Rider", quad, R"({"m_LocalScale": {"x": 0.5, "y": 0.5, "z": 1}})");
+        GameTestScene game({"LightProbeTests.dll"});
+        ASSERT_TRUE(game.Build(scene.Text()));
+        ASSERT_TRUE(game.Start());
+        ASSERT_NE(GetLightmapSettings(), nullptr);
+        ASSERT_TRUE(GetLightmapSettings()->HasLightProbeTetrahedra());
+
+        for (const Vector3f& target : {Vector3f(-3.0f, 1.0f, 0.0f), Vector3f(0.5f, -2.5f, 0.0f), Vector3f(3.5f, 3.0f, 0.0f)})
+        {
+            SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
+            s_ProbeRiderTarget = target;
+            const Frame frame = CaptureFrame(game);
+            ASSERT_FALSE(frame.rgba.empty());
+            // The frame's lighting environment interpolates all 27 coefficients at the quad's centre.
+            const LightingEnvironment environment = CaptureLightingEnvironment();
+            RenderNodeLightProbeSample sample;
+            ASSERT_TRUE(FindProbeTetrahedron(environment, target, -1, sample));
+            float sh[27];
+            InterpolateProbeSH(environment, sample, kNodeLightingAllProbes, sh);
+            EXPECT_NEAR(sh[0], ProbeRed(target), 1e-3f);
+            EXPECT_NEAR(sh[9], ProbeGreen(target), 1e-3f);
+            EXPECT_NEAR(sh[18], kProbeBlue, 1e-3f);
+            for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 10, 19, 26})
+                EXPECT_EQ(sh[i], 0.0f) << i;
+            // Without lights or ambient light the quad shows its SH's constant term.
+            const uint8_t* pixel = frame.At(target.x + 0.05f, target.y + 0.05f);
+            EXPECT_NEAR(pixel[0], 255.0f * ProbeRed(target), 3.0f);
+            EXPECT_NEAR(pixel[1], 255.0f * ProbeGreen(target), 3.0f);
+            EXPECT_NEAR(pixel[2], 255.0f * kProbeBlue, 3.0f);
+        }
+        game.Stop();
     }
-    game.Stop();
 }
 
 // The power of two nearest to a probe count, the grid's resolution per axis.

@@ -24,7 +24,7 @@ namespace
 {
 constexpr int64_t kBuiltinQuadMesh = 10210;
 constexpr int64_t kUnlitColorShader = 10759;
-constexpr int64_t kProjectorShader = 10777;
+constexpr int64_t kProjectorShader = 10780;
 constexpr float kOrthographicSize = 5.0f;
 
 std::string At(float x, float y, float z, float scale = 1.0f)

@@ -30,7 +30,7 @@ namespace
 {
 constexpr int64_t kBuiltinCubeMesh = 10202;
 constexpr int64_t kBuiltinQuadMesh = 10210;
-constexpr int64_t kReflectiveShader = 10769;
+constexpr int64_t kReflectiveShader = 10779;
 constexpr int64_t kUnlitColorShader = 10759;
 
 std::string At(float x, float y, float z, float scale = 1.0f)

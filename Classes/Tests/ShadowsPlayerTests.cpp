@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
@@ -34,10 +37,10 @@ std::string Transform(float x, float y, float z, float scale = 1.0f, const char*
     return text + "}";
 }
 
-std::string ShadowedLight(int type, float range)
+std::string ShadowedLight(int type, float range, float spotAngle = 30.0f)
 {
     return R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": )" + std::to_string(type) +
-           R"(, "m_Range": )" + std::to_string(range) +
+           R"(, "m_Range": )" + std::to_string(range) + R"(, "m_SpotAngle": )" + std::to_string(spotAngle) +
            R"(, "m_Intensity": 1, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": 4294967295},
            "m_Shadows": {"m_Type": 1, "m_Resolution": 3, "m_Strength": )" +
            std::to_string(kStrength) + R"(, "m_Bias": 0.05, "m_NormalBias": 0.0, "m_NearPlane": 0.2}}})";
@@ -104,6 +107,43 @@ Frame CaptureFrame(GameTestScene& game)
     return frame;
 }
 
+// The scene's frame with shadows on at the quality level, the shadow distance and cascade count given (the
+// level is put back after), with cascaded maps as the graphics settings' tiers say.
+Frame ShadowedFrame(const SceneDocument& scene, float shadowDistance, int cascades = 1, bool cascadedMaps = false)
+{
+    GameTestScene game;
+    if (cascadedMaps)
+        game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier2": {"renderingPath": 1, "useCascadedShadowMaps": true},
+            "m_TierSettings_Tier3": {"renderingPath": 1, "useCascadedShadowMaps": true}})");
+    if (!game.Build(scene.Text()) || !game.Start())
+        return Frame();
+    QualitySettings& quality = GetQualitySettings();
+    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+    const QualitySetting saved = level;
+    level.shadows = 1;
+    level.shadowDistance = shadowDistance;
+    level.shadowCascades = cascades;
+    game.RunFrames(1);
+    const Frame frame = CaptureFrame(game);
+    level = saved;
+    game.Stop();
+    return frame;
+}
+
+// Before the forward opaque pass, after the shadow maps: the caster draws sorted into them this frame.
+void RecordShadowCasterDraws(Camera&, void* userData)
+{
+    *static_cast<int*>(userData) = GetGfxDevice().GetFrameStats().shadowCasters;
+}
+
+Camera* ShadowSceneCamera()
+{
+    if (GetRenderManager().GetOnscreenCameras().empty())
+        return nullptr;
+    return static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
+}
+
 // A quarter turn about y of 45 degrees: the light's forward is (0.707, 0, 0.707).
 constexpr const char* kSlantedRotation = R"({"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953})";
 
@@ -132,7 +172,11 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
         level.shadows = 1;
         level.shadowDistance = test.shadowDistance;
         game.RunFrames(1);
+        int casterDraws = -1;
+        ASSERT_NE(ShadowSceneCamera(), nullptr);
+        ShadowSceneCamera()->AddEventCallback({&RecordShadowCasterDraws, &casterDraws, 10});
         const Frame frame = CaptureFrame(game);
+        EXPECT_EQ(casterDraws, test.shadowed ? 1 : 0) << "the cube's one draw";
         ASSERT_FALSE(frame.rgba.empty());
         // Lit: white times the cosine 0.707 of the light to the quad's normal.
         const float lit = 255.0f * 0.70710678f;
@@ -157,20 +201,60 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
     }
 }
 
+// With cascaded shadow maps the sun's map is turned into a screen-space mask
+// over the camera's depth texture; two and four cascades put the same shadow
+// where the light's direction predicts.
+TEST(ShadowsThroughTheDevice, CascadedShadowsReachTheQuadThroughTheScreenSpaceMask)
+{
+    for (int cascades : {1, 2, 4})
+    {
+        SCOPED_TRACE(testing::Message() << cascades << " cascades");
+        const Frame frame = ShadowedFrame(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)),
+                                          40.0f, cascades, true);
+        ASSERT_FALSE(frame.rgba.empty());
+        const float lit = 255.0f * 0.70710678f;
+        for (float x : {1.5f, 2.5f, 3.5f})
+        {
+            SCOPED_TRACE(testing::Message() << "in the shadow " << x);
+            EXPECT_NEAR(frame.Red(x, 0.0f), lit * (1.0f - kStrength), 3.0f);
+        }
+        for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-3.0f, 0.0f}, {2.5f, 1.6f}, {4.6f, 0.0f}, {6.0f, 3.0f}})
+        {
+            SCOPED_TRACE(testing::Message() << "outside " << x << ", " << y);
+            EXPECT_NEAR(frame.Red(x, y), lit, 3.0f);
+        }
+    }
+}
+
+TEST(ShadowsThroughTheDevice, ASpotLightsDepthMapShadowsTheQuadBehindACube)
+{
+    // A spot light of range 20 and angle 90 at (0, 0, -6) shining along +z, a cube of side 1 at z = -3: from the
+    // light the cube's shadow on z = 0 spans x, y in [-1.2, 1.2]; the camera sees it around the cube.
+    const Frame frame = ShadowedFrame(ShadowScene(ShadowedLight(0, 20.0f, 90.0f), Transform(0, 0, -6), -3.0f, 1.0f), 40.0f);
+    ASSERT_FALSE(frame.rgba.empty());
+    // The light's falloff times its cosine 6 / d to the quad; in the shadow 1 - strength of it.
+    const auto predicted = [](float x, float y) {
+        const float squared = x * x + y * y + 36.0f;
+        return 255.0f * LightFalloff(squared / 400.0f) * 6.0f / std::sqrt(squared);
+    };
+    for (float x : {-0.9f, 0.8f})
+    {
+        SCOPED_TRACE(x);
+        EXPECT_NEAR(frame.Red(x, 0.0f), predicted(x, 0.0f) * (1.0f - kStrength), 3.0f) << "in the shadow";
+        EXPECT_NEAR(frame.Red(0.0f, x), predicted(0.0f, x) * (1.0f - kStrength), 3.0f) << "in the shadow";
+    }
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, 2.5f}, {3.0f, -3.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << "beside it " << x << ", " << y);
+        EXPECT_NEAR(frame.Red(x, y), predicted(x, y), 3.0f);
+    }
+}
+
 TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
 {
     // A point light of range 20 at (-3, 0, -3) and a cube of side 1 at z = -1.5: from the light the cube's
     // shadow on z = 0 spans about x in [0.75, 7.5] for y near 0; the camera sees it right of the cube.
-    GameTestScene game;
-    ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(2, 20.0f), Transform(-3, 0, -3), -1.5f, 1.0f).Text()));
-    ASSERT_TRUE(game.Start());
-    QualitySettings& quality = GetQualitySettings();
-    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-    const QualitySetting saved = level;
-    level.shadows = 1;
-    level.shadowDistance = 40.0f;
-    game.RunFrames(1);
-    const Frame frame = CaptureFrame(game);
+    const Frame frame = ShadowedFrame(ShadowScene(ShadowedLight(2, 20.0f), Transform(-3, 0, -3), -1.5f, 1.0f), 40.0f);
     ASSERT_FALSE(frame.rgba.empty());
     // The light's falloff times its cosine 3 / d to the quad; in the shadow 1 - strength of it.
     const auto predicted = [](float x, float y) {
@@ -184,7 +268,5 @@ TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
         EXPECT_NEAR(frame.Red(x, 2.5f), predicted(x, 2.5f), 3.0f) << "beside it";
         EXPECT_NEAR(frame.Red(-x - 1.0f, 0.0f), predicted(-x - 1.0f, 0.0f), 3.0f) << "between the light and the cube";
     }
-    level = saved;
-    game.Stop();
 }
 }  // namespace

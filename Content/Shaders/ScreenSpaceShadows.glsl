@@ -45,7 +45,7 @@ void main()
     bool orthographic = fenra_OrthoParams.w > 0.5;
     float eyeDepth = orthographic ? mix(nearPlane, farPlane, depth) : 1.0 / (_ZBufferParams.z * depth + _ZBufferParams.w);
     vec3 view = orthographic ? vec3(farRay.xy, eyeDepth) : farRay * (eyeDepth / farPlane);
-    vec4 world = fenra_CameraToWorld * vec4(view.xy, -view.z, 1.0);
+    vec4 world = fenra_CameraToWorld * vec4(view, 1.0);
     vec4 weights = vec4(greaterThanEqual(vec4(eyeDepth), _LightSplitsNear)) * vec4(lessThan(vec4(eyeDepth), _LightSplitsFar));
     vec4 coord = (fenra_WorldToShadow0 * world) * weights.x + (fenra_WorldToShadow1 * world) * weights.y +
                  (fenra_WorldToShadow2 * world) * weights.z + (fenra_WorldToShadow3 * world) * weights.w;

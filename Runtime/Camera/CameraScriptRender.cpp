@@ -186,7 +186,7 @@ void Camera::RenderDepthTexture(CullResults& results, int)
     InvokeEventCallbacks(kCameraEventBeforeDepthTexture);
     const RenderLoopCalls& calls = GetRenderLoopCalls();
     if (calls.sceneDepthPass != nullptr && results.IsValid())
-        calls.sceneDepthPass(*this, *results.GetSharedRenderData().queue);
+        calls.sceneDepthPass(*this, results.GetSharedRenderData());
     if (IsGfxDeviceCreated())
         GetGfxDevice().SetFrontFaceFlip(false);
     SetGlobalTexture(CameraShaderProperties::cameraDepthTexture, m_DepthTexture);
@@ -214,7 +214,7 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, int)
     InvokeEventCallbacks(kCameraEventBeforeDepthNormalsTexture);
     const RenderLoopCalls& calls = GetRenderLoopCalls();
     if (calls.sceneReplacementPass != nullptr && results.IsValid())
-        calls.sceneReplacementPass(*this, *results.GetSharedRenderData().queue, *shader,
+        calls.sceneReplacementPass(*this, results.GetSharedRenderData(), *shader,
                                    TagNameRegistry::Register("RenderType"));
     if (IsGfxDeviceCreated())
         GetGfxDevice().SetFrontFaceFlip(false);

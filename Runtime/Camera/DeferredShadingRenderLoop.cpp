@@ -12,7 +12,9 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
+#include "Runtime/Camera/PerObjectLightProbes.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Core/Allocator/Memory.h"
@@ -122,6 +124,42 @@ void MergeReceiver(DeferredRenderLoop& loop, const RenderNode& node)
     loop.receiversFound = true;
 }
 
+// A G-buffer node's baked-lighting inputs: lightmap scale-offsets, probe SH,
+// probe occlusion (shadow-mask mode 1, probe-lit nodes without a static
+// lightmap), its proxy volume and its reflection-probe blend, each uploaded
+// only when it differs from the previous node's.
+void SetGBufferNodeLighting(const DeferredRenderLoop& loop, const LightingEnvironment& lighting, const RenderNode& node,
+                            NodeDrawBatcher& batcher, PassApplyContext& state, PerObjectDrawState& drawState,
+                            NodeLightmapSTState& lightmapST, NodeSHState& sh, const ReflectionProbeManager* probes,
+                            const RendererProbeBlend& defaultPair)
+{
+    SetNodeLightmapST(lightmapST, node);
+    const int mode = SelectNodeLightingMode(lighting.flags, node, false);
+    ApplyNodeSH(sh, lighting, node, mode, batcher, state);
+    const bool occlusion = node.lightmapIndex == kNoLightmapIndex && mode > 1 && loop.shadowmaskMode == 1;
+    SetProbeOcclusion(drawState, batcher, ComputeNodeProbeOcclusion(lighting, node, occlusion));
+    if (node.lightProbeProxyVolumeIndex != drawState.probeVolumeIndex || mode != drawState.probeVolumeLightingMode)
+    {
+        const LightingCalls& calls = GetLightingCalls();
+        const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 && calls.probeVolumeRenderData != nullptr
+                                              ? calls.probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
+                                              : nullptr;
+        SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), mode, volume != nullptr);
+        drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
+        drawState.probeVolumeLightingMode = mode;
+    }
+    if (probes != nullptr)
+    {
+        RendererProbeBlend blend;
+        GetRendererProbeBlend(probes->GetProbeData(), node, defaultPair, blend);
+        if (!ProbeBlendsEqual(blend, drawState.reflectionProbes))
+        {
+            SetReflectionProbes(batcher, blend);
+            drawState.reflectionProbes = blend;
+        }
+    }
+}
+
 struct GBufferScratch : AsyncCommandScratch
 {
     explicit GBufferScratch(RenderLoopContext& loopContext) : context(loopContext) { RetainRenderLoopContext(context); }
@@ -142,14 +180,20 @@ void GBufferJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
     PassApplyContext& state = scratch.passState;
     const RenderNodeQueue& nodes = *loop.context.nodes;
     NodeDrawBatcher batcher(nodes, (loop.flags & 2) != 0, loop.context.cameraType != 4);
-    SetBuiltinVectorByName(device.GetBuiltinParamValues(), "fenra_LightmapST", Vector4f(1, 1, 0, 0));
-    SetBuiltinVectorByName(device.GetBuiltinParamValues(), "fenra_DynamicLightmapST", Vector4f(1, 1, 0, 0));
+    NodeLightmapSTState lightmapST;
+    ResetLightmapSTState(lightmapST, &batcher.GetPerDrawSheet(), device.GetBuiltinParamValues());
     PerObjectDrawState drawState;
     ResetSphericalHarmonics(drawState, device, state);
+    ResetProbeOcclusion(drawState, device);
+    ResetProbeVolume(drawState, device);
+    // The reflections pass is not part of this loop: each node gets its own probe blend.
+    const ReflectionProbeManager* probes = GetReflectionProbeManagerPtr();
+    const RendererProbeBlend defaultPair = probes != nullptr ? probes->GetProbeData().defaultPair : RendererProbeBlend{};
+    ResetReflectionProbes(drawState, device, defaultPair);
     const LightingEnvironment lighting = GetLightingCalls().captureLightingEnvironment != nullptr
                                              ? GetLightingCalls().captureLightingEnvironment()
                                              : LightingEnvironment();
-    SetSphericalHarmonics(batcher, state, lighting.ambientProbe.coefficients, false);
+    NodeSHState sh;
 
     BatchKey current;
     for (uint32_t i = scratch.first; i < scratch.end; ++i)
@@ -168,6 +212,7 @@ void GBufferJob(AsyncCommandScratch* base, const AsyncCommandArg* argument)
         if (material == nullptr || runtime == nullptr || size_t(subShaderIndex) >= runtime->m_SubShaders.size())
             continue;
         const GloamtexSubShader& sub = *runtime->m_SubShaders[size_t(subShaderIndex)];
+        SetGBufferNodeLighting(loop, lighting, node, batcher, state, drawState, lightmapST, sh, probes, defaultPair);
         int reference = kGBufferStencilBit;
         if (node.lightmapIndex > kLastStaticLightmap && BakedLightingMode(node) < 2)
             reference |= kNoLightmapStencilBit;

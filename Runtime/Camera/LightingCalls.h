@@ -159,6 +159,9 @@ struct LightingCalls
     bool (*applyLightShadows)(const ForwardShadows& shadows, const ActiveLight* light, GfxDevice& device,
                               PassApplyContext& context) = nullptr;
     void (*endForwardShadows)(ForwardShadows* shadows) = nullptr;
+    // The shadow keywords of a directional light's hard shadows with that
+    // projection, as the camera's depth pass draws its casters.
+    void (*setShadowCasterKeywords)(PassApplyContext& context, int shadowProjection) = nullptr;
     // A directional light of the cull casts screen-space shadows: the camera needs its depth texture.
     bool (*screenSpaceShadowsNeedDepth)(const CullResults& results) = nullptr;
 

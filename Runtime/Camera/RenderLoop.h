@@ -19,6 +19,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
+struct CameraSharedRenderData;
 class CullResults;
 class Material;
 struct RenderNode;
@@ -132,8 +133,8 @@ struct RenderLoopCalls
     // Turns the light manager's forward lights off (false) and back on around deferred fallbacks.
     void (*setForwardLights)(bool enabled) = nullptr;
     // The depth pass and the replacement pass over every node of a camera render.
-    void (*sceneDepthPass)(Camera& camera, const RenderNodeQueue& nodes) = nullptr;
-    void (*sceneReplacementPass)(Camera& camera, const RenderNodeQueue& nodes, Shader& shader, int tagID) = nullptr;
+    void (*sceneDepthPass)(Camera& camera, CameraSharedRenderData& storage) = nullptr;
+    void (*sceneReplacementPass)(Camera& camera, CameraSharedRenderData& storage, Shader& shader, int tagID) = nullptr;
     // Readies particle systems, renderers, lights and probe volumes for the camera's draw.
     void (*prepareSceneForDrawing)(Camera& camera) = nullptr;
     // Lets the realtime global illumination system schedule its periodic update.

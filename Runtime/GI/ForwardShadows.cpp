@@ -314,8 +314,17 @@ const ShadowedLightRecord* FindShadowedLight(const ForwardShadows& shadows, cons
     return nullptr;
 }
 
+namespace
+{
+void SetShadowCasterKeywords(PassApplyContext& context, int shadowProjection)
+{
+    SetShadowKeywords(context, kLightDirectional, 1, shadowProjection, false, false);
+}
+}  // namespace
+
 void InstallForwardShadowCalls(LightingCalls& calls)
 {
+    calls.setShadowCasterKeywords = &SetShadowCasterKeywords;
     calls.beginForwardShadows = &BeginForwardShadows;
     calls.collectShadowReceivers = &CollectShadowReceivers;
     calls.renderShadowMaps = &RenderForwardShadowMaps;
@@ -327,6 +336,7 @@ void InstallForwardShadowCalls(LightingCalls& calls)
 
 void RemoveForwardShadowCalls(LightingCalls& calls)
 {
+    calls.setShadowCasterKeywords = nullptr;
     calls.beginForwardShadows = nullptr;
     calls.collectShadowReceivers = nullptr;
     calls.renderShadowMaps = nullptr;

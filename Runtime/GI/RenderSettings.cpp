@@ -6,6 +6,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
+#include "Runtime/Camera/DepthPasses.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/Camera/ReflectionProbeManager.h"
@@ -503,6 +505,8 @@ void RenderSettings::InitializeClass()
     CustomRenderTextureManager::Create();
     InstallForwardRenderLoop(true);
     InstallDeferredShadingRenderLoop(true);
+    InstallDepthPasses(true);
+    InstallMotionVectorRenderLoop(true);
     RenderLoopCalls& loop = GetRenderLoopCalls();
     loop.skyboxMaterial = &CameraSkyboxMaterial;
     loop.drawSkybox = &DrawSkybox;
@@ -529,6 +533,8 @@ void RenderSettings::CleanupClass()
     CleanupSkyboxBuffers();
     InstallForwardRenderLoop(false);
     InstallDeferredShadingRenderLoop(false);
+    InstallDepthPasses(false);
+    InstallMotionVectorRenderLoop(false);
     ReflectionProbeManager::Destroy();
     CustomRenderTextureManager::Destroy();
     CleanupBuiltinTextures();

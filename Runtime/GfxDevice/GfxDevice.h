@@ -100,6 +100,8 @@ struct GfxDeviceStats
     // Renderers skinned on the GPU and their vertices.
     int32_t skinnedRenderers;
     int32_t skinnedVertices;
+    // Shadow caster draws sorted into the shadow maps.
+    int32_t shadowCasters;
 
     // The time at BeginFrameStats and the seconds accumulated by EndFrameStats.
     double statsStartTime;

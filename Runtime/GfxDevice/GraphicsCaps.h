@@ -216,6 +216,8 @@ struct GraphicsCaps
     // Set by UpdateDeferredSupport: enough memory, and deferred shading possible.
     bool hasDeferredMemory = false;
     bool hasDeferred = false;
+    // Render targets of two half floats, which motion vectors are drawn into.
+    bool hasMotionVectors = false;
     // Blend operations min and max, the logical ones and the advanced ones.
     bool hasBlendMinMax = false;
     bool hasBlendLogicOps = false;

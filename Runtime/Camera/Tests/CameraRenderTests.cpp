@@ -429,7 +429,7 @@ TEST_F(CameraRenderTest, DepthModeOneRendersTheCameraDepthTextureBetweenEventsZe
     static int s_DepthPasses = 0;
     s_DepthPasses = 0;
     RenderLoopCalls& calls = GetRenderLoopCalls();
-    calls.sceneDepthPass = [](Camera&, const RenderNodeQueue&) { ++s_DepthPasses; };
+    calls.sceneDepthPass = [](Camera&, CameraSharedRenderData&) { ++s_DepthPasses; };
     CullResults results;
     camera.Cull(results);
     camera.Render(results, kRenderFlagSetViewport);

@@ -265,6 +265,18 @@ void Camera::set_depthTextureMode(DepthTextureMode mode)
     s_Call(this, int32_t(mode));
 }
 
+RenderingPath Camera::get_renderingPath()
+{
+    static InternalCall<int32_t(Camera*)> s_Call("FenraEngine.Camera::get_renderingPath()");
+    return RenderingPath(s_Call(this));
+}
+
+void Camera::set_renderingPath(RenderingPath path)
+{
+    static InternalCall<void(Camera*, int32_t)> s_Call("FenraEngine.Camera::set_renderingPath(FenraEngine.RenderingPath)");
+    s_Call(this, int32_t(path));
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 position)
 {
     static ConversionCall s_Call("FenraEngine.Camera::INTERNAL_CALL_WorldToScreenPoint(FenraEngine.Camera,"

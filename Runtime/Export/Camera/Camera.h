@@ -38,6 +38,15 @@ enum class CameraClearFlags : int32_t
     Nothing = 4,
 };
 
+enum class RenderingPath : int32_t
+{
+    UsePlayerSettings = -1,
+    VertexLit = 0,
+    Forward = 1,
+    DeferredLighting = 2,
+    DeferredShading = 3,
+};
+
 enum class DepthTextureMode : int32_t
 {
     None = 0,
@@ -91,6 +100,8 @@ public:
     void set_clearFlags(CameraClearFlags flags);
     int32_t get_targetDisplay();
     DepthTextureMode get_depthTextureMode();
+    RenderingPath get_renderingPath();
+    void set_renderingPath(RenderingPath path);
     void set_depthTextureMode(DepthTextureMode mode);
 
     Vector3 WorldToScreenPoint(Vector3 position);

@@ -50,6 +50,7 @@ inline constexpr MethodDefinition kCameraMethods[] = {
     ORRERY_METHOD(Camera, ResetProjectionMatrix),  ORRERY_METHOD(Camera, get_clearFlags),
     ORRERY_METHOD(Camera, set_clearFlags),         ORRERY_METHOD(Camera, get_targetDisplay),
     ORRERY_METHOD(Camera, get_depthTextureMode),   ORRERY_METHOD(Camera, set_depthTextureMode),
+    ORRERY_METHOD(Camera, get_renderingPath),      ORRERY_METHOD(Camera, set_renderingPath),
     ORRERY_METHOD(Camera, WorldToScreenPoint),     ORRERY_METHOD(Camera, WorldToViewportPoint),
     ORRERY_METHOD(Camera, ViewportToWorldPoint),   ORRERY_METHOD(Camera, ScreenToWorldPoint),
     ORRERY_METHOD(Camera, ScreenToViewportPoint),  ORRERY_METHOD(Camera, ScreenPointToRay),
@@ -197,7 +198,7 @@ inline constexpr MethodDefinition kSendMouseEventsMethods[] = {
 
 #define FENRA_CAMERA_CLASSES                                                                                           \
     FENRA_CAMERA_ENUM(TransparencySortMode), FENRA_CAMERA_ENUM(CameraClearFlags),                                     \
-        FENRA_CAMERA_ENUM(DepthTextureMode),                                                                           \
+        FENRA_CAMERA_ENUM(DepthTextureMode), FENRA_CAMERA_ENUM(RenderingPath),                                         \
         {.namespaceName = "FenraEngine", .name = "Camera", ORRERY_CLASS(Camera), .parent = &orrery::ClassOf<Behaviour>, \
          .typeAttributes = camera_tables::kSealed, .methods = camera_tables::kCameraMethods,                           \
          .staticSize = sizeof(Camera::Statics), .staticFields = camera_tables::kCameraStaticFields},                   \

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
+#include "Runtime/Camera/RenderHelpers.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -18,6 +19,8 @@
 #include "Runtime/GI/Enlighten/ShadowMapSetup.h"
 #include "Runtime/GI/Enlighten/ShadowShaderState.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
+#include "Runtime/Graphics/Mesh/Billboard/BillboardSupport.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -84,6 +87,7 @@ void RenderShadowCasterRange(const ShadowMapJobHeader& header, ShadowMapJobHeade
     }
     IntroSort(entries.begin(), entries.end(),
               [](const ShadowCasterSortEntry& a, const ShadowCasterSortEntry& b) { return a.key < b.key; });
+    device.GetFrameStats().shadowCasters += int32_t(entries.size());
     if (entries.empty())
         return;
 
@@ -188,6 +192,30 @@ bool SoftShadowBias(const ShadowMapJobHeader& header)
     return header.shadowType == 2 && caps.softShadows && header.useCascadedShadowMaps && header.hasShadows &&
            header.hasSoftShadows && !caps.forbidsSoftShadows && header.qualityShadows > 1 &&
            header.shadowDistance > 0.0f;
+}
+
+bool BillboardsFaceCameraPosition()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+}
+
+// The viewer's position of a view matrix.
+Vector3f ViewerPosition(const Matrix4x4f& view)
+{
+    Matrix4x4f viewToWorld;
+    InvertMatrix4x4(view, viewToWorld);
+    return viewToWorld.GetPosition();
+}
+
+// The view of one shadow pass: the device's camera planes and the billboards' orientation follow it.
+void SetShadowPassView(GfxDevice& device, BillboardScope& billboards, const Matrix4x4f& projection,
+                       const Matrix4x4f& view, const Matrix4x4f& billboardView, const Vector3f& viewer)
+{
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    UpdateDeviceFrustumPlanes(device);
+    billboards.SetupBillboardsInScope(BillboardsFaceCameraPosition(), billboardView, viewer);
 }
 
 void ClearShadowMap(GfxDevice& device)
@@ -314,6 +342,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
         ClearShadowMap(device);
         RunLightEvent(header, kLightEventBeforeShadowMap, kShadowPassDirectionalCascades, context);
         const float normalBias = header.normalBias * (SoftShadowBias(header) ? 3.65f : 1.0f);
+        BillboardScope billboards(context.keywords, builtins);
         int m = 0;
         for (int row = 0; row < header.gridRows; ++row)
         {
@@ -324,8 +353,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
                     continue;
                 Matrix4x4f projection;
                 ApplyReversedDepthToProjection(header.reversedDepth, record.projection, projection);
-                device.SetProjectionMatrix(projection);
-                device.SetViewMatrix(record.view);
+                SetShadowPassView(device, billboards, projection, record.view, record.view, ViewerPosition(record.view));
                 const float s = device.GetProjectionMatrix()[10];
                 SetBuiltinVectorByName(builtins, "fenra_LightShadowBias",
                                        Vector4f(-(header.shadowBias * s), 1.0f,
@@ -354,8 +382,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
             ClearShadowMap(device);
             if (face == 0)
                 RunLightEvent(header, kLightEventBeforeShadowMap, kShadowPassPointFaces, context);
-            device.SetProjectionMatrix(header.faceProjections[face]);
-            device.SetViewMatrix(header.faceViews[face]);
+            BillboardScope billboards(context.keywords, builtins);
+            SetShadowPassView(device, billboards, header.faceProjections[face], header.faceViews[face],
+                              Matrix4x4f::identity, header.lightPosition);
             RunLightEvent(header, kLightEventBeforeShadowMapPass, 1 << face, context);
             RunShadowPass(header, scratches, face * perPass, perPass, context);
             RunLightEvent(header, kLightEventAfterShadowMapPass, 1 << face, context);
@@ -370,8 +399,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
         RunLightEvent(header, kLightEventBeforeShadowMap, kShadowPassSpot, context);
         Matrix4x4f projection;
         ApplyReversedDepthToProjection(header.reversedDepth, header.spotProjection, projection);
-        device.SetProjectionMatrix(projection);
-        device.SetViewMatrix(header.spotView);
+        BillboardScope billboards(context.keywords, builtins);
+        SetShadowPassView(device, billboards, projection, header.spotView, header.spotView,
+                          ViewerPosition(header.spotView));
         const float bias = header.shadowBias * doubled * (header.reversedDepth ? -1.0f : 1.0f);
         SetBuiltinVectorByName(builtins, "fenra_LightShadowBias", Vector4f(bias, 0.0f, 0.0f, 0.0f));
         RunLightEvent(header, kLightEventBeforeShadowMapPass, kShadowPassSpot, context);

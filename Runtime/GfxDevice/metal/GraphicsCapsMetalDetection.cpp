@@ -95,6 +95,8 @@ void InitGraphicsCapsMetal(GraphicsCaps& caps, const MetalDeviceFacts& facts)
     caps.newerDeviceGeneration = true;
     caps.videoMemoryMB = VideoMemoryMB(facts.physicalMemoryBytes);
     caps.usesReverseZ = true;
+    caps.usesMinusOneToOneClipDepth = false;
+    caps.hasMotionVectors = true;
     caps.maxAnisotropy = 16;
     caps.maxTextureUnits = 31;
     caps.maxConstantBufferSize = 65536;

@@ -520,6 +520,8 @@ void FillRenderTextureCaps(GraphicsCaps& caps)
             gfxFormat != 0 && (caps.formatUsage[gfxFormat] & kFormatUsageLoadStore) != 0;
     }
     caps.supportsRenderTextureFormat[7] = caps.supportsRenderTextureFormat[9] = true;
+    // Motion vectors draw into render textures of format 13, two half floats.
+    caps.hasMotionVectors = caps.supportsRenderTextureFormat[13];
     const bool es3 = !caps.isES2Level;
     caps.hasRenderToCubemap = true;
     caps.hasRenderToCubemapDepth = es3;
@@ -528,6 +530,8 @@ void FillRenderTextureCaps(GraphicsCaps& caps)
     caps.hasSampleableDepthBuffer = caps.hasDepthTextures;
     // Depth grows away from the camera here (a Metal device made earlier in the process may have left it reversed).
     caps.usesReverseZ = false;
+    // Clip depth spans -1..1, which the depth range maps to 0..1.
+    caps.usesMinusOneToOneClipDepth = true;
 }
 } // namespace
 

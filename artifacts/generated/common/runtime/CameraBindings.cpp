@@ -3,6 +3,7 @@
 // lists, mouse raycasts through the physics modules, culling groups (made,
 // set up, queried and disposed) and the GUI layer's hit test.
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -166,6 +167,17 @@ int32_t Camera_get_depthTextureMode(ScriptingObjectPtr self)
 void Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t mode)
 {
     CameraSelf(self).SetDepthTextureMode(uint32_t(mode));
+}
+
+// The stored path; an unknown one is kept within the paths that exist.
+int32_t Camera_get_renderingPath(ScriptingObjectPtr self)
+{
+    return CameraSelf(self).GetStoredRenderingPath();
+}
+
+void Camera_set_renderingPath(ScriptingObjectPtr self, int32_t path)
+{
+    CameraSelf(self).SetRenderingPath(std::clamp(path, ::Camera::kRenderingPathMin, ::Camera::kRenderingPathMax));
 }
 
 void Camera_INTERNAL_get_projectionMatrix(ScriptingObjectPtr self, Matrix4x4f* matrix)
@@ -497,6 +509,8 @@ FENRA_INTERNAL_CALL(Camera, get_transparencySortMode)
 FENRA_INTERNAL_CALL(Camera, set_transparencySortMode)
 FENRA_INTERNAL_CALL(Camera, get_depthTextureMode)
 FENRA_INTERNAL_CALL(Camera, set_depthTextureMode)
+FENRA_INTERNAL_CALL(Camera, get_renderingPath)
+FENRA_INTERNAL_CALL(Camera, set_renderingPath)
 FENRA_INTERNAL_CALL(Camera, INTERNAL_get_projectionMatrix)
 FENRA_INTERNAL_CALL(Camera, INTERNAL_set_projectionMatrix)
 FENRA_INTERNAL_CALL(Camera, INTERNAL_CALL_ResetProjectionMatrix)

@@ -271,6 +271,7 @@
     X(Camera_get_aspect) X(Camera_get_cullingMask) X(Camera_set_cullingMask) X(Camera_get_eventMask) \
     X(Camera_set_eventMask) X(Camera_get_clearFlags) X(Camera_set_clearFlags) X(Camera_INTERNAL_set_backgroundColor) \
     X(Camera_get_transparencySortMode) X(Camera_set_transparencySortMode) X(Camera_get_depthTextureMode) X(Camera_set_depthTextureMode) \
+    X(Camera_get_renderingPath) X(Camera_set_renderingPath) \
     X(Camera_INTERNAL_get_projectionMatrix) X(Camera_INTERNAL_set_projectionMatrix) X(Camera_INTERNAL_CALL_ResetProjectionMatrix) X(Camera_INTERNAL_CALL_ResetWorldToCameraMatrix) \
     X(Camera_INTERNAL_get_rect) X(Camera_INTERNAL_set_rect) X(Camera_INTERNAL_get_pixelRect) X(Camera_get_pixelWidth) \
     X(Camera_get_pixelHeight) X(Camera_get_targetDisplay) X(Camera_get_targetTexture) X(Camera_set_targetTexture) \
