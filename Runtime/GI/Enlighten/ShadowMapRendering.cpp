@@ -18,6 +18,8 @@
 #include "Runtime/GI/Enlighten/ShadowMapSetup.h"
 #include "Runtime/GI/Enlighten/ShadowShaderState.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
+#include "Runtime/Graphics/Mesh/Billboard/BillboardSupport.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -190,6 +192,21 @@ bool SoftShadowBias(const ShadowMapJobHeader& header)
            header.shadowDistance > 0.0f;
 }
 
+// Billboards in a shadow view turn as the current quality level tells cameras to.
+bool BillboardsFaceViewerPosition()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+}
+
+// The billboard vectors of a shadow view seen from where its view matrix stands.
+void SetupShadowViewBillboards(BillboardScope& billboards, const Matrix4x4f& view)
+{
+    Matrix4x4f viewToWorld;
+    InvertAffineMatrix4x4(view, viewToWorld);
+    billboards.SetupBillboardsInScope(BillboardsFaceViewerPosition(), view, viewToWorld.GetPosition());
+}
+
 void ClearShadowMap(GfxDevice& device)
 {
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -314,6 +331,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
         ClearShadowMap(device);
         RunLightEvent(header, kLightEventBeforeShadowMap, kShadowPassDirectionalCascades, context);
         const float normalBias = header.normalBias * (SoftShadowBias(header) ? 3.65f : 1.0f);
+        BillboardScope billboards(context.keywords, builtins);
         int m = 0;
         for (int row = 0; row < header.gridRows; ++row)
         {
@@ -326,6 +344,7 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
                 ApplyReversedDepthToProjection(header.reversedDepth, record.projection, projection);
                 device.SetProjectionMatrix(projection);
                 device.SetViewMatrix(record.view);
+                SetupShadowViewBillboards(billboards, record.view);
                 const float s = device.GetProjectionMatrix()[10];
                 SetBuiltinVectorByName(builtins, "fenra_LightShadowBias",
                                        Vector4f(-(header.shadowBias * s), 1.0f,
@@ -354,6 +373,10 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
             ClearShadowMap(device);
             if (face == 0)
                 RunLightEvent(header, kLightEventBeforeShadowMap, kShadowPassPointFaces, context);
+            // Every face sees billboards from the light's position, unturned.
+            BillboardScope billboards(context.keywords, builtins);
+            billboards.SetupBillboardsInScope(BillboardsFaceViewerPosition(), Matrix4x4f::identity,
+                                              header.lightPosition);
             device.SetProjectionMatrix(header.faceProjections[face]);
             device.SetViewMatrix(header.faceViews[face]);
             RunLightEvent(header, kLightEventBeforeShadowMapPass, 1 << face, context);
@@ -372,6 +395,8 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, PassApplyContext& con
         ApplyReversedDepthToProjection(header.reversedDepth, header.spotProjection, projection);
         device.SetProjectionMatrix(projection);
         device.SetViewMatrix(header.spotView);
+        BillboardScope billboards(context.keywords, builtins);
+        SetupShadowViewBillboards(billboards, header.spotView);
         const float bias = header.shadowBias * doubled * (header.reversedDepth ? -1.0f : 1.0f);
         SetBuiltinVectorByName(builtins, "fenra_LightShadowBias", Vector4f(bias, 0.0f, 0.0f, 0.0f));
         RunLightEvent(header, kLightEventBeforeShadowMapPass, kShadowPassSpot, context);
