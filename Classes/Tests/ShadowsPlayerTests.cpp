@@ -112,6 +112,26 @@ Frame CaptureFrame(GameTestScene& game)
     return frame;
 }
 
+// Shadows on at the current quality level with the given distance, put back as they were when it goes:
+// declared after the game, which stops only once it has gone.
+class ShadowQuality
+{
+public:
+    explicit ShadowQuality(float shadowDistance)
+        : m_Level(GetQualitySettings().EditLevels()[size_t(GetQualitySettings().GetCurrentIndex())]), m_Saved(m_Level)
+    {
+        m_Level.shadows = 1;
+        m_Level.shadowDistance = shadowDistance;
+    }
+    ~ShadowQuality() { m_Level = m_Saved; }
+    ShadowQuality(const ShadowQuality&) = delete;
+    ShadowQuality& operator=(const ShadowQuality&) = delete;
+
+private:
+    QualitySetting& m_Level;
+    const QualitySetting m_Saved;
+};
+
 // A quarter turn about y of 45 degrees: the light's forward is (0.707, 0, 0.707).
 constexpr const char* kSlantedRotation = R"({"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953})";
 
@@ -134,11 +154,7 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
         GameTestScene game;
         ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(1, 10.0f), Transform(0, 0, -5, 1, kSlantedRotation)).Text()));
         ASSERT_TRUE(game.Start());
-        QualitySettings& quality = GetQualitySettings();
-        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-        const QualitySetting saved = level;
-        level.shadows = 1;
-        level.shadowDistance = test.shadowDistance;
+        const ShadowQuality quality(test.shadowDistance);
         game.RunFrames(1);
         const Frame frame = CaptureFrame(game);
         ASSERT_FALSE(frame.rgba.empty());
@@ -160,8 +176,6 @@ TEST(ShadowsThroughTheDevice, ACubeOverAQuadCastsTheShadowItsLightPredictsUnless
             SCOPED_TRACE(testing::Message() << "outside " << x << ", " << y);
             EXPECT_NEAR(frame.Red(x, y), lit, 3.0f);
         }
-        level = saved;
-        game.Stop();
     }
 }
 
@@ -172,11 +186,7 @@ TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
     GameTestScene game;
     ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(2, 20.0f), Transform(-3, 0, -3), -1.5f, 1.0f).Text()));
     ASSERT_TRUE(game.Start());
-    QualitySettings& quality = GetQualitySettings();
-    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-    const QualitySetting saved = level;
-    level.shadows = 1;
-    level.shadowDistance = 40.0f;
+    const ShadowQuality quality(40.0f);
     game.RunFrames(1);
     const Frame frame = CaptureFrame(game);
     ASSERT_FALSE(frame.rgba.empty());
@@ -192,8 +202,6 @@ TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
         EXPECT_NEAR(frame.Red(x, 2.5f), predicted(x, 2.5f), 3.0f) << "beside it";
         EXPECT_NEAR(frame.Red(-x - 1.0f, 0.0f), predicted(-x - 1.0f, 0.0f), 3.0f) << "between the light and the cube";
     }
-    level = saved;
-    game.Stop();
 }
 // The billboard vectors the device holds when a light's shadow pass begins.
 Vector4f s_PassTangent;
@@ -242,11 +250,7 @@ TEST(ShadowViewBillboardsPlayerTest, BillboardsFaceEachShadowViewWhileItsCasters
         GameTestScene game;
         ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(test.lightType, 20.0f), test.lightTransform).Text()));
         ASSERT_TRUE(game.Start());
-        QualitySettings& quality = GetQualitySettings();
-        QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
-        const QualitySetting saved = level;
-        level.shadows = 1;
-        level.shadowDistance = 40.0f;
+        const ShadowQuality quality(40.0f);
         dynamic_array<Object*> lights(kMemTempAlloc);
         Object::FindObjectsOfClass(Light::s_ClassTypeRecord, lights, false);
         ASSERT_EQ(lights.size(), 1u);
@@ -268,8 +272,6 @@ TEST(ShadowViewBillboardsPlayerTest, BillboardsFaceEachShadowViewWhileItsCasters
         ExpectVector(builtins.vectors[kShaderVecBillboardTangent], Vector4f(1, 0, 0, 0), "camera tangent after");
         ExpectVector(builtins.vectors[kShaderVecBillboardCameraParams], Vector4f(0, 0, -10, 3.0f * kHalfPi),
                      "camera viewer after");
-        level = saved;
-        game.Stop();
     }
 }
 }  // namespace
