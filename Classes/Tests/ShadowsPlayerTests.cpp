@@ -2,7 +2,8 @@
 // under a directional light darkens the quad where the light's direction
 // puts the cube's shadow, by the shadow's strength, and nothing elsewhere; a
 // caster beyond the shadow distance casts nothing; a point light's cube map
-// shadows the quad behind a cube.
+// shadows the quad behind a cube; billboards turn to each shadow view while
+// its casters draw, and back to the camera afterwards.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,14 @@
 #include "Classes/FrameCapture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/GI/Enlighten/ShadowMapRendering.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/Billboard/BillboardSupport.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/CommandBufferWriter.h"
+#include "Runtime/Graphics/Mesh/CommandBuffer/RenderingCommandBuffer.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
@@ -144,6 +151,26 @@ Camera* ShadowSceneCamera()
     return static_cast<Camera*>(Object::FindLiveObject(GetRenderManager().GetOnscreenCameras()[0]));
 }
 
+// Shadows on at the current quality level with the given distance, put back as they were when it goes:
+// declared after the game, which stops only once it has gone.
+class ShadowQuality
+{
+public:
+    explicit ShadowQuality(float shadowDistance)
+        : m_Level(GetQualitySettings().EditLevels()[size_t(GetQualitySettings().GetCurrentIndex())]), m_Saved(m_Level)
+    {
+        m_Level.shadows = 1;
+        m_Level.shadowDistance = shadowDistance;
+    }
+    ~ShadowQuality() { m_Level = m_Saved; }
+    ShadowQuality(const ShadowQuality&) = delete;
+    ShadowQuality& operator=(const ShadowQuality&) = delete;
+
+private:
+    QualitySetting& m_Level;
+    const QualitySetting m_Saved;
+};
+
 // A quarter turn about y of 45 degrees: the light's forward is (0.707, 0, 0.707).
 constexpr const char* kSlantedRotation = R"({"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953})";
 
@@ -267,6 +294,78 @@ TEST(ShadowsThroughTheDevice, APointLightsCubeMapShadowsTheQuadBehindACube)
         EXPECT_NEAR(frame.Red(x, 0.0f), predicted(x, 0.0f) * (1.0f - kStrength), 3.0f) << "in the shadow";
         EXPECT_NEAR(frame.Red(x, 2.5f), predicted(x, 2.5f), 3.0f) << "beside it";
         EXPECT_NEAR(frame.Red(-x - 1.0f, 0.0f), predicted(-x - 1.0f, 0.0f), 3.0f) << "between the light and the cube";
+    }
+}
+
+// The billboard vectors the device holds when a light's shadow pass begins.
+Vector4f s_PassTangent;
+Vector4f s_PassCameraParams;
+
+void RecordPassBillboards(int)
+{
+    const BuiltinParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    s_PassTangent = builtins.vectors[kShaderVecBillboardTangent];
+    s_PassCameraParams = builtins.vectors[kShaderVecBillboardCameraParams];
+}
+
+void ExpectVector(const Vector4f& actual, const Vector4f& expected, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+    EXPECT_NEAR(actual.w, expected.w, 1e-4f);
+}
+
+struct ShadowViewBillboardCase
+{
+    const char* name;
+    int lightType;
+    std::string lightTransform;
+    Vector4f passTangent;
+    // The viewer's place; for a directional light only its heading is checked, its place is the cascade's.
+    Vector4f passCameraParams;
+};
+
+// The probe reads the values on the main thread's device, so this suite runs without a render thread.
+TEST(ShadowViewBillboardsPlayerTest, BillboardsFaceEachShadowViewWhileItsCastersDrawAndTheCameraAfterwards)
+{
+    constexpr float kHalfPi = 1.5707963f;
+    const ShadowViewBillboardCase cases[] = {
+        // Looking along (0.707, 0, 0.707): the horizontal tangent is across that heading.
+        {"directional", 1, Transform(0, 0, -5, 1, kSlantedRotation), Vector4f(0.70710678f, 0, -0.70710678f, 0),
+         Vector4f(0, 0, 0, 2.5f * kHalfPi)},
+        // Every cube face sees billboards from the light's position through an unturned view.
+        {"point", 2, Transform(-3, 0, -3), Vector4f(-1, 0, 0, 0), Vector4f(-3, 0, -3, kHalfPi)},
+    };
+    for (const ShadowViewBillboardCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(ShadowScene(ShadowedLight(test.lightType, 20.0f), test.lightTransform).Text()));
+        ASSERT_TRUE(game.Start());
+        const ShadowQuality quality(40.0f);
+        dynamic_array<Object*> lights(kMemTempAlloc);
+        Object::FindObjectsOfClass(Light::s_ClassTypeRecord, lights, false);
+        ASSERT_EQ(lights.size(), 1u);
+        auto* buffer = FENRA_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer, "Billboard probe");
+        CommandBufferWriter(*buffer).IssuePluginEvent(&RecordPassBillboards, 0);
+        static_cast<Light*>(lights[0])->UnshareLightData().commandBuffers.AddCommandBuffer(
+            kLightEventBeforeShadowMapPass, *buffer, -1);
+        buffer->Release();
+        s_PassTangent = Vector4f(9, 9, 9, 9);
+        game.RunFrames(1);
+
+        ExpectVector(s_PassTangent, test.passTangent, "tangent while the casters draw");
+        if (test.lightType == 1)
+            EXPECT_NEAR(s_PassCameraParams.w, test.passCameraParams.w, 1e-4f);
+        else
+            ExpectVector(s_PassCameraParams, test.passCameraParams, "viewer while the casters draw");
+        // The camera at (0, 0, -10) looking along +z: its own values are back.
+        const BuiltinParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+        ExpectVector(builtins.vectors[kShaderVecBillboardTangent], Vector4f(1, 0, 0, 0), "camera tangent after");
+        ExpectVector(builtins.vectors[kShaderVecBillboardCameraParams], Vector4f(0, 0, -10, 3.0f * kHalfPi),
+                     "camera viewer after");
     }
 }
 }  // namespace

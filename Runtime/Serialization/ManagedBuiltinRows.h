@@ -3,7 +3,8 @@
 // The built-in rows every managed transfer kind fills, in table order: the
 // managed class each row serves, the meta flags it adds and whether it has a
 // fixed-buffer operation. A kind supplies the operations of each row through
-// Kind::Row<BuiltinRow>() and AppendBuiltinRows lays the table out; the
+// Kind::Row<BuiltinRow>() (booleans and characters through the byte and
+// unsigned 16-bit rows) and AppendBuiltinRows lays the table out; the
 // GUI style row exists only while the immediate-mode GUI module is loaded.
 // Included by the kinds' operation files only.
 
@@ -98,6 +99,13 @@ inline constexpr BuiltinRowEntry kBuiltinRowEntrys[] = {
     {BuiltinRow::kDouble, &CommonScriptingClasses::doubleClass, nullptr, 0, true},
 };
 
+// A boolean is stored as a byte and a character as an unsigned 16-bit number:
+// their rows run the routines of those rows, and only their meta flags differ.
+constexpr BuiltinRow GetRoutineRow(BuiltinRow row)
+{
+    return row == BuiltinRow::kBoolean ? BuiltinRow::kByte : row == BuiltinRow::kChar ? BuiltinRow::kUInt16 : row;
+}
+
 inline ScriptingClassPtr GetBuiltinRowClass(const BuiltinRowEntry& entry, const ManagedSerializationClasses& classes)
 {
     if (entry.common != nullptr)
@@ -111,7 +119,7 @@ void AppendBuiltinRows(SerializationCommandProvider& provider, const ManagedSeri
 {
     ClearBindings(provider);
     auto add = [&]<BuiltinRow kRow>(ScriptingClassPtr klass, uint32_t metaFlags, bool fixedBuffer, bool references) {
-        BuiltinTypeBinding binding = Kind::template Row<kRow>();
+        BuiltinTypeBinding binding = Kind::template Row<GetRoutineRow(kRow)>();
         binding.klass = klass;
         binding.metaFlags = metaFlags;
         if (!fixedBuffer)

@@ -19,9 +19,19 @@
 #include "Runtime/Serialization/SerializationCommands.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TransferFlags.h"
 
 namespace managed_stream
 {
+// Booleans share the byte routines; the boolean meta flag makes each byte read from data 0 or 1.
+inline void NormalizeBooleans(const SerializationCommandData& command, uint8_t* data, size_t count)
+{
+    if ((command.metaFlags & kBooleanValueMetaFlag) == 0)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        data[i] = data[i] != 0 ? 1 : 0;
+}
+
 template<bool kSwap>
 class Reader
 {

@@ -34,23 +34,14 @@ struct PlainRow
     static constexpr bool kSwapsBytes = kSwapped;
     // Values narrower than 4 bytes are padded after each field and after each array.
     static constexpr bool kAligns = sizeof(S) < 4;
-    static constexpr bool kBoolean = false;
 };
 
-struct BooleanRow : PlainRow<uint8_t, 1>
-{
-    static constexpr bool kBoolean = true;
-};
-
+// Only one-byte rows can hold booleans.
 template<typename Row>
-void NormalizeBooleans(uint8_t* data, uint64_t count)
+void NormalizeBooleanBytes(const SerializationCommandData& command, uint8_t* data, uint64_t count)
 {
-    if constexpr (Row::kBoolean)
-    {
-        // Any non-zero byte reads as true, so a corrupt byte never makes an invalid bool.
-        for (uint64_t i = 0; i < count; ++i)
-            data[i] = data[i] != 0 ? 1 : 0;
-    }
+    if constexpr (Row::kSize == 1)
+        NormalizeBooleans(command, data, size_t(count));
 }
 
 template<typename Row, bool kSwap>
@@ -79,7 +70,7 @@ void ReadPlainField(const SerializationCommandData& command, CommandExecutionSta
         in.template Value<typename Row::Scalar, kSwap && Row::kSwapsBytes>(value);
         std::memcpy(address + i * sizeof(value), &value, sizeof(value));
     }
-    NormalizeBooleans<Row>(address, 1);
+    NormalizeBooleanBytes<Row>(command, address, 1);
     if constexpr (Row::kAligns)
         in.Align();
 }
@@ -105,7 +96,7 @@ void ReadPlainArray(const SerializationCommandData& command, CommandExecutionSta
         uint8_t* data = ArrayData(state.arraySlot.array);
         in.Bytes(data, uint64_t(count) * Row::kSize);
         SwapScalars<Row, kSwap>(data, uint64_t(count) * Row::kScalars);
-        NormalizeBooleans<Row>(data, uint64_t(count));
+        NormalizeBooleanBytes<Row>(command, data, uint64_t(count));
     }
     in.Align();
 }
@@ -139,7 +130,7 @@ void ReadFixedBuffer(const SerializationCommandData& command, CommandExecutionSt
     uint8_t* address = state.FieldAddress(command);
     in.Bytes(address, kept * Row::kSize);
     SwapScalars<Row, kSwap>(address, kept * Row::kScalars);
-    NormalizeBooleans<Row>(address, kept);
+    NormalizeBooleanBytes<Row>(command, address, kept);
     in.Skip((uint64_t(count) - kept) * Row::kSize);
     in.Align();
     if constexpr (Row::kAligns)
@@ -575,7 +566,6 @@ struct CodecForm
 template<BuiltinRow>
 struct StreamForm;
 template<> struct StreamForm<BuiltinRow::kInt32> : PlainForm<Int32Row> {};
-template<> struct StreamForm<BuiltinRow::kBoolean> : PlainForm<BooleanRow> {};
 template<> struct StreamForm<BuiltinRow::kSingle> : PlainForm<FloatRow> {};
 template<> struct StreamForm<BuiltinRow::kString> : CodecForm<StringCodec> {};
 template<> struct StreamForm<BuiltinRow::kVector3> : PlainForm<Float3Row> {};
@@ -589,7 +579,6 @@ template<> struct StreamForm<BuiltinRow::kBoundsInt> : PlainForm<Int6Row> {};
 template<> struct StreamForm<BuiltinRow::kByte> : PlainForm<ByteRow> {};
 template<> struct StreamForm<BuiltinRow::kInt16> : PlainForm<Int16Row> {};
 template<> struct StreamForm<BuiltinRow::kInt64> : PlainForm<Int64Row> {};
-template<> struct StreamForm<BuiltinRow::kChar> : PlainForm<Int16Row> {};
 template<> struct StreamForm<BuiltinRow::kVector4> : PlainForm<Float4Row> {};
 template<> struct StreamForm<BuiltinRow::kRect> : PlainForm<Float4Row> {};
 template<> struct StreamForm<BuiltinRow::kRectInt> : PlainForm<Int4Row> {};

@@ -198,7 +198,6 @@ struct ManagedRowForm;
 
 using managed_forms::Shape;
 FENRA_MANAGED_ROW_FORM(kInt32, int32_t, Shape::kPrimitive)
-FENRA_MANAGED_ROW_FORM(kBoolean, uint8_t, Shape::kPrimitive, true)
 FENRA_MANAGED_ROW_FORM(kSingle, float, Shape::kPrimitive)
 FENRA_MANAGED_ROW_FORM(kString, core::string, Shape::kString)
 FENRA_MANAGED_ROW_FORM(kVector3, Vector3f, Shape::kRecord)
@@ -212,7 +211,6 @@ FENRA_MANAGED_ROW_FORM(kBoundsInt, managed_forms::BoundsInt, Shape::kRecord)
 FENRA_MANAGED_ROW_FORM(kByte, uint8_t, Shape::kPrimitive, true)
 FENRA_MANAGED_ROW_FORM(kInt16, int16_t, Shape::kPrimitive, true)
 FENRA_MANAGED_ROW_FORM(kInt64, int64_t, Shape::kPrimitive)
-FENRA_MANAGED_ROW_FORM(kChar, uint16_t, Shape::kPrimitive, true)
 FENRA_MANAGED_ROW_FORM(kVector4, Vector4f, Shape::kRecord)
 FENRA_MANAGED_ROW_FORM(kRect, managed_forms::Rect, Shape::kRecord)
 FENRA_MANAGED_ROW_FORM(kRectInt, managed_forms::RectInt, Shape::kRecord)

@@ -69,13 +69,4 @@ void NotifyWrapperAfterRead(ScriptingObjectPtr wrapper)
         invocation.Invoke();
     }
 }
-
-// Bytes of a boolean field or array read from data become 0 or 1, never another value.
-inline void NormalizeBooleans(const SerializationCommandData& command, uint8_t* data, size_t count)
-{
-    if ((command.metaFlags & kBooleanValueMetaFlag) == 0)
-        return;
-    for (size_t i = 0; i < count; ++i)
-        data[i] = data[i] != 0 ? 1 : 0;
-}
 }

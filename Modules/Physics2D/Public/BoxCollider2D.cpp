@@ -49,7 +49,7 @@ void BoxCollider2D::InitializeClass()
     GetEngineMessageHandler().SetMessageHandler(
         s_ClassTypeRecord, kSpriteTilingPropertyChangeMessage,
         [](Object* receiver, int, MessageData& data) {
-            if (const auto* property = data.GetData<const SpriteTilingProperty*>())
+            if (const auto* property = data.GetData<const SpriteTilingProperties*>())
                 static_cast<BoxCollider2D*>(receiver)->SetTilingProperty(*property);
         },
         nullptr);

@@ -42,7 +42,7 @@ struct SliceLines
     float xL, xR, yB, yT;
     float left, right, bottom, top;
 
-    explicit SliceLines(const SpriteTilingProperty& property)
+    explicit SliceLines(const SpriteTilingProperties& property)
     {
         const Vector2f& size = property.oldSize;
         const Vector2f& pivot = property.pivot;
@@ -79,7 +79,7 @@ struct ColliderTilingJobData
 
     SliceRect slices[kMaxSliceRects];
     Polygon2D regionPaths[kRegionCount];
-    SpriteTilingProperty property;
+    SpriteTilingProperties property;
     Polygon2D& output;
     float mergeDistance = 0.0f;
     int minPoints = 0;
@@ -90,7 +90,7 @@ struct ColliderTilingJobData
     Vector2f minCorner{0.0f, 0.0f}, maxCorner{0.0f, 0.0f};
 };
 
-ColliderTilingJobData* NewJobData(const SpriteTilingProperty& property, Polygon2D& output, int minPoints,
+ColliderTilingJobData* NewJobData(const SpriteTilingProperties& property, Polygon2D& output, int minPoints,
                                   float mergeDistance, bool isBox)
 {
     void* memory = FENRA_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(ColliderTilingJobData), 16);
@@ -108,7 +108,7 @@ void FreeJobData(ColliderTilingJobData* data)
     FENRA_FREE(kMemTempJobAlloc, data);
 }
 
-SliceTiles TilesOf(const SliceRect& slice, const SpriteTilingProperty& property, int axis)
+SliceTiles TilesOf(const SliceRect& slice, const SpriteTilingProperties& property, int axis)
 {
     const bool x = axis == 0;
     return ComputeSliceTiles(x ? slice.sourceSize.x : slice.sourceSize.y, x ? slice.targetSize.x : slice.targetSize.y,
@@ -119,7 +119,7 @@ SliceTiles TilesOf(const SliceRect& slice, const SpriteTilingProperty& property,
 // The layout, false (logged) when it holds more tiles than a collider may have.
 bool ComputeLayout(ColliderTilingJobData& data)
 {
-    const SpriteTilingProperty& property = data.property;
+    const SpriteTilingProperties& property = data.property;
     const float border[4] = {property.border.x, property.border.y, property.border.z, property.border.w};
     const Vector2f origin(-(property.newSize.x * property.pivot.x), -(property.newSize.y * property.pivot.y));
     ComputeSliceLayout(border, origin, property.newSize, property.oldSize, data.slices, data.sliceCount);
@@ -560,7 +560,7 @@ void TileColliderBoxJob(void* userData)
 }
 } // namespace
 
-void TileColliderPaths(JobWaitHandle& handle, const SpriteTilingProperty& property, int minPoints,
+void TileColliderPaths(JobWaitHandle& handle, const SpriteTilingProperties& property, int minPoints,
                        const Polygon2D& source, Polygon2D& output, float mergeDistance)
 {
     ColliderTilingJobData* data = NewJobData(property, output, minPoints, mergeDistance, false);
@@ -576,7 +576,7 @@ void TileColliderPaths(JobWaitHandle& handle, const SpriteTilingProperty& proper
         ScheduleParallelJob(handle, &TileSlicePathsJob, data, data->sliceCount, &GatherTiledPathsJob);
 }
 
-void TileColliderBox(JobWaitHandle& handle, const SpriteTilingProperty& property, const Vector2f& minCorner,
+void TileColliderBox(JobWaitHandle& handle, const SpriteTilingProperties& property, const Vector2f& minCorner,
                      const Vector2f& maxCorner, Polygon2D& output, float mergeDistance)
 {
     ColliderTilingJobData* data = NewJobData(property, output, 1, mergeDistance, true);

@@ -11,7 +11,7 @@
 #include "Runtime/Math/Vector2.h"
 
 class Polygon2D;
-struct SpriteTilingProperty;
+struct SpriteTilingProperties;
 
 // Layouts of more tiles than this are refused (logged) and give no output.
 inline constexpr double kMaxColliderTiles = 16384.0;
@@ -19,10 +19,10 @@ inline constexpr double kMaxColliderTiles = 16384.0;
 // Appends the tiled pieces of the source paths to output, by slice, then
 // tile row, tile column and source path. Pieces of fewer than minPoints
 // points are dropped; points closer than mergeDistance are merged.
-void TileColliderPaths(JobWaitHandle& handle, const SpriteTilingProperty& property, int minPoints,
+void TileColliderPaths(JobWaitHandle& handle, const SpriteTilingProperties& property, int minPoints,
                        const Polygon2D& source, Polygon2D& output, float mergeDistance);
 
 // Appends rectangles (x0, y0), (x0, y1), (x1, y1), (x1, y0) covering the box
 // from minCorner to maxCorner as the slices place and repeat it.
-void TileColliderBox(JobWaitHandle& handle, const SpriteTilingProperty& property, const Vector2f& minCorner,
+void TileColliderBox(JobWaitHandle& handle, const SpriteTilingProperties& property, const Vector2f& minCorner,
                      const Vector2f& maxCorner, Polygon2D& output, float mergeDistance);

@@ -5,7 +5,7 @@
 #include "Runtime/2D/SpriteRenderer/SpriteRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 
-void ColliderTilingExtension::SetTilingProperty(const SpriteTilingProperty& property)
+void ColliderTilingExtension::SetTilingProperty(const SpriteTilingProperties& property)
 {
     if (property == m_TilingProperty)
         return;
@@ -18,7 +18,7 @@ void ColliderTilingExtension::CopyTilingFromRenderer(Collider2D& collider)
     const SpriteRenderer* renderer = FindSpriteRenderer(collider);
     if (renderer == nullptr)
         return;
-    SpriteTilingProperty property = m_TilingProperty;
+    SpriteTilingProperties property = m_TilingProperty;
     renderer->GetTilingProperty(property);
     if (!(property == m_TilingProperty))
         m_TilingProperty = property;

@@ -35,7 +35,7 @@ void PolygonCollider2D::InitializeClass()
     GetEngineMessageHandler().SetMessageHandler(
         s_ClassTypeRecord, kSpriteTilingPropertyChangeMessage,
         [](Object* receiver, int, MessageData& data) {
-            if (const auto* property = data.GetData<const SpriteTilingProperty*>())
+            if (const auto* property = data.GetData<const SpriteTilingProperties*>())
                 static_cast<PolygonCollider2D*>(receiver)->SetTilingProperty(*property);
         },
         nullptr);

@@ -14,10 +14,10 @@
 namespace
 {
 // A sprite of the size with the border (left, bottom, right, top) drawn at newSize, pivot in the centre.
-SpriteTilingProperty Tiling(const Vector2f& spriteSize, const Vector4f& border, const Vector2f& newSize, int drawMode,
+SpriteTilingProperties Tiling(const Vector2f& spriteSize, const Vector4f& border, const Vector2f& newSize, int drawMode,
                             bool adaptive = false)
 {
-    SpriteTilingProperty property;
+    SpriteTilingProperties property;
     property.border = border;
     property.pivot = Vector2f(0.5f, 0.5f);
     property.oldSize = spriteSize;
@@ -36,7 +36,7 @@ Polygon2D Rectangle(float x0, float y0, float x1, float y1)
     return polygon;
 }
 
-Polygon2D TilePaths(const SpriteTilingProperty& property, const Polygon2D& source, int minPoints = 3)
+Polygon2D TilePaths(const SpriteTilingProperties& property, const Polygon2D& source, int minPoints = 3)
 {
     Polygon2D output;
     JobWaitHandle handle;
@@ -45,7 +45,7 @@ Polygon2D TilePaths(const SpriteTilingProperty& property, const Polygon2D& sourc
     return output;
 }
 
-Polygon2D TileBox(const SpriteTilingProperty& property, const Vector2f& minCorner, const Vector2f& maxCorner)
+Polygon2D TileBox(const SpriteTilingProperties& property, const Vector2f& minCorner, const Vector2f& maxCorner)
 {
     Polygon2D output;
     JobWaitHandle handle;

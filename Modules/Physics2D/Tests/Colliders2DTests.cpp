@@ -266,10 +266,10 @@ TEST_F(Colliders2DTest, ATilingChangeRebuildsTheBoxOnce)
     BoxCollider2D& box = Add<BoxCollider2D>(gameObject);
     gameObject.Activate();
     const b2Fixture2D* before = box.GetFixtures()[0];
-    SpriteTilingProperty property = box.m_TilingProperty;
+    SpriteTilingProperties property = box.m_TilingProperty;
     property.adaptiveTilingThreshold += 0.0000005f;
     MessageData data;
-    data.SetData(static_cast<const SpriteTilingProperty*>(&property), nullptr);
+    data.SetData(static_cast<const SpriteTilingProperties*>(&property), nullptr);
     gameObject.SendEngineMessage(kSpriteTilingPropertyChangeMessage, data);
     EXPECT_EQ(box.GetFixtures()[0], before);
 

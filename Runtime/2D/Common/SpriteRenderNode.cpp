@@ -423,26 +423,39 @@ bool DrawSpriteBatch(const RenderNodeQueue& queue, const int* nodeIndices, int c
     return true;
 }
 
+namespace
+{
+// The vertex streams and the first sub-mesh's range of a sprite's mesh for a draw of the requested channels;
+// false when the mesh cannot draw.
+bool FillSpriteDrawBuffers(const SharedMeshData& mesh, const SpriteMeshBuffers& buffers, int channels,
+                           MeshVertexStreams& streams, MeshDrawRange& range)
+{
+    if (buffers.vertexFormat == nullptr || mesh.vertexData.GetVertexCount() == 0 || buffers.indexBuffer == nullptr ||
+        mesh.subMeshes.empty())
+        return false;
+    const MeshStreamSource source{&buffers, mesh.vertexData.GetChannelMask(), mesh.vertexData.GetVertexCount()};
+    if (!BuildMeshVertexStreams(source, uint32_t(channels), streams, false, false))
+        return false;
+    range = GetSubMeshDrawRange(mesh, 0, false);
+    return true;
+}
+} // namespace
+
 uint32_t GetSpriteNodeInstancingData(void* typeData, int channels, int /*subMeshIndex*/, InstancedDrawSetup& out)
 {
     const auto* data = static_cast<const SpriteRenderNodeData*>(typeData);
     if (data == nullptr || data->meshData == nullptr || data->meshBuffers == nullptr)
         return 0;
     const SharedMeshData& mesh = *data->meshData;
-    const SpriteMeshBuffers& buffers = *data->meshBuffers;
-    if (buffers.vertexFormat == nullptr || mesh.vertexData.GetVertexCount() == 0 || buffers.indexBuffer == nullptr ||
-        mesh.subMeshes.empty())
-        return 0;
     MeshVertexStreams streams;
-    const MeshStreamSource source{&buffers, mesh.vertexData.GetChannelMask(), mesh.vertexData.GetVertexCount()};
-    if (!BuildMeshVertexStreams(source, uint32_t(channels), streams, false, false))
+    MeshDrawRange range;
+    if (!FillSpriteDrawBuffers(mesh, *data->meshBuffers, channels, streams, range))
         return 0;
     out.indexBuffer = streams.indexBuffer;
     out.indexStride = uint32_t(mesh.GetIndexSize());
     out.streamCount = std::min(int(streams.streamCount), InstancedDrawSetup::kMaxStreams);
     for (int i = 0; i < out.streamCount; ++i)
         out.streams[i] = streams.streams[i];
-    const MeshDrawRange range = GetSubMeshDrawRange(mesh, 0, false);
     out.range = {uint32_t(range.topology), range.firstByte, range.indexCount, int32_t(range.baseVertex),
                  range.firstVertex, range.vertexCount, 1, 0};
     out.declaration = streams.declaration;

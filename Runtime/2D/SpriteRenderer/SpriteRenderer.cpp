@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Runtime/2D/Common/SlicedSpriteMesh.h"
-#include "Runtime/2D/Common/SpriteTilingProperty.h"
+#include "Runtime/2D/Common/SpriteTilingProperties.h"
 #include "Runtime/2D/Common/SpriteRenderNode.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -442,14 +442,14 @@ void SpriteRenderer::NotifyTilingChange()
     if (gameObject == nullptr || (m_DrawMode != kSpriteDrawModeSimple && m_CachedSprite == nullptr))
         return;
     // The record the colliders that follow the renderer read.
-    SpriteTilingProperty properties;
+    SpriteTilingProperties properties;
     GetTilingProperty(properties);
     MessageData data;
-    data.SetData(static_cast<const SpriteTilingProperty*>(&properties), nullptr);
+    data.SetData(static_cast<const SpriteTilingProperties*>(&properties), nullptr);
     gameObject->SendEngineMessage(kSpriteTilingPropertyChangeMessage, data);
 }
 
-void SpriteRenderer::GetTilingProperty(SpriteTilingProperty& out) const
+void SpriteRenderer::GetTilingProperty(SpriteTilingProperties& out) const
 {
     out.drawMode = m_DrawMode;
     const Sprite* sprite = m_CachedSprite;

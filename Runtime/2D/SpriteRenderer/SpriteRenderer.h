@@ -16,7 +16,7 @@ class RenderNodeQueue;
 struct DeviceStencilState;
 struct RendererUpdateContext;
 struct TransformAccess;
-struct SpriteTilingProperty;
+struct SpriteTilingProperties;
 
 enum SpriteMaskInteraction : int32_t
 {
@@ -76,7 +76,7 @@ public:
     void UpdateRenderData(bool drawModeChanged);
     AABB GetLocalBounds(int drawMode) const;
     // How the sprite is sliced or tiled; without a sprite only the draw mode is written.
-    void GetTilingProperty(SpriteTilingProperty& out) const;
+    void GetTilingProperty(SpriteTilingProperties& out) const;
     // Null without sprite; the own render data in a generated mode once its mesh is drawable; else the sprite's.
     const SpriteRenderData* GetRenderData();
     // checkOnly: can a job draw it as it is; otherwise (main thread) make it ready.

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/EngineMessageHandler.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
@@ -60,12 +61,29 @@ void DrawMeshNodeWithArguments(const RenderNodeQueue& queue, int nodeIndex, void
     DrawMeshNode(queue, nodeIndex, arguments.channels, arguments.subMeshIndex);
 }
 
+// What a mesh renderer keeps loaded: its materials and probe anchor, then its extra vertex streams (and, from a
+// file, its game object).
+void ScanMeshRendererReferences(Object& object, bool persistent, UnusedAssetCollectionState& state)
+{
+    const auto& renderer = static_cast<const MeshRenderer&>(object);
+    MarkRendererReferences(renderer, state);
+    MarkInstanceIDAsRoot(renderer.GetAdditionalVertexStreams(), state);
+    if (persistent && renderer.GetGameObjectPtr() != nullptr)
+        MarkInstanceIDAsRoot(renderer.GetGameObjectPtr()->GetInstanceID(), state);
+}
 } // namespace
 
 void RegisterClass_MeshRenderer(ClassTypeRegistry& registry)
 {
-    registry.RegisterClass(
-        {&MeshRenderer::s_ClassTypeRecord, &MeshRenderer::InitializeClass, &MeshRenderer::PostInitializeClass});
+    registry.RegisterClass({&MeshRenderer::s_ClassTypeRecord, &MeshRenderer::InitializeClass,
+                            &MeshRenderer::PostInitializeClass, &MeshRenderer::CleanupClass});
+}
+
+void MarkRendererReferences(const MeshRenderer& renderer, UnusedAssetCollectionState& state)
+{
+    for (const PPtr<Material>& material : renderer.GetMaterials())
+        MarkInstanceIDAsRoot(material.GetInstanceID(), state);
+    MarkInstanceIDAsRoot(renderer.GetProbeAnchor(), state);
 }
 
 void MeshRenderer::InitializeClass()
@@ -74,6 +92,12 @@ void MeshRenderer::InitializeClass()
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMeshBounds, &OnMeshChanged, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMesh, &OnMeshChanged, nullptr);
     messages.SetMessageHandler(s_ClassTypeRecord, kDidModifyMeshDelete, &OnMeshDeleted, &Mesh::s_ClassTypeRecord);
+    RegisterUnusedAssetScanner(s_ClassTypeRecord, &ScanMeshRendererReferences);
+}
+
+void MeshRenderer::CleanupClass()
+{
+    UnregisterUnusedAssetScanner(s_ClassTypeRecord);
 }
 
 void MeshRenderer::PostInitializeClass()

@@ -23,6 +23,7 @@ public:
 
     static void InitializeClass();
     static void PostInitializeClass();
+    static void CleanupClass();
 
     void CleanupBeforeDestroy() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -33,6 +34,7 @@ public:
     void SetSharedMesh(int32_t meshInstanceID);
     int32_t GetSharedMesh() const { return m_MeshID; }
     void SetAdditionalVertexStreams(int32_t meshInstanceID);
+    int32_t GetAdditionalVertexStreams() const { return m_AdditionalVertexStreams.GetInstanceID(); }
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     Mesh* GetCachedAdditionalMesh() const { return m_CachedAdditionalMesh; }
     // Follows both references: relinks the user lists, clears the static-batch range on a new main mesh.
@@ -62,6 +64,11 @@ void FlattenMeshRenderersJob(RenderNodeQueuePrepareThreadContext& context);
 // previous matrix and world bounds of each changed renderer.
 void UpdateMeshRendererTransforms(RendererUpdateContext* context, int jobIndex, const TransformAccess* accesses,
                                   const uint64_t* changeMasks, int count);
+
+struct UnusedAssetCollectionState;
+// The unused-asset collector's visit of a mesh renderer: its materials and its
+// probe anchor (neither its static batch root nor its probe volume override).
+void MarkRendererReferences(const MeshRenderer& renderer, UnusedAssetCollectionState& state);
 
 class ClassTypeRegistry;
 void RegisterClass_MeshRenderer(ClassTypeRegistry& registry);

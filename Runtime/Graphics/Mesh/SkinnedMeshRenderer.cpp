@@ -174,9 +174,9 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
     UnbindAnimator();
     EndGeometryJob();
     m_MeshUser.Unlink();
-    GfxDevice& device = GetGfxDevice();
+    // Device buffers exist only with a device: the data builder destroys renderers that never had one.
     if (m_PoseBuffer != nullptr)
-        device.DeleteGPUSkinningPoseBuffer(m_PoseBuffer);
+        GetGfxDevice().DeleteGPUSkinningPoseBuffer(m_PoseBuffer);
     m_PoseBuffer = nullptr;
     if (m_ComputeBones != nullptr)
     {
@@ -185,9 +185,9 @@ void SkinnedMeshRenderer::CleanupBeforeDestroy()
         m_ComputeBones = nullptr;
     }
     if (m_SkinnedBuffer != nullptr)
-        device.DeleteBuffer(m_SkinnedBuffer);
+        GetGfxDevice().DeleteBuffer(m_SkinnedBuffer);
     if (m_PreviousSkinnedBuffer != nullptr)
-        device.DeleteBuffer(m_PreviousSkinnedBuffer);
+        GetGfxDevice().DeleteBuffer(m_PreviousSkinnedBuffer);
     m_SkinnedBuffer = m_PreviousSkinnedBuffer = nullptr;
     SkinnedMeshRendererBase::CleanupBeforeDestroy();
 }

@@ -332,7 +332,7 @@ void OnRootHierarchyChangedCallback(const TransformAccess* accesses, size_t coun
 }
 
 // The skinned-meshes step of the player loop.
-void UpdateSkinnedMeshes()
+void UpdateSkinnedMeshRenderers()
 {
     if (!GetPlayerLoopFrameFlag() || !IsGfxDeviceCreated() || !GetGfxDevice().IsValidState())
         return;
@@ -343,7 +343,7 @@ void UpdateSkinnedMeshes()
 void SkinnedMeshModuleInitialize()
 {
     InitializeSkinnedMeshRendererManager();
-    GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshUpdate] = &UpdateSkinnedMeshes;
+    GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshUpdate] = &UpdateSkinnedMeshRenderers;
 }
 
 void SkinnedMeshModuleBindings() {}
@@ -351,7 +351,7 @@ void SkinnedMeshModuleBindings() {}
 void SkinnedMeshModuleCleanup()
 {
     PlayerLoopFunction& slot = GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshUpdate];
-    if (slot == &UpdateSkinnedMeshes)
+    if (slot == &UpdateSkinnedMeshRenderers)
         slot = nullptr;
     CleanupSkinnedMeshRendererManager();
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Runtime/Scripting/Backend/ScriptingApi.h"
+#include "Runtime/Scripting/Backend/ScriptingClassTables.h"
+#include "Runtime/Serialization/JsonUtility.h"
 #include "Runtime/Serialization/ManagedFieldSelection.h"
 #include "Runtime/Serialization/ManagedSerialization.h"
 #include "Runtime/Serialization/MemoryCacheStreams.h"
@@ -557,5 +559,85 @@ TEST_F(ManagedSerializationTest, TheStyleRowJoinsWithTheGUIModule)
 
     SetIIMGUI(nullptr);
     SetupManagedSerialization();
+}
+
+TEST_F(ManagedSerializationTest, EveryKindsTableHoldsTheBuiltinRowsInOrder)
+{
+    BuildJsonTransferTables();
+    const ManagedSerializationClasses classes = GetManagedSerializationClasses();
+    ASSERT_NE(classes.common, nullptr);
+    const CommonScriptingClasses& common = *classes.common;
+    // Row, its class, its meta flags, whether it has a fixed-buffer routine; unlisted rows are
+    // the engine's value types and wrappers with flags 0 and no fixed buffer.
+    struct Row
+    {
+        int number;
+        ScriptingClassPtr klass;
+        uint32_t metaFlags;
+        bool fixedBuffer;
+    };
+    const Row primitives[] = {
+        {1, common.int32, 0, true},      {2, common.boolean, 0x100, true},    {3, common.single, 0, true},
+        {4, common.string, 0, false},    {13, common.byte, 0, true},          {14, common.int16, 0, true},
+        {15, common.int64, 0, true},     {16, common.charClass, 0x2000000, true}, {27, common.sByte, 0, true},
+        {28, common.uInt16, 0, true},    {29, common.uInt32, 0, true},        {30, common.uInt64, 0, true},
+        {31, common.doubleClass, 0, true},
+    };
+    for (ManagedTransferKind kind : {kManagedStreamRead, kManagedSwappedStreamRead, kManagedStreamWrite,
+                                     kManagedConvertingRead, kManagedTypeTreeBuild, kManagedReferenceRemap,
+                                     kManagedJsonWrite, kManagedJsonRead})
+    {
+        SCOPED_TRACE(int(kind));
+        const SerializationCommandProvider* table = GetSerializationCommandProvider(kind);
+        ASSERT_NE(table, nullptr);
+        // No GUI module: 31 rows, none of which carries references.
+        ASSERT_EQ(table->bindings.size(), 31u);
+        for (const BuiltinTypeBinding& binding : table->bindings)
+        {
+            EXPECT_NE(binding.fieldOperation, nullptr);
+            EXPECT_NE(binding.arrayOperation, nullptr);
+            EXPECT_EQ(binding.carriesReferences, 0);
+        }
+        for (const Row& row : primitives)
+        {
+            SCOPED_TRACE(row.number);
+            const BuiltinTypeBinding& binding = table->bindings[size_t(row.number - 1)];
+            EXPECT_EQ(binding.klass, row.klass);
+            EXPECT_EQ(binding.metaFlags, row.metaFlags);
+            EXPECT_EQ(binding.fixedBufferOperation != nullptr, row.fixedBuffer);
+        }
+        EXPECT_EQ(table->bindings[4].klass, classes.core->vector3);
+        EXPECT_EQ(table->bindings[23].fixedBufferOperation, nullptr);
+        // A boolean runs the byte's routines and a character the unsigned 16-bit number's.
+        for (const auto& [shared, owner] : {std::pair{1, 12}, std::pair{15, 27}})
+        {
+            EXPECT_EQ(table->bindings[size_t(shared)].fieldOperation, table->bindings[size_t(owner)].fieldOperation);
+            EXPECT_EQ(table->bindings[size_t(shared)].arrayOperation, table->bindings[size_t(owner)].arrayOperation);
+            EXPECT_EQ(table->bindings[size_t(shared)].fixedBufferOperation,
+                      table->bindings[size_t(owner)].fixedBufferOperation);
+        }
+        EXPECT_EQ(table->objectReferenceBinding.klass, classes.core->object);
+        EXPECT_EQ(table->objectReferenceBinding.carriesReferences, 1);
+        EXPECT_NE(table->callbackOperation, nullptr);
+        EXPECT_NE(table->arrayOrListOperation, nullptr);
+        EXPECT_NE(table->nestedClassOperation, nullptr);
+        EXPECT_NE(table->arrayOfClassesOperation, nullptr);
+    }
+}
+
+TEST_F(ManagedSerializationTest, ABooleanReadThroughTheByteRoutinesIsStillZeroOrOne)
+{
+    auto* source = New<Scalars>("Scalars");
+    source->m_Flag = true;
+    dynamic_array<uint8_t> bytes = WriteManaged(source);
+    // A damaged boolean byte and a byte field of the same value.
+    bytes[0] = 7;
+    bytes[8] = 7;
+    auto* copy = New<Scalars>("Scalars");
+    ASSERT_TRUE(ReadManaged(copy, bytes));
+    uint8_t flag = 0;
+    std::memcpy(&flag, &copy->m_Flag, 1);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(copy->m_Byte, 7);
 }
 }

@@ -735,8 +735,8 @@ uint8_t* EmitRoundCap(uint8_t* cursor, const PointFrame& frame, const PolylineWo
 }
 
 template<typename Writer>
-uint8_t* EmitPoint(int i, uint8_t* cursor, const Float4* columns, const PolylineWork& work, float width, float u,
-                   ColorRGBA32 color)
+uint8_t* EmitLinePoint(int i, uint8_t* cursor, const Float4* columns, const PolylineWork& work, float width, float u,
+                       ColorRGBA32 color)
 {
     const float h = width * 0.5f;
     const int d = work.pointCount;
@@ -946,9 +946,9 @@ void BuildLineStrip(uint8_t*& cursor, const LineParameters& parameters, const Ma
             constantWidth ? constantValue : curve.EvaluateWithoutCache(block.clampedT[k]) * parameters.widthMultiplier;
         const ColorRGBA32 color(block.colors[k]);
         if (parameters.generateLightingData)
-            out = EmitPoint<LitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
+            out = EmitLinePoint<LitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
         else
-            out = EmitPoint<UnlitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
+            out = EmitLinePoint<UnlitWriter>(firstEmitted + k, out, columns, work, width, block.u[k], color);
         ++k;
     };
     // One point after each smoothing step, once its joins are done.

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/Transform/TransformHierarchy.h"
 #include "Runtime/Objects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Objects/UnloadUnusedAssets.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Tests/Support/StoredObjectForms.h"
 
@@ -118,6 +119,28 @@ TEST_F(RendererTest, MaterialCountsAndSetMaterial)
     EXPECT_EQ(renderer.GetMaterialCount(), 1);
     renderer.SetMaterialCount(0);
     Destroy(*material);
+}
+
+TEST_F(RendererTest, TheUnusedAssetCollectorKeepsTheMaterialsAndExtraStreamsOfAMeshRenderer)
+{
+    GameObject* gameObject = nullptr;
+    MeshRenderer& renderer = MakeActiveRenderer(gameObject);
+    const int used = Material::CreateMaterial(nullptr, 0)->GetInstanceID();
+    const int unused = Material::CreateMaterial(nullptr, 0)->GetInstanceID();
+    const int streams = MakeBoxMesh().GetInstanceID();
+    const int unusedMesh = MakeBoxMesh().GetInstanceID();
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterialID(0, used);
+    renderer.SetAdditionalVertexStreams(streams);
+
+    GarbageCollectUnusedAssets(false);
+    EXPECT_NE(Object::FindLiveObject(used), nullptr);
+    EXPECT_NE(Object::FindLiveObject(streams), nullptr);
+    EXPECT_EQ(Object::FindLiveObject(unused), nullptr);
+    EXPECT_EQ(Object::FindLiveObject(unusedMesh), nullptr);
+    renderer.SetMaterialCount(0);
+    renderer.SetAdditionalVertexStreams(0);
+    Destroy(*Object::FindLiveObject(used));
 }
 
 TEST_F(RendererTest, SortingKeysBiasBothHalves)

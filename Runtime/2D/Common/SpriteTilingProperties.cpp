@@ -1,4 +1,4 @@
-#include "Runtime/2D/Common/SpriteTilingProperty.h"
+#include "Runtime/2D/Common/SpriteTilingProperties.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@ namespace
 constexpr float kThresholdTolerance = 0.000001f;
 }
 
-bool SpriteTilingProperty::operator==(const SpriteTilingProperty& other) const
+bool SpriteTilingProperties::operator==(const SpriteTilingProperties& other) const
 {
     return border == other.border && pivot == other.pivot && oldSize == other.oldSize && newSize == other.newSize &&
            drawMode == other.drawMode && adaptiveTiling == other.adaptiveTiling &&

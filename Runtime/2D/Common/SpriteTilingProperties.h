@@ -10,8 +10,9 @@
 #include "Runtime/Objects/EngineMessage.h"
 #include "Runtime/Serialization/MathTransfers.h"
 
-struct SpriteTilingProperty
+struct SpriteTilingProperties
 {
+    // The stored type name of the colliders' "m_SpriteTilingProperty".
     static const char* GetTypeString() { return "SpriteTilingProperty"; }
     template<typename TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -27,7 +28,7 @@ struct SpriteTilingProperty
     }
 
     // Exactly equal but for thresholds within 0.000001.
-    bool operator==(const SpriteTilingProperty& other) const;
+    bool operator==(const SpriteTilingProperties& other) const;
 
     // Left, bottom, right, top.
     Vector4f border{0.0f, 0.0f, 0.0f, 0.0f};
@@ -41,5 +42,5 @@ struct SpriteTilingProperty
     float adaptiveTilingThreshold = 0.0f;
 };
 
-// The sprite renderer's tiling changed; parameter its SpriteTilingProperty.
+// The sprite renderer's tiling changed; parameter its SpriteTilingProperties.
 extern RegisteredEngineMessage kSpriteTilingPropertyChangeMessage;
