@@ -696,6 +696,8 @@ void Animator::BindClips()
     m_EvaluationConstant.genericBindings = m_GenericBindings.data();
     m_EvaluationConstant.genericBindingCount = uint32_t(m_GenericBindings.size());
     m_EvaluationConstant.rootMotion = m_Bindings->animationSet->hasRootMotion;
+    m_EvaluationConstant.human = m_AvatarBinding.IsHuman();
+    m_EvaluationConstant.defaultHumanPose = m_AvatarBinding.GetDefaultHumanPose();
     m_EvaluationConstant.useBindingCurveCount = m_AllowConstantClipSamplingOptimization;
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
 }
@@ -1104,7 +1106,7 @@ void Animator::EvaluatePose(const PassEntry& entry)
     EvaluateSources(entry, EvaluationPass::kPose);
     if (!m_AvatarBinding.IsHuman())
         return;
-    m_AvatarBinding.RetargetHumanPose();
+    m_AvatarBinding.RetargetHumanPose(m_EvaluationOutput->humanPose);
     m_AvatarBinding.RunIKStep();
 }
 

@@ -119,7 +119,7 @@ bool AnimatorAvatarBinding::Bind(const AvatarConstant* avatar, Transform& animat
 
     if (human)
     {
-        // The frame's start pose: no muscles, the body where the human's default pose holds it.
+        // The pose without clips: no muscles, the body where the human's default pose holds it.
         m_StartPose = m_Allocator.Construct<human::HumanPose>();
         skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar->m_Human->m_Skeleton, m_Allocator);
         if (m_StartPose == nullptr || global == nullptr)
@@ -280,11 +280,11 @@ void AnimatorAvatarBinding::FinishRootMotion()
         AvatarUpdateMemory(*m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace);
 }
 
-void AnimatorAvatarBinding::RetargetHumanPose()
+void AnimatorAvatarBinding::RetargetHumanPose(const human::HumanPose* evaluated)
 {
     if (!IsBound() || !m_Human || m_StartPose == nullptr || m_Output->m_HumanPose == nullptr)
         return;
-    human::HumanPoseCopy(*m_Output->m_HumanPose, *m_StartPose, false);
+    human::HumanPoseCopy(*m_Output->m_HumanPose, evaluated != nullptr ? *evaluated : *m_StartPose, false);
     AvatarEvaluateRetarget(*m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace, true);
 }
 

@@ -84,11 +84,14 @@ public:
     // into the avatar output and the body step; FinishRootMotion once the motion is applied.
     void EvaluateBody(const Transform& animatorTransform, const kinetra::motion::MotionOutput& motion, float deltaTime);
     void FinishRootMotion();
-    // Second pass, human avatars only: the human pose retargeted onto the human skeleton, then the
-    // IK and end steps into the skeleton pose. The IK callbacks of a round edit GetHumanPose().
-    void RetargetHumanPose();
+    // Second pass, human avatars only: the evaluated human pose (null: the default pose) retargeted onto
+    // the human skeleton, then the IK and end steps into the skeleton pose. The IK callbacks of a round
+    // edit GetHumanPose().
+    void RetargetHumanPose(const kinetra::human::HumanPose* evaluated);
     void RunIKStep();
     kinetra::human::HumanPose* GetHumanPose() const;
+    // What a human avatar stands in without clips; null for a generic avatar.
+    const kinetra::human::HumanPose* GetDefaultHumanPose() const { return m_StartPose; }
     // Every bound node but the root gets its local position and rotation from the skeleton pose.
     void WriteSkeletonPose();
     void EndFrame(float deltaTime);
@@ -106,7 +109,7 @@ private:
     kinetra::AvatarOutput* m_Output = nullptr;
     // Shapes the avatar output's values; the animator's clip values live in its own evaluation output.
     kinetra::ValueArrayConstant* m_OutputValues = nullptr;
-    // The human pose each frame starts from: no muscles, the body where the default pose holds it.
+    // The human pose without clips: no muscles, the body where the default pose holds it.
     kinetra::human::HumanPose* m_StartPose = nullptr;
     // The skeleton's default pose with the bound transforms' local values read at bind time.
     kinetra::skeleton::SkeletonPose* m_BoundDefaultPose = nullptr;
