@@ -618,12 +618,22 @@ void Animator::BindClips()
 
     dynamic_array<AnimatorTransformPath> paths(kMemTempAlloc);
     CollectTransformPaths(*root, paths);
-    // A human bone is posed by the human pose, never by a transform curve.
+    // A human bone is posed by the human pose, never by a transform curve. Without a transform hierarchy
+    // the curves pose skeleton nodes; only the root's own curves reach a transform.
+    const bool hierarchy = m_AvatarBinding.HasTransformHierarchy();
     auto target = [&](uint32_t hash) {
-        Transform* transform = FindTransformByPath(paths, hash);
+        Transform* transform = hierarchy || hash == 0 ? FindTransformByPath(paths, hash) : nullptr;
         if (transform != nullptr && m_AvatarBinding.IsPosedBySkeleton(*transform))
             transform = nullptr;
         return TransformTarget{transform, transform != nullptr ? transform->GetInstanceID() : 0};
+    };
+    // The node a transform value poses: through its bound transform, or by its path hash without a hierarchy.
+    dynamic_array<AnimatorNodeSlots>& slots = m_AvatarBinding.EditNodeSlots();
+    auto slotOf = [&](uint32_t hash) -> AnimatorNodeSlots* {
+        const Transform* transform = hierarchy ? FindTransformByPath(paths, hash) : nullptr;
+        const int32_t node = hierarchy ? (transform != nullptr ? m_AvatarBinding.FindNodeOfTransform(*transform) : -1)
+                                       : m_AvatarBinding.FindNode(hash);
+        return node >= 0 && size_t(node) < slots.size() ? &slots[size_t(node)] : nullptr;
     };
     m_PositionTargets.resize_fill(m_DefaultValues->m_PositionCount, TransformTarget{nullptr, 0});
     m_RotationTargets.resize_fill(m_DefaultValues->m_QuaternionCount, TransformTarget{nullptr, 0});
@@ -642,6 +652,8 @@ void Animator::BindClips()
             const Vector3f p = bound.transform != nullptr ? bound.transform->GetLocalPosition() : Vector3f(0, 0, 0);
             m_DefaultValues->m_PositionValues[value.m_Index] = {p.x, p.y, p.z, 0.0f};
             m_GenericBindings.push_back({value.m_ID, 1, value.m_Type, value.m_Index});
+            if (AnimatorNodeSlots* node = slotOf(value.m_ID))
+                node->position = int32_t(value.m_Index);
             break;
         }
         case kValueTypeQuaternion:
@@ -651,6 +663,8 @@ void Animator::BindClips()
             const Quaternionf q = bound.transform != nullptr ? bound.transform->GetLocalRotation() : Quaternionf(0, 0, 0, 1);
             m_DefaultValues->m_QuaternionValues[value.m_Index] = {q.x, q.y, q.z, q.w};
             m_GenericBindings.push_back({value.m_ID, 2, value.m_Type, value.m_Index});
+            if (AnimatorNodeSlots* node = slotOf(value.m_ID))
+                node->rotation = int32_t(value.m_Index);
             break;
         }
         case kValueTypeScale:
@@ -660,6 +674,8 @@ void Animator::BindClips()
             const Vector3f s = bound.transform != nullptr ? bound.transform->GetLocalScale() : Vector3f(1, 1, 1);
             m_DefaultValues->m_ScaleValues[value.m_Index] = {s.x, s.y, s.z, 0.0f};
             m_GenericBindings.push_back({value.m_ID, 3, value.m_Type, value.m_Index});
+            if (AnimatorNodeSlots* node = slotOf(value.m_ID))
+                node->scale = int32_t(value.m_Index);
             break;
         }
         case kValueTypeFloat:
@@ -688,6 +704,8 @@ void Animator::BindClips()
         default: break;
         }
     }
+    if (!hierarchy)
+        m_AvatarBinding.ReadDefaultValues(*m_DefaultValues);
     BindConstantTransforms(*layout);
     m_EvaluationConstant.bindings = m_Bindings;
     m_EvaluationConstant.constantValues = m_ConstantValues;
@@ -890,7 +908,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
             {
                 // Written before the IK rounds so that their callbacks see the pose.
                 entry.animator->m_CallbackFlags |= kWritingPose;
-                entry.animator->m_AvatarBinding.WriteSkeletonPose();
+                entry.animator->WriteSkeletonPose();
                 entry.animator->m_CallbackFlags &= ~kWritingPose;
                 ikList.push_back(entry.animator);
                 layerCount = std::max(layerCount, entry.animator->m_MaxLayerCount);
@@ -1146,7 +1164,7 @@ void Animator::RunIKCallbacks(int layer)
     if (IsInitialized())
     {
         m_AvatarBinding.RunIKStep();
-        m_AvatarBinding.WriteSkeletonPose();
+        WriteSkeletonPose();
     }
 }
 
@@ -1157,13 +1175,18 @@ void Animator::FinishPose(const PassEntry& entry, float deltaTime)
     if (!IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy())
         return;
     m_CallbackFlags |= kWritingPose;
-    m_AvatarBinding.WriteSkeletonPose();
+    WriteSkeletonPose();
     WritePose();
     const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     WriteProperties();
     SetRestrictedCallFlags(previous);
     m_AvatarBinding.EndFrame(deltaTime);
     m_CallbackFlags &= ~kWritingPose;
+}
+
+void Animator::WriteSkeletonPose()
+{
+    m_AvatarBinding.WriteSkeletonPose(*m_EvaluationOutput->values, *m_EvaluationOutput->written);
 }
 
 void Animator::WritePose()

@@ -184,6 +184,7 @@ private:
     void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();
+    void WriteSkeletonPose();
     void WritePose();
     void WriteProperties();
 
