@@ -5,6 +5,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/AvatarConstant.h"
+#include "Runtime/Animation/Director/SkeletonPose.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -722,17 +724,29 @@ void Animator::BindClips()
 
 void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
 {
+    m_AllConstantTransforms = false;
     m_ConstantValues = CreateValueArray(layout, m_Allocator);
     m_ConstantMask = CreateValueArrayMask(layout, m_Allocator);
     if (m_ConstantValues == nullptr || m_ConstantMask == nullptr)
         return;
     ValueArrayMaskClear(*m_ConstantMask);
-    // Transform bindings hold their values in binding order, one index per value type.
+    // Transform bindings hold their values in binding order, one index per value type. With the clip-constant
+    // optimisation, the constant bindings behind the last one whose transform differs from its constant are
+    // not written each frame.
+    struct ConstantEntry
+    {
+        bool* written;
+        uint64_t binding;
+    };
+    dynamic_array<ConstantEntry> entries(kMemTempAlloc);
+    uint64_t writtenCount = m_Bindings->animatedTransformCount;
+    bool anyDiffers = false;
     uint32_t positions = 0, rotations = 0, scales = 0;
     uint64_t constant = 0;
     for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
     {
-        const uint32_t attribute = m_Bindings->transformBindings[i].attribute;
+        const TransformBinding& binding = m_Bindings->transformBindings[i];
+        const uint32_t attribute = binding.attribute;
         const bool isConstant = i >= m_Bindings->animatedTransformCount;
         const uint64_t width = uint64_t(GetTransformCurveCount(attribute));
         const float* v = isConstant && constant + width <= m_Bindings->constantValueCount
@@ -740,12 +754,13 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
                              : nullptr;
         if (isConstant)
             constant += width;
+        bool* written = nullptr;
         if (attribute == kTransformPosition)
         {
             if (v != nullptr && positions < m_ConstantValues->m_PositionCount)
             {
                 m_ConstantValues->m_PositionValues[positions] = {v[0], v[1], v[2], 0.0f};
-                m_ConstantMask->m_PositionValues[positions] = true;
+                written = &m_ConstantMask->m_PositionValues[positions];
             }
             ++positions;
         }
@@ -754,7 +769,7 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
             if (v != nullptr && scales < m_ConstantValues->m_ScaleCount)
             {
                 m_ConstantValues->m_ScaleValues[scales] = {v[0], v[1], v[2], 0.0f};
-                m_ConstantMask->m_ScaleValues[scales] = true;
+                written = &m_ConstantMask->m_ScaleValues[scales];
             }
             ++scales;
         }
@@ -771,11 +786,80 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
                 else
                     q = Quaternionf(v[0], v[1], v[2], v[3]);
                 m_ConstantValues->m_QuaternionValues[rotations] = {q.x, q.y, q.z, q.w};
-                m_ConstantMask->m_QuaternionValues[rotations] = true;
+                written = &m_ConstantMask->m_QuaternionValues[rotations];
             }
             ++rotations;
         }
+        if (written == nullptr)
+            continue;
+        *written = true;
+        entries.push_back({written, i});
+        float current[4];
+        if (m_AllowConstantClipSamplingOptimization && ReadCurrentTransformValue(binding, current) &&
+            DiffersFromConstant(current, v, width))
+        {
+            anyDiffers = true;
+            writtenCount = i + 1;
+        }
     }
+    if (!m_AllowConstantClipSamplingOptimization)
+        return;
+    for (const ConstantEntry& entry : entries)
+        if (entry.binding >= writtenCount)
+            *entry.written = false;
+    m_AllConstantTransforms = !anyDiffers;
+}
+
+bool Animator::ReadCurrentTransformValue(const TransformBinding& binding, float* value) const
+{
+    constexpr float kDegrees = 57.295776f;
+    Vector3f t(0.0f, 0.0f, 0.0f), s(1.0f, 1.0f, 1.0f);
+    Quaternionf q(0.0f, 0.0f, 0.0f, 1.0f);
+    if (m_AvatarBinding.HasTransformHierarchy())
+    {
+        // The first transform (depth-first) of the binding's path below the avatar root.
+        Transform* root = m_AvatarBinding.GetRoot();
+        if (root == nullptr)
+            return false;
+        dynamic_array<AnimatorTransformPath> paths(kMemTempAlloc);
+        CollectTransformPaths(*root, paths);
+        const Transform* transform = FindTransformByPath(paths, binding.path);
+        if (transform == nullptr)
+            return false;
+        t = transform->GetLocalPosition(), q = transform->GetLocalRotation(), s = transform->GetLocalScale();
+    }
+    else
+    {
+        // The avatar's skeleton pose of the node with the path.
+        const AvatarConstant* avatar = m_AvatarBinding.GetConstant();
+        const int32_t node = m_AvatarBinding.FindNode(binding.path);
+        if (avatar == nullptr || node < 0 || avatar->m_AvatarSkeletonPose.IsNull() ||
+            uint32_t(node) >= avatar->m_AvatarSkeletonPose->m_XCount)
+            return false;
+        const math::xform& x = avatar->m_AvatarSkeletonPose->m_X[node];
+        t = Vector3f(x.t.x, x.t.y, x.t.z), q = Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), s = Vector3f(x.s.x, x.s.y, x.s.z);
+    }
+    switch (binding.attribute)
+    {
+    case kTransformPosition: value[0] = t.x, value[1] = t.y, value[2] = t.z; break;
+    case kTransformScale: value[0] = s.x, value[1] = s.y, value[2] = s.z; break;
+    case kTransformEuler:
+    {
+        const Vector3f e = QuaternionToEuler(q) * kDegrees;
+        value[0] = e.x, value[1] = e.y, value[2] = e.z;
+        break;
+    }
+    default: value[0] = q.x, value[1] = q.y, value[2] = q.z, value[3] = q.w; break;
+    }
+    return true;
+}
+
+bool Animator::DiffersFromConstant(const float* current, const float* constant, uint64_t width)
+{
+    for (uint64_t c = 0; c < width; ++c)
+        if (std::fabs(current[c] - constant[c]) > 1e-5f)
+            return true;
+    return false;
 }
 
 void Animator::PrepareSources()

@@ -35,6 +35,7 @@ class Playable;
 class PlayableGraph;
 class PlayableOutput;
 class Renderer;
+struct TransformBinding;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
@@ -145,6 +146,8 @@ public:
     const kinetra::AvatarConstant* GetBoundAvatarConstant() const { return m_AvatarConstant; }
     const AnimationEvaluationOutput* GetEvaluationOutput() const { return m_EvaluationOutput; }
     const AnimationEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
+    bool AreAllConstantTransformsUnchanged() const { return m_AllConstantTransforms; }
+    const kinetra::ValueArrayMask* GetConstantTransformMask() const { return m_ConstantMask; }
     JobFence& GetJobFence() { return m_JobFence; }
     Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
     Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }
@@ -196,6 +199,10 @@ private:
     void FreeBindingMemory();
     void BindClips();
     void BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
+    // The binding's transform value now (a Euler binding in degrees): from its transform, or without a hierarchy
+    // from the avatar's skeleton pose; false when neither resolves.
+    bool ReadCurrentTransformValue(const TransformBinding& binding, float* value) const;
+    static bool DiffersFromConstant(const float* current, const float* constant, uint64_t width);
     void PrepareSources();
     void RebuildControllerPlayableList();
     void WriteDefaultPose();
@@ -243,6 +250,8 @@ private:
     // The transforms no clip varies, with the value every clip holds them at.
     kinetra::ValueArray* m_ConstantValues = nullptr;
     kinetra::ValueArrayMask* m_ConstantMask = nullptr;
+    // The clip-constant optimisation found every constant transform at its constant: none is written per frame.
+    bool m_AllConstantTransforms = false;
     dynamic_array<EvaluationGenericBinding> m_GenericBindings{kMemAnimation};
     // Per position, rotation and scale value: the transform it moves (null when unbound).
     dynamic_array<TransformTarget> m_PositionTargets{kMemAnimation};

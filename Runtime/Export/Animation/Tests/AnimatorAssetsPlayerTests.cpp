@@ -18,6 +18,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
 #include "Runtime/Animation/Director/SkeletonPose.h"
+#include "Runtime/Animation/Director/ValueArrayOperations.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Director/Core/Avatar.h"
@@ -361,6 +362,42 @@ Mesh& MakeBoneMesh(const std::vector<uint32_t>& hashes)
         mesh.GetBoneNameHashes().push_back(hash);
     return mesh;
 }
+}
+
+// With the clip-constant optimisation, a constant curve that holds its transform where it stands is not written
+// each frame; one that differs by more than 1e-5 is.
+TEST(AnimatorAssetsPlayerTest, ConstantCurvesAtTheTransformsValuesAreNotWrittenEachFrame)
+{
+    struct Case
+    {
+        const char* rig;
+        float x;
+        bool allConstant;
+    };
+    const Case cases[] = {{"Still", 0.0f, true}, {"Nudged", 2e-5f, false}};
+    SceneDocument scene;
+    for (const Case& c : cases)
+    {
+        const int64_t clip = scene.AddObject(ConstantPositionClip(std::string(c.rig) + "Clip", c.x));
+        AddRig(scene, c.rig, R"("m_Controller": )" + SceneDocument::Reference(scene.AddObject(
+                                 ControllerJson(SceneDocument::Reference(clip)))));
+    }
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    for (const Case& c : cases)
+    {
+        ::Animator& animator = AnimatorOf(c.rig);
+        ASSERT_TRUE(animator.IsInitialized()) << c.rig;
+        EXPECT_EQ(animator.AreAllConstantTransformsUnchanged(), c.allConstant) << c.rig;
+        const kinetra::ValueArrayMask* mask = animator.GetConstantTransformMask();
+        ASSERT_NE(mask, nullptr);
+        ASSERT_EQ(mask->m_PositionCount, 1u);
+        EXPECT_EQ(mask->m_PositionValues[0], !c.allConstant) << c.rig << ": the curve written each frame";
+        EXPECT_NEAR(BoneX(c.rig), c.x, 1e-7f) << c.rig;
+    }
+    game.Stop();
 }
 
 // A generic avatar of a chain: the root node, "Bone" resting at x 1 and "Bone/Tip" one up from it.
