@@ -567,10 +567,52 @@ void Animator::ReconnectOverrideClips()
     ClearBindings();
 }
 
+void Animator::WatchBindingTargets()
+{
+    auto watch = [this](Object* target) {
+        if (target != nullptr && !target->HasEvent(&Animator::OnBindingTargetEvent, this))
+        {
+            target->AddEvent(&Animator::OnBindingTargetEvent, this);
+            m_WatchedTargets.push_back(target);
+        }
+    };
+    for (const dynamic_array<TransformTarget>* targets : {&m_PositionTargets, &m_RotationTargets, &m_ScaleTargets})
+        for (const TransformTarget& target : *targets)
+            watch(target.transform);
+    for (const BoundProperty& property : m_FloatTargets)
+        watch(property.targetObject);
+}
+
+void Animator::StopWatchingBindingTargets()
+{
+    for (Object* target : m_WatchedTargets)
+        target->RemoveEvent(&Animator::OnBindingTargetEvent, this);
+    m_WatchedTargets.clear();
+}
+
+void Animator::OnBindingTargetEvent(void* userData, Object* sender, int eventKind)
+{
+    if (eventKind != kObjectEventWillDestroy)
+        return;
+    // Every entry that writes the object is cleared; later writes skip it.
+    auto* animator = static_cast<Animator*>(userData);
+    for (dynamic_array<TransformTarget>* targets :
+         {&animator->m_PositionTargets, &animator->m_RotationTargets, &animator->m_ScaleTargets})
+        for (TransformTarget& target : *targets)
+            if (target.transform == sender)
+                target = TransformTarget();
+    for (BoundProperty& property : animator->m_FloatTargets)
+        if (property.targetObject == sender)
+            property = BoundProperty();
+    dynamic_array<Object*>& watched = animator->m_WatchedTargets;
+    watched.erase(std::remove(watched.begin(), watched.end(), sender), watched.end());
+}
+
 void Animator::FreeBindingMemory()
 {
     // A skinning job may still read the values.
     WaitForJob(m_JobFence);
+    StopWatchingBindingTargets();
     DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
     m_EvaluationOutput = nullptr;
     DestroyValueArray(m_DefaultValues, m_Allocator);
@@ -708,6 +750,7 @@ void Animator::BindClips()
     }
     if (!hierarchy)
         m_AvatarBinding.ReadDefaultValues(*m_DefaultValues);
+    WatchBindingTargets();
     BindConstantTransforms(*layout);
     m_EvaluationConstant.bindings = m_Bindings;
     m_EvaluationConstant.constantValues = m_ConstantValues;

@@ -203,6 +203,10 @@ private:
     // from the avatar's skeleton pose; false when neither resolves.
     bool ReadCurrentTransformValue(const TransformBinding& binding, float* value) const;
     static bool DiffersFromConstant(const float* current, const float* constant, uint64_t width);
+    // Each object the binding tables write is watched once; destroyed, its entries are cleared.
+    void WatchBindingTargets();
+    void StopWatchingBindingTargets();
+    static void OnBindingTargetEvent(void* userData, Object* sender, int eventKind);
     void PrepareSources();
     void RebuildControllerPlayableList();
     void WriteDefaultPose();
@@ -257,6 +261,7 @@ private:
     dynamic_array<TransformTarget> m_PositionTargets{kMemAnimation};
     dynamic_array<TransformTarget> m_RotationTargets{kMemAnimation};
     dynamic_array<TransformTarget> m_ScaleTargets{kMemAnimation};
+    dynamic_array<Object*> m_WatchedTargets{kMemAnimation};
     // Per float value: the property it animates.
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
     AnimationEvaluationConstant m_EvaluationConstant;

@@ -400,6 +400,30 @@ TEST(AnimatorAssetsPlayerTest, ConstantCurvesAtTheTransformsValuesAreNotWrittenE
     game.Stop();
 }
 
+// A destroyed bound transform drops out of the animator's tables: the animator keeps evaluating, writes to it
+// no more and reports nothing; a bone of another animator is still posed.
+TEST(AnimatorAssetsPlayerTest, ADestroyedBoundTransformIsNoLongerWritten)
+{
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
+    AddRig(scene, "Losing", R"("m_Controller": )" + SceneDocument::Reference(controller));
+    AddRig(scene, "Keeping", R"("m_Controller": )" + SceneDocument::Reference(controller));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    Transform* losing = ComponentOf<Transform>(FindNamed<GameObject>("Losing"));
+    ASSERT_EQ(losing->GetChildCount(), 1u);
+    LogCapture log;
+    DestroyObjectImmediate(losing->GetChild(0)->GetGameObjectPtr(), false);
+    game.RunFrames(2);
+    EXPECT_TRUE(AnimatorOf("Losing").IsInitialized()) << "no rebind for a lost target";
+    EXPECT_TRUE(log.GetEntries().empty());
+    EXPECT_NEAR(BoneX("Keeping"), 2.0f, 1e-5f);
+    game.Stop();
+}
+
 // A generic avatar of a chain: the root node, "Bone" resting at x 1 and "Bone/Tip" one up from it.
 std::string ChainAvatarJson()
 {
