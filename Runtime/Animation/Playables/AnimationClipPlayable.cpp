@@ -6,7 +6,6 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipHumanPose.h"
 #include "Runtime/Animation/ClipMotion.h"
-#include "Runtime/Animation/Director/HumanPoseOperations.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
 #include "Runtime/Math/Rotations.h"
 
@@ -191,9 +190,10 @@ void AnimationClipPlayable::WriteHumanPose(const AnimationEvaluationConstant& co
     output.flags |= m_OutputFlags;
     if (output.humanPose == nullptr)
         return;
+    // Without a clip the body stands in its default pose rather than collapsing onto the root.
     if (m_ClipConstant == nullptr || m_Samples == nullptr)
     {
-        human::HumanPoseReset(*output.humanPose);
+        WriteDefaultHumanPose(constant, output);
         return;
     }
     // A clip without root curves leaves the body where the default pose holds it.
