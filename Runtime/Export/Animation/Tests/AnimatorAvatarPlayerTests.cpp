@@ -15,8 +15,11 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/HumanPose.h"
+#include "Runtime/Animation/Director/HumanPoseOperations.h"
 #include "Runtime/Animation/Director/KinetraMemory.h"
 #include "Runtime/Animation/Director/MuscleRotation.h"
 #include "Runtime/Animation/Director/SkeletonPose.h"
@@ -379,6 +382,17 @@ TEST_F(AnimatorHumanClipPlayerTest, AClipsFingerMusclesBendTheFingerBonesThrough
     // The clip has no root curves: the body stands where the default pose holds it.
     EXPECT_NEAR(BonePosition(kHips).y, 1.0f, 0.15f);
     EXPECT_NEAR(FindTransform("Prop")->GetLocalPosition().x, 1.0f, 1e-5f);
+
+    // Layers whose human mask leaves out the left hand let the finger rest.
+    AnimationLayerMixerPlayable* layers = m_Animator->GetControllerPlayable()->GetLayerMixer();
+    kinetra::human::HumanPoseMask mask = kinetra::human::FullHumanPoseMask();
+    kinetra::human::HumanPoseMaskSet(mask, kinetra::human::kMaskLeftHandBit, false);
+    for (int layer = 0; layer < layers->GetLayerCount(); ++layer)
+        layers->SetLayerMask(layer, uint64_t(mask.word0) | uint64_t(mask.word1) << 32, mask.word2, nullptr);
+    m_Game.RunFrames(2);
+    EXPECT_NEAR(MusclesOf(*FindTransform("Index1"), human.m_LeftHand->m_HandBoneIndex[3]).z, 0.0f, 1e-3f)
+        << "masked out: the default pose";
+    EXPECT_NEAR(FindTransform("Prop")->GetLocalPosition().x, 1.0f, 1e-5f) << "the generic curve is not masked";
 }
 }
 }
