@@ -48,6 +48,7 @@ inline constexpr const char* kLemurLostEvent = "Lemur_Lost";
 inline constexpr const char* kLemurRunSpeedParameter = "RunSpeed";
 inline constexpr const char* kLemurAttachedParameter = "Attached";
 inline constexpr const char* kLemurAttachTrigger = "Attach";
+inline constexpr const char* kLemurAttachRoutine = "SetAttached";
 inline constexpr const char* kLemurLevelColor = "_Color";
 inline constexpr const char* kLemurAppliedColor = "_TintColor";
 inline constexpr const char* kLemurCheckMethod = "CheckSpawn";

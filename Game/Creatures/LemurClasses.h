@@ -113,6 +113,9 @@ inline constexpr orrery::MethodDefinition kLemurVisualsMethods[] = {
     ORRERY_METHOD(LemurVisuals, SetStateTrigger), ORRERY_METHOD(LemurVisuals, PoseArms),
     ORRERY_METHOD(LemurVisuals, ThrowCoins),      ORRERY_METHOD(LemurVisuals, CoinFlight),
     ORRERY_METHOD(LemurVisuals, SetAttached)};
+inline constexpr orrery::MethodDefinition kLemurAttachStateMethods[] = {
+    ORRERY_METHOD(LemurAttachState, OnStateEnter, orrery::kMethodPublic | orrery::kMethodVirtual),
+    ORRERY_METHOD(LemurAttachState, OnStateExit, orrery::kMethodPublic | orrery::kMethodVirtual)};
 
 inline constexpr orrery::FieldDefinition kLemurSpawnerFields[] = {
     ORRERY_FIELD(LemurSpawner, foundScore), ORRERY_FIELD(LemurSpawner, lostScore), ORRERY_FIELD(LemurSpawner, spawnEnabled),
@@ -147,6 +150,8 @@ inline constexpr orrery::MethodDefinition kLemurSpawnerMethods[] = {
         {.namespaceName = "", .name = "LemurVisuals", ORRERY_CLASS(LemurVisuals),                                    \
          .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>, .fields = lemur_tables::kLemurVisualsFields,      \
          .methods = lemur_tables::kLemurVisualsMethods},                                                             \
+        {.namespaceName = "", .name = "LemurAttachState", ORRERY_CLASS(LemurAttachState),                            \
+         .parent = &orrery::ClassOf<FenraEngine::StateMachineBehaviour>, .methods = lemur_tables::kLemurAttachStateMethods}, \
         {.namespaceName = "", .name = "LemurSpawner", ORRERY_CLASS(LemurSpawner),                                    \
          .parent = &orrery::ClassOf<Singleton<LemurSpawner>>, .fields = lemur_tables::kLemurSpawnerFields,          \
          .methods = lemur_tables::kLemurSpawnerMethods}

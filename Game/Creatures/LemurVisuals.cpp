@@ -251,4 +251,26 @@ orrery::Enumerator LemurVisuals::SetAttached(bool on)
             if (Object::op_Implicit(behaviour))
                 behaviour->set_enabled(on);
 }
+
+namespace
+{
+void ToggleAttachment(FenraEngine::Animator* animator, bool on)
+{
+    LemurVisuals* visuals = Object::op_Implicit(animator) ? animator->GetComponent<LemurVisuals>() : nullptr;
+    if (!Object::op_Implicit(visuals))
+        return;
+    visuals->StopCoroutine(Text(creature_texts::kLemurAttachRoutine));
+    visuals->StartCoroutine(Text(creature_texts::kLemurAttachRoutine), orrery::Box(on));
+}
+}
+
+void LemurAttachState::OnStateEnter(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo, int32_t)
+{
+    ToggleAttachment(animator, true);
+}
+
+void LemurAttachState::OnStateExit(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo, int32_t)
+{
+    ToggleAttachment(animator, false);
+}
 }

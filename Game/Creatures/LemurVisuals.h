@@ -97,4 +97,14 @@ private:
     void Bounce();
     LemurLevel* Level();
 };
+
+// Put on the lemur controller's state in which the lemur hangs on the rider: entering it starts the visuals'
+// attach toggle (SetAttached by name), leaving it the release; a toggle still waiting is dropped first, so the
+// latest state wins.
+class LemurAttachState : public FenraEngine::StateMachineBehaviour
+{
+public:
+    void OnStateEnter(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override;
+    void OnStateExit(FenraEngine::Animator* animator, FenraEngine::AnimatorStateInfo state, int32_t layer) override;
+};
 }

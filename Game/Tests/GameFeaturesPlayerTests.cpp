@@ -81,7 +81,11 @@ protected:
         GameController::get_Instance()->zenRunRequested = true;
         ASSERT_TRUE(RunUntilState(State::kPlaying, 300)) << "the zen run starts";
         Player()->invincible = true;
+        if (const int32_t seed = RunSeed(); seed != 0)
+            SeedTheRun(seed);
     }
+    // The seed a suite rides its runs from; 0 leaves the game's own draws.
+    virtual int32_t RunSeed() const { return 0; }
     // Whether an unbroken rail starts just ahead of the rider, hanging over the ground: a jump lands on it.
     static bool ARailStartsJustAhead(float x)
     {
@@ -289,6 +293,8 @@ TEST_F(GameFeaturesPlayerTest, ACrashKnocksTheBoardLoose)
 // The water and the small props, a suite of their own (its own time budget): the same rides.
 class GameWaterAndPropsPlayerTest : public GameFeaturesPlayerTest
 {
+protected:
+    int32_t RunSeed() const override { return 2; }
 };
 
 // A spring set on the slope draws a stream down to the next dip and fills it with a pool where fish swim.
@@ -350,6 +356,8 @@ TEST_F(GameRiderAndSkyPlayerTest, AStormsLightningStrikesBetweenTheMountains)
 
 class GameBoardSpraysPlayerTest : public GameFeaturesPlayerTest
 {
+protected:
+    int32_t RunSeed() const override { return 2; }
 };
 
 // The board throws drops: a spray while it rides over a stream (as big as the stream is wide there), a burst where
@@ -426,10 +434,8 @@ protected:
 TEST_F(GameRiderAnimationPlayerTest, EachPhaseOfARunShowsItsAnimatorStateAndPosesTheRiderApart)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
-    // The content does not hand the characters their animators yet (the idle variant's random draws would shift the
-    // first run's); the test does, so that the driver poses the rider by its controller.
     for (Character* character : *Object::FindObjectOfType<CharacterSet>()->characters)
-        character->animator = character->GetComponent<FenraEngine::Animator>();
+        ASSERT_EQ(character->animator, character->GetComponent<FenraEngine::Animator>()) << "the content links it";
     // Rides, jumps and grinds the rails ahead.
     for (int frame = 1; frame <= kFrames && GameState() == State::kPlaying; ++frame)
     {

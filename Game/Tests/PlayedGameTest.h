@@ -14,6 +14,7 @@
 #include "Kits/UIKit/EventCamera.h"
 #include "Kits/UIKit/Label.h"
 #include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/Random.h"
 
 namespace Game
 {
@@ -46,6 +47,9 @@ protected:
     }
     static bool Start(GameTestScene& game) { return game.UseDataFolder(FENRA_GAME_DATA_FOLDER) && game.Start(); }
 
+    // Starts the scripts' random numbers from the seed, so that a scenario the test rides through does not shift
+    // with every draw the content adds on the way.
+    static void SeedTheRun(int32_t seed) { FenraEngine::Random::InitState(seed); }
     // Runs frames until the game is in the state (at most limit frames).
     bool RunUntilState(int32_t state, int limit)
     {

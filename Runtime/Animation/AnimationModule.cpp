@@ -47,7 +47,7 @@ public:
     bool MatchBoneNameHashes(Component& animator, const uint32_t* hashes, int count, int16_t* indices) const override
     {
         return animator.IsDerivedFrom(Animator::s_ClassTypeRecord) &&
-               GetSkeletonBoneIndices(static_cast<const Animator&>(animator), hashes, count, indices);
+               GetSkeletonBoneIndices(static_cast<Animator&>(animator), hashes, count, indices);
     }
     JobFence* GetAnimatorJobFence(Component& animator) const override
     {

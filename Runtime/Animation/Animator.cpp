@@ -5,6 +5,8 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/AvatarConstant.h"
+#include "Runtime/Animation/Director/SkeletonPose.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPlayableOutput.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -565,10 +567,52 @@ void Animator::ReconnectOverrideClips()
     ClearBindings();
 }
 
+void Animator::WatchBindingTargets()
+{
+    auto watch = [this](Object* target) {
+        if (target != nullptr && !target->HasEvent(&Animator::OnBindingTargetEvent, this))
+        {
+            target->AddEvent(&Animator::OnBindingTargetEvent, this);
+            m_WatchedTargets.push_back(target);
+        }
+    };
+    for (const dynamic_array<TransformTarget>* targets : {&m_PositionTargets, &m_RotationTargets, &m_ScaleTargets})
+        for (const TransformTarget& target : *targets)
+            watch(target.transform);
+    for (const BoundProperty& property : m_FloatTargets)
+        watch(property.targetObject);
+}
+
+void Animator::StopWatchingBindingTargets()
+{
+    for (Object* target : m_WatchedTargets)
+        target->RemoveEvent(&Animator::OnBindingTargetEvent, this);
+    m_WatchedTargets.clear();
+}
+
+void Animator::OnBindingTargetEvent(void* userData, Object* sender, int eventKind)
+{
+    if (eventKind != kObjectEventWillDestroy)
+        return;
+    // Every entry that writes the object is cleared; later writes skip it.
+    auto* animator = static_cast<Animator*>(userData);
+    for (dynamic_array<TransformTarget>* targets :
+         {&animator->m_PositionTargets, &animator->m_RotationTargets, &animator->m_ScaleTargets})
+        for (TransformTarget& target : *targets)
+            if (target.transform == sender)
+                target = TransformTarget();
+    for (BoundProperty& property : animator->m_FloatTargets)
+        if (property.targetObject == sender)
+            property = BoundProperty();
+    dynamic_array<Object*>& watched = animator->m_WatchedTargets;
+    watched.erase(std::remove(watched.begin(), watched.end(), sender), watched.end());
+}
+
 void Animator::FreeBindingMemory()
 {
     // A skinning job may still read the values.
     WaitForJob(m_JobFence);
+    StopWatchingBindingTargets();
     DestroyEvaluationOutput(m_EvaluationOutput, m_Allocator);
     m_EvaluationOutput = nullptr;
     DestroyValueArray(m_DefaultValues, m_Allocator);
@@ -618,12 +662,22 @@ void Animator::BindClips()
 
     dynamic_array<AnimatorTransformPath> paths(kMemTempAlloc);
     CollectTransformPaths(*root, paths);
-    // A human bone is posed by the human pose, never by a transform curve.
+    // A human bone is posed by the human pose, never by a transform curve. Without a transform hierarchy
+    // the curves pose skeleton nodes; only the root's own curves reach a transform.
+    const bool hierarchy = m_AvatarBinding.HasTransformHierarchy();
     auto target = [&](uint32_t hash) {
-        Transform* transform = FindTransformByPath(paths, hash);
+        Transform* transform = hierarchy || hash == 0 ? FindTransformByPath(paths, hash) : nullptr;
         if (transform != nullptr && m_AvatarBinding.IsPosedBySkeleton(*transform))
             transform = nullptr;
         return TransformTarget{transform, transform != nullptr ? transform->GetInstanceID() : 0};
+    };
+    // The node a transform value poses: through its bound transform, or by its path hash without a hierarchy.
+    dynamic_array<AnimatorNodeSlots>& slots = m_AvatarBinding.EditNodeSlots();
+    auto slotOf = [&](uint32_t hash) -> AnimatorNodeSlots* {
+        const Transform* transform = hierarchy ? FindTransformByPath(paths, hash) : nullptr;
+        const int32_t node = hierarchy ? (transform != nullptr ? m_AvatarBinding.FindNodeOfTransform(*transform) : -1)
+                                       : m_AvatarBinding.FindNode(hash);
+        return node >= 0 && size_t(node) < slots.size() ? &slots[size_t(node)] : nullptr;
     };
     m_PositionTargets.resize_fill(m_DefaultValues->m_PositionCount, TransformTarget{nullptr, 0});
     m_RotationTargets.resize_fill(m_DefaultValues->m_QuaternionCount, TransformTarget{nullptr, 0});
@@ -642,6 +696,8 @@ void Animator::BindClips()
             const Vector3f p = bound.transform != nullptr ? bound.transform->GetLocalPosition() : Vector3f(0, 0, 0);
             m_DefaultValues->m_PositionValues[value.m_Index] = {p.x, p.y, p.z, 0.0f};
             m_GenericBindings.push_back({value.m_ID, 1, value.m_Type, value.m_Index});
+            if (AnimatorNodeSlots* node = slotOf(value.m_ID))
+                node->position = int32_t(value.m_Index);
             break;
         }
         case kValueTypeQuaternion:
@@ -651,6 +707,8 @@ void Animator::BindClips()
             const Quaternionf q = bound.transform != nullptr ? bound.transform->GetLocalRotation() : Quaternionf(0, 0, 0, 1);
             m_DefaultValues->m_QuaternionValues[value.m_Index] = {q.x, q.y, q.z, q.w};
             m_GenericBindings.push_back({value.m_ID, 2, value.m_Type, value.m_Index});
+            if (AnimatorNodeSlots* node = slotOf(value.m_ID))
+                node->rotation = int32_t(value.m_Index);
             break;
         }
         case kValueTypeScale:
@@ -660,6 +718,8 @@ void Animator::BindClips()
             const Vector3f s = bound.transform != nullptr ? bound.transform->GetLocalScale() : Vector3f(1, 1, 1);
             m_DefaultValues->m_ScaleValues[value.m_Index] = {s.x, s.y, s.z, 0.0f};
             m_GenericBindings.push_back({value.m_ID, 3, value.m_Type, value.m_Index});
+            if (AnimatorNodeSlots* node = slotOf(value.m_ID))
+                node->scale = int32_t(value.m_Index);
             break;
         }
         case kValueTypeFloat:
@@ -688,6 +748,9 @@ void Animator::BindClips()
         default: break;
         }
     }
+    if (!hierarchy)
+        m_AvatarBinding.ReadDefaultValues(*m_DefaultValues);
+    WatchBindingTargets();
     BindConstantTransforms(*layout);
     m_EvaluationConstant.bindings = m_Bindings;
     m_EvaluationConstant.constantValues = m_ConstantValues;
@@ -696,23 +759,37 @@ void Animator::BindClips()
     m_EvaluationConstant.genericBindings = m_GenericBindings.data();
     m_EvaluationConstant.genericBindingCount = uint32_t(m_GenericBindings.size());
     m_EvaluationConstant.rootMotion = m_Bindings->animationSet->hasRootMotion;
+    m_EvaluationConstant.human = m_AvatarBinding.IsHuman();
+    m_EvaluationConstant.defaultHumanPose = m_AvatarBinding.GetDefaultHumanPose();
     m_EvaluationConstant.useBindingCurveCount = m_AllowConstantClipSamplingOptimization;
     m_EvaluationOutput = CreateEvaluationOutput(m_EvaluationConstant, m_Allocator);
 }
 
 void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
 {
+    m_AllConstantTransforms = false;
     m_ConstantValues = CreateValueArray(layout, m_Allocator);
     m_ConstantMask = CreateValueArrayMask(layout, m_Allocator);
     if (m_ConstantValues == nullptr || m_ConstantMask == nullptr)
         return;
     ValueArrayMaskClear(*m_ConstantMask);
-    // Transform bindings hold their values in binding order, one index per value type.
+    // Transform bindings hold their values in binding order, one index per value type. With the clip-constant
+    // optimisation, the constant bindings behind the last one whose transform differs from its constant are
+    // not written each frame.
+    struct ConstantEntry
+    {
+        bool* written;
+        uint64_t binding;
+    };
+    dynamic_array<ConstantEntry> entries(kMemTempAlloc);
+    uint64_t writtenCount = m_Bindings->animatedTransformCount;
+    bool anyDiffers = false;
     uint32_t positions = 0, rotations = 0, scales = 0;
     uint64_t constant = 0;
     for (uint64_t i = 0; i < m_Bindings->transformBindingCount; ++i)
     {
-        const uint32_t attribute = m_Bindings->transformBindings[i].attribute;
+        const TransformBinding& binding = m_Bindings->transformBindings[i];
+        const uint32_t attribute = binding.attribute;
         const bool isConstant = i >= m_Bindings->animatedTransformCount;
         const uint64_t width = uint64_t(GetTransformCurveCount(attribute));
         const float* v = isConstant && constant + width <= m_Bindings->constantValueCount
@@ -720,12 +797,13 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
                              : nullptr;
         if (isConstant)
             constant += width;
+        bool* written = nullptr;
         if (attribute == kTransformPosition)
         {
             if (v != nullptr && positions < m_ConstantValues->m_PositionCount)
             {
                 m_ConstantValues->m_PositionValues[positions] = {v[0], v[1], v[2], 0.0f};
-                m_ConstantMask->m_PositionValues[positions] = true;
+                written = &m_ConstantMask->m_PositionValues[positions];
             }
             ++positions;
         }
@@ -734,7 +812,7 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
             if (v != nullptr && scales < m_ConstantValues->m_ScaleCount)
             {
                 m_ConstantValues->m_ScaleValues[scales] = {v[0], v[1], v[2], 0.0f};
-                m_ConstantMask->m_ScaleValues[scales] = true;
+                written = &m_ConstantMask->m_ScaleValues[scales];
             }
             ++scales;
         }
@@ -751,11 +829,80 @@ void Animator::BindConstantTransforms(const ValueArrayConstant& layout)
                 else
                     q = Quaternionf(v[0], v[1], v[2], v[3]);
                 m_ConstantValues->m_QuaternionValues[rotations] = {q.x, q.y, q.z, q.w};
-                m_ConstantMask->m_QuaternionValues[rotations] = true;
+                written = &m_ConstantMask->m_QuaternionValues[rotations];
             }
             ++rotations;
         }
+        if (written == nullptr)
+            continue;
+        *written = true;
+        entries.push_back({written, i});
+        float current[4];
+        if (m_AllowConstantClipSamplingOptimization && ReadCurrentTransformValue(binding, current) &&
+            DiffersFromConstant(current, v, width))
+        {
+            anyDiffers = true;
+            writtenCount = i + 1;
+        }
     }
+    if (!m_AllowConstantClipSamplingOptimization)
+        return;
+    for (const ConstantEntry& entry : entries)
+        if (entry.binding >= writtenCount)
+            *entry.written = false;
+    m_AllConstantTransforms = !anyDiffers;
+}
+
+bool Animator::ReadCurrentTransformValue(const TransformBinding& binding, float* value) const
+{
+    constexpr float kDegrees = 57.295776f;
+    Vector3f t(0.0f, 0.0f, 0.0f), s(1.0f, 1.0f, 1.0f);
+    Quaternionf q(0.0f, 0.0f, 0.0f, 1.0f);
+    if (m_AvatarBinding.HasTransformHierarchy())
+    {
+        // The first transform (depth-first) of the binding's path below the avatar root.
+        Transform* root = m_AvatarBinding.GetRoot();
+        if (root == nullptr)
+            return false;
+        dynamic_array<AnimatorTransformPath> paths(kMemTempAlloc);
+        CollectTransformPaths(*root, paths);
+        const Transform* transform = FindTransformByPath(paths, binding.path);
+        if (transform == nullptr)
+            return false;
+        t = transform->GetLocalPosition(), q = transform->GetLocalRotation(), s = transform->GetLocalScale();
+    }
+    else
+    {
+        // The avatar's skeleton pose of the node with the path.
+        const AvatarConstant* avatar = m_AvatarBinding.GetConstant();
+        const int32_t node = m_AvatarBinding.FindNode(binding.path);
+        if (avatar == nullptr || node < 0 || avatar->m_AvatarSkeletonPose.IsNull() ||
+            uint32_t(node) >= avatar->m_AvatarSkeletonPose->m_XCount)
+            return false;
+        const math::xform& x = avatar->m_AvatarSkeletonPose->m_X[node];
+        t = Vector3f(x.t.x, x.t.y, x.t.z), q = Quaternionf(x.q.x, x.q.y, x.q.z, x.q.w), s = Vector3f(x.s.x, x.s.y, x.s.z);
+    }
+    switch (binding.attribute)
+    {
+    case kTransformPosition: value[0] = t.x, value[1] = t.y, value[2] = t.z; break;
+    case kTransformScale: value[0] = s.x, value[1] = s.y, value[2] = s.z; break;
+    case kTransformEuler:
+    {
+        const Vector3f e = QuaternionToEuler(q) * kDegrees;
+        value[0] = e.x, value[1] = e.y, value[2] = e.z;
+        break;
+    }
+    default: value[0] = q.x, value[1] = q.y, value[2] = q.z, value[3] = q.w; break;
+    }
+    return true;
+}
+
+bool Animator::DiffersFromConstant(const float* current, const float* constant, uint64_t width)
+{
+    for (uint64_t c = 0; c < width; ++c)
+        if (std::fabs(current[c] - constant[c]) > 1e-5f)
+            return true;
+    return false;
 }
 
 void Animator::PrepareSources()
@@ -888,7 +1035,7 @@ void Animator::Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doSt
             {
                 // Written before the IK rounds so that their callbacks see the pose.
                 entry.animator->m_CallbackFlags |= kWritingPose;
-                entry.animator->m_AvatarBinding.WriteSkeletonPose();
+                entry.animator->WriteSkeletonPose();
                 entry.animator->m_CallbackFlags &= ~kWritingPose;
                 ikList.push_back(entry.animator);
                 layerCount = std::max(layerCount, entry.animator->m_MaxLayerCount);
@@ -1104,7 +1251,7 @@ void Animator::EvaluatePose(const PassEntry& entry)
     EvaluateSources(entry, EvaluationPass::kPose);
     if (!m_AvatarBinding.IsHuman())
         return;
-    m_AvatarBinding.RetargetHumanPose();
+    m_AvatarBinding.RetargetHumanPose(m_EvaluationOutput->humanPose);
     m_AvatarBinding.RunIKStep();
 }
 
@@ -1144,7 +1291,7 @@ void Animator::RunIKCallbacks(int layer)
     if (IsInitialized())
     {
         m_AvatarBinding.RunIKStep();
-        m_AvatarBinding.WriteSkeletonPose();
+        WriteSkeletonPose();
     }
 }
 
@@ -1155,13 +1302,18 @@ void Animator::FinishPose(const PassEntry& entry, float deltaTime)
     if (!IsInitialized() || owner == nullptr || !owner->IsActiveInHierarchy())
         return;
     m_CallbackFlags |= kWritingPose;
-    m_AvatarBinding.WriteSkeletonPose();
+    WriteSkeletonPose();
     WritePose();
     const int previous = SetRestrictedCallFlags(kRestrictImmediateDestruction);
     WriteProperties();
     SetRestrictedCallFlags(previous);
     m_AvatarBinding.EndFrame(deltaTime);
     m_CallbackFlags &= ~kWritingPose;
+}
+
+void Animator::WriteSkeletonPose()
+{
+    m_AvatarBinding.WriteSkeletonPose(*m_EvaluationOutput->values, *m_EvaluationOutput->written);
 }
 
 void Animator::WritePose()

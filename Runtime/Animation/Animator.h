@@ -35,6 +35,7 @@ class Playable;
 class PlayableGraph;
 class PlayableOutput;
 class Renderer;
+struct TransformBinding;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimationSetBindings;
@@ -145,6 +146,8 @@ public:
     const kinetra::AvatarConstant* GetBoundAvatarConstant() const { return m_AvatarConstant; }
     const AnimationEvaluationOutput* GetEvaluationOutput() const { return m_EvaluationOutput; }
     const AnimationEvaluationConstant& GetEvaluationConstant() const { return m_EvaluationConstant; }
+    bool AreAllConstantTransformsUnchanged() const { return m_AllConstantTransforms; }
+    const kinetra::ValueArrayMask* GetConstantTransformMask() const { return m_ConstantMask; }
     JobFence& GetJobFence() { return m_JobFence; }
     Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
     Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }
@@ -184,6 +187,7 @@ private:
     void FinishPose(const PassEntry& entry, float deltaTime);
     void FireAnimationEvents(const AnimationEventRecord* events, size_t count);
     void ApplyRootMotion();
+    void WriteSkeletonPose();
     void WritePose();
     void WriteProperties();
 
@@ -195,6 +199,14 @@ private:
     void FreeBindingMemory();
     void BindClips();
     void BindConstantTransforms(const kinetra::ValueArrayConstant& layout);
+    // The binding's transform value now (a Euler binding in degrees): from its transform, or without a hierarchy
+    // from the avatar's skeleton pose; false when neither resolves.
+    bool ReadCurrentTransformValue(const TransformBinding& binding, float* value) const;
+    static bool DiffersFromConstant(const float* current, const float* constant, uint64_t width);
+    // Each object the binding tables write is watched once; destroyed, its entries are cleared.
+    void WatchBindingTargets();
+    void StopWatchingBindingTargets();
+    static void OnBindingTargetEvent(void* userData, Object* sender, int eventKind);
     void PrepareSources();
     void RebuildControllerPlayableList();
     void WriteDefaultPose();
@@ -242,11 +254,14 @@ private:
     // The transforms no clip varies, with the value every clip holds them at.
     kinetra::ValueArray* m_ConstantValues = nullptr;
     kinetra::ValueArrayMask* m_ConstantMask = nullptr;
+    // The clip-constant optimisation found every constant transform at its constant: none is written per frame.
+    bool m_AllConstantTransforms = false;
     dynamic_array<EvaluationGenericBinding> m_GenericBindings{kMemAnimation};
     // Per position, rotation and scale value: the transform it moves (null when unbound).
     dynamic_array<TransformTarget> m_PositionTargets{kMemAnimation};
     dynamic_array<TransformTarget> m_RotationTargets{kMemAnimation};
     dynamic_array<TransformTarget> m_ScaleTargets{kMemAnimation};
+    dynamic_array<Object*> m_WatchedTargets{kMemAnimation};
     // Per float value: the property it animates.
     dynamic_array<BoundProperty> m_FloatTargets{kMemAnimation};
     AnimationEvaluationConstant m_EvaluationConstant;

@@ -4,6 +4,9 @@
 #include "Runtime/Animation/Director/AvatarEvaluation.h"
 #include "Runtime/Animation/Director/HumanBody.h"
 #include "Runtime/Animation/Director/HumanPoseOperations.h"
+#include "Runtime/Animation/Director/ValueArrayOperations.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
@@ -80,6 +83,7 @@ bool AnimatorAvatarBinding::Bind(const AvatarConstant* avatar, Transform& animat
             return false;
     }
     m_Constant = avatar;
+    m_HasTransformHierarchy = hasTransformHierarchy;
     const bool human = AvatarHasHumanSkeleton(*avatar);
     m_Human = human;
     m_Input = CreateAvatarInput(m_Allocator);
@@ -113,13 +117,17 @@ bool AnimatorAvatarBinding::Bind(const AvatarConstant* avatar, Transform& animat
                 m_Root = TargetOf(candidates[i].transform);
             }
         }
-        BindSkeleton(*m_Root.transform);
+        m_NodeSlots.resize_fill(avatar->m_AvatarSkeleton->m_NodeCount, AnimatorNodeSlots());
+        if (hasTransformHierarchy)
+            BindSkeleton(*m_Root.transform);
+        else
+            BindExposedTransforms(*m_Root.transform);
     }
     m_Memory->m_AvatarX = LocalXform(animatorTransform);
 
     if (human)
     {
-        // The frame's start pose: no muscles, the body where the human's default pose holds it.
+        // The pose without clips: no muscles, the body where the human's default pose holds it.
         m_StartPose = m_Allocator.Construct<human::HumanPose>();
         skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(*avatar->m_Human->m_Skeleton, m_Allocator);
         if (m_StartPose == nullptr || global == nullptr)
@@ -139,6 +147,21 @@ bool AnimatorAvatarBinding::Bind(const AvatarConstant* avatar, Transform& animat
 uint32_t AnimatorAvatarBinding::ScoreRootCandidate(Transform& candidate) const
 {
     const skeleton::Skeleton& skeleton = *m_Constant->m_AvatarSkeleton;
+    if (!m_HasTransformHierarchy)
+    {
+        // The (direct child, name) pairs: a child counts once for each node of its name.
+        uint32_t score = 0;
+        for (size_t i = 0; i < candidate.GetChildCount(); ++i)
+        {
+            const GameObject* owner = candidate.GetChild(i) != nullptr ? candidate.GetChild(i)->GetGameObjectPtr() : nullptr;
+            if (owner == nullptr)
+                continue;
+            const uint32_t name = AnimationNameHash(owner->GetName());
+            for (uint32_t n = 0; n < m_Constant->m_SkeletonNameIDCount; ++n)
+                score += m_Constant->m_SkeletonNameIDArray[n] == name ? 1u : 0u;
+        }
+        return score;
+    }
     if (!m_Human)
     {
         // Without a human the skeleton's paths are matched as they stand.
@@ -211,8 +234,76 @@ void AnimatorAvatarBinding::BindSkeleton(Transform& root)
     }
 }
 
+void AnimatorAvatarBinding::BindExposedTransforms(Transform& root)
+{
+    const skeleton::Skeleton& skeleton = *m_Constant->m_AvatarSkeleton;
+    m_NodeTargets.resize_fill(skeleton.m_NodeCount, AnimatorTransformTarget());
+    m_LocalPose = skeleton::CreateSkeletonPose(skeleton, m_Allocator);
+    m_GlobalPose = skeleton::CreateSkeletonPose(skeleton, m_Allocator);
+    // A direct child is exposed at the node of its path (its name), else of its skinned mesh's root bone,
+    // else at the first node of its name; the first child found keeps a node.
+    for (size_t i = 0; i < root.GetChildCount(); ++i)
+    {
+        Transform* child = root.GetChild(i);
+        GameObject* owner = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (owner == nullptr)
+            continue;
+        const uint32_t name = AnimationNameHash(owner->GetName());
+        int32_t node = FindNode(name);
+        if (node < 0)
+            if (const auto* renderer = static_cast<const SkinnedMeshRenderer*>(
+                    owner->QueryComponentByType(SkinnedMeshRenderer::s_ClassTypeRecord)))
+                if (const Mesh* mesh = renderer->GetMesh(); mesh != nullptr && mesh->GetRootBoneNameHash() != 0)
+                    node = FindNode(mesh->GetRootBoneNameHash());
+        for (uint32_t n = 0; node < 0 && n < m_Constant->m_SkeletonNameIDCount && n < skeleton.m_NodeCount; ++n)
+            if (m_Constant->m_SkeletonNameIDArray[n] == name)
+                node = int32_t(n);
+        if (node > 0 && m_NodeTargets[uint32_t(node)].transform == nullptr)
+            m_NodeTargets[uint32_t(node)] = TargetOf(child);
+    }
+}
+
+int32_t AnimatorAvatarBinding::FindNode(uint32_t id) const
+{
+    if (m_Constant == nullptr || m_Constant->m_AvatarSkeleton.IsNull())
+        return -1;
+    return skeleton::SkeletonFindNode(*m_Constant->m_AvatarSkeleton, id);
+}
+
+int32_t AnimatorAvatarBinding::FindNodeOfTransform(const Transform& transform) const
+{
+    for (size_t node = 0; node < m_NodeTargets.size(); ++node)
+        if (m_NodeTargets[node].transform == &transform)
+            return int32_t(node);
+    return -1;
+}
+
+void AnimatorAvatarBinding::ReadDefaultValues(ValueArray& defaults) const
+{
+    if (m_Constant == nullptr || m_Constant->m_AvatarSkeletonPose.IsNull())
+        return;
+    const skeleton::SkeletonPose& rest = *m_Constant->m_AvatarSkeletonPose;
+    for (uint32_t node = 0; node < m_NodeSlots.size() && node < rest.m_XCount; ++node)
+    {
+        const AnimatorNodeSlots& slots = m_NodeSlots[node];
+        const math::xform& x = rest.m_X[node];
+        if (slots.position >= 0 && uint32_t(slots.position) < defaults.m_PositionCount)
+            defaults.m_PositionValues[slots.position] = x.t;
+        if (slots.rotation >= 0 && uint32_t(slots.rotation) < defaults.m_QuaternionCount)
+            defaults.m_QuaternionValues[slots.rotation] = x.q;
+        if (slots.scale >= 0 && uint32_t(slots.scale) < defaults.m_ScaleCount)
+            defaults.m_ScaleValues[slots.scale] = x.s;
+    }
+}
+
 void AnimatorAvatarBinding::Release()
 {
+    skeleton::DestroySkeletonPose(m_LocalPose, m_Allocator);
+    skeleton::DestroySkeletonPose(m_GlobalPose, m_Allocator);
+    m_LocalPose = nullptr;
+    m_GlobalPose = nullptr;
+    m_GlobalPoseReady = false;
+    m_NodeSlots.clear();
     skeleton::DestroySkeletonPose(m_BoundDefaultPose, m_Allocator);
     m_BoundDefaultPose = nullptr;
     if (m_StartPose != nullptr)
@@ -236,6 +327,7 @@ void AnimatorAvatarBinding::Release()
     m_NodeTargets.clear();
     m_Root = AnimatorTransformTarget();
     m_Human = false;
+    m_HasTransformHierarchy = true;
 }
 
 Transform* AnimatorAvatarBinding::GetNodeTransform(uint32_t node) const
@@ -280,11 +372,11 @@ void AnimatorAvatarBinding::FinishRootMotion()
         AvatarUpdateMemory(*m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace);
 }
 
-void AnimatorAvatarBinding::RetargetHumanPose()
+void AnimatorAvatarBinding::RetargetHumanPose(const human::HumanPose* evaluated)
 {
     if (!IsBound() || !m_Human || m_StartPose == nullptr || m_Output->m_HumanPose == nullptr)
         return;
-    human::HumanPoseCopy(*m_Output->m_HumanPose, *m_StartPose, false);
+    human::HumanPoseCopy(*m_Output->m_HumanPose, evaluated != nullptr ? *evaluated : *m_StartPose, false);
     AvatarEvaluateRetarget(*m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace, true);
 }
 
@@ -300,9 +392,16 @@ void AnimatorAvatarBinding::RunIKStep()
     m_Memory->m_SkeletonPoseOutputReady = true;
 }
 
-void AnimatorAvatarBinding::WriteSkeletonPose()
+void AnimatorAvatarBinding::WriteSkeletonPose(const ValueArray& values, const ValueArrayMask& written)
 {
-    if (!IsBound() || !m_Workspace->m_SkeletonPoseChanged || m_Output->m_SkeletonPose == nullptr)
+    if (!IsBound())
+        return;
+    if (!m_HasTransformHierarchy)
+    {
+        WriteOptimizedPose(values, written);
+        return;
+    }
+    if (!m_Workspace->m_SkeletonPoseChanged || m_Output->m_SkeletonPose == nullptr)
         return;
     const skeleton::SkeletonPose& pose = *m_Output->m_SkeletonPose;
     for (uint32_t node = 1; node < m_NodeTargets.size() && node < pose.m_XCount; ++node)
@@ -311,6 +410,45 @@ void AnimatorAvatarBinding::WriteSkeletonPose()
             const math::xform& x = pose.m_X[node];
             transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
             transform->SetLocalRotation(ToRotation(x.q));
+        }
+    m_Workspace->m_SkeletonPoseChanged = false;
+}
+
+void AnimatorAvatarBinding::WriteOptimizedPose(const ValueArray& values, const ValueArrayMask& written)
+{
+    if (m_LocalPose == nullptr || m_GlobalPose == nullptr)
+        return;
+    const skeleton::Skeleton& skeleton = *m_Constant->m_AvatarSkeleton;
+    const skeleton::SkeletonPose* start = m_Human && m_Output->m_SkeletonPose != nullptr ? m_Output->m_SkeletonPose
+                                          : !m_Constant->m_AvatarSkeletonPose.IsNull()  ? m_Constant->m_AvatarSkeletonPose.Get()
+                                                                                        : m_Constant->m_DefaultPose.Get();
+    if (start != nullptr && start->m_XCount == m_LocalPose->m_XCount)
+        skeleton::SkeletonPoseCopy(*start, *m_LocalPose);
+    for (uint32_t node = 0; node < m_NodeSlots.size() && node < m_LocalPose->m_XCount; ++node)
+    {
+        const AnimatorNodeSlots& slots = m_NodeSlots[node];
+        math::xform& x = m_LocalPose->m_X[node];
+        if (slots.position >= 0 && uint32_t(slots.position) < values.m_PositionCount && written.m_PositionValues[slots.position])
+            x.t = values.m_PositionValues[slots.position];
+        if (slots.rotation >= 0 && uint32_t(slots.rotation) < values.m_QuaternionCount &&
+            written.m_QuaternionValues[slots.rotation])
+            x.q = values.m_QuaternionValues[slots.rotation];
+        if (slots.scale >= 0 && uint32_t(slots.scale) < values.m_ScaleCount && written.m_ScaleValues[slots.scale])
+            x.s = values.m_ScaleValues[slots.scale];
+    }
+    if (!m_Human && m_LocalPose->m_XCount > 0)
+        m_LocalPose->m_X[0] = m_Memory->m_AvatarX;
+    skeleton::SkeletonPoseComputeGlobal(skeleton, *m_LocalPose, *m_GlobalPose);
+    m_GlobalPoseReady = true;
+    // Each exposed transform at its node's pose relative to the root node (a scale below 1e-9 inverts to 0).
+    for (uint32_t node = 1; node < m_NodeTargets.size() && node < m_GlobalPose->m_XCount; ++node)
+        if (Transform* transform = m_NodeTargets[node].Resolve())
+        {
+            const math::xform x = skeleton::InverseMultiply(m_GlobalPose->m_X[0], m_GlobalPose->m_X[node]);
+            transform->SetLocalPosition(Vector3f(x.t.x, x.t.y, x.t.z));
+            transform->SetLocalRotation(ToRotation(x.q));
+            if (node < m_NodeSlots.size() && m_NodeSlots[node].scale >= 0)
+                transform->SetLocalScale(Vector3f(x.s.x, x.s.y, x.s.z));
         }
     m_Workspace->m_SkeletonPoseChanged = false;
 }

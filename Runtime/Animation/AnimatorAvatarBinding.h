@@ -3,11 +3,14 @@
 // An animator's avatar: the constant it evaluates (its avatar's own, or a
 // default generic one with an identity root and no skeleton), the avatar's
 // evaluation records, the transform each needed skeleton node is bound to,
-// the avatar root among the animator's transforms and the human pose the
-// passes start from. The animator calls the runtime's avatar steps through
-// it: the body step with the root motion of the first pass, the retarget,
-// the IK rounds and the end step in the second, then writes the skeleton
-// pose to the bound transforms. Main thread only.
+// the avatar root among the animator's transforms, the human pose the
+// passes start from and each node's slots among the animated values. The
+// animator calls the runtime's avatar steps through it: the body step with
+// the root motion of the first pass, the retarget, the IK rounds and the end
+// step in the second, then writes the skeleton pose to the bound transforms.
+// Without a transform hierarchy (an optimized one) the bones exist only in
+// the pose: the root's direct children that name a node are exposed and
+// placed at that node's pose. Main thread only.
 
 #include <cstdint>
 
@@ -19,6 +22,8 @@ class Transform;
 namespace kinetra
 {
 struct AvatarConstant;
+struct ValueArray;
+struct ValueArrayMask;
 struct AvatarInput;
 struct AvatarMemory;
 struct AvatarOutput;
@@ -55,6 +60,14 @@ struct AnimatorTransformPath
     Transform* transform;
 };
 void CollectTransformPaths(Transform& root, dynamic_array<AnimatorTransformPath>& out);
+// Where a skeleton node's local position, rotation and scale are among the animated values (-1: not animated).
+struct AnimatorNodeSlots
+{
+    int32_t position = -1;
+    int32_t rotation = -1;
+    int32_t scale = -1;
+};
+
 // The first transform (depth-first) with the path hash, or null.
 Transform* FindTransformByPath(const dynamic_array<AnimatorTransformPath>& paths, uint32_t hash);
 
@@ -71,6 +84,8 @@ public:
     bool Bind(const kinetra::AvatarConstant* avatar, Transform& animatorTransform, bool hasTransformHierarchy);
     void Release();
     bool IsBound() const { return m_Output != nullptr; }
+    // False for an optimized hierarchy.
+    bool HasTransformHierarchy() const { return m_HasTransformHierarchy; }
     // The constant has a human description with bones on its skeleton.
     bool IsHuman() const { return m_Human; }
     // The transform the skeleton's root stands on (the animator's own when nothing matched).
@@ -79,23 +94,41 @@ public:
     // A human avatar's skeleton pose writes the transform (a node bound below the root).
     bool IsPosedBySkeleton(const Transform& transform) const;
     const kinetra::AvatarConstant* GetConstant() const { return m_Constant; }
+    // The avatar-skeleton node with the identifier, or -1.
+    int32_t FindNode(uint32_t id) const;
+    // The node a transform is bound to, or -1.
+    int32_t FindNodeOfTransform(const Transform& transform) const;
+    // One entry per avatar-skeleton node, all -1 after binding; the animator fills them from its value layout.
+    dynamic_array<AnimatorNodeSlots>& EditNodeSlots() { return m_NodeSlots; }
+    // An optimized hierarchy's defaults: the avatar's skeleton pose into the nodes' slots.
+    void ReadDefaultValues(kinetra::ValueArray& defaults) const;
 
     // First pass: the animator's local transform into the avatar memory, the frame's root motion
     // into the avatar output and the body step; FinishRootMotion once the motion is applied.
     void EvaluateBody(const Transform& animatorTransform, const kinetra::motion::MotionOutput& motion, float deltaTime);
     void FinishRootMotion();
-    // Second pass, human avatars only: the human pose retargeted onto the human skeleton, then the
-    // IK and end steps into the skeleton pose. The IK callbacks of a round edit GetHumanPose().
-    void RetargetHumanPose();
+    // Second pass, human avatars only: the evaluated human pose (null: the default pose) retargeted onto
+    // the human skeleton, then the IK and end steps into the skeleton pose. The IK callbacks of a round
+    // edit GetHumanPose().
+    void RetargetHumanPose(const kinetra::human::HumanPose* evaluated);
     void RunIKStep();
     kinetra::human::HumanPose* GetHumanPose() const;
-    // Every bound node but the root gets its local position and rotation from the skeleton pose.
-    void WriteSkeletonPose();
+    // What a human avatar stands in without clips; null for a generic avatar.
+    const kinetra::human::HumanPose* GetDefaultHumanPose() const { return m_StartPose; }
+    // With a transform hierarchy every bound node but the root gets its local position and rotation from
+    // the skeleton pose. Without one the skeleton pose (a generic avatar's rest pose) takes the animated
+    // values of the nodes' slots, becomes global, and every exposed transform is placed at its node's global
+    // pose relative to the root node.
+    void WriteSkeletonPose(const kinetra::ValueArray& values, const kinetra::ValueArrayMask& written);
+    // The global pose the last write of an optimized hierarchy made; null before it and with a hierarchy.
+    const kinetra::skeleton::SkeletonPose* GetGlobalPose() const { return m_GlobalPoseReady ? m_GlobalPose : nullptr; }
     void EndFrame(float deltaTime);
 
 private:
     uint32_t ScoreRootCandidate(Transform& candidate) const;
     void BindSkeleton(Transform& root);
+    void BindExposedTransforms(Transform& root);
+    void WriteOptimizedPose(const kinetra::ValueArray& values, const kinetra::ValueArrayMask& written);
 
     kinetra::memory::Allocator& m_Allocator;
     const kinetra::AvatarConstant* m_Constant = nullptr;
@@ -106,11 +139,17 @@ private:
     kinetra::AvatarOutput* m_Output = nullptr;
     // Shapes the avatar output's values; the animator's clip values live in its own evaluation output.
     kinetra::ValueArrayConstant* m_OutputValues = nullptr;
-    // The human pose each frame starts from: no muscles, the body where the default pose holds it.
+    // The human pose without clips: no muscles, the body where the default pose holds it.
     kinetra::human::HumanPose* m_StartPose = nullptr;
     // The skeleton's default pose with the bound transforms' local values read at bind time.
     kinetra::skeleton::SkeletonPose* m_BoundDefaultPose = nullptr;
     dynamic_array<AnimatorTransformTarget> m_NodeTargets{kMemAnimation};
+    dynamic_array<AnimatorNodeSlots> m_NodeSlots{kMemAnimation};
+    // An optimized hierarchy's poses of the last write.
+    kinetra::skeleton::SkeletonPose* m_LocalPose = nullptr;
+    kinetra::skeleton::SkeletonPose* m_GlobalPose = nullptr;
+    bool m_GlobalPoseReady = false;
     AnimatorTransformTarget m_Root;
     bool m_Human = false;
+    bool m_HasTransformHierarchy = true;
 };

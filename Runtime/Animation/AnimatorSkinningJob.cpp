@@ -5,7 +5,6 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/SkeletonPose.h"
-#include "Runtime/Animation/Director/ValueArrayOperations.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -18,14 +17,6 @@ using namespace kinetra;
 
 namespace
 {
-const AvatarConstant* AvatarConstantOf(const Animator& animator)
-{
-    if (const AvatarConstant* bound = animator.GetBoundAvatarConstant())
-        return bound;
-    const Avatar* avatar = animator.GetAvatar();
-    return avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
-}
-
 // Rotation times scale in the first three columns (w 0), the translation in the last (w 1).
 Matrix4x4f AffineOf(const math::xform& x)
 {
@@ -54,11 +45,13 @@ void MultiplyAffine(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 }
 }
 
-bool GetSkeletonBoneIndices(const Animator& animator, const uint32_t* boneHashes, int count, int16_t* indices)
+bool GetSkeletonBoneIndices(Animator& animator, const uint32_t* boneHashes, int count, int16_t* indices)
 {
     if (animator.GetHasTransformHierarchy())
         return false;
-    const AvatarConstant* constant = AvatarConstantOf(animator);
+    // The avatar binding names the avatar in use; it is built first when it does not exist yet.
+    animator.EnsureInitialized();
+    const AvatarConstant* constant = animator.GetAvatarBinding().GetConstant();
     if (constant == nullptr || constant->m_AvatarSkeleton.IsNull())
         return false;
     if (count <= 0)
@@ -82,50 +75,6 @@ bool GetSkeletonBoneIndices(const Animator& animator, const uint32_t* boneHashes
     return true;
 }
 
-skeleton::SkeletonPose* CreateAnimatorGlobalPose(const Animator& animator, memory::Allocator& allocator)
-{
-    const AvatarConstant* constant = AvatarConstantOf(animator);
-    const AnimationEvaluationOutput* output = animator.GetEvaluationOutput();
-    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || output == nullptr || output->values == nullptr ||
-        output->written == nullptr)
-        return nullptr;
-    const skeleton::Skeleton& skeleton = *constant->m_AvatarSkeleton;
-    skeleton::SkeletonPose* local = skeleton::CreateSkeletonPose(skeleton, allocator);
-    skeleton::SkeletonPose* global = skeleton::CreateSkeletonPose(skeleton, allocator);
-    if (local == nullptr || global == nullptr)
-    {
-        skeleton::DestroySkeletonPose(local, allocator);
-        skeleton::DestroySkeletonPose(global, allocator);
-        return nullptr;
-    }
-    const skeleton::SkeletonPose* rest =
-        !constant->m_AvatarSkeletonPose.IsNull() ? constant->m_AvatarSkeletonPose.Get() : constant->m_DefaultPose.Get();
-    if (rest != nullptr && rest->m_XCount == local->m_XCount)
-        skeleton::SkeletonPoseCopy(*rest, *local);
-
-    const ValueArray& values = *output->values;
-    const ValueArrayMask& written = *output->written;
-    const AnimationEvaluationConstant& evaluation = animator.GetEvaluationConstant();
-    for (uint32_t b = 0; b < evaluation.genericBindingCount; ++b)
-    {
-        const EvaluationGenericBinding& binding = evaluation.genericBindings[b];
-        const int32_t node = skeleton::SkeletonFindNode(skeleton, binding.pathHash);
-        if (node < 0)
-            continue;
-        math::xform& x = local->m_X[node];
-        const uint32_t i = binding.index;
-        if (binding.kind == 1 && i < values.m_PositionCount && written.m_PositionValues[i])
-            x.t = values.m_PositionValues[i];
-        else if ((binding.kind == 2 || binding.kind == 4) && i < values.m_QuaternionCount && written.m_QuaternionValues[i])
-            x.q = values.m_QuaternionValues[i];
-        else if (binding.kind == 3 && i < values.m_ScaleCount && written.m_ScaleValues[i])
-            x.s = values.m_ScaleValues[i];
-    }
-    skeleton::SkeletonPoseComputeGlobal(skeleton, *local, *global);
-    skeleton::DestroySkeletonPose(local, allocator);
-    return global;
-}
-
 void SkinMeshFromAnimatorPose(AnimatorSkinningDescription& description)
 {
     Matrix4x4f* output = description.output;
@@ -133,9 +82,9 @@ void SkinMeshFromAnimatorPose(AnimatorSkinningDescription& description)
     if ((reinterpret_cast<uintptr_t>(output) & 15) != 0)
         ErrorString("Skin matrices must be 16-byte aligned");
 
-    memory::KinetraAllocator temporary(kMemTempJobAlloc);
     const auto* animator = static_cast<const Animator*>(static_cast<const Component*>(description.animatorBinding));
-    skeleton::SkeletonPose* pose = animator != nullptr ? CreateAnimatorGlobalPose(*animator, temporary) : nullptr;
+    // The global pose the animator's last pass wrote; the animator's fence orders this job after it.
+    const skeleton::SkeletonPose* pose = animator != nullptr ? animator->GetAvatarBinding().GetGlobalPose() : nullptr;
     if (pose == nullptr)
     {
         ErrorString("no animated pose. thread failure.");
@@ -164,7 +113,6 @@ void SkinMeshFromAnimatorPose(AnimatorSkinningDescription& description)
             // The destination may be misaligned (reported above): copy rather than assign through it.
             std::memcpy(&output[i], &result, sizeof(Matrix4x4f));
         }
-        skeleton::DestroySkeletonPose(pose, temporary);
     }
     if (description.freeAfterUse)
         SkinnedMeshRendererBase::ReleaseTemporarySkinningDescription(&description);

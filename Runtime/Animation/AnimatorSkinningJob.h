@@ -10,23 +10,11 @@
 #include "Runtime/Objects/Modules/AnimatorSkinning.h"
 
 class Animator;
-namespace kinetra::memory
-{
-class Allocator;
-}
-namespace kinetra::skeleton
-{
-struct SkeletonPose;
-}
 
-// The avatar skeleton node of each hash, in order. False without logging for an animator with a transform
-// hierarchy or without an avatar skeleton; false with the bone mismatch error when a hash has no node.
-bool GetSkeletonBoneIndices(const Animator& animator, const uint32_t* boneHashes, int count, int16_t* indices);
-
-// The animator's pose as global transforms of its avatar skeleton's nodes: the avatar's skeleton pose with
-// the values of the last pass in place of the nodes they animate. Null before the animator evaluated.
-kinetra::skeleton::SkeletonPose* CreateAnimatorGlobalPose(const Animator& animator,
-                                                           kinetra::memory::Allocator& allocator);
+// The avatar skeleton node of each hash, in order, on the animator's avatar binding (bound first when it is
+// not). False without logging for an animator with a transform hierarchy or without an avatar skeleton; false
+// with the bone mismatch error when a hash has no node.
+bool GetSkeletonBoneIndices(Animator& animator, const uint32_t* boneHashes, int count, int16_t* indices);
 
 // The skinning job. Output matrix i: the pose of bone i relative to the root node (and times bind pose i
 // with mesh data); without per-bone output the pose matrices as they are. Frees the description when it

@@ -63,7 +63,7 @@ void ClipHumanPoseFromDeltaStart(const ClipMuscleConstant& constant, const Value
 }
 
 void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
-                           const motion::MotionOutput& motion, human::HumanPose& pose)
+                           const math::xform& root, human::HumanPose& pose)
 {
     float fraction = 0.0f;
     float cycles = 0.0f;
@@ -81,7 +81,7 @@ void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleI
     if (constant.m_Mirror != input.m_Mirror)
         human::HumanPoseMirror(pose);
 
-    pose.m_RootX = motion.m_RootX;
+    pose.m_RootX = root;
     for (int g = 0; g < human::kGoalCount; ++g)
         pose.m_GoalArray[g].m_X = skeleton::Multiply(pose.m_RootX, pose.m_GoalArray[g].m_X);
 }

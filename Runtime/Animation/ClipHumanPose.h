@@ -15,7 +15,8 @@ namespace kinetra::clip
 void ClipHumanPoseFromValues(const ClipMuscleConstant& constant, const float* values, human::HumanPose& pose);
 // The same from the start values of the constant's value deltas.
 void ClipHumanPoseFromDeltaStart(const ClipMuscleConstant& constant, const ValueDelta* deltas, human::HumanPose& pose);
-// values: the curves sampled at the step's time; motion: what EvaluateClipMotion gave for the step.
+// values: the curves sampled at the step's time; root: the body root the pose stands on (what
+// EvaluateClipMotion gave for the step, or the clip's own root transform).
 void EvaluateClipHumanPose(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const float* values,
-                           const motion::MotionOutput& motion, human::HumanPose& pose);
+                           const math::xform& root, human::HumanPose& pose);
 }

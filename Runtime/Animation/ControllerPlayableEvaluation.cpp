@@ -220,6 +220,7 @@ struct ControllerRecords
 {
     memory::KinetraAllocator heap{kMemAnimation};
     ControllerInput* input = nullptr;
+    // The playable's own memory.
     ControllerMemory* memory = nullptr;
     ControllerWorkspace* workspace = nullptr;
     // The adapters of every state machine's mixers, in the playable's order; made once the tree exists.
@@ -275,13 +276,12 @@ bool CreateStateMachines(AnimatorControllerPlayable& playable)
         return false;
     auto* records = FENRA_NEW(ControllerRecords, kMemAnimation)();
     records->input = CreateControllerInput(*constant, records->heap);
-    records->memory = CreateControllerMemory(*constant, records->heap);
+    records->memory = playable.GetMemory();
     records->workspace = CreateControllerWorkspace(*constant, records->heap);
     if (records->input == nullptr || records->memory == nullptr || records->workspace == nullptr)
     {
         ErrorString("The animator controller's state machines could not be made");
         DestroyControllerWorkspace(records->workspace, records->heap);
-        DestroyControllerMemory(records->memory, records->heap);
         DestroyControllerInput(records->input, records->heap);
         FENRA_DELETE(records, kMemAnimation);
         return false;
@@ -298,7 +298,6 @@ void DestroyStateMachines(AnimatorControllerPlayable& playable)
         return;
     DestroyAdapters(*records);
     DestroyControllerWorkspace(records->workspace, records->heap);
-    DestroyControllerMemory(records->memory, records->heap);
     DestroyControllerInput(records->input, records->heap);
     FENRA_DELETE(records, kMemAnimation);
     playable.stateMachines = nullptr;

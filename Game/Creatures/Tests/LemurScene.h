@@ -122,7 +122,8 @@ inline std::string LemurScene(const std::string& spawnerFields, int goalLevel = 
                                                                    SceneDocument::Reference(armB.transform) +
                                                                    R"(, "armAngle": {"randomize": 1, "value": 10, "length": 20},
         "armCurveA": )" + half + R"(, "armCurveB": )" + linear + R"(, "armCurveX": )" + linear +
-                                                                   R"(, "armCurveY": )" + linear)},
+                                                                   R"(, "armCurveY": )" + linear),
+                         R"({"class": "Animator", "fields": {}})"},
                         R"({"m_Father": )" + SceneDocument::Reference(container.transform) + "}");
     return scene.Text();
 }

@@ -460,6 +460,29 @@ TEST_F(LemurPlayerTest, TheArmsFollowTheirCurvesAndTheAttachToggleWaitsItsDelay)
     EXPECT_FALSE(tail->get_enabled());
 }
 
+// The hanging state's behaviour attaches the lemur as the state starts and lets it go as it ends; an end within the
+// attach delay drops the attach that was still waiting.
+TEST_F(LemurPlayerTest, TheHangingStatesBehaviourTogglesTheAttachmentByName)
+{
+    Game::KinematicProp* ragdoll = ComponentOf<Game::KinematicProp>("Tail");
+    ComponentOf<Game::LemurTail>("Tail")->set_enabled(false);
+    FenraEngine::Animator* animator = m_Visuals->GetComponent<FenraEngine::Animator>();
+    ASSERT_TRUE(FenraEngine::Object::op_Implicit(animator));
+    FenraEngine::StateMachineBehaviour* hanging = FenraEngine::ScriptableObject::CreateInstance<Game::LemurAttachState>();
+    hanging->OnStateEnter(animator, {}, 0);
+    RunSeconds(m_Game, 0.1f);
+    hanging->OnStateExit(animator, {}, 0);
+    RunSeconds(m_Game, 0.3f);
+    EXPECT_EQ(ragdoll->state, Game::KinematicProp::kAnimated) << "the waiting attach was dropped";
+
+    hanging->OnStateEnter(animator, {}, 0);
+    RunSeconds(m_Game, 0.3f);
+    EXPECT_EQ(ragdoll->state, Game::KinematicProp::kPhysics) << "limp while it hangs";
+    hanging->OnStateExit(animator, {}, 0);
+    m_Game.RunFrames(2);
+    EXPECT_EQ(ragdoll->state, Game::KinematicProp::kBlending) << "let go, it blends back";
+}
+
 TEST_F(LemurPlayerTest, TheAlternateCharactersLemurStartsThePullOfPickupsInItsReach)
 {
     Game::RandomTrigger* nearPickup = ComponentOf<Game::RandomTrigger>("Near Pickup");

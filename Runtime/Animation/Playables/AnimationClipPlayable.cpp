@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/ClipHumanPose.h"
 #include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
 #include "Runtime/Math/Rotations.h"
@@ -146,14 +147,7 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     if (constant.rootMotion && m_PreviousCache != nullptr)
     {
         clip::EvaluateClip(clip, {SampleTime(m_PreviousSampleTime)}, *m_PreviousCache, *m_PreviousSamples);
-        clip::ClipMuscleInput input;
-        const float length = ClipLength();
-        input.m_Time = float(GetTime()) / length;
-        input.m_PreviousTime = m_PreviousSampleTime / length;
-        input.m_Speed = m_TimeFactor;
-        input.m_Mirror = m_Mirror;
-        input.m_CycleOffset = m_ClipConstant->m_CycleOffset + m_CycleOffsetAddend;
-        clip::EvaluateClipMotion(*m_ClipConstant, input, m_PreviousSamples->m_Samples, m_Samples->m_Samples,
+        clip::EvaluateClipMotion(*m_ClipConstant, MuscleInput(), m_PreviousSamples->m_Samples, m_Samples->m_Samples,
                                  output.motion, constant.human);
     }
     if (m_RootMotionBuffer != nullptr)
@@ -175,8 +169,40 @@ void AnimationClipPlayable::EvaluatePose(const AnimationEvaluationConstant& cons
         }
     }
     if (constant.human)
-        output.flags |= m_OutputFlags;
+        WriteHumanPose(constant, output);
     m_FirstPassDone = false;
+}
+
+clip::ClipMuscleInput AnimationClipPlayable::MuscleInput() const
+{
+    clip::ClipMuscleInput input;
+    const float length = ClipLength();
+    input.m_Time = float(GetTime()) / length;
+    input.m_PreviousTime = m_PreviousSampleTime / length;
+    input.m_Speed = m_TimeFactor;
+    input.m_Mirror = m_Mirror;
+    input.m_CycleOffset = m_ClipConstant->m_CycleOffset + m_CycleOffsetAddend;
+    return input;
+}
+
+void AnimationClipPlayable::WriteHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) const
+{
+    output.flags |= m_OutputFlags;
+    if (output.humanPose == nullptr)
+        return;
+    // Without a clip the body stands in its default pose rather than collapsing onto the root.
+    if (m_ClipConstant == nullptr || m_Samples == nullptr)
+    {
+        WriteDefaultHumanPose(constant, output);
+        return;
+    }
+    // A clip without root curves leaves the body where the default pose holds it.
+    math::xform root;
+    if (m_HasRootCurves && m_RootMotionBuffer != nullptr)
+        root = *m_RootMotionBuffer;
+    else if (constant.defaultHumanPose != nullptr)
+        root = constant.defaultHumanPose->m_RootX;
+    clip::EvaluateClipHumanPose(*m_ClipConstant, MuscleInput(), m_Samples->m_Samples, root, *output.humanPose);
 }
 
 void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)

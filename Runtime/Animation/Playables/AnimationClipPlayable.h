@@ -3,8 +3,10 @@
 // The leaf of an animation tree: plays one clip at the playable's local
 // time. The first pass samples the clip's animated values and its root
 // motion between the previous and the current time, the second its
-// transforms; the event collection reports the clip time the frame covered.
+// transforms and, for a human avatar, its human pose; the event collection
+// reports the clip time the frame covered.
 
+#include "Runtime/Animation/ClipMotion.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
@@ -51,6 +53,10 @@ private:
     float SampleTime(double time) const;
     float ClipLength() const;
     void WriteSamples(const float* samples, AnimationEvaluationOutput& output, EvaluationPass pass) const;
+    // The clip's step for the muscle clip's motion and human pose.
+    kinetra::clip::ClipMuscleInput MuscleInput() const;
+    // The human step of the second pass: the clip's human pose at the current sample.
+    void WriteHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) const;
 
     const kinetra::clip::ClipMuscleConstant* m_ClipConstant = nullptr;
     const AnimationSetClip* m_ClipBinding = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Playables/AnimationEvaluation.h"
 
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/HumanPoseOperations.h"
 #include "Runtime/Animation/Director/ValueArrayBlend.h"
 
 using namespace kinetra;
@@ -43,7 +44,10 @@ AnimationEvaluationOutput* CreateEvaluationOutput(const AnimationEvaluationConst
     output->values = CreateValueArray(*layout, allocator);
     output->written = CreateValueArrayMask(*layout, allocator);
     output->weights = CreateValueArrayWeight(*layout, allocator);
-    if (output->values == nullptr || output->written == nullptr || output->weights == nullptr)
+    if (constant.human)
+        output->humanPose = allocator.Construct<human::HumanPose>();
+    if (output->values == nullptr || output->written == nullptr || output->weights == nullptr ||
+        (constant.human && output->humanPose == nullptr))
     {
         DestroyEvaluationOutput(output, allocator);
         return nullptr;
@@ -59,6 +63,8 @@ void DestroyEvaluationOutput(AnimationEvaluationOutput* output, memory::Allocato
     DestroyValueArray(output->values, allocator);
     DestroyValueArrayMask(output->written, allocator);
     DestroyValueArrayWeight(output->weights, allocator);
+    if (output->humanPose != nullptr)
+        allocator.Deallocate(output->humanPose);
     output->~AnimationEvaluationOutput();
     allocator.Deallocate(output);
 }
@@ -67,6 +73,8 @@ void ResetEvaluationOutput(AnimationEvaluationOutput& output)
 {
     ValueArrayMaskClear(*output.written);
     motion::MotionOutputResetMotion(output.motion);
+    if (output.humanPose != nullptr)
+        human::HumanPoseReset(*output.humanPose);
 }
 
 void PrepareForPass(AnimationEvaluationOutput& output, EvaluationPass pass)
@@ -90,12 +98,27 @@ void WriteDefaultValues(const AnimationEvaluationConstant& constant, AnimationEv
     else
         ValueArrayMaskClear(*output.written);
     motion::MotionOutputResetMotion(output.motion);
+    WriteDefaultHumanPose(constant, output);
+}
+
+void WriteDefaultHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
+{
+    if (output.humanPose == nullptr)
+        return;
+    if (constant.defaultHumanPose != nullptr)
+        human::HumanPoseCopy(*output.humanPose, *constant.defaultHumanPose, false);
+    else
+        human::HumanPoseReset(*output.humanPose);
 }
 
 void ClearAccumulators(AnimationEvaluationOutput& output, EvaluationPass pass)
 {
     if (IsPose(pass))
+    {
         ValueArrayMaskClear(*output.written);
+        if (output.humanPose != nullptr)
+            human::HumanPoseClearForBlend(*output.humanPose);
+    }
     else
     {
         ValueArrayMaskClearFloats(*output.written);
@@ -107,8 +130,12 @@ void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluati
                       EvaluationPass pass)
 {
     if (IsPose(pass))
+    {
         ValueArrayAccumulate(*source.values, *source.written, *destination.values, *destination.written,
                              *destination.weights, weight);
+        if (source.humanPose != nullptr && destination.humanPose != nullptr)
+            human::HumanPoseBlendAccumulate(*destination.humanPose, *source.humanPose, weight);
+    }
     else
     {
         ValueArrayAccumulateFloats(*source.values, *source.written, *destination.values, *destination.written,
@@ -123,7 +150,11 @@ void FinishAccumulation(const AnimationEvaluationConstant& constant, AnimationEv
 {
     const ValueArray* defaults = additive ? nullptr : constant.defaultValues;
     if (IsPose(pass))
+    {
         ValueArrayApplyDefaults(defaults, *output.written, *output.weights, *output.values);
+        if (output.humanPose != nullptr)
+            human::HumanPoseBlendEnd(*output.humanPose, weightSum);
+    }
     else
     {
         ValueArrayApplyDefaultsFloats(defaults, *output.written, *output.weights, *output.values);
@@ -132,8 +163,8 @@ void FinishAccumulation(const AnimationEvaluationConstant& constant, AnimationEv
 }
 
 void BlendLayerOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationOutput& source,
-                      const ValueArrayMask* mask, bool additive, float weight, bool blendRootMotion,
-                      AnimationEvaluationOutput& destination, EvaluationPass pass)
+                      const ValueArrayMask* mask, const human::HumanPoseMask& humanMask, bool additive, float weight,
+                      bool blendRootMotion, AnimationEvaluationOutput& destination, EvaluationPass pass)
 {
     // The layer's own written values, narrowed by the layer's mask.
     ValueArrayMask& provided = *source.written;
@@ -141,8 +172,17 @@ void BlendLayerOutput(const AnimationEvaluationConstant& constant, const Animati
         ValueArrayMaskAnd(*mask, provided);
     const ValueArray& defaults = constant.defaultValues != nullptr ? *constant.defaultValues : *destination.values;
     if (IsPose(pass))
+    {
         ValueArrayBlendLayer(defaults, *source.values, provided, additive, *destination.values, *destination.written,
                              weight);
+        if (source.humanPose != nullptr && destination.humanPose != nullptr)
+        {
+            if (additive)
+                human::HumanPoseAddMasked(*destination.humanPose, *source.humanPose, humanMask, weight);
+            else
+                human::HumanPoseBlendMasked(*destination.humanPose, *source.humanPose, humanMask, weight);
+        }
+    }
     else
     {
         ValueArrayBlendLayerFloats(defaults, *source.values, provided, additive, *destination.values,
@@ -153,8 +193,8 @@ void BlendLayerOutput(const AnimationEvaluationConstant& constant, const Animati
     destination.flags |= source.flags;
 }
 
-void CopyOutput(const AnimationEvaluationOutput& source, const ValueArrayMask* mask, AnimationEvaluationOutput& destination,
-                EvaluationPass pass)
+void CopyOutput(const AnimationEvaluationOutput& source, const ValueArrayMask* mask, const human::HumanPoseMask& humanMask,
+                AnimationEvaluationOutput& destination, EvaluationPass pass)
 {
     ValueArrayMask& provided = *source.written;
     if (mask != nullptr)
@@ -163,6 +203,8 @@ void CopyOutput(const AnimationEvaluationOutput& source, const ValueArrayMask* m
     {
         ValueArrayMaskedCopy(*source.values, *destination.values, provided);
         ValueArrayMaskCopy(provided, *destination.written);
+        if (source.humanPose != nullptr && destination.humanPose != nullptr)
+            human::HumanPoseCopyMasked(*destination.humanPose, *source.humanPose, humanMask);
     }
     else
     {

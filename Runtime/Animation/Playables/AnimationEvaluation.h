@@ -3,11 +3,12 @@
 // What the animator hands to its animation playables and what they evaluate
 // into. The constant names the value layout (one value per binding of the
 // animator's binding set), the clips with their curve maps, the default
-// values that complete partly weighted results, and whether root motion, a
-// human pose and animated values are wanted. An output holds the values, the
-// flags of the values written so far, their accumulated weights and the root
-// motion. Mixers accumulate outputs and complete them with the defaults;
-// layers blend them over the layers below.
+// values and human pose that complete partly weighted results, and whether
+// root motion, a human pose and animated values are wanted. An output holds
+// the values, the flags of the values written so far, their accumulated
+// weights, the root motion and, for a human avatar, the human pose. Mixers
+// accumulate outputs and complete them with the defaults; layers blend them
+// over the layers below.
 
 #include <cstdint>
 
@@ -33,6 +34,8 @@ struct AnimationEvaluationConstant
 {
     const AnimationSetBindings* bindings = nullptr;
     const kinetra::ValueArray* defaultValues = nullptr;
+    // The pose a human avatar stands in without clips (null without a human pose).
+    const kinetra::human::HumanPose* defaultHumanPose = nullptr;
     // The transform values that no clip varies, flagged in the mask; every clip poses them.
     const kinetra::ValueArray* constantValues = nullptr;
     const kinetra::ValueArrayMask* constantMask = nullptr;
@@ -57,6 +60,8 @@ struct AnimationEvaluationOutput
     kinetra::ValueArrayMask* written = nullptr;
     kinetra::ValueArrayWeight* weights = nullptr;
     kinetra::motion::MotionOutput motion;
+    // Only where the constant asks for a human pose.
+    kinetra::human::HumanPose* humanPose = nullptr;
     int32_t flags = 0;
     // Set by a layer mixer for its additive layers: mixers below then leave missing weight empty.
     bool additive = false;
@@ -75,12 +80,14 @@ AnimationEvaluationOutput* CreateEvaluationOutput(const AnimationEvaluationConst
                                                   kinetra::memory::Allocator& allocator);
 void DestroyEvaluationOutput(AnimationEvaluationOutput* output, kinetra::memory::Allocator& allocator);
 
-// Nothing written, no root motion.
+// Nothing written, no root motion, the human pose neutral.
 void ResetEvaluationOutput(AnimationEvaluationOutput& output);
 // Ready for one playable to evaluate the pass into: nothing of the pass written yet.
 void PrepareForPass(AnimationEvaluationOutput& output, EvaluationPass pass);
-// The default values, all marked written; the root motion reset.
+// The default values and human pose, all marked written; the root motion reset.
 void WriteDefaultValues(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
+// The default human pose alone (the neutral pose without one); nothing without a human pose.
+void WriteDefaultHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output);
 
 void ClearAccumulators(AnimationEvaluationOutput& output, EvaluationPass pass);
 void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluationOutput& destination, float weight,
@@ -89,10 +96,11 @@ void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluati
 // normalises the root motion by the summed weight.
 void FinishAccumulation(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output, float weightSum,
                         bool additive, EvaluationPass pass);
-// source over destination through the mask (null: all values).
+// source over destination through the value mask (null: all values); the human pose through the human mask.
 void BlendLayerOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationOutput& source,
-                      const kinetra::ValueArrayMask* mask, bool additive, float weight, bool blendRootMotion,
-                      AnimationEvaluationOutput& destination, EvaluationPass pass);
-// source into destination through the mask (null: all values).
+                      const kinetra::ValueArrayMask* mask, const kinetra::human::HumanPoseMask& humanMask, bool additive,
+                      float weight, bool blendRootMotion, AnimationEvaluationOutput& destination, EvaluationPass pass);
+// source into destination through the value mask (null: all values) and the human mask.
 void CopyOutput(const AnimationEvaluationOutput& source, const kinetra::ValueArrayMask* mask,
-                AnimationEvaluationOutput& destination, EvaluationPass pass);
+                const kinetra::human::HumanPoseMask& humanMask, AnimationEvaluationOutput& destination,
+                EvaluationPass pass);

@@ -246,10 +246,13 @@ void AnimationLayerMixerPlayable::LayerMix(const AnimationEvaluationConstant& co
         layer.additive = false;
         PrepareForPass(layer, pass);
         EvaluateAnimationPass(*source, constant, layer, pass);
-        CopyOutput(layer, layerMask(0), output, pass);
+        CopyOutput(layer, layerMask(0), m_Layers[0].HumanMask(), output, pass);
         return;
     }
     PrepareForPass(output, pass);
+    // Layers blend over the standing pose.
+    if (pass == EvaluationPass::kPose)
+        WriteDefaultHumanPose(constant, output);
     for (int i = 0; i < count; ++i)
     {
         const float weight = GetInput(i).weight;
@@ -262,7 +265,7 @@ void AnimationLayerMixerPlayable::LayerMix(const AnimationEvaluationConstant& co
         PrepareForPass(layer, pass);
         EvaluateAnimationPass(*source, constant, layer, pass);
         const bool root = constant.rootMotion && (i >= m_LayerMaskCount || m_LayerRootFlags[i] != 0);
-        BlendLayerOutput(constant, layer, layerMask(i), additive, weight, root, output, pass);
+        BlendLayerOutput(constant, layer, layerMask(i), m_Layers[i].HumanMask(), additive, weight, root, output, pass);
     }
 }
 

@@ -6,6 +6,7 @@
 // over the layers below.
 
 #include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Director/HumanPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
 struct AnimationLayer
@@ -17,6 +18,12 @@ struct AnimationLayer
     float weight = 0.0f;
     uint8_t reserved = 0;
     uint8_t additive = 0;
+
+    // The 83 bits of the human mask in the pose's word order.
+    kinetra::human::HumanPoseMask HumanMask() const
+    {
+        return {uint32_t(humanMaskLow), uint32_t(humanMaskLow >> 32), humanMaskHigh};
+    }
 };
 
 class AnimationLayerMixerPlayable : public AnimationPlayable

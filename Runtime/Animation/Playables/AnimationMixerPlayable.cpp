@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 
+#include "Runtime/Animation/Director/HumanPoseOperations.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 
 AnimationPlayable* ActiveAnimationSource(const Playable& playable, int port)
@@ -177,7 +178,7 @@ void AnimationPosePlayable::EvaluateRootMotion(const AnimationEvaluationConstant
         WriteDefaultValues(constant, output);
         return;
     }
-    CopyOutput(*m_Pose, nullptr, output, EvaluationPass::kRootMotion);
+    CopyOutput(*m_Pose, nullptr, kinetra::human::FullHumanPoseMask(), output, EvaluationPass::kRootMotion);
 }
 
 void AnimationPosePlayable::EvaluatePose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output)
@@ -187,7 +188,7 @@ void AnimationPosePlayable::EvaluatePose(const AnimationEvaluationConstant& cons
         WriteDefaultValues(constant, output);
         return;
     }
-    CopyOutput(*m_Pose, nullptr, output, EvaluationPass::kPose);
+    CopyOutput(*m_Pose, nullptr, kinetra::human::FullHumanPoseMask(), output, EvaluationPass::kPose);
 }
 
 void AnimationPosePlayable::InputStep(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput* output)
@@ -197,6 +198,8 @@ void AnimationPosePlayable::InputStep(const AnimationEvaluationConstant& constan
         kinetra::ValueArrayCopy(*output->values, *m_Pose->values);
         kinetra::ValueArrayMaskCopy(*output->written, *m_Pose->written);
         m_Pose->motion = output->motion;
+        if (output->humanPose != nullptr && m_Pose->humanPose != nullptr)
+            kinetra::human::HumanPoseCopy(*m_Pose->humanPose, *output->humanPose, false);
         m_HasPose = true;
     }
     m_CaptureRequested = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Director/ControllerEvaluation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
@@ -184,19 +185,24 @@ void AnimatorControllerPlayable::BuildMemory()
             m_Controller->GetInstanceID());
         return;
     }
-    m_Values = CreateValueArray(*m_Constant->m_Values, m_Allocator);
-    if (m_Values != nullptr && !m_Constant->m_DefaultValues.IsNull())
-        ValueArrayCopy(*m_Constant->m_DefaultValues, *m_Values);
+    // The parameters and layer weights live in the controller memory, which the state machines step.
+    m_Memory = CreateControllerMemory(*m_Constant, m_Allocator);
+    if (m_Memory == nullptr || m_Memory->m_Values.IsNull())
+    {
+        DestroyControllerMemory(m_Memory, m_Allocator);
+        m_Memory = nullptr;
+        m_Constant = nullptr;
+        return;
+    }
+    m_Values = m_Memory->m_Values.Get();
+    m_LayerWeights = m_Memory->m_LayerWeights.Get();
     const uint32_t layers = m_Constant->m_LayerCount;
     if (layers > 0)
     {
-        m_LayerWeights = static_cast<float*>(m_Allocator.Allocate(sizeof(float) * layers, 4));
+        m_LayerWeights[0] = 1.0f;
         m_PendingChanges = static_cast<PendingStateChange*>(m_Allocator.Allocate(sizeof(PendingStateChange) * layers, 4));
         for (uint32_t i = 0; i < layers; ++i)
-        {
-            m_LayerWeights[i] = i == 0 ? 1.0f : m_Constant->m_LayerArray[i]->m_DefaultWeight;
             new (&m_PendingChanges[i]) PendingStateChange();
-        }
     }
     const uint32_t parameters = m_Constant->m_Values->m_ValueCount;
     if (parameters > 0)
@@ -214,9 +220,9 @@ void AnimatorControllerPlayable::FreeMemory()
     if (s_Evaluation != nullptr && s_Evaluation->destroyStateMachines != nullptr && stateMachines != nullptr)
         s_Evaluation->destroyStateMachines(*this);
     stateMachines = nullptr;
-    DestroyValueArray(m_Values, m_Allocator);
-    for (void* block : {static_cast<void*>(m_LayerWeights), static_cast<void*>(m_PendingChanges),
-                        static_cast<void*>(m_ParameterCurves)})
+    DestroyControllerMemory(m_Memory, m_Allocator);
+    m_Memory = nullptr;
+    for (void* block : {static_cast<void*>(m_PendingChanges), static_cast<void*>(m_ParameterCurves)})
         if (block != nullptr)
             m_Allocator.Deallocate(block);
     m_Values = nullptr;

@@ -10,6 +10,7 @@
 // the playable keeps its parameters and layers and plays nothing.
 
 #include "Runtime/Animation/Director/ControllerConstant.h"
+#include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Director/StateMachineMixer.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
@@ -112,6 +113,8 @@ public:
     bool IsValid() const { return m_Values != nullptr; }
     const kinetra::ControllerConstant* GetConstant() const { return m_Constant; }
     kinetra::ValueArray* GetValues() const { return m_Values; }
+    // The parameters, layer weights and state-machine memories; null without a valid controller.
+    kinetra::ControllerMemory* GetMemory() const { return m_Memory; }
 
     // Parameters: a status of AnimatorParameterStatus bits.
     int32_t SetFloat(uint32_t id, float value);
@@ -180,6 +183,8 @@ private:
 
     RuntimeAnimatorController* m_Controller = nullptr;
     const kinetra::ControllerConstant* m_Constant = nullptr;
+    kinetra::ControllerMemory* m_Memory = nullptr;
+    // The memory's parameter values and layer weights.
     kinetra::ValueArray* m_Values = nullptr;
     float* m_LayerWeights = nullptr;
     PendingStateChange* m_PendingChanges = nullptr;

@@ -1,5 +1,5 @@
 // The human pose of a humanoid clip's sample: channels read by the binding
-// index, the root taken from the motion output, goals moved into its space,
+// index, the root given by the caller, goals moved into its space,
 // the loop mismatch spread over the clip, and mirroring on request.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@ namespace
 using namespace kinetra::clip;
 using kinetra::human::HumanPose;
 using kinetra::math::float3;
-using kinetra::motion::MotionOutput;
 
 // A clip binding a few muscles, the left hand goal, a hand muscle and a translation DoF.
 std::unique_ptr<ClipMuscleConstant> HumanClip()
@@ -32,26 +31,25 @@ std::unique_ptr<ClipMuscleConstant> HumanClip()
 
 constexpr float kSample[6] = {3.0f, 0.25f, -0.5f, 0.2f, 0.75f, 0.1f};
 
-MotionOutput MotionWithRootAt(float x, float y)
+kinetra::math::xform RootAt(float x, float y)
 {
-    MotionOutput motion;
-    kinetra::motion::MotionOutputInit(motion);
-    motion.m_RootX.t = float3{x, y, 0, 0};
-    return motion;
+    kinetra::math::xform root;
+    root.t = float3{x, y, 0, 0};
+    return root;
 }
 
 TEST(ClipHumanPoseTest, ChannelsComeFromTheBindingIndexAndTheRootFromTheMotion)
 {
     const auto constant = HumanClip();
     HumanPose pose;
-    EvaluateClipHumanPose(*constant, ClipMuscleInput{}, kSample, MotionWithRootAt(0.0f, 1.0f), pose);
+    EvaluateClipHumanPose(*constant, ClipMuscleInput{}, kSample, RootAt(0.0f, 1.0f), pose);
     EXPECT_EQ(pose.m_DoFArray[5], 0.25f);
     EXPECT_EQ(pose.m_DoFArray[46], -0.5f);
     EXPECT_EQ(pose.m_DoFArray[6], 0.0f) << "no curve";
     EXPECT_EQ(pose.m_LeftHandPose.m_DoFArray[2], 0.75f);
     EXPECT_EQ(pose.m_TDoFArray[1].x, 0.1f);
     EXPECT_EQ(pose.m_TDoFArray[1].unused, 0.0f);
-    EXPECT_EQ(pose.m_RootX.t.x, 0.0f) << "the sampled root is replaced by the motion output's";
+    EXPECT_EQ(pose.m_RootX.t.x, 0.0f) << "the sampled root is replaced by the given root";
     EXPECT_EQ(pose.m_RootX.t.y, 1.0f);
     // Goals in the root's space: the one without curves stands at the root.
     EXPECT_EQ(pose.m_GoalArray[0].m_X.t.y, 1.0f);
@@ -65,11 +63,11 @@ TEST(ClipHumanPoseTest, AMirrorRequestMatchingTheClipsOwnLeavesThePose)
     ClipMuscleInput input;
     input.m_Mirror = true;
     HumanPose pose;
-    EvaluateClipHumanPose(*constant, input, kSample, MotionWithRootAt(0, 0), pose);
+    EvaluateClipHumanPose(*constant, input, kSample, RootAt(0, 0), pose);
     EXPECT_EQ(pose.m_DoFArray[37], -0.5f) << "mirrored: the right shoulder's muscle on the left";
     EXPECT_EQ(pose.m_DoFArray[5], -0.25f);
     constant->m_Mirror = true;
-    EvaluateClipHumanPose(*constant, input, kSample, MotionWithRootAt(0, 0), pose);
+    EvaluateClipHumanPose(*constant, input, kSample, RootAt(0, 0), pose);
     EXPECT_EQ(pose.m_DoFArray[46], -0.5f);
     EXPECT_EQ(pose.m_DoFArray[5], 0.25f);
 }
@@ -83,7 +81,7 @@ TEST(ClipHumanPoseTest, ALoopingPoseSpreadsItsMismatchOverTheClip)
     ClipMuscleInput input;
     input.m_Time = 1.25f;
     HumanPose pose;
-    EvaluateClipHumanPose(*constant, input, kSample, MotionWithRootAt(0, 0), pose);
+    EvaluateClipHumanPose(*constant, input, kSample, RootAt(0, 0), pose);
     EXPECT_FLOAT_EQ(pose.m_DoFArray[5], 0.25f + 0.25f * 0.4f) << "a quarter into the second loop";
 }
 

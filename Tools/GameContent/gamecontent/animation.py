@@ -52,10 +52,11 @@ def add_clip(scene, name, parts, frames, duration, loop=True):
         "m_ClipBindingConstant": {"genericBindings": bindings}})
 
 
-def add_controller(scene, name, parameters, states, transitions, default_state, fade=0.1):
+def add_controller(scene, name, parameters, states, transitions, default_state, fade=0.1, behaviours=None):
     """parameters: (name, type, default) in order; states: (name, clip id) in order; transitions: (state name,
     [(mode, parameter name, threshold)]) tried in order from any state, each a fade of fixed seconds that never
-    restarts the state it leads to. The ids of the clips are this document's."""
+    restarts the state it leads to; behaviours: {state name: [state machine behaviour id]}. The ids of the clips
+    and behaviours are this document's."""
     index_of = {s[0]: i for i, s in enumerate(states)}
     counts, values, floats, ints, bools = {FLOAT: 0, INT: 0, BOOL: 0}, [], [], [], []
     for parameter, kind, default in parameters:
@@ -91,4 +92,17 @@ def add_controller(scene, name, parameters, states, transitions, default_state, 
             "m_DefaultValues": {"data": {"m_FloatValues": floats, "m_IntValues": ints, "m_BoolValues": bools}}},
         "m_TOS": [{"first": name_hash(n), "second": n} for n in names],
         "m_AnimationClips": [{"fileID": 0, "pathID": clip} for _, clip in states],
+        **behaviour_fields(behaviours or {}),
         "m_MultiThreadedStateMachine": False})
+
+
+def behaviour_fields(behaviours):
+    """The controller's state machine behaviours and, per state of the one layer, the range of them it runs."""
+    listed, ranges = [], []
+    for state, ids in behaviours.items():
+        ranges.append({"first": {"m_StateID": name_hash(LAYER_NAME + "." + state), "m_LayerIndex": 0},
+                       "second": {"m_StartIndex": len(listed), "m_Count": len(ids)}})
+        listed += ids
+    return {"m_StateMachineBehaviours": [{"fileID": 0, "pathID": i} for i in listed],
+            "m_StateMachineBehaviourVectorDescription": {"m_StateMachineBehaviourRanges": ranges,
+                                                         "m_StateMachineBehaviourIndices": list(range(len(listed)))}}

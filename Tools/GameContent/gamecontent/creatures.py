@@ -5,7 +5,7 @@ the ground, the hare that paces ahead of the rider, and the finches that roam in
 import math
 
 from . import animation
-from .animation import BOOL, FLOAT, GREATER, IF, LESS, TRIGGER
+from .animation import BOOL, FLOAT, GREATER, IF, IF_NOT, LESS, TRIGGER
 from .document import SPRITE_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import flat_gradient
 
@@ -62,11 +62,13 @@ def bob(path, low, high, turn=None, lean=0):
     return [at(low, 0), at(high, lean), at(low, 0)]
 
 
-def add_creature_controller(scene, name, path, clips, parameters, transitions, default_state, turn=None):
+def add_creature_controller(scene, name, path, clips, parameters, transitions, default_state, turn=None,
+                            behaviours=None):
     """A controller of a creature's picture: clips as (state, low, high, seconds[, lean])."""
     states = [(state, animation.add_clip(scene, name + state, [path], bob(path, low, high, turn, *lean), seconds))
               for state, low, high, seconds, *lean in clips]
-    return animation.add_controller(scene, name, parameters, states, transitions, default_state)
+    return animation.add_controller(scene, name, parameters, states, transitions, default_state,
+                                    behaviours=behaviours)
 
 
 def add_effect_table(level):
@@ -208,11 +210,14 @@ def add_lemur(level):
     hops = {"Waiting": (0, 0.05, 1.5), "Found": (0, 0.4, 0.5), "Following": (0, 0.3, 0.35), "Jumping": (0.1, 0.5, 0.6),
             "Riding": (0, 0.08, 0.5), "Hanging": (-0.1, 0.05, 0.8), "Dropping": (0.2, 0, 0.4),
             "Leaving": (0, 0.3, 0.35), "Gone": (0, 0, 1)}
+    # While it hangs on the upside-down rider the lemur is attached: its picture goes limp on the ragdoll.
+    hanging = scene.asset("LemurAttachState", "Lemur Hanging")
     lemur_controller = add_creature_controller(
         scene, "Lemur", "Limp/Picture", [(state,) + hops[state] for state in lemur_states],
         [(state, TRIGGER, False) for state in lemur_states] +
         [("Attach", TRIGGER, False), ("Attached", BOOL, False), ("RunSpeed", FLOAT, 0.0)],
-        [("Riding", [(IF, "Attach", 0)])] + [(state, [(IF, state, 0)]) for state in lemur_states], "Waiting")
+        [("Riding", [(IF, "Attach", 0)])] + [(state, [(IF, state, 0)]) for state in lemur_states], "Waiting",
+        behaviours={"Hanging": [hanging]})
     lemur_ids = scene.next_id, scene.next_id + 1
     lemur_parts = {"lemur": scene.next_id + 2, "movement": scene.next_id + 3, "visuals": scene.next_id + 4}
     lemur = scene.game_object("Lemur", [
@@ -340,10 +345,17 @@ def add_creature_group(level, parent):
     group-creature registry); more of them, and farther out, as the lighting's day cycle turns."""
     scene = level.scene
     holder = scene.game_object("Finch Template", [], active=False)
+    # A finch hops on its cycle while it roams and beats its wings in flight (the member's flying flag); each copy
+    # starts its cycle at a random point.
+    finch_controller = add_creature_controller(
+        scene, "Finch", "Picture", [("Cycle", 0, 0.08, 0.5), ("Fly", -0.1, 0.1, 0.2)], [("Flying", BOOL, False)],
+        [("Fly", [(IF, "Flying", 0)]), ("Cycle", [(IF_NOT, "Flying", 0)])], "Cycle")
     member = scene.game_object("Group Finch", [
         ("Script:GroupMember", {"settings": {"variants": DAY_QUARTER_VARIANTS, "color": colour(1, 1, 1)}}),
         ("Script:FlockMember", {"stateFlag": 1, "markerScale": 1, "tint": colour(0, 0, 0, 0), "secondFlag": 1}),
-        ("Script:RandomAnimatorStart", {})], parent=holder["transform"])
+        ("Script:RandomAnimatorStart", {}), ("Animator", {"m_Controller": ref(finch_controller)})],
+        parent=holder["transform"])
+    scene.fields_of(member["components"][0])["animator"] = ref(member["components"][3])
     picture = scene.game_object("Picture", [level.sprite("bird", 6)], scale=(0.6, 0.6, 1), parent=member["transform"])
     turn(scene, picture["transform"], QUARTER_BACK_ABOUT_Y)
     scene.game_object("Finch Group", [("Script:CreatureGroup", {

@@ -180,7 +180,7 @@ def add_player(level):
         animator_id = scene.next_id + 2
         character = scene.game_object(CHARACTERS[i][0].split(" ")[1], [
             ("Animator", {"m_Controller": ref(controller)}),
-            ("Script:Character", {"stats": ref(level.stats[i]), **WINGSUIT_SOUNDS})],
+            ("Script:Character", {"stats": ref(level.stats[i]), "animator": ref(animator_id), **WINGSUIT_SOUNDS})],
             position=(0, -1.0, 0), parent=player["transform"], active=i == 0)
         assert character["components"][0] == animator_id
         add_rider_parts(level, character, tint)

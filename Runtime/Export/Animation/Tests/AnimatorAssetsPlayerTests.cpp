@@ -17,6 +17,8 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorOverrideController.h"
+#include "Runtime/Animation/Director/SkeletonPose.h"
+#include "Runtime/Animation/Director/ValueArrayOperations.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Director/Core/Avatar.h"
@@ -360,6 +362,122 @@ Mesh& MakeBoneMesh(const std::vector<uint32_t>& hashes)
         mesh.GetBoneNameHashes().push_back(hash);
     return mesh;
 }
+}
+
+// With the clip-constant optimisation, a constant curve that holds its transform where it stands is not written
+// each frame; one that differs by more than 1e-5 is.
+TEST(AnimatorAssetsPlayerTest, ConstantCurvesAtTheTransformsValuesAreNotWrittenEachFrame)
+{
+    struct Case
+    {
+        const char* rig;
+        float x;
+        bool allConstant;
+    };
+    const Case cases[] = {{"Still", 0.0f, true}, {"Nudged", 2e-5f, false}};
+    SceneDocument scene;
+    for (const Case& c : cases)
+    {
+        const int64_t clip = scene.AddObject(ConstantPositionClip(std::string(c.rig) + "Clip", c.x));
+        AddRig(scene, c.rig, R"("m_Controller": )" + SceneDocument::Reference(scene.AddObject(
+                                 ControllerJson(SceneDocument::Reference(clip)))));
+    }
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    for (const Case& c : cases)
+    {
+        ::Animator& animator = AnimatorOf(c.rig);
+        ASSERT_TRUE(animator.IsInitialized()) << c.rig;
+        EXPECT_EQ(animator.AreAllConstantTransformsUnchanged(), c.allConstant) << c.rig;
+        const kinetra::ValueArrayMask* mask = animator.GetConstantTransformMask();
+        ASSERT_NE(mask, nullptr);
+        ASSERT_EQ(mask->m_PositionCount, 1u);
+        EXPECT_EQ(mask->m_PositionValues[0], !c.allConstant) << c.rig << ": the curve written each frame";
+        EXPECT_NEAR(BoneX(c.rig), c.x, 1e-7f) << c.rig;
+    }
+    game.Stop();
+}
+
+// A destroyed bound transform drops out of the animator's tables: the animator keeps evaluating, writes to it
+// no more and reports nothing; a bone of another animator is still posed.
+TEST(AnimatorAssetsPlayerTest, ADestroyedBoundTransformIsNoLongerWritten)
+{
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f));
+    const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
+    AddRig(scene, "Losing", R"("m_Controller": )" + SceneDocument::Reference(controller));
+    AddRig(scene, "Keeping", R"("m_Controller": )" + SceneDocument::Reference(controller));
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    Transform* losing = ComponentOf<Transform>(FindNamed<GameObject>("Losing"));
+    ASSERT_EQ(losing->GetChildCount(), 1u);
+    LogCapture log;
+    DestroyObjectImmediate(losing->GetChild(0)->GetGameObjectPtr(), false);
+    game.RunFrames(2);
+    EXPECT_TRUE(AnimatorOf("Losing").IsInitialized()) << "no rebind for a lost target";
+    EXPECT_TRUE(log.GetEntries().empty());
+    EXPECT_NEAR(BoneX("Keeping"), 2.0f, 1e-5f);
+    game.Stop();
+}
+
+// A generic avatar of a chain: the root node, "Bone" resting at x 1 and "Bone/Tip" one up from it.
+std::string ChainAvatarJson()
+{
+    const std::string bone = std::to_string(AnimationNameHash("Bone"));
+    const std::string tip = std::to_string(AnimationNameHash("Bone/Tip"));
+    return R"({"class": "Avatar", "fields": {"m_Name": "Chain", "m_AvatarSize": 4096,
+        "m_Avatar": {"m_AvatarSkeleton": {"data": {"m_Node": [{"m_ParentId": -1, "m_AxesId": -1},
+                                                              {"m_ParentId": 0, "m_AxesId": -1},
+                                                              {"m_ParentId": 1, "m_AxesId": -1}],
+                                                   "m_ID": [0, )" + bone + ", " + tip + R"(]}},
+                     "m_AvatarSkeletonPose": {"data": {"m_X": [{}, {"t": {"x": 1, "y": 0, "z": 0}},
+                                                                 {"t": {"x": 0, "y": 1, "z": 0}}]}},
+                     "m_SkeletonNameIDArray": [0, )" + bone + ", " + std::to_string(AnimationNameHash("Tip")) + R"(]},
+        "m_TOS": [{"first": )" + bone + R"(, "second": "Bone"}, {"first": )" + tip + R"(, "second": "Bone/Tip"}]}})";
+}
+
+TEST(AnimatorAssetsPlayerTest, AnOptimizedHierarchyPlacesItsExposedTransformsAtTheirNodesPoses)
+{
+    SceneDocument scene;
+    const int64_t clip = scene.AddObject(ConstantPositionClip("Raised", 2.0f, 0.5f));
+    const int64_t controller = scene.AddObject(ControllerJson(SceneDocument::Reference(clip)));
+    const int64_t avatar = scene.AddObject(ChainAvatarJson());
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Flat", {R"({"class": "Animator", "fields": {"m_HasTransformHierarchy": false, "m_Avatar": )" +
+                 SceneDocument::Reference(avatar) + R"(, "m_Controller": )" + SceneDocument::Reference(controller) + "}}"},
+        R"({"m_LocalPosition": {"x": 5, "y": 0, "z": 0}})");
+    // "Bone" names its node by path, "Tip" by the avatar's name list; "Loose" names no node.
+    for (const char* child : {"Bone", "Tip", "Loose"})
+        scene.AddGameObject(child, {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) +
+                                           R"(, "m_LocalPosition": {"x": 0, "y": 0, "z": 7}})");
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+
+    ::Animator& animator = AnimatorOf("Flat");
+    ASSERT_TRUE(animator.IsInitialized());
+    EXPECT_FALSE(animator.GetAvatarBinding().HasTransformHierarchy());
+    const auto local = [](const char* name) {
+        return ComponentOf<Transform>(FindNamed<GameObject>(name))->GetLocalPosition();
+    };
+    // The clip moves the bone node; the tip follows it in the pose, relative to the animator.
+    const Vector3f bone = local("Bone"), tip = local("Tip"), loose = local("Loose");
+    EXPECT_NEAR(bone.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(bone.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(bone.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(tip.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(tip.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(tip.z, 0.0f, 1e-5f);
+    EXPECT_EQ(loose.z, 7.0f) << "a child that names no node keeps its place";
+    const kinetra::skeleton::SkeletonPose* pose = animator.GetAvatarBinding().GetGlobalPose();
+    ASSERT_NE(pose, nullptr);
+    EXPECT_NEAR(pose->m_X[2].t.x, 7.0f, 1e-5f) << "the global pose stands on the animator's transform";
+    game.Stop();
 }
 
 TEST(AnimatorAssetsPlayerTest, ASkinnedMeshOfAnAnimatorWithoutHierarchyIsSkinnedFromTheAnimatorsPose)

@@ -15,8 +15,14 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
 #include "Runtime/Animation/Director/HumanPose.h"
+#include "Runtime/Animation/Director/HumanPoseOperations.h"
+#include "Runtime/Animation/Director/KinetraMemory.h"
+#include "Runtime/Animation/Director/MuscleRotation.h"
+#include "Runtime/Animation/Director/SkeletonPose.h"
 #include "Runtime/Director/Core/Avatar.h"
 #include "Runtime/Director/Core/Tests/HumanAvatarScene.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -104,14 +110,40 @@ std::string Id(const char* name)
     return std::to_string(AnimationNameHash(name));
 }
 
-// Holds the "Prop" child at x 1, so that every animator has a clip to bind.
-std::string PropClip()
+constexpr int kAnimatorClass = 95;
+constexpr int kMuscleCustomType = 8;
+// The left hand's muscles in the clip's binding index: the index finger's first stretch and its spread.
+constexpr int kIndexStretchBinding = 97 + 4;
+constexpr int kIndexSpreadBinding = 97 + 5;
+constexpr float kIndexStretch = 0.5f;
+constexpr float kIndexSpread = -0.4f;
+
+std::string GenericBinding(const std::string& path, int attribute, int type, int customType)
 {
+    return R"({"path": )" + path + R"(, "attribute": )" + std::to_string(attribute) +
+           R"(, "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(type) +
+           R"(, "customType": )" + std::to_string(customType) + R"(, "isPPtrCurve": 0})";
+}
+
+// Holds the "Prop" child at x 1, so that every animator has a clip to bind; with fingers, also holds the
+// left index finger bent and spread by its muscle curves.
+std::string PropClip(bool fingers)
+{
+    std::string index, values = "1, 0, 0";
+    std::string bindings = GenericBinding(Id("Prop"), 1, kTransformClass, 0);
+    for (int i = 0; i < 200; ++i)
+        index += (i == 0 ? "" : ", ") +
+                 std::to_string(fingers && i == kIndexStretchBinding ? 3 : fingers && i == kIndexSpreadBinding ? 4 : -1);
+    if (fingers)
+    {
+        values += ", " + Number(kIndexStretch) + ", " + Number(kIndexSpread);
+        bindings += ", " + GenericBinding("0", kIndexStretchBinding, kAnimatorClass, kMuscleCustomType) + ", " +
+                    GenericBinding("0", kIndexSpreadBinding, kAnimatorClass, kMuscleCustomType);
+    }
     return R"({"class": "AnimationClip", "fields": {"m_Name": "Prop", "m_MuscleClipSize": 4096,
-        "m_MuscleClip": {"m_StopTime": 1, "m_Clip": {"data": {"m_ConstantClip": {"data": [1, 0, 0]}}}},
-        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + Id("Prop") + R"(, "attribute": 1,
-            "script": {"fileID": 0, "pathID": 0}, "typeID": )" + std::to_string(kTransformClass) +
-           R"(, "customType": 0, "isPPtrCurve": 0}]}}})";
+        "m_MuscleClip": {"m_StopTime": 1, "m_IndexArray": [)" + index + R"(],
+            "m_Clip": {"data": {"m_ConstantClip": {"data": [)" + values + R"(]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [)" + bindings + "]}}}";
 }
 
 // Three layers, each on a state machine of its own playing the clip; only layer 1 has its IK pass, and its
@@ -125,6 +157,7 @@ std::string ThreeLayerController(int64_t clip, int64_t behaviour)
         layers += std::string(layer == 0 ? "" : ", ") + R"({"data": {"m_StateMachineIndex": )" + std::to_string(layer) +
                   R"(, "m_StateMachineMotionSetIndex": 0, "m_Binding": )" + Id(name.c_str()) +
                   R"(, "m_DefaultWeight": 1, "m_IKPass": )" + (layer == 1 ? "true" : "false") +
+                  R"(, "m_BodyMask": {"word0": 4294967295, "word1": 4294967295, "word2": 524287})" +
                   R"(, "m_SkeletonMask": {"data": {"m_Data": []}}}})";
         machines += std::string(layer == 0 ? "" : ", ") + R"({"data": {"m_StateConstantArray": [
                 {"data": {"m_NameID": )" + Id("Hold") + R"(, "m_FullPathID": )" + Id((name + ".Hold").c_str()) + R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
@@ -168,14 +201,15 @@ float AngleBetween(const Vector3f& a, const Vector3f& b)
 class AnimatorAvatarPlayerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(false); }
+    void Start(bool fingerClip)
     {
         orrery::RegisterAssembly(kAssembly);
         s_IKCalls.clear();
         s_Request = IKRequest();
         SceneDocument scene;
         const int64_t avatar = scene.AddObject(AvatarJson());
-        const int64_t clip = scene.AddObject(PropClip());
+        const int64_t clip = scene.AddObject(PropClip(fingerClip));
         const int64_t behaviour =
             scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorAvatarTests.dll:IKStateProbe"}})");
         const int64_t controller = scene.AddObject(ThreeLayerController(clip, behaviour));
@@ -223,6 +257,26 @@ protected:
 
     GameTestScene m_Game{{"AnimatorAvatarTests.dll"}};
     ::Animator* m_Animator = nullptr;
+};
+
+// The same scene whose clip also bends the left index finger by its muscle curves.
+class AnimatorHumanClipPlayerTest : public AnimatorAvatarPlayerTest
+{
+protected:
+    void SetUp() override { Start(true); }
+
+    // The muscles of a human skeleton node as its bone's local rotation gives them.
+    kinetra::math::float4 MusclesOf(const Transform& bone, int32_t node) const
+    {
+        const kinetra::human::Human& human = *m_Animator->GetAvatarBinding().GetConstant()->m_Human;
+        const kinetra::skeleton::Skeleton& rig = *human.m_Skeleton;
+        kinetra::memory::ChainedAllocator allocator(kMemAnimation);
+        kinetra::skeleton::SkeletonPose* local = kinetra::skeleton::CreateSkeletonPose(rig, allocator);
+        kinetra::skeleton::SkeletonPoseCopy(*human.m_SkeletonPose, *local);
+        const Quaternionf q = bone.GetLocalRotation();
+        local->m_X[uint32_t(node)].q = {q.x, q.y, q.z, q.w};
+        return kinetra::human::RotationToMuscle(rig, *local, node);
+    }
 };
 
 TEST_F(AnimatorAvatarPlayerTest, TheAvatarBindsItsBonesAndOnlyItsIKLayerCallsBack)
@@ -315,6 +369,30 @@ TEST_F(AnimatorAvatarPlayerTest, ClearedManagedCachesRebindEveryAnimatorAndAModi
     EXPECT_TRUE(m_Animator->IsInitialized());
     ASSERT_FALSE(s_IKCalls.empty());
     EXPECT_EQ(s_IKCalls[0].animator, "Human");
+}
+TEST_F(AnimatorHumanClipPlayerTest, AClipsFingerMusclesBendTheFingerBonesThroughTheAnimator)
+{
+    const kinetra::human::Human& human = *m_Animator->GetAvatarBinding().GetConstant()->m_Human;
+    m_Game.RunFrames(2);
+    const kinetra::math::float4 proximal = MusclesOf(*FindTransform("Index1"), human.m_LeftHand->m_HandBoneIndex[3]);
+    EXPECT_NEAR(proximal.z, kIndexStretch, 1e-3f) << "the first stretch";
+    EXPECT_NEAR(proximal.y, kIndexSpread, 1e-3f) << "the spread";
+    EXPECT_NEAR(MusclesOf(*FindTransform("Index2"), human.m_LeftHand->m_HandBoneIndex[4]).z, 0.0f, 1e-3f)
+        << "no curve for the second stretch";
+    // The clip has no root curves: the body stands where the default pose holds it.
+    EXPECT_NEAR(BonePosition(kHips).y, 1.0f, 0.15f);
+    EXPECT_NEAR(FindTransform("Prop")->GetLocalPosition().x, 1.0f, 1e-5f);
+
+    // Layers whose human mask leaves out the left hand let the finger rest.
+    AnimationLayerMixerPlayable* layers = m_Animator->GetControllerPlayable()->GetLayerMixer();
+    kinetra::human::HumanPoseMask mask = kinetra::human::FullHumanPoseMask();
+    kinetra::human::HumanPoseMaskSet(mask, kinetra::human::kMaskLeftHandBit, false);
+    for (int layer = 0; layer < layers->GetLayerCount(); ++layer)
+        layers->SetLayerMask(layer, uint64_t(mask.word0) | uint64_t(mask.word1) << 32, mask.word2, nullptr);
+    m_Game.RunFrames(2);
+    EXPECT_NEAR(MusclesOf(*FindTransform("Index1"), human.m_LeftHand->m_HandBoneIndex[3]).z, 0.0f, 1e-3f)
+        << "masked out: the default pose";
+    EXPECT_NEAR(FindTransform("Prop")->GetLocalPosition().x, 1.0f, 1e-5f) << "the generic curve is not masked";
 }
 }
 }
