@@ -214,6 +214,14 @@ public:
     int Place(const UIRenderItem& item, int itemIndex)
     {
         const auto [x0, y0, x1, y1] = CellsOf(item.canvasBounds, m_Bucket);
+        if (m_Width > 0 && x1 == x0 + 1 && y1 == y0 + 1)
+        {
+            // One cell of the dense grid: small elements.
+            int32_t& head = m_Dense[size_t(y0 - m_Y0) * size_t(m_Width) + size_t(x0 - m_X0)];
+            const int depth = head >= 0 ? DepthInCell(head, item) : 0;
+            Add(head, item, itemIndex, depth);
+            return depth;
+        }
         int depth = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -224,25 +232,28 @@ public:
             }
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-            {
-                int32_t& head = HeadSlot(x, y);
-                if (head < 0 || m_Blocks[size_t(head)].count == kCellBlockSize)
-                {
-                    CellBlock& fresh = m_Blocks.emplace_back();
-                    fresh.count = 0;
-                    fresh.next = head;
-                    head = int32_t(m_Blocks.size() - 1);
-                }
-                CellBlock& block = m_Blocks[size_t(head)];
-                block.overlapA[block.count] = item.overlapA;
-                block.item[block.count] = itemIndex;
-                block.depth[block.count] = depth;
-                ++block.count;
-            }
+                Add(HeadSlot(x, y), item, itemIndex, depth);
         return depth;
     }
 
 private:
+    // The item joins the cell whose newest block is head, in a new block when that one is full.
+    void Add(int32_t& head, const UIRenderItem& item, int itemIndex, int depth)
+    {
+        if (head < 0 || m_Blocks[size_t(head)].count == kCellBlockSize)
+        {
+            CellBlock& fresh = m_Blocks.emplace_back();
+            fresh.count = 0;
+            fresh.next = head;
+            head = int32_t(m_Blocks.size() - 1);
+        }
+        CellBlock& block = m_Blocks[size_t(head)];
+        block.overlapA[block.count] = item.overlapA;
+        block.item[block.count] = itemIndex;
+        block.depth[block.count] = depth;
+        ++block.count;
+    }
+
     int32_t Head(int x, int y) const
     {
         if (m_Width > 0)
