@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,20 +92,45 @@ SourceIndexScan ScanSourceIndices(const Source* source, uint32_t count, uint32_t
                                   uint32_t vertexCount, VertexMarks* marks)
 {
     SourceIndexScan scan;
+    // One loop without branches over the source: every index is in range when
+    // the largest is; the lowest and highest as stored (a narrower store may
+    // reorder them).
+    // Four lanes of running values, so that no comparison waits on the one before.
+    constexpr uint32_t kLanes = 4;
+    Source largestIn[kLanes] = {};
+    uint32_t lowestIn[kLanes] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX}, highestIn[kLanes] = {};
+    auto take = [&](uint32_t lane, Source value) {
+        largestIn[lane] = value > largestIn[lane] ? value : largestIn[lane];
+        const uint32_t stored = Stored(value);
+        lowestIn[lane] = stored < lowestIn[lane] ? stored : lowestIn[lane];
+        highestIn[lane] = stored > highestIn[lane] ? stored : highestIn[lane];
+    };
+    uint32_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        for (uint32_t lane = 0; lane < kLanes; ++lane)
+            take(lane, source[i + lane]);
+    for (; i < count; ++i)
+        take(0, source[i]);
+    Source largest = 0;
     uint32_t lowest = UINT32_MAX, highest = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t lane = 0; lane < kLanes; ++lane)
     {
-        if (uint64_t(source[i]) + baseVertex >= indexLimit)
-        {
-            scan.inRange = false;
-            return scan;
-        }
-        const uint32_t stored = Stored(source[i]);
-        lowest = stored < lowest ? stored : lowest;
-        highest = stored > highest ? stored : highest;
-        if (marks != nullptr && stored + baseVertex < vertexCount)
-            (*marks)[stored + baseVertex] = 1;
+        largest = std::max(largest, largestIn[lane]);
+        lowest = std::min(lowest, lowestIn[lane]);
+        highest = std::max(highest, highestIn[lane]);
     }
+    if (count != 0 && uint64_t(largest) + baseVertex >= indexLimit)
+    {
+        scan.inRange = false;
+        return scan;
+    }
+    if (marks != nullptr)
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t stored = Stored(source[i]);
+            if (stored + baseVertex < vertexCount)
+                (*marks)[stored + baseVertex] = 1;
+        }
     scan.lowest = lowest;
     scan.highest = highest;
     return scan;
