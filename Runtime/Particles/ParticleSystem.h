@@ -137,6 +137,8 @@ struct ParticleSystemRuntimeState
     Matrix4x4f emitterMatrix = Matrix4x4f::identity;
     Matrix4x4f simulationMatrix = Matrix4x4f::identity;
     Matrix4x4f renderMatrixInverse = Matrix4x4f::identity;
+    // World to the source Transform's space: the root a skinned mesh shape's bones are taken relative to.
+    Matrix4x4f skinningRoot = Matrix4x4f::identity;
     Matrix3x3f localRotation;
     Vector3f previousEmitterPosition = Vector3f::zero;
     Vector3f emitterPosition = Vector3f::zero;

@@ -552,6 +552,7 @@ void ParticleSystem::SimulateStep(int32_t flags, float dt)
     ParticleUpdateContext context;
     PrepareUpdateContext(*this, context, dt);
     Step(context, flags, dt);
+    context.modules->shape.ReleaseMesh();
 }
 
 void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEmitterSpawnRequest& request,
