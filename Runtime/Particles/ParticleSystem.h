@@ -259,6 +259,9 @@ public:
                                         const ParticleUpdateContext& parentContext);
     // Sub-step size: the fixed step, or dt split under the maximum particle time step.
     static float StepSize(const ParticleUpdateContext& context, bool fixed, float dt);
+    // Whether a module reads the particles' current size within the step: then
+    // the sizes follow each move (and each birth), else they are written once after the step.
+    static bool NeedsSizeDuringStep(const ParticleModuleSet& modules);
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
