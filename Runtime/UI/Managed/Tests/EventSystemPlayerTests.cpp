@@ -665,6 +665,86 @@ TEST(PhysicsRaycasterPlayerTest, TapsReachTheColliderUnderThemThroughEitherRayca
     StopExpectingNoErrors(game, log);
 }
 
+// Raycasters without a camera of their own cast from the main camera (its
+// depth theirs, 16777215 once there is no camera at all); the cast reaches
+// from the near to the far plane; a 2D hit carries its sprite's sorting layer
+// and order; the registry keeps enable order and each raycaster once.
+TEST(PhysicsRaycasterPlayerTest, TheMainCameraStandsInForAMissingOneAndTwoDHitsCarryTheirSpritesSorting)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "near clip plane": 0.3,
+                              "far clip plane": 1000, "m_Depth": 3}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Casters", {UIScript("PhysicsRaycaster"), UIScript("Physics2DRaycaster")});
+    scene.AddGameObject("Flat", {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 2, "y": 2}}})",
+                                 R"({"class": "SpriteRenderer", "fields": {"m_SortingLayerID": 77, "m_SortingLayer": 1, "m_SortingOrder": 5}})"});
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    game.SetManagerFields("TagManager", R"({"m_SortingLayers": [{"name": "Default", "uniqueID": 0},
+                                                               {"name": "Front", "uniqueID": 77}]})");
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+
+    auto* raycasters = RaycasterManager::GetRaycasters();
+    ASSERT_EQ(raycasters->get_Count(), 2);
+    // The 2D raycaster is a physics raycaster too.
+    auto* raycaster2D = dynamic_cast<Physics2DRaycaster*>(raycasters->get_Item(0));
+    auto* raycaster = dynamic_cast<PhysicsRaycaster*>(raycasters->get_Item(1));
+    if (raycaster2D == nullptr)
+    {
+        raycaster2D = dynamic_cast<Physics2DRaycaster*>(raycasters->get_Item(1));
+        raycaster = dynamic_cast<PhysicsRaycaster*>(raycasters->get_Item(0));
+    }
+    ASSERT_NE(raycaster, nullptr);
+    ASSERT_NE(raycaster2D, nullptr);
+    FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(raycaster->get_eventCamera(), camera);
+    EXPECT_EQ(raycaster->get_depth(), 3);
+
+    auto* pointer = orrery::New<PointerEventData>();
+    pointer->Construct(FenraEngine::EventSystems::EventSystem::get_current());
+    const FenraEngine::Vector3 centre = camera->WorldToScreenPoint(FenraEngine::Vector3(0.0f, 0.0f, 0.0f));
+    pointer->position = FenraEngine::Vector2(centre.x, centre.y);
+    FenraEngine::Ray ray;
+    float distance = 0.0f;
+    raycaster->ComputeRayAndDistance(pointer, &ray, &distance);
+    EXPECT_NEAR(distance, 999.7f, 1e-3f) << "straight along z: far minus near";
+
+    auto* results = orrery::List<RaycastResult>::New();
+    raycaster2D->Raycast(pointer, results);
+    ASSERT_EQ(results->get_Count(), 1);
+    const RaycastResult& hit = results->get_Item(0);
+    EXPECT_EQ(hit.m_GameObject->get_name()->ToUtf8(), "Flat");
+    EXPECT_EQ(hit.sortingLayer, 77);
+    EXPECT_EQ(hit.sortingOrder, 5);
+    EXPECT_EQ(hit.depth, 0);
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-4f) << "from the camera to the hit point in the plane";
+
+    // Disabling one leaves the other; enabling it again appends it; a second add changes nothing.
+    raycaster->set_enabled(false);
+    ASSERT_EQ(raycasters->get_Count(), 1);
+    EXPECT_EQ(raycasters->get_Item(0), raycaster2D);
+    raycaster->set_enabled(true);
+    RaycasterManager::AddRaycaster(raycaster);
+    ASSERT_EQ(raycasters->get_Count(), 2);
+    EXPECT_EQ(raycasters->get_Item(1), raycaster);
+
+    // No camera at all: the depth falls back and nothing is hit.
+    camera->set_enabled(false);
+    EXPECT_EQ(FenraEngine::Camera::get_main(), nullptr);
+    EXPECT_EQ(raycaster->get_depth(), 16777215);
+    results->Clear();
+    raycaster->Raycast(pointer, results);
+    raycaster2D->Raycast(pointer, results);
+    EXPECT_EQ(results->get_Count(), 0);
+    StopExpectingNoErrors(game, log);
+}
+
 // A finger moving from a child to its sibling leaves only the child and enters
 // only the sibling; leaving all UI exits what it still hovers, in hover order.
 TEST(PointerHoverPlayerTest, MovesBetweenSiblingsExitAndEnterBelowTheirCommonParent)
