@@ -92,42 +92,40 @@ SourceIndexScan ScanSourceIndices(const Source* source, uint32_t count, uint32_t
                                   uint32_t vertexCount, VertexMarks* marks)
 {
     SourceIndexScan scan;
-    // One loop without branches over the source: every index is in range when
-    // the largest is; the lowest and highest as stored (a narrower store may
+    // One loop without branches over the source, in two runs so that no
+    // comparison waits on the one before: every index is in range when the
+    // largest is; the lowest and highest as stored (a narrower store may
     // reorder them).
-    // Four lanes of running values, so that no comparison waits on the one before.
-    constexpr uint32_t kLanes = 4;
-    Source largestIn[kLanes] = {};
-    uint32_t lowestIn[kLanes] = {UINT32_MAX, UINT32_MAX, UINT32_MAX, UINT32_MAX}, highestIn[kLanes] = {};
-    auto take = [&](uint32_t lane, Source value) {
-        largestIn[lane] = value > largestIn[lane] ? value : largestIn[lane];
-        const uint32_t stored = Stored(value);
-        lowestIn[lane] = stored < lowestIn[lane] ? stored : lowestIn[lane];
-        highestIn[lane] = stored > highestIn[lane] ? stored : highestIn[lane];
-    };
+    Source largestA = 0, largestB = 0;
+    uint32_t lowestA = UINT32_MAX, lowestB = UINT32_MAX, highestA = 0, highestB = 0;
     uint32_t i = 0;
-    for (; i + kLanes <= count; i += kLanes)
-        for (uint32_t lane = 0; lane < kLanes; ++lane)
-            take(lane, source[i + lane]);
-    for (; i < count; ++i)
-        take(0, source[i]);
-    Source largest = 0;
-    uint32_t lowest = UINT32_MAX, highest = 0;
-    for (uint32_t lane = 0; lane < kLanes; ++lane)
+    for (; i + 2 <= count; i += 2)
     {
-        largest = std::max(largest, largestIn[lane]);
-        lowest = std::min(lowest, lowestIn[lane]);
-        highest = std::max(highest, highestIn[lane]);
+        const Source a = source[i], b = source[i + 1];
+        largestA = std::max(largestA, a);
+        largestB = std::max(largestB, b);
+        lowestA = std::min(lowestA, uint32_t(Stored(a)));
+        lowestB = std::min(lowestB, uint32_t(Stored(b)));
+        highestA = std::max(highestA, uint32_t(Stored(a)));
+        highestB = std::max(highestB, uint32_t(Stored(b)));
     }
+    if (i < count)
+    {
+        largestA = std::max(largestA, source[i]);
+        lowestA = std::min(lowestA, uint32_t(Stored(source[i])));
+        highestA = std::max(highestA, uint32_t(Stored(source[i])));
+    }
+    const Source largest = std::max(largestA, largestB);
+    const uint32_t lowest = std::min(lowestA, lowestB), highest = std::max(highestA, highestB);
     if (count != 0 && uint64_t(largest) + baseVertex >= indexLimit)
     {
         scan.inRange = false;
         return scan;
     }
     if (marks != nullptr)
-        for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t k = 0; k < count; ++k)
         {
-            const uint32_t stored = Stored(source[i]);
+            const uint32_t stored = Stored(source[k]);
             if (stored + baseVertex < vertexCount)
                 (*marks)[stored + baseVertex] = 1;
         }
