@@ -610,6 +610,7 @@ void ParticleSystem::SetParticles(ScriptParticle* records, size_t n)
         }
     }
     particles.Resize(count);
+    m_Modules->shape.ReleaseMesh();
     ComputeBounds();
     CacheTransforms();
     MarkRendererBoundsChanged();
