@@ -551,10 +551,32 @@ Float4 FastSin4(Float4 angle)
     return SineOfTurns4(angle * SplatFloat4(0.15915494f) - SplatFloat4(0.25f));
 }
 
+// Four rows become the lanes' columns: out[l] = {a[l], b[l], c[l], d[l]}.
+void Transpose4(Float4 a, Float4 b, Float4 c, Float4 d, Float4 (&out)[4])
+{
+#if defined(__SSE__)
+    __m128 r0 = reinterpret_cast<__m128>(a), r1 = reinterpret_cast<__m128>(b);
+    __m128 r2 = reinterpret_cast<__m128>(c), r3 = reinterpret_cast<__m128>(d);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    out[0] = reinterpret_cast<Float4>(r0);
+    out[1] = reinterpret_cast<Float4>(r1);
+    out[2] = reinterpret_cast<Float4>(r2);
+    out[3] = reinterpret_cast<Float4>(r3);
+#else
+    for (int l = 0; l < 4; ++l)
+        out[l] = Float4{a[l], b[l], c[l], d[l]};
+#endif
+}
+
 struct Vector4Lanes
 {
     Float4 x, y, z;
 };
+
+Vector4Lanes Splat3(const Vector3f& v)
+{
+    return {SplatFloat4(v.x), SplatFloat4(v.y), SplatFloat4(v.z)};
+}
 
 Vector4Lanes Combine(const Vector3f& a, Float4 wa, const Vector3f& b, Float4 wb)
 {
@@ -588,6 +610,12 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
     const bool worldSpace = std::memcmp(&s, &Matrix4x4f::identity, sizeof(Matrix4x4f)) == 0;
     auto* standard = reinterpret_cast<ParticleStandardVertex*>(vertices);
     const ParticleSortEntry* order = inputs.temp.sortOrder;
+    // Without sheet frames every quad shows the whole texture at its own size.
+    const bool sheetFrames = AnimatesFrames(m, inputs.temp.frames);
+    const bool spriteRatios = sheetFrames && m.spriteFrames != nullptr;
+    CornerUVs wholeTexture;
+    ParticleCornerUVs(m, nullptr, nullptr, 0, wholeTexture);
+    const bool pivoted = pivotFactor.x != 0.0f || pivotFactor.y != 0.0f || pivotFactor.z != 0.0f;
     for (size_t i = 0; i < padded; i += 4)
     {
         uint32_t idx[4];
@@ -614,88 +642,135 @@ void WriteBillboardQuads4(const QuadConstants& k, const ParticleWriterInputs& in
         const Float4 zero = SplatFloat4(0.0f);
         Float4 half = Select(minimum >= zero, Max4(largest, minimum) * SplatFloat4(0.5f), zero);
         half = Select(maximum >= zero, Min4(half, maximum * SplatFloat4(0.5f)), half);
-        const Float4 factor = Select(load(particles.agePercent.data()) >= SplatFloat4(100.0f), zero, half / largest);
-        alignas(16) float ratioX[4], ratioY[4];
-        for (int l = 0; l < 4; ++l)
+        // Unclamped quads keep half their size (the quotient is then exactly 0.5).
+        const Float4 unclamped = largest * SplatFloat4(0.5f);
+        const Float4 shrink = AllLanes(half == unclamped) ? SplatFloat4(0.5f) : half / largest;
+        const Float4 factor = Select(load(particles.agePercent.data()) >= SplatFloat4(100.0f), zero, shrink);
+        Float4 hx = sx * factor;
+        Float4 hy = sy * factor;
+        if (spriteRatios)
         {
-            const Vector2f ratio = SpriteSizeRatio(m, inputs.temp.frames, idx[l]);
-            ratioX[l] = ratio.x;
-            ratioY[l] = ratio.y;
-        }
-        const Float4 hx = sx * factor * LoadFloat4(ratioX);
-        const Float4 hy = sy * factor * LoadFloat4(ratioY);
-        const Float4 pivotX = SplatFloat4(pivotFactor.x) * sx;
-        const Float4 pivotY = SplatFloat4(pivotFactor.y) * sy;
-        const Float4 pivotZ = SplatFloat4(pivotFactor.z) * sx;
-        const Float4 angle = load(particles.rotation.z.data());
-        // Unrotated groups skip the sines.
-        const bool rotated = AnyBelowZero(angle) || AnyBelowZero(-angle);
-        const Float4 c = rotated ? FastCos4(angle) : SplatFloat4(1.0f);
-        const Float4 sn = rotated ? FastSin4(angle) : zero;
-        // X = A (cos, -sin, 0), Y = A (sin, cos, 0), Z = A (0, 0, 1).
-        const Vector4Lanes x = Combine(k.ax, c, k.ay, -sn);
-        const Vector4Lanes y = Combine(k.ax, sn, k.ay, c);
-        const Float4 left = pivotX - hx, right = pivotX + hx, top = pivotY + hy, bottom = pivotY - hy;
-        auto offset = [&](Float4 u, Float4 v, Vector4Lanes& out) {
-            out.x = x.x * u + y.x * v + SplatFloat4(k.az.x) * pivotZ;
-            out.y = x.y * u + y.y * v + SplatFloat4(k.az.y) * pivotZ;
-            out.z = x.z * u + y.z * v + SplatFloat4(k.az.z) * pivotZ;
-        };
-        Vector4Lanes o[4];
-        offset(left, top, o[0]);
-        offset(right, top, o[1]);
-        offset(right, bottom, o[2]);
-        offset(left, bottom, o[3]);
-        const Float4 weight = SplatFloat4(m.normalWeight);
-        const Float4 w0 = weight * ReciprocalSqrt4(o[0].x * o[0].x + o[0].y * o[0].y + o[0].z * o[0].z);
-        const Float4 w1 = weight * ReciprocalSqrt4(o[1].x * o[1].x + o[1].y * o[1].y + o[1].z * o[1].z);
-        const Vector4Lanes e0{o[0].x * w0, o[0].y * w0, o[0].z * w0};
-        const Vector4Lanes e1{o[1].x * w1, o[1].y * w1, o[1].z * w1};
-        // The lanes laid out per corner and component, read back one particle at a time.
-        alignas(16) float corner[4][3][4];
-        alignas(16) float unit[2][3][4];
-        for (int c = 0; c < 4; ++c)
-        {
-            const Float4 components[3] = {centre.x + o[c].x, centre.y + o[c].y, centre.z + o[c].z};
-            std::memcpy(corner[c], components, sizeof(components));
-        }
-        const Float4 units[2][3] = {{e0.x, e0.y, e0.z}, {e1.x, e1.y, e1.z}};
-        std::memcpy(unit, units, sizeof(units));
-        const Vector3f& bend = m.bendVector;
-        for (int l = 0; l < 4; ++l)
-        {
-            const Vector3f n0(unit[0][0][l], unit[0][1][l], unit[0][2][l]);
-            const Vector3f n1(unit[1][0][l], unit[1][1][l], unit[1][2][l]);
-            const ColorRGBA32& color = inputs.temp.colors[idx[l]];
-            CornerUVs uvs;
-            ParticleCornerUVs(m, inputs.temp.frames, particles.randomSeed.data(), idx[l], uvs);
-            Corners corners;
-            for (int c = 0; c < 4; ++c)
-                corners.position[c] = Vector3f(corner[c][0][l], corner[c][1][l], corner[c][2][l]);
-            if constexpr (Custom)
+            alignas(16) float ratioX[4], ratioY[4];
+            for (int l = 0; l < 4; ++l)
             {
+                const Vector2f ratio = SpriteSizeRatio(m, inputs.temp.frames, idx[l]);
+                ratioX[l] = ratio.x;
+                ratioY[l] = ratio.y;
+            }
+            hx = hx * LoadFloat4(ratioX);
+            hy = hy * LoadFloat4(ratioY);
+        }
+        const Float4 angle = load(particles.rotation.z.data());
+        // Unrotated groups skip the sines: X = A (cos, -sin, 0), Y = A (sin, cos, 0), Z = A (0, 0, 1).
+        const bool rotated = AnyBelowZero(angle) || AnyBelowZero(-angle);
+        Vector4Lanes x = Splat3(k.ax), y = Splat3(k.ay);
+        if (rotated)
+        {
+            const Float4 c = FastCos4(angle), sn = FastSin4(angle);
+            x = Combine(k.ax, c, k.ay, -sn);
+            y = Combine(k.ax, sn, k.ay, c);
+        }
+        // The corners' offsets from the centre: the pivot's shift, then the half axes added or taken off.
+        Vector4Lanes shift{zero, zero, zero};
+        if (pivoted)
+        {
+            const Float4 pivotX = SplatFloat4(pivotFactor.x) * sx;
+            const Float4 pivotY = SplatFloat4(pivotFactor.y) * sy;
+            const Float4 pivotZ = SplatFloat4(pivotFactor.z) * sx;
+            shift = {x.x * pivotX + y.x * pivotY + SplatFloat4(k.az.x) * pivotZ,
+                     x.y * pivotX + y.y * pivotY + SplatFloat4(k.az.y) * pivotZ,
+                     x.z * pivotX + y.z * pivotY + SplatFloat4(k.az.z) * pivotZ};
+        }
+        const Vector4Lanes dx{x.x * hx, x.y * hx, x.z * hx}, dy{y.x * hy, y.y * hy, y.z * hy};
+        const Vector4Lanes o[4] = {
+            {shift.x - dx.x + dy.x, shift.y - dx.y + dy.y, shift.z - dx.z + dy.z},
+            {shift.x + dx.x + dy.x, shift.y + dx.y + dy.y, shift.z + dx.z + dy.z},
+            {shift.x + dx.x - dy.x, shift.y + dx.y - dy.y, shift.z + dx.z - dy.z},
+            {shift.x - dx.x - dy.x, shift.y - dx.y - dy.y, shift.z - dx.z - dy.z}};
+        // The corner normals: the bend vector, plus at a non-zero weight the weighted
+        // unit offset of corner 0 or 1 (added at corners 0 and 1, taken off at 2 and 3).
+        const Vector3f& bend = m.bendVector;
+        Vector4Lanes normals[4];
+        for (Vector4Lanes& n : normals)
+            n = Splat3(bend);
+        if (m.normalWeight != 0.0f)
+        {
+            const Float4 weight = SplatFloat4(m.normalWeight);
+            for (int c = 0; c < 2; ++c)
+            {
+                const Float4 w = weight * ReciprocalSqrt4(o[c].x * o[c].x + o[c].y * o[c].y + o[c].z * o[c].z);
+                const Vector4Lanes e{o[c].x * w, o[c].y * w, o[c].z * w};
+                normals[c] = {normals[c].x + e.x, normals[c].y + e.y, normals[c].z + e.z};
+                normals[c + 2] = {normals[c + 2].x - e.x, normals[c + 2].y - e.y, normals[c + 2].z - e.z};
+            }
+        }
+        CornerUVs sheetUVs[4];
+        if (sheetFrames)
+            for (int l = 0; l < 4; ++l)
+                ParticleCornerUVs(m, inputs.temp.frames, particles.randomSeed.data(), idx[l], sheetUVs[l]);
+        auto uvsOf = [&](int l) -> const CornerUVs& { return sheetFrames ? sheetUVs[l] : wholeTexture; };
+        if constexpr (Custom)
+        {
+            alignas(16) float corner[4][3][4];
+            for (int c = 0; c < 4; ++c)
+            {
+                const Float4 components[3] = {centre.x + o[c].x, centre.y + o[c].y, centre.z + o[c].z};
+                std::memcpy(corner[c], components, sizeof(components));
+            }
+            for (int l = 0; l < 4; ++l)
+            {
+                Corners corners;
+                for (int c = 0; c < 4; ++c)
+                    corners.position[c] = Vector3f(corner[c][0][l], corner[c][1][l], corner[c][2][l]);
                 const Vector3f centreL(centre.x[l], centre.y[l], centre.z[l]);
                 corners.offset0 = corners.position[0] - centreL;
                 corners.offset1 = corners.position[1] - centreL;
                 const size_t p = idx[l];
                 FillParticleBlock(block, slots, streams, particles, p, centreL,
                                   s.MultiplyVector3(GetParticleRenderVelocity(particles, p)));
-                vertices = EmitCustomVertices(vertices, corners, color, m, uvs, slots, block);
+                vertices = EmitCustomVertices(vertices, corners, inputs.temp.colors[p], m, uvsOf(l), slots, block);
             }
-            else
+        }
+        else
+        {
+            // Each corner's lanes transposed into the four particles' vertices:
+            // (position, normal x) and (normal y, z, colour, u) as two vectors, then v.
+            uint32_t colorBits[4];
+            for (int l = 0; l < 4; ++l)
+                std::memcpy(&colorBits[l], &inputs.temp.colors[idx[l]], sizeof(uint32_t));
+            Float4 colors;
+            std::memcpy(&colors, colorBits, sizeof(colors));
+            for (int c = 0; c < 4; ++c)
             {
-                const Vector3f normals[4] = {bend + n0, bend + n1, bend - n0, bend - n1};
-                for (int c = 0; c < 4; ++c)
+                const Vector4Lanes& n = normals[c];
+                Float4 u, v;
+                if (sheetFrames)
                 {
-                    ParticleStandardVertex& v = standard[c];
-                    v.position = corners.position[c];
-                    v.normal = normals[c];
-                    v.color = color;
-                    v.uv[0] = uvs.uv[0][c][0];
-                    v.uv[1] = uvs.uv[0][c][1];
+                    u = Float4{sheetUVs[0].uv[0][c][0], sheetUVs[1].uv[0][c][0], sheetUVs[2].uv[0][c][0], sheetUVs[3].uv[0][c][0]};
+                    v = Float4{sheetUVs[0].uv[0][c][1], sheetUVs[1].uv[0][c][1], sheetUVs[2].uv[0][c][1], sheetUVs[3].uv[0][c][1]};
                 }
-                standard += 4;
+                else
+                {
+                    u = SplatFloat4(wholeTexture.uv[0][c][0]);
+                    v = SplatFloat4(wholeTexture.uv[0][c][1]);
+                }
+                Float4 head[4], middle[4];
+                Transpose4(centre.x + o[c].x, centre.y + o[c].y, centre.z + o[c].z, n.x, head);
+                Transpose4(n.y, n.z, colors, u, middle);
+                // Unrolled, so the transposed vectors stay in registers.
+                auto store = [&](int l) {
+                    auto* out = reinterpret_cast<uint8_t*>(standard + 4 * l + c);
+                    std::memcpy(out, &head[l], 16);
+                    std::memcpy(out + 16, &middle[l], 16);
+                    const float vl = v[l];
+                    std::memcpy(out + 32, &vl, 4);
+                };
+                store(0);
+                store(1);
+                store(2);
+                store(3);
             }
+            standard += 16;
         }
     }
 }

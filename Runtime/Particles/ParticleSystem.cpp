@@ -610,6 +610,7 @@ void ParticleSystem::SetParticles(ScriptParticle* records, size_t n)
         }
     }
     particles.Resize(count);
+    m_Modules->shape.ReleaseMesh();
     ComputeBounds();
     CacheTransforms();
     MarkRendererBoundsChanged();
@@ -661,7 +662,12 @@ void ParticleSystem::CacheTransforms(bool late)
     if (transform == nullptr)
         return;
     ParticleSystemRuntimeState& state = *m_State;
-    switch (m_MainSettings->scalingMode)
+    // A mesh or skinned mesh renderer's shape emits from its whole local-to-world.
+    const bool rendererShape =
+        shape.GetEnabled() && (shape.type == kShapeMeshRenderer || shape.type == kShapeSkinnedMeshRenderer);
+    if (!InvertMatrix4x4(transform->GetObjectToWorldMatrix(), state.skinningRoot))
+        state.skinningRoot = Matrix4x4f::identity;
+    switch (rendererShape ? int32_t(kScalingModeHierarchy) : m_MainSettings->scalingMode)
     {
     case kScalingModeHierarchy:
         state.simulationMatrix = transform->GetObjectToWorldMatrix();

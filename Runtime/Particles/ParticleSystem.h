@@ -137,6 +137,8 @@ struct ParticleSystemRuntimeState
     Matrix4x4f emitterMatrix = Matrix4x4f::identity;
     Matrix4x4f simulationMatrix = Matrix4x4f::identity;
     Matrix4x4f renderMatrixInverse = Matrix4x4f::identity;
+    // World to the source Transform's space: the root a skinned mesh shape's bones are taken relative to.
+    Matrix4x4f skinningRoot = Matrix4x4f::identity;
     Matrix3x3f localRotation;
     Vector3f previousEmitterPosition = Vector3f::zero;
     Vector3f emitterPosition = Vector3f::zero;
@@ -257,6 +259,9 @@ public:
                                         const ParticleUpdateContext& parentContext);
     // Sub-step size: the fixed step, or dt split under the maximum particle time step.
     static float StepSize(const ParticleUpdateContext& context, bool fixed, float dt);
+    // Whether a module reads the particles' current size within the step: then
+    // the sizes follow each move (and each birth), else they are written once after the step.
+    static bool NeedsSizeDuringStep(const ParticleModuleSet& modules);
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 

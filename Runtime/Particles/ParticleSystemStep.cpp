@@ -233,7 +233,8 @@ void UpdateParticles(const ParticleUpdateContext& context, size_t first, float d
         context.modules->lights.Update(context);
     if (context.modules->trail.GetEnabled() && context.modules->trail.mode == kTrailPerParticle)
         context.modules->trail.Update(context, first, dt);
-    UpdateSizes(context, first, context.particles->GetCount());
+    if (ParticleSystem::NeedsSizeDuringStep(*context.modules))
+        UpdateSizes(context, first, context.particles->GetCount());
     if (context.subEmitters.birthCount > 0)
         EmitBirthSubEmitters(context, first, context.particles->GetCount(), dt);
 }
@@ -282,7 +283,8 @@ void InitNewParticles(const ParticleUpdateContext& context, ParticleEmissionStat
         particles.position.Set(i, moved);
         if (particles.hasAngularVelocity)
             particles.rotation.z[i] += particles.angularVelocity.z[i] * age;
-        UpdateSizes(context, i, i + 1);
+        if (ParticleSystem::NeedsSizeDuringStep(*context.modules))
+            UpdateSizes(context, i, i + 1);
         if (context.subEmitters.birthCount > 0)
             EmitBirthSubEmitters(context, i, i + 1, age);
     }
@@ -490,6 +492,15 @@ void FixedStepLoop(const ParticleUpdateContext& context, float s, bool procedura
 }
 }
 
+bool ParticleSystem::NeedsSizeDuringStep(const ParticleModuleSet& modules)
+{
+    return (modules.clampVelocity.GetEnabled() && modules.clampVelocity.drag.GetScalar() != 0.0f &&
+            modules.clampVelocity.multiplyDragByParticleSize) ||
+           modules.collision.GetEnabled() || (modules.lights.GetEnabled() && modules.lights.sizeAffectsRange) ||
+           (modules.trail.GetEnabled() && modules.trail.sizeAffectsLifetime) || modules.trigger.GetEnabled() ||
+           (modules.sub.GetEnabled() && modules.sub.InheritsSize());
+}
+
 float ParticleSystem::StepSize(const ParticleUpdateContext& context, bool fixed, float dt)
 {
     if (fixed)
@@ -540,6 +551,8 @@ void ParticleSystem::Step(ParticleUpdateContext& context, int32_t flags, float d
         FixedStepLoop(context, s, procedural);
         if (procedural)
             EvaluateProcedural(context);
+        else if (!ParticleSystem::NeedsSizeDuringStep(*context.modules))
+            UpdateSizes(context, 0, context.particles->GetCount());
     }
     context.particles->trailVertexCount = context.particles->ComputeTrailVertexCount();
     context.system->ComputeBounds(context.renderer);
@@ -552,6 +565,7 @@ void ParticleSystem::SimulateStep(int32_t flags, float dt)
     ParticleUpdateContext context;
     PrepareUpdateContext(*this, context, dt);
     Step(context, flags, dt);
+    context.modules->shape.ReleaseMesh();
 }
 
 void ParticleSystem::EmitSubEmitterParticles(ParticleSystem& target, const SubEmitterSpawnRequest& request,

@@ -287,7 +287,7 @@ void PrepareUpdateContext(ParticleSystem& system, ParticleUpdateContext& context
     if (modules.lights.GetEnabled())
         modules.lights.PrepareTemplateLight();
     if (modules.shape.GetEnabled())
-        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode, &system);
+        modules.shape.PrepareMesh(system.GetInstanceID(), context.playMode, &system, system.GetRuntimeState().skinningRoot);
     if (modules.externalForces.GetEnabled())
     {
         ExternalForcesModule::PrepareWindZones(context);
@@ -608,6 +608,7 @@ void ParticleSystem::UpdateJob(void* userData)
 {
     auto* context = static_cast<ParticleUpdateContext*>(userData);
     Step(*context, 0, context->deltaTime);
+    context->modules->shape.ReleaseMesh();
     FENRA_DELETE(context, kMemTempJobAlloc);
 }
 

@@ -122,6 +122,14 @@ void TextLayout::Setup()
                               m_Settings.pixelUnit, m_Changes.empty() ? nullptr : &m_Changes);
     }
 
+    if (font.GetImpl().m_CharacterPadding == 0)
+        if (const auto* texture = static_cast<const Texture*>(Object::FindLiveObject(font.GetTexture())))
+        {
+            m_GrowQuads = true;
+            m_Texel = Vector2f(texture->GetDataWidth() > 0 ? 1.0f / texture->GetDataWidth() : 0.0f,
+                               texture->GetDataHeight() > 0 ? 1.0f / texture->GetDataHeight() : 0.0f);
+        }
+
     float spaceAdvance =
         font.GetCharacterAdvance(kSpace, m_WorkingSize, m_Settings.fontStyle, &m_Flags, m_Settings.pixelUnit);
     if (spaceAdvance == 0.0f)
@@ -268,27 +276,60 @@ bool TextLayout::EmitQuad(int32_t index, const TextFormatChange& change)
     return true;
 }
 
+TextLayout::GlyphQuad TextLayout::QuadOfGlyph(const Glyph& glyph) const
+{
+    GlyphQuad quad;
+    Rectf vert = glyph.vert;
+    quad.uv = glyph.uv;
+    quad.flipped = glyph.flipped;
+    quad.advance = Round(glyph.advance);
+    if (vert.width == 0.0f)
+    {
+        vert.width = quad.advance;
+        vert.height = 0.0f;
+    }
+    const float unit = m_Settings.pixelUnit;
+    quad.left = Round(vert.x);
+    quad.right = Round(vert.x + vert.width);
+    quad.top = Round(-vert.y);
+    quad.bottom = m_Settings.pixelCorrect ? std::floor(0.5f - (vert.y + vert.height) * unit) / unit : -(vert.y + vert.height);
+    if (m_GrowQuads)
+    {
+        const float grow = 0.5f / unit;
+        quad.left -= grow;
+        quad.right += grow;
+        quad.top -= grow;
+        quad.bottom += grow;
+        Rectf& uv = quad.uv;
+        const float signX = uv.width < 0.0f ? -1.0f : 1.0f;
+        const float signY = uv.height < 0.0f ? -1.0f : 1.0f;
+        uv.x -= 0.5f * m_Texel.x * signX;
+        uv.width += m_Texel.x * signX;
+        uv.y -= 0.5f * m_Texel.y * signY;
+        uv.height += m_Texel.y * signY;
+    }
+    quad.known = true;
+    return quad;
+}
+
 bool TextLayout::EmitGlyph(int32_t index, uint16_t character)
 {
     Font& font = *m_Settings.font;
     const FontImpl& impl = font.GetImpl();
     const TextFormat& format = m_Formats.Current();
-    const float unit = m_Settings.pixelUnit;
-    const Glyph glyph = LookUpGlyph(character, format);
-    Rectf vert = glyph.vert;
-    Rectf uv = glyph.uv;
-    const bool flipped = glyph.flipped;
-    const float advance = Round(glyph.advance);
-    m_Advances[size_t(index)] = advance;
-    if (vert.width == 0.0f)
+    const bool cached = character < kCachedGlyphs && format.size == m_WorkingSize && format.style == m_Settings.fontStyle;
+    GlyphQuad placed;
+    if (cached && m_GlyphQuads[character].known)
+        placed = m_GlyphQuads[character];
+    else
     {
-        vert.width = advance;
-        vert.height = 0.0f;
+        placed = QuadOfGlyph(LookUpGlyph(character, format));
+        if (cached)
+            m_GlyphQuads[character] = placed;
     }
-    float left = Round(vert.x);
-    float right = Round(vert.x + vert.width);
-    float top = Round(-vert.y);
-    float bottom = m_Settings.pixelCorrect ? std::floor(0.5f - (vert.y + vert.height) * unit) / unit : -(vert.y + vert.height);
+    const float advance = placed.advance;
+    const Rectf& uv = placed.uv;
+    m_Advances[size_t(index)] = advance;
 
     if (!impl.m_KerningValues.entries.empty() && m_PreviousCharacter != -1)
     {
@@ -310,36 +351,18 @@ bool TextLayout::EmitGlyph(int32_t index, uint16_t character)
         }
     }
 
-    if (impl.m_CharacterPadding == 0)
-        if (const auto* texture = static_cast<const Texture*>(Object::FindLiveObject(font.GetTexture())))
-        {
-            const float grow = 0.5f / unit;
-            left -= grow;
-            right += grow;
-            top -= grow;
-            bottom += grow;
-            const float texelX = texture->GetDataWidth() > 0 ? 1.0f / texture->GetDataWidth() : 0.0f;
-            const float texelY = texture->GetDataHeight() > 0 ? 1.0f / texture->GetDataHeight() : 0.0f;
-            const float signX = uv.width < 0.0f ? -1.0f : 1.0f;
-            const float signY = uv.height < 0.0f ? -1.0f : 1.0f;
-            uv.x -= 0.5f * texelX * signX;
-            uv.width += texelX * signX;
-            uv.y -= 0.5f * texelY * signY;
-            uv.height += texelY * signY;
-        }
-
     UIVertex* quad = Quad(index);
     const float x = m_CursorX;
     const float y = m_CursorY;
-    quad[0].position = Vector3f(x + left, y + top, 0.0f);
+    quad[0].position = Vector3f(x + placed.left, y + placed.top, 0.0f);
     quad[0].uv0 = Vector2f(uv.x, uv.y + uv.height);
-    quad[1].position = Vector3f(x + right, y + top, 0.0f);
+    quad[1].position = Vector3f(x + placed.right, y + placed.top, 0.0f);
     quad[1].uv0 = Vector2f(uv.x + uv.width, uv.y + uv.height);
-    quad[2].position = Vector3f(x + right, y + bottom, 0.0f);
+    quad[2].position = Vector3f(x + placed.right, y + placed.bottom, 0.0f);
     quad[2].uv0 = Vector2f(uv.x + uv.width, uv.y);
-    quad[3].position = Vector3f(x + left, y + bottom, 0.0f);
+    quad[3].position = Vector3f(x + placed.left, y + placed.bottom, 0.0f);
     quad[3].uv0 = Vector2f(uv.x, uv.y);
-    if (flipped)
+    if (placed.flipped)
         std::swap(quad[0].uv0, quad[2].uv0);
     for (int corner = 0; corner < 4; ++corner)
         quad[corner].color = format.color;

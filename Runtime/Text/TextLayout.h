@@ -136,11 +136,23 @@ private:
         bool flipped = false;
         bool known = false;
     };
+    // A glyph's quad beside the cursor: its rounded advance and edges, and its
+    // texture rectangle (grown by half a texel with the edges when the font
+    // has no padding).
+    struct GlyphQuad
+    {
+        float advance = 0.0f;
+        float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+        Rectf uv{0, 0, 0, 0};
+        bool flipped = false;
+        bool known = false;
+    };
     static constexpr uint16_t kCachedGlyphs = 128;
 
     float Round(float value) const;
     Metrics MetricsAt(int32_t size, bool rounded = true) const;
     Glyph LookUpGlyph(uint16_t character, const TextFormat& format);
+    GlyphQuad QuadOfGlyph(const Glyph& glyph) const;
     UIVertex* Quad(int32_t index) { return &m_Output[size_t(4 * index)]; }
     void WriteDegenerateQuad(int32_t index, float x, float y);
     void AddTriangles(int32_t index, int32_t material);
@@ -191,6 +203,11 @@ private:
     dynamic_array<uint16_t> m_Indices[kMaxTextMaterials];
     int32_t m_MaterialCount = 1;
     Glyph m_Glyphs[kCachedGlyphs];
+    GlyphQuad m_GlyphQuads[kCachedGlyphs];
+    // Without character padding the quads grow by half a pixel and their
+    // texture rectangles by half a texel of the font texture (0 when it has no size).
+    bool m_GrowQuads = false;
+    Vector2f m_Texel{0.0f, 0.0f};
     // The rounded metrics of the size last asked for.
     mutable int32_t m_MetricsSize = -1;
     mutable Metrics m_Metrics{0.0f, 0.0f, 0.0f};

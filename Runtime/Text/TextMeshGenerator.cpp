@@ -182,11 +182,14 @@ void TextMeshGenerator::Generate()
     uint8_t* position = data.GetChannelPointer(kShaderChannelVertex, 0, positionStride);
     uint8_t* color = data.GetChannelPointer(kShaderChannelColor, 0, colorStride);
     uint8_t* uv = data.GetChannelPointer(kShaderChannelTexCoord0, 0, uvStride);
+    // Copies of the strides, which the copies below cannot be taken to change.
+    const size_t positionStep = size_t(positionStride), colorStep = size_t(colorStride), uvStep = size_t(uvStride);
+    const UIVertex* source = vertices.data();
     for (uint32_t i = 0; i < count; ++i)
     {
-        std::memcpy(position + size_t(i) * positionStride, &vertices[i].position, sizeof(Vector3f));
-        std::memcpy(color + size_t(i) * colorStride, &vertices[i].color, sizeof(ColorRGBA32));
-        std::memcpy(uv + size_t(i) * uvStride, &vertices[i].uv0, sizeof(Vector2f));
+        std::memcpy(position + i * positionStep, &source[i].position, sizeof(Vector3f));
+        std::memcpy(color + i * colorStep, &source[i].color, sizeof(ColorRGBA32));
+        std::memcpy(uv + i * uvStep, &source[i].uv0, sizeof(Vector2f));
     }
     mesh->SetSubMeshCount(uint32_t(layout.GetMaterialCount()), false);
     const uint32_t indexFlags = kMeshIndicesSource16Bit | kMeshIndicesDontRecalculateBounds;

@@ -44,38 +44,95 @@ bool ClipRectsDiffer(const Vector4f& a, const Vector4f& b)
            std::fabs(a.z - b.z) > kClipRectTolerance || std::fabs(a.w - b.w) > kClipRectTolerance;
 }
 
+// The draw order's key as two words compared in turn: depth and material
+// (its sign bit flipped, so signed ids order as unsigned words), then texture
+// and sequence index.
 struct SortKey
 {
-    int32_t sequence;
-    int32_t depth;
-    int32_t material;
-    uint32_t texture;
+    uint64_t high;
+    uint64_t low;
+
+    SortKey(int32_t depth, int32_t material, uint32_t texture, int32_t sequence)
+        : high(uint64_t(uint32_t(depth) ^ 0x80000000u) << 32 | (uint32_t(material) ^ 0x80000000u)),
+          low(uint64_t(texture) << 32 | uint32_t(sequence))
+    {
+    }
+    int32_t Sequence() const { return int32_t(uint32_t(low)); }
+    bool operator<(const SortKey& other) const { return high != other.high ? high < other.high : low < other.low; }
 };
 
-// The grid maps a cell to the chain of items placed in it: their overlap
-// vectors (copied, so that the tests read one contiguous array), indices and
-// cell-local depths. Cells are numbered densely over the items' bounds; a
+// The grid maps a cell to the chain of blocks of items placed in it: their
+// overlap vectors (copied, so that the tests read contiguous memory), indices
+// and cell-local depths. Cells are numbered densely over the items' bounds; a
 // grid that would be too large for that keys its cells in a hash map
 // instead, their coordinates packed into 16 bits each (two cells that share
 // a key only add overlap tests, which stay exact).
-struct CellEntry
+constexpr int kCellBlockSize = 8;
+
+// Up to eight items placed in one cell, and the cell's block filled before it
+// (-1 for none): a cell's items are tested block by block, each block's
+// overlap vectors in one run of memory.
+struct CellBlock
 {
-    Vector4f overlapA;
-    int32_t item;
-    int32_t depth;
+    Vector4f overlapA[kCellBlockSize];
+    int32_t item[kCellBlockSize];
+    int32_t depth[kCellBlockSize];
+    int32_t count;
     int32_t next;
 };
 
 constexpr int64_t kMaxDenseCells = 1 << 16;
 
+// Cell numbers well inside the int range take the truncation and a step; the rest the library's rounding.
+constexpr float kTruncatableCell = 2.0e9f;
+
 int CellRangeStart(float value, int size)
 {
-    return int(std::floor(value / float(size)));
+    const float cell = value / float(size);
+    if (!(std::fabs(cell) < kTruncatableCell))
+        return int(std::floor(cell));
+    const int truncated = int(cell);
+    return truncated - (cell < float(truncated) ? 1 : 0);
 }
 
 int CellRangeEnd(float value, int size)
 {
-    return int(std::ceil(value / float(size)));
+    const float cell = value / float(size);
+    if (!(std::fabs(cell) < kTruncatableCell))
+        return int(std::ceil(cell));
+    const int truncated = int(cell);
+    return truncated + (cell > float(truncated) ? 1 : 0);
+}
+
+// The cells an item's canvas bounds cover: x0 <= cx < x1, y0 <= cy < y1.
+struct CellRange
+{
+    int x0, y0, x1, y1;
+};
+
+CellRange CellsOf(const MinMaxAABB& bounds, int size)
+{
+#if defined(__SSE2__)
+    // The four quotients at once; truncated, then stepped down (starts) or up (ends) where that rounded.
+    const __m128 cells = _mm_div_ps(_mm_setr_ps(bounds.m_Min.x, bounds.m_Min.y, bounds.m_Max.x, bounds.m_Max.y),
+                                    _mm_set1_ps(float(size)));
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), cells);
+    if (_mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kTruncatableCell))) == 0xF)
+    {
+        const __m128i truncated = _mm_cvttps_epi32(cells);
+        const __m128 back = _mm_cvtepi32_ps(truncated);
+        const __m128 startMask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, 0, 0));
+        const __m128 below = _mm_and_ps(_mm_cmplt_ps(cells, back), startMask);
+        const __m128 above = _mm_andnot_ps(startMask, _mm_cmpgt_ps(cells, back));
+        // A set mask lane is -1: added for a step down, taken off for a step up.
+        const __m128i rounded = _mm_sub_epi32(_mm_add_epi32(truncated, _mm_castps_si128(below)), _mm_castps_si128(above));
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), rounded);
+        return {lanes[0], lanes[1], lanes[2], lanes[3]};
+    }
+#endif
+    return {CellRangeStart(bounds.m_Min.x, size), CellRangeStart(bounds.m_Min.y, size), CellRangeEnd(bounds.m_Max.x, size),
+            CellRangeEnd(bounds.m_Max.y, size)};
 }
 
 class DepthGrid
@@ -83,7 +140,7 @@ class DepthGrid
 public:
     DepthGrid(const UIRenderItem* items, int count, int bucket)
         : m_Items(items), m_Bucket(bucket), m_Dense(kMemTempJobAlloc), m_Sparse(kMemTempJobAlloc),
-          m_Entries(kMemTempJobAlloc)
+          m_Blocks(kMemTempJobAlloc)
     {
         MinMaxAABB bounds;
         for (int i = 0; i < count; ++i)
@@ -106,14 +163,14 @@ public:
                 m_Dense.resize_fill(size_t(width * height), -1);
             }
         }
-        m_Entries.reserve(size_t(count) * 4);
+        m_Blocks.reserve(size_t(count) / 2 + 1);
     }
 
     void Clear()
     {
         std::fill(m_Dense.begin(), m_Dense.end(), -1);
         m_Sparse.clear();
-        m_Entries.clear();
+        m_Blocks.clear();
     }
 
     // The highest depth among the overlapping items of the cell, one more when one of them breaks the batch.
@@ -122,28 +179,32 @@ public:
         int highest = -1;
         bool breaks = false;
 #if defined(__SSE2__)
-        const __m128 b = _mm_loadu_ps(&item.overlapB.x);
+        const __m128 newB = _mm_loadu_ps(&item.overlapB.x);
 #endif
-        for (int32_t e = head; e >= 0; e = m_Entries[e].next)
+        for (int32_t b = head; b >= 0; b = m_Blocks[size_t(b)].next)
         {
-            const CellEntry& entry = m_Entries[e];
-#if defined(__SSE2__)
-            // One four-wide comparison: every component of A(placed) below B(new).
-            if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&entry.overlapA.x), b)) != 0xF)
-                continue;
-#else
-            const Vector4f& a = entry.overlapA;
-            const Vector4f& b = item.overlapB;
-            if (!(a.x < b.x && a.y < b.y && a.z < b.z && a.w < b.w))
-                continue;
-#endif
-            if (entry.depth > highest)
+            const CellBlock& block = m_Blocks[size_t(b)];
+            for (int e = 0; e < block.count; ++e)
             {
-                highest = entry.depth;
-                breaks = false;
+#if defined(__SSE2__)
+                // One four-wide comparison: every component of A(placed) below B(new).
+                if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&block.overlapA[e].x), newB)) != 0xF)
+                    continue;
+#else
+                const Vector4f& a = block.overlapA[e];
+                const Vector4f& newB = item.overlapB;
+                if (!(a.x < newB.x && a.y < newB.y && a.z < newB.z && a.w < newB.w))
+                    continue;
+#endif
+                const int depth = block.depth[e];
+                if (depth > highest)
+                {
+                    highest = depth;
+                    breaks = false;
+                }
+                if (depth == highest && !breaks && GetBatchBreakReason(m_Items[block.item[e]], item) != 0)
+                    breaks = true;
             }
-            if (entry.depth == highest && !breaks && GetBatchBreakReason(m_Items[entry.item], item) != 0)
-                breaks = true;
         }
         if (highest < 0)
             return 0;
@@ -152,10 +213,15 @@ public:
 
     int Place(const UIRenderItem& item, int itemIndex)
     {
-        const int x0 = CellRangeStart(item.canvasBounds.m_Min.x, m_Bucket);
-        const int x1 = CellRangeEnd(item.canvasBounds.m_Max.x, m_Bucket);
-        const int y0 = CellRangeStart(item.canvasBounds.m_Min.y, m_Bucket);
-        const int y1 = CellRangeEnd(item.canvasBounds.m_Max.y, m_Bucket);
+        const auto [x0, y0, x1, y1] = CellsOf(item.canvasBounds, m_Bucket);
+        if (m_Width > 0 && x1 == x0 + 1 && y1 == y0 + 1)
+        {
+            // One cell of the dense grid: small elements.
+            int32_t& head = m_Dense[size_t(y0 - m_Y0) * size_t(m_Width) + size_t(x0 - m_X0)];
+            const int depth = head >= 0 ? DepthInCell(head, item) : 0;
+            Add(head, item, itemIndex, depth);
+            return depth;
+        }
         int depth = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
@@ -166,15 +232,28 @@ public:
             }
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-            {
-                int32_t& head = HeadSlot(x, y);
-                m_Entries.push_back({item.overlapA, itemIndex, depth, head});
-                head = int32_t(m_Entries.size() - 1);
-            }
+                Add(HeadSlot(x, y), item, itemIndex, depth);
         return depth;
     }
 
 private:
+    // The item joins the cell whose newest block is head, in a new block when that one is full.
+    void Add(int32_t& head, const UIRenderItem& item, int itemIndex, int depth)
+    {
+        if (head < 0 || m_Blocks[size_t(head)].count == kCellBlockSize)
+        {
+            CellBlock& fresh = m_Blocks.emplace_back();
+            fresh.count = 0;
+            fresh.next = head;
+            head = int32_t(m_Blocks.size() - 1);
+        }
+        CellBlock& block = m_Blocks[size_t(head)];
+        block.overlapA[block.count] = item.overlapA;
+        block.item[block.count] = itemIndex;
+        block.depth[block.count] = depth;
+        ++block.count;
+    }
+
     int32_t Head(int x, int y) const
     {
         if (m_Width > 0)
@@ -195,7 +274,7 @@ private:
     int m_X0 = 0, m_Y0 = 0, m_Width = 0;
     dynamic_array<int32_t> m_Dense;
     IntHashMap<int32_t> m_Sparse;
-    dynamic_array<CellEntry> m_Entries;
+    dynamic_array<CellBlock> m_Blocks;
 };
 }
 
@@ -312,21 +391,13 @@ void SortRenderItems(const UIRenderItem* items, int count, UIRenderItem* sorted,
     depths.resize_uninitialized(size_t(std::max(count, 0)));
     ComputeRenderItemDepths(items, count, bucketSize, depths.data());
     dynamic_array<SortKey> keys(kMemTempJobAlloc);
-    keys.resize_uninitialized(size_t(std::max(count, 0)));
+    keys.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
-        keys[i] = {items[i].sequenceIndex, depths[i], items[i].materialID, uint32_t(items[i].textureID)};
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.sequence < b.sequence;
-    });
+        keys.emplace_back(depths[i], items[i].materialID, uint32_t(items[i].textureID), items[i].sequenceIndex);
+    std::sort(keys.begin(), keys.end());
     // The items are numbered 0 .. count - 1 in their list: a key's sequence index is its item's place.
     for (int i = 0; i < count; ++i)
-        sorted[i] = items[keys[i].sequence];
+        sorted[i] = items[keys[i].Sequence()];
 }
 
 namespace

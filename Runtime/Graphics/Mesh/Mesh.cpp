@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,20 +92,43 @@ SourceIndexScan ScanSourceIndices(const Source* source, uint32_t count, uint32_t
                                   uint32_t vertexCount, VertexMarks* marks)
 {
     SourceIndexScan scan;
-    uint32_t lowest = UINT32_MAX, highest = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    // One loop without branches over the source, in two runs so that no
+    // comparison waits on the one before: every index is in range when the
+    // largest is; the lowest and highest as stored (a narrower store may
+    // reorder them).
+    Source largestA = 0, largestB = 0;
+    uint32_t lowestA = UINT32_MAX, lowestB = UINT32_MAX, highestA = 0, highestB = 0;
+    uint32_t i = 0;
+    for (; i + 2 <= count; i += 2)
     {
-        if (uint64_t(source[i]) + baseVertex >= indexLimit)
-        {
-            scan.inRange = false;
-            return scan;
-        }
-        const uint32_t stored = Stored(source[i]);
-        lowest = stored < lowest ? stored : lowest;
-        highest = stored > highest ? stored : highest;
-        if (marks != nullptr && stored + baseVertex < vertexCount)
-            (*marks)[stored + baseVertex] = 1;
+        const Source a = source[i], b = source[i + 1];
+        largestA = std::max(largestA, a);
+        largestB = std::max(largestB, b);
+        lowestA = std::min(lowestA, uint32_t(Stored(a)));
+        lowestB = std::min(lowestB, uint32_t(Stored(b)));
+        highestA = std::max(highestA, uint32_t(Stored(a)));
+        highestB = std::max(highestB, uint32_t(Stored(b)));
     }
+    if (i < count)
+    {
+        largestA = std::max(largestA, source[i]);
+        lowestA = std::min(lowestA, uint32_t(Stored(source[i])));
+        highestA = std::max(highestA, uint32_t(Stored(source[i])));
+    }
+    const Source largest = std::max(largestA, largestB);
+    const uint32_t lowest = std::min(lowestA, lowestB), highest = std::max(highestA, highestB);
+    if (count != 0 && uint64_t(largest) + baseVertex >= indexLimit)
+    {
+        scan.inRange = false;
+        return scan;
+    }
+    if (marks != nullptr)
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const uint32_t stored = Stored(source[k]);
+            if (stored + baseVertex < vertexCount)
+                (*marks)[stored + baseVertex] = 1;
+        }
     scan.lowest = lowest;
     scan.highest = highest;
     return scan;

@@ -5,12 +5,15 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Mesh/BlendShapeSkinning.h"
+#include "Runtime/Graphics/Mesh/SkinMeshInfo.h"
 #include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/MeshTopology.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Math/Simd/BatchTransforms.h"
 #include "Runtime/Particles/Modules/VelocityModule.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -90,6 +93,11 @@ struct ShapeModule::Group
 ShapeModule::ShapeModule()
 {
     Reset();
+}
+
+ShapeModule::~ShapeModule()
+{
+    ReleaseMesh();
 }
 
 void ShapeModule::Reset()
@@ -572,7 +580,7 @@ Mesh* ShapeModule::ResolveMesh() const
     }
 }
 
-void ShapeModule::PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop, Object* user)
+void ShapeModule::PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop, Object* user, const Matrix4x4f& skinningRoot)
 {
     if (!IsMeshType(type))
         return;
@@ -607,8 +615,18 @@ void ShapeModule::PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop, Obje
         if (source != nullptr && user != nullptr)
             source->AddUser(m_MeshUserNode, *user);
     }
+    ReleaseMesh();
+    if (type == kShapeSkinnedMeshRenderer)
+        if (SkinnedMeshRenderer* renderer = skinnedMeshRenderer.Resolve())
+            m_SkinningSnapshot = renderer->PrepareSkinForSampling(skinningRoot);
     if (m_MeshTotalWeight == 0.0f && placementMode != 0)
         WarningStringWithInstanceID("Particle System is trying to spawn on a mesh with zero surface area", contextInstanceID);
+}
+
+void ShapeModule::ReleaseMesh()
+{
+    SkinMeshInfo::ReleaseIfAny(m_SkinningSnapshot);
+    m_SkinningSnapshot = nullptr;
 }
 
 void ShapeModule::OnMeshDeleted()
@@ -771,6 +789,90 @@ size_t ShapeModule::PickWeightedElement(float r) const
     return 0;
 }
 
+namespace
+{
+// The weighted element-wise sum of a vertex's bone matrices; influences naming no bone are left out.
+Matrix4x4f VertexSkinMatrix(const SkinMeshInfo& skin, uint32_t vertex)
+{
+    const int bones = skin.bonesPerVertex == 1 ? 1 : skin.bonesPerVertex == 2 ? 2 : 4;
+    float weights[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    int32_t indices[4] = {0, 0, 0, 0};
+    if (bones == 1)
+        indices[0] = static_cast<const int32_t*>(skin.boneWeights)[vertex];
+    else if (bones == 2)
+    {
+        const BoneInfluence2& influence = static_cast<const BoneInfluence2*>(skin.boneWeights)[vertex];
+        for (int b = 0; b < 2; ++b)
+        {
+            weights[b] = influence.weight[b];
+            indices[b] = influence.boneIndex[b];
+        }
+    }
+    else
+    {
+        const BoneInfluence4& influence = static_cast<const BoneInfluence4*>(skin.boneWeights)[vertex];
+        for (int b = 0; b < 4; ++b)
+        {
+            weights[b] = influence.weight[b];
+            indices[b] = influence.boneIndex[b];
+        }
+    }
+    Matrix4x4f sum;
+    std::fill(std::begin(sum.m_Data), std::end(sum.m_Data), 0.0f);
+    for (int b = 0; b < bones; ++b)
+    {
+        if (indices[b] < 0 || indices[b] >= skin.boneCount)
+            continue;
+        const Matrix4x4f& bone = skin.boneMatrices[indices[b]];
+        for (int e = 0; e < 16; ++e)
+            sum.m_Data[e] += bone.m_Data[e] * weights[b];
+    }
+    return sum;
+}
+}
+
+void ShapeModule::ReadMeshCorners(const MeshShapeElement* const (&elements)[4], int corner, Vector3f (&positions)[4],
+                                  Vector3f (&normals)[4]) const
+{
+    uint32_t vertices[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        vertices[k] = elements[k]->index[corner];
+        positions[k] = m_MeshPositions[vertices[k]];
+        normals[k] = m_MeshNormals[vertices[k]];
+    }
+    if (m_SkinningSnapshot == nullptr)
+        return;
+    const SkinMeshInfo& skin = *m_SkinningSnapshot;
+    if (skin.blendShapeCount > 0)
+    {
+        // Four x, four y, four z.
+        float p[12], n[12];
+        for (int k = 0; k < 4; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                p[axis * 4 + k] = (&positions[k].x)[axis];
+                n[axis * 4 + k] = (&normals[k].x)[axis];
+            }
+        ApplyBlendShapesToFourVertices(skin, vertices, p, n);
+        for (int k = 0; k < 4; ++k)
+        {
+            positions[k] = Vector3f(p[k], p[4 + k], p[8 + k]);
+            normals[k] = Vector3f(n[k], n[4 + k], n[8 + k]);
+        }
+    }
+    if (skin.boneCount <= 0 || skin.bonesPerVertex == 0 || skin.boneMatrices == nullptr || skin.boneWeights == nullptr)
+        return;
+    for (int k = 0; k < 4; ++k)
+    {
+        if (int64_t(vertices[k]) >= skin.vertexCount)
+            continue;
+        const Matrix4x4f matrix = VertexSkinMatrix(skin, vertices[k]);
+        positions[k] = matrix.MultiplyPoint3(positions[k]);
+        normals[k] = matrix.MultiplyVector3(normals[k]);
+    }
+}
+
 void ShapeModule::SampleMesh(size_t group, size_t end, Group& sample, uint32_t colors[4])
 {
     uint32_t words1[4], words2[4];
@@ -780,72 +882,84 @@ void ShapeModule::SampleMesh(size_t group, size_t end, Group& sample, uint32_t c
     if (placementMode == 2)
         m_Random.Draw(r3);
     const bool vertexColors = !m_MeshColors.empty();
+    // Each particle's element and corner weights; lanes past the end repeat the first.
+    const MeshShapeElement* elements[4] = {};
+    float weights[4][3] = {};
     for (size_t k = 0; k < 4; ++k)
     {
         colors[k] = 0xFFFFFFFFu;
         sample.position[k] = Vector3f::zero;
         sample.direction[k] = Vector3f(0.0f, 0.0f, 1.0f);
         if (group + k >= end)
+        {
+            elements[k] = elements[0];
             continue;
-        float weights[3] = {0.0f, 0.0f, 0.0f};
-        const MeshShapeElement* element = nullptr;
+        }
         if (placementMode == 0)
         {
             // A corner of an element picked uniformly, whatever its size.
-            element = &m_MeshElements[words1[k] % m_MeshElements.size()];
+            elements[k] = &m_MeshElements[words1[k] % m_MeshElements.size()];
             const uint32_t corner = m_MeshElementCorners != 0 ? words2[k] % uint32_t(m_MeshElementCorners) : 0;
-            weights[corner] = 1.0f;
+            weights[k][corner] = 1.0f;
         }
         else if (placementMode == 1)
         {
-            element = &m_MeshElements[PickWeightedElement(r1[k])];
+            elements[k] = &m_MeshElements[PickWeightedElement(r1[k])];
             const float w = 3.0f * r2[k];
             const auto clamp01 = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
             const float a = clamp01(w - 2.0f);
-            weights[0] = a + clamp01(1.0f - w);
-            weights[1] = clamp01(w) - clamp01(w - 1.0f);
-            weights[2] = clamp01(w - 1.0f) - a;
+            weights[k][0] = a + clamp01(1.0f - w);
+            weights[k][1] = clamp01(w) - clamp01(w - 1.0f);
+            weights[k][2] = clamp01(w - 1.0f) - a;
         }
         else
         {
-            element = &m_MeshElements[PickWeightedElement(r1[k])];
+            elements[k] = &m_MeshElements[PickWeightedElement(r1[k])];
             float a = r2[k], b = r3[k];
             if (a + b > 1.0f)
             {
                 a = 1.0f - r2[k];
                 b = 1.0f - r3[k];
             }
-            weights[0] = a;
-            weights[1] = b;
-            weights[2] = 1.0f - a - b;
+            weights[k][0] = a;
+            weights[k][1] = b;
+            weights[k][2] = 1.0f - a - b;
         }
-        Vector3f p = Vector3f::zero, n = Vector3f::zero;
-        uint32_t summed[4] = {0, 0, 0, 0};
-        for (int corner = 0; corner < 3; ++corner)
+    }
+    Vector3f p[4] = {}, n[4] = {};
+    uint32_t summed[4][4] = {};
+    for (int corner = 0; corner < 3; ++corner)
+    {
+        Vector3f positions[4], normals[4];
+        ReadMeshCorners(elements, corner, positions, normals);
+        for (size_t k = 0; k < 4; ++k)
         {
-            const uint32_t v = element->index[corner];
-            p = p + m_MeshPositions[v] * weights[corner];
-            n = n + m_MeshNormals[v] * weights[corner];
+            p[k] = p[k] + positions[k] * weights[k][corner];
+            n[k] = n[k] + normals[k] * weights[k][corner];
             if (vertexColors)
             {
-                const uint32_t weightByte = uint32_t(weights[corner] * 255.0f);
+                const uint32_t v = elements[k]->index[corner];
+                const uint32_t weightByte = uint32_t(weights[k][corner] * 255.0f);
                 for (int channel = 0; channel < 4; ++channel)
-                    summed[channel] += MultiplyBytes(m_MeshColors[v][channel], weightByte);
+                    summed[k][channel] += MultiplyBytes(m_MeshColors[v][channel], weightByte);
             }
         }
+    }
+    for (size_t k = 0; k < 4 && group + k < end; ++k)
+    {
         if (vertexColors)
         {
             ColorRGBA32 color;
             for (int channel = 0; channel < 4; ++channel)
-                color[channel] = uint8_t(std::min(summed[channel], 255u));
+                color[channel] = uint8_t(std::min(summed[k][channel], 255u));
             colors[k] = color.GetUInt32();
         }
         else
         {
-            colors[k] = m_SubMeshColors[size_t(element->subMeshSlot)].GetUInt32();
+            colors[k] = m_SubMeshColors[size_t(elements[k]->subMeshSlot)].GetUInt32();
         }
-        sample.position[k] = p + n * meshNormalOffset;
-        sample.direction[k] = n;
+        sample.position[k] = p[k] + n[k] * meshNormalOffset;
+        sample.direction[k] = n[k];
     }
 }
 

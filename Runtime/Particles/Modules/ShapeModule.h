@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/Modules/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleRandom4.h"
@@ -23,6 +24,7 @@ class Mesh;
 class MeshRenderer;
 class ParticleArrays;
 class SkinnedMeshRenderer;
+struct SkinMeshInfo;
 
 // One triangle (or line, whose third corner repeats the second) of a mesh
 // shape, weighted by its area (or length).
@@ -97,6 +99,9 @@ class ShapeModule : public ParticleSystemModule
 {
 public:
     ShapeModule();
+    ~ShapeModule();
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
     void Reset();
     void Clamp();
     // The random streams from the run's seed; the phases start again.
@@ -106,7 +111,13 @@ public:
     // Main thread, before the step: resolves the mesh of a mesh type and builds its tables when the
     // source or its settings changed; context names the system in the warnings.
     // The user (may be null) joins the mesh's users, so that the mesh tells it of changes and deletion.
-    void PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop, Object* user = nullptr);
+    // A skinned mesh renderer's source also takes the renderer's current pose, its bones relative to
+    // skinningRoot (world to shape space), until ReleaseMesh.
+    void PrepareMesh(int32_t contextInstanceID, bool inPlayerLoop, Object* user = nullptr,
+                     const Matrix4x4f& skinningRoot = Matrix4x4f::identity);
+    // At the end of the update: lets the pose go.
+    void ReleaseMesh();
+    bool HoldsSkinnedPose() const { return m_SkinningSnapshot != nullptr; }
     // The mesh's messages to its users: a deleted mesh is dropped (the next preparation builds empty tables),
     // a changed one has its tables rebuilt at once.
     void OnMeshDeleted();
@@ -166,6 +177,9 @@ private:
     void BuildMeshTables(const Mesh* source);
     // The mesh points, normals and colours of the four particles of a group by the placement mode.
     void SampleMesh(size_t group, size_t end, Group& sample, uint32_t colors[4]);
+    // One corner of four elements: the vertices' positions and normals, deformed by the held pose.
+    void ReadMeshCorners(const MeshShapeElement* const (&elements)[4], int corner, Vector3f (&positions)[4],
+                         Vector3f (&normals)[4]) const;
     size_t PickWeightedElement(float r) const;
 
     ParticleRandom4 m_Random;
@@ -184,6 +198,8 @@ private:
     dynamic_array<Vector3f> m_MeshPositions{kMemParticles};
     dynamic_array<Vector3f> m_MeshNormals{kMemParticles};
     dynamic_array<ColorRGBA32> m_MeshColors{kMemParticles};
+    // The skinned mesh renderer's pose for this update (blend-shape weights, bone matrices into shape space).
+    SkinMeshInfo* m_SkinningSnapshot = nullptr;
     float m_RadiusPhase = 0.0f, m_PreviousRadiusPhase = 0.0f;
     float m_ArcPhase = 0.0f, m_PreviousArcPhase = 0.0f;
     Matrix3x3f m_ShapeRotationScale;

@@ -387,6 +387,70 @@ TEST(ParticleQuadWritersTest, DeadParticlesCollapseAndTheMaximumSizeHoldsOnScree
     EXPECT_NEAR(vertices[5].position.y, 2.5f, 1e-4f);
 }
 
+// View billboards with 2D rotation go four at a time; with 3D rotation (here
+// about z only) one at a time. Both must write the same quads.
+TEST(ParticleQuadWritersTest, TheFourWideBillboardsMatchTheOneAtATimeWriter)
+{
+    struct Case
+    {
+        const char* name;
+        float angle;
+        Vector3f pivot;
+        float normalWeight;
+        bool sheet, sorted, clamped;
+    };
+    const Case cases[] = {
+        {"plain", 0.0f, Vector3f::zero, 0.0f, false, false, false},
+        {"rotated", 0.7f, Vector3f::zero, 0.0f, false, false, false},
+        {"pivoted", 0.0f, Vector3f(0.5f, -0.25f, 0.2f), 0.0f, false, false, false},
+        {"weighted normals", -1.3f, Vector3f::zero, 0.7f, false, false, false},
+        {"sheet frames", 0.3f, Vector3f::zero, 0.5f, true, false, false},
+        {"sorted", 2.0f, Vector3f(0.1f, 0.2f, 0.0f), 0.3f, false, true, false},
+        {"clamped", 0.0f, Vector3f::zero, 0.0f, false, false, true},
+    };
+    const std::vector<Vector3f> positions = {{0, 0, 1}, {1, 2, 3}, {-2, 1, 0}, {3, -1, 2}, {0.5f, 0.5f, 5}, {-1, -1, 1}};
+    const std::vector<float> frames = {0.01f, 0.3f, 0.5f, 0.7f, 0.9f, 0.2f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleArrays particles(kMemTempAlloc);
+        FillParticles(particles, positions);
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            particles.rotation.z[i] = c.angle * float(i + 1);
+            particles.startSize.x[i] = c.clamped ? 4.0f + float(i) * 2.0f : 0.5f + 0.25f * float(i);
+        }
+        particles.FillGroupTail();
+        CameraSetup camera;
+        camera.settings.pivot = c.pivot;
+        camera.matrices.normalWeight = c.normalWeight;
+        camera.matrices.bendVector = Vector3f(0.0f, 0.3f, -1.0f);
+        camera.settings.sortMode = c.sorted ? 1 : 0;
+        if (c.sheet)
+            camera.matrices.flags = 4u | (4u << 12) | (1u << 24) | kParticleFlagFrames;
+        const std::vector<float> sheet = c.sheet ? frames : std::vector<float>();
+        const std::vector<ParticleStandardVertex> fourWide = WriteQuads(camera, particles, sheet);
+        particles.Enable3DRotation();
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            particles.rotation.x[i] = 0.0f;
+            particles.rotation.y[i] = 0.0f;
+        }
+        particles.FillGroupTail();
+        const std::vector<ParticleStandardVertex> single = WriteQuads(camera, particles, sheet);
+        ASSERT_EQ(fourWide.size(), single.size());
+        for (size_t v = 0; v < 4 * positions.size(); ++v)
+        {
+            SCOPED_TRACE(v);
+            ExpectNear(fourWide[v].position, single[v].position);
+            ExpectNear(fourWide[v].normal, single[v].normal);
+            EXPECT_EQ(fourWide[v].color.r, single[v].color.r);
+            EXPECT_FLOAT_EQ(fourWide[v].uv[0], single[v].uv[0]);
+            EXPECT_FLOAT_EQ(fourWide[v].uv[1], single[v].uv[1]);
+        }
+    }
+}
+
 TEST(ParticleQuadWritersTest, AStretchedParticleWithoutVelocityIsAZeroWidthStrip)
 {
     ParticleArrays particles(kMemTempAlloc);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Particles/ActiveParticleSystems.h"
 #include "Runtime/Particles/ParticleArrays.h"
+#include "Runtime/Particles/ParticleModules.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleUpdateContext.h"
 #include "Tests/Support/LogCapture.h"
@@ -193,6 +195,84 @@ TEST_F(ParticleSystemTest, ANonLoopingSystemStopsEmittingAtItsEndAndKeepsItsPart
     EXPECT_EQ(m_System->GetParticleCount(), 10u) << "the last window emits too";
     EXPECT_TRUE(m_System->GetRuntimeState().stopEmitting);
     EXPECT_TRUE(m_System->IsPlaying());
+}
+
+TEST(ParticleSizeOrderTest, SizesFollowEachMoveOnlyWhenAModuleReadsThemInTheStep)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ParticleModuleSet&)> set;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"no module", [](ParticleModuleSet&) {}, false},
+        {"drag by size",
+         [](ParticleModuleSet& m) {
+             m.clampVelocity.SetEnabled(true);
+             m.clampVelocity.drag.Reset(kMinMaxCurveConstant, 1.0f);
+         },
+         true},
+        {"drag not by size",
+         [](ParticleModuleSet& m) {
+             m.clampVelocity.SetEnabled(true);
+             m.clampVelocity.drag.Reset(kMinMaxCurveConstant, 1.0f);
+             m.clampVelocity.multiplyDragByParticleSize = false;
+         },
+         false},
+        {"no drag", [](ParticleModuleSet& m) { m.clampVelocity.SetEnabled(true); }, false},
+        {"collision", [](ParticleModuleSet& m) { m.collision.SetEnabled(true); }, true},
+        {"trigger", [](ParticleModuleSet& m) { m.trigger.SetEnabled(true); }, true},
+        {"lights sized", [](ParticleModuleSet& m) { m.lights.SetEnabled(true); }, true},
+        {"lights not sized",
+         [](ParticleModuleSet& m) {
+             m.lights.SetEnabled(true);
+             m.lights.sizeAffectsRange = false;
+         },
+         false},
+        {"trails of sized lifetime",
+         [](ParticleModuleSet& m) {
+             m.trail.SetEnabled(true);
+             m.trail.sizeAffectsLifetime = true;
+         },
+         true},
+        {"trails", [](ParticleModuleSet& m) { m.trail.SetEnabled(true); }, false},
+        {"a sub-emitter inheriting size",
+         [](ParticleModuleSet& m) {
+             m.sub.SetEnabled(true);
+             SubEmitterData data;
+             data.properties = kSubEmitterInheritSize;
+             m.sub.subEmitters.push_back(data);
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        auto modules = std::make_unique<ParticleModuleSet>();
+        modules->clampVelocity.drag.Reset(kMinMaxCurveConstant, 0.0f);
+        c.set(*modules);
+        EXPECT_EQ(ParticleSystem::NeedsSizeDuringStep(*modules), c.needed) << c.what;
+    }
+}
+
+TEST_F(ParticleSystemTest, WithoutSizeReadersTheSizesAreWrittenOnceAfterTheStepAtTheParticlesFinalAge)
+{
+    SetRateOnly(0.0f);
+    SizeModule& size = m_System->GetModules().size;
+    size.SetEnabled(true);
+    size.curve.Reset(kMinMaxCurveConstant, 3.0f);
+    m_System->Play();
+    ScriptParticle record{};
+    record.startLifetime = 10.0f;
+    record.remainingLifetime = 10.0f;
+    record.startSize = Vector3f::one;
+    m_System->SetParticles(&record, 1);
+    // A frame of several sub-steps.
+    m_System->SimulateStep(0, 0.1f);
+    const ParticleArrays& particles = m_System->GetParticleArrays();
+    ASSERT_EQ(particles.GetCount(), 1u);
+    ASSERT_TRUE(particles.hasSize);
+    EXPECT_FLOAT_EQ(particles.size.x[0], 3.0f);
 }
 
 TEST_F(ParticleSystemTest, ParticlesPastTheirLifeDieInTheSubStepThatAgesThem)

@@ -1,8 +1,10 @@
 // Batching a canvas of 1,000 elements (depths on the cell grid, the sort,
-// the batches and draws with their property sheets) beside a plain sort of
-// the same element records by material and texture (keys sorted, records
-// gathered in their order, as the batching's sort hands them on) and a merge
-// of equal neighbours into runs. Target: ratio at most 1.5.
+// the batches and draws with their property sheets, each element's geometry
+// record) beside a plain sort of the same element records by material and
+// texture (keys sorted, records gathered in their order, as the batching's
+// sort hands them on) and a merge of equal neighbours into runs that hands on
+// the same geometry record per element (mesh, ranges, matrix, colour, its
+// run's base vertex). Target: ratio at most 1.5.
 
 #include <algorithm>
 #include <vector>
@@ -61,6 +63,7 @@ void BM_CanvasBatchingBesideSortAndMerge(benchmark::State& state)
     std::vector<Key> keys(items.size());
     std::vector<Run> runs;
     runs.reserve(items.size());
+    std::vector<UIGeometryDraw> runGeometry(items.size());
     RunBenchmarkPair(
         state, kElements,
         [&] {
@@ -83,14 +86,31 @@ void BM_CanvasBatchingBesideSortAndMerge(benchmark::State& state)
             for (size_t i = 0; i < keys.size(); ++i)
                 gathered[i] = items[size_t(keys[i].sequence)];
             runs.clear();
+            int32_t vertexTotal = 0, runBaseVertex = 0;
             for (size_t i = 0; i < keys.size(); ++i)
             {
                 if (!runs.empty() && runs.back().material == keys[i].material && runs.back().texture == keys[i].texture)
                     ++runs.back().count;
                 else
+                {
                     runs.push_back({keys[i].material, keys[i].texture, int32_t(i), 1});
+                    runBaseVertex = vertexTotal;
+                }
+                const UIRenderItem& item = gathered[i];
+                UIGeometryDraw& record = runGeometry[i];
+                record.mesh = item.mesh;
+                record.sourceFirstVertex = int32_t(item.subMesh.firstVertex);
+                record.vertexCount = int32_t(item.subMesh.vertexCount);
+                record.sourceFirstIndexByte = int32_t(item.subMesh.firstByte);
+                record.indexCount = int32_t(item.subMesh.indexCount);
+                record.matrix = item.matrix;
+                record.color = ColorRGBAf(item.color.x, item.color.y, item.color.z, item.color.w * item.inheritedAlpha);
+                record.baseVertex = runBaseVertex;
+                record.drawn = 1;
+                vertexTotal += record.vertexCount;
             }
             benchmark::DoNotOptimize(runs.data());
+            benchmark::DoNotOptimize(runGeometry.data());
             benchmark::DoNotOptimize(gathered.data());
         });
 }

@@ -101,9 +101,21 @@ TEST(CanvasBatchingTest, DepthsLetApartOrCompatibleItemsShareAndOthersStack)
         {"touching rectangles", {Item(0, 0, 10, 10, 1), Item(10, 0, 20, 10, 2)}, {0, 0}},
         {"a rotated element splits the list", {Item(0, 0, 10, 10, 1), rotated, Item(50, 50, 60, 60, 1)}, {0, 1, 2}},
         {"overlaps across cells", {Item(0, 0, 150, 10, 1), Item(140, 0, 160, 10, 2)}, {0, 1}},
+        {"overlaps around the origin", {Item(-5, -5, 5, 5, 1), Item(-1, -1, 1, 1, 2)}, {0, 1}},
+        {"an item starting on a cell edge", {Item(100, 0, 110, 10, 1), Item(95, 0, 105, 10, 2)}, {0, 1}},
+        {"negative cells apart", {Item(-250, -250, -210, -210, 1), Item(-190, -190, -150, -150, 2)}, {0, 0}},
     };
     for (const auto& test : cases)
         EXPECT_EQ(Depths(test.items), test.depths) << test.what;
+    // Twenty stacked items of alternating materials fill several blocks of one cell.
+    std::vector<UIRenderItem> stack;
+    std::vector<int32_t> stackDepths;
+    for (int i = 0; i < 20; ++i)
+    {
+        stack.push_back(Item(float(i), 0, float(i) + 50, 50, 1 + i % 2));
+        stackDepths.push_back(i);
+    }
+    EXPECT_EQ(Depths(stack), stackDepths);
 }
 
 TEST(CanvasBatchingTest, SortingGroupsByMaterialWithinADepth)

@@ -18,6 +18,8 @@
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Export/Physics/Rigidbody.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRenderer.h"
 #include "Runtime/Particles/ParticleArrays.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -755,6 +757,73 @@ SceneDocument CullingScene(float x)
                          SceneDocument::Script("ParticleTests.dll:ParticleProbe")},
                         R"({"m_LocalPosition": {"x": )" + std::to_string(x) + R"(, "y": 0, "z": 0}})");
     return scene;
+}
+
+TEST_F(ParticleSystemPlayerTest, ASkinnedMeshShapeEmitsFromThePosedVerticesInItsRootsSpace)
+{
+    SceneDocument scene;
+    const SceneDocument::Placed skin = scene.AddGameObject(
+        "Skin", {R"({"class": "SkinnedMeshRenderer", "fields": {}})"}, R"({"m_LocalPosition": {"x": 10, "y": 0, "z": 0}})");
+    scene.AddGameObject("Bone", {}, R"({"m_LocalPosition": {"x": 10, "y": 0, "z": 5}})");
+    scene.AddGameObject("Emitter", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false,
+        "InitialModule": {"startLifetime": {"scalar": 10}, "startSpeed": {"scalar": 0}},
+        "EmissionModule": {"rateOverTime": {"scalar": 200}},
+        "ShapeModule": {"enabled": true, "type": 14, "placementMode": 0, "m_SkinnedMeshRenderer": )" +
+                                        SceneDocument::Reference(skin.components[0]) + "}}}",
+                                    SceneDocument::Script("ParticleTests.dll:ParticleProbe")});
+    ASSERT_NO_FATAL_FAILURE(Start(scene));
+
+    // A triangle whose three vertices follow the one bone (identity bind pose).
+    auto& mesh = *static_cast<Mesh*>(
+        Object::ProduceObject(Mesh::s_ClassTypeRecord, &Mesh::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.SetVertices(corners, 3);
+    const Matrix4x4f bindPose = Matrix4x4f::identity;
+    mesh.SetBindPoses(&bindPose, 1);
+    const BoneWeights4 weights[3] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+    mesh.SetBoneWeights(weights, 3);
+    const uint16_t indices[] = {0, 1, 2};
+    mesh.SetIndices(indices, 3, 0, kPrimitiveTriangles, kMeshIndicesSource16Bit);
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfClass(SkinnedMeshRenderer::s_ClassTypeRecord, renderers, true);
+    ASSERT_EQ(renderers.size(), 1u);
+    auto& renderer = *static_cast<SkinnedMeshRenderer*>(renderers[0]);
+    Transform* boneTransform = nullptr;
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindObjectsOfClass(Transform::s_ClassTypeRecord, transforms, true);
+    for (Object* object : transforms)
+    {
+        auto* transform = static_cast<Transform*>(object);
+        if (transform->GetGameObjectPtr() != nullptr && std::string(transform->GetGameObjectPtr()->GetName()) == "Bone")
+            boneTransform = transform;
+    }
+    ASSERT_NE(boneTransform, nullptr);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(boneTransform));
+    renderer.SetMesh(mesh.GetInstanceID());
+    renderer.SetBones(bones);
+
+    Run([](FenraEngine::ParticleSystem* system) { system->Play(); }, 10);
+    ::ParticleSystem& system = *FindParticleSystems()[0];
+    const ParticleArrays& particles = system.GetParticleArrays();
+    ASSERT_GT(particles.GetCount(), 10u);
+    EXPECT_FALSE(system.GetModules().shape.HoldsSkinnedPose()) << "the pose is let go after each update";
+    for (size_t i = 0; i < particles.GetCount(); ++i)
+    {
+        // The bone stands 5 above the root (the renderer's own transform): every vertex is raised by 5.
+        const Vector3f p = particles.position.Get(i);
+        EXPECT_NEAR(p.z, 5.0f, 1e-4f) << i;
+        const bool onACorner = (std::fabs(p.x) < 1e-4f || std::fabs(p.x - 1.0f) < 1e-4f) &&
+                               (std::fabs(p.y) < 1e-4f || std::fabs(p.y - 1.0f) < 1e-4f) && p.x + p.y < 1.5f;
+        EXPECT_TRUE(onACorner) << p.x << " " << p.y;
+    }
+    // The bone moves: new particles follow it.
+    boneTransform->SetPosition(Vector3f(10, 0, -3));
+    const size_t before = particles.GetCount();
+    Run([](FenraEngine::ParticleSystem*) {}, 5);
+    ASSERT_GT(particles.GetCount(), before);
+    EXPECT_NEAR(particles.position.Get(particles.GetCount() - 1).z, -3.0f, 1e-4f);
+    DestroyAndFreeObject(&mesh);
 }
 
 TEST_F(ParticleSystemPlayerTest, AnUnseenSystemIsCulledAndCatchesUpWithTheMissedTimeWhenSeenAgain)

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "Runtime/Export/Core/Input.h"
 #include "Runtime/Export/Core/Time.h"
 #include "Runtime/Export/Core/RectTransform.h"
+#include "Runtime/Export/Core/Screen.h"
 #include "Runtime/Export/Physics/Colliders.h"
 #include "Runtime/Export/UI/Canvas.h"
 #include "Runtime/Serialization/ConvertingReadTransfer.h"
@@ -41,6 +45,8 @@ using FenraEngine::GameObject;
 // What the probes saw, in order: "<object>:<event>", and when moves came.
 std::vector<std::string> s_Events;
 std::vector<float> s_MoveTimes;
+// The click count of each click, in order.
+std::vector<int32_t> s_ClickCounts;
 
 std::string NameOf(FenraEngine::Component* component)
 {
@@ -54,7 +60,11 @@ class HandlerProbe : public FenraEngine::ScriptBehaviour
 public:
     void OnPointerDown(PointerEventData*) { s_Events.push_back(NameOf(this) + ":down"); }
     void OnPointerUp(PointerEventData*) { s_Events.push_back(NameOf(this) + ":up"); }
-    void OnPointerClick(PointerEventData*) { s_Events.push_back(NameOf(this) + ":click"); }
+    void OnPointerClick(PointerEventData* data)
+    {
+        s_Events.push_back(NameOf(this) + ":click");
+        s_ClickCounts.push_back(data->clickCount);
+    }
     void OnMove(AxisEventData* data)
     {
         s_Events.push_back(NameOf(this) + ":move " + std::to_string(int(data->m_MoveDir)));
@@ -87,6 +97,34 @@ class HoverProbe : public FenraEngine::ScriptBehaviour
 public:
     void OnPointerEnter(PointerEventData*) { s_Events.push_back(NameOf(this) + ":enter"); }
     void OnPointerExit(PointerEventData*) { s_Events.push_back(NameOf(this) + ":exit"); }
+};
+
+// A mouse on this touch-only platform: the left button goes down and up at
+// the frames asked for, over one point.
+class ScriptedMouseInput : public BaseInput
+{
+public:
+    static inline std::set<int32_t> s_Downs, s_Ups;
+    static inline FenraEngine::Vector2 s_Position{0.0f, 0.0f};
+
+    bool get_mousePresent() override { return true; }
+    bool GetMouseButtonDown(int32_t button) override { return button == 0 && s_Downs.count(Frame()) != 0; }
+    bool GetMouseButtonUp(int32_t button) override { return button == 0 && s_Ups.count(Frame()) != 0; }
+    bool GetMouseButton(int32_t button) override
+    {
+        if (button != 0)
+            return false;
+        // Held from its last press up to a later release.
+        const auto down = s_Downs.upper_bound(Frame());
+        if (down == s_Downs.begin())
+            return false;
+        const auto up = s_Ups.lower_bound(*std::prev(down));
+        return up == s_Ups.end() || *up >= Frame();
+    }
+    FenraEngine::Vector2 get_mousePosition() override { return s_Position; }
+
+private:
+    static int32_t Frame() { return FenraEngine::Time::get_frameCount(); }
 };
 
 // The default quad.
@@ -228,6 +266,7 @@ const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "TouchProbeModule", ORRERY_CLASS(TouchProbeModule),
      .parent = &orrery::ClassOf<BaseInputModule>, .fields = kTouchFields},
     {.namespaceName = "", .name = "IdleModule", ORRERY_CLASS(IdleModule), .parent = &orrery::ClassOf<BaseInputModule>},
+    {.namespaceName = "", .name = "ScriptedMouseInput", ORRERY_CLASS(ScriptedMouseInput), .parent = &orrery::ClassOf<BaseInput>},
 };
 const orrery::AssemblyDefinition kAssembly{"EventSystemPlayerTests", kClasses};
 
@@ -464,6 +503,45 @@ TEST_F(StandaloneModulePlayerTest, TouchesPressClickAndDragPastTheThresholdAndAr
     }
 }
 
+// Click counts live in the pointer records: a touch's record goes at its
+// release, so taps count 1 each; the mouse's stays, so a second press within
+// 0.3 s counts 2 and one later counts 1 again.
+TEST_F(StandaloneModulePlayerTest, PressesWithinAThirdOfASecondCountUpOnTheMouseAndTapsCountOneEach)
+{
+    m_Game.RunFrames(3);
+    auto* module = dynamic_cast<StandaloneInputModule*>(EventSystem::get_current()->get_currentInputModule());
+    ASSERT_NE(module, nullptr);
+    const float frame = FenraEngine::Time::get_unscaledDeltaTime();
+    ASSERT_GT(frame, 0.0f);
+    const auto frames = [frame](float seconds) { return int32_t(std::lround(seconds / frame)); };
+
+    s_Events.clear();
+    s_ClickCounts.clear();
+    const int32_t apart = frames(0.25f);
+    InputScript taps = At(m_Game.FrameCount(), {{1, "touch began 0 20 20"},
+                                                {2, "touch ended 0 20 20"},
+                                                {1 + apart, "touch began 1 20 20"},
+                                                {2 + apart, "touch ended 1 20 20"}});
+    m_Game.RunFrames(apart + 3, taps);
+    EXPECT_EQ(s_ClickCounts, (std::vector<int32_t>{1, 1}));
+
+    // The mouse over the button (20 points from the top-left corner).
+    ScriptedMouseInput::s_Position = FenraEngine::Vector2(20.0f, float(FenraEngine::Screen::get_height()) - 20.0f);
+    module->m_InputOverride = module->get_gameObject()->AddComponent<ScriptedMouseInput>();
+    s_ClickCounts.clear();
+    const int32_t now = FenraEngine::Time::get_frameCount();
+    const int32_t late = frames(0.35f);
+    for (int32_t press : {now + 2, now + 2 + apart, now + 2 + apart + late})
+    {
+        ScriptedMouseInput::s_Downs.insert(press);
+        ScriptedMouseInput::s_Ups.insert(press + 1);
+    }
+    m_Game.RunFrames(apart + late + 6);
+    EXPECT_EQ(s_ClickCounts, (std::vector<int32_t>{1, 2, 1}));
+    ScriptedMouseInput::s_Downs.clear();
+    ScriptedMouseInput::s_Ups.clear();
+}
+
 // Stored data under the modules' and the raycaster's former field names is read into the current fields.
 TEST_F(StandaloneModulePlayerTest, FormerFieldNamesOfTheModulesAndTheRaycasterAreRead)
 {
@@ -662,6 +740,86 @@ TEST(PhysicsRaycasterPlayerTest, TapsReachTheColliderUnderThemThroughEitherRayca
     raycaster2D->Raycast(pointer, results);
     ASSERT_EQ(results->get_Count(), 1);
     EXPECT_EQ(results->get_Item(0).m_GameObject->get_name()->ToUtf8(), "Flat");
+    StopExpectingNoErrors(game, log);
+}
+
+// Raycasters without a camera of their own cast from the main camera (its
+// depth theirs, 16777215 once there is no camera at all); the cast reaches
+// from the near to the far plane; a 2D hit carries its sprite's sorting layer
+// and order; the registry keeps enable order and each raycaster once.
+TEST(PhysicsRaycasterPlayerTest, TheMainCameraStandsInForAMissingOneAndTwoDHitsCarryTheirSpritesSorting)
+{
+    LogCapture log;
+    orrery::RegisterAssembly(kAssembly);
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "near clip plane": 0.3,
+                              "far clip plane": 1000, "m_Depth": 3}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    scene.AddGameObject("Casters", {UIScript("PhysicsRaycaster"), UIScript("Physics2DRaycaster")});
+    scene.AddGameObject("Flat", {R"({"class": "BoxCollider2D", "fields": {"m_Size": {"x": 2, "y": 2}}})",
+                                 R"({"class": "SpriteRenderer", "fields": {"m_SortingLayerID": 77, "m_SortingLayer": 1, "m_SortingOrder": 5}})"});
+    scene.AddGameObject("EventSystem", {UIScript("EventSystem"), UIScript("StandaloneInputModule")});
+    GameTestScene game{{"EventSystemPlayerTests.dll"}};
+    game.SetManagerFields("TagManager", R"({"m_SortingLayers": [{"name": "Default", "uniqueID": 0},
+                                                               {"name": "Front", "uniqueID": 77}]})");
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+
+    auto* raycasters = RaycasterManager::GetRaycasters();
+    ASSERT_EQ(raycasters->get_Count(), 2);
+    // The 2D raycaster is a physics raycaster too.
+    auto* raycaster2D = dynamic_cast<Physics2DRaycaster*>(raycasters->get_Item(0));
+    auto* raycaster = dynamic_cast<PhysicsRaycaster*>(raycasters->get_Item(1));
+    if (raycaster2D == nullptr)
+    {
+        raycaster2D = dynamic_cast<Physics2DRaycaster*>(raycasters->get_Item(1));
+        raycaster = dynamic_cast<PhysicsRaycaster*>(raycasters->get_Item(0));
+    }
+    ASSERT_NE(raycaster, nullptr);
+    ASSERT_NE(raycaster2D, nullptr);
+    FenraEngine::Camera* camera = FenraEngine::Camera::get_main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(raycaster->get_eventCamera(), camera);
+    EXPECT_EQ(raycaster->get_depth(), 3);
+
+    auto* pointer = orrery::New<PointerEventData>();
+    pointer->Construct(FenraEngine::EventSystems::EventSystem::get_current());
+    const FenraEngine::Vector3 centre = camera->WorldToScreenPoint(FenraEngine::Vector3(0.0f, 0.0f, 0.0f));
+    pointer->position = FenraEngine::Vector2(centre.x, centre.y);
+    FenraEngine::Ray ray;
+    float distance = 0.0f;
+    raycaster->ComputeRayAndDistance(pointer, &ray, &distance);
+    EXPECT_NEAR(distance, 999.7f, 1e-3f) << "straight along z: far minus near";
+
+    auto* results = orrery::List<RaycastResult>::New();
+    raycaster2D->Raycast(pointer, results);
+    ASSERT_EQ(results->get_Count(), 1);
+    const RaycastResult& hit = results->get_Item(0);
+    EXPECT_EQ(hit.m_GameObject->get_name()->ToUtf8(), "Flat");
+    EXPECT_EQ(hit.sortingLayer, 77);
+    EXPECT_EQ(hit.sortingOrder, 5);
+    EXPECT_EQ(hit.depth, 0);
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-4f) << "from the camera to the hit point in the plane";
+
+    // Disabling one leaves the other; enabling it again appends it; a second add changes nothing.
+    raycaster->set_enabled(false);
+    ASSERT_EQ(raycasters->get_Count(), 1);
+    EXPECT_EQ(raycasters->get_Item(0), raycaster2D);
+    raycaster->set_enabled(true);
+    RaycasterManager::AddRaycaster(raycaster);
+    ASSERT_EQ(raycasters->get_Count(), 2);
+    EXPECT_EQ(raycasters->get_Item(1), raycaster);
+
+    // No camera at all: the depth falls back and nothing is hit.
+    camera->set_enabled(false);
+    EXPECT_EQ(FenraEngine::Camera::get_main(), nullptr);
+    EXPECT_EQ(raycaster->get_depth(), 16777215);
+    results->Clear();
+    raycaster->Raycast(pointer, results);
+    raycaster2D->Raycast(pointer, results);
+    EXPECT_EQ(results->get_Count(), 0);
     StopExpectingNoErrors(game, log);
 }
 
