@@ -150,14 +150,12 @@ struct Reader::Impl
         return true;
     }
 
-    // A decoded frame before the start time is dropped; an audio frame only when it ends before it.
+    // Sound that ends before the start time is dropped.
     bool BeforeStart(int stream, double time) const
     {
-        double end = time;
-        if (stream != videoStream && decoded->sample_rate > 0)
-            end += double(decoded->nb_samples) / decoded->sample_rate;
-        else if (stream != videoStream)
-            end = startTime;
+        if (stream == videoStream)
+            return false;
+        const double end = decoded->sample_rate > 0 ? time + double(decoded->nb_samples) / decoded->sample_rate : time;
         return end + 1e-6 < startTime;
     }
 };

@@ -42,7 +42,8 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // Decoding goes on from the last key frame before seconds; frames before it are dropped.
+    // Decoding goes on from the last key frame at or before seconds: sound that ends before it is dropped,
+    // the video frames from the key frame on are all given (a player shows the last at or before its time).
     bool Seek(double seconds);
     // The next frame or audio chunk in stream order, false at the end of the movie (error empty) or on a
     // decoding error (error set). A call gives one of the two, the flag says which.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Platform/MediaKit/MediaAsset.h"
+#include "Platform/MediaKit/MediaPlayer.h"
 #include "Platform/MediaKit/MediaReader.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestMovie.h"
@@ -124,7 +125,7 @@ TEST_F(MediaKitTest, TheReaderGivesEachFrameWithItsColoursAndTheToneInBothChanne
     EXPECT_NEAR(peakRight, kTestMovieRightAmplitude, 0.01f);
 }
 
-TEST_F(MediaKitTest, ASeekDecodesOnFromTheFrameAtThatTime)
+TEST_F(MediaKitTest, ASeekDecodesOnFromTheKeyFrameBeforeItsTime)
 {
     std::string error;
     std::unique_ptr<media::Asset> asset = media::Asset::OpenURL(m_Path, error);
@@ -135,11 +136,23 @@ TEST_F(MediaKitTest, ASeekDecodesOnFromTheFrameAtThatTime)
     bool isVideo = false;
     media::VideoFrame frame;
     media::AudioChunk chunk;
+    double firstVideo = -1.0, firstAudio = -1.0;
     do
+    {
         ASSERT_TRUE(reader->Next(isVideo, frame, chunk, error)) << error;
-    while (!isVideo);
+        if (isVideo && firstVideo < 0.0)
+            firstVideo = frame.time;
+        if (!isVideo && firstAudio < 0.0)
+            firstAudio = chunk.time + double(chunk.frames) / 44100.0;
+    } while (!isVideo || frame.time < 1.5 - 1e-3);
     EXPECT_NEAR(frame.time, 1.5, 1e-3);
     ExpectColourAt(frame, 20, 60, TestMovieFrameColour(45, false));
+    EXPECT_GE(firstVideo, 1.0) << "from the key frame before, frame 40 (a key frame every 10)";
+    EXPECT_LE(firstVideo, 1.5);
+    if (firstAudio >= 0.0)
+    {
+        EXPECT_GE(firstAudio, 1.5) << "no sound that ends before the seek";
+    }
 }
 
 TEST_F(MediaKitTest, ADamagedOrMissingMovieIsRefusedWithItsReason)
@@ -159,4 +172,87 @@ TEST_F(MediaKitTest, ADamagedOrMissingMovieIsRefusedWithItsReason)
     std::string error;
     EXPECT_EQ(media::Asset::OpenURL(m_Folder / "missing.mov", error), nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+namespace
+{
+class MediaPlayerTest : public MediaKitTest
+{
+protected:
+    std::unique_ptr<media::Player> MakePlayer()
+    {
+        std::string error;
+        std::shared_ptr<const media::Asset> asset = media::Asset::OpenURL(m_Path, error);
+        EXPECT_NE(asset, nullptr) << error;
+        std::unique_ptr<media::Player> player = media::Player::Create(asset, [this] { return m_Clock; }, error);
+        EXPECT_NE(player, nullptr) << error;
+        return player;
+    }
+    double m_Clock = 100.0;
+};
+} // namespace
+
+TEST_F(MediaPlayerTest, PlayingHandsOutEachFrameOnceAtItsTimeAndEndsPausedWithTheWholeSound)
+{
+    std::unique_ptr<media::Player> player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    uint64_t soundFrames = 0;
+    auto tap = std::make_shared<media::AudioTap>();
+    tap->process = [&](const float*, uint32_t frames, uint16_t channels) {
+        EXPECT_EQ(channels, 2);
+        soundFrames += frames;
+    };
+    player->SetAudioTap(0, tap);
+    int ends = 0;
+    player->SetEndCallback([&] { ++ends; });
+    player->SetRate(1.0f);
+    media::VideoFrame frame;
+    for (int n = 0; n < 60; ++n)
+    {
+        SCOPED_TRACE(n);
+        m_Clock = 100.0 + n / 30.0 + 0.001;
+        player->Update();
+        ASSERT_TRUE(player->CopyFrameForItemTime(player->CurrentTime(), frame));
+        EXPECT_NEAR(frame.time, n / 30.0, 1e-3);
+        ExpectColourAt(frame, 20, 60, TestMovieFrameColour(n, false));
+        EXPECT_FALSE(player->CopyFrameForItemTime(player->CurrentTime(), frame)) << "the same frame again";
+    }
+    m_Clock += 1.0;
+    player->Update();
+    player->Update();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player->Rate(), 0.0f) << "paused at the end";
+    EXPECT_NEAR(player->CurrentTime(), 2.0, 0.05);
+    EXPECT_EQ(soundFrames, 88200u);
+}
+
+TEST_F(MediaPlayerTest, ASeekCompletesOnTheNextUpdateAndAReplacedOneAsInterrupted)
+{
+    std::unique_ptr<media::Player> player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    std::vector<std::pair<int, bool>> completions;
+    player->Seek(0.5, [&](bool finished) { completions.emplace_back(1, finished); });
+    player->Seek(1.0, [&](bool finished) { completions.emplace_back(2, finished); });
+    EXPECT_TRUE(player->SeekPending());
+    player->Update();
+    EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
+    media::VideoFrame frame;
+    ASSERT_TRUE(player->CopyFrameForItemTime(1.01, frame));
+    ExpectColourAt(frame, 20, 60, TestMovieFrameColour(30, false));
+    ASSERT_TRUE(player->CopyFrameForItemTime(0.2, frame)) << "backwards reads again from a key frame";
+    ExpectColourAt(frame, 20, 60, TestMovieFrameColour(6, false));
+}
+
+TEST_F(MediaPlayerTest, AHalvedTimeLinePlaysTheMovieTwiceAsFast)
+{
+    std::unique_ptr<media::Player> player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->SetTimeDivisor(2.0);
+    EXPECT_NEAR(player->ItemDuration(), 1.0, 0.03);
+    player->SetRate(1.0f);
+    m_Clock += 0.5;
+    EXPECT_NEAR(player->CurrentTime(), 0.5, 1e-9);
+    media::VideoFrame frame;
+    ASSERT_TRUE(player->CopyFrameForItemTime(player->CurrentTime() + 0.001, frame));
+    ExpectColourAt(frame, 20, 60, TestMovieFrameColour(30, false));
 }
