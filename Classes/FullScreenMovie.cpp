@@ -124,7 +124,6 @@ void ShowMovieFrame(media::Player* player, const ColorRGBAf& background, const s
         context.emplace(GetMainDisplaySurface());
     if (player != nullptr)
     {
-        player->Update();
         media::VideoFrame frame;
         if (player->CopyFrameForItemTime(player->CurrentTime(), frame))
             UploadMovieFrame(frame);
@@ -214,6 +213,7 @@ std::unique_ptr<MPMoviePlayerController> MPMoviePlayerController::Create(const s
     controller->m_SourceType = url.rfind("http", 0) == 0 ? 2 : 1;
     MPMoviePlayerController* self = controller.get();
     std::weak_ptr<int> alive = controller->m_Alive;
+    RunPlayerEachLoopPass(controller->m_Player.get(), alive);
     controller->m_Player->SetEndCallback([self, alive] {
         PlatformHost::DispatchOnMainQueue([self, alive] {
             if (!alive.expired())

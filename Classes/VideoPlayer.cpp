@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Classes/CVTextureCache.h"
+#include "Classes/DisplayManager.h"
 #include "Classes/GLESContexts.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/Host/Clock.h"
@@ -43,8 +44,20 @@ double MakeTimeWithSeconds(double seconds, int32_t timescale)
 }
 } // namespace
 
+void RunPlayerEachLoopPass(media::Player* player, std::weak_ptr<int> alive)
+{
+    PlatformHost::DispatchOnMainQueue([player, alive] {
+        if (alive.expired())
+            return;
+        player->Update();
+        RunPlayerEachLoopPass(player, alive);
+    });
+}
+
+// The texture cache's objects live in the main display's context: a render thread hands it over for the calls.
 void InitVideoSampling(CMVideoSampling* sampling)
 {
+    ScopedCurrentContext context(GetMainDisplaySurface());
     sampling->cvTextureCache = CreateCVTextureCache();
     sampling->cvTextureCacheTexture = nullptr;
     sampling->cvImageBuffer = nullptr;
@@ -52,6 +65,9 @@ void InitVideoSampling(CMVideoSampling* sampling)
 
 void ReleaseVideoSampling(CMVideoSampling* sampling)
 {
+    if (sampling->cvTextureCache == nullptr && sampling->cvImageBuffer == nullptr)
+        return;
+    ScopedCurrentContext context(GetMainDisplaySurface());
     if (sampling->cvImageBuffer != nullptr)
         cv::Release(sampling->cvImageBuffer);
     if (sampling->cvTextureCacheTexture != nullptr)
@@ -63,6 +79,7 @@ void ReleaseVideoSampling(CMVideoSampling* sampling)
 
 intptr_t SampleVideoFrame(CMVideoSampling* sampling, const media::VideoFrame& frame, int* width, int* height)
 {
+    ScopedCurrentContext context(GetMainDisplaySurface());
     if (sampling->cvImageBuffer != nullptr)
         cv::Release(sampling->cvImageBuffer);
     sampling->cvImageBuffer = nullptr;
@@ -171,7 +188,7 @@ void VideoPlayer::prepareAsset(std::shared_ptr<const media::Asset> asset, const 
     // The item is the player's own: a new one replaces the player's.
     if (m_Player != nullptr)
     {
-        m_Player->SetEndCallback(nullptr);
+        m_PlayerAlive.reset();
         m_Player.reset();
     }
     m_Asset = asset;
@@ -184,7 +201,9 @@ void VideoPlayer::prepareAsset(std::shared_ptr<const media::Asset> asset, const 
         return;
     }
     // The item's end is a notification: it reaches the delegate on the main queue, after the player's update.
-    std::weak_ptr<int> alive = m_LoadToken;
+    m_PlayerAlive = std::make_shared<int>(0);
+    std::weak_ptr<int> alive = m_PlayerAlive;
+    RunPlayerEachLoopPass(m_Player.get(), alive);
     m_Player->SetEndCallback([this, alive] {
         PlatformHost::DispatchOnMainQueue([this, alive] {
             if (!alive.expired())
@@ -397,7 +416,7 @@ void VideoPlayer::cleanupPlayer()
     }
     if (m_Player != nullptr)
     {
-        m_Player->SetEndCallback(nullptr);
+        m_PlayerAlive.reset();
         m_Player->SetRate(0.0f);
         m_Player.reset();
     }

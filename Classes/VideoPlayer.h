@@ -65,6 +65,10 @@ private:
     media::Player* m_Player = nullptr;
 };
 
+// The host's players run on the main queue: the player's update (seek completions, its end) in every pass of
+// the application loop until the token goes.
+void RunPlayerEachLoopPass(media::Player* player, std::weak_ptr<int> alive);
+
 // The frame sampling of the texture path: the cache, the texture made last and its pixel buffer.
 struct CMVideoSampling
 {
@@ -140,6 +144,8 @@ private:
     std::shared_ptr<const media::Asset> m_Asset;
     std::string m_URL;
     std::unique_ptr<media::Player> m_Player;
+    // Lives as long as the player: its loop-pass updates and end notifications stop with it.
+    std::shared_ptr<int> m_PlayerAlive;
     std::unique_ptr<media::Reader> m_Reader;
     // The frame read last, held until the next is read.
     std::unique_ptr<media::VideoFrame> m_SampleBuffer;

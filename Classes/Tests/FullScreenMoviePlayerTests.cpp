@@ -13,6 +13,7 @@
 #include "Classes/FullScreenMovie.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/UI/FenraView.h"
+#include "Platform/MediaKit/MediaPlayer.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/PresentedFrame.h"
@@ -163,4 +164,63 @@ TEST_F(FullScreenMoviePlayerThroughTheDevice, ADamagedMovieIsAnErrorNamingItAndP
     EXPECT_FALSE(IsPlayerPaused());
     ASSERT_FALSE(frame.rgba.empty());
     EXPECT_TRUE(IsBlue(PixelAt(frame, 0.5))) << "the game draws on";
+}
+
+TEST(VideoPlayerTest, AspectFillHoldsExactlyForTheScreensAspectRatio)
+{
+    struct Case
+    {
+        VideoSize video, screen;
+        bool fill;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {1136, 640}, false},  // 1923.0 is not 1920
+        {{1280, 720}, {1334, 750}, true},    // 1279.36 and 719.64 round up to the movie's size
+        {{1024, 768}, {2048, 1536}, true},
+        {{160, 120}, {1280, 720}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VideoPlayer::CheckScalingModeAspectFill(c.video, c.screen), c.fill)
+            << c.video.width << "x" << c.video.height << " on " << c.screen.width << "x" << c.screen.height;
+}
+
+TEST_F(FullScreenMoviePlayerThroughTheDevice, TheVideoPlayerPlaysToATextureOnlyWhenReadyAndSeeksToWholeSeconds)
+{
+    struct Delegate : VideoPlayerDelegate
+    {
+        int ready = 0, finished = 0, errors = 0;
+        void onPlayerReady() override { ++ready; }
+        void onPlayerDidFinishPlayingVideo() override { ++finished; }
+        void onPlayerError(const VideoError*) override { ++errors; }
+    } delegate;
+    VideoPlayer player;
+    player.setDelegate(&delegate);
+    EXPECT_EQ(player.durationSeconds(), 0.0f);
+    ASSERT_TRUE(player.loadVideo("file://" + m_Movie));
+    EXPECT_FALSE(player.playToTexture()) << "not ready before the load completes";
+    EXPECT_FALSE(player.isPlaying());
+    m_Game.RunFrames(1);
+    ASSERT_EQ(delegate.ready, 1);
+    EXPECT_NEAR(player.durationSeconds(), 2.0f, 0.05f);
+    EXPECT_EQ(player.videoSize().width, 160.0);
+    ASSERT_TRUE(player.playToTexture());
+    m_Game.RunFrames(3);
+    const intptr_t texture = player.curFrameTexture();
+    EXPECT_NE(texture, 0);
+    EXPECT_EQ(player.curFrameTexture(), texture) << "the same time reads nothing new";
+    player.seekTo(1.4f);
+    EXPECT_NEAR(player.player()->CurrentTime(), 1.0, 1e-9) << "whole seconds";
+    player.seekTo(1.6f);
+    EXPECT_NEAR(player.player()->CurrentTime(), 2.0, 0.05);
+    m_Game.RunFrames(3);
+    EXPECT_EQ(delegate.finished, 1);
+    EXPECT_EQ(delegate.errors, 0);
+    VideoPlayer streamed;
+    streamed.setDelegate(&delegate);
+    ASSERT_TRUE(streamed.loadVideo(m_Movie));
+    m_Game.RunFrames(1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(streamed.playToTexture());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[prepareReader]Error: non-file url. no video to texture."),
+              std::string::npos);
 }
