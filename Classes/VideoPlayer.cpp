@@ -9,6 +9,9 @@
 #include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/GLESContexts.h"
+#include "Classes/PlatformPauseHooks.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/VideoAudioData.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/Host/Clock.h"
 #include "Platform/Host/MainTaskQueue.h"
@@ -16,7 +19,10 @@
 #include "Platform/MediaKit/MediaPlayer.h"
 #include "Platform/MediaKit/MediaReader.h"
 #include "Runtime/GfxDevice/opengles/DisplaySurfacesGLES.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
+#include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
@@ -50,6 +56,12 @@ void RunPlayerEachLoopPass(media::Player* player, std::weak_ptr<int> alive)
         if (alive.expired())
             return;
         player->Update();
+        // The host's mixer is the system's output: it mixes the player's sound on while the paused engine
+        // does not update it.
+        if (IsPlayerPaused())
+            if (AudioManager* audio = GetAudioManagerPtr())
+                if (MixerKit::System* mixer = audio->GetFMODSystem())
+                    mixer->update();
         RunPlayerEachLoopPass(player, alive);
     });
 }
@@ -190,6 +202,7 @@ void VideoPlayer::prepareAsset(std::shared_ptr<const media::Asset> asset, const 
     {
         m_PlayerAlive.reset();
         m_Player.reset();
+        stopAudioOutput();
     }
     m_Asset = asset;
     m_URL = url;
@@ -210,11 +223,59 @@ void VideoPlayer::prepareAsset(std::shared_ptr<const media::Asset> asset, const 
                 playerItemDidReachEnd();
         });
     });
+    startAudioOutput();
     if (m_RouteObserver == 0)
         m_RouteObserver = PlatformHost::AddNotificationObserver(
             kAudioSessionRouteChangeNotification, [](const PlatformHost::Notification&) { s_AudioRouteChanged = true; });
     currentItemChanged();
     itemStatusReady();
+}
+
+// The host's player plays its tracks through feeds on the engine's mixer, at the volume set last.
+void VideoPlayer::startAudioOutput()
+{
+    AudioManager* audio = GetAudioManagerPtr();
+    MixerKit::System* mixer = audio != nullptr && !audio->IsAudioDisabled() ? audio->GetFMODSystem() : nullptr;
+    if (mixer == nullptr)
+        return;
+    const std::vector<media::AudioTrack>& tracks = m_Asset->AudioTracks();
+    for (size_t i = 0; i < tracks.size(); ++i)
+    {
+        if (tracks[i].channels == 0 || tracks[i].sampleRate == 0)
+            continue;
+        auto* feed = FENRA_NEW_ALIGNED(VideoAudioData, kMemAudio, 16)(tracks[i].channels, int(tracks[i].sampleRate));
+        if (!feed->Start(*mixer))
+        {
+            FENRA_DELETE(feed, kMemAudio);
+            continue;
+        }
+        m_AudioFeeds.push_back(feed);
+        auto tap = std::make_shared<media::AudioTap>();
+        std::vector<float> scaled;
+        tap->process = [this, feed, scaled](const float* samples, uint32_t frames, uint16_t channels) mutable {
+            if (channels != feed->GetChannels())
+                return;
+            scaled.assign(samples, samples + size_t(frames) * channels);
+            for (float& sample : scaled)
+                sample *= m_AudioVolume;
+            const uint32_t written = feed->WriteFrames(scaled.data(), frames);
+            if (written < frames)
+                WarningString(FormatString("VideoPlayback audio buffer overflow.  %u sample frames discarded.",
+                                           frames - written));
+        };
+        tap->flush = [feed] { feed->Flush(); };
+        m_Player->SetAudioTap(int(i), std::move(tap));
+    }
+}
+
+void VideoPlayer::stopAudioOutput()
+{
+    for (VideoAudioData* feed : m_AudioFeeds)
+    {
+        feed->Release();
+        FENRA_DELETE(feed, kMemAudio);
+    }
+    m_AudioFeeds.clear();
 }
 
 void VideoPlayer::currentItemChanged()
@@ -367,7 +428,7 @@ bool VideoPlayer::setAudioVolume(float volume)
 {
     if (!m_PlayerReady)
         return false;
-    // The host's player has no sound output of its own: the volume is kept for a tap that plays its tracks.
+    // Every track's feed plays at this volume from the next samples on.
     m_AudioVolume = volume;
     return true;
 }
@@ -420,6 +481,7 @@ void VideoPlayer::cleanupPlayer()
         m_Player->SetRate(0.0f);
         m_Player.reset();
     }
+    stopAudioOutput();
     m_Asset.reset();
 }
 

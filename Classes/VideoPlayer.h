@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/Host/HostView.h"
 
@@ -19,6 +20,7 @@ class Player;
 class Reader;
 struct VideoFrame;
 }
+class VideoAudioData;
 namespace cv
 {
 struct PixelBuffer;
@@ -139,6 +141,8 @@ private:
     void itemStatusReady();
     void currentItemChanged();
     void playerItemDidReachEnd();
+    void startAudioOutput();
+    void stopAudioOutput();
 
     VideoPlayerDelegate* m_Delegate = nullptr;
     std::shared_ptr<const media::Asset> m_Asset;
@@ -146,6 +150,8 @@ private:
     std::unique_ptr<media::Player> m_Player;
     // Lives as long as the player: its loop-pass updates and end notifications stop with it.
     std::shared_ptr<int> m_PlayerAlive;
+    // The player's own sound: one feed on the engine's mixer per audio track, fed by the track's tap.
+    std::vector<VideoAudioData*> m_AudioFeeds;
     std::unique_ptr<media::Reader> m_Reader;
     // The frame read last, held until the next is read.
     std::unique_ptr<media::VideoFrame> m_SampleBuffer;

@@ -13,10 +13,12 @@
 #include "Classes/FullScreenMovie.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/UI/FenraView.h"
+#include "Modules/Audio/Public/AudioManager.h"
 #include "Platform/MediaKit/MediaPlayer.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/PresentedFrame.h"
+#include "Tests/Support/RenderedAudio.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestMovie.h"
 
@@ -76,15 +78,26 @@ protected:
 };
 } // namespace
 
-TEST_F(FullScreenMoviePlayerThroughTheDevice, EachFrameShowsTheMoviesFrameAndItsEndResumesTheGame)
+TEST_F(FullScreenMoviePlayerThroughTheDevice, EachFrameShowsTheMoviesFrameItsToneIsMixedAndItsEndResumesTheGame)
 {
+    ASSERT_NE(GetAudioManagerPtr(), nullptr);
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    mixer.keepRenderedFrames = true;
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(10);
+    EXPECT_LT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.001f) << "the scene is silent";
     TemporaryFolder capture;
     StartFrameCapture(capture.Path());
     PlayFullScreenMovie(m_Movie, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 3, int(kMovieScalingModeAspectFit));
     EXPECT_TRUE(IsPlayerPaused());
     ASSERT_NE(GetCurrentAVKitVideoPlayback(), nullptr);
-    m_Game.RunFrames(80);
+    m_Game.RunFrames(40);
+    const std::vector<float> mixed = mixer.TakeRenderedFrames();
+    EXPECT_GT(PeakOfFrames(mixed, 0), 0.2f) << "the movie's tone in the loopback mix";
+    EXPECT_GT(PeakOfFrames(mixed, 0), PeakOfFrames(mixed, 1) * 1.5f) << "louder on the left, as the movie has it";
+    m_Game.RunFrames(40);
     StopFrameCapture();
+    mixer.keepRenderedFrames = false;
     EXPECT_EQ(GetCurrentFullScreenMovie(), nullptr) << "the movie ended";
     EXPECT_FALSE(IsPlayerPaused());
 
