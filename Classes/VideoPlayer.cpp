@@ -243,10 +243,10 @@ void VideoPlayer::startAudioOutput()
     {
         if (tracks[i].channels == 0 || tracks[i].sampleRate == 0)
             continue;
-        auto* feed = FENRA_NEW_ALIGNED(VideoAudioData, kMemAudio, 16)(tracks[i].channels, int(tracks[i].sampleRate));
+        auto* feed = FENRA_NEW_ALIGNED(VideoAudioData, kMemVideo, 16)(tracks[i].channels, int(tracks[i].sampleRate));
         if (!feed->Start(*mixer))
         {
-            FENRA_DELETE(feed, kMemAudio);
+            FENRA_DELETE(feed, kMemVideo);
             continue;
         }
         m_AudioFeeds.push_back(feed);
@@ -273,7 +273,7 @@ void VideoPlayer::stopAudioOutput()
     for (VideoAudioData* feed : m_AudioFeeds)
     {
         feed->Release();
-        FENRA_DELETE(feed, kMemAudio);
+        FENRA_DELETE(feed, kMemVideo);
     }
     m_AudioFeeds.clear();
 }

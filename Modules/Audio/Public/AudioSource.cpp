@@ -532,10 +532,10 @@ VideoAudioData* AudioSource::CreateVideoAudio(int channels, int sampleRate)
     if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
         return nullptr;
     PrepareGroupsAndSpatializer();
-    auto* feed = FENRA_NEW_ALIGNED(VideoAudioData, kMemAudio, 16)(channels, sampleRate);
+    auto* feed = FENRA_NEW_ALIGNED(VideoAudioData, kMemVideo, 16)(channels, sampleRate);
     if (!feed->Start(*manager->GetFMODSystem()))
     {
-        FENRA_DELETE(feed, kMemAudio);
+        FENRA_DELETE(feed, kMemVideo);
         return nullptr;
     }
     m_VideoFeeds.PushBack(feed->m_SourceNode);
