@@ -7,13 +7,33 @@
 #include <string>
 #include <vector>
 
+#include "Classes/AVFoundationMediaLoader.h"
 #include "Classes/VideoDataProvider.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Platform/CoreVideo/CVPixelBuffer.h"
+#include "Platform/MediaKit/MediaPlayer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/RenderedAudio.h"
 #include "Platform/MediaKit/MediaAsset.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestMovie.h"
 
 namespace
 {
+// The first component of the class on the named game object.
+template <typename T>
+T* FindComponentOfClass(const char* gameObjectName)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfClass(GameObject::s_ClassTypeRecord, objects, false);
+    for (Object* object : objects)
+        if (std::strcmp(object->GetName(), gameObjectName) == 0)
+            return static_cast<T*>(static_cast<GameObject*>(object)->QueryComponentByType(T::s_ClassTypeRecord));
+    return nullptr;
+}
+
 // The request's chunks, by size.
 void RecordChunk(const void*, uint64_t count, void* context)
 {
@@ -139,4 +159,139 @@ TEST(VideoDataProviderTest, AMovieInsideALargerFileOpensThroughTheCustomScheme)
     EXPECT_EQ(asset->VideoTracks()[0].width, 160.0);
     EXPECT_NEAR(asset->Duration(), 2.0, 0.05);
     DrainPool();
+}
+
+// The media loader in the running player (its steps run on the main queue of the loop's passes).
+namespace
+{
+struct LoaderEvents
+{
+    int ready = 0;
+    int ends = 0;
+    int seeks = 0;
+    std::vector<std::string> errors;
+};
+void OnLoaderReady(void* target) { ++static_cast<LoaderEvents*>(target)->ready; }
+void OnLoaderEnd(void* target) { ++static_cast<LoaderEvents*>(target)->ends; }
+void OnLoaderSeek(void* target) { ++static_cast<LoaderEvents*>(target)->seeks; }
+void OnLoaderError(void* target, const core::string& message)
+{
+    static_cast<LoaderEvents*>(target)->errors.push_back(message.c_str());
+}
+
+class MediaLoaderPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteTestMovie(m_Movie));
+        SceneDocument scene;
+        scene.AddGameObject("Ear", {R"({"class": "AudioListener", "fields": {"m_Enabled": 1}})"});
+        scene.AddGameObject("Speaker", {R"({"class": "AudioSource", "fields": {"m_Enabled": 1, "m_PlayOnAwake": false}})"});
+        ASSERT_TRUE(m_Game.Build(scene.Text()));
+        ASSERT_TRUE(m_Game.Start());
+        m_Game.RunFrames(1);
+        m_Priv.owner = &m_Owner;
+    }
+
+    void Watch(AVFoundationMediaLoader& loader)
+    {
+        loader.SetReadyCallback(&OnLoaderReady, &m_Events);
+        loader.SetReachedEndCallback(&OnLoaderEnd, &m_Events);
+        loader.SetErrorCallback(&OnLoaderError, &m_Events);
+    }
+
+    TemporaryFolder m_Folder;
+    std::string m_Movie = m_Folder / "pattern.mov";
+    GameTestScene m_Game;
+    AVFoundationVideoPlayback m_Owner;
+    PlayerPriv m_Priv;
+    LoaderEvents m_Events;
+};
+} // namespace
+
+TEST(MediaLoaderTest, TheReadChunkIsTheNearerPowerOfTwoOfAFramesDataWithinItsBounds)
+{
+    EXPECT_EQ(AVFoundationMediaLoader::ComputeReadChunkSize(8000000.0, 0.0), 131072u) << "no frame rate";
+    EXPECT_EQ(AVFoundationMediaLoader::ComputeReadChunkSize(30.0 * 300000.0, 30.0), 262144u) << "300000 is nearer 2^18";
+    EXPECT_EQ(AVFoundationMediaLoader::ComputeReadChunkSize(30.0 * 3000000.0, 30.0), 2097152u) << "3000000 is nearer 2^21";
+    EXPECT_EQ(AVFoundationMediaLoader::ComputeReadChunkSize(30.0 * 3145728.0, 30.0), 4194304u) << "a tie takes 2^22";
+    EXPECT_EQ(AVFoundationMediaLoader::ComputeReadChunkSize(30.0 * 1e9, 30.0), 16777216u) << "lowered to 16 MB";
+}
+
+TEST_F(MediaLoaderPlayerTest, AMoviePlaysFromItsFirstRequestWithRatesOnACompressedTimeLineAndItsSoundInASource)
+{
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    Watch(loader);
+    m_Owner.Tracks().resize(1);
+    m_Owner.Tracks()[0].audioSource = PPtr<AudioSource>(FindComponentOfClass<AudioSource>("Speaker"));
+    ASSERT_TRUE(loader.OpenWithURL(core::string(("FILE://" + m_Movie).c_str())));
+    EXPECT_EQ(loader.GetTimeScale(), 1000000000) << "before the tracks are read";
+    loader.SetLoop(true);
+    loader.Play();
+    m_Game.RunFrames(3);
+    ASSERT_EQ(m_Events.ready, 1);
+    EXPECT_FALSE(loader.GetLoop()) << "a loop set before readiness does nothing";
+    EXPECT_TRUE(loader.IsPlaying()) << "the early play starts once the output is configured";
+    EXPECT_EQ(loader.GetWidth(), 160u);
+    EXPECT_EQ(loader.GetNumAudioTracks(), 1u);
+    EXPECT_EQ(loader.GetNumAudioChannels(0), 2u);
+    EXPECT_GT(loader.GetTimeScale(), 0);
+
+    double time = loader.GetCurrentTime() + 0.001;
+    cv::PixelBuffer* frame = loader.copyPixelBufferForItemTime(&time);
+    ASSERT_NE(frame, nullptr);
+    cv::Release(frame);
+
+    const struct
+    {
+        float rate;
+        int multiplier;
+        float playerRate;
+    } rates[] = {{2.0f, 1, 2.0f}, {2.5f, 2, 1.25f}, {9.0f, 8, 1.125f}, {3.0f, 4, 0.75f},
+                 {8.0f, 4, 2.0f}, {1.5f, 2, 0.75f}, {0.0f, 1, 0.0f}};
+    for (const auto& r : rates)
+    {
+        SCOPED_TRACE(r.rate);
+        loader.SetPlaybackRate(r.rate);
+        m_Game.RunFrames(2);
+        EXPECT_EQ(loader.GetCompositionRateMultiplier(), r.multiplier);
+        EXPECT_FLOAT_EQ(loader.GetPlayer()->Rate(), r.playerRate);
+    }
+    loader.SetPlaybackRate(1.0f);
+    m_Game.RunFrames(2);
+    loader.SeekTo(0.5, true, &OnLoaderSeek, &m_Events, 0.0, 0.0);
+    m_Game.RunFrames(3);
+    EXPECT_EQ(m_Events.seeks, 1);
+    EXPECT_NEAR(loader.GetCurrentTime(), 0.6, 0.05);
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    mixer.keepRenderedFrames = true;
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(10);
+    EXPECT_GT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.05f) << "the track plays through the speaker's source";
+    mixer.keepRenderedFrames = false;
+    m_Game.RunFrames(70);
+    EXPECT_EQ(m_Events.ends, 1);
+    EXPECT_TRUE(m_Events.errors.empty());
+    loader.StopOutput();
+    EXPECT_TRUE(loader.IsTerminated());
+}
+
+TEST_F(MediaLoaderPlayerTest, ADamagedMovieFailsToLoadAndASecondFileOpenClosesTheLoader)
+{
+    AVFoundationMediaLoader loader(&m_Priv, true);
+    Watch(loader);
+    const std::string damaged = m_Folder.WriteFile("damaged.mov", "not a movie");
+    ASSERT_TRUE(loader.OpenWithURL(core::string(damaged.c_str())));
+    m_Game.RunFrames(8);
+    ASSERT_EQ(m_Events.errors.size(), 1u);
+    EXPECT_EQ(m_Events.errors[0], "Player failed to load \"" + damaged + "\"") << "after the reopens";
+    EXPECT_EQ(loader.GetStatus(), 2);
+    EXPECT_EQ(m_Events.ready, 0);
+
+    AVFoundationMediaLoader fromFile(&m_Priv, false);
+    ASSERT_TRUE(fromFile.OpenWithFile(core::string(m_Movie.c_str()), 0, 0));
+    EXPECT_FALSE(fromFile.OpenWithFile(core::string(m_Movie.c_str()), 0, 0));
+    EXPECT_EQ(fromFile.GetStatus(), 2) << "the failure survives the close";
+    EXPECT_FALSE(AVFoundationMediaLoader(&m_Priv, false).OpenWithURL(core::string()));
 }
