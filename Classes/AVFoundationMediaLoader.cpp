@@ -332,8 +332,22 @@ bool AVFoundationMediaLoader::ConfigureAudioOutput()
         else if (enabled)
             directPlay = true;
     }
-    if (directPlay)
-        m_DirectAudioInfos.assign(tracks.size(), DirectAudioInfo{});
+    if (!directPlay)
+        return true;
+    // The direct tracks play on the host player's own output at their volume and mute.
+    m_DirectAudioInfos.assign(tracks.size(), DirectAudioInfo{});
+    for (uint16_t v = 0; v < tracks.size(); ++v)
+    {
+        if (owner == nullptr || !owner->IsTrackEnabled(v) || owner->HasTrackAudioSource(v))
+            continue;
+        VideoAudioData* feed = nullptr;
+        std::shared_ptr<media::AudioTap> tap = StartHostAudioOutput(
+            tracks[v], [this, v] { return m_DirectAudioInfos[v].volume * (1.0f - m_DirectAudioInfos[v].mute); }, feed);
+        if (tap == nullptr)
+            continue;
+        m_DirectFeeds.push_back(feed);
+        m_Player->SetAudioTap(v, std::move(tap));
+    }
     return true;
 }
 
@@ -586,8 +600,8 @@ void AVFoundationMediaLoader::SetDirectAudioVolume(float volume, uint16_t index)
 {
     if (index >= m_DirectAudioInfos.size() || m_DirectAudioInfos[index].volume == volume)
         return;
+    // The track's feed takes it from its next samples on (unless muted).
     m_DirectAudioInfos[index].volume = volume;
-    // The host player has no sound output of its own: the mix is the values kept here.
 }
 
 float AVFoundationMediaLoader::GetDirectAudioVolume(uint16_t index) const
@@ -624,6 +638,8 @@ void AVFoundationMediaLoader::Close()
     m_OpenToken.reset();
     m_AudioTaps.clear();
     m_Player.reset();
+    StopHostAudioOutput(m_DirectFeeds);
+    m_DirectAudioInfos.clear();
     m_Asset.reset();
     m_VideoOutput = false;
     m_CompositionRateMultiplier = 0;

@@ -169,6 +169,8 @@ private:
     SimpleLock m_DataProviderLock;
     std::vector<std::shared_ptr<AudioTapStorage>> m_AudioTaps;
     std::vector<DirectAudioInfo> m_DirectAudioInfos;
+    // The direct tracks' feeds on the host player's own output.
+    std::vector<VideoAudioData*> m_DirectFeeds;
     bool m_Initialized = false;
     bool m_PlayerReady = false;
     bool m_PlayerItemReady = false;

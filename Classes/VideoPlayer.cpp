@@ -231,51 +231,68 @@ void VideoPlayer::prepareAsset(std::shared_ptr<const media::Asset> asset, const 
     itemStatusReady();
 }
 
+std::shared_ptr<media::AudioTap> StartHostAudioOutput(const media::AudioTrack& track, std::function<float()> gain,
+                                                      VideoAudioData*& feed)
+{
+    feed = nullptr;
+    AudioManager* audio = GetAudioManagerPtr();
+    MixerKit::System* mixer = audio != nullptr && !audio->IsAudioDisabled() ? audio->GetFMODSystem() : nullptr;
+    if (mixer == nullptr || track.channels == 0 || track.sampleRate == 0)
+        return nullptr;
+    auto* started = FENRA_NEW_ALIGNED(VideoAudioData, kMemVideo, 16)(track.channels, int(track.sampleRate));
+    if (!started->Start(*mixer))
+    {
+        FENRA_DELETE(started, kMemVideo);
+        return nullptr;
+    }
+    feed = started;
+    auto tap = std::make_shared<media::AudioTap>();
+    std::vector<float> scaled;
+    tap->process = [started, gain = std::move(gain), scaled](const float* samples, uint32_t frames,
+                                                             uint16_t channels) mutable {
+        if (channels != started->GetChannels())
+            return;
+        const float level = gain();
+        scaled.assign(samples, samples + size_t(frames) * channels);
+        for (float& sample : scaled)
+            sample *= level;
+        const uint32_t written = started->WriteFrames(scaled.data(), frames);
+        if (written < frames)
+            WarningString(FormatString("VideoPlayback audio buffer overflow.  %u sample frames discarded.",
+                                       frames - written));
+    };
+    tap->flush = [started] { started->Flush(); };
+    return tap;
+}
+
+void StopHostAudioOutput(std::vector<VideoAudioData*>& feeds)
+{
+    for (VideoAudioData* feed : feeds)
+    {
+        feed->Release();
+        FENRA_DELETE(feed, kMemVideo);
+    }
+    feeds.clear();
+}
+
 // The host's player plays its tracks through feeds on the engine's mixer, at the volume set last.
 void VideoPlayer::startAudioOutput()
 {
-    AudioManager* audio = GetAudioManagerPtr();
-    MixerKit::System* mixer = audio != nullptr && !audio->IsAudioDisabled() ? audio->GetFMODSystem() : nullptr;
-    if (mixer == nullptr)
-        return;
     const std::vector<media::AudioTrack>& tracks = m_Asset->AudioTracks();
     for (size_t i = 0; i < tracks.size(); ++i)
     {
-        if (tracks[i].channels == 0 || tracks[i].sampleRate == 0)
+        VideoAudioData* feed = nullptr;
+        std::shared_ptr<media::AudioTap> tap = StartHostAudioOutput(tracks[i], [this] { return m_AudioVolume; }, feed);
+        if (tap == nullptr)
             continue;
-        auto* feed = FENRA_NEW_ALIGNED(VideoAudioData, kMemVideo, 16)(tracks[i].channels, int(tracks[i].sampleRate));
-        if (!feed->Start(*mixer))
-        {
-            FENRA_DELETE(feed, kMemVideo);
-            continue;
-        }
         m_AudioFeeds.push_back(feed);
-        auto tap = std::make_shared<media::AudioTap>();
-        std::vector<float> scaled;
-        tap->process = [this, feed, scaled](const float* samples, uint32_t frames, uint16_t channels) mutable {
-            if (channels != feed->GetChannels())
-                return;
-            scaled.assign(samples, samples + size_t(frames) * channels);
-            for (float& sample : scaled)
-                sample *= m_AudioVolume;
-            const uint32_t written = feed->WriteFrames(scaled.data(), frames);
-            if (written < frames)
-                WarningString(FormatString("VideoPlayback audio buffer overflow.  %u sample frames discarded.",
-                                           frames - written));
-        };
-        tap->flush = [feed] { feed->Flush(); };
         m_Player->SetAudioTap(int(i), std::move(tap));
     }
 }
 
 void VideoPlayer::stopAudioOutput()
 {
-    for (VideoAudioData* feed : m_AudioFeeds)
-    {
-        feed->Release();
-        FENRA_DELETE(feed, kMemVideo);
-    }
-    m_AudioFeeds.clear();
+    StopHostAudioOutput(m_AudioFeeds);
 }
 
 void VideoPlayer::currentItemChanged()

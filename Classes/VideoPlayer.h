@@ -7,6 +7,7 @@
 // frames). Readiness, the movie's end and errors go to a delegate. Main thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 
 namespace media
 {
+struct AudioTap;
+struct AudioTrack;
 class Asset;
 class Player;
 class Reader;
@@ -70,6 +73,13 @@ private:
 // The host's players run on the main queue: the player's update (seek completions, its end) in every pass of
 // the application loop until the token goes.
 void RunPlayerEachLoopPass(media::Player* player, std::weak_ptr<int> alive);
+
+// The host player's own sound of one track: a feed on the engine's mixer and the tap that fills it at the
+// gain; null (no feed) while audio is off or when the mixer cannot play it. StopHostAudioOutput lets the
+// feeds go.
+std::shared_ptr<media::AudioTap> StartHostAudioOutput(const media::AudioTrack& track, std::function<float()> gain,
+                                                      VideoAudioData*& feed);
+void StopHostAudioOutput(std::vector<VideoAudioData*>& feeds);
 
 // The frame sampling of the texture path: the cache, the texture made last and its pixel buffer.
 struct CMVideoSampling

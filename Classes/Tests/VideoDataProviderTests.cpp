@@ -277,6 +277,34 @@ TEST_F(MediaLoaderPlayerTest, AMoviePlaysFromItsFirstRequestWithRatesOnACompress
     EXPECT_TRUE(loader.IsTerminated());
 }
 
+TEST_F(MediaLoaderPlayerTest, ATrackWithoutASourcePlaysDirectlyAtItsVolumeAndMute)
+{
+    AVFoundationMediaLoader loader(&m_Priv, false);
+    Watch(loader);
+    m_Owner.Tracks().resize(1);
+    ASSERT_TRUE(loader.OpenWithURL(core::string(m_Movie.c_str())));
+    loader.Play();
+    m_Game.RunFrames(3);
+    ASSERT_EQ(m_Events.ready, 1);
+    EXPECT_EQ(loader.GetDirectAudioVolume(0), 1.0f);
+    EXPECT_FALSE(loader.GetDirectAudioMute(1)) << "no such track";
+    MixerKit::System& mixer = *GetAudioManagerPtr()->GetFMODSystem();
+    mixer.keepRenderedFrames = true;
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(10);
+    EXPECT_GT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.2f) << "the host player's own output";
+    loader.SetDirectAudioVolume(0.5f, 0);
+    loader.SetDirectAudioMute(true, 0);
+    EXPECT_TRUE(loader.GetDirectAudioMute(0));
+    m_Game.RunFrames(20);
+    mixer.TakeRenderedFrames();
+    m_Game.RunFrames(10);
+    EXPECT_LT(PeakOfFrames(mixer.TakeRenderedFrames()), 0.01f) << "muted";
+    loader.SetDirectAudioMute(false, 0);
+    EXPECT_EQ(loader.GetDirectAudioVolume(0), 0.5f) << "the volume set while muted holds";
+    mixer.keepRenderedFrames = false;
+}
+
 TEST_F(MediaLoaderPlayerTest, ADamagedMovieFailsToLoadAndASecondFileOpenClosesTheLoader)
 {
     AVFoundationMediaLoader loader(&m_Priv, true);
