@@ -38,10 +38,36 @@ int s_MovieTextureIndex = 0;
 Texture2D* s_MovieTexture = nullptr;
 constexpr uint32_t kMovieTextureHideFlags = 61;
 
-// A finished playback goes on the main queue, after the call that finished it returns.
+// A new playback becomes the current one; its movie starts on the next main-queue pass, while it lives.
 template <typename Playback>
-void FreeOnMainQueue(Playback* playback)
+Playback* StartOnNextPass(Playback* playback, Playback*& current, std::weak_ptr<int> alive, const std::string& url)
 {
+    PlatformHost::DispatchOnMainQueue([playback, alive, url] {
+        if (!alive.expired())
+            playback->actuallyStartTheMovie(url);
+    });
+    current = playback;
+    SetCurrentFullScreenMovie(playback);
+    return playback;
+}
+
+// The end of a finish: a current playback stops being current, the engine resumes if it is paused, and the
+// playback is freed on the main queue, after the call that finished it returns.
+template <typename Playback>
+void EndPlayback(Playback* playback, Playback*& current, std::shared_ptr<int>& alive)
+{
+    const bool wasCurrent = current == playback;
+    if (wasCurrent)
+    {
+        current = nullptr;
+        if (GetCurrentFullScreenMovie() == playback)
+            SetCurrentFullScreenMovie(nullptr);
+    }
+    if (IsPlayerPaused())
+        FenraPause(0);
+    if (!wasCurrent)
+        return;
+    alive.reset();
     PlatformHost::DispatchOnMainQueue([playback] { delete playback; });
 }
 
@@ -321,14 +347,7 @@ MPVideoPlayback* MPVideoPlayback::initAndPlay(const std::string& url, const Colo
     auto* playback = new MPVideoPlayback(bgColor, controls, scaling, cancelOnTouch);
     playback->m_LayoutObserver = PlatformHost::AddNotificationObserver(
         kFenraViewDidLayoutSubviews, [playback](const PlatformHost::Notification&) { playback->viewDidLayoutSubviews(); });
-    std::weak_ptr<int> alive = playback->m_Alive;
-    PlatformHost::DispatchOnMainQueue([playback, alive, url] {
-        if (!alive.expired())
-            playback->actuallyStartTheMovie(url);
-    });
-    s_CurrentMPVideoPlayback = playback;
-    SetCurrentFullScreenMovie(playback);
-    return playback;
+    return StartOnNextPass(playback, s_CurrentMPVideoPlayback, playback->m_Alive, url);
 }
 
 MPVideoPlayback::~MPVideoPlayback()
@@ -449,20 +468,7 @@ void MPVideoPlayback::finish()
         PlatformHost::RemoveNotificationObserver(m_LayoutObserver);
         m_LayoutObserver = 0;
     }
-    const bool wasCurrent = s_CurrentMPVideoPlayback == this;
-    if (wasCurrent)
-    {
-        s_CurrentMPVideoPlayback = nullptr;
-        if (GetCurrentFullScreenMovie() == this)
-            SetCurrentFullScreenMovie(nullptr);
-    }
-    if (IsPlayerPaused())
-        FenraPause(0);
-    if (wasCurrent)
-    {
-        m_Alive.reset();
-        FreeOnMainQueue(this);
-    }
+    EndPlayback(this, s_CurrentMPVideoPlayback, m_Alive);
 }
 
 // AVKitVideoPlayback -------------------------------------------------------------------------------
@@ -485,14 +491,7 @@ AVKitVideoPlayback* AVKitVideoPlayback::initAndPlay(const std::string& url, cons
 {
     FenraPause(1);
     auto* playback = new AVKitVideoPlayback(bgColor, showControls, videoGravity, cancelOnTouch);
-    std::weak_ptr<int> alive = playback->m_Alive;
-    PlatformHost::DispatchOnMainQueue([playback, alive, url] {
-        if (!alive.expired())
-            playback->actuallyStartTheMovie(url);
-    });
-    s_CurrentAVKitVideoPlayback = playback;
-    SetCurrentFullScreenMovie(playback);
-    return playback;
+    return StartOnNextPass(playback, s_CurrentAVKitVideoPlayback, playback->m_Alive, url);
 }
 
 AVKitVideoPlayback::~AVKitVideoPlayback()
@@ -595,20 +594,7 @@ void AVKitVideoPlayback::finish()
         m_VideoPlayer.reset();
     }
     m_VideoViewController.reset();
-    const bool wasCurrent = s_CurrentAVKitVideoPlayback == this;
-    if (wasCurrent)
-    {
-        s_CurrentAVKitVideoPlayback = nullptr;
-        if (GetCurrentFullScreenMovie() == this)
-            SetCurrentFullScreenMovie(nullptr);
-    }
-    if (IsPlayerPaused())
-        FenraPause(0);
-    if (wasCurrent)
-    {
-        m_Alive.reset();
-        FreeOnMainQueue(this);
-    }
+    EndPlayback(this, s_CurrentAVKitVideoPlayback, m_Alive);
 }
 
 void PlayFullScreenMovie(const std::string& path, const ColorRGBAf& bgColor, int controlMode, int scalingMode)

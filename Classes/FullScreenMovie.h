@@ -169,9 +169,11 @@ public:
     int64_t scalingMode() const { return m_ScalingMode; }
     void audioRouteChanged();
 
+    // Scheduled by initAndPlay on the next main-queue pass.
+    void actuallyStartTheMovie(const std::string& url);
+
 private:
     MPVideoPlayback(const ColorRGBAf& bgColor, int64_t controls, int64_t scaling, bool cancelOnTouch);
-    void actuallyStartTheMovie(const std::string& url);
     void moviePlayBackDidFinish();
     void moviePlayBackSourceTypeAvailable();
     void moviePlayBackMediaTypesAvailable();
@@ -213,9 +215,11 @@ public:
     AVPlayerViewController* videoViewController() const { return m_VideoViewController.get(); }
     VideoPlayer* videoPlayer() const { return m_VideoPlayer.get(); }
 
+    // Scheduled by initAndPlay on the next main-queue pass.
+    void actuallyStartTheMovie(const std::string& url);
+
 private:
     AVKitVideoPlayback(const ColorRGBAf& bgColor, bool showControls, const std::string& gravity, bool cancelOnTouch);
-    void actuallyStartTheMovie(const std::string& url);
     void handleTap(UICancelGestureRecognizer& recognizer);
 
     std::unique_ptr<AVPlayerViewController> m_VideoViewController;

@@ -71,32 +71,32 @@ struct EncodedStream
     ~EncodedStream() { avcodec_free_context(&codec); }
 };
 
-void FillFrame(const TestMovieSpec& spec, int index, std::vector<uint8_t>& rgb)
+void FillFrame(const TestMovieFormat& format, int index, std::vector<uint8_t>& rgb)
 {
-    rgb.resize(size_t(spec.width) * size_t(spec.height) * 3);
+    rgb.resize(size_t(format.width) * size_t(format.height) * 3);
     const TestMovieColour left = TestMovieFrameColour(index, false);
     const TestMovieColour right = TestMovieFrameColour(index, true);
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+    for (int y = 0; y < format.height; ++y)
+        for (int x = 0; x < format.width; ++x)
         {
-            const TestMovieColour& colour = x < spec.width / 2 ? left : right;
-            uint8_t* pixel = &rgb[(size_t(y) * size_t(spec.width) + size_t(x)) * 3];
+            const TestMovieColour& colour = x < format.width / 2 ? left : right;
+            uint8_t* pixel = &rgb[(size_t(y) * size_t(format.width) + size_t(x)) * 3];
             pixel[0] = colour.r;
             pixel[1] = colour.g;
             pixel[2] = colour.b;
         }
 }
 
-bool WriteMovie(AVFormatContext* container, const std::string& path, const TestMovieSpec& spec)
+bool WriteMovie(AVFormatContext* container, const std::string& path, const TestMovieFormat& format)
 {
     EncodedStream video;
     if (!video.Open(container, AV_CODEC_ID_MPEG4))
         return false;
-    video.codec->width = spec.width;
-    video.codec->height = spec.height;
+    video.codec->width = format.width;
+    video.codec->height = format.height;
     video.codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    video.codec->time_base = AVRational{1, spec.framesPerSecond};
-    video.codec->framerate = AVRational{spec.framesPerSecond, 1};
+    video.codec->time_base = AVRational{1, format.framesPerSecond};
+    video.codec->framerate = AVRational{format.framesPerSecond, 1};
     video.codec->gop_size = 10;
     video.codec->flags |= AV_CODEC_FLAG_QSCALE;
     video.codec->global_quality = FF_QP2LAMBDA * 1;
@@ -104,14 +104,14 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
     if (!video.Start(container))
         return false;
     EncodedStream audio;
-    if (spec.sampleRate > 0)
+    if (format.sampleRate > 0)
     {
         if (!audio.Open(container, AV_CODEC_ID_PCM_S16LE))
             return false;
         audio.codec->sample_fmt = AV_SAMPLE_FMT_S16;
-        audio.codec->sample_rate = spec.sampleRate;
+        audio.codec->sample_rate = format.sampleRate;
         av_channel_layout_default(&audio.codec->ch_layout, 2);
-        audio.codec->time_base = AVRational{1, spec.sampleRate};
+        audio.codec->time_base = AVRational{1, format.sampleRate};
         audio.stream->time_base = audio.codec->time_base;
         if (!audio.Start(container))
             return false;
@@ -123,40 +123,40 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
 
     AVFrame* picture = av_frame_alloc();
     AVFrame* sound = av_frame_alloc();
-    SwsContext* converter = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+    SwsContext* converter = sws_getContext(format.width, format.height, AV_PIX_FMT_RGB24, format.width, format.height,
                                            AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
     bool written = picture != nullptr && sound != nullptr && converter != nullptr;
     if (written)
     {
         picture->format = AV_PIX_FMT_YUV420P;
-        picture->width = spec.width;
-        picture->height = spec.height;
+        picture->width = format.width;
+        picture->height = format.height;
         written = av_frame_get_buffer(picture, 0) >= 0;
     }
-    const int samplesPerFrame = spec.sampleRate / spec.framesPerSecond;
+    const int samplesPerFrame = format.sampleRate / format.framesPerSecond;
     int64_t sampleIndex = 0;
     std::vector<uint8_t> rgb;
-    for (int index = 0; written && index < spec.frameCount; ++index)
+    for (int index = 0; written && index < format.frameCount; ++index)
     {
-        FillFrame(spec, index, rgb);
+        FillFrame(format, index, rgb);
         const uint8_t* source[1] = {rgb.data()};
-        const int stride[1] = {spec.width * 3};
+        const int stride[1] = {format.width * 3};
         written = av_frame_make_writable(picture) >= 0;
-        sws_scale(converter, source, stride, 0, spec.height, picture->data, picture->linesize);
+        sws_scale(converter, source, stride, 0, format.height, picture->data, picture->linesize);
         picture->pts = index;
         written = written && video.Write(container, picture);
-        if (!written || spec.sampleRate <= 0)
+        if (!written || format.sampleRate <= 0)
             continue;
         av_frame_unref(sound);
         sound->format = AV_SAMPLE_FMT_S16;
-        sound->sample_rate = spec.sampleRate;
+        sound->sample_rate = format.sampleRate;
         sound->nb_samples = samplesPerFrame;
         av_channel_layout_default(&sound->ch_layout, 2);
         written = av_frame_get_buffer(sound, 0) >= 0;
         auto* samples = reinterpret_cast<int16_t*>(sound->data[0]);
         for (int i = 0; written && i < samplesPerFrame; ++i, ++sampleIndex)
         {
-            const double phase = 2.0 * M_PI * kTestMovieToneHz * double(sampleIndex) / spec.sampleRate;
+            const double phase = 2.0 * M_PI * kTestMovieToneHz * double(sampleIndex) / format.sampleRate;
             samples[2 * i] = int16_t(std::lround(std::sin(phase) * kTestMovieLeftAmplitude * 32767.0));
             samples[2 * i + 1] = int16_t(std::lround(std::sin(phase) * kTestMovieRightAmplitude * 32767.0));
         }
@@ -164,7 +164,7 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
         written = written && audio.Write(container, sound);
     }
     written = written && video.Write(container, nullptr);
-    if (spec.sampleRate > 0)
+    if (format.sampleRate > 0)
         written = written && audio.Write(container, nullptr);
     written = av_write_trailer(container) >= 0 && written;
     sws_freeContext(converter);
@@ -174,7 +174,7 @@ bool WriteMovie(AVFormatContext* container, const std::string& path, const TestM
 }
 } // namespace
 
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec)
+bool WriteTestMovie(const std::string& path, const TestMovieFormat& format)
 {
     AVFormatContext* container = nullptr;
     if (avformat_alloc_output_context2(&container, nullptr, "mov", path.c_str()) < 0 || container == nullptr)
@@ -182,7 +182,7 @@ bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec)
         std::fprintf(stderr, "%s: no QuickTime muxer\n", path.c_str());
         return false;
     }
-    const bool written = WriteMovie(container, path, spec);
+    const bool written = WriteMovie(container, path, format);
     if (container->pb != nullptr)
         avio_closep(&container->pb);
     avformat_free_context(container);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-struct TestMovieSpec
+struct TestMovieFormat
 {
     int width = 160;
     int height = 120;
@@ -31,4 +31,4 @@ inline constexpr float kTestMovieRightAmplitude = 0.25f;
 inline constexpr float kTestMovieToneHz = 440.0f;
 
 // False with the reason on standard error when the movie cannot be written.
-bool WriteTestMovie(const std::string& path, const TestMovieSpec& spec = {});
+bool WriteTestMovie(const std::string& path, const TestMovieFormat& format = {});
