@@ -21,7 +21,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Core/Initialization/RuntimeInitializer.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Serialization/PPtr.h"
 
 namespace
 {
@@ -31,11 +33,20 @@ AVKitVideoPlayback* s_CurrentAVKitVideoPlayback = nullptr;
 
 // The textures the movie frames are drawn from, for every movie of the process, hidden and never saved: each
 // new frame goes into the next, so that a render thread still drawing the one before does not see it change.
+// They are held by reference and forgotten when the runtime is cleaned up, as the engine's objects go then.
 constexpr int kMovieTextureCount = 3;
-Texture2D* s_MovieTextures[kMovieTextureCount] = {};
+PPtr<Texture2D> s_MovieTextures[kMovieTextureCount];
 int s_MovieTextureIndex = 0;
 // The texture of the frame shown last, null before the first.
 Texture2D* s_MovieTexture = nullptr;
+
+void ForgetMovieTextures(void*)
+{
+    for (PPtr<Texture2D>& texture : s_MovieTextures)
+        texture = PPtr<Texture2D>();
+    s_MovieTexture = nullptr;
+}
+RegisterRuntimeInitializeAndCleanup s_MovieTexturesCleanup(nullptr, &ForgetMovieTextures);
 constexpr uint32_t kMovieTextureHideFlags = 61;
 
 // A new playback becomes the current one; its movie starts on the next main-queue pass, while it lives.
@@ -75,7 +86,7 @@ void EndPlayback(Playback* playback, Playback*& current, std::shared_ptr<int>& a
 bool UploadMovieFrame(const media::VideoFrame& frame)
 {
     s_MovieTextureIndex = (s_MovieTextureIndex + 1) % kMovieTextureCount;
-    Texture2D*& texture = s_MovieTextures[s_MovieTextureIndex];
+    Texture2D* texture = s_MovieTextures[s_MovieTextureIndex].Resolve();
     if (texture == nullptr)
     {
         Object* object = Object::ProduceObject(Texture2D::s_ClassTypeRecord, &Texture2D::s_ClassTypeRecord, 0,
@@ -86,6 +97,7 @@ bool UploadMovieFrame(const media::VideoFrame& frame)
         texture = static_cast<Texture2D*>(object);
         texture->SetHideFlags(kMovieTextureHideFlags);
         texture->SetName("Movie");
+        s_MovieTextures[s_MovieTextureIndex] = PPtr<Texture2D>(texture);
     }
     if (texture->GetDataWidth() != frame.width || texture->GetDataHeight() != frame.height)
     {

@@ -14,6 +14,7 @@
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/UI/FenraView.h"
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Platform/Host/NotificationCenter.h"
 #include "Platform/MediaKit/MediaPlayer.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
@@ -236,4 +237,49 @@ TEST_F(FullScreenMoviePlayerThroughTheDevice, TheVideoPlayerPlaysToATextureOnlyW
     EXPECT_FALSE(streamed.playToTexture());
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[prepareReader]Error: non-file url. no video to texture."),
               std::string::npos);
+}
+
+TEST_F(FullScreenMoviePlayerThroughTheDevice, TheMoviePlayerControllerPathShowsTheMovieAndARouteChangeResumesIt)
+{
+    TemporaryFolder capture;
+    StartFrameCapture(capture.Path());
+    MPVideoPlayback* playback = MPVideoPlayback::initAndPlay(m_Movie, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), 0,
+                                                             kMovieScalingModeAspectFit, false);
+    EXPECT_TRUE(IsPlayerPaused());
+    EXPECT_EQ(GetCurrentMPVideoPlayback(), playback);
+    m_Game.RunFrames(15);
+    StopFrameCapture();
+    ASSERT_NE(playback->moviePlayer(), nullptr);
+    EXPECT_TRUE(playback->moviePlayer()->view()->gestureRecognizers().empty()) << "no recognizer without the flag";
+    const PresentedFrame frame = ReadFrame(capture, 15);
+    ASSERT_FALSE(frame.rgba.empty());
+    EXPECT_FALSE(IsBlue(PixelAt(frame, 0.25))) << "the movie covers the game";
+    EXPECT_NEAR(PixelAt(frame, 0.25)[2], 64, 4) << "the left half's blue";
+
+    playback->moviePlayer()->pause();
+    PlatformHost::Notification routeChange;
+    routeChange.name = kAudioSessionRouteChangeNotification;
+    PlatformHost::PostNotification(routeChange);
+    EXPECT_NE(playback->moviePlayer()->player()->Rate(), 0.0f) << "unplugged headphones: the movie plays again";
+    playback->finish();
+    EXPECT_EQ(GetCurrentMPVideoPlayback(), nullptr);
+    EXPECT_FALSE(IsPlayerPaused());
+    m_Game.RunFrames(2);
+}
+
+TEST_F(FullScreenMoviePlayerThroughTheDevice, TheStatusBarIsHiddenExactlyWhileTheControlsAre)
+{
+    for (const int controlMode : {0, 3})
+    {
+        SCOPED_TRACE(controlMode);
+        PlayFullScreenMovie(m_Movie, ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f), controlMode, int(kMovieScalingModeAspectFit));
+        m_Game.RunFrames(3);
+        AVKitVideoPlayback* playback = GetCurrentAVKitVideoPlayback();
+        ASSERT_NE(playback, nullptr);
+        ASSERT_NE(playback->videoViewController(), nullptr);
+        EXPECT_EQ(playback->videoViewController()->showsPlaybackControls(), controlMode == 0);
+        EXPECT_EQ(playback->videoViewController()->prefersStatusBarHidden(), controlMode != 0);
+        playback->finish();
+        m_Game.RunFrames(1);
+    }
 }
