@@ -11,8 +11,10 @@
 #include "Classes/VideoDataProvider.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/VideoAudioData.h"
 #include "Platform/CoreVideo/CVPixelBuffer.h"
 #include "Platform/MediaKit/MediaPlayer.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/RenderedAudio.h"
@@ -322,4 +324,20 @@ TEST_F(MediaLoaderPlayerTest, ADamagedMovieFailsToLoadAndASecondFileOpenClosesTh
     EXPECT_FALSE(fromFile.OpenWithFile(core::string(m_Movie.c_str()), 0, 0));
     EXPECT_EQ(fromFile.GetStatus(), 2) << "the failure survives the close";
     EXPECT_FALSE(AVFoundationMediaLoader(&m_Priv, false).OpenWithURL(core::string()));
+}
+
+TEST_F(MediaLoaderPlayerTest, ASourceDetachesItsFeedsBeforeItGoes)
+{
+    AudioSource* source = FindComponentOfClass<AudioSource>("Speaker");
+    ASSERT_NE(source, nullptr);
+    VideoAudioData* feed = source->CreateVideoAudio(2, 44100);
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(feed->GetCapacity(), 524288u);
+    const std::vector<float> samples(2 * 100, 0.5f);
+    EXPECT_EQ(feed->WriteFrames(samples.data(), 100), 100u);
+    DestroyObjectImmediate(source->GetGameObjectPtr(), false);
+    m_Game.RunFrames(1);
+    EXPECT_TRUE(feed->IsDetached());
+    EXPECT_EQ(feed->WriteFrames(samples.data(), 100), 0u) << "a detached feed takes no more frames";
+    FENRA_DELETE(feed, kMemVideo);
 }
