@@ -5,7 +5,9 @@
 #   make run            build the player and the game's data only and run the game on them,
 #                       playing Content/Game/first-run.input (the title's tap, the menu's play
 #                       button, a run's first jumps) and writing the frames it shows (the loading
-#                       screen, the title, the menu, the run) into build/default/frames
+#                       screen, the title, the menu, the run) into build/default/frames;
+#                       RENDERER=metal plays on the Metal device, RUN_FLAGS=... adds player
+#                       arguments (-force-gfx-st, -force-gfx-mt)
 #   make bench          build and run the benchmarks
 #   make fuzz           build the fuzz targets with clang, write their seed files and run each
 #                       for a minute, quietly (FUZZ_SECONDS=n for another time; Tools/Fuzz)
@@ -57,10 +59,19 @@ test: build
 
 # The player's target brings the data builder and the data folder; tests and
 # benchmarks are left to `make test`.
+# RENDERER=metal plays on the Metal device: the player of $(BUILD_DIR)/MetalPlayer, whose data lists Metal first.
+ifeq ($(RENDERER),metal)
+  RUN_TARGET := FenraMetalPlayer
+  RUN_PLAYER := $(BUILD_DIR)/MetalPlayer/FenraPlayer
+else
+  RUN_TARGET := FenraPlayer
+  RUN_PLAYER := $(BUILD_DIR)/Classes/FenraPlayer
+endif
+
 run: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target FenraPlayer
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGET)
 	@rm -rf $(BUILD_DIR)/frames
-	@$(BUILD_DIR)/Classes/FenraPlayer -frames 600 -input-script Content/Game/first-run.input -capture-frames $(BUILD_DIR)/frames
+	@$(RUN_PLAYER) -frames 600 -input-script Content/Game/first-run.input -capture-frames $(BUILD_DIR)/frames $(RUN_FLAGS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target bench

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformDeviceHooks.h"
@@ -24,6 +25,26 @@
 namespace
 {
 DisplayManager* gManager = nullptr;
+
+// The main window's drawable layer as the render thread presents to it: the
+// main thread publishes it when the main display's surface is made and
+// withdraws it before the layer goes, both under this lock, so a present never
+// reads the display records the main thread changes nor meets a freed layer.
+std::mutex gMainWindowLayerLock;
+MTLDrawableLayer* gMainWindowLayer = nullptr;
+
+void PublishMainWindowLayer(MTLDrawableLayer* layer)
+{
+    std::lock_guard<std::mutex> lock(gMainWindowLayerLock);
+    gMainWindowLayer = layer;
+}
+
+void WithdrawMainWindowLayer(const MTLDrawableLayer* layer)
+{
+    std::lock_guard<std::mutex> lock(gMainWindowLayerLock);
+    if (gMainWindowLayer == layer)
+        gMainWindowLayer = nullptr;
+}
 
 void ReportFailedDisplayAssertion(const char* text)
 {
@@ -136,6 +157,8 @@ void DisplayConnection::initRendering()
                                                      PlatformHost::GetHostWindowNativeDisplay(window),
                                                      reinterpret_cast<uintptr_t>(PlatformHost::GetHostWindowNativeHandle(window)))
                     .release();
+        if (surface->windowLayer != nullptr && m_Screen == &PlatformHost::GetMainScreen())
+            PublishMainWindowLayer(surface->windowLayer);
         m_Surface = surface;
         return;
     }
@@ -207,6 +230,7 @@ void DisplayConnection::releaseSurface()
     if (m_Surface->api == apiMetal)
     {
         auto* surface = static_cast<FenraDisplaySurfaceMTL*>(m_Surface);
+        WithdrawMainWindowLayer(surface->windowLayer);
         std::unique_ptr<MTLDrawableLayer>(surface->windowLayer).reset();
         FENRA_DELETE(surface, kMemGfxDevice);
     }
@@ -411,6 +435,13 @@ FenraDisplaySurfaceBase* GetMainDisplaySurface()
     if (gManager == nullptr || gManager->mainDisplay() == nullptr)
         return nullptr;
     return gManager->mainDisplay()->surface();
+}
+
+void PresentToMainWindow(const MTLTexture& drawable)
+{
+    std::lock_guard<std::mutex> lock(gMainWindowLayerLock);
+    if (gMainWindowLayer != nullptr)
+        gMainWindowLayer->present(drawable);
 }
 
 egl::Context* GetMainDisplayGLESContext()

@@ -15,6 +15,7 @@
 #include "Classes/DisplaySurface.h"
 
 class FenraRenderingView;
+class MTLTexture;
 namespace PlatformHost
 {
 class HostView;
@@ -141,6 +142,9 @@ void GetDisplayRenderingSize(const void* nativeDisplay, int* width, int* height)
 void EnsureDisplaySurface(DisplayConnection* display);
 // The main display's surface record, null before its first initRendering.
 FenraDisplaySurfaceBase* GetMainDisplaySurface();
+// Shows a Metal drawable in the main display's window, if it has one; safe on
+// the render thread while the main thread makes or releases the surface.
+void PresentToMainWindow(const MTLTexture& drawable);
 // The main display's OpenGL ES context, null while it has none.
 egl::Context* GetMainDisplayGLESContext();
 // The main display's "initRendering" when its view exists.

@@ -7,6 +7,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/FenraAppController.h"
+#include "Classes/FullScreenMovie.h"
 #include "Classes/GLESContexts.h"
 #include "Classes/PlatformPauseHooks.h"
 #include "Classes/PlatformStartup.h"
@@ -213,6 +214,8 @@ void FenraAppController::repaint()
     ApplyPendingPlatformRequests();
     if (!IsPlayerPaused())
         runFrame();
+    else if (FullScreenMoviePlayback* movie = GetCurrentFullScreenMovie())
+        movie->ShowFrame();
 }
 
 void FenraAppController::processTouchEvents()

@@ -7,7 +7,6 @@
 #include "Platform/EGL/EGLContexts.h"
 #include "Platform/EGL/EGLDisplaySurface.h"
 #include "Platform/MetalKit/MTLDevice.h"
-#include "Platform/MetalKit/MTLDrawableLayer.h"
 #include "Platform/Host/HostWindow.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/SystemInfo.h"
@@ -222,17 +221,6 @@ void InstallMetalCompatibilityMethods(void* device)
 void* GetMetalDevice()
 {
     return MTLDevice::CreateSystemDefaultDevice().get();
-}
-
-namespace
-{
-void PresentToMainWindow(const MTLTexture& drawable)
-{
-    FenraDisplaySurfaceBase* surface = GetMainDisplaySurface();
-    if (surface != nullptr && surface->api == apiMetal)
-        if (MTLDrawableLayer* layer = static_cast<FenraDisplaySurfaceMTL*>(surface)->windowLayer)
-            layer->present(drawable);
-}
 }
 
 void InstallMetalPlatformCalls()

@@ -202,6 +202,7 @@ TEST_F(FenraAppControllerTest, AMoviePausedBeforeTheResignIsAskedToPlayOnOnlyThe
     {
         int resumes = 0;
         void TryResume() override { ++resumes; }
+        void ShowFrame() override {}
     } movie;
     SetCurrentFullScreenMovie(&movie);
     TestController controller;

@@ -592,6 +592,26 @@ void RenderAllDisplays(bool present)
     CallDisplayHook(s_SubsystemCalls.selectDisplay, 0);
 }
 
+void RenderFrameOutsidePlayerLoop(void (*draw)(void* context), void* context)
+{
+    if (!IsDeviceCreated() || IsBatchMode())
+        return;
+    const EngineGraphicsCalls& graphics = Graphics();
+    if (!graphics.isDeviceValid())
+        return;
+    const int mode = graphics.presentationMode();
+    if (mode == kFramePresentedLate && s_RenderedFramePending)
+        PresentFrame();
+    if (!graphics.isInsideFrame())
+        graphics.beginFrame();
+    draw(context);
+    graphics.endGeometryFrame();
+    graphics.endFrame();
+    s_RenderedFramePending = true;
+    if (mode == kFramePresentedAtEndOfFrame)
+        PresentFrame();
+}
+
 void RenderDisplayGui(int displayIndex)
 {
     const EngineGraphicsCalls& graphics = Graphics();

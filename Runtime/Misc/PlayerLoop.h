@@ -92,6 +92,10 @@ void RenderDisplayGui(int displayIndex);
 // Presents the rendered frame as the presentation mode asks (see PlayerLoop.cpp).
 void PresentRenderedFrame(int presentationMode);
 void PresentFrame();
+// A frame drawn while the player loop does not run (the platform layer's movie over the paused engine),
+// in a device frame of its own and presented as the loop presents its frames: a late-presenting device
+// first shows the frame it still holds, and this one at the next frame.
+void RenderFrameOutsidePlayerLoop(void (*draw)(void* context), void* context);
 // The end-of-frame delayed calls, then the end-of-frame hook when asked.
 void RunEndOfFrameCalls(bool runHook);
 // The camera rendering calls it before the first camera of a frame renders.

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
@@ -104,6 +107,39 @@ bool Parse(const char* sourceName, const char* json, rapidjson::Document& docume
         return true;
     ReportBuildError(FormatString("%s: %s", sourceName, error.c_str()));
     return false;
+}
+
+// The build settings' list of graphics APIs of a document that holds them
+// becomes the given renderer list; other documents stay as they are.
+bool ReplaceGraphicsAPIs(const char* sourceName, const std::vector<int32_t>& graphicsAPIs, std::string& json)
+{
+    rapidjson::Document document;
+    if (json.find("\"BuildSettings\"") == std::string::npos || !Parse(sourceName, json.c_str(), document))
+        return true;
+    if (!document.IsObject() || !document.HasMember("objects") || !document["objects"].IsArray())
+        return true;
+    bool replaced = false;
+    for (rapidjson::Value& object : document["objects"].GetArray())
+    {
+        if (!object.IsObject() || !object.HasMember("class") || !object["class"].IsString() ||
+            std::strcmp(object["class"].GetString(), "BuildSettings") != 0 || !object.HasMember("fields") ||
+            !object["fields"].IsObject())
+            continue;
+        rapidjson::Value list(rapidjson::kArrayType);
+        for (const int32_t api : graphicsAPIs)
+            list.PushBack(api, document.GetAllocator());
+        rapidjson::Value& fields = object["fields"];
+        fields.RemoveMember("m_GraphicsAPIs");
+        fields.AddMember("m_GraphicsAPIs", list, document.GetAllocator());
+        replaced = true;
+    }
+    if (!replaced)
+        return true;
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document.Accept(writer);
+    json.assign(text.GetString(), text.GetSize());
+    return true;
 }
 
 // Managers made for a document enter the manager table as they are made; the
@@ -918,7 +954,8 @@ bool BuildBootConfigFromJson(const char* sourceName, const char* json, core::str
     return true;
 }
 
-bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive, const char* sceneFolder)
+bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive, const char* sceneFolder,
+                     const std::vector<int32_t>& graphicsAPIs)
 {
     namespace fs = std::filesystem;
     std::error_code failure;
@@ -985,6 +1022,8 @@ bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool p
             }
             continue;
         }
+        if (!graphicsAPIs.empty() && !ReplaceGraphicsAPIs(relative.c_str(), graphicsAPIs, json))
+            return false;
         dynamic_array<uint8_t> bytes(kMemSerialization);
         if (relative == kBootConfigSource)
         {

@@ -58,6 +58,7 @@
 // then fails. The build's classes are registered on first use.
 
 #include <cstdint>
+#include <vector>
 #include <initializer_list>
 #include <span>
 
@@ -97,8 +98,10 @@ inline constexpr const char* kGameSceneFolder = "Game";
 inline constexpr const char* kDefaultSceneFolder = "DefaultScene";
 // Every source of the content folder (but the shader sources under "Shaders/", the UI kit's under "UI/" and the
 // other scene folder's documents) into the output folder; with packArchive the written files are also packed
-// into "data.fenra3d" there.
+// into "data.fenra3d" there. A non-empty renderer list (renderer ids, 16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2)
+// takes the place of the build settings' list of graphics APIs, so that one content builds a player that
+// chooses another device.
 bool BuildDataFolder(const char* contentFolder, const char* outputFolder, bool packArchive,
-                     const char* sceneFolder = kGameSceneFolder);
+                     const char* sceneFolder = kGameSceneFolder, const std::vector<int32_t>& graphicsAPIs = {});
 // Packs the files of a built data folder (but its boot configuration) into "data.fenra3d" there, beside them.
 bool PackDataFolder(const char* folder);

@@ -10,6 +10,7 @@
 #include "Modules/Audio/Public/AudioRolloff.h"
 #include "Modules/Audio/Public/MixerGlue.h"
 #include "Modules/Audio/Public/NativeAudioEffect.h"
+#include "Modules/Audio/Public/VideoAudioData.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -162,6 +163,11 @@ AudioSource::~AudioSource()
 
 void AudioSource::CleanupBeforeDestroy()
 {
+    m_VideoFeeds.ForEach([](VideoAudioData& feed) {
+        feed.Release();
+        feed.m_SourceNode.Unlink();
+        feed.Detach();
+    });
     ReleaseIdleState(false);
     AudioBehaviour::CleanupBeforeDestroy();
 }
@@ -518,6 +524,29 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     m_Paused = false;
     UpdatePauseState();
     InvokePlayHook(*this);
+}
+
+VideoAudioData* AudioSource::CreateVideoAudio(int channels, int sampleRate)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->IsAudioDisabled() || manager->GetFMODSystem() == nullptr)
+        return nullptr;
+    PrepareGroupsAndSpatializer();
+    auto* feed = FENRA_NEW_ALIGNED(VideoAudioData, kMemVideo, 16)(channels, sampleRate);
+    if (!feed->Start(*manager->GetFMODSystem()))
+    {
+        FENRA_DELETE(feed, kMemVideo);
+        return nullptr;
+    }
+    m_VideoFeeds.PushBack(feed->m_SourceNode);
+    if (SoundChannelInstance* instance = feed->GetChannel().Get())
+        FMOD_CHECKED_CALL(kAudioSourceSourceFile, instance->setChannelGroup(m_dryGroup));
+    RebuildEffectChain();
+    ApplyParameters();
+    ApplyToChannel(feed->GetChannel());
+    WritePlugInBlocks();
+    manager->AddActiveSource(*this);
+    return feed;
 }
 
 void AudioSource::Stop(bool stopOneShots)

@@ -26,6 +26,7 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class VideoAudioData;
 class ClassTypeRegistry;
 
 class AudioSource final : public AudioBehaviour, public AudioSourceClient
@@ -133,6 +134,11 @@ public:
     const ParameterCache& GetCache() const { return m_Cache; }
     UpdateMode GetUpdateMode() const { return m_UpdateMode; }
 
+    // A started feed for a video's sound of the channel count and rate, playing through this source; null while
+    // audio is disabled or when the mixer cannot play it. The source detaches its feeds before it goes; the
+    // caller frees a feed once detached.
+    VideoAudioData* CreateVideoAudio(int channels, int sampleRate);
+
     // The groups and the effect chain.
     void PrepareGroupsAndSpatializer();
     void ReparentGroups();
@@ -211,6 +217,7 @@ private:
     ParameterCache m_Cache{};
     dynamic_array<SoundChannel> m_LiveChannels{kMemAudio};
     AudioList<OneShot> m_OneShots;
+    AudioList<VideoAudioData> m_VideoFeeds;
     SoundChannel m_Channel;
     MixerKit::ChannelGroup* m_dryGroup = nullptr;
     MixerKit::ChannelGroup* m_wetGroup = nullptr;

@@ -370,6 +370,9 @@ private:
     // The Metal buffer of an indirect draw's compute buffer and the arguments' place in it
     // (after the counter word); null, with an error when they lie past its end.
     const MTLBuffer* IndirectArguments(GfxBuffer* arguments, uint32_t offset, uint32_t size, uint32_t& at);
+    // Runs an indirect draw once, or once per enabled eye in the side-by-side and instanced stereo modes.
+    template <typename Draw>
+    void DrawIndirectForEachEye(Draw&& draw);
     // The texture reads of the current colour target come from: its resolve texture when multisampled.
     MTLTexture* ActiveColorReadTexture() const;
     // Ends the pass, waits for the GPU and converts the rectangle of the current colour

@@ -274,6 +274,29 @@ const MTLBuffer* GfxDeviceMetal::IndirectArguments(GfxBuffer* arguments, uint32_
     return slice.buffer.get();
 }
 
+// An indirect draw's instance count lies on the GPU, so no mode doubles it: side by side and instanced
+// stereo draw once for each eye the stereo support enables, switching eyes between them; the others once.
+template <typename Draw>
+void GfxDeviceMetal::DrawIndirectForEachEye(Draw&& draw)
+{
+    const int mode = GetSinglePassStereo();
+    if (mode != 1 && mode != 2)
+    {
+        draw();
+        return;
+    }
+    SinglePassStereoSupport& stereo = GetStereoSupport();
+    const int eyes = GetStereoActiveEyes();
+    const int current = stereo.GetCurrentEye() == 1 ? 1 : 0;
+    if ((eyes & (1 << current)) != 0)
+        draw();
+    if ((eyes & (1 << (1 - current))) != 0)
+    {
+        stereo.SwitchEye();
+        draw();
+    }
+}
+
 void GfxDeviceMetal::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments, uint32_t offset)
 {
     uint32_t at = 0;
@@ -281,7 +304,10 @@ void GfxDeviceMetal::DrawNullGeometryIndirect(int topology, GfxBuffer* arguments
     MetalPipelineKey key;
     if (buffer == nullptr || !PrepareDraw(nullptr, nullptr, 0, 0, key))
         return;
-    GetRenderEncoder()->drawPrimitivesWithIndirectBuffer(PrimitiveTypeOf(static_cast<uint32_t>(topology)), buffer, at);
+    DrawIndirectForEachEye([&] {
+        GetRenderEncoder()->drawPrimitivesWithIndirectBuffer(PrimitiveTypeOf(static_cast<uint32_t>(topology)), buffer,
+                                                             at);
+    });
     AfterDrawCall();
 }
 
@@ -297,8 +323,10 @@ void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* in
     MetalBufferSlice& slice = index->GetSlice();
     slice.lastUseFrame = GetMetalCurrentFrameNumber();
     const bool wide = index->GetDesc().stride == 4;
-    GetRenderEncoder()->drawIndexedPrimitivesWithIndirectBuffer(PrimitiveTypeOf(static_cast<uint32_t>(topology)),
-                                              wide ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16, slice.buffer.get(),
-                                              slice.offset, buffer, at);
+    DrawIndirectForEachEye([&] {
+        GetRenderEncoder()->drawIndexedPrimitivesWithIndirectBuffer(PrimitiveTypeOf(static_cast<uint32_t>(topology)),
+                                                                    wide ? MTLIndexTypeUInt32 : MTLIndexTypeUInt16,
+                                                                    slice.buffer.get(), slice.offset, buffer, at);
+    });
     AfterDrawCall();
 }

@@ -1,15 +1,19 @@
 // The data builder: FenraDataBuilder <content folder> <output folder> [-pack] [-scenes <folder>]
-// writes the data folder from the JSON sources, with the scenes of the game
+// [-graphics-apis <id,id,...>] writes the data folder from the JSON sources, with the scenes of the game
 // or of the named scene folder ("DefaultScene"); with -pack it also packs the
-// written files into the player data archive. Exits 1 when the build fails.
+// written files into the player data archive; -graphics-apis gives the build
+// settings' renderer list (16 Metal, 11 OpenGL ES 3, 8 OpenGL ES 2). Exits 1
+// when the build fails, 2 on a wrong argument.
 // The managed runtime runs with the engine's and the game's assemblies, so
 // that script behaviours of the content get the fields of their script classes.
 // FenraDataBuilder -list-game-classes prints the game's behaviour and data-asset
 // classes as it registers them, one a line: "behaviour <name>" or "asset <name>"
 // (a generic class by its name without the parameter count).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Game/GameAssembly.h"
 #include "Platform/Orrery/OrreryApi.h"
@@ -55,12 +59,30 @@ bool ListGameClasses()
     }
     return true;
 }
+
+// "16,11" into its renderer ids; false for an empty list or anything but whole numbers.
+bool ParseGraphicsAPIs(const char* text, std::vector<int32_t>& apis)
+{
+    apis.clear();
+    const char* cursor = text;
+    while (*cursor != '\0')
+    {
+        char* end = nullptr;
+        const long id = std::strtol(cursor, &end, 10);
+        if (end == cursor || id < 0 || id > 1000 || (*end != ',' && *end != '\0'))
+            return false;
+        apis.push_back(static_cast<int32_t>(id));
+        cursor = *end == ',' ? end + 1 : end;
+    }
+    return !apis.empty();
+}
 }
 
 int main(int argc, char** argv)
 {
     bool pack = false;
     const char* sceneFolder = kGameSceneFolder;
+    std::vector<int32_t> graphicsAPIs;
     const bool listing = argc == 2 && std::strcmp(argv[1], "-list-game-classes") == 0;
     bool usage = argc < 3 && !listing;
     for (int i = 3; i < argc && !usage; ++i)
@@ -69,12 +91,14 @@ int main(int argc, char** argv)
             pack = true;
         else if (std::strcmp(argv[i], "-scenes") == 0 && i + 1 < argc)
             sceneFolder = argv[++i];
+        else if (std::strcmp(argv[i], "-graphics-apis") == 0 && i + 1 < argc)
+            usage = !ParseGraphicsAPIs(argv[++i], graphicsAPIs);
         else
             usage = true;
     }
     if (usage)
     {
-        ConsolePrintf("usage: %s <content folder> <output folder> [-pack] [-scenes <folder>] | -list-game-classes\n", argv[0]);
+        ConsolePrintf("usage: %s <content folder> <output folder> [-pack] [-scenes <folder>] [-graphics-apis <id,id,...>] | -list-game-classes\n", argv[0]);
         return 2;
     }
     InitializeRuntime();
@@ -92,7 +116,7 @@ int main(int argc, char** argv)
             {"FenraEngine.dll", "FenraEngine.CoreModule.dll", "FenraEngine.JSONSerializeModule.dll", "FenraEngine.UIModule.dll", "FenraEngine.TextRenderingModule.dll", "FenraEngine.IMGUIModule.dll", "FenraEngine.UI.dll", "FenraTween.dll",
              "FenraInput.dll", "FenraSound.dll", "FenraUI.dll",
              "Game.dll"});
-        built = listing ? ListGameClasses() : BuildDataFolder(argv[1], argv[2], pack, sceneFolder);
+        built = listing ? ListGameClasses() : BuildDataFolder(argv[1], argv[2], pack, sceneFolder, graphicsAPIs);
         DestroyAndFreeObject(domain);
         IMGUIModule::Cleanup();
         ScriptingRuntimeCleanup();

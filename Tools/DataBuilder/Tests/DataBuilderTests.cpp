@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageData.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Objects/ManagerSlots.h"
 #include "Runtime/Objects/PreloadData.h"
@@ -230,6 +231,33 @@ TEST(DataBuilderTest, WrittenFieldsLoadBackOverTheDefaultsWithTheirReferences)
         DestroyAndFreeObject(object);
     DestroyPersistentManager();
 }
+// A renderer list given to the build replaces the build settings' list of
+// graphics APIs, the document's other fields kept; without one the list stays.
+TEST(DataBuilderTest, AGivenRendererListReplacesTheBuildSettingsGraphicsAPIs)
+{
+    TemporaryFolder content;
+    content.WriteFile("globalgamemanagers.json", R"({"objects": [{"class": "BuildSettings", "id": 11, "fields":
+        {"m_Version": "7.4.10f1", "m_GraphicsAPIs": [11, 8]}}]})");
+    for (const std::vector<int32_t>& given : {std::vector<int32_t>{16, 11, 8}, std::vector<int32_t>{}})
+    {
+        TemporaryFolder out;
+        ASSERT_TRUE(BuildDataFolder(content.Path().c_str(), out.Path().c_str(), false, kGameSceneFolder, given));
+        const std::string path = out.Path() + "/globalgamemanagers";
+        ScopedAsyncReadManager reads;
+        CreatePersistentManager();
+        ASSERT_EQ(GetPersistentManager().LoadFileCompletely(path.c_str()), 0);
+        auto* build = static_cast<BuildSettings*>(
+            Object::FindLiveObject(GetPersistentManager().GetInstanceIDFromPathAndFileID(path.c_str(), 11)));
+        ASSERT_NE(build, nullptr);
+        const dynamic_array<int32_t>& apis = build->GetValues().graphicsAPIs;
+        const std::vector<int32_t> expected = given.empty() ? std::vector<int32_t>{11, 8} : given;
+        EXPECT_EQ(std::vector<int32_t>(apis.begin(), apis.end()), expected);
+        EXPECT_EQ(build->GetValues().version, "7.4.10f1");
+        DestroyAndFreeObject(build);
+        DestroyPersistentManager();
+    }
+}
+
 // A material's texture entry that the JSON gives in part keeps the engine's
 // scale (1, 1) where the JSON leaves it out, and the JSON's scale where it does not.
 TEST(DataBuilderTest, AMaterialsTextureEntryKeepsTheEngineScaleTheJsonLeavesOut)

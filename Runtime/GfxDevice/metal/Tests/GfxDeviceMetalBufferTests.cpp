@@ -621,3 +621,52 @@ TEST_F(GfxDeviceMetalBufferTest, SinglePassStereoDrawsOncePerEyeOrWithDoubledIns
     device->DeleteBuffer(index);
     device->DestroyRenderSurface(target);
 }
+
+// Indirect draws take their instances from the GPU, so both stereo modes draw them once per enabled eye:
+// side by side in each eye's viewport (by pixels), instanced with the eye switched between the draws.
+TEST_F(GfxDeviceMetalBufferTest, IndirectDrawsInSinglePassStereoDrawOncePerEnabledEye)
+{
+    struct Case
+    {
+        int mode;
+        int activeEyes;
+        bool left, right;
+    };
+    const Case cases[] = {{1, 3, true, true}, {1, 2, false, true}, {1, 1, true, false}, {2, 3, true, true}, {2, 1, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", eyes " << c.activeEyes);
+        RenderSurfaceHandle target = ClearedTarget();
+        FlatPrograms programs(*device, kCornersSource);
+        const float noOffset[4] = {0, 0, 0, 0}, red[4] = {1, 0, 0, 1};
+        programs.Apply(noOffset, red);
+        const uint32_t arguments[9] = {6, 1, 0, 0, 6, 1, 0, 0, 0};
+        BufferMetal* buffer = Create(sizeof(arguments), kGfxBufferUsageStatic, kGfxBufferTargetIndirectArgs, arguments);
+        const uint16_t indices[6] = {0, 1, 2, 3, 4, 5};
+        BufferMetal* index = Create(sizeof(indices), kGfxBufferUsageStatic, kGfxBufferTargetIndex, indices);
+        device->SetStereoViewport(0, {0, 0, 2, kSize});
+        device->SetStereoViewport(1, {6, 0, 2, kSize});
+        device->SetStereoActiveEyes(c.activeEyes);
+        device->SetSinglePassStereo(c.mode);
+        // A draw switches to the other eye when that one is on.
+        const int eyeBefore = device->GetStereoSupport().GetCurrentEye() == 1 ? 1 : 0;
+        device->DrawNullGeometryIndirect(0, buffer, 0);
+        const int eyeBetween = device->GetStereoSupport().GetCurrentEye() == 1 ? 1 : 0;
+        EXPECT_EQ(eyeBetween != eyeBefore, (c.activeEyes & (1 << (1 - eyeBefore))) != 0);
+        device->DrawIndexedNullGeometryIndirect(0, index, buffer, 16);
+        device->SetSinglePassStereo(0);
+
+        const std::vector<uint8_t> pixels = ReadTarget();
+        ASSERT_FALSE(pixels.empty());
+        auto redAt = [&pixels](int x, int y) { return int(pixels[(size_t(y) * kSize + x) * 4]); };
+        if (c.mode == 1)
+        {
+            EXPECT_EQ(redAt(1, 4), c.left ? 255 : 0) << "the left eye's viewport";
+            EXPECT_EQ(redAt(6, 4), c.right ? 255 : 0) << "the right eye's viewport";
+            EXPECT_EQ(redAt(4, 4), 0) << "between the eyes";
+        }
+        device->DeleteBuffer(buffer);
+        device->DeleteBuffer(index);
+        device->DestroyRenderSurface(target);
+    }
+}

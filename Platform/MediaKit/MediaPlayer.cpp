@@ -1,0 +1,191 @@
+#include "Platform/MediaKit/MediaPlayer.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace media
+{
+namespace
+{
+// Times closer than this are the same frame's.
+constexpr double kTimeEpsilon = 1e-6;
+// How far ahead of the clock sound is decoded in a movie without video.
+constexpr double kAudioLead = 0.2;
+} // namespace
+
+std::unique_ptr<Player> Player::Create(std::shared_ptr<const Asset> asset, Clock clock, std::string& error)
+{
+    if (asset == nullptr || clock == nullptr)
+    {
+        error = "no movie or no clock";
+        return nullptr;
+    }
+    std::unique_ptr<Reader> reader = Reader::Create(*asset, error);
+    if (reader == nullptr)
+        return nullptr;
+    return std::unique_ptr<Player>(new Player(std::move(asset), std::move(reader), std::move(clock)));
+}
+
+Player::Player(std::shared_ptr<const Asset> asset, std::unique_ptr<Reader> reader, Clock clock)
+    : m_Asset(std::move(asset)), m_Reader(std::move(reader)), m_Clock(std::move(clock))
+{
+    m_Taps.resize(m_Asset->AudioTracks().size());
+    m_TrackEnabled.assign(m_Asset->AudioTracks().size(), true);
+    m_AnchorClock = m_Clock();
+}
+
+Player::~Player() = default;
+
+double Player::MovieTimeNow() const
+{
+    const double elapsed = (m_Clock() - m_AnchorClock) * double(m_Rate) * m_TimeDivisor;
+    return std::clamp(m_AnchorMovieTime + elapsed, 0.0, std::max(m_Asset->Duration(), 0.0));
+}
+
+double Player::CurrentTime() const
+{
+    return MovieTimeNow() / m_TimeDivisor;
+}
+
+void Player::Anchor(double movieTime)
+{
+    m_AnchorMovieTime = std::clamp(movieTime, 0.0, std::max(m_Asset->Duration(), 0.0));
+    m_AnchorClock = m_Clock();
+}
+
+void Player::SetRate(float rate)
+{
+    Anchor(MovieTimeNow());
+    m_Rate = rate;
+}
+
+void Player::SetTimeDivisor(double divisor)
+{
+    if (divisor <= 0.0)
+        return;
+    Anchor(MovieTimeNow());
+    m_TimeDivisor = divisor;
+}
+
+void Player::Seek(double itemTime, std::function<void(bool finished)> completion)
+{
+    if (m_SeekCompletion != nullptr)
+        std::exchange(m_SeekCompletion, nullptr)(false);
+    m_SeekCompletion = completion != nullptr ? std::move(completion) : [](bool) {};
+    Anchor(itemTime * m_TimeDivisor);
+    Reposition(m_AnchorMovieTime);
+    m_EndReported = false;
+}
+
+bool Player::StepForward()
+{
+    const double now = MovieTimeNow();
+    DecodeUntil(now);
+    if (!m_HasNext)
+        return false;
+    Anchor(m_Next.time);
+    DecodeUntil(m_AnchorMovieTime);
+    return true;
+}
+
+void Player::SetAudioTap(int track, std::shared_ptr<AudioTap> tap)
+{
+    if (track >= 0 && size_t(track) < m_Taps.size())
+        m_Taps[size_t(track)] = std::move(tap);
+}
+
+void Player::SetTrackEnabled(int audioTrack, bool enabled)
+{
+    if (audioTrack >= 0 && size_t(audioTrack) < m_TrackEnabled.size())
+        m_TrackEnabled[size_t(audioTrack)] = enabled;
+}
+
+void Player::Update()
+{
+    if (m_SeekCompletion != nullptr)
+        std::exchange(m_SeekCompletion, nullptr)(true);
+    const double now = MovieTimeNow();
+    DecodeUntil(now);
+    const double duration = m_Asset->Duration();
+    if (m_Rate > 0.0f && !m_EndReported && now + kTimeEpsilon >= duration)
+    {
+        m_EndReported = true;
+        if (m_ActionAtEnd == ActionAtItemEnd::kPause)
+        {
+            Anchor(duration);
+            m_Rate = 0.0f;
+        }
+        if (m_EndCallback != nullptr)
+            m_EndCallback();
+    }
+}
+
+bool Player::CopyFrameForItemTime(double itemTime, VideoFrame& frame)
+{
+    const double movieTime = itemTime * m_TimeDivisor;
+    if (m_HasCurrent && movieTime + kTimeEpsilon < m_Current.time)
+        Reposition(movieTime);
+    DecodeUntil(movieTime);
+    if (!m_HasCurrent || m_Current.time == m_LastHandedTime)
+        return false;
+    frame = m_Current;
+    m_LastHandedTime = m_Current.time;
+    return true;
+}
+
+void Player::DecodeUntil(double movieTime)
+{
+    const bool hasVideo = !m_Asset->VideoTracks().empty();
+    double audioTime = -1.0;
+    for (;;)
+    {
+        if (m_HasNext && m_Next.time <= movieTime + kTimeEpsilon)
+        {
+            std::swap(m_Current, m_Next);
+            m_HasCurrent = true;
+            m_HasNext = false;
+        }
+        const bool wantVideo = hasVideo && !m_HasNext;
+        const bool wantAudio = !hasVideo && audioTime <= movieTime + kAudioLead;
+        if (m_ReaderDone || (!wantVideo && !wantAudio))
+            return;
+        bool isVideo = false;
+        AudioChunk chunk;
+        std::string error;
+        if (!m_Reader->Next(isVideo, m_Next, chunk, error))
+        {
+            m_ReaderDone = true;
+            if (!error.empty())
+                ReportError(error);
+            continue;
+        }
+        if (isVideo)
+        {
+            m_HasNext = true;
+            continue;
+        }
+        audioTime = chunk.time;
+        const size_t track = size_t(chunk.track);
+        if (track < m_Taps.size() && m_TrackEnabled[track] && m_Taps[track] != nullptr && m_Taps[track]->process)
+            m_Taps[track]->process(chunk.samples.data(), chunk.frames, chunk.channels);
+    }
+}
+
+void Player::Reposition(double movieTime)
+{
+    m_HasCurrent = m_HasNext = false;
+    m_LastHandedTime = -1.0;
+    m_ReaderDone = !m_Reader->Seek(movieTime);
+    if (m_ReaderDone)
+        ReportError("the movie cannot be sought");
+    for (const std::shared_ptr<AudioTap>& tap : m_Taps)
+        if (tap != nullptr && tap->flush)
+            tap->flush();
+}
+
+void Player::ReportError(const std::string& message)
+{
+    if (m_ErrorCallback != nullptr)
+        m_ErrorCallback(message);
+}
+} // namespace media
