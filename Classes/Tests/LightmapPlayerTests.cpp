@@ -2,6 +2,9 @@
 // bakes a baked point light into a lit quad's lightmap, and the player draws
 // the quad with its lightmap's texels where the light's falloff and angle
 // predict them, while the baked light adds no realtime light of its own.
+// Scenes loaded additively append their lightmaps with their renderers'
+// indices moved past the active ones, and unloading a scene moves the later
+// scenes' indices back.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +19,13 @@
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/Export/Core/SceneManager.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Support/GameTestScene.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -93,6 +101,53 @@ std::string LightmappedScene(int lightmapping)
     return scene.Text();
 }
 
+// A scene to load additively: a directional-mode lightmap baked from a
+// lamp at (3, 3), a small lightmapped quad in front of it ("Second Quad")
+// and an unlightmapped one (index 0xFFFF, "Unmapped Quad").
+std::string SecondLightmappedScene()
+{
+    SceneDocument scene;
+    const int64_t shader = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
+    const int64_t material = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Lit", "m_Shader": )" +
+                                             SceneDocument::Reference(shader) + "}}");
+    const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
+    const int64_t lightmap = scene.AddObject(R"({"class": "Texture2D", "bake": {"width": 8, "height": 8}})");
+    scene.AddObject(R"({"class": "LightmapSettings", "fields": {"m_LightmapsMode": 1, "m_Lightmaps": [{"m_Lightmap": )" +
+                    SceneDocument::Reference(lightmap) + "}]}}");
+    const std::string filter = R"({"class": "MeshFilter", "fields": {"m_Mesh": )" + SceneDocument::Reference(mesh) + "}}";
+    scene.AddGameObject("Second Quad",
+                        {filter, R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" +
+                                     SceneDocument::Reference(material) + R"(], "m_LightmapIndex": 0}})"},
+                        R"({"m_LocalPosition": {"x": 3, "y": 3, "z": -0.5}, "m_LocalScale": {"x": 2, "y": 2, "z": 1}})");
+    scene.AddGameObject("Unmapped Quad",
+                        {filter, R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" +
+                                     SceneDocument::Reference(material) + R"(], "m_LightmapIndex": 65535}})"},
+                        R"({"m_LocalPosition": {"x": -3, "y": -3, "z": -0.5}})");
+    scene.AddGameObject("Second Lamp",
+                        {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 2, "m_Range": 4, "m_Intensity": 1,
+                             "m_Lightmapping": 2, "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}}})"},
+                        R"({"m_LocalPosition": {"x": 3, "y": 3, "z": -2}})");
+    return scene.Text();
+}
+
+// The second quad's centre faces its lamp 1.5 units away: the falloff of (1.5 / 4)^2, in bytes.
+const float kSecondQuadCentreLight = 255.0f / (1.0f + 25.0f * (1.5f / 4.0f) * (1.5f / 4.0f));
+
+// The lightmap indices of the renderers of the game object's name, oldest first.
+std::vector<uint16_t> LightmapIndicesOf(const char* name)
+{
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfClass(Renderer::s_ClassTypeRecord, renderers, true);
+    std::vector<uint16_t> indices;
+    for (Object* object : renderers)
+    {
+        const auto* renderer = static_cast<Renderer*>(object);
+        if (renderer->GetGameObjectPtr() != nullptr && std::string(renderer->GetGameObjectPtr()->GetName()) == name)
+            indices.push_back(renderer->GetLightmapIndex());
+    }
+    return indices;
+}
+
 // The light the bake predicts on the quad (facing -z) at a world point: Lambert's cosine times the falloff.
 float PredictedLight(float x, float y)
 {
@@ -159,5 +214,59 @@ TEST(LightmapsThroughTheDevice, ARealtimeLightIsNotBakedAndLightsTheLightmappedQ
     // Nothing is baked: the lightmap is black, and the point light draws in its additive pass.
     const uint8_t* near = frame.At(-2.0f, 0.5f);
     EXPECT_GT(near[0], 100);
+    game.Stop();
+}
+
+TEST(LightmapsThroughTheDevice, AdditiveScenesAppendTheirLightmapsAndAnUnloadMovesTheLaterOnesBack)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(LightmappedScene(2), SecondLightmappedScene()));
+    ASSERT_TRUE(game.Start());
+    {
+        LogCapture log("lightmaps mode");
+        FenraEngine::SceneManagement::SceneManager::LoadScene(1, FenraEngine::SceneManagement::LoadSceneMode::Additive);
+        game.RunFrames(3);
+        EXPECT_TRUE(log.HasMessage("The loaded level has a different lightmaps mode than the current one. Current: "
+                                   "Non-Directional. Loaded: Directional. Will use: Non-Directional."));
+    }
+    FenraEngine::SceneManagement::SceneManager::LoadScene(1, FenraEngine::SceneManagement::LoadSceneMode::Additive);
+    game.RunFrames(3);
+    const LightmapSettings* settings = GetLightmapSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetLightmapsMode(), kNonDirectionalLightmapsMode) << "the active mode stays";
+    ASSERT_EQ(settings->GetLightmaps().size(), 3u);
+    EXPECT_EQ(LightmapIndicesOf("Second Quad"), (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(LightmapIndicesOf("Unmapped Quad"), (std::vector<uint16_t>{0xFFFF, 0xFFFF}));
+    {
+        // The added quads draw with their own lightmap: white light 1.5 units from their lamp of range 4.
+        const LightmapFrame frame = CaptureLightmapFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        const uint8_t* pixel = frame.At(3.0f, 3.0f);
+        EXPECT_NEAR(pixel[0], kSecondQuadCentreLight, 4.0f);
+        EXPECT_NEAR(pixel[2], kSecondQuadCentreLight, 4.0f);
+    }
+
+    // Unloading the first added scene moves the second one's lightmap down by one.
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    ASSERT_EQ(scenes.GetSceneCount(), 3u);
+    Scene* firstAdded = scenes.GetSceneAt(1);
+    ASSERT_TRUE(scenes.UnloadScene(*firstAdded));
+    game.RunFrames(2);
+    ASSERT_EQ(GetLightmapSettings()->GetLightmaps().size(), 2u);
+    EXPECT_EQ(LightmapIndicesOf("Second Quad"), (std::vector<uint16_t>{1}));
+    EXPECT_EQ(LightmapIndicesOf("Unmapped Quad"), (std::vector<uint16_t>{0xFFFF}));
+    {
+        const LightmapFrame frame = CaptureLightmapFrame(game);
+        ASSERT_FALSE(frame.rgba.empty());
+        EXPECT_NEAR(frame.At(3.0f, 3.0f)[0], kSecondQuadCentreLight, 4.0f) << "still drawn with its own lightmap";
+    }
+
+    // The remaining added scene becomes the active one and takes over the combined lightmaps.
+    ASSERT_EQ(scenes.GetSceneCount(), 2u);
+    ASSERT_TRUE(scenes.SetActiveScene(scenes.GetSceneAt(1)));
+    game.RunFrames(2);
+    ASSERT_NE(GetLightmapSettings(), settings);
+    EXPECT_EQ(GetLightmapSettings()->GetLightmaps().size(), 2u);
+    EXPECT_EQ(GetLightmapSettings()->GetLightmapsMode(), kCombinedDirectionalLightmapsMode) << "its own mode";
     game.Stop();
 }
