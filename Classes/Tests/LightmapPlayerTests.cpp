@@ -4,7 +4,8 @@
 // predict them, while the baked light adds no realtime light of its own.
 // Scenes loaded additively append their lightmaps with their renderers'
 // indices moved past the active ones, and unloading a scene moves the later
-// scenes' indices back.
+// scenes' indices back. The GI system textures of each kind are made on the
+// player's device with their names, formats, encodings and filters.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,11 @@
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/GI/GISystemTextures.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GfxDevice/GfxRenderStateDesc.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/TextureImageData.h"
 #include "Runtime/Export/Core/SceneManager.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Objects/GameObject.h"
@@ -268,5 +273,73 @@ TEST(LightmapsThroughTheDevice, AdditiveScenesAppendTheirLightmapsAndAnUnloadMov
     ASSERT_NE(GetLightmapSettings(), settings);
     EXPECT_EQ(GetLightmapSettings()->GetLightmaps().size(), 2u);
     EXPECT_EQ(GetLightmapSettings()->GetLightmapsMode(), kCombinedDirectionalLightmapsMode) << "its own mode";
+    game.Stop();
+}
+
+TEST(GISystemTexturesThroughTheDevice, EachKindHasItsNameFormatEncodingColourSpaceAndFilter)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(LightmappedScene(2)));
+    ASSERT_TRUE(game.Start());
+    struct Case
+    {
+        int kind;
+        bool sharedExponent;
+        const char* name;
+        TextureFormat format;
+        int encoding;
+        int colorSpace;
+        int filter;
+        bool error;
+    };
+    const Case cases[] = {
+        {0, true, "Fenra GI (64x32) Charting", kTexFormatRGBA32, 0, 1, kTexFilterPoint, false},
+        {1, true, "Fenra GI (64x32) Albedo", kTexFormatRGBA32, 0, 1, kTexFilterPoint, false},
+        {2, true, "Fenra GI (64x32) Emissive fp16", kTexFormatRGBAHalf, 0, 0, kTexFilterPoint, false},
+        {3, true, "Fenra GI (64x32) Irradiance RGB9e5", kTexFormatRGB9e5Float, 0, 0, kTexFilterBilinear, false},
+        {3, false, "Fenra GI (64x32) Irradiance RGBM", kTexFormatRGBA32, 9, 0, kTexFilterBilinear, false},
+        {4, true, "Fenra GI (64x32) Realtime Directionality", kTexFormatRGBA32, 0, 0, kTexFilterBilinear, false},
+        {5, true, "Fenra GI (64x32) Baked", kTexFormatRGBA32, 2, 1, kTexFilterBilinear, false},
+        {6, true, "Fenra GI (64x32) Baked Dir", kTexFormatRGBA32, 0, 1, kTexFilterBilinear, false},
+        {7, true, "Fenra GI (64x32) Input Workspace", kTexFormatRGBA32, 0, 1, kTexFilterPoint, false},
+        {8, true, "Fenra GI (64x32)", kTexFormatRGBA32, 0, 1, kTexFilterBilinear, true},
+        {9, true, "Fenra GI (64x32) Baked Albedo", kTexFormatARGB32, 0, 1, kTexFilterPoint, false},
+        {10, true, "Fenra GI (64x32) Baked Emissive fp16", kTexFormatRGBAHalf, 0, 0, kTexFilterPoint, false},
+        {11, true, "Fenra GI (64x32) Baked Charting", kTexFormatRGBA32, 0, 1, kTexFilterPoint, false},
+        {12, true, "Fenra GI (64x32) Baked Texel Validity", kTexFormatRGBA32, 0, 1, kTexFilterPoint, false},
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool supported = caps.supportsTextureFormat[kTexFormatRGB9e5Float];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        caps.supportsTextureFormat[kTexFormatRGB9e5Float] = c.sharedExponent;
+        LogCapture log("Explicitly handle");
+        Texture2D* texture = BuildSystemTexture(64, 32, c.kind);
+        caps.supportsTextureFormat[kTexFormatRGB9e5Float] = supported;
+        if (c.format == kTexFormatRGB9e5Float && !supported)
+        {
+            // Without the format on this device only the RGBM form can be made.
+            if (texture != nullptr)
+                DestroyAndFreeObject(texture);
+            continue;
+        }
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), c.name);
+        EXPECT_EQ(texture->GetTextureFormat(), c.format);
+        EXPECT_EQ(texture->GetUsageMode(), c.encoding);
+        EXPECT_EQ(texture->GetStoredColorSpace(), c.colorSpace);
+        EXPECT_EQ(texture->GetSettings().m_FilterMode, c.filter);
+        EXPECT_EQ(texture->GetSettings().m_WrapU, kTexWrapClamp);
+        EXPECT_EQ(texture->GetSettings().m_WrapV, kTexWrapClamp);
+        EXPECT_EQ(texture->GetHideFlags(), 61u);
+        EXPECT_EQ(log.HasMessage("Explicitly handle all the GI texture types in BuildSystemTexture."), c.error);
+        const TextureImageData* pixels = texture->GetImageData();
+        ASSERT_NE(pixels, nullptr);
+        const uint8_t* bytes = pixels->GetBytes();
+        EXPECT_TRUE(std::all_of(bytes, bytes + pixels->GetDataSize(), [](uint8_t b) { return b == 0; }));
+        EXPECT_TRUE(texture->IsUploaded());
+        DestroyAndFreeObject(texture);
+    }
     game.Stop();
 }
