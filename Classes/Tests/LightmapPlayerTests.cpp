@@ -5,7 +5,8 @@
 // Scenes loaded additively append their lightmaps with their renderers'
 // indices moved past the active ones, and unloading a scene moves the later
 // scenes' indices back. The GI system textures of each kind are made on the
-// player's device with their names, formats, encodings and filters.
+// player's device with their names, formats, encodings and filters. The meta
+// pass renders renderers' albedo and emission over their lightmap UVs.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
 #include "Runtime/GI/GISystemTextures.h"
+#include "Runtime/GI/MetaPass.h"
+#include "Runtime/Math/FloatToHalf.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/GfxRenderStateDesc.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -342,4 +345,110 @@ TEST(GISystemTexturesThroughTheDevice, EachKindHasItsNameFormatEncodingColourSpa
         DestroyAndFreeObject(texture);
     }
     game.Stop();
+}
+
+namespace
+{
+// Two lit quads side by side in a system image: a red one with the lit
+// shader's meta pass, emissive by the flags given, and one on a shader
+// without a meta pass, which the "Standard" material's meta pass draws.
+std::string MetaPassScene(int lightmapFlags)
+{
+    SceneDocument scene;
+    const int64_t lit = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Lit.json"})");
+    const int64_t colored = scene.AddObject(R"({"class": "Shader", "shader": "Shaders/Colored.json"})");
+    const int64_t red = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Red", "m_Shader": )" +
+                                        SceneDocument::Reference(lit) + R"(, "m_LightmapFlags": )" +
+                                        std::to_string(lightmapFlags) +
+                                        R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 0, "b": 0, "a": 1}},
+                                            {"first": "_EmissionColor", "second": {"r": 0, "g": 2, "b": 0, "a": 1}}]}}})");
+    const int64_t plain = scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Plain", "m_Shader": )" +
+                                          SceneDocument::Reference(colored) + "}}");
+    const int64_t mesh = scene.AddObject(R"({"class": "Mesh", "generate": "Quad.fbx", "lightmapUVs": true})");
+    scene.AddGameObject("Main Camera", {R"({"class": "Camera", "fields": {"m_ClearFlags": 2}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    for (const auto& [name, material] : {std::pair<const char*, int64_t>{"Red Quad", red}, {"Plain Quad", plain}})
+        scene.AddGameObject(name,
+                            {R"({"class": "MeshFilter", "fields": {"m_Mesh": )" + SceneDocument::Reference(mesh) + "}}",
+                             R"({"class": "MeshRenderer", "fields": {"m_Materials": [)" +
+                                 SceneDocument::Reference(material) + "]}}"});
+    return scene.Text();
+}
+
+int32_t RendererNamed(const char* name)
+{
+    dynamic_array<Object*> renderers(kMemTempAlloc);
+    Object::FindObjectsOfClass(Renderer::s_ClassTypeRecord, renderers, true);
+    for (Object* object : renderers)
+    {
+        const auto* renderer = static_cast<Renderer*>(object);
+        if (renderer->GetGameObjectPtr() != nullptr && std::string(renderer->GetGameObjectPtr()->GetName()) == name)
+            return renderer->GetInstanceID();
+    }
+    return 0;
+}
+
+// The red quad over the left half of the system image, the plain one over the right half.
+std::vector<MetaPassObject> SideBySide()
+{
+    std::vector<MetaPassObject> objects(2);
+    objects[0].renderer = RendererNamed("Red Quad");
+    objects[0].uvScaleOffset = Vector4f(0.5f, 1.0f, 0.0f, 0.0f);
+    objects[1].renderer = RendererNamed("Plain Quad");
+    objects[1].uvScaleOffset = Vector4f(0.5f, 1.0f, 0.5f, 0.0f);
+    return objects;
+}
+}  // namespace
+
+TEST(GIMetaPassThroughTheDevice, AlbedoShowsEachMaterialsMetaPassOrTheStandardOnesAtHalfTheSize)
+{
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(MetaPassScene(1)));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    const std::vector<MetaPassObject> objects = SideBySide();
+    ASSERT_NE(objects[0].renderer, 0);
+    dynamic_array<uint8_t> albedo(kMemTempAlloc);
+    ASSERT_TRUE(RenderAlbedo(64, 64, objects.data(), objects.size(), albedo, 1, 1, kMetaAlbedo, true, nullptr));
+    ASSERT_EQ(albedo.size(), 32u * 32u * 4u) << "a 64 x 64 request halved once";
+    const uint8_t* left = &albedo[(16 * 32 + 8) * 4];
+    const uint8_t* right = &albedo[(16 * 32 + 24) * 4];
+    // Albedo is capped at 0.97 of full.
+    EXPECT_NEAR(left[0], 0.97f * 255.0f, 3.0f);
+    EXPECT_EQ(left[1], 0);
+    EXPECT_EQ(left[3], 255);
+    EXPECT_NEAR(right[0], 0.97f * 255.0f, 3.0f) << "the Standard material's white";
+    EXPECT_NEAR(right[1], 0.97f * 255.0f, 3.0f);
+    dynamic_array<uint8_t> raw(kMemTempAlloc);
+    ASSERT_TRUE(RenderAlbedo(16, 8, objects.data(), objects.size(), raw, 1, 1, kMetaAlbedo, false, nullptr));
+    EXPECT_EQ(raw.size(), 16u * 8u * 4u) << "unprocessed at the full size";
+    game.Stop();
+}
+
+TEST(GIMetaPassThroughTheDevice, EmissionDrawsOnlyRealtimeEmissiveMaterials)
+{
+    struct Case
+    {
+        int lightmapFlags;
+        bool drawn;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{5, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << c.lightmapFlags);
+        GameTestScene game;
+        ASSERT_TRUE(game.Build(MetaPassScene(c.lightmapFlags)));
+        ASSERT_TRUE(game.Start());
+        game.RunFrames(1);
+        const std::vector<MetaPassObject> objects = SideBySide();
+        dynamic_array<uint16_t> emission(kMemTempAlloc);
+        ASSERT_TRUE(RenderEmission(32, 32, objects.data(), objects.size(), emission, 1, 1, kMetaRealtimeEmission, true,
+                                   nullptr));
+        ASSERT_EQ(emission.size(), 16u * 16u * 4u);
+        const uint16_t* left = &emission[(8 * 16 + 4) * 4];
+        EXPECT_NEAR(HalfToFloat(left[1]), c.drawn ? 2.0f : 0.0f, 0.01f) << "green 2, past 1 in half floats";
+        EXPECT_FLOAT_EQ(HalfToFloat(left[3]), 1.0f) << "cleared to opaque black";
+        const uint16_t* right = &emission[(8 * 16 + 12) * 4];
+        EXPECT_EQ(HalfToFloat(right[1]), 0.0f) << "the Standard material is not emissive";
+        game.Stop();
+    }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/MetaPass.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -241,10 +242,12 @@ void InitializeLightingClasses()
 {
     RenderSettings::InitializeClass();
     LightmapSettings::InitializeClass();
+    InstallMetaPassDrawing(true);
 }
 
 void CleanupLightingClasses()
 {
+    InstallMetaPassDrawing(false);
     LightmapSettings::CleanupClass();
     RenderSettings::CleanupClass();
 }
