@@ -319,6 +319,8 @@ void UpdateManager::StartWorker()
     if (IsThreaded())
         return;
     m_Quit = false;
+    if (m_ThreadGroup != nullptr)
+        m_ThreadGroup->StartThreads();
     m_Worker = std::thread([this] { WorkerLoop(); });
 }
 
@@ -333,5 +335,7 @@ void UpdateManager::StopWorker()
     }
     m_Wake.notify_one();
     m_Worker.join();
+    if (m_ThreadGroup != nullptr)
+        m_ThreadGroup->StopThreads();
 }
 }  // namespace gisolver

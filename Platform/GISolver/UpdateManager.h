@@ -29,11 +29,14 @@ struct Task
     uint32_t end = 0;
 };
 
-// Threads that run one task each while the caller waits; the engine implements it.
+// Threads that run one task each while the caller waits; the engine
+// implements it, the update manager starts and stops its threads.
 class IThreadGroup
 {
 public:
     virtual ~IThreadGroup() = default;
+    virtual void StartThreads() = 0;
+    virtual void StopThreads() = 0;
     virtual int GetNumThreads() const = 0;
     // Runs tasks[0 .. GetNumThreads()) and returns when all are done.
     virtual void RunTasks(Task* tasks) = 0;
@@ -105,9 +108,9 @@ public:
     RadiositySystem* FindSystem(const Hash128& guid);
     ProbeSet* FindProbeSet(const Hash128& guid);
 
-    // Starts the worker thread; passes and commands then run there.
+    // Starts the worker thread and the thread group's threads; passes and commands then run there.
     void StartWorker();
-    // Stops and joins the worker; later passes run on the caller's thread.
+    // Stops and joins the worker and the group's threads; later passes run on the caller's thread.
     void StopWorker();
     bool IsThreaded() const { return m_Worker.joinable(); }
 

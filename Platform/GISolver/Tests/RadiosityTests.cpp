@@ -24,6 +24,8 @@ class SerialThreadGroup : public IThreadGroup
 {
 public:
     explicit SerialThreadGroup(int threads) : m_Threads(threads) {}
+    void StartThreads() override { ++starts; }
+    void StopThreads() override { ++stops; }
     int GetNumThreads() const override { return m_Threads; }
     void RunTasks(Task* tasks) override
     {
@@ -36,6 +38,8 @@ public:
         }
     }
     int runs = 0;
+    int starts = 0;
+    int stops = 0;
 
 private:
     int m_Threads;
@@ -145,9 +149,11 @@ TEST(RadiosityTest, TheWorkerThreadGivesTheCallersResultsAndStopsCleanly)
     UpdateManager serial(nullptr);
     AddRoom(serial, room);
     serial.SetLight(Lamp());
-    UpdateManager threaded(nullptr);
+    SerialThreadGroup group(2);
+    UpdateManager threaded(&group);
     threaded.StartWorker();
     ASSERT_TRUE(threaded.IsThreaded());
+    EXPECT_EQ(group.starts, 1) << "the group's threads start with the worker";
     AddRoom(threaded, room);
     threaded.SetLight(Lamp());
     for (int pass = 0; pass < 5; ++pass)
@@ -160,6 +166,7 @@ TEST(RadiosityTest, TheWorkerThreadGivesTheCallersResultsAndStopsCleanly)
     EXPECT_TRUE(threaded.IsSystemRegistered(kRoomGuid));
     threaded.StopWorker();
     EXPECT_FALSE(threaded.IsThreaded());
+    EXPECT_EQ(group.stops, 1);
     const std::vector<Rgb>& a = serial.FindSystem(kRoomGuid)->GetIrradiance();
     const std::vector<Rgb>& b = threaded.FindSystem(kRoomGuid)->GetIrradiance();
     ASSERT_EQ(a.size(), b.size());

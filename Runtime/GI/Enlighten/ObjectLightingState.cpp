@@ -3,6 +3,7 @@
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/ShaderKeywordSet.h"
