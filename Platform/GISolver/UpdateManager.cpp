@@ -38,6 +38,12 @@ float LightFalloff(float squaredNormalizedDistance)
     return attenuation * (1.0f - (squaredNormalizedDistance - kFadeStart) / (1.0f - kFadeStart));
 }
 
+void GetDefaultFalloffTable(float table[kFalloffTableSize])
+{
+    for (int i = 0; i < kFalloffTableSize; ++i)
+        table[i] = LightFalloff(float(kFalloffTableSize - 1 - i) / float(kFalloffTableSize - 1));
+}
+
 UpdateManager::UpdateManager(IThreadGroup* threadGroup) : m_ThreadGroup(threadGroup) {}
 
 UpdateManager::~UpdateManager()

@@ -64,6 +64,11 @@ struct Light
 // The attenuation of point and spot lights at (distance / range)^2.
 float LightFalloff(float squaredNormalizedDistance);
 
+// The solver's default 16-entry falloff table, which the engine fills with its own law at the solver's sample
+// distances (the last entry kept).
+inline constexpr int kFalloffTableSize = 16;
+void GetDefaultFalloffTable(float table[kFalloffTableSize]);
+
 // One SH probe's gather: the radiosity of a system's patch, its weight and the direction it comes from.
 struct ProbeSample
 {

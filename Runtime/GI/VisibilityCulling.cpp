@@ -1,6 +1,7 @@
 #include "Runtime/GI/VisibilityCulling.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 
 #include <cmath>
@@ -229,6 +230,7 @@ void GIModuleInitialize()
     InstallLightingCalls();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
+    InitializeRealtimeGI();
 }
 
 void GIModuleCleanup()
@@ -236,6 +238,7 @@ void GIModuleCleanup()
     CullingCalls& calls = GetCullingCalls();
     if (calls.scheduleSceneCulling == &ScheduleVisibilityCulling)
         calls.scheduleSceneCulling = nullptr;
+    CleanupRealtimeGI();
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
     RemoveLightingCalls();
