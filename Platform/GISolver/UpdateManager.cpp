@@ -152,6 +152,14 @@ RadiositySystem* UpdateManager::FindSystem(const Hash128& guid)
     return nullptr;
 }
 
+const Light* UpdateManager::FindLight(const Hash128& guid) const
+{
+    for (const Light& light : m_Lights)
+        if (light.guid == guid)
+            return &light;
+    return nullptr;
+}
+
 ProbeSet* UpdateManager::FindProbeSet(const Hash128& guid)
 {
     for (auto& probes : m_ProbeSets)
@@ -179,8 +187,13 @@ void UpdateManager::GatherDirectLight(RadiositySystem& system) const
                     continue;
                 toLight = toLight / distance;
                 attenuation = LightFalloff(distance * distance / std::max(light.range * light.range, 1e-8f));
-                if (light.type == kSpotLight && Dot(-toLight, light.direction) < light.cosineHalfAngle)
-                    attenuation = 0.0f;
+                if (light.type == kSpotLight)
+                {
+                    const float cosine = Dot(-toLight, light.direction);
+                    const float outer = std::cos(light.outerAngle * 0.5f), inner = std::cos(light.innerAngle * 0.5f);
+                    attenuation *= inner > outer ? std::clamp((cosine - outer) / (inner - outer), 0.0f, 1.0f)
+                                                 : (cosine >= outer ? 1.0f : 0.0f);
+                }
             }
             const float amount = std::max(0.0f, Dot(data.normals[i], toLight)) * attenuation;
             sum.r += light.color.r * amount;

@@ -45,8 +45,8 @@ public:
 enum LightType
 {
     kSpotLight = 0,
-    kDirectionalLight = 1,
-    kPointLight = 2,
+    kPointLight = 1,
+    kDirectionalLight = 2,
 };
 
 struct Light
@@ -58,7 +58,9 @@ struct Light
     Vector3f direction = Vector3f(0, 0, 1);
     Rgb color;
     float range = 10.0f;
-    float cosineHalfAngle = -1.0f;
+    // Spot lights: the full outer and inner cone angles in radians; the light fades between them.
+    float outerAngle = 3.14159265f;
+    float innerAngle = 3.14159265f;
 };
 
 // The attenuation of point and spot lights at (distance / range)^2.
@@ -112,6 +114,8 @@ public:
     // Solver side: the system or probe set of the guid, or null.
     RadiositySystem* FindSystem(const Hash128& guid);
     ProbeSet* FindProbeSet(const Hash128& guid);
+    const Light* FindLight(const Hash128& guid) const;
+    size_t GetLightCount() const { return m_Lights.size(); }
 
     // Starts the worker thread and the thread group's threads; passes and commands then run there.
     void StartWorker();

@@ -1,10 +1,18 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Platform/GISolver/UpdateManager.h"
 #include "Platform/Host/ProcessInfo.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/GI/Enlighten/GIThreadGroup.h"
+#include "Runtime/GI/Enlighten/Light.h"
+#include "Runtime/GI/Enlighten/SharedLightData.h"
+#include "Runtime/GI/GIInputHashes.h"
+#include "Runtime/GI/MetaPass.h"
+#include "Runtime/Utilities/SpookyHash.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureFormat.h"
@@ -106,6 +114,8 @@ void EnlightenRuntimeManager::RecreateUpdateManager()
     m_UpdateManager = FENRA_NEW(gisolver::UpdateManager, kMemGI)(m_ThreadGroup);
     m_UpdateManager->StartWorker();
     m_SolverPasses = 0;
+    // The new solver knows no lights yet.
+    m_LightSet.clear();
     UpdateSolverSettings(true);
 }
 
@@ -131,9 +141,85 @@ void EnlightenRuntimeManager::UpdateRealtimeGI()
     // The worker still holds a pass: this frame adds none.
     if (m_UpdateManager->PendingPasses() > 0)
         return;
+    UpdateLights();
     UpdateSolverSettings(false);
     m_UpdateManager->UpdatePass();
     ++m_SolverPasses;
+}
+
+ColorRGBAf GetLightColourForGI(const SharedLightData& light)
+{
+    if (GetGraphicsSettings().GetLightsUseLinearIntensity())
+        return light.finalColor * light.m_BounceIntensity;
+    const float scale = light.m_Intensity * light.m_BounceIntensity;
+    return ColorRGBAf(SRGBToLinear(light.m_Color.r * scale), SRGBToLinear(light.m_Color.g * scale),
+                      SRGBToLinear(light.m_Color.b * scale), light.m_Color.a * scale);
+}
+
+Hash128 ComputeGILightIdentifier(const Light& light)
+{
+    const Hash128 lightHash = ComputeGILightHash(light);
+    const int32_t modes[2] = {EffectiveLightBakeType(light), light.GetLightData().m_BakingOutput.lightmapBakeMode.mixedLightingMode};
+    uint64_t first = 0, second = 0;
+    SpookyHash::Hash128(modes, sizeof(modes), &first, &second);
+    const Hash128 modesHash(first, second);
+    first = lightHash.u64[0];
+    second = lightHash.u64[1];
+    SpookyHash::Hash128(&modesHash, sizeof(modesHash), &first, &second);
+    return Hash128(first, second);
+}
+
+bool EnlightenRuntimeManager::SendLight(const GILightEntry& entry, const SharedLightData& light)
+{
+    // Engine spot, directional and point lights are the solver's spot, directional and point lights.
+    if (m_UpdateManager == nullptr || light.m_Type > kLightPoint || light.m_BounceIntensity == 0.0f)
+        return false;
+    gisolver::Light sent;
+    sent.guid = entry.identifier;
+    sent.type = light.m_Type == kLightSpot ? gisolver::kSpotLight
+                : light.m_Type == kLightDirectional ? gisolver::kDirectionalLight
+                                                    : gisolver::kPointLight;
+    sent.position = light.GetPosition();
+    sent.direction = light.GetForward();
+    const ColorRGBAf colour = GetLightColourForGI(light);
+    sent.color = {colour.r, colour.g, colour.b};
+    sent.range = light.m_Range;
+    const double outer = double(light.m_SpotAngle) / 360.0 * 2.0 * 3.141592653589793;
+    sent.outerAngle = float(outer);
+    sent.innerAngle = float(2.0 * std::atan(0.71875 * std::tan(outer * 0.5)));
+    m_UpdateManager->SetLight(sent);
+    return true;
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    std::vector<const Light*> lights;
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr || settings->GetGISettings().m_EnableRealtimeLightmaps)
+        CollectGILights(lights);
+    std::vector<GILightEntry> wanted;
+    wanted.reserve(lights.size());
+    for (const Light* light : lights)
+        wanted.push_back({ComputeGILightIdentifier(*light), light->GetInstanceID()});
+    auto byIdentifier = [](const GILightEntry& a, const GILightEntry& b) { return a.identifier < b.identifier; };
+    std::sort(wanted.begin(), wanted.end(), byIdentifier);
+    wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                             [](const GILightEntry& a, const GILightEntry& b) { return a.identifier == b.identifier; }),
+                 wanted.end());
+    std::vector<GILightEntry> removed, added;
+    std::set_difference(m_LightSet.begin(), m_LightSet.end(), wanted.begin(), wanted.end(), std::back_inserter(removed),
+                        byIdentifier);
+    std::set_difference(wanted.begin(), wanted.end(), m_LightSet.begin(), m_LightSet.end(), std::back_inserter(added),
+                        byIdentifier);
+    if (removed.empty() && added.empty())
+        return;
+    for (const GILightEntry& entry : removed)
+        m_UpdateManager->RemoveLight(entry.identifier);
+    // A light that cannot be sent still enters the set: it is not retried until it changes.
+    for (const GILightEntry& entry : added)
+        if (const auto* light = static_cast<const Light*>(FindLiveObjectOfExactClass(entry.instanceID, Light::s_ClassTypeRecord)))
+            SendLight(entry, light->GetLightData());
+    m_LightSet = std::move(wanted);
 }
 
 void InitializeRealtimeGI()
