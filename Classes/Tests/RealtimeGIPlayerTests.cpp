@@ -16,7 +16,7 @@
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
-#include "Runtime/GI/GIInputHashes.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
 #include "Tests/Support/GameTestScene.h"
 
@@ -101,7 +101,7 @@ TEST(RealtimeGIPlayerTest, ARealtimeLightReachesTheSolverAndAChangeResendsItUnde
     manager->GetUpdateManager()->Flush();
     EXPECT_EQ(manager->GetUpdateManager()->FindLight(first), nullptr) << "the old identifier is removed";
     ASSERT_NE(manager->GetUpdateManager()->FindLight(second), nullptr);
-    EXPECT_FLOAT_EQ(manager->GetUpdateManager()->FindLight(second)->color.r, SRGBToLinear(0.5f));
+    EXPECT_FLOAT_EQ(manager->GetUpdateManager()->FindLight(second)->color.r, GammaToLinearSpace(0.5f));
     EXPECT_EQ(manager->GetUpdateManager()->GetLightCount(), 1u);
     game.RunFrames(2);
     EXPECT_EQ(manager->GetLightSet()[0].identifier, second) << "an unchanged light keeps its identifier";

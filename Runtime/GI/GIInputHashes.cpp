@@ -1,6 +1,5 @@
 #include "Runtime/GI/GIInputHashes.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -31,17 +30,6 @@ struct ChainedHash
     Hash128 Result() const { return Hash128(first, second); }
 };
 }  // namespace
-
-float SRGBToLinear(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    if (value == 1.0f)
-        return 1.0f;
-    return std::pow(value, 2.2f);
-}
 
 int EffectiveLightBakeType(const Light& light)
 {

@@ -3,7 +3,7 @@
 // The change keys of what realtime GI reads of the lights: the lights that
 // take part in realtime GI and a 128-bit hash of each one's GI-relevant
 // settings (SpookyHash pieces chained from (0, 0), floats quantised to
-// thousandths), and the colour conversion the solver's inputs use.
+// thousandths).
 
 #include <vector>
 
@@ -11,8 +11,6 @@
 
 class Light;
 
-// v <= 0.04045: v / 12.92; v < 1: ((v + 0.055) / 1.055)^2.4; v = 1: 1; v > 1: v^2.2.
-float SRGBToLinear(float value);
 // 2 for area lights, else the baking output's bake type once baked, else 4 (realtime).
 int EffectiveLightBakeType(const Light& light);
 // The enabled lights of active game objects with an intensity above 0 whose effective bake type is realtime.

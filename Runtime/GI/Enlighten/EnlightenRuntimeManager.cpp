@@ -12,6 +12,7 @@
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/GI/GIInputHashes.h"
 #include "Runtime/GI/MetaPass.h"
+#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Utilities/SpookyHash.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -152,8 +153,8 @@ ColorRGBAf GetLightColourForGI(const SharedLightData& light)
     if (GetGraphicsSettings().GetLightsUseLinearIntensity())
         return light.finalColor * light.m_BounceIntensity;
     const float scale = light.m_Intensity * light.m_BounceIntensity;
-    return ColorRGBAf(SRGBToLinear(light.m_Color.r * scale), SRGBToLinear(light.m_Color.g * scale),
-                      SRGBToLinear(light.m_Color.b * scale), light.m_Color.a * scale);
+    return ColorRGBAf(GammaToLinearSpace(light.m_Color.r * scale), GammaToLinearSpace(light.m_Color.g * scale),
+                      GammaToLinearSpace(light.m_Color.b * scale), light.m_Color.a * scale);
 }
 
 Hash128 ComputeGILightIdentifier(const Light& light)

@@ -1,8 +1,7 @@
-// An additional light's screen rectangle in the viewport's pixels; sRGB values made linear.
+// An additional light's screen rectangle in the viewport's pixels.
 
 #include <gtest/gtest.h>
 
-#include "Runtime/GI/GIInputHashes.h"
 #include "Runtime/GI/LightingHelpers.h"
 
 namespace
@@ -29,15 +28,3 @@ TEST(LightingHelpersTest, ALightRectangleBecomesViewportPixelsWithOrWithoutTheVi
     }
 }
 }  // namespace
-
-TEST(LightingHelpersTest, SRGBValuesConvertToLinearByTheirRange)
-{
-    struct Case
-    {
-        float value;
-        float linear;
-    };
-    const Case cases[] = {{0.04045f, 0.04045f / 12.92f}, {0.5f, 0.21404114f}, {1.0f, 1.0f}, {2.0f, 4.5947938f}, {0.0f, 0.0f}};
-    for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(SRGBToLinear(c.value), c.linear) << c.value;
-}
