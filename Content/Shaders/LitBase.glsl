@@ -6,7 +6,9 @@
 // result fades to the fog colour by the fog of its depth from the camera.
 // With a shadow keyword the main light is shadowed: by its shadow map
 // (SHADOWS_DEPTH) or the camera's screen-space shadow mask (SHADOWS_SCREEN),
-// the shadow fading out towards the shadow distance.
+// the shadow fading out towards the shadow distance. With LIGHTMAP_ON the
+// baked lightmap, sampled at the mesh's lightmap UVs, takes the place of the
+// spherical harmonics.
 #ifdef VERTEX
 uniform highp mat4 fenra_ObjectToWorld;
 uniform highp mat4 fenra_WorldToObject;
@@ -24,6 +26,11 @@ uniform highp vec4 fenra_LightColor3;
 #endif
 in highp vec4 in_POSITION0;
 in highp vec3 in_NORMAL0;
+#ifdef LIGHTMAP_ON
+uniform highp vec4 fenra_LightmapST;
+in highp vec2 in_TEXCOORD1;
+out highp vec2 lightmapUV;
+#endif
 out highp vec3 worldNormal;
 out highp vec3 vertexLight;
 out highp float fogDepth;
@@ -38,6 +45,9 @@ void main()
     fogDepth = -(fenra_MatrixV * world).z;
     worldNormal = normalize((vec4(in_NORMAL0, 0.0) * fenra_WorldToObject).xyz);
     vertexLight = vec3(0.0);
+#ifdef LIGHTMAP_ON
+    lightmapUV = in_TEXCOORD1 * fenra_LightmapST.xy + fenra_LightmapST.zw;
+#endif
 #ifdef VERTEXLIGHT_ON
     // Each light: the cosine to the surface over 1 + 25 d^2 / r^2.
     highp vec4 toX = fenra_4LightPosX0 - world.x;
@@ -75,6 +85,19 @@ uniform highp sampler2DShadow _ShadowMapTexture;
 #endif
 #ifdef SHADOWS_SCREEN
 uniform highp sampler2D _ShadowMapTexture;
+#endif
+#ifdef LIGHTMAP_ON
+uniform highp sampler2D fenra_Lightmap;
+uniform highp vec4 fenra_Lightmap_HDR;
+in highp vec2 lightmapUV;
+// The lightmap's light: RGBM (w = 1) is range x alpha^exponent x colour, any other encoding range x colour.
+vec3 BakedLight()
+{
+    vec4 texel = texture(fenra_Lightmap, lightmapUV);
+    if (fenra_Lightmap_HDR.w > 0.5)
+        return fenra_Lightmap_HDR.x * pow(texel.a, fenra_Lightmap_HDR.y) * texel.rgb;
+    return fenra_Lightmap_HDR.x * texel.rgb;
+}
 #endif
 in highp vec3 worldNormal;
 in highp vec3 vertexLight;
@@ -125,7 +148,12 @@ void main()
 {
     vec3 normal = normalize(worldNormal);
     float diffuse = max(0.0, dot(normal, _WorldSpaceLightPos0.xyz));
-    vec3 light = _LightColor0.rgb * diffuse * MainLightShadow() + SphericalHarmonics(normal) + vertexLight;
+#ifdef LIGHTMAP_ON
+    vec3 indirect = BakedLight();
+#else
+    vec3 indirect = SphericalHarmonics(normal);
+#endif
+    vec3 light = _LightColor0.rgb * diffuse * MainLightShadow() + indirect + vertexLight;
     fragColor = vec4(mix(fenra_FogColor.rgb, _Color.rgb * light, FogVisibility(fogDepth)), _Color.a);
 }
 #endif

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GI/MetaPass.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -235,6 +237,21 @@ void ResetFrameStats()
     GetGfxDevice().ResetFrameStats();
 }
 
+// The class steps of the per-scene lighting managers.
+void InitializeLightingClasses()
+{
+    RenderSettings::InitializeClass();
+    LightmapSettings::InitializeClass();
+    InstallMetaPassDrawing(true);
+}
+
+void CleanupLightingClasses()
+{
+    InstallMetaPassDrawing(false);
+    LightmapSettings::CleanupClass();
+    RenderSettings::CleanupClass();
+}
+
 void StorePreviousCameraMatrices()
 {
     RenderManager* renderManager = GetRenderManagerPtr();
@@ -245,7 +262,7 @@ void StorePreviousCameraMatrices()
 
 void InstallEngineGraphicsCalls(EngineGraphicsCalls& calls)
 {
-    calls.afterClassesInitialized = &RenderSettings::InitializeClass;
+    calls.afterClassesInitialized = &InitializeLightingClasses;
     calls.afterModulesInitialized = &InitializeGraphicsManagers;
     calls.afterClassesPostInitialized = &RenderSettings::PostInitializeClass;
     calls.beforeJobSystems = &CreateFrameState;
@@ -253,7 +270,7 @@ void InstallEngineGraphicsCalls(EngineGraphicsCalls& calls)
     calls.checkGPUSupported = &CheckGPUSupported;
     calls.afterGlobalManagersLoaded = &ResetShaderTime;
     calls.beforeObjectsCleanup = &FinishFramesBeforeObjectsCleanup;
-    calls.afterClassesCleanedUp = &RenderSettings::CleanupClass;
+    calls.afterClassesCleanedUp = &CleanupLightingClasses;
     calls.afterBatchDeleteStopped = &CleanupScreenManager;
     calls.beforeBuiltinResourcesUnload = &UnloadShaders;
     calls.afterBuiltinResourcesUnload = &DestroyFrameState;

@@ -408,8 +408,18 @@ void SetupForwardAddLightOfBlock(const ForwardLightBlock& block, int lightIndex,
 
 void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNode& node, PassApplyContext& context)
 {
-    // No scene holds lightmaps yet: the lightmap settings' data is empty.
-    const LightmapData lightmaps;
+    // One reference to the settings' block while the object's state is set.
+    const LightmapSharedDataHolder holder;
+    LightmapTables lightmaps;
+    if (const LightmapSettingsSharedData* data = holder.Get())
+    {
+        lightmaps.modeWord = data->bakeMode;
+        lightmaps.lightmapsMode = data->lightmapsMode;
+        lightmaps.staticMaps = data->bakedTextureIDs.data();
+        lightmaps.staticCount = int(data->bakedTextureIDs.size());
+        lightmaps.dynamicMaps = data->realtimeTextureIDs.data();
+        lightmaps.dynamicCount = int(data->realtimeTextureIDs.size());
+    }
     if (baseBlock != nullptr)
     {
         if (baseBlock->mainLight != nullptr)
@@ -419,6 +429,9 @@ void SetupObjectLightingState(const ForwardLightBlock* baseBlock, const RenderNo
             SetupShadowMask(false, lightmaps, node.lightmapIndex, context.keywords);
     }
     SetupLightmaps(lightmaps, node.lightmapIndex, node.realtimeLightmapIndex, context.keywords);
+    if (const LightmapSettings* settings = GetLightmapSettings())
+        SetupLightmapDecodeValues(settings->GetLightmapDecodeValues(), GetRealtimeLightmapDecodeValues(),
+                                  context.properties);
 }
 
 void PrepareFrameLighting()

@@ -1,6 +1,7 @@
 #include "Runtime/GI/VisibilityCulling.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 #include "Runtime/GI/LightProbeProxyVolume.h"
 
 #include <cmath>
@@ -235,6 +236,7 @@ void GIModuleInitialize()
     InstallProjectors();
     ProxyVolumeManager::Create();
     GlobalCallbacks::Get().realtimeGIChanged.Register(&ProxyVolumeManager::OnRealtimeGIChanged);
+    InitializeRealtimeGI();
 }
 
 void GIModuleCleanup()
@@ -242,6 +244,7 @@ void GIModuleCleanup()
     CullingCalls& calls = GetCullingCalls();
     if (calls.scheduleSceneCulling == &ScheduleVisibilityCulling)
         calls.scheduleSceneCulling = nullptr;
+    CleanupRealtimeGI();
     GlobalCallbacks::Get().realtimeGIChanged.Unregister(&ProxyVolumeManager::OnRealtimeGIChanged);
     ProxyVolumeManager::Destroy();
     RemoveCullingGroups();

@@ -52,6 +52,7 @@
 #include "Tools/DataBuilder/CsvTable.h"
 #include "Tools/DataBuilder/InterfaceSources.h"
 #include "Tools/DataBuilder/LightProbeCellBuilder.h"
+#include "Tools/DataBuilder/LightmapBaker.h"
 #include "Runtime/GI/LightProbes.h"
 #include "Tools/DataBuilder/ManagedElementDefaults.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
@@ -76,6 +77,17 @@ public:
     EncodedObject& operator=(const EncodedObject&) = delete;
 
     Object& GetObject() const { return m_Object; }
+    // The stored form written again from the object, after a step of the
+    // build changed it (only for objects without references).
+    void WriteAgainFromObject()
+    {
+        m_Bytes.clear();
+        MemoryCacheWriter sink(m_Bytes);
+        StreamWriteTransfer write;
+        write.GetCachedWriter().InitWrite(sink);
+        m_Object.TransferStreamWrite(write);
+        write.GetCachedWriter().CompleteWriting();
+    }
     int32_t GetPersistentClassID() const override { return WritableObject(m_Object).GetPersistentClassID(); }
     void TransferTypeTree(TypeTreeBuildTransfer& transfer) override { WritableObject(m_Object).TransferTypeTree(transfer); }
     void TransferStreamWrite(StreamWriteTransfer& transfer) override
@@ -351,7 +363,9 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
         if (std::strcmp(name, "class") != 0 && std::strcmp(name, "id") != 0 && std::strcmp(name, "fields") != 0 &&
             std::strcmp(name, "generate") != 0 &&
             (std::strcmp(name, "shader") != 0 || std::strcmp(className, "Shader") != 0) &&
-            (std::strcmp(name, "png") != 0 || std::strcmp(className, "Texture2D") != 0) &&
+            ((std::strcmp(name, "png") != 0 && std::strcmp(name, "bake") != 0) ||
+             std::strcmp(className, "Texture2D") != 0) &&
+            (std::strcmp(name, "lightmapUVs") != 0 || std::strcmp(className, "Mesh") != 0) &&
             (std::strcmp(name, "text") != 0 || std::strcmp(className, "TextAsset") != 0) &&
             (std::strcmp(name, "fontFile") != 0 || std::strcmp(className, "Font") != 0) &&
             ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
@@ -387,6 +401,30 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             !GeneratePrimitiveMesh(generate.GetString(), static_cast<Mesh&>(*object)))
         {
             ReportBuildError(FormatString("%s: \"generate\" names no mesh generator", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+    }
+
+    if (description.HasMember("lightmapUVs"))
+    {
+        const rapidjson::Value& lightmapUVs = description["lightmapUVs"];
+        if (!lightmapUVs.IsBool() || !description.HasMember("generate"))
+        {
+            ReportBuildError(FormatString("%s: \"lightmapUVs\" is true or false, beside \"generate\"", where.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        if (lightmapUVs.GetBool())
+            CopyUVsToLightmapUVs(static_cast<Mesh&>(*object));
+    }
+
+    if (description.HasMember("bake"))
+    {
+        core::string reason;
+        if (!PrepareBakedLightmap(description["bake"], static_cast<Texture2D&>(*object), reason))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(), reason.c_str()));
             DestroyAndFreeObject(object);
             return nullptr;
         }
@@ -788,6 +826,29 @@ bool RunShaderChecks(ShaderVariantChecks& checks)
     return false;
 }
 
+// The document's lightmaps baked from its built objects; the baked textures' stored forms follow.
+bool BakeLightmapsOfDocument(const char* sourceName, const rapidjson::Value& descriptions,
+                             const std::vector<std::unique_ptr<EncodedObject>>& objects)
+{
+    std::map<int64_t, BakeSceneObject> scene;
+    std::map<int64_t, size_t> positions;
+    for (rapidjson::SizeType i = 0; i < descriptions.Size(); ++i)
+    {
+        scene[descriptions[i]["id"].GetInt64()] = BakeSceneObject{&descriptions[i], &objects[i]->GetObject()};
+        positions[descriptions[i]["id"].GetInt64()] = i;
+    }
+    std::map<int64_t, bool> changed;
+    core::string error;
+    if (!BakeSceneLightmaps(scene, changed, error))
+    {
+        ReportBuildError(FormatString("%s: %s", sourceName, error.c_str()));
+        return false;
+    }
+    for (const auto& [id, unused] : changed)
+        objects[positions[id]]->WriteAgainFromObject();
+    return true;
+}
+
 // The serialized file of a document; its shaders' variants are added to
 // checks. References into this file are checked here; with a folder, those
 // into its externals are left there for the folder's end.
@@ -833,6 +894,7 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
             externalFiles.emplace_back(external.GetString());
         }
     }
+    MarkBakedLights(document["objects"], document.GetAllocator());
     const auto& descriptions = document["objects"].GetArray();
     for (const rapidjson::Value& description : descriptions)
     {
@@ -879,6 +941,8 @@ bool BuildSerializedFile(const char* sourceName, const char* json, dynamic_array
         }
     }
     if (!CheckFatherLoops(sourceName, document["objects"]))
+        return false;
+    if (!BakeLightmapsOfDocument(sourceName, document["objects"], objects))
         return false;
     if (folder != nullptr)
     {

@@ -321,3 +321,13 @@ bool GenerateSpriteMesh(const char* name, Sprite& sprite)
     renderData.MarkDirty();
     return true;
 }
+
+void CopyUVsToLightmapUVs(Mesh& mesh)
+{
+    const uint32_t count = mesh.GetVertexCount();
+    if (count == 0 || !mesh.HasChannel(kShaderChannelTexCoord0))
+        return;
+    std::vector<float> uvs(size_t(count) * 2);
+    mesh.ExtractChannelAsFloats(kShaderChannelTexCoord0, 2, uvs.data());
+    mesh.SetUV(1, uvs.data(), 2, count);
+}

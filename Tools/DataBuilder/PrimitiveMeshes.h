@@ -11,6 +11,10 @@ class Sprite;
 // False for a name that no generator makes.
 bool GeneratePrimitiveMesh(const char* name, Mesh& mesh);
 
+// The mesh's lightmap UVs (its second set) as a copy of its first set, which
+// lays out the quad's and plane's faces without overlap.
+void CopyUVsToLightmapUVs(Mesh& mesh);
+
 // A sprite's mesh as its whole rectangle ("rectangle"): four corners in
 // units around its pivot (its rectangle over its pixels per unit), two
 // triangles, and the texel mapping of those positions into the rectangle.

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint16_t kNoLightmap = 0xFFFE;
+constexpr uint16_t kFirstNotLightmappedIndex = 0xFFFE;
 constexpr int kTestsPerJob = 500;
 constexpr int kMaxJobs = 16;
 constexpr size_t kPairsReservedPerNode = 5;
@@ -48,7 +48,7 @@ void AddTouchingLights(const ActiveLights& lights, const RenderNode& node, dynam
                        bool& offScreen)
 {
     const uint32_t layerBit = 1u << (uint32_t(node.layerOrQueue) % 32u);
-    const bool lightmapped = node.lightmapIndex < kNoLightmap;
+    const bool lightmapped = node.lightmapIndex < kFirstNotLightmappedIndex;
     const Vector3f centre = node.worldBounds.m_Center;
     const int directionalEnd = lights.directionalCount;
     const int spotEnd = directionalEnd + lights.spotCount;

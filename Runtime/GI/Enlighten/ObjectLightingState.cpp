@@ -3,7 +3,9 @@
 #include "Runtime/Camera/PerObjectShaderParameters.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/ShaderKeywordSet.h"
 #include "Runtime/GfxDevice/TextureDimension.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -57,14 +59,14 @@ bool IsMixedWithShadowMask(const SharedLightData& light)
 }
 }  // namespace
 
-LightmapEntry LightmapData::Static(int index) const
+LightmapTextureIDs LightmapTables::Static(int index) const
 {
-    return index >= 0 && index < staticCount ? staticMaps[index] : LightmapEntry();
+    return index >= 0 && index < staticCount ? staticMaps[index] : LightmapTextureIDs();
 }
 
-LightmapEntry LightmapData::Dynamic(int index) const
+LightmapTextureIDs LightmapTables::Dynamic(int index) const
 {
-    return index >= 0 && index < dynamicCount ? dynamicMaps[index] : LightmapEntry();
+    return index >= 0 && index < dynamicCount ? dynamicMaps[index] : LightmapTextureIDs();
 }
 
 std::pair<int32_t, int32_t> GetLightmapBakeTypeAndMode(const SharedLightData& light)
@@ -76,7 +78,7 @@ std::pair<int32_t, int32_t> GetLightmapBakeTypeAndMode(const SharedLightData& li
     return {output.isBaked ? output.lightmapBakeMode.lightmapBakeType : int32_t(kLightmapRealtime), mode};
 }
 
-void SetupLightmaps(const LightmapData& lightmaps, uint16_t staticIndex, uint16_t dynamicIndex,
+void SetupLightmaps(const LightmapTables& lightmaps, uint16_t staticIndex, uint16_t dynamicIndex,
                     ShaderKeywordSet& keywords)
 {
     if (staticIndex >= kFirstNoLightmapIndex && dynamicIndex >= kFirstNoLightmapIndex)
@@ -90,7 +92,7 @@ void SetupLightmaps(const LightmapData& lightmaps, uint16_t staticIndex, uint16_
     else
     {
         keywords.Enable(kLightmapOnKeyword);
-        const LightmapEntry entry = lightmaps.Static(staticIndex);
+        const LightmapTextureIDs entry = lightmaps.Static(staticIndex);
         BindBuiltinTexture("fenra_Lightmap", entry.colorTexture);
         BindBuiltinTexture("fenra_LightmapInd", entry.directionalTexture);
     }
@@ -101,11 +103,19 @@ void SetupLightmaps(const LightmapData& lightmaps, uint16_t staticIndex, uint16_
     else
     {
         keywords.Enable(kDynamicLightmapKeyword);
-        const LightmapEntry entry = lightmaps.Dynamic(dynamicIndex);
+        const LightmapTextureIDs entry = lightmaps.Dynamic(dynamicIndex);
         BindBuiltinTexture("fenra_DynamicLightmap", entry.colorTexture);
         if (lightmaps.lightmapsMode != 0)
             BindBuiltinTexture("fenra_DynamicDirectionality", entry.directionalTexture);
     }
+}
+
+void SetupLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPropertySheet& sheet)
+{
+    static const int lightmapHDR = FastPropertyName::GetID("fenra_Lightmap_HDR");
+    static const int dynamicLightmapHDR = FastPropertyName::GetID("fenra_DynamicLightmap_HDR");
+    sheet.SetVector(lightmapHDR, staticDecode, 0);
+    sheet.SetVector(dynamicLightmapHDR, dynamicDecode, 0);
 }
 
 void SetupLightShadowMaskState(bool blendWithLightmaps, const SharedLightData& light, ShaderKeywordSet& keywords)
@@ -131,7 +141,7 @@ void SetupLightShadowMaskState(bool blendWithLightmaps, const SharedLightData& l
     SetKeyword(keywords, kShadowMixingKeyword, type == kLightmapBaked || (type == kLightmapMixed && mode == 1));
 }
 
-void SetupShadowMask(bool mixedWithShadowMask, const LightmapData& lightmaps, uint16_t staticIndex,
+void SetupShadowMask(bool mixedWithShadowMask, const LightmapTables& lightmaps, uint16_t staticIndex,
                      ShaderKeywordSet& keywords)
 {
     if (!mixedWithShadowMask)
@@ -145,7 +155,7 @@ void SetupShadowMask(bool mixedWithShadowMask, const LightmapData& lightmaps, ui
     BindBuiltinTexture("fenra_ShadowMask", mask != 0 ? mask : WhiteTextureID());
 }
 
-void SetupMainLightShadowMask(bool blendWithLightmaps, const SharedLightData& light, const LightmapData& lightmaps,
+void SetupMainLightShadowMask(bool blendWithLightmaps, const SharedLightData& light, const LightmapTables& lightmaps,
                               uint16_t staticIndex, ShaderKeywordSet& keywords)
 {
     SetupLightShadowMaskState(blendWithLightmaps, light, keywords);

@@ -8,33 +8,29 @@
 #include <cstdint>
 #include <utility>
 
+#include "Runtime/GI/LightmapTextureIDs.h"
+
 class Material;
+class ShaderPropertySheet;
 class ShaderKeywordSet;
 struct SharedLightData;
+struct Vector4f;
 
-// One lightmap of the lightmap settings: a colour texture (a dynamic map's
-// lightmap), a directional texture (its directionality) and a shadow-mask texture.
-struct LightmapEntry
-{
-    int32_t colorTexture = 0;
-    int32_t directionalTexture = 0;
-    int32_t shadowMaskTexture = 0;
-};
-
-// The lightmap data as the lighting state reads it; empty while the scene has no lightmaps.
-struct LightmapData
+// The lightmap tables of the lightmap settings' shared block as the lighting
+// state reads them; empty while the scene has no lightmaps.
+struct LightmapTables
 {
     int32_t modeWord = 0;
     // 0 non-directional, 1 combined directional.
     int32_t lightmapsMode = 0;
-    const LightmapEntry* staticMaps = nullptr;
+    const LightmapTextureIDs* staticMaps = nullptr;
     int staticCount = 0;
-    const LightmapEntry* dynamicMaps = nullptr;
+    const LightmapTextureIDs* dynamicMaps = nullptr;
     int dynamicCount = 0;
 
     // A missing entry reads as all zeros.
-    LightmapEntry Static(int index) const;
-    LightmapEntry Dynamic(int index) const;
+    LightmapTextureIDs Static(int index) const;
+    LightmapTextureIDs Dynamic(int index) const;
 };
 
 // (bake type, mixed lighting mode): area lights 2; else the stored type once
@@ -43,16 +39,19 @@ std::pair<int32_t, int32_t> GetLightmapBakeTypeAndMode(const SharedLightData& li
 
 // "LIGHTMAP_ON", "DIRLIGHTMAP_COMBINED", "DYNAMICLIGHTMAP_ON" and the
 // lightmap textures of the renderer's two lightmap indices (0xFFFE and up: none).
-void SetupLightmaps(const LightmapData& lightmaps, uint16_t staticIndex, uint16_t dynamicIndex,
+void SetupLightmaps(const LightmapTables& lightmaps, uint16_t staticIndex, uint16_t dynamicIndex,
                     ShaderKeywordSet& keywords);
+
+// "fenra_Lightmap_HDR" and "fenra_DynamicLightmap_HDR" on the sheet.
+void SetupLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPropertySheet& sheet);
 
 // The light's occlusion-mask channel and its shadow-mask keywords.
 void SetupLightShadowMaskState(bool blendWithLightmaps, const SharedLightData& light, ShaderKeywordSet& keywords);
 // "fenra_ShadowMask": the static lightmap's shadow mask (white without one)
 // while the main light is mixed with shadow mask, else white.
-void SetupShadowMask(bool mixedWithShadowMask, const LightmapData& lightmaps, uint16_t staticIndex,
+void SetupShadowMask(bool mixedWithShadowMask, const LightmapTables& lightmaps, uint16_t staticIndex,
                      ShaderKeywordSet& keywords);
-void SetupMainLightShadowMask(bool blendWithLightmaps, const SharedLightData& light, const LightmapData& lightmaps,
+void SetupMainLightShadowMask(bool blendWithLightmaps, const SharedLightData& light, const LightmapTables& lightmaps,
                               uint16_t staticIndex, ShaderKeywordSet& keywords);
 
 // The current quality level's soft vegetation; false without quality settings.

@@ -131,6 +131,13 @@ public:
     void SetCustomProperties(ShaderPropertySheet* properties);
     uint16_t GetLightmapIndex() const { return m_LightmapIndex; }
     uint16_t GetRealtimeLightmapIndex() const { return m_RealtimeLightmapIndex; }
+    // The baked index in the low half of the word, the realtime one in the high half.
+    uint32_t GetLightmapIndexWord() const { return uint32_t(m_LightmapIndex) | uint32_t(m_RealtimeLightmapIndex) << 16; }
+    void SetLightmapIndexWord(uint32_t word)
+    {
+        m_LightmapIndex = uint16_t(word & 0xFFFF);
+        m_RealtimeLightmapIndex = uint16_t(word >> 16);
+    }
     int32_t GetLightProbeHint() const { return m_LightProbeHint; }
     int32_t GetProbeAnchor() const { return m_ProbeAnchor; }
     int32_t GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }

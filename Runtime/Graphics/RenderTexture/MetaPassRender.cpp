@@ -11,6 +11,10 @@ namespace
 MetaPassDrawFunction s_DrawMetaPass = nullptr;
 MetaPassPostProcessFunction s_PostProcessMetaPass = nullptr;
 
+// The render-texture formats of albedo (8-bit) and emission (half floats, past 1).
+constexpr int kRenderTextureARGB32 = 0;
+constexpr int kRenderTextureARGBHalf = 2;
+
 // The render texture descriptor's colour spaces.
 constexpr int kColorSpaceLinear = 1;
 constexpr int kColorSpaceSRGB = 2;
@@ -55,8 +59,9 @@ bool RenderMetaPassToImage(int mode, const void* materialContext, int passFlags,
     RenderBufferManager* pool = GetRenderBufferManager();
     RenderTexture* target = pool == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0
                                 ? nullptr
-                                : pool->GetTempBufferWithParameters(image.GetWidth(), image.GetHeight(), 0, 0, 0,
-                                                                    albedo ? kColorSpaceSRGB : kColorSpaceLinear, 1, 0);
+                                : pool->GetTempBufferWithParameters(image.GetWidth(), image.GetHeight(), 0,
+                                                                    albedo ? kRenderTextureARGB32 : kRenderTextureARGBHalf,
+                                                                    0, albedo ? kColorSpaceSRGB : kColorSpaceLinear, 1, 0);
     if (target == nullptr)
         return false;
 
@@ -84,8 +89,8 @@ bool RenderMetaPassToImage(int mode, const void* materialContext, int passFlags,
         s_DrawMetaPass(mode, passFlags, materialContext);
         device.SetWireframe(wireframe);
     }
-    const bool read = device.ReadPixels({0, 0, image.GetWidth(), image.GetHeight()}, image.GetFormat(),
-                                        image.GetImageData());
+    // Converted into the image's own texture format.
+    const bool read = device.ReadbackImage(image, 0, 0, image.GetWidth(), image.GetHeight(), 0, 0);
 
     saved.Restore(device);
     pool->ReleaseTempBuffer(target);

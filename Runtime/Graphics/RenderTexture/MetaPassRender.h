@@ -18,7 +18,7 @@ using MetaPassPostProcessFunction = void (*)(uint8_t* pixels, int width, int hei
 void SetMetaPassHooks(MetaPassDrawFunction draw, MetaPassPostProcessFunction postProcess);
 
 // Mode 0 renders albedo (cleared to transparent black, sRGB writes), other
-// modes emission (cleared to opaque black, linear). False, with the device
+// modes emission (cleared to opaque black, linear, half floats). False, with the device
 // untouched, when no temporary render texture of the image's size can be
 // had; otherwise the result of reading the pixels back.
 bool RenderMetaPassToImage(int mode, const void* materialContext, int passFlags, ImageReference& image,

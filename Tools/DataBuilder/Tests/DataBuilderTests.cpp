@@ -125,6 +125,17 @@ TEST(DataBuilderTest, BadContentIsABuildErrorNamingTheFileObjectAndField)
         {deep, "q.json: line 1: the text nests objects and arrays deeper than 512 levels"},
         {R"({"objects": [{"class": "Texture2D", "id": 1, "atlas": "A.json", "fields": {"m_Name": )" + shallow + "}}]}",
          "q.json: Texture2D 1: the fields of an atlas or font nest more than 64 levels deep"},
+        {R"({"objects": [{"class": "Texture2D", "id": 1, "bake": {"width": 0, "height": 4}}]})",
+         "q.json: Texture2D 1: \"bake\" gives the lightmap's \"width\" and \"height\", 1 to 16384 texels"},
+        {R"({"objects": [{"class": "Mesh", "id": 1, "lightmapUVs": true}]})",
+         "q.json: Mesh 1: \"lightmapUVs\" is true or false, beside \"generate\""},
+        {R"({"objects": [{"class": "Texture2D", "id": 1, "bake": {"width": 4, "height": 4}},
+                         {"class": "LightmapSettings", "id": 2, "fields": {"m_Lightmaps": [{"m_Lightmap": {"fileID": 0, "pathID": 1}}]}},
+                         {"class": "Mesh", "id": 3, "generate": "Quad.fbx"},
+                         {"class": "GameObject", "id": 4},
+                         {"class": "MeshFilter", "id": 5, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}, "m_Mesh": {"fileID": 0, "pathID": 3}}},
+                         {"class": "MeshRenderer", "id": 6, "fields": {"m_GameObject": {"fileID": 0, "pathID": 4}, "m_LightmapIndex": 0}}]})",
+         "q.json: MeshRenderer 6: its mesh has no lightmap UVs (\"lightmapUVs\") or normals"},
     };
     for (const Case& c : cases)
     {

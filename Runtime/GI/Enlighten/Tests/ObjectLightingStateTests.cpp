@@ -30,7 +30,7 @@ TEST(ObjectLightingStateTest, TheLightmapKeywordsFollowTheTwoIndicesAndTheLightm
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.staticIndex << " " << c.dynamicIndex << " " << c.lightmapsMode);
-        LightmapData lightmaps;
+        LightmapTables lightmaps;
         lightmaps.lightmapsMode = c.lightmapsMode;
         ShaderKeywordSet keywords;
         for (int keyword : {kLightmapOn, kDirectionalLightmap, kDynamicLightmap})
@@ -68,7 +68,7 @@ TEST(ObjectLightingStateTest, TheMainLightsShadowMaskKeywordsFollowItsBakeMode)
         light.m_BakingOutput.lightmapBakeMode = {c.bakeType, c.mixedMode};
         light.m_BakingOutput.isBaked = c.baked;
         ShaderKeywordSet keywords;
-        SetupMainLightShadowMask(true, light, LightmapData(), 0, keywords);
+        SetupMainLightShadowMask(true, light, LightmapTables(), 0, keywords);
         EXPECT_EQ(keywords.IsEnabled(kShadowMask), c.shadowMask);
         EXPECT_EQ(keywords.IsEnabled(kShadowMixing), c.shadowMixing);
     }

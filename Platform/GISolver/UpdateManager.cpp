@@ -1,0 +1,360 @@
+#include "Platform/GISolver/UpdateManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gisolver
+{
+namespace
+{
+// One gather step of the task's range of systems.
+struct SystemStepWork
+{
+    std::vector<std::unique_ptr<RadiositySystem>>* systems;
+    float bounceScale;
+};
+
+bool StepSystems(Task& task)
+{
+    auto& work = *static_cast<SystemStepWork*>(task.userData);
+    for (uint32_t i = task.first; i < task.end; ++i)
+        (*work.systems)[i]->Update(work.bounceScale);
+    return false;
+}
+
+constexpr float kShL0 = 0.282095f;
+constexpr float kShL1 = 0.488603f;
+}  // namespace
+
+float LightFalloff(float squaredNormalizedDistance)
+{
+    if (squaredNormalizedDistance >= 1.0f)
+        return 0.0f;
+    const float attenuation = 1.0f / (1.0f + 25.0f * squaredNormalizedDistance);
+    // Faded to zero over the last part of the range.
+    constexpr float kFadeStart = 0.64f;
+    if (squaredNormalizedDistance <= kFadeStart)
+        return attenuation;
+    return attenuation * (1.0f - (squaredNormalizedDistance - kFadeStart) / (1.0f - kFadeStart));
+}
+
+void GetDefaultFalloffTable(float table[kFalloffTableSize])
+{
+    for (int i = 0; i < kFalloffTableSize; ++i)
+        table[i] = LightFalloff(float(kFalloffTableSize - 1 - i) / float(kFalloffTableSize - 1));
+}
+
+UpdateManager::UpdateManager(IThreadGroup* threadGroup) : m_ThreadGroup(threadGroup) {}
+
+UpdateManager::~UpdateManager()
+{
+    StopWorker();
+}
+
+void UpdateManager::Post(std::function<void(UpdateManager&)> command)
+{
+    if (!IsThreaded())
+    {
+        command(*this);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Commands.push_back(std::move(command));
+    }
+    m_Wake.notify_one();
+}
+
+void UpdateManager::AddSystem(std::unique_ptr<RadiositySystem> system)
+{
+    auto shared = std::shared_ptr<RadiositySystem>(system.release());
+    Post([shared](UpdateManager& manager) mutable {
+        manager.m_Systems.erase(std::remove_if(manager.m_Systems.begin(), manager.m_Systems.end(),
+                                               [&](const auto& s) { return s->GetGuid() == shared->GetGuid(); }),
+                                manager.m_Systems.end());
+        manager.m_Systems.push_back(std::make_unique<RadiositySystem>(std::move(*shared)));
+    });
+}
+
+void UpdateManager::RemoveSystem(const Hash128& guid)
+{
+    Post([guid](UpdateManager& manager) {
+        manager.m_Systems.erase(std::remove_if(manager.m_Systems.begin(), manager.m_Systems.end(),
+                                               [&](const auto& s) { return s->GetGuid() == guid; }),
+                                manager.m_Systems.end());
+    });
+}
+
+void UpdateManager::AddProbeSet(std::unique_ptr<ProbeSet> probeSet)
+{
+    auto shared = std::shared_ptr<ProbeSet>(probeSet.release());
+    Post([shared](UpdateManager& manager) {
+        manager.m_ProbeSets.erase(std::remove_if(manager.m_ProbeSets.begin(), manager.m_ProbeSets.end(),
+                                                 [&](const auto& p) { return p->guid == shared->guid; }),
+                                  manager.m_ProbeSets.end());
+        manager.m_ProbeSets.push_back(std::make_unique<ProbeSet>(std::move(*shared)));
+    });
+}
+
+void UpdateManager::RemoveProbeSet(const Hash128& guid)
+{
+    Post([guid](UpdateManager& manager) {
+        manager.m_ProbeSets.erase(std::remove_if(manager.m_ProbeSets.begin(), manager.m_ProbeSets.end(),
+                                                 [&](const auto& p) { return p->guid == guid; }),
+                                  manager.m_ProbeSets.end());
+    });
+}
+
+void UpdateManager::SetLight(const Light& light)
+{
+    Post([light](UpdateManager& manager) {
+        for (Light& existing : manager.m_Lights)
+            if (existing.guid == light.guid)
+            {
+                existing = light;
+                return;
+            }
+        manager.m_Lights.push_back(light);
+    });
+}
+
+void UpdateManager::RemoveLight(const Hash128& guid)
+{
+    Post([guid](UpdateManager& manager) {
+        manager.m_Lights.erase(std::remove_if(manager.m_Lights.begin(), manager.m_Lights.end(),
+                                              [&](const Light& l) { return l.guid == guid; }),
+                               manager.m_Lights.end());
+    });
+}
+
+void UpdateManager::SetBounceScale(float scale)
+{
+    Post([scale](UpdateManager& manager) { manager.m_BounceScale = scale; });
+}
+
+bool UpdateManager::IsSystemRegistered(const Hash128& guid) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return std::any_of(m_Systems.begin(), m_Systems.end(), [&](const auto& s) { return s->GetGuid() == guid; });
+}
+
+bool UpdateManager::IsProbeSetRegistered(const Hash128& guid) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return std::any_of(m_ProbeSets.begin(), m_ProbeSets.end(), [&](const auto& p) { return p->guid == guid; });
+}
+
+RadiositySystem* UpdateManager::FindSystem(const Hash128& guid)
+{
+    for (auto& system : m_Systems)
+        if (system->GetGuid() == guid)
+            return system.get();
+    return nullptr;
+}
+
+const Light* UpdateManager::FindLight(const Hash128& guid) const
+{
+    for (const Light& light : m_Lights)
+        if (light.guid == guid)
+            return &light;
+    return nullptr;
+}
+
+ProbeSet* UpdateManager::FindProbeSet(const Hash128& guid)
+{
+    for (auto& probes : m_ProbeSets)
+        if (probes->guid == guid)
+            return probes.get();
+    return nullptr;
+}
+
+void UpdateManager::GatherDirectLight(RadiositySystem& system) const
+{
+    const RadiosityData& data = system.GetData();
+    std::vector<Rgb>& direct = system.DirectLight();
+    for (uint32_t i = 0; i < system.PatchCount(); ++i)
+    {
+        Rgb sum;
+        for (const Light& light : m_Lights)
+        {
+            Vector3f toLight = -light.direction;
+            float attenuation = 1.0f;
+            if (light.type != kDirectionalLight)
+            {
+                toLight = light.position - data.positions[i];
+                const float distance = Magnitude(toLight);
+                if (distance < 1e-6f)
+                    continue;
+                toLight = toLight / distance;
+                attenuation = LightFalloff(distance * distance / std::max(light.range * light.range, 1e-8f));
+                if (light.type == kSpotLight)
+                {
+                    const float cosine = Dot(-toLight, light.direction);
+                    const float outer = std::cos(light.outerAngle * 0.5f), inner = std::cos(light.innerAngle * 0.5f);
+                    attenuation *= inner > outer ? std::clamp((cosine - outer) / (inner - outer), 0.0f, 1.0f)
+                                                 : (cosine >= outer ? 1.0f : 0.0f);
+                }
+            }
+            const float amount = std::max(0.0f, Dot(data.normals[i], toLight)) * attenuation;
+            sum.r += light.color.r * amount;
+            sum.g += light.color.g * amount;
+            sum.b += light.color.b * amount;
+        }
+        direct[i] = sum;
+    }
+}
+
+void UpdateManager::UpdateProbeSet(ProbeSet& probes)
+{
+    const size_t probeCount = probes.rowStart.empty() ? 0 : probes.rowStart.size() - 1;
+    probes.outputs.assign(probeCount * 12, 0.0f);
+    std::vector<RadiositySystem*> systems;
+    for (const Hash128& guid : probes.systems)
+        systems.push_back(FindSystem(guid));
+    for (size_t p = 0; p < probeCount; ++p)
+    {
+        float* out = &probes.outputs[p * 12];
+        for (uint32_t k = probes.rowStart[p]; k < probes.rowStart[p + 1]; ++k)
+        {
+            const ProbeSample& sample = probes.samples[k];
+            const RadiositySystem* system = sample.system < systems.size() ? systems[sample.system] : nullptr;
+            if (system == nullptr || sample.patch >= system->PatchCount())
+                continue;
+            // The light that patch sends: its albedo-weighted light is what the gather reads, so the probe reads
+            // the same incident-plus-direct radiosity through the patch's irradiance and direct light.
+            const Rgb incident = system->GetIrradiance()[sample.patch];
+            const float channel[3] = {incident.r, incident.g, incident.b};
+            for (int c = 0; c < 3; ++c)
+            {
+                const float value = sample.weight * channel[c];
+                out[c * 4 + 0] += value * kShL0;
+                out[c * 4 + 1] += value * kShL1 * sample.direction.y;
+                out[c * 4 + 2] += value * kShL1 * sample.direction.z;
+                out[c * 4 + 3] += value * kShL1 * sample.direction.x;
+            }
+        }
+    }
+}
+
+void UpdateManager::ExecuteCommands()
+{
+    std::vector<std::function<void(UpdateManager&)>> commands;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        commands.swap(m_Commands);
+    }
+    // Registration changes take the lock so that the registered queries see whole lists.
+    for (auto& command : commands)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        command(*this);
+    }
+}
+
+void UpdateManager::RunPass()
+{
+    ExecuteCommands();
+    for (auto& system : m_Systems)
+        GatherDirectLight(*system);
+    SystemStepWork work{&m_Systems, m_BounceScale};
+    const int threads = m_ThreadGroup != nullptr ? std::max(1, m_ThreadGroup->GetNumThreads()) : 1;
+    const uint32_t count = uint32_t(m_Systems.size());
+    if (m_ThreadGroup == nullptr || count == 0)
+    {
+        Task task{&StepSystems, &work, 0, count};
+        while (task.process(task))
+        {
+        }
+    }
+    else
+    {
+        std::vector<Task> tasks(static_cast<size_t>(threads));
+        for (int t = 0; t < threads; ++t)
+            tasks[size_t(t)] = Task{&StepSystems, &work, count * uint32_t(t) / uint32_t(threads),
+                                    count * uint32_t(t + 1) / uint32_t(threads)};
+        m_ThreadGroup->RunTasks(tasks.data());
+    }
+    for (auto& probes : m_ProbeSets)
+        UpdateProbeSet(*probes);
+}
+
+void UpdateManager::UpdatePass()
+{
+    if (!IsThreaded())
+    {
+        RunPass();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        ++m_PendingPasses;
+    }
+    m_Wake.notify_one();
+}
+
+int UpdateManager::PendingPasses() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_PendingPasses;
+}
+
+void UpdateManager::Flush()
+{
+    if (!IsThreaded())
+    {
+        ExecuteCommands();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Wake.notify_one();
+    m_Done.wait(lock, [this] { return m_Commands.empty() && m_PendingPasses == 0 && !m_Busy; });
+}
+
+void UpdateManager::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;)
+    {
+        m_Wake.wait(lock, [this] { return m_Quit || m_PendingPasses > 0 || !m_Commands.empty(); });
+        if (m_Quit)
+            break;
+        const bool pass = m_PendingPasses > 0;
+        m_Busy = true;
+        lock.unlock();
+        if (pass)
+            RunPass();
+        else
+            ExecuteCommands();
+        lock.lock();
+        if (pass)
+            --m_PendingPasses;
+        m_Busy = false;
+        m_Done.notify_all();
+    }
+}
+
+void UpdateManager::StartWorker()
+{
+    if (IsThreaded())
+        return;
+    m_Quit = false;
+    if (m_ThreadGroup != nullptr)
+        m_ThreadGroup->StartThreads();
+    m_Worker = std::thread([this] { WorkerLoop(); });
+}
+
+void UpdateManager::StopWorker()
+{
+    if (!IsThreaded())
+        return;
+    Flush();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Quit = true;
+    }
+    m_Wake.notify_one();
+    m_Worker.join();
+    if (m_ThreadGroup != nullptr)
+        m_ThreadGroup->StopThreads();
+}
+}  // namespace gisolver

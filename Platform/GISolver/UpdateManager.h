@@ -1,0 +1,156 @@
+#pragma once
+
+// The solver's update manager: it owns the registered systems, probe sets
+// and lights, takes changes as commands, and runs solver passes: queued
+// commands take effect, each system's direct light is gathered from the
+// lights, every system takes one gather step (spread over the thread group
+// the engine gives), and each probe set sums its SH from the systems'
+// radiosity. Run threaded, the passes and commands execute on the manager's
+// own worker thread, and Flush waits until everything queued before it ran.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Platform/GISolver/RadiositySystem.h"
+
+namespace gisolver
+{
+// One task of a pass: process(task) until it answers false.
+struct Task
+{
+    bool (*process)(Task& task) = nullptr;
+    void* userData = nullptr;
+    uint32_t first = 0;
+    uint32_t end = 0;
+};
+
+// Threads that run one task each while the caller waits; the engine
+// implements it, the update manager starts and stops its threads.
+class IThreadGroup
+{
+public:
+    virtual ~IThreadGroup() = default;
+    virtual void StartThreads() = 0;
+    virtual void StopThreads() = 0;
+    virtual int GetNumThreads() const = 0;
+    // Runs tasks[0 .. GetNumThreads()) and returns when all are done.
+    virtual void RunTasks(Task* tasks) = 0;
+};
+
+enum LightType
+{
+    kSpotLight = 0,
+    kPointLight = 1,
+    kDirectionalLight = 2,
+};
+
+struct Light
+{
+    Hash128 guid;
+    int type = kPointLight;
+    Vector3f position;
+    // The way the light travels (directional and spot lights).
+    Vector3f direction = Vector3f(0, 0, 1);
+    Rgb color;
+    float range = 10.0f;
+    // Spot lights: the full outer and inner cone angles in radians; the light fades between them.
+    float outerAngle = 3.14159265f;
+    float innerAngle = 3.14159265f;
+};
+
+// The attenuation of point and spot lights at (distance / range)^2.
+float LightFalloff(float squaredNormalizedDistance);
+
+// The solver's default 16-entry falloff table, which the engine fills with its own law at the solver's sample
+// distances (the last entry kept).
+inline constexpr int kFalloffTableSize = 16;
+void GetDefaultFalloffTable(float table[kFalloffTableSize]);
+
+// One SH probe's gather: the radiosity of a system's patch, its weight and the direction it comes from.
+struct ProbeSample
+{
+    uint32_t system = 0;
+    uint32_t patch = 0;
+    float weight = 0.0f;
+    Vector3f direction;
+};
+
+// Probes with their samples; outputs 12 floats per probe (L1 SH, 4 per colour channel, red first).
+struct ProbeSet
+{
+    Hash128 guid;
+    std::vector<uint32_t> rowStart;
+    std::vector<ProbeSample> samples;
+    std::vector<Hash128> systems;
+    std::vector<float> outputs;
+};
+
+class UpdateManager
+{
+public:
+    explicit UpdateManager(IThreadGroup* threadGroup);
+    ~UpdateManager();
+    UpdateManager(const UpdateManager&) = delete;
+    UpdateManager& operator=(const UpdateManager&) = delete;
+
+    // Commands: executed at the next pass (or at once when not threaded).
+    void AddSystem(std::unique_ptr<RadiositySystem> system);
+    void RemoveSystem(const Hash128& guid);
+    void AddProbeSet(std::unique_ptr<ProbeSet> probeSet);
+    void RemoveProbeSet(const Hash128& guid);
+    void SetLight(const Light& light);
+    void RemoveLight(const Hash128& guid);
+    void SetBounceScale(float scale);
+    // Any change of a system (its albedo, its emission), run on the solver's side.
+    void Post(std::function<void(UpdateManager&)> command);
+
+    bool IsSystemRegistered(const Hash128& guid) const;
+    bool IsProbeSetRegistered(const Hash128& guid) const;
+    // Solver side: the system or probe set of the guid, or null.
+    RadiositySystem* FindSystem(const Hash128& guid);
+    ProbeSet* FindProbeSet(const Hash128& guid);
+    const Light* FindLight(const Hash128& guid) const;
+    size_t GetLightCount() const { return m_Lights.size(); }
+
+    // Starts the worker thread and the thread group's threads; passes and commands then run there.
+    void StartWorker();
+    // Stops and joins the worker and the group's threads; later passes run on the caller's thread.
+    void StopWorker();
+    bool IsThreaded() const { return m_Worker.joinable(); }
+
+    // One solver pass: queued when threaded, else run at once.
+    void UpdatePass();
+    // Returns when every command and pass queued before it has run.
+    void Flush();
+    // The passes queued and not yet finished.
+    int PendingPasses() const;
+
+private:
+    void RunPass();
+    void ExecuteCommands();
+    void GatherDirectLight(RadiositySystem& system) const;
+    void UpdateProbeSet(ProbeSet& probes);
+    void WorkerLoop();
+
+    IThreadGroup* m_ThreadGroup;
+    std::vector<std::unique_ptr<RadiositySystem>> m_Systems;
+    std::vector<std::unique_ptr<ProbeSet>> m_ProbeSets;
+    std::vector<Light> m_Lights;
+    float m_BounceScale = 1.0f;
+
+    // Guarded by m_Mutex: the queue, the pending passes, the quit flag.
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::condition_variable m_Done;
+    std::vector<std::function<void(UpdateManager&)>> m_Commands;
+    int m_PendingPasses = 0;
+    bool m_Busy = false;
+    bool m_Quit = false;
+    std::thread m_Worker;
+};
+}  // namespace gisolver

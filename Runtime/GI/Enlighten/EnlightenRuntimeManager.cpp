@@ -1,0 +1,250 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/GISolver/UpdateManager.h"
+#include "Platform/Host/ProcessInfo.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Allocator/Memory.h"
+#include "Runtime/GI/Enlighten/GIThreadGroup.h"
+#include "Runtime/GI/Enlighten/Light.h"
+#include "Runtime/GI/Enlighten/SharedLightData.h"
+#include "Runtime/GI/GIInputHashes.h"
+#include "Runtime/GI/MetaPass.h"
+#include "Runtime/Math/ColorUtility.h"
+#include "Runtime/Utilities/SpookyHash.h"
+#include "Runtime/GI/LightmapSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureFormat.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Objects/ModuleInterfaces.h"
+
+namespace
+{
+EnlightenRuntimeManager* s_Manager = nullptr;
+
+void UpdateRealtimeGIStep()
+{
+    if (s_Manager != nullptr)
+        s_Manager->UpdateRealtimeGI();
+}
+
+int ActiveLightmapsMode()
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    return settings != nullptr ? settings->GetLightmapsMode() : 0;
+}
+
+int WantedWorkerThreadCount(int processorCount)
+{
+    return CalculateGIWorkerThreadCount(processorCount, GetGraphicsSettings().GetActiveTierSettings().realtimeGICPUUsage);
+}
+}  // namespace
+
+int GetGIOutputFormat()
+{
+    return GetGraphicsCaps().supportsTextureFormat[kTexFormatRGB9e5Float] ? kTexFormatRGB9e5Float : kTexFormatRGBA32;
+}
+
+EnlightenRuntimeManager::EnlightenRuntimeManager() : m_ProcessorCount(PlatformHost::GetProcessorCount()) {}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    DestroyUpdateManager();
+}
+
+bool EnlightenRuntimeManager::PreloadSceneGIData(int, int32_t, Object&)
+{
+    // The scene's GI data files are read by the radiosity data store when it is built; nothing waits meanwhile.
+    return true;
+}
+
+void EnlightenRuntimeManager::OnSceneIntegrated(int32_t, int32_t)
+{
+    // The solver systems and probe sets of the scene are registered when its GI data loads.
+}
+
+void EnlightenRuntimeManager::SetRendererEmission(Object&, const ColorRGBAf&)
+{
+    // The fast emission update reaches the solver with its systems' albedo updates.
+}
+
+FenraInputLightFalloffTable* EnlightenRuntimeManager::GetLightFalloffTable()
+{
+    if (m_FalloffTable.Get() == nullptr)
+    {
+        float defaults[gisolver::kFalloffTableSize];
+        gisolver::GetDefaultFalloffTable(defaults);
+        FenraInputLightFalloffTable* table = FenraInputLightFalloffTable::Create(defaults);
+        m_FalloffTable.Assign(table);
+        table->Release();
+    }
+    return m_FalloffTable.Get();
+}
+
+bool EnlightenRuntimeManager::NeedsUpdateManagerRecreate() const
+{
+    return m_WorkerThreadCount != WantedWorkerThreadCount(m_ProcessorCount) || m_CreationFormat != GetGIOutputFormat() ||
+           m_CreationLightmapsMode != ActiveLightmapsMode();
+}
+
+void EnlightenRuntimeManager::DestroyUpdateManager()
+{
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->StopWorker();
+        FENRA_DELETE(m_UpdateManager, kMemGI);
+        m_UpdateManager = nullptr;
+    }
+    if (m_ThreadGroup != nullptr)
+    {
+        FENRA_DELETE(m_ThreadGroup, kMemGI);
+        m_ThreadGroup = nullptr;
+    }
+}
+
+void EnlightenRuntimeManager::RecreateUpdateManager()
+{
+    DestroyUpdateManager();
+    m_WorkerThreadCount = WantedWorkerThreadCount(m_ProcessorCount);
+    m_CreationFormat = GetGIOutputFormat();
+    m_CreationLightmapsMode = ActiveLightmapsMode();
+    m_ThreadGroup = FENRA_NEW(GIThreadGroup, kMemGI)(m_WorkerThreadCount);
+    m_UpdateManager = FENRA_NEW(gisolver::UpdateManager, kMemGI)(m_ThreadGroup);
+    m_UpdateManager->StartWorker();
+    m_SolverPasses = 0;
+    // The new solver knows no lights yet.
+    m_LightSet.clear();
+    UpdateSolverSettings(true);
+}
+
+void EnlightenRuntimeManager::UpdateSolverSettings(bool force)
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    const float bounceScale = settings != nullptr ? settings->GetGISettings().m_BounceScale : 1.0f;
+    if (!force && bounceScale == m_SentBounceScale)
+        return;
+    m_SentBounceScale = bounceScale;
+    m_UpdateManager->SetBounceScale(bounceScale);
+}
+
+void EnlightenRuntimeManager::UpdateRealtimeGI()
+{
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings != nullptr && !settings->GetGISettings().m_EnableRealtimeLightmaps)
+        return;
+    if (m_UpdateManager == nullptr || NeedsUpdateManagerRecreate())
+        RecreateUpdateManager();
+    if (m_SceneLoadPending)
+        return;
+    // The worker still holds a pass: this frame adds none.
+    if (m_UpdateManager->PendingPasses() > 0)
+        return;
+    UpdateLights();
+    UpdateSolverSettings(false);
+    m_UpdateManager->UpdatePass();
+    ++m_SolverPasses;
+}
+
+ColorRGBAf GetLightColourForGI(const SharedLightData& light)
+{
+    if (GetGraphicsSettings().GetLightsUseLinearIntensity())
+        return light.finalColor * light.m_BounceIntensity;
+    const float scale = light.m_Intensity * light.m_BounceIntensity;
+    return ColorRGBAf(GammaToLinearSpace(light.m_Color.r * scale), GammaToLinearSpace(light.m_Color.g * scale),
+                      GammaToLinearSpace(light.m_Color.b * scale), light.m_Color.a * scale);
+}
+
+Hash128 ComputeGILightIdentifier(const Light& light)
+{
+    const Hash128 lightHash = ComputeGILightHash(light);
+    const int32_t modes[2] = {EffectiveLightBakeType(light), light.GetLightData().m_BakingOutput.lightmapBakeMode.mixedLightingMode};
+    uint64_t first = 0, second = 0;
+    SpookyHash::Hash128(modes, sizeof(modes), &first, &second);
+    const Hash128 modesHash(first, second);
+    first = lightHash.u64[0];
+    second = lightHash.u64[1];
+    SpookyHash::Hash128(&modesHash, sizeof(modesHash), &first, &second);
+    return Hash128(first, second);
+}
+
+bool EnlightenRuntimeManager::SendLight(const GILightEntry& entry, const SharedLightData& light)
+{
+    // Engine spot, directional and point lights are the solver's spot, directional and point lights.
+    if (m_UpdateManager == nullptr || light.m_Type > kLightPoint || light.m_BounceIntensity == 0.0f)
+        return false;
+    gisolver::Light sent;
+    sent.guid = entry.identifier;
+    sent.type = light.m_Type == kLightSpot ? gisolver::kSpotLight
+                : light.m_Type == kLightDirectional ? gisolver::kDirectionalLight
+                                                    : gisolver::kPointLight;
+    sent.position = light.GetPosition();
+    sent.direction = light.GetForward();
+    const ColorRGBAf colour = GetLightColourForGI(light);
+    sent.color = {colour.r, colour.g, colour.b};
+    sent.range = light.m_Range;
+    const double outer = double(light.m_SpotAngle) / 360.0 * 2.0 * 3.141592653589793;
+    sent.outerAngle = float(outer);
+    sent.innerAngle = float(2.0 * std::atan(0.71875 * std::tan(outer * 0.5)));
+    m_UpdateManager->SetLight(sent);
+    return true;
+}
+
+void EnlightenRuntimeManager::UpdateLights()
+{
+    std::vector<const Light*> lights;
+    const LightmapSettings* settings = GetLightmapSettings();
+    if (settings == nullptr || settings->GetGISettings().m_EnableRealtimeLightmaps)
+        CollectGILights(lights);
+    std::vector<GILightEntry> wanted;
+    wanted.reserve(lights.size());
+    for (const Light* light : lights)
+        wanted.push_back({ComputeGILightIdentifier(*light), light->GetInstanceID()});
+    auto byIdentifier = [](const GILightEntry& a, const GILightEntry& b) { return a.identifier < b.identifier; };
+    std::sort(wanted.begin(), wanted.end(), byIdentifier);
+    wanted.erase(std::unique(wanted.begin(), wanted.end(),
+                             [](const GILightEntry& a, const GILightEntry& b) { return a.identifier == b.identifier; }),
+                 wanted.end());
+    std::vector<GILightEntry> removed, added;
+    std::set_difference(m_LightSet.begin(), m_LightSet.end(), wanted.begin(), wanted.end(), std::back_inserter(removed),
+                        byIdentifier);
+    std::set_difference(wanted.begin(), wanted.end(), m_LightSet.begin(), m_LightSet.end(), std::back_inserter(added),
+                        byIdentifier);
+    if (removed.empty() && added.empty())
+        return;
+    for (const GILightEntry& entry : removed)
+        m_UpdateManager->RemoveLight(entry.identifier);
+    // A light that cannot be sent still enters the set: it is not retried until it changes.
+    for (const GILightEntry& entry : added)
+        if (const auto* light = static_cast<const Light*>(FindLiveObjectOfExactClass(entry.instanceID, Light::s_ClassTypeRecord)))
+            SendLight(entry, light->GetLightData());
+    m_LightSet = std::move(wanted);
+}
+
+void InitializeRealtimeGI()
+{
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = FENRA_NEW_ALIGNED(EnlightenRuntimeManager, kMemGI, 16)();
+    SetIEnlighten(s_Manager);
+    GetPlayerLoopCallbacks().slots[kPlayerLoopGlobalIlluminationUpdate] = &UpdateRealtimeGIStep;
+}
+
+void CleanupRealtimeGI()
+{
+    if (s_Manager == nullptr)
+        return;
+    PlayerLoopCallbacks& callbacks = GetPlayerLoopCallbacks();
+    if (callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] == &UpdateRealtimeGIStep)
+        callbacks.slots[kPlayerLoopGlobalIlluminationUpdate] = nullptr;
+    SetIEnlighten(nullptr);
+    FENRA_DELETE(s_Manager, kMemGI);
+    s_Manager = nullptr;
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntimeManager()
+{
+    return s_Manager;
+}
