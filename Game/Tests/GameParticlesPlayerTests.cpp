@@ -1,8 +1,9 @@
 // The built game's particles on a run, through the real start-up and the player's frame: the board's snow spray
-// grows with the rider's speed on the ground and stops in the air, a collected coin's burst emits its count, and
-// a weather's field of snow or rain emits over the view while its weather is on.
+// grows with the rider's speed on the ground, stops in the air and is drawn behind the board, a collected coin's
+// burst emits its count, and a weather's field of snow or rain emits over the view while its weather is on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -15,11 +16,18 @@
 #include "Game/Presentation/EffectPlayer.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Presentation/PooledParticles.h"
+#include "Game/Presentation/TimeScaleController.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/WeatherType.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/World/RandomTrigger.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Graphics/Renderer.h"
 #include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace Game
 {
@@ -122,6 +130,60 @@ TEST_F(GameParticlesPlayerTest, TheSnowSprayGrowsWithTheRidersSpeedAndStopsInThe
     }
     ASSERT_GT(grounded.back().first, grounded.front().first + 1.0f) << "the speeds differ";
     EXPECT_GT(fast, slow * 1.1) << "more spray at speed: " << grounded.front().first << " to " << grounded.back().first;
+}
+
+// Of the screen box (left, bottom, right, top; screen points from the bottom left), the pixels that differ
+// clearly between the two frames.
+int DifferingPixels(const camera_test::CapturedFrame& a, const camera_test::CapturedFrame& b, int left, int bottom,
+                    int right, int top)
+{
+    int count = 0;
+    for (int y = std::max(bottom, 0); y < std::min(top, a.height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, a.width); ++x)
+        {
+            const uint8_t* p = a.At(x, a.height - 1 - y);
+            const uint8_t* q = b.At(x, b.height - 1 - y);
+            count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24 ? 1 : 0;
+        }
+    return count;
+}
+
+// With the world held all but still, the frame with the spray's renderer and the frame without it differ behind
+// the riding board (the rider rides to the right) and not ahead of it.
+TEST_F(GameParticlesPlayerTest, TheSprayIsDrawnBehindTheBoard)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    FenraEngine::ParticleSystem* spray = SnowSpray();
+    ASSERT_NE(spray, nullptr);
+    int groundFrames = 0;
+    for (int frame = 1; frame <= 2400 && GameState() == State::kPlaying && groundFrames < 40; ++frame)
+    {
+        Ride(frame);
+        PlayerController* player = Player();
+        const bool fast = player->contactKind == ContactKind::Ground && player->state == BoardState::Riding &&
+                          player->speed > 8.0f;
+        groundFrames = fast ? groundFrames + 1 : 0;
+    }
+    ASSERT_EQ(groundFrames, 40) << "rode the ground at speed";
+    TimeScaleController::get_Instance()->GetRequest(Player())->Start(0.0f, 0.0f, 0.0f);
+    RunFrame();
+    camera_test::CapturedFrame drawn, without;
+    TemporaryFolder frames;
+    ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames / "drawn", drawn));
+    FenraEngine::Renderer* renderer = spray->GetComponent<FenraEngine::Renderer>();
+    renderer->set_enabled(false);
+    ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames / "without", without));
+    renderer->set_enabled(true);
+
+    FenraEngine::Camera* view = CameraController::get_Instance()->GetMainCamera();
+    // The board lies a unit below the player's point.
+    const FenraEngine::Vector3 board =
+        view->WorldToScreenPoint(Player()->get_transform()->get_position() - FenraEngine::Vector3(0.0f, 1.0f, 0.0f));
+    const int x = static_cast<int>(board.x), y = static_cast<int>(board.y);
+    const int behind = DifferingPixels(drawn, without, x - 220, y - 60, x - 20, y + 80);
+    const int ahead = DifferingPixels(drawn, without, x + 60, y - 60, x + 260, y + 80);
+    EXPECT_GT(behind, 100) << "the spray's pixels behind the board";
+    EXPECT_LT(ahead * 5, behind) << "the spray keeps behind the board";
 }
 
 TEST_F(GameParticlesPlayerTest, ACollectedCoinsBurstEmitsItsCount)

@@ -1,5 +1,6 @@
 // The built game's world as a long run shows it, through the real start-up and the player's frame: the
-// mountains of the backdrop in every frame, the ground in its biome's colours and the scenery on the ground.
+// mountains of the backdrop in every frame, the ground in its biome's colours (both lit and fogged by the
+// lighting) and the scenery on the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "Game/Player/PlayerController.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Tests/LitColours.h"
 #include "Game/World/Scenery.h"
 #include "Game/World/SurfaceLine.h"
 #include "Game/World/SurfaceRegistry.h"
@@ -32,7 +34,8 @@ namespace Game
 namespace
 {
 using State = GameController::GameState;
-using Colour = std::tuple<int, int, int>;
+using lit_colours::Colour;
+using lit_colours::SceneLook;
 
 Colour Shade(Colour c, float f)
 {
@@ -40,7 +43,8 @@ Colour Shade(Colour c, float f)
     return {scaled(std::get<0>(c)), scaled(std::get<1>(c)), scaled(std::get<2>(c))};
 }
 
-// The mountains' faces and snow caps, as the art draws them.
+// The mountains' faces and snow caps, as the art draws them, and the depths of their two rows.
+const float kMountainDepths[] = {130.0f, 260.0f};
 const std::set<Colour> kMountainColours = {{96, 110, 150}, {110, 126, 172}, {70, 84, 118}, {80, 96, 135}, {236, 240, 248}};
 
 // The snowfield's ground: its cap, its body darkening with depth, and the back strip's colour.
@@ -90,13 +94,21 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    // The captured frame's pixels of the mountains, every fourth across and down.
-    static int MountainPixels(const camera_test::CapturedFrame& picture)
+    // The captured frame's pixels of the mountains, every fourth across and down, lit and fogged at the depth
+    // of either row from the camera.
+    static int MountainPixels(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
     {
+        const SceneLook look = SceneLook::Current();
+        const float cameraZ = view->get_transform()->get_position().z;
         int count = 0;
         for (int y = 0; y < picture.height; y += 4)
             for (int x = 0; x < picture.width; x += 4)
-                count += kMountainColours.count(At(picture, float(x), float(picture.height - 1 - y))) ? 1 : 0;
+            {
+                const Colour pixel = At(picture, float(x), float(picture.height - 1 - y));
+                count += std::any_of(std::begin(kMountainDepths), std::end(kMountainDepths), [&](float depth) {
+                    return lit_colours::ShowsOneOf(pixel, kMountainColours, look, depth - cameraZ);
+                }) ? 1 : 0;
+            }
         return count;
     }
 
@@ -147,7 +159,7 @@ protected:
         return rectangles;
     }
     // Of nine points across the view just under the ground, those in the picture (a steep slope leaves it) and not
-    // under a readout, and those of them drawn in the ground's colours; of those whose lip a little deeper is in the
+    // under a readout, and those of them drawn in the ground's colours, lit; of those whose lip a little deeper is in the
     // picture too, those whose pale cap stands out from it (whatever the lighting's tint: a face drawn in one colour
     // has none).
     static GroundFigures GroundSamples(const camera_test::CapturedFrame& picture, FenraEngine::Camera* view)
@@ -155,6 +167,7 @@ protected:
         static const std::set<Colour> ground = SnowGroundColours();
         GroundFigures figures;
         const std::vector<FenraEngine::Vector4> hidden = ReadoutRectangles();
+        const SceneLook look = SceneLook::Current();
         const float depth = -view->get_transform()->get_position().z;
         const auto brightness = [](Colour c) { return std::get<0>(c) + std::get<1>(c) + std::get<2>(c); };
         for (int i = 1; i <= 9; ++i)
@@ -174,7 +187,7 @@ protected:
                 continue;
             ++figures.shown;
             const Colour cap = At(picture, onScreen.x, onScreen.y);
-            figures.inColour += ground.count(cap) ? 1 : 0;
+            figures.inColour += lit_colours::ShowsOneOf(cap, ground, look, depth) ? 1 : 0;
             if (deeper.y < 0.0f)
                 continue;
             ++figures.layered;
@@ -226,7 +239,7 @@ TEST_F(GameWorldLook, ALongRunShowsTheMountainsTheGroundInItsColoursAndTheScener
         TemporaryFolder frames;
         ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
         const int frame = m_Game.FrameCount();
-        captures.push_back({frame, MountainPixels(picture), GroundSamples(picture, view)});
+        captures.push_back({frame, MountainPixels(picture, view), GroundSamples(picture, view)});
         for (SceneryPiece* piece : *FenraEngine::Object::FindObjectsOfType<SceneryPiece>())
         {
             // A piece reaches beyond its picture: it is shown (and set on the ground) before the picture is seen.

@@ -22,7 +22,7 @@ import os
 import types
 
 from gamecontent import common, creatures, effects, features, flow, hud, menus, pages, player, presentation, sound, ui, waiting, water, world
-from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, Scripts, sprite_renderer
+from gamecontent.document import CONTENT, DEFAULT_RESOURCES, SCRIPT_ASSETS, Art, Document, LitLooks, Scripts, sprite_renderer
 
 # Every module of gamecontent/; a module may list its own sprites in SPRITES (as LEVEL1_SPRITES) and the
 # game classes it deliberately leaves out of the scenes in NOT_PLACED ({class name: the reason}); waiting.py lists
@@ -53,6 +53,10 @@ def write_level1(scripts):
     data = scene.file_id("sharedassets1.assets")
     level.sprite = lambda picture, order, tint=(1, 1, 1, 1): sprite_renderer(
         art.sprites[picture], data, level.resources, order, tint)
+    # The world's sprites that take the lighting (the backdrop, the scenery, the rider).
+    level.lit = LitLooks(scene)
+    level.lit_sprite = lambda picture, order, tint=(1, 1, 1, 1): sprite_renderer(
+        art.sprites[picture], data, level.resources, order, tint, level.lit.sprite)
 
     flow.add_score_events(level)
     world.add_items(level)
@@ -91,6 +95,8 @@ def write_level1(scripts):
     effects.add_weather_fields(level)
     effects.add_coin_effects(level)
     effects.add_board_effects(level)
+    level.lit.write()
+    presentation.add_render_settings(level)
     scene.write("level1.json")
 
 
@@ -102,13 +108,24 @@ def write_script_assets(scripts):
     document.write("globalgamemanagers.assets.json")
 
 
+# The game's one quality level: the engine's "High" with the sun's shadows reaching past the ground (the game
+# camera stands 40 units before it).
+GAME_QUALITY = {"name": "Game", "pixelLightCount": 2, "shadows": 2, "shadowResolution": 1, "shadowCascades": 2,
+                "shadowDistance": 80, "shadowmaskMode": 1, "blendWeights": 2, "textureQuality": 0,
+                "anisotropicTextures": 1, "antiAliasing": 0, "vSyncCount": 1, "softParticles": False,
+                "softVegetation": True, "realtimeReflectionProbes": True, "billboardsFaceCameraPosition": True,
+                "lodBias": 1.0, "particleRaycastBudget": 256}
+
+
 def write_game_managers():
-    """The engine's global managers with the game's settings: the splash screen on (the engine's tests' scene
-    keeps the root document's, without it)."""
+    """The engine's global managers with the game's settings: the splash screen on and the game's quality level
+    (the engine's tests' scene keeps the root document's, without them)."""
     with open(os.path.join(CONTENT, "globalgamemanagers.json"), encoding="utf-8") as f:
         managers = json.load(f)
     settings = next(o for o in managers["objects"] if o["class"] == "PlayerSettings")
     settings["fields"]["m_ShowFenraSplashScreen"] = True
+    quality = next(o for o in managers["objects"] if o["class"] == "QualitySettings")
+    quality["fields"] = {"m_CurrentQuality": 0, "m_QualitySettings": [GAME_QUALITY]}
     document = Document(None, managers["externals"])
     document.objects = managers["objects"]
     document.write("globalgamemanagers.json")

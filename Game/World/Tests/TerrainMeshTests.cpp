@@ -1,7 +1,7 @@
 // The strip mesh generator in a played scene: its pooled slots, the lip's
 // row depths, the strip of a known segment (vertex and triangle counts, top
 // edge on the segment's curve), gaps in the mesh and the collider, the slot
-// ring, the look switch and the missing biome list.
+// ring, the look switch, the missing biome list and the biomes' grounds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,6 +259,63 @@ TEST_F(TerrainMeshPlayerTest, TheLookSwitchAndTheMissingBiomeList)
     m_Generator->BuildStripMesh(Points({{0, 0, 0}, {10, 0, 0}}), own.front, own.back, nullptr, -3.0f);
     EXPECT_FALSE(log.HasMessage("No biome list")) << "a given offset needs no list";
     EXPECT_FLOAT_EQ((*own.back->get_sharedMesh()->get_vertices())[0].y, -3.0f);
+}
+}
+}
+
+namespace world_test
+{
+namespace
+{
+// A pooled strip takes the ground of the biome under its middle where that biome has its own (the simple look its
+// flat one), and the terrain's own materials where it has none or no biome lies under it.
+TEST(TerrainMeshBiomeGround, APooledStripTakesTheGroundOfTheBiomeUnderItsMiddle)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    const auto material = [&](const char* name) {
+        return scene.AddObject(R"({"class": "Material", "fields": {"m_Name": ")" + std::string(name) +
+                               R"(", "m_Shader": {"fileID": )" + std::to_string(resources) + R"(, "pathID": 10760}}})");
+    };
+    const int64_t detail = material("Detail"), simple = material("Simple");
+    const int64_t ground = material("Biome Ground"), flat = material("Biome Flat");
+    AddTerrainManager(scene, {AddZone(scene, {FixedTemplate("Flat", 20, 0)}, false)});
+    // The biome covers x from -50000 on (its tile is 100000 wide).
+    const std::string areas = OneBiomeArea(scene, R"("groundMaterial": )" + SceneDocument::Reference(ground) +
+                                                      R"(, "flatGroundMaterial": )" + SceneDocument::Reference(flat));
+    scene.AddGameObject("Biomes", {SceneDocument::Script("BiomeList", areas)});
+    scene.AddGameObject("Strips", {SceneDocument::Script("TerrainMeshGenerator", R"("detailMaterial": )" +
+                                                            SceneDocument::Reference(detail) + R"(, "simpleMaterial": )" +
+                                                            SceneDocument::Reference(simple))});
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(1);
+    TerrainMeshGenerator* generator = TerrainMeshGenerator::get_Instance();
+    ASSERT_NE(generator, nullptr);
+    Game::BiomeArea* area = Game::BiomeList::get_Instance()->areas->get_Item(0);
+    area->visible = true;
+    const auto materialName = [&](orrery::ArrayOf<MeshFilter*>* filters) {
+        return (*filters)[generator->slotIndex]->GetComponent<FenraEngine::Renderer>()->get_sharedMaterial()->get_name()->ToUtf8();
+    };
+
+    generator->BuildStripMesh(Points({{0, 0, 0}, {10, 0, 0}}), nullptr, nullptr, nullptr, 0.0f);
+    EXPECT_EQ(materialName(generator->frontFilters), "Biome Ground");
+    EXPECT_EQ(materialName(generator->backFilters), "Biome Flat");
+    generator->SetSimpleLook(true);
+    EXPECT_EQ(materialName(generator->frontFilters), "Biome Flat") << "the simple look keeps the biome's ground";
+    generator->SetSimpleLook(false);
+
+    // Beyond the area (and its half blend width) no biome lies under the strip.
+    generator->BuildStripMesh(Points({{1e6f, 0, 0}, {1e6f + 10, 0, 0}}), nullptr, nullptr, nullptr, 0.0f);
+    EXPECT_EQ(materialName(generator->frontFilters), "Detail");
+    EXPECT_EQ(materialName(generator->backFilters), "Simple");
+    // A biome without its own ground leaves the terrain's.
+    area->biome->groundMaterial = nullptr;
+    area->biome->flatGroundMaterial = nullptr;
+    generator->BuildStripMesh(Points({{0, 0, 0}, {10, 0, 0}}), nullptr, nullptr, nullptr, 0.0f);
+    EXPECT_EQ(materialName(generator->frontFilters), "Detail");
+    EXPECT_EQ(materialName(generator->backFilters), "Simple");
 }
 }
 }

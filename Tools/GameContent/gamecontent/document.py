@@ -173,6 +173,55 @@ class Art:
         return self.sprites[picture]
 
 
-def sprite_renderer(sprite, file_id, resources, order=0, tint=(1, 1, 1, 1)):
-    return ("SpriteRenderer", {"m_Materials": [ref(SPRITE_MATERIAL, resources)], "m_Sprite": ref(sprite, file_id),
-                               "m_Color": colour(*tint), "m_SortingOrder": order})
+def sprite_renderer(sprite, file_id, resources, order=0, tint=(1, 1, 1, 1), material=None):
+    """A sprite renderer drawing the sprite with the default sprite material, or with the material given."""
+    return ("SpriteRenderer", {"m_Materials": [material or ref(SPRITE_MATERIAL, resources)],
+                               "m_Sprite": ref(sprite, file_id), "m_Color": colour(*tint), "m_SortingOrder": order})
+
+
+class LitLooks:
+    """The game's lit materials over the game's lit shaders: the sprites' one and each ground picture's. The
+    shaders and the sprites' material are written at the end of the scene, and the references to them, which name
+    them by a placeholder until then, are resolved there (so that the objects written before keep their ids); a
+    sprite drawn lit takes the light, the ambient light and the fog of the lighting."""
+
+    SHADERS = {"lit sprite": "Shaders/Game/LitSprite.json", "lit ground": "Shaders/Game/LitGround.json"}
+
+    def __init__(self, scene):
+        self.scene = scene
+        self.sprite = ref("lit sprite material")
+        self.later_grounds = []
+
+    def ground(self, name, picture):
+        """An opaque lit material drawing the ground picture (repeated along the ground, its lowest row held below);
+        its id."""
+        texture = self.scene.add("Texture2D", {"m_Name": picture, "m_TextureSettings": {
+            "m_FilterMode": 0, "m_WrapU": 0, "m_WrapV": 1}}, png="Game/Textures/" + picture + ".png")
+        return self.scene.add("Material", {"m_Name": name, "m_Shader": ref("lit ground"), "m_SavedProperties": {
+            "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
+                                                            "m_Offset": {"x": 0, "y": 0}}}],
+            "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
+
+    def later_ground(self, name, picture):
+        """The reference of a ground material as ground() makes it, written at the end of the scene."""
+        self.later_grounds.append((name, picture))
+        return ref(name)
+
+    def write(self):
+        scene = self.scene
+        ids = {name: scene.add("Shader", None, shader=source) for name, source in self.SHADERS.items()}
+        ids["lit sprite material"] = scene.add("Material", {"m_Name": "Lit Sprite", "m_Shader": ref(ids["lit sprite"])})
+        for name, picture in self.later_grounds:
+            ids[name] = self.ground(name, picture)
+
+        def resolve(value):
+            if isinstance(value, dict):
+                if set(value) == {"fileID", "pathID"} and isinstance(value["pathID"], str):
+                    value["pathID"] = ids[value["pathID"]]
+                for item in value.values():
+                    resolve(item)
+            elif isinstance(value, list):
+                for item in value:
+                    resolve(item)
+        for entry in scene.objects:
+            resolve(entry["fields"])

@@ -85,12 +85,12 @@ def add_rider_animation(level):
 
 
 def add_rider_parts(level, character, tint):
-    """The parts under the character's transform, shaded from the character's tint."""
+    """The parts under the character's transform, shaded from the character's tint and lit."""
     pose = RIDER_CLIPS[1][1][0]
     for part, picture, order, shade in RIDER_PARTS:
         x, y, _ = pose[part]
-        level.scene.game_object(part, [level.sprite(picture, order, (tint[0] * shade, tint[1] * shade,
-                                                                       tint[2] * shade, tint[3]))],
+        level.scene.game_object(part, [level.lit_sprite(picture, order, (tint[0] * shade, tint[1] * shade,
+                                                                           tint[2] * shade, tint[3]))],
                                 position=(x, y, 0), parent=character["transform"])
 
 CHARACTERS = [
@@ -171,7 +171,7 @@ def add_player(level):
     assert player["transform"] == player_id + 1 and player["components"][1] == player_id + 3
     level.player = player
     # The player's point rides one unit above the ground: the board lies on the ground under it.
-    scene.game_object("Board", [sprite("board", 3)], position=(0, -0.9, 0), parent=player["transform"])
+    scene.game_object("Board", [level.lit_sprite("board", 3)], position=(0, -0.9, 0), parent=player["transform"])
     # The characters on the board: the first shown, the second (tinted) waiting to be chosen. Each is drawn from its
     # parts, which its animator moves by the rider's controller.
     controller = add_rider_animation(level)

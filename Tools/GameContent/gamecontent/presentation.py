@@ -11,18 +11,22 @@ def flat_gradient(c):
             "m_Mode": 0, "m_NumColorKeys": 2, "m_NumAlphaKeys": 2}
 
 
-# A scheme's light, ambient and fog colours: the day's by default.
-DAY_LIGHT = ((1, 0.97, 0.9, 1), (0.45, 0.5, 0.6, 1), (0.7, 0.78, 0.9, 1))
+# A scheme's light, ambient and fog colours: the day's by default. The ambient light reaches the lit materials in
+# linear space (0.73 of the colour gives about half).
+DAY_LIGHT = ((1, 0.97, 0.9, 1), (0.75, 0.76, 0.8, 1), (0.7, 0.78, 0.9, 1))
+# The fog's density (squared exponential fog): the ground, 40 units from the camera, stays clear, the near
+# mountains fade by a quarter, the far ones by two thirds and the sky to nine tenths.
+FOG_DENSITY = 0.004
 
 
-def lighting_scheme_fields(sky, tint, light=DAY_LIGHT):
+def lighting_scheme_fields(sky, tint, light=DAY_LIGHT, fog_density=FOG_DENSITY):
     """A lerp scheme of flat colours: the sky's top and the tint carry the scheme's look, and the scene light's,
-    the ambient light's and the fog's colours (light, ambient, fog) its light."""
+    the ambient light's and the fog's colours (light, ambient, fog) and the fog's density its light."""
     light_colour, ambient, fog = light
     return {"blendMode": 0, "blendCurve": linear_curve(0, 1), "skyTopGradient": flat_gradient(sky),
             "skyBottomGradient": flat_gradient((1, 1, 1, 1)), "tintGradient": flat_gradient(tint),
             "ambientGradient": flat_gradient(ambient), "fogGradient": flat_gradient(fog),
-            "lightGradient": flat_gradient(light_colour),
+            "fogDensityCurve": linear_curve(fog_density, fog_density), "lightGradient": flat_gradient(light_colour),
             "sunGlowGradient": flat_gradient((1, 0.9, 0.7, 0.6)), "sunHaloGradient": flat_gradient((1, 0.8, 0.5, 1)),
             "fogShaderGradient": flat_gradient((0.6, 0.7, 0.85, 1)), "nightLightColor": colour(1, 0.9, 0.5),
             "nightStart": 80, "nightEnd": 20}
@@ -127,14 +131,35 @@ def add_lighting(level):
     level.sun_pivot = sun_pivot
 
 
+# The sun's light: its share of a lit surface's colour (the ambient light gives the rest), and its shadows: off,
+# since the Metal device draws shadowed frames other than the OpenGL ES device does.
+SUN_INTENSITY = 0.7
+SUN_SHADOWS = {"m_Type": 0, "m_Resolution": -1, "m_CustomResolution": -1, "m_Strength": 0.6, "m_Bias": 0.05,
+               "m_NormalBias": 0.4, "m_NearPlane": 0.2}
+# The render settings the lighting manager colours: squared exponential fog, one flat ambient colour.
+FOG_EXP2 = 3
+AMBIENT_FLAT = 3
+
+
 def add_scene_light(level):
     """The scene light the lighting manager colours: the sun's directional light, turned with the sun's pivot so
-    that it shines from the sun (written last, so that the objects before it keep their ids)."""
+    that it shines from the sun, tilted 45 degrees into the view so that the faces turned to the camera (sprites)
+    take it as well as the ground (written last, so that the objects before it keep their ids)."""
     scene = level.scene
     sun_light = scene.game_object("Sun Light", [("Light", {
-        "m_Enabled": 1, "m_Type": 1, "m_Color": colour(1, 1, 1), "m_Intensity": 1})],
-        parent=level.sun_pivot["pathID"])
+        "m_Enabled": 1, "m_Type": 1, "m_Color": colour(1, 1, 1), "m_Intensity": SUN_INTENSITY,
+        "m_Shadows": SUN_SHADOWS})], parent=level.sun_pivot["pathID"])
     next(o for o in scene.objects if o["id"] == sun_light["transform"])["fields"]["m_LocalRotation"] = {
-        "x": 0.70710678, "y": 0, "z": 0, "w": 0.70710678}
+        "x": 0.38268343, "y": 0, "z": 0, "w": 0.92387953}
     manager = next(o for o in scene.objects if o["id"] == level.lighting["components"][0])
     manager["fields"]["sceneLight"] = ref(sun_light["components"][0])
+    level.sun_light = sun_light["components"][0]
+
+
+def add_render_settings(level):
+    """The scene's fog and ambient light, which the lighting manager colours, with the day's colours until it
+    does; the sun is the scene light (written last, so that the objects before them keep their ids)."""
+    _, ambient, fog = DAY_LIGHT
+    level.scene.add("RenderSettings", {"m_Fog": True, "m_FogMode": FOG_EXP2, "m_FogColor": colour(*fog),
+                                       "m_FogDensity": FOG_DENSITY, "m_AmbientMode": AMBIENT_FLAT,
+                                       "m_AmbientSkyColor": colour(*ambient), "m_Sun": ref(level.sun_light)})

@@ -1,7 +1,7 @@
 """The world (Game/World): items and their pickups, grind rails, biomes with their item and terrain zones,
 the backdrop, the terrain with its strips, the biome areas with their scenery and the item spawning."""
 from .creatures import add_creature_group
-from .document import DEFAULT_RESOURCES, SPRITE_SHADER, STANDARD_SHADER, colour, linear_curve, ref, rng, vec
+from .document import DEFAULT_RESOURCES, SPRITE_SHADER, colour, linear_curve, ref, rng, vec
 from .presentation import DAY_LIGHT, lighting_scheme_fields
 from .sound import add_scenery_ambience
 
@@ -9,8 +9,8 @@ from .sound import add_scenery_ambience
 # Each biome's sky top, tint and (scene light, ambient, fog) colours: a day over the snow, a dusk over the
 # desert, a green light in the forest.
 BIOME_LOOKS = [((0.32, 0.46, 0.72, 1), (1, 1, 1, 1), DAY_LIGHT),
-               ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1), ((1, 0.62, 0.38, 1), (0.5, 0.36, 0.42, 1), (0.86, 0.56, 0.46, 1))),
-               ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1), ((0.9, 1, 0.85, 1), (0.36, 0.5, 0.42, 1), (0.56, 0.7, 0.6, 1)))]
+               ((0.85, 0.62, 0.35, 1), (1, 0.9, 0.75, 1), ((1, 0.62, 0.38, 1), (0.72, 0.58, 0.62, 1), (0.86, 0.56, 0.46, 1))),
+               ((0.3, 0.5, 0.42, 1), (0.85, 1, 0.9, 1), ((0.9, 1, 0.85, 1), (0.62, 0.72, 0.66, 1), (0.56, 0.7, 0.6, 1)))]
 BIOMES = [
     # name, localization key, terrain picture, item groups by zone, weight
     ("Snowfield", "Biome Snowfield", "terrain-snow", [["Coins", "Boosts", "Rails"], ["Coins", "Gems", "Rails"]], 1.0),
@@ -191,6 +191,11 @@ def add_items(level):
     level.items["Rails"] = add_rail_anchors(scene, level.exclude["Rails"], level.score["Grind"])
 
 
+# The ground's two looks: the detailed front strip's colour bands by depth and the flat colours of the back strip
+# (and of the simple look's front strip), as (name suffix, picture suffix).
+GROUND_LOOKS = (("", "-ground"), (" Flat", "-flat"))
+
+
 def add_biome_assets(level):
     """Biomes: their item zones, lighting schemes and terrain zones."""
     scene, items = level.scene, level.items
@@ -211,7 +216,10 @@ def add_biome_assets(level):
                  "scale": rng(True, 1, 0.3), "easeKind": ease, "pointSpacingScale": 1}
                 for shape, width, drop, ease in TERRAIN_SHAPES[i]]})
         level.terrain_zones.append(terrain)
-        level.biomes.append(scene.asset("Biome", name, {"weight": weight, "separatorItemZone": ref(separator),
+        # The ground of the first biome is the terrain's own; the others draw theirs from their pictures.
+        ground = {} if i == 0 else {field: level.lit.later_ground("Terrain " + name + kind, picture + suffix)
+                                    for field, (kind, suffix) in zip(("groundMaterial", "flatGroundMaterial"), GROUND_LOOKS)}
+        level.biomes.append(scene.asset("Biome", name, {"weight": weight, "separatorItemZone": ref(separator), **ground,
                                                          "itemZones": [ref(z) for z in zones],
                                                          "terrainZones": [],
                                                          "nameKey": key, "titleKey": key,
@@ -228,8 +236,8 @@ MOUNTAIN_LAYERS = [("backdrop-mountains-far", (8, 10), 260, 100), ("backdrop-mou
 
 def add_backdrop(level):
     """The sky and the rows of mountains: each row holds copies of its picture (the first on a child at the row's
-    origin) and wraps them around the view as the camera moves along."""
-    scene, sprite = level.scene, level.sprite
+    origin) and wraps them around the view as the camera moves along. All take the lighting's fog by their depth."""
+    scene, sprite = level.scene, level.lit_sprite
     scene.game_object("Sky", [sprite("backdrop-sky", -30), ("Script:PositionFollower", {
         "followMainCamera": 1, "followX": 1, "followY": 1, "followZ": 0, "offset": vec(0, 0, 0)})],
         position=(0, 0, SKY_DEPTH), scale=(40, 4, 1))
@@ -247,7 +255,7 @@ def add_backdrop(level):
 def add_terrain_and_biomes(level):
     """The generation settings, the terrain, each biome's area with its first scenery tile and its transition
     tiles, the biome list and the terrain's strips."""
-    scene, sprite = level.scene, level.sprite
+    scene, sprite = level.scene, level.lit_sprite
     # Each terrain zone is followed by the stretch that carries the coin patterns, then by the chasm.
     scene.game_object("Generation Settings", [("Script:SeededSequence", {
         "seed": 1, "loopSequence": 1, "randomArrayQuantity": 64,
@@ -276,20 +284,11 @@ def add_terrain_and_biomes(level):
     # The terrain's strip meshes and edge colliders, built as the terrain generates: the detailed front strip
     # takes its colour bands from the ground picture by depth, the back strip (and the simple front strip) one
     # of the two colours of the flat picture.
-    detail, flat = (ground_material(scene, level.resources, "Terrain Snow" + kind, "terrain-snow" + suffix)
-                    for kind, suffix in (("", "-ground"), (" Flat", "-flat")))
+    detail, flat = (level.lit.ground("Terrain Snow" + kind, "terrain-snow" + suffix)
+                    for kind, suffix in GROUND_LOOKS)
     scene.game_object("Strips", [("Script:TerrainMeshGenerator", {"detailMaterial": ref(detail),
                                                                    "simpleMaterial": ref(flat)})])
 
-
-def ground_material(scene, resources, name, picture):
-    """An opaque material drawing a ground picture (repeated along the ground, its lowest row held below)."""
-    texture = scene.add("Texture2D", {"m_Name": picture, "m_TextureSettings": {
-        "m_FilterMode": 0, "m_WrapU": 0, "m_WrapV": 1}}, png="Game/Textures/" + picture + ".png")
-    return scene.add("Material", {"m_Name": name, "m_Shader": ref(STANDARD_SHADER, resources), "m_SavedProperties": {
-        "m_TexEnvs": [{"first": "_MainTex", "second": {"m_Texture": ref(texture), "m_Scale": {"x": 1, "y": 1},
-                                                        "m_Offset": {"x": 0, "y": 0}}}],
-        "m_Colors": [{"first": "_Color", "second": colour(1, 1, 1)}]}})
 
 
 def add_item_spawning(level):

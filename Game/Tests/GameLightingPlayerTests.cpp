@@ -1,0 +1,227 @@
+// The built game's lighting over a run, through the real start-up and the player's frame: riding from the first
+// biome into the next moves the scene light and the fog from the first biome's scheme to the next one's while the
+// areas' weights ramp over their blend distance, and the frame's sky and lit ground change with the schemes'
+// colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Classes/InputScript.h"
+#include "Game/Flow/GameController.h"
+#include "Game/Flow/GameModeList.h"
+#include "Game/Presentation/CameraController.h"
+#include "Game/Presentation/LightingManager.h"
+#include "Game/Presentation/LightingScheme.h"
+#include "Game/Presentation/Tests/CameraRig.h"
+#include "Game/Tests/PlayedGameTest.h"
+#include "Game/World/BiomeArea.h"
+#include "Game/World/BiomeList.h"
+#include "Game/World/TerrainManager.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Camera/Drawing.h"
+#include "Runtime/Export/Core/Mathf.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace Game
+{
+namespace
+{
+using FenraEngine::Color;
+using State = GameController::GameState;
+
+constexpr float kColourTolerance = 1e-3f;
+
+bool SameColour(const Color& a, const Color& b)
+{
+    return std::fabs(a.r - b.r) <= kColourTolerance && std::fabs(a.g - b.g) <= kColourTolerance &&
+           std::fabs(a.b - b.b) <= kColourTolerance;
+}
+
+// Whether every channel of c lies between those of a and b.
+bool Between(const Color& c, const Color& a, const Color& b)
+{
+    const auto within = [](float v, float x, float y) {
+        return v >= std::min(x, y) - kColourTolerance && v <= std::max(x, y) + kColourTolerance;
+    };
+    return within(c.r, a.r, b.r) && within(c.g, a.g, b.g) && within(c.b, a.b, b.b);
+}
+
+std::string Text(const Color& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// An area's scheme at the time of day: the light's, the ambient light's and the fog's colours.
+struct SchemeLook
+{
+    Color light, ambient, fog;
+
+    static SchemeLook Of(BiomeArea* area)
+    {
+        LightingValues* values = area->lightingScheme->Evaluate(LightingManager::get_Instance()->GetTimeFraction());
+        return {values->lightColor, values->ambientColor, values->fogColor};
+    }
+};
+
+// The mean colour of a frame's pixels, each channel 0 to 255.
+struct MeanColour
+{
+    float channel[3] = {0, 0, 0};
+    int count = 0;
+
+    void Add(const uint8_t* p)
+    {
+        for (int c = 0; c < 3; ++c)
+            channel[c] += p[c];
+        ++count;
+    }
+    float Of(int c) const { return count > 0 ? channel[c] / count : 0.0f; }
+};
+
+class GameLightingPlayerTest : public PlayedGameTest
+{
+protected:
+    // The sky high over the middle of the view (between the readouts at the corners, above the hints).
+    static MeanColour SkyOf(const camera_test::CapturedFrame& picture)
+    {
+        MeanColour sky;
+        for (int x = 400; x <= 880; x += 40)
+            sky.Add(picture.At(x, 60));
+        return sky;
+    }
+
+    // The ground just under its line at nine points across the view, those in the picture.
+    static MeanColour GroundOf(const camera_test::CapturedFrame& picture)
+    {
+        FenraEngine::Camera* view = CameraController::get_Instance()->GetMainCamera();
+        const float depth = -view->get_transform()->get_position().z;
+        MeanColour ground;
+        for (int i = 1; i <= 9; ++i)
+        {
+            const float x = view->ViewportToWorldPoint(FenraEngine::Vector3(i / 10.0f, 0.5f, depth)).x;
+            const FenraEngine::Vector3 at =
+                view->WorldToScreenPoint(FenraEngine::Vector3(x, TerrainManager::GetHeightAt(x) - 0.5f, 0.0f));
+            if (at.x >= 0.0f && at.x < float(picture.width) && at.y >= 120.0f && at.y < float(picture.height))
+                ground.Add(picture.At(int(at.x), picture.height - 1 - int(at.y)));
+        }
+        return ground;
+    }
+};
+
+TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToItsSchemeAndRecoloursTheFrame)
+{
+    ASSERT_TRUE(StartToTheMenu());
+    m_Game.RunFrames(30);
+    // An endless run (a first start queues the first game mode), under a clear sky: the weathers' schemes would
+    // blend over the biomes'.
+    GameModeList::get_Instance()->ResetAll();
+    LightingManager* lighting = LightingManager::get_Instance();
+    lighting->weatherEnabled = false;
+    BiomeList* biomes = BiomeList::get_Instance();
+    FenraEngine::Transform* camera = biomes->cameraTransform;
+    InputScript script = ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n");
+    for (int frame = 0; frame < 30 && GameState() != State::kPlaying; ++frame)
+        RunFrame(&script);
+    ASSERT_EQ(GameState(), State::kPlaying) << "the play button starts the run";
+
+    BiomeArea* from = biomes->get_ActiveArea();
+    ASSERT_NE(from, nullptr);
+    ASSERT_FLOAT_EQ(from->GetWeight(), 1.0f);
+    const SchemeLook first = SchemeLook::Of(from);
+    BiomeArea* to = nullptr;
+    SchemeLook next;
+    struct Shot
+    {
+        MeanColour sky, ground;
+        bool taken = false;
+    } before, after;
+    float rampStart = NAN, rampEnd = NAN;
+    for (int frame = 0; frame < 3000 && GameState() != State::kCrashed && !after.taken; ++frame)
+    {
+        RunFrame(&script);
+        const float x = camera->get_localPosition().x;
+        const Color light = lighting->sceneLight->get_color();
+        const Color fog = FenraEngine::RenderSettings::get_fogColor();
+        if (to == nullptr)
+            for (BiomeArea* area : *biomes->areas)
+                if (area != from && area->visible)
+                {
+                    to = area;
+                    next = SchemeLook::Of(area);
+                }
+        if (to == nullptr || x < to->get_BlendInStart())
+        {
+            ASSERT_TRUE(SameColour(light, first.light)) << "frame " << frame << ": " << Text(light);
+            ASSERT_TRUE(SameColour(fog, first.fog)) << "frame " << frame << ": " << Text(fog);
+            // The last frame of the first biome's look before the next one's ramp.
+            if (to != nullptr && x > to->get_BlendInStart() - 3.0f && !before.taken)
+            {
+                camera_test::CapturedFrame picture;
+                TemporaryFolder frames;
+                ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
+                before = {SkyOf(picture), GroundOf(picture), true};
+            }
+            continue;
+        }
+        ASSERT_TRUE(Between(light, first.light, next.light)) << "frame " << frame << ": " << Text(light);
+        ASSERT_TRUE(Between(fog, first.fog, next.fog)) << "frame " << frame << ": " << Text(fog);
+        if (std::isnan(rampStart) && !SameColour(light, first.light))
+            rampStart = x;
+        if (!SameColour(light, next.light) || !SameColour(fog, next.fog))
+            continue;
+        if (std::isnan(rampEnd))
+            rampEnd = x;
+        EXPECT_TRUE(SameColour(FenraEngine::RenderSettings::get_ambientLight(), next.ambient));
+        camera_test::CapturedFrame picture;
+        TemporaryFolder frames;
+        ASSERT_TRUE(camera_test::CaptureOneFrame(m_Game, frames.Path(), picture));
+        after = {SkyOf(picture), GroundOf(picture), true};
+    }
+    ASSERT_NE(to, nullptr) << "the run lays the next biome";
+    ASSERT_TRUE(before.taken) << "the first biome's look is seen before the next biome's ramp";
+    ASSERT_TRUE(after.taken) << "the run reaches the next biome's look";
+    ASSERT_FALSE(SameColour(first.light, next.light)) << "the two schemes light the world differently";
+    // The look moves while the next area's weight rises over its blend distance (and the first area's falls).
+    EXPECT_GE(rampEnd - rampStart, to->blendDistance * 0.9f);
+    EXPECT_LE(rampEnd - rampStart, to->blendDistance * 1.5f);
+
+    // The sky, far in the fog, moves with the fog's colour; the ground, lit, with the light's and the ambient
+    // light's where both move the same way.
+    const float fogChange[3] = {next.fog.r - first.fog.r, next.fog.g - first.fog.g, next.fog.b - first.fog.b};
+    const float lightChange[3] = {next.light.r - first.light.r, next.light.g - first.light.g,
+                                  next.light.b - first.light.b};
+    const auto linear = [](float v) { return FenraEngine::Mathf::GammaToLinearSpace(v); };
+    const float ambientChange[3] = {linear(next.ambient.r) - linear(first.ambient.r),
+                                    linear(next.ambient.g) - linear(first.ambient.g),
+                                    linear(next.ambient.b) - linear(first.ambient.b)};
+    ASSERT_GT(before.ground.count, 0);
+    ASSERT_GT(after.ground.count, 0);
+    int skyChannels = 0, groundChannels = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        const float sky = after.sky.Of(c) - before.sky.Of(c);
+        if (std::fabs(fogChange[c]) >= 0.08f)
+        {
+            ++skyChannels;
+            EXPECT_GT(sky * fogChange[c], 0.0f) << "the sky moves the fog's way: " << sky;
+            EXPECT_GE(std::fabs(sky), std::fabs(fogChange[c]) * 255.0f * 0.5f);
+        }
+        const float lit = ambientChange[c] + 0.35f * lightChange[c];
+        if (lightChange[c] * ambientChange[c] >= 0.0f && std::fabs(lit) >= 0.08f)
+        {
+            ++groundChannels;
+            const float ground = after.ground.Of(c) - before.ground.Of(c);
+            EXPECT_GT(ground * lit, 0.0f) << "the ground moves the lighting's way: " << ground;
+            EXPECT_GE(std::fabs(ground), 8.0f);
+        }
+    }
+    EXPECT_GT(skyChannels, 0) << "the schemes' fogs differ clearly";
+    EXPECT_GT(groundChannels, 0) << "the schemes' lights differ clearly";
+}
+}
+}
