@@ -424,6 +424,8 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
     // Classes of later subsystems that the shipped table leaves out (its scenes hold none of them).
     static constexpr Row kLaterClasses[] = {
         {87, "NetworkView", "", false},
+        {119, "Projector", "", false},
+        {215, "ReflectionProbe", "", false},
         {258, "LightProbes", "", false},
         {259, "LightProbeProxyVolume", "", false},
     };
