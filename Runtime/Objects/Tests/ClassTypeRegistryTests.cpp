@@ -426,6 +426,9 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
         {87, "NetworkView", "", false},
         {258, "LightProbes", "", false},
         {259, "LightProbeProxyVolume", "", false},
+        {184, "SubstanceArchive", "", false},
+        {185, "ProceduralMaterial", "", false},
+        {186, "ProceduralTexture", "", false},
     };
     for (const Row& row : kLaterClasses)
     {
