@@ -9,6 +9,8 @@
 
 #include "Runtime/Core/Containers/DynamicArray.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
 #include "Runtime/Shaders/Procedural/SubstanceRecords.h"
 
 class ProceduralMaterial;
@@ -76,6 +78,18 @@ public:
     void UploadToGfxDevice() override {}
     bool ExtractImage(const ImageReference& destination, ImageBlitMode blitMode, bool chooseMip, int image) override;
 
+    // One generated output: pixels of every mip level, its size, kit format
+    // and mip count (0: a full chain, written back). The caller keeps the pixels.
+    void UploadGeneratedOutput(const uint8_t* pixels, ProceduralOutputDescriptor& descriptor);
+    // A 1 x 1 opaque red texel until the output is generated.
+    void UploadPlaceholder();
+    // The baked pixels with their parameters; the bytes are released afterwards.
+    void UploadBakedTexture();
+    // The CPU copy as 32-bit RGBA: only for RAW outputs of readable materials (warned otherwise).
+    bool ReadPixels32(ColorRGBA32* destination);
+
+    // The engine format of a kit output format; an unknown one is logged and read as 32-bit RGBA.
+    static int32_t EngineFormatForKitFormat(int kitFormat);
     // The engine format the kit is asked for: from "Format" 0 gives 33, 2
     // gives 32, 1 and 3 give 32-bit RGBA.
     static int32_t EngineFormatForOutputFormat(int32_t format);
@@ -92,6 +106,8 @@ public:
     bool HasData() const { return m_HasData; }
 
 private:
+    // Registers the id and applies the sampler settings after an upload.
+    void FinishUpload(bool hasMips);
     // A "Format" above 3 (unsigned) is corrected to 0.
     void CorrectFormat();
 

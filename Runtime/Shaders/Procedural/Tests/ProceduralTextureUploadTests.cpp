@@ -1,0 +1,118 @@
+// Procedural textures on a recording device: placeholder and generated
+// uploads, the kit's formats, and the CPU copy behind GetPixels32.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Runtime/Misc/RegisterAllClasses.h"
+#include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Tests/Support/RecordingGfxDevice.h"
+
+namespace
+{
+template<typename T>
+T* MakeUploadObject()
+{
+    RegisterAllClasses();
+    GetClassTypeRegistry().AssignRuntimeTypeIndices();
+    return static_cast<T*>(
+        Object::ProduceObject(T::s_ClassTypeRecord, &T::s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+class ProceduralTextureUploadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        texture = MakeUploadObject<ProceduralTexture>();
+        material = MakeUploadObject<ProceduralMaterial>();
+        material->SetName("Rock");
+        texture->SetOwnerID(material->GetInstanceID());
+        log.clear();
+    }
+    void TearDown() override
+    {
+        DestroyAndFreeObject(texture);
+        DestroyAndFreeObject(material);
+    }
+    int Count(const char* operation) const
+    {
+        return int(std::count_if(log.begin(), log.end(),
+                                 [&](const std::string& line) { return line.rfind(operation, 0) == 0; }));
+    }
+
+    std::vector<std::string> log;
+    RecordingGfxDevice device{log};
+    ProceduralTexture* texture = nullptr;
+    ProceduralMaterial* material = nullptr;
+};
+}
+
+TEST_F(ProceduralTextureUploadTest, KitFormatsMapToEngineFormats)
+{
+    const std::pair<int, int32_t> rows[] = {{0, 4}, {1, 10}, {7, 33}, {11, 34}, {17, 12}, {64, 20}, {80, 19}, {3, 4}};
+    for (const auto& [kit, engine] : rows)
+    {
+        SCOPED_TRACE(kit);
+        EXPECT_EQ(ProceduralTexture::EngineFormatForKitFormat(kit), engine);
+    }
+}
+
+TEST_F(ProceduralTextureUploadTest, AFullChainIsCountedAndOnlyAChangedSizeDeletesTheDeviceTexture)
+{
+    std::vector<uint8_t> pixels(size_t(256) * 256 * 4 * 2, 0x40);
+    ProceduralOutputDescriptor descriptor{256, 256, 0, 0, 0};
+    texture->UploadGeneratedOutput(pixels.data(), descriptor);
+    EXPECT_EQ(descriptor.mipCount, 9) << "written back";
+    EXPECT_EQ(texture->GetTextureParameters(), (TextureParameters{256, 256, 9, 4}));
+    EXPECT_EQ(texture->GetOutputRecord().uploadState, kProceduralUploadGenerated);
+    EXPECT_TRUE(texture->HasData());
+    EXPECT_EQ(Count("UploadTexture2D"), 1);
+
+    texture->UploadGeneratedOutput(pixels.data(), descriptor);
+    EXPECT_EQ(Count("DeleteTexture"), 0) << "the same size and format keep the texture";
+    ProceduralOutputDescriptor smaller{128, 128, 0, 0, 1};
+    texture->UploadGeneratedOutput(pixels.data(), smaller);
+    EXPECT_EQ(Count("DeleteTexture"), 1);
+    EXPECT_EQ(Count("UploadTexture2D"), 3);
+    EXPECT_TRUE(texture->GetBakedData().empty()) << "no CPU copy for a material that is not readable";
+}
+
+TEST_F(ProceduralTextureUploadTest, APlaceholderIsOneRedTexel)
+{
+    texture->UploadPlaceholder();
+    EXPECT_EQ(texture->GetOutputRecord().uploadState, kProceduralUploadPlaceholder);
+    ASSERT_EQ(Count("UploadTexture2D"), 1);
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(Count("DeleteTexture"), 1);
+    EXPECT_EQ(texture->GetOutputRecord().uploadState, kProceduralUploadNothing);
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(Count("DeleteTexture"), 1) << "nothing left to delete";
+}
+
+TEST_F(ProceduralTextureUploadTest, GetPixels32NeedsARawOutputOfAReadableMaterial)
+{
+    const ColorRGBA32 untouched{1, 2, 3, 4};
+    std::vector<ColorRGBA32> destination(4, untouched);
+    std::vector<uint8_t> pixels = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 4};
+    ProceduralOutputDescriptor descriptor{2, 2, 0, 0, 1};
+
+    texture->GetOutputRecord().format = 0;
+    material->SetFlags(kProceduralReadable);
+    EXPECT_FALSE(texture->ReadPixels32(destination.data())) << "a compressed output";
+    texture->GetOutputRecord().format = ProceduralTexture::kRawFormat;
+    material->SetFlags(0);
+    texture->UploadGeneratedOutput(pixels.data(), descriptor);
+    EXPECT_FALSE(texture->ReadPixels32(destination.data())) << "a material that is not readable";
+    EXPECT_EQ(destination[0].r, untouched.r);
+
+    material->SetFlags(kProceduralReadable);
+    texture->UploadGeneratedOutput(pixels.data(), descriptor);
+    EXPECT_EQ(texture->GetBakedParameters(), (TextureParameters{2, 2, 1, 4}));
+    ASSERT_TRUE(texture->ReadPixels32(destination.data()));
+    EXPECT_EQ(destination[1].g, 50);
+    EXPECT_EQ(destination[3].a, 4);
+}
