@@ -91,6 +91,23 @@ int32_t ProceduralTexture::EngineFormatForKitFormat(int kitFormat)
     return kTexFormatRGBA32;
 }
 
+void ProceduralTexture::UploadPixels(const uint8_t* data, uint64_t size, const TextureParameters& parameters)
+{
+    TextureUpload2DRecord record;
+    record.texture = m_TexID;
+    record.data = data;
+    record.dataSize = size;
+    record.width = parameters.width;
+    record.height = parameters.height;
+    record.mipCount = std::max(parameters.mipLevels, 1);
+    record.format = TextureFormat(parameters.textureFormat);
+    record.usage = m_LightmapFormat;
+    record.colorSpace = GetActiveTextureColorSpace();
+    record.masterTextureLimit = GetMasterTextureLimit();
+    record.device = &GetGfxDevice();
+    UploadTexture2DData(record);
+}
+
 void ProceduralTexture::FinishUpload(bool hasMips)
 {
     RegisterTextureID(m_TexID, this);
@@ -118,19 +135,7 @@ void ProceduralTexture::UploadBakedTexture()
         return;
     m_TexelSizeX = 1.0f / float(m_BakedParameters.width);
     m_TexelSizeY = 1.0f / float(m_BakedParameters.height);
-    TextureUpload2DRecord record;
-    record.texture = m_TexID;
-    record.data = m_BakedData.data();
-    record.dataSize = m_BakedData.size();
-    record.width = m_BakedParameters.width;
-    record.height = m_BakedParameters.height;
-    record.mipCount = std::max(m_BakedParameters.mipLevels, 1);
-    record.format = TextureFormat(m_BakedParameters.textureFormat);
-    record.usage = m_LightmapFormat;
-    record.colorSpace = GetActiveTextureColorSpace();
-    record.masterTextureLimit = GetMasterTextureLimit();
-    record.device = &GetGfxDevice();
-    UploadTexture2DData(record);
+    UploadPixels(m_BakedData.data(), m_BakedData.size(), m_BakedParameters);
     FinishUpload(m_BakedParameters.mipLevels != 1);
     m_Output.uploadState = kProceduralUploadBaked;
     m_TextureParameters = m_BakedParameters;
@@ -154,19 +159,7 @@ void ProceduralTexture::UploadGeneratedOutput(const uint8_t* pixels, ProceduralO
     }
     if (IsGfxDeviceCreated())
     {
-        TextureUpload2DRecord record;
-        record.texture = m_TexID;
-        record.data = pixels;
-        record.dataSize = size;
-        record.width = parameters.width;
-        record.height = parameters.height;
-        record.mipCount = parameters.mipLevels;
-        record.format = TextureFormat(engineFormat);
-        record.usage = m_LightmapFormat;
-        record.colorSpace = GetActiveTextureColorSpace();
-        record.masterTextureLimit = GetMasterTextureLimit();
-        record.device = &GetGfxDevice();
-        UploadTexture2DData(record);
+        UploadPixels(pixels, size, parameters);
         RegisterTextureID(m_TexID, this);
         m_Output.flags |= kProceduralOutputUploaded;
     }

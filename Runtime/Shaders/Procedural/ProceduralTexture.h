@@ -106,6 +106,8 @@ public:
     bool HasData() const { return m_HasData; }
 
 private:
+    // Through the shared texture upload, with the texture's usage, colour space and the master texture limit.
+    void UploadPixels(const uint8_t* data, uint64_t size, const TextureParameters& parameters);
     // Registers the id and applies the sampler settings after an upload.
     void FinishUpload(bool hasMips);
     // A "Format" above 3 (unsigned) is corrected to 0.
