@@ -10,7 +10,7 @@ namespace prockit
 {
 namespace
 {
-struct ParameterSpec
+struct ParameterForm
 {
     const char* key;
     float fallback[4];
@@ -18,19 +18,19 @@ struct ParameterSpec
 
 // The form of each node kind: the keys of its sources, of its parameters
 // (with their values when absent) and of its mode with the mode names.
-struct KindSpec
+struct KindForm
 {
     const char* name;
     NodeKind kind;
     std::vector<const char*> sources;
-    std::vector<ParameterSpec> parameters;
+    std::vector<ParameterForm> parameters;
     const char* modeKey;
     std::vector<const char*> modes;
 };
 
-const std::vector<KindSpec>& KindSpecs()
+const std::vector<KindForm>& KindForms()
 {
-    static const std::vector<KindSpec> specs = {
+    static const std::vector<KindForm> forms = {
         {"noise", NodeKind::Noise, {}, {{"scale", {4}}, {"octaves", {1}}, {"seed", {0}}}, nullptr, {}},
         {"gradient", NodeKind::Gradient, {}, {{"from", {0, 0, 0, 1}}, {"to", {1, 1, 1, 1}}}, "direction",
          {"horizontal", "vertical"}},
@@ -39,7 +39,7 @@ const std::vector<KindSpec>& KindSpecs()
         {"blur", NodeKind::Blur, {"source"}, {{"radius", {1}}}, nullptr, {}},
         {"normal", NodeKind::NormalFromHeight, {"source"}, {{"strength", {1}}}, nullptr, {}},
     };
-    return specs;
+    return forms;
 }
 
 bool ReadNumbers(const rapidjson::Value& value, float (&out)[4])
@@ -105,15 +105,15 @@ bool ParseNode(const rapidjson::Value& value, Graph& graph, std::string& error)
     GraphNode node;
     node.id = GetString(value, "id");
     const std::string kindName = GetString(value, "kind");
-    const auto& specs = KindSpecs();
-    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const KindSpec& s) { return kindName == s.name; });
-    if (node.id.empty() || spec == specs.end())
+    const auto& forms = KindForms();
+    const auto form = std::find_if(forms.begin(), forms.end(), [&](const KindForm& s) { return kindName == s.name; });
+    if (node.id.empty() || form == forms.end())
     {
         error = "node \"" + node.id + "\" has no id or an unknown kind \"" + kindName + "\"";
         return false;
     }
-    node.kind = spec->kind;
-    for (const char* key : spec->sources)
+    node.kind = form->kind;
+    for (const char* key : form->sources)
     {
         const std::string source = GetString(value, key);
         const auto found = std::find_if(graph.nodes.begin(), graph.nodes.end(),
@@ -125,33 +125,33 @@ bool ParseNode(const rapidjson::Value& value, Graph& graph, std::string& error)
         }
         node.sources.push_back(int(found - graph.nodes.begin()));
     }
-    for (const ParameterSpec& parameterSpec : spec->parameters)
+    for (const ParameterForm& parameterForm : form->parameters)
     {
         Parameter parameter;
-        std::copy(parameterSpec.fallback, parameterSpec.fallback + 4, parameter.constant);
-        const auto member = value.FindMember(parameterSpec.key);
+        std::copy(parameterForm.fallback, parameterForm.fallback + 4, parameter.constant);
+        const auto member = value.FindMember(parameterForm.key);
         if (member != value.MemberEnd())
         {
             if (member->value.IsString())
                 parameter.input = graph.FindInput(member->value.GetString());
             if (member->value.IsString() ? parameter.input < 0 : !ReadNumbers(member->value, parameter.constant))
             {
-                error = "node \"" + node.id + "\": \"" + parameterSpec.key + "\" is no number and names no input";
+                error = "node \"" + node.id + "\": \"" + parameterForm.key + "\" is no number and names no input";
                 return false;
             }
         }
         node.parameters.push_back(parameter);
     }
-    if (spec->modeKey != nullptr)
+    if (form->modeKey != nullptr)
     {
-        const std::string mode = GetString(value, spec->modeKey);
-        const auto found = std::find(spec->modes.begin(), spec->modes.end(), mode);
-        if (!mode.empty() && found == spec->modes.end())
+        const std::string mode = GetString(value, form->modeKey);
+        const auto found = std::find(form->modes.begin(), form->modes.end(), mode);
+        if (!mode.empty() && found == form->modes.end())
         {
-            error = "node \"" + node.id + "\": unknown " + spec->modeKey + " \"" + mode + "\"";
+            error = "node \"" + node.id + "\": unknown " + form->modeKey + " \"" + mode + "\"";
             return false;
         }
-        node.mode = mode.empty() ? 0 : int(found - spec->modes.begin());
+        node.mode = mode.empty() ? 0 : int(found - form->modes.begin());
     }
     graph.nodes.push_back(std::move(node));
     return true;
