@@ -23,6 +23,88 @@ ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode
 
 ProceduralMaterial::~ProceduralMaterial() = default;
 
+void ProceduralMaterial::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Material::AwakeAfterLoad(mode);
+    m_SubstanceData.materialID = GetInstanceID();
+    AttachSubstanceData();
+    m_SubstanceData.m_Flags |= kProceduralRegenerateAll;
+    ResolveAlphaSourceUIDs();
+}
+
+void ProceduralMaterial::AttachSubstanceData()
+{
+    if (m_Textures.empty())
+        return;
+    SubstanceRequestData& data = m_SubstanceData;
+    if (SubstanceArchive* archive = m_SubstancePackage)
+    {
+        data.packageData = archive->GetRuntimeData();
+    }
+    else
+    {
+        m_SubstancePackage.SetInstanceID(0);
+        if (data.m_LoadingBehavior != kProceduralLoadingBakeAndDiscard)
+        {
+            data.m_Flags |= kProceduralFailed;
+            return;
+        }
+        data.packageData.reset();
+    }
+
+    size_t imageIndex = 0;
+    for (SubstanceInput& input : data.m_Inputs)
+    {
+        if (input.internalType != 5)
+            continue;
+        Texture2D* texture = input.value.texture;
+        if (texture == nullptr)
+            input.value.texture.SetInstanceID(0);
+        const int32_t textureID = texture != nullptr ? texture->GetInstanceID() : 0;
+        if (imageIndex < data.imageInputs.size())
+            data.imageInputs[imageIndex].textureID = textureID;
+        else
+            data.imageInputs.push_back(ProceduralImageInput{textureID});
+        ++imageIndex;
+    }
+
+    data.outputs.resize_fill(m_Textures.size(), ProceduralOutputRecord{});
+    for (size_t i = 0; i < m_Textures.size(); ++i)
+    {
+        ProceduralTexture* texture = m_Textures[i];
+        if (texture == nullptr)
+        {
+            m_Textures[i].SetInstanceID(0);
+            data.outputs[i] = ProceduralOutputRecord{};
+            data.m_Flags |= kProceduralFailed;
+            break;
+        }
+        ProceduralOutputRecord record = texture->GetOutputRecord();
+        record.usage = texture->GetUsageMode();
+        record.generated = texture->HasData() && texture->GetDataWidth() != 0;
+        data.outputs[i] = record;
+        if (Object::FindLiveObject(texture->GetOwnerID()) == nullptr)
+            texture->SetOwnerID(GetInstanceID());
+    }
+}
+
+void ProceduralMaterial::ResolveAlphaSourceUIDs()
+{
+    for (ProceduralOutputRecord& record : m_SubstanceData.outputs)
+    {
+        if (record.alphaSource == 0 || (record.alphaSourceUID >> 32) != 0)
+            continue;
+        for (const ProceduralOutputRecord& source : m_SubstanceData.outputs)
+        {
+            if (source.type == record.alphaSource)
+            {
+                record.alphaSourceUID |= source.textureUID & 0xFFFFFFFF00000000ull;
+                break;
+            }
+        }
+    }
+}
+
 SubstanceInput* ProceduralMaterial::FindInput(const core::string& name)
 {
     for (SubstanceInput& input : m_SubstanceData.m_Inputs)

@@ -83,6 +83,11 @@ public:
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
+    // Attaches the package data, the image inputs and the output records;
+    // the generation that the loading behaviour asks for waits for the
+    // procedural system, which is not built yet.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+
     // The first input of that name, else of that label; null without one.
     SubstanceInput* FindInput(const core::string& name);
     // Sets one input (made to fit its range); queues nothing.
@@ -124,6 +129,11 @@ private:
     void NameEmptyPrototype();
     // Reading: the old loading bit becomes the behaviour and run-time bits are cleared.
     void InterpretReadFlags();
+    // Takes the package's runtime data, the image inputs' textures and each
+    // texture's output record; a missing package or texture fails the material.
+    void AttachSubstanceData();
+    // An alpha source UID without its package half takes the texture UID's of the output of that type.
+    void ResolveAlphaSourceUIDs();
     // Releases the linked substance and the package data; every output is
     // regenerated and every input pushed at the next generation.
     void ReleaseSubstanceData();

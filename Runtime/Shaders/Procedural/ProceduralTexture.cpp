@@ -34,6 +34,25 @@ void ProceduralTexture::CleanupBeforeDestroy()
     Texture::CleanupBeforeDestroy();
 }
 
+void ProceduralTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Texture::AwakeAfterLoad(mode);
+    m_Output.textureID = GetInstanceID();
+    // Resolving loads the material (not while cloning, mode bit 0x2).
+    if ((int(mode) & 0x2) == 0)
+        m_SubstanceMaterial.Resolve();
+    const int32_t state = m_Output.uploadState;
+    if (m_BakedParameters.width != 0 && !m_BakedData.empty() &&
+        (state == kProceduralUploadNothing || state == kProceduralUploadPlaceholder))
+        UploadBakedTexture();
+    else if (state == kProceduralUploadNothing)
+        UploadPlaceholder();
+    m_Output.engineFormat = EngineFormatForOutputFormat(m_Output.format);
+    if (m_LightmapFormat == 3)
+        m_LightmapFormat = 4;
+    m_Output.usage = m_LightmapFormat;
+}
+
 int ProceduralTexture::GetDimension() const
 {
     return kTexDim2D;

@@ -69,6 +69,8 @@ public:
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
     void CleanupBeforeDestroy() override;
+    // Uploads the baked pixels, or the placeholder while there are none.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     bool HasMipMap() const override { return m_TextureParameters.mipLevels != 1; }
     int GetMipmapCount() const override { return m_TextureParameters.mipLevels; }
     int GetDataWidth() const override { return m_TextureParameters.width; }

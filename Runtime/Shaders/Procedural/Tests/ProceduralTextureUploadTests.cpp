@@ -116,3 +116,66 @@ TEST_F(ProceduralTextureUploadTest, GetPixels32NeedsARawOutputOfAReadableMateria
     EXPECT_EQ(destination[1].g, 50);
     EXPECT_EQ(destination[3].a, 4);
 }
+
+TEST_F(ProceduralTextureUploadTest, AwakeUploadsTheBakedPixelsOrThePlaceholder)
+{
+    texture->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(texture->GetOutputRecord().uploadState, kProceduralUploadPlaceholder);
+    EXPECT_EQ(texture->GetOutputRecord().textureID, texture->GetInstanceID());
+    EXPECT_EQ(texture->GetOutputRecord().engineFormat, 33) << "format 0 asks the kit for compressed RGBA";
+
+    ProceduralTexture* baked = MakeUploadObject<ProceduralTexture>();
+    baked->GetBakedData().resize_fill(16, 0x7f);
+    std::vector<uint8_t> pixels(16, 0x7f);
+    ProceduralOutputDescriptor descriptor{2, 2, 0, 0, 1};
+    material->SetFlags(kProceduralReadable);
+    baked->SetOwnerID(material->GetInstanceID());
+    baked->UploadGeneratedOutput(pixels.data(), descriptor);
+    baked->UnloadFromGfxDevice(false);
+    log.clear();
+    baked->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(baked->GetOutputRecord().uploadState, kProceduralUploadBaked);
+    EXPECT_EQ(baked->GetTextureParameters(), (TextureParameters{2, 2, 1, 4}));
+    EXPECT_TRUE(baked->GetBakedData().empty()) << "the uploaded bytes are let go";
+    EXPECT_EQ(Count("UploadTexture2D"), 1);
+    DestroyAndFreeObject(baked);
+}
+
+TEST_F(ProceduralTextureUploadTest, AwakeAttachesTheOutputsAndFailsWithoutThePackage)
+{
+    ProceduralMaterial* empty = MakeUploadObject<ProceduralMaterial>();
+    empty->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(empty->GetFlags() & kProceduralFailed, 0u) << "no textures: nothing to fail";
+    DestroyAndFreeObject(empty);
+
+    SubstanceArchive* archive = MakeUploadObject<SubstanceArchive>();
+    archive->AwakeAfterLoad(kAwakeAfterLoad);
+    ProceduralTexture* alpha = MakeUploadObject<ProceduralTexture>();
+    texture->GetOutputRecord().type = 1;
+    texture->GetOutputRecord().alphaSource = 7;
+    texture->GetOutputRecord().alphaSourceUID = 0x22;
+    alpha->GetOutputRecord().type = 7;
+    alpha->GetOutputRecord().textureUID = 0x0000000900000003ull;
+    material->GetTextures().push_back(PPtr<ProceduralTexture>(texture));
+    material->GetTextures().push_back(PPtr<ProceduralTexture>(alpha));
+    texture->SetOwnerID(0);
+
+    material->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_NE(material->GetFlags() & kProceduralFailed, 0u) << "no package";
+
+    material->SetFlags(0);
+    material->SetSubstancePackageID(archive->GetInstanceID());
+    material->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_EQ(material->GetFlags(), uint32_t(kProceduralRegenerateAll));
+    EXPECT_EQ(material->GetSubstanceData().packageData, archive->GetRuntimeData());
+    ASSERT_EQ(material->GetSubstanceData().outputs.size(), 2u);
+    EXPECT_EQ(material->GetSubstanceData().outputs[0].alphaSourceUID, 0x0000000900000022ull);
+    EXPECT_EQ(texture->GetOwnerID(), material->GetInstanceID()) << "an owner that does not resolve is replaced";
+
+    DestroyAndFreeObject(alpha);
+    material->SetFlags(0);
+    material->AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_NE(material->GetFlags() & kProceduralFailed, 0u) << "a texture is missing";
+    EXPECT_EQ(material->GetTextures()[1].GetInstanceID(), 0);
+    DestroyAndFreeObject(archive);
+}
