@@ -34,6 +34,36 @@ void ProceduralTexture::CleanupBeforeDestroy()
     Texture::CleanupBeforeDestroy();
 }
 
+ProceduralTexture* ProceduralTexture::Create(const ProceduralTexture& source, const ProceduralMaterial* material)
+{
+    auto* texture = static_cast<ProceduralTexture*>(
+        Object::ProduceObject(s_ClassTypeRecord, &s_ClassTypeRecord, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->ResetToDefaults();
+    texture->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    const int materialID = material != nullptr ? material->GetInstanceID() : 0;
+    texture->m_SubstanceMaterial.SetInstanceID(materialID);
+    texture->m_OwnerID = materialID;
+
+    ProceduralOutputRecord record = source.m_Output;
+    record.usage = source.m_LightmapFormat;
+    record.textureID = texture->GetInstanceID();
+    record.flags = (record.flags | kProceduralOutputBindPending) & ~uint32_t(kProceduralOutputCloned);
+    // The new texture's own device state, not the source's.
+    record.uploadState = texture->m_Output.uploadState;
+    record.flags = (record.flags & ~uint32_t(kProceduralOutputUploaded)) |
+                   (texture->m_Output.flags & kProceduralOutputUploaded);
+    texture->m_Output = record;
+    texture->m_SourceTextureID = source.GetUnmodifiedTextureID();
+    texture->SetName(source.GetName());
+    if (texture->m_LightmapFormat != source.m_LightmapFormat)
+    {
+        texture->m_LightmapFormat = source.m_LightmapFormat;
+        texture->ApplySettings();
+    }
+    texture->m_ColorSpace = source.m_ColorSpace;
+    return texture;
+}
+
 void ProceduralTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Texture::AwakeAfterLoad(mode);

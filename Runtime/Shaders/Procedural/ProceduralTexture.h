@@ -80,6 +80,11 @@ public:
     void UploadToGfxDevice() override {}
     bool ExtractImage(const ImageReference& destination, ImageBlitMode blitMode, bool chooseMip, int image) override;
 
+    // A new texture of the material (may be null) taking the source's output
+    // record, name, usage and colour space, to be bound in the material's
+    // properties at its first generated upload.
+    static ProceduralTexture* Create(const ProceduralTexture& source, const ProceduralMaterial* material);
+
     // One generated output: pixels of every mip level, its size, kit format
     // and mip count (0: a full chain, written back). The caller keeps the pixels.
     void UploadGeneratedOutput(const uint8_t* pixels, ProceduralOutputDescriptor& descriptor);

@@ -179,3 +179,26 @@ TEST_F(ProceduralTextureUploadTest, AwakeAttachesTheOutputsAndFailsWithoutThePac
     EXPECT_EQ(material->GetTextures()[1].GetInstanceID(), 0);
     DestroyAndFreeObject(archive);
 }
+
+TEST_F(ProceduralTextureUploadTest, ACloneTakesTheSourcesOutputAndWaitsToBeBound)
+{
+    texture->SetName("Rock_Normal");
+    texture->GetOutputRecord().type = 2;
+    texture->GetOutputRecord().textureUID = 0x500000006ull;
+    texture->GetOutputRecord().flags = kProceduralOutputCloned;
+    std::vector<uint8_t> pixels(16, 1);
+    ProceduralOutputDescriptor descriptor{2, 2, 0, 0, 1};
+    texture->UploadGeneratedOutput(pixels.data(), descriptor);
+
+    ProceduralTexture* clone = ProceduralTexture::Create(*texture, material);
+    EXPECT_STREQ(clone->GetName(), "Rock_Normal");
+    EXPECT_EQ(clone->GetSubstanceMaterialID(), material->GetInstanceID());
+    EXPECT_EQ(clone->GetOwnerID(), material->GetInstanceID());
+    const ProceduralOutputRecord& record = clone->GetOutputRecord();
+    EXPECT_EQ(record.textureID, clone->GetInstanceID());
+    EXPECT_EQ(record.type, 2);
+    EXPECT_EQ(record.textureUID, 0x500000006ull);
+    EXPECT_EQ(record.flags & (kProceduralOutputBindPending | kProceduralOutputCloned), uint32_t(kProceduralOutputBindPending));
+    EXPECT_EQ(record.uploadState, kProceduralUploadPlaceholder) << "its own device state: the placeholder";
+    DestroyAndFreeObject(clone);
+}
