@@ -14,7 +14,7 @@
     X(AssetBundle) X(GraphicsSettings) X(Camera) X(FlareLayer) X(QualitySettings) X(ResourceManager) X(Physics2DSettings) X(PhysicsMaterial2D) \
     X(Rigidbody2D) X(Collider2D) X(CircleCollider2D) X(BoxCollider2D) X(EdgeCollider2D) X(PolygonCollider2D) \
     X(Effector2D) X(BuoyancyEffector2D) X(TextAsset) X(ScriptAsset) X(ScriptBehaviour) X(Shader) X(ScriptMapper) \
-    X(Mesh) X(Material) X(Sprite) X(ShaderVariantCollection) X(Renderer) X(MeshFilter) X(MeshRenderer) X(SkinnedMeshRenderer) \
+    X(Mesh) X(Material) X(ProceduralMaterial) X(ProceduralTexture) X(SubstanceArchive) X(Sprite) X(ShaderVariantCollection) X(Renderer) X(MeshFilter) X(MeshRenderer) X(SkinnedMeshRenderer) \
     X(LineRenderer) X(SpriteRenderer) X(TrailRenderer) X(GUIElement) X(GUILayer) X(GUIText) X(SpriteAtlas) X(CanvasGroup) X(Canvas) X(CanvasRenderer) X(Rigidbody) X(Collider) X(BoxCollider) X(SphereCollider) X(MeshCollider) X(Joint) X(HingeJoint) \
     X(Font) X(Motion) X(AnimationClip) X(Animation) X(RuntimeAnimatorController) X(AnimatorController) X(AnimatorOverrideController) X(Avatar) X(Animator) X(ParticleSystem) X(ParticleSystemRenderer) X(Light) X(RenderSettings) X(LightmapSettings) X(LightProbes) X(LightProbeProxyVolume) X(ReflectionProbe) X(Projector) X(FenraConnectSettings) X(CloudWebServicesManager) X(NetworkManager) X(MasterServerInterface) X(NetworkView) X(PhysicsManager) X(AudioManager) \
     X(SampleClip) X(AudioClip) X(AudioBehaviour) X(AudioListener) X(AudioSource) X(AudioFilter) X(AudioLowPassFilter)

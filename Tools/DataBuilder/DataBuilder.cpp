@@ -15,6 +15,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Platform/ProceduralKit/ProceduralGraph.h"
 #include "Runtime/2D/SpriteFrame/Sprite.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Archive/ArchiveStorageWriter.h"
@@ -45,6 +46,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Runtime/Shaders/Procedural/SubstanceArchive.h"
 #include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/Utilities/StringFormat.h"
 #include "Tools/DataBuilder/ContentEncoder.h"
@@ -367,6 +369,7 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
              std::strcmp(className, "Texture2D") != 0) &&
             (std::strcmp(name, "lightmapUVs") != 0 || std::strcmp(className, "Mesh") != 0) &&
             (std::strcmp(name, "text") != 0 || std::strcmp(className, "TextAsset") != 0) &&
+            (std::strcmp(name, "graph") != 0 || std::strcmp(className, "SubstanceArchive") != 0) &&
             (std::strcmp(name, "fontFile") != 0 || std::strcmp(className, "Font") != 0) &&
             ((std::strcmp(name, "atlas") != 0 && std::strcmp(name, "font") != 0) ||
              (std::strcmp(className, "Texture2D") != 0 && std::strcmp(className, "ScriptBehaviour") != 0 &&
@@ -555,6 +558,29 @@ std::unique_ptr<EncodedObject> BuildObject(const char* sourceName, const rapidjs
             DestroyAndFreeObject(object);
             return nullptr;
         }
+    }
+    // A procedural package's graphs from a JSON file of the content folder, checked as the engine parses them.
+    if (description.HasMember("graph"))
+    {
+        const rapidjson::Value& graphSource = description["graph"];
+        std::string text;
+        prockit::Package package;
+        std::string graphError;
+        const bool read = graphSource.IsString() && contentFolder != nullptr &&
+                          ReadText(std::filesystem::path(contentFolder) / graphSource.GetString(), text);
+        if (!read || !prockit::ParsePackage(text.data(), text.size(), package, graphError))
+        {
+            ReportBuildError(FormatString("%s: %s", where.c_str(),
+                                          !graphSource.IsString()     ? "\"graph\" names the graph file"
+                                          : contentFolder == nullptr ? "a package is built only from a content folder"
+                                          : !read                    ? "the graph file cannot be read"
+                                                                     : graphError.c_str()));
+            DestroyAndFreeObject(object);
+            return nullptr;
+        }
+        dynamic_array<uint8_t>& packageBytes = static_cast<SubstanceArchive&>(*object).GetPackageBytes();
+        packageBytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
+                            reinterpret_cast<const uint8_t*>(text.data()) + text.size());
     }
     const rapidjson::Value empty(rapidjson::kObjectType);
     const rapidjson::Value& fields = interfaceSource != nullptr || textSource != nullptr || isAtlasSprite ? withGenerated

@@ -428,6 +428,9 @@ TEST(ProcessClassTypeRegistryTest, EveryBuildClassMatchesTheClassTable)
         {215, "ReflectionProbe", "", false},
         {258, "LightProbes", "", false},
         {259, "LightProbeProxyVolume", "", false},
+        {184, "SubstanceArchive", "", false},
+        {185, "ProceduralMaterial", "", false},
+        {186, "ProceduralTexture", "", false},
     };
     for (const Row& row : kLaterClasses)
     {
