@@ -91,6 +91,7 @@ TEST(RealtimeGIPlayerTest, ARealtimeLightReachesTheSolverAndAChangeResendsItUnde
     EXPECT_EQ(sent->type, gisolver::kPointLight);
     EXPECT_FLOAT_EQ(sent->range, 5.0f);
     EXPECT_FLOAT_EQ(sent->color.r, 1.0f);
+    EXPECT_EQ(sent->falloffTable, manager->GetLightFalloffTable()->GetTable()) << "the solver attenuates by the lights' table";
 
     Light* lamp = GetLightManager()->First();
     lamp->UnshareLightData().m_Color = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);

@@ -41,7 +41,24 @@ float LightFalloff(float squaredNormalizedDistance)
 void GetDefaultFalloffTable(float table[kFalloffTableSize])
 {
     for (int i = 0; i < kFalloffTableSize; ++i)
-        table[i] = LightFalloff(float(kFalloffTableSize - 1 - i) / float(kFalloffTableSize - 1));
+        table[i] = LightFalloff(kFalloffTableDistances[i] * kFalloffTableDistances[i]);
+}
+
+float SampleFalloffTable(const float table[kFalloffTableSize], float normalizedDistance)
+{
+    if (normalizedDistance >= 1.0f)
+        return 0.0f;
+    // The distances fall from entry 1 (the range) to entry 15 (the light).
+    for (int i = 2; i < kFalloffTableSize; ++i)
+    {
+        const float near = kFalloffTableDistances[i], far = kFalloffTableDistances[i - 1];
+        if (normalizedDistance >= near)
+        {
+            const float t = far > near ? (normalizedDistance - near) / (far - near) : 0.0f;
+            return table[i] + (table[i - 1] - table[i]) * t;
+        }
+    }
+    return table[kFalloffTableSize - 1];
 }
 
 UpdateManager::UpdateManager(IThreadGroup* threadGroup) : m_ThreadGroup(threadGroup) {}
@@ -186,7 +203,9 @@ void UpdateManager::GatherDirectLight(RadiositySystem& system) const
                 if (distance < 1e-6f)
                     continue;
                 toLight = toLight / distance;
-                attenuation = LightFalloff(distance * distance / std::max(light.range * light.range, 1e-8f));
+                const float range = std::max(light.range, 1e-4f);
+                attenuation = light.falloffTable != nullptr ? SampleFalloffTable(light.falloffTable, distance / range)
+                                                            : LightFalloff(distance * distance / (range * range));
                 if (light.type == kSpotLight)
                 {
                     const float cosine = Dot(-toLight, light.direction);

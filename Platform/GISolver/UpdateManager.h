@@ -61,15 +61,23 @@ struct Light
     // Spot lights: the full outer and inner cone angles in radians; the light fades between them.
     float outerAngle = 3.14159265f;
     float innerAngle = 3.14159265f;
+    // Point and spot lights: kFalloffTableSize attenuations at kFalloffTableDistances (the sender keeps
+    // it alive while the light is set); null: LightFalloff.
+    const float* falloffTable = nullptr;
 };
 
 // The attenuation of point and spot lights at (distance / range)^2.
 float LightFalloff(float squaredNormalizedDistance);
 
-// The solver's default 16-entry falloff table, which the engine fills with its own law at the solver's sample
-// distances (the last entry kept).
+// The solver's 16-entry falloff tables: the attenuation at each of these normalized distances, from the
+// range inwards; the default table follows LightFalloff, a sender may fill in its own law.
 inline constexpr int kFalloffTableSize = 16;
+inline constexpr float kFalloffTableDistances[kFalloffTableSize] = {
+    1.0f,       1.0f,       0.6813852f, 0.5345225f, 0.4432026f, 0.3779645f, 0.3273268f, 0.2857143f,
+    0.25f,      0.2182179f, 0.1889822f, 0.1611646f, 0.1336306f, 0.1048285f, 0.0714286f, 0.0f};
 void GetDefaultFalloffTable(float table[kFalloffTableSize]);
+// The table's attenuation at the normalized distance, between its two nearest entries.
+float SampleFalloffTable(const float table[kFalloffTableSize], float normalizedDistance);
 
 // One SH probe's gather: the radiosity of a system's patch, its weight and the direction it comes from.
 struct ProbeSample

@@ -1,19 +1,30 @@
 #pragma once
 
-// A player's log as two runs of the same input must repeat it: the one value
-// that differs by design, the GL context's native handle (an address, which
-// address-space randomisation moves), is left out.
+// A player's log as two runs of the same input must repeat it: the values
+// that differ by design are left out: the GL context's native handle (an
+// address, which address-space randomisation moves) and the thread ids of
+// the GI solver's worker lines.
 
 #include <string>
 
+namespace repeatable_log
+{
+// Erases the run of the given digits after each occurrence of the prefix.
+inline void EraseAfter(std::string& log, const std::string& prefix, const char* digits)
+{
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + prefix.size()))
+    {
+        const size_t first = at + prefix.size();
+        const size_t end = log.find_first_not_of(digits, first);
+        log.erase(first, (end == std::string::npos ? log.size() : end) - first);
+    }
+}
+}  // namespace repeatable_log
+
 inline std::string RepeatableLog(const std::string& output)
 {
-    static const std::string handle = "Context handle ";
     std::string log = output;
-    for (size_t at = log.find(handle); at != std::string::npos; at = log.find(handle, at + handle.size()))
-    {
-        const size_t digits = at + handle.size();
-        log.erase(digits, log.find_first_not_of("0123456789", digits) - digits);
-    }
+    repeatable_log::EraseAfter(log, "Context handle ", "0123456789");
+    repeatable_log::EraseAfter(log, "Thread -> id: ", "0123456789abcdef");
     return log;
 }

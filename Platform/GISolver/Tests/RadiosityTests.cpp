@@ -176,6 +176,34 @@ TEST(RadiosityTest, TheWorkerThreadGivesTheCallersResultsAndStopsCleanly)
     EXPECT_FALSE(threaded.IsSystemRegistered(kRoomGuid));
 }
 
+TEST(RadiosityTest, AFalloffTableGivesItsEntriesAtItsDistancesAndInterpolatesBetween)
+{
+    float table[kFalloffTableSize];
+    GetDefaultFalloffTable(table);
+    EXPECT_FLOAT_EQ(table[0], 0.0f);
+    EXPECT_FLOAT_EQ(table[15], 1.0f);
+    EXPECT_FLOAT_EQ(SampleFalloffTable(table, 0.25f), LightFalloff(0.0625f));
+    EXPECT_FLOAT_EQ(SampleFalloffTable(table, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(SampleFalloffTable(table, 1.5f), 0.0f);
+    const float between = SampleFalloffTable(table, 0.5f * (0.25f + 0.2857143f));
+    EXPECT_NEAR(between, 0.5f * (table[7] + table[8]), 1e-6f);
+    // A light attenuated through a table of its own: half the light everywhere inside the range.
+    float half[kFalloffTableSize];
+    for (float& entry : half)
+        entry = 0.5f;
+    half[0] = half[1] = 0.0f;
+    BoxRoom room = MakeBoxRoom();
+    UpdateManager manager(nullptr);
+    AddRoom(manager, room);
+    Light lamp = Lamp();
+    lamp.falloffTable = half;
+    manager.SetLight(lamp);
+    manager.UpdatePass();
+    const Rgb direct = manager.FindSystem(kRoomGuid)->DirectLight()[room.floorFirst + 3 * kRoomCells + 3];
+    const Vector3f toLamp = lamp.position - room.data.positions[room.floorFirst + 3 * kRoomCells + 3];
+    EXPECT_NEAR(direct.r, 4.0f * 0.5f * toLamp.y / Magnitude(toLamp), 1e-4f);
+}
+
 TEST(RadiosityTest, InconsistentDataIsRefused)
 {
     struct Case

@@ -188,6 +188,9 @@ bool EnlightenRuntimeManager::SendLight(const GILightEntry& entry, const SharedL
     const double outer = double(light.m_SpotAngle) / 360.0 * 2.0 * 3.141592653589793;
     sent.outerAngle = float(outer);
     sent.innerAngle = float(2.0 * std::atan(0.71875 * std::tan(outer * 0.5)));
+    // The lights' one table, which the manager holds as long as its solver.
+    if (light.m_Type != kLightDirectional)
+        sent.falloffTable = GetLightFalloffTable()->GetTable();
     m_UpdateManager->SetLight(sent);
     return true;
 }
