@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -654,6 +656,23 @@ protected:
         return game;
     }
 
+    // The largest change of one colour channel between two captured frames (numbered from 1).
+    static int LargestChannelChange(const fs::path& folder, int first, int second)
+    {
+        std::vector<uint8_t> a, b;
+        int width = 0, height = 0, otherWidth = 0, otherHeight = 0;
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%04d.png", first);
+        const bool readFirst = ReadPNGFile((folder / name).string(), a, width, height);
+        std::snprintf(name, sizeof(name), "frame-%04d.png", second);
+        const bool readSecond = ReadPNGFile((folder / name).string(), b, otherWidth, otherHeight);
+        if (!readFirst || !readSecond || width != otherWidth || height != otherHeight)
+            return 256;
+        int largest = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+        return largest;
+    }
 };
 
 // Two runs give the same frames, byte for byte, and the same log line for
@@ -690,10 +709,11 @@ TEST_F(GameRunsRepeatPlayerTest, TheInputScriptOfMakeRunPlaysFromTheMenuIntoARun
     const GameRun game = Play("scripted", {"-input-script", FENRA_CONTENT_DIR "/Game/first-run.input"}, 460);
     ASSERT_EQ(game.run.status, 0) << game.run.output;
     ASSERT_EQ(game.frames.size(), 459u);
-    // The menu (after the splash screen and the title) stands still until the play button's tap (frame 320); the
-    // run's frames then move on.
-    EXPECT_TRUE(game.frames[310] == game.frames[315]);
-    EXPECT_FALSE(game.frames[315] == game.frames[458]);
+    // The menu (after the splash screen and the title) stands still until the play button's tap (frame 320),
+    // but for the lit scenery's slow drift with the time of day; the run's frames then move on.
+    const fs::path folder = fs::path(m_Bundle.Path()) / "scripted";
+    EXPECT_LE(LargestChannelChange(folder, 311, 316), 1);
+    EXPECT_GT(LargestChannelChange(folder, 316, 459), 16);
     for (const char* fault : {"Exception", "no transition tile"})
         EXPECT_EQ(game.run.output.find(fault), std::string::npos) << fault << "\n" << game.run.output;
 }
