@@ -45,6 +45,16 @@ PresentedFrame ReadFrame(const TemporaryFolder& folder, int number)
     return frame;
 }
 
+// The latest of the last frames up to number that was written: the threaded device may present the last
+// frames of a run after the capture has stopped.
+PresentedFrame LatestFrame(const TemporaryFolder& folder, int number)
+{
+    PresentedFrame frame;
+    for (int tried = number; tried > number - 5 && frame.rgba.empty(); --tried)
+        frame = ReadFrame(folder, tried);
+    return frame;
+}
+
 // The pixel of the frame at a fraction of its width and half its height, rows from the top.
 const uint8_t* PixelAt(const PresentedFrame& frame, double xFraction)
 {
@@ -128,7 +138,7 @@ TEST_F(FullScreenMoviePlayerThroughTheDevice, EachFrameShowsTheMoviesFrameItsTon
         EXPECT_EQ(movieFrameOf(frame), firstMovieFrame + k);
     }
     // After its end the game draws again.
-    const PresentedFrame last = ReadFrame(capture, 80);
+    const PresentedFrame last = LatestFrame(capture, 80);
     ASSERT_FALSE(last.rgba.empty());
     EXPECT_TRUE(IsBlue(PixelAt(last, 0.5)));
 }
@@ -251,7 +261,7 @@ TEST_F(FullScreenMoviePlayerThroughTheDevice, TheMoviePlayerControllerPathShowsT
     StopFrameCapture();
     ASSERT_NE(playback->moviePlayer(), nullptr);
     EXPECT_TRUE(playback->moviePlayer()->view()->gestureRecognizers().empty()) << "no recognizer without the flag";
-    const PresentedFrame frame = ReadFrame(capture, 15);
+    const PresentedFrame frame = LatestFrame(capture, 15);
     ASSERT_FALSE(frame.rgba.empty());
     EXPECT_FALSE(IsBlue(PixelAt(frame, 0.25))) << "the movie covers the game";
     EXPECT_NEAR(PixelAt(frame, 0.25)[2], 64, 4) << "the left half's blue";
