@@ -1,9 +1,12 @@
 #include "Runtime/GI/LightingHelpers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerSlots.h"
 
 RectInt LightRectToPixels(const Rectf& rect, const RectInt& viewport, bool addViewportOffset)
 {
@@ -59,4 +62,25 @@ void SetLightScissorRect(const Rectf (&rects)[2], bool currentEye, const RectInt
     if (stereoMode == 1)
         both.x += std::max(targetWidth, 1) / 2;
     device.SetScissorRect(both);
+}
+
+const OcclusionSceneRecord* FindOcclusionScene(const OcclusionCullingData& data, const uint8_t (&sceneGUID)[16])
+{
+    for (const OcclusionSceneRecord& scene : data.scenes)
+        if (std::memcmp(scene.sceneGUID, sceneGUID, sizeof(sceneGUID)) == 0)
+            return &scene;
+    return nullptr;
+}
+
+int32_t GetOcclusionRendererCount(const OcclusionCullingData& data)
+{
+    int32_t count = 0;
+    for (const OcclusionSceneRecord& scene : data.scenes)
+        count += scene.rendererCount;
+    return count;
+}
+
+Object* GetOcclusionCullingSettings()
+{
+    return GetGameManagerAt(kOcclusionCullingSettingsSlot);
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Mesh/RenderNodeLighting.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/RuntimeSceneManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Serialization/ObjectTransfers.h"
 #include "Runtime/Serialization/TransferFlags.h"
@@ -149,6 +150,10 @@ int Projector::AddRenderNode(RenderNodeQueue& queue)
     if (material == nullptr || camera == nullptr || gameObject == nullptr)
         return 0;
     if ((camera->GetCullingMask() & (1u << (gameObject->GetLayer() & 31))) == 0)
+        return 0;
+    // A camera filtering by scene sees no projector outside its scenes.
+    const Scene* sceneFilter = camera->GetScene();
+    if (sceneFilter != nullptr && (sceneFilter->GetCullingMask() & gameObject->GetSceneCullingMask()) == 0)
         return 0;
     // Replacement renders draw no projectors.
     if (camera->GetReplacementShader() != nullptr)

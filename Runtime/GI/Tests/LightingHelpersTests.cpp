@@ -1,6 +1,10 @@
-// An additional light's screen rectangle in the viewport's pixels.
+// An additional light's screen rectangle in the viewport's pixels; the
+// occlusion data's scene lookups.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include "Runtime/GI/LightingHelpers.h"
 
@@ -26,5 +30,30 @@ TEST(LightingHelpersTest, ALightRectangleBecomesViewportPixelsWithOrWithoutTheVi
         const RectInt pixels = LightRectToPixels(c.rect, viewport, c.offset);
         EXPECT_EQ(pixels, c.expected) << c.rect.x << " " << c.rect.y << " " << c.offset;
     }
+}
+
+TEST(LightingHelpersTest, OcclusionDataFindsItsScenesByIdentifierAndCountsEveryRenderer)
+{
+    OcclusionCullingData data;
+    EXPECT_EQ(GetOcclusionRendererCount(data), 0);
+    const uint8_t first[16] = {1}, second[16] = {2}, absent[16] = {3};
+    OcclusionSceneRecord record;
+    record.rendererStart = 0;
+    record.rendererCount = 5;
+    std::copy(std::begin(first), std::end(first), record.sceneGUID);
+    data.scenes.push_back(record);
+    record.rendererStart = 5;
+    record.rendererCount = 7;
+    record.portalCount = 2;
+    std::copy(std::begin(second), std::end(second), record.sceneGUID);
+    data.scenes.push_back(record);
+
+    EXPECT_EQ(GetOcclusionRendererCount(data), 12);
+    const OcclusionSceneRecord* found = FindOcclusionScene(data, second);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->rendererStart, 5);
+    EXPECT_EQ(found->portalCount, 2);
+    EXPECT_EQ(FindOcclusionScene(data, first), &data.scenes[0]);
+    EXPECT_EQ(FindOcclusionScene(data, absent), nullptr);
 }
 }  // namespace
