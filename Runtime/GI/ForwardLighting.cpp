@@ -282,9 +282,11 @@ bool ForwardLightBlocksEqual(const ForwardLightBlock& a, const ForwardLightBlock
 
 namespace
 {
-LightTextureReference TextureReferenceOf(const Texture2D* texture)
+TextureReference TextureReferenceOf(const Texture2D* texture)
 {
-    return texture != nullptr ? LightTextureReference{texture->GetTextureID(), kTexDim2D} : LightTextureReference{};
+    TextureReference reference;
+    FillTextureReference(reference, texture, false);
+    return reference;
 }
 
 // The cookie and the defaults of a light's light texture: the spot lights'
@@ -292,9 +294,9 @@ LightTextureReference TextureReferenceOf(const Texture2D* texture)
 // fall back to the attenuation texture.
 void SetupLightOfPass(const ActiveLight& light, float fade, bool additive, GfxDevice& device, PassApplyContext& context)
 {
-    const LightTextureReference cookie{light.cookieData.textureID, light.cookieData.dimension};
-    const LightTextureReference spotCookie = TextureReferenceOf(GetWhiteTexture());
-    const LightTextureReference attenuation = TextureReferenceOf(GetAttenuationTexture());
+    const TextureReference& cookie = light.cookieData;
+    const TextureReference spotCookie = TextureReferenceOf(GetWhiteTexture());
+    const TextureReference attenuation = TextureReferenceOf(GetAttenuationTexture());
     if (additive)
     {
         SetupForwardAddLight(*light.lightData, device, context, light.hasCookie ? &cookie : nullptr, spotCookie,

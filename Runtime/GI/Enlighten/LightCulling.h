@@ -33,7 +33,7 @@ struct ActiveLight
     Rectf screenRects[2] = {Rectf(0.0f, 0.0f, 0.0f, 0.0f), Rectf(0.0f, 0.0f, 0.0f, 0.0f)};
     bool stereo = false;
     bool hasCookie = false;
-    LightCookieData cookieData;
+    TextureReference cookieData;
     int32_t renderMode = 0;
     int32_t type = 0;
     Vector4f boundingSphere{0.0f, 0.0f, 0.0f, 0.0f};

@@ -133,15 +133,15 @@ void SetLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords)
 }
 
 void SetLightColorAndCookie(const SharedLightData& light, GfxDevice& device, PassApplyContext& context,
-                            const LightTextureReference* cookie, const LightTextureReference& defaultSpotCookie,
-                            const LightTextureReference& defaultPointTexture, float fade)
+                            const TextureReference* cookie, const TextureReference& defaultSpotCookie,
+                            const TextureReference& defaultPointTexture, float fade)
 {
     static const int s_LightTexture = FastPropertyName::GetID("_LightTexture0");
     const ColorRGBAf& color = light.shaderRecord.color;
     SetBuiltinVectorByName(device.GetBuiltinParamValues(), "_LightColor0",
                            Vector4f(color.r * fade, color.g * fade, color.b * fade, color.a * fade));
     const bool ownCookie = light.hasCookie && cookie != nullptr;
-    const LightTextureReference* texture = nullptr;
+    const TextureReference* texture = nullptr;
     switch (light.m_Type)
     {
     case kLightSpot:
@@ -161,8 +161,8 @@ void SetLightColorAndCookie(const SharedLightData& light, GfxDevice& device, Pas
 }
 
 void SetupForwardAddLight(const SharedLightData& light, GfxDevice& device, PassApplyContext& context,
-                          const LightTextureReference* cookie, const LightTextureReference& defaultSpotCookie,
-                          const LightTextureReference& defaultPointTexture, float fade)
+                          const TextureReference* cookie, const TextureReference& defaultSpotCookie,
+                          const TextureReference& defaultPointTexture, float fade)
 {
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();
     const Vector3f position = light.GetPosition();

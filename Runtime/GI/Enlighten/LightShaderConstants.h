@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/GI/Enlighten/TextureReference.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -14,13 +15,6 @@ class GfxDevice;
 class ShaderKeywordSet;
 struct PassApplyContext;
 struct SharedLightData;
-
-// A texture as the pass binds it.
-struct LightTextureReference
-{
-    int32_t textureID = 0;
-    int32_t dimension = 2;
-};
 
 // One light of the vertex-lit set-up, in world space.
 struct VertexLightEntry
@@ -45,13 +39,13 @@ void SetLightKeywords(const SharedLightData& light, ShaderKeywordSet& keywords);
 
 // "_LightColor0" = record colour x fade, and "_LightTexture0" = the cookie or the default of the light's type.
 void SetLightColorAndCookie(const SharedLightData& light, GfxDevice& device, PassApplyContext& context,
-                            const LightTextureReference* cookie, const LightTextureReference& defaultSpotCookie,
-                            const LightTextureReference& defaultPointTexture, float fade);
+                            const TextureReference* cookie, const TextureReference& defaultSpotCookie,
+                            const TextureReference& defaultPointTexture, float fade);
 
 // The one light of an additive pass.
 void SetupForwardAddLight(const SharedLightData& light, GfxDevice& device, PassApplyContext& context,
-                          const LightTextureReference* cookie, const LightTextureReference& defaultSpotCookie,
-                          const LightTextureReference& defaultPointTexture, float fade);
+                          const TextureReference* cookie, const TextureReference& defaultSpotCookie,
+                          const TextureReference& defaultPointTexture, float fade);
 
 // Up to eight lights in view space (the device's view matrix); count 0 clears them.
 void SetVertexLightConstants(int count, const VertexLightEntry* lights, GfxDevice& device, PassApplyContext& context);

@@ -8,7 +8,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GI/Enlighten/LightShaderConstants.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Objects/ModuleInterfaces.h"
@@ -82,7 +81,7 @@ void SharedLightData::Reset()
     finalColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     areaRange = 7.053368f;
     m_BounceIntensity = 1.0f;
-    cookieData = LightCookieData();
+    cookieData = TextureReference();
     RefreshFalloffReference();
 }
 
@@ -159,17 +158,8 @@ void SharedLightData::UpdateMatrices(const Transform& transform)
 
 void SharedLightData::UpdateCookieData()
 {
-    Texture* cookie = ResolveCookie(m_Cookie);
-    cookieData = LightCookieData();
-    if (cookie == nullptr)
-        return;
-    cookieData.textureID = cookie->GetTextureID();
-    cookieData.dimension = cookie->GetDimension();
-    cookieData.width = float(cookie->GetDataWidth());
-    cookieData.height = float(cookie->GetDataHeight());
-    cookieData.texelSizeX = cookie->GetTexelSizeX();
-    cookieData.texelSizeY = cookie->GetTexelSizeY();
-    cookieData.decodeValues = GetTextureDecodeValues(cookie->GetUsageMode(), cookie->GetActiveTextureColorSpace() != 0);
+    cookieData = TextureReference();
+    FillTextureReference(cookieData, ResolveCookie(m_Cookie), false);
 }
 
 void SharedLightData::RefreshFalloffReference()

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Runtime/GI/Enlighten/LightFalloff.h"
+#include "Runtime/GI/Enlighten/TextureReference.h"
 #include "Runtime/Graphics/Mesh/CommandBuffer/RenderEventsContext.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -79,20 +80,6 @@ struct LightBakingOutput
     bool isBaked = false;
 };
 
-// What shaders bind for a cookie: 48 bytes.
-struct LightCookieData
-{
-    int32_t textureID = 0;
-    int32_t dimension = 0;
-    float width = 0.0f;
-    float height = 0.0f;
-    float texelSizeX = 0.0f;
-    float texelSizeY = 0.0f;
-    int32_t padding[2] = {};
-    Vector4f decodeValues{0.0f, 0.0f, 0.0f, 0.0f};
-};
-static_assert(sizeof(LightCookieData) == 48);
-
 // The per-light shader words (LightShaderConstants.h fills them).
 struct LightShaderRecord
 {
@@ -155,7 +142,7 @@ struct SharedLightData
     bool hasCookie = false;
     bool m_DrawHalo = false;
     int32_t m_Cookie = 0;
-    LightCookieData cookieData;
+    TextureReference cookieData;
     float m_ColorTemperature = 6570.0f;
     bool m_UseColorTemperature = false;
     ShadowSettings m_Shadows;

@@ -136,9 +136,9 @@ TEST_F(LightShaderConstantsTest, TheAdditivePassLoadsTheLightAndSamplesTheAttenu
     BuildBuiltinParamNames();
     FakeGfxDevice device;
     PassApplyContext context;
-    const LightTextureReference cookie{11, kTexDimCube};
-    const LightTextureReference spotCookie{12, kTexDim2D};
-    const LightTextureReference attenuation{13, kTexDim2D};
+    const TextureReference cookie{11, kTexDimCube};
+    const TextureReference spotCookie{12, kTexDim2D};
+    const TextureReference attenuation{13, kTexDim2D};
     m_Light->SetRange(5.0f);
     SetupForwardAddLight(m_Light->GetLightData(), device, context, nullptr, spotCookie, attenuation, 0.5f);
     EXPECT_EQ(BuiltinVector(device, "_WorldSpaceLightPos0"), Vector4f(1.0f, 2.0f, 3.0f, 1.0f));

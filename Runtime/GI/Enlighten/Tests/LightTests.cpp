@@ -146,6 +146,30 @@ TEST_F(LightTest, AWrongCookieIsDroppedAndOnlyANonSquareSpotCookieIsReported)
         DestroyAndFreeObject(texture);
 }
 
+TEST_F(LightTest, TheCookiesBindingDataComesFromItsTextureAndHoldsIdZeroWithout)
+{
+    auto* texture = static_cast<Texture2D*>(Object::ProduceObject(Texture2D::s_ClassTypeRecord,
+                                                                  &Texture2D::s_ClassTypeRecord, 0, kMemTexture,
+                                                                  kCreateObjectDefault));
+    ASSERT_TRUE(texture->InitTexture(64, 32, kTexFormatRGBA32, 0, 1, 1, 0, kTexDim2D));
+    SharedLightData& data = m_Light->UnshareLightData();
+    data.m_Type = kLightDirectional;
+    data.m_Cookie = texture->GetInstanceID();
+    m_Light->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    const TextureReference& cookie = m_Light->GetLightData().cookieData;
+    EXPECT_EQ(cookie.textureID, texture->GetTextureID());
+    EXPECT_EQ(cookie.dimension, kTexDim2D);
+    EXPECT_EQ(cookie.width, 64);
+    EXPECT_EQ(cookie.height, 32);
+    EXPECT_FLOAT_EQ(cookie.texelSize.x, 1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(cookie.texelSize.y, 1.0f / 32.0f);
+
+    m_Light->UnshareLightData().m_Cookie = 0;
+    m_Light->AwakeAfterLoad(kAwakeAfterScriptCreation);
+    EXPECT_EQ(m_Light->GetLightData().cookieData.textureID, 0);
+    DestroyAndFreeObject(texture);
+}
+
 TEST_F(LightTest, AChangeWhileRenderWorkHoldsTheRecordLeavesItsSnapshotAlone)
 {
     const SharedLightData* snapshot = &m_Light->GetLightData();
