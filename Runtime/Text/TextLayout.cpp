@@ -160,7 +160,9 @@ bool TextLayout::Layout()
                 break;
         }
         const TextFormat& format = m_Formats.Current();
-        m_Sizes[size_t(i)] = static_cast<float>(format.size);
+        // Without markup every size is the working size (FinishLine knows).
+        if (!m_Changes.empty())
+            m_Sizes[size_t(i)] = static_cast<float>(format.size);
         const uint16_t character = i == m_CharacterCount ? kLineFeed : m_Settings.text[i];
         m_Positions[size_t(i)] = Vector2f(m_CursorX, m_CursorY - MetricsAt(format.size).ascent);
         bool handled = true;
@@ -373,7 +375,7 @@ const TextLayout::GlyphQuad& TextLayout::MakeGlyphQuad(uint16_t character, const
 
 inline void TextLayout::EmitSpace(int32_t index, const TextFormat& format)
 {
-    const float advance = Round(LookUpGlyph(kSpace, format).advance);
+    const float advance = LookUpGlyphQuad(kSpace, format).advance;
     WriteDegenerateQuad(index, m_CursorX, m_CursorY);
     UIVertex* quad = Quad(index);
     quad[1].position.x += advance;
@@ -477,8 +479,11 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 bool TextLayout::FinishLine(int32_t first, int32_t last, float& advance)
 {
     float largestSize = 0.0f;
-    for (int32_t i = first; i <= last; ++i)
-        largestSize = std::max(largestSize, m_Sizes[size_t(i)]);
+    if (m_Changes.empty())
+        largestSize = last >= first ? static_cast<float>(m_WorkingSize) : 0.0f;
+    else
+        for (int32_t i = first; i <= last; ++i)
+            largestSize = std::max(largestSize, m_Sizes[size_t(i)]);
     const int32_t size = static_cast<int32_t>(largestSize);
     const Metrics metrics = MetricsAt(size);
     const float leading = metrics.lineHeight - (metrics.ascent - metrics.descent);
