@@ -255,7 +255,9 @@ private:
     {
         if (head < 0 || m_Blocks[size_t(head)].count == kCellBlockSize)
         {
-            CellBlock& fresh = m_Blocks.emplace_back();
+            // Entries at and past the count are never read: they are left as they are.
+            m_Blocks.resize_uninitialized(m_Blocks.size() + 1);
+            CellBlock& fresh = m_Blocks.back();
             const float infinity = std::numeric_limits<float>::infinity();
             fresh.lowestA = Vector4f(infinity, infinity, infinity, infinity);
             fresh.count = 0;
