@@ -279,33 +279,55 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
             largestSize = std::max(largestSize, key.size);
         }
     };
-    FormatStack inForce(TextFormat{style, ColorRGBA32(255, 255, 255, 255), size, 0});
-    size_t nextFormat = 0;
-    int32_t tagEnd = 0;
     std::bitset<kSeenCharacters> seen;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        for (; formats != nullptr && nextFormat < formats->size() && (*formats)[nextFormat].start <= i; ++nextFormat)
-        {
-            const TextFormatChange& change = (*formats)[nextFormat];
-            inForce.Apply(change);
-            tagEnd = std::max(tagEnd, change.start + change.length);
-        }
-        if (i < tagEnd)
-            continue;
-        const TextFormat& format = inForce.Current();
-        // Most characters of a text are ASCII at the requested size and style, asked for again and again.
-        const bool baseAscii = text[i] < kSeenCharacters && format.size == size && format.style == style;
-        if (baseAscii && seen.test(text[i]))
-            continue;
-        if (baseAscii)
-            seen.set(text[i]);
+    const auto requestCharacter = [&](uint16_t character, const TextFormat& format) {
         CharacterInfo key;
-        key.index = ConvertCharacterCode(text[i]);
+        key.index = ConvertCharacterCode(character);
         key.size = std::min(format.size == 0 ? m_FontSize : format.size, kMaxFontPixelSize);
         key.style = format.style;
         key.scale = scale;
         request(key);
+    };
+    if (formats == nullptr || formats->empty())
+    {
+        // The whole text in the requested size and style.
+        const TextFormat format{style, ColorRGBA32(255, 255, 255, 255), size, 0};
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const uint16_t character = text[i];
+            if (character < kSeenCharacters)
+            {
+                if (seen[character])
+                    continue;
+                seen[character] = true;
+            }
+            requestCharacter(character, format);
+        }
+    }
+    else
+    {
+        FormatStack inForce(TextFormat{style, ColorRGBA32(255, 255, 255, 255), size, 0});
+        size_t nextFormat = 0;
+        int32_t tagEnd = 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            for (; nextFormat < formats->size() && (*formats)[nextFormat].start <= i; ++nextFormat)
+            {
+                const TextFormatChange& change = (*formats)[nextFormat];
+                inForce.Apply(change);
+                tagEnd = std::max(tagEnd, change.start + change.length);
+            }
+            if (i < tagEnd)
+                continue;
+            const TextFormat& format = inForce.Current();
+            // Most characters of a text are ASCII at the requested size and style, asked for again and again.
+            const bool baseAscii = text[i] < kSeenCharacters && format.size == size && format.style == style;
+            if (baseAscii && seen[text[i]])
+                continue;
+            if (baseAscii)
+                seen[text[i]] = true;
+            requestCharacter(text[i], format);
+        }
     }
 
     bool rebuilt = false;

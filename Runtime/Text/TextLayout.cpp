@@ -56,10 +56,8 @@ float TextLayout::Round(float value) const
     return std::floor(value * m_Settings.pixelUnit + 0.5f) / m_Settings.pixelUnit;
 }
 
-TextLayout::Metrics TextLayout::MetricsAt(int32_t size, bool rounded) const
+TextLayout::Metrics TextLayout::ComputeMetrics(int32_t size, bool rounded) const
 {
-    if (rounded && size == m_MetricsSize)
-        return m_Metrics;
     const Font& font = *m_Settings.font;
     const int32_t fontSize = font.GetFontSize();
     const float scale = size != 0 && fontSize != 0 ? static_cast<float>(std::min(size, kMaxFontPixelSize)) / fontSize : 1.0f;
@@ -73,17 +71,15 @@ TextLayout::Metrics TextLayout::MetricsAt(int32_t size, bool rounded) const
     return metrics;
 }
 
-TextLayout::Glyph TextLayout::LookUpGlyph(uint16_t character, const TextFormat& format)
+const TextLayout::Glyph& TextLayout::AskFontForGlyph(uint16_t character, const TextFormat& format)
 {
-    const bool cached = character < kCachedGlyphs && format.size == m_WorkingSize && format.style == m_Settings.fontStyle;
-    if (cached && m_Glyphs[character].known)
-        return m_Glyphs[character];
-    Glyph glyph;
+    const bool cached = IsCached(character, format);
+    Glyph& glyph = cached ? m_Glyphs[character] : m_UncachedGlyph;
+    glyph = Glyph{};
     m_Settings.font->GetCharacterRenderInfo(character, format.size, format.style, glyph.vert, glyph.uv, glyph.flipped,
                                             &m_Flags, m_Settings.pixelUnit, &glyph.advance);
-    glyph.known = true;
     if (cached)
-        m_Glyphs[character] = glyph;
+        m_KnownGlyphs.set(character);
     return glyph;
 }
 
@@ -122,6 +118,7 @@ void TextLayout::Setup()
                               m_Settings.pixelUnit, m_Changes.empty() ? nullptr : &m_Changes);
     }
 
+    m_Kerns = !font.GetImpl().m_KerningValues.entries.empty();
     if (font.GetImpl().m_CharacterPadding == 0)
         if (const auto* texture = static_cast<const Texture*>(Object::FindLiveObject(font.GetTexture())))
         {
@@ -155,21 +152,26 @@ bool TextLayout::Layout()
 {
     for (int32_t i = 0; i <= m_CharacterCount; ++i)
     {
-        if (!ApplyFormatChanges(i))
-            return false;
-        if (i > m_CharacterCount)
-            break;
+        if (m_NextChange < m_Changes.size() && m_Changes[m_NextChange].start <= i)
+        {
+            if (!ApplyFormatChanges(i))
+                return false;
+            if (i > m_CharacterCount)
+                break;
+        }
         const TextFormat& format = m_Formats.Current();
-        m_Sizes[size_t(i)] = static_cast<float>(format.size);
+        // Without markup every size is the working size (FinishLine knows).
+        if (!m_Changes.empty())
+            m_Sizes[size_t(i)] = static_cast<float>(format.size);
         const uint16_t character = i == m_CharacterCount ? kLineFeed : m_Settings.text[i];
         m_Positions[size_t(i)] = Vector2f(m_CursorX, m_CursorY - MetricsAt(format.size).ascent);
         bool handled = true;
         switch (character)
         {
             case kTab: handled = EmitTab(i); break;
-            case kSpace: EmitSpace(i); break;
+            case kSpace: EmitSpace(i, format); break;
             case kLineFeed: handled = NewLine(i); break;
-            default: handled = EmitGlyph(i, character); break;
+            default: handled = EmitGlyph(i, character, format); break;
         }
         if (!handled)
             return false;
@@ -177,7 +179,7 @@ bool TextLayout::Layout()
     return m_Fits;
 }
 
-void TextLayout::WriteDegenerateQuad(int32_t index, float x, float y)
+inline void TextLayout::WriteDegenerateQuad(int32_t index, float x, float y)
 {
     UIVertex* quad = Quad(index);
     const ColorRGBA32 color = m_Formats.Current().color;
@@ -189,7 +191,7 @@ void TextLayout::WriteDegenerateQuad(int32_t index, float x, float y)
     }
 }
 
-void TextLayout::AddTriangles(int32_t index, int32_t material)
+inline void TextLayout::AddTriangles(int32_t index, int32_t material)
 {
     const uint16_t base = static_cast<uint16_t>(4 * index);
     dynamic_array<uint16_t>& indices = m_Indices[material];
@@ -276,9 +278,11 @@ bool TextLayout::EmitQuad(int32_t index, const TextFormatChange& change)
     return true;
 }
 
-TextLayout::GlyphQuad TextLayout::QuadOfGlyph(const Glyph& glyph) const
+const TextLayout::GlyphQuad& TextLayout::MakeGlyphQuad(uint16_t character, const TextFormat& format)
 {
-    GlyphQuad quad;
+    const Glyph& glyph = LookUpGlyph(character, format);
+    const bool cached = IsCached(character, format);
+    GlyphQuad& quad = cached ? m_GlyphQuads[character] : m_UncachedQuad;
     Rectf vert = glyph.vert;
     quad.uv = glyph.uv;
     quad.flipped = glyph.flipped;
@@ -308,32 +312,23 @@ TextLayout::GlyphQuad TextLayout::QuadOfGlyph(const Glyph& glyph) const
         uv.y -= 0.5f * m_Texel.y * signY;
         uv.height += m_Texel.y * signY;
     }
-    quad.known = true;
+    if (cached)
+        m_KnownQuads.set(character);
     return quad;
 }
 
-bool TextLayout::EmitGlyph(int32_t index, uint16_t character)
+[[gnu::always_inline]] inline bool TextLayout::EmitGlyph(int32_t index, uint16_t character, const TextFormat& format)
 {
-    Font& font = *m_Settings.font;
-    const FontImpl& impl = font.GetImpl();
-    const TextFormat& format = m_Formats.Current();
-    const bool cached = character < kCachedGlyphs && format.size == m_WorkingSize && format.style == m_Settings.fontStyle;
-    GlyphQuad placed;
-    if (cached && m_GlyphQuads[character].known)
-        placed = m_GlyphQuads[character];
-    else
-    {
-        placed = QuadOfGlyph(LookUpGlyph(character, format));
-        if (cached)
-            m_GlyphQuads[character] = placed;
-    }
+    // A copy: the vertex writes below could otherwise be taken to change it.
+    const GlyphQuad placed = LookUpGlyphQuad(character, format);
     const float advance = placed.advance;
     const Rectf& uv = placed.uv;
     m_Advances[size_t(index)] = advance;
 
-    if (!impl.m_KerningValues.entries.empty() && m_PreviousCharacter != -1)
+    if (m_Kerns && m_PreviousCharacter != -1)
     {
-        const auto& pairs = impl.m_KerningValues.entries;
+        const Font& font = *m_Settings.font;
+        const auto& pairs = font.GetImpl().m_KerningValues.entries;
         const auto key = std::make_pair(static_cast<uint16_t>(m_PreviousCharacter), character);
         const auto found = std::lower_bound(pairs.begin(), pairs.end(), key, [](const auto& entry, const auto& wanted) {
             return std::make_pair(entry.first.first, entry.first.second) < wanted;
@@ -378,10 +373,9 @@ bool TextLayout::EmitGlyph(int32_t index, uint16_t character)
     return true;
 }
 
-void TextLayout::EmitSpace(int32_t index)
+inline void TextLayout::EmitSpace(int32_t index, const TextFormat& format)
 {
-    const TextFormat& format = m_Formats.Current();
-    const float advance = Round(LookUpGlyph(kSpace, format).advance);
+    const float advance = LookUpGlyphQuad(kSpace, format).advance;
     WriteDegenerateQuad(index, m_CursorX, m_CursorY);
     UIVertex* quad = Quad(index);
     quad[1].position.x += advance;
@@ -457,6 +451,18 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 {
     if (dx == 0.0f && dy == 0.0f)
         return;
+    if (dx == 0.0f)
+    {
+        // A line moving down: no x is -0, so adding zero would change none.
+        for (int32_t i = first; i <= last; ++i)
+        {
+            UIVertex* quad = Quad(i);
+            for (int corner = 0; corner < 4; ++corner)
+                quad[corner].position.y += dy;
+            m_Positions[size_t(i)].y += dy;
+        }
+        return;
+    }
     for (int32_t i = first; i <= last; ++i)
     {
         UIVertex* quad = Quad(i);
@@ -473,8 +479,11 @@ void TextLayout::MoveCharacters(int32_t first, int32_t last, float dx, float dy)
 bool TextLayout::FinishLine(int32_t first, int32_t last, float& advance)
 {
     float largestSize = 0.0f;
-    for (int32_t i = first; i <= last; ++i)
-        largestSize = std::max(largestSize, m_Sizes[size_t(i)]);
+    if (m_Changes.empty())
+        largestSize = last >= first ? static_cast<float>(m_WorkingSize) : 0.0f;
+    else
+        for (int32_t i = first; i <= last; ++i)
+            largestSize = std::max(largestSize, m_Sizes[size_t(i)]);
     const int32_t size = static_cast<int32_t>(largestSize);
     const Metrics metrics = MetricsAt(size);
     const float leading = metrics.lineHeight - (metrics.ascent - metrics.descent);
@@ -513,7 +522,7 @@ bool TextLayout::FinishLine(int32_t first, int32_t last, float& advance)
     m_PreviousDescent = metrics.descent;
     UILineInfo line;
     line.firstCharIndex = m_LineStart;
-    line.height = static_cast<int32_t>(MetricsAt(size, false).lineHeight);
+    line.height = static_cast<int32_t>(ComputeMetrics(size, false).lineHeight);
     line.top = m_CursorY - metrics.ascent;
     line.leading = leading;
     m_Lines.push_back(line);

@@ -7,6 +7,7 @@
 // x = 0; y grows downward, the first baseline at the first line's ascent.
 // One layout per call, main thread.
 
+#include <bitset>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -130,29 +131,45 @@ private:
     // What the font answers for a character, looked up once per layout for ASCII at the base format.
     struct Glyph
     {
-        Rectf vert{0, 0, 0, 0};
-        Rectf uv{0, 0, 0, 0};
-        float advance = 0.0f;
-        bool flipped = false;
-        bool known = false;
+        Rectf vert;
+        Rectf uv;
+        float advance;
+        bool flipped;
     };
     // A glyph's quad beside the cursor: its rounded advance and edges, and its
     // texture rectangle (grown by half a texel with the edges when the font
     // has no padding).
     struct GlyphQuad
     {
-        float advance = 0.0f;
-        float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
-        Rectf uv{0, 0, 0, 0};
-        bool flipped = false;
-        bool known = false;
+        float advance;
+        float left, right, top, bottom;
+        Rectf uv;
+        bool flipped;
     };
     static constexpr uint16_t kCachedGlyphs = 128;
 
     float Round(float value) const;
-    Metrics MetricsAt(int32_t size, bool rounded = true) const;
-    Glyph LookUpGlyph(uint16_t character, const TextFormat& format);
-    GlyphQuad QuadOfGlyph(const Glyph& glyph) const;
+    // Rounded metrics; the size last asked for answers from the cache.
+    Metrics MetricsAt(int32_t size) const { return size == m_MetricsSize ? m_Metrics : ComputeMetrics(size, true); }
+    Metrics ComputeMetrics(int32_t size, bool rounded) const;
+    // Whether the character's glyph and quad are kept in the tables below.
+    bool IsCached(uint16_t character, const TextFormat& format) const
+    {
+        return character < kCachedGlyphs && format.size == m_WorkingSize && format.style == m_Settings.fontStyle;
+    }
+    // Valid until the next look-up.
+    const Glyph& LookUpGlyph(uint16_t character, const TextFormat& format)
+    {
+        return IsCached(character, format) && m_KnownGlyphs[character] ? m_Glyphs[character]
+                                                                      : AskFontForGlyph(character, format);
+    }
+    const Glyph& AskFontForGlyph(uint16_t character, const TextFormat& format);
+    const GlyphQuad& LookUpGlyphQuad(uint16_t character, const TextFormat& format)
+    {
+        return IsCached(character, format) && m_KnownQuads[character] ? m_GlyphQuads[character]
+                                                                     : MakeGlyphQuad(character, format);
+    }
+    const GlyphQuad& MakeGlyphQuad(uint16_t character, const TextFormat& format);
     UIVertex* Quad(int32_t index) { return &m_Output[size_t(4 * index)]; }
     void WriteDegenerateQuad(int32_t index, float x, float y);
     void AddTriangles(int32_t index, int32_t material);
@@ -160,8 +177,8 @@ private:
 
     bool ApplyFormatChanges(int32_t& index);
     bool EmitQuad(int32_t index, const TextFormatChange& change);
-    bool EmitGlyph(int32_t index, uint16_t character);
-    void EmitSpace(int32_t index);
+    bool EmitGlyph(int32_t index, uint16_t character, const TextFormat& format);
+    void EmitSpace(int32_t index, const TextFormat& format);
     bool EmitTab(int32_t index);
     bool NewLine(int32_t index);
     bool WrapWord(int32_t index);
@@ -202,8 +219,16 @@ private:
     dynamic_array<UILineInfo> m_Lines;
     dynamic_array<uint16_t> m_Indices[kMaxTextMaterials];
     int32_t m_MaterialCount = 1;
+    // Filled as characters are met; an entry is read only once known.
     Glyph m_Glyphs[kCachedGlyphs];
     GlyphQuad m_GlyphQuads[kCachedGlyphs];
+    std::bitset<kCachedGlyphs> m_KnownGlyphs;
+    std::bitset<kCachedGlyphs> m_KnownQuads;
+    // What an uncached look-up answers.
+    Glyph m_UncachedGlyph;
+    GlyphQuad m_UncachedQuad;
+    // The font has kerning pairs.
+    bool m_Kerns = false;
     // Without character padding the quads grow by half a pixel and their
     // texture rectangles by half a texel of the font texture (0 when it has no size).
     bool m_GrowQuads = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "Runtime/Core/Allocator/Memory.h"
@@ -46,6 +47,48 @@ void DestroyGeneratorCache(void*)
 }
 
 const RegisterRuntimeInitializeAndCleanup s_GeneratorCacheInitializer(nullptr, &DestroyGeneratorCache);
+
+// A vertex's colour and first texture coordinate lie side by side, as the
+// mesh's interleaved text layout keeps them after the position.
+static_assert(offsetof(UIVertex, uv0) == offsetof(UIVertex, color) + sizeof(ColorRGBA32));
+constexpr size_t kTextVertexSize = sizeof(Vector3f) + sizeof(ColorRGBA32) + sizeof(Vector2f);
+
+void CopyTextVertices(const UIVertex* source, uint32_t count, uint8_t* position, size_t positionStep, uint8_t* color,
+                      size_t colorStep, uint8_t* uv, size_t uvStep)
+{
+    const bool interleaved = color == position + sizeof(Vector3f) && uv == color + sizeof(ColorRGBA32) &&
+                             positionStep == kTextVertexSize && colorStep == kTextVertexSize && uvStep == kTextVertexSize;
+    if (!interleaved)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            std::memcpy(position + i * positionStep, &source[i].position, sizeof(Vector3f));
+            std::memcpy(color + i * colorStep, &source[i].color, sizeof(ColorRGBA32));
+            std::memcpy(uv + i * uvStep, &source[i].uv0, sizeof(Vector2f));
+        }
+        return;
+    }
+    // Two 16-byte moves a vertex: the second one rewrites the four bytes the
+    // first wrote past the position, and its own last four bytes are
+    // rewritten by the next vertex; the last vertex is copied exactly.
+    uint32_t i = 0;
+    for (; i + 1 < count; ++i)
+    {
+        uint8_t* to = position + i * kTextVertexSize;
+        const auto* from = reinterpret_cast<const uint8_t*>(&source[i]);
+        uint8_t head[16], tail[16];
+        std::memcpy(head, from + offsetof(UIVertex, position), 16);
+        std::memcpy(tail, from + offsetof(UIVertex, color), 16);
+        std::memcpy(to, head, 16);
+        std::memcpy(to + sizeof(Vector3f), tail, 16);
+    }
+    for (; i < count; ++i)
+    {
+        uint8_t* to = position + i * kTextVertexSize;
+        std::memcpy(to, &source[i].position, sizeof(Vector3f));
+        std::memcpy(to + sizeof(Vector3f), &source[i].color, sizeof(ColorRGBA32) + sizeof(Vector2f));
+    }
+}
 
 int32_t FrameCount()
 {
@@ -182,15 +225,8 @@ void TextMeshGenerator::Generate()
     uint8_t* position = data.GetChannelPointer(kShaderChannelVertex, 0, positionStride);
     uint8_t* color = data.GetChannelPointer(kShaderChannelColor, 0, colorStride);
     uint8_t* uv = data.GetChannelPointer(kShaderChannelTexCoord0, 0, uvStride);
-    // Copies of the strides, which the copies below cannot be taken to change.
-    const size_t positionStep = size_t(positionStride), colorStep = size_t(colorStride), uvStep = size_t(uvStride);
-    const UIVertex* source = vertices.data();
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        std::memcpy(position + i * positionStep, &source[i].position, sizeof(Vector3f));
-        std::memcpy(color + i * colorStep, &source[i].color, sizeof(ColorRGBA32));
-        std::memcpy(uv + i * uvStep, &source[i].uv0, sizeof(Vector2f));
-    }
+    CopyTextVertices(vertices.data(), count, position, size_t(positionStride), color, size_t(colorStride), uv,
+                     size_t(uvStride));
     mesh->SetSubMeshCount(uint32_t(layout.GetMaterialCount()), false);
     const uint32_t indexFlags = kMeshIndicesSource16Bit | kMeshIndicesDontRecalculateBounds;
     for (int32_t material = 0; material < layout.GetMaterialCount(); ++material)

@@ -71,9 +71,13 @@ constexpr int kCellBlockSize = 8;
 
 // Up to eight items placed in one cell, and the cell's block filled before it
 // (-1 for none): a cell's items are tested block by block, each block's
-// overlap vectors in one run of memory.
+// overlap vectors in one run of memory. lowestA is the least of each
+// component of the block's overlap vectors (the first operand of a strict
+// overlap test): an item whose second vector is not above it overlaps none of
+// the block's items, so the block is passed over with one test.
 struct CellBlock
 {
+    Vector4f lowestA;
     Vector4f overlapA[kCellBlockSize];
     int32_t item[kCellBlockSize];
     int32_t depth[kCellBlockSize];
@@ -180,10 +184,20 @@ public:
         bool breaks = false;
 #if defined(__SSE2__)
         const __m128 newB = _mm_loadu_ps(&item.overlapB.x);
+#else
+        const Vector4f& newB = item.overlapB;
 #endif
         for (int32_t b = head; b >= 0; b = m_Blocks[size_t(b)].next)
         {
             const CellBlock& block = m_Blocks[size_t(b)];
+#if defined(__SSE2__)
+            if (_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&block.lowestA.x), newB)) != 0xF)
+                continue;
+#else
+            if (!(block.lowestA.x < newB.x && block.lowestA.y < newB.y && block.lowestA.z < newB.z &&
+                  block.lowestA.w < newB.w))
+                continue;
+#endif
             for (int e = 0; e < block.count; ++e)
             {
 #if defined(__SSE2__)
@@ -192,7 +206,6 @@ public:
                     continue;
 #else
                 const Vector4f& a = block.overlapA[e];
-                const Vector4f& newB = item.overlapB;
                 if (!(a.x < newB.x && a.y < newB.y && a.z < newB.z && a.w < newB.w))
                     continue;
 #endif
@@ -242,12 +255,25 @@ private:
     {
         if (head < 0 || m_Blocks[size_t(head)].count == kCellBlockSize)
         {
-            CellBlock& fresh = m_Blocks.emplace_back();
+            // Entries at and past the count are never read: they are left as they are.
+            m_Blocks.resize_uninitialized(m_Blocks.size() + 1);
+            CellBlock& fresh = m_Blocks.back();
+            const float infinity = std::numeric_limits<float>::infinity();
+            fresh.lowestA = Vector4f(infinity, infinity, infinity, infinity);
             fresh.count = 0;
             fresh.next = head;
             head = int32_t(m_Blocks.size() - 1);
         }
         CellBlock& block = m_Blocks[size_t(head)];
+        // A NaN component keeps the lowest as it was: such an item overlaps nothing.
+#if defined(__SSE2__)
+        _mm_storeu_ps(&block.lowestA.x, _mm_min_ps(_mm_loadu_ps(&item.overlapA.x), _mm_loadu_ps(&block.lowestA.x)));
+#else
+        Vector4f& lowest = block.lowestA;
+        const Vector4f& a = item.overlapA;
+        lowest = Vector4f(a.x < lowest.x ? a.x : lowest.x, a.y < lowest.y ? a.y : lowest.y, a.z < lowest.z ? a.z : lowest.z,
+                          a.w < lowest.w ? a.w : lowest.w);
+#endif
         block.overlapA[block.count] = item.overlapA;
         block.item[block.count] = itemIndex;
         block.depth[block.count] = depth;

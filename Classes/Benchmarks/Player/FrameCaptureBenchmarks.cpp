@@ -1,10 +1,12 @@
 // The player's frame with "-capture-frames" beside the same frame without it
-// (goal: a captured frame costs at most twice an uncaptured one). The player
+// (goal: a captured frame costs at most 1.2x an uncaptured one). The player
 // runs on its built data as its program entry starts it: headless, on the
 // OpenGL ES device over llvmpipe at the screen's 1280 x 720, past the splash
 // screen into the first scene. Each side runs the same frames through the
-// application loop; the captured side also waits until its frames are
-// written, so that the encoding counts however far it trails the frames.
+// application loop and waits after each until the device has drawn it (the
+// capture's read-back waits for that anyway); the captured side also waits
+// until its frames are written, so that the encoding counts however far it
+// trails the frames.
 // The player owns the process's engine: this pair has an executable of its own.
 #include <benchmark/benchmark.h>
 
@@ -45,8 +47,11 @@ public:
     bool RunFrames(int count)
     {
         for (int i = 0; i < count; ++i)
+        {
             if (!PlatformHost::RunApplicationLoopPass(m_Controller))
                 return false;
+            GetGfxDevice().FinishCommands();
+        }
         return true;
     }
 

@@ -306,14 +306,18 @@ bool PointerIndex::Insert(const void* ptr)
 
 bool PointerIndex::Remove(const void* ptr)
 {
-    if (!Contains(ptr))
+    // One walk down, with the checks of FindLeaf (the writers' lock keeps the nodes still).
+    if (ptr == nullptr || (reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
         return false;
     IndexPath path = PathOf(ptr);
     Region* region = FindRegion(path.upperBits);
-    Root* root = region->root.load(std::memory_order_relaxed);
-    SecondLevel* second = root->children[path.root].load(std::memory_order_relaxed);
-    ThirdLevel* third = second->children[path.second].load(std::memory_order_relaxed);
-    Leaf* leaf = third->children[path.third].load(std::memory_order_relaxed);
+    Root* root = region != nullptr ? region->root.load(std::memory_order_relaxed) : nullptr;
+    SecondLevel* second = root != nullptr ? root->children[path.root].load(std::memory_order_relaxed) : nullptr;
+    ThirdLevel* third = second != nullptr ? second->children[path.second].load(std::memory_order_relaxed) : nullptr;
+    Leaf* leaf = third != nullptr ? third->children[path.third].load(std::memory_order_relaxed) : nullptr;
+    if (leaf == nullptr || (leaf->words[path.word].load(std::memory_order_relaxed) & path.mask) == 0 ||
+        leaf->key.load(std::memory_order_relaxed) != path.leafKey)
+        return false;
 
     std::atomic<uint32_t>& word = leaf->words[path.word];
     word.store(word.load(std::memory_order_relaxed) & ~path.mask, std::memory_order_release);

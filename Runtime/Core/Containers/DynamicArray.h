@@ -168,8 +168,15 @@ public:
         }
         clear();
         reserve(count);
-        for (; first != last; ++first)
-            new (m_data + m_size++) T(*first);
+        if constexpr (std::is_trivially_copyable_v<T>)
+        {
+            if (count != 0)
+                std::memcpy(static_cast<void*>(m_data), first, count * sizeof(T));
+            m_size = count;
+        }
+        else
+            for (; first != last; ++first)
+                new (m_data + m_size++) T(*first);
     }
 
     // Inserts copies of [first, last) before position; returns the first inserted element.

@@ -15,6 +15,14 @@
 
 namespace
 {
+// The frame read back for a capture, kept from frame to frame while the
+// capture runs; only the presenting thread touches it.
+dynamic_array<uint8_t>& CapturePixels()
+{
+    static dynamic_array<uint8_t> s_Pixels(kMemGfxDevice);
+    return s_Pixels;
+}
+
 RenderTargetSetup SetupOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     RenderTargetSetup setup = {};
@@ -206,19 +214,25 @@ void BlitToDisplaySystemBuffer(RenderSurfaceBase* source, RenderSurfaceBase* sys
 
 void CaptureScreenshot(int width, int height)
 {
+    dynamic_array<uint8_t>& pixels = CapturePixels();
     GLESApi* api = GetGLESApiForPlatform();
     if (api == nullptr || width <= 0 || height <= 0 || !IsScreenshotRequested())
+    {
+        // The capture has ended (or cannot run): its frame buffer goes.
+        pixels.clear_dealloc();
         return;
+    }
     const size_t row = size_t(width) * 4;
-    dynamic_array<uint8_t> bottomUp(kMemTempAlloc);
-    bottomUp.resize_uninitialized(row * height);
+    pixels.resize_uninitialized(row * height);
     api->gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    api->gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    dynamic_array<uint8_t> topDown(kMemTempAlloc);
-    topDown.resize_uninitialized(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&topDown[size_t(y) * row], &bottomUp[size_t(height - 1 - y) * row], row);
-    DeliverScreenCapture(topDown.data(), width, height);
+    api->gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL reads bottom-up rows: turned top-down in place, row pair by row pair.
+    for (int y = 0; y < height / 2; ++y)
+    {
+        uint8_t* top = pixels.data() + size_t(y) * row;
+        std::swap_ranges(top, top + row, pixels.data() + size_t(height - 1 - y) * row);
+    }
+    DeliverScreenCapture(pixels.data(), width, height);
 }
 
 void InstallDisplayPresentGLES()
@@ -228,6 +242,7 @@ void InstallDisplayPresentGLES()
 
 void ReleaseDisplayPresentGLES()
 {
+    CapturePixels().clear_dealloc();
     SetDisplayPresentCalls({});
     ForgetBackBufferRecord();
 }

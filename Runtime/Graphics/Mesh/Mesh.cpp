@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Core/Initialization/RuntimeStatic.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -45,6 +49,11 @@ constexpr const char* kNoTrianglesMessage = "Failed getting triangles. Submesh t
 template<typename Stored, typename Source>
 void StoreMeshIndicesAs(uint8_t* destination, const Source* source, uint32_t count)
 {
+    if constexpr (std::is_same_v<Stored, Source>)
+    {
+        std::memcpy(destination, source, size_t(count) * sizeof(Stored));
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i)
     {
         const Stored value = Stored(source[i]);
@@ -88,10 +97,81 @@ struct SourceIndexScan
 };
 
 template<typename Stored, typename Source>
+void MarkReachedVertices(const Source* source, uint32_t count, uint32_t baseVertex, uint32_t vertexCount,
+                         VertexMarks* marks)
+{
+    if (marks == nullptr)
+        return;
+    for (uint32_t k = 0; k < count; ++k)
+    {
+        const uint32_t stored = Stored(source[k]);
+        if (stored + baseVertex < vertexCount)
+            (*marks)[stored + baseVertex] = 1;
+    }
+}
+
+#if defined(__SSE2__)
+struct SixteenBitRange
+{
+    uint32_t lowest = UINT32_MAX;
+    uint32_t highest = 0;
+};
+
+// The lowest and highest of 16-bit indices, eight at a time: SSE2 compares
+// signed 16-bit lanes, so each index has its top bit flipped on the way in
+// and back on the way out.
+SixteenBitRange RangeOfSixteenBitIndices(const uint16_t* source, uint32_t count)
+{
+    SixteenBitRange range;
+    uint32_t i = 0;
+    if (count >= 8)
+    {
+        const __m128i flip = _mm_set1_epi16(int16_t(0x8000));
+        __m128i lowest = _mm_set1_epi16(0x7FFF), highest = _mm_set1_epi16(int16_t(0x8000));
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m128i lanes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), flip);
+            lowest = _mm_min_epi16(lowest, lanes);
+            highest = _mm_max_epi16(highest, lanes);
+        }
+        alignas(16) uint16_t low[8], high[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(low), _mm_xor_si128(lowest, flip));
+        _mm_store_si128(reinterpret_cast<__m128i*>(high), _mm_xor_si128(highest, flip));
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            range.lowest = std::min<uint32_t>(range.lowest, low[lane]);
+            range.highest = std::max<uint32_t>(range.highest, high[lane]);
+        }
+    }
+    for (; i < count; ++i)
+    {
+        range.lowest = std::min<uint32_t>(range.lowest, source[i]);
+        range.highest = std::max<uint32_t>(range.highest, source[i]);
+    }
+    return range;
+}
+#endif
+
+template<typename Stored, typename Source>
 SourceIndexScan ScanSourceIndices(const Source* source, uint32_t count, uint32_t baseVertex, uint64_t indexLimit,
                                   uint32_t vertexCount, VertexMarks* marks)
 {
     SourceIndexScan scan;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Source, uint16_t> && std::is_same_v<Stored, uint16_t>)
+    {
+        const SixteenBitRange range = RangeOfSixteenBitIndices(source, count);
+        if (count != 0 && uint64_t(range.highest) + baseVertex >= indexLimit)
+        {
+            scan.inRange = false;
+            return scan;
+        }
+        MarkReachedVertices<Stored>(source, count, baseVertex, vertexCount, marks);
+        scan.lowest = range.lowest;
+        scan.highest = range.highest;
+        return scan;
+    }
+#endif
     // One loop without branches over the source, in two runs so that no
     // comparison waits on the one before: every index is in range when the
     // largest is; the lowest and highest as stored (a narrower store may
@@ -122,13 +202,7 @@ SourceIndexScan ScanSourceIndices(const Source* source, uint32_t count, uint32_t
         scan.inRange = false;
         return scan;
     }
-    if (marks != nullptr)
-        for (uint32_t k = 0; k < count; ++k)
-        {
-            const uint32_t stored = Stored(source[k]);
-            if (stored + baseVertex < vertexCount)
-                (*marks)[stored + baseVertex] = 1;
-        }
+    MarkReachedVertices<Stored>(source, count, baseVertex, vertexCount, marks);
     scan.lowest = lowest;
     scan.highest = highest;
     return scan;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
@@ -391,6 +392,35 @@ TEST_F(TextMeshCacheTest, CursorQueriesFollowTheLaidOutCharacters)
     EXPECT_EQ(generator->GetCursorPosition(rect, -3).x, a.x);
     EXPECT_EQ(generator->GetCursorIndexAtPosition(rect, Vector2f(b.x + 1.0f, a.y + 5.0f)), 1);
     EXPECT_EQ(generator->GetCursorIndexAtPosition(rect, Vector2f(c.x + 1.0f, c.y + 5.0f)), 3);
+}
+
+TEST_F(TextMeshCacheTest, TheMeshHoldsEveryLaidOutVertexsPositionColourAndTextureCoordinate)
+{
+    const std::u16string text = u"Hi <color=#ff000080>there</color>\n\tyou";
+    const ColorRGBA32 color(10, 20, 30, 255);
+    TextMeshGenerator* generator = Get(text, &m_Font, 0, color);
+    TextLayoutSettings settings;
+    settings.color = color;
+    settings.richText = true;
+    settings.pixelCorrect = true;
+    const LaidOut laid = Lay(text, settings);
+    const Mesh* mesh = generator->GetMesh();
+    ASSERT_EQ(mesh->GetVertexCount(), uint32_t(laid.vertexCount));
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    std::vector<ColorRGBA32> colors(mesh->GetVertexCount());
+    std::vector<Vector2f> uvs(mesh->GetVertexCount());
+    mesh->GetPositionsAsFloat3(positions.data());
+    mesh->GetColors32(colors.data());
+    mesh->ExtractChannelAsFloats(kShaderChannelTexCoord0, 2, &uvs[0].x);
+    for (size_t v = 0; v < positions.size(); ++v)
+    {
+        SCOPED_TRACE(v);
+        const UIVertex& expected = laid.vertices[v];
+        EXPECT_EQ(positions[v], expected.position);
+        EXPECT_EQ(colors[v], expected.color);
+        EXPECT_EQ(uvs[v].x, expected.uv0.x);
+        EXPECT_EQ(uvs[v].y, expected.uv0.y);
+    }
 }
 
 TEST(TextMeshOffset, TheAnchorPlacesTheBlockInTheRectangle)

@@ -118,6 +118,45 @@ TEST(CanvasBatchingTest, DepthsLetApartOrCompatibleItemsShareAndOthersStack)
     EXPECT_EQ(Depths(stack), stackDepths);
 }
 
+TEST(CanvasBatchingTest, GridDepthsMatchTestingEveryEarlierItem)
+{
+    // Scattered rectangles of three materials, many to a cell: each depth is
+    // the highest depth among the earlier items it overlaps, one more when
+    // one of those at that depth breaks the batch.
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return float((seed >> 8) % range);
+    };
+    std::vector<UIRenderItem> items;
+    for (int i = 0; i < 400; ++i)
+    {
+        const float x = next(300), y = next(300), width = 1 + next(i % 10 == 0 ? 120 : 20), height = 1 + next(20);
+        items.push_back(Item(x, y, x + width, y + height, 1 + int32_t(next(3)), 1 + int32_t(next(2))));
+    }
+    std::vector<int32_t> expected(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        int highest = -1;
+        bool breaks = false;
+        for (size_t j = 0; j < i; ++j)
+        {
+            if (!RenderItemsOverlap(items[j], items[i]))
+                continue;
+            if (expected[j] > highest)
+            {
+                highest = expected[j];
+                breaks = false;
+            }
+            if (expected[j] == highest && GetBatchBreakReason(items[j], items[i]) != 0)
+                breaks = true;
+        }
+        expected[i] = highest < 0 ? 0 : highest + (breaks ? 1 : 0);
+    }
+    for (int bucket : {16, 48, 1000})
+        EXPECT_EQ(Depths(items, bucket), expected) << bucket;
+}
+
 TEST(CanvasBatchingTest, SortingGroupsByMaterialWithinADepth)
 {
     // Alternating in the hierarchy, apart on the canvas: one run per material.

@@ -351,3 +351,20 @@ TEST(PointerIndex, RecordsBlocksBeyondTheFixedRegions)
     EXPECT_EQ(0, index.GetExtraRegionCount());
     EXPECT_EQ(0u, bookkeeping);
 }
+
+TEST(PointerIndex, RemovingWhatWasNeverRecordedChangesNothing)
+{
+    uint64_t bookkeeping = 0;
+    PointerIndex index(bookkeeping);
+    const auto at = [](uint64_t address) { return reinterpret_cast<const void*>(address); };
+    const void* kept = at(0x100012340);
+    ASSERT_TRUE(index.Insert(kept));
+    const uint64_t recordedBookkeeping = bookkeeping;
+    // Null, misaligned, a neighbour in the kept block's leaf, another leaf, another region.
+    for (const void* never : {at(0), at(0x100012348), at(0x100012350), at(0x100022340), at(0x700012340)})
+        EXPECT_FALSE(index.Remove(never)) << never;
+    EXPECT_TRUE(index.Contains(kept));
+    EXPECT_EQ(recordedBookkeeping, bookkeeping);
+    EXPECT_TRUE(index.Remove(kept));
+    EXPECT_FALSE(index.Contains(kept));
+}

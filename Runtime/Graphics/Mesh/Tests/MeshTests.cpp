@@ -1,6 +1,7 @@
 // Mesh editing: positions and channels, indices and sub-meshes, triangle
 // reads, clearing, bone bounds, copy on write, owner instances and loading.
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Graphics/Mesh/Tests/MeshTestFixture.h"
@@ -145,6 +146,37 @@ TEST_F(MeshTest, SetIndicesChecksCountsAndRanges)
     Mesh& empty = MakeLineMesh(3);
     EXPECT_FALSE(empty.SetIndices(nullptr, 3, 0, kPrimitiveTriangles, 0));
     EXPECT_TRUE(log.HasMessage("failed setting triangles. triangles is NULL"));
+}
+
+TEST_F(MeshTest, SixteenBitIndicesGiveTheirVertexRangeAndAreRangeChecked)
+{
+    // Indices on both sides of 0x8000, in whole eight-index runs and in the tail.
+    struct Case
+    {
+        uint32_t at;
+        uint16_t value;
+        bool accepted;
+    };
+    for (const Case& c : {Case{0, 2, true}, Case{5, 39000, true}, Case{19, 32768, true}, Case{5, 40000, false},
+                          Case{19, 40000, false}})
+    {
+        Mesh& mesh = MakeLineMesh(40000);
+        std::vector<uint16_t> indices(21, 30000);
+        indices[c.at] = c.value;
+        LogCapture log;
+        ASSERT_EQ(mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles,
+                                  kMeshIndicesSource16Bit | kMeshIndicesDontRecalculateBounds),
+                  c.accepted)
+            << c.at << " " << c.value;
+        if (!c.accepted)
+            continue;
+        const uint32_t lowest = std::min<uint32_t>(c.value, 30000), highest = std::max<uint32_t>(c.value, 30000);
+        EXPECT_EQ(mesh.GetSubMesh(0).firstVertex, lowest);
+        EXPECT_EQ(mesh.GetSubMesh(0).vertexCount, highest - lowest + 1);
+        dynamic_array<uint32_t> stored;
+        mesh.GetIndices(stored, 0, false);
+        EXPECT_EQ(ToVector(stored), std::vector<uint32_t>(indices.begin(), indices.end()));
+    }
 }
 
 TEST_F(MeshTest, GrowingOneSubMeshMovesTheFollowingOnes)
