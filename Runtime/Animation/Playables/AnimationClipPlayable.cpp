@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipHumanPose.h"
 #include "Runtime/Animation/ClipMotion.h"
+#include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
 #include "Runtime/Math/Rotations.h"
 
@@ -15,6 +16,7 @@ namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 constexpr float kEnterOffset = 1e-6f;
+constexpr float kStopTimeSnap = 1e-6f;
 
 // The fractional part, in [0, 1).
 float Fraction(float value)
@@ -257,9 +259,33 @@ void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<AnimationEventR
         }
         if (entering)
             record.from -= record.speed >= 0.0f ? kEnterOffset : -kEnterOffset;
+        if (leaving)
+            EndSpanAtStateExit(record);
         events.push_back(record);
     }
     AnimationPlayable::CollectAnimationEvents(events, weight);
+}
+
+void AnimationClipPlayable::EndSpanAtStateExit(AnimationEventRecord& record) const
+{
+    if (!m_ClipConstant->m_LoopTime || m_StateConstant == nullptr || m_StateMemory == nullptr)
+        return;
+    const float length = ClipLength();
+    // Where the transition started, in the clip's first loop; a start on a loop's end stays at that end.
+    float end = Fraction(m_StateMemory->m_TransitionStartTime) * length;
+    if (end == 0.0f)
+        end += length;
+    end += m_StateMemory->m_TransitionDuration * (m_StateMemory->m_FixedTransition ? 1.0f : length);
+    if (std::fabs(end - length) < kStopTimeSnap)
+        end = length;
+    if (end > record.to)
+        return;
+    record.to = end;
+    // A span ending exactly on a loop's end does not reach the start of the loop after it.
+    if (Fraction(end / length) == 0.0f)
+        record.fireAtEnd = false;
+    if (record.to < record.from)
+        record.from = record.to;
 }
 
 void AnimationClipPlayable::Bind(const AnimationEvaluationConstant& constant)
