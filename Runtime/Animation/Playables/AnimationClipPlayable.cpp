@@ -146,14 +146,16 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     m_SampledValue = current;
     if (constant.hasValues || constant.human)
         WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kRootMotion);
+    if (m_RootMotionBuffer != nullptr)
+        *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
+    if (constant.human)
+        SampleHumanPose(constant, output);
     if (constant.rootMotion && m_PreviousCache != nullptr)
     {
         clip::EvaluateClip(clip, {SampleTime(m_PreviousSampleTime)}, *m_PreviousCache, *m_PreviousSamples);
         clip::EvaluateClipMotion(*m_ClipConstant, MuscleInput(), m_PreviousSamples->m_Samples, m_Samples->m_Samples,
                                  output.motion, constant.human);
     }
-    if (m_RootMotionBuffer != nullptr)
-        *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
     m_FirstPassDone = true;
 }
 
@@ -198,6 +200,14 @@ void AnimationClipPlayable::WriteHumanPose(const AnimationEvaluationConstant& co
         WriteDefaultHumanPose(constant, output);
         return;
     }
+    SampleHumanPose(constant, output);
+}
+
+void AnimationClipPlayable::SampleHumanPose(const AnimationEvaluationConstant& constant,
+                                            AnimationEvaluationOutput& output) const
+{
+    if (output.humanPose == nullptr)
+        return;
     // A clip without root curves leaves the body where the default pose holds it.
     math::xform root;
     if (m_HasRootCurves && m_RootMotionBuffer != nullptr)

@@ -60,6 +60,8 @@ private:
     kinetra::clip::ClipMuscleInput MuscleInput() const;
     // The human step of the second pass: the clip's human pose at the current sample.
     void WriteHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) const;
+    // The clip's human pose at the latest sample, the root from the root-motion buffer when the clip has root curves.
+    void SampleHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) const;
     // The event span of the frame a looping state is left in ends where the transition that left it ended.
     void EndSpanAtStateExit(AnimationEventRecord& record) const;
 
