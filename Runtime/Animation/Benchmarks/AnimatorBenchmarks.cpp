@@ -1,7 +1,9 @@
-// Goal: evaluating the pose of 500 animators of a 20-bone rig, each a mixer
-// of two clip playables, as one job per animator on the job system (as the
-// animators' passes run them) costs at most 2x a plain loop that samples the
-// same dense curves and blends them by the same weights.
+// Goal: the pose evaluation alone of 500 animators of a 20-bone rig, each a
+// mixer of two clip playables, as one job per animator on the job system (as
+// the animators' passes run them) costs at most 2x a plain loop that samples
+// the same dense curves and blends them by the same weights; both sides timed
+// in the processor time of all the process's threads. The whole animator
+// update is measured in AnimatorUpdateBenchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -197,7 +199,7 @@ void BM_AnimatorPosesAgainstPlainSampling(benchmark::State& state)
     std::vector<float> blended(size_t(kAnimatorCount) * kCurveCount);
     const float length = float(kFrameCount - 1) / kSampleRate;
     float plainTime = 0.0f;
-    RunBenchmarkPair(
+    RunBenchmarkPairInProcessTime(
         state, kAnimatorCount,
         [&] {
             JobWaitHandle handle;
