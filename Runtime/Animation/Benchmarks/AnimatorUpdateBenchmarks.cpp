@@ -9,10 +9,10 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Benchmarks/PlainRigSampling.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
 #include "Runtime/Core/Benchmarks/PairedBenchmark.h"
 #include "Runtime/Director/Core/DirectorManager.h"
@@ -129,8 +129,7 @@ void BM_AnimatorUpdateAgainstPlainSampling(benchmark::State& state)
     DirectorManager& director = GetDirectorManager();
     const float weights[2] = {1.0f - kBlend, kBlend};
     const float length = float(kFrameCount - 1) / kSampleRate;
-    std::vector<float> sampled(2 * kCurveCount);
-    std::vector<float> blended(size_t(kRigCount) * kCurveCount);
+    PlainRigSampling plain(*dense[0], *dense[1], kCurveCount, kRigCount, weights);
     float plainTime = 0.0f;
     RunBenchmarkPairInProcessTime(
         state, kRigCount,
@@ -140,23 +139,7 @@ void BM_AnimatorUpdateAgainstPlainSampling(benchmark::State& state)
         },
         [&] {
             plainTime += 1.0f / 60.0f;
-            const float t = std::fmod(plainTime, length);
-            for (int r = 0; r < kRigCount; ++r)
-            {
-                for (int c = 0; c < 2; ++c)
-                    kinetra::clip::SampleDenseClip(*dense[c], sampled.data() + c * kCurveCount, t);
-                float* out = blended.data() + size_t(r) * kCurveCount;
-                for (int i = 0; i < kCurveCount; i += 4)
-                {
-                    float q[4];
-                    for (int k = 0; k < 4; ++k)
-                        q[k] = weights[0] * sampled[size_t(i + k)] + weights[1] * sampled[size_t(kCurveCount + i + k)];
-                    const float scale = 1.0f / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-                    for (int k = 0; k < 4; ++k)
-                        out[i + k] = q[k] * scale;
-                }
-                benchmark::DoNotOptimize(out[3]);
-            }
+            plain.Run(std::fmod(plainTime, length));
         });
     game.Stop();
 }
