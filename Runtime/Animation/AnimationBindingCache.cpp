@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Director/MuscleBindingNames.h"
 #include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Objects/GameObject.h"
@@ -149,6 +151,14 @@ void AnimationBindingCache::CreateGenericBinding(const char* path, const ClassTy
     }
     if (classRecord == nullptr)
         return;
+    // The animator serves its muscle and parameter names itself, by their index among the fixed names.
+    if (classRecord == &Animator::s_ClassTypeRecord)
+        if (const int32_t muscle = kinetra::clip::FindMuscleBindingIndex(out.attributeHash); muscle >= 0)
+        {
+            out.attributeHash = uint32_t(muscle);
+            out.customType = uint8_t(kBoundAnimatorValue);
+            return;
+        }
     const core::string attributeText(attribute != nullptr ? attribute : "");
     for (const CustomBindingEntry& entry : m_CustomBindings)
     {

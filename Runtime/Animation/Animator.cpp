@@ -1124,6 +1124,10 @@ void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 void Animator::EvaluateRootMotion(const PassEntry& entry)
 {
     m_ForcedEvaluation = false;
+    // An interruption in this frame's prepare step captures the pose its layer had at the latest pose pass.
+    for (AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (playable->HasPoseToCapture())
+            playable->InputStep(m_EvaluationConstant, m_EvaluationOutput);
     EvaluateSources(entry, EvaluationPass::kRootMotion);
     const motion::MotionOutput& motion = m_EvaluationOutput->motion;
     if (const Transform* transform = GetTransform())

@@ -97,6 +97,7 @@ public:
         if (AnimationClipPlayable* playable = Clip(input))
         {
             playable->SetSpeed(0.0);
+            playable->SetStateMemory(time.m_Memory);
             playable->SetTime(time.m_PreviousTime);
             playable->SetTime(time.m_Time);
             AnimatorStateInfo& info = playable->EditStateInfo();

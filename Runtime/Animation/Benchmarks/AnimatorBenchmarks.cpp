@@ -1,7 +1,9 @@
-// Goal: evaluating the pose of 500 animators of a 20-bone rig, each a mixer
-// of two clip playables, as one job per animator on the job system (as the
-// animators' passes run them) costs at most 2x a plain loop that samples the
-// same dense curves and blends them by the same weights.
+// Goal: the pose evaluation alone of 500 animators of a 20-bone rig, each a
+// mixer of two clip playables, as one job per animator on the job system (as
+// the animators' passes run them) costs at most 2x a plain loop that samples
+// the same dense curves and blends them by the same weights; both sides timed
+// in the processor time of all the process's threads. The whole animator
+// update is measured in AnimatorUpdateBenchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Benchmarks/PlainRigSampling.h"
 #include "Runtime/Animation/Director/ClipEvaluation.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
@@ -193,11 +196,10 @@ void BM_AnimatorPosesAgainstPlainSampling(benchmark::State& state)
     }
     const kinetra::clip::DenseClip* dense[2] = {&scene.clips[0]->GetMuscleClip()->m_Clip->m_DenseClip,
                                                 &scene.clips[1]->GetMuscleClip()->m_Clip->m_DenseClip};
-    std::vector<float> sampled(2 * kCurveCount);
-    std::vector<float> blended(size_t(kAnimatorCount) * kCurveCount);
+    PlainRigSampling plain(*dense[0], *dense[1], kCurveCount, kAnimatorCount, kWeights);
     const float length = float(kFrameCount - 1) / kSampleRate;
     float plainTime = 0.0f;
-    RunBenchmarkPair(
+    RunBenchmarkPairInProcessTime(
         state, kAnimatorCount,
         [&] {
             JobWaitHandle handle;
@@ -216,23 +218,7 @@ void BM_AnimatorPosesAgainstPlainSampling(benchmark::State& state)
         },
         [&] {
             plainTime += kFrameTime;
-            const float t = std::fmod(plainTime, length);
-            for (int r = 0; r < kAnimatorCount; ++r)
-            {
-                for (int c = 0; c < 2; ++c)
-                    kinetra::clip::SampleDenseClip(*dense[c], sampled.data() + c * kCurveCount, t);
-                float* out = blended.data() + size_t(r) * kCurveCount;
-                for (int i = 0; i < kCurveCount; i += 4)
-                {
-                    float q[4];
-                    for (int k = 0; k < 4; ++k)
-                        q[k] = kWeights[0] * sampled[size_t(i + k)] + kWeights[1] * sampled[size_t(kCurveCount + i + k)];
-                    const float scale = 1.0f / std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-                    for (int k = 0; k < 4; ++k)
-                        out[i + k] = q[k] * scale;
-                }
-                benchmark::DoNotOptimize(out[3]);
-            }
+            plain.Run(std::fmod(plainTime, length));
         });
 }
 BENCHMARK(BM_AnimatorPosesAgainstPlainSampling)->Unit(benchmark::kMicrosecond);

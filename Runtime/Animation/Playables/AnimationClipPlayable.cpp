@@ -6,6 +6,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/ClipHumanPose.h"
 #include "Runtime/Animation/ClipMotion.h"
+#include "Runtime/Animation/Director/EvaluationMemory.h"
 #include "Runtime/Animation/Director/StateMachineConstant.h"
 #include "Runtime/Math/Rotations.h"
 
@@ -15,6 +16,7 @@ namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979323846f / 180.0f;
 constexpr float kEnterOffset = 1e-6f;
+constexpr float kStopTimeSnap = 1e-6f;
 
 // The fractional part, in [0, 1).
 float Fraction(float value)
@@ -144,14 +146,16 @@ void AnimationClipPlayable::EvaluateRootMotion(const AnimationEvaluationConstant
     m_SampledValue = current;
     if (constant.hasValues || constant.human)
         WriteSamples(m_Samples->m_Samples, output, EvaluationPass::kRootMotion);
+    if (m_RootMotionBuffer != nullptr)
+        *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
+    if (constant.human)
+        SampleHumanPose(constant, output);
     if (constant.rootMotion && m_PreviousCache != nullptr)
     {
         clip::EvaluateClip(clip, {SampleTime(m_PreviousSampleTime)}, *m_PreviousCache, *m_PreviousSamples);
         clip::EvaluateClipMotion(*m_ClipConstant, MuscleInput(), m_PreviousSamples->m_Samples, m_Samples->m_Samples,
                                  output.motion, constant.human);
     }
-    if (m_RootMotionBuffer != nullptr)
-        *m_RootMotionBuffer = clip::ClipXformFromValues(*m_ClipConstant, m_Samples->m_Samples, 7);
     m_FirstPassDone = true;
 }
 
@@ -196,6 +200,14 @@ void AnimationClipPlayable::WriteHumanPose(const AnimationEvaluationConstant& co
         WriteDefaultHumanPose(constant, output);
         return;
     }
+    SampleHumanPose(constant, output);
+}
+
+void AnimationClipPlayable::SampleHumanPose(const AnimationEvaluationConstant& constant,
+                                            AnimationEvaluationOutput& output) const
+{
+    if (output.humanPose == nullptr)
+        return;
     // A clip without root curves leaves the body where the default pose holds it.
     math::xform root;
     if (m_HasRootCurves && m_RootMotionBuffer != nullptr)
@@ -257,9 +269,33 @@ void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<AnimationEventR
         }
         if (entering)
             record.from -= record.speed >= 0.0f ? kEnterOffset : -kEnterOffset;
+        if (leaving)
+            EndSpanAtStateExit(record);
         events.push_back(record);
     }
     AnimationPlayable::CollectAnimationEvents(events, weight);
+}
+
+void AnimationClipPlayable::EndSpanAtStateExit(AnimationEventRecord& record) const
+{
+    if (!m_ClipConstant->m_LoopTime || m_StateConstant == nullptr || m_StateMemory == nullptr)
+        return;
+    const float length = ClipLength();
+    // Where the transition started, in the clip's first loop; a start on a loop's end stays at that end.
+    float end = Fraction(m_StateMemory->m_TransitionStartTime) * length;
+    if (end == 0.0f)
+        end += length;
+    end += m_StateMemory->m_TransitionDuration * (m_StateMemory->m_FixedTransition ? 1.0f : length);
+    if (std::fabs(end - length) < kStopTimeSnap)
+        end = length;
+    if (end > record.to)
+        return;
+    record.to = end;
+    // A span ending exactly on a loop's end does not reach the start of the loop after it.
+    if (Fraction(end / length) == 0.0f)
+        record.fireAtEnd = false;
+    if (record.to < record.from)
+        record.from = record.to;
 }
 
 void AnimationClipPlayable::Bind(const AnimationEvaluationConstant& constant)

@@ -14,6 +14,7 @@
 namespace kinetra
 {
 struct StateConstant;
+struct StateMachineMemory;
 }
 
 class AnimationClipPlayable : public AnimationPlayable
@@ -41,6 +42,8 @@ public:
 
     // What the controller's state machines tell the clip about its state.
     void SetStateConstant(const kinetra::StateConstant* state) { m_StateConstant = state; }
+    // The memory of the state machine that times the clip: its latest transition is the one leaving the state.
+    void SetStateMemory(const kinetra::StateMachineMemory* memory) { m_StateMemory = memory; }
     AnimatorStateInfo& EditStateInfo() { return m_StateInfo; }
     void SetTimeFactor(float factor) { m_TimeFactor = factor; }
     void SetCycleOffset(float offset) { m_CycleOffsetAddend = offset; }
@@ -57,6 +60,10 @@ private:
     kinetra::clip::ClipMuscleInput MuscleInput() const;
     // The human step of the second pass: the clip's human pose at the current sample.
     void WriteHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) const;
+    // The clip's human pose at the latest sample, the root from the root-motion buffer when the clip has root curves.
+    void SampleHumanPose(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput& output) const;
+    // The event span of the frame a looping state is left in ends where the transition that left it ended.
+    void EndSpanAtStateExit(AnimationEventRecord& record) const;
 
     const kinetra::clip::ClipMuscleConstant* m_ClipConstant = nullptr;
     const AnimationSetClip* m_ClipBinding = nullptr;
@@ -77,6 +84,7 @@ private:
     float m_EventFrom = -1.0f;
     float m_EventTo = -1.0f;
     const kinetra::StateConstant* m_StateConstant = nullptr;
+    const kinetra::StateMachineMemory* m_StateMemory = nullptr;
     AnimatorStateInfo m_StateInfo;
     AnimationClip* m_Clip = nullptr;
     int32_t m_OutputFlags = 1;

@@ -116,14 +116,15 @@ void ClearAccumulators(AnimationEvaluationOutput& output, EvaluationPass pass)
     if (IsPose(pass))
     {
         ValueArrayMaskClear(*output.written);
-        if (output.humanPose != nullptr)
-            human::HumanPoseClearForBlend(*output.humanPose);
     }
     else
     {
         ValueArrayMaskClearFloats(*output.written);
         motion::MotionOutputClearForAdd(output.motion);
     }
+    // Both passes blend the human values.
+    if (output.humanPose != nullptr)
+        human::HumanPoseClearForBlend(*output.humanPose);
 }
 
 void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluationOutput& destination, float weight,
@@ -133,8 +134,6 @@ void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluati
     {
         ValueArrayAccumulate(*source.values, *source.written, *destination.values, *destination.written,
                              *destination.weights, weight);
-        if (source.humanPose != nullptr && destination.humanPose != nullptr)
-            human::HumanPoseBlendAccumulate(*destination.humanPose, *source.humanPose, weight);
     }
     else
     {
@@ -142,6 +141,8 @@ void AccumulateOutput(const AnimationEvaluationOutput& source, AnimationEvaluati
                                    *destination.weights, weight);
         motion::MotionOutputAdd(destination.motion, source.motion, true, false, kFullMask, weight);
     }
+    if (source.humanPose != nullptr && destination.humanPose != nullptr)
+        human::HumanPoseBlendAccumulate(*destination.humanPose, *source.humanPose, weight);
     destination.flags |= source.flags;
 }
 
@@ -152,14 +153,14 @@ void FinishAccumulation(const AnimationEvaluationConstant& constant, AnimationEv
     if (IsPose(pass))
     {
         ValueArrayApplyDefaults(defaults, *output.written, *output.weights, *output.values);
-        if (output.humanPose != nullptr)
-            human::HumanPoseBlendEnd(*output.humanPose, weightSum);
     }
     else
     {
         ValueArrayApplyDefaultsFloats(defaults, *output.written, *output.weights, *output.values);
         motion::MotionOutputNormalize(output.motion, true, false, kFullMask, &weightSum);
     }
+    if (output.humanPose != nullptr)
+        human::HumanPoseBlendEnd(*output.humanPose, weightSum);
 }
 
 void BlendLayerOutput(const AnimationEvaluationConstant& constant, const AnimationEvaluationOutput& source,
@@ -175,13 +176,6 @@ void BlendLayerOutput(const AnimationEvaluationConstant& constant, const Animati
     {
         ValueArrayBlendLayer(defaults, *source.values, provided, additive, *destination.values, *destination.written,
                              weight);
-        if (source.humanPose != nullptr && destination.humanPose != nullptr)
-        {
-            if (additive)
-                human::HumanPoseAddMasked(*destination.humanPose, *source.humanPose, humanMask, weight);
-            else
-                human::HumanPoseBlendMasked(*destination.humanPose, *source.humanPose, humanMask, weight);
-        }
     }
     else
     {
@@ -189,6 +183,13 @@ void BlendLayerOutput(const AnimationEvaluationConstant& constant, const Animati
                                    *destination.written, weight);
         if (blendRootMotion && !additive)
             motion::MotionOutputBlend(destination.motion, source.motion, true, false, kFullMask, weight);
+    }
+    if (source.humanPose != nullptr && destination.humanPose != nullptr)
+    {
+        if (additive)
+            human::HumanPoseAddMasked(*destination.humanPose, *source.humanPose, humanMask, weight);
+        else
+            human::HumanPoseBlendMasked(*destination.humanPose, *source.humanPose, humanMask, weight);
     }
     destination.flags |= source.flags;
 }
@@ -203,8 +204,6 @@ void CopyOutput(const AnimationEvaluationOutput& source, const ValueArrayMask* m
     {
         ValueArrayMaskedCopy(*source.values, *destination.values, provided);
         ValueArrayMaskCopy(provided, *destination.written);
-        if (source.humanPose != nullptr && destination.humanPose != nullptr)
-            human::HumanPoseCopyMasked(*destination.humanPose, *source.humanPose, humanMask);
     }
     else
     {
@@ -212,5 +211,7 @@ void CopyOutput(const AnimationEvaluationOutput& source, const ValueArrayMask* m
         ValueArrayMaskCopyFloats(provided, *destination.written);
         destination.motion = source.motion;
     }
+    if (source.humanPose != nullptr && destination.humanPose != nullptr)
+        human::HumanPoseCopyMasked(*destination.humanPose, *source.humanPose, humanMask);
     destination.flags |= source.flags;
 }

@@ -68,7 +68,8 @@ struct AnimationEvaluationOutput
 };
 
 // A pass evaluates either the animated floats and integers with the root
-// motion (the first pass) or every value, transforms included (the second).
+// motion (the first pass) or every value, transforms included (the second);
+// both evaluate the human pose.
 enum class EvaluationPass
 {
     kRootMotion,

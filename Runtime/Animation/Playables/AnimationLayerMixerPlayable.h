@@ -44,6 +44,11 @@ public:
     void Unbind() override;
 
     int GetLayerCount() const { return int(m_Layers.size()); }
+    // What the layer's input evaluated into at the latest pass; null while unbound.
+    AnimationEvaluationOutput* GetLayerOutput(int index) const
+    {
+        return index >= 0 && size_t(index) < m_LayerOutputs.size() ? m_LayerOutputs[size_t(index)] : nullptr;
+    }
     const AnimationLayer* GetLayer(int index) const;
     void SetLayerWeight(int index, float weight);
     float GetLayerWeight(int index) const;

@@ -137,6 +137,12 @@ void AnimationStateMachineMixerPlayable::EndInterruptedTransition()
         pose->RequestCapture(false);
 }
 
+bool AnimationStateMachineMixerPlayable::IsPoseCaptureRequested() const
+{
+    const AnimationPosePlayable* pose = PosePlayable();
+    return pose != nullptr && pose->IsCaptureRequested();
+}
+
 void AnimationStateMachineMixerPlayable::Interrupt(bool capturePose)
 {
     // From {current, next, pose} to {pose, next, current}.

@@ -55,6 +55,7 @@ public:
     void Interrupt(bool capturePose);
     // The next place becomes the current one; both keep their clips.
     void SwapCurrentAndNext() { SwapInputs(0, 1); }
+    bool IsPoseCaptureRequested() const;
 
 private:
     AnimationPosePlayable* PosePlayable() const;

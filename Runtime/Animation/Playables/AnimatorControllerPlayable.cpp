@@ -353,6 +353,73 @@ AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::GetStateMachineM
     return at < m_FirstStateMachineMixer[stateMachine + 1] ? m_StateMachineMixers[at] : nullptr;
 }
 
+AnimationStateMachineMixerPlayable* AnimatorControllerPlayable::LayerStateMachineMixer(uint32_t layer) const
+{
+    if (m_Constant == nullptr || layer >= m_Constant->m_LayerCount)
+        return nullptr;
+    const LayerConstant& constant = *m_Constant->m_LayerArray[layer];
+    return GetStateMachineMixer(constant.m_StateMachineIndex, constant.m_StateMachineMotionSetIndex);
+}
+
+void AnimatorControllerPlayable::InputStep(const AnimationEvaluationConstant& constant,
+                                           AnimationEvaluationOutput* output)
+{
+    if (m_LayerMixer != nullptr)
+        for (int i = 0; i < m_LayerMixer->GetInputCount(); ++i)
+            if (AnimationPlayable* layer = AnimationInput(*m_LayerMixer, i))
+            {
+                AnimationEvaluationOutput* layerOutput = m_LayerMixer->GetLayerOutput(i);
+                layer->InputStep(constant, layerOutput != nullptr ? layerOutput : output);
+            }
+    ClearInputsChanged();
+    if (m_LayerMixer != nullptr)
+        m_LayerMixer->ClearInputsChanged();
+}
+
+bool AnimatorControllerPlayable::HasPoseToCapture() const
+{
+    for (const AnimationStateMachineMixerPlayable* mixer : m_StateMachineMixers)
+        if (mixer->IsPoseCaptureRequested())
+            return true;
+    return false;
+}
+
+void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight)
+{
+    if (m_LayerMixer == nullptr || m_Memory == nullptr)
+        return;
+    for (uint32_t layer = 0; layer < m_Constant->m_LayerCount && int(layer) < m_LayerMixer->GetInputCount(); ++layer)
+    {
+        const float layerWeight = m_LayerMixer->GetInputWeight(int(layer)) * weight;
+        AnimationStateMachineMixerPlayable* machine = LayerStateMachineMixer(layer);
+        const uint32_t sm = m_Constant->m_LayerArray[layer]->m_StateMachineIndex;
+        if (layerWeight == 0.0f || machine == nullptr || sm >= m_Memory->m_StateMachineCount)
+            continue;
+        // A state whose transition has just ended is collected at weight 0, so its clips see it left.
+        const bool collectLeftState = m_Memory->m_StateMachineMemory[sm].Get()->m_CleanAfterTransition;
+        for (int place = 0; place < 2 && place < machine->GetInputCount(); ++place)
+        {
+            if (place == 0 && machine->GetMode() == kStateMixerInterrupted)
+                continue;
+            AnimationPlayable* states = AnimationInput(*machine, place);
+            if (states == nullptr)
+                continue;
+            const float stateWeight = layerWeight * machine->GetInputWeight(place);
+            for (int i = 0; i + 1 < states->GetInputCount(); ++i)
+            {
+                AnimationPlayable* clip = AnimationInput(*states, i);
+                if (clip == nullptr)
+                    continue;
+                const float clipWeight = states->GetInputWeight(i);
+                if (clipWeight != 0.0f && (stateWeight != 0.0f || collectLeftState))
+                    clip->CollectAnimationEvents(events, stateWeight * clipWeight);
+                else if (clipWeight == 0.0f && stateWeight > 0.0f)
+                    clip->SetEventWeight(0.0f);
+            }
+        }
+    }
+}
+
 void AnimatorControllerPlayable::ApplyLayerWeights()
 {
     if (m_LayerMixer == nullptr || m_Constant == nullptr)

@@ -103,6 +103,12 @@ public:
     void Unbind() override;
     void RegisterUsers(Object& user) override;
     Object* GetAsset() const override;
+    // Each layer's tree takes the step with that layer's latest output, so a pose playable captures the layer's pose.
+    void InputStep(const AnimationEvaluationConstant& constant, AnimationEvaluationOutput* output) override;
+    // Per layer the clips of the current state (unless interrupted) and of the next, by layer, state and clip weight.
+    void CollectAnimationEvents(dynamic_array<AnimationEventRecord>& events, float weight) override;
+    // An interruption asked a layer's pose playable to capture the pose at the next input step.
+    bool HasPoseToCapture() const;
 
     void SetController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetController() const { return m_Controller; }
@@ -173,6 +179,8 @@ private:
     void BuildTree();
     void DestroyTree();
     void ApplyLayerWeights();
+    // The state-machine mixer under the layer; null without one.
+    AnimationStateMachineMixerPlayable* LayerStateMachineMixer(uint32_t layer) const;
     void ClearParameterCurves();
     void CreateBehaviourInstances();
     void DestroyBehaviourInstances();

@@ -98,6 +98,14 @@ void RunBenchmarkPairInRealTime(benchmark::State& state, int64_t itemsPerCall, P
     BenchmarkPairClock::Run<CLOCK_MONOTONIC>(state, itemsPerCall, project, anchor);
 }
 
+// The same pair timed by the processor time of every thread of the process,
+// for work that job workers share: what the work costs, not how soon it ends.
+template<typename Project, typename Anchor>
+void RunBenchmarkPairInProcessTime(benchmark::State& state, int64_t itemsPerCall, Project project, Anchor anchor)
+{
+    BenchmarkPairClock::Run<CLOCK_PROCESS_CPUTIME_ID>(state, itemsPerCall, project, anchor);
+}
+
 // The pair whose sides take turns with one resource (a device that only one
 // thread may use): enterSide(true) hands it to the project's side before each
 // call of project, enterSide(false) back before each call of anchor, untimed.

@@ -11,6 +11,8 @@
 
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/Director/MuscleBindingNames.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/Animation.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
@@ -275,6 +277,33 @@ TEST_F(AnimatedPropertiesPlayerTest, TheEvaluatorWritesAClipsFloatCurvesIntoTheN
     EXPECT_NEAR(s_Evaluations.back().speed, 3.0f, 1e-4f);
     EXPECT_TRUE(s_Evaluations.back().flag);
     ExpectNoErrors();
+}
+
+TEST_F(AnimatedPropertiesPlayerTest, AnAnimatorCurveOnAMuscleNameBindsToItsMuscleIndexAndOtherNamesStayFloats)
+{
+    ASSERT_TRUE(m_Game.Build(SceneDocument().Text()));
+    ASSERT_TRUE(m_Game.Start());
+    AnimationBindingCache* cache = AnimationBindingCache::Get();
+    ASSERT_NE(cache, nullptr);
+    const dynamic_array<core::string>& muscles = kinetra::clip::GetMuscleBindingNames();
+    ASSERT_EQ(muscles.size(), size_t(kinetra::clip::kMuscleBindingNameCount));
+    struct Case
+    {
+        const char* attribute;
+        uint32_t attributeHash;
+        uint8_t customType;
+    };
+    const Case cases[] = {{muscles[0].c_str(), 0, kBoundAnimatorValue},
+                          {muscles[120].c_str(), 120, kBoundAnimatorValue},
+                          {"Speed", AnimationNameHash("Speed"), 0}};
+    for (const Case& c : cases)
+    {
+        AnimationGenericBinding binding;
+        cache->CreateGenericBinding("", &::Animator::s_ClassTypeRecord, 0, c.attribute, false, binding);
+        EXPECT_EQ(binding.attributeHash, c.attributeHash) << c.attribute;
+        EXPECT_EQ(binding.customType, c.customType) << c.attribute;
+    }
+    m_Game.Stop();
 }
 }
 }

@@ -15,6 +15,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimationEvaluation.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/AvatarConstant.h"
@@ -93,12 +94,51 @@ public:
     }
 };
 
+// The largest left-hand muscle of the animator's evaluated human pose when "OnAnimatorMove" comes, after the
+// first pass; that pose and the layers' are reset to neutral after each frame's passes, so only the first pass
+// can have set it.
+std::vector<float> s_FirstPassHandMuscles;
+
+class FirstPassProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    void OnAnimatorMove()
+    {
+        const kinetra::human::HumanPose* pose = HumanPose();
+        float largest = 0.0f;
+        for (float muscle : pose != nullptr ? pose->m_LeftHandPose.m_DoFArray : kNoMuscles)
+            largest = std::fabs(muscle) > std::fabs(largest) ? muscle : largest;
+        s_FirstPassHandMuscles.push_back(largest);
+    }
+    void LateUpdate()
+    {
+        if (kinetra::human::HumanPose* pose = HumanPose())
+            kinetra::human::HumanPoseReset(*pose);
+        const AnimationLayerMixerPlayable* layers = NativeAnimator(*this)->GetControllerPlayable()->GetLayerMixer();
+        for (int layer = 0; layer < layers->GetLayerCount(); ++layer)
+            if (AnimationEvaluationOutput* output = layers->GetLayerOutput(layer); output && output->humanPose)
+                kinetra::human::HumanPoseReset(*output->humanPose);
+    }
+
+private:
+    static constexpr float kNoMuscles[kinetra::human::kHandMuscleCount] = {};
+    kinetra::human::HumanPose* HumanPose()
+    {
+        const AnimationEvaluationOutput* output = NativeAnimator(*this)->GetEvaluationOutput();
+        return output != nullptr ? output->humanPose : nullptr;
+    }
+};
+
 const orrery::MethodDefinition kIKProbeMethods[] = {ORRERY_METHOD(IKProbe, OnAnimatorIK)};
+const orrery::MethodDefinition kFirstPassProbeMethods[] = {ORRERY_METHOD(FirstPassProbe, OnAnimatorMove),
+                                                           ORRERY_METHOD(FirstPassProbe, LateUpdate)};
 const orrery::MethodDefinition kIKStateProbeMethods[] = {
     ORRERY_METHOD(IKStateProbe, OnStateIK, orrery::kMethodPublic | orrery::kMethodVirtual)};
 const orrery::ClassDefinition kClasses[] = {
     {.namespaceName = "", .name = "IKProbe", ORRERY_CLASS(IKProbe), .parent = &ClassOf<FenraEngine::ScriptBehaviour>,
      .methods = kIKProbeMethods},
+    {.namespaceName = "", .name = "FirstPassProbe", ORRERY_CLASS(FirstPassProbe),
+     .parent = &ClassOf<FenraEngine::ScriptBehaviour>, .methods = kFirstPassProbeMethods},
     {.namespaceName = "", .name = "IKStateProbe", ORRERY_CLASS(IKStateProbe),
      .parent = &ClassOf<FenraEngine::StateMachineBehaviour>, .methods = kIKStateProbeMethods}};
 const orrery::AssemblyDefinition kAssembly{"AnimatorAvatarTests", kClasses};
@@ -214,10 +254,13 @@ protected:
             scene.AddObject(R"({"class": "ScriptBehaviour", "fields": {"m_Script": "AnimatorAvatarTests.dll:IKStateProbe"}})");
         const int64_t controller = scene.AddObject(ThreeLayerController(clip, behaviour));
         const std::string probe = SceneDocument::Script("AnimatorAvatarTests.dll:IKProbe");
-        const SceneDocument::Placed human = scene.AddGameObject(
-            "Human", {R"({"class": "Animator", "fields": {"m_Avatar": )" + SceneDocument::Reference(avatar) +
-                          R"(, "m_Controller": )" + SceneDocument::Reference(controller) + "}}",
-                      probe});
+        std::vector<std::string> humanComponents = {
+            R"({"class": "Animator", "fields": {"m_Avatar": )" + SceneDocument::Reference(avatar) +
+                R"(, "m_Controller": )" + SceneDocument::Reference(controller) + "}}",
+            probe};
+        if (fingerClip)
+            humanComponents.push_back(SceneDocument::Script("AnimatorAvatarTests.dll:FirstPassProbe"));
+        const SceneDocument::Placed human = scene.AddGameObject("Human", humanComponents);
         scene.AddGameObject("Prop", {}, R"({"m_Father": )" + SceneDocument::Reference(human.transform) + "}");
         // The rig's game objects, each at its node's local position (the bones keep no rotation).
         std::vector<int64_t> placed;
@@ -373,7 +416,11 @@ TEST_F(AnimatorAvatarPlayerTest, ClearedManagedCachesRebindEveryAnimatorAndAModi
 TEST_F(AnimatorHumanClipPlayerTest, AClipsFingerMusclesBendTheFingerBonesThroughTheAnimator)
 {
     const kinetra::human::Human& human = *m_Animator->GetAvatarBinding().GetConstant()->m_Human;
+    s_FirstPassHandMuscles.clear();
     m_Game.RunFrames(2);
+    ASSERT_EQ(s_FirstPassHandMuscles.size(), 2u);
+    for (float muscle : s_FirstPassHandMuscles)
+        EXPECT_NEAR(muscle, kIndexStretch, 1e-5f) << "the first pass writes the clip's human values";
     const kinetra::math::float4 proximal = MusclesOf(*FindTransform("Index1"), human.m_LeftHand->m_HandBoneIndex[3]);
     EXPECT_NEAR(proximal.z, kIndexStretch, 1e-3f) << "the first stretch";
     EXPECT_NEAR(proximal.y, kIndexSpread, 1e-3f) << "the spread";

@@ -1,0 +1,181 @@
+// Transitions of an animator's controller in the running player: the frame
+// that ends a transition fires the left state's events only up to the
+// transition's end, and an interrupted transition goes on from the pose the
+// layer had when it was cut off.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Orrery/Registration.h"
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Export/Animation/Animator.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Core/Transform.h"
+#include "Tests/Support/GameTestScene.h"
+
+namespace animator_transition_test
+{
+namespace
+{
+std::vector<std::string> s_Events;
+std::vector<float> s_BoneX;
+
+// Counts the events the animator fires on it and sets the triggers its frames name.
+class TransitionEventProbe : public FenraEngine::ScriptBehaviour
+{
+public:
+    int32_t goFrame = 0;
+    int32_t stopFrame = 0;
+
+    void Update()
+    {
+        ++m_Frame;
+        if (m_Frame == goFrame)
+            GetComponent<FenraEngine::Animator>()->SetTrigger(orrery::String::New("Go"));
+        if (m_Frame == stopFrame)
+            GetComponent<FenraEngine::Animator>()->SetTrigger(orrery::String::New("Stop"));
+    }
+    void LateUpdate() { s_BoneX.push_back(get_transform()->Find(orrery::String::New("Bone"))->get_localPosition().x); }
+    void OnEarly() { s_Events.push_back("OnEarly"); }
+    void OnLate() { s_Events.push_back("OnLate"); }
+
+private:
+    int m_Frame = 0;
+};
+
+const orrery::FieldDefinition kProbeFields[] = {ORRERY_FIELD(TransitionEventProbe, goFrame),
+                                                ORRERY_FIELD(TransitionEventProbe, stopFrame)};
+const orrery::MethodDefinition kProbeMethods[] = {
+    ORRERY_METHOD(TransitionEventProbe, Update), ORRERY_METHOD(TransitionEventProbe, LateUpdate),
+    ORRERY_METHOD(TransitionEventProbe, OnEarly), ORRERY_METHOD(TransitionEventProbe, OnLate)};
+const orrery::ClassDefinition kClasses[] = {{.namespaceName = "", .name = "TransitionEventProbe",
+                                             ORRERY_CLASS(TransitionEventProbe),
+                                             .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                             .fields = kProbeFields, .methods = kProbeMethods}};
+const orrery::AssemblyDefinition kAssembly{"AnimatorTransitionTests", kClasses};
+
+std::string Hash(const char* name)
+{
+    return std::to_string(AnimationNameHash(name));
+}
+
+// A looping one-second clip holding the child "Bone" at x, with the clip's event records.
+std::string LoopingClip(const std::string& name, float x, const std::string& events = "")
+{
+    return R"({"class": "AnimationClip", "fields": {"m_Name": ")" + name + R"(", "m_MuscleClipSize": 4096,
+        "m_MuscleClip": {"m_StopTime": 1, "m_LoopTime": true,
+                         "m_Clip": {"data": {"m_ConstantClip": {"data": [)" + std::to_string(x) + R"(, 0, 0]}}}},
+        "m_ClipBindingConstant": {"genericBindings": [{"path": )" + Hash("Bone") + R"(, "attribute": 1,
+            "script": {"fileID": 0, "pathID": 0}, "typeID": 4, "customType": 0, "isPPtrCurve": 0}]},
+        "m_Events": [)" + events + "]}}";
+}
+
+std::string State(const char* name, int clip, float speed, const std::string& transitions)
+{
+    return R"({"data": {"m_NameID": )" + Hash(name) + R"(, "m_Speed": )" + std::to_string(speed) +
+           R"(, "m_Loop": true, "m_BlendTreeConstantIndexArray": [0],
+        "m_BlendTreeConstantArray": [{"data": {"m_NodeArray": [{"data": {"m_ClipID": )" + std::to_string(clip) +
+           R"(, "m_Duration": 1}}]}}],
+        "m_TransitionConstantArray": [)" + transitions + "]}}";
+}
+
+// A transition to the state index; trigger empty for one that leaves at its exit time.
+std::string Transition(int destination, float duration, const char* trigger, float exitTime, int interruptionSource)
+{
+    const std::string conditions =
+        trigger[0] == 0 ? "" : R"({"data": {"m_ConditionMode": 1, "m_EventID": )" + Hash(trigger) + "}}";
+    return R"({"data": {"m_DestinationState": )" + std::to_string(destination) + R"(, "m_TransitionDuration": )" +
+           std::to_string(duration) + R"(, "m_HasExitTime": )" + (trigger[0] == 0 ? "true" : "false") +
+           R"(, "m_ExitTime": )" + std::to_string(exitTime) + R"(, "m_InterruptionSource": )" +
+           std::to_string(interruptionSource) + R"(, "m_ConditionConstantArray": [)" + conditions + "]}}";
+}
+
+std::string ControllerJson(const std::vector<int64_t>& clips, const std::string& states)
+{
+    std::string references;
+    for (int64_t clip : clips)
+        references += (references.empty() ? "" : ", ") + SceneDocument::Reference(clip);
+    return R"({"class": "AnimatorController", "fields": {"m_Name": "Transitions", "m_ControllerSize": 8192,
+        "m_Controller": {
+            "m_LayerArray": [{"data": {"m_StateMachineIndex": 0, "m_StateMachineMotionSetIndex": 0,
+                                       "m_Binding": )" + Hash("Base") + R"(, "m_DefaultWeight": 1,
+                                       "m_SkeletonMask": {"data": {"m_Data": []}}}}],
+            "m_StateMachineArray": [{"data": {"m_StateConstantArray": [)" + states + R"(],
+                "m_DefaultState": 0, "m_MotionSetCount": 1}}],
+            "m_Values": {"data": {"m_ValueArray": [{"m_ID": )" + Hash("Go") + R"(, "m_Type": 9, "m_Index": 0},
+                                                   {"m_ID": )" + Hash("Stop") + R"(, "m_Type": 9, "m_Index": 1}]}},
+            "m_DefaultValues": {"data": {"m_BoolValues": [false, false]}}},
+        "m_AnimationClips": [)" + references + "]}}";
+}
+
+void PlayRig(const std::vector<std::string>& clips, const std::string& states, int goFrame, int stopFrame, int frames)
+{
+    orrery::RegisterAssembly(kAssembly);
+    s_Events.clear();
+    s_BoneX.clear();
+    SceneDocument scene;
+    std::vector<int64_t> ids;
+    for (const std::string& clip : clips)
+        ids.push_back(scene.AddObject(clip));
+    const int64_t controller = scene.AddObject(ControllerJson(ids, states));
+    const SceneDocument::Placed rig = scene.AddGameObject(
+        "Rig", {R"({"class": "Animator", "fields": {"m_Controller": )" + SceneDocument::Reference(controller) + "}}",
+                SceneDocument::Script("AnimatorTransitionTests.dll:TransitionEventProbe",
+                                      R"("goFrame": )" + std::to_string(goFrame) + R"(, "stopFrame": )" +
+                                          std::to_string(stopFrame))});
+    scene.AddGameObject("Bone", {}, R"({"m_Father": )" + SceneDocument::Reference(rig.transform) + "}");
+    GameTestScene game{{"AnimatorTransitionTests.dll"}};
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(frames);
+    game.Stop();
+}
+
+int Count(const char* event)
+{
+    int n = 0;
+    for (const std::string& fired : s_Events)
+        n += fired == event ? 1 : 0;
+    return n;
+}
+
+TEST(AnimatorTransitionPlayerTest, TheFrameEndingATransitionFiresTheLeftStatesEventsOnlyUpToTheTransitionsEnd)
+{
+    // Idle runs fast, so the frame that ends its transition (from 0.5 of its loop over a quarter loop) reaches
+    // well past 0.75; its events at 0.72 lie before that end, those from 0.76 on after it.
+    std::string late;
+    for (int i = 0; i < 12; ++i)
+        late += R"(, {"time": )" + std::to_string(0.76f + 0.02f * float(i)) + R"(, "functionName": "OnLate"})";
+    const std::string idle = LoopingClip("Idle", 2.0f, R"({"time": 0.72, "functionName": "OnEarly"})" + late);
+    const std::string moving = LoopingClip("Moving", 5.0f);
+    const std::string states =
+        State("Idle", 0, 7.0f, Transition(1, 0.25f, "", 0.5f, 0)) + ", " + State("Moving", 1, 1.0f, "");
+    ASSERT_NO_FATAL_FAILURE(PlayRig({idle, moving}, states, 0, 0, 30));
+
+    EXPECT_EQ(Count("OnEarly"), 1) << "the span up to the transition's end fires once";
+    EXPECT_EQ(Count("OnLate"), 0) << "nothing of the left state past the transition's end";
+    ASSERT_FALSE(s_BoneX.empty());
+    EXPECT_NEAR(s_BoneX.back(), 5.0f, 1e-4f) << "the transition ended in Moving";
+}
+
+TEST(AnimatorTransitionPlayerTest, AnInterruptedTransitionGoesOnFromThePoseItWasCutOffAt)
+{
+    // Idle (x 2) fades to Moving (x 5) over a whole loop; Moving's own transition to Rest (x 8) interrupts it.
+    const std::string states = State("Idle", 0, 1.0f, Transition(1, 1.0f, "Go", 0.0f, 2)) + ", " +
+                               State("Moving", 1, 1.0f, Transition(2, 1.0f, "Stop", 0.0f, 0)) + ", " +
+                               State("Rest", 2, 1.0f, "");
+    constexpr int kGo = 5, kStop = 20;
+    ASSERT_NO_FATAL_FAILURE(PlayRig({LoopingClip("Idle", 2.0f), LoopingClip("Moving", 5.0f), LoopingClip("Rest", 8.0f)},
+                                    states, kGo, kStop, 60));
+
+    ASSERT_GE(s_BoneX.size(), 60u);
+    const float cutOff = s_BoneX[kStop - 2];
+    ASSERT_GT(cutOff, 2.0f + 1e-3f) << "the first transition was under way";
+    ASSERT_LT(cutOff, 5.0f - 1e-3f) << "the first transition had not ended";
+    for (size_t frame = kStop - 1; frame < s_BoneX.size(); ++frame)
+        EXPECT_GE(s_BoneX[frame], cutOff - 1e-3f) << "frame " << frame + 1 << " blends on from the captured pose";
+    EXPECT_NEAR(s_BoneX.back(), 8.0f, 1e-4f) << "the interrupting transition ends in Rest";
+}
+}
+}
