@@ -111,6 +111,11 @@ public:
     int GetOwnerID() const { return m_OwnerID; }
     void SetOwnerID(int instanceID) { m_OwnerID = instanceID; }
     bool HasData() const { return m_HasData; }
+    void ClearHasData() { m_HasData = false; }
+    // The baked pixels again: from memory, else re-read from the texture's file.
+    void Reload();
+    // Points the owner's texture properties that show the source texture at this one.
+    void BindInMaterial();
 
 private:
     // Through the shared texture upload, with the texture's usage, colour space and the master texture limit.
