@@ -329,6 +329,8 @@ ProceduralMaterial* ProceduralMaterial::Clone(ProceduralMaterial& source)
                  kProceduralShareLinkedBinary;
     if ((from.m_Flags & kProceduralFrozen) == 0)
         clone->AttachSubstanceData();
+    // The awake's request found no package data and queued nothing.
+    clone->m_PendingGenerations = 0;
     return clone;
 }
 

@@ -63,9 +63,14 @@ SubstanceSystem* GetSubstanceSystem()
 
 void CreateSubstanceSystem()
 {
+    CreateSubstanceSystem(true);
+}
+
+void CreateSubstanceSystem(bool startWorker)
+{
     if (s_SubstanceSystem != nullptr)
         return;
-    s_SubstanceSystem = FENRA_NEW(SubstanceSystem, kMemSubstance)();
+    s_SubstanceSystem = FENRA_NEW(SubstanceSystem, kMemSubstance)(startWorker);
     GetPlayerLoopSubsystemCalls().updateProceduralMaterials = &UpdateSubstanceSystemOfFrame;
 }
 
@@ -80,7 +85,7 @@ void DestroySubstanceSystem()
     s_SubstanceSystem = nullptr;
 }
 
-SubstanceSystem::SubstanceSystem()
+SubstanceSystem::SubstanceSystem(bool startWorker) : m_HasWorkerThread(startWorker)
 {
     m_KitContext.allocate = &SubstanceSystem::OnMalloc;
     m_KitContext.output = &SubstanceSystem::OnKitOutput;
@@ -90,6 +95,8 @@ SubstanceSystem::SubstanceSystem()
     SubstanceCommand enable;
     enable.kind = kSubstanceEnable;
     Post(m_WorkerQueue, enable);
+    if (!m_HasWorkerThread)
+        return;
     m_Worker.SetName("Procedural Worker");
     m_Worker.Run(&SubstanceSystem::RunWorker, this);
 }
@@ -97,14 +104,17 @@ SubstanceSystem::SubstanceSystem()
 SubstanceSystem::~SubstanceSystem()
 {
     // The worker finishes its batch; what is left queued is dropped.
-    while (m_WorkerBusy.load() != 0)
+    if (m_HasWorkerThread)
     {
-        m_ReleaseSemaphore.Signal();
-        Thread::Sleep(0.001);
+        while (m_WorkerBusy.load() != 0)
+        {
+            m_ReleaseSemaphore.Signal();
+            Thread::Sleep(0.001);
+        }
+        m_Quit = true;
+        m_WakeSemaphore.Signal();
+        m_Worker.WaitForExit(false);
     }
-    m_Quit = true;
-    m_WakeSemaphore.Signal();
-    m_Worker.WaitForExit(false);
     m_ActiveHold.reset();
     for (SubstanceCommandQueue* queue : {&m_WorkerQueue, &m_WorkerBatch, &m_MainQueue})
         for (const SubstanceCommand& command : *queue)
@@ -128,9 +138,16 @@ void* SubstanceSystem::RunWorker(void* userData)
         system.m_WakeSemaphore.WaitForSignal();
         if (system.m_Quit.load())
             return nullptr;
-        system.ProcessCommands(system.m_WorkerBatch);
-        system.m_WorkerBusy.store(0);
+        system.RunWorkerBatch();
     }
+}
+
+void SubstanceSystem::RunWorkerBatch()
+{
+    if (m_WorkerBusy.load() == 0)
+        return;
+    ProcessCommands(m_WorkerBatch);
+    m_WorkerBusy.store(0);
 }
 
 // Posting and executing ----------------------------------------------------------------------------
@@ -217,6 +234,9 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial& material, bool releaseM
 {
     SubstanceRequestData& data = material.GetSubstanceData();
     if ((data.m_Flags & kProceduralFailed) != 0 || material.CheckIfFrozen("QueueSubstance"))
+        return;
+    // Packing and generation read the package: a material without its data (a clone before its copy) waits.
+    if (data.packageData == nullptr)
         return;
     const LinkedSubstance* linked = data.linkedSubstance.get();
     if (linked != nullptr && linked->handle != nullptr)
@@ -366,6 +386,8 @@ void SubstanceSystem::WaitUntilIdle()
     {
         if (CurrentThread::IsMainThread())
             Update(false);
+        if (!m_HasWorkerThread)
+            RunWorkerBatch();
         Thread::Sleep(0.001);
     }
     if (CurrentThread::IsMainThread())

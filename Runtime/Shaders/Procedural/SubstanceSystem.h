@@ -73,8 +73,9 @@ class SubstanceSystem
 public:
     static constexpr int kMaximumMaterialsUploadedPerFrame = 40;
 
-    // Starts the worker and enables generation.
-    SubstanceSystem();
+    // Starts the worker and enables generation. Without a worker thread the
+    // caller runs each handed batch with RunWorkerBatch (a deterministic step).
+    explicit SubstanceSystem(bool startWorker = true);
     // Drains the work and stops the worker.
     ~SubstanceSystem();
     SubstanceSystem(const SubstanceSystem&) = delete;
@@ -106,6 +107,8 @@ public:
 
     // Worker ----------------------------------------------------------------------------------------
 
+    // Executes the batch handed over (when there is one) and ends the worker's busy state.
+    void RunWorkerBatch();
     void PostMainThreadCommand(const SubstanceCommand& command, bool lock);
     void AcquireMainQueueLock();
     void ReleaseMainQueueLock();
@@ -172,11 +175,14 @@ private:
     std::mutex m_HandlesLock;
     std::map<prockit::RenderHandle*, std::set<int32_t>> m_MaterialsPerHandle;
     Thread m_Worker;
+    bool m_HasWorkerThread = false;
     std::atomic<bool> m_Quit{false};
 };
 
 // The process's system; null before CreateSubstanceSystem and after DestroySubstanceSystem.
 SubstanceSystem* GetSubstanceSystem();
-// Made before the first procedural material and installed in the player loop.
+// Made before the first procedural material and installed in the player loop;
+// without a worker thread (tests) the caller runs the handed batches.
 void CreateSubstanceSystem();
+void CreateSubstanceSystem(bool startWorker);
 void DestroySubstanceSystem();
