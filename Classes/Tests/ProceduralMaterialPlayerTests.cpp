@@ -127,6 +127,9 @@ void RunUntilGenerated(GameTestScene& game)
 struct TintReport
 {
     bool tint = false;
+    // Tint the renderer's own copy ("renderer.material") rather than the shared material.
+    bool ownCopy = false;
+    std::string materialName;
     bool foundInput = false;
     float readBack[4] = {};
     bool processingAfterRebuild = false;
@@ -143,9 +146,11 @@ public:
             return;
         s_TintReport.tint = false;
         auto* renderer = static_cast<FenraEngine::Renderer*>(get_gameObject()->GetComponent<FenraEngine::Renderer>());
-        auto* material = dynamic_cast<FenraEngine::ProceduralMaterial*>(renderer->get_sharedMaterial());
+        auto* material = dynamic_cast<FenraEngine::ProceduralMaterial*>(
+            s_TintReport.ownCopy ? renderer->get_material() : renderer->get_sharedMaterial());
         if (material == nullptr)
             return;
+        s_TintReport.materialName = material->get_name()->ToUtf8();
         orrery::String* tint = orrery::String::New("tint");
         s_TintReport.foundInput = material->HasProceduralProperty(tint);
         material->SetProceduralVector(tint, FenraEngine::Vector4(1, 0.5f, 0, 1));
@@ -237,5 +242,37 @@ TEST(ProceduralMaterialThroughTheDevice, AnInputSetFromAScriptRegeneratesTheText
         EXPECT_NEAR(pixel[1], 128, 8);
         EXPECT_LE(pixel[2], 8);
     }
+    game.Stop();
+}
+
+TEST(ProceduralMaterialThroughTheDevice, ARenderersOwnCopyGeneratesIntoItsOwnTextures)
+{
+    orrery::RegisterAssembly(kTinterAssembly);
+    s_TintReport = TintReport{};
+    TemporaryFolder content;
+    GameTestScene game({"ProceduralTests.dll"});
+    ASSERT_TRUE(game.Build(ProceduralQuadScene(content, {SceneDocument::Script("ProceduralTests.dll:ProceduralTinter")})));
+    ASSERT_TRUE(game.Start());
+    RunUntilGenerated(game);
+    ProceduralTexture* shared = FindTilesTexture();
+    ASSERT_NE(shared, nullptr);
+    const dynamic_array<uint8_t> sharedPixels = shared->GetBakedData();
+
+    s_TintReport.tint = true;
+    s_TintReport.ownCopy = true;
+    game.RunFrames(1);
+    EXPECT_EQ(s_TintReport.materialName, "Tiles (Instance)");
+    RunUntilGenerated(game);
+    const Frame after = CaptureFrame(game);
+    ASSERT_FALSE(after.rgba.empty());
+    const uint8_t* pixel = after.At(2.5f, 0.25f);
+    EXPECT_NEAR(pixel[0], 255.0f * 6.5f / 8.0f, 24.0f) << "the copy's own texture, tinted, is drawn";
+    EXPECT_LE(pixel[2], 8);
+
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    Object::FindObjectsOfClass(ProceduralTexture::s_ClassTypeRecord, textures, false);
+    ASSERT_EQ(textures.size(), 2u) << "the copy made its own";
+    EXPECT_EQ(shared->GetOutputRecord().uploadState, kProceduralUploadGenerated);
+    EXPECT_EQ(shared->GetBakedData().size(), sharedPixels.size()) << "the shared texture is left as it was";
     game.Stop();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Procedural/SubstanceLinking.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
@@ -19,8 +20,41 @@ constinit ClassTypeRecord ProceduralMaterial::s_ClassTypeRecord{.base = &Materia
 
 void RegisterClass_ProceduralMaterial(ClassTypeRegistry& registry)
 {
+    registry.RegisterClass({&ProceduralMaterial::s_ClassTypeRecord, &ProceduralMaterial::InitializeClass, nullptr,
+                            &ProceduralMaterial::CleanupClass});
+}
+
+namespace
+{
+Material* CloneIfProcedural(Material& source)
+{
+    auto* procedural = dynamic_cast<ProceduralMaterial*>(&source);
+    return procedural != nullptr ? ProceduralMaterial::Clone(*procedural) : nullptr;
+}
+
+void RegenerateProceduralTextures()
+{
+    ProceduralMaterial::RegenerateAfterTextureLimitChange(true, true);
+}
+
+constexpr TextureReloadListeners kProceduralReloadListeners{.regenerateProceduralTextures = &RegenerateProceduralTextures,
+                                                            .refreshSpriteRenderData = nullptr};
+}
+
+void ProceduralMaterial::InitializeClass()
+{
     // The procedural system exists before the first procedural material.
-    registry.RegisterClass({&ProceduralMaterial::s_ClassTypeRecord, &CreateSubstanceSystem, nullptr, &DestroySubstanceSystem});
+    CreateSubstanceSystem();
+    Material::SetInstanceFactory(&CloneIfProcedural);
+    SetTextureReloadListeners(&kProceduralReloadListeners);
+}
+
+void ProceduralMaterial::CleanupClass()
+{
+    if (GetTextureReloadListeners() == &kProceduralReloadListeners)
+        SetTextureReloadListeners(nullptr);
+    Material::SetInstanceFactory(nullptr);
+    DestroySubstanceSystem();
 }
 
 ProceduralMaterial::ProceduralMaterial(MemLabelId label, ObjectCreationMode mode) : Material(label, mode) {}

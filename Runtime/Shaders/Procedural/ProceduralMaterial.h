@@ -78,6 +78,10 @@ public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
 
+    // The procedural system, the renderers' copies and the regeneration after a master texture limit change.
+    static void InitializeClass();
+    static void CleanupClass();
+
     ProceduralMaterial(MemLabelId label, ObjectCreationMode mode);
     ~ProceduralMaterial() override;
 

@@ -78,6 +78,8 @@ public:
     int GetDimension() const override;
     void UnloadFromGfxDevice(bool forceAll) override;
     void UploadToGfxDevice() override {}
+    // Reloaded by its material after a master texture limit change, not by the generic reload.
+    bool IsReloadable() const override { return false; }
     bool ExtractImage(const ImageReference& destination, ImageBlitMode blitMode, bool chooseMip, int image) override;
 
     // A new texture of the material (may be null) taking the source's output

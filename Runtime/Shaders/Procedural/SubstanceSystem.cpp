@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ImageSizes.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/SceneLoadingSetup.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/SubstanceLinking.h"
@@ -35,6 +36,21 @@ void UpdateSubstanceSystemOfFrame()
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->Update(false);
 }
+
+bool IsSubstanceSystemProcessing()
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    return system != nullptr && system->IsProcessing();
+}
+
+void UpdateSubstanceSystemWhileLoading(bool skipAnimation)
+{
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->Update(skipAnimation);
+}
+
+constexpr ProceduralLoadingCalls kLoadingCalls{.isProcessing = &IsSubstanceSystemProcessing,
+                                               .update = &UpdateSubstanceSystemWhileLoading};
 
 void DestroyRecord(SubstanceRequestData* record)
 {
@@ -72,6 +88,7 @@ void CreateSubstanceSystem(bool startWorker)
         return;
     s_SubstanceSystem = FENRA_NEW(SubstanceSystem, kMemSubstance)(startWorker);
     GetPlayerLoopSubsystemCalls().updateProceduralMaterials = &UpdateSubstanceSystemOfFrame;
+    SetProceduralLoadingCalls(&kLoadingCalls);
 }
 
 void DestroySubstanceSystem()
@@ -81,6 +98,7 @@ void DestroySubstanceSystem()
     PlayerLoopSubsystemCalls& calls = GetPlayerLoopSubsystemCalls();
     if (calls.updateProceduralMaterials == &UpdateSubstanceSystemOfFrame)
         calls.updateProceduralMaterials = nullptr;
+    SetProceduralLoadingCalls(nullptr);
     FENRA_DELETE(s_SubstanceSystem, kMemSubstance);
     s_SubstanceSystem = nullptr;
 }

@@ -434,6 +434,26 @@ TEST_F(SubstanceSystemTest, AFrozenMaterialRefusesToQueue)
     EXPECT_EQ(system->GetWorkerQueue().size(), 1u) << "only the enable command";
 }
 
+TEST_F(SubstanceSystemTest, AMasterTextureLimitChangeUnloadsAndRegeneratesGeneratedTextures)
+{
+    ProceduralMaterial* material = MakeMaterial("Rock");
+    system->WaitUntilIdle();
+    ASSERT_EQ(TextureOf(material)->GetOutputRecord().uploadState, kProceduralUploadGenerated);
+    TextureOf(material)->GetBakedData().clear_dealloc();
+
+    ProceduralMaterial::RegenerateAfterTextureLimitChange(true, true);
+    EXPECT_FALSE(system->IsProcessing()) << "it waits until the regeneration is done";
+    EXPECT_NE(material->GetFlags() & kProceduralReloadRequested, 0u);
+    EXPECT_EQ(TextureOf(material)->GetOutputRecord().uploadState, kProceduralUploadGenerated);
+    EXPECT_EQ(PixelsOf(material), Evaluated("Rock", 10, {{2, 2}, {3}, {0.5f}})) << "generated again";
+
+    // A texture that holds only its placeholder keeps its material from regenerating.
+    TextureOf(material)->GetOutputRecord().uploadState = kProceduralUploadPlaceholder;
+    TextureOf(material)->GetBakedData().clear_dealloc();
+    ProceduralMaterial::RegenerateAfterTextureLimitChange(true, true);
+    EXPECT_TRUE(PixelsOf(material).empty());
+}
+
 TEST(SubstanceBudgetTest, ProcessorSlotsAndBudgetsFollowTheirTables)
 {
     struct Row
