@@ -231,7 +231,7 @@ void SubstanceSystem::SetMemoryBudget(LinkedSubstance* linked, bool active)
     if (linked == nullptr || linked->handle == nullptr)
         return;
     prockit::RenderResources resources;
-    FillProcessorSlots(resources, m_ProcessorUse, PlatformHost::GetProcessorCount());
+    FillProcessorSlots(resources, m_ProcessorUse.load(), PlatformHost::GetProcessorCount());
     resources.memoryBudget = GetSubstanceMemoryBudget(active ? linked->budgetLevel : linked->idleBudgetLevel, active);
     if (prockit::RenderSetResources(linked->handle, resources) != 0)
         ErrorString("Failed to set substance memory budget");

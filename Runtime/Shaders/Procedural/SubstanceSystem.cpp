@@ -225,8 +225,9 @@ void SubstanceSystem::Execute(const SubstanceCommand& command)
         m_OutputsWaiting.fetch_add(1);
         break;
     case kSubstanceWaitOnFence:
-        if (IsGfxDeviceCreated())
-            GetGfxDevice().WaitOnCPUFence(command.value);
+        // Polled: the device's own wait shares its wake-ups with the main thread's waits.
+        while (IsGfxDeviceCreated() && !GetGfxDevice().HasCPUFencePassed(command.value))
+            Thread::Sleep(0.001);
         m_FencesOutstanding.fetch_sub(1);
         break;
     case kSubstanceSkipGeneration:

@@ -132,7 +132,7 @@ public:
 
     // 0 all processors, 1 one, 2 half of them.
     void SetProcessorUse(int32_t use) { m_ProcessorUse = use; }
-    int32_t GetProcessorUse() const { return m_ProcessorUse; }
+    int32_t GetProcessorUse() const { return m_ProcessorUse.load(); }
     size_t GetMaterialsOfHandle(prockit::RenderHandle* handle);
     int32_t GetOutputsWaiting() const { return m_OutputsWaiting.load(); }
     const dynamic_array<int32_t>& GetAnimatedMaterials() const { return m_AnimatedMaterials; }
@@ -169,7 +169,7 @@ private:
     std::atomic<LinkedSubstance*> m_ActiveLinkedSubstance{nullptr};
     // Worker only: keeps the active one alive while its pointer is published.
     std::shared_ptr<LinkedSubstance> m_ActiveHold;
-    int32_t m_ProcessorUse = 0;
+    std::atomic<int32_t> m_ProcessorUse{0};
     bool m_Waiting = false;
     // Read on both threads (kind 0 on the worker, releases on the main thread).
     std::mutex m_HandlesLock;
