@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Classes/FrameCapture.h"
 #include "Platform/Orrery/Registration.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
@@ -18,7 +17,7 @@
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 #include "Tests/Support/GameTestScene.h"
-#include "Tests/Support/PNGFile.h"
+#include "Tests/Support/PresentedFrame.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -81,33 +80,12 @@ std::string ProceduralQuadScene(const TemporaryFolder& content, std::vector<std:
     return scene.Text();
 }
 
-struct Frame
+// The pixel at world (x, y) on the plane z = 0 seen by the orthographic camera of size 5.
+const uint8_t* WorldPixel(const PresentedFrame& frame, float x, float y)
 {
-    std::vector<uint8_t> rgba;
-    int width = 0;
-    int height = 0;
-
-    // The pixel at world (x, y) on the plane z = 0 seen by the orthographic camera of size 5.
-    const uint8_t* At(float x, float y) const
-    {
-        const float pixelsPerUnit = float(height) / 10.0f;
-        const int px = int(std::floor(float(width) * 0.5f + x * pixelsPerUnit));
-        const int py = int(std::floor(float(height) * 0.5f - y * pixelsPerUnit));
-        return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
-    }
-};
-
-Frame CaptureFrame(GameTestScene& game)
-{
-    TemporaryFolder frames;
-    StartFrameCapture(frames.Path());
-    game.RunFrames(3);
-    StopFrameCapture();
-    Frame frame;
-    for (int written = 3; written > 0 && frame.rgba.empty(); --written)
-        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
-                    frame.height);
-    return frame;
+    const float pixelsPerUnit = float(frame.height) / 10.0f;
+    return frame.At(int(std::floor(float(frame.width) * 0.5f + x * pixelsPerUnit)),
+                    int(std::floor(float(frame.height) * 0.5f + y * pixelsPerUnit)));
 }
 
 // Frames until the procedural system has nothing left to do.
@@ -188,7 +166,7 @@ TEST(ProceduralMaterialThroughTheDevice, TheGeneratedGradientReplacesThePlacehol
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetOutputRecord().uploadState, kProceduralUploadGenerated);
     EXPECT_EQ(texture->GetTextureParameters(), (TextureParameters{16, 16, 5, 4})) << "a full chain of RGBA";
-    const Frame frame = CaptureFrame(game);
+    const PresentedFrame frame = RunFramesCapturingTheLast(game, 3);
     ASSERT_FALSE(frame.rgba.empty());
 
     // Across the quad (x from -4 to 4) blue rises from 0 to 255; red stays 0, green half.
@@ -196,7 +174,7 @@ TEST(ProceduralMaterialThroughTheDevice, TheGeneratedGradientReplacesThePlacehol
     for (float x : {-3.5f, -1.5f, 0.5f, 2.5f})
     {
         SCOPED_TRACE(x);
-        const uint8_t* pixel = frame.At(x, 0.25f);
+        const uint8_t* pixel = WorldPixel(frame, x, 0.25f);
         EXPECT_LE(pixel[0], 8) << "not the placeholder's red";
         EXPECT_NEAR(pixel[1], 128, 8);
         const float expectedBlue = 255.0f * (x + 4.0f) / 8.0f;
@@ -204,24 +182,38 @@ TEST(ProceduralMaterialThroughTheDevice, TheGeneratedGradientReplacesThePlacehol
         EXPECT_GT(int(pixel[2]), previousBlue);
         previousBlue = pixel[2];
     }
-    const uint8_t* outside = frame.At(4.5f, 0.0f);
+    const uint8_t* outside = WorldPixel(frame, 4.5f, 0.0f);
     EXPECT_EQ(outside[2], 255) << "the background";
     EXPECT_EQ(outside[1], 0);
     game.Stop();
 }
 
-TEST(ProceduralMaterialThroughTheDevice, AnInputSetFromAScriptRegeneratesTheTexture)
+namespace
 {
-    orrery::RegisterAssembly(kTinterAssembly);
-    s_TintReport = TintReport{};
+// The quad with the tinting script, started and generated.
+class ProceduralTintThroughTheDevice : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        orrery::RegisterAssembly(kTinterAssembly);
+        s_TintReport = TintReport{};
+        ASSERT_TRUE(
+            game.Build(ProceduralQuadScene(content, {SceneDocument::Script("ProceduralTests.dll:ProceduralTinter")})));
+        ASSERT_TRUE(game.Start());
+        RunUntilGenerated(game);
+    }
+
     TemporaryFolder content;
-    GameTestScene game({"ProceduralTests.dll"});
-    ASSERT_TRUE(game.Build(ProceduralQuadScene(content, {SceneDocument::Script("ProceduralTests.dll:ProceduralTinter")})));
-    ASSERT_TRUE(game.Start());
-    RunUntilGenerated(game);
-    const Frame before = CaptureFrame(game);
+    GameTestScene game{{"ProceduralTests.dll"}};
+};
+}
+
+TEST_F(ProceduralTintThroughTheDevice, AnInputSetFromAScriptRegeneratesTheTexture)
+{
+    const PresentedFrame before = RunFramesCapturingTheLast(game, 3);
     ASSERT_FALSE(before.rgba.empty());
-    EXPECT_LE(before.At(2.5f, 0.25f)[0], 8);
+    EXPECT_LE(WorldPixel(before, 2.5f, 0.25f)[0], 8);
 
     s_TintReport.tint = true;
     game.RunFrames(1);
@@ -230,14 +222,14 @@ TEST(ProceduralMaterialThroughTheDevice, AnInputSetFromAScriptRegeneratesTheText
     EXPECT_FLOAT_EQ(s_TintReport.readBack[2], 0.0f);
     EXPECT_TRUE(s_TintReport.processingAfterRebuild);
     RunUntilGenerated(game);
-    const Frame after = CaptureFrame(game);
+    const PresentedFrame after = RunFramesCapturingTheLast(game, 3);
     ASSERT_FALSE(after.rgba.empty());
 
     // The gradient now runs from green-grey to orange: red rises and blue stays 0 across the quad.
     for (float x : {-1.5f, 0.5f, 2.5f})
     {
         SCOPED_TRACE(x);
-        const uint8_t* pixel = after.At(x, 0.25f);
+        const uint8_t* pixel = WorldPixel(after, x, 0.25f);
         EXPECT_NEAR(pixel[0], 255.0f * (x + 4.0f) / 8.0f, 24.0f);
         EXPECT_NEAR(pixel[1], 128, 8);
         EXPECT_LE(pixel[2], 8);
@@ -245,15 +237,8 @@ TEST(ProceduralMaterialThroughTheDevice, AnInputSetFromAScriptRegeneratesTheText
     game.Stop();
 }
 
-TEST(ProceduralMaterialThroughTheDevice, ARenderersOwnCopyGeneratesIntoItsOwnTextures)
+TEST_F(ProceduralTintThroughTheDevice, ARenderersOwnCopyGeneratesIntoItsOwnTextures)
 {
-    orrery::RegisterAssembly(kTinterAssembly);
-    s_TintReport = TintReport{};
-    TemporaryFolder content;
-    GameTestScene game({"ProceduralTests.dll"});
-    ASSERT_TRUE(game.Build(ProceduralQuadScene(content, {SceneDocument::Script("ProceduralTests.dll:ProceduralTinter")})));
-    ASSERT_TRUE(game.Start());
-    RunUntilGenerated(game);
     ProceduralTexture* shared = FindTilesTexture();
     ASSERT_NE(shared, nullptr);
     const dynamic_array<uint8_t> sharedPixels = shared->GetBakedData();
@@ -263,9 +248,9 @@ TEST(ProceduralMaterialThroughTheDevice, ARenderersOwnCopyGeneratesIntoItsOwnTex
     game.RunFrames(1);
     EXPECT_EQ(s_TintReport.materialName, "Tiles (Instance)");
     RunUntilGenerated(game);
-    const Frame after = CaptureFrame(game);
+    const PresentedFrame after = RunFramesCapturingTheLast(game, 3);
     ASSERT_FALSE(after.rgba.empty());
-    const uint8_t* pixel = after.At(2.5f, 0.25f);
+    const uint8_t* pixel = WorldPixel(after, 2.5f, 0.25f);
     EXPECT_NEAR(pixel[0], 255.0f * 6.5f / 8.0f, 24.0f) << "the copy's own texture, tinted, is drawn";
     EXPECT_LE(pixel[2], 8);
 
