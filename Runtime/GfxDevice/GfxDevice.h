@@ -477,6 +477,8 @@ public:
     virtual uint32_t InsertCPUFence() { return 0; }
     virtual uint32_t GetNextCPUFence() { return 0; }
     virtual void WaitOnCPUFence(uint32_t /*fence*/) {}
+    // Whether the render side has passed the fence; any thread may ask.
+    virtual bool HasCPUFencePassed(uint32_t /*fence*/) const { return true; }
     // Makes the calling thread the one that may use the device.
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}

@@ -83,7 +83,19 @@ void StopSceneLoading()
         scenes->ShutdownScenes();
 }
 
-// No procedural-texture system is made in this build: its entries stay empty.
+const ProceduralLoadingCalls* s_ProceduralCalls = nullptr;
+
+bool IsProceduralSystemProcessing()
+{
+    return s_ProceduralCalls != nullptr && s_ProceduralCalls->isProcessing();
+}
+
+void UpdateProceduralSystem(bool skipAnimation)
+{
+    if (s_ProceduralCalls != nullptr)
+        s_ProceduralCalls->update(skipAnimation);
+}
+
 constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .findBuildScene = &FindBuildScene,
                                         .getBuildScene = &GetBuildScene,
@@ -96,9 +108,14 @@ constexpr ScenePlayerCalls kPlayerCalls{.getBuildSceneCount = &BuildSceneCount,
                                         .resetLevelTime = &ResetLevelTime,
                                         .asyncUploadStep = &AsyncUploadStep,
                                         .addProceduralPendingLoad = nullptr,
-                                        .isProceduralProcessing = nullptr,
-                                        .updateProcedural = nullptr};
+                                        .isProceduralProcessing = &IsProceduralSystemProcessing,
+                                        .updateProcedural = &UpdateProceduralSystem};
 } // namespace
+
+void SetProceduralLoadingCalls(const ProceduralLoadingCalls* calls)
+{
+    s_ProceduralCalls = calls;
+}
 
 void InstallScenePlayerCalls()
 {

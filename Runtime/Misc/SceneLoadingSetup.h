@@ -7,3 +7,13 @@
 
 void InstallScenePlayerCalls();
 void RemoveScenePlayerCalls();
+
+// What the procedural system (a layer above) answers scene loading while it
+// exists: whether it still has work, and its update (background loads skip
+// the animation step). Null while there is no system.
+struct ProceduralLoadingCalls
+{
+    bool (*isProcessing)();
+    void (*update)(bool skipAnimation);
+};
+void SetProceduralLoadingCalls(const ProceduralLoadingCalls* calls);

@@ -9,6 +9,7 @@
 #include "Runtime/Export/Graphics/GUIStateObjects.h"
 #include "Runtime/Export/Graphics/ImmediateGui.h"
 #include "Runtime/Export/Graphics/Material.h"
+#include "Runtime/Export/Graphics/ProceduralMaterial.h"
 #include "Runtime/Export/Graphics/Texture.h"
 
 namespace FenraEngine::graphics_tables
@@ -124,6 +125,17 @@ inline constexpr MethodDefinition kTextureMethods[] = {
 };
 
 using ColorArray = orrery::ArrayOf<Color>*;
+inline constexpr MethodDefinition kProceduralMaterialMethods[] = {
+    ORRERY_METHOD(ProceduralMaterial, GetProceduralFloat),
+    ORRERY_METHOD(ProceduralMaterial, SetProceduralFloat),
+    ORRERY_METHOD(ProceduralMaterial, GetProceduralVector),
+    ORRERY_METHOD(ProceduralMaterial, SetProceduralVector),
+    ORRERY_METHOD(ProceduralMaterial, HasProceduralProperty),
+    ORRERY_METHOD(ProceduralMaterial, RebuildTextures),
+    ORRERY_METHOD(ProceduralMaterial, RebuildTexturesImmediately),
+    ORRERY_METHOD(ProceduralMaterial, get_isProcessing),
+};
+
 inline constexpr MethodDefinition kTexture2DMethods[] = {
     ORRERY_METHOD_NAMED(".ctor", static_cast<void (Texture2D::*)(int32_t, int32_t)>(&Texture2D::Construct),
                         kConstructorFlags),
@@ -226,6 +238,9 @@ inline constexpr MethodDefinition kImmediateGuiMethods[] = {
          .typeAttributes = graphics_tables::kSealed, .methods = graphics_tables::kShaderMethods},                      \
         {.namespaceName = "FenraEngine", .name = "Material", ORRERY_CLASS(Material),                                  \
          .parent = &orrery::ClassOf<Object>, .methods = graphics_tables::kMaterialMethods},                            \
+        {.namespaceName = "FenraEngine", .name = "ProceduralMaterial", ORRERY_CLASS(ProceduralMaterial),              \
+         .parent = &orrery::ClassOf<Material>, .typeAttributes = graphics_tables::kSealed,                             \
+         .methods = graphics_tables::kProceduralMaterialMethods},                                                      \
         {.namespaceName = "FenraEngine", .name = "MaterialPropertyBlock", ORRERY_CLASS(MaterialPropertyBlock),        \
          .parent = &orrery::ClassOf<orrery::Object>, .typeAttributes = graphics_tables::kSealed,                       \
          .flags = orrery::kClassHasFinalizer, .fields = graphics_tables::kPropertyBlockFields,                         \

@@ -245,6 +245,7 @@ public:
     uint32_t InsertCPUFence() override;
     uint32_t GetNextCPUFence() override;
     void WaitOnCPUFence(uint32_t fence) override;
+    bool HasCPUFencePassed(uint32_t fence) const override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     DynamicVBO* CreateDynamicVBO() override;

@@ -147,6 +147,13 @@ void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
         m_Worker->WaitFence();
 }
 
+bool GfxDeviceClient::HasCPUFencePassed(uint32_t fence) const
+{
+    if (!m_Threaded || !HasRenderThread())
+        return true;
+    return static_cast<int32_t>(fence - m_Worker->GetCompletedCPUFence()) <= 0;
+}
+
 void GfxDeviceClient::AcquireThreadOwnership()
 {
     if (!m_Threaded)

@@ -154,6 +154,10 @@ public:
     static Material* CreateMaterialCopy(Material& source, uint32_t hideFlags);
     // The renderer's own copy behind "renderer.material" (quiet bit 0: no edit-mode message).
     static Material* GetInstantiatedMaterial(Material* material, Object& renderer, uint32_t quiet);
+    // The new object of a renderer's copy when a derived class copies itself
+    // (procedural materials, a layer above); null for a plain Material.
+    using InstanceFactory = Material* (*)(Material& source);
+    static void SetInstanceFactory(InstanceFactory factory);
     int GetOwnerRendererID() const { return m_OwnerRendererID; }
 
     // The process-wide materials; null while they cannot be made.

@@ -21,6 +21,7 @@ constexpr const char* kStencilWriteShaderName = "Hidden/Internal-StencilWrite";
 int gFallbackMaterialID = 0;
 int gStandardMaterialID = 0;
 int gStencilWriteMaterialID = 0;
+Material::InstanceFactory s_InstanceFactory = nullptr;
 
 Material* LiveMaterial(int instanceID)
 {
@@ -131,6 +132,11 @@ Material* Material::CreateMaterialCopy(Material& source, uint32_t hideFlags)
     return material;
 }
 
+void Material::SetInstanceFactory(InstanceFactory factory)
+{
+    s_InstanceFactory = factory;
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, Object& renderer, uint32_t quiet)
 {
     if (material == nullptr)
@@ -145,8 +151,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, Object& renderer
                                   "renderer.sharedMaterial instead.",
                                   renderer.GetInstanceID());
     material->EnsureBuilt();
-    // Procedural materials are not registered in this build: every source is copied as a Material.
-    Material* copy = NewMaterial();
+    Material* copy = s_InstanceFactory != nullptr ? s_InstanceFactory(*material) : nullptr;
+    if (copy == nullptr)
+        copy = NewMaterial();
     if (copy == nullptr)
         return nullptr;
     copy->SetName(FormatString("%s (Instance)", material->GetName()).c_str());

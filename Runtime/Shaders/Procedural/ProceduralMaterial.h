@@ -78,15 +78,42 @@ public:
     static ClassTypeRecord s_ClassTypeRecord;
     const ClassTypeRecord* GetClassTypeRecord() const override { return &s_ClassTypeRecord; }
 
+    // The procedural system, the renderers' copies and the regeneration after a master texture limit change.
+    static void InitializeClass();
+    static void CleanupClass();
+
     ProceduralMaterial(MemLabelId label, ObjectCreationMode mode);
     ~ProceduralMaterial() override;
 
     FENRA_DECLARE_OBJECT_TRANSFERS;
 
-    // Attaches the package data, the image inputs and the output records;
-    // the generation that the loading behaviour asks for waits for the
-    // procedural system, which is not built yet.
+    // Attaches the package data, the image inputs and the output records,
+    // queues the generation its loading behaviour asks for and lists an
+    // animated material.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    // Releases the substance data and leaves the animated list.
+    void CleanupBeforeDestroy() override;
+
+    // A runtime copy sharing the source's package data and, until its first
+    // rebuild, its textures.
+    static ProceduralMaterial* Clone(ProceduralMaterial& source);
+    // Queues a generation (or first gives a clone its own textures).
+    void RequestGeneration();
+    // Gives the material new textures made from its current ones and queues their packing.
+    void CloneTextures(bool rename);
+    // Logs and answers true when the material was frozen (its source data released).
+    bool CheckIfFrozen(const char* operationName) const;
+    // After a master texture limit change: unloads the generated or baked
+    // textures of every material (with rebuild) and regenerates or reloads them.
+    static void RegenerateAfterTextureLimitChange(bool rebuild, bool regenerate);
+
+    // The copy a request carries: each output listed in m_Textures is marked
+    // generated when its texture still resolves.
+    void CopyForWorker(SubstanceRequestData& copy) const;
+    // A worker's record, keeping values set while it ran; the textures take their output records.
+    void ApplyWorkerRecord(const SubstanceRequestData& record);
+    void IncrementPendingGenerations() { ++m_PendingGenerations; }
+    void DecrementPendingGenerations() { --m_PendingGenerations; }
 
     // The first input of that name, else of that label; null without one.
     SubstanceInput* FindInput(const core::string& name);
@@ -127,6 +154,8 @@ public:
 private:
     // An empty prototype name takes the object's name.
     void NameEmptyPrototype();
+    // The textures that resolve, in output order.
+    dynamic_array<ProceduralTexture*> CollectTextures();
     // Reading: the old loading bit becomes the behaviour and run-time bits are cleared.
     void InterpretReadFlags();
     // Takes the package's runtime data, the image inputs' textures and each

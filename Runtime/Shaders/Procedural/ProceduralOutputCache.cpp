@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Procedural/ProceduralOutputCache.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/Host/PlatformFolders.h"
@@ -10,6 +11,8 @@
 #include "Runtime/GfxDevice/GraphicsFormat.h"
 #include "Runtime/Graphics/Image/ImageSizes.h"
 #include "Runtime/Utilities/Compression.h"
+#include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
+#include "Runtime/Shaders/Procedural/SubstanceLinking.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -151,4 +154,121 @@ bool ReadProceduralCacheFile(const core::string& path, ProceduralGeneratedOutput
     output.descriptor.kept = header[9];
     output.descriptor.mipCount = header[10];
     return true;
+}
+
+// The cache of a material's outputs ----------------------------------------------------------------
+
+namespace
+{
+bool IsCacheBehavior(const SubstanceRequestData& record)
+{
+    return record.m_LoadingBehavior == kProceduralLoadingCache ||
+           record.m_LoadingBehavior == kProceduralLoadingDoNothingAndCache;
+}
+
+uint32_t PackageUID(const ProceduralOutputRecord& output)
+{
+    return uint32_t(output.textureUID >> 32);
+}
+
+void RemoveListed(dynamic_array<core::string>& list, const core::string& path)
+{
+    const auto found = std::find(list.begin(), list.end(), path);
+    if (found != list.end())
+        list.erase(found);
+}
+}
+
+core::string GetProceduralCacheFolder(const SubstanceRequestData& record)
+{
+    const core::string name = GetProceduralCacheFolderName(record.m_Hash);
+    if (Cache* cache = GetCachingManager().GetCurrentCache())
+        return cache->GetItemPath(name, true);
+    return GetCachingFolder(name, true);
+}
+
+bool LoadOutputsFromCache(SubstanceRequestData& record, SubstanceGeneratedOutputs& outputs, SubstanceUIDSet& cached)
+{
+    if (!IsCacheBehavior(record) || (record.m_Flags & kProceduralInputsChangedSinceCache) != 0)
+        return false;
+    const core::string folder = GetProceduralCacheFolder(record);
+    dynamic_array<core::string> list(kMemSubstance);
+    if (folder.empty() || !ReadItemInfo(folder, nullptr, &list) || list.empty())
+        return false;
+    bool all = true;
+    for (const ProceduralOutputRecord& output : record.outputs)
+    {
+        if (output.textureID == 0)
+            continue;
+        const core::string path = GetProceduralCacheFilePath(folder, PackageUID(output));
+        ProceduralGeneratedOutput read;
+        if (ReadProceduralCacheFile(path, read))
+        {
+            cached.insert(PackageUID(output));
+            outputs[output.textureID] = std::move(read);
+            continue;
+        }
+        DeleteFileOrDirectory(path, false);
+        RemoveListed(list, path);
+        all = false;
+    }
+    if (list.empty())
+    {
+        DeleteFileOrDirectory(folder, true);
+        return false;
+    }
+    const int64_t now = GetCacheTimeNow();
+    WriteItemInfo(folder, list, now);
+    if (Cache* cache = GetCachingManager().GetCurrentCache())
+        cache->UpdateEntryTime(folder, now);
+    return all;
+}
+
+void SaveOutputsToCache(SubstanceRequestData& record, const SubstanceGeneratedOutputs& outputs,
+                        const SubstanceUIDSet& cached)
+{
+    if (!IsCacheBehavior(record) ||
+        (record.m_Flags & (kProceduralOutputsCached | kProceduralInputsChangedSinceCache)) != 0)
+        return;
+    const core::string folder = GetProceduralCacheFolder(record);
+    if (folder.empty())
+        return;
+    dynamic_array<core::string> list(kMemSubstance);
+    ReadItemInfo(folder, nullptr, &list);
+    for (const auto& [textureID, output] : outputs)
+    {
+        const ProceduralOutputRecord* found = nullptr;
+        for (const ProceduralOutputRecord& each : record.outputs)
+        {
+            if (each.textureID == textureID)
+                found = &each;
+        }
+        if (found == nullptr || cached.count(PackageUID(*found)) != 0)
+            continue;
+        const core::string path = GetProceduralCacheFilePath(folder, PackageUID(*found));
+        if (!WriteProceduralCacheFile(path, found->engineFormat, found->uploadState, output))
+        {
+            DeleteFileOrDirectory(path, false);
+            RemoveListed(list, path);
+        }
+        else if (std::find(list.begin(), list.end(), path) == list.end())
+        {
+            list.push_back(path);
+        }
+    }
+    if (list.empty())
+    {
+        DeleteFileOrDirectory(folder, true);
+        return;
+    }
+    // The folder is the cache's item: its size is the files' lengths.
+    if (Cache* cache = GetCachingManager().GetCurrentCache())
+    {
+        int64_t bytes = 0;
+        for (const core::string& path : list)
+            bytes += int64_t(GetFileLength(path));
+        cache->AddEntry(folder, bytes);
+    }
+    WriteItemInfo(folder, list, GetCacheTimeNow());
+    record.m_Flags |= kProceduralOutputsCached;
 }

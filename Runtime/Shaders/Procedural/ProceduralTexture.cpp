@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Graphics/TextureUpload.h"
 #include "Runtime/Objects/ClassTypeRegistry.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Utilities/StringFormat.h"
 
@@ -108,11 +109,66 @@ void ProceduralTexture::UnloadFromGfxDevice(bool /*forceAll*/)
     m_Output.uploadState = kProceduralUploadNothing;
 }
 
-bool ProceduralTexture::ExtractImage(const ImageReference& /*destination*/, ImageBlitMode /*blitMode*/,
-                                     bool /*chooseMip*/, int /*image*/)
+bool ProceduralTexture::ExtractImage(const ImageReference& destination, ImageBlitMode blitMode, bool /*chooseMip*/,
+                                     int /*image*/)
 {
-    ErrorStringWithInstanceID("Texture data not accessible.", GetInstanceID());
-    return false;
+    if (!destination.HasData())
+        return false;
+    bool read = false;
+    if (destination.GetFormat() == kTexFormatRGBA32 && destination.GetWidth() == m_BakedParameters.width &&
+        destination.GetHeight() == m_BakedParameters.height &&
+        destination.GetRowBytes() == destination.GetWidth() * 4)
+    {
+        read = ReadPixels32(reinterpret_cast<ColorRGBA32*>(destination.GetImageData()));
+    }
+    else
+    {
+        dynamic_array<uint8_t> pixels(kMemGI);
+        pixels.resize_uninitialized(size_t(std::max(m_BakedParameters.width, 0)) *
+                                    size_t(std::max(m_BakedParameters.height, 0)) * 4);
+        read = !pixels.empty() && ReadPixels32(reinterpret_cast<ColorRGBA32*>(pixels.data()));
+        if (read)
+        {
+            const ImageReference source(m_BakedParameters.width, m_BakedParameters.height, m_BakedParameters.width * 4,
+                                        kTexFormatRGBA32, pixels.data());
+            BlitImage(destination, source, blitMode);
+        }
+    }
+    if (!read)
+        ErrorStringWithInstanceID("Texture data not accessible.", GetInstanceID());
+    return read;
+}
+
+void ProceduralTexture::Reload()
+{
+    if (m_BakedParameters.width == 0)
+        return;
+    if (!m_BakedData.empty())
+    {
+        UploadBakedTexture();
+        return;
+    }
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->ReloadFromDisk(*this);
+}
+
+void ProceduralTexture::BindInMaterial()
+{
+    auto* owner = dynamic_cast<ProceduralMaterial*>(Object::FindLiveObject(m_OwnerID));
+    if (owner != nullptr)
+    {
+        owner->UnshareMaterialData();
+        dynamic_array<int> properties(kMemTempAlloc);
+        for (const auto& [id, entry] : owner->GetSavedProperties().m_TexEnvs)
+            properties.push_back(id);
+        for (int id : properties)
+        {
+            Texture* shown = owner->GetTexture(id);
+            if (shown != nullptr && shown != this && shown->GetUnmodifiedTextureID() == m_SourceTextureID)
+                owner->SetTexture(id, this);
+        }
+    }
+    m_Output.flags &= ~uint32_t(kProceduralOutputBindPending);
 }
 
 void ProceduralTexture::CorrectFormat()
@@ -224,6 +280,8 @@ void ProceduralTexture::UploadGeneratedOutput(const uint8_t* pixels, ProceduralO
         m_BakedData.assign(pixels, pixels + bytes);
         m_BakedParameters = parameters;
     }
+    if ((m_Output.flags & kProceduralOutputBindPending) != 0)
+        BindInMaterial();
     if (IsGfxDeviceCreated())
         ApplySamplerSettingsOnDevice(m_TextureSettings, m_TexID, GetDimension(), parameters.mipLevels != 1,
                                      GetActiveTextureColorSpace(), GetShadowSamplingMode(), false);

@@ -78,6 +78,8 @@ public:
     int GetDimension() const override;
     void UnloadFromGfxDevice(bool forceAll) override;
     void UploadToGfxDevice() override {}
+    // Reloaded by its material after a master texture limit change, not by the generic reload.
+    bool IsReloadable() const override { return false; }
     bool ExtractImage(const ImageReference& destination, ImageBlitMode blitMode, bool chooseMip, int image) override;
 
     // A new texture of the material (may be null) taking the source's output
@@ -111,6 +113,11 @@ public:
     int GetOwnerID() const { return m_OwnerID; }
     void SetOwnerID(int instanceID) { m_OwnerID = instanceID; }
     bool HasData() const { return m_HasData; }
+    void ClearHasData() { m_HasData = false; }
+    // The baked pixels again: from memory, else re-read from the texture's file.
+    void Reload();
+    // Points the owner's texture properties that show the source texture at this one.
+    void BindInMaterial();
 
 private:
     // Through the shared texture upload, with the texture's usage, colour space and the master texture limit.

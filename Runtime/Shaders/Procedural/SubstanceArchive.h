@@ -5,15 +5,26 @@
 // name. Materials share its runtime data, counted, with the worker's copies.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Objects/NamedObject.h"
 
-// What materials and the worker read of a package; immutable once made.
+struct LinkedSubstanceBinary;
+
+// What materials and the worker read of a package: the assembly, immutable
+// once made, and the packing state that only the procedural worker touches.
 struct SubstancePackageData
 {
     dynamic_array<uint8_t> assembly{kMemSubstance};
+    // Worker only: the binaries linked for a material alone, by prototype name.
+    mutable std::map<core::string, std::shared_ptr<const LinkedSubstanceBinary>> linkedBinaries;
+    // Worker only: the assembly is in the current linker handle, and for which prototypes.
+    mutable bool pushed = false;
+    mutable std::set<core::string> pushedPrototypes;
 };
 
 class SubstanceArchive : public NamedObject

@@ -241,6 +241,9 @@ TEST_F(FrameClient, FencesPassInOrderOnTheRenderThread)
     EXPECT_EQ(second, client->GetWorker()->GetCompletedCPUFence());
     // A passed fence returns at once.
     client->WaitOnCPUFence(first);
+    EXPECT_TRUE(client->HasCPUFencePassed(first));
+    EXPECT_TRUE(client->HasCPUFencePassed(second));
+    EXPECT_FALSE(client->HasCPUFencePassed(NextCPUFence(second))) << "not yet inserted";
 }
 
 TEST_F(FrameClient, WithoutARenderThreadFencesAndOwnershipDoNothing)
@@ -250,6 +253,7 @@ TEST_F(FrameClient, WithoutARenderThreadFencesAndOwnershipDoNothing)
     EXPECT_EQ(0u, client->GetNextCPUFence());
     LogCapture capture("CPU fence");
     client->WaitOnCPUFence(5);
+    EXPECT_TRUE(client->HasCPUFencePassed(5));
     EXPECT_TRUE(capture.GetEntries().empty());
     client->AcquireThreadOwnership();
     EXPECT_FALSE(client->IsSerializing());

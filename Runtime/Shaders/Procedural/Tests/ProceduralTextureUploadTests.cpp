@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ClassTypeRegistry.h"
 #include "Runtime/Shaders/Procedural/ProceduralMaterial.h"
 #include "Runtime/Shaders/Procedural/ProceduralTexture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingGfxDevice.h"
 
 namespace
@@ -115,6 +116,46 @@ TEST_F(ProceduralTextureUploadTest, GetPixels32NeedsARawOutputOfAReadableMateria
     ASSERT_TRUE(texture->ReadPixels32(destination.data()));
     EXPECT_EQ(destination[1].g, 50);
     EXPECT_EQ(destination[3].a, 4);
+}
+
+TEST_F(ProceduralTextureUploadTest, ExtractImageReadsTheCPUCopyInAnyFormatOrFailsWithAnError)
+{
+    std::vector<uint8_t> pixels = {10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 4};
+    ProceduralOutputDescriptor descriptor{2, 2, 0, 0, 1};
+    texture->GetOutputRecord().format = ProceduralTexture::kRawFormat;
+    material->SetFlags(kProceduralReadable);
+    texture->UploadGeneratedOutput(pixels.data(), descriptor);
+
+    std::vector<uint8_t> rgba(16, 0);
+    ASSERT_TRUE(texture->ExtractImage(ImageReference(2, 2, 8, kTexFormatRGBA32, rgba.data()), kImageBlitCopy, false, 0));
+    EXPECT_EQ(rgba, pixels);
+    std::vector<uint8_t> argb(16, 0);
+    ASSERT_TRUE(texture->ExtractImage(ImageReference(2, 2, 8, kTexFormatARGB32, argb.data()), kImageBlitCopy, false, 0));
+    EXPECT_EQ((std::vector<uint8_t>(argb.begin(), argb.begin() + 4)), (std::vector<uint8_t>{255, 10, 20, 30}))
+        << "through a temporary RGBA image";
+
+    LogCapture capture;
+    material->SetFlags(0);
+    std::vector<uint8_t> untouched(16, 9);
+    EXPECT_FALSE(texture->ExtractImage(ImageReference(2, 2, 8, kTexFormatRGBA32, untouched.data()), kImageBlitCopy,
+                                       false, 0));
+    EXPECT_TRUE(capture.HasMessage("Texture data not accessible."));
+    EXPECT_EQ(untouched, std::vector<uint8_t>(16, 9));
+    EXPECT_FALSE(texture->ExtractImage(ImageReference(), kImageBlitCopy, false, 0)) << "no destination memory";
+}
+
+TEST_F(ProceduralTextureUploadTest, ReloadUploadsTheBakedPixelsKeptInMemory)
+{
+    texture->Reload();
+    EXPECT_EQ(Count("UploadTexture2D"), 0) << "nothing baked";
+    std::vector<uint8_t> pixels(16, 0x7f);
+    ProceduralOutputDescriptor descriptor{2, 2, 0, 0, 1};
+    material->SetFlags(kProceduralReadable);
+    texture->UploadGeneratedOutput(pixels.data(), descriptor);
+    log.clear();
+    texture->Reload();
+    EXPECT_EQ(texture->GetOutputRecord().uploadState, kProceduralUploadBaked);
+    EXPECT_EQ(Count("UploadTexture2D"), 1);
 }
 
 TEST_F(ProceduralTextureUploadTest, AwakeUploadsTheBakedPixelsOrThePlaceholder)

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingBindings.h"
 #include "Runtime/Scripting/ScriptingObjectHelpers.h"
 #include "artifacts/generated/common/runtime/AsyncOperationWrapper.h"
+#include "Runtime/Shaders/Procedural/SubstanceSystem.h"
 #include "artifacts/generated/common/runtime/BindingRegistration.h"
 
 namespace
@@ -14,7 +15,12 @@ namespace
 ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr type)
 {
     ScriptingClassPtr klass = ScriptingClassFromSystemType(ScriptingNullCheck(type));
-    return klass != nullptr ? LoadResourceOfManagedType(ScriptingStringToCoreString(path), klass) : nullptr;
+    ScriptingObjectPtr loaded = klass != nullptr ? LoadResourceOfManagedType(ScriptingStringToCoreString(path), klass)
+                                                 : nullptr;
+    // Procedural materials loaded with it have generated their textures.
+    if (SubstanceSystem* system = GetSubstanceSystem())
+        system->WaitUntilIdle();
+    return loaded;
 }
 
 ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingObjectPtr type)

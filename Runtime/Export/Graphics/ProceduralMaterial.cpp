@@ -1,0 +1,65 @@
+#include "Runtime/Export/Graphics/ProceduralMaterial.h"
+
+#include "Platform/Orrery/InternalCall.h"
+
+namespace FenraEngine
+{
+float ProceduralMaterial::GetProceduralFloat(orrery::String* inputName)
+{
+    static orrery::InternalCall<float(ProceduralMaterial*, orrery::String*)> s_Call(
+        "FenraEngine.ProceduralMaterial::GetProceduralFloat(System.String)");
+    return s_Call(this, inputName);
+}
+
+void ProceduralMaterial::SetProceduralFloat(orrery::String* inputName, float value)
+{
+    static orrery::InternalCall<void(ProceduralMaterial*, orrery::String*, float)> s_Call(
+        "FenraEngine.ProceduralMaterial::SetProceduralFloat(System.String,System.Single)");
+    s_Call(this, inputName, value);
+}
+
+Vector4 ProceduralMaterial::GetProceduralVector(orrery::String* inputName)
+{
+    static orrery::InternalCall<void(ProceduralMaterial*, orrery::String*, Vector4*)> s_Call(
+        "FenraEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralVector(FenraEngine.ProceduralMaterial,System.String,"
+        "FenraEngine.Vector4&)");
+    Vector4 value;
+    s_Call(this, inputName, &value);
+    return value;
+}
+
+void ProceduralMaterial::SetProceduralVector(orrery::String* inputName, Vector4 value)
+{
+    static orrery::InternalCall<void(ProceduralMaterial*, orrery::String*, Vector4*)> s_Call(
+        "FenraEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralVector(FenraEngine.ProceduralMaterial,System.String,"
+        "FenraEngine.Vector4&)");
+    s_Call(this, inputName, &value);
+}
+
+bool ProceduralMaterial::HasProceduralProperty(orrery::String* inputName)
+{
+    static orrery::InternalCall<int32_t(ProceduralMaterial*, orrery::String*)> s_Call(
+        "FenraEngine.ProceduralMaterial::HasProceduralProperty(System.String)");
+    return s_Call(this, inputName) != 0;
+}
+
+void ProceduralMaterial::RebuildTextures()
+{
+    static orrery::InternalCall<void(ProceduralMaterial*)> s_Call("FenraEngine.ProceduralMaterial::RebuildTextures()");
+    s_Call(this);
+}
+
+void ProceduralMaterial::RebuildTexturesImmediately()
+{
+    static orrery::InternalCall<void(ProceduralMaterial*)> s_Call(
+        "FenraEngine.ProceduralMaterial::RebuildTexturesImmediately()");
+    s_Call(this);
+}
+
+bool ProceduralMaterial::get_isProcessing()
+{
+    static orrery::InternalCall<int32_t(ProceduralMaterial*)> s_Call(
+        "FenraEngine.ProceduralMaterial::get_isProcessing()");
+    return s_Call(this) != 0;
+}
+}
