@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Math/Vector4.h"
 
 class Camera;
@@ -16,6 +17,26 @@ class Material;
 class RenderTexture;
 struct PassApplyContext;
 struct RenderSurfaceBase;
+
+// The order in which both deferred paths draw their opaque entries: three-way,
+// negative when a draws first; ends at the sort distance (descending).
+int CompareDeferredPathEntries(const RenderNodeQueue& nodes, const RenderObjectEntry& a, const RenderObjectEntry& b,
+                               bool coarseFrontToBack);
+
+// Whether the entry's nearest depth (its distance along the view minus its
+// bounds' reach along the absolute camera forward axis) lies within the shadow distance.
+bool IsWithinShadowDistance(const RenderObjectEntry& entry, const Vector3f& boundsExtent, const Vector3f& absForward,
+                            float shadowDistance);
+// The absolute camera forward axis of a world-to-camera matrix.
+Vector3f AbsoluteViewForward(const Matrix4x4f& worldToCamera);
+
+// The shadow fade at strength 1 ("fenra_LightmapFade", "fenra_ShadowFadeCenterAndType")
+// and "fenra_Ambient" (linear in linear projects); answers the fade.
+Vector4f SetDeferredFadeAndAmbient(const RenderLoopContext& context, Camera& camera);
+// How the light passes turn the scene depth back into distance ("_DeferredDepthParams").
+void SetDeferredDepthDecodeParameters(GfxDevice& device, PassApplyContext& global);
+// "_CameraDepthTexture" and "_LastCameraDepthTexture": the resolved copy, or the bound depth surface's texture.
+void AssignDeferredSceneDepth(PassApplyContext& global, RenderTexture* resolved, RenderSurfaceBase* depthSurface);
 
 // Word 0 the layer mask, words 1..32 each layer's stencil bit or -1, word 33 the set layers' count.
 struct LayerStencilTable
@@ -35,6 +56,8 @@ enum DeferredTemporarySlot : int
     kDeferredSlotDepthNormals = 4,
     kDeferredSlotDepth = 5,
     kDeferredSlotBasePassDepth = 6,
+    kDeferredSlotNormalsSpec = 7,
+    kDeferredSlotLightBuffer = 8,
     kDeferredSlotGBuffer0 = 10,
     kDeferredSlotReflections = 14,
     kDeferredSlotGBuffer4 = 16,
@@ -47,6 +70,14 @@ RenderTexture* GetDeferredTemporary(Camera& camera, int slot, int width, int hei
 // On devices whose depth cannot be sampled while bound (OpenGL ES 3, OpenGL
 // core) the bound depth is copied into "Deferred Depth"; false elsewhere.
 bool ResolveDeferredDepth(Camera& camera, GfxDevice& device, int depthFormat, RenderTexture*& texture);
+
+// The entry's light pre-pass sub-shader: its own choice, or its shader's; -1 for none.
+int PrePassSubShader(const RenderObjectEntry& entry);
+
+// The light pre-pass's depth on devices without sampleable depth: every
+// entry's "PREPASSBASE" passes, in the order given, into "Deferred BasePassDepth".
+RenderTexture* RenderBasePassDepth(RenderLoopContext& context, const RenderObjectList& objects, const int32_t* order,
+                                   int count, PassApplyContext& global);
 
 // "Camera DepthNormals" from the G-buffer with the combine shader; null when the shader is missing.
 RenderTexture* RenderDepthNormalsFromGBuffer(Camera& camera);
@@ -65,4 +96,7 @@ struct DeferredLightingSetup
     Vector4f shadowFade{0.0f, 0.0f, 0.0f, 0.0f};
     bool hdr = false;
     bool receiversFound = false;
+    // The light pre-pass: the lights' values go on the material, which draws
+    // pass 1 in high range (else 0) into the light buffer it makes.
+    bool prePass = false;
 };
