@@ -3,7 +3,8 @@
 // a point light) drawn by a forward camera and by a deferred camera gives
 // the same pixels, which are those the lights' falloff and angles predict;
 // an object whose shader has no G-buffer pass is drawn forward after the
-// G-buffer; the background keeps the camera's clear colour.
+// G-buffer; the background keeps the camera's clear colour; the reflections
+// pass hands its shader the scene's ambient light as probe lighting.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
+#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
@@ -226,5 +230,48 @@ TEST(DeferredShadingThroughTheDevice, ObjectsWithoutAGBufferPassDrawForwardAndTh
     EXPECT_EQ((std::vector<int>{unlit[0], unlit[1], unlit[2]}), (std::vector<int>{255, 0, 0})) << "drawn forward";
     const uint8_t* background = frame.At(4.0f, 3.0f);
     EXPECT_EQ((std::vector<int>{background[0], background[1], background[2]}), (std::vector<int>{0, 0, 255}));
+}
+// The ambient SH's constant terms as the device holds them after the reflections pass.
+void RecordAmbientAfterReflections(Camera&, void* userData)
+{
+    auto& constants = *static_cast<Vector4f*>(userData);
+    const BuiltinParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    int index = 0;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const char* names[3] = {"fenra_SHAr", "fenra_SHAg", "fenra_SHAb"};
+        if (FindBuiltinVector(names[channel], &index))
+            constants[channel] = builtins.vectors[index].w;
+    }
+}
+
+// A deferred camera that sees no object: the G-buffer job resets the SH to
+// zero, then the reflections pass uploads the flat ambient colour.
+TEST(DeferredShadingThroughTheDevice, TheReflectionsPassUploadsTheAmbientLight)
+{
+    SceneDocument scene;
+    scene.AddObject(
+        R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0.2, "g": 0.4, "b": 0.6, "a": 1}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "field of view": 60, "near clip plane": 0.3,
+                             "far clip plane": 100, "m_RenderingPath": 3, "m_HDR": false}})"},
+                        At(0.0f, 0.0f, -kCameraDistance), true, 5);
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    Camera* camera = MainCamera();
+    ASSERT_NE(camera, nullptr);
+    Vector4f constants(-1.0f, -1.0f, -1.0f, 0.0f);
+    camera->AddEventCallback({&RecordAmbientAfterReflections, &constants, 22});
+    game.RunFrames(2);
+    EXPECT_EQ(camera->GetRenderingPath(), 3);
+    // The frame's ambient probe as the shaders take it: its constant terms.
+    Vector4f expected[SphericalHarmonicsL2::kShaderConstantCount];
+    GetLightingCalls().captureLightingEnvironment().ambientProbe.GetShaderConstants(expected);
+    EXPECT_GT(expected[2].w, 0.1f);
+    EXPECT_NEAR(constants.x, expected[0].w, 1e-5f);
+    EXPECT_NEAR(constants.y, expected[1].w, 1e-5f);
+    EXPECT_NEAR(constants.z, expected[2].w, 1e-5f);
+    game.Stop();
 }
 }  // namespace DeferredShadingTests
