@@ -8,6 +8,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStack.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DepthPasses.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
@@ -17,10 +19,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
+#include "Runtime/Graphics/Mesh/RendererFlags.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
 #include "Runtime/Shaders/Runtime/GloamtexShader.h"
+#include "Runtime/Shaders/Runtime/Shader.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -272,6 +276,41 @@ bool ResolveDeferredDepth(Camera& camera, GfxDevice& device, int depthFormat, Re
         return false;
     device.ResolveDepthIntoTexture(texture->GetColorSurface(), texture->GetDepthSurface());
     return true;
+}
+
+bool DeferredPathNeedsForwardDepth(const RenderLoopContext& context)
+{
+    if (!GetGraphicsCaps().hasSampleableDepthBuffer || context.camera == nullptr || context.cullResults == nullptr)
+        return false;
+    const LightingCalls& calls = GetLightingCalls();
+    return (context.camera->GetDepthTextureMode() & kDepthTextureModeDepth) != 0 ||
+           (calls.screenSpaceShadowsNeedDepth != nullptr && calls.screenSpaceShadowsNeedDepth(*context.cullResults));
+}
+
+void RenderForwardReceiversDepth(RenderLoopContext& context, RenderTexture* colourTarget, const RenderObjectList& forwardList,
+                                 RenderSurfaceBase* depthSurface, bool depthRequested)
+{
+    if (forwardList.empty() || context.nodes == nullptr || context.cullResults == nullptr ||
+        gGlobalPassApplyContext == nullptr)
+        return;
+    RenderObjectList receivers(kMemTempJobAlloc);
+    if (!depthRequested)
+    {
+        for (const RenderObjectEntry& entry : forwardList)
+        {
+            const RenderNode& node = context.nodes->GetNode(int(entry.nodeIndex));
+            if ((node.flagWord & kRendererFlagReceiveShadows) != 0 && entry.shader != nullptr &&
+                entry.shader->GetShadowCasterPass() != nullptr)
+                receivers.push_back(entry);
+        }
+        if (receivers.empty())
+            return;
+    }
+    RenderSurfaceBase* colour = colourTarget != nullptr ? colourTarget->GetColorSurface() : nullptr;
+    RenderTexture::SetActiveSurfaces(1, &colour, depthSurface, colourTarget, 0, -1, 0, 0);
+    // No device here asks for a user depth bias while forward depth is drawn.
+    RenderDepthPass(depthRequested ? forwardList : receivers, context.worldToCamera,
+                    context.cullResults->GetSharedRenderData(), ShaderReplacement{}, true, *gGlobalPassApplyContext);
 }
 
 RenderTexture* RenderDepthNormalsFromGBuffer(Camera& camera)

@@ -79,6 +79,16 @@ int PrePassSubShader(const RenderObjectEntry& entry);
 RenderTexture* RenderBasePassDepth(RenderLoopContext& context, const RenderObjectList& objects, const int32_t* order,
                                    int count, PassApplyContext& global);
 
+// The depth of the objects a deferred path hands back, drawn into its depth
+// surface (with colourTarget's colour bound) so that screen-space shadows
+// reach them: every one when the camera asked for a depth texture, else the
+// shadow receivers whose shader has a shadow-caster pass.
+void RenderForwardReceiversDepth(RenderLoopContext& context, RenderTexture* colourTarget, const RenderObjectList& forwardList,
+                                 RenderSurfaceBase* depthSurface, bool depthRequested);
+// Whether a deferred path draws its forward objects' depth: the device samples
+// depth and the main light casts screen-space shadows or the camera asked for depth.
+bool DeferredPathNeedsForwardDepth(const RenderLoopContext& context);
+
 // "Camera DepthNormals" from the G-buffer with the combine shader; null when the shader is missing.
 RenderTexture* RenderDepthNormalsFromGBuffer(Camera& camera);
 

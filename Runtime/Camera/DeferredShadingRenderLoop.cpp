@@ -504,6 +504,14 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         loop->receiverMin -= Vector3f(0.01f, 0.01f, 0.01f);
         loop->receiverMax += Vector3f(0.01f, 0.01f, 0.01f);
     }
+    // The objects drawn forward later leave their depth for the screen-space shadows and the depth texture.
+    if (DeferredPathNeedsForwardDepth(context))
+    {
+        RenderForwardReceiversDepth(context, targets.textures[0], output.forwardObjects, depthSurface,
+                                    (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0);
+        if (hdr)
+            camera.BindRenderTarget();
+    }
     SetDeferredDepthDecodeParameters(device, global);
 
     RenderTexture* resolved = nullptr;

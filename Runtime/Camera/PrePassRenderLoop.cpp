@@ -384,13 +384,18 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
     }
 
     RenderTexture* sceneDepth = nullptr;
-    if (device.GetRenderer() == kGfxRendererOpenGLES20)
+    const bool basePassDepth = device.GetRenderer() == kGfxRendererOpenGLES20;
+    if (basePassDepth)
     {
         sceneDepth = RenderBasePassDepth(context, objects, order.data(), int(order.size()), global);
         output.depthTexture = sceneDepth;
         output.separateDepth = sceneDepth != nullptr;
     }
-    else
+    // The objects drawn forward later leave their depth for the screen-space shadows and the depth texture.
+    if (DeferredPathNeedsForwardDepth(context))
+        RenderForwardReceiversDepth(context, normals, output.forwardObjects, depthSurface,
+                                    (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0);
+    if (!basePassDepth)
     {
         const int depthFormat = cameraTarget != nullptr ? cameraTarget->GetDescriptor().depthFormat : 2;
         if (ResolveDeferredDepth(camera, device, depthFormat, sceneDepth))
