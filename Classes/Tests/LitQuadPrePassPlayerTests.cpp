@@ -3,7 +3,8 @@
 // a point or a spot light) drawn by a forward camera and by a light pre-pass
 // camera gives the same pixels within the light buffer's precision; without
 // lights the quad stays black (the fake light buffer holds no light); an
-// object whose shader has no pre-pass sub-shader is drawn forward.
+// object whose shader has no pre-pass sub-shader is drawn forward; the
+// base-pass depth of devices without sampleable depth draws the pre-pass objects.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,13 @@
 
 #include "Classes/FrameCapture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeferredPathHelpers.h"
+#include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/PassApplyContext.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -211,5 +217,50 @@ TEST(PrePassThroughTheDevice, WithoutLightsTheQuadStaysBlackAndObjectsWithoutAPr
         const uint8_t* unlit = frame.At(-3.0f, -3.0f, -0.5f);
         EXPECT_EQ((std::vector<int>{unlit[0], unlit[1], unlit[2]}), (std::vector<int>{255, 0, 0})) << "drawn forward";
     }
+}
+struct BasePassDepthRun
+{
+    RenderTexture* texture = nullptr;
+    int triangles = -1;
+    int width = 0;
+};
+
+// After the base pass: the base-pass depth over the frame's opaque objects in their order.
+void RenderBasePassDepthAfterBase(Camera& camera, void* userData)
+{
+    auto& run = *static_cast<BasePassDepthRun*>(userData);
+    RenderLoopContext* context = camera.GetRenderLoop().context;
+    if (context == nullptr || run.texture != nullptr)
+        return;
+    std::vector<int32_t> order(context->opaqueObjects.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int32_t(i);
+    const int before = GetGfxDevice().GetFrameStats().triangles;
+    run.texture = RenderBasePassDepth(*context, context->opaqueObjects, order.data(), int(order.size()),
+                                      *gGlobalPassApplyContext);
+    run.triangles = GetGfxDevice().GetFrameStats().triangles - before;
+    run.width = camera.GetPixelRect().width;
+}
+
+TEST(PrePassThroughTheDevice, TheBasePassDepthDrawsThePrePassObjectsOnly)
+{
+    LitScene options;
+    options.renderingPath = kPrePassPath;
+    options.unlitQuad = true;
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(BuildScene(options)));
+    ASSERT_TRUE(game.Start());
+    const auto& cameras = GetRenderManager().GetOnscreenCameras();
+    ASSERT_FALSE(cameras.empty());
+    Camera* camera = static_cast<Camera*>(Object::FindLiveObject(cameras[0]));
+    ASSERT_NE(camera, nullptr);
+    BasePassDepthRun run;
+    camera->AddEventCallback({&RenderBasePassDepthAfterBase, &run, 5});
+    game.RunFrames(1);
+    ASSERT_NE(run.texture, nullptr);
+    EXPECT_EQ(std::string(run.texture->GetName()), "Deferred BasePassDepth");
+    EXPECT_EQ(run.texture->GetDataWidth(), run.width);
+    EXPECT_EQ(run.triangles, 2) << "the lit quad's two triangles; the unlit quad has no pre-pass sub-shader";
+    game.Stop();
 }
 }  // namespace PrePassTests
