@@ -14,6 +14,7 @@
 #include "Runtime/Camera/LightingCalls.h"
 #include "Runtime/Camera/NodeDrawBatcher.h"
 #include "Runtime/Camera/PerObjectShaderParameters.h"
+#include "Runtime/Camera/ReflectionProbeManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -160,6 +161,51 @@ void AssignDeferredSceneDepth(PassApplyContext& global, RenderTexture* resolved,
                                                1.0f / float(std::max(1, depthSurface->width)),
                                                1.0f / float(std::max(1, depthSurface->height)));
     }
+}
+
+RenderSurfaceBase* DeferredDepthSurface(Camera& camera, RenderTexture* cameraTarget)
+{
+    return camera.GetUseTargetDepthBuffer() || cameraTarget == nullptr ? camera.GetTargetDepthBuffer()
+                                                                       : cameraTarget->GetDepthSurface();
+}
+
+void SetDeferredNodeProbeVolume(NodeDrawBatcher& batcher, PerObjectDrawState& drawState, const RenderNode& node,
+                                int lightingMode)
+{
+    if (node.lightProbeProxyVolumeIndex == drawState.probeVolumeIndex && lightingMode == drawState.probeVolumeLightingMode)
+        return;
+    const LightingCalls& calls = GetLightingCalls();
+    const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 && calls.probeVolumeRenderData != nullptr
+                                          ? calls.probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
+                                          : nullptr;
+    SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), lightingMode, volume != nullptr);
+    drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
+    drawState.probeVolumeLightingMode = lightingMode;
+}
+
+void SetDeferredNodeReflectionProbes(NodeDrawBatcher& batcher, PerObjectDrawState& drawState, const RenderNode& node,
+                                     const ReflectionProbeManager* probes, const RendererProbeBlend& defaultPair)
+{
+    if (probes == nullptr)
+        return;
+    RendererProbeBlend blend;
+    GetRendererProbeBlend(probes->GetProbeData(), node, defaultPair, blend);
+    if (!ProbeBlendsEqual(blend, drawState.reflectionProbes))
+    {
+        SetReflectionProbes(batcher, blend);
+        drawState.reflectionProbes = blend;
+    }
+}
+
+void EndDeferredPath(RenderLoopContext& context, PassApplyContext& global, const ShaderKeywordSet& savedKeywords)
+{
+    GfxDevice& device = GetGfxDevice();
+    context.camera->BindRenderTarget();
+    device.SetViewMatrix(context.worldToCamera);
+    device.SetFrontFaceFlip(false);
+    SetWorldTransformSign(device, false);
+    context.camera->SetupRenderForCurrentTarget();
+    global.keywords = savedKeywords;
 }
 
 int PrePassSubShader(const RenderObjectEntry& entry)

@@ -14,9 +14,14 @@
 class Camera;
 class GfxDevice;
 class Material;
+class NodeDrawBatcher;
+class ReflectionProbeManager;
 class RenderTexture;
+class ShaderKeywordSet;
 struct PassApplyContext;
+struct PerObjectDrawState;
 struct RenderSurfaceBase;
+struct RendererProbeBlend;
 
 // The order in which both deferred paths draw their opaque entries: three-way,
 // negative when a draws first; ends at the sort distance (descending).
@@ -70,6 +75,19 @@ RenderTexture* GetDeferredTemporary(Camera& camera, int slot, int width, int hei
 // On devices whose depth cannot be sampled while bound (OpenGL ES 3, OpenGL
 // core) the bound depth is copied into "Deferred Depth"; false elsewhere.
 bool ResolveDeferredDepth(Camera& camera, GfxDevice& device, int depthFormat, RenderTexture*& texture);
+
+// The depth both deferred paths draw with: the camera's target depth buffer
+// when it uses one (or has no target texture), else its target's own.
+RenderSurfaceBase* DeferredDepthSurface(Camera& camera, RenderTexture* cameraTarget);
+// A deferred path's node's proxy volume and reflection-probe blend, each set
+// only when it differs from the previous node's.
+void SetDeferredNodeProbeVolume(NodeDrawBatcher& batcher, PerObjectDrawState& drawState, const RenderNode& node,
+                                int lightingMode);
+void SetDeferredNodeReflectionProbes(NodeDrawBatcher& batcher, PerObjectDrawState& drawState, const RenderNode& node,
+                                     const ReflectionProbeManager* probes, const RendererProbeBlend& defaultPair);
+// What both deferred paths leave behind: the camera's view and target set up
+// again, no front-face flip, the global keywords as they were.
+void EndDeferredPath(RenderLoopContext& context, PassApplyContext& global, const ShaderKeywordSet& savedKeywords);
 
 // The entry's light pre-pass sub-shader: its own choice, or its shader's; -1 for none.
 int PrePassSubShader(const RenderObjectEntry& entry);

@@ -128,26 +128,8 @@ void SetGBufferNodeLighting(const DeferredRenderLoop& loop, const LightingEnviro
     ApplyNodeSH(sh, lighting, node, mode, batcher, state);
     const bool occlusion = node.lightmapIndex == kNoLightmapIndex && mode > 1 && loop.shadowmaskMode == 1;
     SetProbeOcclusion(drawState, batcher, ComputeNodeProbeOcclusion(lighting, node, occlusion));
-    if (node.lightProbeProxyVolumeIndex != drawState.probeVolumeIndex || mode != drawState.probeVolumeLightingMode)
-    {
-        const LightingCalls& calls = GetLightingCalls();
-        const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 && calls.probeVolumeRenderData != nullptr
-                                              ? calls.probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
-                                              : nullptr;
-        SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), mode, volume != nullptr);
-        drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
-        drawState.probeVolumeLightingMode = mode;
-    }
-    if (probes != nullptr)
-    {
-        RendererProbeBlend blend;
-        GetRendererProbeBlend(probes->GetProbeData(), node, defaultPair, blend);
-        if (!ProbeBlendsEqual(blend, drawState.reflectionProbes))
-        {
-            SetReflectionProbes(batcher, blend);
-            drawState.reflectionProbes = blend;
-        }
-    }
+    SetDeferredNodeProbeVolume(batcher, drawState, node, mode);
+    SetDeferredNodeReflectionProbes(batcher, drawState, node, probes, defaultPair);
 }
 
 struct GBufferScratch : AsyncCommandScratch
@@ -491,9 +473,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         cameraTarget->Create();
     const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
     const bool hdr = camera.GetHDR() && graphics != nullptr && graphics->GetActiveTierSettings().useHDR;
-    RenderSurfaceBase* depthSurface = camera.GetUseTargetDepthBuffer() || cameraTarget == nullptr
-                                          ? camera.GetTargetDepthBuffer()
-                                          : cameraTarget->GetDepthSurface();
+    RenderSurfaceBase* depthSurface = DeferredDepthSurface(camera, cameraTarget);
 
     GBufferTargets targets;
     RenderGBuffer(*loop, camera, cameraTarget, hdr, depthSurface, global, classification, targets);
@@ -568,12 +548,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
 
-    camera.BindRenderTarget();
-    device.SetViewMatrix(context.worldToCamera);
-    device.SetFrontFaceFlip(false);
-    SetWorldTransformSign(device, false);
-    camera.SetupRenderForCurrentTarget();
-    global.keywords = savedKeywords;
+    EndDeferredPath(context, global, savedKeywords);
     device.ReleaseAsyncCommandArg(loop);
 }
 

@@ -119,19 +119,6 @@ PrePassDraw ResolvePrePassDraw(const RenderNodeQueue& nodes, const RenderObjectE
     return {entry, node, node.materials[entry.materialIndex].material, sub, index};
 }
 
-void SetNodeReflectionProbes(const ReflectionProbeManager* probes, const RendererProbeBlend& defaultPair,
-                             const RenderNode& node, NodeDrawBatcher& batcher, PerObjectDrawState& drawState)
-{
-    if (probes == nullptr)
-        return;
-    RendererProbeBlend blend;
-    GetRendererProbeBlend(probes->GetProbeData(), node, defaultPair, blend);
-    if (!ProbeBlendsEqual(blend, drawState.reflectionProbes))
-    {
-        SetReflectionProbes(batcher, blend);
-        drawState.reflectionProbes = blend;
-    }
-}
 }  // namespace
 
 PrePassReceivers::PrePassReceivers()
@@ -225,7 +212,7 @@ RenderTexture* RenderPrePassBase(RenderLoopContext& context, const RenderObjectL
         if (draw.material == nullptr)
             continue;
         SetLODFade(drawState, batcher, node.lodFade);
-        SetNodeReflectionProbes(probes, defaultPair, node, batcher, drawState);
+        SetDeferredNodeReflectionProbes(batcher, drawState, node, probes, defaultPair);
         const bool realtimeLit = IsRealtimeLitNode(node, SelectNodeLightingMode(lighting.flags, node, false));
         const uint32_t drawFlags = realtimeLit ? node.drawFlags : node.drawFlags & ~kInstancingWantedDrawFlag;
         const int layerBit = layers.BitOfLayer(std::clamp(node.layerOrQueue, 0, 31));
@@ -298,15 +285,7 @@ void RenderPrePassFinal(RenderLoopContext& context, const RenderObjectList& obje
         SetLODFade(drawState, batcher, node.lodFade);
         const int mode = SelectNodeLightingMode(lighting.flags, node, false);
         ApplyNodeSH(sh, lighting, node, mode, batcher, state);
-        if (node.lightProbeProxyVolumeIndex != drawState.probeVolumeIndex || mode != drawState.probeVolumeLightingMode)
-        {
-            const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 && calls.probeVolumeRenderData != nullptr
-                                                  ? calls.probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
-                                                  : nullptr;
-            SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), mode, volume != nullptr);
-            drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
-            drawState.probeVolumeLightingMode = mode;
-        }
+        SetDeferredNodeProbeVolume(batcher, drawState, node, mode);
         const uint32_t drawFlags = mode < 2 ? node.drawFlags : node.drawFlags & ~kInstancingWantedDrawFlag;
         for (size_t p = 0; p < draw.subShader->m_Passes.size(); ++p)
         {
@@ -369,9 +348,7 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
                            lightingCalls.deferredExcludedLayers != nullptr ? lightingCalls.deferredExcludedLayers(lights) : 0u);
     // The loop's stencil states hold while passes apply; a pass only stores its reference.
     global.applyStencil = false;
-    RenderSurfaceBase* depthSurface = camera.GetUseTargetDepthBuffer() || cameraTarget == nullptr
-                                          ? camera.GetTargetDepthBuffer()
-                                          : cameraTarget->GetDepthSurface();
+    RenderSurfaceBase* depthSurface = DeferredDepthSurface(camera, cameraTarget);
 
     PrePassReceivers receivers;
     RenderTexture* normals =
@@ -436,16 +413,8 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectList& objects, 
 
     RenderPrePassFinal(context, objects, order, lightBuffer, hdr);
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
-    {
         output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
-        camera.BindRenderTarget();
-    }
-
-    device.SetViewMatrix(context.worldToCamera);
-    device.SetFrontFaceFlip(false);
-    SetWorldTransformSign(device, false);
-    camera.SetupRenderForCurrentTarget();
-    global.keywords = savedKeywords;
+    EndDeferredPath(context, global, savedKeywords);
 }
 
 void InstallPrePassRenderLoop(bool installed)
