@@ -4,7 +4,8 @@
 // camera gives the same pixels within the light buffer's precision; without
 // lights the quad stays black (the fake light buffer holds no light); an
 // object whose shader has no pre-pass sub-shader is drawn forward; the
-// base-pass depth of devices without sampleable depth draws the pre-pass objects.
+// base-pass depth of devices without sampleable depth draws the pre-pass objects;
+// a script switches its camera to the light pre-pass.
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,14 @@
 #include <vector>
 
 #include "Classes/FrameCapture.h"
+#include "Platform/Orrery/Registration.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredPathHelpers.h"
 #include "Runtime/Camera/RenderLoopHolder.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Export/Camera/Camera.h"
+#include "Runtime/Export/Core/GameObject.h"
+#include "Runtime/Export/Core/ScriptBehaviour.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -268,4 +273,43 @@ TEST(PrePassThroughTheDevice, TheBasePassDepthDrawsThePrePassObjectsOnly)
     }
     game.Stop();
 }
+// Switches its camera to the light pre-pass.
+class PrePassSwitch : public FenraEngine::ScriptBehaviour
+{
+public:
+    void Update()
+    {
+        auto* camera = static_cast<FenraEngine::Camera*>(get_gameObject()->GetComponent<FenraEngine::Camera>());
+        camera->set_renderingPath(FenraEngine::RenderingPath::DeferredLighting);
+    }
+};
+const orrery::MethodDefinition kSwitchMethods[] = {ORRERY_METHOD(PrePassSwitch, Update)};
+const orrery::ClassDefinition kSwitchClasses[] = {{.namespaceName = "", .name = "PrePassSwitch",
+                                                   ORRERY_CLASS(PrePassSwitch),
+                                                   .parent = &orrery::ClassOf<FenraEngine::ScriptBehaviour>,
+                                                   .methods = kSwitchMethods}};
+const orrery::AssemblyDefinition kSwitchAssembly{"PrePassTests", kSwitchClasses};
+
+TEST(PrePassThroughTheDevice, AScriptSwitchesItsCameraToThePrePass)
+{
+    orrery::RegisterAssembly(kSwitchAssembly);
+    SceneDocument scene;
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "field of view": 60, "near clip plane": 0.3,
+                             "far clip plane": 100, "m_RenderingPath": 1}})",
+                         SceneDocument::Script("PrePassTests.dll:PrePassSwitch")},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -10}})", true, 5);
+    GameTestScene game({"PrePassTests.dll"});
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    game.RunFrames(2);
+    const auto& cameras = GetRenderManager().GetOnscreenCameras();
+    ASSERT_FALSE(cameras.empty());
+    Camera* camera = static_cast<Camera*>(Object::FindLiveObject(cameras[0]));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetStoredRenderingPath(), kPrePassPath) << "set by the script";
+    EXPECT_EQ(camera->GetRenderingPath(), kPrePassPath) << "the light pre-pass loop is installed";
+    game.Stop();
+}
 }  // namespace PrePassTests
+
