@@ -3,7 +3,9 @@
 // a point light) drawn by a forward camera and by a deferred camera gives
 // the same pixels, which are those the lights' falloff and angles predict;
 // an object whose shader has no G-buffer pass is drawn forward after the
-// G-buffer; the background keeps the camera's clear colour.
+// G-buffer; the background keeps the camera's clear colour; the reflections
+// pass hands its shader the scene's ambient light as probe lighting; an
+// object drawn forward receives the sun's screen-space shadow.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,10 @@
 #include "Runtime/GI/Enlighten/Light.h"
 #include "Runtime/GI/Enlighten/LightFalloff.h"
 #include "Runtime/GI/Enlighten/LightManager.h"
+#include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
+#include "Runtime/Camera/LightingCalls.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Support/GameTestScene.h"
 #include "Tests/Support/PNGFile.h"
@@ -25,6 +31,7 @@
 namespace DeferredShadingTests
 {
 constexpr int64_t kBuiltinQuadMesh = 10210;
+constexpr int64_t kBuiltinCubeMesh = 10202;
 constexpr float kCameraDistance = 10.0f;
 constexpr float kFieldOfView = 60.0f;
 
@@ -226,5 +233,138 @@ TEST(DeferredShadingThroughTheDevice, ObjectsWithoutAGBufferPassDrawForwardAndTh
     EXPECT_EQ((std::vector<int>{unlit[0], unlit[1], unlit[2]}), (std::vector<int>{255, 0, 0})) << "drawn forward";
     const uint8_t* background = frame.At(4.0f, 3.0f);
     EXPECT_EQ((std::vector<int>{background[0], background[1], background[2]}), (std::vector<int>{0, 0, 255}));
+}
+// The ambient SH's constant terms as the device holds them after the reflections pass.
+void RecordAmbientAfterReflections(Camera&, void* userData)
+{
+    auto& constants = *static_cast<Vector4f*>(userData);
+    const BuiltinParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    int index = 0;
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        const char* names[3] = {"fenra_SHAr", "fenra_SHAg", "fenra_SHAb"};
+        if (FindBuiltinVector(names[channel], &index))
+            constants[channel] = builtins.vectors[index].w;
+    }
+}
+
+// A deferred camera that sees no object: the G-buffer job resets the SH to
+// zero, then the reflections pass uploads the flat ambient colour.
+TEST(DeferredShadingThroughTheDevice, TheReflectionsPassUploadsTheAmbientLight)
+{
+    SceneDocument scene;
+    scene.AddObject(
+        R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0.2, "g": 0.4, "b": 0.6, "a": 1}}})");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "field of view": 60, "near clip plane": 0.3,
+                             "far clip plane": 100, "m_RenderingPath": 3, "m_HDR": false}})"},
+                        At(0.0f, 0.0f, -kCameraDistance), true, 5);
+    GameTestScene game;
+    ASSERT_TRUE(game.Build(scene.Text()));
+    ASSERT_TRUE(game.Start());
+    Camera* camera = MainCamera();
+    ASSERT_NE(camera, nullptr);
+    Vector4f constants(-1.0f, -1.0f, -1.0f, 0.0f);
+    camera->AddEventCallback({&RecordAmbientAfterReflections, &constants, 22});
+    game.RunFrames(2);
+    EXPECT_EQ(camera->GetRenderingPath(), 3);
+    // The frame's ambient probe as the shaders take it: its constant terms.
+    Vector4f expected[SphericalHarmonicsL2::kShaderConstantCount];
+    GetLightingCalls().captureLightingEnvironment().ambientProbe.GetShaderConstants(expected);
+    EXPECT_GT(expected[2].w, 0.1f);
+    EXPECT_NEAR(constants.x, expected[0].w, 1e-5f);
+    EXPECT_NEAR(constants.y, expected[1].w, 1e-5f);
+    EXPECT_NEAR(constants.z, expected[2].w, 1e-5f);
+    game.Stop();
+}
+// A cube of side 2 at z = -2 over a 40 x 40 quad whose shader has no G-buffer
+// pass, under a sun slanted 45 degrees about y that casts cascaded shadows.
+std::string ShadowedForwardQuadScene(int renderingPath)
+{
+    SceneDocument scene;
+    const int32_t resources = scene.AddExternal("Library/fenra default resources");
+    scene.AddObject(
+        R"({"class": "RenderSettings", "fields": {"m_AmbientMode": 3, "m_AmbientSkyColor": {"r": 0, "g": 0, "b": 0, "a": 1}}})");
+    auto material = [&](const char* shaderPath) {
+        const int64_t shader = scene.AddObject(std::string(R"({"class": "Shader", "shader": ")") + shaderPath + "\"}");
+        return scene.AddObject(R"({"class": "Material", "fields": {"m_Name": "Lit", "m_Shader": )" + SceneDocument::Reference(shader) +
+                               R"(, "m_SavedProperties": {"m_Colors": [{"first": "_Color", "second": {"r": 1, "g": 1, "b": 1, "a": 1}}]}}})");
+    };
+    const int64_t forwardOnly = material("Shaders/LitForward.json");
+    const int64_t lit = material("Shaders/Lit.json");
+    scene.AddGameObject("Main Camera",
+                        {R"({"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": {"r": 0, "g": 0, "b": 1, "a": 1},
+                             "field of view": 60, "near clip plane": 0.3, "far clip plane": 100, "m_HDR": false, "m_RenderingPath": )" +
+                         std::to_string(renderingPath) + "}}"},
+                        At(0.0f, 0.0f, -kCameraDistance), true, 5);
+    auto mesh = [&](const char* name, int64_t meshID, int64_t mat, bool casts, const std::string& transform) {
+        scene.AddGameObject(name,
+                            {R"({"class": "MeshFilter", "fields": {"m_Mesh": {"fileID": )" + std::to_string(resources) +
+                                 R"(, "pathID": )" + std::to_string(meshID) + "}}}",
+                             R"({"class": "MeshRenderer", "fields": {"m_CastShadows": )" + std::string(casts ? "1" : "0") +
+                                 R"(, "m_ReceiveShadows": 1, "m_Materials": [)" + SceneDocument::Reference(mat) + "]}}"},
+                            transform);
+    };
+    mesh("Quad", kBuiltinQuadMesh, forwardOnly, false, R"({"m_LocalScale": {"x": 40, "y": 40, "z": 1}})");
+    mesh("Cube", kBuiltinCubeMesh, lit, true, R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -2}, "m_LocalScale": {"x": 2, "y": 2, "z": 2}})");
+    scene.AddGameObject("Sun",
+                        {R"({"class": "Light", "fields": {"m_Enabled": 1, "m_Type": 1, "m_Intensity": 1,
+                             "m_Color": {"r": 1, "g": 1, "b": 1, "a": 1}, "m_CullingMask": {"m_Bits": 4294967295},
+                             "m_Shadows": {"m_Type": 1, "m_Resolution": 3, "m_Strength": 0.6, "m_Bias": 0.05, "m_NormalBias": 0.0, "m_NearPlane": 0.2}}})"},
+                        R"({"m_LocalPosition": {"x": 0, "y": 0, "z": -5}, "m_LocalRotation": {"x": 0, "y": 0.38268343, "z": 0, "w": 0.92387953}})");
+    return scene.Text();
+}
+
+Frame DrawShadowedForwardQuad(int renderingPath, int& pathRun)
+{
+    GameTestScene game;
+    game.SetManagerFields("GraphicsSettings", R"({"m_TierSettings_Tier1": {"renderingPath": 1, "useCascadedShadowMaps": true},
+        "m_TierSettings_Tier2": {"renderingPath": 1, "useCascadedShadowMaps": true},
+        "m_TierSettings_Tier3": {"renderingPath": 1, "useCascadedShadowMaps": true}})");
+    Frame frame;
+    if (!game.Build(ShadowedForwardQuadScene(renderingPath)) || !game.Start())
+        return frame;
+    QualitySettings& quality = GetQualitySettings();
+    QualitySetting& level = quality.EditLevels()[size_t(quality.GetCurrentIndex())];
+    const QualitySetting saved = level;
+    level.shadows = 1;
+    level.shadowDistance = 40.0f;
+    level.shadowCascades = 1;
+    game.RunFrames(1);
+    TemporaryFolder frames;
+    StartFrameCapture(frames.Path());
+    game.RunFrames(3);
+    StopFrameCapture();
+    for (int written = 3; written > 0 && frame.rgba.empty(); --written)
+        ReadPNGFile(frames.Path() + "/frame-000" + std::to_string(written) + ".png", frame.rgba, frame.width,
+                    frame.height);
+    Camera* camera = MainCamera();
+    pathRun = camera != nullptr ? camera->GetRenderingPath() : -1;
+    level = saved;
+    game.Stop();
+    return frame;
+}
+
+// The quad is drawn forward after the G-buffer; its depth, drawn into the
+// camera's depth before the screen-space shadows are collected, lets the
+// cube's shadow fall on it as it does under a forward camera.
+TEST(DeferredShadingThroughTheDevice, AnObjectDrawnForwardReceivesTheScreenSpaceShadow)
+{
+    int forwardPath = -1, deferredPath = -1;
+    const Frame forward = DrawShadowedForwardQuad(1, forwardPath);
+    const Frame deferred = DrawShadowedForwardQuad(3, deferredPath);
+    ASSERT_FALSE(forward.rgba.empty());
+    ASSERT_FALSE(deferred.rgba.empty());
+    EXPECT_EQ(forwardPath, 1);
+    EXPECT_EQ(deferredPath, 3);
+    // Past the cube's right side the shadow darkens the quad.
+    const uint8_t* shadowed = forward.At(2.5f, 0.0f);
+    const uint8_t* open = forward.At(-4.0f, 0.0f);
+    ASSERT_LT(int(shadowed[0]) + 30, int(open[0])) << "the forward camera shows the shadow";
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{2.5f, 0.0f}, {3.5f, 0.5f}, {-4.0f, 0.0f}, {5.0f, 3.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        EXPECT_NEAR(deferred.At(x, y)[0], forward.At(x, y)[0], 3);
+    }
 }
 }  // namespace DeferredShadingTests

@@ -17,7 +17,7 @@ void main()
 #ifdef FRAGMENT
 precision highp float;
 uniform highp sampler2D _CameraDepthTexture;
-uniform highp sampler2D _CameraGBufferTexture2;
+uniform highp sampler2D _CameraNormalsTexture;
 uniform highp vec4 _DeferredDepthParams;
 uniform highp vec4 _ProjectionParams;
 uniform highp mat4 fenra_WorldToCamera;
@@ -28,7 +28,7 @@ void main()
     float depth = texture(_CameraDepthTexture, uv).r;
     float clip = depth * _DeferredDepthParams.x + _DeferredDepthParams.y;
     float linear = clamp(_DeferredDepthParams.w / (clip + _DeferredDepthParams.z) * _ProjectionParams.w, 0.0, 1.0);
-    vec3 world = texture(_CameraGBufferTexture2, uv).xyz * 2.0 - 1.0;
+    vec3 world = texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0;
     vec3 view = normalize(mat3(fenra_WorldToCamera) * world);
     view.z = -view.z;
     vec2 encoded = view.xy / (view.z + 1.0) / 1.7777 * 0.5 + 0.5;

@@ -1,7 +1,6 @@
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -29,8 +28,6 @@
 #include "Runtime/Graphics/Mesh/QualitySettings/QualitySettings.h"
 #include "Runtime/Graphics/Mesh/RenderNode.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
-#include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Math/ColorUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Shaders/Materials/Material.h"
 #include "Runtime/Shaders/Materials/SharedMaterialData.h"
@@ -70,7 +67,6 @@ struct DeferredLoopNames
                                     FastPropertyName::GetID("_CameraGBufferTexture4")};
     int lightBuffer = FastPropertyName::GetID("_LightBuffer");
     int stencilNonBackground = FastPropertyName::GetID("_StencilNonBackground");
-    int depthParams = FastPropertyName::GetID("_DeferredDepthParams");
     int hdrKeyword = ShaderKeywordRegistry::Register("FENRA_HDR_ON");
     int instancingKeyword = ShaderKeywordRegistry::Register("INSTANCING_ON");
 };
@@ -79,12 +75,6 @@ const DeferredLoopNames& LoopNames()
 {
     static const DeferredLoopNames s_Properties;
     return s_Properties;
-}
-
-template<typename T>
-int DeferredOrder(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 uint32_t DeferredLightmapWord(const RenderNode& node)
@@ -138,26 +128,8 @@ void SetGBufferNodeLighting(const DeferredRenderLoop& loop, const LightingEnviro
     ApplyNodeSH(sh, lighting, node, mode, batcher, state);
     const bool occlusion = node.lightmapIndex == kNoLightmapIndex && mode > 1 && loop.shadowmaskMode == 1;
     SetProbeOcclusion(drawState, batcher, ComputeNodeProbeOcclusion(lighting, node, occlusion));
-    if (node.lightProbeProxyVolumeIndex != drawState.probeVolumeIndex || mode != drawState.probeVolumeLightingMode)
-    {
-        const LightingCalls& calls = GetLightingCalls();
-        const ProbeVolumeRecord* volume = node.lightProbeProxyVolumeIndex >= 0 && calls.probeVolumeRenderData != nullptr
-                                              ? calls.probeVolumeRenderData(node.lightProbeProxyVolumeIndex)
-                                              : nullptr;
-        SetProbeVolume(batcher, volume != nullptr ? *volume : GetDefaultProbeVolume(), mode, volume != nullptr);
-        drawState.probeVolumeIndex = node.lightProbeProxyVolumeIndex;
-        drawState.probeVolumeLightingMode = mode;
-    }
-    if (probes != nullptr)
-    {
-        RendererProbeBlend blend;
-        GetRendererProbeBlend(probes->GetProbeData(), node, defaultPair, blend);
-        if (!ProbeBlendsEqual(blend, drawState.reflectionProbes))
-        {
-            SetReflectionProbes(batcher, blend);
-            drawState.reflectionProbes = blend;
-        }
-    }
+    SetDeferredNodeProbeVolume(batcher, drawState, node, mode);
+    SetDeferredNodeReflectionProbes(batcher, drawState, node, probes, defaultPair);
 }
 
 struct GBufferScratch : AsyncCommandScratch
@@ -372,31 +344,6 @@ void RunSortAndClassify(void* userData)
     ClassifyDeferredNodes(loop);
 }
 
-// The shadow fade at strength 1 over the last fifth of the fade distance.
-Vector4f ShadowFade(float farPlane, float shadowDistance, float fadeDistance)
-{
-    if (fadeDistance <= 0.0f)
-        return Vector4f(0.0f, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
-    const float fadeStart = fadeDistance * 0.8f;
-    const float scale = 1.0f / (fadeDistance - fadeStart);
-    return Vector4f(0.0f, shadowDistance > 0.0f ? farPlane / shadowDistance : 0.0f, scale, -fadeStart * scale);
-}
-
-// How the light passes turn the scene depth back into distance: the window
-// depth to clip depth (OpenGL maps -1..1 to 0..1 itself), then the distance
-// through the depth row of the projection the G-buffer was drawn with.
-void SetDepthDecodeParameters(GfxDevice& device, PassApplyContext& global)
-{
-    const Matrix4x4f& projection = device.GetDeviceProjectionMatrix();
-    const int renderer = device.GetRenderer();
-    const bool glDepthRange = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
-                              renderer == kGfxRendererOpenGLCore;
-    global.properties.SetVector(LoopNames().depthParams,
-                                Vector4f(glDepthRange ? 2.0f : 1.0f, glDepthRange ? -1.0f : 0.0f, projection.Get(2, 2),
-                                         projection.Get(2, 3)),
-                                0);
-}
-
 void RenderFinalPass(Camera& camera, Material& material, RenderTexture* cameraTarget, RenderTexture* lighting,
                      RenderSurfaceBase* depthSurface, PassApplyContext& global)
 {
@@ -431,36 +378,7 @@ DeferredRenderLoop::DeferredRenderLoop(RenderLoopContext& loopContext)
 
 bool CompareDeferredNodes(const DeferredRenderLoop& loop, const RenderObjectEntry& a, const RenderObjectEntry& b)
 {
-    if (int c = DeferredOrder(a.sortingValue, b.sortingValue))
-        return c < 0;
-    if (int c = DeferredOrder(a.renderQueue, b.renderQueue))
-        return c < 0;
-    const RenderNode& na = DeferredNodeOf(loop, a);
-    const RenderNode& nb = DeferredNodeOf(loop, b);
-    const bool batchedA = na.staticBatchSubMeshCount != 0;
-    const bool batchedB = nb.staticBatchSubMeshCount != 0;
-    if (batchedA && batchedB)
-    {
-        if (int c = DeferredOrder(a.materialSortKey, b.materialSortKey))
-            return c < 0;
-        if (int c = DeferredOrder(int32_t(na.meshId), int32_t(nb.meshId)))
-            return c < 0;
-        return na.staticBatchFirstSubMesh < nb.staticBatchFirstSubMesh;
-    }
-    if (batchedA != batchedB)
-        return batchedA;
-    if (loop.distanceSort)
-    {
-        if (int c = DeferredOrder(std::bit_cast<uint32_t>(a.sortDistance) >> 24, std::bit_cast<uint32_t>(b.sortDistance) >> 24))
-            return c < 0;
-    }
-    if (int c = DeferredOrder(DeferredLightmapWord(na), DeferredLightmapWord(nb)))
-        return c < 0;
-    if (int c = DeferredOrder(a.materialSortKey, b.materialSortKey))
-        return c < 0;
-    if (int c = DeferredOrder(b.meshKey, a.meshKey))
-        return c < 0;
-    return b.sortDistance < a.sortDistance;
+    return CompareDeferredPathEntries(*loop.context.nodes, a, b, loop.distanceSort) < 0;
 }
 
 void SortDeferredNodes(DeferredRenderLoop& loop)
@@ -473,15 +391,13 @@ void SortDeferredNodes(DeferredRenderLoop& loop)
 void ClassifyDeferredNodes(DeferredRenderLoop& loop)
 {
     const float shadowDistance = QualityShadowDistance();
-    const Matrix4x4f& view = loop.context.worldToCamera;
-    const Vector3f forward(std::fabs(view.Get(2, 0)), std::fabs(view.Get(2, 1)), std::fabs(view.Get(2, 2)));
+    const Vector3f forward = AbsoluteViewForward(loop.context.worldToCamera);
     uint32_t layerMask = 0;
     for (const int32_t index : loop.order)
     {
         RenderObjectEntry& entry = loop.entries[size_t(index)];
         const RenderNode& node = DeferredNodeOf(loop, entry);
-        const float reach = Dot(node.worldBounds.m_Extent, forward);
-        const bool near = !(shadowDistance < -entry.negatedViewDepth - reach);
+        const bool near = IsWithinShadowDistance(entry, node.worldBounds.m_Extent, forward, shadowDistance);
         const bool receiver = near && (node.flagWord & kReceivesShadows) != 0;
         if (DeferredSubShader(entry) < 0)
         {
@@ -549,29 +465,15 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     JobFence classification;
     ScheduleJobAfter(classification, &RunSortAndClassify, loop, JobFence());
 
-    // Shadow fade, lightmap fade and ambient.
+    const Vector4f fade = SetDeferredFadeAndAmbient(context, camera);
     BuiltinParamValues& builtins = device.GetBuiltinParamValues();
-    const float shadowDistance = QualityShadowDistance();
-    const Vector4f fade = ShadowFade(camera.GetProjectionFar(), shadowDistance, shadowDistance);
-    SetBuiltinVectorByName(builtins, "fenra_ShadowFadeCenterAndType",
-                           Vector4f(context.cameraPosition.x, context.cameraPosition.y, context.cameraPosition.z, 0.0f));
-    SetBuiltinVectorByName(builtins, "fenra_LightmapFade", Vector4f(fade.x, fade.y, 1.0f, 1.0f));
-    float sky[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (lightingCalls.deferredAmbientColor != nullptr)
-        lightingCalls.deferredAmbientColor(sky);
-    ColorRGBAf ambient(sky[0], sky[1], sky[2], sky[3]);
-    if (GetActiveColorSpace() == kLinearColorSpace)
-        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
-    SetBuiltinVectorByName(builtins, "fenra_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
 
     RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
     if (cameraTarget != nullptr)
         cameraTarget->Create();
     const GraphicsSettings* graphics = GetGraphicsSettingsPtr();
     const bool hdr = camera.GetHDR() && graphics != nullptr && graphics->GetActiveTierSettings().useHDR;
-    RenderSurfaceBase* depthSurface = camera.GetUseTargetDepthBuffer() || cameraTarget == nullptr
-                                          ? camera.GetTargetDepthBuffer()
-                                          : cameraTarget->GetDepthSurface();
+    RenderSurfaceBase* depthSurface = DeferredDepthSurface(camera, cameraTarget);
 
     GBufferTargets targets;
     RenderGBuffer(*loop, camera, cameraTarget, hdr, depthSurface, global, classification, targets);
@@ -582,7 +484,15 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         loop->receiverMin -= Vector3f(0.01f, 0.01f, 0.01f);
         loop->receiverMax += Vector3f(0.01f, 0.01f, 0.01f);
     }
-    SetDepthDecodeParameters(device, global);
+    // The objects drawn forward later leave their depth for the screen-space shadows and the depth texture.
+    if (DeferredPathNeedsForwardDepth(context))
+    {
+        RenderForwardReceiversDepth(context, targets.textures[0], output.forwardObjects, depthSurface,
+                                    (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0);
+        if (hdr)
+            camera.BindRenderTarget();
+    }
+    SetDeferredDepthDecodeParameters(device, global);
 
     RenderTexture* resolved = nullptr;
     const int depthFormat = cameraTarget != nullptr ? cameraTarget->GetDescriptor().depthFormat : 2;
@@ -591,21 +501,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
         output.depthTexture = resolved;
         output.separateDepth = true;
     }
-    if (GetGraphicsCaps().hasSampleableDepthBuffer)
-    {
-        for (const FastPropertyName& name :
-             {CameraShaderProperties::cameraDepthTexture, CameraShaderProperties::lastCameraDepthTexture})
-        {
-            if (resolved != nullptr)
-                global.properties.AssignTexture(TexturePropertyName(name.index), resolved);
-            else if (depthSurface != nullptr)
-                // The texture of the depth surface in use, at the camera target's size.
-                global.properties.AssignTextureRaw(TexturePropertyName(name.index), int32_t(depthSurface->textureID),
-                                                   depthSurface->width, depthSurface->height,
-                                                   1.0f / float(std::max(1, depthSurface->width)),
-                                                   1.0f / float(std::max(1, depthSurface->height)));
-        }
-    }
+    AssignDeferredSceneDepth(global, resolved, depthSurface);
     for (int i = 0; i < targets.count; ++i)
     {
         if (targets.textures[i] != nullptr)
@@ -652,12 +548,7 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, RenderObjectList& o
     if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
         output.normalsTexture = RenderDepthNormalsFromGBuffer(camera);
 
-    camera.BindRenderTarget();
-    device.SetViewMatrix(context.worldToCamera);
-    device.SetFrontFaceFlip(false);
-    SetWorldTransformSign(device, false);
-    camera.SetupRenderForCurrentTarget();
-    global.keywords = savedKeywords;
+    EndDeferredPath(context, global, savedKeywords);
     device.ReleaseAsyncCommandArg(loop);
 }
 

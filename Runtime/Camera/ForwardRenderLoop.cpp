@@ -411,11 +411,7 @@ bool ForwardPassFilter(bool softVegetationEnabled, uint32_t passFlags, int passT
     else
         accepted = passType == kPassLightModeAlways || passType == kPassLightModeForwardBase ||
                    (passType == kPassLightModeForwardAdd && hasPixelLights);
-    if (!accepted || material.disabledPasses.empty() || passType < 0 || passType >= kPassLightModeCount)
-        return accepted;
-    const int tag = gLightModeTagIDs[passType];
-    return std::find(material.disabledPasses.begin(), material.disabledPasses.end(), tag) ==
-           material.disabledPasses.end();
+    return accepted && !material.DisablesLightMode(passType);
 }
 
 bool ForwardOpaquePassLess(const ForwardShaderRenderLoop& loop, const ForwardPassEntry& a, const ForwardPassEntry& b,

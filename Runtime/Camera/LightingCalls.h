@@ -173,6 +173,10 @@ struct LightingCalls
     void (*deferredAmbientColor)(float color[4]) = nullptr;
     void (*renderDeferredLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
                                  const ShadowMapCache* shadowCache) = nullptr;
+    // The light pre-pass's lights into its light buffer (a 16 x 16 one cleared
+    // to no light when no light drew); null without the pre-pass lighting material.
+    RenderTexture* (*renderPrePassLights)(const DeferredLightingSetup& setup, const ActiveLights* lights,
+                                          const ShadowMapCache* shadowCache) = nullptr;
     // The deferred reflections: the buffer of the probes (null when none could be made), then its composite.
     RenderTexture* (*renderDeferredReflections)(const DeferredLightingSetup& setup, RenderTexture* cameraTarget) = nullptr;
     void (*compositeDeferredReflections)(const DeferredLightingSetup& setup, RenderTexture* reflections) = nullptr;

@@ -193,16 +193,21 @@ void ResetLODFade(PerObjectDrawState& state, GfxDevice& device)
 
 // Spherical harmonics --------------------------------------------------------------------
 
-void SetSphericalHarmonics(NodeDrawBatcher& batcher, PassApplyContext& context, const float* coefficients,
-                           bool probesOn)
+void UploadSphericalHarmonics(GfxDevice& device, PassApplyContext& context, const float* coefficients, bool probesOn)
 {
     static const int keyword = ShaderKeywordRegistry::Register("LIGHTPROBE_SH");
-    FlushPending(batcher);
     if (probesOn)
         context.keywords.Enable(keyword);
     else
         context.keywords.Disable(keyword);
-    WriteSphericalHarmonics(batcher.GetDevice().GetBuiltinParamValues(), coefficients);
+    WriteSphericalHarmonics(device.GetBuiltinParamValues(), coefficients);
+}
+
+void SetSphericalHarmonics(NodeDrawBatcher& batcher, PassApplyContext& context, const float* coefficients,
+                           bool probesOn)
+{
+    FlushPending(batcher);
+    UploadSphericalHarmonics(batcher.GetDevice(), context, coefficients, probesOn);
 }
 
 void ResetSphericalHarmonics(PerObjectDrawState& state, GfxDevice& device, PassApplyContext& context)

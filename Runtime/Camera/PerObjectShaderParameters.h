@@ -61,7 +61,8 @@ void SetLODFade(PerObjectDrawState& state, NodeDrawBatcher& batcher, float fade)
 void SetLODFadeOnDevice(GfxDevice& device, PassApplyContext& context, float fade);
 void ResetLODFade(PerObjectDrawState& state, GfxDevice& device);
 
-// Sets "LIGHTPROBE_SH" by probesOn and the seven SH vectors.
+// Sets "LIGHTPROBE_SH" by probesOn and the seven SH vectors (the batcher's pending draws first).
+void UploadSphericalHarmonics(GfxDevice& device, PassApplyContext& context, const float* coefficients, bool probesOn);
 void SetSphericalHarmonics(NodeDrawBatcher& batcher, PassApplyContext& context, const float* coefficients,
                            bool probesOn);
 void ResetSphericalHarmonics(PerObjectDrawState& state, GfxDevice& device, PassApplyContext& context);

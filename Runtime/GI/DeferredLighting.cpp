@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/PassApplyContext.h"
 #include "Runtime/GfxDevice/ShaderKeywordRegistry.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
+#include "Runtime/GI/Enlighten/ShadowShaderState.h"
 #include "Runtime/GI/Enlighten/SharedLightData.h"
 #include "Runtime/GI/RenderSettings.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -342,11 +343,18 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
     const Vector3f direction = light.GetForward();
     material.SetFloat(p.lightAsQuad, asQuad ? 1.0f : 0.0f);
     sheet.properties.SetFloat(p.lightAsQuad, 0, asQuad ? 1.0f : 0.0f);
-    sheet.properties.SetVector(p.lightPos, Vector4f(position.x, position.y, position.z, range > 0.0f ? 1.0f / (range * range) : 0.0f), 0);
-    sheet.properties.SetVector(p.lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f), 0);
+    // The light pre-pass keeps the light's values on its material, deferred shading on the global sheet.
+    auto setLightVector = [&](int id, const Vector4f& value) {
+        if (setup.prePass)
+            material.SetColor(id, ColorRGBAf(value.x, value.y, value.z, value.w));
+        else
+            sheet.properties.SetVector(id, value, 0);
+    };
+    setLightVector(p.lightPos, Vector4f(position.x, position.y, position.z, range > 0.0f ? 1.0f / (range * range) : 0.0f));
+    setLightVector(p.lightDir, Vector4f(direction.x, direction.y, direction.z, 0.0f));
     // The final colour as the shaders take it (in the project's colour space).
     const ColorRGBAf& color = light.shaderRecord.color;
-    sheet.properties.SetVector(p.lightColor, Vector4f(color.r, color.g, color.b, color.a), 0);
+    setLightVector(p.lightColor, Vector4f(color.r, color.g, color.b, color.a));
     material.SetTexture(p.falloffTexture, GetAttenuationTexture());
 
     // Shadows: a map the camera's frame already rendered for this light.
@@ -399,9 +407,17 @@ void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLight
         SetBuiltinVectorByName(builtins, "fenra_LightShadowData",
                                Vector4f(1.0f - strength, fade.y, mixed ? 0.0f : fade.z, mixed ? 0.0f : fade.w));
 
-        material.SetFloat(p.srcBlend, setup.hdr ? 1.0f : 2.0f);
-        material.SetFloat(p.dstBlend, setup.hdr ? 1.0f : 0.0f);
-        const int channels = material.SetPass(0, sheet, ActiveSubShader(material), true);
+        int passIndex = 0;
+        if (setup.prePass)
+        {
+            passIndex = setup.hdr ? 1 : 0;
+        }
+        else
+        {
+            material.SetFloat(p.srcBlend, setup.hdr ? 1.0f : 2.0f);
+            material.SetFloat(p.dstBlend, setup.hdr ? 1.0f : 0.0f);
+        }
+        const int channels = material.SetPass(passIndex, sheet, ActiveSubShader(material), true);
         if (channels >= 0)
         {
             uint8_t readMask = uint8_t(kGBufferBit | (mixed ? kNoLightmapBit : 0) | excluded);
@@ -448,8 +464,74 @@ void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLigh
     setup.camera->InvokeEventCallbacks(kEventBeforeLighting + 1);
 }
 
+RenderTexture* RenderPrePassLights(const DeferredLightingSetup& setup, const DeferredLightList& list)
+{
+    if (setup.camera == nullptr || setup.material == nullptr || setup.sheet == nullptr)
+        return nullptr;
+    Camera& camera = *setup.camera;
+    GfxDevice& device = GetGfxDevice();
+    LoadLightMeshes();
+    device.SetFrontFaceFlip(false);
+    SetDeferredStencilDisabled(device);
+    RenderTexture* lightBuffer = nullptr;
+    const float noLight[4] = {setup.hdr ? 0.0f : 1.0f, setup.hdr ? 0.0f : 1.0f, setup.hdr ? 0.0f : 1.0f,
+                              setup.hdr ? 0.0f : 1.0f};
+    {
+        DeviceMatricesScope matrices(device);
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        camera.InvokeEventCallbacks(kEventBeforeLighting);
+        DeferredLightingSetup lightSetup = setup;
+        auto draw = [&](const DeferredLightEntry& entry) {
+            if (lightBuffer == nullptr)
+            {
+                // Made before the first light, bound with the scene's depth for the volumes' depth tests.
+                lightBuffer = GetDeferredTemporary(camera, kDeferredSlotLightBuffer, -1, -1, 0,
+                                                   setup.hdr ? device.GetDefaultHDRRenderTextureFormat() : 0, 0, 0,
+                                                   "Light Buffer");
+                if (lightBuffer == nullptr)
+                    return;
+                RenderSurfaceBase* color = lightBuffer->GetColorSurface();
+                RenderTexture::SetActiveSurfaces(1, &color, setup.depthSurface, lightBuffer, 0, -1, 0,
+                                                 kRTSetActiveDontLoadColor);
+                device.Clear(kGfxClearColor, noLight, 1.0f, 0);
+                lightSetup.lightingTarget = lightBuffer;
+            }
+            RenderDeferredLight(lightSetup, entry);
+        };
+        for (const DeferredLightEntry& entry : list.entries)
+            draw(entry);
+        if (list.mainLight.light != nullptr)
+            draw(list.mainLight);
+    }
+    ClearShadowKeywords(*setup.sheet);
+    SetBuiltinVectorByName(device.GetBuiltinParamValues(), "fenra_LightmapFade",
+                           Vector4f(setup.shadowFade.x, setup.shadowFade.y, 1.0f, 1.0f));
+    SetDeferredStencilDisabled(device);
+    if (lightBuffer == nullptr)
+    {
+        lightBuffer = GetDeferredTemporary(camera, kDeferredSlotLightBuffer, 16, 16, 0, 0, 0, 0, "Fake Light Buffer");
+        if (lightBuffer != nullptr)
+        {
+            RenderTexture::SetActive(lightBuffer);
+            device.Clear(kGfxClearColor, noLight, 1.0f, 0);
+        }
+    }
+    camera.InvokeEventCallbacks(kEventBeforeLighting + 1);
+    return lightBuffer;
+}
+
 namespace
 {
+RenderTexture* RenderPrePassLightsOfCamera(const DeferredLightingSetup& setup, const ActiveLights* lights,
+                                           const ShadowMapCache* shadowCache)
+{
+    DeferredLightList list;
+    BuildDeferredLightList(list, lights, shadowCache);
+    RenderTexture* lightBuffer = RenderPrePassLights(setup, list);
+    ReleaseDeferredLightList(list);
+    return lightBuffer;
+}
+
 void RenderDeferredLightsOfCamera(const DeferredLightingSetup& setup, const ActiveLights* lights,
                                   const ShadowMapCache* shadowCache)
 {
@@ -482,4 +564,5 @@ void InstallDeferredLightingCalls()
     lighting.deferredSubtractiveMainLight = &SubtractiveMainLight;
     lighting.deferredAmbientColor = &AmbientColor;
     lighting.renderDeferredLights = &RenderDeferredLightsOfCamera;
+    lighting.renderPrePassLights = &RenderPrePassLightsOfCamera;
 }

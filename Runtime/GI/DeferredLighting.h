@@ -20,6 +20,7 @@ struct ActiveLight;
 struct ActiveLights;
 struct CachedShadowMap;
 struct PassApplyContext;
+class RenderTexture;
 class ShadowMapCache;
 
 struct DeferredLightEntry
@@ -45,6 +46,9 @@ uint32_t CombinedExcludedLayers(const ActiveLights* lights);
 
 void RenderDeferredLights(const DeferredLightingSetup& setup, const DeferredLightList& list);
 void RenderDeferredLight(const DeferredLightingSetup& setup, const DeferredLightEntry& entry);
+// The light pre-pass's lights into the light buffer made before the first of
+// them; without any, a 16 x 16 "Fake Light Buffer" cleared to no light.
+RenderTexture* RenderPrePassLights(const DeferredLightingSetup& setup, const DeferredLightList& list);
 
 // Draws the light's quad or volume with an applied pass.
 void DrawLightGeometry(GfxDevice& device, Camera& camera, const ActiveLight& light, bool asQuad, int channels);

@@ -168,6 +168,10 @@ RenderTexture* RenderDeferredReflections(const DeferredLightingSetup& setup, Ren
     material.SetFloat(p.lightAsQuad, 1.0f);
     material.SetFloat(p.srcBlend, 1.0f);
     material.SetFloat(p.dstBlend, 0.0f);
+    // The scene's ambient light, as probe lighting.
+    const LightingCalls& lighting = GetLightingCalls();
+    if (lighting.captureLightingEnvironment != nullptr)
+        UploadSphericalHarmonics(device, sheet, lighting.captureLightingEnvironment().ambientProbe.coefficients, true);
 
     const int subShader = ActiveSubShaderOf(material);
     const GfxStencilState onGBuffer = DeferredStencilState(kGBufferStencilBit, 0xFF, kStencilCompareEqual, kStencilKeep);

@@ -290,12 +290,14 @@ TextureReference TextureReferenceOf(const Texture2D* texture)
 }
 
 // The cookie and the defaults of a light's light texture: the spot lights'
-// default cookie is white while the render settings keep none; point lights
-// fall back to the attenuation texture.
+// default cookie is the render settings' (white while they keep none); point
+// lights fall back to the attenuation texture.
 void SetupLightOfPass(const ActiveLight& light, float fade, bool additive, GfxDevice& device, PassApplyContext& context)
 {
     const TextureReference& cookie = light.cookieData;
-    const TextureReference spotCookie = TextureReferenceOf(GetWhiteTexture());
+    const RenderSettings* settings = GetRenderSettings();
+    const Texture2D* defaultSpot = settings != nullptr ? settings->GetDefaultSpotCookie() : nullptr;
+    const TextureReference spotCookie = TextureReferenceOf(defaultSpot != nullptr ? defaultSpot : GetWhiteTexture());
     const TextureReference attenuation = TextureReferenceOf(GetAttenuationTexture());
     if (additive)
     {

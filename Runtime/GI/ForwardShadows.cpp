@@ -168,10 +168,17 @@ bool ObtainShadowMap(ForwardShadows& shadows, ShadowedLightRecord& record, Camer
     cull.cameraProjection = camera.GetProjectionMatrix();
     cull.replacementShader = shadows.context->cullResults->GetReplacementShader();
     cull.replacementTagID = shadows.context->cullResults->GetReplacementTagID();
-    ShadowMapJobHeader* header = PrepareShadowMap(*shadows.context->cullResults, *record.light, *record.casters, cull);
-    if (header == nullptr)
-        return false;
+    // Only the casters whose shadows can fall on this light's receivers.
     const SharedLightData& data = *record.light->lightData;
+    ShadowCasterSet* casters = CullShadowCastersForReceivers(
+        *record.casters, *shadows.context->cullResults, data.m_Type,
+        data.m_Type == kLightDirectional ? data.GetForward() : data.GetPosition(), record.receivers);
+    ShadowMapJobHeader* header = PrepareShadowMap(*shadows.context->cullResults, *record.light, *casters, cull);
+    if (header == nullptr)
+    {
+        FENRA_DELETE(casters, kMemTempJobAlloc);
+        return false;
+    }
     SetShadowKeywords(global, data.m_Type, data.m_Shadows.m_Type, shadows.shadowProjection, false, shadows.softAllowed);
     RenderTexture* map = RenderShadowMap(*header, global, 0);
     if (map != nullptr)
@@ -197,6 +204,7 @@ bool ObtainShadowMap(ForwardShadows& shadows, ShadowedLightRecord& record, Camer
         }
     }
     ReleaseShadowMapJobHeader(header);
+    FENRA_DELETE(casters, kMemTempJobAlloc);
     ClearShadowKeywords(global);
     if (record.shadowMap == nullptr)
         return false;

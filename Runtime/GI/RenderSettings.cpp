@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeferredShadingRenderLoop.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/DepthPasses.h"
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
@@ -505,6 +506,7 @@ void RenderSettings::InitializeClass()
     CustomRenderTextureManager::Create();
     InstallForwardRenderLoop(true);
     InstallDeferredShadingRenderLoop(true);
+    InstallPrePassRenderLoop(true);
     InstallDepthPasses(true);
     InstallMotionVectorRenderLoop(true);
     RenderLoopCalls& loop = GetRenderLoopCalls();
@@ -533,6 +535,7 @@ void RenderSettings::CleanupClass()
     CleanupSkyboxBuffers();
     InstallForwardRenderLoop(false);
     InstallDeferredShadingRenderLoop(false);
+    InstallPrePassRenderLoop(false);
     InstallDepthPasses(false);
     InstallMotionVectorRenderLoop(false);
     ReflectionProbeManager::Destroy();

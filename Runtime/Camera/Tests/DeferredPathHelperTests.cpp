@@ -1,6 +1,6 @@
 // The deferred paths' layer stencil bits: the first four layers of a mask
 // get bits 3 to 0, further layers none; a light's culling mask excludes the
-// bits of the layers it leaves out.
+// bits of the layers it leaves out; the shadow distance test of their receivers.
 
 #include <gtest/gtest.h>
 
@@ -43,4 +43,35 @@ TEST(DeferredLayerStencilTable, ALightExcludesTheBitsOfTheLayersItsMaskLeavesOut
         EXPECT_EQ(ExcludedLayerStencilBits(c.cullingMask, table), c.bits) << std::hex << c.cullingMask;
 }
 
+}  // namespace
+
+namespace
+{
+// An object counts as a shadow receiver while its nearest depth (its distance
+// along the view minus its bounds' reach along the camera's forward axis) is
+// within the shadow distance.
+TEST(DeferredShadowDistance, TheNearestDepthOfTheBoundsDecides)
+{
+    const Vector3f forward = AbsoluteViewForward(Matrix4x4f::identity);
+    EXPECT_EQ(forward, Vector3f(0.0f, 0.0f, 1.0f));
+    const struct
+    {
+        float distance;
+        Vector3f extent;
+        bool within;
+    } cases[] = {
+        {10.0f, Vector3f(1, 1, 1), true},     // in front, well inside
+        {50.0f, Vector3f(1, 1, 1), true},     // its near side touches the distance
+        {52.0f, Vector3f(1, 1, 1), false},    // wholly beyond
+        {52.0f, Vector3f(1, 1, 3), true},     // long enough along the view to reach back
+        {52.0f, Vector3f(5, 5, 1), false},    // wide sideways does not count
+        {-5.0f, Vector3f(1, 1, 1), true},     // behind the camera
+    };
+    for (const auto& c : cases)
+    {
+        RenderObjectEntry entry = {};
+        entry.negatedViewDepth = c.distance;
+        EXPECT_EQ(IsWithinShadowDistance(entry, c.extent, forward, 49.0f), c.within) << c.distance << ", " << c.extent.z;
+    }
+}
 }  // namespace

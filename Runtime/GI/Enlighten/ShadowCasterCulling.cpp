@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Camera/CameraConversions.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Core/Allocator/Memory.h"
 #include "Runtime/Core/Jobs/Jobs.h"
 #include "Runtime/Geometry/PlaneCulling.h"
 #include "Runtime/GI/Enlighten/LightCulling.h"
@@ -400,3 +402,81 @@ const ShadowCasterSet* FindShadowCasters(const ShadowCulling& culling, int light
     }
     return nullptr;
 }
+
+namespace
+{
+// The interval of the box [centre +- extent] projected on the axis.
+void ProjectBox(const Vector3f& center, const Vector3f& extent, const Vector3f& axis, float& low, float& high)
+{
+    const float middle = Dot(center, axis);
+    const float radius = extent.x * std::fabs(axis.x) + extent.y * std::fabs(axis.y) + extent.z * std::fabs(axis.z);
+    low = middle - radius;
+    high = middle + radius;
+}
+}  // namespace
+
+bool CanShadowReceivers(const AABB& caster, const MinMaxAABB& receivers, int lightType, const Vector3f& lightVector)
+{
+    if (!receivers.IsValid())
+        return false;
+    const Vector3f center = receivers.GetCenter();
+    const Vector3f extent = receivers.GetExtent();
+    const bool directional = lightType == kLightDirectional;
+    // Toward the light: the sweep of a directional light, the ray from the box to a local light.
+    const Vector3f toLight = directional ? lightVector * -1.0f : lightVector - center;
+    const Vector3f axes[6] = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Cross(toLight, Vector3f(1, 0, 0)),
+                              Cross(toLight, Vector3f(0, 1, 0)), Cross(toLight, Vector3f(0, 0, 1))};
+    for (const Vector3f& axis : axes)
+    {
+        if (SqrMagnitude(axis) < 1e-12f)
+            continue;
+        float casterLow, casterHigh, low, high;
+        ProjectBox(caster.m_Center, caster.m_Extent, axis, casterLow, casterHigh);
+        ProjectBox(center, extent, axis, low, high);
+        if (directional)
+        {
+            // The box swept without end toward the light.
+            const float along = Dot(toLight, axis);
+            if (along > 0.0f)
+                high = std::numeric_limits<float>::infinity();
+            else if (along < 0.0f)
+                low = -std::numeric_limits<float>::infinity();
+        }
+        else
+        {
+            const float light = Dot(lightVector, axis);
+            low = std::min(low, light);
+            high = std::max(high, light);
+        }
+        if (casterHigh < low || casterLow > high)
+            return false;
+    }
+    return true;
+}
+
+ShadowCasterSet* CullShadowCastersForReceivers(const ShadowCasterSet& set, const CullResults& results, int lightType,
+                                               const Vector3f& lightVector, const MinMaxAABB& receivers)
+{
+    JobFence casterFence = set.fence;
+    WaitForJob(casterFence);
+    auto* culled = FENRA_NEW(ShadowCasterSet, kMemTempJobAlloc)();
+    culled->lightIndex = set.lightIndex;
+    culled->planeCount = set.planeCount;
+    std::copy(set.planes, set.planes + kMaxShadowCasterPlanes, culled->planes);
+    const CullingOutput& output = results.GetOutput();
+    MinMaxAABB lists[kShadowCasterListCount];
+    for (int list = 0; list < kShadowCasterListCount; ++list)
+    {
+        const AABB* bounds = output.lists[list].bounds;
+        dynamic_array<int32_t>& kept = culled->indices[list];
+        for (const int32_t index : set.indices[list])
+        {
+            if (index < output.lists[list].count && CanShadowReceivers(bounds[index], receivers, lightType, lightVector))
+                kept.push_back(index);
+        }
+        lists[list] = BoundsOfIndices(bounds, kept.data(), int(kept.size()));
+    }
+    MergeBounds(lists, kShadowCasterListCount, &culled->bounds);
+    return culled;
+}
+

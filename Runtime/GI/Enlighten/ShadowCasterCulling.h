@@ -118,3 +118,17 @@ struct ShadowCulling
 void CullShadowCasters(CullResults& results, ShadowCulling& culling);
 // The set of the light at that active-light index, or null.
 const ShadowCasterSet* FindShadowCasters(const ShadowCulling& culling, int lightIndex);
+
+// Whether a caster's bounds can shadow any part of the receivers' box. A
+// directional light (lightType 1, lightVector its direction): the caster
+// meets the box swept back toward the light (exact). Other lights
+// (lightVector their position): the caster meets the hull of the light's
+// position and the box, tested on the box axes and the axes across the
+// light's ray to the box (never drops a caster that can shadow it).
+bool CanShadowReceivers(const AABB& caster, const MinMaxAABB& receivers, int lightType, const Vector3f& lightVector);
+// The set's casters that can shadow the receivers, with their bounds, in a
+// new set (TempJob memory, the caller's to free), once the set's job is done;
+// the set's planes are kept.
+ShadowCasterSet* CullShadowCastersForReceivers(const ShadowCasterSet& set, const CullResults& results, int lightType,
+                                               const Vector3f& lightVector, const MinMaxAABB& receivers);
+

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/GfxDevice/TagNameRegistry.h"
+
 SharedMaterialData::SharedMaterialData(MemLabelId label)
     : ThreadSharedObject<SharedMaterialData>(label), properties(label), disabledPasses(label), m_Tags(label)
 {
@@ -52,4 +54,11 @@ void SharedMaterialData::SetTag(int tagID, int valueID)
         found->second = valueID;
     else
         m_Tags.insert(found, TagPair(tagID, valueID));
+}
+
+bool SharedMaterialData::DisablesLightMode(int lightMode) const
+{
+    if (disabledPasses.empty() || lightMode < 0 || lightMode >= kPassLightModeCount)
+        return false;
+    return std::find(disabledPasses.begin(), disabledPasses.end(), gLightModeTagIDs[lightMode]) != disabledPasses.end();
 }

@@ -70,6 +70,8 @@ public:
     int32_t ownerMaterialID = 0;
     // Tag ids of the names of the passes the material disables.
     dynamic_array<int32_t> disabledPasses;
+    // Whether the material disables the passes of that light mode.
+    bool DisablesLightMode(int lightMode) const;
 
 private:
     std::atomic<uint8_t> m_Flags{0};

@@ -263,6 +263,10 @@ void GloamtexSubShader::PostBuild(const Shader* asset)
         const int mode = pass->m_LightMode;
         if (kLightModeRenderPath[mode] >= 0)
             m_RenderPathMask |= 1u << kLightModeRenderPath[mode];
+        // The light modes' table gives the pre-pass passes no path: a base pass
+        // makes its sub-shader the pre-pass one, so that the path can draw at all.
+        if (mode == kPassLightModePrepassBase)
+            m_RenderPathMask |= 1u << kRenderPathPrepass;
         if ((m_RenderPathMask & kLightingRenderPathMask) != 0)
             m_HasLightingPasses = true;
         hasAlwaysPass = hasAlwaysPass || mode == kPassLightModeAlways;

@@ -88,6 +88,27 @@ TEST(GloamtexShaderModel, ALaterPathServedByAnEarlierSubShaderIsDropped)
     EXPECT_TRUE(vertexFirst->m_HasLightingPasses);
 }
 
+TEST(GloamtexShaderModel, ASubShaderWithAPrePassBasePassServesThePrePassPath)
+{
+    GloamtexShaderPtr shader = Runtime({{RunnablePass("ForwardBase")}, {RunnablePass("PrepassFinal")},
+                                        {RunnablePass("PrepassBase"), RunnablePass("PrepassFinal")}});
+    shader->RemoveUnsupportedSubShaders();
+    shader->PostBuild(nullptr);
+    EXPECT_EQ(0, shader->m_SubShaderForRenderPath[kRenderPathForward]);
+    EXPECT_EQ(-1, shader->m_SubShaderForRenderPath[kRenderPathPrepass]) << "served by the forward sub-shader before it";
+
+    GloamtexShaderPtr prePass = Runtime({{RunnablePass("ForwardBase"), RunnablePass("PrepassBase"), RunnablePass("PrepassFinal")}});
+    prePass->RemoveUnsupportedSubShaders();
+    prePass->PostBuild(nullptr);
+    EXPECT_EQ(0, prePass->m_SubShaderForRenderPath[kRenderPathPrepass]);
+    EXPECT_TRUE(prePass->m_SubShaders[0]->m_HasLightingPasses);
+
+    GloamtexShaderPtr finalOnly = Runtime({{RunnablePass("PrepassFinal")}});
+    finalOnly->RemoveUnsupportedSubShaders();
+    finalOnly->PostBuild(nullptr);
+    EXPECT_EQ(-1, finalOnly->m_SubShaderForRenderPath[kRenderPathPrepass]) << "a final pass alone draws nothing to light";
+}
+
 TEST(GloamtexShaderModel, QueueNamesTakeAnOffset)
 {
     struct Case

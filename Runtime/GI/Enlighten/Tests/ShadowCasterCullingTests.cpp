@@ -1,6 +1,6 @@
 // Shadow caster culling: the caster planes a directional and a point light
 // build from a camera frustum, the per-node caster test, the receivers'
-// shadow range and the caster bounds.
+// shadow range, the caster bounds and the casters kept for a receiver box.
 
 #include <gtest/gtest.h>
 
@@ -135,3 +135,45 @@ TEST(ShadowCasterBounds, AnEmptyListGivesAnEmptyBoxAndBoxesMerge)
     MergeBounds(parts, 2, nullptr);
 }
 } // namespace
+
+namespace
+{
+// A receiver box 10 x 10 on the ground (y in [-0.5, 0]) at the origin, and
+// casters placed around it under a sun shining straight down (and slanted)
+// or a lamp 5 above it.
+TEST(ShadowCastersForReceivers, OnlyCastersWhoseShadowsReachTheReceiversStay)
+{
+    const MinMaxAABB ground(Vector3f(-5, -0.5f, -5), Vector3f(5, 0, 5));
+    const Vector3f down(0, -1, 0);
+    const Vector3f slanted = Normalize(Vector3f(1, -1, 0));
+    const Vector3f lamp(0, 5, 0);
+    const struct
+    {
+        const char* placement;
+        int lightType;
+        Vector3f light;
+        Vector3f casterCenter;
+        bool keeps;
+    } cases[] = {
+        {"above the ground, sun", kLightDirectional, down, Vector3f(0, 2, 0), true},
+        {"far above, sun", kLightDirectional, down, Vector3f(3, 500, -3), true},
+        {"beside the ground, sun", kLightDirectional, down, Vector3f(8, 2, 0), false},
+        {"under the ground, sun", kLightDirectional, down, Vector3f(0, -3, 0), false},
+        {"in the ground, sun", kLightDirectional, down, Vector3f(4.8f, -0.2f, 0), true},
+        {"beside, slanted sun reaching in", kLightDirectional, slanted, Vector3f(-8, 4, 0), true},
+        {"beside, slanted sun pointing away", kLightDirectional, slanted, Vector3f(8, 4, 0), false},
+        {"between lamp and ground", kLightPoint, lamp, Vector3f(2, 2, 2), true},
+        {"above the lamp", kLightPoint, lamp, Vector3f(0, 8, 0), false},
+        {"beside the lamp's cone of the ground", kLightPoint, lamp, Vector3f(9, 3, 0), false},
+        {"under the ground, lamp", kLightPoint, lamp, Vector3f(0, -3, 0), false},
+        {"at the lamp", kLightSpot, lamp, Vector3f(0, 5, 0), true},
+    };
+    for (const auto& c : cases)
+    {
+        const AABB caster(c.casterCenter, Vector3f(0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(CanShadowReceivers(caster, ground, c.lightType, c.light), c.keeps) << c.placement;
+    }
+    EXPECT_FALSE(CanShadowReceivers(AABB(Vector3f(0, 2, 0), Vector3f(1, 1, 1)), MinMaxAABB(), kLightDirectional, down))
+        << "no receivers: nothing to shadow";
+}
+}  // namespace
