@@ -95,6 +95,7 @@ def write_level1(scripts):
     effects.add_weather_fields(level)
     effects.add_coin_effects(level)
     effects.add_board_effects(level)
+    effects.add_crate_debris(level)
     level.lit.write()
     presentation.add_render_settings(level)
     scene.write("level1.json")

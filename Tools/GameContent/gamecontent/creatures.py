@@ -72,8 +72,8 @@ def add_creature_controller(scene, name, path, clips, parameters, transitions, d
 
 
 def add_effect_table(level):
-    """The pickups' effect table: its spinning transform, whose rotation every visible coin copies, and its named
-    effects, each a glow of the world batch following the view."""
+    """The pickups' effect table: its spinning transform, whose rotation every visible coin copies, its named
+    effects, each a glow of the world batch following the view, and the pooled effects that crates throw out."""
     scene = level.scene
     effects = []
     for name, tint, seconds in NAMED_EFFECTS:
@@ -88,7 +88,8 @@ def add_effect_table(level):
                                      "sprite": ref(sprite)})])
         assert (effect["transform"], effect["components"][1]) == (transform, sprite)
         effects.append(ref(effect["components"][2]))
-    scene.game_object("Effect Table", [("Script:EffectTable", {"spinSpeed": COIN_SPIN, "effects": effects})])
+    scene.game_object("Effect Table", [("Script:EffectTable", {
+        "spinSpeed": COIN_SPIN, "effects": effects, "pooledEffects": [ref(p) for p in level.pooled_effects]})])
 
 
 def add_perches_and_birds(level):

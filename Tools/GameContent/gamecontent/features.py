@@ -1,8 +1,8 @@
 """The terrain's features (Game/World): the chasm stretch, a gap in the ground between a run-up and a landing, with
 the furniture the item spawner places at every gap (a marker post at each edge, whose lantern glows at night, and
 the trigger that lies at the gap's bottom); the coins the grind rails carry and the rails that break once ridden;
-the whirlwind flyers that roam the ground carrying the pickups they catch; the board that breaks off the rider in
-a crash."""
+the whirlwind flyers that roam the ground carrying the pickups they catch; the reward crates that break open when
+the rider touches them; the board that breaks off the rider in a crash."""
 import copy
 
 from .document import linear_curve, ref, rng, vec
@@ -17,7 +17,7 @@ GAP_OBJECT_HEIGHT = 50
 
 SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5)), ("flyer-whirlwind", 8, (0.5, 0)),
            ("flyer-debris", 16, (0.5, 0)), ("chain-link", 16, (0.5, 1)),
-           ("pennant", 16, (0.9, 1))]
+           ("pennant", 16, (0.9, 1)), ("crate", 12, (0.5, 0)), ("crate-piece", 12, (0.5, 0.5))]
 # The collectible tag ("Collectible" of the tag manager's project tags): the rider passing through a trigger with it
 # whose parent holds a flyer collects the flyer.
 COLLECTIBLE_TAG = 20002
@@ -25,6 +25,9 @@ COLLECTIBLE_TAG = 20002
 FLYERS_COLLECTED_STAT = 69
 RAILS_BROKEN_STAT = 70
 GAP_AIR_PASSES_STAT = 71
+CRATES_OPENED_STAT = 72
+# The game controller's state in which a crate opens (playing).
+PLAYING_STATE = 5
 # The rider's states (BoardState) in which a pass over a gap counts.
 AIRBORNE_STATE, FLIPPING_STATE = 3, 4
 # The rail anchors' id of the breakable rails: they join only one another, never a plain rail.
@@ -111,10 +114,60 @@ def add_features(level):
     level.chasm = add_chasm(scene)
     add_rail_kinds(level)
     add_flyers(level)
+    add_crates(level)
     level.gap_furniture = {
         "gapEdgeStartItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge Start", air_pass=True)),
         "gapEdgeEndItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge End")),
         "gapObject": ref(add_gap_bottom(scene))}
+
+
+# The crate's splinters: how many, and the impulse factors and torque each is thrown with (along the rider's right
+# plus up).
+CRATE_PIECES = 5
+CRATE_IMPULSE = {"min": vec(1, 2, 0), "max": vec(4, 6, 0)}
+CRATE_TORQUE = {"min": -20, "max": 20}
+
+
+def add_crates(level):
+    """The reward crate the item spawner sets on the ground now and then: touched by the rider while playing, it
+    shatters into splinters (its breakable model, whose debris particles the effects add), flares and throws out a
+    few coins through the effect table's pooled coin (level.pooled_effects); the item group placing it, added to
+    level.items in every zone."""
+    scene, sprite = level.scene, level.sprite
+    coin = next(o["id"] for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Coin")
+    level.pooled_effects = [coin]
+    crate = scene.game_object("Crate", [
+        ("Script:ItemObject", {"poolSize": 3, "spawnOffset": still((0, 0)), "excludeType": ref(level.exclude["Obstacles"]),
+                               "width": 2, "lead": 6}),
+        # The rider's body (kinematic) meets the crate's trigger.
+        ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
+        ("BoxCollider2D", {"m_IsTrigger": True, "m_Size": {"x": 1.4, "y": 1.4}, "m_Offset": {"x": 0, "y": 0.7}}),
+        ("Script:RewardContainer", {})], active=False)
+    model = scene.game_object("Model", [], parent=crate["transform"])
+    intact = scene.game_object("Intact", [sprite("crate", 4)], parent=model["transform"])
+    pieces = scene.game_object("Pieces", [], position=(0, 0.7, 0), parent=model["transform"])
+    piece = scene.game_object("Splinter", [sprite("crate-piece", 4), ("Rigidbody2D", {"m_GravityScale": 1.5})],
+                              parent=pieces["transform"])
+    scene.attach(model, [("Script:BreakableObject", {
+        "intactObjects": [ref(intact["gameObject"])], "groups": [{
+            "root": ref(pieces["transform"]), "cloneTemplate": 1, "templatePiece": ref(piece["gameObject"]),
+            "count": CRATE_PIECES, "impulseBox": CRATE_IMPULSE, "torqueRange": CRATE_TORQUE}]})])
+    # The flare swells from nothing and fades as the crate opens.
+    flare = scene.game_object("Flare", [sprite("gap-lantern-glow", 5)], position=(0, 0.7, 0), parent=crate["transform"])
+    scene.fields_of(crate["components"][3]).update({
+        "containers": [ref(model["gameObject"])],
+        "rewards": [{"group": 0, "reward": ref(coin), "weight": 1, "count": {"min": 3, "max": 6}}],
+        "openStates": [PLAYING_STATE], "openedStat": {"scope": 0, "kind": CRATES_OPENED_STAT},
+        "flareTransform": ref(flare["transform"]), "flareDuration": 0.6,
+        "flareScaleCurve": {"m_Curve": [{"time": 0, "value": 0, "inSlope": 8, "outSlope": 8},
+                                        {"time": 0.4, "value": 2.5, "inSlope": 0, "outSlope": 0},
+                                        {"time": 1, "value": 0, "inSlope": -4, "outSlope": -4}]}})
+    level.items["Crates"] = scene.asset("Item", "Crates", {"excludeType": ref(level.exclude["Obstacles"]), "entries": [{
+        "name": "Crates", "options": [{"prefab": ref(crate["gameObject"]), "probability": 1}],
+        "spacing": rng(True, 40, 20), "runLength": rng(False, 0, 0), "interval": rng(False, 1, 0),
+        "maxSlope": 25, "clearance": 4, "minDistance": 30, "runIgnoresChance": 1,
+        "chanceByBiomeWeight": linear_curve(1, 1)}]})
+    level.groups_in_every_zone.append("Crates")
 
 
 def components_of(scene, script, game_object=None):

@@ -6,7 +6,6 @@ WAITING = {
     "BezierCurve": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "BezierPath": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "BezierSpline": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
-    "BreakableObject": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ChainJoint": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "ChainSolver2D": "waits for the run's terrain features beyond the chasms (rails' coin and breakable kinds, flyers, breakables, chains, paths)",
     "CharacterAttachPoints": "waits for the animation module: its points are bones of the character's animated rig, "
