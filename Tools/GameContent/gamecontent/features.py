@@ -63,6 +63,8 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
     scene.game_object("Lantern Glow", [sprite("gap-lantern-glow", 4), ("Script:TimeWindowObject", {})],
                       position=(0, 2.6, 0), parent=marker["transform"])
     add_hanging_chain(scene, sprite, marker["transform"])
+    if not air_pass:
+        add_edge_stones(scene, sprite, marker)
     if air_pass:
         # The zone reaches its width and height each side of its centre: from 4 before the edge to 12 past it
         # (over the gap), from 1 under the edge to 11 over it.
@@ -70,6 +72,26 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
             "allowedStates": [FLIPPING_STATE, AIRBORNE_STATE], "width": 8, "height": 6, "countMode": 1,
             "passStat": {"scope": 0, "kind": GAP_AIR_PASSES_STAT}})], position=(0, 2, 0), parent=marker["transform"])
     return marker["components"][0]
+
+
+# The stones strewn on the landing beyond a chasm: slots along the ground past its far post, of which the scatter
+# placer fills a few (at least two), each on the terrain under it and tilted by its slot's angle.
+EDGE_STONE_SLOTS = [((1.5, 0, 0.1), -6), ((3, 0, 0.1), 4), ((4.2, 0, -0.1), 10), ((5.5, 0, 0.1), -3),
+                    ((7, 0, -0.1), 8)]
+
+
+def add_edge_stones(scene, sprite, marker):
+    """The scatter placer of the far post: stones (copies of an active template under an inactive holder, each
+    kept on the ground as the post moves on) on a few of its slots."""
+    holder = scene.game_object("Edge Stone Template", [], active=False)
+    stone = scene.game_object("Edge Stone", [
+        sprite("scenery-rock", 2), ("Script:TerrainSnap", {"mode": 1, "snapEveryFrame": 1, "keepZ": 1,
+                                                           "heightOffset": -0.1})],
+        scale=(0.35, 0.35, 1), parent=holder["transform"])
+    scene.attach(marker, [("Script:ScatterPlacer", {
+        "minCountA": 0, "minCountB": 2, "firstListOnly": 0, "slotsA": [], "prefabsA": [],
+        "slotsB": [{"position": vec(*position), "angle": angle} for position, angle in EDGE_STONE_SLOTS],
+        "prefabsB": [ref(stone["gameObject"])]})])
 
 
 # The chain hanging from the post's arm: its links, each this long, from the top down.
@@ -121,6 +143,10 @@ def add_features(level):
         "gapObject": ref(add_gap_bottom(scene))}
 
 
+# The layer of the crate's splinters ("Debris", which the content writer adds to the game's tag manager): the 2D
+# physics settings' layer matrix lets them meet only the terrain's layers ("Terrain", "Walkable"), so that they
+# fall onto the ground and never touch the rider.
+DEBRIS_LAYER, TERRAIN_LAYER, WALKABLE_LAYER = 14, 11, 12
 # The crate's splinters: how many, and the impulse factors and torque each is thrown with (along the rider's right
 # plus up).
 CRATE_PIECES = 5
@@ -146,8 +172,9 @@ def add_crates(level):
     model = scene.game_object("Model", [], parent=crate["transform"])
     intact = scene.game_object("Intact", [sprite("crate", 4)], parent=model["transform"])
     pieces = scene.game_object("Pieces", [], position=(0, 0.7, 0), parent=model["transform"])
-    piece = scene.game_object("Splinter", [sprite("crate-piece", 4), ("Rigidbody2D", {"m_GravityScale": 1.5})],
-                              parent=pieces["transform"])
+    piece = scene.game_object("Splinter", [sprite("crate-piece", 4), ("Rigidbody2D", {"m_GravityScale": 1.5}),
+                                           ("CircleCollider2D", {"m_Radius": 0.15})],
+                              parent=pieces["transform"], layer=DEBRIS_LAYER)
     scene.attach(model, [("Script:BreakableObject", {
         "intactObjects": [ref(intact["gameObject"])], "groups": [{
             "root": ref(pieces["transform"]), "cloneTemplate": 1, "templatePiece": ref(piece["gameObject"]),
