@@ -39,6 +39,7 @@
 #include "Game/World/GrindRail.h"
 #include "Game/World/RailItem.h"
 #include "Game/World/RandomTrigger.h"
+#include "Game/World/ScatterPlacer.h"
 #include "Game/World/SmallMovers.h"
 #include "Game/World/SurfaceLine.h"
 #include "Game/World/SurfaceParticles.h"
@@ -200,6 +201,29 @@ protected:
         }
         return false;
     }
+    // Whether stones a far post's scatter placer laid lie near the rider (placed well before), each on the
+    // terrain under it (its picture's foot sunk a little), and none off it.
+    static bool StonesLieOnTheGroundPastAFarPost()
+    {
+        const float riderX = PlayerController::get_Instance()->get_transform()->get_position().x;
+        int onGround = 0, offGround = 0;
+        for (ScatterPlacer* placer : *Object::FindObjectsOfType<ScatterPlacer>())
+        {
+            if (placer->placedB == nullptr)
+                continue;
+            for (FenraEngine::GameObject* stone : *placer->placedB)
+            {
+                const FenraEngine::Vector3 at = stone->get_transform()->get_position();
+                if (std::abs(at.x - riderX) > 20.0f)
+                    continue;
+                const bool standing = std::abs(at.y - TerrainManager::GetHeightAt(at.x)) < 0.3f;
+                onGround += standing ? 1 : 0;
+                offGround += standing ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(offGround, 0) << "a stone off the ground";
+        return onGround >= 2;
+    }
     // Whether a waiting gem's picture has turned, and a waiting boost's bobbed, since the last look.
     bool AGemTurnedAndABoostBobbed()
     {
@@ -308,6 +332,13 @@ TEST_F(GameWaterAndPropsPlayerTest, TheChainOnAChasmsPostHangsBelowItsArm)
 {
     ASSERT_NO_FATAL_FAILURE(StartAZenRun());
     EXPECT_TRUE(RideUntil(AChainHangsBelowItsArm)) << "a chain hanging from a post";
+}
+
+// Past a chasm, the far post's scatter placer has laid at least two stones on the ground beside it.
+TEST_F(GameWaterAndPropsPlayerTest, StonesLieOnTheGroundPastAChasmsFarPost)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    EXPECT_TRUE(RideUntil(StonesLieOnTheGroundPastAFarPost)) << "stones past a far post";
 }
 
 // The gems waiting on the ground turn about their upright axis and the boosts bob up and down.

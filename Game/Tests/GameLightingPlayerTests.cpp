@@ -1,7 +1,7 @@
 // The built game's lighting over a run, through the real start-up and the player's frame: riding from the first
 // biome into the next moves the scene light and the fog from the first biome's scheme to the next one's while the
 // areas' weights ramp over their blend distance, and the frame's sky and lit ground change with the schemes'
-// colours.
+// colours; the title's emblem takes the fog's colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "Game/World/BiomeArea.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/TerrainManager.h"
+#include "Kits/UIKit/Widget.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Camera/Drawing.h"
 #include "Runtime/Export/Core/Mathf.h"
@@ -222,6 +223,27 @@ TEST_F(GameLightingPlayerTest, RidingIntoTheNextBiomeMovesTheLightAndTheFogToIts
     }
     EXPECT_GT(skyChannels, 0) << "the schemes' fogs differ clearly";
     EXPECT_GT(groundChannels, 0) << "the schemes' lights differ clearly";
+}
+// The emblem over the title is drawn in the fog's colour lifted by a fifth and taken halfway to white, following
+// the fog as the day turns.
+TEST_F(GameLightingPlayerTest, TheTitlesEmblemTakesTheFogsColour)
+{
+    ASSERT_TRUE(Start(m_Game));
+    ASSERT_TRUE(RunUntilState(State::kTitle, 900));
+    FenraEngine::GameObject* emblem = FenraEngine::GameObject::Find(orrery::String::New("Title Emblem"));
+    ASSERT_NE(emblem, nullptr);
+    auto* widget = emblem->GetComponent<FenraUI::Widget>();
+    ASSERT_NE(widget, nullptr);
+    for (int look = 0; look < 2; ++look)
+    {
+        RunFrame();
+        const Color fog = FenraEngine::RenderSettings::get_fogColor();
+        const Color expected = Color::Lerp(fog + fog * 0.2f, Color(1.0f, 1.0f, 1.0f, 1.0f), 0.5f);
+        EXPECT_TRUE(SameColour(widget->get_color(), expected))
+            << Text(widget->get_color()) << " for the fog " << Text(fog);
+        EXPECT_FALSE(SameColour(widget->get_color(), Color(1.0f, 1.0f, 1.0f))) << "tinted, not white";
+        m_Game.RunFrames(120);
+    }
 }
 }
 }

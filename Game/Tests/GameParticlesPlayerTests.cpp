@@ -1,6 +1,7 @@
 // The built game's particles on a run, through the real start-up and the player's frame: the board's snow spray
 // grows with the rider's speed on the ground, stops in the air and is drawn behind the board, a collected coin's
-// burst emits its count, and a weather's field of snow or rain emits over the view while its weather is on.
+// burst emits its count, a weather's field of snow or rain emits over the view while its weather is on, and a
+// crate the rider breaks open throws out its splinters, its debris and its coins.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/WeatherType.h"
 #include "Game/Tests/PlayedGameTest.h"
+#include "Game/World/BreakableObject.h"
 #include "Game/World/RandomTrigger.h"
+#include "Game/World/RewardContainer.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Runtime/Export/Graphics/Renderer.h"
@@ -36,8 +39,9 @@ namespace
 using FenraEngine::Object;
 using State = GameController::GameState;
 
-// The collected coin's burst, as the content gives it.
+// The collected coin's burst and a crate's debris, as the content gives them.
 constexpr int32_t kCoinBurst = 12;
+constexpr int32_t kCrateDebris = 16;
 
 class GameParticlesPlayerTest : public PlayedGameTest
 {
@@ -231,6 +235,38 @@ TEST_F(GameParticlesPlayerTest, AWeathersFieldEmitsOverTheViewWhileItsWeatherIsO
     ExpectNoErrors();
     EXPECT_TRUE(seen) << "a weather's field emits while the weather is on";
     EXPECT_TRUE(clearWhileOff);
+}
+TEST_F(GameParticlesPlayerTest, ACrateTheRiderMeetsShattersIntoItsDebrisAndThrowsOutCoins)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAZenRun());
+    RewardContainer* opened = nullptr;
+    for (int frame = 1; frame <= 9000 && GameState() == State::kPlaying && opened == nullptr; ++frame)
+    {
+        Ride(frame);
+        for (RewardContainer* crate : *Object::FindObjectsOfType<RewardContainer>())
+            if (crate->opened)
+                opened = crate;
+    }
+    ASSERT_NE(opened, nullptr) << "the rider broke a crate open";
+    BreakableObject* model = opened->get_gameObject()->GetComponentInChildren<BreakableObject>();
+    ASSERT_TRUE(Object::op_Implicit(model));
+    ASSERT_EQ(model->particles->GetLength(), 1);
+    FenraEngine::ParticleSystem* debris = (*model->particles)[0];
+    BreakGroup* splinters = (*model->groups)[0];
+    int32_t launchedCoins = 0;
+    for (RandomTrigger* coin : *Object::FindObjectsOfType<RandomTrigger>())
+        launchedCoins += coin->kind == RandomTrigger::kCoin && coin->flying ? 1 : 0;
+    int32_t mostDebris = 0;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        mostDebris = std::max(mostDebris, debris->get_particleCount());
+        RunFrame();
+    }
+    EXPECT_EQ(mostDebris, kCrateDebris) << "the debris burst";
+    EXPECT_TRUE(splinters->root->get_gameObject()->get_activeInHierarchy()) << "the splinters fly";
+    EXPECT_GT((*splinters->bodies)[0]->get_velocity().get_sqrMagnitude(), 0.0f);
+    EXPECT_GE(launchedCoins, 3) << "the crate's coins thrown out";
+    ExpectNoErrors();
 }
 }
 }

@@ -1,6 +1,7 @@
 // The built game's world over a long run, through the real start-up and the player's frame: the run crosses from
 // its first biome into the next (each reached biome counts as the furthest one, whose title the HUD shows), and the
-// lighting's weather cycle brings a weather in; foxes walk the ground and a hare paces the rider.
+// lighting's weather cycle brings a weather in; foxes walk the ground, a hare paces the rider, crows fly up as the
+// rider nears them and rocks' spawn points set gems beside them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,17 +10,20 @@
 
 #include "Classes/InputScript.h"
 #include "Game/Creatures/PacerCreature.h"
+#include "Game/Creatures/PerchingBird.h"
 #include "Game/Creatures/WanderingCreature.h"
 #include "Game/Flow/GameController.h"
 #include "Game/Flow/GameModeList.h"
 #include "Game/Flow/PlayerData.h"
 #include "Game/Flow/RunStats.h"
+#include "Game/Player/PlayerController.h"
 #include "Game/Presentation/LightingManager.h"
 #include "Game/Tests/PlayedGameTest.h"
 #include "Game/Presentation/CameraController.h"
 #include "Game/Presentation/Tests/CameraRig.h"
 #include "Game/World/BiomeList.h"
 #include "Game/World/MeshSprite.h"
+#include "Game/World/RandomSpawnPoint.h"
 #include "Runtime/Export/Camera/Camera.h"
 #include "Runtime/Export/Core/Transform.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -35,14 +39,26 @@ using FenraEngine::Object;
 // The creatures a run met, gathered frame by frame.
 struct CreatureSightings
 {
-    int foxesWalkingInView = 0, hareFramesPacing = 0;
+    int foxesWalkingInView = 0, hareFramesPacing = 0, crowsPerched = 0, gemsSpawned = 0;
     bool foxDrawn = false;
+    std::set<PerchingBird*> crowsEscaping;
+    std::set<FenraEngine::GameObject*> gems;
 
     void Watch()
     {
         foxesWalkingInView = std::max(foxesWalkingInView, WanderingCreature::GetStatics().walkingInView);
         for (PacerCreature* hare : *Object::FindObjectsOfType<PacerCreature>())
             hareFramesPacing += hare->speed > 0.0f && hare->inView ? 1 : 0;
+        for (PerchingBird* crow : *Object::FindObjectsOfType<PerchingBird>())
+        {
+            crowsPerched += crow->state == PerchingState::Perched ? 1 : 0;
+            if (crow->state == PerchingState::Escaping)
+                crowsEscaping.insert(crow);
+        }
+        for (RandomSpawnPoint* spot : *Object::FindObjectsOfType<RandomSpawnPoint>())
+            if (Object::op_Implicit(spot->spawned))
+                gems.insert(spot->spawned);
+        gemsSpawned = static_cast<int>(gems.size());
     }
 };
 
@@ -86,8 +102,8 @@ protected:
     InputScript RunScript() { return ScriptFromTheNextFrame("1 touch began 0 640 510\n2 touch ended 0 640 510\n"); }
 };
 
-// An endless run of 3,000 frames (or up to a crash): the biome list reaches a second biome and a
-// weather comes in.
+// An endless run of 3,000 frames, its crashes ridden out: the biome list reaches a second biome and a weather
+// comes in.
 TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOfWeather)
 {
     ASSERT_TRUE(StartToTheMenu());
@@ -105,6 +121,8 @@ TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOf
     ASSERT_FALSE(lighting->weatherActive) << "a run begins in a clear spell";
     bool weatherCame = false;
     CreatureSightings seen;
+    // The rider rides out its crashes, so that the run meets what lies further on whatever the terrain drawn.
+    PlayerController::get_Instance()->invincible = true;
     for (int frame = 0; frame < kFrames && GameState() != State::kCrashed; ++frame)
     {
         RunFrame(&script);
@@ -120,6 +138,9 @@ TEST_F(GameWorldLifePlayerTest, ALongRunCrossesIntoAnotherBiomeAndMeetsAChangeOf
     EXPECT_GE(seen.foxesWalkingInView, 1) << "a fox walks the ground in view";
     EXPECT_TRUE(seen.foxDrawn) << "a walking fox is drawn from the world's sprite batch";
     EXPECT_GT(seen.hareFramesPacing, 0) << "a hare runs ahead of the rider";
+    EXPECT_GT(seen.crowsPerched, 0) << "a crow sits on a post or the ground";
+    EXPECT_GE(seen.crowsEscaping.size(), 1u) << "a crow flies up as the rider nears";
+    EXPECT_GE(seen.gemsSpawned, 1) << "a rock's spawn point sets a gem";
 }
 }
 }

@@ -138,23 +138,28 @@ protected:
         return false;
     }
     // The screen rectangles of the run's readouts as drawn (the boost gauge at the bottom left, the figures at the
-    // top): the ground under them is hidden.
+    // top), of the HUD's banner and of the first run's hint popups: the ground under them is hidden.
     static std::vector<FenraEngine::Vector4> ReadoutRectangles()
     {
         std::vector<FenraEngine::Vector4> rectangles;
-        FenraEngine::GameObject* readouts = FenraEngine::GameObject::Find(orrery::String::New("HUD Readouts"));
         FenraUI::EventCamera* events = FenraUI::EventCamera::get_eventHandler();
-        if (readouts == nullptr || !readouts->get_activeInHierarchy() || events == nullptr)
+        if (events == nullptr)
             return rectangles;
         FenraEngine::Camera* interface = events->get_cachedCamera();
-        for (FenraUI::Widget* widget : *readouts->GetComponentsInChildren<FenraUI::Widget>())
+        for (const char* name : {"HUD Readouts", "Banner", "Popups"})
         {
-            if (!widget->get_enabled() || widget->get_finalAlpha() <= 0.0f)
+            FenraEngine::GameObject* covering = FenraEngine::GameObject::Find(orrery::String::New(name));
+            if (covering == nullptr || !covering->get_activeInHierarchy())
                 continue;
-            auto* corners = widget->get_worldCorners();
-            const FenraEngine::Vector3 low = interface->WorldToScreenPoint((*corners)[0]);
-            const FenraEngine::Vector3 high = interface->WorldToScreenPoint((*corners)[2]);
-            rectangles.push_back({low.x, low.y, high.x, high.y});
+            for (FenraUI::Widget* widget : *covering->GetComponentsInChildren<FenraUI::Widget>())
+            {
+                if (!widget->get_enabled() || widget->get_finalAlpha() <= 0.0f)
+                    continue;
+                auto* corners = widget->get_worldCorners();
+                const FenraEngine::Vector3 low = interface->WorldToScreenPoint((*corners)[0]);
+                const FenraEngine::Vector3 high = interface->WorldToScreenPoint((*corners)[2]);
+                rectangles.push_back({low.x, low.y, high.x, high.y});
+            }
         }
         return rectangles;
     }

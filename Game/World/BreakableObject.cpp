@@ -94,7 +94,10 @@ void BreakableObject::Shatter(FenraEngine::Vector2 direction)
                 body->AddTorque(group->torqueRange.Random(), FenraEngine::ForceMode2D::Force);
             }
         }
-    // The particle systems' bursts wait for the particle system.
+    if (particles != nullptr)
+        for (FenraEngine::ParticleSystem* system : *particles)
+            if (Object::op_Implicit(system))
+                system->Play();
     if (effects != nullptr)
         for (EffectPlayer* effect : *effects)
             if (Object::op_Implicit(effect))
@@ -131,6 +134,13 @@ void BreakableObject::Break()
                 }
             }
         }
+    if (particles != nullptr)
+        for (FenraEngine::ParticleSystem* system : *particles)
+            if (Object::op_Implicit(system))
+            {
+                system->Stop();
+                system->Clear();
+            }
     if (effects != nullptr)
         for (EffectPlayer* effect : *effects)
             if (Object::op_Implicit(effect))

@@ -1,13 +1,15 @@
 #pragma once
 
 // An intact model that swaps for prepared physics pieces thrown apart on
-// Shatter, and is put back together by Break. A group of pieces may be built
-// at wake-up by cloning one template piece.
+// Shatter (with its debris particles and effects), and is put back together
+// by Break. A group of pieces may be built at wake-up by cloning one template
+// piece.
 
 #include <cstdint>
 
 #include "Game/Util/ValueRanges.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -31,6 +33,8 @@ public:
 class BreakableObject : public FenraEngine::ScriptBehaviour
 {
 public:
+    // Played on Shatter; stopped and cleared on Break.
+    orrery::ArrayOf<FenraEngine::ParticleSystem*>* particles;
     orrery::ArrayOf<EffectPlayer*>* effects;
     orrery::ArrayOf<BreakGroup*>* groups;
     orrery::ArrayOf<FenraEngine::GameObject*>* intactObjects;

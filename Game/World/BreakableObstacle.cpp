@@ -40,6 +40,7 @@ void BreakableObstacle::Awake()
 {
     cachedObject = get_gameObject();
     cachedTransform = get_transform();
+    hitParticlesTransform = Object::op_Implicit(hitParticles) ? hitParticles->get_transform() : nullptr;
     body3D = cachedObject->GetComponent<FenraEngine::Rigidbody>();
     body2D = cachedObject->GetComponent<FenraEngine::Rigidbody2D>();
     restParent = cachedTransform->get_parent();
@@ -58,7 +59,11 @@ void BreakableObstacle::ResetObstacle()
     cachedTransform->set_parent(restParent);
     cachedTransform->set_localPosition(restLocalPosition);
     cachedTransform->set_localRotation(restLocalRotation);
-    // The impact particles' stop and clear waits for the particle system.
+    if (Object::op_Implicit(hitParticles))
+    {
+        hitParticles->Stop();
+        hitParticles->Clear();
+    }
     broken = false;
     hitEffectShown = false;
 }
@@ -152,8 +157,13 @@ void BreakableObstacle::OnCollisionEnter2D(FenraEngine::Collision2D* collision)
     {
         if (hard)
             hitEffectShown = true;
-        // Placing and playing the impact particles at the first contact waits for the particle system.
-        if (hard && !hasContact)
+        if (hard && hasContact && Object::op_Implicit(hitParticles))
+        {
+            const FenraEngine::Vector2 point = (*contacts)[0].m_Point;
+            hitParticlesTransform->set_position(Vector3(point.x, point.y, cachedTransform->get_position().z));
+            hitParticles->Play();
+        }
+        else if (hard && !hasContact)
             FenraEngine::Debug::LogWarning(
                 Text(world_texts::kObstacleHitWithoutContact + collision->get_gameObject()->get_name()->ToUtf8()));
     }

@@ -3,7 +3,7 @@
 // A kinematic obstacle that the player knocks loose with a velocity and a
 // spin. Loose, it flies as a physics body; a hard landing the right way up
 // freezes it in place again, counts a stat and posts a sound, and hard hits
-// count as impacts.
+// show impact particles at the contact.
 
 #include <cstdint>
 
@@ -11,6 +11,7 @@
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Quaternion.h"
 #include "Runtime/Export/Core/ScriptBehaviour.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Physics/Rigidbody.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
@@ -29,6 +30,7 @@ public:
     float maxLandingAngle;
     float minImpactSqr;
     StatCounter* landStat;
+    FenraEngine::ParticleSystem* hitParticles;
     orrery::String* soundSwitch;
     orrery::String* landSound;
     bool detachOnBreak;
@@ -40,6 +42,7 @@ public:
 
     FenraEngine::GameObject* cachedObject;
     FenraEngine::Transform* cachedTransform;
+    FenraEngine::Transform* hitParticlesTransform;
     // Either body may be missing.
     FenraEngine::Rigidbody* body3D;
     FenraEngine::Rigidbody2D* body2D;

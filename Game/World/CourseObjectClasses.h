@@ -67,7 +67,8 @@ inline constexpr orrery::FieldDefinition kBreakGroupFields[] = {
     ORRERY_FIELD(BreakGroup, root), ORRERY_FIELD(BreakGroup, cloneTemplate), ORRERY_FIELD(BreakGroup, templatePiece),
     ORRERY_FIELD(BreakGroup, count), ORRERY_FIELD(BreakGroup, impulseBox), ORRERY_FIELD(BreakGroup, torqueRange),
     ORRERY_FIELD(BreakGroup, pieces), ORRERY_FIELD(BreakGroup, bodies)};
-inline constexpr orrery::FieldDefinition kBreakableFields[] = {ORRERY_FIELD(BreakableObject, effects),
+inline constexpr orrery::FieldDefinition kBreakableFields[] = {ORRERY_FIELD(BreakableObject, particles),
+                                                               ORRERY_FIELD(BreakableObject, effects),
                                                                ORRERY_FIELD(BreakableObject, groups),
                                                                ORRERY_FIELD(BreakableObject, intactObjects)};
 inline constexpr orrery::MethodDefinition kBreakableMethods[] = {
@@ -77,11 +78,13 @@ inline constexpr orrery::MethodDefinition kBreakableMethods[] = {
 inline constexpr orrery::FieldDefinition kObstacleFields[] = {
     ORRERY_FIELD(BreakableObstacle, checkLanding), ORRERY_FIELD(BreakableObstacle, maxLandingAngle),
     ORRERY_FIELD(BreakableObstacle, minImpactSqr), ORRERY_FIELD(BreakableObstacle, landStat),
-    ORRERY_FIELD(BreakableObstacle, soundSwitch), ORRERY_FIELD(BreakableObstacle, landSound),
+    ORRERY_FIELD(BreakableObstacle, hitParticles), ORRERY_FIELD(BreakableObstacle, soundSwitch),
+    ORRERY_FIELD(BreakableObstacle, landSound),
     ORRERY_FIELD(BreakableObstacle, detachOnBreak), ORRERY_FIELD(BreakableObstacle, scaleOnBreak),
     ORRERY_FIELD(BreakableObstacle, scaleTime), ORRERY_FIELD(BreakableObstacle, scaleCurve),
     ORRERY_FIELD(BreakableObstacle, enableOnBreak), ORRERY_FIELD(BreakableObstacle, repeatHitEffect),
     ORRERY_FIELD(BreakableObstacle, cachedObject, kRuntime), ORRERY_FIELD(BreakableObstacle, cachedTransform, kRuntime),
+    ORRERY_FIELD(BreakableObstacle, hitParticlesTransform, kRuntime),
     ORRERY_FIELD(BreakableObstacle, body3D, kRuntime), ORRERY_FIELD(BreakableObstacle, body2D, kRuntime), ORRERY_FIELD(BreakableObstacle, restParent, kRuntime),
     ORRERY_FIELD(BreakableObstacle, restLocalPosition, kRuntime),
     ORRERY_FIELD(BreakableObstacle, restLocalRotation, kRuntime),

@@ -227,7 +227,8 @@ void RandomTrigger::Collect()
     collected = true;
     timerRunning = false;
     SetColliderEnabled(false);
-    // The collect particles wait for the particle system.
+    if (Object::op_Implicit(collectParticles))
+        collectParticles->Play();
     if (Object::op_Implicit(collectEffect))
         collectEffect->Play();
     if (hideOnCollect != nullptr)
@@ -325,7 +326,11 @@ void RandomTrigger::ExtraReset()
 void RandomTrigger::ClearState()
 {
     FenraTween::Tweens::Cancel(cachedObject);
-    // Stopping and clearing the collect particles waits for the particle system.
+    if (Object::op_Implicit(collectParticles) && collectParticles->get_isPlaying())
+    {
+        collectParticles->Stop();
+        collectParticles->Clear();
+    }
     if (hideOnCollect != nullptr)
         for (FenraEngine::GameObject* hidden : *hideOnCollect)
             if (Object::op_Implicit(hidden))

@@ -12,6 +12,7 @@
 #include "Game/World/TerrainObject.h"
 #include "Kits/UIKit/Events.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -45,6 +46,8 @@ public:
     orrery::ArrayOf<orrery::String*>* collectSounds;
     FenraUI::EventCallbackList* onCollect;
     StatCounter* collectStat;
+    // Played on collection; stopped and cleared by the clear step.
+    FenraEngine::ParticleSystem* collectParticles;
     StatCounter* capturedStat;
     int32_t hapticKind;
     float pullSpeed;

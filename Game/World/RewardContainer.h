@@ -16,6 +16,7 @@
 #include "Runtime/Export/Core/AnimationCurve.h"
 #include "Runtime/Export/Graphics/Material.h"
 #include "Runtime/Export/Graphics/Renderer.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Runtime/Export/Physics2D/Physics2D.h"
 
 namespace Game
@@ -82,8 +83,8 @@ public:
     FenraEngine::AnimationCurve* flareScaleCurve;
     FenraEngine::AnimationCurve* flareBlendCurve;
     float flareDuration;
-    // Moved to the landing point by a drop; playing it waits for the particle module.
-    FenraEngine::Component* impactParticles;
+    // Moved to the landing point by a drop and played there.
+    FenraEngine::ParticleSystem* impactParticles;
     FenraEngine::Behaviour* plantOnTerrain;
     StatCounter* openedStat;
     StatCounter* openedAboveGroundStat;

@@ -287,9 +287,11 @@ orrery::Enumerator RewardDropTrigger::DropRoutine(Vector3 p)
         if (!nearGround && !overArea && d < kImpactDistance)
         {
             nearGround = true;
-            // Playing the impact particles waits for the particle module.
             if (reward != nullptr && Object::op_Implicit(reward->impactParticles))
+            {
                 reward->impactParticles->get_transform()->set_position(landing);
+                reward->impactParticles->Play();
+            }
         }
         else if (!nearGround && overArea && d < kWaterBodyDistance)
         {

@@ -211,6 +211,23 @@ def gap_marker():
     glow.save("gap-lantern-glow.png")
 
 
+def crate():
+    """The reward crate: planks in a frame with a lit top and a darker side, and a splinter of it for its debris."""
+    box = Picture(16, 16)
+    wood, frame = (196, 140, 78), (132, 86, 46)
+    box.rect(1, 2, 15, 16, frame)
+    box.rect(3, 4, 13, 14, wood)
+    box.rect(3, 8, 13, 10, shade(wood, 0.85))
+    box.polygon([(3, 13), (11, 4), (13, 4), (13, 5), (5, 14), (3, 14)], frame)
+    box.rect(1, 0, 15, 2, shade(wood, 1.2))
+    box.rect(12, 2, 15, 16, shade(frame, 0.8))
+    box.save("crate.png")
+    splinter = Picture(8, 8)
+    splinter.polygon([(0, 3), (6, 1), (8, 3), (2, 6)], wood)
+    splinter.polygon([(2, 6), (8, 3), (8, 4), (3, 7)], frame)
+    splinter.save("crate-piece.png")
+
+
 def chain_link():
     """A link of the chain that hangs from a chasm post's arm: a dark ring, lit on one side."""
     link = Picture(6, 8)
@@ -458,6 +475,7 @@ if __name__ == "__main__":
     rail()
     gap_marker()
     chain_link()
+    crate()
     pennant()
     flyer()
     scenery()

@@ -95,6 +95,7 @@ def write_level1(scripts):
     effects.add_weather_fields(level)
     effects.add_coin_effects(level)
     effects.add_board_effects(level)
+    effects.add_crate_debris(level)
     level.lit.write()
     presentation.add_render_settings(level)
     scene.write("level1.json")
@@ -117,15 +118,31 @@ GAME_QUALITY = {"name": "Game", "pixelLightCount": 2, "shadows": 2, "shadowResol
                 "lodBias": 1.0, "particleRaycastBudget": 256}
 
 
+def add_debris_layer(managers):
+    """The game's "Debris" layer (features.DEBRIS_LAYER), whose objects meet only the terrain's layers in 2D
+    physics."""
+    tags = next(o for o in managers["objects"] if o["class"] == "TagManager")["fields"]["layers"]
+    tags.extend([""] * (features.DEBRIS_LAYER + 1 - len(tags)))
+    tags[features.DEBRIS_LAYER] = "Debris"
+    matrix = next(o for o in managers["objects"] if o["class"] == "Physics2DSettings")["fields"]["m_LayerCollisionMatrix"]
+    ground = [features.TERRAIN_LAYER, features.WALKABLE_LAYER]
+    for layer in range(len(matrix)):
+        if layer == features.DEBRIS_LAYER:
+            matrix[layer] = sum(1 << g for g in ground)
+        elif layer not in ground:
+            matrix[layer] &= ~(1 << features.DEBRIS_LAYER)
+
+
 def write_game_managers():
-    """The engine's global managers with the game's settings: the splash screen on and the game's quality level
-    (the engine's tests' scene keeps the root document's, without them)."""
+    """The engine's global managers with the game's settings: the splash screen on, the game's quality level and
+    its debris layer (the engine's tests' scene keeps the root document's, without them)."""
     with open(os.path.join(CONTENT, "globalgamemanagers.json"), encoding="utf-8") as f:
         managers = json.load(f)
     settings = next(o for o in managers["objects"] if o["class"] == "PlayerSettings")
     settings["fields"]["m_ShowFenraSplashScreen"] = True
     quality = next(o for o in managers["objects"] if o["class"] == "QualitySettings")
     quality["fields"] = {"m_CurrentQuality": 0, "m_QualitySettings": [GAME_QUALITY]}
+    add_debris_layer(managers)
     document = Document(None, managers["externals"])
     document.objects = managers["objects"]
     document.write("globalgamemanagers.json")

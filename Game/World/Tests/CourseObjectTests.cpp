@@ -18,6 +18,7 @@
 #include "Game/World/Tests/WorldScenes.h"
 #include "Runtime/Export/Core/GameObject.h"
 #include "Runtime/Export/Core/Transform.h"
+#include "Runtime/Export/Particles/ParticleSystem.h"
 #include "Tests/Support/GameTestScene.h"
 
 namespace course_object_test
@@ -201,10 +202,15 @@ TEST_F(CourseObjectPlayerTest, ABreakableThrowsItsPiecesAlongTheDirectionAndCome
         const auto piece = scene.AddGameObject(
             "Piece", {R"({"class": "Rigidbody2D", "fields": {"m_GravityScale": 0}})"},
             R"({"m_Father": )" + SceneDocument::Reference(root.transform) + "}");
+        // Debris: a burst of 6 at the start of each play.
+        const auto debris = scene.AddGameObject("Debris", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false,
+            "looping": false, "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+            "m_Bursts": [{"time": 0, "countCurve": {"scalar": 6}, "cycleCount": 1, "repeatInterval": 0.01}]}}})"});
         scene.AddGameObject(
             "Crate", {SceneDocument::Script(
                          "BreakableObject",
-                         R"("intactObjects": [)" + SceneDocument::Reference(intact.gameObject) + R"(], "groups": [{"root": )" +
+                         R"("particles": [)" + SceneDocument::Reference(debris.components[0]) +
+                             R"(], "intactObjects": [)" + SceneDocument::Reference(intact.gameObject) + R"(], "groups": [{"root": )" +
                              SceneDocument::Reference(root.transform) + R"(, "cloneTemplate": 1, "templatePiece": )" +
                              SceneDocument::Reference(piece.gameObject) +
                              R"(, "count": 3, "impulseBox": {"min": {"x": 1, "y": 5, "z": 0}, "max": {"x": 2, "y": 9, "z": 0}},
@@ -217,9 +223,13 @@ TEST_F(CourseObjectPlayerTest, ABreakableThrowsItsPiecesAlongTheDirectionAndCome
     EXPECT_EQ((*group->pieces)[2]->get_name()->ToUtf8(), "Piece 2");
     EXPECT_FALSE(group->root->get_gameObject()->get_activeSelf()) << "hidden until shattered";
 
+    FenraEngine::ParticleSystem* debris = ComponentOf<FenraEngine::ParticleSystem>("Debris");
+    m_Game.RunFrames(1);
+    EXPECT_EQ(debris->get_particleCount(), 0) << "no debris before the shatter";
     crate->Shatter({2.0f, 0.0f});
     m_Game.RunFrames(2);
     EXPECT_TRUE(group->root->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(debris->get_particleCount(), 6) << "the debris burst";
     for (FenraEngine::Rigidbody2D* body : *group->bodies)
     {
         EXPECT_GT(body->get_velocity().x, 0.0f);
@@ -228,6 +238,8 @@ TEST_F(CourseObjectPlayerTest, ABreakableThrowsItsPiecesAlongTheDirectionAndCome
 
     crate->Break();
     EXPECT_FALSE(group->root->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(debris->get_particleCount(), 0) << "the debris cleared";
+    EXPECT_FALSE(debris->get_isPlaying());
     for (int32_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ((*group->bodies)[i]->get_velocity().x, 0.0f);

@@ -58,7 +58,12 @@ protected:
         scene.AddGameObject("Pool", {SceneDocument::Script("ObjectPool")});
         scene.AddGameObject("Time", {SceneDocument::Script("TimeScaleController")});
         const std::string allowed = R"("allowedStates": [5])";
-        scene.AddGameObject("Near", {SceneDocument::Script("RandomTrigger", allowed + R"(, "collectMode": 1, "effectName": "Sparkle")")},
+        // The near pickup's collect particles: a burst of 4 each time they play.
+        const auto burst = scene.AddGameObject("Collect Particles", {R"({"class": "ParticleSystem", "fields": {
+            "playOnAwake": false, "looping": false, "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+            "m_Bursts": [{"time": 0, "countCurve": {"scalar": 4}, "cycleCount": 1, "repeatInterval": 0.01}]}}})"});
+        scene.AddGameObject("Near", {SceneDocument::Script("RandomTrigger", allowed + R"(, "collectMode": 1, "effectName": "Sparkle",
+            "collectParticles": )" + SceneDocument::Reference(burst.components[0]))},
                             R"({"m_LocalPosition": {"x": 20, "y": 0, "z": 0}})");
         scene.AddGameObject("Touched",
                             {R"({"class": "BoxCollider2D", "fields": {"m_IsTrigger": true}})",
@@ -166,12 +171,15 @@ TEST_F(PickupPlayerTest, ACollectedPickupHandedOutAgainIsPlacedAgainAndShowsWhat
     m_Game.RunFrames(1);
     ASSERT_TRUE(near->collected);
     EXPECT_FALSE(picture->get_activeSelf());
+    m_Game.RunFrames(1);
+    EXPECT_EQ(near->collectParticles->get_particleCount(), 4) << "the collect particles' burst";
 
     player->set_position({-20.0f, 0.0f, 0.0f});
     near->get_gameObject()->SetActive(false);
     near->get_gameObject()->SetActive(true);
     EXPECT_FALSE(near->collected);
     EXPECT_TRUE(picture->get_activeSelf()) << "the clear step shows it again";
+    EXPECT_EQ(near->collectParticles->get_particleCount(), 0) << "the clear step clears the collect particles";
     player->set_position({20.0f, 0.0f, 0.0f});
     m_Game.RunFrames(1);
     EXPECT_TRUE(near->collected) << "collected again where it was placed again";

@@ -58,10 +58,15 @@ protected:
         const auto button = scene.AddGameObject("DropButton", {SceneDocument::Script("UITweenButton")});
         scene.AddGameObject("HUD", {SceneDocument::Script("GameHUD", R"("dropButton": )" + Reference(button.components[0]))});
         scene.AddGameObject("RewardDropEffect", {SceneDocument::Script("EffectPlayer")});
-        const auto particles = scene.AddGameObject("Impact", {}, R"({"m_LocalPosition": {"x": 0, "y": -100, "z": 0}})", false);
+        // The shared impact particles: a burst of 5 each time they play.
+        const auto particles = scene.AddGameObject(
+            "Impact", {R"({"class": "ParticleSystem", "fields": {"playOnAwake": false, "looping": false,
+                "EmissionModule": {"rateOverTime": {"scalar": 0}, "m_BurstCount": 1,
+                "m_Bursts": [{"time": 0, "countCurve": {"scalar": 5}, "cycleCount": 1, "repeatInterval": 0.01}]}}})"},
+            R"({"m_LocalPosition": {"x": 0, "y": -100, "z": 0}})");
         const ContainerModels models = AddContainerModels(scene, "Prefab");
         std::vector<std::string> crate = ContainerComponents(pickups, models, 1.0f, R"("impactParticles": )" +
-                                                                                          Reference(particles.transform));
+                                                                                          Reference(particles.components[0]));
         const auto container = scene.AddGameObject("CratePrefab", crate, "{}", false);
         const auto swing = scene.AddGameObject("Swing", {});
         const auto parachute = scene.AddGameObject(
@@ -189,6 +194,8 @@ TEST_F(RewardDropPlayerTest, EachDropFallsOntoTheGroundAheadTurningIntoTheSlopeW
     EXPECT_FALSE(containers[0]->GetComponent<RewardContainer>()->dropped) << "landed";
     EXPECT_EQ(Impact()->get_position().y, 10.0f - 2.0f * slope)
         << "the shared impact particles moved to the last landing";
+    EXPECT_GT(m_Drop->containerPrefab->GetComponent<RewardContainer>()->impactParticles->get_particleCount(), 0)
+        << "and played there";
 
     // The parachutes drift down at 5 a second and are put away 10 below the ground.
     RunSeconds(1.0f);
@@ -241,6 +248,8 @@ TEST_F(RewardDropPlayerTest, OverWaterTheContainerBecomesABodyThreeAboveTheSurfa
     EXPECT_LT(heightWhenDynamic, 3.0f);
     EXPECT_LT(body->get_velocity().y, 0.0f) << "with its falling velocity";
     EXPECT_EQ(Impact()->get_position().y, -100.0f);
+    EXPECT_EQ(m_Drop->containerPrefab->GetComponent<RewardContainer>()->impactParticles->get_particleCount(), 0)
+        << "no impact over water";
     Game::SurfaceRegistry::GetStatics() = {};
 }
 

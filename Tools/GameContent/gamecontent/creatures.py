@@ -72,8 +72,8 @@ def add_creature_controller(scene, name, path, clips, parameters, transitions, d
 
 
 def add_effect_table(level):
-    """The pickups' effect table: its spinning transform, whose rotation every visible coin copies, and its named
-    effects, each a glow of the world batch following the view."""
+    """The pickups' effect table: its spinning transform, whose rotation every visible coin copies, its named
+    effects, each a glow of the world batch following the view, and the pooled effects that crates throw out."""
     scene = level.scene
     effects = []
     for name, tint, seconds in NAMED_EFFECTS:
@@ -88,7 +88,8 @@ def add_effect_table(level):
                                      "sprite": ref(sprite)})])
         assert (effect["transform"], effect["components"][1]) == (transform, sprite)
         effects.append(ref(effect["components"][2]))
-    scene.game_object("Effect Table", [("Script:EffectTable", {"spinSpeed": COIN_SPIN, "effects": effects})])
+    scene.game_object("Effect Table", [("Script:EffectTable", {
+        "spinSpeed": COIN_SPIN, "effects": effects, "pooledEffects": [ref(p) for p in level.pooled_effects]})])
 
 
 def add_perches_and_birds(level):
@@ -330,9 +331,35 @@ def add_ground_creatures(level):
         return {"name": name, "options": [{"prefab": ref(prefab["gameObject"]), "probability": 1}],
                 "spacing": spacing, "runLength": rng(False, 0, 0), "interval": rng(False, 1, 0), "maxSlope": 30,
                 "clearance": 4, "minDistance": after, "runIgnoresChance": 1, "chanceByBiomeWeight": linear_curve(1, 1)}
+    crow = add_perching_bird(level)
     level.items["Ground Creatures"] = scene.asset("Item", "Ground Creatures", {"entries": [
-        entry("Foxes", fox, rng(True, 30, 20), 20), entry("Hares", hare, rng(True, 60, 40), 50)]})
+        entry("Foxes", fox, rng(True, 30, 20), 20), entry("Hares", hare, rng(True, 60, 40), 50),
+        entry("Crows", crow, rng(True, 36, 24), 30)]})
     level.groups_in_every_zone.append("Ground Creatures")
+
+
+def add_perching_bird(level):
+    """A crow that the item spawner sets down near the ground: it settles on a free perch post or on the ground
+    below it, flaps now and then, flies up and away when the rider comes near, and glides back to its spot once it
+    has left the view."""
+    scene = level.scene
+    crow_controller = add_creature_controller(
+        scene, "Crow", "Picture", [("Sit", 0, 0.02, 1.5), ("Flap", -0.1, 0.1, 0.2)], [("Flapping", BOOL, False)],
+        [("Flap", [(IF, "Flapping", 0)]), ("Sit", [(IF_NOT, "Flapping", 0)])], "Sit", turn=0)
+    picture_id = scene.next_id + 7
+    crow = scene.game_object("Crow", [
+        ("Script:ItemObject", {"poolSize": 4, "spawnOffset": rng(False, vec(0, 1), vec(0, 0)), "width": 1, "lead": 4,
+                               "keepWhenPassed": 1}),
+        # Its trigger meets the rider's body (kinematic): the crow is startled.
+        ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
+        ("CircleCollider2D", {"m_Radius": 4, "m_IsTrigger": True}),
+        ("Script:PerchingBird", {"settleOnEnable": 1, "randomizeOnEnable": 1, "probeChance": 0,
+                                 "spriteRenderer": ref(picture_id + 2)}),
+        ("Animator", {"m_Controller": ref(crow_controller)})], active=False)
+    picture = scene.game_object("Picture", [level.sprite("bird", 6, (0.35, 0.35, 0.4, 1))], parent=crow["transform"])
+    assert picture["components"][0] == picture_id + 2
+    scene.fields_of(crow["components"][3])["animator"] = ref(crow["components"][4])
+    return crow
 
 
 # The finches of a group: each quarter of the day its own tempo (the base values times the factors plus one).

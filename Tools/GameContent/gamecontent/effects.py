@@ -185,3 +185,23 @@ def add_board_effects(level):
                             trail_material=snow)
     for character in components_of(scene, "Character"):
         scene.fields_of(character)["wingsuitParticles"] = ref(trail["components"][0])
+
+
+# A crate's debris: wood chips thrown up and out as it shatters, falling back.
+CRATE_DEBRIS = 16
+
+
+def add_crate_debris(level):
+    """The debris burst that each breakable crate model plays as it shatters (and clears as it is put back)."""
+    scene = level.scene
+    material = particle_material(level, "Debris", "crate-piece")
+    for breakable in components_of(scene, "BreakableObject"):
+        fields = scene.fields_of(breakable)
+        model = fields["m_GameObject"]["pathID"]
+        model_transform = next(o["id"] for o in scene.objects if o["class"] == "Transform" and
+                               o["fields"]["m_GameObject"]["pathID"] == model)
+        debris = particle_effect(scene, "Crate Debris", material, (0.85, 0.62, 0.36, 1), (0.5, 0.9), (0.12, 0.3),
+                                 (3, 7), parent=model_transform, position=(0, 0.7, 0), rotation=FACING_UP,
+                                 looping=False, length=0.3, burst=CRATE_DEBRIS, gravity=1.2, most=CRATE_DEBRIS,
+                                 shape={"type": HEMISPHERE, "radius": {"value": 0.5}})
+        fields["particles"] = [ref(debris["components"][0])]

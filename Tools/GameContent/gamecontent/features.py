@@ -1,8 +1,8 @@
 """The terrain's features (Game/World): the chasm stretch, a gap in the ground between a run-up and a landing, with
 the furniture the item spawner places at every gap (a marker post at each edge, whose lantern glows at night, and
 the trigger that lies at the gap's bottom); the coins the grind rails carry and the rails that break once ridden;
-the whirlwind flyers that roam the ground carrying the pickups they catch; the board that breaks off the rider in
-a crash."""
+the whirlwind flyers that roam the ground carrying the pickups they catch; the reward crates that break open when
+the rider touches them; the board that breaks off the rider in a crash."""
 import copy
 
 from .document import linear_curve, ref, rng, vec
@@ -17,7 +17,7 @@ GAP_OBJECT_HEIGHT = 50
 
 SPRITES = [("gap-marker", 16, (0.5, 0)), ("gap-lantern-glow", 16, (0.5, 0.5)), ("flyer-whirlwind", 8, (0.5, 0)),
            ("flyer-debris", 16, (0.5, 0)), ("chain-link", 16, (0.5, 1)),
-           ("pennant", 16, (0.9, 1))]
+           ("pennant", 16, (0.9, 1)), ("crate", 12, (0.5, 0)), ("crate-piece", 12, (0.5, 0.5))]
 # The collectible tag ("Collectible" of the tag manager's project tags): the rider passing through a trigger with it
 # whose parent holds a flyer collects the flyer.
 COLLECTIBLE_TAG = 20002
@@ -25,6 +25,9 @@ COLLECTIBLE_TAG = 20002
 FLYERS_COLLECTED_STAT = 69
 RAILS_BROKEN_STAT = 70
 GAP_AIR_PASSES_STAT = 71
+CRATES_OPENED_STAT = 72
+# The game controller's state in which a crate opens (playing).
+PLAYING_STATE = 5
 # The rider's states (BoardState) in which a pass over a gap counts.
 AIRBORNE_STATE, FLIPPING_STATE = 3, 4
 # The rail anchors' id of the breakable rails: they join only one another, never a plain rail.
@@ -60,6 +63,8 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
     scene.game_object("Lantern Glow", [sprite("gap-lantern-glow", 4), ("Script:TimeWindowObject", {})],
                       position=(0, 2.6, 0), parent=marker["transform"])
     add_hanging_chain(scene, sprite, marker["transform"])
+    if not air_pass:
+        add_edge_stones(scene, sprite, marker)
     if air_pass:
         # The zone reaches its width and height each side of its centre: from 4 before the edge to 12 past it
         # (over the gap), from 1 under the edge to 11 over it.
@@ -67,6 +72,26 @@ def add_gap_marker(scene, sprite, name, air_pass=False):
             "allowedStates": [FLIPPING_STATE, AIRBORNE_STATE], "width": 8, "height": 6, "countMode": 1,
             "passStat": {"scope": 0, "kind": GAP_AIR_PASSES_STAT}})], position=(0, 2, 0), parent=marker["transform"])
     return marker["components"][0]
+
+
+# The stones strewn on the landing beyond a chasm: slots along the ground past its far post, of which the scatter
+# placer fills a few (at least two), each on the terrain under it and tilted by its slot's angle.
+EDGE_STONE_SLOTS = [((1.5, 0, 0.1), -6), ((3, 0, 0.1), 4), ((4.2, 0, -0.1), 10), ((5.5, 0, 0.1), -3),
+                    ((7, 0, -0.1), 8)]
+
+
+def add_edge_stones(scene, sprite, marker):
+    """The scatter placer of the far post: stones (copies of an active template under an inactive holder, each
+    kept on the ground as the post moves on) on a few of its slots."""
+    holder = scene.game_object("Edge Stone Template", [], active=False)
+    stone = scene.game_object("Edge Stone", [
+        sprite("scenery-rock", 2), ("Script:TerrainSnap", {"mode": 1, "snapEveryFrame": 1, "keepZ": 1,
+                                                           "heightOffset": -0.1})],
+        scale=(0.35, 0.35, 1), parent=holder["transform"])
+    scene.attach(marker, [("Script:ScatterPlacer", {
+        "minCountA": 0, "minCountB": 2, "firstListOnly": 0, "slotsA": [], "prefabsA": [],
+        "slotsB": [{"position": vec(*position), "angle": angle} for position, angle in EDGE_STONE_SLOTS],
+        "prefabsB": [ref(stone["gameObject"])]})])
 
 
 # The chain hanging from the post's arm: its links, each this long, from the top down.
@@ -111,10 +136,65 @@ def add_features(level):
     level.chasm = add_chasm(scene)
     add_rail_kinds(level)
     add_flyers(level)
+    add_crates(level)
     level.gap_furniture = {
         "gapEdgeStartItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge Start", air_pass=True)),
         "gapEdgeEndItem": ref(add_gap_marker(scene, level.sprite, "Gap Edge End")),
         "gapObject": ref(add_gap_bottom(scene))}
+
+
+# The layer of the crate's splinters ("Debris", which the content writer adds to the game's tag manager): the 2D
+# physics settings' layer matrix lets them meet only the terrain's layers ("Terrain", "Walkable"), so that they
+# fall onto the ground and never touch the rider.
+DEBRIS_LAYER, TERRAIN_LAYER, WALKABLE_LAYER = 14, 11, 12
+# The crate's splinters: how many, and the impulse factors and torque each is thrown with (along the rider's right
+# plus up).
+CRATE_PIECES = 5
+CRATE_IMPULSE = {"min": vec(1, 2, 0), "max": vec(4, 6, 0)}
+CRATE_TORQUE = {"min": -20, "max": 20}
+
+
+def add_crates(level):
+    """The reward crate the item spawner sets on the ground now and then: touched by the rider while playing, it
+    shatters into splinters (its breakable model, whose debris particles the effects add), flares and throws out a
+    few coins through the effect table's pooled coin (level.pooled_effects); the item group placing it, added to
+    level.items in every zone."""
+    scene, sprite = level.scene, level.sprite
+    coin = next(o["id"] for o in scene.objects if o["class"] == "GameObject" and o["fields"]["m_Name"] == "Coin")
+    level.pooled_effects = [coin]
+    crate = scene.game_object("Crate", [
+        ("Script:ItemObject", {"poolSize": 3, "spawnOffset": still((0, 0)), "excludeType": ref(level.exclude["Obstacles"]),
+                               "width": 2, "lead": 6}),
+        # The rider's body (kinematic) meets the crate's trigger.
+        ("Rigidbody2D", {"m_BodyType": 1, "m_Constraints": 4}),
+        ("BoxCollider2D", {"m_IsTrigger": True, "m_Size": {"x": 1.4, "y": 1.4}, "m_Offset": {"x": 0, "y": 0.7}}),
+        ("Script:RewardContainer", {})], active=False)
+    model = scene.game_object("Model", [], parent=crate["transform"])
+    intact = scene.game_object("Intact", [sprite("crate", 4)], parent=model["transform"])
+    pieces = scene.game_object("Pieces", [], position=(0, 0.7, 0), parent=model["transform"])
+    piece = scene.game_object("Splinter", [sprite("crate-piece", 4), ("Rigidbody2D", {"m_GravityScale": 1.5}),
+                                           ("CircleCollider2D", {"m_Radius": 0.15})],
+                              parent=pieces["transform"], layer=DEBRIS_LAYER)
+    scene.attach(model, [("Script:BreakableObject", {
+        "intactObjects": [ref(intact["gameObject"])], "groups": [{
+            "root": ref(pieces["transform"]), "cloneTemplate": 1, "templatePiece": ref(piece["gameObject"]),
+            "count": CRATE_PIECES, "impulseBox": CRATE_IMPULSE, "torqueRange": CRATE_TORQUE}]})])
+    # The flare swells from nothing and fades as the crate opens.
+    flare = scene.game_object("Flare", [sprite("gap-lantern-glow", 5)], position=(0, 0.7, 0), parent=crate["transform"])
+    scene.fields_of(crate["components"][3]).update({
+        "containers": [ref(model["gameObject"])],
+        "rewards": [{"group": 0, "reward": ref(coin), "weight": 1, "count": {"min": 3, "max": 6}}],
+        "openStates": [PLAYING_STATE], "openedStat": {"scope": 0, "kind": CRATES_OPENED_STAT},
+        "flareTransform": ref(flare["transform"]), "flareDuration": 0.6,
+        "flareScaleCurve": {"m_Curve": [{"time": 0, "value": 0, "inSlope": 8, "outSlope": 8},
+                                        {"time": 0.4, "value": 2.5, "inSlope": 0, "outSlope": 0},
+                                        {"time": 1, "value": 0, "inSlope": -4, "outSlope": -4}]}})
+    level.items["Crates"] = scene.asset("Item", "Crates", {"excludeType": ref(level.exclude["Obstacles"]), "entries": [{
+        "name": "Crates", "options": [{"prefab": ref(crate["gameObject"]), "probability": 1}],
+        "spacing": rng(True, 40, 20), "runLength": rng(False, 0, 0), "interval": rng(False, 1, 0),
+        "maxSlope": 25, "clearance": 4, "minDistance": 30, "runIgnoresChance": 1,
+        "chanceByBiomeWeight": linear_curve(1, 1)}]})
+    level.groups_in_every_zone.append("Crates")
 
 
 def components_of(scene, script, game_object=None):

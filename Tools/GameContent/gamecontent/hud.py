@@ -24,7 +24,6 @@ NOT_PLACED = {
     "TouchVisualizer": "a debugging aid of the alternative touch input, placed in a scene by hand only",
     "TouchMarker": "the touch visualiser's marker, copied by it from a prefab",
     "FadingGuiText": "fades the engine's legacy GUI text; the game's texts are UI kit labels and no Part places one",
-    "FogTintedWidget": "tints widgets by the scene's fog colour; fog belongs to the lighting module, not built here",
     "DistanceMarker": "a designer's trigger line counting a statistic; no Part names a place or a statistic for one on "
                       "level1's generated terrain",
 }

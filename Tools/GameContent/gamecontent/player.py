@@ -112,6 +112,8 @@ RIDER_EFFECTS = [{"contactKind": RAIL_CONTACT_KIND, "hasSound": 1, "startSoundEv
 # passes the grind rails (layer "Rail"), which it rides only by the surface scans; the 2D physics settings' layer
 # matrix keeps the two layers apart.
 PLAYER_LAYER = 8
+# The engine's "Player" tag: the crates open for the collider that carries it.
+PLAYER_TAG = 6
 
 
 def add_character_stats(level):
@@ -167,7 +169,7 @@ def add_player(level):
         # circle reaches lower than the board only once the board leans more than 41 degrees off the ground (past
         # the characters' landing tolerance), so that every clean landing is still the board's, found by its scan.
         ("CircleCollider2D", {"m_Radius": 0.75})],
-        position=(0, -2, 0), layer=PLAYER_LAYER)
+        position=(0, -2, 0), layer=PLAYER_LAYER, tag=PLAYER_TAG)
     assert player["transform"] == player_id + 1 and player["components"][1] == player_id + 3
     level.player = player
     # The player's point rides one unit above the ground: the board lies on the ground under it.

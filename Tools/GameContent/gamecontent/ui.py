@@ -178,9 +178,13 @@ def add_interface(level):
                               layer=UI_LAYER)["components"][0]
     title = scene.game_object("Title Page", [("Script:FenraUI.Panel", {"depth": 5})] + title_menu_components(scene),
                               parent=root["transform"], layer=UI_LAYER)
+    # The emblem's peaks take the colour of the scene's fog, lifted and drawn halfway to white, as the world's far
+    # mountains take the fog: they change with the biome and the weather behind the title.
     scene.game_object("Title Emblem", [("Script:FenraUI.AtlasSprite", {
         "atlas": ref(atlas), "spriteName": "TitlePeaks", "width": 192, "height": 96, "pivot": 4,
-        "color": colour(1, 1, 1)})], position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
+        "color": colour(1, 1, 1)}), ("Script:FogTintedWidget", {"intensity": 0.2, "tintColour": colour(1, 1, 1),
+                                                                 "tintAmount": 0.5})],
+        position=(0, 270, 0), parent=title["transform"], layer=UI_LAYER)
     scene.game_object("Title", [("Script:FenraUI.Label", {
         "font": ref(font["components"][0]), "text": "FENRA RIDE", "width": 900, "height": 120, "pivot": 4, "alignment": 2,
         "color": colour(1, 0.96, 0.82), "fontSize": TEXT_SIZE})], position=(0, 200, 0), parent=title["transform"],

@@ -43,9 +43,15 @@ PIECE_MARGIN = 4
 PICTURE_WIDTHS = {"scenery-tree": 32 / 12, "scenery-rock": 32 / 12}
 
 
-def add_scenery_tile(scene, sprite, name, width, placements, active):
+# A rock's spawn point: now and then a gem waits this high over the ground beside it, placed as the rock comes
+# into view.
+GEM_SPOT = {"offset": (1.4, 2.2), "chance": 0.4}
+
+
+def add_scenery_tile(scene, sprite, name, width, placements, active, gem=None):
     """A scenery tile of the biome list: its pictures, each a piece shown only while it overlaps the view and set
-    on the terrain below each time it is shown, slightly sunk into the ground; the tile's ids."""
+    on the terrain below each time it is shown, slightly sunk into the ground; with a gem (its item object), each
+    rock holds a spawn point that may place it above the ground beside the rock. The tile's ids."""
     tile = scene.game_object(name, [("Script:ScenerySection", {"width": width, "pieces": []})], active=active)
     pieces = []
     for x, picture in placements:
@@ -54,6 +60,11 @@ def add_scenery_tile(scene, sprite, name, width, placements, active):
             ("Script:TerrainSnap", {"mode": 1, "snapEveryFrame": 1, "keepZ": 1, "heightOffset": -0.15})],
             position=(x, 0, 0), parent=tile["transform"])
         pieces.append(ref(piece["components"][1]))
+        if gem is not None and picture == "scenery-rock":
+            scene.game_object("Gem Spot", [("Script:RandomSpawnPoint", {
+                "items": [ref(gem)], "usePrefab": 0, "chance": GEM_SPOT["chance"], "placement": 2, "keepLocalY": 1,
+                "biomeDepthShift": 0, "flatZ": 1, "checkItemConditions": 1})],
+                position=GEM_SPOT["offset"] + (0,), parent=piece["transform"])
     section = next(entry for entry in scene.objects if entry["id"] == tile["components"][0])
     section["fields"]["pieces"] = pieces
     return tile
@@ -119,7 +130,8 @@ PICKUP_MOTIONS = {
 def add_pickups(scene, sprite, exclude, score):
     """The pickups the rider collects within reach while playing (each scores its event; a boost adds boost
     levels), the item groups that place them along the terrain, and a terrain stretch whose segments carry the coin
-    patterns (a preset of the "Coin Patterns" category drawn for each); the groups by name and the stretch."""
+    patterns (a preset of the "Coin Patterns" category drawn for each); the prefabs and the groups by name, and the
+    stretch."""
     prefabs = {}
     for name, picture, kind, sound, stat, boost in PICKUPS:
         # The reward is the second component; the picture, on a child that the collection hides (the pool's next
@@ -161,7 +173,7 @@ def add_pickups(scene, sprite, exclude, score):
     stretch = scene.asset("ZoneSettings", "Coin Run", {"zoneEnabled": 1, "length": 44, "entries": [
         {"sizeX": width, "sizeY": -0.5, "easeKind": 10, "hasPattern": 1,
          "pattern": {"source": 1, "offset": vec(2 - width, 0), "category": ref(category)}} for width in (24, 20)]})
-    return items, stretch
+    return prefabs, items, stretch
 
 
 def add_biome_transitions(scene, areas, sprite):
@@ -187,7 +199,8 @@ def add_items(level):
     level.groups_in_every_zone = []
     level.exclude = {name: scene.asset("ItemExcludeType", name, {"bit": bit, "marginBefore": 2, "marginAfter": 2})
                      for bit, name in enumerate(["Pickups", "Obstacles", "Rails"])}
-    level.items, level.coin_patterns = add_pickups(scene, level.sprite, level.exclude["Pickups"], level.score)
+    level.pickup_prefabs, level.items, level.coin_patterns = add_pickups(scene, level.sprite, level.exclude["Pickups"],
+                                                                         level.score)
     level.items["Rails"] = add_rail_anchors(scene, level.exclude["Rails"], level.score["Grind"])
 
 
@@ -270,7 +283,8 @@ def add_terrain_and_biomes(level):
     # Each biome's scenery tile (the first one shown) and its area.
     areas = []
     for i, biome in enumerate(level.biomes):
-        tile = add_scenery_tile(scene, sprite, BIOMES[i][0] + " Scenery", SCENERY_WIDTH, SCENERY[i], i == 0)
+        tile = add_scenery_tile(scene, sprite, BIOMES[i][0] + " Scenery", SCENERY_WIDTH, SCENERY[i], i == 0,
+                                gem=level.pickup_prefabs["Gem"]["components"][0])
         add_scenery_ambience(level, tile["transform"])
         # Finches roam over the forest (not over the first tile, which stands still under the title and the menu).
         if BIOMES[i][0] == "Forest":
