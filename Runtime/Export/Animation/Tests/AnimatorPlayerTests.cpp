@@ -19,6 +19,7 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/AnimationPlayables.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -47,6 +48,8 @@ enum GraphShape : int32_t
     kMixerInputConnectedInPlay = 5,
     // The same mixer; after the first frame its playing input is given the high clip (the mixer's other clip).
     kMixerClipChangedInPlay = 6,
+    // A full-weight mixer of the high clip through an output of weight 0.5.
+    kOutputAtHalfWeight = 7,
 };
 
 // The native clip playable of a managed handle.
@@ -132,6 +135,12 @@ public:
         const api::AnimationPlayableOutput output =
             api::AnimationPlayableOutput::Create(graph, orrery::String::New("Probe"), GetComponent<FenraEngine::Animator>());
         output.SetSourcePlayable(root);
+        if (shape == kOutputAtHalfWeight)
+        {
+            const HPlayableOutput native{static_cast<HandleSlot*>(output.m_Handle.m_Handle),
+                                         uint32_t(output.m_Handle.m_Version)};
+            native.Resolve()->SetWeight(0.5f);
+        }
         graph.Play();
     }
 
@@ -440,7 +449,7 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
     const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
     const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
     s_TypesAnswered = false;
-    for (int shape = kMixerQuarterAndThreeQuarters; shape <= kMixerClipChangedInPlay; ++shape)
+    for (int shape = kMixerQuarterAndThreeQuarters; shape <= kOutputAtHalfWeight; ++shape)
         AddRig(scene, "Rig" + std::to_string(shape), "",
                SceneDocument::Script("AnimatorTests.dll:GraphProbe",
                                      R"("shape": )" + std::to_string(shape) + R"(, "low": )" +
@@ -467,6 +476,7 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
         {kMixerSingleFull, 4.0f, 8.0f, "a full-weight input evaluates straight into the output"},
         {kMixerInputConnectedInPlay, 4.0f, 8.0f, "an input connected in play is bound by the next pass"},
         {kMixerClipChangedInPlay, 4.0f, 8.0f, "a playable given another clip in play is bound again by the next pass"},
+        {kOutputAtHalfWeight, 0.5f * 4.0f, 0.5f * 8.0f, "a lone source of weight 0.5 blends at half weight with the default"},
     };
     for (const Expected& want : expected)
     {
