@@ -376,7 +376,9 @@ void Animation::ProcessQueue(bool& needsSample)
     float allLayersLeft = -1.0f;
     float thisLayerLeft = -1.0f;
     int32_t lastLayer = -1;
+    // The layer's time left belongs to the layer it was computed for.
     auto recompute = [&](int32_t layer) {
+        lastLayer = layer;
         allLayersLeft = thisLayerLeft = 0.0f;
         for (AnimationState* state : m_States)
         {
@@ -413,7 +415,6 @@ void Animation::ProcessQueue(bool& needsSample)
                 recompute(layer);
             left = thisLayerLeft;
         }
-        lastLayer = layer;
         if (entry.fadeLength >= left)
         {
             m_Queue.erase(m_Queue.begin() + i);

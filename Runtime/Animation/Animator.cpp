@@ -104,6 +104,31 @@ void ForEachAnimationPlayable(AnimationPlayable& playable, Visit visit)
     visit(playable);
 }
 
+// True when a playable of the tree is dirty or not bound, or was marked because one below it became dirty.
+bool SubtreeNeedsRebind(const AnimationPlayable& playable)
+{
+    if (playable.AreBindingsDirty() || !playable.IsBound() || playable.NeedsRebind())
+        return true;
+    for (int i = 0; i < playable.GetInputCount(); ++i)
+        if (const AnimationPlayable* input = AnimationInput(playable, i); input != nullptr && SubtreeNeedsRebind(*input))
+            return true;
+    return false;
+}
+
+// Top first, then the inputs: each dirty or unbound playable is bound again against the animator's constants.
+void RebindSubtree(AnimationPlayable& playable, const AnimationEvaluationConstant& constant)
+{
+    if (playable.AreBindingsDirty() || !playable.IsBound())
+    {
+        playable.Unbind();
+        playable.Bind(constant);
+    }
+    for (int i = 0; i < playable.GetInputCount(); ++i)
+        if (AnimationPlayable* input = AnimationInput(playable, i))
+            RebindSubtree(*input, constant);
+    playable.SetNeedsRebind(false);
+}
+
 Vector3f ToVector(const math::float3& v)
 {
     return Vector3f(v.x, v.y, v.z);
@@ -1093,9 +1118,21 @@ void Animator::RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evalu
     WaitForJob(handle);
 }
 
+void Animator::PrepareSource(AnimationPlayable& source, EvaluationPass pass)
+{
+    // A source made dirty since the last pass takes its input step before it is bound again.
+    if (pass == EvaluationPass::kRootMotion && source.AreBindingsDirty())
+        source.InputStep(m_EvaluationConstant, m_EvaluationOutput);
+    if (SubtreeNeedsRebind(source))
+        RebindSubtree(source, m_EvaluationConstant);
+}
+
 void Animator::EvaluateSources(const PassEntry& entry, EvaluationPass pass)
 {
     WaitForJob(m_JobFence);
+    // Playables changed or connected since the bindings were built are bound here, inside the pass's job.
+    for (AnimationPlayable* source : entry.sources)
+        PrepareSource(*source, pass);
     AnimationEvaluationOutput& output = *m_EvaluationOutput;
     PrepareForPass(output, pass);
     if (entry.sources.size() == 1 && entry.weights[0] == 1.0f)

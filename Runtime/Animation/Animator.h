@@ -174,6 +174,7 @@ private:
     static void Evaluate(const dynamic_array<PlayableOutput*>& outputs, bool doStateMachines, bool doPose, bool manual);
     static void CollectEntries(const dynamic_array<PlayableOutput*>& outputs, bool pose, bool manual,
                                dynamic_array<PassEntry>& entries);
+    void PrepareSource(AnimationPlayable& source, EvaluationPass pass);
     void EvaluateSources(const PassEntry& entry, EvaluationPass pass);
     // Runs evaluate for every entry, as parallel jobs where no two entries share a graph.
     static void RunEvaluationJobs(dynamic_array<PassEntry>& entries, void (*evaluate)(PassEntry&));

@@ -16,7 +16,10 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Director/Core/PlayableHandles.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
 #include "Runtime/Export/Animation/AnimationClip.h"
 #include "Runtime/Export/Animation/AnimationPlayables.h"
 #include "Runtime/Export/Animation/Animator.h"
@@ -41,7 +44,20 @@ enum GraphShape : int32_t
     kLayersOverrideHalf = 2,
     kLayersAdditiveHalf = 3,
     kMixerSingleFull = 4,
+    // The mixer plays the low clip; after the first frame an input playing the high clip is connected in its place.
+    kMixerInputConnectedInPlay = 5,
+    // The same mixer; after the first frame its playing input is given the high clip (the mixer's other clip).
+    kMixerClipChangedInPlay = 6,
+    // A full-weight mixer of the high clip through an output of weight 0.5.
+    kOutputAtHalfWeight = 7,
 };
+
+// The native clip playable of a managed handle.
+::AnimationClipPlayable* NativeClipPlayable(const FenraEngine::Playables::Playable& playable)
+{
+    const HPlayable handle{static_cast<HandleSlot*>(playable.m_Handle.m_Handle), uint32_t(playable.m_Handle.m_Version)};
+    return static_cast<::AnimationClipPlayable*>(handle.Resolve());
+}
 
 struct Pose
 {
@@ -92,6 +108,17 @@ public:
             root.SetInputWeight(0, 0.25f);
             root.SetInputWeight(1, 0.75f);
         }
+        else if (shape == kMixerInputConnectedInPlay || shape == kMixerClipChangedInPlay)
+        {
+            root = api::AnimationMixerPlayable::Create(graph, 2).op_Implicit();
+            m_Playing = clip(low);
+            graph.Connect(m_Playing, 0, root, 0);
+            graph.Connect(clip(high), 0, root, 1);
+            root.SetInputWeight(0, 1.0f);
+            root.SetInputWeight(1, 0.0f);
+            m_Graph = graph;
+            m_Root = root;
+        }
         else
         {
             root = api::AnimationMixerPlayable::Create(graph, 1).op_Implicit();
@@ -108,6 +135,12 @@ public:
         const api::AnimationPlayableOutput output =
             api::AnimationPlayableOutput::Create(graph, orrery::String::New("Probe"), GetComponent<FenraEngine::Animator>());
         output.SetSourcePlayable(root);
+        if (shape == kOutputAtHalfWeight)
+        {
+            const HPlayableOutput native{static_cast<HandleSlot*>(output.m_Handle.m_Handle),
+                                         uint32_t(output.m_Handle.m_Version)};
+            native.Resolve()->SetWeight(0.5f);
+        }
         graph.Play();
     }
 
@@ -115,7 +148,24 @@ public:
     {
         const FenraEngine::Vector3 p = get_transform()->Find(orrery::String::New("Bone"))->get_localPosition();
         s_Poses.push_back({shape, p.x, p.y});
+        if (shape == kMixerInputConnectedInPlay && ++m_LateUpdates == 1)
+        {
+            // A new playable, never bound by the animator, at a new input.
+            const FenraEngine::Playables::Playable added =
+                FenraEngine::Animations::AnimationClipPlayable::Create(m_Graph, high).op_Implicit();
+            m_Graph.Connect(added, 0, m_Root, -1);
+            m_Root.SetInputWeight(0, 0.0f);
+            m_Root.SetInputWeight(2, 1.0f);
+        }
+        if (shape == kMixerClipChangedInPlay && ++m_LateUpdates == 1)
+            NativeClipPlayable(m_Playing)->SetClip(static_cast<::AnimationClip*>(high->GetCachedPtr()));
     }
+
+private:
+    FenraEngine::Playables::PlayableGraph m_Graph{};
+    FenraEngine::Playables::Playable m_Root = FenraEngine::Playables::Playable::get_Null();
+    FenraEngine::Playables::Playable m_Playing = FenraEngine::Playables::Playable::get_Null();
+    int32_t m_LateUpdates = 0;
 };
 
 struct ControllerReading
@@ -399,7 +449,7 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
     const int64_t low = scene.AddObject(ConstantPositionClip("Low", 1.0f, 0.0f));
     const int64_t high = scene.AddObject(ConstantPositionClip("High", 4.0f, 8.0f));
     s_TypesAnswered = false;
-    for (int shape = kMixerQuarterAndThreeQuarters; shape <= kMixerSingleFull; ++shape)
+    for (int shape = kMixerQuarterAndThreeQuarters; shape <= kOutputAtHalfWeight; ++shape)
         AddRig(scene, "Rig" + std::to_string(shape), "",
                SceneDocument::Script("AnimatorTests.dll:GraphProbe",
                                      R"("shape": )" + std::to_string(shape) + R"(, "low": )" +
@@ -424,6 +474,9 @@ TEST(AnimatorPlayerTest, ScriptGraphsPoseTheBoneByTheMixersAndLayersRules)
         {kLayersOverrideHalf, 0.5f * 1.0f + 0.5f * 4.0f, 0.5f * 8.0f, "the upper layer overrides half-way"},
         {kLayersAdditiveHalf, 1.0f + 0.5f * 4.0f, 0.5f * 8.0f, "the upper layer adds half its values"},
         {kMixerSingleFull, 4.0f, 8.0f, "a full-weight input evaluates straight into the output"},
+        {kMixerInputConnectedInPlay, 4.0f, 8.0f, "an input connected in play is bound by the next pass"},
+        {kMixerClipChangedInPlay, 4.0f, 8.0f, "a playable given another clip in play is bound again by the next pass"},
+        {kOutputAtHalfWeight, 0.5f * 4.0f, 0.5f * 8.0f, "a lone source of weight 0.5 blends at half weight with the default"},
     };
     for (const Expected& want : expected)
     {

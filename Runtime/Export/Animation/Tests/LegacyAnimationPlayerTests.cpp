@@ -451,6 +451,37 @@ TEST_F(LegacyAnimationPlayerTest, AQueuedPlayStartsWhenTheOnceClipEndsPlaysUnder
     ExpectNoErrors();
 }
 
+TEST_F(LegacyAnimationPlayerTest, AQueuedEntryWaitsOnlyForTheStatesOfItsOwnLayer)
+{
+    // A looping state on layer 0 holds the entries of layer 0 and of all layers; layer 1 plays nothing, so the
+    // layer-1 entry queued behind an all-layers entry starts at once.
+    std::vector<bool> sidePlaying;
+    s_Step = [&](::Animation& animation, float, int frame) {
+        if (frame == 0)
+        {
+            AnimationState* other = animation.GetState(core::string("Other"));
+            AnimationState* side = animation.GetState(core::string("Side"));
+            other->SetLayer(1);
+            side->SetLayer(1);
+            animation.QueueCrossFade(*animation.GetState(core::string("Wait")), 0, 0, 0.0f);
+            animation.QueueCrossFade(*other, 0, kPlayStopAll, 0.0f);
+            animation.QueueCrossFade(*side, 0, 0, 0.0f);
+        }
+        sidePlaying.push_back(animation.IsPlaying(core::string("Side")));
+    };
+    SceneDocument scene;
+    const int64_t loop = scene.AddObject(HoldClip("Loop", 1.0f));
+    const int64_t wait = scene.AddObject(HoldClip("Wait", 2.0f));
+    const int64_t other = scene.AddObject(HoldClip("Other", 3.0f));
+    const int64_t side = scene.AddObject(HoldClip("Side", 4.0f));
+    scene.AddGameObject("Layers", {AnimationComponent({loop, wait, other, side}, 2), kNativeProbe});
+    ASSERT_TRUE(Play(scene, 4));
+    ASSERT_GE(sidePlaying.size(), 3u);
+    EXPECT_FALSE(sidePlaying.front());
+    EXPECT_TRUE(sidePlaying.back());
+    ExpectNoErrors();
+}
+
 TEST_F(LegacyAnimationPlayerTest, HigherLayersTakeWeightFirstAndLowerLayersGetTheRest)
 {
     struct Row
