@@ -4,6 +4,7 @@
 // what is needed now, and the font's users are told that it was rebuilt.
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cmath>
 
@@ -304,18 +305,25 @@ bool Font::CacheFontForText(const uint16_t* text, int32_t count, int32_t size, i
     if (formats == nullptr || formats->empty())
     {
         // The whole text in the requested size and style.
+        // ASCII characters are gathered in two bit masks first (the keys are sorted afterwards).
         const TextFormat format{style, ColorRGBA32(255, 255, 255, 255), size, 0};
+        static_assert(kSeenCharacters == 128);
+        // Two masks held apart, so that each character costs one register OR.
+        uint64_t lowMask = 0;
+        uint64_t highMask = 0;
         for (int32_t i = 0; i < count; ++i)
         {
             const uint16_t character = text[i];
-            if (character < kSeenCharacters)
-            {
-                if (seen[character])
-                    continue;
-                seen[character] = true;
-            }
-            requestCharacter(character, format);
+            const uint64_t bit = uint64_t(1) << (character & 63);
+            lowMask |= character < 64 ? bit : 0;
+            highMask |= character >= 64 && character < kSeenCharacters ? bit : 0;
+            if (character >= kSeenCharacters)
+                requestCharacter(character, format);
         }
+        const uint64_t asciiMasks[2] = {lowMask, highMask};
+        for (uint16_t half = 0; half < 2; ++half)
+            for (uint64_t mask = asciiMasks[half]; mask != 0; mask &= mask - 1)
+                requestCharacter(uint16_t(64 * half + std::countr_zero(mask)), format);
     }
     else
     {
